@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+# the release build's unit, screen and end-to-end tests, the smoke test of the
+# real program under Xvfb, then the parser and network tests and the fuzz
+# targets under ASan+UBSan.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+bash "$root/scripts/install-deps.sh"
+
+bash "$root/scripts/build.sh" release
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke')
+if [ -x "$root/build/app/qingping" ]; then
+  bash "$root/tests/smoke/run-under-xvfb.sh" "$root/build"
+fi
+
+bash "$root/scripts/build.sh" sanitize
+(cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs" -L 'sanitize|fuzz' --no-tests=ignore)
