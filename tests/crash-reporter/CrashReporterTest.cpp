@@ -1,0 +1,157 @@
+#include "app/CrashReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(CrashReporterFormat, ReportNameFollowsLocalTime)
+{
+    EXPECT_EQ(CrashReporter::reportFileName({2017, 11, 18, 9, 5, 3}), "exception/exception_2017.11.18_09.05.03.rpt");
+}
+
+TEST(CrashReporterFormat, LocalTimeFromEpoch)
+{
+    struct Case { int64_t epoch; long offset; CrashReporter::LocalTime want; };
+    const Case cases[] = {
+        {0, 0, {1970, 1, 1, 0, 0, 0}},
+        {951782400, 0, {2000, 2, 29, 0, 0, 0}},      // leap day
+        {1511000703, 8 * 3600, {2017, 11, 18, 18, 25, 3}},
+        {1798761599, 0, {2026, 12, 31, 23, 59, 59}},
+        {-1, 0, {1969, 12, 31, 23, 59, 59}},
+    };
+    for (const Case& c : cases) {
+        CrashReporter::LocalTime t = CrashReporter::localTimeFromEpoch(c.epoch, c.offset);
+        EXPECT_EQ(t.year, c.want.year) << c.epoch;
+        EXPECT_EQ(t.month, c.want.month) << c.epoch;
+        EXPECT_EQ(t.day, c.want.day) << c.epoch;
+        EXPECT_EQ(t.hour, c.want.hour) << c.epoch;
+        EXPECT_EQ(t.minute, c.want.minute) << c.epoch;
+        EXPECT_EQ(t.second, c.want.second) << c.epoch;
+    }
+}
+
+TEST(CrashReporterFormat, MemoryLine)
+{
+    EXPECT_EQ(CrashReporter::memoryLine({37, 16000000, 10000000, 20000000, 12000000, 5000, 9000}),
+              "Memory Used 37%, Total Physical Memory 16000000KB, Physical Memory Available 10000000KB, "
+              "Total Virtual Memory 20000000KB, Available Virtual Memory 12000000KB, "
+              "Working Set Min: 5000KB Max: 9000KB .\r\n");
+}
+
+TEST(CrashReporterFormat, SignalNames)
+{
+    EXPECT_EQ(CrashReporter::signalName(SIGSEGV, SEGV_MAPERR), "SIGSEGV ACCESS_VIOLATION (address not mapped)");
+    EXPECT_EQ(CrashReporter::signalName(SIGFPE, FPE_INTDIV), "SIGFPE INT_DIVIDE_BY_ZERO");
+    EXPECT_EQ(CrashReporter::signalName(SIGILL, ILL_ILLOPC), "SIGILL ILLEGAL_INSTRUCTION");
+    EXPECT_EQ(CrashReporter::signalName(SIGABRT, 0), "SIGABRT ABORT");
+}
+
+// Runs the crashing child in a fresh folder; returns its wait status.
+struct ChildRun {
+    int status = 0;
+    std::string folder;
+    std::vector<std::string> reports;
+};
+
+ChildRun runChild(const std::string& mode)
+{
+    ChildRun run;
+    char pattern[] = "/tmp/qp_crash_XXXXXX";
+    run.folder = mkdtemp(pattern);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(run.folder.c_str()) != 0) _exit(99);
+        setenv("TMPDIR", run.folder.c_str(), 1);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        execl(CRASH_CHILD_PATH, CRASH_CHILD_PATH, mode.c_str(), static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    waitpid(pid, &run.status, 0);
+    std::string dir = run.folder + "/exception";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.rfind("exception_", 0) == 0) run.reports.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    return run;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(CrashReporterProcess, EachCrashLeavesOneReportAndFails)
+{
+    struct Case { const char* mode; int signal; const char* detail; };
+    const Case cases[] = {
+        {"segv", SIGSEGV, "SIGSEGV ACCESS_VIOLATION"},
+        {"throw", SIGABRT, "UNCAUGHT_EXCEPTION Arguments Exception"},
+        {"abort", SIGABRT, "SIGABRT ABORT"},
+        {"pure", SIGABRT, "Exception code: "},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = runChild(c.mode);
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << c.mode;
+        EXPECT_EQ(WTERMSIG(run.status), c.signal) << c.mode;
+        ASSERT_EQ(run.reports.size(), 1u) << c.mode;
+        std::string report = readFile(run.reports[0]);
+        for (const char* heading : {"Exception report:", "System details:", "Operating System:      ",
+                                    "Memory Information:    Memory Used ", "Exception Details:",
+                                    "Fault address:  ", "Call stack:"}) {
+            EXPECT_NE(report.find(heading), std::string::npos) << c.mode << " lacks " << heading;
+        }
+        EXPECT_NE(report.find(c.detail), std::string::npos) << c.mode << "\n" << report;
+        // At least a few frames with module names.
+        EXPECT_NE(report.find("crash_child"), std::string::npos) << c.mode << "\n" << report;
+    }
+}
+
+TEST(CrashReporterProcess, CleanRunWritesNothing)
+{
+    ChildRun run = runChild("none");
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_TRUE(run.reports.empty());
+}
+
+TEST(CrashReporterProcess, FallsBackWhenTheFolderCannotBeMade)
+{
+    char pattern[] = "/tmp/qp_crash_ro_XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    // A file named "exception" blocks the report folder.
+    std::ofstream(folder + "/exception") << "x";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(99);
+        setenv("TMPDIR", folder.c_str(), 1);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        execl(CRASH_CHILD_PATH, CRASH_CHILD_PATH, "segv", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    std::string report = readFile(folder + "/qingping_exception.rpt");
+    EXPECT_NE(report.find("Exception report:"), std::string::npos);
+}
+
+} // namespace
