@@ -1,0 +1,98 @@
+#include "app/CParameterGlobal.h"
+#include "app/DesignSpace.h"
+#include "app/SingleInstanceLock.h"
+#include "app/WindowPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(DesignSpace, TableOfWindowSizes)
+{
+    struct Case { float w, h; float scale; int height; float centerY, extra; };
+    const Case cases[] = {
+        {800, 600, 0.625f, 960, 480.f, 120.f},
+        {1280, 720, 1.0f, 720, 360.f, 0.f},
+        {1200, 900, 0.9375f, 960, 480.f, 120.f},
+        {1600, 900, 1.25f, 720, 360.f, 0.f},
+        {1920, 800, 800.f / 720.f, 720, 360.f, 0.f}, // wider than 16:9: bars at the sides
+    };
+    for (const Case& c : cases) {
+        applyDesignSpace(c.w, c.h);
+        EXPECT_FLOAT_EQ(uiScale, c.scale) << c.w << "x" << c.h;
+        EXPECT_EQ(designHeight, c.height) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(designCenterX, 640.f);
+        EXPECT_FLOAT_EQ(designCenterY, c.centerY) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(designExtraHalfHeight, c.extra) << c.w << "x" << c.h;
+    }
+}
+
+TEST(WindowPreset, TableOfSettings)
+{
+    const ScreenMetrics wide{1050, 30, 1920};   // H = 1020
+    const ScreenMetrics narrow{1050, 30, 1200}; // narrower than 4:3 of H
+    struct Case { int type; ScreenMetrics screen; int w, h; };
+    const Case cases[] = {
+        {1, wide, 800, 600},
+        {2, wide, 1280, 720},
+        {3, wide, 1200, 900},
+        {4, wide, 1600, 900},
+        {5, wide, 1360, 1020},
+        {5, narrow, 1200, 1020},
+        {0, wide, 1813, 1020},
+        {6, wide, 1813, 1020},
+        {-1, wide, 1813, 1020},
+        {0, narrow, 1200, 1020},
+    };
+    for (const Case& c : cases) {
+        WindowSize s = windowSizeForPreset(c.type, c.screen);
+        EXPECT_EQ(s.width, c.w) << "type " << c.type;
+        EXPECT_EQ(s.height, c.h) << "type " << c.type;
+    }
+}
+
+TEST(SingleInstanceLock, SecondProcessIsRefusedUntilTheFirstEnds)
+{
+    char dir[] = "/tmp/qp_lock_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/instance.lock";
+
+    SingleInstanceLock first;
+    ASSERT_TRUE(first.acquire(path));
+
+    auto otherProcessGetsLock = [&] {
+        pid_t pid = fork();
+        if (pid == 0) {
+            SingleInstanceLock second;
+            _exit(second.acquire(path) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    EXPECT_FALSE(otherProcessGetsLock());
+    first.release();
+    EXPECT_TRUE(otherProcessGetsLock());
+}
+
+TEST(CParameterGlobal, Defaults)
+{
+    CParameterGlobal p;
+    EXPECT_EQ(p.invitationFilter, 0);
+    EXPECT_EQ(p.chatFilter, 0);
+    EXPECT_EQ(p.quickSeatMode, 3);
+    EXPECT_EQ(p.blacklistWarning, 1);
+    EXPECT_EQ(p.userEntryNotices, 0);
+    EXPECT_EQ(p.friendNotices, 1);
+    EXPECT_EQ(p.soundEffectsOn, 1);
+    EXPECT_EQ(p.musicOn, 1);
+    EXPECT_EQ(p.quickSeatSitDown, 1);
+    EXPECT_EQ(p.logonFlag, 0);
+}
+
+} // namespace
