@@ -13,6 +13,7 @@ const Vec2 Vec2::ANCHOR_MIDDLE_RIGHT(1, 0.5f);
 const Vec2 Vec2::ANCHOR_MIDDLE_TOP(0.5f, 1);
 const Vec2 Vec2::ANCHOR_MIDDLE_BOTTOM(0.5f, 0);
 const Size Size::ZERO(0, 0);
+const AffineTransform AffineTransform::IDENTITY{};
 const Rect Rect::ZERO(0, 0, 0, 0);
 
 const Color3B Color3B::WHITE(255, 255, 255);

@@ -132,6 +132,37 @@ struct BlendFunc {
     static const BlendFunc ADDITIVE;
 };
 
+// 2-D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct AffineTransform {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // this applied after other: result(p) = this(other(p)).
+    AffineTransform concat(const AffineTransform& o) const
+    {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    AffineTransform inverse() const
+    {
+        float det = a * d - b * c;
+        if (det == 0) return {};
+        float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+        return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+    static const AffineTransform IDENTITY;
+};
+
+struct Tex2F {
+    float u = 0, v = 0;
+};
+
+// One vertex of a textured, tinted triangle in design coordinates (y up).
+struct V2F_C4B_T2F {
+    Vec2 vertices;
+    Color4B colors;
+    Tex2F texCoords;
+};
+
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 

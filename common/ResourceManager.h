@@ -1,0 +1,75 @@
+#pragma once
+// Owner of the shared picture resources and small caches: the texture
+// atlases and their step-wise loading at start, enciphered single images,
+// names of the standard pictures and the word filter. UI thread only.
+
+#include "common/WordFilter.h"
+#include "engine/base/Data.h"
+
+#include <cstdint>
+#include <string>
+
+class ILoadingProgress;
+
+namespace cocos2d {
+class Sprite;
+}
+
+class ResourceManager {
+public:
+    static constexpr const char* kWordFilterFile = "filter.stf";
+
+    static constexpr unsigned kAtlasCount = 15;
+
+    static ResourceManager* getInstance();
+
+    // Atlas sets 0..14 ("common", "login", ... "message"): the enciphered
+    // texture "<name>.pvr.ccz" and its frame list "<name>.plist". The atlas
+    // key goes to the engine before every load. False for other numbers.
+    bool loadAtlas(unsigned set);
+    void unloadAtlas(unsigned set);
+    static const char* getAtlasName(unsigned set);
+
+    // Start-up loading: the loading screen registers itself, announces the
+    // ten steps once, then calls loadNextStep on every tenth frame with its
+    // frame counter; true once all steps are done.
+    void setLoadingProgress(ILoadingProgress* progress) { _progress = progress; }
+    void extendLoadingBar();
+    bool loadNextStep(int frameCounter);
+
+    // Fills the sprite from an XXTEA-enciphered image file (image key) and
+    // caches the texture under the file name. False, sprite unchanged, when
+    // the file is missing or cannot be deciphered or decoded.
+    bool loadEncryptedImage(cocos2d::Sprite* sprite, const std::string& fileName);
+
+    // Word filter. loadWordFilter starts an asynchronous read and returns at
+    // once; the words arrive on the UI thread a few frames later. Until then
+    // every text is clean.
+    bool loadWordFilter();
+    void onWordFilterLoaded(const cocos2d::Data& data);
+    // Set once the filter file has been read, or found missing or unreadable
+    // (which leaves the filter empty). Start-up waits for it.
+    bool isLoaded() const { return _loaded; }
+    bool isTextClean(const std::u16string& text) const;
+    bool maskFilteredWords(std::u16string& text) const;
+
+    // Names of standard pictures (sprite-frame names).
+    static std::string getAvatarImageName(uint16_t faceId);
+    static std::string getDanImageName(uint8_t dan);
+    static std::u16string getInstituteName(int institute);
+    static std::string getInstituteImageName(int id);
+    static std::string getInstituteInfoImageName(int id);
+    static std::string getSocietyLogoName(unsigned int n);
+    // Every sprite helper passes frame names through here, so one place can
+    // redirect picture names.
+    static std::string getFrameName(const std::string& name);
+
+private:
+    ResourceManager() = default;
+    void handAtlasKeyToEngine() const;
+    void advanceLoadingBar();
+
+    ILoadingProgress* _progress = nullptr;
+    WordFilter _filterWords;
+    bool _loaded = false;
+};

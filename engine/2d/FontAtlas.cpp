@@ -1,0 +1,103 @@
+#include "engine/2d/FontAtlas.h"
+
+#include "engine/renderer/Texture2D.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cocos2d {
+
+namespace {
+// One transparent pixel around every glyph keeps linear filtering from
+// picking up a neighbour's edge.
+constexpr int kPadding = 1;
+} // namespace
+
+FontAtlas::FontAtlas(int pageSize) : _pageSize(std::max(64, pageSize)) {}
+
+FontAtlas::~FontAtlas()
+{
+    for (Page& page : _pages) CC_SAFE_RELEASE(page.texture);
+}
+
+int FontAtlas::pageWidth(int page) const
+{
+    return page >= 0 && page < pageCount() ? _pages[size_t(page)].width : 0;
+}
+
+int FontAtlas::pageHeight(int page) const
+{
+    return page >= 0 && page < pageCount() ? _pages[size_t(page)].height : 0;
+}
+
+const unsigned char* FontAtlas::pagePixels(int page) const
+{
+    return page >= 0 && page < pageCount() ? _pages[size_t(page)].rgba.data() : nullptr;
+}
+
+FontAtlas::Page& FontAtlas::newPage(int width, int height)
+{
+    _pages.emplace_back();
+    Page& page = _pages.back();
+    page.width = width;
+    page.height = height;
+    page.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    return page;
+}
+
+bool FontAtlas::place(Page& page, int width, int height, int& x, int& y)
+{
+    int w = width + kPadding, h = height + kPadding;
+    if (page.shelfX + w > page.width) { // next shelf
+        page.shelfY += page.shelfHeight;
+        page.shelfX = 0;
+        page.shelfHeight = 0;
+    }
+    if (page.shelfX + w > page.width || page.shelfY + h > page.height) return false;
+    x = page.shelfX;
+    y = page.shelfY;
+    page.shelfX += w;
+    page.shelfHeight = std::max(page.shelfHeight, h);
+    return true;
+}
+
+void FontAtlas::add(const unsigned char* rgba, int width, int height, int pitch, int& pageIndex, int& x, int& y)
+{
+    width = std::max(0, width);
+    height = std::max(0, height);
+    Page* target = nullptr;
+    if (!_pages.empty() && place(_pages.back(), width, height, x, y)) {
+        target = &_pages.back();
+    } else {
+        int side = std::max({_pageSize, width + kPadding, height + kPadding});
+        target = &newPage(side, side);
+        place(*target, width, height, x, y);
+    }
+    pageIndex = int(_pages.size()) - 1;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(&target->rgba[(size_t(y + row) * size_t(target->width) + size_t(x)) * 4],
+                    rgba + size_t(row) * size_t(pitch), size_t(width) * 4);
+    }
+    target->dirty = true;
+}
+
+Texture2D* FontAtlas::texture(int pageIndex)
+{
+    if (pageIndex < 0 || pageIndex >= pageCount()) return nullptr;
+    Page& page = _pages[size_t(pageIndex)];
+    if (page.dirty || !page.texture) {
+        // A fresh texture each time: labels fetch the texture when they draw,
+        // so nobody holds on to the old one.
+        auto* texture = new (std::nothrow) Texture2D();
+        if (texture && texture->initWithData(page.rgba.data(), page.width, page.height)) {
+            CC_SAFE_RELEASE(page.texture);
+            page.texture = texture;
+            page.dirty = false;
+        } else {
+            CC_SAFE_RELEASE(texture);
+        }
+    }
+    return page.texture;
+}
+
+} // namespace cocos2d

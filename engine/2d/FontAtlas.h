@@ -1,0 +1,49 @@
+#pragma once
+// Glyph pictures of one font packed into pages kept on the CPU. Each page
+// becomes one texture, rebuilt only when glyphs were added since it was last
+// asked for, so a frame of many labels touches a handful of textures.
+
+#include <vector>
+
+namespace cocos2d {
+
+class Texture2D;
+
+class FontAtlas {
+public:
+    explicit FontAtlas(int pageSize = 512);
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    // Copies a width x height block of RGBA8888 pixels (rows of `pitch` bytes)
+    // into a page and reports where it went. A block larger than a page gets
+    // a page of its own.
+    void add(const unsigned char* rgba, int width, int height, int pitch, int& page, int& x, int& y);
+
+    int pageCount() const { return int(_pages.size()); }
+    int pageWidth(int page) const;
+    int pageHeight(int page) const;
+    const unsigned char* pagePixels(int page) const;
+    // Null when page is out of range.
+    Texture2D* texture(int page);
+
+private:
+    struct Page {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+        int shelfX = 0; // next free column on the current shelf
+        int shelfY = 0; // top of the current shelf
+        int shelfHeight = 0;
+        bool dirty = true;
+        Texture2D* texture = nullptr;
+    };
+    bool place(Page& page, int width, int height, int& x, int& y);
+    Page& newPage(int width, int height);
+
+    int _pageSize;
+    std::vector<Page> _pages;
+};
+
+} // namespace cocos2d

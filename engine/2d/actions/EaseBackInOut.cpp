@@ -1,0 +1,34 @@
+#include "engine/2d/actions/EaseBackInOut.h"
+
+#include <cmath>
+#include <new>
+
+namespace cocos2d {
+
+EaseBackInOut* EaseBackInOut::create(ActionInterval* action)
+{
+    auto* ease = new (std::nothrow) EaseBackInOut();
+    if (!ease) return nullptr;
+    if (!ease->initWithAction(action)) {
+        delete ease;
+        return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+}
+
+EaseBackInOut* EaseBackInOut::clone() const
+{
+    return EaseBackInOut::create(_inner->clone());
+}
+
+float EaseBackInOut::ease(float t) const
+{
+    const float overshoot = 1.70158f * 1.525f;
+    t *= 2;
+    if (t < 1) return (t * t * ((overshoot + 1) * t - overshoot)) / 2;
+    t -= 2;
+    return (t * t * ((overshoot + 1) * t + overshoot)) / 2 + 1;
+}
+
+} // namespace cocos2d

@@ -1,0 +1,250 @@
+#include "engine/platform/GLViewImpl.h"
+
+#include "engine/renderer/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace cocos2d {
+
+bool GLViewImpl::initSDL()
+{
+    static bool started = false;
+    static bool ok = false;
+    if (started) return ok;
+    started = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ok = SDL_Init(SDL_INIT_EVENTS) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cocos2d: no video device: %s\n", SDL_GetError());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "cocos2d: no audio device: %s\n", SDL_GetError());
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return ok;
+}
+
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoom, bool resizable)
+{
+    auto* view = new (std::nothrow) GLViewImpl();
+    float zoom = frameZoom > 0 ? frameZoom : 1.f;
+    if (view && view->initWindow(viewName, int(rect.size.width * zoom), int(rect.size.height * zoom))) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName)
+{
+    return createWithRect(viewName, Rect(0, 0, 960, 640));
+}
+
+GLViewImpl* GLViewImpl::createHeadless(int width, int height)
+{
+    auto* view = new (std::nothrow) GLViewImpl();
+    if (view && view->initHeadless(width, height)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool GLViewImpl::initWindow(const std::string& title, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !initSDL() || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SHOWN);
+    if (!_window) {
+        std::fprintf(stderr, "cocos2d: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_sdlRenderer) {
+        std::fprintf(stderr, "cocos2d: no renderer: %s\n", SDL_GetError());
+        destroy();
+        return false;
+    }
+    int w = width, h = height;
+    SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
+    _renderer.setSDLRenderer(_sdlRenderer);
+    setFrameSizeInternal(float(w), float(h));
+    return true;
+}
+
+bool GLViewImpl::initHeadless(int width, int height)
+{
+    if (width <= 0 || height <= 0) return false;
+    initSDL();
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!_surface) return false;
+    _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_sdlRenderer) {
+        destroy();
+        return false;
+    }
+    _renderer.setSDLRenderer(_sdlRenderer);
+    setFrameSizeInternal(float(width), float(height));
+    return true;
+}
+
+void GLViewImpl::destroy()
+{
+    _renderer.setSDLRenderer(nullptr);
+    if (_sdlRenderer) {
+        Texture2D::releaseTexturesOf(_sdlRenderer);
+        SDL_DestroyRenderer(_sdlRenderer);
+    }
+    _sdlRenderer = nullptr;
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+}
+
+GLViewImpl::~GLViewImpl()
+{
+    destroy();
+}
+
+void GLViewImpl::end()
+{
+    requestClose();
+    destroy();
+}
+
+void GLViewImpl::swapBuffers()
+{
+    if (!_sdlRenderer) return;
+    if (_window) SDL_RenderPresent(_sdlRenderer); else SDL_RenderFlush(_sdlRenderer);
+}
+
+void GLViewImpl::setWindowPosition(int x, int y)
+{
+    if (_window) SDL_SetWindowPosition(_window, x, y);
+}
+
+SDL_Surface* GLViewImpl::capture()
+{
+    if (!_sdlRenderer) return nullptr;
+    SDL_RenderFlush(_sdlRenderer);
+    int w = int(_frameSize.width), h = int(_frameSize.height);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) return nullptr;
+    if (_surface) {
+        SDL_BlitSurface(_surface, nullptr, shot, nullptr);
+    } else if (SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+        SDL_FreeSurface(shot);
+        return nullptr;
+    }
+    return shot;
+}
+
+Color4B GLViewImpl::readPixel(int x, int y)
+{
+    if (!_sdlRenderer || x < 0 || y < 0 || x >= int(_frameSize.width) || y >= int(_frameSize.height)) return Color4B();
+    SDL_RenderFlush(_sdlRenderer);
+    uint8_t p[4] = {0, 0, 0, 0};
+    if (_surface) {
+        std::memcpy(p, static_cast<uint8_t*>(_surface->pixels) + size_t(y) * _surface->pitch + size_t(x) * 4, 4);
+    } else {
+        SDL_Rect r{x, y, 1, 1};
+        SDL_RenderReadPixels(_sdlRenderer, &r, SDL_PIXELFORMAT_RGBA32, p, 4);
+    }
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+bool GLViewImpl::saveScreenshot(const std::string& path)
+{
+    SDL_Surface* shot = capture();
+    if (!shot) return false;
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+void GLViewImpl::injectMouseButton(int button, bool pressed, int x, int y)
+{
+    SDL_Event e{};
+    e.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = uint8_t(button);
+    e.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    _mouseX = x;
+    _mouseY = y;
+    handleEvent(e);
+}
+
+void GLViewImpl::injectMouseMove(int x, int y, bool leftHeld)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = x - _mouseX;
+    e.motion.yrel = y - _mouseY;
+    _mouseX = x;
+    _mouseY = y;
+    handleEvent(e);
+}
+
+void GLViewImpl::injectWheel(float dx, float dy)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.x = int(dx);
+    e.wheel.y = int(dy);
+    e.wheel.preciseX = dx;
+    e.wheel.preciseY = dy;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    handleEvent(e);
+}
+
+void GLViewImpl::injectKey(int sdlKey, bool pressed)
+{
+    SDL_Event e{};
+    e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_Keycode(sdlKey);
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(SDL_Keycode(sdlKey));
+    handleEvent(e);
+}
+
+void GLViewImpl::injectTextInput(const std::string& utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8.c_str(), sizeof(e.text.text) - 1);
+    handleEvent(e);
+}
+
+void GLViewImpl::injectTextEditing(const std::string& utf8, int cursor)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::strncpy(e.edit.text, utf8.c_str(), sizeof(e.edit.text) - 1);
+    e.edit.start = cursor;
+    e.edit.length = 0;
+    handleEvent(e);
+}
+
+void GLViewImpl::injectCloseRequest()
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    handleEvent(e);
+}
+
+} // namespace cocos2d

@@ -1,0 +1,70 @@
+#pragma once
+// The SDL implementation of the window: a real non-resizable window with an
+// accelerated (or software) renderer, or a headless software renderer on a
+// surface for tests, with pixel read-back and synthetic input.
+
+#include "engine/platform/GLView.h"
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace cocos2d {
+
+class GLViewImpl : public GLView {
+public:
+    // One window of rect.size * frameZoom pixels titled with the UTF-8 title.
+    // Null when no window can be opened.
+    static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoom = 1.0f,
+                                      bool resizable = false);
+    static GLViewImpl* create(const std::string& viewName);
+    // No window: a software renderer drawing into a width x height RGBA surface.
+    static GLViewImpl* createHeadless(int width, int height);
+
+    // Starts SDL once (video, events and, when available, audio).
+    static bool initSDL();
+
+    void end() override;
+    bool isOpenGLReady() override { return _sdlRenderer != nullptr; }
+    void swapBuffers() override;
+
+    void setWindowPosition(int x, int y);
+    bool isHeadless() const { return _window == nullptr; }
+    SDL_Window* getSDLWindow() const { return _window; }
+    SDL_Renderer* getSDLRenderer() const { return _sdlRenderer; }
+
+    // Window pixel (origin top-left) of what has been drawn so far.
+    Color4B readPixel(int x, int y);
+    // PNG of the current picture.
+    bool saveScreenshot(const std::string& path);
+
+    // Synthetic input in window pixels, fed through the same translation as real events.
+    // button: 1 left, 2 middle, 3 right (SDL numbering).
+    void injectMouseButton(int button, bool pressed, int x, int y);
+    void injectMouseMove(int x, int y, bool leftHeld = false);
+    // SDL convention: positive y = wheel turned away from the user.
+    void injectWheel(float dx, float dy);
+    // key: an SDL key code (SDLK_ESCAPE, SDLK_RETURN, ...).
+    void injectKey(int sdlKey, bool pressed);
+    void injectTextInput(const std::string& utf8);
+    void injectTextEditing(const std::string& utf8, int cursor);
+    void injectCloseRequest();
+
+    ~GLViewImpl() override;
+
+private:
+    GLViewImpl() = default;
+    bool initWindow(const std::string& title, int width, int height);
+    bool initHeadless(int width, int height);
+    void destroy();
+    SDL_Surface* capture();
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    SDL_Surface* _surface = nullptr; // headless target
+    int _mouseX = 0, _mouseY = 0;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,143 @@
+#include "engine/platform/Image.h"
+
+#include "engine/base/ZipUtils.h"
+#include "engine/platform/FileUtils.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace cocos2d {
+
+namespace {
+
+bool endsWithNoCase(const std::string& s, const char* suffix)
+{
+    size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower((unsigned char)s[s.size() - n + i]) != suffix[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Image::Format Image::detectFormat(const unsigned char* data, size_t len)
+{
+    if (!data) return Format::UNKNOWN;
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (len >= 8 && std::memcmp(data, png, 8) == 0) return Format::PNG;
+    if (len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::JPG;
+    if (len >= 2 && data[0] == 'B' && data[1] == 'M') return Format::BMP;
+    if (ZipUtils::isCCZBuffer(data, len)) return Format::CCZ;
+    return Format::UNKNOWN;
+}
+
+bool Image::initWithImageFile(const std::string& path)
+{
+    auto* files = FileUtils::getInstance();
+    std::string full = files->fullPathForFilename(path);
+    if (full.empty()) return false;
+    Data data = files->getDataFromFile(full);
+    if (data.isNull()) return false;
+    if (!initWithImageData(data.getBytes(), data.getSize())) return false;
+    _filePath = full;
+    return true;
+}
+
+bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
+{
+    if (!data || dataLen <= 0) return false;
+    size_t len = size_t(dataLen);
+    Format format = detectFormat(data, len);
+    bool ok = false;
+    switch (format) {
+    case Format::PNG: ok = decodeWithSDLImage(data, len, "PNG"); break;
+    case Format::JPG: ok = decodeWithSDLImage(data, len, "JPG"); break;
+    case Format::BMP: ok = decodeWithSDLImage(data, len, "BMP"); break;
+    case Format::CCZ: {
+        std::vector<unsigned char> payload;
+        int w = 0, h = 0;
+        std::vector<unsigned char> pixels;
+        ok = ZipUtils::inflateCCZBuffer(data, len, payload) && ZipUtils::decodeRgbaPayload(payload, w, h, pixels);
+        if (ok) {
+            _pixels.swap(pixels);
+            _width = w;
+            _height = h;
+        }
+        break;
+    }
+    case Format::UNKNOWN: break;
+    }
+    if (ok) _format = format;
+    return ok;
+}
+
+bool Image::decodeWithSDLImage(const unsigned char* data, size_t len, const char* type)
+{
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(len));
+    if (!rw) return false;
+    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, type);
+    if (!decoded) return false;
+    bool ok = false;
+    if (decoded->w > 0 && decoded->h > 0 && decoded->w <= kMaxSide && decoded->h <= kMaxSide) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (rgba) {
+            SDL_LockSurface(rgba);
+            _width = rgba->w;
+            _height = rgba->h;
+            _pixels.resize(size_t(_width) * _height * 4);
+            for (int y = 0; y < _height; ++y) {
+                std::memcpy(&_pixels[size_t(y) * _width * 4], static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                            size_t(_width) * 4);
+            }
+            SDL_UnlockSurface(rgba);
+            SDL_FreeSurface(rgba);
+            ok = true;
+        }
+    }
+    SDL_FreeSurface(decoded);
+    return ok;
+}
+
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
+                            int bitsPerComponent, bool preMulti)
+{
+    if (!data || bitsPerComponent != 8 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    size_t need = size_t(width) * height * 4;
+    if (dataLen < 0 || size_t(dataLen) < need) return false;
+    _pixels.assign(data, data + need);
+    if (preMulti) {
+        for (size_t i = 0; i < need; i += 4) {
+            unsigned a = _pixels[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (int c = 0; c < 3; ++c) {
+                _pixels[i + c] = uint8_t(std::min(255u, (_pixels[i + c] * 255u + a / 2) / a));
+            }
+        }
+    }
+    _width = width;
+    _height = height;
+    _format = Format::UNKNOWN;
+    return true;
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB) const
+{
+    if (_pixels.empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(_pixels.data()), _width, _height, 32,
+                                                              _width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    int rc = -1;
+    if (endsWithNoCase(filename, ".jpg") || endsWithNoCase(filename, ".jpeg")) {
+        rc = IMG_SaveJPG(surface, filename.c_str(), 90);
+    } else if (endsWithNoCase(filename, ".png")) {
+        rc = IMG_SavePNG(surface, filename.c_str());
+    }
+    SDL_FreeSurface(surface);
+    return rc == 0;
+}
+
+} // namespace cocos2d

@@ -1,0 +1,53 @@
+#pragma once
+// A decoded picture kept on the CPU as RGBA8888 with straight alpha, rows top
+// to bottom. Decodes PNG, JPEG and BMP (by their magic bytes, through
+// SDL_image) and our ".pvr.ccz" container.
+
+#include "engine/base/Ref.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace cocos2d {
+
+class Image : public Ref {
+public:
+    enum class Format { PNG, JPG, BMP, CCZ, UNKNOWN };
+
+    Image() = default;
+
+    bool initWithImageFile(const std::string& path);
+    bool initWithImageData(const unsigned char* data, ssize_t dataLen);
+    // Only 8-bit RGBA pixels are accepted; premultiplied input is converted to straight alpha.
+    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
+                         int bitsPerComponent, bool preMulti = false);
+
+    // Writes PNG or JPEG chosen by the file's extension (".jpg"/".jpeg" = JPEG).
+    bool saveToFile(const std::string& filename, bool isToRGB = true) const;
+
+    static Format detectFormat(const unsigned char* data, size_t len);
+
+    const unsigned char* getData() const { return _pixels.data(); }
+    ssize_t getDataLen() const { return ssize_t(_pixels.size()); }
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    bool hasAlpha() const { return true; }
+    bool isPremultipliedAlpha() const { return false; }
+    const std::string& getFilePath() const { return _filePath; }
+    Format getFileType() const { return _format; }
+
+    // Largest side accepted from any decoder.
+    static constexpr int kMaxSide = 8192;
+
+private:
+    bool decodeWithSDLImage(const unsigned char* data, size_t len, const char* type);
+
+    std::vector<unsigned char> _pixels;
+    int _width = 0;
+    int _height = 0;
+    Format _format = Format::UNKNOWN;
+    std::string _filePath;
+};
+
+} // namespace cocos2d

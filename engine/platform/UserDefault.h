@@ -1,0 +1,53 @@
+#pragma once
+// Persistent key/value settings in "UserDefault.xml" in the writable path.
+// Every set is written through to disk at once (temporary file + rename), so
+// the program may end at any moment without losing a setting. All calls are
+// safe from any thread.
+
+#include "engine/base/Data.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace cocos2d {
+
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    // Tests only: forgets the loaded store; the next getInstance reads the file again.
+    static void destroyInstance();
+    // Full path of the store file.
+    static std::string getXMLFilePath();
+
+    bool getBoolForKey(const char* key, bool defaultValue = false);
+    int getIntegerForKey(const char* key, int defaultValue = 0);
+    float getFloatForKey(const char* key, float defaultValue = 0.0f);
+    double getDoubleForKey(const char* key, double defaultValue = 0.0);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "");
+    Data getDataForKey(const char* key, const Data& defaultValue = Data::Null);
+
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setFloatForKey(const char* key, float value);
+    void setDoubleForKey(const char* key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+    void setDataForKey(const char* key, const Data& value);
+
+    void deleteValueForKey(const char* key);
+    // Writes the store again; sets are already durable, so this is a no-op in effect.
+    void flush();
+
+private:
+    UserDefault();
+    void load();
+    bool lookup(const char* key, std::string& out);
+    void store(const char* key, std::string value);
+    bool save() const;
+
+    std::mutex _mutex;
+    std::string _path;
+    std::map<std::string, std::string> _values;
+};
+
+} // namespace cocos2d

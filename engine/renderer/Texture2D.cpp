@@ -1,0 +1,154 @@
+#include "engine/renderer/Texture2D.h"
+
+#include "engine/platform/Image.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <unordered_set>
+
+namespace cocos2d {
+
+namespace {
+
+std::unordered_set<Texture2D*>& liveTextures()
+{
+    static std::unordered_set<Texture2D*> textures;
+    return textures;
+}
+
+} // namespace
+
+Texture2D::Texture2D()
+{
+    liveTextures().insert(this);
+}
+
+Texture2D::~Texture2D()
+{
+    liveTextures().erase(this);
+    dropSDLTexture();
+    CC_SAFE_RELEASE(_grey);
+    CC_SAFE_RELEASE(_outline);
+}
+
+bool Texture2D::initWithImage(Image* image)
+{
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return false;
+    return initWithData(image->getData(), image->getWidth(), image->getHeight());
+}
+
+bool Texture2D::initWithData(const unsigned char* pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0) return false;
+    _pixels.assign(pixels, pixels + size_t(width) * height * 4);
+    _width = width;
+    _height = height;
+    dropSDLTexture();
+    CC_SAFE_RELEASE_NULL(_grey);
+    CC_SAFE_RELEASE_NULL(_outline);
+    return true;
+}
+
+Color4B Texture2D::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color4B(0, 0, 0, 0);
+    const unsigned char* p = &_pixels[(size_t(y) * _width + x) * 4];
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Texture2D::setAntiAliasTexParameters()
+{
+    _linear = true;
+    if (_texture) SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
+}
+
+void Texture2D::setAliasTexParameters()
+{
+    _linear = false;
+    if (_texture) SDL_SetTextureScaleMode(_texture, SDL_ScaleModeNearest);
+}
+
+SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer)
+{
+    if (!renderer || !isValid()) return nullptr;
+    if (_texture && _owner == renderer) return _texture;
+    dropSDLTexture();
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (!texture) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, _pixels.data(), _width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, _linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    _texture = texture;
+    _owner = renderer;
+    return _texture;
+}
+
+void Texture2D::dropSDLTexture()
+{
+    if (_texture) SDL_DestroyTexture(_texture);
+    _texture = nullptr;
+    _owner = nullptr;
+}
+
+void Texture2D::releaseTexturesOf(SDL_Renderer* renderer)
+{
+    for (Texture2D* texture : liveTextures()) {
+        if (texture->_owner == renderer) texture->dropSDLTexture();
+    }
+}
+
+Texture2D* Texture2D::getGreyTexture()
+{
+    if (_grey || !isValid()) return _grey;
+    std::vector<unsigned char> grey(_pixels);
+    for (size_t i = 0; i < grey.size(); i += 4) {
+        unsigned luma = (grey[i] * 299u + grey[i + 1] * 587u + grey[i + 2] * 114u + 500u) / 1000u;
+        grey[i] = grey[i + 1] = grey[i + 2] = uint8_t(luma);
+    }
+    _grey = new Texture2D();
+    _grey->initWithData(grey.data(), _width, _height);
+    _grey->_linear = _linear;
+    return _grey;
+}
+
+Texture2D* Texture2D::getOutlineTexture(float radius, const Color3B& color)
+{
+    if (!isValid()) return nullptr;
+    if (_outline && _outlineRadius == radius && _outlineColor == color) return _outline;
+    int r = std::max(0, int(std::lround(radius)));
+    std::vector<unsigned char> out(_pixels.size());
+    for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
+            // Silhouette: the strongest alpha within the radius.
+            unsigned grown = 0;
+            for (int dy = -r; dy <= r && grown < 255; ++dy) {
+                for (int dx = -r; dx <= r; ++dx) {
+                    if (dx * dx + dy * dy > r * r) continue;
+                    grown = std::max<unsigned>(grown, pixelAt(x + dx, y + dy).a);
+                }
+            }
+            const unsigned char* src = &_pixels[(size_t(y) * _width + x) * 4];
+            unsigned char* dst = &out[(size_t(y) * _width + x) * 4];
+            // Source over the outline colour (straight alpha "over").
+            unsigned sa = src[3];
+            unsigned oa = sa + grown * (255 - sa) / 255;
+            const uint8_t outline[3] = {color.r, color.g, color.b};
+            for (int c = 0; c < 3; ++c) {
+                dst[c] = oa ? uint8_t((src[c] * sa + outline[c] * grown * (255 - sa) / 255) / oa) : 0;
+            }
+            dst[3] = uint8_t(oa);
+        }
+    }
+    CC_SAFE_RELEASE(_outline);
+    _outline = new Texture2D();
+    _outline->initWithData(out.data(), _width, _height);
+    _outlineRadius = radius;
+    _outlineColor = color;
+    return _outline;
+}
+
+} // namespace cocos2d

@@ -1,0 +1,70 @@
+#pragma once
+// A picture ready to draw. Keeps its RGBA8888 pixels (straight alpha) on the
+// CPU and makes the SDL texture lazily for whichever SDL renderer draws it,
+// so textures can be loaded before a window exists. The CPU copy also feeds
+// the grey and outline variants used instead of shader effects.
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace cocos2d {
+
+class Image;
+
+class Texture2D : public Ref {
+public:
+    Texture2D();
+    ~Texture2D() override;
+
+    bool initWithImage(Image* image);
+    // pixels: width*height RGBA8888, straight alpha, rows top to bottom.
+    bool initWithData(const unsigned char* pixels, int width, int height);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    Size getContentSizeInPixels() const { return getContentSize(); }
+    bool hasPremultipliedAlpha() const { return false; }
+    bool isValid() const { return _width > 0 && _height > 0; }
+
+    const unsigned char* getPixels() const { return _pixels.data(); }
+    Color4B pixelAt(int x, int y) const; // transparent outside the picture
+
+    // Linear (default) or nearest filtering when scaled.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+
+    // The SDL texture for this renderer, made on first use; null on failure.
+    SDL_Texture* getSDLTexture(SDL_Renderer* renderer);
+
+    // Luma copy of the picture, alpha kept. Owned by this texture.
+    Texture2D* getGreyTexture();
+    // The picture over a silhouette grown by radius pixels in the given colour.
+    // Owned by this texture; the last radius/colour asked for is cached.
+    Texture2D* getOutlineTexture(float radius, const Color3B& color);
+
+    // Drops every SDL texture made for this renderer; called before the
+    // renderer is destroyed so no texture points into a dead renderer.
+    static void releaseTexturesOf(SDL_Renderer* renderer);
+
+private:
+    void dropSDLTexture();
+
+    std::vector<unsigned char> _pixels;
+    int _width = 0;
+    int _height = 0;
+    bool _linear = true;
+    SDL_Renderer* _owner = nullptr;
+    SDL_Texture* _texture = nullptr;
+    Texture2D* _grey = nullptr;
+    Texture2D* _outline = nullptr;
+    float _outlineRadius = -1;
+    Color3B _outlineColor;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,316 @@
+#include "engine/ui/UIListView.h"
+
+#include "engine/base/Touch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cocos2d {
+namespace ui {
+
+namespace {
+const float kOwnSelectionCancelDistance = 5.f;
+
+Size scaledSize(const Node* node)
+{
+    const Size& size = node->getContentSize();
+    return Size(size.width * std::fabs(node->getScaleX()), size.height * std::fabs(node->getScaleY()));
+}
+} // namespace
+
+ListView::ListView() = default;
+
+ListView* ListView::create()
+{
+    auto* view = new (std::nothrow) ListView();
+    if (view && view->init()) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool ListView::init()
+{
+    if (!ScrollView::init()) return false;
+    setDirection(Direction::VERTICAL);
+    return true;
+}
+
+// --- items -------------------------------------------------------------------------
+
+void ListView::addItemChild(Node* child)
+{
+    if (auto* widget = dynamic_cast<Widget*>(child)) {
+        if (_items.getIndex(widget) < 0) _items.pushBack(widget);
+    }
+    requestDoLayout();
+}
+
+void ListView::pushBackCustomItem(Widget* item)
+{
+    if (!item || item->getParent()) return;
+    ScrollView::addChild(item);
+    _items.pushBack(item);
+    requestDoLayout();
+}
+
+void ListView::insertCustomItem(Widget* item, ssize_t index)
+{
+    if (!item || item->getParent()) return;
+    ScrollView::addChild(item);
+    _items.insert(size_t(std::max<ssize_t>(0, index)), item);
+    requestDoLayout();
+}
+
+void ListView::removeLastItem()
+{
+    removeItem(_items.ssize() - 1);
+}
+
+void ListView::removeItem(ssize_t index)
+{
+    Widget* item = getItem(index);
+    if (!item) return;
+    removeChild(item, true);
+}
+
+void ListView::removeAllItems()
+{
+    removeAllChildren();
+}
+
+Widget* ListView::getItem(ssize_t index) const
+{
+    if (index < 0 || index >= _items.ssize()) return nullptr;
+    return _items.at(size_t(index));
+}
+
+ssize_t ListView::getIndex(Widget* item) const
+{
+    return item ? _items.getIndex(item) : -1;
+}
+
+void ListView::setGravity(Gravity gravity)
+{
+    _gravity = gravity;
+    requestDoLayout();
+}
+
+void ListView::setItemsMargin(float margin)
+{
+    _itemsMargin = margin;
+    requestDoLayout();
+}
+
+void ListView::setDirection(Direction direction)
+{
+    // A list runs one way only.
+    ScrollView::setDirection(direction == Direction::HORIZONTAL ? Direction::HORIZONTAL : Direction::VERTICAL);
+    requestDoLayout();
+}
+
+void ListView::addChild(Node* child)
+{
+    ScrollView::addChild(child);
+    addItemChild(child);
+}
+
+void ListView::addChild(Node* child, int localZOrder)
+{
+    ScrollView::addChild(child, localZOrder);
+    addItemChild(child);
+}
+
+void ListView::addChild(Node* child, int localZOrder, int tag)
+{
+    ScrollView::addChild(child, localZOrder, tag);
+    addItemChild(child);
+}
+
+void ListView::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    ScrollView::addChild(child, localZOrder, name);
+    addItemChild(child);
+}
+
+void ListView::removeChild(Node* child, bool cleanup)
+{
+    if (auto* widget = dynamic_cast<Widget*>(child)) {
+        ssize_t index = _items.getIndex(widget);
+        if (index >= 0) {
+            _items.erase(size_t(index));
+            if (_curSelectedIndex == index) _curSelectedIndex = -1;
+            else if (_curSelectedIndex > index) --_curSelectedIndex;
+        }
+    }
+    ScrollView::removeChild(child, cleanup);
+    requestDoLayout();
+}
+
+void ListView::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
+
+void ListView::removeAllChildrenWithCleanup(bool cleanup)
+{
+    _items.clear();
+    _curSelectedIndex = -1;
+    ScrollView::removeAllChildrenWithCleanup(cleanup);
+    requestDoLayout();
+}
+
+// --- layout -----------------------------------------------------------------------------
+
+bool ListView::itemsResized() const
+{
+    if (_laidOutSizes.size() != _items.size()) return true;
+    for (size_t i = 0; i < _items.size(); ++i) {
+        if (_items.at(i)->getParent() != _innerContainer) return true;
+        if (!scaledSize(_items.at(i)).equals(_laidOutSizes[i])) return true;
+    }
+    return false;
+}
+
+void ListView::doLayout()
+{
+    _doLayoutDirty = false;
+    _laidOutSizes.clear();
+    // Items removed from the container behind the list's back are items no more.
+    for (size_t i = _items.size(); i-- > 0;) {
+        if (_items.at(i)->getParent() != _innerContainer) _items.erase(i);
+    }
+    const bool vertical = _direction != Direction::HORIZONTAL;
+    float total = 0;
+    for (Widget* item : _items) {
+        Size size = scaledSize(item);
+        _laidOutSizes.push_back(size);
+        total += vertical ? size.height : size.width;
+    }
+    if (!_items.empty()) total += _itemsMargin * float(_items.size() - 1);
+
+    const Size& view = _contentSize;
+    setInnerContainerSize(vertical ? Size(view.width, total) : Size(total, view.height));
+    const Size inner = _innerContainer->getContentSize();
+
+    float cursor = vertical ? inner.height : 0;
+    for (size_t i = 0; i < _items.size(); ++i) {
+        Widget* item = _items.at(i);
+        const Size& size = _laidOutSizes[i];
+        const Vec2& anchor = item->getAnchorPoint();
+        float left, bottom;
+        if (vertical) {
+            bottom = cursor - size.height;
+            cursor = bottom - _itemsMargin;
+            switch (_gravity) {
+            case Gravity::RIGHT: left = inner.width - size.width; break;
+            case Gravity::CENTER_HORIZONTAL: left = (inner.width - size.width) / 2; break;
+            default: left = 0; break;
+            }
+        } else {
+            left = cursor;
+            cursor = left + size.width + _itemsMargin;
+            switch (_gravity) {
+            case Gravity::BOTTOM: bottom = 0; break;
+            case Gravity::CENTER_VERTICAL: bottom = (inner.height - size.height) / 2; break;
+            default: bottom = inner.height - size.height; break;
+            }
+        }
+        item->setPosition(left + anchor.x * size.width, bottom + anchor.y * size.height);
+    }
+}
+
+void ListView::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) return;
+    if (!_doLayoutDirty && itemsResized()) requestDoLayout();
+    ScrollView::visit(renderer, parentTransform, parentFlags);
+}
+
+// --- selection --------------------------------------------------------------------------
+
+Widget* ListView::itemOf(Node* node) const
+{
+    for (; node; node = node->getParent()) {
+        if (node->getParent() == _innerContainer) {
+            auto* widget = dynamic_cast<Widget*>(node);
+            return widget && _items.getIndex(widget) >= 0 ? widget : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+Widget* ListView::itemAt(const Vec2& worldPoint) const
+{
+    for (Widget* item : _items) {
+        if (item->isVisible() && item->hitTest(worldPoint)) return item;
+    }
+    return nullptr;
+}
+
+void ListView::selectedItemEvent(TouchEventType event)
+{
+    if (!_listViewCallback) return;
+    retain();
+    auto callback = _listViewCallback;
+    callback(this, event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START
+                                                  : EventType::ON_SELECTED_ITEM_END);
+    release();
+}
+
+void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch)
+{
+    ScrollView::interceptTouchEvent(event, sender, touch);
+    if (!_touchEnabled || event == TouchEventType::MOVED) return;
+    if (Widget* item = itemOf(sender)) _curSelectedIndex = getIndex(item);
+    // A press that turned into a scroll has lost its highlight: no END then.
+    if (sender->isHighlighted()) selectedItemEvent(event);
+}
+
+bool ListView::onTouchBegan(Touch* touch, Event* event)
+{
+    _ownSelectionPending = false;
+    bool claimed = ScrollView::onTouchBegan(touch, event);
+    if (!claimed || _isInterceptTouch) return claimed;
+    // The press landed on an item area no child widget took.
+    if (Widget* item = itemAt(touch->getLocation())) {
+        _curSelectedIndex = getIndex(item);
+        _ownSelectionPending = true;
+        selectedItemEvent(TouchEventType::BEGAN);
+    }
+    return claimed;
+}
+
+void ListView::onTouchMoved(Touch* touch, Event* event)
+{
+    if (_ownSelectionPending &&
+        touch->getLocation().distance(touch->getStartLocation()) > kOwnSelectionCancelDistance) {
+        _ownSelectionPending = false;
+    }
+    ScrollView::onTouchMoved(touch, event);
+}
+
+void ListView::onTouchEnded(Touch* touch, Event* event)
+{
+    if (_ownSelectionPending) {
+        _ownSelectionPending = false;
+        if (itemAt(touch->getLocation()) == getItem(_curSelectedIndex)) selectedItemEvent(TouchEventType::ENDED);
+    }
+    ScrollView::onTouchEnded(touch, event);
+}
+
+void ListView::onTouchCancelled(Touch* touch, Event* event)
+{
+    _ownSelectionPending = false;
+    ScrollView::onTouchCancelled(touch, event);
+}
+
+std::string ListView::getDescription() const
+{
+    return "<ListView | tag = " + std::to_string(_tag) + ">";
+}
+
+} // namespace ui
+} // namespace cocos2d

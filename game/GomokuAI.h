@@ -1,0 +1,139 @@
+// Free-style computer opponent: incremental line patterns and threat classes
+// on a bordered grid, a forced-threat test and a negamax alpha-beta search
+// with a single-slot transposition table.
+//
+// A search runs on whatever thread the owner calls it from; meanwhile other
+// threads may only set the stop flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class GomokuAI {
+public:
+    static constexpr int kGridSize = 40;
+    static constexpr int kBorder = 4;
+    static constexpr int kStackSize = 1024;
+    static constexpr uint32_t kTableCapacity = 1437500;
+    static constexpr int kClasses = 9;
+
+    enum CellState { kPlayer0 = 0, kPlayer1 = 1, kEmpty = 2, kOffBoard = 3 };
+
+    struct Cell {
+        int state;
+        uint8_t pattern[4][2];  // neighbour bits per direction and player
+        uint8_t code[4][2];     // line code 0..9 per direction and player
+        uint8_t cls[2];         // threat class 0..8 per player
+        uint8_t nearCount;
+        uint8_t farCount;
+    };
+
+    struct TableEntry {
+        uint32_t key1;
+        uint32_t key2;
+        int16_t score;
+        int16_t depth;
+        uint8_t bestX;
+        uint8_t bestY;
+    };
+
+    struct MoveRecord {
+        uint8_t x;  // grid coordinates
+        uint8_t y;
+        int score;
+    };
+
+    struct Box {
+        uint8_t minX, minY, maxX, maxY;
+    };
+
+    GomokuAI();
+    ~GomokuAI();
+    GomokuAI(const GomokuAI&) = delete;
+    GomokuAI& operator=(const GomokuAI&) = delete;
+
+    void init();
+    // Returns the player (0 or 1) who just moved.
+    int placeStone(int x, int y);
+    void makeMove(int gx, int gy);
+    void undoMove();
+    // Board point of the chosen move; (255, 255) when no move is possible.
+    // depth > 0 searches to that depth, depth <= 0 deepens against the clock.
+    void search(int& x, int& y, int depth);
+    void growTable(uint32_t requested);
+
+    // 0 searches freely; the owner sets 1 to end a search, the clock sets 2.
+    void setStopFlag(int value) { m_stopFlag.store(value, std::memory_order_relaxed); }
+    int getStopFlag() const { return m_stopFlag.load(std::memory_order_relaxed); }
+    // Clock of the clock-limited search: a move may use min(turn, left / 7) - 30 ms.
+    void setTimeLimits(int turnLimitMs, int timeLeftMs)
+    {
+        m_turnLimitMs = turnLimitMs;
+        m_timeLeftMs = timeLeftMs;
+    }
+
+    // State inspection (tests, tools).
+    const Cell& cellAt(int gx, int gy) const { return m_grid[gx * kGridSize + gy]; }
+    int classCount(int player, int cls) const { return m_classCount[player][cls]; }
+    int moveCount() const { return m_moveCount; }
+    int sideToMove() const { return m_side; }
+    Box boundingBox() const { return m_box; }
+    uint32_t tableSlot() const { return m_slot; }
+    uint32_t tableKey1() const { return m_key1; }
+    uint32_t tableKey2() const { return m_key2; }
+    uint32_t tableUsed() const { return m_used; }
+    int nodeCount() const { return m_nodeCount; }
+
+    // Shared tables, exposed for tests.
+    static int lineCode(uint8_t own, uint8_t opponent);
+    static int orderingValue(uint8_t own, uint8_t opponent);
+    static int stoneValue(uint8_t own, uint8_t opponent);
+    static int stoneTupleCount();
+    static int classifyCell(const int codes[4]);
+
+    // Steps of the search, open to tests.
+    int checkThreats();
+    int evaluate() const;
+
+private:
+    int alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove);
+    int generateMoves(MoveRecord* moves);
+    int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
+    int scoreCell(const Cell& cell) const;
+    static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
+    void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
+    void updateCellClass(Cell& cell);
+    void updateLine(int index, int direction, int player, bool set);
+    static void buildTables();
+    bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
+    void endClockStop();
+    int64_t elapsedMs() const;
+    int timeBudgetMs() const;
+
+    std::atomic<int> m_stopFlag{0};
+    Cell m_grid[kGridSize * kGridSize];
+    int m_width = 15;
+    int m_height = 15;
+    int m_moveCount = 0;
+    int m_side = 0;
+    int m_other = 1;
+    int m_classCount[2][kClasses];
+    uint16_t m_moveStack[kStackSize];
+    int m_cellStack[kStackSize];
+    uint16_t m_boxMinStack[kStackSize];
+    uint16_t m_boxMaxStack[kStackSize];
+    Box m_box;
+    uint32_t m_used = 0;
+    uint32_t m_capacity = 0;
+    uint32_t m_slot = 0;
+    uint32_t m_key1 = 0;
+    uint32_t m_key2 = 0;
+    std::unique_ptr<TableEntry[]> m_table;
+    int m_nodeCount = 0;
+    int64_t m_searchStart = 0;
+    int m_turnLimitMs = 1000;
+    int m_timeLeftMs = 1000000000;
+    // Clock check spacing; kept per engine so that engines do not disturb each other.
+    int m_nodeCountdown = 0;
+};

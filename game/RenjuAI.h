@@ -1,0 +1,60 @@
+// Renju (rule 31) computer opponent and judge of one owner: its own move list
+// and board; the heavy machinery is the program's shared renju engine.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace renju {
+class RenjuSearch;
+}
+
+class RenjuAI {
+public:
+    static constexpr uint8_t kNoMove = 255;
+
+    // placeStone / checkLastMove answers.
+    enum Judgement { kNothing = 0, kForbidden = 1, kFive = 2, kInvalid = 3 };
+    // search answers: kMoveFound with a board point, or kNoMoveFound with (255, 255),
+    // which callers must never place on a board.
+    enum SearchResult { kMoveFound = 0, kNoMoveFound = 1 };
+
+    explicit RenjuAI(int depth = 9, int budgetMs = 30000, int timeLeftMs = 1000000000);
+
+    void reset();
+    // Adds the stone of the side to move (black on an even count) and judges it.
+    int placeStone(int x, int y);
+    int checkLastMove();
+    // Removes the last stone and returns its square (x + 16 y); 0 when there was none.
+    int undoMove();
+    // Timed search for the side to move; level is not used. Blocks the calling
+    // thread; run it on a worker to keep a screen responsive.
+    int search(uint8_t& x, uint8_t& y, int level, int seconds);
+
+    // Asks a running search to wind down; safe from any thread.
+    void setStop(bool stop) { stopFlag_.store(stop ? 1 : 0); }
+    bool stopRequested() const { return stopFlag_.load() != 0; }
+
+    int moveCount() const { return moveCount_; }
+    const uint8_t* moves() const { return moveList_; }
+    // 2 empty, 1 black, 0 white, by square x + 16 y.
+    int stoneAt(int x, int y) const { return board_[x + 16 * y]; }
+    // Depth of the last iteration and engine moves it made.
+    int depth() const { return depth_; }
+    int nodeCount() const { return nodeCount_; }
+    // An outer limit: an iteration starts only while it fits in a seventh of it.
+    void setTimeLeft(int ms) { timeLeft_ = ms; }
+
+private:
+    friend class renju::RenjuSearch;
+
+    uint8_t moveCount_ = 0;
+    uint8_t moveList_[225] = {};
+    uint8_t board_[256];
+    int32_t depth_;
+    int32_t nodeCount_ = 0;
+    int32_t searchStart_ = 0;
+    int32_t budget_;
+    int32_t timeLeft_;
+    std::atomic<int32_t> stopFlag_{0};
+};

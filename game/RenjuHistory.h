@@ -1,0 +1,35 @@
+// Per-colour list of all squares ordered by history score, best first; the
+// search takes its candidates from it without sorting.
+#pragma once
+
+#include <cstdint>
+
+namespace renju {
+
+class RenjuHistory {
+public:
+    RenjuHistory();
+
+    // Every square, x descending then y descending, score 0.
+    void clear();
+    // Adds 2^power and moves the square ahead of every square with a smaller score.
+    void reward(int colour, int square, int power);
+    // Scales every score down so the best becomes about 8, keeping the order.
+    void rescale();
+
+    int first(int colour) const { return next_[colour][kHead]; }
+    int next(int colour, int square) const { return next_[colour][square]; }
+    bool atEnd(int square) const { return square == kHead; }
+    uint64_t score(int colour, int square) const { return score_[colour][square]; }
+
+private:
+    static constexpr int kHead = 256;  // sentinel
+    void unlink(int colour, int square);
+    void insertBefore(int colour, int square, int before);
+
+    uint16_t next_[2][257];
+    uint16_t prev_[2][257];
+    uint64_t score_[2][257];
+};
+
+}  // namespace renju

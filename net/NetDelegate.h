@@ -1,0 +1,144 @@
+#pragma once
+// One TCP connection to a server: a network thread that connects, reads,
+// descrambles and writes, a send queue and a receive queue, and a per-frame
+// pump that hands received messages to the owner on the UI thread.
+//
+// Owners derive from it and implement onMessage. onConnected, onConnectTimeout
+// and onDisconnected run on the network thread; onMessage and onConnectFailed
+// on the UI thread. An owner stops the network thread in its own destructor
+// (stopNetworkThread) so that no callback reaches a half-destroyed object.
+
+#include "engine/base/Ref.h"
+#include "net/NetState.h"
+#include "net/PacketHeader.h"
+#include "net/PacketScrambler.h"
+#include "net/ReceiveBuffer.h"
+#include "net/Socket.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class NetDelegate : public cocos2d::Ref {
+public:
+    // One received packet, header included.
+    struct _SENDBUFFER {
+        std::vector<uint8_t> data;
+        int32_t sent = 0;
+        int32_t size = 0;
+    };
+
+    struct ServerAddress {
+        std::string host;
+        uint16_t port = 0;
+    };
+
+    struct Request {
+        uint16_t mainCommand = 0;
+        uint16_t subCommand = 0;
+    };
+
+    static constexpr size_t kReceiveBufferSize = 652800; // ten largest bodies
+    static constexpr int kMessagesPerFrame = 3;
+    static constexpr int kTransfersPerPass = 3; // reads, and writes, per pass
+    static constexpr int kPassMilliseconds = 50;
+    static constexpr float kPassSeconds = 0.05f;
+    static constexpr float kDefaultConnectTimeout = 6.18f;
+    static constexpr int kConnectFailedCode = 5;
+
+    enum DisconnectReason { REASON_CLOSED = 1, REASON_RECEIVE_ERROR = 2, REASON_PROTOCOL_ERROR = 4 };
+
+    NetDelegate();
+    ~NetDelegate() override;
+
+    void setServerAddress(const ServerAddress& address);
+    // Starts connecting without waiting; false when already connected,
+    // connecting or closing, or when the attempt failed at once.
+    bool connect();
+
+    // Remembers the request, connects first when needed, then queues it.
+    void sendRequest(uint16_t mainCommand, uint16_t subCommand);
+    void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
+    // Queues one message; bodies above 65,280 bytes are dropped.
+    void send(uint16_t mainCommand, uint16_t subCommand);
+    void send(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
+
+    // Orderly close: only from NET_CONNECTED. The network thread flushes the
+    // send queue, closes and reports onDisconnected(1).
+    bool closeOrderly();
+
+    NetState getState() const { return NetState(_state.load()); }
+    Request getLastRequest() const;
+    void clearLastRequest();
+
+    // The pump: hands at most 3 received messages to onMessage. Scheduled
+    // every frame from the first connect; callable directly as well.
+    void dispatchMessages(float dt = 0.f);
+
+    size_t receiveQueueSize() const;
+    size_t sendQueueSize() const;
+    // Text of the protocol error that ended the last connection, if any.
+    const char16_t* lastProtocolError() const { return _lastProtocolError.load(); }
+
+protected:
+    virtual void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) = 0;
+    virtual void onConnected() {}
+    virtual void onConnectTimeout() {}
+    virtual void onDisconnected(int reason) {}
+    virtual void onConnectFailed(int code) {}
+
+    void setConnectTimeout(float seconds) { _connectTimeout = seconds; }
+    // Unschedules the pump and ends the network thread; idempotent. Never
+    // call it on the network thread.
+    void stopNetworkThread();
+
+private:
+    struct QueuedPacket {
+        std::vector<uint8_t> plain; // header + body as the owner sent it
+        std::vector<uint8_t> wire;  // scrambled when its turn to be written comes
+        size_t sent = 0;            // bytes of `wire` already written
+    };
+
+    enum class ReadResult { AllHandled, InsidePacket, Ended };
+    enum class WriteResult { Progress, WouldBlock, Ended };
+
+    void start();
+    void threadLoop();
+    void serviceConnection();
+    void checkConnecting();
+    void finishOrderlyClose();
+    void waitForWork(int state);
+    ReadResult receivePackets();
+    bool handlePacket(std::vector<uint8_t>& packet);
+    WriteResult sendFrontPacket();
+    void endConnection(int reason);
+    void resetConnectionState();
+    void failReading(const char16_t* error);
+    void wake();
+    void schedulePump();
+    void unschedulePump();
+
+    std::atomic<uint32_t> _lastRequest{0};
+    std::atomic<bool> _running{false};
+    bool _pumpScheduled = false;
+    float _connectWait = 0.f;
+    float _connectTimeout = kDefaultConnectTimeout;
+    std::deque<_SENDBUFFER> _receiveQueue;
+    std::deque<QueuedPacket> _sendQueue;
+    ServerAddress _address;
+    Socket _socket;
+    mutable std::mutex _receiveMutex;
+    mutable std::mutex _sendMutex;
+    std::mutex _connectMutex;
+    ReceiveBuffer _receiveBuffer{kReceiveBufferSize, kMaxPacketSize};
+    PacketScrambler _scrambler{PacketScrambler::Role::Client};
+    std::atomic<int32_t> _state{NET_IDLE};
+    std::atomic<bool> _connectFailedPending{false};
+    std::atomic<const char16_t*> _lastProtocolError{nullptr};
+    std::thread _thread;
+    int _wakeFd = -1; // eventfd: ends the network thread's wait early
+};

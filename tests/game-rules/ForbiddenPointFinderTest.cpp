@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "game/CForbiddenPointFinder.h"
+#include "tests/game-rules/BoardPicture.h"
+
+namespace {
+
+constexpr int kBlack = CForbiddenPointFinder::kBlack;
+constexpr int kWhite = CForbiddenPointFinder::kWhite;
+
+// Sets the stones straight into the board and builds the list once.
+void load(CForbiddenPointFinder& finder, const BoardPicture& picture)
+{
+    finder.Clear();
+    for (const auto& p : picture.black)
+        finder.SetCell(p.x, p.y, kBlack);
+    for (const auto& p : picture.white)
+        finder.SetCell(p.x, p.y, kWhite);
+    finder.FindForbiddenPoints();
+}
+
+struct ForbiddenCase {
+    const char* name;
+    std::string picture;  // 'M' is the point under test
+    bool forbidden;
+};
+
+void PrintTo(const ForbiddenCase& c, std::ostream* out) { *out << c.name; }
+
+class ForbiddenPointTable : public ::testing::TestWithParam<ForbiddenCase> {};
+
+TEST_P(ForbiddenPointTable, ListsThePointExactlyWhenForbidden)
+{
+    const ForbiddenCase& c = GetParam();
+    const BoardPicture picture = BoardPicture::parse(c.picture);
+    CForbiddenPointFinder finder;
+    load(finder, picture);
+    const BoardPoint m = picture.mark('M');
+    EXPECT_EQ(finder.IsListedForbidden(m.x, m.y), c.forbidden) << c.name;
+    // Black on the point is judged from that list.
+    EXPECT_EQ(finder.AddStone(m.x, m.y, kBlack), c.forbidden ? 3 : 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ForbiddenPointTable,
+    ::testing::Values(
+        ForbiddenCase{"double three", boardRows({"........X......", "........X......", "......XXM......"}, 5), true},
+        ForbiddenCase{"four three is allowed", boardRows({".......X.......", ".......X.......", "...OXXXM......."}, 5), false},
+        ForbiddenCase{"double four on two lines",
+                      boardRows({".......O.......", ".......X.......", ".......X.......", ".......X.......", "...OXXXM......."}, 3), true},
+        ForbiddenCase{"double four X.XMX.X on one line", boardRows({"...X.XMX.X....."}, 7), true},
+        ForbiddenCase{"double four XXX.M.XXX on one line", boardRows({"..XXX.M.XXX...."}, 7), true},
+        ForbiddenCase{"overline", boardRows({"..XXXMXX......."}, 7), true},
+        // The horizontal three's only straight-four point (x=5) is itself a
+        // double three once M stands, so that three is false.
+        ForbiddenCase{"three whose four point is forbidden is not open",
+                      boardRows({"...X.X..X......", "....XX..X......", "......XXM.O...."}, 5), false},
+        ForbiddenCase{"same three with a playable four point",
+                      boardRows({".....X..X......", ".....X..X......", "......XXM.O...."}, 5), true},
+        ForbiddenCase{"three one short of the left edge is open", boardRows({".X.............", ".X.............", ".MXX..........."}, 5), true},
+        ForbiddenCase{"three reaching the left edge is not open", boardRows({"..X............", "..X............", "XXM............"}, 5), false},
+        ForbiddenCase{"three one short of the right edge is open", boardRows({".............X.", ".............X.", "...........XXM."}, 5), true},
+        ForbiddenCase{"three reaching the right edge is not open", boardRows({"............X..", "............X..", "............MXX"}, 5), false},
+        ForbiddenCase{"three one short of the top edge is open", boardRows({".....XXM.......", ".......X.......", ".......X......."}, 1), true},
+        ForbiddenCase{"three reaching the top edge is not open", boardRows({".......X.......", ".......X.......", ".....XXM......."}, 0), false},
+        ForbiddenCase{"three reaching the bottom edge is not open", boardRows({".....XXM.......", ".......X.......", ".......X......."}, 12), false}));
+
+TEST(ForbiddenPointFinder, EmptyBoardHasNoForbiddenPoints)
+{
+    CForbiddenPointFinder finder;
+    finder.FindForbiddenPoints();
+    EXPECT_EQ(finder.GetForbiddenCount(), 0);
+}
+
+TEST(ForbiddenPointFinder, ExactFiveWinsEvenOnAnOverlinePoint)
+{
+    // M makes an exact five across and a six down.
+    const BoardPicture picture = BoardPicture::parse(boardRows(
+        {"......X........", "......X........", "......X........", "......X........", "......X........", "..XXXXM........"}, 2));
+    CForbiddenPointFinder finder;
+    load(finder, picture);
+    const BoardPoint m = picture.mark('M');
+    EXPECT_FALSE(finder.IsListedForbidden(m.x, m.y));
+    EXPECT_EQ(finder.AddStone(m.x, m.y, kBlack), 1);
+    EXPECT_EQ(finder.GetForbiddenCount(), 0);
+    EXPECT_EQ(finder.GetCell(m.x, m.y), kBlack);
+}
+
+TEST(ForbiddenPointFinder, WhiteSixIsAFiveAndBlackSixIsForbidden)
+{
+    const std::string line = boardRows({"..XXXMXX......."}, 7);
+    CForbiddenPointFinder finder;
+    load(finder, BoardPicture::parse(line));
+    EXPECT_EQ(finder.AddStone(5, 7, kBlack), 3);
+    EXPECT_EQ(finder.GetForbiddenCount(), 0);
+    EXPECT_EQ(finder.GetCell(5, 7), kBlack) << "a forbidden stone is stored too";
+
+    std::string whiteLine = line;
+    for (char& c : whiteLine)
+        if (c == 'X')
+            c = 'O';
+    load(finder, BoardPicture::parse(whiteLine));
+    EXPECT_EQ(finder.AddStone(5, 7, kWhite), 2);
+}
+
+TEST(ForbiddenPointFinder, WhiteIsNeverForbidden)
+{
+    const BoardPicture picture = BoardPicture::parse(
+        boardRows({"...O.O.........", "....O..........", "...OOM.O.......", "....O..O.......", "..O.O.OO......."}, 5));
+    CForbiddenPointFinder finder;
+    load(finder, picture);
+    EXPECT_EQ(finder.GetForbiddenCount(), 0);
+    const BoardPoint m = picture.mark('M');
+    EXPECT_EQ(finder.AddStone(m.x, m.y, kWhite), 0);
+}
+
+TEST(ForbiddenPointFinder, ChecksLeaveTheBoardUnchanged)
+{
+    const BoardPicture picture = BoardPicture::parse(boardRows({"...X.X..X......", "....XX..X......", "......XXM.O...."}, 5));
+    CForbiddenPointFinder finder;
+    load(finder, picture);
+    int before[15][15];
+    for (int a = 0; a < 15; ++a)
+        for (int b = 0; b < 15; ++b)
+            before[a][b] = finder.GetCell(a, b);
+    for (int a = 0; a < 15; ++a)
+        for (int b = 0; b < 15; ++b) {
+            finder.IsDoubleThree(a, b);
+            finder.IsDoubleFour(a, b);
+            finder.IsOverline(a, b);
+        }
+    for (int a = 0; a < 15; ++a)
+        for (int b = 0; b < 15; ++b)
+            ASSERT_EQ(finder.GetCell(a, b), before[a][b]) << a << "," << b;
+}
+
+TEST(ForbiddenPointFinder, OpenFourKinds)
+{
+    CForbiddenPointFinder finder;
+    load(finder, BoardPicture::parse(boardRows({"....XX.X......."}, 7)));
+    EXPECT_EQ(finder.IsOpenFour(6, 7, kBlack, 1), 1) << "straight four";
+    load(finder, BoardPicture::parse(boardRows({"...X.X.X.X....."}, 7)));
+    EXPECT_EQ(finder.IsOpenFour(6, 7, kBlack, 1), 2) << "two fours on one line";
+    load(finder, BoardPicture::parse(boardRows({"XXX............"}, 7)));
+    EXPECT_EQ(finder.IsOpenFour(3, 7, kBlack, 1), 0) << "run touches the edge";
+    EXPECT_TRUE(finder.IsFour(3, 7, 1));
+    EXPECT_FALSE(finder.IsFiveInDirection(3, 7, 5)) << "no such direction";
+}
+
+}  // namespace

@@ -1,0 +1,379 @@
+#include "engine/base/Director.h"
+#include "net/NetDelegate.h"
+#include "net/PacketHeader.h"
+#include "net/ProtocolErrors.h"
+#include "tests/net/TestClient.h"
+#include "tests/server/ClosedPort.h"
+#include "tests/server/ServerScript.h"
+#include "tests/server/ServerSession.h"
+#include "tests/server/SilentPort.h"
+#include "tests/server/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+Bytes numbered(uint32_t number, size_t size)
+{
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = uint8_t(number * 31 + i);
+    }
+    std::memcpy(bytes.data(), &number, sizeof number);
+    return bytes;
+}
+
+uint32_t numberOf(const Bytes& bytes)
+{
+    uint32_t number;
+    std::memcpy(&number, bytes.data(), sizeof number);
+    return number;
+}
+
+std::u16string text(const char16_t* value) { return value ? value : u""; }
+
+class Connection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        client.setPort(server.port());
+    }
+
+    // Connects and sends a first message, so both key streams run.
+    void connectAndGreet()
+    {
+        ++greetings;
+        ASSERT_TRUE(client.connect());
+        ASSERT_TRUE(client.waitForEvent("connected", TestClient::kWait, greetings));
+        client.send(1, 1);
+        ASSERT_TRUE(server.waitForMessage(1, 1, greetings));
+    }
+
+    int greetings = 0;
+
+    TestServer server;
+    TestClient client; // declared last: its thread ends before the server goes
+};
+
+TEST_F(Connection, FirstPacketCarriesTheSeedAndTheSecondDoesNot)
+{
+    connectAndGreet();
+    client.send(1, 2, Bytes{7, 8, 9}.data(), 3);
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    const auto messages = server.received();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].wireSize, kPacketHeaderSize + kKeySeedSize);
+    EXPECT_EQ(messages[1].wireSize, kPacketHeaderSize + 3);
+    EXPECT_EQ(messages[1].payload, (Bytes{7, 8, 9}));
+    EXPECT_TRUE(server.errors().empty());
+}
+
+TEST_F(Connection, KeepAliveIsEchoedAndOtherMainZeroIsDropped)
+{
+    // Client 1/1; server: probe 0/1, 0/2, then an ordinary 1/0.
+    server.on(1, 1, Behaviour().reply(0, 1, {1, 2, 3, 4}).reply(0, 2, {9}).reply(1, 0));
+    connectAndGreet();
+
+    ASSERT_TRUE(server.waitForMessage(0, 1));
+    EXPECT_EQ(server.received(0, 1)[0].payload, (Bytes{1, 2, 3, 4}));
+    ASSERT_TRUE(client.waitForQueued(1));
+    client.pump();
+    const auto delivered = client.delivered();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].mainCommand, 1);
+    EXPECT_EQ(delivered[0].subCommand, 0);
+    EXPECT_TRUE(delivered[0].payload.empty());
+}
+
+TEST_F(Connection, PumpHandsOverThreeMessagesPerFrame)
+{
+    Behaviour five;
+    for (uint16_t sub = 1; sub <= 5; ++sub) {
+        five.reply(2, sub, Bytes(sub, uint8_t(sub)));
+    }
+    server.on(1, 1, five);
+    connectAndGreet();
+    ASSERT_TRUE(client.waitForQueued(5));
+
+    EXPECT_EQ(client.pump(), 3u);
+    EXPECT_EQ(client.pump(), 2u);
+    EXPECT_EQ(client.pump(), 0u);
+    const auto delivered = client.delivered();
+    ASSERT_EQ(delivered.size(), 5u);
+    for (uint16_t sub = 1; sub <= 5; ++sub) {
+        EXPECT_EQ(delivered[sub - 1].subCommand, sub);
+        EXPECT_EQ(delivered[sub - 1].payload, Bytes(sub, uint8_t(sub)));
+    }
+}
+
+TEST_F(Connection, PacketSplitAcrossManySegmentsArrivesOnceWhole)
+{
+    connectAndGreet();
+    const Bytes body = numbered(5, 700);
+    server.sendSplit(3, 7, body, 3, 1ms); // even the header comes in pieces
+    server.send(3, 8, {1});
+    ASSERT_TRUE(client.waitForQueued(2));
+    client.pump();
+    const auto delivered = client.delivered();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0].subCommand, 7);
+    EXPECT_EQ(delivered[0].payload, body);
+    EXPECT_EQ(delivered[1].subCommand, 8);
+}
+
+TEST_F(Connection, ScriptedBehavioursAnswerAsWritten)
+{
+    std::istringstream text("on 1 4 reply 1 103\non 1 4 reply 1 104 0102\n");
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text, error)) << error;
+    script.applyTo(server);
+    connectAndGreet();
+    client.send(1, 4);
+    ASSERT_TRUE(client.waitForQueued(2));
+    client.pump();
+    const auto delivered = client.delivered();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0].subCommand, 103);
+    EXPECT_EQ(delivered[1].subCommand, 104);
+    EXPECT_EQ(delivered[1].payload, (Bytes{1, 2}));
+}
+
+TEST_F(Connection, FrameLoopRunsThePump)
+{
+    server.on(1, 1, Behaviour().reply(2, 1).reply(2, 2).reply(2, 3).reply(2, 4));
+    connectAndGreet();
+    ASSERT_TRUE(client.waitForQueued(4));
+    cocos2d::Director::getInstance()->mainLoop(0.04f);
+    EXPECT_EQ(client.delivered().size(), 3u);
+    cocos2d::Director::getInstance()->mainLoop(0.04f);
+    EXPECT_EQ(client.delivered().size(), 4u);
+}
+
+struct ProtocolFault {
+    const char* name;
+    std::function<void(TestServer&)> inject;
+    const char16_t* error;
+    size_t goodBefore = 0;
+};
+
+class ProtocolFaults : public Connection, public ::testing::WithParamInterface<ProtocolFault> {};
+
+TEST_P(ProtocolFaults, EndTheConnectionWithReasonFour)
+{
+    connectAndGreet();
+    GetParam().inject(server);
+    ASSERT_TRUE(client.waitForEvent("disconnected 4"));
+    EXPECT_EQ(client.getState(), NET_IDLE);
+    EXPECT_EQ(text(client.lastProtocolError()), text(GetParam().error));
+    EXPECT_EQ(client.receiveQueueSize(), GetParam().goodBefore); // what came whole before the fault stays
+    EXPECT_EQ(client.events(), (std::vector<std::string>{"connected", "disconnected 4"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Received, ProtocolFaults,
+    ::testing::Values(
+        ProtocolFault{"FlippedBodyBit", [](TestServer& s) { s.sendWithWrongCheckCode(1, 5, {1, 2, 3}); },
+                      kErrorCheckCode},
+        ProtocolFault{"FlippedBitHeaderOnly", [](TestServer& s) { s.sendWithWrongCheckCode(1, 5, {}); },
+                      kErrorCheckCode},
+        ProtocolFault{"KindThree", [](TestServer& s) { s.sendRaw(TestServer::rawHeader(3, 8)); }, kErrorBadKind},
+        ProtocolFault{"SizeAboveLimit",
+                      [](TestServer& s) { s.sendRaw(TestServer::rawHeader(2, uint16_t(kMaxPacketSize + 1))); },
+                      kErrorTooLarge},
+        ProtocolFault{"SizeBelowHeader", [](TestServer& s) { s.sendRaw(TestServer::rawHeader(2, 7)); },
+                      kErrorTooSmall},
+        ProtocolFault{"SizeZero", [](TestServer& s) { s.sendRaw(TestServer::rawHeader(2, 0)); }, kErrorTooSmall},
+        ProtocolFault{"GarbageAfterAGoodPacket",
+                      [](TestServer& s) {
+                          s.send(1, 6);
+                          s.sendRaw({0xde, 0xad, 0xbe, 0xef, 0x01, 0x02, 0x03, 0x04, 0x05});
+                      },
+                      kErrorBadKind, 1}),
+    [](const ::testing::TestParamInfo<ProtocolFault>& info) { return std::string(info.param.name); });
+
+TEST_F(Connection, DataBeforeTheFirstSendEndsTheConnection)
+{
+    server.send(1, 100, {1, 2}); // goes out as soon as the client is accepted
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.waitForEvent("disconnected 4"));
+    EXPECT_EQ(text(client.lastProtocolError()), text(kErrorNothingSentYet));
+    EXPECT_EQ(client.getState(), NET_IDLE);
+}
+
+TEST_F(Connection, PeerCloseEndsWithReasonTwo)
+{
+    connectAndGreet();
+    server.closeClient();
+    ASSERT_TRUE(client.waitForEvent("disconnected 2"));
+    EXPECT_EQ(client.getState(), NET_IDLE);
+    EXPECT_EQ(client.lastProtocolError(), nullptr);
+}
+
+TEST_F(Connection, HalfAPacketIsHeldUntilTheConnectionEnds)
+{
+    connectAndGreet();
+    server.sendHalfPacket(4, 1, Bytes(40, 1));
+    server.pause(100ms);
+    server.closeClient();
+    ASSERT_TRUE(client.waitForEvent("disconnected 2"));
+    EXPECT_EQ(client.receiveQueueSize(), 0u);
+}
+
+TEST_F(Connection, LargestBodyIsSentAndOneByteMoreIsDropped)
+{
+    connectAndGreet();
+    const Bytes largest = numbered(1, kMaxPayloadSize);
+    const Bytes tooLarge(kMaxPayloadSize + 1, 0x55);
+    client.send(5, 1, largest.data(), largest.size());
+    client.send(5, 2, tooLarge.data(), tooLarge.size());
+    client.send(5, 3);
+    ASSERT_TRUE(server.waitForMessage(5, 3));
+    const auto messages = server.received();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].subCommand, 1);
+    EXPECT_EQ(messages[1].payload, largest);
+    EXPECT_EQ(messages[2].subCommand, 3);
+}
+
+TEST_F(Connection, OrderlyCloseFlushesTheQueueThenReportsReasonOne)
+{
+    connectAndGreet();
+    for (uint16_t sub = 1; sub <= 3; ++sub) {
+        const Bytes body = numbered(sub, 2000);
+        client.send(6, sub, body.data(), body.size());
+    }
+    ASSERT_TRUE(client.closeOrderly());
+    ASSERT_TRUE(client.waitForEvent("disconnected 1"));
+    EXPECT_EQ(client.getState(), NET_CLOSED);
+    EXPECT_FALSE(client.closeOrderly()); // only from NET_CONNECTED
+    ASSERT_TRUE(server.waitForMessage(6, 3));
+    const auto messages = server.received();
+    ASSERT_EQ(messages.size(), 4u);
+    for (uint16_t sub = 1; sub <= 3; ++sub) {
+        EXPECT_EQ(messages[sub].subCommand, sub);
+        EXPECT_EQ(messages[sub].payload, numbered(sub, 2000));
+    }
+    ASSERT_TRUE(server.waitForSessionClosed(1));
+
+    // The next connection starts a new key exchange.
+    connectAndGreet();
+    EXPECT_EQ(server.received().back().session, 2);
+    EXPECT_EQ(server.received().back().wireSize, kPacketHeaderSize + kKeySeedSize);
+    EXPECT_TRUE(server.errors().empty());
+}
+
+TEST(BrokenConnection, QueuedMessagesGoOutWholeOnTheNextConnection)
+{
+    TestServer::Options options;
+    options.socketBufferSize = 65536;
+    TestServer server(options);
+    TestClient client;
+    client.setPort(server.port());
+    server.on(1, 1, Behaviour().then([](ServerSession& session, const ReceivedMessage&) { session.stopReading(); }));
+    ASSERT_TRUE(client.connect());
+    client.send(1, 1);
+    ASSERT_TRUE(server.waitForMessage(1, 1));
+
+    // Far more than the socket buffers hold: most stay queued.
+    constexpr uint32_t kCount = 150;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        const Bytes body = numbered(i, kMaxPayloadSize);
+        client.send(7, 1, body.data(), body.size());
+    }
+    server.closeClient();
+    ASSERT_TRUE(server.waitForSessionClosed(1));
+    ASSERT_NE(client.waitForDisconnect(), 0); // 2 from the read, or 4 from a write
+    // What the kernels held is lost with the connection; what is still
+    // queued must go out whole on the next one, under its own keys.
+    const size_t queued = client.sendQueueSize();
+    ASSERT_GT(queued, 0u);
+    const size_t before = server.received(7, 1).size();
+
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(server.waitForMessage(7, 1, before + queued, 30s)) << server.received(7, 1).size() - before;
+    std::vector<uint32_t> numbers;
+    for (const ReceivedMessage& message : server.received(7, 1)) {
+        if (message.session == 2) {
+            ASSERT_EQ(message.payload, numbered(numberOf(message.payload), kMaxPayloadSize));
+            numbers.push_back(numberOf(message.payload));
+        }
+    }
+    ASSERT_EQ(numbers.size(), queued);
+    for (size_t i = 0; i < queued; ++i) {
+        EXPECT_EQ(numbers[i], kCount - queued + i);
+    }
+    EXPECT_EQ(server.received(7, 1)[before].wireSize, kPacketHeaderSize + kKeySeedSize + kMaxPayloadSize);
+    EXPECT_TRUE(server.errors().empty());
+    EXPECT_EQ(client.sendQueueSize(), 0u);
+}
+
+TEST(ConnectionAttempts, ConnectTimesOutAgainstAPortThatNeverAnswers)
+{
+    SilentPort silent;
+    if (!silent.isSilent()) {
+        GTEST_SKIP() << "the kernel answered every handshake";
+    }
+    TestClient client;
+    client.setPort(silent.port());
+    client.setConnectTimeout(0.5f);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.connect());
+    EXPECT_FALSE(client.connect()); // still connecting
+    ASSERT_TRUE(client.waitForEvent("timeout"));
+    // Counted in passes of about 50 ms; the first comes at once.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
+    EXPECT_EQ(client.getState(), NET_CLOSED);
+    EXPECT_EQ(client.events(), std::vector<std::string>{"timeout"});
+}
+
+TEST(ConnectionAttempts, RefusedConnectionIsReportedOnThePumpingThread)
+{
+    ClosedPort closed;
+    TestClient client;
+    client.setPort(closed.port());
+    client.connect();
+    ASSERT_TRUE(client.pumpUntilEvent("failed 5"));
+    EXPECT_EQ(client.getState(), NET_CONNECT_FAILED);
+    EXPECT_EQ(client.connectFailedThread(), std::this_thread::get_id());
+}
+
+TEST(ConnectionAttempts, UnresolvableHostFailsAtOnce)
+{
+    TestClient client;
+    client.setServerAddress(NetDelegate::ServerAddress{"no-such-host.invalid", 1});
+    EXPECT_FALSE(client.connect());
+    EXPECT_EQ(client.events(), std::vector<std::string>{"failed 5"});
+    EXPECT_EQ(client.getState(), NET_CONNECT_FAILED);
+}
+
+TEST(ConnectionAttempts, RequestIsQueuedThroughAFailedConnectAndSentOnTheNextOne)
+{
+    ClosedPort closed;
+    TestServer server;
+    TestClient client;
+    client.setPort(closed.port());
+    client.sendRequest(1, 2, "ab", 2);
+    EXPECT_EQ(client.getLastRequest().mainCommand, 1);
+    EXPECT_EQ(client.getLastRequest().subCommand, 2);
+    EXPECT_EQ(client.sendQueueSize(), 1u);
+    ASSERT_TRUE(client.pumpUntilEvent("failed 5"));
+
+    client.setPort(server.port());
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    EXPECT_EQ(server.received(1, 2)[0].payload, (Bytes{'a', 'b'}));
+    client.clearLastRequest();
+    EXPECT_EQ(client.getLastRequest().mainCommand, 0);
+}
+
+} // namespace

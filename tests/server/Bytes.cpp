@@ -1,0 +1,56 @@
+#include "tests/server/Bytes.h"
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool parseHex(const std::string& text, Bytes& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '-') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) {
+            return false;
+        }
+        const int high = hexValue(c);
+        const int low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        out.push_back(uint8_t(high * 16 + low));
+        i += 2;
+    }
+    return true;
+}
+
+std::string toHex(const Bytes& bytes, size_t maxBytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < bytes.size() && i < maxBytes; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    if (bytes.size() > maxBytes) {
+        text += "...";
+    }
+    return text;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// One client connection of the test server: the server side of the framing
+// and scrambling, and the queue of scripted actions. Everything here runs on
+// the server thread; handlers call the sending operations.
+
+#include "net/PacketScrambler.h"
+#include "net/ReceiveBuffer.h"
+#include "tests/server/Bytes.h"
+#include "tests/server/ReceivedMessage.h"
+#include "tests/server/ServerAction.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class ServerSession {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ServerSession(int id, int handle);
+    ~ServerSession();
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
+
+    int id() const { return _id; }
+    bool isOpen() const { return _handle >= 0; }
+    uint32_t seed() const { return _seed; }
+
+    // Scripted output, run in the order queued.
+    void reply(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload = {});
+    void sendRaw(const Bytes& bytes);
+    void sendWithWrongCheckCode(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
+    void sendSplit(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload, size_t chunkSize,
+                   std::chrono::milliseconds gap);
+    void sendHalfPacket(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
+    void pause(std::chrono::milliseconds duration);
+    void close();
+    void stopReading();
+    void resumeReading();
+    void push(ServerAction action);
+
+    // Server loop.
+    int handle() const { return _handle; }
+    bool wantsRead() const { return _handle >= 0 && _reading; }
+    bool wantsWrite() const { return _handle >= 0 && _outStart < _outbox.size(); }
+    // Reads what the socket holds and splits it into messages. False when
+    // the connection ended (peer closed, read error or bad packet: `error`).
+    bool readMessages(std::vector<ReceivedMessage>& messages, std::string& error);
+    // Runs the actions that are due and writes what it can.
+    void runActions(Clock::time_point now);
+    // When the next paused action becomes due, if one waits.
+    bool nextDue(Clock::time_point& due) const;
+    void closeNow();
+
+private:
+    bool takeMessage(std::vector<uint8_t>& packet, std::vector<ReceivedMessage>& messages, std::string& error);
+    void runPacket(ServerAction& action);
+    void flush();
+
+    int _id;
+    int _handle;
+    bool _reading = true;
+    bool _seeded = false;
+    uint32_t _seed = 0;
+    PacketScrambler _scrambler{PacketScrambler::Role::Server};
+    ReceiveBuffer _input;
+    std::deque<ServerAction> _actions;
+    Clock::time_point _holdUntil{};
+    Bytes _outbox;
+    size_t _outStart = 0;
+};

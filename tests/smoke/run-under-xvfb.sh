@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Smoke test of the real program: start it on a virtual X display, wait until
+# it has drawn, check a screenshot of the display has non-black pixels, end it
+# with SIGTERM (it must exit cleanly) and keep the screenshot in
+# <build dir>/screenshots/. Xvfb is always stopped.
+#   usage: run-under-xvfb.sh <build dir>
+set -euo pipefail
+
+build=$(cd "${1:?usage: run-under-xvfb.sh <build dir>}" && pwd)
+program="$build/app/qingping"
+shots="$build/screenshots"
+work=$(mktemp -d)
+mkdir -p "$shots"
+[ -x "$program" ] || { echo "smoke: $program is missing" >&2; exit 1; }
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+display=""
+for n in $(seq 91 160); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "smoke: no free X display" >&2; exit 1; }
+
+Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "smoke: Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+export DISPLAY=":$display"
+
+SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+
+# Wait until the program has drawn something that is not black.
+shot="$work/display.png"
+drawn=no
+for _ in $(seq 1 60); do
+  sleep 0.5
+  kill -0 "$app_pid" 2>/dev/null || break
+  if xwd -root -silent >"$work/display.xwd" 2>/dev/null && convert "xwd:$work/display.xwd" "png:$shot" 2>/dev/null; then
+    brightest=$(convert "$shot" -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
+    if awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then drawn=yes; break; fi
+  fi
+done
+
+if [ "$drawn" != yes ]; then
+  echo "smoke: the program drew nothing visible" >&2
+  cat "$work/program.log" >&2 || true
+  [ -f "$shot" ] && cp "$shot" "$shots/smoke-xvfb-failed.png"
+  exit 1
+fi
+cp "$shot" "$shots/smoke-xvfb.png"
+
+# End it the way a session manager would; it must leave through its normal exit.
+kill -TERM "$app_pid"
+status=""
+for _ in $(seq 1 100); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    set +e; wait "$app_pid"; status=$?; set -e
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$status" ]; then
+  echo "smoke: the program did not end after SIGTERM" >&2
+  exit 1
+fi
+app_pid=""
+if [ "$status" -ne 0 ]; then
+  echo "smoke: the program exited with status $status" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
+fi
+echo "smoke: ok (screenshot $shots/smoke-xvfb.png)"

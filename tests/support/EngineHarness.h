@@ -1,0 +1,84 @@
+#pragma once
+// Starts the engine without a window (SDL dummy drivers, a software renderer
+// on a 1280x720 surface by default), steps frames at 25 fps, injects input
+// through the window's real event translation, reads pixels and writes PNG
+// screenshots to $QP_SCREENSHOT_DIR. Destroying it tears the engine down so
+// the next test starts clean.
+
+#include "engine/base/Types.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace cocos2d {
+class Director;
+class GLViewImpl;
+class Scene;
+} // namespace cocos2d
+
+namespace qptest {
+
+class EngineHarness {
+public:
+    // design size 0 = the window size. SHOW_ALL letterboxing.
+    explicit EngineHarness(int windowWidth = 1280, int windowHeight = 720, float designWidth = 0, float designHeight = 0);
+    ~EngineHarness();
+    EngineHarness(const EngineHarness&) = delete;
+    EngineHarness& operator=(const EngineHarness&) = delete;
+
+    cocos2d::GLViewImpl* view() const { return _view; }
+    cocos2d::Director* director() const;
+
+    // runWithScene (first time) or replaceScene, then one frame so it is on screen.
+    void show(cocos2d::Scene* scene);
+    // n frames of dt seconds each (Director::mainLoop(dt)).
+    void step(int frames = 1, float dt = 0.04f);
+
+    // Design point (origin bottom-left) -> window pixel (origin top-left).
+    cocos2d::Vec2 designToWindow(const cocos2d::Vec2& design) const;
+
+    // Left button = touch, at window pixels.
+    void pressAtWindow(int x, int y);
+    void moveToWindow(int x, int y);
+    void releaseAtWindow(int x, int y);
+    void clickAtWindow(int x, int y);
+    // The same at design coordinates.
+    void press(const cocos2d::Vec2& design);
+    void moveTo(const cocos2d::Vec2& design);
+    void release(const cocos2d::Vec2& design);
+    void click(const cocos2d::Vec2& design);
+    // Right button press and release.
+    void rightClick(const cocos2d::Vec2& design);
+    // SDL convention: positive = away from the user (the engine reports it negative).
+    void wheel(float dy);
+    // SDL key code (SDLK_ESCAPE ...): press then release.
+    void tapKey(int sdlKey);
+    void keyDown(int sdlKey);
+    void keyUp(int sdlKey);
+    void typeText(const std::string& utf8);
+    void requestClose();
+
+    cocos2d::Color4B pixelAtWindow(int x, int y) const;
+    cocos2d::Color4B pixelAt(const cocos2d::Vec2& design) const;
+    // Writes <QP_SCREENSHOT_DIR or ./screenshots>/<name>.png; returns the path ("" on failure).
+    std::string screenshot(const std::string& name) const;
+
+private:
+    cocos2d::GLViewImpl* _view = nullptr; // retained
+    bool _sceneRunning = false;
+};
+
+// gtest fixture owning one harness per test.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine = std::make_unique<EngineHarness>(); }
+    void TearDown() override { engine.reset(); }
+    std::unique_ptr<EngineHarness> engine;
+};
+
+// Colour channels within tolerance.
+::testing::AssertionResult colorNear(const cocos2d::Color4B& actual, const cocos2d::Color4B& expected, int tolerance = 3);
+
+} // namespace qptest
