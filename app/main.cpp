@@ -1,9 +1,16 @@
-// Entry point: create the application delegate and run the engine's loop.
+// Entry point. The crash reporter is installed by a static initializer so a
+// failure anywhere from here on leaves a report.
 
 #include "app/AppDelegate.h"
+#include "app/CrashReporter.h"
+
+namespace {
+const bool crashReporterInstalled = CrashReporter::install();
+} // namespace
 
 int main()
 {
+    (void)crashReporterInstalled;
     AppDelegate app;
     return cocos2d::Application::getInstance()->run();
 }

@@ -42,10 +42,10 @@ tagUniqueItemInfo uniqueItemFrom(const cocos2d::ValueMap& row)
     return info;
 }
 
-tagCollectionTypeInfo collectionTypeFrom(const cocos2d::ValueMap& row)
+// The columns the card-set and property-type tables share.
+template <class TypeInfo>
+void readTypeRange(TypeInfo& info, const cocos2d::ValueMap& row)
 {
-    tagCollectionTypeInfo info;
-    info.subTypeId = uint16_t(integerField(row, "SubTypeID"));
     info.itemCounts = uint16_t(integerField(row, "ItemCounts"));
     info.itemIdBegin = uint16_t(integerField(row, "ItemIDBegin"));
     info.itemIdEnd = uint16_t(integerField(row, "ItemIDEnd"));
@@ -53,6 +53,13 @@ tagCollectionTypeInfo collectionTypeFrom(const cocos2d::ValueMap& row)
     info.color = uint16_t(integerField(row, "Color"));
     info.name = textField(row, "Name");
     info.sourceDescription = textField(row, "SourceDescription");
+}
+
+tagCollectionTypeInfo collectionTypeFrom(const cocos2d::ValueMap& row)
+{
+    tagCollectionTypeInfo info;
+    info.subTypeId = uint16_t(integerField(row, "SubTypeID"));
+    readTypeRange(info, row);
     info.gold = integerField(row, "Gold");
     info.silver = integerField(row, "Silver");
     info.experience = integerField(row, "Experience");
@@ -65,13 +72,7 @@ tagPropertyTypeInfo propertyTypeFrom(const cocos2d::ValueMap& row)
 {
     tagPropertyTypeInfo info;
     info.itemTypeId = uint16_t(integerField(row, "ItemTypeID"));
-    info.itemCounts = uint16_t(integerField(row, "ItemCounts"));
-    info.itemIdBegin = uint16_t(integerField(row, "ItemIDBegin"));
-    info.itemIdEnd = uint16_t(integerField(row, "ItemIDEnd"));
-    info.source = uint16_t(integerField(row, "Source"));
-    info.color = uint16_t(integerField(row, "Color"));
-    info.name = textField(row, "Name");
-    info.sourceDescription = textField(row, "SourceDescription");
+    readTypeRange(info, row);
     return info;
 }
 

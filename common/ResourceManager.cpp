@@ -67,6 +67,12 @@ void ResourceManager::unloadAtlas(unsigned set)
     }
 }
 
+void ResourceManager::setPlazaRequester(IPlazaRequester* requester)
+{
+    _faces.setRequester(requester);
+    _societyNames.setRequester(requester);
+}
+
 void ResourceManager::extendLoadingBar()
 {
     if (!_progress) {
@@ -112,8 +118,10 @@ bool ResourceManager::loadNextStep(int frameCounter)
     case 6:
         loadAtlas(9); // society
         break;
+    case 7:
+        loadSocietyNames();
+        break;
     default:
-        // Step 7 belongs to the society-name cache, which has no loader yet;
         // 8 and 9 only move the bar.
         break;
     }

@@ -1,15 +1,20 @@
 #pragma once
 // Owner of the shared picture resources and small caches: the texture
 // atlases and their step-wise loading at start, enciphered single images,
-// names of the standard pictures and the word filter. UI thread only.
+// names of the standard pictures, the word filter, the custom-face cache and
+// the society-name cache. UI thread only.
 
+#include "common/CustomFaceCache.h"
+#include "common/SocietyNameCache.h"
 #include "common/WordFilter.h"
 #include "engine/base/Data.h"
 
 #include <cstdint>
 #include <string>
 
+class ICustomFaceObserver;
 class ILoadingProgress;
+class IPlazaRequester;
 
 namespace cocos2d {
 class Sprite;
@@ -64,6 +69,43 @@ public:
     // redirect picture names.
     static std::string getFrameName(const std::string& name);
 
+    // The plaza registers itself while it exists (face and society-name
+    // requests); the main scene passes arrived faces on to open screens.
+    void setPlazaRequester(IPlazaRequester* requester);
+    void setCustomFaceObserver(ICustomFaceObserver* observer) { _faces.setObserver(observer); }
+
+    // Custom faces (see CustomFaceCache). The display pattern: a non-zero
+    // version is loaded into a zeroed block and shown with
+    // setCustomFaceTexture; a miss shows the stock avatar until the face
+    // arrives, which refreshes the open screens.
+    bool requestCustomFace(uint32_t userId, uint32_t version) { return _faces.requestCustomFace(userId, version); }
+    bool loadCustomFace(uint32_t userId, uint32_t version, tagCustomFaceData* out)
+    {
+        return _faces.loadCustomFace(userId, version, out);
+    }
+    bool saveCustomFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes)
+    {
+        return _faces.saveCustomFace(userId, version, length, bytes);
+    }
+    bool setCustomFaceTexture(cocos2d::Sprite* sprite, uint32_t length, const void* bytes)
+    {
+        return _faces.setCustomFaceTexture(sprite, length, bytes);
+    }
+    void onCustomFaceArrived(uint32_t userId, uint32_t version, const tagCustomFaceData* face)
+    {
+        _faces.onCustomFaceArrived(userId, version, face);
+    }
+
+    // Society names (see SocietyNameCache): loaded in start-up step 7, saved
+    // when the program quits and by the society panel.
+    const char16_t* getSocietyName(uint32_t societyId) { return _societyNames.getSocietyName(societyId); }
+    void setSocietyName(uint32_t societyId, const std::u16string& name)
+    {
+        _societyNames.setSocietyName(societyId, name);
+    }
+    bool loadSocietyNames() { return _societyNames.loadSocietyNames(); }
+    bool saveSocietyNames() { return _societyNames.saveSocietyNames(); }
+
 private:
     ResourceManager() = default;
     void handAtlasKeyToEngine() const;
@@ -71,5 +113,7 @@ private:
 
     ILoadingProgress* _progress = nullptr;
     WordFilter _filterWords;
+    CustomFaceCache _faces;
+    SocietyNameCache _societyNames;
     bool _loaded = false;
 };

@@ -244,9 +244,15 @@ bool CForbiddenPointFinder::openThreeIn(int a, int b, int direction)
         return false;
     TempStone stone(m_board, a, b, kBlack);
     // The three is open only when its straight-four point is itself playable.
+    // A point that also completes an exact five elsewhere is playable: five
+    // is never forbidden, so that three still counts.
     auto qualifies = [&](int i, int j) {
-        return m_board[i][j] == 0 && blackShape(i, j) == BlackShape::None && openFourIn(i, j, kBlack, direction) == 1 &&
-               !doubleFourAt(i, j) && !doubleThreeAt(i, j);
+        if (m_board[i][j] != 0)
+            return false;
+        const BlackShape shape = blackShape(i, j);
+        if (shape == BlackShape::Overline || openFourIn(i, j, kBlack, direction) != 1)
+            return false;
+        return shape == BlackShape::Five || (!doubleFourAt(i, j) && !doubleThreeAt(i, j));
     };
     int ea, eb;
     if (cellBeyond(a, b, direction, -1, kBlack, ea, eb) && qualifies(ea, eb))

@@ -50,8 +50,12 @@ int RenjuAI::undoMove() {
 
 int RenjuAI::search(uint8_t& x, uint8_t& y, int level, int seconds) {
     (void)level;
+    return searchWithBudget(x, y, seconds > 0 ? seconds * 1000 : 10000);
+}
+
+int RenjuAI::searchWithBudget(uint8_t& x, uint8_t& y, int budgetMs) {
     searchStart_ = RenjuSearch::nowMs();
-    budget_ = seconds > 0 ? seconds * 1000 : 10000;
+    budget_ = budgetMs > 0 ? budgetMs : 10000;
     uint8_t moves[225];
     const int count = moveCount_;
     std::memcpy(moves, moveList_, sizeof moves);

@@ -30,6 +30,9 @@ public:
     // Timed search for the side to move; level is not used. Blocks the calling
     // thread; run it on a worker to keep a screen responsive.
     int search(uint8_t& x, uint8_t& y, int level, int seconds);
+    // The same search against a budget in milliseconds: tests and tools use
+    // budgets below the game's whole seconds.
+    int searchWithBudget(uint8_t& x, uint8_t& y, int budgetMs);
 
     // Asks a running search to wind down; safe from any thread.
     void setStop(bool stop) { stopFlag_.store(stop ? 1 : 0); }

@@ -335,6 +335,11 @@ int RenjuSearch::fourThreat(int side, int square, int alpha, int beta, int depth
 }
 
 int RenjuSearch::threatScan(int side, int alpha, int beta, int depth, DefenceSet& defence, int ply) {
+    // Chains of fours branch widely: the clock is watched here too.
+    if (outOfTime()) {
+        abort_ = true;
+        return alpha;
+    }
     int cached;
     if (probe(depth, alpha, beta, cached)) return cached;
     int best = alpha;

@@ -39,7 +39,10 @@ bool NetDelegate::connect()
         // The network thread leaves the socket alone in the idle states.
         _socket.close();
         _socket.setAddress(_address.host, _address.port);
-        if (_socket.connect()) {
+        // A name is looked up on the network thread: a slow resolver must not
+        // hold the frame loop. Its failure comes through the pump.
+        _resolvePending = !_socket.hasNumericHost();
+        if (_resolvePending || _socket.connect()) {
             start();
             _connectWait = 0.f; // a new attempt gets the whole time-out
             _lastProtocolError = nullptr;
@@ -221,6 +224,15 @@ void NetDelegate::serviceConnection()
 
 void NetDelegate::checkConnecting()
 {
+    if (_resolvePending) {
+        _resolvePending = false;
+        if (!_socket.connect()) {
+            _socket.close();
+            _state.store(NET_CONNECT_FAILED);
+            _connectFailedPending = true;
+        }
+        return;
+    }
     switch (_socket.checkConnect()) {
     case Socket::CONNECT_DONE:
         _state.store(NET_CONNECTED);

@@ -138,6 +138,7 @@ private:
     PacketScrambler _scrambler{PacketScrambler::Role::Client};
     std::atomic<int32_t> _state{NET_IDLE};
     std::atomic<bool> _connectFailedPending{false};
+    bool _resolvePending = false; // set before NET_CONNECTING is published
     std::atomic<const char16_t*> _lastProtocolError{nullptr};
     std::thread _thread;
     int _wakeFd = -1; // eventfd: ends the network thread's wait early

@@ -21,6 +21,13 @@ void Socket::setAddress(const std::string& host, uint16_t port)
     _port = port;
 }
 
+bool Socket::hasNumericHost() const
+{
+    in_addr v4;
+    in6_addr v6;
+    return inet_pton(AF_INET, _host.c_str(), &v4) == 1 || inet_pton(AF_INET6, _host.c_str(), &v6) == 1;
+}
+
 bool Socket::connect()
 {
     addrinfo hints{};

@@ -17,6 +17,9 @@ public:
     Socket& operator=(const Socket&) = delete;
 
     void setAddress(const std::string& host, uint16_t port);
+    // True when the host is an IPv4 or IPv6 address in text: resolving it
+    // takes no name lookup.
+    bool hasNumericHost() const;
     // Resolves the host (first result), creates the socket and starts the
     // connection without waiting for it. False when the attempt failed at once.
     bool connect();

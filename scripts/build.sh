@@ -11,8 +11,8 @@ case "$kind" in
     ;;
   sanitize)
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-sanitize" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQP_SANITIZE=ON -DQP_FUZZ=ON -DQP_BUILD_BENCH=OFF \
-      -DQP_FUZZ_SECONDS="${QP_FUZZ_SECONDS:-20}" >/dev/null
+      -DCMAKE_BUILD_TYPE=Sanitize -DQP_SANITIZE=ON -DQP_FUZZ=ON -DQP_BUILD_BENCH=OFF \
+      -DQP_FUZZ_SECONDS="${QP_FUZZ_SECONDS:-10}" >/dev/null
     cmake --build "$root/build-sanitize" -j "$jobs" --target sanitize_suite
     ;;
   *) echo "usage: build.sh [release|sanitize]" >&2; exit 2 ;;

@@ -1,7 +1,9 @@
 // Frame time of a busy scene under the software renderer at 1280x720:
-// 2,000 sprites (atlas frames, some scaled, rotated, tinted, translucent)
-// plus 200 TrueType labels, one Director frame per iteration. The median of
-// the repetitions is the figure to watch (goal: <= 10 ms).
+// 2,000 sprites (atlas frames, scaled; a seventh rotated, a third tinted, a
+// quarter translucent) plus 200 TrueType labels, one Director frame per
+// iteration. The median of the repetitions is the figure to watch (goal:
+// <= 10 ms). The sprite-only and plain-sprite variants show where the time
+// goes: SDL's software blitters are fast only for unmodulated axis-aligned quads.
 
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
@@ -50,7 +52,7 @@ struct BusyScene {
     Texture2D* atlas = nullptr;
     bool labels = false;
 
-    explicit BusyScene(bool withLabels)
+    BusyScene(bool withLabels, bool varied)
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -68,9 +70,11 @@ struct BusyScene {
                 SpriteFrame::createWithTexture(atlas, Rect(float(frame % 4 * 64), float(frame / 4 * 64), 64, 64)));
             sprite->setPosition(float((i * 37) % 1280), float((i * 53) % 720));
             sprite->setScale(0.4f + float(i % 5) * 0.15f);
-            if (i % 7 == 0) sprite->setRotation(float(i % 360));
-            if (i % 3 == 0) sprite->setColor(Color3B(255, 200, 200));
-            if (i % 4 == 0) sprite->setOpacity(180);
+            if (varied) {
+                if (i % 7 == 0) sprite->setRotation(float(i % 360));
+                if (i % 3 == 0) sprite->setColor(Color3B(255, 200, 200));
+                if (i % 4 == 0) sprite->setOpacity(180);
+            }
             scene->addChild(sprite);
         }
         struct stat st {};
@@ -98,9 +102,9 @@ struct BusyScene {
 };
 
 // One iteration = one frame (input, scheduler, visit, draw, present).
-void runFrames(benchmark::State& state, bool withLabels)
+void runFrames(benchmark::State& state, bool withLabels, bool varied = true)
 {
-    BusyScene scene(withLabels);
+    BusyScene scene(withLabels, varied);
     if (withLabels && !scene.labels) state.SetLabel("font missing: sprites only");
     for (auto _ : state) {
         Director::getInstance()->mainLoop(0.04f);
@@ -109,9 +113,12 @@ void runFrames(benchmark::State& state, bool withLabels)
 
 void BM_Frame2000Sprites200Labels1280x720(benchmark::State& state) { runFrames(state, true); }
 void BM_Frame2000Sprites1280x720(benchmark::State& state) { runFrames(state, false); }
+// Untinted, opaque, unrotated: the software renderer's blit fast path.
+void BM_Frame2000PlainSprites1280x720(benchmark::State& state) { runFrames(state, false, false); }
 
 BENCHMARK(BM_Frame2000Sprites200Labels1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame2000Sprites1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame2000PlainSprites1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -3,7 +3,6 @@
 #include "engine/renderer/Texture2D.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace cocos2d {
 
@@ -30,9 +29,19 @@ int FontAtlas::pageHeight(int page) const
     return page >= 0 && page < pageCount() ? _pages[size_t(page)].height : 0;
 }
 
-const unsigned char* FontAtlas::pagePixels(int page) const
+const unsigned char* FontAtlas::pageCoverage(int page) const
 {
-    return page >= 0 && page < pageCount() ? _pages[size_t(page)].rgba.data() : nullptr;
+    return page >= 0 && page < pageCount() ? _pages[size_t(page)].alpha.data() : nullptr;
+}
+
+std::vector<unsigned char> FontAtlas::pageRGBA(int page) const
+{
+    std::vector<unsigned char> rgba;
+    if (page < 0 || page >= pageCount()) return rgba;
+    const std::vector<unsigned char>& alpha = _pages[size_t(page)].alpha;
+    rgba.assign(alpha.size() * 4, 255);
+    for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+    return rgba;
 }
 
 FontAtlas::Page& FontAtlas::newPage(int width, int height)
@@ -41,7 +50,7 @@ FontAtlas::Page& FontAtlas::newPage(int width, int height)
     Page& page = _pages.back();
     page.width = width;
     page.height = height;
-    page.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    page.alpha.assign(size_t(width) * size_t(height), 0);
     return page;
 }
 
@@ -75,8 +84,9 @@ void FontAtlas::add(const unsigned char* rgba, int width, int height, int pitch,
     }
     pageIndex = int(_pages.size()) - 1;
     for (int row = 0; row < height; ++row) {
-        std::memcpy(&target->rgba[(size_t(y + row) * size_t(target->width) + size_t(x)) * 4],
-                    rgba + size_t(row) * size_t(pitch), size_t(width) * 4);
+        const unsigned char* source = rgba + size_t(row) * size_t(pitch);
+        unsigned char* dest = &target->alpha[size_t(y + row) * size_t(target->width) + size_t(x)];
+        for (int col = 0; col < width; ++col) dest[col] = source[col * 4 + 3];
     }
     target->dirty = true;
 }
@@ -89,7 +99,7 @@ Texture2D* FontAtlas::texture(int pageIndex)
         // A fresh texture each time: labels fetch the texture when they draw,
         // so nobody holds on to the old one.
         auto* texture = new (std::nothrow) Texture2D();
-        if (texture && texture->initWithData(page.rgba.data(), page.width, page.height)) {
+        if (texture && texture->initWithData(pageRGBA(pageIndex).data(), page.width, page.height)) {
             CC_SAFE_RELEASE(page.texture);
             page.texture = texture;
             page.dirty = false;

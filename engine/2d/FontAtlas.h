@@ -1,7 +1,8 @@
 #pragma once
-// Glyph pictures of one font packed into pages kept on the CPU. Each page
-// becomes one texture, rebuilt only when glyphs were added since it was last
-// asked for, so a frame of many labels touches a handful of textures.
+// Glyph pictures of one font packed into pages kept on the CPU as coverage
+// (glyphs are white; only their alpha is stored). Each page becomes one
+// texture, rebuilt only when glyphs were added since it was last asked for,
+// so a frame of many labels touches a handful of textures.
 
 #include <vector>
 
@@ -16,15 +17,18 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // Copies a width x height block of RGBA8888 pixels (rows of `pitch` bytes)
-    // into a page and reports where it went. A block larger than a page gets
-    // a page of its own.
+    // Copies the alpha of a width x height block of RGBA8888 pixels (rows of
+    // `pitch` bytes) into a page and reports where it went. A block larger
+    // than a page gets a page of its own.
     void add(const unsigned char* rgba, int width, int height, int pitch, int& page, int& x, int& y);
 
     int pageCount() const { return int(_pages.size()); }
     int pageWidth(int page) const;
     int pageHeight(int page) const;
-    const unsigned char* pagePixels(int page) const;
+    // One alpha byte per pixel, rows top to bottom; null when out of range.
+    const unsigned char* pageCoverage(int page) const;
+    // The page as white RGBA8888 with straight alpha (empty when out of range).
+    std::vector<unsigned char> pageRGBA(int page) const;
     // Null when page is out of range.
     Texture2D* texture(int page);
 
@@ -32,7 +36,7 @@ private:
     struct Page {
         int width = 0;
         int height = 0;
-        std::vector<unsigned char> rgba;
+        std::vector<unsigned char> alpha;
         int shelfX = 0; // next free column on the current shelf
         int shelfY = 0; // top of the current shelf
         int shelfHeight = 0;

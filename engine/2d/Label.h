@@ -43,7 +43,7 @@ public:
     static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
     // Uses the named font when a file of that name is found, otherwise the
-    // first installed fallback font.
+    // first installed fallback font; null when there is none.
     static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,

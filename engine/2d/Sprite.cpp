@@ -2,6 +2,8 @@
 
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TexCoords.h"
 #include "engine/renderer/Texture2D.h"
@@ -33,6 +35,7 @@ Sprite::~Sprite()
 {
     CC_SAFE_RELEASE(_texture);
     CC_SAFE_RELEASE(_spriteFrame);
+    CC_SAFE_RELEASE(_glProgramState);
 }
 
 Sprite* Sprite::create()
@@ -226,6 +229,40 @@ void Sprite::setOutline(float radius, const Color3B& color)
     _outlineColor = color;
 }
 
+void Sprite::setGLProgramState(GLProgramState* state)
+{
+    GLProgramState* normal = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (state == normal) state = nullptr;
+    if (state != _glProgramState) {
+        CC_SAFE_RETAIN(state);
+        CC_SAFE_RELEASE(_glProgramState);
+        _glProgramState = state;
+    }
+    GLProgram* program = state ? state->getGLProgram() : nullptr;
+    _effect = program ? program->getEffect() : SpriteEffect::NORMAL;
+    if (_effect == SpriteEffect::OUTLINE) {
+        float width = _texture ? float(_texture->getPixelsWide()) : 0.f;
+        Vec3 c = state->getUniformVec3("u_outlineColor", Vec3(1, 1, 1));
+        auto channel = [](float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        // The CPU dilation costs radius^2 per texel of the whole texture: keep it small.
+        constexpr float kMaxOutlineRadius = 8;
+        setOutline(std::clamp(state->getUniformFloat("u_radius", 0.01f) * width, 1.f, kMaxOutlineRadius),
+                   Color3B(channel(c.x), channel(c.y), channel(c.z)));
+    }
+}
+
+GLProgramState* Sprite::getGLProgramState() const
+{
+    if (_glProgramState) return _glProgramState;
+    return GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+
+void Sprite::setAdditionalTransform(const AffineTransform* transform)
+{
+    _hasAdditionalTransform = transform != nullptr;
+    _additionalTransform = transform ? *transform : AffineTransform::IDENTITY;
+}
+
 Texture2D* Sprite::effectTexture() const
 {
     if (!_texture) return nullptr;
@@ -250,8 +287,9 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
     const float cornerX[4] = {0, w, 0, w};
     const float cornerY[4] = {0, 0, h, h};
     float tw = texture ? float(texture->getPixelsWide()) : 1.f, th = texture ? float(texture->getPixelsHigh()) : 1.f;
+    const AffineTransform full = _hasAdditionalTransform ? transform.concat(_additionalTransform) : transform;
     for (int i = 0; i < 4; ++i) {
-        quad[i].vertices = transform.apply(Vec2(x0 + cornerX[i], y0 + cornerY[i]));
+        quad[i].vertices = full.apply(Vec2(x0 + cornerX[i], y0 + cornerY[i]));
         quad[i].colors = color;
         float ux = _flippedX ? w - cornerX[i] : cornerX[i];
         float uy = _flippedY ? h - cornerY[i] : cornerY[i];

@@ -11,6 +11,7 @@
 
 namespace cocos2d {
 
+class GLProgramState;
 class SpriteFrame;
 class Texture2D;
 
@@ -67,6 +68,19 @@ public:
     // Outline thickness in texture pixels and its colour.
     void setOutline(float radius, const Color3B& color);
 
+    // GL-style effect selection: the state's program picks the effect (grey,
+    // outline or normal); an outline takes u_radius (a fraction of the texture
+    // width, at most 8 pixels) and u_outlineColor (0..1 channels). The state is retained; null
+    // returns to the shared normal state, which getGLProgramState then reports.
+    virtual void setGLProgramState(GLProgramState* state);
+    GLProgramState* getGLProgramState() const;
+
+    // Extra node-space transform applied to the picture before the node's own
+    // (pseudo-3-D actions project their rotation through it); null clears it.
+    void setAdditionalTransform(const AffineTransform* transform);
+    bool hasAdditionalTransform() const { return _hasAdditionalTransform; }
+    const AffineTransform& getAdditionalTransform() const { return _additionalTransform; }
+
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
     std::string getDescription() const override;
 
@@ -89,6 +103,9 @@ protected:
     SpriteEffect _effect = SpriteEffect::NORMAL;
     float _outlineRadius = 2;
     Color3B _outlineColor = Color3B::WHITE;
+    GLProgramState* _glProgramState = nullptr; // retained; null = the shared normal state
+    AffineTransform _additionalTransform;
+    bool _hasAdditionalTransform = false;
 
 private:
     void updateOffsetPosition();

@@ -1,6 +1,7 @@
 #include "engine/base/Director.h"
 
 #include "engine/2d/Scene.h"
+#include "engine/2d/TransitionScene.h"
 #include "engine/2d/actions/ActionManager.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
@@ -109,17 +110,24 @@ void Director::setNextScene()
 {
     Scene* next = _nextScene; // its reference moves to _runningScene
     _nextScene = nullptr;
+    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // A transition's own new scene entered when the transition started.
+    const bool nextAlreadyEntered = runningTransition && runningTransition->getInScene() == next;
     if (_runningScene) {
         Scene* old = _runningScene;
         _runningScene = nullptr;
-        old->onExitTransitionDidStart();
-        old->onExit();
-        if (_sendCleanupToScene) old->cleanup();
+        // A transition takes the old scene over and lets it exit at its end.
+        if (!nextIsTransition) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+            if (_sendCleanupToScene) old->cleanup();
+        }
         old->release();
     }
     _runningScene = next;
     _eventDispatcher->markSceneGraphDirty();
-    if (next) {
+    if (next && !nextAlreadyEntered) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }

@@ -39,6 +39,8 @@ public:
     // Ends at the next frame: scenes exit and are released, the window closes.
     void end();
     bool isEnding() const { return _purgeRequested; }
+    // True when the scene being replaced is to be cleaned up (replace, not push).
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
 
     // One frame of dt seconds (tests drive the loop with this).
     void mainLoop(float dt);

@@ -95,11 +95,12 @@ size_t sequenceLength(unsigned char lead)
     return 1;
 }
 
-} // namespace
-
-bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16)
+// Decodes utf8 up to its first bad sequence, handing each code point to
+// append; out gets what was decoded even when the text is bad.
+template <class Text, class Append>
+bool decodeUtf8Into(const std::string& utf8, Text& out, Append append)
 {
-    std::u16string result;
+    Text result;
     result.reserve(utf8.size());
     size_t pos = 0;
     bool ok = true;
@@ -109,10 +110,17 @@ bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16)
             ok = false;
             break;
         }
-        appendUtf16(cp, result);
+        append(cp, result);
     }
-    outUtf16 = std::move(result);
+    out = std::move(result);
     return ok;
+}
+
+} // namespace
+
+bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16)
+{
+    return decodeUtf8Into(utf8, outUtf16, [](char32_t cp, std::u16string& out) { appendUtf16(cp, out); });
 }
 
 bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8)
@@ -141,20 +149,7 @@ bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8)
 
 bool UTF8ToUTF32(const std::string& utf8, std::u32string& outUtf32)
 {
-    std::u32string result;
-    result.reserve(utf8.size());
-    size_t pos = 0;
-    bool ok = true;
-    while (pos < utf8.size()) {
-        char32_t cp;
-        if (!decodeUtf8(utf8, pos, cp)) {
-            ok = false;
-            break;
-        }
-        result += cp;
-    }
-    outUtf32 = std::move(result);
-    return ok;
+    return decodeUtf8Into(utf8, outUtf32, [](char32_t cp, std::u32string& out) { out += cp; });
 }
 
 bool UTF32ToUTF8(const std::u32string& utf32, std::string& outUtf8)

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,14 +53,16 @@ void Application::setAnimationInterval(float interval)
 
 int Application::run()
 {
-    initGLContextAttrs();
-    if (!applicationDidFinishLaunching()) return 1;
-
+    // Installed before launching, so a request to end during start-up also
+    // ends at the first frame rather than killing the process.
     struct sigaction action {};
     action.sa_handler = onTerminateSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+
+    initGLContextAttrs();
+    if (!applicationDidFinishLaunching()) return 1;
 
     Director* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
@@ -93,20 +96,41 @@ bool Application::openURL(const std::string& url)
 {
     // A leading '-' would be read as an option by xdg-open.
     if (url.empty() || url[0] == '-') return false;
+    // The pipe closes on a successful exec; a failed exec writes its errno into it.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
     pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
     if (child == 0) {
         // Detach through a second fork so the browser never becomes our zombie.
+        close(report[0]);
         setsid();
         pid_t grandchild = fork();
         if (grandchild == 0) {
             execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+            int error = errno;
+            ssize_t ignored = write(report[1], &error, sizeof error);
+            (void)ignored;
             _exit(127);
         }
         _exit(grandchild < 0 ? 1 : 0);
     }
+    close(report[1]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int execError = 0;
+    ssize_t got;
+    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got > 0) {
+        std::fprintf(stderr, "cocos2d: cannot start xdg-open (errno %d)\n", execError);
+        return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -82,7 +82,7 @@ EventDispatcher* dispatcher()
 
 } // namespace
 
-void GLView::setGLContextAttrs(GLContextAttrs& attrs)
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs)
 {
     g_contextAttrs = attrs;
 }

@@ -29,7 +29,7 @@ struct GLContextAttrs {
 class GLView : public Ref {
 public:
     // Kept for start-up code written for GL; SDL chooses its own formats.
-    static void setGLContextAttrs(GLContextAttrs& attrs);
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
 
     virtual void end() = 0;

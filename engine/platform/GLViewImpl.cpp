@@ -73,6 +73,9 @@ bool GLViewImpl::initWindow(const std::string& title, int width, int height)
         destroy();
         return false;
     }
+    // SDL starts text input with the video system; only a focused edit box
+    // should have the input method open.
+    SDL_StopTextInput();
     int w = width, h = height;
     SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
     _renderer.setSDLRenderer(_sdlRenderer);

@@ -15,7 +15,8 @@ namespace cocos2d {
 
 class GLViewImpl : public GLView {
 public:
-    // One window of rect.size * frameZoom pixels titled with the UTF-8 title.
+    // One window of rect.size * frameZoom pixels titled with the UTF-8 title;
+    // it keeps that size (resizable is accepted and ignored).
     // Null when no window can be opened.
     static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoom = 1.0f,
                                       bool resizable = false);

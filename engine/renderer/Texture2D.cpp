@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 namespace cocos2d {
@@ -45,6 +46,21 @@ bool Texture2D::initWithData(const unsigned char* pixels, int width, int height)
     _width = width;
     _height = height;
     dropSDLTexture();
+    CC_SAFE_RELEASE_NULL(_grey);
+    CC_SAFE_RELEASE_NULL(_outline);
+    return true;
+}
+
+bool Texture2D::updateWithData(const unsigned char* pixels, int x, int y, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > _width || y + height > _height) return false;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(&_pixels[(size_t(y + row) * _width + x) * 4], pixels + size_t(row) * width * 4, size_t(width) * 4);
+    }
+    if (_texture) {
+        SDL_Rect area{x, y, width, height};
+        if (SDL_UpdateTexture(_texture, &area, pixels, width * 4) != 0) dropSDLTexture();
+    }
     CC_SAFE_RELEASE_NULL(_grey);
     CC_SAFE_RELEASE_NULL(_outline);
     return true;

@@ -2,7 +2,7 @@
 // A picture ready to draw. Keeps its RGBA8888 pixels (straight alpha) on the
 // CPU and makes the SDL texture lazily for whichever SDL renderer draws it,
 // so textures can be loaded before a window exists. The CPU copy also feeds
-// the grey and outline variants used instead of shader effects.
+// the grey and outline variants used instead of shader effects. UI thread only.
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -18,12 +18,19 @@ class Image;
 
 class Texture2D : public Ref {
 public:
+    // Pixel formats callers may name; every texture is RGBA8888 on the CPU.
+    enum class PixelFormat { AUTO, RGBA8888, RGB888, RGB565, RGBA4444, RGB5A1, A8, I8, AI88, DEFAULT = RGBA8888 };
+
     Texture2D();
     ~Texture2D() override;
 
     bool initWithImage(Image* image);
     // pixels: width*height RGBA8888, straight alpha, rows top to bottom.
     bool initWithData(const unsigned char* pixels, int width, int height);
+
+    // Replaces a w x h region at (x, y) (rows top to bottom, tightly packed);
+    // false when it does not lie inside the picture. Derived variants are remade.
+    bool updateWithData(const unsigned char* pixels, int x, int y, int width, int height);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }

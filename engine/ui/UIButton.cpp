@@ -16,17 +16,6 @@ const int kTitleRendererZ = -1;
 const float kZoomActionTime = 0.05f;
 const char* const kDefaultTitleFont = "zhunyuan.ttf";
 
-void zoomTo(Node* node, float scale)
-{
-    node->stopAllActions();
-    node->runAction(ScaleTo::create(kZoomActionTime, scale));
-}
-
-void scaleAtOnce(Node* node, float scale)
-{
-    node->stopAllActions();
-    node->setScale(scale);
-}
 } // namespace
 
 Button::Button()
@@ -193,6 +182,19 @@ void Button::adaptRenderers()
 
 // --- press states ----------------------------------------------------------------
 
+// Scales keep the sign of a flip, so a mirrored button stays mirrored while pressed.
+void Button::zoomTo(Node* node, float scale)
+{
+    node->stopAllActions();
+    node->runAction(ScaleTo::create(kZoomActionTime, _flippedX ? -scale : scale, _flippedY ? -scale : scale));
+}
+
+void Button::scaleAtOnce(Node* node, float scale)
+{
+    node->stopAllActions();
+    node->setScale(_flippedX ? -scale : scale, _flippedY ? -scale : scale);
+}
+
 void Button::onPressStateChangedToNormal()
 {
     _buttonNormalRenderer->setVisible(true);
@@ -224,9 +226,8 @@ void Button::onPressStateChangedToPressed()
         _buttonNormalRenderer->setVisible(false);
         _buttonClickedRenderer->setVisible(true);
         if (!_pressedActionEnabled) return;
-        _buttonNormalRenderer->stopAllActions();
         zoomTo(_buttonClickedRenderer, 1 + _zoomScale);
-        _buttonNormalRenderer->setScale(1 + _zoomScale);
+        scaleAtOnce(_buttonNormalRenderer, 1 + _zoomScale);
         if (_titleRenderer) zoomTo(_titleRenderer, 1 + _zoomScale);
     } else {
         _buttonNormalRenderer->setVisible(true);

@@ -84,6 +84,9 @@ protected:
     void updateFlippedY() override;
 
     void createTitleRenderer();
+    // Stop a renderer's actions, then zoom it over 0.05 s / set its scale now.
+    void zoomTo(Node* node, float scale);
+    void scaleAtOnce(Node* node, float scale);
     // Positions and sizes of the renderers after a size or picture change.
     void adaptRenderers();
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UILayout.h"
 
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/renderer/Renderer.h"
@@ -10,6 +11,7 @@ namespace cocos2d {
 namespace ui {
 
 namespace {
+const int kBackGroundColorZ = -2;
 const int kBackGroundImageZ = -1;
 
 // Axis-aligned box around a transformed content rectangle.
@@ -84,6 +86,7 @@ void Layout::onSizeChanged()
 {
     Widget::onSizeChanged();
     requestDoLayout();
+    if (_colorRenderer) _colorRenderer->setContentSize(_contentSize);
     if (!_backGroundImage) return;
     _backGroundImage->setPosition(_contentSize.width / 2, _contentSize.height / 2);
     // A plain picture keeps its own size, centred; a nine-slice fills the layout.
@@ -116,19 +119,29 @@ void Layout::visit(Renderer* renderer, const AffineTransform& parentTransform, u
     renderer->popClipRect();
 }
 
-void Layout::draw(Renderer* renderer, const AffineTransform& transform, uint32_t)
+void Layout::setBackGroundColorType(BackGroundColorType type)
 {
-    if (!renderer || _colorType != BackGroundColorType::SOLID) return;
-    Color4B color(_backGroundColor.r * _displayedColor.r / 255, _backGroundColor.g * _displayedColor.g / 255,
-                  _backGroundColor.b * _displayedColor.b / 255, _backGroundColorOpacity * _displayedOpacity / 255);
-    V2F_C4B_T2F quad[4];
-    const Vec2 corners[4] = {Vec2(0, 0), Vec2(_contentSize.width, 0), Vec2(0, _contentSize.height),
-                             Vec2(_contentSize.width, _contentSize.height)};
-    for (int i = 0; i < 4; ++i) {
-        quad[i].vertices = transform.apply(corners[i]);
-        quad[i].colors = color;
+    _colorType = type;
+    if (type == BackGroundColorType::SOLID && !_colorRenderer) {
+        _colorRenderer = LayerColor::create(Color4B(_backGroundColor, 255), _contentSize.width, _contentSize.height);
+        _colorRenderer->setOpacity(_backGroundColorOpacity);
+        addProtectedChild(_colorRenderer, kBackGroundColorZ);
+    } else if (type == BackGroundColorType::NONE && _colorRenderer) {
+        removeProtectedChild(_colorRenderer, true);
+        _colorRenderer = nullptr;
     }
-    renderer->drawQuad(nullptr, quad, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
+void Layout::setBackGroundColor(const Color3B& color)
+{
+    _backGroundColor = color;
+    if (_colorRenderer) _colorRenderer->setColor(color);
+}
+
+void Layout::setBackGroundColorOpacity(uint8_t opacity)
+{
+    _backGroundColorOpacity = opacity;
+    if (_colorRenderer) _colorRenderer->setOpacity(opacity);
 }
 
 std::string Layout::getDescription() const

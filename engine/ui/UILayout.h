@@ -8,6 +8,9 @@
 #include "engine/ui/UIWidget.h"
 
 namespace cocos2d {
+
+class LayerColor;
+
 namespace ui {
 
 class Scale9Sprite;
@@ -28,11 +31,12 @@ public:
     void setBackGroundImageCapInsets(const Rect& capInsets);
     Scale9Sprite* getBackGroundImageRenderer() const { return _backGroundImage; }
 
-    void setBackGroundColorType(BackGroundColorType type) { _colorType = type; }
+    // SOLID fills the layout with the colour, under the background picture.
+    void setBackGroundColorType(BackGroundColorType type);
     BackGroundColorType getBackGroundColorType() const { return _colorType; }
-    void setBackGroundColor(const Color3B& color) { _backGroundColor = color; }
+    void setBackGroundColor(const Color3B& color);
     const Color3B& getBackGroundColor() const { return _backGroundColor; }
-    void setBackGroundColorOpacity(uint8_t opacity) { _backGroundColorOpacity = opacity; }
+    void setBackGroundColorOpacity(uint8_t opacity);
     uint8_t getBackGroundColorOpacity() const { return _backGroundColorOpacity; }
 
     // Marks the layout stale; it runs before the next draw.
@@ -44,7 +48,6 @@ public:
     Rect getClippingRect() const;
 
     void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
-    void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
     std::string getDescription() const override;
 
 protected:
@@ -57,6 +60,7 @@ protected:
     bool _doLayoutDirty = true;
 
     Scale9Sprite* _backGroundImage = nullptr; // protected child
+    LayerColor* _colorRenderer = nullptr;     // protected child while SOLID
     bool _backGroundScale9Enabled = false;
     Rect _backGroundCapInsets;
     BackGroundColorType _colorType = BackGroundColorType::NONE;

@@ -30,6 +30,7 @@ public:
     // Null when out of range.
     Widget* getItem(ssize_t index) const;
     Vector<Widget*>& getItems() { return _items; }
+    const Vector<Widget*>& getItems() const { return _items; }
     // -1 when the widget is not an item.
     ssize_t getIndex(Widget* item) const;
     ssize_t getCurSelectedIndex() const { return _curSelectedIndex; }

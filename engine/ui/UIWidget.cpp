@@ -1,5 +1,6 @@
 #include "engine/ui/UIWidget.h"
 
+#include "engine/2d/ClippingNode.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
@@ -10,6 +11,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/UILayout.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace cocos2d {
@@ -178,6 +180,9 @@ bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const
         if (layout && layout->isClippingEnabled() && !static_cast<const Widget*>(layout)->containsWorldPoint(worldPoint)) {
             return false;
         }
+        // Rectangle clipping nodes hide their content outside the stencil too.
+        auto* clipper = dynamic_cast<const ClippingNode*>(node);
+        if (clipper && !clipper->containsWorldPoint(worldPoint)) return false;
     }
     return true;
 }
@@ -297,6 +302,17 @@ SpriteFrame* Widget::frameFor(const std::string& name, TextureResType type)
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(name);
     if (!texture) return nullptr;
     return SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+}
+
+SpriteFrame* Widget::croppedFrame(SpriteFrame* frame, float fraction, bool fromRight)
+{
+    if (!frame || frame->isRotated()) return frame;
+    fraction = std::clamp(fraction, 0.f, 1.f);
+    Rect rect = frame->getRect();
+    float width = rect.size.width * fraction;
+    if (fromRight) rect.origin.x += rect.size.width - width;
+    rect.size.width = width;
+    return SpriteFrame::createWithTexture(frame->getTexture(), rect);
 }
 
 // --- protected children --------------------------------------------------------------

@@ -130,6 +130,9 @@ protected:
 
     // The frame for a picture name: a sprite frame from the cache (PLIST) or a whole file (LOCAL). Null when missing.
     static SpriteFrame* frameFor(const std::string& name, TextureResType type);
+    // The left (or right) fraction 0..1 of a frame, for bars that fill by cropping.
+    // Rotated sheet frames are returned whole.
+    static SpriteFrame* croppedFrame(SpriteFrame* frame, float fraction, bool fromRight = false);
 
     void visitProtected(Renderer* renderer, uint32_t flags, bool negativeZ);
     void sortProtectedChildren();

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cocos2d;
 
@@ -21,6 +24,8 @@ class TestApp : public Application {
 public:
     enum class Ending { DIRECTOR_END, TERMINATE_REQUEST, WINDOW_CLOSED, LAUNCH_FAILS };
     explicit TestApp(Ending ending) : _ending(ending) {}
+
+    void initGLContextAttrs() override { GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
 
     bool applicationDidFinishLaunching() override
     {
@@ -81,6 +86,43 @@ TEST(Application, OpenUrlRefusesWhatXdgOpenWouldTakeAsAnOption)
     TestApp app(TestApp::Ending::LAUNCH_FAILS);
     EXPECT_FALSE(app.openURL(""));
     EXPECT_FALSE(app.openURL("--help"));
+}
+
+TEST(Application, OpenUrlPassesTheAddressAsOneArgument)
+{
+    // A stand-in xdg-open on PATH records its arguments.
+    char folder[] = "/tmp/qp-openurl-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string dir = folder, log = dir + "/args";
+    FILE* script = std::fopen((dir + "/xdg-open").c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fprintf(script, "#!/bin/sh\nprintf '%%s|' \"$#\" \"$@\" > '%s'\n", log.c_str());
+    std::fclose(script);
+    chmod((dir + "/xdg-open").c_str(), 0755);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+
+    TestApp app(TestApp::Ending::LAUNCH_FAILS);
+    const std::string url = "http://example.invalid/pay?a=1&b=$(touch /tmp/qp-pwned); echo";
+    EXPECT_TRUE(app.openURL(url));
+    std::string recorded;
+    for (int i = 0; i < 100 && recorded.empty(); ++i) {
+        usleep(20000);
+        if (FILE* f = std::fopen(log.c_str(), "r")) {
+            char buffer[512] = {};
+            size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+            std::fclose(f);
+            recorded.assign(buffer, n);
+        }
+    }
+    EXPECT_EQ(recorded, "1|" + url + "|");
+
+    setenv("PATH", "/nonexistent-folder", 1);
+    EXPECT_FALSE(app.openURL("http://example.invalid/")) << "a missing xdg-open is a failure";
+    setenv("PATH", oldPath.c_str(), 1);
+    std::remove(log.c_str());
+    std::remove((dir + "/xdg-open").c_str());
+    rmdir(folder);
 }
 
 } // namespace

@@ -277,6 +277,51 @@ TEST_F(DrawnScene, ShapesAndNineSliceCascade)
     }
 }
 
+TEST_F(DrawnScene, RotatedFramesAreDrawnUpright)
+{
+    // An upright 10x20 picture, red above blue, stored turned clockwise:
+    // its top edge lies along the right of a 20x10 region.
+    auto stored = solidPicture("r", 20, 10, Color4B::BLUE);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) {
+            unsigned char* px = &stored.rgba[(size_t(y) * 20 + x) * 4];
+            px[0] = 255; px[2] = 0;
+        }
+    Texture2D* texture = textureOf(stored);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground, 1280, 720));
+    Sprite* sprite = Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(texture, Rect(0, 0, 10, 20), true, Vec2::ZERO, Size(10, 20)));
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+
+    // A node turned by 90 degrees clockwise: its left edge (red) ends on top.
+    auto halves = solidPicture("h", 20, 10, Color4B::BLUE);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            unsigned char* px = &halves.rgba[(size_t(y) * 20 + x) * 4];
+            px[0] = 255; px[2] = 0;
+        }
+    Sprite* turned = Sprite::createWithTexture(textureOf(halves));
+    turned->setRotation(90);
+    turned->setPosition(200, 100);
+    scene->addChild(turned);
+    auto* turnedNine = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(textureOf(halves), Rect(0, 0, 20, 10)));
+    turnedNine->setContentSize(Size(60, 30));
+    turnedNine->setRotation(90);
+    turnedNine->setPosition(300, 100);
+    scene->addChild(turnedNine);
+    engine->show(scene);
+    EXPECT_EQ(sprite->getContentSize(), Size(10, 20));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(200, 106)), Color4B::RED));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(200, 94)), Color4B::BLUE));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(300, 128)), Color4B::RED));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(300, 72)), Color4B::BLUE));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(100, 105)), Color4B::RED));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(100, 95)), Color4B::BLUE));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(108, 100)), kBackground));
+}
+
 TEST_F(DrawnScene, GreyAndOutlineVariantsComeFromTheCpuCopy)
 {
     auto picture = solidPicture("p", 12, 12, Color4B(0, 0, 0, 0));
@@ -306,6 +351,15 @@ TEST_F(DrawnScene, GreyAndOutlineVariantsComeFromTheCpuCopy)
     scene->addChild(sprite);
     engine->show(scene);
     EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(100, 100)), Color4B(76, 76, 76, 255)));
+
+    // Updating a region after it has been drawn reaches the screen and the variants.
+    const unsigned char blue[4 * 4] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    EXPECT_FALSE(texture->updateWithData(blue, 11, 0, 2, 2)) << "outside the picture";
+    ASSERT_TRUE(texture->updateWithData(blue, 5, 5, 2, 2));
+    sprite->setEffect(SpriteEffect::NORMAL);
+    engine->step(1);
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(100, 100)), Color4B(0, 0, 255, 255)));
+    EXPECT_EQ(texture->getGreyTexture()->pixelAt(5, 5), Color4B(29, 29, 29, 255));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 
-#include "LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

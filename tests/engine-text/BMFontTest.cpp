@@ -144,7 +144,7 @@ protected:
         const FontAtlas& atlas = source->atlas();
         Image page;
         int w = atlas.pageWidth(0), h = atlas.pageHeight(0);
-        EXPECT_TRUE(page.initWithRawData(atlas.pagePixels(0), ssize_t(w) * h * 4, w, h, 8));
+        EXPECT_TRUE(page.initWithRawData(atlas.pageRGBA(0).data(), ssize_t(w) * h * 4, w, h, 8));
         EXPECT_TRUE(page.saveToFile((dir / (name + "_0.png")).string()));
         std::ofstream((dir / (name + ".fnt")).string()) << fnt;
         return (dir / (name + ".fnt")).string();
@@ -169,8 +169,8 @@ TEST_F(BMFontFileTest, LoadsGlyphsAndPageBesideTheDescription)
     EXPECT_EQ(font->glyph(U'x'), nullptr);
     // The page picture round-trips through PNG with the glyph's pixels.
     EXPECT_EQ(font->pageTexture(0)->pixelAt(seven->srcX + int(seven->width) / 2, seven->srcY + int(seven->height) / 2).a,
-              source->atlas().pagePixels(0)[((seven->srcY + int(seven->height) / 2) * source->atlas().pageWidth(0) +
-                                             seven->srcX + int(seven->width) / 2) * 4 + 3]);
+              source->atlas().pageCoverage(0)[(seven->srcY + int(seven->height) / 2) * source->atlas().pageWidth(0) +
+                                              seven->srcX + int(seven->width) / 2]);
 }
 
 TEST_F(BMFontFileTest, RefusesMissingPagesAndGlyphsOutsideThePage)

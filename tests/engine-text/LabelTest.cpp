@@ -290,7 +290,7 @@ TEST_F(LabelTest, BitmapFontLabelsDrawAndTint)
     std::filesystem::create_directories(dir);
     Image page;
     const FontAtlas& atlas = source->atlas();
-    ASSERT_TRUE(page.initWithRawData(atlas.pagePixels(0), ssize_t(atlas.pageWidth(0)) * atlas.pageHeight(0) * 4,
+    ASSERT_TRUE(page.initWithRawData(atlas.pageRGBA(0).data(), ssize_t(atlas.pageWidth(0)) * atlas.pageHeight(0) * 4,
                                      atlas.pageWidth(0), atlas.pageHeight(0), 8));
     ASSERT_TRUE(page.saveToFile((dir / "num_0.png").string()));
     std::ofstream((dir / "num.fnt").string()) << fnt;

@@ -252,10 +252,10 @@ TEST(FontTTFTest, GlyphsArePackedOnceIntoTheAtlas)
     EXPECT_EQ(font->glyph(U'棋'), first);
     EXPECT_EQ(font->atlas().pageCount(), 1);
     // The packed picture is the glyph's ink: its border rows hold some alpha.
-    const unsigned char* pixels = font->atlas().pagePixels(first->page);
-    int pitch = font->atlas().pageWidth(first->page) * 4;
+    const unsigned char* coverage = font->atlas().pageCoverage(first->page);
+    int pitch = font->atlas().pageWidth(first->page);
     int topAlpha = 0;
-    for (int x = 0; x < int(first->width); ++x) topAlpha += pixels[first->srcY * pitch + (first->srcX + x) * 4 + 3];
+    for (int x = 0; x < int(first->width); ++x) topAlpha += coverage[first->srcY * pitch + first->srcX + x];
     EXPECT_GT(topAlpha, 0);
     const FontGlyph* space = font->glyph(U' ');
     ASSERT_NE(space, nullptr);

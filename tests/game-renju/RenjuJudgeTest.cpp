@@ -2,52 +2,20 @@
 
 #include "game/RenjuAI.h"
 #include "game/RenjuPosition.h"
-#include "RenjuFixtures.h"
+#include "tests/game-renju/RenjuJudgeCases.h"
 
 using namespace renju_test;
 
 namespace {
 
-struct JudgeCase {
-    const char* name;
-    std::vector<std::string> rows;
-    bool moverBlack;
-    int expected;
-};
-
 TEST(RenjuJudge, VerdictsOfDrawnPositions) {
-    const JudgeCase cases[] = {
-        {"black five", {"XXXX*"}, true, RenjuAI::kFive},
-        {"white five", {"OOOO*"}, false, RenjuAI::kFive},
-        {"black overline", {"XXX*XX"}, true, RenjuAI::kForbidden},
-        {"white overline wins", {"OOO*OO"}, false, RenjuAI::kFive},
-        {"double four on one line", {"X.X*X.X"}, true, RenjuAI::kForbidden},
-        {"crossing double four", {"....O", "....X", "....X", "....X", "OXXX*", "....."}, true,
-         RenjuAI::kForbidden},
-        {"double three", {".....", "....X", "....X", "..XX*", ".....", "....."}, true, RenjuAI::kForbidden},
-        {"closed three beside an open three", {".....", "....X", "....X", "OXX*.", ".....", "....."}, true,
-         RenjuAI::kNothing},
-        {"false three between two whites", {"........", ".....X..", ".....X..", "O.XX*.O.", "........", "........"},
-         true, RenjuAI::kNothing},
-        {"four-three is allowed", {".....", "....X", "....X", "OXXX*.", ".....", "....."}, true,
-         RenjuAI::kNothing},
-        {"five over a double three", {".......", ".......", "..X.X..", "...XX..", "XXXX*..", ".......", "......."},
-         true, RenjuAI::kFive},
-        {"white double three is no foul", {".....", "....O", "....O", "..OO*", ".....", "....."}, false,
-         RenjuAI::kNothing},
-        {"white double four is no foul", {"....X", "....O", "....O", "....O", "XOOO*", "....."}, false,
-         RenjuAI::kNothing},
-        {"quiet move", {"X...", ".O..", "..*."}, true, RenjuAI::kNothing},
-    };
-    for (const JudgeCase& c : cases) EXPECT_EQ(judge(c.rows, c.moverBlack), c.expected) << c.name;
+    for (const JudgeCase& c : judgeCases()) EXPECT_EQ(judge(c.rows, c.moverBlack), c.expected) << c.name;
 }
 
 // One of the two threes can reach a straight four only through (8,7), which is
 // an overline point for black: the double three stands.
 TEST(RenjuJudge, DoubleThreeThroughForbiddenSquareIsAllowed) {
-    Diagram d;
-    d.black = {{2, 7}, {5, 7}, {6, 7}, {7, 5}, {7, 6}, {8, 4}, {8, 5}, {8, 6}, {8, 8}, {8, 9}};
-    d.marked = {7, 7};
+    Diagram d = doubleThreeThroughForbiddenSquare();
     RenjuAI ai;
     replay(ai, d, true);
     renju::RenjuPosition position(*renju::RenjuPatterns::shared());
@@ -57,8 +25,7 @@ TEST(RenjuJudge, DoubleThreeThroughForbiddenSquareIsAllowed) {
     EXPECT_EQ(ai.placeStone(7, 7), RenjuAI::kNothing);
 
     // With an allowed straight-four point the same shape is a real double three.
-    d.black = {{2, 7}, {5, 7}, {6, 7}, {7, 5}, {7, 6}, {8, 5}, {8, 6}};
-    replay(ai, d, true);
+    replay(ai, doubleThreeThroughPlayableSquare(), true);
     EXPECT_EQ(ai.placeStone(7, 7), RenjuAI::kForbidden);
 }
 

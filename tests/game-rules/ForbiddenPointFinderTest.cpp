@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "game/CForbiddenPointFinder.h"
-#include "tests/game-rules/BoardPicture.h"
+#include "tests/game-rules/ForbiddenCases.h"
 
 namespace {
+
+using namespace rules_fixtures;
 
 constexpr int kBlack = CForbiddenPointFinder::kBlack;
 constexpr int kWhite = CForbiddenPointFinder::kWhite;
@@ -19,14 +21,6 @@ void load(CForbiddenPointFinder& finder, const BoardPicture& picture)
     finder.FindForbiddenPoints();
 }
 
-struct ForbiddenCase {
-    const char* name;
-    std::string picture;  // 'M' is the point under test
-    bool forbidden;
-};
-
-void PrintTo(const ForbiddenCase& c, std::ostream* out) { *out << c.name; }
-
 class ForbiddenPointTable : public ::testing::TestWithParam<ForbiddenCase> {};
 
 TEST_P(ForbiddenPointTable, ListsThePointExactlyWhenForbidden)
@@ -41,29 +35,7 @@ TEST_P(ForbiddenPointTable, ListsThePointExactlyWhenForbidden)
     EXPECT_EQ(finder.AddStone(m.x, m.y, kBlack), c.forbidden ? 3 : 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, ForbiddenPointTable,
-    ::testing::Values(
-        ForbiddenCase{"double three", boardRows({"........X......", "........X......", "......XXM......"}, 5), true},
-        ForbiddenCase{"four three is allowed", boardRows({".......X.......", ".......X.......", "...OXXXM......."}, 5), false},
-        ForbiddenCase{"double four on two lines",
-                      boardRows({".......O.......", ".......X.......", ".......X.......", ".......X.......", "...OXXXM......."}, 3), true},
-        ForbiddenCase{"double four X.XMX.X on one line", boardRows({"...X.XMX.X....."}, 7), true},
-        ForbiddenCase{"double four XXX.M.XXX on one line", boardRows({"..XXX.M.XXX...."}, 7), true},
-        ForbiddenCase{"overline", boardRows({"..XXXMXX......."}, 7), true},
-        // The horizontal three's only straight-four point (x=5) is itself a
-        // double three once M stands, so that three is false.
-        ForbiddenCase{"three whose four point is forbidden is not open",
-                      boardRows({"...X.X..X......", "....XX..X......", "......XXM.O...."}, 5), false},
-        ForbiddenCase{"same three with a playable four point",
-                      boardRows({".....X..X......", ".....X..X......", "......XXM.O...."}, 5), true},
-        ForbiddenCase{"three one short of the left edge is open", boardRows({".X.............", ".X.............", ".MXX..........."}, 5), true},
-        ForbiddenCase{"three reaching the left edge is not open", boardRows({"..X............", "..X............", "XXM............"}, 5), false},
-        ForbiddenCase{"three one short of the right edge is open", boardRows({".............X.", ".............X.", "...........XXM."}, 5), true},
-        ForbiddenCase{"three reaching the right edge is not open", boardRows({"............X..", "............X..", "............MXX"}, 5), false},
-        ForbiddenCase{"three one short of the top edge is open", boardRows({".....XXM.......", ".......X.......", ".......X......."}, 1), true},
-        ForbiddenCase{"three reaching the top edge is not open", boardRows({".......X.......", ".......X.......", ".....XXM......."}, 0), false},
-        ForbiddenCase{"three reaching the bottom edge is not open", boardRows({".....XXM.......", ".......X.......", ".......X......."}, 12), false}));
+INSTANTIATE_TEST_SUITE_P(Shapes, ForbiddenPointTable, ::testing::ValuesIn(forbiddenCases()));
 
 TEST(ForbiddenPointFinder, EmptyBoardHasNoForbiddenPoints)
 {
@@ -74,9 +46,7 @@ TEST(ForbiddenPointFinder, EmptyBoardHasNoForbiddenPoints)
 
 TEST(ForbiddenPointFinder, ExactFiveWinsEvenOnAnOverlinePoint)
 {
-    // M makes an exact five across and a six down.
-    const BoardPicture picture = BoardPicture::parse(boardRows(
-        {"......X........", "......X........", "......X........", "......X........", "......X........", "..XXXXM........"}, 2));
+    const BoardPicture picture = BoardPicture::parse(fiveOverOverlineBoard());
     CForbiddenPointFinder finder;
     load(finder, picture);
     const BoardPoint m = picture.mark('M');
@@ -105,8 +75,7 @@ TEST(ForbiddenPointFinder, WhiteSixIsAFiveAndBlackSixIsForbidden)
 
 TEST(ForbiddenPointFinder, WhiteIsNeverForbidden)
 {
-    const BoardPicture picture = BoardPicture::parse(
-        boardRows({"...O.O.........", "....O..........", "...OOM.O.......", "....O..O.......", "..O.O.OO......."}, 5));
+    const BoardPicture picture = BoardPicture::parse(whiteShapesBoard());
     CForbiddenPointFinder finder;
     load(finder, picture);
     EXPECT_EQ(finder.GetForbiddenCount(), 0);

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -85,6 +89,8 @@ TEST_F(Connection, KeepAliveIsEchoedAndOtherMainZeroIsDropped)
 
     ASSERT_TRUE(server.waitForMessage(0, 1));
     EXPECT_EQ(server.received(0, 1)[0].payload, (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(server.transcript(), (std::vector<std::string>{"C>S 1/1 (0)", "S>C 0/1 (4)", "S>C 0/2 (1)",
+                                                             "S>C 1/0 (0)", "C>S 0/1 (4)"}));
     ASSERT_TRUE(client.waitForQueued(1));
     client.pump();
     const auto delivered = client.delivered();
@@ -347,13 +353,38 @@ TEST(ConnectionAttempts, RefusedConnectionIsReportedOnThePumpingThread)
     EXPECT_EQ(client.connectFailedThread(), std::this_thread::get_id());
 }
 
-TEST(ConnectionAttempts, UnresolvableHostFailsAtOnce)
+TEST(ConnectionAttempts, UnresolvableHostIsReportedOnThePumpingThread)
 {
     TestClient client;
     client.setServerAddress(NetDelegate::ServerAddress{"no-such-host.invalid", 1});
-    EXPECT_FALSE(client.connect());
+    EXPECT_TRUE(client.connect()); // the lookup runs on the network thread
+    ASSERT_TRUE(client.pumpUntilEvent("failed 5"));
     EXPECT_EQ(client.events(), std::vector<std::string>{"failed 5"});
     EXPECT_EQ(client.getState(), NET_CONNECT_FAILED);
+    EXPECT_EQ(client.connectFailedThread(), std::this_thread::get_id());
+}
+
+TEST(ConnectionAttempts, HostNameIsResolvedOnTheNetworkThread)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const bool loopbackFirst = getaddrinfo("localhost", nullptr, &hints, &found) == 0 && found &&
+                               found->ai_family == AF_INET &&
+                               reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+    if (found) {
+        freeaddrinfo(found);
+    }
+    if (!loopbackFirst) {
+        GTEST_SKIP() << "localhost does not resolve to 127.0.0.1 first here";
+    }
+    TestServer server;
+    TestClient client;
+    client.setServerAddress(NetDelegate::ServerAddress{"localhost", server.port()});
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.waitForEvent("connected"));
+    client.send(1, 1);
+    EXPECT_TRUE(server.waitForMessage(1, 1));
 }
 
 TEST(ConnectionAttempts, RequestIsQueuedThroughAFailedConnectAndSentOnTheNextOne)

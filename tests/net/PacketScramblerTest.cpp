@@ -107,15 +107,23 @@ TEST(PacketScrambler, HeaderOnlyPacketIsOneWordWithTheCommandsCheckCode)
 
 TEST(PacketScrambler, AnyFlippedBitIsRejected)
 {
+    // The check code is an 8-bit sum. A flipped bit also changes the key
+    // stream of the words after it, so for a given seed about one flip in
+    // 256 sums to the same code by chance; a flip must be caught under at
+    // least one of three fresh seeds (a miss under all three: ~1 in 16 million).
     const size_t body = 9; // n = 17: a padded last word
     for (size_t byte = 4; byte < kPacketHeaderSize + body; ++byte) {
         for (int bit = 0; bit < 8; bit += 3) {
-            Pair pair;
-            Packet wire = plainPacket(1, 1, body);
-            pair.client.scramble(wire);
-            takeSeed(wire, pair.server);
-            wire[byte] ^= uint8_t(1 << bit);
-            EXPECT_FALSE(pair.server.descramble(wire.data(), wire.size())) << "byte " << byte << " bit " << bit;
+            bool rejected = false;
+            for (int attempt = 0; attempt < 3 && !rejected; ++attempt) {
+                Pair pair;
+                Packet wire = plainPacket(1, 1, body);
+                pair.client.scramble(wire);
+                takeSeed(wire, pair.server);
+                wire[byte] ^= uint8_t(1 << bit);
+                rejected = !pair.server.descramble(wire.data(), wire.size());
+            }
+            EXPECT_TRUE(rejected) << "byte " << byte << " bit " << bit;
         }
     }
 }

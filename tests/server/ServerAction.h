@@ -26,4 +26,5 @@ struct ServerAction {
     size_t chunkSize = 0;             // written in pieces of this size...
     std::chrono::milliseconds gap{0}; // ...with this pause between them
     bool halfOnly = false;            // only the first half is ever written
+    bool piece = false;               // a Raw cut from a split packet (logged with the packet)
 };

@@ -8,16 +8,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr size_t kInputCapacity = 8 * 65536;
 constexpr size_t kReadsPerTurn = 16; // bounded so one busy client cannot starve the rest
 
+ServerAction packetAction(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
+{
+    ServerAction action;
+    action.mainCommand = mainCommand;
+    action.subCommand = subCommand;
+    action.bytes = payload;
+    return action;
+}
+
 } // namespace
 
-ServerSession::ServerSession(int id, int handle)
-    : _id(id), _handle(handle), _input(kInputCapacity, kMaxPacketSize + kKeySeedSize)
+ServerSession::ServerSession(int id, int handle, std::function<void(const std::string&)> log)
+    : _id(id), _handle(handle), _log(std::move(log)), _input(kInputCapacity, kMaxPacketSize + kKeySeedSize)
 {
 }
 
@@ -25,11 +35,7 @@ ServerSession::~ServerSession() { closeNow(); }
 
 void ServerSession::reply(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
 {
-    ServerAction action;
-    action.mainCommand = mainCommand;
-    action.subCommand = subCommand;
-    action.bytes = payload;
-    push(std::move(action));
+    push(packetAction(mainCommand, subCommand, payload));
 }
 
 void ServerSession::sendRaw(const Bytes& bytes)
@@ -42,10 +48,7 @@ void ServerSession::sendRaw(const Bytes& bytes)
 
 void ServerSession::sendWithWrongCheckCode(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
 {
-    ServerAction action;
-    action.mainCommand = mainCommand;
-    action.subCommand = subCommand;
-    action.bytes = payload;
+    ServerAction action = packetAction(mainCommand, subCommand, payload);
     action.wrongCheckCode = true;
     push(std::move(action));
 }
@@ -53,10 +56,7 @@ void ServerSession::sendWithWrongCheckCode(uint16_t mainCommand, uint16_t subCom
 void ServerSession::sendSplit(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload, size_t chunkSize,
                               std::chrono::milliseconds gap)
 {
-    ServerAction action;
-    action.mainCommand = mainCommand;
-    action.subCommand = subCommand;
-    action.bytes = payload;
+    ServerAction action = packetAction(mainCommand, subCommand, payload);
     action.chunkSize = chunkSize == 0 ? 1 : chunkSize;
     action.gap = gap;
     push(std::move(action));
@@ -64,10 +64,7 @@ void ServerSession::sendSplit(uint16_t mainCommand, uint16_t subCommand, const B
 
 void ServerSession::sendHalfPacket(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
 {
-    ServerAction action;
-    action.mainCommand = mainCommand;
-    action.subCommand = subCommand;
-    action.bytes = payload;
+    ServerAction action = packetAction(mainCommand, subCommand, payload);
     action.halfOnly = true;
     push(std::move(action));
 }
@@ -200,6 +197,9 @@ void ServerSession::runActions(Clock::time_point now)
             _reading = true;
             break;
         case ServerAction::Kind::Raw:
+            if (_log && !action.piece) {
+                _log("S>C raw (" + std::to_string(action.bytes.size()) + ")");
+            }
             _outbox.insert(_outbox.end(), action.bytes.begin(), action.bytes.end());
             break;
         case ServerAction::Kind::Packet:
@@ -237,6 +237,19 @@ void ServerSession::runPacket(ServerAction& action)
     if (action.halfOnly) {
         length /= 2;
     }
+    if (_log) {
+        std::string line = "S>C " + std::to_string(action.mainCommand) + "/" + std::to_string(action.subCommand) +
+                           " (" + std::to_string(action.bytes.size()) + ")";
+        if (action.wrongCheckCode) {
+            line += " wrong check code";
+        }
+        if (action.halfOnly) {
+            line += " half";
+        } else if (action.chunkSize > 0 && action.chunkSize < length) {
+            line += " split";
+        }
+        _log(line);
+    }
     if (action.chunkSize == 0 || action.chunkSize >= length) {
         _outbox.insert(_outbox.end(), packet.begin(), packet.begin() + length);
         return;
@@ -246,6 +259,7 @@ void ServerSession::runPacket(ServerAction& action)
     for (size_t at = 0; at < length; at += action.chunkSize) {
         ServerAction piece;
         piece.kind = ServerAction::Kind::Raw;
+        piece.piece = true;
         piece.bytes.assign(packet.begin() + at, packet.begin() + std::min(length, at + action.chunkSize));
         pieces.push_back(std::move(piece));
         if (at + action.chunkSize < length) {

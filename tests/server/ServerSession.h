@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ class ServerSession {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ServerSession(int id, int handle);
+    // `log` gets one transcript line per message or raw write sent.
+    ServerSession(int id, int handle, std::function<void(const std::string&)> log = {});
     ~ServerSession();
     ServerSession(const ServerSession&) = delete;
     ServerSession& operator=(const ServerSession&) = delete;
@@ -61,6 +63,7 @@ private:
 
     int _id;
     int _handle;
+    std::function<void(const std::string&)> _log;
     bool _reading = true;
     bool _seeded = false;
     uint32_t _seed = 0;

@@ -166,6 +166,12 @@ std::vector<std::string> TestServer::errors() const
     return _errors;
 }
 
+std::vector<std::string> TestServer::transcript() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _transcript;
+}
+
 int TestServer::sessionCount() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -291,7 +297,13 @@ void TestServer::acceptClients()
         setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::lock_guard<std::mutex> lock(_mutex);
         _sessionOpen.push_back(true);
-        _sessions.push_back(std::make_unique<ServerSession>(int(_sessionOpen.size()), handle));
+        auto log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_record) {
+                _transcript.push_back(line);
+            }
+        };
+        _sessions.push_back(std::make_unique<ServerSession>(int(_sessionOpen.size()), handle, log));
         _changed.notify_all();
     }
 }
@@ -308,6 +320,9 @@ void TestServer::readFrom(ServerSession& session)
             std::lock_guard<std::mutex> lock(_mutex);
             if (_record) {
                 _received.push_back(message);
+                _transcript.push_back("C>S " + std::to_string(message.mainCommand) + "/" +
+                                      std::to_string(message.subCommand) + " (" +
+                                      std::to_string(message.payload.size()) + ")");
             }
             const auto found = _behaviours.find(makeCommand(message.mainCommand, message.subCommand));
             if (found != _behaviours.end()) {

@@ -6,8 +6,9 @@
 //
 //   TestServer server;
 //   server.on(1, 4, Behaviour().reply(1, 103));       // version check -> accepted
-//   client.connectTo(server); client.send(1, 4, ...);
+//   ... the client connects and sends 1/4 ...
 //   ASSERT_TRUE(server.waitForMessage(1, 4));
+//   EXPECT_EQ(server.transcript(), (Lines{"C>S 1/4 (6)", "S>C 1/103 (0)"}));
 
 #include "tests/server/Behaviour.h"
 #include "tests/server/Bytes.h"
@@ -74,6 +75,9 @@ public:
     std::vector<ReceivedMessage> received() const;
     std::vector<ReceivedMessage> received(uint16_t mainCommand, uint16_t subCommand) const;
     std::vector<std::string> errors() const;
+    // Both directions in order, one line each: "C>S 1/4 (6)", "S>C 1/103 (0)",
+    // "S>C raw (9)"; faults are named after the size.
+    std::vector<std::string> transcript() const;
     int sessionCount() const;
     bool isSessionOpen(int session) const;
 
@@ -109,6 +113,7 @@ private:
     std::vector<std::function<void(ServerSession&)>> _posted;
     std::vector<ReceivedMessage> _received;
     std::vector<std::string> _errors;
+    std::vector<std::string> _transcript;
     std::vector<bool> _sessionOpen;
 
     // Server thread only.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Smoke test of the real program: start it on a virtual X display, wait until
-# it has drawn, check a screenshot of the display has non-black pixels, end it
+# it has drawn, check a screenshot of the display has non-black pixels, check
+# its window has the size of the default preset at the top-left corner, end it
 # with SIGTERM (it must exit cleanly) and keep the screenshot in
-# <build dir>/screenshots/. Xvfb is always stopped.
+# <build dir>/screenshots/. Xvfb is always stopped. The program's user data
+# goes to a temporary folder.
 #   usage: run-under-xvfb.sh <build dir>
 set -euo pipefail
 
@@ -32,7 +34,12 @@ for n in $(seq 91 160); do
 done
 [ -n "$display" ] || { echo "smoke: no free X display" >&2; exit 1; }
 
-Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Wider than 16:9, so the default preset (full height, 16:9) leaves a strip
+# on the right: 16 * 900 / 9 = 1600.
+screen_width=2000
+screen_height=900
+expected_window="1600x900+0+0"
+Xvfb ":$display" -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -e "/tmp/.X11-unix/X$display" ] && break
@@ -41,7 +48,8 @@ for _ in $(seq 1 100); do
 done
 export DISPLAY=":$display"
 
-SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
+mkdir -p "$work/appdata"
+APPDATA="$work/appdata" SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
 app_pid=$!
 
 # Wait until the program has drawn something that is not black.
@@ -63,6 +71,13 @@ if [ "$drawn" != yes ]; then
   exit 1
 fi
 cp "$shot" "$shots/smoke-xvfb.png"
+
+# The game window: top-level, preset size, at the origin of the screen.
+if ! xwininfo -root -tree | grep -q " $expected_window "; then
+  echo "smoke: no window of $expected_window; the windows are:" >&2
+  xwininfo -root -tree >&2 || true
+  exit 1
+fi
 
 # End it the way a session manager would; it must leave through its normal exit.
 kill -TERM "$app_pid"

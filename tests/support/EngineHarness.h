@@ -67,7 +67,6 @@ public:
 
 private:
     cocos2d::GLViewImpl* _view = nullptr; // retained
-    bool _sceneRunning = false;
 };
 
 // gtest fixture owning one harness per test.

@@ -232,6 +232,12 @@ bool drawIcon(Canvas& cv, const std::string& name, float ox, float oy, float s, 
         }
         cv.fill(circle(X(0.5f), Y(0.5f), L(0.3f)), col.lighter(0.25f));
         cv.fill(ring(circle(X(0.5f), Y(0.5f), L(0.3f)), L(0.015f)), col.darker(0.4f));
+    } else if (name == "male") {
+        cv.fill(ring(circle(X(0.42f), Y(0.58f), L(0.2f)), L(0.06f)), col);
+        cv.fill(unite(seg(0.56f, 0.44f, 0.78f, 0.22f, 0.06f), unite(seg(0.78f, 0.22f, 0.58f, 0.22f, 0.06f), seg(0.78f, 0.22f, 0.78f, 0.42f, 0.06f))), col);
+    } else if (name == "female") {
+        cv.fill(ring(circle(X(0.5f), Y(0.38f), L(0.2f)), L(0.06f)), col);
+        cv.fill(unite(seg(0.5f, 0.58f, 0.5f, 0.86f, 0.06f), seg(0.36f, 0.73f, 0.64f, 0.73f, 0.06f)), col);
     } else if (name == "building") {
         cv.fill(poly({0.1f, 0.4f, 0.5f, 0.14f, 0.9f, 0.4f}), col.darker(0.2f));
         cv.fill(roundRect(X(0.2f), Y(0.4f), L(0.6f), L(0.44f), 0), col);

@@ -128,10 +128,16 @@ bool parseManifest(const std::string& text, const std::string& group, const std:
         } else {
             const size_t close = name.find('}', open);
             const size_t dots = name.find("..", open);
-            if (close == std::string::npos || dots == std::string::npos || dots > close) {
+            if (close != std::string::npos && (dots == std::string::npos || dots > close) &&
+                name.find(',', open) < close) {
+                std::stringstream items(name.substr(open + 1, close - open - 1));
+                std::string item;
+                while (std::getline(items, item, ','))
+                    names.emplace_back(name.substr(0, open) + item + name.substr(close + 1), item);
+            } else if (close == std::string::npos || dots == std::string::npos || dots > close) {
                 error = where + ": bad range in " + name;
                 return false;
-            }
+            } else {
             const std::string lo = name.substr(open + 1, dots - open - 1);
             const std::string hi = name.substr(dots + 2, close - dots - 2);
             const int a = std::atoi(lo.c_str()), b = std::atoi(hi.c_str());
@@ -140,6 +146,7 @@ bool parseManifest(const std::string& text, const std::string& group, const std:
                 std::string num = std::to_string(k);
                 if (padded) num.insert(0, lo.size() > num.size() ? lo.size() - num.size() : 0, '0');
                 names.emplace_back(name.substr(0, open) + num + name.substr(close + 1), num);
+            }
             }
         }
         for (size_t k = 0; k < names.size(); ++k) {

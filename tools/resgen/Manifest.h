@@ -5,8 +5,8 @@
 //   <name> <W>x<H> <recipe> key=value key="value with spaces" ...
 //
 // A name may hold one range "{1..12}" or "{01..28}" (zero-padded like its
-// first bound); such a line stands for one frame per number, and in its values
-// "$n" is the number as written in the name, "$i" the position in the range
+// first bound) or one list "{black,white}"; such a line stands for one frame
+// per item, and in its values "$n" is the item as written in the name, "$i" the position in the range
 // (from 0) and "@{a|b|c}" the position's item of the list. '#' starts a
 // comment line.
 

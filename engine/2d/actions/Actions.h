@@ -21,6 +21,7 @@
 #include "engine/2d/actions/Hide.h"
 #include "engine/2d/actions/MoveBy.h"
 #include "engine/2d/actions/MoveTo.h"
+#include "engine/2d/actions/OrbitCamera.h"
 #include "engine/2d/actions/RemoveSelf.h"
 #include "engine/2d/actions/Repeat.h"
 #include "engine/2d/actions/RepeatForever.h"

@@ -1,20 +1,12 @@
 #include "engine/2d/actions/EaseBackInOut.h"
 
 #include <cmath>
-#include <new>
 
 namespace cocos2d {
 
 EaseBackInOut* EaseBackInOut::create(ActionInterval* action)
 {
-    auto* ease = new (std::nothrow) EaseBackInOut();
-    if (!ease) return nullptr;
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return createWrapping<EaseBackInOut>(action);
 }
 
 EaseBackInOut* EaseBackInOut::clone() const

@@ -1,20 +1,13 @@
 #include "engine/2d/actions/EaseIn.h"
 
 #include <cmath>
-#include <new>
 
 namespace cocos2d {
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate)
 {
-    auto* ease = new (std::nothrow) EaseIn();
-    if (!ease) return nullptr;
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->_rate = rate;
-    ease->autorelease();
+    auto* ease = createWrapping<EaseIn>(action);
+    if (ease) ease->_rate = rate;
     return ease;
 }
 

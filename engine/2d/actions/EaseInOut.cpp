@@ -1,20 +1,13 @@
 #include "engine/2d/actions/EaseInOut.h"
 
 #include <cmath>
-#include <new>
 
 namespace cocos2d {
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate)
 {
-    auto* ease = new (std::nothrow) EaseInOut();
-    if (!ease) return nullptr;
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->_rate = rate;
-    ease->autorelease();
+    auto* ease = createWrapping<EaseInOut>(action);
+    if (ease) ease->_rate = rate;
     return ease;
 }
 

@@ -1,20 +1,13 @@
 #include "engine/2d/actions/EaseOut.h"
 
 #include <cmath>
-#include <new>
 
 namespace cocos2d {
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate)
 {
-    auto* ease = new (std::nothrow) EaseOut();
-    if (!ease) return nullptr;
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->_rate = rate;
-    ease->autorelease();
+    auto* ease = createWrapping<EaseOut>(action);
+    if (ease) ease->_rate = rate;
     return ease;
 }
 

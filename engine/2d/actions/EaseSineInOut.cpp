@@ -1,20 +1,12 @@
 #include "engine/2d/actions/EaseSineInOut.h"
 
 #include <cmath>
-#include <new>
 
 namespace cocos2d {
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action)
 {
-    auto* ease = new (std::nothrow) EaseSineInOut();
-    if (!ease) return nullptr;
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return createWrapping<EaseSineInOut>(action);
 }
 
 EaseSineInOut* EaseSineInOut::clone() const

@@ -1,0 +1,139 @@
+#include "common/CClientUserItem.h"
+
+#include "common/BoundedText.h"
+#include "common/IUserRelationLookup.h"
+#include "common/UserLevel.h"
+#include "common/UserPlaceNames.h"
+
+#include <cstring>
+
+namespace {
+
+const IUserRelationLookup* g_relationLookup = nullptr;
+
+constexpr uint8_t kRelationFriend = 1;
+constexpr uint8_t kRelationIgnored = 2;
+
+} // namespace
+
+void CClientUserItem::setRelationLookup(const IUserRelationLookup* lookup)
+{
+    g_relationLookup = lookup;
+}
+
+CClientUserItem::CClientUserItem()
+{
+    std::memset(&m_UserData, 0, sizeof m_UserData);
+    std::memset(m_CompanionData, 0, sizeof m_CompanionData);
+    for (int i = 0; i < 5; ++i) m_UserData.watchedTables[i] = kInvalidTableId;
+}
+
+int32_t CClientUserItem::SortKey() const
+{
+    int32_t key = m_cbRelation == kRelationFriend ? 1000 : 0;
+    key += int32_t(m_UserData.memberLevel) * 100;
+    if (m_UserData.privilegeRank != 0) key += int32_t(m_UserData.privilegeRank) * 10000;
+    return key;
+}
+
+const char16_t* CClientUserItem::CountryName() const
+{
+    return countryName(m_UserData.countryIndex);
+}
+
+const char16_t* CClientUserItem::ProvinceName() const
+{
+    return provinceName(m_UserData.provinceIndex);
+}
+
+std::u16string CClientUserItem::Nickname() const
+{
+    return fieldText(m_UserData, offsetof(tagUserData, nickname), 11);
+}
+
+std::u16string CClientUserItem::Signature() const
+{
+    return fieldText(m_UserData, offsetof(tagUserData, signature), 32);
+}
+
+std::u16string CClientUserItem::SocietyName() const
+{
+    return fieldText(m_UserData, offsetof(tagUserData, societyName), 11);
+}
+
+const uint16_t* CClientUserItem::WatchedTables() const
+{
+    const auto* base = reinterpret_cast<const uint8_t*>(&m_UserData);
+    return reinterpret_cast<const uint16_t*>(base + offsetof(tagUserData, watchedTables));
+}
+
+const uint16_t* CClientUserItem::WatchedChairs() const
+{
+    const auto* base = reinterpret_cast<const uint8_t*>(&m_UserData);
+    return reinterpret_cast<const uint16_t*>(base + offsetof(tagUserData, watchedChairs));
+}
+
+bool CClientUserItem::IsAtTable(uint16_t tableId) const
+{
+    return tableId != kInvalidTableId && tableId == m_UserData.tableId;
+}
+
+bool CClientUserItem::IsWatchingTable(uint16_t tableId) const
+{
+    if (tableId == m_UserData.tableId) return false;
+    for (int i = 0; i < 5; ++i) {
+        if (m_UserData.watchedTables[i] == tableId) return true;
+    }
+    return false;
+}
+
+uint32_t CClientUserItem::Level() const
+{
+    return levelFromExperience(m_UserData.experience);
+}
+
+uint32_t CClientUserItem::LevelExperienceSpan(uint16_t level) const
+{
+    return level == 0 ? 0 : (uint32_t(level) - 1) * 100;
+}
+
+uint32_t CClientUserItem::LevelExperienceBase(uint16_t level) const
+{
+    return (50 * uint32_t(level) - 50) * uint32_t(level);
+}
+
+uint32_t CClientUserItem::TotalGames() const
+{
+    return m_UserData.wins + m_UserData.losses + m_UserData.draws;
+}
+
+float CClientUserItem::rateOf(uint32_t count) const
+{
+    const uint32_t total = TotalGames();
+    if (total == 0) return 0.0f;
+    return static_cast<float>(double(count) * 100.0 / double(total));
+}
+
+uint8_t CClientUserItem::Relation() const
+{
+    if (!g_relationLookup) return 0;
+    if (g_relationLookup->isFriend(m_UserData.userId)) return kRelationFriend;
+    if (g_relationLookup->isBlacklisted(m_UserData.userId)) return kRelationIgnored;
+    return 0;
+}
+
+void CClientUserItem::SetCompanionData(const void* data)
+{
+    if (data) std::memcpy(m_CompanionData, data, sizeof m_CompanionData);
+}
+
+void CClientUserItem::SetUserData(const tagUserData& record)
+{
+    std::memcpy(&m_UserData, &record, sizeof m_UserData);
+}
+
+void CClientUserItem::ClearUserData()
+{
+    m_cbRelation = 0;
+    std::memset(&m_UserData, 0, sizeof m_UserData);
+}

@@ -1,0 +1,167 @@
+#include "common/CGameUserManager.h"
+
+#include "common/CClientUserItem.h"
+#include "common/IUserManagerSink.h"
+#include "common/UserItemPool.h"
+#include "common/UserRecordUpdates.h"
+
+CGameUserManager::~CGameUserManager()
+{
+    UserItemPool& pool = UserItemPool::tablePool();
+    for (int i = 0; i < m_Onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
+    m_Onlookers.RemoveAll();
+    for (auto& chair : m_pChairs) {
+        pool.giveBack(chair);
+        chair = nullptr;
+    }
+}
+
+void CGameUserManager::ClearUsers()
+{
+    UserItemPool& pool = UserItemPool::tablePool();
+    for (auto& chair : m_pChairs) {
+        pool.giveBack(chair);
+        chair = nullptr;
+    }
+    for (int i = 0; i < m_Onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
+    m_Onlookers.RemoveAll();
+}
+
+void CGameUserManager::retire(CClientUserItem* item)
+{
+    UserItemPool::tablePool().giveBack(item);
+    if (m_pSink) m_pSink->OnUserRemoved(item);
+    item->ClearUserData();
+}
+
+IClientUserItem* CGameUserManager::AddOrUpdateUser(const tagUserData* record, uint8_t relation,
+                                                   const void* companionData)
+{
+    if (!record) return nullptr;
+    if (IClientUserItem* known = FindUserById(record->userId)) {
+        static_cast<CClientUserItem*>(known)->SetUserData(*record);
+        return known;
+    }
+
+    const bool seated = record->tableId == m_wTableId;
+    if (seated && record->chairId >= kChairCount) return nullptr;
+
+    CClientUserItem* item = UserItemPool::tablePool().take();
+    if (seated) {
+        // A chair the server gives to a new user is free by now: whoever the
+        // manager still has there leaves properly instead of being dropped.
+        if (CClientUserItem* displaced = m_pChairs[record->chairId]) {
+            m_pChairs[record->chairId] = nullptr;
+            retire(displaced);
+        }
+        m_pChairs[record->chairId] = item;
+    } else {
+        m_Onlookers.Add(item);
+    }
+
+    item->SetUserData(*record);
+    item->SetRelation(relation);
+    item->SetCompanionData(companionData);
+    if (m_pSink) m_pSink->OnUserAdded(item);
+    return item;
+}
+
+bool CGameUserManager::RemoveUser(IClientUserItem* item)
+{
+    if (!item) return false;
+    if (item->TableId() == m_wTableId) {
+        const uint16_t chair = item->ChairId();
+        if (chair >= kChairCount || m_pChairs[chair] != item) return false;
+        CClientUserItem* removed = m_pChairs[chair];
+        m_pChairs[chair] = nullptr;
+        retire(removed);
+        return true;
+    }
+    for (int i = 0; i < m_Onlookers.GetSize(); ++i) {
+        if (onlookerAt(i) == item) {
+            CClientUserItem* removed = onlookerAt(i);
+            m_Onlookers.RemoveAt(i);
+            retire(removed);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGameUserManager::UpdateUserScore(IClientUserItem* item, const tagUserScore* score)
+{
+    return updateUserScore(item, score, m_pSink);
+}
+
+bool CGameUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status)
+{
+    if (!item || !status) return false;
+    tagUserData& record = *item->UserData();
+    // A table does not follow the watched lists: they are neither copied nor
+    // reported.
+    tagUserOldStatus old{};
+    old.status.deviceType = record.deviceType;
+    old.status.tableId = record.tableId;
+    old.status.chairId = record.chairId;
+    old.status.userStatus = record.userStatus;
+    old.status.statusAction = record.statusAction;
+    old.userValue = record.userValue;
+
+    record.tableId = status->tableId;
+    record.chairId = status->chairId;
+    record.userStatus = status->userStatus;
+    record.statusAction = status->statusAction;
+    if (m_pSink) m_pSink->OnUserStatusChanged(item, &old);
+    return true;
+}
+
+bool CGameUserManager::UpdateUserRelation(IClientUserItem* item, const uint8_t* relation)
+{
+    return updateUserRelation(item, relation, m_pSink);
+}
+
+bool CGameUserManager::NotifyUserChanged(IClientUserItem* item)
+{
+    if (!item) return false;
+    if (m_pSink) m_pSink->OnUserChanged(item);
+    return true;
+}
+
+bool CGameUserManager::NotifyUserChanged(IClientUserItem* item, uint32_t customFaceVersion)
+{
+    if (!item) return false;
+    item->UserData()->customFaceVersion = customFaceVersion;
+    return NotifyUserChanged(item);
+}
+
+IClientUserItem* CGameUserManager::ChairUser(uint16_t chair) const
+{
+    return chair < kChairCount ? m_pChairs[chair] : nullptr;
+}
+
+IClientUserItem* CGameUserManager::OnlookerAt(uint16_t index) const
+{
+    return index < m_Onlookers.GetSize() ? onlookerAt(index) : nullptr;
+}
+
+IClientUserItem* CGameUserManager::FindUserById(uint32_t userId) const
+{
+    for (CClientUserItem* chair : m_pChairs) {
+        if (chair && chair->UserId() == userId) return chair;
+    }
+    for (int i = 0; i < m_Onlookers.GetSize(); ++i) {
+        if (onlookerAt(i)->UserId() == userId) return onlookerAt(i);
+    }
+    return nullptr;
+}
+
+IClientUserItem* CGameUserManager::FindUserByNickname(const char16_t* nickname) const
+{
+    for (CClientUserItem* chair : m_pChairs) {
+        if (chair && nicknameEquals(*chair->UserData(), nickname)) return chair;
+    }
+    for (int i = 0; i < m_Onlookers.GetSize(); ++i) {
+        if (nicknameEquals(*onlookerAt(i)->UserData(), nickname)) return onlookerAt(i);
+    }
+    return nullptr;
+}

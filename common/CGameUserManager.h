@@ -1,0 +1,47 @@
+#pragma once
+// The users of one table: four chairs and the onlookers, reported to one
+// sink. The owner sets the table id before adding users. UI thread only.
+
+#include "common/CDArray.h"
+#include "common/IGameUserManager.h"
+
+class CClientUserItem;
+
+class CGameUserManager : public IGameUserManager {
+public:
+    static constexpr int kChairCount = 4;
+
+    CGameUserManager() = default;
+    CGameUserManager(const CGameUserManager&) = delete;
+    CGameUserManager& operator=(const CGameUserManager&) = delete;
+    // Hands the onlookers, then the chair items back to the table pool, silently.
+    ~CGameUserManager() override;
+
+    void SetSink(IUserManagerSink* sink) override { m_pSink = sink; }
+    void SetTableId(uint16_t tableId) override { m_wTableId = tableId; }
+    uint16_t TableId() const override { return m_wTableId; }
+    void ClearUsers() override;
+    bool RemoveUser(IClientUserItem* item) override;
+    IClientUserItem* AddOrUpdateUser(const tagUserData* record, uint8_t relation,
+                                     const void* companionData) override;
+    bool UpdateUserScore(IClientUserItem* item, const tagUserScore* score) override;
+    bool UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status) override;
+    bool UpdateUserRelation(IClientUserItem* item, const uint8_t* relation) override;
+    bool NotifyUserChanged(IClientUserItem* item) override;
+    bool NotifyUserChanged(IClientUserItem* item, uint32_t customFaceVersion) override;
+    IClientUserItem* ChairUser(uint16_t chair) const override;
+    IClientUserItem* OnlookerAt(uint16_t index) const override;
+    uint32_t OnlookerCount() const override { return uint32_t(m_Onlookers.GetSize()); }
+    IClientUserItem* FindUserById(uint32_t userId) const override;
+    IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
+
+private:
+    CClientUserItem* onlookerAt(int index) const { return *m_Onlookers.GetAt(index); }
+    // Pool, report, clear: the common tail of every removal.
+    void retire(CClientUserItem* item);
+
+    CDArray<CClientUserItem*, CClientUserItem*> m_Onlookers;
+    uint16_t m_wTableId = 0;
+    CClientUserItem* m_pChairs[kChairCount] = {};
+    IUserManagerSink* m_pSink = nullptr;
+};

@@ -1,0 +1,121 @@
+#include "common/CPlazaUserManager.h"
+
+#include "common/CClientUserItem.h"
+#include "common/IUserInformation.h"
+#include "common/IUserManagerSink.h"
+#include "common/UserItemPool.h"
+#include "common/UserRecordUpdates.h"
+
+#include <cstring>
+
+CPlazaUserManager::~CPlazaUserManager()
+{
+    for (int i = 0; i < m_Users.GetSize(); ++i) UserItemPool::roomPool().giveBack(userAt(i));
+    m_Users.RemoveAll();
+}
+
+int CPlazaUserManager::indexOf(const IClientUserItem* item) const
+{
+    for (int i = 0; i < m_Users.GetSize(); ++i) {
+        if (userAt(i) == item) return i;
+    }
+    return -1;
+}
+
+IClientUserItem* CPlazaUserManager::AddOrUpdateUser(const tagUserData* record)
+{
+    if (!record) return nullptr;
+    if (IClientUserItem* known = FindUserById(record->userId)) {
+        static_cast<CClientUserItem*>(known)->SetUserData(*record);
+        return known;
+    }
+
+    CClientUserItem* item = UserItemPool::roomPool().take();
+    m_Users.Add(item);
+
+    tagCompanionInfo* companion = m_pCompanionStore ? m_pCompanionStore->FindCompanion(record->userId) : nullptr;
+    if (companion) {
+        item->SetRelation(companion->relation);
+        item->SetCompanionData(companion->companionData);
+    } else {
+        item->SetRelation(0);
+        uint8_t companionData[IClientUserItem::kCompanionDataSize];
+        std::memcpy(companionData, item->CompanionData(), sizeof companionData);
+        companionData[0] = companionData[1] = 0; // the first text unit
+        item->SetCompanionData(companionData);
+    }
+
+    item->SetUserData(*record);
+    if (m_pSink) m_pSink->OnUserAdded(item);
+
+    if (companion && !nicknameEquals(*record, companion->nickname)) {
+        m_pCompanionStore->UpdateCompanion(item, companion->relation);
+    }
+    return item;
+}
+
+bool CPlazaUserManager::RemoveUser(IClientUserItem* item)
+{
+    const int index = indexOf(item);
+    if (index < 0) return false;
+    CClientUserItem* removed = userAt(index);
+    m_Users.RemoveAt(index);
+    UserItemPool::roomPool().giveBack(removed);
+    if (m_pSink) m_pSink->OnUserRemoved(removed);
+    removed->ClearUserData();
+    return true;
+}
+
+bool CPlazaUserManager::UpdateUserScore(IClientUserItem* item, const tagUserScore* score)
+{
+    return updateUserScore(item, score, m_pSink);
+}
+
+bool CPlazaUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status)
+{
+    if (!item || !status) return false;
+    tagUserData& record = *item->UserData();
+    const tagUserOldStatus old = oldStatusOf(record);
+    applyStatus(record, *status);
+    if (m_pSink) m_pSink->OnUserStatusChanged(item, &old);
+    return true;
+}
+
+bool CPlazaUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserOldStatus* status)
+{
+    return status ? UpdateUserStatus(item, &status->status) : false;
+}
+
+bool CPlazaUserManager::UpdateUserRelation(IClientUserItem* item, const uint8_t* relation)
+{
+    return updateUserRelation(item, relation, m_pSink);
+}
+
+bool CPlazaUserManager::UpdateUserFaceVersion(IClientUserItem* item, uint32_t version)
+{
+    if (!item) return false;
+    item->UserData()->customFaceVersion = version;
+    if (m_pSink) m_pSink->OnUserChanged(item);
+    return true;
+}
+
+IClientUserItem* CPlazaUserManager::UserAt(uint16_t index) const
+{
+    return index < m_Users.GetSize() ? userAt(index) : nullptr;
+}
+
+IClientUserItem* CPlazaUserManager::FindUserById(uint32_t userId) const
+{
+    for (int i = 0; i < m_Users.GetSize(); ++i) {
+        if (userAt(i)->UserId() == userId) return userAt(i);
+    }
+    return nullptr;
+}
+
+IClientUserItem* CPlazaUserManager::FindUserByNickname(const char16_t* nickname) const
+{
+    for (int i = 0; i < m_Users.GetSize(); ++i) {
+        if (nicknameEquals(*userAt(i)->UserData(), nickname)) return userAt(i);
+    }
+    return nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The room's users in order of arrival; every change goes to one sink.
+// UI thread only.
+
+#include "common/CDArray.h"
+#include "common/IPlazaUserManager.h"
+
+class CClientUserItem;
+
+class CPlazaUserManager : public IPlazaUserManager {
+public:
+    CPlazaUserManager() = default;
+    CPlazaUserManager(const CPlazaUserManager&) = delete;
+    CPlazaUserManager& operator=(const CPlazaUserManager&) = delete;
+    // Hands every listed item back to the room pool, silently.
+    ~CPlazaUserManager() override;
+
+    void SetCompanionStore(IUserInformation* store) override { m_pCompanionStore = store; }
+    void SetSink(IUserManagerSink* sink) override { m_pSink = sink; }
+    bool RemoveUser(IClientUserItem* item) override;
+    IClientUserItem* AddOrUpdateUser(const tagUserData* record) override;
+    bool UpdateUserScore(IClientUserItem* item, const tagUserScore* score) override;
+    bool UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status) override;
+    bool UpdateUserStatus(IClientUserItem* item, const tagUserOldStatus* status) override;
+    bool UpdateUserRelation(IClientUserItem* item, const uint8_t* relation) override;
+    bool UpdateUserFaceVersion(IClientUserItem* item, uint32_t version) override;
+    IClientUserItem* UserAt(uint16_t index) const override;
+    IClientUserItem* FindUserById(uint32_t userId) const override;
+    IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
+    uint32_t UserCount() const override { return uint32_t(m_Users.GetSize()); }
+
+private:
+    int indexOf(const IClientUserItem* item) const;
+    CClientUserItem* userAt(int index) const { return *m_Users.GetAt(index); }
+
+    CDArray<CClientUserItem*, CClientUserItem*> m_Users;
+    IUserManagerSink* m_pSink = nullptr;
+    IUserInformation* m_pCompanionStore = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Every sound of the program is an index into one fixed table: background
+// music 0..7, interface clicks, game events, the countdown voice and the
+// quick-chat voices. Effects and the single background track are gated by
+// the player's two sound switches, read on every call. UI thread only.
+
+#include <cstdint>
+
+constexpr uint16_t kSoundCount = 56;
+
+// Paths relative to the resource root.
+extern const char* const SoundTable[kSoundCount];
+
+// Plays SoundTable[index] once at full volume; nothing for an index past
+// the table or with sound effects switched off.
+void playSoundEffect(uint16_t index);
+
+// Replaces the background track with SoundTable[index] at half volume.
+// Nothing for an index past the table or with music switched off (the
+// current track keeps playing then).
+void playBackgroundMusic(uint16_t index, bool loop);
+
+// True while the last start of that track is still playing.
+bool isBackgroundMusicPlaying(uint16_t index);

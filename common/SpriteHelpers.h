@@ -1,0 +1,28 @@
+#pragma once
+// One-line creators of sprites, nine-slice sprites, buttons and check boxes
+// from sprite-frame names. The objects are autoreleased; callers add them to
+// a parent. ButtonEx has its own creator in widgets/ButtonEx.h.
+
+#include "engine/base/Types.h"
+
+#include <string>
+
+namespace cocos2d {
+class Sprite;
+namespace ui {
+class Button;
+class CheckBox;
+class Scale9Sprite;
+} // namespace ui
+} // namespace cocos2d
+
+std::string getFrameName(const std::string& frameName);
+
+// Null when the cache holds no frame of that name.
+cocos2d::Sprite* createSpriteWithFrameName(const std::string& frameName);
+cocos2d::ui::Scale9Sprite* createScale9Sprite(const std::string& frameName);
+cocos2d::ui::Scale9Sprite* createScale9SpriteWithInsets(const cocos2d::Rect& capInsets, const std::string& frameName);
+// An empty sprite filled from an enciphered picture; stays empty when the file is missing.
+cocos2d::Sprite* createEncryptedSprite(const std::string& imagePath);
+cocos2d::ui::Button* createButton(const std::string& normal, const std::string& pressed, const std::string& disabled);
+cocos2d::ui::CheckBox* createCheckBox(const std::string& background, const std::string& cross);

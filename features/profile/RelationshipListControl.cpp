@@ -1,0 +1,35 @@
+#include "features/profile/RelationshipListControl.h"
+
+#include "app/CGlobalUserInfo.h"
+
+#include <new>
+
+RelationshipListControl* RelationshipListControl::create()
+{
+    auto* list = new (std::nothrow) RelationshipListControl();
+    if (!list) return nullptr;
+    if (!list->init()) {
+        delete list;
+        return nullptr;
+    }
+    list->autorelease();
+    return list;
+}
+
+void RelationshipListControl::addRelationship(const tagRelationshipItem& entry)
+{
+    tagRelationshipItem* copy = newItem();
+    if (!copy) return;
+    *copy = entry;
+    addItemLocked(copy);
+}
+
+bool RelationshipListControl::containsUser(uint32_t userId)
+{
+    if (CGlobalUserInfo::instance && CGlobalUserInfo::instance->user().userId == userId) return false;
+    bool found = false;
+    forEachItemLocked([&](const tagRelationshipItem& entry) {
+        if (entry.firstUserId == userId || entry.secondUserId == userId) found = true;
+    });
+    return found;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The player profile: one player's page (the player himself or another),
+// and the friend list and blacklist that the user items read relations
+// from. The lists exist once the panel has been built; from then on the
+// panel answers the user items' relation questions.
+
+#include "common/IUserRelationLookup.h"
+#include "common/tagUserData.h"
+#include "widgets/DelayInitLayer.h"
+
+#include <cstdint>
+
+namespace cocos2d {
+class Label;
+class Sprite;
+} // namespace cocos2d
+class RelationshipListControl;
+
+class UserInfoPanel : public DelayInitLayer, public IUserRelationLookup {
+public:
+    static UserInfoPanel* create();
+    ~UserInfoPanel() override;
+
+    // self: the page shows the logged-in player, loaded from his own data;
+    // otherwise a copy of the given record. Then the page is redrawn.
+    void setUserData(bool self, const tagUserData* record);
+    void refreshUserInfo();
+    // A custom face has arrived: the lists that show avatars take it.
+    void updateAvatar(uint32_t userId, uint32_t unused, uint32_t version);
+
+    bool isShowingSelf() const { return _showsSelf; }
+    const tagUserData& getShownUser() const { return _shown; }
+    RelationshipListControl* getFriendList() const { return _friendList; }
+    RelationshipListControl* getBlackList() const { return _blackList; }
+
+    bool isFriend(uint32_t userId) const override;
+    bool isBlacklisted(uint32_t userId) const override;
+
+protected:
+    void initUI() override;
+
+private:
+    tagUserData _shown{};
+    bool _showsSelf = false;
+    RelationshipListControl* _friendList = nullptr;
+    RelationshipListControl* _blackList = nullptr;
+    cocos2d::Sprite* _avatar = nullptr;
+    cocos2d::Sprite* _avatarFrame = nullptr;
+    cocos2d::Label* _nickname = nullptr;
+    cocos2d::Label* _society = nullptr;
+};

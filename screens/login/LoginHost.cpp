@@ -1,0 +1,122 @@
+#include "screens/login/LoginHost.h"
+
+#include "app/GameGlobal.h"
+#include "common/TextHelpers.h"
+#include "engine/platform/UserDefault.h"
+#include "features/records/IntroductionPanel.h"
+#include "screens/login/LoginMainLayer.h"
+#include "widgets/PopupMessage.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr const char* kNoticePanelName = "gameNoticePanel";
+constexpr int kNoticePanelZ = 89;
+constexpr int kSceneMessageZ = 90;
+constexpr int kFormMessageZ = 1000;
+
+bool isWebAddress(const std::string& address)
+{
+    return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+}
+
+} // namespace
+
+int64_t LoginHost::now() const
+{
+    return int64_t(std::time(nullptr));
+}
+
+std::string LoginHost::webHostAddress() const
+{
+    std::string address = cocos2d::UserDefault::getInstance()->getStringForKey(kWebHostKey, kDefaultWebHost);
+    if (!isWebAddress(address)) address = kDefaultWebHost;
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
+}
+
+void LoginHost::showMessage(Place place, cocos2d::Node* formNode, const std::u16string& text,
+                            uint32_t autoCloseSeconds, std::function<void()> onClosed)
+{
+    cocos2d::Node* parent = nullptr;
+    int z = kFormMessageZ;
+    switch (place) {
+    case Place::LoginScene:
+        if (LoginMainLayer* layer = GameGlobal::getInstance()->getLoginMainLayer()) parent = layer->getContentNode();
+        z = kSceneMessageZ;
+        break;
+    case Place::VisibleForm:
+        parent = formNode;
+        break;
+    case Place::Plaza:
+        // The plaza layer hosts these boxes once it exists.
+        break;
+    }
+    if (!parent) return;
+    PopupMessage* box = PopupMessage::create(u"消息", text, 1, autoCloseSeconds);
+    if (!box) return;
+    box->setCallback([onClosed](int) {
+        if (onClosed) onClosed();
+    });
+    parent->addChild(box, z);
+}
+
+void LoginHost::showVersionLabel()
+{
+    if (LoginMainLayer* layer = GameGlobal::getInstance()->getLoginMainLayer()) layer->showVersionLabel();
+}
+
+bool LoginHost::inGameScene() const
+{
+    return GameGlobal::getInstance()->inGameScene;
+}
+
+bool LoginHost::hasGameScene() const
+{
+    return GameGlobal::getInstance()->getGameScene() != nullptr;
+}
+
+int LoginHost::sceneState() const
+{
+    return GameGlobal::getInstance()->getSceneState();
+}
+
+void LoginHost::buildGameScene()
+{
+    GameGlobal::getInstance()->switchScene(4);
+}
+
+void LoginHost::exitGame()
+{
+    GameGlobal::exitGame();
+}
+
+void LoginHost::showGameNotice()
+{
+    GameGlobal* global = GameGlobal::getInstance();
+    // In the main scene the plaza's introduction panel shows the notice once the plaza exists.
+    if (global->inGameScene) return;
+    LoginMainLayer* layer = global->getLoginMainLayer();
+    if (!layer || !layer->getContentNode()) return;
+    cocos2d::Node* content = layer->getContentNode();
+    auto* panel = dynamic_cast<IntroductionPanel*>(content->getChildByName(kNoticePanelName));
+    if (!panel) {
+        panel = IntroductionPanel::create();
+        if (!panel) return;
+        panel->setName(kNoticePanelName);
+        content->addChild(panel, kNoticePanelZ);
+    }
+    panel->show(true);
+    panel->loadIntroduction(IntroductionPanel::kGameNoticePage);
+}
+
+std::mutex& LoginHost::serverListMutex()
+{
+    return GameGlobal::getInstance()->serverListMutex;
+}
+
+LoginHost::ServerList& LoginHost::serverList()
+{
+    return GameGlobal::getInstance()->serverList;
+}

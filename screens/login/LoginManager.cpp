@@ -1,0 +1,517 @@
+#include "screens/login/LoginManager.h"
+
+#include "app/CGlobalUserInfo.h"
+#include "app/CParameterGlobal.h"
+#include "common/BoundedText.h"
+#include "common/PathHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/network/Downloader.h"
+#include "engine/platform/FileUtils.h"
+#include "screens/login/ILoginForm.h"
+#include "screens/login/IRegisterForm.h"
+#include "screens/login/LogonMessages.h"
+#include "screens/login/LogonRequests.h"
+#include "screens/login/LogonSuccessReader.h"
+#include "screens/login/MachineIdentity.h"
+#include "screens/login/ServerConfigFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using cocos2d::network::DownloadTask;
+using cocos2d::network::Downloader;
+using namespace LogonCommand;
+
+namespace {
+
+constexpr const char* kTickKey = "loginTick";
+constexpr const char* kLoginFinishKey = "loginFinish";
+constexpr float kLoginFinishSeconds = 0.2f;
+constexpr const char* kDownloadSuffix = ".download";
+
+constexpr uint32_t kConnectFailureSeconds = 6000;
+constexpr uint32_t kReplyBoxSeconds = 60;
+constexpr uint32_t kNewVersionSeconds = 600;
+
+const char16_t kConnectFailureText[] = u"无法连接到游戏服务器！";
+const char16_t kMaintenanceText[] = u"服务器停机维护中！\n预计开机时间为:";
+const char16_t kNewVersionText[] = u"游戏已有新版本了，请退出更新。";
+const char16_t kNoUserText[] = u"数据异常，请重新登录";
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+cocos2d::Scheduler* scheduler()
+{
+    return cocos2d::Director::getInstance()->getScheduler();
+}
+
+} // namespace
+
+LoginManager::LoginManager() : _ownedHost(std::make_unique<LoginHost>()), _host(_ownedHost.get())
+{
+    start();
+}
+
+LoginManager::LoginManager(LoginHost* host) : _host(host)
+{
+    if (!_host) {
+        _ownedHost = std::make_unique<LoginHost>();
+        _host = _ownedHost.get();
+    }
+    start();
+}
+
+LoginManager::~LoginManager()
+{
+    scheduler()->unschedule(kTickKey, this);
+    scheduler()->unschedule(kLoginFinishKey, this);
+    stopNetworkThread();
+    _configDownloader.reset();
+    _noticeDownloader.reset();
+}
+
+void LoginManager::start()
+{
+    loadCachedServerConfig();
+    _logonAddress.port = _host->logonPort();
+    setServerAddress(_logonAddress);
+    resetFlow();
+    scheduler()->schedule([this](float seconds) { tick(seconds); }, this, kTickSeconds, false, kTickKey);
+    _accountRecords = AccountRecords::load();
+}
+
+void LoginManager::setRegisterLayer(RegisterLayer* layer)
+{
+    _registerLayer = layer;
+    if (!layer) _registerForm = nullptr;
+}
+
+void LoginManager::setLoginLayer(LoginLayer* layer)
+{
+    _loginLayer = layer;
+    if (!layer) _loginForm = nullptr;
+}
+
+void LoginManager::resetFlow()
+{
+    _versionAccepted = false;
+    _connectTimedOut = false;
+    _connectFailed = false;
+    _stage = kStageStart;
+}
+
+void LoginManager::restoreLoginLayer()
+{
+    if (!_loginForm) return;
+    if (_loginForm->isFormBuilt()) {
+        _loginForm->showFullForm();
+    } else {
+        _loginForm->setRestorePending();
+    }
+}
+
+// ---- the timer ----
+
+void LoginManager::tick(float)
+{
+    if (!_loginForm || !_loginForm->isFormBuilt()) return;
+    if (_versionAccepted) {
+        setVisibleFormButtonsEnabled(true);
+        return;
+    }
+    const bool failureFlagged = _connectTimedOut || _connectFailed;
+    switch (_stage) {
+    case kStageStart:
+    case kStageDownloaded:
+        if (_serverConfigs.GetSize() == 0) {
+            downloadServerConfig();
+            break;
+        }
+        // A failure of the cached server is acted on below; a new attempt at
+        // it now would report a second failure after the fresh download.
+        if (_stage == kStageStart && failureFlagged) break;
+        if (_stage == kStageDownloaded) {
+            setVisibleFormButtonsEnabled(true);
+            _stage = kStageChosen;
+        }
+        chooseServerAndCheckVersion();
+        break;
+    case kStageDownloading:
+    case kStageChosen:
+        break;
+    case kStageDownloadFailed:
+        _stage = kStageStopped;
+        showConnectFailure();
+        return;
+    default:
+        return;
+    }
+
+    if (!_connectTimedOut && !_connectFailed) return;
+    _connectTimedOut = false;
+    _connectFailed = false;
+    if (_stage == kStageStart) {
+        downloadServerConfig();
+        setVisibleFormButtonsEnabled(false);
+    } else {
+        _stage = kStageStopped;
+        showConnectFailure();
+    }
+}
+
+void LoginManager::chooseServerAndCheckVersion()
+{
+    std::srand(unsigned(_host->now()));
+    const ServerConfig server = *_serverConfigs.GetAt(std::rand() % _serverConfigs.GetSize());
+    setLogonHost(server.logonAddress);
+    // Only a freshly downloaded configuration announces maintenance.
+    if (server.status == "stop" && _stage != kStageStart) showMaintenance(LoginHost::Place::VisibleForm, server, false);
+    sendVersionCheck();
+}
+
+void LoginManager::setLogonHost(const std::string& host)
+{
+    _logonAddress.host = host;
+    _logonAddress.port = _host->logonPort();
+    setServerAddress(_logonAddress);
+}
+
+void LoginManager::setVisibleFormButtonsEnabled(bool enabled)
+{
+    if (_loginForm && _loginForm->isFormVisible()) {
+        _loginForm->setLogonButtonsEnabled(enabled);
+    } else if (_registerForm && _registerForm->isFormVisible()) {
+        _registerForm->setSubmitButtonsEnabled(enabled);
+    }
+}
+
+void LoginManager::showConnectFailure()
+{
+    _host->showMessage(LoginHost::Place::LoginScene, nullptr, kConnectFailureText, kConnectFailureSeconds, nullptr);
+}
+
+void LoginManager::showMaintenance(LoginHost::Place place, const ServerConfig& server, bool exitOnClose)
+{
+    cocos2d::Node* formNode = nullptr;
+    if (place == LoginHost::Place::VisibleForm) {
+        if (_loginForm && (_loginForm->isFormVisible() || !_registerForm || !_registerForm->isFormVisible())) {
+            formNode = _loginForm->getFormNode();
+        } else if (_registerForm) {
+            formNode = _registerForm->getFormNode();
+        }
+    }
+    std::function<void()> onClosed;
+    if (exitOnClose) onClosed = [host = _host] { host->exitGame(); };
+    _host->showMessage(place, formNode, kMaintenanceText + toWideString(server.timeToServing), 0, onClosed);
+}
+
+// ---- requests ----
+
+void LoginManager::sendVersionCheck()
+{
+    const VersionCheckRequest request = makeVersionCheckRequest();
+    sendRequest(kMainLogon, kVersionCheck, &request, sizeof request);
+}
+
+void LoginManager::sendLogon()
+{
+    if (!_loginForm) return;
+    const LogonInput input = _loginForm->getLogonInput();
+    const std::u16string digest =
+        input.rememberedDigest.size() == 32 ? input.rememberedDigest : passwordDigest(input.password);
+    if (CGlobalUserInfo::instance) {
+        storeBoundedText(CGlobalUserInfo::instance->user().passwordDigest, kDigestUnits, digest);
+    }
+    const LogonRequest request = makeLogonRequest(MachineIdentity::get(), digest, input.account);
+    sendRequest(kMainLogon, kLogonRequest, &request, sizeof request);
+}
+
+void LoginManager::sendRegister()
+{
+    if (!_registerForm) return;
+    const RegisterInput input = _registerForm->getRegisterInput();
+    const std::u16string digest = passwordDigest(input.password);
+    if (CGlobalUserInfo::instance) {
+        storeBoundedText(CGlobalUserInfo::instance->user().passwordDigest, kDigestUnits, digest);
+    }
+    const RegisterRequest request = makeRegisterRequest(MachineIdentity::get(), digest, input);
+    sendRequest(kMainLogon, kRegisterRequest, &request, sizeof request);
+}
+
+void LoginManager::requestServerList()
+{
+    sendRequest(kMainServerList, kServerListRequest);
+}
+
+std::u16string LoginManager::rememberedDigest(const std::string& account) const
+{
+    return AccountRecords::rememberedDigest(_accountRecords, account);
+}
+
+// ---- replies ----
+
+void LoginManager::onMessage(uint32_t command, const uint8_t* payload, uint16_t size)
+{
+    const uint16_t sub = commandSub(command);
+    switch (commandMain(command)) {
+    case kMainLogon:
+        switch (sub) {
+        case kLogonSuccess: onLogonSuccess(payload, size); break;
+        case kLogonFailure: onLogonFailure(payload, size); break;
+        case kLogonFinished: onLogonFinished(payload, size); break;
+        case kVersionAccepted:
+            _versionAccepted = true;
+            if (_loginForm) onVersionAccepted();
+            break;
+        case kNewVersionNotice:
+            if (size == 6) onNewVersion();
+            break;
+        default: break;
+        }
+        break;
+    case kMainServerList:
+        switch (sub) {
+        case kServerListItems: onServerList(payload, size); break;
+        case kServerListFinished: onServerListFinished(); break;
+        case kServerOnlineCounts: onServerOnlineCounts(payload, size); break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void LoginManager::onLogonSuccess(const uint8_t* payload, uint16_t size)
+{
+    if (!CGlobalUserInfo::instance) return;
+    uint8_t flag = 0;
+    if (!applyLogonSuccess(payload, size, CGlobalUserInfo::instance->user(), flag)) return;
+    if (CParameterGlobal::instance) CParameterGlobal::instance->logonFlag = flag != 0;
+}
+
+void LoginManager::onLogonFailure(const uint8_t* payload, uint16_t size)
+{
+    if (size < 4) return;
+    const std::u16string reason = boundedText(payload + 4, (size - 4u) / 2u);
+    if (!reason.empty()) {
+        _host->showMessage(LoginHost::Place::LoginScene, nullptr, reason, kReplyBoxSeconds, nullptr);
+    }
+    setVisibleFormButtonsEnabled(true);
+}
+
+void LoginManager::onLogonFinished(const uint8_t* payload, uint16_t size)
+{
+    if (!CGlobalUserInfo::instance || CGlobalUserInfo::instance->user().userId == 0) {
+        _host->showMessage(LoginHost::Place::LoginScene, nullptr, kNoUserText, kReplyBoxSeconds,
+                           [host = _host] { host->exitGame(); });
+        return;
+    }
+    if (size != sizeof(LogonFinished)) return;
+    LogonFinished finished;
+    std::memcpy(&finished, payload, sizeof finished);
+    if (CParameterGlobal::instance) {
+        CParameterGlobal::instance->logonValue1 = finished.value1;
+        CParameterGlobal::instance->logonValue2 = finished.value2;
+    }
+    saveAccountRecord();
+    if (!_loginForm) return;
+    cocos2d::Node* formNode = _loginForm->getFormNode();
+    void* target = formNode ? static_cast<void*>(formNode) : static_cast<void*>(this);
+    scheduler()->schedule([this](float) { enterGame(); }, target, kLoginFinishSeconds, 1, 0.0f, false,
+                          kLoginFinishKey);
+}
+
+void LoginManager::enterGame()
+{
+    const int state = _host->sceneState();
+    // 4 and 6 build the main scene and 5 shows it: the second run does nothing.
+    if (state == 4 || state == 5 || state == 6) return;
+    _host->buildGameScene();
+}
+
+void LoginManager::onVersionAccepted()
+{
+    if (!_loginForm->isFormBuilt()) return;
+    setVisibleFormButtonsEnabled(true);
+    _host->showVersionLabel();
+}
+
+void LoginManager::onNewVersion()
+{
+    setVisibleFormButtonsEnabled(false);
+    _host->showMessage(LoginHost::Place::LoginScene, nullptr, kNewVersionText, kNewVersionSeconds,
+                       [host = _host] { host->exitGame(); });
+    endServerListExchange();
+}
+
+void LoginManager::onServerList(const uint8_t* payload, uint16_t size)
+{
+    if (size % sizeof(tagGameServer) != 0) return;
+    std::lock_guard<std::mutex> lock(_host->serverListMutex());
+    LoginHost::ServerList& list = _host->serverList();
+    for (int i = 0; i < list.GetSize(); ++i) delete *list.GetAt(i);
+    list.RemoveAll();
+    for (size_t offset = 0; offset < size; offset += sizeof(tagGameServer)) {
+        auto* server = new tagGameServer;
+        std::memcpy(server, payload + offset, sizeof *server);
+        list.Add(server);
+    }
+}
+
+void LoginManager::onServerListFinished()
+{
+    if (_host->inGameScene()) _host->refreshServerLists();
+}
+
+void LoginManager::onServerOnlineCounts(const uint8_t* payload, uint16_t size)
+{
+    if (size < 2) return;
+    uint16_t count;
+    std::memcpy(&count, payload, sizeof count);
+    if (size != 2u + 6u * count) return;
+    if (_host->hasGameScene()) {
+        for (uint16_t i = 0; i < count; ++i) {
+            ServerOnlineCount entry;
+            std::memcpy(&entry, payload + 2 + 6 * i, sizeof entry);
+            _host->updateOnlineCount(entry.serverId, entry.onlineCount);
+        }
+    }
+    endServerListExchange();
+}
+
+void LoginManager::endServerListExchange()
+{
+    clearLastRequest();
+    if (getState() == NET_CONNECTED) closeOrderly();
+}
+
+void LoginManager::saveAccountRecord()
+{
+    if (!_loginForm || !_registerForm || !CGlobalUserInfo::instance) return;
+    const std::string account = _registerForm->isFormVisible() ? _registerForm->getAccountText()
+                                                                : _loginForm->getAccountText();
+    // An empty account would end the dense list at slot 0 and hide the others.
+    if (account.empty()) return;
+    const std::u16string digest = boundedText(CGlobalUserInfo::instance->user().passwordDigest, kDigestUnits);
+    const std::string scrambled = AccountRecords::scrambleDigest(digest);
+    // The login form may have forgotten accounts since start-up: start from the store.
+    _accountRecords = AccountRecords::load();
+    AccountRecords::remember(_accountRecords, account, scrambled);
+    AccountRecords::store(_accountRecords);
+}
+
+// ---- server configuration ----
+
+std::string LoginManager::configPath()
+{
+    const std::string folder = getUserDataPath() + kConfigFolder;
+    createDirectoryIfMissing(folder);
+    return folder + kConfigFileName;
+}
+
+std::string LoginManager::noticePath()
+{
+    const std::string folder = getUserDataPath() + kNoticeFolder;
+    createDirectoryIfMissing(folder);
+    return folder + kNoticeFileName;
+}
+
+void LoginManager::loadCachedServerConfig()
+{
+    const std::string path = configPath();
+    if (!cocos2d::FileUtils::getInstance()->isFileExist(path)) copyResourceToUserFolder(kConfigFileName, kConfigFolder);
+    parseServerConfig(path);
+}
+
+void LoginManager::parseServerConfig(const std::string& path)
+{
+    if (!ServerConfigFile::read(path, _configVersion, _serverConfigs)) return;
+    if (_serverConfigs.GetSize() == 0) return;
+    std::srand(unsigned(_host->now()));
+    const ServerConfig& server = *_serverConfigs.GetAt(std::rand() % _serverConfigs.GetSize());
+    if (server.status == "normal") setLogonHost(server.logonAddress);
+}
+
+bool LoginManager::adoptDownloadedConfig(const std::string& downloaded)
+{
+    // The cached file is only replaced by a readable one.
+    if (!ServerConfigFile::looksValid(downloaded) || std::rename(downloaded.c_str(), configPath().c_str()) != 0) {
+        std::remove(downloaded.c_str());
+        return false;
+    }
+    return true;
+}
+
+void LoginManager::downloadServerConfig()
+{
+    _stage = kStageDownloading;
+    _serverConfigs.RemoveAll();
+    _configDownloader = std::make_unique<Downloader>();
+    _configDownloader->onFileTaskSuccess = [this](const DownloadTask& task) {
+        if (!contains(task.storagePath, kConfigFileName)) return;
+        if (adoptDownloadedConfig(task.storagePath)) {
+            parseServerConfig(configPath());
+            _stage = kStageDownloaded;
+        } else {
+            _stage = kStageDownloadFailed;
+            logDownloadFailure(task, DownloadTask::ERROR_FILE_OP_FAILED, 0, "not a server configuration");
+        }
+    };
+    _configDownloader->onTaskError = [this](const DownloadTask& task, int code, int internalCode,
+                                            const std::string& description) {
+        _stage = kStageDownloadFailed;
+        logDownloadFailure(task, code, internalCode, description);
+    };
+    _configDownloader->createDownloadFileTask(_host->webHostAddress() + kConfigUrlPath, configPath() + kDownloadSuffix);
+}
+
+void LoginManager::checkServerMaintenance()
+{
+    _serverConfigs.RemoveAll();
+    _configDownloader = std::make_unique<Downloader>();
+    _configDownloader->onFileTaskSuccess = [this](const DownloadTask& task) {
+        if (!contains(task.storagePath, kConfigFileName) || !adoptDownloadedConfig(task.storagePath)) return;
+        parseServerConfig(configPath());
+        if (!_host->inGameScene() || _serverConfigs.GetSize() == 0) return;
+        const ServerConfig& first = *_serverConfigs.GetAt(0);
+        if (first.status == "stop") showMaintenance(LoginHost::Place::Plaza, first, true);
+    };
+    _configDownloader->createDownloadFileTask(_host->webHostAddress() + kConfigUrlPath, configPath() + kDownloadSuffix);
+}
+
+// ---- game notice ----
+
+void LoginManager::downloadGameNotice()
+{
+    const int64_t now = _host->now();
+    if (now < _lastNoticeDownload + kNoticeIntervalSeconds) {
+        _host->showGameNotice();
+        return;
+    }
+    _lastNoticeDownload = now;
+    _noticeDownloader = std::make_unique<Downloader>();
+    _noticeDownloader->onFileTaskSuccess = [this](const DownloadTask& task) {
+        if (contains(task.storagePath, kNoticeFileName)) _host->showGameNotice();
+    };
+    _noticeDownloader->onTaskError = [this](const DownloadTask& task, int code, int internalCode,
+                                            const std::string& description) {
+        logDownloadFailure(task, code, internalCode, description);
+    };
+    _noticeDownloader->createDownloadFileTask(_host->webHostAddress() + kNoticeUrlPath, noticePath());
+}
+
+void LoginManager::logDownloadFailure(const DownloadTask& task, int code, int internalCode,
+                                      const std::string& description)
+{
+    cocos2d::log("Failed to download : %s, identifier(%s) error code(%d), internal error code(%d) desc(%s)",
+                 task.requestURL.c_str(), task.identifier.c_str(), code, internalCode, description.c_str());
+}

@@ -1,0 +1,138 @@
+#include "screens/plaza/PlazaLayer.h"
+
+#include "app/DesignSpace.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/LayerColor.h"
+#include "engine/2d/Sprite.h"
+#include "features/profile/GameSettingPanel.h"
+#include "features/profile/UserInfoPanel.h"
+#include "features/records/IntroductionPanel.h"
+#include "features/store/ItemInfoPanel.h"
+#include "screens/plaza/RoomListPanel.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/WidgetParts.h"
+
+#include <algorithm>
+#include <new>
+
+using namespace cocos2d;
+
+namespace {
+
+// The buildings of the map, in design units from the bottom left.
+struct MapBuilding {
+    const char* frame;
+    float x, y;
+};
+constexpr MapBuilding kBuildings[] = {
+    {"map_game.png", 640, 420}, {"map_puzzle.png", 300, 520}, {"map_match.png", 980, 520},
+    {"map_society.png", 260, 220}, {"map_arena.png", 1020, 220}, {"map_collection.png", 640, 160},
+};
+
+template <class Panel>
+Panel* addHidden(PlazaLayer* plaza, Panel* panel, int z)
+{
+    if (!panel) return nullptr;
+    panel->show(false);
+    plaza->addChild(panel, z);
+    return panel;
+}
+
+} // namespace
+
+PlazaLayer* PlazaLayer::create()
+{
+    auto* layer = new (std::nothrow) PlazaLayer();
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool PlazaLayer::init()
+{
+    if (!DelayInitLayer::init()) return false;
+    _introductionPanel = addHidden(this, IntroductionPanel::create(), kIntroductionZ);
+    _awardPanel = addHidden(this, AwardPanel::create(), kAwardZ);
+    _gameSettingPanel = addHidden(this, GameSettingPanel::create(), kSettingZ);
+    _roomListPanel = addHidden(this, RoomListPanel::create(), kSettingZ);
+    _itemInfoPanel = addHidden(this, ItemInfoPanel::create(), kAwardZ);
+    _userInfoPanel = addHidden(this, UserInfoPanel::create(), kSettingZ);
+    if (!_introductionPanel || !_roomListPanel || !_awardPanel || !_gameSettingPanel || !_itemInfoPanel || !_userInfoPanel) return false;
+    // Items shown in an award open their details in the plaza's item panel.
+    _awardPanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
+    ResourceManager::getInstance()->setPlazaRequester(this);
+    return true;
+}
+
+PlazaLayer::~PlazaLayer()
+{
+    ResourceManager::getInstance()->setPlazaRequester(nullptr);
+}
+
+void PlazaLayer::initUI()
+{
+    const Size area{float(kDesignWidth), float(designHeight)};
+    Node* map = nullptr;
+    auto* picture = Sprite::create();
+    if (ResourceManager::getInstance()->loadEncryptedImage(picture, "plaza_map.jpg")) {
+        picture->setPosition(Vec2(area.width / 2, area.height / 2));
+        map = picture;
+    } else {
+        auto* plain = LayerColor::create(Color4B(kMapFallback[0], kMapFallback[1], kMapFallback[2], 255));
+        plain->setContentSize(area);
+        map = plain;
+    }
+    map->setName("PlazaMap");
+    addChild(map, -1);
+    for (const MapBuilding& building : kBuildings) {
+        Sprite* sprite = createFrameSprite(building.frame);
+        sprite->setPosition(Vec2(building.x, building.y * area.height / 720.0f));
+        map->addChild(sprite);
+    }
+}
+
+DelayInitLayer* PlazaLayer::panelOf(PlazaPanelId id) const
+{
+    auto found = _panels.find(int(id));
+    return found == _panels.end() ? nullptr : found->second;
+}
+
+void PlazaLayer::switchPanel(PlazaPanelId id)
+{
+    DelayInitLayer* next = panelOf(id);
+    if (!next && id != PlazaPanelId::None) return;
+    DelayInitLayer* previous = panelOf(_currentPanel);
+    if (next) next->show(true);
+    if (previous && previous != next) previous->show(false);
+    _currentPanel = id;
+}
+
+void PlazaLayer::queueCustomFaceRequest(uint32_t userId)
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    // Sent (and taken off by the reply) once the plaza connection is here.
+    _faceRequests.push_back(userId);
+}
+
+void PlazaLayer::queueSocietyNameQuery(uint32_t societyId)
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    if (std::find(_societyQueries.begin(), _societyQueries.end(), societyId) == _societyQueries.end())
+        _societyQueries.push_back(societyId);
+}
+
+std::vector<uint32_t> PlazaLayer::getQueuedFaceRequests()
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    return _faceRequests;
+}
+
+std::vector<uint32_t> PlazaLayer::getQueuedSocietyQueries()
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    return _societyQueries;
+}

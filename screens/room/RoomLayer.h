@@ -1,0 +1,37 @@
+#pragma once
+// The game room: the screen of the room the player has entered, kept hidden
+// by the main scene while he is on the plaza. Its connection, tables and
+// lists come with the room itself; what stands here is what the main scene
+// and the face handler use: whether the player is playing, leaving the
+// room, the room's users and the player's own item among them.
+
+#include "common/CPlazaUserManager.h"
+#include "engine/2d/Layer.h"
+
+#include <cstdint>
+
+class CClientUserItem;
+
+class RoomLayer : public cocos2d::Layer {
+public:
+    static constexpr uint8_t kStatusPlaying = 4;
+
+    static RoomLayer* create();
+
+    // The player's own item has user status 4.
+    bool isPlaying() const;
+    // Refused with a toast while playing; otherwise hides the room, switches
+    // the plaza to no panel and runs GameGlobal's pending action.
+    void leaveRoom();
+    // The room's item of that user takes the new face version.
+    void onCustomFaceChanged(uint32_t userId, uint32_t version);
+
+    // Null until the room's manager reports the player's own record.
+    CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
+    void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
+    CPlazaUserManager& getUserManager() { return _userManager; }
+
+private:
+    CPlazaUserManager _userManager;
+    CClientUserItem* _ownUserItem = nullptr;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// A headless engine with GameGlobal, a user data folder of its own and the
+// sprite frames the main scene and the user lists ask for, made on the spot
+// in plain colours.
+
+#include "app/DesignSpace.h"
+#include "app/GameGlobal.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/TestFrames.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <functional>
+#include <string>
+
+namespace mainscene {
+
+using qptest::addFrame;
+
+inline void addSceneFrames()
+{
+    using cocos2d::Color4B;
+    addFrame("scale9_panel_bg2.png", 60, 60, Color4B(236, 214, 170, 255));
+    addFrame("scale9_text_bg3.png", 30, 30, Color4B(200, 160, 100, 255));
+    addFrame("scale9_bg3.png", 30, 30, Color4B(250, 240, 215, 255));
+    addFrame("std_button_yes.png", 120, 50, Color4B(60, 170, 60, 255));
+    addFrame("std_button_yes_selected.png", 120, 50, Color4B(30, 120, 30, 255));
+    addFrame("std_button_no.png", 120, 50, Color4B(190, 60, 50, 255));
+    addFrame("std_button_no_selected.png", 120, 50, Color4B(130, 40, 30, 255));
+    addFrame("popup_menu_bg.png", 40, 40, Color4B(90, 60, 30, 230));
+    addFrame("blank.png", 2, 2, Color4B(0, 0, 0, 0));
+    addFrame("scale9_button1.png", 64, 48, Color4B(251, 241, 221, 255));
+    addFrame("scale9_button2.png", 64, 48, Color4B(241, 225, 194, 255));
+    addFrame("scale9_button_deep.png", 64, 48, Color4B(226, 200, 154, 255));
+    for (int i = 0; i < 6; ++i) {
+        addFrame("avatar_boy_" + std::to_string(i) + ".png", 96, 96, Color4B(90, 150, uint8_t(120 + 20 * i), 255));
+        addFrame("avatar_girl_" + std::to_string(i) + ".png", 96, 96, Color4B(220, uint8_t(100 + 20 * i), 150, 255));
+    }
+    for (int i = 1; i <= 9; ++i) addFrame("dan_" + std::to_string(i) + ".png", 64, 40, Color4B(uint8_t(40 * i % 255), 120, 200, 255));
+    addFrame("avatar_frame.png", 112, 112, Color4B(154, 94, 44, 90));
+    addFrame("avatar_frame_vip1.png", 112, 112, Color4B(201, 210, 220, 90));
+    addFrame("avatar_frame_vip2.png", 112, 112, Color4B(240, 192, 64, 90));
+    addFrame("vip_flag_1.png", 48, 32, Color4B(224, 123, 36, 255));
+    addFrame("vip_flag_2.png", 48, 32, Color4B(208, 69, 42, 255));
+    addFrame("vip_flag_3.png", 48, 32, Color4B(155, 47, 174, 255));
+    addFrame("relationship_friend.png", 28, 28, Color4B(58, 170, 74, 255));
+    addFrame("relationship_detest.png", 28, 28, Color4B(138, 138, 138, 255));
+    addFrame("device_mobile.png", 24, 32, Color4B(90, 111, 132, 255));
+    addFrame("device_pc.png", 32, 28, Color4B(90, 111, 132, 255));
+    addFrame("std_btn_8x.png", 380, 70, Color4B(184, 100, 42, 255));
+    addFrame("std_btn_8x_light.png", 380, 70, Color4B(240, 168, 72, 255));
+    const char* buildings[] = {"map_game.png", "map_puzzle.png", "map_match.png",
+                               "map_society.png", "map_arena.png", "map_collection.png"};
+    for (int i = 0; i < 6; ++i) addFrame(buildings[i], 240, 200, Color4B(uint8_t(120 + 20 * i), 70, 50, 255));
+}
+
+// Set by ScratchRoot.cpp for the whole test program; the death-test
+// processes inherit it, so their folders go when the parent ends.
+inline constexpr const char* kScratchVariable = "QP_APP_MAIN_SCENE_SCRATCH";
+
+inline std::string makeTempFolder(const char* prefix)
+{
+    const char* root = std::getenv(kScratchVariable);
+    std::string pattern = std::string(root && *root ? root : "/tmp") + "/" + prefix + "-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+}
+
+inline void removeTree(const std::string& root)
+{
+    nftw(
+        root.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+class MainSceneTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        applyDesignSpace(1280, 720);
+        folder = makeTempFolder("qp-main-scene");
+        ASSERT_FALSE(folder.empty());
+        cocos2d::FileUtils::getInstance()->setWritablePath(folder);
+        addSceneFrames();
+        global = GameGlobal::getInstance();
+    }
+    void TearDown() override
+    {
+        EngineTest::TearDown();
+        GameGlobal::destroyInstance();
+        cocos2d::UserDefault::destroyInstance();
+        if (!folder.empty()) removeTree(folder);
+    }
+
+    // Frames of 0.04 s covering the given seconds.
+    void wait(float seconds) { engine->step(int(seconds / 0.04f + 0.5f)); }
+
+    bool stepUntil(const std::function<bool()>& condition, int limit = 300)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (condition()) return true;
+            engine->step(1);
+        }
+        return condition();
+    }
+
+    GameGlobal* global = nullptr;
+    std::string folder;
+};
+
+} // namespace mainscene

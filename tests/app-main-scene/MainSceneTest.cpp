@@ -1,0 +1,393 @@
+// The main scene on the headless engine: the popup queue, the plaza and the
+// room it creates, the quit question on Escape and on the window's close
+// button, and the hand-over of arrived faces to the open screens.
+
+#include "MainSceneFixture.h"
+
+#include "app/CGlobalUserInfo.h"
+#include "app/GameLayer.h"
+#include "app/QuitRequest.h"
+#include "common/CClientUserItem.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/ui/UIListView.h"
+#include "engine/platform/GLViewImpl.h"
+#include "features/profile/RelationshipListControl.h"
+#include "features/profile/UserInfoPanel.h"
+#include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/RoomListPanel.h"
+#include "screens/room/RoomLayer.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <SDL2/SDL_keycode.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+using namespace cocos2d;
+using mainscene::MainSceneTest;
+
+namespace {
+
+class GameLayerTest : public MainSceneTest {
+protected:
+    // What a logon leaves behind, then the scene flow's main scene.
+    void enterMainScene()
+    {
+        tagGlobalUserData& own = global->globalUserInfo.user();
+        own.userId = 5001;
+        own.faceId = 2;
+        std::memcpy(own.nickname, u"棋手", 3 * sizeof(char16_t));
+        global->switchScene(4);
+        engine->step(2);
+        game = global->getGameLayer();
+        ASSERT_NE(game, nullptr);
+    }
+
+    PopupMessage* popup(uint32_t autoCloseSeconds = 0)
+    {
+        return PopupMessage::create(u"消息", u"内容", 1, autoCloseSeconds);
+    }
+
+    std::vector<Node*> queuedQuestions()
+    {
+        std::vector<Node*> found;
+        for (Node* child : game->getContentNode()->getChildren()) {
+            if (dynamic_cast<PopupMessage*>(child)) found.push_back(child);
+        }
+        return found;
+    }
+
+    // Clicks the button of that result on the only question shown.
+    void answer(int result)
+    {
+        std::vector<Node*> shown = queuedQuestions();
+        ASSERT_EQ(shown.size(), 1u);
+        auto* question = static_cast<PopupLayer*>(shown[0]);
+        wait(0.5f); // the scale-in
+        Node* button = question->getButtonMenu()->getChildByTag(result);
+        ASSERT_NE(button, nullptr);
+        engine->click(button->getParent()->convertToWorldSpace(button->getPosition()));
+        engine->step(2);
+    }
+
+    void ownRoomItem(uint8_t status)
+    {
+        tagUserData record{};
+        record.userId = 5001;
+        record.userStatus = status;
+        IClientUserItem* item = game->getRoomLayer()->getUserManager().AddOrUpdateUser(&record);
+        game->getRoomLayer()->setOwnUserItem(static_cast<CClientUserItem*>(item));
+    }
+
+    GameLayer* game = nullptr;
+};
+
+TEST_F(GameLayerTest, MainSceneShowsThePlazaMapAndKeepsTheRoomHidden)
+{
+    enterMainScene();
+    EXPECT_FLOAT_EQ(game->getContentNode()->getScale(), uiScale);
+    PlazaLayer* plaza = game->getPlazaLayer();
+    ASSERT_NE(plaza, nullptr);
+    EXPECT_EQ(plaza->getParent(), game->getContentNode());
+    EXPECT_EQ(plaza->getLocalZOrder(), GameLayer::kPlazaZ);
+    EXPECT_TRUE(plaza->isVisible());
+    EXPECT_TRUE(plaza->isBuilt());
+    Node* map = plaza->getChildByName("PlazaMap");
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+    // No picture in the test resources: the plain map colour fills the screen.
+    EXPECT_TRUE(qptest::colorNear(engine->pixelAt(Vec2(40, 40)),
+                                  Color4B(PlazaLayer::kMapFallback[0], PlazaLayer::kMapFallback[1],
+                                          PlazaLayer::kMapFallback[2], 255)));
+
+    RoomLayer* room = game->getRoomLayer();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getLocalZOrder(), GameLayer::kRoomZ);
+    EXPECT_FALSE(room->isVisible());
+    EXPECT_FALSE(room->isPlaying());
+
+    // The plaza's panels exist, hidden, from its init on.
+    EXPECT_NE(plaza->getIntroductionPanel(), nullptr);
+    EXPECT_NE(plaza->getAwardPanel(), nullptr);
+    EXPECT_NE(plaza->getGameSettingPanel(), nullptr);
+    EXPECT_NE(plaza->getItemInfoPanel(), nullptr);
+    ASSERT_NE(plaza->getUserInfoPanel(), nullptr);
+    EXPECT_FALSE(plaza->getUserInfoPanel()->isVisible());
+    EXPECT_FALSE(engine->screenshot("main_scene_plaza").empty());
+}
+
+TEST_F(GameLayerTest, PopupsQueueBeneathEachOtherAndTheZOrderRestartsWhenEmpty)
+{
+    enterMainScene();
+    PopupMessage* first = popup();
+    PopupMessage* second = popup();
+    PopupMessage* third = popup();
+    game->addPopup(first);
+    game->addPopup(second);
+    game->addPopup(third);
+    EXPECT_EQ(first->getLocalZOrder(), 1000);
+    EXPECT_EQ(second->getLocalZOrder(), 999);
+    EXPECT_EQ(third->getLocalZOrder(), 998);
+    EXPECT_EQ(first->getParent(), game->getContentNode());
+    ASSERT_TRUE(first->closeCallback);
+
+    first->closeCallback(first);
+    EXPECT_EQ(game->getPopupCount(), 2u);
+    PopupMessage* fourth = popup();
+    game->addPopup(fourth);
+    EXPECT_EQ(fourth->getLocalZOrder(), 997) << "two are still queued";
+
+    for (PopupMessage* p : {second, third, fourth}) p->closeCallback(p);
+    EXPECT_EQ(game->getPopupCount(), 0u);
+    PopupMessage* fifth = popup();
+    game->addPopup(fifth);
+    EXPECT_EQ(fifth->getLocalZOrder(), 1000);
+}
+
+TEST_F(GameLayerTest, APopupClosingOutOfTurnLeavesTheQueue)
+{
+    enterMainScene();
+    // The second closes itself first, then the first, then the third.
+    PopupMessage* first = popup(2);
+    PopupMessage* second = popup(1);
+    PopupMessage* third = popup(4);
+    game->addPopup(first);
+    game->addPopup(second);
+    game->addPopup(third);
+    ASSERT_TRUE(stepUntil([&] { return game->getPopupCount() == 2; }, 100));
+    EXPECT_TRUE(first->getParent() && third->getParent()) << "the others stay on screen";
+    PopupMessage* fourth = popup();
+    game->addPopup(fourth);
+    EXPECT_EQ(fourth->getLocalZOrder(), 997);
+    fourth->closeCallback(fourth);
+
+    ASSERT_TRUE(stepUntil([&] { return game->getPopupCount() == 0; }, 200));
+    PopupMessage* next = popup();
+    game->addPopup(next);
+    EXPECT_EQ(next->getLocalZOrder(), 1000) << "nothing dangling is left in the queue";
+}
+
+TEST_F(GameLayerTest, EscapeOpensOneQuitQuestionAndNoKeepsRunning)
+{
+    enterMainScene();
+    engine->tapKey(SDLK_ESCAPE);
+    engine->tapKey(SDLK_ESCAPE);
+    engine->step(1);
+    EXPECT_TRUE(game->isQuitQuestionOpen());
+    std::vector<Node*> shown = queuedQuestions();
+    ASSERT_EQ(shown.size(), 1u) << "Escape twice asks once";
+    auto* question = static_cast<PopupLayer*>(shown[0]);
+    EXPECT_EQ(question->getTitleLabel()->getString(), "离别是为了下一次的相逢...");
+    EXPECT_EQ(question->getContentLabel()->getString(), "您确定要退出游戏吗？");
+    EXPECT_EQ(question->getAutoCloseSeconds(), GameLayer::kQuitQuestionSeconds);
+    EXPECT_EQ(question->getLocalZOrder(), 1000);
+    wait(0.5f);
+    EXPECT_FALSE(engine->screenshot("main_scene_quit_question").empty());
+
+    answer(PopupLayer::kResultNo);
+    EXPECT_FALSE(game->isQuitQuestionOpen());
+    EXPECT_EQ(game->getPopupCount(), 0u);
+    EXPECT_EQ(global->getGameLayer(), game) << "still running";
+
+    // Escape works again; this time the question runs out after 30 s.
+    engine->tapKey(SDLK_ESCAPE);
+    engine->step(1);
+    EXPECT_TRUE(game->isQuitQuestionOpen());
+    ASSERT_TRUE(stepUntil([&] { return !game->isQuitQuestionOpen(); }, 30 * 25 + 100));
+    engine->tapKey(SDLK_ESCAPE);
+    EXPECT_TRUE(game->isQuitQuestionOpen());
+}
+
+TEST_F(GameLayerTest, OtherKeysAndTheWindowCloseButton)
+{
+    enterMainScene();
+    engine->tapKey(SDLK_q);
+    engine->tapKey(SDLK_RETURN);
+    EXPECT_FALSE(game->isQuitQuestionOpen());
+    // Closing the window asks the same question instead of ending at once.
+    engine->view()->setCloseHandler(requestQuit);
+    engine->requestClose();
+    engine->step(1);
+    EXPECT_TRUE(game->isQuitQuestionOpen());
+    EXPECT_EQ(queuedQuestions().size(), 1u);
+}
+
+TEST_F(GameLayerTest, EscapeWhilePlayingInARoomShowsTheToastOnly)
+{
+    enterMainScene();
+    game->getRoomLayer()->setVisible(true);
+    ownRoomItem(RoomLayer::kStatusPlaying);
+    ASSERT_TRUE(game->getRoomLayer()->isPlaying());
+    engine->tapKey(SDLK_ESCAPE);
+    EXPECT_FALSE(game->isQuitQuestionOpen());
+    EXPECT_TRUE(queuedQuestions().empty());
+    QuickMessageLayer* toast = nullptr;
+    for (Node* child : game->getContentNode()->getChildren()) {
+        if (auto* t = dynamic_cast<QuickMessageLayer*>(child)) toast = t;
+    }
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->getLocalZOrder(), 1000);
+    EXPECT_FLOAT_EQ(toast->getDisplaySeconds(), 0.5f);
+    EXPECT_EQ(toast->getLabel()->getString(), "您正在进行游戏，请先退出游戏桌！");
+}
+
+TEST_F(GameLayerTest, YesEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            enterMainScene();
+            engine->tapKey(SDLK_ESCAPE);
+            engine->step(1);
+            answer(PopupLayer::kResultYes);
+            std::fprintf(stderr, "still running after yes\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameLayerTest, YesInARoomLeavesTheRoomThenEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            enterMainScene();
+            RoomLayer* room = game->getRoomLayer();
+            room->setVisible(true);
+            ownRoomItem(2); // sitting, not playing
+            engine->tapKey(SDLK_ESCAPE);
+            engine->step(1);
+            answer(PopupLayer::kResultYes);
+            if (room->isVisible() || global->pendingAction != GameGlobal::kActionQuit) std::_Exit(4);
+            std::fprintf(stderr, "room left, ending soon\n");
+            wait(0.5f);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "room left, ending soon");
+}
+
+TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)
+{
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    ResourceManager* resources = ResourceManager::getInstance();
+    resources->requestCustomFace(77, 2);
+    resources->requestCustomFace(77, 2);
+    resources->requestCustomFace(77, 3);
+    EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
+    EXPECT_EQ(resources->getSocietyName(0), nullptr);
+    EXPECT_EQ(resources->getSocietyName(31), nullptr);
+    EXPECT_EQ(resources->getSocietyName(31), nullptr);
+    EXPECT_EQ(plaza->getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
+}
+
+TEST_F(GameLayerTest, TheProfileAnswersRelationsOnceBuilt)
+{
+    enterMainScene();
+    CClientUserItem user;
+    tagUserData record{};
+    record.userId = 42;
+    user.SetUserData(record);
+    UserInfoPanel* profile = game->getPlazaLayer()->getUserInfoPanel();
+    EXPECT_EQ(profile->getFriendList(), nullptr);
+    EXPECT_EQ(user.Relation(), 0);
+
+    profile->show(true);
+    ASSERT_NE(profile->getBlackList(), nullptr);
+    profile->getBlackList()->addRelationship(tagRelationshipItem{5001, 42});
+    EXPECT_EQ(user.Relation(), 2);
+    profile->getFriendList()->addRelationship(tagRelationshipItem{42, 5001});
+    EXPECT_EQ(user.Relation(), 1) << "a friend before a blacklisted user";
+    EXPECT_FALSE(profile->getFriendList()->containsUser(5001)) << "never the player himself";
+    EXPECT_FALSE(profile->getFriendList()->containsUser(43));
+}
+
+TEST_F(GameLayerTest, AnArrivedOwnFaceReachesTheRoomAndTheProfile)
+{
+    enterMainScene();
+    RoomLayer* room = game->getRoomLayer();
+    room->setVisible(true);
+    ownRoomItem(2);
+    tagUserData other{};
+    other.userId = 600;
+    other.customFaceVersion = 1;
+    IClientUserItem* otherItem = room->getUserManager().AddOrUpdateUser(&other);
+    UserInfoPanel* profile = game->getPlazaLayer()->getUserInfoPanel();
+    profile->show(true);
+    profile->setUserData(true, nullptr);
+
+    global->globalUserInfo.user().faceId = 8;
+    tagCustomFaceData face{};
+    face.length = 3;
+    ResourceManager::getInstance()->onCustomFaceArrived(5001, 9, &face);
+    const tagUserData* own = room->getOwnUserItem()->UserData();
+    EXPECT_EQ(own->customFaceVersion, 9u);
+    EXPECT_EQ(own->faceId, 8);
+    EXPECT_EQ(own->gender, 0) << "face 8 is a girl's picture";
+    EXPECT_EQ(global->globalUserInfo.user().customFaceVersion, 9u);
+    EXPECT_EQ(profile->getShownUser().customFaceVersion, 9u) << "the own profile is reloaded";
+
+    ResourceManager::getInstance()->onCustomFaceArrived(600, 4, &face);
+    EXPECT_EQ(otherItem->CustomFaceVersion(), 4u);
+    EXPECT_EQ(own->customFaceVersion, 9u);
+
+    // A hidden room is left alone.
+    room->setVisible(false);
+    ResourceManager::getInstance()->onCustomFaceArrived(600, 5, &face);
+    EXPECT_EQ(otherItem->CustomFaceVersion(), 4u);
+}
+
+TEST_F(GameLayerTest, TheRoomChooserListsServersByKindAndOrder)
+{
+    enterMainScene();
+    RoomListPanel* rooms = game->getPlazaLayer()->getRoomListPanel();
+    ASSERT_NE(rooms, nullptr);
+    struct Row {
+        uint16_t id, kind, order;
+    };
+    const Row rows[] = {{1, 2, 5}, {2, 2, 1}, {3, 5, 100}, {4, 6, 1}, {5, 3, 0}, {6, 3, 101}, {7, 4, 7}, {8, 2, 5}};
+    auto fill = [&] {
+        std::lock_guard<std::mutex> lock(global->serverListMutex);
+        for (const Row& r : rows) {
+            auto* server = new tagGameServer{};
+            server->serverId = r.id;
+            server->serverKind = r.kind;
+            server->sortOrder = r.order;
+            server->onlineCount = 10;
+            global->serverList.Add(server);
+        }
+    };
+    fill();
+    rooms->refreshServerLists(); // not built yet: nothing
+    rooms->updateOnlineCount(1, 99);
+    EXPECT_EQ(rooms->getListView(0), nullptr);
+
+    rooms->show(true);
+    rooms->refreshServerLists();
+    auto ids = [&](int list) {
+        std::vector<uint16_t> found;
+        for (const tagGameServer& server : rooms->getServers(list)) found.push_back(server.serverId);
+        return found;
+    };
+    EXPECT_EQ(ids(0), (std::vector<uint16_t>{2, 1, 8}));
+    EXPECT_TRUE(ids(1).empty()) << "orders 0 and 101 are not shown";
+    EXPECT_EQ(ids(2), (std::vector<uint16_t>{7}));
+    EXPECT_EQ(ids(3), (std::vector<uint16_t>{3}));
+    EXPECT_EQ(rooms->getListView(0)->getItems().size(), 3u);
+
+    rooms->updateOnlineCount(8, 321);
+    rooms->updateOnlineCount(42, 1); // no such server
+    EXPECT_EQ(rooms->getServers(0)[2].onlineCount, 321u);
+    auto* count = static_cast<Label*>(rooms->getListView(0)->getItem(2)->getChildByName("OnlineCount"));
+    EXPECT_EQ(count->getString(), "321");
+
+    rooms->refreshServerLists(); // refilled, not appended
+    EXPECT_EQ(ids(0), (std::vector<uint16_t>{2, 1, 8}));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// Two copies of the real program with one user data folder: the second ends
+// at once with status 0 and leaves the folder as it was; the first runs on
+// and still ends cleanly.
+
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t startProgram(const std::string& appData)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("APPDATA", appData.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(QP_PROGRAM, QP_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Exit status, or -1 when the process still runs after the time limit.
+int waitForExit(pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+// Never leaves a copy of the program behind, whatever the test's outcome.
+struct ProgramGuard {
+    pid_t pid = -1;
+    ~ProgramGuard()
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
+{
+    const std::string appData = qptest::makeTempFolder("two-copies");
+    ASSERT_FALSE(appData.empty());
+    const std::string userFolder = appData + "/qingping";
+
+    pid_t first = startProgram(appData);
+    ASSERT_GT(first, 0);
+    ProgramGuard firstGuard{first};
+    // The first copy has passed its lock once it has written its first-run setting.
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!fileExists(userFolder + "/UserDefault.xml") && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(fileExists(userFolder + "/UserDefault.xml")) << "the first copy did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = qptest::folderEntries(userFolder);
+    struct stat storeBefore {};
+    ::stat((userFolder + "/UserDefault.xml").c_str(), &storeBefore);
+
+    pid_t second = startProgram(appData);
+    ASSERT_GT(second, 0);
+    ProgramGuard secondGuard{second};
+    EXPECT_EQ(waitForExit(second, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(qptest::folderEntries(userFolder), before);
+    struct stat storeAfter {};
+    ::stat((userFolder + "/UserDefault.xml").c_str(), &storeAfter);
+    EXPECT_EQ(storeAfter.st_mtim.tv_nsec, storeBefore.st_mtim.tv_nsec) << "the second copy rewrote the settings";
+    EXPECT_EQ(storeAfter.st_ino, storeBefore.st_ino) << "the second copy replaced the settings file";
+
+    EXPECT_EQ(waitForExit(first, std::chrono::milliseconds(300)), -1) << "the first copy must keep running";
+    kill(first, SIGTERM);
+    EXPECT_EQ(waitForExit(first, std::chrono::seconds(10)), 0);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The custom-face cache: request de-duplication, the cache file's format and
+// its checks, textures from arrived pictures and the arrival of a face.
+
+#include "FakePlaza.h"
+#include "UserDataFolder.h"
+#include "app/CGlobalUserInfo.h"
+#include "common/CustomFaceCache.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes faceFile(uint32_t version, uint32_t length, size_t imageBytes)
+{
+    Bytes file(8 + imageBytes, 0xAB);
+    for (int i = 0; i < 4; ++i) {
+        file[i] = uint8_t(version >> (8 * i));
+        file[4 + i] = uint8_t(length >> (8 * i));
+    }
+    return file;
+}
+
+Bytes pngOf(int width, int height, uint8_t shade)
+{
+    std::vector<unsigned char> rgba(size_t(width * height * 4), shade);
+    auto* image = new cocos2d::Image();
+    const std::string path = (std::filesystem::temp_directory_path() / "qp-users-face.png").string();
+    const bool saved = image->initWithRawData(rgba.data(), ssize_t(rgba.size()), width, height, 8) &&
+                       image->saveToFile(path, false);
+    image->release();
+    Bytes png = saved ? readFile(path) : Bytes();
+    std::filesystem::remove(path);
+    return png;
+}
+
+class FaceCache : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cache.setRequester(&plaza);
+        cache.setObserver(&plaza);
+        block = std::make_unique<tagCustomFaceData>();
+        std::memset(block.get(), 0, sizeof *block);
+    }
+    std::filesystem::path fileOf(uint32_t userId) const
+    {
+        return folder.path() / "customface" / (std::to_string(userId) + ".dat");
+    }
+
+    UserDataFolder folder;
+    FakePlaza plaza;
+    CustomFaceCache cache;
+    std::unique_ptr<tagCustomFaceData> block;
+};
+
+TEST_F(FaceCache, EachUserVersionPairIsRequestedOnce)
+{
+    const struct {
+        uint32_t user, version;
+        size_t requestsAfter;
+    } steps[] = {{5, 2, 1}, {5, 2, 1}, {5, 3, 2}, {5, 2, 2}, {6, 2, 3}};
+    for (const auto& s : steps) {
+        EXPECT_TRUE(cache.requestCustomFace(s.user, s.version));
+        EXPECT_EQ(plaza.faceRequests.size(), s.requestsAfter) << s.user << "/" << s.version;
+    }
+    EXPECT_EQ(plaza.faceRequests, (std::vector<uint32_t>{5, 5, 6}));
+
+    // Without a plaza nothing is asked, and nothing is remembered either.
+    CustomFaceCache alone;
+    EXPECT_TRUE(alone.requestCustomFace(9, 1));
+    EXPECT_EQ(alone.requestedCount(), 0);
+    alone.setRequester(&plaza);
+    alone.requestCustomFace(9, 1);
+    EXPECT_EQ(plaza.faceRequests.back(), 9u);
+}
+
+TEST_F(FaceCache, SavedFaceLoadsBackWithItsLength)
+{
+    Bytes image(1000);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 7);
+    ASSERT_TRUE(cache.saveCustomFace(42, 8, uint32_t(image.size()), image.data()));
+    const Bytes file = readFile(fileOf(42));
+    ASSERT_EQ(file.size(), 1008u);
+    EXPECT_EQ(file[0], 8);
+    EXPECT_EQ(file[4] | file[5] << 8, 1000);
+
+    EXPECT_TRUE(cache.loadCustomFace(42, 8, block.get()));
+    EXPECT_EQ(block->length, 1000u);
+    EXPECT_EQ(0, std::memcmp(block->image, image.data(), image.size()));
+    EXPECT_TRUE(plaza.faceRequests.empty());
+
+    // Saving again replaces the file.
+    ASSERT_TRUE(cache.saveCustomFace(42, 9, 3, "abc"));
+    EXPECT_EQ(readFile(fileOf(42)).size(), 11u);
+}
+
+TEST_F(FaceCache, UnusableFilesAskTheServer)
+{
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"four bytes count as missing", Bytes{8, 0, 0, 0}},
+        {"no complete length word", Bytes{8, 0, 0, 0, 1, 0}},
+        {"older version", faceFile(7, 10, 10)},
+        {"length word past the end", faceFile(8, 11, 10)},
+        {"length word far past the end", faceFile(8, 0xFFFFFFFFu, 10)},
+        {"longer than any face file", faceFile(8, 65025, 65025)},
+    };
+    uint32_t user = 100;
+    for (const auto& c : cases) {
+        writeFile(fileOf(user), c.file);
+        block->length = 0xEEEE;
+        EXPECT_FALSE(cache.loadCustomFace(user, 8, block.get())) << c.what;
+        ASSERT_FALSE(plaza.faceRequests.empty()) << c.what;
+        EXPECT_EQ(plaza.faceRequests.back(), user) << c.what;
+        EXPECT_EQ(block->length, 0xEEEEu) << c.what << ": the block is left alone";
+        ++user;
+    }
+    EXPECT_FALSE(cache.loadCustomFace(999, 1, block.get())) << "no file";
+    EXPECT_EQ(plaza.faceRequests.back(), 999u);
+    const size_t asked = plaza.faceRequests.size();
+    EXPECT_FALSE(cache.loadCustomFace(999, 1, block.get()));
+    EXPECT_EQ(plaza.faceRequests.size(), asked) << "asked once per version";
+
+    // The largest face fits, and a length shorter than the file is fine.
+    writeFile(fileOf(500), faceFile(8, 65024, 65024));
+    EXPECT_TRUE(cache.loadCustomFace(500, 8, block.get()));
+    EXPECT_EQ(block->length, 65024u);
+    writeFile(fileOf(501), faceFile(8, 4, 10));
+    EXPECT_TRUE(cache.loadCustomFace(501, 8, block.get()));
+    EXPECT_EQ(block->length, 4u);
+}
+
+TEST_F(FaceCache, FacesLongerThanABlockAreNotSaved)
+{
+    const Bytes image(65025, 1);
+    EXPECT_FALSE(cache.saveCustomFace(7, 1, uint32_t(image.size()), image.data()));
+    EXPECT_FALSE(std::filesystem::exists(fileOf(7)));
+    EXPECT_FALSE(cache.saveCustomFace(7, 1, 10, nullptr));
+    EXPECT_TRUE(cache.saveCustomFace(7, 1, 65024, image.data()));
+    EXPECT_EQ(std::filesystem::file_size(fileOf(7)), 65032u);
+}
+
+TEST_F(FaceCache, DecodedFacesBecomeNewTextures)
+{
+    const Bytes first = pngOf(3, 2, 200);
+    const Bytes second = pngOf(5, 4, 100);
+    ASSERT_FALSE(first.empty());
+    cocos2d::Sprite* sprite = cocos2d::Sprite::create();
+    sprite->retain();
+
+    const Bytes garbage(64, 0x5A);
+    EXPECT_FALSE(cache.setCustomFaceTexture(sprite, uint32_t(garbage.size()), garbage.data()));
+    EXPECT_FALSE(cache.setCustomFaceTexture(nullptr, uint32_t(first.size()), first.data()));
+    EXPECT_FALSE(cache.setCustomFaceTexture(sprite, 65025, first.data())) << "over a face block";
+    EXPECT_EQ(sprite->getTexture(), nullptr) << "failures leave the sprite unchanged";
+
+    const unsigned n = cache.nextTextureNumber();
+    ASSERT_TRUE(cache.setCustomFaceTexture(sprite, uint32_t(first.size()), first.data()));
+    auto* textures = cocos2d::TextureCache::getInstance();
+    EXPECT_EQ(sprite->getTexture(), textures->getTextureForKey("CustomFace_" + std::to_string(n)));
+    EXPECT_EQ(sprite->getTextureRect().size.width, 3);
+    EXPECT_EQ(sprite->getTextureRect().size.height, 2);
+
+    ASSERT_TRUE(cache.setCustomFaceTexture(sprite, uint32_t(second.size()), second.data()));
+    EXPECT_EQ(sprite->getTexture(), textures->getTextureForKey("CustomFace_" + std::to_string(n + 1)));
+    EXPECT_EQ(sprite->getTextureRect().size.width, 5);
+    sprite->release();
+    cocos2d::PoolManager::getInstance()->drain(); // no frame loop here to end the sprite's frame
+}
+
+TEST_F(FaceCache, AnArrivedFaceReachesThePlayerDataAndTheScreens)
+{
+    CGlobalUserInfo info;
+    CGlobalUserInfo::instance = &info;
+    info.user().userId = 42;
+    info.user().customFaceVersion = 1;
+
+    block->length = 3;
+    std::memcpy(block->image, "png", 3);
+    cache.onCustomFaceArrived(42, 2, block.get());
+    EXPECT_EQ(info.user().customFaceVersion, 2u);
+    EXPECT_EQ(info.user().customFace.length, 3u);
+    EXPECT_EQ(0, std::memcmp(info.user().customFace.image, "png", 3));
+
+    block->length = 9;
+    cache.onCustomFaceArrived(43, 5, block.get());
+    EXPECT_EQ(info.user().customFaceVersion, 2u) << "another player's face";
+    EXPECT_EQ(info.user().customFace.length, 3u);
+    EXPECT_EQ(plaza.arrivals, (std::vector<std::string>{"42@2 own", "43@5"}));
+    CGlobalUserInfo::instance = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// Scenes drawn once with rectangle copies and once with triangles only must
+// match pixel for pixel (within rounding): tint, opacity, flips, scaling,
+// additive and opaque blending, nine-slice, atlas frames, clips, colour
+// layers, text, in a full-size and a letterboxed window.
+
+#include "tests/support/EngineHarness.h"
+
+#include "engine/2d/Label.h"
+#include "engine/2d/LayerColor.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace cocos2d;
+using qptest::EngineHarness;
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Copies take SDL's plain alpha blitter and apply tint before filtering;
+// both round differently from the triangle path by a few levels.
+const int kTolerance = 4;
+
+// w x h picture: colour gradients, an opaque disc, a half-transparent ring and
+// clear corners, so scaling and blending both show at the edges.
+Texture2D* gradientTexture(int w, int h)
+{
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &pixels[(size_t(y) * w + x) * 4];
+            int cx = 2 * x - w + 1, cy = 2 * y - h + 1;
+            int d2 = cx * cx + cy * cy, r2 = w * w;
+            p[0] = uint8_t(x * 255 / (w - 1));
+            p[1] = uint8_t(y * 255 / (h - 1));
+            p[2] = uint8_t((x * 7 + y * 13) % 256);
+            p[3] = d2 < r2 * 9 / 16 ? 255 : (d2 < r2 ? 120 : 0);
+        }
+    }
+    auto* texture = new Texture2D();
+    texture->initWithData(pixels.data(), w, h);
+    return texture; // the caller releases it
+
+}
+
+// Draws its children inside a design-space clip rectangle.
+class ClipNode : public Node {
+public:
+    static ClipNode* create(const Rect& clip)
+    {
+        auto* node = new ClipNode();
+        node->init();
+        node->_clip = clip;
+        node->autorelease();
+        return node;
+    }
+    void visit(Renderer* renderer, const AffineTransform& parent, uint32_t flags) override
+    {
+        renderer->pushClipRect(_clip);
+        Node::visit(renderer, parent, flags);
+        renderer->popClipRect();
+    }
+
+private:
+    Rect _clip;
+};
+
+Sprite* sprite(Texture2D* texture, const Rect& frame, float x, float y)
+{
+    Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(texture, frame));
+    s->setPosition(x, y);
+    return s;
+}
+
+struct SceneCase {
+    const char* name;
+    bool needsFont;
+    std::function<void(Scene*, Texture2D* picture, Texture2D* atlas)> build;
+};
+
+const SceneCase kCases[] = {
+    {"tinted and scaled", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+         for (int i = 0; i < 6; ++i) {
+             Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 120.f + i * 190, 360);
+             sp->setScale(0.45f + 0.5f * float(i));
+             sp->setColor(Color3B(255, uint8_t(60 + i * 30), uint8_t(200 - i * 20)));
+             s->addChild(sp);
+         }
+     }},
+    {"translucent", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+         for (int i = 0; i < 5; ++i) {
+             Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 200.f + i * 120, 300.f + i * 40);
+             sp->setScale(1.7f);
+             sp->setOpacity(uint8_t(40 + i * 50));
+             s->addChild(sp);
+         }
+     }},
+    {"flipped and stretched", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+         const bool flips[4][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
+         for (int i = 0; i < 4; ++i) {
+             Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 200.f + i * 280, 400);
+             sp->setFlippedX(flips[i][0]);
+             sp->setFlippedY(flips[i][1]);
+             sp->setScaleX(i % 2 ? -2.5f : 3.f);
+             sp->setScaleY(i < 2 ? 1.5f : -2.f);
+             if (i == 2) sp->setColor(Color3B(90, 200, 255));
+             s->addChild(sp);
+         }
+     }},
+    {"additive and opaque", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+         for (int i = 0; i < 4; ++i) {
+             Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 300.f + i * 70, 360);
+             sp->setScale(3);
+             sp->setBlendFunc(i % 2 ? BlendFunc::ADDITIVE : BlendFunc::DISABLE);
+             if (i >= 2) sp->setColor(Color3B(200, 120, 40));
+             if (i == 3) sp->setOpacity(150);
+             s->addChild(sp);
+         }
+     }},
+    {"nine-slice", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+         const Size sizes[3] = {Size(300, 140), Size(90, 400), Size(30, 20)};
+         for (int i = 0; i < 3; ++i) {
+             auto* nine = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(pic, Rect(0, 0, 48, 48)),
+                                                                 Rect(14, 12, 20, 22));
+             nine->setAnchorPoint(Vec2::ZERO);
+             nine->setContentSize(sizes[i]);
+             nine->setPosition(100.f + i * 400, 150.f + i * 10);
+             if (i == 1) nine->setColor(Color3B(255, 180, 90));
+             if (i == 2) nine->setScale(2.3f);
+             s->addChild(nine);
+         }
+     }},
+    {"atlas frames", false, [](Scene* s, Texture2D*, Texture2D* atlas) {
+         for (int i = 0; i < 16; ++i) {
+             Sprite* sp = sprite(atlas, Rect(float(i % 4 * 32), float(i / 4 * 32), 32, 32), 100.f + i * 70, 200.f + (i % 3) * 150);
+             sp->setScale(0.8f + float(i % 5) * 0.6f);
+             if (i % 3 == 0) sp->setColor(Color3B(255, 200, 200));
+             if (i % 4 == 0) sp->setOpacity(180);
+             s->addChild(sp);
+         }
+     }},
+    {"clipped", false, [](Scene* s, Texture2D* pic, Texture2D* atlas) {
+         ClipNode* outer = ClipNode::create(Rect(203.5f, 150.25f, 500, 300));
+         ClipNode* inner = ClipNode::create(Rect(400, 100, 600, 200));
+         s->addChild(outer);
+         outer->addChild(inner);
+         for (int i = 0; i < 5; ++i) {
+             Sprite* sp = sprite(i % 2 ? pic : atlas, i % 2 ? Rect(0, 0, 48, 48) : Rect(32, 64, 32, 32), 220.f + i * 110, 300);
+             sp->setScale(4);
+             sp->setColor(Color3B(255, uint8_t(100 + i * 30), 255));
+             (i < 3 ? static_cast<Node*>(outer) : inner)->addChild(sp);
+         }
+     }},
+    {"rotated by quarter turns and mixed", false, [](Scene* s, Texture2D* pic, Texture2D* atlas) {
+         for (int i = 0; i < 6; ++i) {
+             Sprite* sp = sprite(i % 2 ? pic : atlas, i % 2 ? Rect(0, 0, 48, 48) : Rect(0, 32, 32, 32), 150.f + i * 180, 360);
+             sp->setScale(2.2f);
+             sp->setRotation(float(i * 90 + (i == 5 ? 17 : 0)));
+             sp->setOpacity(200);
+             s->addChild(sp);
+         }
+     }},
+    {"colour layers", false, [](Scene* s, Texture2D*, Texture2D*) {
+         for (int i = 0; i < 6; ++i) {
+             LayerColor* layer = LayerColor::create(Color4B(uint8_t(250 - i * 30), uint8_t(40 + i * 35), 90, i % 2 ? 255 : 140),
+                                                    100.5f + float(i) * 33.3f, 80.25f + float(i) * 20.6f);
+             layer->setPosition(50.3f + float(i) * 205.1f, 100.7f + float(i) * 90.45f);
+             s->addChild(layer);
+         }
+     }},
+    {"labels", true, [](Scene* s, Texture2D*, Texture2D*) {
+         const char* texts[] = {"青枰弈苑", "第12局 黑方胜", "Player_2048"};
+         for (int i = 0; i < 6; ++i) {
+             Label* label = Label::createWithTTF(texts[i % 3], kFont, float(18 + i * 6));
+             if (!label) continue;
+             if (i % 2) label->setTextColor(Color4B(255, 220, 120, 255));
+             if (i == 3) label->enableOutline(Color4B::BLACK, 2);
+             if (i == 4) label->setOpacity(140);
+             if (i == 5) label->setScale(1.5f);
+             label->setPosition(300.f + (i % 2) * 500, 120.f + i * 90);
+             s->addChild(label);
+         }
+     }},
+};
+
+std::vector<unsigned char> grab(EngineHarness& engine, int width, int height)
+{
+    SDL_Renderer* sdl = engine.director()->getRenderer()->getSDLRenderer();
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    SDL_RenderFlush(sdl);
+    if (!sdl || SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) pixels.clear();
+    return pixels;
+}
+
+struct FastPathOn {
+    ~FastPathOn() { Renderer::setFastPathEnabled(true); }
+};
+
+TEST(FastPath, RectangleCopiesMatchTriangles)
+{
+    struct stat st {};
+    const bool haveFont = stat(kFont, &st) == 0;
+    const int windows[2][2] = {{1280, 720}, {800, 600}};
+    FastPathOn restore;
+    for (const auto& window : windows) {
+        EngineHarness engine(window[0], window[1], 1280, 720);
+        Texture2D* picture = gradientTexture(48, 48);
+        Texture2D* atlas = gradientTexture(128, 128);
+        for (const SceneCase& c : kCases) {
+            if (c.needsFont && !haveFont) continue;
+            SCOPED_TRACE(testing::Message() << c.name << " in " << window[0] << "x" << window[1]);
+            Scene* scene = Scene::create();
+            scene->addChild(LayerColor::create(Color4B(40, 80, 120, 255), 1280, 720));
+            c.build(scene, picture, atlas);
+
+            Renderer::setFastPathEnabled(true);
+            engine.show(scene);
+            Renderer* renderer = engine.director()->getRenderer();
+            renderer->resetStats();
+            engine.step();
+            EXPECT_GT(renderer->rectCopyCount(), 1u) << "only the background took the copy path";
+            std::vector<unsigned char> copies = grab(engine, window[0], window[1]);
+
+            Renderer::setFastPathEnabled(false);
+            engine.step();
+            std::vector<unsigned char> triangles = grab(engine, window[0], window[1]);
+
+            ASSERT_EQ(copies.size(), triangles.size());
+            ASSERT_FALSE(copies.empty());
+            int worst = 0;
+            size_t off = 0, firstOff = 0;
+            for (size_t i = 0; i < copies.size(); ++i) {
+                int d = std::abs(int(copies[i]) - int(triangles[i]));
+                if (d > worst) worst = d;
+                if (d > kTolerance) {
+                    if (off == 0) firstOff = i / 4;
+                    ++off;
+                }
+            }
+            EXPECT_EQ(off, 0u) << "channels off by more than " << kTolerance << " (worst " << worst << "), first at x="
+                               << firstOff % size_t(window[0]) << " y=" << firstOff / size_t(window[0]);
+        }
+        picture->release();
+        atlas->release();
+    }
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The offline game screen under the headless engine, opened from the login
+// scene the way its offline button opens it, played by clicks: settings
+// overlay and menus, a free-style win with the award popup and fireworks,
+// the rule-7 swaps, undo limits, a forbidden renju move, two players, giving
+// up. Screenshots of a game in progress and of results go to $QP_SCREENSHOT_DIR.
+
+#include "OfflineFakes.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "app/DesignSpace.h"
+#include "app/GameGlobal.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
+#include "game/ChessBoard.h"
+#include "game/SingleLayer.h"
+#include "screens/login/LoginLayer.h"
+#include "screens/login/LoginMainLayer.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace cocos2d;
+using offlinetest::ScriptedEngine;
+
+namespace {
+
+class OfflineScreenTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        applyDesignSpace(1280, 720);
+        char folder[] = "/tmp/qp-offline-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        FileUtils::getInstance()->setWritablePath(std::string(folder) + "/");
+        ASSERT_TRUE(restest::useBuiltResources());
+        UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
+
+        // The login scene; its login form's offline button opens the screen.
+        Scene* scene = LoginMainLayer::createScene();
+        ASSERT_NE(scene, nullptr);
+        engine->show(scene);
+        engine->step(5);
+        loginLayer = GameGlobal::getInstance()->getLoginMainLayer();
+        ASSERT_NE(loginLayer, nullptr);
+        screen = loginLayer->getSingleLayer();
+        ASSERT_NE(screen, nullptr);
+        LoginLayer* form = loginLayer->getLoginLayer();
+        ASSERT_TRUE(form && form->getOfflineButton());
+        engine->click(centreOf(form->getOfflineButton()));
+        engine->step();
+        ASSERT_TRUE(screen->isVisible()) << "the offline button shows the offline game";
+
+        auto freeEngine = std::make_unique<ScriptedEngine>();
+        auto renjuEngine = std::make_unique<ScriptedEngine>(true);
+        fakeFree = freeEngine.get();
+        fakeRenju = renjuEngine.get();
+        screen->controller().setEngines(std::move(freeEngine), std::move(renjuEngine));
+        engine->step();
+    }
+    void TearDown() override
+    {
+        EngineTest::TearDown();
+        GameGlobal::destroyInstance();
+        UserDefault::destroyInstance();
+    }
+
+    Vec2 centreOf(Node* node) const
+    {
+        return node->getParent()->convertToWorldSpace(node->getPosition()) / uiScale;
+    }
+    void press(int tag)
+    {
+        engine->click(centreOf(screen->getButton(tag)));
+        engine->step();
+    }
+    // The open menu's item with this tag, clicked.
+    void pickMenuItem(int tag)
+    {
+        PopupMenu* menu = nullptr;
+        for (Node* child : screen->getChildren())
+            if (auto* m = dynamic_cast<PopupMenu*>(child)) menu = m;
+        ASSERT_NE(menu, nullptr);
+        engine->step(10);  // items are placed after the menu's scale-in
+        Node* item = menu->getButtonMenu()->getChildByTag(tag);
+        ASSERT_NE(item, nullptr) << tag;
+        engine->click(centreOf(item));
+        engine->step();
+    }
+    // New game through the overlay, with the menus.
+    void newGame(int mode, int level, int rule)
+    {
+        press(SingleLayer::kNewGameButton);
+        ASSERT_TRUE(screen->getSettingsOverlay()->isVisible());
+        press(SingleLayer::kModeButton);
+        pickMenuItem(mode);
+        press(SingleLayer::kLevelButton);
+        pickMenuItem(level);
+        press(SingleLayer::kRuleButton);
+        pickMenuItem(rule);
+        press(SingleLayer::kOkButton);
+        ASSERT_FALSE(screen->getSettingsOverlay()->isVisible());
+        engine->step(2);
+    }
+    void clickCell(int x, int y)
+    {
+        ChessBoard* board = screen->getBoard();
+        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)) / uiScale);
+        waitForComputer();
+    }
+    void waitForComputer()
+    {
+        for (int i = 0; i < 500 && screen->controller().computerBusy(); ++i) engine->step();
+        engine->step();
+    }
+    int stoneColour(int x, int y) const { return screen->getBoard()->model().cells[x * 15 + y].colour; }
+    bool toastShowing() const
+    {
+        for (Node* child : screen->getChildren())
+            if (dynamic_cast<QuickMessageLayer*>(child)) return true;
+        return false;
+    }
+
+    LoginMainLayer* loginLayer = nullptr;
+    SingleLayer* screen = nullptr;
+    ScriptedEngine* fakeFree = nullptr;
+    ScriptedEngine* fakeRenju = nullptr;
+};
+
+TEST_F(OfflineScreenTest, MenusSetEveryRuleAndLevelAndTheStatusFollows)
+{
+    const struct {
+        int rule;
+        const char* caption;
+    } rules[] = {{6, "无禁手规则"}, {7, "无禁手一手交换规则"}, {31, "有禁手规则"}};
+    const char* statuses[] = {"新手难度", "初级难度", "中级难度", "高级难度", "特级难度"};
+    for (const auto& r : rules) {
+        for (int level = 0; level <= 4; ++level) {
+            newGame(0, level, r.rule);
+            EXPECT_EQ(screen->getButton(SingleLayer::kLevelButton)->getTitleText(), SingleLayer::levelText(level));
+            EXPECT_EQ(screen->getButton(SingleLayer::kRuleButton)->getTitleText(), SingleLayer::ruleText(r.rule));
+            EXPECT_EQ(screen->controller().rule(), r.rule);
+            EXPECT_EQ(screen->controller().level(), level);
+            EXPECT_EQ(screen->getStatusLabel()->getString(), statuses[level]);
+            EXPECT_EQ(screen->getBoard()->getCaptionLabel()->getString(), r.caption);
+            EXPECT_EQ(screen->getClockLabel()->isVisible(), level == 4);
+            clickCell(3, 4);  // never a rule-7 swap (edge distance 7)
+            EXPECT_EQ(stoneColour(3, 4), kStoneBlack);
+            EXPECT_EQ(screen->getBoard()->model().moveCount, 2) << r.rule << "/" << level;
+        }
+    }
+}
+
+TEST_F(OfflineScreenTest, AFreeStyleWinAtLevelZeroShowsTheAwardWithFireworks)
+{
+    newGame(0, 0, 6);
+    engine->step(100);  // the start banner has gone
+    fakeFree->answers = {{0, 0}, {0, 2}, {0, 4}, {0, 6}};
+    for (int x = 3; x <= 6; ++x) clickCell(x, 7);
+    EXPECT_TRUE(screen->getThinkingLabel()->isVisible() == false);
+    EXPECT_EQ(stoneColour(0, 6), kStoneWhite);
+    EXPECT_FALSE(engine->screenshot("offline_game_in_progress").empty());
+
+    clickCell(7, 7);
+    AwardPanel* result = screen->getResultPanel();
+    ASSERT_TRUE(result->isVisible());
+    EXPECT_EQ(result->getAwardType(), uint32_t(AwardPanel::kGameWon));
+    EXPECT_NE(result->getChildByName(AwardPanel::kFireworksName), nullptr);
+    EXPECT_TRUE(screen->getBoard()->getFiveLineNode() && screen->getBoard()->getFiveLineNode()->isVisible());
+    engine->step(8);
+    EXPECT_FALSE(engine->screenshot("offline_result_win").empty());
+
+    clickCell(9, 9);
+    EXPECT_EQ(stoneColour(9, 9), 0) << "the board takes no more moves";
+}
+
+TEST_F(OfflineScreenTest, RuleSevenSwapsAfterTheFirstMove)
+{
+    newGame(0, 0, 7);
+    clickCell(7, 7);
+    EXPECT_TRUE(toastShowing());
+    EXPECT_EQ(screen->controller().mode(), 1) << "the computer took the black stone";
+    clickCell(8, 8);
+    EXPECT_EQ(stoneColour(8, 8), kStoneWhite);
+    EXPECT_EQ(screen->getBoard()->model().moveCount, 3) << "and then the computer answers";
+
+    newGame(1, 0, 7);
+    ASSERT_EQ(screen->getBoard()->model().moveCount, 1);
+    ui::Button* swapButton = screen->getButton(SingleLayer::kSwapButton);
+    EXPECT_TRUE(swapButton->isVisible());
+    press(SingleLayer::kSwapButton);
+    waitForComputer();
+    EXPECT_EQ(screen->controller().mode(), 0);
+    EXPECT_EQ(screen->getBoard()->model().moveCount, 2) << "the computer played white";
+    EXPECT_FALSE(swapButton->isVisible());
+}
+
+TEST_F(OfflineScreenTest, UndoWorksWithinTheLevelsLimits)
+{
+    newGame(0, 0, 6);
+    clickCell(7, 7);
+    clickCell(8, 8);
+    ASSERT_EQ(screen->getBoard()->model().moveCount, 4);
+    press(SingleLayer::kUndoButton);
+    EXPECT_EQ(screen->getBoard()->model().moveCount, 2);
+    EXPECT_EQ(stoneColour(8, 8), 0);
+
+    newGame(0, 4, 6);
+    clickCell(7, 7);
+    press(SingleLayer::kUndoButton);
+    EXPECT_EQ(screen->getBoard()->model().moveCount, 2);
+    EXPECT_TRUE(toastShowing()) << "no undo at the top level";
+    EXPECT_TRUE(screen->getClockLabel()->isVisible());
+    engine->step(25);
+    EXPECT_FALSE(engine->screenshot("offline_top_level_clock").empty());
+}
+
+TEST_F(OfflineScreenTest, AForbiddenRenjuMoveByBlackLosesWithTheMark)
+{
+    newGame(0, 0, 31);
+    engine->step(100);
+    fakeRenju->answers = {{0, 0}, {0, 14}, {14, 0}, {14, 14}};
+    clickCell(5, 7);
+    clickCell(6, 7);
+    clickCell(7, 5);
+    clickCell(7, 6);
+    clickCell(7, 7);
+    AwardPanel* result = screen->getResultPanel();
+    ASSERT_TRUE(result->isVisible());
+    EXPECT_EQ(result->getAwardType(), uint32_t(AwardPanel::kGameLost));
+    ASSERT_NE(screen->getBoard()->getForbiddenSprite(), nullptr);
+    EXPECT_TRUE(screen->getBoard()->getForbiddenSprite()->isVisible());
+    engine->step(10);
+    EXPECT_FALSE(engine->screenshot("offline_result_forbidden").empty());
+}
+
+TEST_F(OfflineScreenTest, TwoPlayersAlternateColoursWithoutAClock)
+{
+    newGame(2, 4, 6);
+    EXPECT_EQ(screen->getStatusLabel()->getString(), "双人对弈");
+    const int cells[][2] = {{7, 7}, {8, 7}, {7, 8}, {8, 8}};
+    for (int i = 0; i < 4; ++i) {
+        clickCell(cells[i][0], cells[i][1]);
+        EXPECT_EQ(stoneColour(cells[i][0], cells[i][1]), i % 2 == 0 ? kStoneBlack : kStoneWhite);
+    }
+    EXPECT_FALSE(screen->getClockLabel()->isVisible());
+    EXPECT_EQ(fakeFree->searches.load(), 0);
+    press(SingleLayer::kUndoButton);
+    EXPECT_EQ(stoneColour(8, 8), 0);
+    EXPECT_EQ(stoneColour(7, 8), kStoneBlack);
+}
+
+TEST_F(OfflineScreenTest, GivingUpAsksThenReturnsToTheLoginForm)
+{
+    newGame(0, 0, 6);
+    clickCell(7, 7);
+    press(SingleLayer::kBackButton);
+    PopupMessage* question = nullptr;
+    for (Node* child : screen->getChildren())
+        if (auto* q = dynamic_cast<PopupMessage*>(child)) question = q;
+    ASSERT_NE(question, nullptr);
+    engine->step(10);
+    Node* yes = question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes);
+    ASSERT_NE(yes, nullptr);
+    engine->click(centreOf(yes));
+    engine->step(3);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(loginLayer->getLoginLayer()->isVisible()) << "back on the login form";
+    EXPECT_FALSE(screen->controller().running());
+    EXPECT_EQ(screen->getBoard()->model().moveCount, 0);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// The packaged data files: each parses through the program's own readers, and
+// the catalogue, cards, pictures, names and filter agree with each other.
+
+#include "ResourceTestSupport.h"
+
+#include "common/CSVParser.h"
+#include "engine/platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+class TableResources : public ::testing::Test {
+protected:
+    void SetUp() override { restest::useBuiltResources(); }
+    void TearDown() override { cocos2d::FileUtils::destroyInstance(); }
+
+    // Rows after the header as column -> text.
+    std::vector<std::map<std::string, std::string>> table(const std::string& name)
+    {
+        CSVParser parser;
+        EXPECT_TRUE(parser.parse(name, true)) << name << ": " << parser.getError();
+        parser.setHeader();
+        std::vector<std::map<std::string, std::string>> rows;
+        for (size_t r = 1; r < parser.getRows().size(); ++r) {
+            std::map<std::string, std::string> row;
+            for (const auto& column : parser.getHeader())
+                if (const std::string* v = parser.getRows()[r].find(column)) row[column] = *v;
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
+
+size_t units(const std::string& utf8)
+{
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+TEST_F(TableResources, EveryEncipheredTableParses)
+{
+    std::istringstream list(restest::readFile(restest::sourceRoot() + "/data/tables.txt"));
+    std::string src, dst, mode;
+    int tables = 0;
+    while (list >> src) {
+        if (src[0] == '#') {
+            std::getline(list, src);
+            continue;
+        }
+        list >> dst >> mode;
+        if (mode != "enc") continue;
+        const std::string name = dst.substr(dst.rfind('/') + 1);
+        EXPECT_GE(table(name).size(), 1u) << name << " has no data row";
+        ++tables;
+    }
+    EXPECT_GE(tables, 29);
+    for (int page = 1; page <= 24; ++page) {
+        const auto rows = table("introduction_" + std::to_string(page) + ".csv");
+        ASSERT_GE(rows.size(), 2u) << page;
+        EXPECT_EQ(rows[0].at("Type"), "0") << "page " << page << " starts with its title";
+    }
+}
+
+TEST_F(TableResources, CatalogueCardsAndPicturesAgree)
+{
+    std::set<std::string> itemFrames;
+    for (const auto& e : restest::atlasEntries())
+        if (e.group == "item" || e.group == "collection") itemFrames.insert(e.name);
+    const char* prefixes[] = {"", "treasure_", "character_", "game_title_", "collection_", "property_", "society_", "present_"};
+    std::map<uint32_t, std::map<std::string, std::string>> items;
+    for (const auto& row : table("unique_item_info.csv")) {
+        const uint32_t id = uint32_t(std::stoul(row.at("UniqueID")));
+        ASSERT_TRUE(items.emplace(id, row).second) << "repeated id " << id;
+        const uint32_t main = id >> 24, sub = (id >> 16) & 0xFF, number = id & 0xFFFF;
+        ASSERT_GE(main, 1u);
+        ASSERT_LE(main, 7u);
+        EXPECT_EQ(row.at("MainType"), std::to_string(main));
+        EXPECT_EQ(row.at("SubType"), std::to_string(sub));
+        EXPECT_EQ(row.at("SubID"), std::to_string(number));
+        EXPECT_FALSE(row.at("ItemName").empty());
+        uint32_t shown = number;
+        if (main == 5 && number == 95) shown = 93;
+        if (main == 5 && number == 96) shown = 94;
+        EXPECT_TRUE(itemFrames.count(prefixes[main] + std::to_string(shown) + ".png")) << "no picture for item " << id;
+        if (main == 3 && number >= 23 && number <= 30) {
+            EXPECT_EQ(sub, 2u) << "ranking titles are limited titles";
+        }
+    }
+    const auto sets = table("collection_type_info.csv");
+    ASSERT_EQ(sets.size(), 8u);
+    std::set<int> cards;
+    for (const auto& set : sets) {
+        const int sub = std::stoi(set.at("SubTypeID")), count = std::stoi(set.at("ItemCounts"));
+        const int begin = std::stoi(set.at("ItemIDBegin")), end = std::stoi(set.at("ItemIDEnd"));
+        EXPECT_EQ(end - begin + 1, count) << "set " << sub;
+        EXPECT_TRUE(itemFrames.count("card_bg" + set.at("Color") + ".png")) << "set " << sub;
+        EXPECT_TRUE(itemFrames.count("item_type_" + std::to_string(sub) + "_normal.png"));
+        for (int n = begin; n <= end; ++n) {
+            EXPECT_TRUE(cards.insert(n).second) << "card " << n << " in two sets";
+            EXPECT_TRUE(items.count(0x04000000u | uint32_t(sub) << 16 | uint32_t(n))) << "card " << n << " not in the catalogue";
+        }
+        if (sub == 8) {
+            EXPECT_EQ(count, 9) << "set 8 plays voice1..voice9";
+        }
+    }
+    EXPECT_EQ(cards.size(), 79u);
+    EXPECT_EQ(table("property_type_info.csv").size(), 5u);
+}
+
+TEST_F(TableResources, RandomNicknamesFitAndPassTheFilter)
+{
+    std::vector<std::string> words;
+    std::stringstream filter(restest::readFile(restest::builtRoot() + "/config/filter.stf"));
+    std::string word;
+    while (std::getline(filter, word, ';'))
+        if (!filter.eof()) words.push_back(word);
+    ASSERT_GE(words.size(), 40u);
+    for (const auto& w : words) {
+        EXPECT_FALSE(w.empty());
+        EXPECT_NE(w.find_first_not_of('*'), std::string::npos);
+    }
+    std::map<std::string, std::vector<std::string>> lists;
+    for (const auto& row : table("name_lib.csv"))
+        for (const auto& [column, value] : row)
+            if (!value.empty()) lists[column].push_back(value);
+    for (const char* column : {"Prefix", "LastName", "BoyName", "GirlName"}) ASSERT_FALSE(lists[column].empty()) << column;
+    for (const auto& p : lists["Prefix"])
+        for (const auto& l : lists["LastName"])
+            for (const char* given : {"BoyName", "GirlName"})
+                for (const auto& g : lists[given]) {
+                    const std::string nick = p + l + g;
+                    ASSERT_GE(units(nick), 2u);
+                    ASSERT_LE(units(nick), 10u) << nick;
+                    ASSERT_EQ(nick.find(' '), std::string::npos) << nick;
+                    for (const auto& w : words) ASSERT_EQ(nick.find(w), std::string::npos) << nick << " holds " << w;
+                }
+}
+
+TEST_F(TableResources, PackagedServerConfigNamesTheLoopbackServer)
+{
+    const auto config = cocos2d::FileUtils::getInstance()->getValueMapFromFile("serverconfig.conf");
+    ASSERT_EQ(config.size(), 2u);
+    ASSERT_TRUE(config.count("version"));
+    for (const auto& [key, value] : config) {
+        if (key == "version") continue;
+        const auto& server = value.asValueMap();
+        EXPECT_EQ(server.at("logon_address").asString(), "127.0.0.1");
+        EXPECT_EQ(server.at("status").asString(), "normal");
+    }
+}
+
+} // namespace

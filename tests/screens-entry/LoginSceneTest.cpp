@@ -1,0 +1,127 @@
+// The login scene with its three forms against the loopback login server:
+// the login form first, form switching, the version label once the version
+// is accepted, the buttons the login service enables, and a logon that
+// reaches the main scene. Screenshots of the scene and of the registration
+// form go to $QP_SCREENSHOT_DIR.
+
+#include "SceneFixture.h"
+
+#include "engine/2d/Scene.h"
+#include "engine/ui/UIEditBox.h"
+#include "features/profile/GameSettingPanel.h"
+#include "game/SingleLayer.h"
+#include "screens/login/LoginLayer.h"
+#include "screens/login/RegisterLayer.h"
+#include "tests/server/LoginBehaviours.h"
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+using namespace LoginBehaviours;
+using entrytest::SceneTest;
+
+namespace {
+
+class LoginSceneTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        Scene* scene = LoginMainLayer::createScene();
+        main = global->getLoginMainLayer();
+        ASSERT_NE(main, nullptr);
+        engine->show(scene);
+        login = main->getLoginLayer();
+        reg = main->getRegisterLayer();
+    }
+
+    LoginMainLayer* main = nullptr;
+    LoginLayer* login = nullptr;
+    RegisterLayer* reg = nullptr;
+};
+
+TEST_F(LoginSceneTest, TheLoginFormOpensAndTheVersionFollowsItsAcceptance)
+{
+    EXPECT_EQ(main->getCurrentForm(), login);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(reg->isVisible());
+    ASSERT_NE(main->getSingleLayer(), nullptr);
+    EXPECT_FALSE(main->getSingleLayer()->isVisible());
+    ASSERT_NE(main->getGameSettingPanel(), nullptr);
+    EXPECT_FALSE(main->getGameSettingPanel()->isVisible());
+    EXPECT_EQ(main->getVersionLabel()->getString(), "");
+    EXPECT_EQ(manager->getLoginForm(), login);
+    EXPECT_EQ(manager->getRegisterForm(), reg);
+    EXPECT_FALSE(entrytest::isEnabled(login->getLoginButton()));
+
+    acceptVersion(server);
+    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+    EXPECT_EQ(main->getVersionLabel()->getString(), "当前版本号：1.0.43.2");
+    EXPECT_TRUE(entrytest::isEnabled(login->getLoginButton()));
+    engine->step(10);
+    engine->screenshot("entry_login_scene");
+}
+
+TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
+{
+    login->onButton(login->getRegisterButton(), Widget::TouchEventType::ENDED);
+    EXPECT_EQ(main->getCurrentForm(), reg);
+    EXPECT_TRUE(reg->isVisible());
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(entrytest::isEnabled(reg->getRegisterButton()));
+    engine->step(5);
+    engine->screenshot("entry_register_form");
+
+    for (int unchanged : {0, 3, -1}) {
+        main->switchForm(unchanged);
+        EXPECT_EQ(main->getCurrentForm(), reg) << unchanged;
+    }
+    reg->setSubmitButtonsEnabled(false);
+    main->enableFormButtons();
+    EXPECT_TRUE(entrytest::isEnabled(reg->getBackButton()));
+
+    reg->onSubmit(reg->getBackButton(), Widget::TouchEventType::ENDED);
+    EXPECT_EQ(main->getCurrentForm(), login);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(reg->isVisible());
+
+    login->onButton(login->getOfflineButton(), Widget::TouchEventType::ENDED);
+    EXPECT_EQ(main->getCurrentForm(), static_cast<DelayInitLayer*>(main->getSingleLayer()));
+    EXPECT_TRUE(main->getSingleLayer()->isVisible());
+    EXPECT_FALSE(login->isVisible());
+    main->enableFormButtons();
+    EXPECT_FALSE(entrytest::isEnabled(login->getLoginButton())) << "nothing while the offline game is shown";
+
+    // The settings panel the offline game opens; saving closes it.
+    GameSettingPanel* settings = main->getGameSettingPanel();
+    settings->show(true);
+    EXPECT_TRUE(settings->isVisible());
+    settings->onButton(settings->getSaveButton(), Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(settings->isVisible());
+}
+
+TEST_F(LoginSceneTest, TypedAccountAndPasswordLogOnAndReachTheMainScene)
+{
+    acceptVersion(server);
+    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+    acceptLogon(server, logonSuccess(7));
+
+    // Typed through the real boxes.
+    engine->click(Vec2(570, 360));
+    engine->typeText("player01");
+    engine->click(Vec2(570, 290));
+    engine->typeText("secret");
+    engine->click(Vec2(100, 600));
+    EXPECT_STREQ(login->getAccountBox()->getText(), "player01");
+    EXPECT_EQ(login->getPasswordBox()->getDisplayedText(), "******");
+
+    login->onButton(login->getLoginButton(), Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(entrytest::isEnabled(login->getLoginButton()));
+    ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
+    for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
+    EXPECT_EQ(host.gameScenesBuilt, 1);
+    EXPECT_EQ(manager->getAccountRecords().front().account, "player01");
+    manager->tick();
+    EXPECT_TRUE(entrytest::isEnabled(login->getLoginButton())) << "the next tick enables the buttons again";
+}
+
+} // namespace

@@ -1,0 +1,521 @@
+// The logon conversation against the loopback login server and web host:
+// the stage machine, the requests as they arrive, the replies, the account
+// records, the game-server list exchange and the game notice.
+
+#include "LoginFakes.h"
+#include "LoopbackWebServer.h"
+#include "TestFolder.h"
+#include "app/CGlobalUserInfo.h"
+#include "app/CParameterGlobal.h"
+#include "app/GameGlobal.h"
+#include "common/BoundedText.h"
+#include "common/TextHelpers.h"
+#include "engine/base/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "screens/login/AccountRecords.h"
+#include "screens/login/LoginManager.h"
+#include "tests/server/LoginBehaviours.h"
+#include "tests/server/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace LoginBehaviours;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kMachineId = "00112233445566778899AABBCCDDEEFF";
+const std::u16string kSecretDigest = u"5EBE2294ECD0E0F08EAB7690D2A6EE69"; // MD5 of "secret"
+const char16_t kConnectFailure[] = u"无法连接到游戏服务器！";
+
+class LoginConversation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        global = GameGlobal::getInstance();
+        global->globalUserInfo.reset();
+        cocos2d::UserDefault::getInstance()->setStringForKey("MachineID", kMachineId);
+        host.port = server.port();
+        host.web = web.address();
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        GameGlobal::destroyInstance();
+    }
+
+    // Writes the cached configuration and starts the service with both forms.
+    void start(const std::vector<ConfigServer>& cached)
+    {
+        TestFolder::write(folder.userData() + "config/serverconfig.conf", serverConfigText(cached));
+        manager = std::make_unique<LoginManager>(&host);
+        manager->setLoginForm(&loginForm);
+        manager->setRegisterForm(&registerForm);
+    }
+    void serveConfig(const std::vector<ConfigServer>& servers)
+    {
+        web.route(LoginManager::kConfigUrlPath, 200, serverConfigText(servers));
+    }
+
+    // Frames without time passing: the pump and downloads run, timers stand still.
+    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            cocos2d::Director::getInstance()->mainLoop(0);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    void settleFor(std::chrono::milliseconds duration)
+    {
+        settle([] { return false; }, duration);
+    }
+    // Ticks (with a short settle after each) until the condition holds.
+    bool tickUntil(const std::function<bool()>& done, int ticks = 20)
+    {
+        for (int i = 0; i < ticks && !done(); ++i) {
+            manager->tick();
+            settle(done, 300ms);
+        }
+        return done();
+    }
+    bool reachAcceptedVersion()
+    {
+        acceptVersion(server);
+        return tickUntil([&] { return manager->isVersionAccepted(); });
+    }
+    // Runs the 0.2-s timers that follow a finished logon.
+    void passSeconds(float seconds)
+    {
+        for (float t = 0; t < seconds; t += 0.05f) cocos2d::Director::getInstance()->mainLoop(0.05f);
+    }
+    std::vector<std::u16string> messageTexts() const
+    {
+        std::vector<std::u16string> texts;
+        for (const auto& m : host.messages) texts.push_back(m.text);
+        return texts;
+    }
+    tagGlobalUserData& user() { return global->globalUserInfo.user(); }
+    int serverListSize()
+    {
+        std::lock_guard<std::mutex> lock(global->serverListMutex);
+        return global->serverList.GetSize();
+    }
+
+    TestFolder folder;
+    LoopbackWebServer web;
+    TestServer server;
+    FakeLoginHost host;
+    FakeLoginForm loginForm;
+    FakeRegisterForm registerForm;
+    GameGlobal* global = nullptr;
+    std::unique_ptr<LoginManager> manager; // last: its thread ends before the servers go
+};
+
+// ---- the stage machine ----
+
+TEST_F(LoginConversation, NothingHappensUntilABuiltLoginFormIsRegistered)
+{
+    start({{"127.0.0.1"}});
+    acceptVersion(server);
+    loginForm.built = false;
+    manager->tick();
+    manager->setLoginForm(nullptr);
+    manager->tick();
+    settleFor(200ms);
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_EQ(manager->getStage(), LoginManager::kStageStart);
+}
+
+TEST_F(LoginConversation, TheCachedServerGetsTheVersionCheckOnEveryTickUntilAccepted)
+{
+    start({{"127.0.0.1"}});
+    EXPECT_EQ(manager->getLogonHost(), "127.0.0.1");
+    manager->tick();
+    manager->tick();
+    ASSERT_TRUE(server.waitForMessage(1, 4, 2));
+    EXPECT_EQ(server.received(1, 4)[0].payload, (Bytes{0x00, 0x00, 0x2B, 0x00, 0x01, 0x03}));
+    EXPECT_FALSE(manager->isVersionAccepted());
+
+    ASSERT_TRUE(reachAcceptedVersion());
+    EXPECT_EQ(host.versionLabels, 1);
+    EXPECT_TRUE(loginForm.buttonsEnabled);
+    EXPECT_EQ(manager->getStage(), LoginManager::kStageStart);
+    EXPECT_EQ(web.hits(LoginManager::kConfigUrlPath), 0) << "the cached configuration sufficed";
+
+    // Once accepted, every tick enables the visible form's buttons and sends nothing.
+    const size_t sent = server.received().size();
+    loginForm.buttonsEnabled = false;
+    loginForm.visible = false;
+    registerForm.visible = true;
+    manager->tick();
+    EXPECT_TRUE(registerForm.buttonsEnabled);
+    EXPECT_FALSE(loginForm.buttonsEnabled);
+    settleFor(100ms);
+    EXPECT_EQ(server.received().size(), sent);
+}
+
+TEST_F(LoginConversation, AnUnreachableCachedServerLeadsToADownloadAndARetry)
+{
+    start({{"127.0.0.2"}}); // nothing listens there
+    serveConfig({{"127.0.0.1"}});
+    acceptVersion(server);
+    ASSERT_TRUE(tickUntil([&] { return manager->getStage() != LoginManager::kStageStart; }));
+    EXPECT_FALSE(loginForm.buttonsEnabled);
+    ASSERT_TRUE(settle([&] { return manager->getStage() == LoginManager::kStageDownloaded; }));
+    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+    EXPECT_EQ(manager->getStage(), LoginManager::kStageChosen);
+    EXPECT_EQ(manager->getLogonHost(), "127.0.0.1");
+    EXPECT_EQ(web.hits(LoginManager::kConfigUrlPath), 1);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_NE(TestFolder::read(LoginManager::configPath()).find("127.0.0.1"), std::string::npos)
+        << "the fresh configuration replaced the cached one";
+}
+
+TEST_F(LoginConversation, AFailureAfterTheFreshDownloadStopsWithTheFailureBox)
+{
+    start({{"127.0.0.2"}});
+    serveConfig({{"127.0.0.3"}});
+    ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageStopped; }));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, kConnectFailure);
+    EXPECT_EQ(host.messages[0].place, LoginHost::Place::LoginScene);
+    EXPECT_EQ(host.messages[0].autoCloseSeconds, 6000u);
+    manager->tick();
+    manager->tick();
+    EXPECT_EQ(host.messages.size(), 1u) << "stage 5 is final";
+}
+
+TEST_F(LoginConversation, AFailedOrRefusedDownloadStopsAndKeepsTheCachedFile)
+{
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+    } cases[] = {{"not found", 404, "gone"}, {"not a configuration", 200, "<html>captive portal</html>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        start({}); // "version" only: no server, so the first tick downloads
+        const std::string cached = TestFolder::read(LoginManager::configPath());
+        web.route(LoginManager::kConfigUrlPath, c.status, c.body);
+        manager->tick();
+        EXPECT_EQ(manager->getStage(), LoginManager::kStageDownloading);
+        ASSERT_TRUE(settle([&] { return manager->getStage() == LoginManager::kStageDownloadFailed; }));
+        manager->tick();
+        EXPECT_EQ(manager->getStage(), LoginManager::kStageStopped);
+        EXPECT_EQ(messageTexts(), std::vector<std::u16string>{kConnectFailure});
+        EXPECT_EQ(TestFolder::read(LoginManager::configPath()), cached);
+        manager.reset();
+    }
+}
+
+TEST_F(LoginConversation, MaintenanceIsAnnouncedOnlyForAFreshConfiguration)
+{
+    start({{"127.0.0.1", "stop", "明早"}});
+    acceptVersion(server);
+    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+    EXPECT_TRUE(host.messages.empty()) << "the cached file's stop entry shows nothing";
+    manager.reset();
+
+    start({{"127.0.0.2"}});
+    serveConfig({{"127.0.0.1", "stop", "周一 9:00"}});
+    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, u"服务器停机维护中！\n预计开机时间为:周一 9:00");
+    EXPECT_EQ(host.messages[0].place, LoginHost::Place::VisibleForm);
+    EXPECT_EQ(host.messages[0].autoCloseSeconds, 0u);
+}
+
+TEST_F(LoginConversation, RestoreShowsTheFullFormNowOrOnceBuilt)
+{
+    start({{"127.0.0.1"}});
+    manager->restoreLoginLayer();
+    EXPECT_EQ(loginForm.fullFormShown, 1);
+    loginForm.built = false;
+    manager->restoreLoginLayer();
+    EXPECT_TRUE(loginForm.restorePending);
+    manager->setLoginLayer(nullptr);
+    EXPECT_EQ(manager->getLoginForm(), nullptr) << "a form that leaves with its scene is forgotten";
+}
+
+// ---- logon and registration ----
+
+TEST_F(LoginConversation, ALogonFillsTheUserRemembersTheAccountAndEntersTheGameOnce)
+{
+    start({{"127.0.0.1"}});
+    ASSERT_TRUE(reachAcceptedVersion());
+    LogonSuccessFields fields;
+    fields.userId = 4242;
+    fields.nickname = u"棋手";
+    fields.flag = 1;
+    acceptLogon(server, logonSuccess(fields, trailerItem(3, {2})), logonFinished(3, 4));
+    loginForm.input = {u"alice", u"secret", u""};
+    loginForm.accountText = "alice";
+    manager->sendLogon();
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+
+    Bytes expected{0x00, 0x00, 0x2B, 0x00, 0x01, 0x03};
+    putText(expected, toWideString(kMachineId), 33);
+    putText(expected, kSecretDigest, 33);
+    putText(expected, u"alice", 16);
+    EXPECT_EQ(server.received(1, 2)[0].payload, expected);
+
+    ASSERT_TRUE(settle([&] { return CParameterGlobal::instance->logonValue2 == 4; }));
+    EXPECT_EQ(user().userId, 4242u);
+    EXPECT_EQ(boundedText(user().nickname, 11), u"棋手");
+    EXPECT_EQ(user().privilegeRank, 2);
+    EXPECT_EQ(global->parameters.logonFlag, 1);
+    EXPECT_EQ(global->parameters.logonValue1, 3);
+    EXPECT_EQ(boundedText(user().passwordDigest, 33), kSecretDigest);
+
+    passSeconds(0.6f);
+    EXPECT_EQ(host.gameScenesBuilt, 1) << "the 0.2-s timer runs twice and builds once";
+    server.send(1, 102, logonFinished(3, 4));
+    settleFor(200ms);
+    passSeconds(0.6f);
+    EXPECT_EQ(host.gameScenesBuilt, 1) << "a second LogonFinished builds no second scene";
+
+    // Remembered: the account and the scrambled digest, never the password.
+    auto* store = cocos2d::UserDefault::getInstance();
+    EXPECT_EQ(store->getStringForKey("AccountsRecord0"), "alice");
+    EXPECT_EQ(manager->rememberedDigest("alice"), kSecretDigest);
+    const std::string file = TestFolder::read(cocos2d::UserDefault::getXMLFilePath());
+    EXPECT_EQ(file.find("secret"), std::string::npos);
+    EXPECT_EQ(file.find(toUtf8String(kSecretDigest)), std::string::npos);
+}
+
+TEST_F(LoginConversation, ARememberedAccountLogsOnWithItsDigestAndMovesToTheFront)
+{
+    AccountRecords::store({{"bob", AccountRecords::scrambleDigest(u"0123456789ABCDEF0123456789ABCDEF")},
+                           {"alice", AccountRecords::scrambleDigest(kSecretDigest)}});
+    start({{"127.0.0.1"}});
+    ASSERT_EQ(manager->getAccountRecords().size(), 2u);
+    ASSERT_TRUE(reachAcceptedVersion());
+    acceptLogon(server, logonSuccess(7));
+    loginForm.input = {u"alice", u"", manager->rememberedDigest("alice")};
+    loginForm.accountText = "alice";
+    manager->sendLogon();
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    const Bytes sent = server.received(1, 2)[0].payload;
+    EXPECT_EQ(boundedText(sent.data() + 72, 33), kSecretDigest);
+    ASSERT_TRUE(settle([&] { return !manager->getAccountRecords().empty() && manager->getAccountRecords().front().account == "alice"; }));
+    EXPECT_EQ(AccountRecords::load()[1].account, "bob");
+    EXPECT_EQ(manager->rememberedDigest("alice"), kSecretDigest);
+}
+
+TEST_F(LoginConversation, ARegistrationSendsTheFormsFieldsAndRemembersTheNewAccount)
+{
+    start({{"127.0.0.1"}});
+    ASSERT_TRUE(reachAcceptedVersion());
+    acceptLogon(server, logonSuccess(9));
+    loginForm.visible = false;
+    registerForm.visible = true;
+    registerForm.input = RegisterInput{8, 0, u"newcomer", u"新人", u"secret"};
+    registerForm.accountText = "newcomer";
+    manager->sendRegister();
+    ASSERT_TRUE(server.waitForMessage(1, 3));
+    Bytes expected{0x00, 0x00, 0x2B, 0x00, 0x01, 0x03};
+    putText(expected, toWideString(kMachineId), 33);
+    putU16(expected, 8);
+    expected.insert(expected.end(), {0, 0, 0});
+    putText(expected, u"newcomer", 16);
+    putText(expected, u"新人", 11);
+    putText(expected, kSecretDigest, 33);
+    EXPECT_EQ(server.received(1, 3)[0].payload, expected);
+    ASSERT_TRUE(settle([&] { return !manager->getAccountRecords().empty(); }));
+    EXPECT_EQ(manager->getAccountRecords().front().account, "newcomer");
+}
+
+TEST_F(LoginConversation, ARefusedLogonShowsTheReasonAndEnablesTheButtons)
+{
+    start({{"127.0.0.1"}});
+    ASSERT_TRUE(reachAcceptedVersion());
+    server.send(1, 101, Bytes{1, 2, 3}); // too short: ignored
+    refuseLogon(server, u"密码错误");
+    loginForm.buttonsEnabled = false;
+    manager->sendLogon();
+    ASSERT_TRUE(settle([&] { return !host.messages.empty(); }));
+    EXPECT_EQ(messageTexts(), std::vector<std::u16string>{u"密码错误"});
+    EXPECT_EQ(host.messages[0].autoCloseSeconds, 60u);
+    EXPECT_TRUE(loginForm.buttonsEnabled);
+    EXPECT_TRUE(manager->getAccountRecords().empty());
+}
+
+TEST_F(LoginConversation, LogonFinishedWithoutAUserAsksToLogOnAgainAndQuits)
+{
+    start({{"127.0.0.1"}});
+    ASSERT_TRUE(reachAcceptedVersion());
+    server.send(1, 102, logonFinished());
+    ASSERT_TRUE(settle([&] { return !host.messages.empty(); }));
+    EXPECT_EQ(host.messages[0].text, u"数据异常，请重新登录");
+    EXPECT_EQ(host.exits, 0);
+    host.messages[0].onClosed();
+    EXPECT_EQ(host.exits, 1);
+    passSeconds(0.6f);
+    EXPECT_EQ(host.gameScenesBuilt, 0);
+    EXPECT_TRUE(manager->getAccountRecords().empty());
+}
+
+TEST_F(LoginConversation, ANewVersionNoticeOfExactlySixBytesQuitsAndCloses)
+{
+    start({{"127.0.0.1"}});
+    ASSERT_TRUE(reachAcceptedVersion());
+    server.send(1, 200, Bytes(5));
+    server.send(1, 200, Bytes(7));
+    settleFor(200ms);
+    EXPECT_TRUE(host.messages.empty());
+    server.send(1, 200, Bytes(6));
+    ASSERT_TRUE(settle([&] { return !host.messages.empty(); }));
+    EXPECT_EQ(host.messages[0].text, u"游戏已有新版本了，请退出更新。");
+    EXPECT_EQ(host.messages[0].autoCloseSeconds, 600u);
+    EXPECT_TRUE(server.waitForSessionClosed(1));
+    host.messages[0].onClosed();
+    EXPECT_EQ(host.exits, 1);
+}
+
+// ---- the game-server list ----
+
+TEST_F(LoginConversation, EachListReplacesTheServerListAndTheCountsEndTheExchange)
+{
+    start({{"127.0.0.1"}});
+    host.gameScene = true;
+    host.inGame = true;
+    serveServerList(server, {gameServer(1, 9001, u"10.0.0.1", u"新手房"), gameServer(2, 9002, u"10.0.0.2", u"高手房")},
+                    {{1, 42}, {2, 7}});
+    manager->requestServerList();
+    ASSERT_TRUE(server.waitForMessage(2, 1));
+    EXPECT_TRUE(server.received(2, 1)[0].payload.empty());
+    ASSERT_TRUE(settle([&] { return host.counts.size() == 2; }));
+    EXPECT_EQ(host.counts, (std::vector<std::pair<uint16_t, uint32_t>>{{1, 42}, {2, 7}}));
+    EXPECT_EQ(host.listRefreshes, 1);
+    {
+        std::lock_guard<std::mutex> lock(global->serverListMutex);
+        ASSERT_EQ(global->serverList.GetSize(), 2);
+        const tagGameServer& second = **global->serverList.GetAt(1);
+        EXPECT_EQ(second.serverId, 2);
+        EXPECT_EQ(second.port, 9002);
+        EXPECT_EQ(boundedText(second.serverName, 32), u"高手房");
+    }
+    EXPECT_TRUE(server.waitForSessionClosed(1)) << "the client closes after the counts";
+
+    // The plaza's next request opens a new connection; its list replaces the first.
+    serveServerList(server, {gameServer(3, 9003, u"10.0.0.3", u"比赛房")}, {{3, 1}});
+    manager->requestServerList();
+    ASSERT_TRUE(server.waitForMessage(2, 1, 2));
+    ASSERT_TRUE(settle([&] { return host.counts.size() == 3; }));
+    EXPECT_EQ(serverListSize(), 1);
+    EXPECT_EQ(server.sessionCount(), 2);
+}
+
+TEST_F(LoginConversation, BadlySizedListsAndCountsAreIgnored)
+{
+    start({{"127.0.0.1"}});
+    host.gameScene = true;
+    server.on(2, 1, Behaviour().reply(2, 104, gameServer(1, 9001, u"10.0.0.1", u"房")));
+    manager->requestServerList();
+    ASSERT_TRUE(settle([&] { return serverListSize() == 1; }));
+
+    Bytes twoCounts = onlineCounts({{1, 5}, {2, 6}});
+    ASSERT_EQ(twoCounts.size(), 14u);
+    server.send(2, 104, Bytes(149));
+    server.send(2, 301, Bytes(twoCounts.begin(), twoCounts.end() - 1));
+    Bytes fifteen = twoCounts;
+    fifteen.push_back(0);
+    server.send(2, 301, fifteen);
+    server.send(2, 301, Bytes{0});
+    settleFor(300ms);
+    EXPECT_EQ(serverListSize(), 1) << "149 bytes change nothing";
+    EXPECT_TRUE(host.counts.empty());
+    EXPECT_TRUE(server.isSessionOpen(1)) << "ignored counts do not close the connection";
+
+    server.send(2, 104, Bytes());
+    ASSERT_TRUE(settle([&] { return serverListSize() == 0; })) << "0 bytes empty the list";
+    server.send(2, 301, twoCounts);
+    ASSERT_TRUE(settle([&] { return host.counts.size() == 2; }));
+    EXPECT_TRUE(server.waitForSessionClosed(1));
+}
+
+TEST_F(LoginConversation, AnEarlyOrderlyCloseAfterTheLogonIsNormal)
+{
+    start({{"127.0.0.1"}});
+    ASSERT_TRUE(reachAcceptedVersion());
+    acceptLogon(server, logonSuccess(11));
+    manager->sendLogon();
+    ASSERT_TRUE(settle([&] { return user().userId == 11; }));
+    // The plaza closes the logon connection as soon as it connects itself.
+    ASSERT_TRUE(manager->closeOrderly());
+    ASSERT_TRUE(server.waitForSessionClosed(1));
+    // The client's own side of the close finishes on its network thread.
+    ASSERT_TRUE(settle([&] { return manager->getState() == NET_CLOSED; }));
+    for (int i = 0; i < 3; ++i) manager->tick();
+    passSeconds(0.6f);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.gameScenesBuilt, 1);
+
+    serveServerList(server, {gameServer(1, 9001, u"10.0.0.1", u"房")}, {{1, 3}});
+    host.gameScene = true;
+    manager->requestServerList();
+    ASSERT_TRUE(settle([&] { return host.counts.size() == 1; }));
+    EXPECT_EQ(serverListSize(), 1);
+}
+
+// ---- the game notice ----
+
+TEST_F(LoginConversation, TheNoticeIsDownloadedAtMostEvery180Seconds)
+{
+    start({{"127.0.0.1"}});
+    web.route(LoginManager::kNoticeUrlPath, 200, "Type,Title\r\n0,公告\r\n");
+    const std::string path = LoginManager::kNoticeUrlPath;
+    manager->downloadGameNotice();
+    ASSERT_TRUE(settle([&] { return host.noticesShown == 1; }));
+    EXPECT_EQ(web.hits(path), 1);
+    EXPECT_EQ(TestFolder::read(folder.userData() + "gamenotice/gamenotice.csv"), "Type,Title\r\n0,公告\r\n");
+
+    host.clock += 100;
+    manager->downloadGameNotice();
+    EXPECT_EQ(host.noticesShown, 2) << "within 180 s the earlier file is shown at once";
+    settleFor(200ms);
+    EXPECT_EQ(web.hits(path), 1);
+
+    host.clock += 81;
+    manager->downloadGameNotice();
+    ASSERT_TRUE(settle([&] { return host.noticesShown == 3; }));
+    EXPECT_EQ(web.hits(path), 2);
+
+    // A failed download shows nothing, and still counts for the interval.
+    web.route(path, 500, "");
+    host.clock += 180;
+    manager->downloadGameNotice();
+    ASSERT_TRUE(settle([&] { return web.hits(path) == 3; }));
+    settleFor(200ms);
+    EXPECT_EQ(host.noticesShown, 3);
+}
+
+TEST_F(LoginConversation, AMaintenanceCheckAnnouncesAStopInTheGameAndQuits)
+{
+    start({{"127.0.0.1"}});
+    host.inGame = true;
+    serveConfig({{"127.0.0.1", "normal", ""}});
+    manager->checkServerMaintenance();
+    ASSERT_TRUE(settle([&] { return manager->getServerConfigs().GetSize() == 1; }));
+    EXPECT_TRUE(host.messages.empty());
+
+    serveConfig({{"10.9.9.9", "stop", "18:00"}, {"127.0.0.1", "normal", ""}});
+    manager->checkServerMaintenance();
+    ASSERT_TRUE(settle([&] { return !host.messages.empty(); }));
+    EXPECT_EQ(host.messages[0].text, u"服务器停机维护中！\n预计开机时间为:18:00");
+    EXPECT_EQ(host.messages[0].place, LoginHost::Place::Plaza);
+    host.messages[0].onClosed();
+    EXPECT_EQ(host.exits, 1);
+}
+
+} // namespace

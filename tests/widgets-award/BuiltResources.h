@@ -1,0 +1,29 @@
+#pragma once
+// Screen tests on the program's own generated resources (the `resources`
+// target): the search folders the program uses, and the atlases the offline
+// game and the award popup draw from.
+
+#include "common/ResourceManager.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
+
+#include <string>
+
+namespace restest {
+
+inline bool useBuiltResources()
+{
+    static const char* const kFolders[] = {"imagesets", "config", "fonts", "manual", "puzzle",
+                                           "tutorial", "sound", "ui/expression", "ui/animation", "ui/effects"};
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string root = QP_BUILT_RESOURCES;
+    files->addSearchPath(root, false);
+    for (const char* folder : kFolders) files->addSearchPath(root + "/" + folder, false);
+    for (const char* atlas : {"common", "login", "item", "game"}) {
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            if (std::string(ResourceManager::getAtlasName(set)) == atlas) ResourceManager::getInstance()->loadAtlas(set);
+    }
+    return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("item_frame.png") != nullptr;
+}
+
+} // namespace restest

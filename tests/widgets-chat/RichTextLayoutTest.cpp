@@ -1,0 +1,170 @@
+// The rich-text layout against a fake measurer: 10 units per UTF-16 unit of text.
+#include "widgets/RichTextLayout.h"
+
+#include "common/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr float kUnit = 10.0f;
+
+struct FakeItem {
+    int type;
+    std::string text;
+    float width = 0, height = 0; // images and nodes; width < 0 = cannot be made
+};
+
+class FakeHost : public IRichLayoutHost {
+public:
+    std::vector<FakeItem> items;
+    struct Piece {
+        int item;
+        std::string text;
+        float width, height;
+    };
+    std::vector<Piece> pieces;
+    int dropped = 0;
+
+    FakeHost& text(const std::string& t) { items.push_back({kText, t}); return *this; }
+    FakeHost& newLine() { items.push_back({kNewLine, ""}); return *this; }
+    FakeHost& node(float w, float h) { items.push_back({kCustom, "", w, h}); return *this; }
+    FakeHost& image(float w, float h) { items.push_back({kImage, "", w, h}); return *this; }
+
+    int itemCount() const override { return int(items.size()); }
+    int itemType(int i) const override { return items[size_t(i)].type; }
+    const std::string& itemText(int i) const override { return items[size_t(i)].text; }
+    int makeText(int i, const std::string& utf8) override
+    {
+        pieces.push_back({i, utf8, float(toWideString(utf8).size()) * kUnit, 24});
+        return int(pieces.size()) - 1;
+    }
+    int makeImage(int i) override { return makeNode(i); }
+    int makeCustom(int i) override { return makeNode(i); }
+    float pieceWidth(int h) const override { return pieces[size_t(h)].width; }
+    float pieceHeight(int h) const override { return pieces[size_t(h)].height; }
+    void dropPiece(int) override { ++dropped; }
+
+    // Placed texts per line, oldest first (lines told apart by y).
+    std::vector<std::vector<std::string>> lines(const RichTextLayout::Result& r) const
+    {
+        std::map<float, std::vector<std::string>, std::greater<float>> byY;
+        for (const auto& p : r.placed) byY[p.y].push_back(pieces[size_t(p.handle)].text);
+        std::vector<std::vector<std::string>> out;
+        for (auto& [y, texts] : byY) out.push_back(texts);
+        return out;
+    }
+
+private:
+    int makeNode(int i)
+    {
+        const FakeItem& item = items[size_t(i)];
+        if (item.width < 0) return -1;
+        pieces.push_back({i, "node", item.width, item.height});
+        return int(pieces.size()) - 1;
+    }
+};
+
+using Lines = std::vector<std::vector<std::string>>;
+
+TEST(RichTextLayout, CutsTextByTheWidthEstimateAndMovesRunsThatDoNotFit)
+{
+    // View 182 wide: lines of 100 = 10 units.
+    struct Case { const char* name; std::vector<std::string> texts; Lines expected; } cases[] = {
+        {"fits", {"abcde"}, {{"abcde"}}},
+        {"exact fit", {"abcdefghij"}, {{"abcdefghij"}}},
+        {"long text, many lines", {"abcdefghijklmnopqrstuvwxy"}, {{"abcdefghij"}, {"klmnopqrst"}, {"uvwxy"}}},
+        {"second run cut after the first", {"abcdefgh", "1234"}, {{"abcdefgh", "12"}, {"34"}}},
+        {"wide units", {"一二三四五六七八九十甲乙"}, {{"一二三四五六七八九十"}, {"甲乙"}}},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        for (const auto& t : c.texts) host.text(t);
+        RichTextLayout layout(182, 300);
+        EXPECT_EQ(host.lines(layout.run(host)), c.expected) << c.name;
+    }
+}
+
+TEST(RichTextLayout, FirstUnitNotFittingMovesTheWholeRun)
+{
+    FakeHost host;
+    host.node(95, 40).text("xyz");
+    RichTextLayout layout(182, 300);
+    EXPECT_EQ(host.lines(layout.run(host)), (Lines{{"node"}, {"xyz"}}));
+}
+
+TEST(RichTextLayout, UnitWiderThanTheLineTerminates)
+{
+    // 85 wide: 3 units of space; a unit of 10 never fits a line of 3.
+    FakeHost host;
+    host.text("abc").text("一二");
+    RichTextLayout layout(85, 300);
+    RichTextLayout::Result r = layout.run(host);
+    EXPECT_EQ(host.lines(r), (Lines{{"a"}, {"b"}, {"c"}, {"一"}, {"二"}}));
+}
+
+TEST(RichTextLayout, NeverCutsInsideASurrogatePair)
+{
+    FakeHost host;
+    host.text("abcdefghi\xF0\x9F\x98\x80z"); // 9 + a pair + 1 = 12 units
+    RichTextLayout layout(182, 300);
+    Lines lines = host.lines(layout.run(host));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"abcdefghi"}));
+    EXPECT_EQ(lines[1], (std::vector<std::string>{"\xF0\x9F\x98\x80z"}));
+}
+
+TEST(RichTextLayout, LineHeightsAndPositionsFromTheBottom)
+{
+    FakeHost host;
+    host.text("top").newLine().newLine().node(30, 60).text("x");
+    RichTextLayout layout(422, 300);
+    RichTextLayout::Result r = layout.run(host);
+    EXPECT_EQ(r.lineHeights, (std::vector<float>{52, 52, 62}));
+    EXPECT_FLOAT_EQ(r.totalHeight, 166);
+    ASSERT_EQ(r.placed.size(), 3u);
+    // Newest line centred 35 above the bottom; x from 70 onwards.
+    EXPECT_FLOAT_EQ(r.placed[1].y, 35);
+    EXPECT_FLOAT_EQ(r.placed[1].x, 70);
+    EXPECT_FLOAT_EQ(r.placed[2].x, 100);
+    EXPECT_EQ(r.placed[2].tag, 10 * 2 + 1);
+    EXPECT_FLOAT_EQ(r.placed[0].y, 35 + 62 + 52);
+    // Few lines: the content is as high as the view.
+    EXPECT_FLOAT_EQ(r.innerHeight, 300);
+    EXPECT_FLOAT_EQ(r.innerWidth, 352);
+}
+
+TEST(RichTextLayout, NodesAreNeverSplitAndFailedImagesAddNothing)
+{
+    FakeHost host;
+    host.node(60, 20).image(-1, 0).node(60, 20).image(30, 30);
+    RichTextLayout layout(182, 300);
+    RichTextLayout::Result r = layout.run(host);
+    EXPECT_EQ(host.lines(r).size(), 2u);
+    EXPECT_EQ(r.placed.size(), 3u);
+}
+
+TEST(RichTextLayout, KeepsTheNewest200Lines)
+{
+    FakeHost host;
+    for (int i = 0; i < 250; ++i) host.text("line" + std::to_string(i)).newLine();
+    RichTextLayout layout(422, 300);
+    RichTextLayout::Result r = layout.run(host);
+    ASSERT_EQ(r.lineHeights.size(), 200u);
+    Lines lines = host.lines(r);
+    // 251 lines (the last one empty); the newest 200 start at line 51.
+    EXPECT_EQ(lines.front(), (std::vector<std::string>{"line51"}));
+    EXPECT_FLOAT_EQ(r.innerHeight, 200 * 52);
+}
+
+TEST(RichTextLayout, CutIndexFollowsTheEstimate)
+{
+    EXPECT_EQ(RichTextLayout::cutIndex(u"abcd", 0.5f), 2u);
+    EXPECT_EQ(RichTextLayout::cutIndex(u"\u4e00a", 0.6f), 0u); // 1.0 / 1.54 = 0.65 > 0.6
+    EXPECT_EQ(RichTextLayout::cutIndex(u"\u4e00a", 0.7f), 1u);
+    EXPECT_EQ(RichTextLayout::cutIndex(u"abc", -1.0f), 0u);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The panel base (lazy build, popup-panel touches, the shared timer) and
+// the modal region catcher.
+
+#include "WidgetFixture.h"
+
+#include "engine/ui/UIButton.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/DelayInitLayer.h"
+
+using namespace cocos2d;
+using widgettest::WidgetTest;
+
+namespace {
+
+class CountingPanel : public DelayInitLayer {
+public:
+    static CountingPanel* create()
+    {
+        auto* panel = new CountingPanel();
+        panel->init();
+        panel->autorelease();
+        return panel;
+    }
+    void initUI() override { ++builds; }
+    void onTimer(float) override { ++ticks; }
+    using DelayInitLayer::enableTimer;
+    int builds = 0;
+    int ticks = 0;
+};
+
+using PanelBasesTest = WidgetTest;
+
+TEST_F(PanelBasesTest, PanelBuildsOnceOnItsFirstShow)
+{
+    struct Case {
+        std::vector<bool> shows;
+        int builds;
+        bool visible;
+    } cases[] = {
+        {{}, 0, false},
+        {{false}, 0, false},
+        {{false, true}, 1, true},
+        {{true, true}, 1, true},
+        {{true, false, true, false}, 1, false},
+    };
+    for (const Case& c : cases) {
+        CountingPanel* panel = CountingPanel::create();
+        for (bool show : c.shows) panel->show(show);
+        EXPECT_EQ(panel->builds, c.builds);
+        EXPECT_EQ(panel->isBuilt(), c.builds > 0);
+        EXPECT_EQ(panel->isVisible(), c.visible);
+    }
+}
+
+TEST_F(PanelBasesTest, PopupPanelHidesWhenATouchEndsOutsideIt)
+{
+    int clicks = 0;
+    auto* under = ui::Button::create("std_button_no.png", "", "", ui::Widget::TextureResType::PLIST);
+    under->setPosition(Vec2(100, 100));
+    under->addClickEventListener([&](Ref*) { ++clicks; });
+    scene->addChild(under);
+
+    CountingPanel* panel = CountingPanel::create();
+    panel->setPanelSize(Size(600, 400));
+    EXPECT_EQ(panel->panelLeft(), 340);
+    EXPECT_EQ(panel->panelRight(), 940);
+    EXPECT_EQ(panel->panelBottom(), 160);
+    EXPECT_EQ(panel->panelTop(), 560);
+    panel->installPopupPanelHandlers();
+    scene->addChild(panel, 5);
+    panel->show(true);
+    engine->step(1);
+
+    engine->click(Vec2(940, 560)); // the corner is inside
+    EXPECT_TRUE(panel->isVisible());
+    engine->click(Vec2(100, 100)); // outside: swallowed, then the panel hides
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(clicks, 0);
+    engine->click(Vec2(100, 100)); // a hidden panel takes nothing
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PanelBasesTest, ModalPanelSwallowsTouchesOnlyWhileVisible)
+{
+    int clicks = 0;
+    auto* under = ui::Button::create("std_button_no.png", "", "", ui::Widget::TextureResType::PLIST);
+    under->setPosition(Vec2(100, 100));
+    under->addClickEventListener([&](Ref*) { ++clicks; });
+    scene->addChild(under);
+    CountingPanel* panel = CountingPanel::create();
+    panel->installTouchHandlers();
+    scene->addChild(panel, 5);
+    engine->step(1);
+
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 1) << "created hidden";
+    panel->show(true);
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(panel->isVisible()) << "a modal panel stays open";
+    panel->show(false);
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(PanelBasesTest, TimerTicksEverySecondWhileThePanelIsInTheScene)
+{
+    CountingPanel* panel = CountingPanel::create();
+    panel->retain();
+    panel->enableTimer();
+    scene->addChild(panel);
+    wait(3.02f);
+    EXPECT_EQ(panel->ticks, 3);
+    panel->removeFromParent();
+    wait(2.0f);
+    EXPECT_EQ(panel->ticks, 3);
+    scene->addChild(panel);
+    wait(1.02f);
+    EXPECT_EQ(panel->ticks, 4);
+    panel->release();
+}
+
+TEST_F(PanelBasesTest, AboveLayerCatchesTouchesInsideItsRegionWhileVisible)
+{
+    int clicks = 0;
+    auto* button = ui::Button::create("std_button_yes.png", "", "", ui::Widget::TextureResType::PLIST);
+    button->setPosition(Vec2(300, 300)); // spans 240..360 x 275..325
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    scene->addChild(button);
+
+    AboveLayer* above = AboveLayer::create();
+    above->setContentSize(Size(50, 40));
+    above->setPosition(Vec2(250, 280)); // covers 250..300 x 280..320
+    scene->addChild(above, 10);
+    engine->step(1);
+
+    struct Case {
+        Vec2 at;
+        bool visible;
+        int clicksAfter;
+    } cases[] = {
+        {{270, 300}, true, 0},
+        {{300, 320}, true, 0}, // the far corner is inside
+        {{250, 280}, true, 0}, // the near corner too
+        {{301, 300}, true, 1},
+        {{270, 300}, false, 2},
+    };
+    for (const Case& c : cases) {
+        above->setVisible(c.visible);
+        engine->click(c.at);
+        EXPECT_EQ(clicks, c.clicksAfter) << c.at.x << "," << c.at.y;
+    }
+}
+
+} // namespace

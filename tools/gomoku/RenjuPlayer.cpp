@@ -1,0 +1,31 @@
+#include "tools/gomoku/RenjuPlayer.h"
+
+#include <chrono>
+
+RenjuPlayer::RenjuPlayer(int budgetMs) : budgetMs_(budgetMs) {}
+
+void RenjuPlayer::reset() { ai_.reset(); }
+
+EnginePlayer::Verdict RenjuPlayer::play(int x, int y) {
+    switch (ai_.placeStone(x, y)) {
+    case RenjuAI::kFive:
+        return Verdict::kFive;
+    case RenjuAI::kForbidden:
+        return Verdict::kForbidden;
+    default:
+        return Verdict::kNone;
+    }
+}
+
+bool RenjuPlayer::think(Thought& thought) {
+    const auto start = std::chrono::steady_clock::now();
+    uint8_t x = RenjuAI::kNoMove, y = RenjuAI::kNoMove;
+    const int result = ai_.searchWithBudget(x, y, budgetMs_);
+    thought.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    thought.x = x;
+    thought.y = y;
+    thought.hasDepth = true;
+    thought.depth = ai_.depth();
+    thought.nodes = ai_.nodeCount();
+    return result == RenjuAI::kMoveFound;
+}

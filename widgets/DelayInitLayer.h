@@ -1,0 +1,69 @@
+#pragma once
+// Base of every panel: created hidden and empty, its widgets built on the
+// first show(true), so a screen can create all its panels at start without
+// building them. Optional shared pieces: a panel size and the rectangle it
+// covers around the design centre, a modal touch listener, the popup-panel
+// listener that hides the panel on a touch ending outside it, and a periodic
+// onTimer armed while the panel is in the scene.
+
+#include "engine/2d/Layer.h"
+
+namespace cocos2d {
+class Event;
+class Touch;
+} // namespace cocos2d
+
+class DelayInitLayer : public cocos2d::Layer {
+public:
+    static constexpr float kDefaultTimerInterval = 1.0f;
+
+    bool init() override;
+
+    // Builds the widgets on the first call with true, then sets the visibility.
+    // Overrides begin with this.
+    virtual void show(bool visible);
+    bool isBuilt() const { return _built; }
+
+    // The periodic operation; see enableTimer.
+    virtual void onTimer(float seconds) {}
+
+    void onEnter() override;
+    void onExit() override;
+
+    // The panel's size and the rectangle it covers, centred on the design centre.
+    void setPanelSize(const cocos2d::Size& size);
+    const cocos2d::Size& getPanelSize() const { return _panelSize; }
+    float panelLeft() const { return _left; }
+    float panelRight() const { return _right; }
+    float panelTop() const { return _top; }
+    float panelBottom() const { return _bottom; }
+    // A design point inside the panel rectangle (bounds inclusive).
+    bool isInsidePanel(const cocos2d::Vec2& designPoint) const;
+
+    // Modal: touches are claimed (and swallowed) while the panel is visible.
+    void installTouchHandlers();
+    // The same, and a touch ending outside the panel rectangle hides the panel.
+    void installPopupPanelHandlers();
+
+    bool onPanelTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
+    void onPopupPanelTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
+    // The do-nothing handler for touch moved and ended.
+    static void emptyTouchHandler(cocos2d::Touch* touch, cocos2d::Event* event) {}
+
+protected:
+    // Builds the panel's widgets, once.
+    virtual void initUI() = 0;
+
+    // onTimer runs every interval seconds while the panel is in the scene
+    // (from the next onEnter, or at once when it already is); 0 stops it.
+    void enableTimer(float interval = kDefaultTimerInterval);
+
+private:
+    void armTimer();
+    void installListener(bool hideOnOutsideTouch);
+
+    bool _built = false;
+    float _timerInterval = 0;
+    cocos2d::Size _panelSize;
+    float _left = 0, _right = 0, _top = 0, _bottom = 0;
+};

@@ -1,0 +1,196 @@
+#include "widgets/PopupLayer.h"
+
+#include "app/DesignSpace.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/actions/Actions.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouchOneByOne.h"
+#include "widgets/WidgetParts.h"
+
+using namespace cocos2d;
+
+namespace {
+constexpr int kContentZ = 90;
+const Color4B kTitleColor(141, 93, 44, 255);
+const Color4B kTextColor(108, 49, 10, 255);
+
+Vec2 designCentre()
+{
+    return Vec2(designCenterX, designCenterY);
+}
+
+bool menuHasTag(Menu* menu, int tag)
+{
+    for (Node* item : menu->getChildren()) {
+        if (item->getTag() == tag) return true;
+    }
+    return false;
+}
+} // namespace
+
+bool PopupLayer::init()
+{
+    if (!LayerColor::init()) return false;
+    _buttonMenu = Menu::create();
+    _buttonMenu->setPosition(Vec2::ZERO);
+    _buttonMenu->setVisible(false);
+    addChild(_buttonMenu, kContentZ);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+PopupLayer::~PopupLayer()
+{
+    if (_autoCloseSeconds) unschedule(CC_SCHEDULE_SELECTOR(PopupLayer::onAutoClose));
+    if (_background && !_background->getParent()) _background->release();
+    if (_titleBackground && !_titleBackground->getParent()) _titleBackground->release();
+    if (_contentBackground && !_contentBackground->getParent()) _contentBackground->release();
+}
+
+void PopupLayer::setupDialog(const std::string& backgroundFrame, const Size& dialogSize)
+{
+    _dialogSize = dialogSize;
+    _background = createFrameScale9(backgroundFrame);
+    _background->retain(); // until onEnter adds it
+}
+
+void PopupLayer::setupTitleBackground(const std::string& frame, const Size& size)
+{
+    _titleBackground = createFrameScale9(frame);
+    _titleBackground->setContentSize(size);
+    _titleBackground->retain();
+}
+
+void PopupLayer::setupContentBackground(const std::string& frame, const Size& size)
+{
+    _contentBackground = createFrameScale9(frame);
+    _contentBackground->setContentSize(size);
+    _contentBackground->retain();
+}
+
+void PopupLayer::setTitle(const std::string& utf8)
+{
+    _titleLabel = createWidgetLabel(utf8, 30);
+    _titleLabel->setTextColor(kTitleColor);
+    _titleLabel->setVisible(false);
+    addChild(_titleLabel, kContentZ);
+}
+
+void PopupLayer::setContentText(const std::string& utf8)
+{
+    _contentLabel = createWidgetLabel(utf8, 30);
+    _contentLabel->setTextColor(kTextColor);
+    _contentLabel->setVisible(false);
+    addChild(_contentLabel, kContentZ);
+    _marginX = 40;
+    _marginY = 80;
+}
+
+void PopupLayer::addButton(const std::string& normalFrame, const std::string& selectedFrame, int tag)
+{
+    auto* item = MenuItemSprite::create(createFrameSprite(normalFrame), createFrameSprite(selectedFrame),
+                                        [this](Ref* sender) { onButton(sender); });
+    item->setTag(tag);
+    _buttonMenu->addChild(item);
+}
+
+void PopupLayer::setTranslucent()
+{
+    _backgroundOpacity = 100;
+    if (_background) _background->setOpacity(100);
+    if (_contentBackground) _contentBackground->setOpacity(100);
+}
+
+void PopupLayer::onEnter()
+{
+    LayerColor::onEnter();
+    if (_autoCloseSeconds) schedule(CC_SCHEDULE_SELECTOR(PopupLayer::onAutoClose), float(_autoCloseSeconds));
+    if (!_background || _background->getParent()) return; // entered before: already laid out
+
+    _background->setContentSize(_dialogSize);
+    _background->setPosition(designCentre());
+    _background->setOpacity(_backgroundOpacity);
+    addChild(_background, 0);
+    _background->release();
+    if (_titleBackground) {
+        _titleBackground->setPosition(designCentre() + Vec2(0, _dialogSize.height / 2 - 50));
+        _titleBackground->setVisible(false);
+        addChild(_titleBackground, 0);
+        _titleBackground->release();
+    }
+    if (_contentBackground) {
+        _contentBackground->setPosition(designCentre());
+        _contentBackground->setVisible(false);
+        addChild(_contentBackground, 0);
+        _contentBackground->release();
+    }
+    _background->setScale(0.8f);
+    _background->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.1f, 1.0f),
+                                            CallFunc::create([this] { layoutContent(); }), nullptr));
+}
+
+void PopupLayer::layoutContent()
+{
+    for (Node* child : getChildren()) child->setVisible(true);
+
+    const float y = float(designHeight) / 2 - _dialogSize.height / 2 + 52;
+    const bool hasCancel = menuHasTag(_buttonMenu, kResultCancel);
+    const bool hasNo = menuHasTag(_buttonMenu, kResultNo);
+    for (Node* item : _buttonMenu->getChildren()) {
+        switch (item->getTag()) {
+        case kResultOk: item->setPosition(Vec2(hasCancel ? 760.f : 640.f, y)); break;
+        case kResultYes: item->setPosition(Vec2(hasNo ? 760.f : 640.f, y)); break;
+        case kResultCancel:
+        case kResultNo: item->setPosition(Vec2(520.f, y)); break;
+        default: break;
+        }
+    }
+    if (_titleLabel) _titleLabel->setPosition(designCentre() + Vec2(0, _dialogSize.height / 2 - 50));
+    if (_contentLabel) {
+        _contentLabel->setPosition(designCentre());
+        _contentLabel->setDimensions(_dialogSize.width - 2 * _marginX, _dialogSize.height - 2 * _marginY);
+        _contentLabel->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+    }
+}
+
+void PopupLayer::onButton(Ref* sender)
+{
+    if (_autoCloseSeconds) {
+        unschedule(CC_SCHEDULE_SELECTOR(PopupLayer::onAutoClose));
+        _autoCloseSeconds = 0;
+    }
+    close(static_cast<Node*>(sender)->getTag());
+}
+
+void PopupLayer::onAutoClose(float)
+{
+    unschedule(CC_SCHEDULE_SELECTOR(PopupLayer::onAutoClose));
+    runAction(Sequence::create(ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.3f, 0.0f),
+                               CallFunc::create([this] { finishAutoClose(); }), nullptr));
+}
+
+void PopupLayer::finishAutoClose()
+{
+    close(kResultCancel);
+}
+
+void PopupLayer::close(int result)
+{
+    if (_closed) return;
+    _closed = true;
+    retain(); // a callback may drop the owner's reference
+    if (_callback) _callback(result);
+    if (closeCallback) closeCallback(this);
+    removeFromParent();
+    release();
+}

@@ -1,0 +1,131 @@
+#include "widgets/PopupMenu.h"
+
+#include "app/DesignSpace.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/actions/Actions.h"
+#include "engine/base/Event.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouchOneByOne.h"
+#include "widgets/WidgetParts.h"
+
+#include <algorithm>
+
+using namespace cocos2d;
+
+PopupMenu* PopupMenu::create()
+{
+    auto* menu = new PopupMenu();
+    if (!menu->init()) {
+        delete menu;
+        return nullptr;
+    }
+    menu->autorelease();
+    return menu;
+}
+
+bool PopupMenu::init()
+{
+    if (!LayerColor::initWithColor(Color4B(0, 0, 0, 0))) return false;
+    _background = createFrameScale9("popup_menu_bg.png");
+    _background->setContentSize(_menuSize);
+    _background->setVisible(false); // shown from onEnter
+    addChild(_background, 0);
+
+    _buttonMenu = Menu::create();
+    _buttonMenu->setPosition(Vec2::ZERO);
+    _buttonMenu->setVisible(false);
+    addChild(_buttonMenu, 90);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [](Touch*, Event*) {};
+    listener->onTouchEnded = [](Touch*, Event*) {};
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+MenuItemSprite* PopupMenu::makeItem(const std::string& normalFrame, const std::string& selectedFrame,
+                                    const std::string& utf8Text, const Color3B& textColor)
+{
+    auto* item = MenuItemSprite::create(createFrameSprite(normalFrame), createFrameSprite(selectedFrame),
+                                        [this](Ref* sender) { onItem(sender); });
+    Label* label = createWidgetLabel(utf8Text, 24);
+    label->setTextColor(Color4B(textColor, 255));
+    label->setPosition(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
+    item->addChild(label, 1);
+    _buttonMenu->addChild(item);
+
+    const Size& size = item->getContentSize();
+    _itemHeight = size.height;
+    _menuSize.height += size.height;
+    _menuSize.width = std::max(_menuSize.width, size.width + 20);
+    _background->setContentSize(_menuSize);
+    return item;
+}
+
+bool PopupMenu::addItem(const std::string& normalFrame, const std::string& selectedFrame, const std::string& utf8Text,
+                        int tag, const Color3B& textColor)
+{
+    makeItem(normalFrame, selectedFrame, utf8Text, textColor)->setTag(tag);
+    return true;
+}
+
+bool PopupMenu::addNamedItem(const std::string& utf8Text, const std::string& name, const Color3B& textColor)
+{
+    makeItem(kItemNormal, kItemSelected, utf8Text, textColor)->setName(name);
+    return true;
+}
+
+void PopupMenu::onEnter()
+{
+    LayerColor::onEnter();
+    _background->setContentSize(_menuSize);
+    _background->setPosition(Vec2(designCenterX, designCenterY));
+    _background->setVisible(true);
+    _background->setScale(0.8f);
+    _background->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.1f, 1.0f),
+                                            CallFunc::create([this] { layoutItems(); }), nullptr));
+}
+
+void PopupMenu::layoutItems()
+{
+    const float top = float(designHeight) / 2 + _menuSize.height / 2 - 10;
+    int i = 0;
+    for (Node* item : _buttonMenu->getChildren()) {
+        item->setPosition(Vec2(640, top - float(i) * _itemHeight - _itemHeight / 2));
+        ++i;
+    }
+    _buttonMenu->setVisible(true);
+}
+
+void PopupMenu::onItem(Ref* sender)
+{
+    if (_closed) return;
+    _closed = true;
+    retain();
+    auto* item = static_cast<Node*>(sender);
+    if (_tagCallback) {
+        _tagCallback(item->getTag());
+    } else if (_nameCallback) {
+        _nameCallback(item->getName());
+    }
+    removeFromParent();
+    release();
+}
+
+bool PopupMenu::onTouchBegan(Touch*, Event* event)
+{
+    // Swallowed explicitly: a listener that leaves during its own claim no
+    // longer counts as claiming.
+    event->stopPropagation();
+    if (!_closed) {
+        _closed = true;
+        removeFromParent();
+    }
+    return true;
+}

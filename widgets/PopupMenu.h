@@ -1,0 +1,63 @@
+#pragma once
+// The context menu: an invisible catcher over the whole screen with a stack
+// of items on "popup_menu_bg.png" in the middle. Choosing an item reports
+// its tag (or, without a tag callback, its name) and removes the menu; any
+// touch that no item takes removes it silently.
+
+#include "engine/2d/LayerColor.h"
+
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+class Event;
+class Menu;
+class MenuItemSprite;
+class Touch;
+namespace ui {
+class Scale9Sprite;
+}
+} // namespace cocos2d
+
+class PopupMenu : public cocos2d::LayerColor {
+public:
+    static constexpr const char* kItemNormal = "menu_item_3x_normal.png";
+    static constexpr const char* kItemSelected = "menu_item_3x_selected.png";
+
+    static PopupMenu* create();
+    bool init() override;
+    void onEnter() override;
+
+    bool addItem(const std::string& normalFrame, const std::string& selectedFrame, const std::string& utf8Text,
+                 int tag, const cocos2d::Color3B& textColor);
+    bool addNamedItem(const std::string& utf8Text, const std::string& name, const cocos2d::Color3B& textColor);
+
+    void setCallback(const std::function<void(int)>& callback) { _tagCallback = callback; }
+    void setNameCallback(const std::function<void(const std::string&)>& callback) { _nameCallback = callback; }
+
+    virtual cocos2d::Menu* getButtonMenu() const { return _buttonMenu; }
+    virtual void setButtonMenu(cocos2d::Menu* menu) { _buttonMenu = menu; }
+    virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
+    virtual void setBackground(cocos2d::ui::Scale9Sprite* background) { _background = background; }
+
+    const cocos2d::Size& getMenuSize() const { return _menuSize; }
+    float getItemHeight() const { return _itemHeight; }
+
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
+
+protected:
+    void layoutItems();
+    void onItem(cocos2d::Ref* sender);
+
+private:
+    cocos2d::MenuItemSprite* makeItem(const std::string& normalFrame, const std::string& selectedFrame,
+                                      const std::string& utf8Text, const cocos2d::Color3B& textColor);
+
+    cocos2d::Size _menuSize{20, 20};
+    float _itemHeight = 80;
+    std::function<void(int)> _tagCallback;
+    std::function<void(const std::string&)> _nameCallback;
+    cocos2d::Menu* _buttonMenu = nullptr;
+    cocos2d::ui::Scale9Sprite* _background = nullptr;
+    bool _closed = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The one-line text entry, 600 x 300, with a title. OK reports 1 (read
+// getText in the callback), cancel 2 unless the dialog has no cancel button.
+// The maximum length counts characters.
+
+#include "widgets/PopupLayer.h"
+
+#include <string>
+
+namespace cocos2d {
+namespace ui {
+class EditBox;
+}
+} // namespace cocos2d
+
+class PopupStringEdit : public PopupLayer {
+public:
+    static PopupStringEdit* create(const std::u16string& title, uint32_t maxLength, bool noCancel);
+
+    // The entered text, kept in the popup.
+    const std::u16string& getText();
+    // For callers that change the input mode (a phone number takes digits).
+    cocos2d::ui::EditBox* getEditBox() const { return _editBox; }
+
+protected:
+    void buildEditBox();
+
+private:
+    cocos2d::ui::EditBox* _editBox = nullptr;
+    std::u16string _text;
+    int32_t _maxLength = 0;
+    bool _noCancel = false;
+};

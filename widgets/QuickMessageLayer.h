@@ -1,0 +1,46 @@
+#pragma once
+// The toast: one line of text on "popup_menu_bg.png" at three quarters of
+// the screen height, fully visible for its seconds, then fading away (text
+// over 1 s, background over 1.5 s) and removing itself. It never takes a
+// touch. Callers add it at z 1000.
+
+#include "engine/2d/LayerColor.h"
+
+#include <string>
+
+namespace cocos2d {
+class Event;
+class Label;
+class Touch;
+namespace ui {
+class Scale9Sprite;
+}
+} // namespace cocos2d
+
+class QuickMessageLayer : public cocos2d::LayerColor {
+public:
+    static constexpr int kZOrder = 1000;
+
+    // Null (nothing created) when seconds < 0.01.
+    static QuickMessageLayer* show(const std::u16string& text, float seconds);
+
+    bool init() override;
+    void onEnter() override;
+    ~QuickMessageLayer() override;
+
+    virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
+    virtual void setBackground(cocos2d::ui::Scale9Sprite* background) { _background = background; }
+    virtual cocos2d::Label* getLabel() const { return _label; }
+    virtual void setLabel(cocos2d::Label* label) { _label = label; }
+    float getDisplaySeconds() const { return _displaySeconds; }
+
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) { return false; }
+
+protected:
+    void onTimeout(float);
+
+private:
+    cocos2d::ui::Scale9Sprite* _background = nullptr;
+    cocos2d::Label* _label = nullptr;
+    float _displaySeconds = 0.5f;
+};

@@ -1,0 +1,349 @@
+#include "widgets/UserListControl.h"
+
+#include "app/CGlobalUserInfo.h"
+#include "common/IClientUserItem.h"
+#include "common/ResourceManager.h"
+#include "common/TextHelpers.h"
+#include "common/tagCustomFaceData.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILayout.h"
+#include "widgets/BlinkNode.h"
+#include "widgets/WidgetParts.h"
+
+#include <memory>
+#include <new>
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+
+namespace {
+
+constexpr uint8_t kRelationFriend = 1;
+constexpr uint8_t kRelationIgnored = 2;
+
+const Color4B kBodyColor(108, 49, 10, 255);
+const Color4B kTitleColor(141, 93, 44, 255);
+const Vec2 kRelationPosition(35, 28);
+
+std::string frameOf(const std::string& name)
+{
+    return ResourceManager::getFrameName(name);
+}
+
+std::string memberFlagFrame(uint8_t level)
+{
+    return "vip_flag_" + std::to_string(level) + ".png";
+}
+
+std::string avatarFrameFor(uint8_t level)
+{
+    if (level == 0) return "avatar_frame.png";
+    return level == 1 ? "avatar_frame_vip1.png" : "avatar_frame_vip2.png";
+}
+
+// The flag sprite sits inside the blink node's clipping node.
+Node* findDescendant(Node* node, const std::string& name)
+{
+    if (!node) return nullptr;
+    for (Node* child : node->getChildren()) {
+        if (child->getName() == name) return child;
+        if (Node* found = findDescendant(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void addMemberFlag(Layout* row, uint8_t level)
+{
+    Sprite* flag = createFrameSprite(memberFlagFrame(level));
+    flag->setName("MemberFlag");
+    flag->setScale(0.5f);
+    if (BlinkNode* blink = BlinkNode::create(flag)) {
+        blink->setName("Member");
+        blink->setPosition(Vec2(35, 56));
+        row->addChild(blink);
+    }
+}
+
+uint32_t ownUserId()
+{
+    return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
+}
+
+} // namespace
+
+UserListControl* UserListControl::create()
+{
+    auto* list = new (std::nothrow) UserListControl();
+    if (!list) return nullptr;
+    if (!list->init()) {
+        delete list;
+        return nullptr;
+    }
+    list->autorelease();
+    return list;
+}
+
+int UserListControl::indexOfUser(const IClientUserItem* user) const
+{
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        if (entries.GetAt(i)->user == user) return i;
+    }
+    return -1;
+}
+
+void UserListControl::addUser(IClientUserItem* user)
+{
+    if (!user) return;
+    std::lock_guard<std::mutex> lock(listMutex);
+    UserListItem entry;
+    entry.user = user;
+    if (builtRowCount < kRowsPerLoad) {
+        entry.row = buildRow(user);
+        entry.rowBuilt = 1;
+        pushBackCustomItem(entry.row);
+    }
+    entries.Add(entry);
+    if (user->Relation() != 0) needsResort = true;
+}
+
+void UserListControl::updateUser(IClientUserItem* user)
+{
+    std::lock_guard<std::mutex> lock(listMutex);
+    const int index = indexOfUser(user);
+    if (index < 0) return;
+    UserListItem* entry = entries.GetAt(index);
+    if (!entry->rowBuilt || !entry->row) return;
+    refreshRow(entry->row, user);
+}
+
+void UserListControl::removeUser(IClientUserItem* user)
+{
+    std::lock_guard<std::mutex> lock(listMutex);
+    const int index = indexOfUser(user);
+    if (index < 0) return;
+    UserListItem* entry = entries.GetAt(index);
+    if (entry->rowBuilt && entry->row) {
+        const ssize_t rowIndex = getIndex(entry->row);
+        if (rowIndex >= 0) removeItem(rowIndex);
+        --builtRowCount;
+    }
+    entries.RemoveAt(index);
+}
+
+void UserListControl::removeAll()
+{
+    std::lock_guard<std::mutex> lock(listMutex);
+    entries.RemoveAll();
+    builtRowCount = 0;
+    rowCounter = 0;
+    removeAllItems();
+}
+
+IClientUserItem* UserListControl::getUserAt(int row)
+{
+    if (row < 0 || row >= entries.GetSize()) return nullptr;
+    Widget* shown = getItem(row);
+    if (!shown) return nullptr;
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        const UserListItem* entry = entries.GetAt(i);
+        if (entry->rowBuilt && entry->row == shown) return entry->user;
+    }
+    return nullptr;
+}
+
+void UserListControl::updateRelationship(uint32_t userId)
+{
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        UserListItem* entry = entries.GetAt(i);
+        if (!entry->user || entry->user->UserId() != userId) continue;
+        if (entry->rowBuilt && entry->row) setRelationIcon(entry->row, entry->user->Relation());
+        return;
+    }
+}
+
+int UserListControl::loadMoreRows()
+{
+    int built = 0;
+    for (int i = 0; i < entries.GetSize() && built < kRowsPerLoad; ++i) {
+        UserListItem* entry = entries.GetAt(i);
+        if (entry->rowBuilt) continue;
+        entry->row = buildRow(entry->user);
+        entry->rowBuilt = 1;
+        pushBackCustomItem(entry->row);
+        ++built;
+    }
+    return built;
+}
+
+std::vector<int> UserListControl::sortOrder(const std::vector<SortKey>& keys, uint32_t ownUserId)
+{
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    if (order.size() < 2) return order;
+    for (size_t j = 0; j + 1 < order.size(); ++j) {
+        for (size_t k = j + 1; k < order.size(); ++k) {
+            const SortKey& at = keys[size_t(order[j])];
+            if (at.userId == ownUserId) continue;
+            const uint8_t rj = at.relation;
+            const uint8_t rk = keys[size_t(order[k])].relation;
+            const bool swap = (rj == 0 && rk == kRelationFriend) ||
+                              (rj == kRelationIgnored && (rk == 0 || rk == kRelationFriend));
+            if (swap) std::swap(order[j], order[k]);
+        }
+    }
+    return order;
+}
+
+void UserListControl::rebuildAll()
+{
+    std::lock_guard<std::mutex> lock(listMutex);
+    needsResort = false;
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        UserListItem* entry = entries.GetAt(i);
+        entry->rowBuilt = 0;
+        entry->row = nullptr;
+    }
+    builtRowCount = 0;
+    removeAllItems();
+
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(entries.GetSize()));
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        IClientUserItem* user = entries.GetAt(i)->user;
+        keys.push_back(SortKey{user->UserId(), user->Relation()});
+    }
+    const std::vector<int> order = sortOrder(keys, ownUserId());
+    CDArray<UserListItem> sorted;
+    for (int index : order) sorted.Add(*entries.GetAt(index));
+    entries.Copy(sorted);
+
+    loadMoreRows();
+}
+
+void UserListControl::setAvatarPicture(Sprite* avatar, IClientUserItem* user)
+{
+    const uint32_t version = user->CustomFaceVersion();
+    if (version != 0) {
+        auto face = std::make_unique<tagCustomFaceData>();
+        face->length = 0;
+        ResourceManager* resources = ResourceManager::getInstance();
+        if (resources->loadCustomFace(user->UserId(), version, face.get()) &&
+            resources->setCustomFaceTexture(avatar, face->length, face->image)) {
+            return;
+        }
+    }
+    avatar->setSpriteFrame(frameOf(ResourceManager::getAvatarImageName(user->FaceId())));
+}
+
+Layout* UserListControl::buildRow(IClientUserItem* user)
+{
+    ++builtRowCount;
+    auto* row = Layout::create();
+
+    auto* button = Button::create(frameOf(rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png"),
+                                  frameOf("scale9_button_deep.png"), "", Widget::TextureResType::PLIST);
+    ++rowCounter;
+    button->setScale9Enabled(true);
+    button->setContentSize(Size(kRowWidth, kRowHeight));
+    button->setPosition(Vec2(kRowWidth / 2, kRowHeight / 2));
+    row->setContentSize(button->getContentSize());
+    row->addChild(button);
+
+    Label* nick = createWidgetLabel(toUtf8String(user->Nickname()), 20);
+    nick->setName("NickName");
+    nick->setTextColor(kBodyColor);
+    nick->setAnchorPoint(Vec2(0, 0.5f));
+    nick->setPosition(Vec2(205, 48));
+    row->addChild(nick);
+
+    Label* society = createWidgetLabel(toUtf8String(user->SocietyName()), 16);
+    society->setName("Society");
+    society->setTextColor(kTitleColor);
+    society->setAnchorPoint(Vec2(0, 0.5f));
+    society->setPosition(Vec2(205, 20));
+    row->addChild(society);
+
+    Sprite* dan = createFrameSprite(ResourceManager::getDanImageName(user->Dan()));
+    dan->setName("Dan");
+    dan->setAnchorPoint(Vec2(0, 0.5f));
+    dan->setPosition(Vec2(130, 40));
+    row->addChild(dan);
+
+    const uint8_t member = user->MemberLevel();
+    if (member >= 1 && member <= 3) addMemberFlag(row, member);
+
+    const uint8_t relation = user->Relation();
+    if (relation == kRelationFriend || relation == kRelationIgnored) setRelationIcon(row, relation);
+
+    Sprite* avatar = createFrameSprite("blank.png");
+    avatar->setName("Avatar");
+    setAvatarPicture(avatar, user);
+    avatar->setScale(0.5f);
+    avatar->setPosition(Vec2(90, 40));
+    row->addChild(avatar);
+
+    Sprite* frame = createFrameSprite(avatarFrameFor(member));
+    frame->setName("AvatarFrame");
+    frame->setScale(0.5f);
+    frame->setPosition(Vec2(90, 40));
+    row->addChild(frame);
+
+    const uint8_t device = user->DeviceType();
+    const char* deviceFrame = nullptr;
+    if (device == 1 || device == 2 || device == 8) deviceFrame = "device_mobile.png";
+    if (device == 3) deviceFrame = "device_pc.png";
+    if (deviceFrame) {
+        Sprite* icon = createFrameSprite(deviceFrame);
+        icon->setName("UserDevice");
+        icon->setPosition(Vec2(450, 40));
+        row->addChild(icon);
+    }
+    return row;
+}
+
+void UserListControl::setRelationIcon(Layout* row, uint8_t relation)
+{
+    auto* icon = static_cast<Sprite*>(row->getChildByName("Relationship"));
+    if (relation == kRelationFriend || relation == kRelationIgnored) {
+        const std::string frame = relation == kRelationFriend ? "relationship_friend.png" : "relationship_detest.png";
+        if (!icon) {
+            icon = createFrameSprite(frame);
+            icon->setName("Relationship");
+            icon->setPosition(kRelationPosition);
+            row->addChild(icon);
+        } else {
+            icon->setSpriteFrame(frameOf(frame));
+        }
+    } else if (icon) {
+        icon->setSpriteFrame(frameOf("blank.png"));
+    }
+}
+
+void UserListControl::refreshRow(Layout* row, IClientUserItem* user)
+{
+    if (auto* nick = static_cast<Label*>(row->getChildByName("NickName"))) nick->setString(toUtf8String(user->Nickname()));
+    if (auto* dan = static_cast<Sprite*>(row->getChildByName("Dan")))
+        dan->setSpriteFrame(frameOf(ResourceManager::getDanImageName(user->Dan())));
+    if (auto* society = static_cast<Label*>(row->getChildByName("Society")))
+        society->setString(toUtf8String(user->SocietyName()));
+
+    const uint8_t member = user->MemberLevel();
+    if (auto* avatar = static_cast<Sprite*>(row->getChildByName("Avatar"))) {
+        setAvatarPicture(avatar, user);
+        avatar->setScale(0.5f);
+    }
+    if (auto* frame = static_cast<Sprite*>(row->getChildByName("AvatarFrame")))
+        frame->setSpriteFrame(frameOf(avatarFrameFor(member)));
+
+    if (member >= 1 && member <= 3) {
+        if (auto* flag = static_cast<Sprite*>(findDescendant(row->getChildByName("Member"), "MemberFlag"))) {
+            flag->setSpriteFrame(frameOf(memberFlagFrame(member)));
+            flag->setScale(0.5f);
+        } else {
+            addMemberFlag(row, member);
+        }
+    }
+    setRelationIcon(row, user->Relation());
+}

@@ -1,0 +1,23 @@
+#include "widgets/WidgetHelpers.h"
+
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIWidget.h"
+#include "widgets/WidgetParts.h"
+
+using namespace cocos2d;
+
+void setWidgetEnabled(ui::Widget* widget, bool enabled)
+{
+    if (!widget) return;
+    widget->setBright(enabled);
+    widget->setEnabled(enabled);
+    widget->setTouchEnabled(enabled);
+}
+
+Rect centeredCapInsets(const std::string& frameName, float ratio)
+{
+    if (!(ratio >= 0 && ratio <= 1)) return Rect::ZERO;
+    Size size = createFrameSprite(frameName)->getContentSize();
+    return Rect((1 - ratio) * size.width / 2, (1 - ratio) * size.height / 2, ratio * size.width,
+                ratio * size.height);
+}

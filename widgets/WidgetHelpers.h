@@ -1,0 +1,19 @@
+#pragma once
+// Small helpers for engine widgets and nine-slice frames.
+
+#include "engine/base/Types.h"
+
+#include <string>
+
+namespace cocos2d {
+namespace ui {
+class Widget;
+}
+} // namespace cocos2d
+
+// Bright, enabled and touch-enabled together; nothing for a null widget.
+void setWidgetEnabled(cocos2d::ui::Widget* widget, bool enabled);
+
+// Cap insets of the centred part of a frame: ratio x its size, centred.
+// The zero rectangle for a ratio outside 0..1.
+cocos2d::Rect centeredCapInsets(const std::string& frameName, float ratio);
