@@ -21,17 +21,6 @@
 
 using namespace cocos2d;
 
-GameLayer* GameLayer::create()
-{
-    auto* layer = new (std::nothrow) GameLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 GameLayer::GameLayer()
 {
     GameGlobal::getInstance()->setGameLayer(this);

@@ -8,9 +8,11 @@
 #include "common/ICustomFaceObserver.h"
 #include "engine/2d/Layer.h"
 #include "engine/base/EventKeyboard.h"
+#include "engine/base/Ref.h"
 
 #include <deque>
 #include <mutex>
+#include <new>
 
 class PlazaLayer;
 class PopupLayer;
@@ -24,7 +26,7 @@ public:
     static constexpr unsigned kQuitQuestionSeconds = 30;
     static constexpr float kPlayingToastSeconds = 0.5f;
 
-    static GameLayer* create();
+    CREATE_FUNC(GameLayer)
 
     GameLayer();
     ~GameLayer() override;

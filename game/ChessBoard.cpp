@@ -63,17 +63,6 @@ Sprite* frameSprite(const char* name)
 
 } // namespace
 
-ChessBoard* ChessBoard::create()
-{
-    auto* board = new (std::nothrow) ChessBoard();
-    if (board && board->init()) {
-        board->autorelease();
-        return board;
-    }
-    delete board;
-    return nullptr;
-}
-
 ChessBoard::ChessBoard()
     : showNumbers(!UserDefault::getInstance()->getBoolForKey("HideStoneIndex")),
       directClick(UserDefault::getInstance()->getBoolForKey("DirectClickStone"))

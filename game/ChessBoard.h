@@ -20,6 +20,7 @@
 // again and a redraw waits until editCells has released the mutex, so no
 // sequence of public calls can deadlock the board against itself.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UILayout.h"
 #include "game/ChessBoardModel.h"
 
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -53,7 +55,7 @@ struct tagStoneDisplay {
 
 class ChessBoard : public cocos2d::ui::Layout {
 public:
-    static ChessBoard* create();
+    CREATE_FUNC(ChessBoard)
     ChessBoard();
     ~ChessBoard() override;
 

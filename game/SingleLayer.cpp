@@ -72,17 +72,6 @@ const char* SingleLayer::ruleText(int rule)
     }
 }
 
-SingleLayer* SingleLayer::create()
-{
-    auto* layer = new (std::nothrow) SingleLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool SingleLayer::init()
 {
     if (!DelayInitLayer::init()) return false;

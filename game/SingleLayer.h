@@ -4,6 +4,7 @@
 // the game. Reached from the login scene before login and from the plaza's
 // room chooser after it.
 
+#include "engine/base/Ref.h"
 #include "game/IChessBoardController.h"
 #include "game/IOfflineGameView.h"
 #include "game/OfflineGameController.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 class AboveLayer;
 class AwardPanel;
@@ -45,7 +47,7 @@ public:
     static const char* levelText(int level);
     static const char* ruleText(int rule);
 
-    static SingleLayer* create();
+    CREATE_FUNC(SingleLayer)
     bool init() override;
     void onEnter() override;
     void onExit() override;

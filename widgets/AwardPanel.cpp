@@ -126,17 +126,6 @@ Size AwardPanel::panelSizeFor(uint32_t type, bool withItems)
     return Size(560, 400);
 }
 
-AwardPanel* AwardPanel::create()
-{
-    auto* panel = new (std::nothrow) AwardPanel();
-    if (panel && panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
 bool AwardPanel::init()
 {
     return DelayInitLayer::init();

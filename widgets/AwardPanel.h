@@ -3,10 +3,12 @@
 // end of a game or puzzle with title, result text, shine, sounds and
 // fireworks. Fill it with showAward, one addAwardItem per item, then show(true).
 
+#include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ public:
     // Panel size of a type without and with items.
     static cocos2d::Size panelSizeFor(uint32_t type, bool withItems);
 
-    static AwardPanel* create();
+    CREATE_FUNC(AwardPanel)
     bool init() override;
 
     void showAward(uint32_t type, uint32_t levelUp);

@@ -46,17 +46,6 @@ const char* avatarFrameImage(uint8_t level)
 
 } // namespace
 
-CRichEditMessage* CRichEditMessage::create()
-{
-    auto* view = new (std::nothrow) CRichEditMessage();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
-
 CRichEditMessage::~CRichEditMessage() = default;
 
 void CRichEditMessage::appendNewLine()

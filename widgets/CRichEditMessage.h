@@ -5,11 +5,13 @@
 // received items). Chat texts carry emoticons as "#code"; only the
 // expression operations turn them into pictures.
 
+#include "engine/base/Ref.h"
 #include "widgets/ChatTextPieces.h"
 #include "widgets/RichTextUI.h"
 #include "widgets/UserItemInfo.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ public:
     static constexpr float kFontSize = 22;
     static constexpr uint8_t kCommentChannel = 3;
 
-    static CRichEditMessage* create();
+    CREATE_FUNC(CRichEditMessage)
     ~CRichEditMessage() override;
 
     // Building blocks.

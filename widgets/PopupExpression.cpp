@@ -18,17 +18,6 @@
 
 using namespace cocos2d;
 
-PopupExpression* PopupExpression::create()
-{
-    auto* picker = new (std::nothrow) PopupExpression();
-    if (picker && picker->init()) {
-        picker->autorelease();
-        return picker;
-    }
-    delete picker;
-    return nullptr;
-}
-
 std::function<void()>& PopupExpression::privilegesHandler()
 {
     static std::function<void()> handler;

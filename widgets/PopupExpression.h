@@ -6,9 +6,11 @@
 // membership offer, and the picker stays open.
 
 #include "engine/2d/LayerColor.h"
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 
 #include <functional>
+#include <new>
 
 namespace cocos2d {
 class Sprite;
@@ -28,7 +30,7 @@ public:
     static constexpr float kGridRight = 927.99f;
     static constexpr float kGridHalfHeight = 179.99f;
 
-    static PopupExpression* create();
+    CREATE_FUNC(PopupExpression)
     bool init() override;
     void onEnter() override;
 

@@ -158,17 +158,6 @@ private:
     std::multimap<LabelKey, Node*> _made; // retained
 };
 
-RichTextUI* RichTextUI::create()
-{
-    auto* view = new (std::nothrow) RichTextUI();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
-
 RichTextUI::~RichTextUI()
 {
     releaseLabelCache(_labelCache);

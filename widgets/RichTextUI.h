@@ -9,11 +9,13 @@
 #include "widgets/LableDelegate.h"
 #include "widgets/RichItem.h"
 
+#include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
 #include "engine/ui/UIScrollView.h"
 
 #include <cstdint>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -24,7 +26,7 @@ class RichTextUI : public ScrollView, public LableDelegate {
 public:
     using LinkHandler = void (Ref::*)(RichTextUI* view, int32_t kind, int32_t linkTag);
 
-    static RichTextUI* create();
+    CREATE_FUNC(RichTextUI)
     ~RichTextUI() override;
 
     std::string getDescription() const override { return "RichTextUI"; }

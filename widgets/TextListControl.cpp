@@ -17,18 +17,6 @@ constexpr float kHeadingFontSize = 24;
 constexpr float kTitleFontSize = 20;
 } // namespace
 
-TextListControl* TextListControl::create()
-{
-    auto* list = new (std::nothrow) TextListControl();
-    if (!list) return nullptr;
-    if (!list->init()) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
-}
-
 TextListControl::~TextListControl()
 {
     for (int i = 0; i < _items.GetSize(); ++i) delete _items.GetData()[i];

@@ -5,11 +5,13 @@
 // the UI thread only, so the list mutex is never taken.
 
 #include "common/CDArray.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "widgets/ListControlBase.h"
 #include "widgets/tagTextItem.h"
 
 #include <functional>
+#include <new>
 #include <string>
 
 namespace cocos2d::ui {
@@ -26,7 +28,7 @@ public:
     static constexpr float kContentFontSize = 20;
     static constexpr float kContentMargin = 40; // wrap width = rowWidth - this
 
-    static TextListControl* create();
+    CREATE_FUNC(TextListControl)
     ~TextListControl() override;
 
     // Index 1..7 from the table; 0 and every other index the body colour.

@@ -73,18 +73,6 @@ uint32_t ownUserId()
 
 } // namespace
 
-UserListControl* UserListControl::create()
-{
-    auto* list = new (std::nothrow) UserListControl();
-    if (!list) return nullptr;
-    if (!list->init()) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
-}
-
 int UserListControl::indexOfUser(const IClientUserItem* user) const
 {
     for (int i = 0; i < entries.GetSize(); ++i) {

@@ -6,10 +6,12 @@
 // when needsResort is set. The users belong to a user manager.
 
 #include "common/CDArray.h"
+#include "engine/base/Ref.h"
 #include "widgets/ListControlBase.h"
 #include "widgets/UserListItem.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 class IClientUserItem;
@@ -24,7 +26,7 @@ public:
     static constexpr float kRowWidth = 480;
     static constexpr float kRowHeight = 80;
 
-    static UserListControl* create();
+    CREATE_FUNC(UserListControl)
 
     void addUser(IClientUserItem* user);
     void updateUser(IClientUserItem* user);

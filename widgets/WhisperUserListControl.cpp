@@ -14,18 +14,6 @@
 using namespace cocos2d;
 using namespace cocos2d::ui;
 
-WhisperUserListControl* WhisperUserListControl::create()
-{
-    auto* list = new (std::nothrow) WhisperUserListControl();
-    if (!list) return nullptr;
-    if (!list->init()) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
-}
-
 void WhisperUserListControl::addPartner(const tagWhisperUserListItem* partner)
 {
     if (!partner) return;

@@ -219,12 +219,7 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
         return;
     }
     if (!_visible) return;
-    uint32_t flags = parentFlags & FLAGS_DIRTY_MASK;
-    if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
-    if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    _transformUpdated = false;
-    _contentSizeDirty = false;
-    _modelViewTransform = parentTransform.concat(getNodeToParentTransform());
+    uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     for (Composite& c : _composites) c.used = false;
     Rect clip;

@@ -10,17 +10,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 }
 
-DrawNode* DrawNode::create()
-{
-    auto* node = new (std::nothrow) DrawNode();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color)
 {
     _triangles.push_back(V2F_C4B_T2F{a, color, {}});

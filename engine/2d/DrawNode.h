@@ -3,14 +3,16 @@
 // in one call. Colours are straight alpha.
 
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 
+#include <new>
 #include <vector>
 
 namespace cocos2d {
 
 class DrawNode : public Node {
 public:
-    static DrawNode* create();
+    CREATE_FUNC(DrawNode)
 
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
     // Outline of the rectangle, line width = setLineWidth.

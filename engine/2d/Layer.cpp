@@ -6,17 +6,6 @@
 
 namespace cocos2d {
 
-Layer* Layer::create()
-{
-    auto* layer = new (std::nothrow) Layer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool Layer::init()
 {
     if (!Node::init()) return false;

@@ -7,17 +7,6 @@
 
 namespace cocos2d {
 
-LayerColor* LayerColor::create()
-{
-    auto* layer = new (std::nothrow) LayerColor();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 LayerColor* LayerColor::create(const Color4B& color)
 {
     auto* layer = new (std::nothrow) LayerColor();

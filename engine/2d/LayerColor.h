@@ -4,12 +4,14 @@
 // invisible touch catcher.
 
 #include "engine/2d/Layer.h"
+#include "engine/base/Ref.h"
+#include <new>
 
 namespace cocos2d {
 
 class LayerColor : public Layer {
 public:
-    static LayerColor* create();
+    CREATE_FUNC(LayerColor)
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
 

@@ -7,17 +7,6 @@
 
 namespace cocos2d {
 
-Menu* Menu::create()
-{
-    auto* menu = new (std::nothrow) Menu();
-    if (menu && menu->init()) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
-}
-
 Menu::~Menu()
 {
     if (_touchListener) {

@@ -6,6 +6,8 @@
 // below.
 
 #include "engine/2d/Layer.h"
+#include "engine/base/Ref.h"
+#include <new>
 
 namespace cocos2d {
 
@@ -16,7 +18,7 @@ class Event;
 
 class Menu : public Layer {
 public:
-    static Menu* create();
+    CREATE_FUNC(Menu)
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }

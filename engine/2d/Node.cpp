@@ -46,17 +46,6 @@ Node::~Node()
     CC_SAFE_RELEASE(_eventDispatcher);
 }
 
-Node* Node::create()
-{
-    auto* node = new (std::nothrow) Node();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-
 bool Node::init()
 {
     return true;
@@ -493,15 +482,21 @@ void Node::setCascadeColorEnabled(bool enabled)
 
 // --- drawing ------------------------------------------------------------
 
-void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
+uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible) return;
     uint32_t flags = parentFlags & FLAGS_DIRTY_MASK;
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
     _transformUpdated = false;
     _contentSizeDirty = false;
     _modelViewTransform = parentTransform.concat(getNodeToParentTransform());
+    return flags;
+}
+
+void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible) return;
+    uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     sortAllChildren();
     // Indexes are re-checked each step: a child's visit may change this list.

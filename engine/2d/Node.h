@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -33,7 +34,7 @@ public:
     };
     static const int INVALID_TAG = -1;
 
-    static Node* create();
+    CREATE_FUNC(Node)
     virtual bool init();
 
     // --- tree ------------------------------------------------------------
@@ -224,6 +225,9 @@ protected:
     virtual void updateColor() {}
     // Marks the cached transforms stale after a geometry change.
     void updateTransformFlags() { _transformDirty = _inverseDirty = _transformUpdated = true; }
+    // Start of every visit: folds this node's pending changes into the parent's
+    // dirty flags, clears them and computes the world transform.
+    uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
 
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, ssize_t index, bool cleanup);

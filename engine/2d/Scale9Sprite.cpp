@@ -12,22 +12,6 @@
 namespace cocos2d {
 namespace ui {
 
-namespace {
-
-template <class Init>
-Scale9Sprite* makeScale9(Init init)
-{
-    auto* sprite = new (std::nothrow) Scale9Sprite();
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
-} // namespace
-
 Scale9Sprite::Scale9Sprite() = default;
 
 Scale9Sprite::~Scale9Sprite()
@@ -37,37 +21,37 @@ Scale9Sprite::~Scale9Sprite()
 
 Scale9Sprite* Scale9Sprite::create()
 {
-    return makeScale9([](Scale9Sprite* s) { return s->init(); });
+    return createAutoreleased<Scale9Sprite>([](Scale9Sprite* s) { return s->init(); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file)
 {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithFile(file); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame)
 {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
 {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name)
 {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets)
 {
-    return makeScale9([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
+    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
 bool Scale9Sprite::init()

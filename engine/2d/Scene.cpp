@@ -6,17 +6,6 @@
 
 namespace cocos2d {
 
-Scene* Scene::create()
-{
-    auto* scene = new (std::nothrow) Scene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
-
 bool Scene::init()
 {
     if (!Node::init()) return false;

@@ -3,12 +3,14 @@
 // ignored for position, so the scene sits at the design origin.
 
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
+#include <new>
 
 namespace cocos2d {
 
 class Scene : public Node {
 public:
-    static Scene* create();
+    CREATE_FUNC(Scene)
     bool init() override;
     std::string getDescription() const override;
 };

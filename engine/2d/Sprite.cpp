@@ -13,22 +13,6 @@
 
 namespace cocos2d {
 
-namespace {
-
-template <class Init>
-Sprite* makeSprite(Init init)
-{
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
-} // namespace
-
 Sprite::Sprite() = default;
 
 Sprite::~Sprite()
@@ -40,39 +24,39 @@ Sprite::~Sprite()
 
 Sprite* Sprite::create()
 {
-    return makeSprite([](Sprite* s) { return s->init(); });
+    return createAutoreleased<Sprite>([](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename)
 {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(filename); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect)
 {
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) return nullptr;
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture)
 {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
 {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
 {
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 bool Sprite::init()

@@ -42,6 +42,20 @@ private:
     Impl* impl();
 };
 
+// Two-phase creation with a chosen initialiser: new, init(object),
+// autorelease; null when the initialiser fails.
+template <class T, class Init>
+T* createAutoreleased(Init init)
+{
+    auto* object = new (std::nothrow) T();
+    if (object && init(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
 } // namespace cocos2d
 
 #define CC_SAFE_RETAIN(p)  do { if (p) { (p)->retain(); } } while (0)

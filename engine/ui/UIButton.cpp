@@ -23,17 +23,6 @@ Button::Button()
     _ignoreSize = true; // the size follows the normal picture until nine-slice is on
 }
 
-Button* Button::create()
-{
-    auto* button = new (std::nothrow) Button();
-    if (button && button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
-}
-
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType)
 {

@@ -6,8 +6,10 @@
 // disabled (or not bright) button shows its normal picture in grey. Nine-slice
 // mode stretches the pictures to the content size.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -20,7 +22,7 @@ class Scale9Sprite;
 
 class Button : public Widget {
 public:
-    static Button* create();
+    CREATE_FUNC(Button)
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                           const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
 

@@ -3,9 +3,11 @@
 // pressed and disabled pictures. A release on the box toggles it and reports
 // SELECTED or UNSELECTED; setSelected changes the state silently.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 
 #include <functional>
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -19,7 +21,7 @@ public:
     enum class EventType { SELECTED = 0, UNSELECTED = 1 };
     using ccCheckBoxCallback = std::function<void(Ref*, EventType)>;
 
-    static CheckBox* create();
+    CREATE_FUNC(CheckBox)
     static CheckBox* create(const std::string& backGround, const std::string& backGroundSelected,
                             const std::string& cross, const std::string& backGroundDisabled,
                             const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);

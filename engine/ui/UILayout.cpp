@@ -30,17 +30,6 @@ Rect worldBox(const AffineTransform& world, const Size& size)
 }
 } // namespace
 
-Layout* Layout::create()
-{
-    auto* layout = new (std::nothrow) Layout();
-    if (layout && layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
-}
-
 bool Layout::init()
 {
     if (!Widget::init()) return false;

@@ -5,7 +5,9 @@
 // layout miss its descendants), and a lazy layout pass run before drawing
 // when requested.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
+#include <new>
 
 namespace cocos2d {
 
@@ -19,7 +21,7 @@ class Layout : public Widget {
 public:
     enum class BackGroundColorType { NONE, SOLID };
 
-    static Layout* create();
+    CREATE_FUNC(Layout)
 
     void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const { return _clippingEnabled; }

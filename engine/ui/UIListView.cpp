@@ -20,17 +20,6 @@ Size scaledSize(const Node* node)
 
 ListView::ListView() = default;
 
-ListView* ListView::create()
-{
-    auto* view = new (std::nothrow) ListView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
-
 bool ListView::init()
 {
     if (!ScrollView::init()) return false;

@@ -5,9 +5,11 @@
 // A press on an item, or on any widget inside it, selects it: START on the
 // press and END on the release, but no END when the touch became a scroll.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UIScrollView.h"
 
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace cocos2d {
@@ -19,7 +21,7 @@ public:
     enum class EventType { ON_SELECTED_ITEM_START = 0, ON_SELECTED_ITEM_END = 1 };
     using ccListViewCallback = std::function<void(Ref*, EventType)>;
 
-    static ListView* create();
+    CREATE_FUNC(ListView)
 
     void pushBackCustomItem(Widget* item);
     // index past the end appends.

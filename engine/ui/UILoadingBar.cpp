@@ -18,17 +18,6 @@ LoadingBar::~LoadingBar()
     CC_SAFE_RELEASE(_frame);
 }
 
-LoadingBar* LoadingBar::create()
-{
-    auto* bar = new (std::nothrow) LoadingBar();
-    if (bar && bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
-}
-
 LoadingBar* LoadingBar::create(const std::string& textureName, float percentage)
 {
     return create(textureName, TextureResType::LOCAL, percentage);

@@ -2,8 +2,10 @@
 // A progress bar: its picture is cropped to the percent, filling from the
 // left (LEFT) or from the right (RIGHT). The size follows the picture.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -15,7 +17,7 @@ class LoadingBar : public Widget {
 public:
     enum class Direction { LEFT, RIGHT };
 
-    static LoadingBar* create();
+    CREATE_FUNC(LoadingBar)
     static LoadingBar* create(const std::string& textureName, float percentage = 0);
     static LoadingBar* create(const std::string& textureName, TextureResType texType, float percentage = 0);
 

@@ -31,17 +31,6 @@ float frameInterval()
 
 ScrollView::ScrollView() = default;
 
-ScrollView* ScrollView::create()
-{
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
-
 bool ScrollView::init()
 {
     if (!Layout::init()) return false;

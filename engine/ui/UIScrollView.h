@@ -8,10 +8,12 @@
 //
 // Vertical percent 0 = top, 100 = bottom; horizontal 0 = left, 100 = right.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UILayout.h"
 
 #include <deque>
 #include <functional>
+#include <new>
 
 namespace cocos2d {
 namespace ui {
@@ -32,7 +34,7 @@ public:
     };
     using ccScrollViewCallback = std::function<void(Ref*, EventType)>;
 
-    static ScrollView* create();
+    CREATE_FUNC(ScrollView)
 
     virtual void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }

@@ -21,17 +21,6 @@ Slider::~Slider()
     CC_SAFE_RELEASE(_progressFrame);
 }
 
-Slider* Slider::create()
-{
-    auto* slider = new (std::nothrow) Slider();
-    if (slider && slider->init()) {
-        slider->autorelease();
-        return slider;
-    }
-    delete slider;
-    return nullptr;
-}
-
 Slider* Slider::create(const std::string& barTexture, const std::string& normalBallTexture, TextureResType texType)
 {
     Slider* slider = create();

@@ -5,9 +5,11 @@
 // ON_PERCENTAGE_CHANGED; touches are read in the slider's own space, so a
 // rotated slider works the same.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 
 #include <functional>
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -23,7 +25,7 @@ public:
     enum class EventType { ON_PERCENTAGE_CHANGED = 0 };
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
 
-    static Slider* create();
+    CREATE_FUNC(Slider)
     static Slider* create(const std::string& barTexture, const std::string& normalBallTexture,
                           TextureResType texType = TextureResType::LOCAL);
 

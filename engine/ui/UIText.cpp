@@ -9,17 +9,6 @@ namespace {
 constexpr int kLabelRendererZ = -1;
 } // namespace
 
-Text* Text::create()
-{
-    auto* text = new (std::nothrow) Text();
-    if (text && text->init()) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
-}
-
 Text* Text::create(const std::string& textContent, const std::string& fontName, float fontSize)
 {
     Text* text = create();

@@ -4,8 +4,10 @@
 // text area the text wraps in, aligned as asked. Touch is off by default.
 
 #include "engine/2d/Label.h"
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -13,7 +15,7 @@ namespace ui {
 
 class Text : public Widget {
 public:
-    static Text* create();
+    CREATE_FUNC(Text)
     // fontName: a font file found through the search paths, or else a system font name.
     static Text* create(const std::string& textContent, const std::string& fontName, float fontSize);
 

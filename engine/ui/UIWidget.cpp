@@ -31,17 +31,6 @@ std::vector<Node*> snapshotOf(const Vector<Node*>& nodes)
 }
 } // namespace
 
-Widget* Widget::create()
-{
-    auto* widget = new (std::nothrow) Widget();
-    if (widget && widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
-}
-
 Widget::Widget() = default;
 
 Widget::~Widget()
@@ -376,12 +365,7 @@ void Widget::visitProtected(Renderer* renderer, uint32_t flags, bool negativeZ)
 void Widget::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
-    uint32_t flags = parentFlags & FLAGS_DIRTY_MASK;
-    if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
-    if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    _transformUpdated = false;
-    _contentSizeDirty = false;
-    _modelViewTransform = parentTransform.concat(getNodeToParentTransform());
+    uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     sortAllChildren();
     sortProtectedChildren();

@@ -10,8 +10,10 @@
 // the widget, cascading its colour and opacity, but absent from getChildren().
 
 #include "engine/2d/Node.h"
+#include "engine/base/Ref.h"
 
 #include <functional>
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -31,7 +33,7 @@ public:
     using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
     using ccWidgetClickCallback = std::function<void(Ref*)>;
 
-    static Widget* create();
+    CREATE_FUNC(Widget)
 
     // --- state -------------------------------------------------------------
     virtual void setEnabled(bool enabled);

@@ -12,17 +12,6 @@
 using namespace cocos2d;
 using namespace cocos2d::ui;
 
-GameSettingPanel* GameSettingPanel::create()
-{
-    auto* panel = new (std::nothrow) GameSettingPanel();
-    if (panel && panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
 bool GameSettingPanel::init()
 {
     if (!DelayInitLayer::init()) return false;

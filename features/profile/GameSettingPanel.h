@@ -3,10 +3,12 @@
 // button or a touch outside it. Saving tells the owner through onSaved, so
 // a screen that shows board settings can apply them.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <functional>
+#include <new>
 
 namespace cocos2d::ui {
 class Button;
@@ -17,7 +19,7 @@ public:
     static constexpr float kWidth = 600;
     static constexpr float kHeight = 400;
 
-    static GameSettingPanel* create();
+    CREATE_FUNC(GameSettingPanel)
     bool init() override;
 
     void onButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);

@@ -4,18 +4,6 @@
 
 #include <new>
 
-RelationshipListControl* RelationshipListControl::create()
-{
-    auto* list = new (std::nothrow) RelationshipListControl();
-    if (!list) return nullptr;
-    if (!list->init()) {
-        delete list;
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
-}
-
 void RelationshipListControl::addRelationship(const tagRelationshipItem& entry)
 {
     tagRelationshipItem* copy = newItem();

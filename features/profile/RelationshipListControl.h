@@ -2,14 +2,16 @@
 // A relationship list of the profile: the friends or the blacklist. The
 // user items ask it whether a user is on it.
 
+#include "engine/base/Ref.h"
 #include "features/profile/tagRelationshipItem.h"
 #include "widgets/ItemListControl.h"
 
 #include <cstdint>
+#include <new>
 
 class RelationshipListControl : public ItemListControl<tagRelationshipItem> {
 public:
-    static RelationshipListControl* create();
+    CREATE_FUNC(RelationshipListControl)
 
     // Copies the entry; its rows come with the profile's relation pages.
     void addRelationship(const tagRelationshipItem& entry);

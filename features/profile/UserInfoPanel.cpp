@@ -17,18 +17,6 @@
 
 using namespace cocos2d;
 
-UserInfoPanel* UserInfoPanel::create()
-{
-    auto* panel = new (std::nothrow) UserInfoPanel();
-    if (!panel) return nullptr;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
-}
-
 UserInfoPanel::~UserInfoPanel()
 {
     // User items outlive the panel; they must not ask a freed one.

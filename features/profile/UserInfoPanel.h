@@ -6,9 +6,11 @@
 
 #include "common/IUserRelationLookup.h"
 #include "common/tagUserData.h"
+#include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
+#include <new>
 
 namespace cocos2d {
 class Label;
@@ -18,7 +20,7 @@ class RelationshipListControl;
 
 class UserInfoPanel : public DelayInitLayer, public IUserRelationLookup {
 public:
-    static UserInfoPanel* create();
+    CREATE_FUNC(UserInfoPanel)
     ~UserInfoPanel() override;
 
     // self: the page shows the logged-in player, loaded from his own data;

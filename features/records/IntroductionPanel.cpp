@@ -47,17 +47,6 @@ Label* makeLabel(const std::string& text, float size)
 
 } // namespace
 
-IntroductionPanel* IntroductionPanel::create()
-{
-    auto* panel = new (std::nothrow) IntroductionPanel();
-    if (panel && panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
 void IntroductionPanel::initUI()
 {
     setPanelSize(Size(kPanelWidth, kPanelHeight));

@@ -3,9 +3,11 @@
 // column of headings and paragraphs, read from a CSV page file. Pages 1..24
 // ship with the program (enciphered); page 25 is the downloaded game notice.
 
+#include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ public:
     static constexpr float kTextWidth = 640;
     static constexpr float kTextHeight = 400;
 
-    static IntroductionPanel* create();
+    CREATE_FUNC(IntroductionPanel)
 
     // Fills the panel with a page; false (an empty body, the title kept) when
     // the page is out of 1..25, its file is missing or it has no data row.

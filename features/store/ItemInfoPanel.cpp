@@ -21,17 +21,6 @@ const Color4B kTitleText(141, 93, 44, 255);
 
 } // namespace
 
-ItemInfoPanel* ItemInfoPanel::create()
-{
-    auto* panel = new (std::nothrow) ItemInfoPanel();
-    if (panel && panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
 void ItemInfoPanel::initUI()
 {
     setPanelSize(Size(560, 360));

@@ -3,10 +3,12 @@
 // description and, for collection cards and usable items, a button that
 // leads to the collection or the bag.
 
+#include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
 #include <functional>
+#include <new>
 
 struct tagUniqueItemInfo;
 
@@ -20,7 +22,7 @@ class Button;
 
 class ItemInfoPanel : public DelayInitLayer {
 public:
-    static ItemInfoPanel* create();
+    CREATE_FUNC(ItemInfoPanel)
 
     // Shows the catalogue item; null (nothing shown) for an id not in the catalogue.
     const tagUniqueItemInfo* showItem(uint32_t itemId);

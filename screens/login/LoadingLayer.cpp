@@ -57,17 +57,6 @@ Scene* LoadingLayer::createScene()
     return scene;
 }
 
-LoadingLayer* LoadingLayer::create()
-{
-    auto* layer = new (std::nothrow) LoadingLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 LoadingLayer::~LoadingLayer()
 {
     unscheduleUpdate();

@@ -8,9 +8,11 @@
 
 #include "common/ILoadingProgress.h"
 #include "engine/2d/LayerColor.h"
+#include "engine/base/Ref.h"
 #include "platform/UpdateKit.h"
 #include "screens/login/UpdateKitHelper.h"
 
+#include <new>
 #include <string>
 
 namespace cocos2d {
@@ -31,7 +33,7 @@ public:
     static constexpr int kFramesPerStep = 10;
 
     static cocos2d::Scene* createScene();
-    static LoadingLayer* create();
+    CREATE_FUNC(LoadingLayer)
 
     ~LoadingLayer() override;
     bool init() override;

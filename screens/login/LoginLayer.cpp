@@ -9,6 +9,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
+#include "screens/login/FormButton.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/PasswordRecoveryPanel.h"
@@ -29,7 +30,6 @@ namespace {
 
 const Color3B kTextColor(108, 49, 10);
 const Color3B kHintColor(141, 93, 44);
-const Color4B kOutlineColor(108, 49, 10, 255);
 constexpr const char16_t* kQuitTitle = u"离别是为了下一次的相逢...";
 constexpr const char16_t* kQuitText = u"您确定要退出游戏吗？";
 constexpr uint32_t kQuitAutoCloseSeconds = 30;
@@ -180,20 +180,7 @@ EditBox* LoginLayer::addEditBox(const Vec2& at, int maxLength)
 Button* LoginLayer::addButton(Node* parent, const std::string& frame, const Vec2& at, const std::string& title,
                               float kerning)
 {
-    auto* button = Button::create(frame, "", "", Widget::TextureResType::PLIST);
-    button->setZoomScale(-0.1f);
-    button->setPressedActionEnabled(true);
-    button->setPosition(at);
-    if (!title.empty()) {
-        button->setTitleFontName(kWidgetFont);
-        button->setTitleFontSize(30);
-        button->setTitleColor(Color3B::WHITE);
-        button->setTitleText(title);
-        if (Label* label = button->getTitleRenderer()) {
-            label->enableOutline(kOutlineColor, 2);
-            label->setAdditionalKerning(kerning);
-        }
-    }
+    Button* button = createFormButton(frame, at, title, kerning);
     button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) { onButton(sender, type); });
     parent->addChild(button);
     return button;

@@ -48,17 +48,6 @@ Scene* LoginMainLayer::createScene()
     return scene;
 }
 
-LoginMainLayer* LoginMainLayer::create()
-{
-    auto* layer = new (std::nothrow) LoginMainLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 LoginMainLayer::~LoginMainLayer()
 {
     if (GameGlobal::hasInstance() && GameGlobal::getInstance()->getLoginMainLayer() == this) {

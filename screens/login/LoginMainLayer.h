@@ -5,8 +5,10 @@
 // also holds the login scene's settings panel.
 
 #include "engine/2d/Layer.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
+#include <new>
 
 namespace cocos2d {
 class Label;
@@ -28,7 +30,7 @@ public:
     static constexpr uint16_t kLoginMusic = 0;
 
     static cocos2d::Scene* createScene();
-    static LoginMainLayer* create();
+    CREATE_FUNC(LoginMainLayer)
 
     ~LoginMainLayer() override;
     bool init() override;

@@ -9,6 +9,7 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
+#include "screens/login/FormButton.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/RegistrationCheck.h"
@@ -43,17 +44,6 @@ void addCaption(Node* parent, const char* text, const Vec2& at)
 }
 
 } // namespace
-
-RegisterLayer* RegisterLayer::create()
-{
-    auto* layer = new (std::nothrow) RegisterLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
 
 bool RegisterLayer::init()
 {
@@ -129,20 +119,7 @@ EditBox* RegisterLayer::addEditBox(const Vec2& at, const char* placeholder, int 
 
 Button* RegisterLayer::addButton(const std::string& frame, const Vec2& at, const std::string& title)
 {
-    auto* button = Button::create(frame, "", "", Widget::TextureResType::PLIST);
-    button->setZoomScale(-0.1f);
-    button->setPressedActionEnabled(true);
-    button->setPosition(at);
-    if (!title.empty()) {
-        button->setTitleFontName(kWidgetFont);
-        button->setTitleFontSize(30);
-        button->setTitleColor(Color3B::WHITE);
-        button->setTitleText(title);
-        if (Label* label = button->getTitleRenderer()) {
-            label->enableOutline(Color4B(kTextColor, 255), 2);
-            label->setAdditionalKerning(8);
-        }
-    }
+    Button* button = createFormButton(frame, at, title, 8);
     button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) { onSubmit(sender, type); });
     addChild(button);
     return button;

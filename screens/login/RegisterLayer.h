@@ -5,6 +5,7 @@
 // which follow the form's visibility. Submitting checks the input and asks
 // the login service to send the registration.
 
+#include "engine/base/Ref.h"
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIWidget.h"
 #include "screens/login/IRegisterForm.h"
@@ -12,6 +13,7 @@
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace cocos2d::ui {
@@ -32,7 +34,7 @@ public:
     static constexpr uint16_t kButtonSound = 8;
     static constexpr int kStockFacesPerGender = 6;
 
-    static RegisterLayer* create();
+    CREATE_FUNC(RegisterLayer)
     ~RegisterLayer() override;
     bool init() override;
 

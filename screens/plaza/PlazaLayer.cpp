@@ -40,18 +40,6 @@ Panel* addHidden(PlazaLayer* plaza, Panel* panel, int z)
 
 } // namespace
 
-PlazaLayer* PlazaLayer::create()
-{
-    auto* layer = new (std::nothrow) PlazaLayer();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 bool PlazaLayer::init()
 {
     if (!DelayInitLayer::init()) return false;

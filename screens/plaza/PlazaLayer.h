@@ -8,12 +8,14 @@
 // queries wait in their queues until it can send them.
 
 #include "common/IPlazaRequester.h"
+#include "engine/base/Ref.h"
 #include "screens/plaza/PlazaPanelId.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 class AwardPanel;
@@ -31,7 +33,7 @@ public:
     // Colour of the map while its picture is missing.
     static constexpr uint8_t kMapFallback[3] = {118, 168, 96};
 
-    static PlazaLayer* create();
+    CREATE_FUNC(PlazaLayer)
     bool init() override;
     ~PlazaLayer() override;
 

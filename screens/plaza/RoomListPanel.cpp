@@ -42,18 +42,6 @@ Layout* serverRow(const tagGameServer& server)
 
 } // namespace
 
-RoomListPanel* RoomListPanel::create()
-{
-    auto* panel = new (std::nothrow) RoomListPanel();
-    if (!panel) return nullptr;
-    if (!panel->init()) {
-        delete panel;
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
-}
-
 void RoomListPanel::initUI()
 {
     for (int i = 0; i < kListCount; ++i) {

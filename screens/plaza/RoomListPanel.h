@@ -5,10 +5,12 @@
 // counts; both wait until the panel has been built.
 
 #include "app/tagGameServer.h"
+#include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace cocos2d::ui {
@@ -21,7 +23,7 @@ public:
     static constexpr uint16_t kFirstKind = 2;
     static constexpr uint16_t kLastSortOrder = 100;
 
-    static RoomListPanel* create();
+    CREATE_FUNC(RoomListPanel)
 
     // Under GameGlobal's server-list mutex: list n takes kind n + 2.
     void refreshServerLists();

@@ -8,18 +8,6 @@
 
 #include <new>
 
-RoomLayer* RoomLayer::create()
-{
-    auto* layer = new (std::nothrow) RoomLayer();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 bool RoomLayer::isPlaying() const
 {
     return _ownUserItem && _ownUserItem->UserStatus() == kStatusPlaying;

@@ -7,8 +7,10 @@
 
 #include "common/CPlazaUserManager.h"
 #include "engine/2d/Layer.h"
+#include "engine/base/Ref.h"
 
 #include <cstdint>
+#include <new>
 
 class CClientUserItem;
 
@@ -16,7 +18,7 @@ class RoomLayer : public cocos2d::Layer {
 public:
     static constexpr uint8_t kStatusPlaying = 4;
 
-    static RoomLayer* create();
+    CREATE_FUNC(RoomLayer)
 
     // The player's own item has user status 4.
     bool isPlaying() const;

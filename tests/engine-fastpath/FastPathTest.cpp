@@ -3,6 +3,7 @@
 // additive and opaque blending, nine-slice, atlas frames, clips, colour
 // layers, text, in a full-size and a letterboxed window.
 
+#include "tests/support/ClipNode.h"
 #include "tests/support/EngineHarness.h"
 
 #include "engine/2d/Label.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace cocos2d;
+using qptest::ClipNode;
 using qptest::EngineHarness;
 
 namespace {
@@ -55,28 +57,6 @@ Texture2D* gradientTexture(int w, int h)
     return texture; // the caller releases it
 
 }
-
-// Draws its children inside a design-space clip rectangle.
-class ClipNode : public Node {
-public:
-    static ClipNode* create(const Rect& clip)
-    {
-        auto* node = new ClipNode();
-        node->init();
-        node->_clip = clip;
-        node->autorelease();
-        return node;
-    }
-    void visit(Renderer* renderer, const AffineTransform& parent, uint32_t flags) override
-    {
-        renderer->pushClipRect(_clip);
-        Node::visit(renderer, parent, flags);
-        renderer->popClipRect();
-    }
-
-private:
-    Rect _clip;
-};
 
 Sprite* sprite(Texture2D* texture, const Rect& frame, float x, float y)
 {

@@ -3,6 +3,7 @@
 // nested clip rectangles. Writes a screenshot for inspection.
 
 #include "tests/engine-media/MediaFixtures.h"
+#include "tests/support/ClipNode.h"
 #include "tests/support/EngineHarness.h"
 
 #include "engine/2d/DrawNode.h"
@@ -19,6 +20,7 @@
 
 using namespace cocos2d;
 using namespace mediatest;
+using qptest::ClipNode;
 using qptest::colorNear;
 
 namespace {
@@ -47,28 +49,6 @@ atlaspack::Picture ninePatch()
     }
     return p;
 }
-
-// Draws its children inside a clip rectangle given in design coordinates.
-class ClipNode : public Node {
-public:
-    static ClipNode* create(const Rect& clip)
-    {
-        auto* node = new ClipNode();
-        node->init();
-        node->_clip = clip;
-        node->autorelease();
-        return node;
-    }
-    void visit(Renderer* renderer, const AffineTransform& parent, uint32_t flags) override
-    {
-        renderer->pushClipRect(_clip);
-        Node::visit(renderer, parent, flags);
-        renderer->popClipRect();
-    }
-
-private:
-    Rect _clip;
-};
 
 Sprite* solidSprite(const Color4B& color, int w, int h, const Vec2& position)
 {

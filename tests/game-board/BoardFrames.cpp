@@ -3,6 +3,7 @@
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/renderer/Texture2D.h"
+#include "tests/support/PaintedTexture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,20 +20,7 @@ using Painter = std::function<Color4B(int x, int y)>;
 
 void addFrame(const std::string& name, int w, int h, const Painter& paint)
 {
-    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const Color4B c = paint(x, y);
-            unsigned char* p = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    auto* texture = new Texture2D();
-    texture->initWithData(pixels.data(), w, h);
-    texture->autorelease();
+    Texture2D* texture = qptest::makeTexture(w, h, paint);
     SpriteFrameCache::getInstance()->addSpriteFrame(
         SpriteFrame::createWithTexture(texture, Rect(0, 0, float(w), float(h))), name);
 }

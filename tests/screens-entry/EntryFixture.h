@@ -4,6 +4,7 @@
 // the design space of that window, and helpers to read toasts and press
 // buttons as the touch handlers see them.
 
+#include "app/AppDelegate.h"
 #include "app/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
@@ -27,12 +28,10 @@ namespace entrytest {
 
 inline bool useBuiltResources()
 {
-    static const char* const kFolders[] = {"imagesets", "config", "fonts", "manual", "puzzle",
-                                           "tutorial", "sound", "ui/expression", "ui/animation", "ui/effects"};
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     const std::string root = QP_BUILT_RESOURCES;
     files->addSearchPath(root, false);
-    for (const char* folder : kFolders) files->addSearchPath(root + "/" + folder, false);
+    for (const char* folder : AppDelegate::kSearchPaths) files->addSearchPath(root + "/" + folder, false);
     ResourceManager::getInstance()->loadAtlas(0); // common
     ResourceManager::getInstance()->loadAtlas(1); // login
     return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("login_logo.png") != nullptr;

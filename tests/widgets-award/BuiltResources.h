@@ -3,6 +3,7 @@
 // target): the search folders the program uses, and the atlases the offline
 // game and the award popup draw from.
 
+#include "app/AppDelegate.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
@@ -13,12 +14,10 @@ namespace restest {
 
 inline bool useBuiltResources()
 {
-    static const char* const kFolders[] = {"imagesets", "config", "fonts", "manual", "puzzle",
-                                           "tutorial", "sound", "ui/expression", "ui/animation", "ui/effects"};
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     const std::string root = QP_BUILT_RESOURCES;
     files->addSearchPath(root, false);
-    for (const char* folder : kFolders) files->addSearchPath(root + "/" + folder, false);
+    for (const char* folder : AppDelegate::kSearchPaths) files->addSearchPath(root + "/" + folder, false);
     for (const char* atlas : {"common", "login", "item", "game"}) {
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
             if (std::string(ResourceManager::getAtlasName(set)) == atlas) ResourceManager::getInstance()->loadAtlas(set);
