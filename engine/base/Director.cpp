@@ -199,6 +199,7 @@ void Director::drawScene()
     if (renderer) {
         renderer->clear(Color4B(_clearColor));
         if (_runningScene) _runningScene->visit(renderer, AffineTransform::IDENTITY, 0);
+        renderer->endFrame();
     }
     _openGLView->swapBuffers();
 }

@@ -79,6 +79,11 @@ bool GLViewImpl::initWindow(const std::string& title, int width, int height)
     int w = width, h = height;
     SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
     _renderer.setSDLRenderer(_sdlRenderer);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        // SDL's software renderer draws into the window's surface; so do we.
+        _renderer.setSoftwareTarget(SDL_GetWindowSurface(_window));
+    }
     setFrameSizeInternal(float(w), float(h));
     return true;
 }
@@ -95,6 +100,7 @@ bool GLViewImpl::initHeadless(int width, int height)
         return false;
     }
     _renderer.setSDLRenderer(_sdlRenderer);
+    _renderer.setSoftwareTarget(_surface);
     setFrameSizeInternal(float(width), float(height));
     return true;
 }

@@ -65,25 +65,6 @@ std::vector<SDL_Vertex>& convertedVertices()
     return converted;
 }
 
-// channel * modulation / 255 (SDL's rounding) for every channel value; the
-// last colour's table is kept, since neighbouring quads usually share it.
-const uint8_t (&modulationTable(const SDL_Color& c))[4][256]
-{
-    static thread_local uint8_t table[4][256];
-    static thread_local uint32_t tableColor = 0xffffffffu;
-    static thread_local bool filled = false;
-    uint32_t key = uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
-    if (!filled || key != tableColor) {
-        const unsigned mods[4] = {c.r, c.g, c.b, c.a};
-        for (int k = 0; k < 4; ++k) {
-            for (unsigned v = 0; v < 256; ++v) table[k][v] = uint8_t(v * mods[k] / 255);
-        }
-        tableColor = key;
-        filled = true;
-    }
-    return table;
-}
-
 SDL_BlendMode sdlBlendMode(const BlendFunc& blend)
 {
     if (blend.isAdditive()) return SDL_BLENDMODE_ADD;
@@ -92,30 +73,133 @@ SDL_BlendMode sdlBlendMode(const BlendFunc& blend)
     return SDL_BLENDMODE_BLEND;
 }
 
-} // namespace
+RasterBlend rasterBlend(const BlendFunc& blend)
+{
+    if (blend.isAdditive()) return RasterBlend::Add;
+    if (blend == BlendFunc::DISABLE) return RasterBlend::Replace;
+    return RasterBlend::Over;
+}
 
-struct Renderer::Quad {
-    SDL_FRect dst; // window pixels
-    SDL_Rect src;  // texels
-    int flip = 0;  // SDL_RendererFlip bits
-    SDL_Color color;
+// Two triangles given as six indices that share one edge: the shared
+// corners, and the corner only each of them has.
+struct QuadCorners {
+    int shared[2];
+    int onlyA, onlyB;
 };
 
-// The scratch texture belongs to its SDL renderer, which frees it when it is
-// destroyed (possibly before this object), so it is only ever forgotten here.
+bool quadCorners(const int* six, QuadCorners& q)
+{
+    const int* a = six;
+    const int* b = six + 3;
+    int sharedCount = 0;
+    q.onlyA = q.onlyB = -1;
+    for (int j = 0; j < 3; ++j) {
+        if (a[j] == b[0] || a[j] == b[1] || a[j] == b[2]) {
+            if (sharedCount < 2) q.shared[sharedCount] = a[j];
+            ++sharedCount;
+        } else {
+            q.onlyA = a[j];
+        }
+    }
+    if (sharedCount != 2 || q.onlyA < 0 || q.shared[0] == q.shared[1]) return false;
+    for (int j = 0; j < 3; ++j) {
+        if (b[j] != q.shared[0] && b[j] != q.shared[1]) q.onlyB = b[j];
+    }
+    return q.onlyB >= 0 && q.onlyB != q.onlyA;
+}
+
+// The two lone corners lie on opposite sides of the shared edge, so the
+// triangles do not overlap.
+bool splitsCleanly(const RasterVertex* v, const QuadCorners& q)
+{
+    const RasterVertex& p = v[q.shared[0]];
+    const RasterVertex& r = v[q.shared[1]];
+    auto side = [&](const RasterVertex& w) {
+        return double(r.x - p.x) * double(w.y - p.y) - double(r.y - p.y) * double(w.x - p.x);
+    };
+    return side(v[q.onlyA]) * side(v[q.onlyB]) < 0;
+}
+
+// An axis-aligned rectangle in window pixels with one colour and, when
+// textured, texture coordinates that follow the window axes.
+struct AlignedRect {
+    float left, top, right, bottom;
+    float uLeft, uRight, vTop, vBottom;
+    uint8_t rgba[4];
+};
+
+bool alignedRect(const RasterVertex* v, const QuadCorners& q, AlignedRect& out)
+{
+    const RasterVertex& p = v[q.shared[0]];
+    const RasterVertex& r = v[q.shared[1]];
+    if (p.x == r.x || p.y == r.y) return false;
+    const RasterVertex& a = v[q.onlyA];
+    const RasterVertex& b = v[q.onlyB];
+    const RasterVertex* cornerAt[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}}; // [right][bottom]
+    const float left = std::min(p.x, r.x), right = std::max(p.x, r.x);
+    const float top = std::min(p.y, r.y), bottom = std::max(p.y, r.y);
+    for (const RasterVertex* w : {&p, &r, &a, &b}) {
+        const bool isLeft = w->x == left, isRight = w->x == right, isTop = w->y == top, isBottom = w->y == bottom;
+        if ((!isLeft && !isRight) || (!isTop && !isBottom)) return false;
+        const RasterVertex*& slot = cornerAt[isRight][isBottom];
+        if (slot) return false;
+        slot = w;
+        if (std::memcmp(&w->r, &p.r, 4) != 0) return false;
+    }
+    const RasterVertex& tl = *cornerAt[0][0];
+    const RasterVertex& tr = *cornerAt[1][0];
+    const RasterVertex& bl = *cornerAt[0][1];
+    const RasterVertex& br = *cornerAt[1][1];
+    if (tl.u != bl.u || tr.u != br.u || tl.v != tr.v || bl.v != br.v) return false;
+    out = AlignedRect{left, top, right, bottom, tl.u, tr.u, tl.v, bl.v, {p.r, p.g, p.b, p.a}};
+    return true;
+}
+
+// First pixel whose centre lies at or after an edge: how triangles cover.
+inline int firstCovered(float edge)
+{
+    return int(std::ceil(edge - 0.5f));
+}
+
+bool isWhole(float value, int& whole)
+{
+    const float rounded = std::round(value);
+    if (std::fabs(value - rounded) > 1e-3f || std::fabs(rounded) > raster::kMaxCoordinate) return false;
+    whole = int(rounded);
+    return true;
+}
+
+} // namespace
+
+// The SDL renderer owns nothing of ours; the surface belongs to the window.
 Renderer::~Renderer() = default;
 
 void Renderer::setSDLRenderer(SDL_Renderer* renderer)
 {
-    if (renderer != _sdl) {
-        _scratch = nullptr;
-        _scratchWidth = _scratchHeight = 0;
-    }
+    if (renderer != _sdl) setSoftwareTarget(nullptr);
     _sdl = renderer;
     _clips.clear();
     _savedTargets.clear();
     _clipEmpty = false;
     applyClip();
+}
+
+void Renderer::setSoftwareTarget(SDL_Surface* surface)
+{
+    RasterTarget target;
+    if (!surface || !RasterTarget::describe(surface, target)) target = RasterTarget();
+    if (target.pixels != _software.pixels) _quadCache.clear();
+    _software = target;
+}
+
+bool Renderer::drawsInSoftware() const
+{
+    return _software.pixels && gFastPath && _savedTargets.empty();
+}
+
+void Renderer::endFrame()
+{
+    _quadCache.endFrame();
 }
 
 void Renderer::setViewport(float scaleX, float scaleY, float offsetX, float offsetY, int windowWidth, int windowHeight)
@@ -143,6 +227,13 @@ Vec2 Renderer::windowToDesign(const Vec2& window) const
 void Renderer::clear(const Color4B& color)
 {
     if (!_sdl) return;
+    if (drawsInSoftware()) {
+        SDL_RenderFlush(_sdl); // nothing SDL still holds may land after our pixels
+        const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
+        raster::fillRect(_software, _software.bounds(), 0, 0, _software.width, _software.height, rgba,
+                         RasterBlend::Replace);
+        return;
+    }
     SDL_SetRenderDrawColor(_sdl, color.r, color.g, color.b, color.a);
     SDL_RenderClear(_sdl);
 }
@@ -152,6 +243,16 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
 {
     if (!_sdl || !vertices || vertexCount <= 0) return;
     if (_clipEmpty) return; // fully clipped away
+    if (indices) {
+        for (int i = 0; i < indexCount; ++i) {
+            if (indices[i] < 0 || indices[i] >= vertexCount) return;
+        }
+    }
+    if (texture && !texture->isValid()) return;
+    if (drawsInSoftware()) {
+        if (drawSoftware(texture, vertices, vertexCount, indices, indexCount, blend)) ++_drawCalls;
+        return;
+    }
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
         sdlTexture = texture->getSDLTexture(_sdl);
@@ -169,51 +270,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         converted[i].color = SDL_Color{v.colors.r, v.colors.g, v.colors.b, v.colors.a};
         converted[i].tex_coord = SDL_FPoint{v.texCoords.u, v.texCoords.v};
     }
-    if (indices) {
-        for (int i = 0; i < indexCount; ++i) {
-            if (indices[i] < 0 || indices[i] >= vertexCount) return;
-        }
-    }
-    bool drawn = false;
-    if (indices && !sdlTexture && gFastPath && indexCount == 6) {
-        // An opaque colour rectangle: "over" equals a plain fill, which SDL does
-        // many times faster than a blended one.
-        Quad quad;
-        SDL_BlendMode mode = sdlBlendMode(blend);
-        if ((mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && findQuad(converted.data(), indices, 0, 0, quad)
-            && quad.color.a == 255) {
-            SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(_sdl, quad.color.r, quad.color.g, quad.color.b, 255);
-            if (SDL_RenderFillRectF(_sdl, &quad.dst) == 0) {
-                ++_drawCalls;
-                ++_rectCopies;
-            }
-            return;
-        }
-    }
-    if (indices && sdlTexture && gFastPath && indexCount % 6 == 0) {
-        // Rectangles go out as copies, everything else batched as triangles, in order.
-        _pending.clear();
-        for (int i = 0; i < indexCount; i += 6) {
-            Quad quad;
-            if (!findQuad(converted.data(), indices + i, texture->getPixelsWide(), texture->getPixelsHigh(), quad)) {
-                _pending.insert(_pending.end(), indices + i, indices + i + 6);
-                continue;
-            }
-            if (!_pending.empty()) {
-                drawn |= drawGeometry(sdlTexture, vertexCount, _pending.data(), int(_pending.size()));
-                _pending.clear();
-            }
-            if (copyQuad(texture, sdlTexture, quad, int(sdlBlendMode(blend)))) {
-                drawn = true;
-                ++_rectCopies;
-            }
-        }
-        if (!_pending.empty()) drawn |= drawGeometry(sdlTexture, vertexCount, _pending.data(), int(_pending.size()));
-    } else {
-        drawn = drawGeometry(sdlTexture, vertexCount, indices, indices ? indexCount : 0);
-    }
-    if (drawn) ++_drawCalls;
+    if (drawGeometry(sdlTexture, vertexCount, indices, indices ? indexCount : 0)) ++_drawCalls;
 }
 
 bool Renderer::drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int* indices, int indexCount)
@@ -227,137 +284,95 @@ bool Renderer::drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int*
     return SDL_RenderGeometry(_sdl, sdlTexture, converted.data(), vertexCount, indices, indices ? indexCount : 0) == 0;
 }
 
-bool Renderer::findQuad(const SDL_Vertex* v, const int* six, int textureWidth, int textureHeight, Quad& quad)
+bool Renderer::drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                            int indexCount, const BlendFunc& blend)
 {
-    // Two triangles sharing two opposite corners of the rectangle.
-    const int* a = six;
-    const int* b = six + 3;
-    int shared[2] = {-1, -1}, sharedCount = 0, onlyA = -1, onlyB = -1;
-    for (int j = 0; j < 3; ++j) {
-        if (a[j] == b[0] || a[j] == b[1] || a[j] == b[2]) {
-            if (sharedCount < 2) shared[sharedCount] = a[j];
-            ++sharedCount;
-        } else {
-            onlyA = a[j];
+    // The caller has checked the indices and the texture.
+    _rasterVertices.resize(size_t(vertexCount));
+    const float texelsWide = texture ? float(texture->getPixelsWide()) : 0.f;
+    const float texelsHigh = texture ? float(texture->getPixelsHigh()) : 0.f;
+    for (int i = 0; i < vertexCount; ++i) {
+        const V2F_C4B_T2F& v = vertices[i];
+        const Vec2 p = designToWindow(v.vertices);
+        RasterVertex& r = _rasterVertices[size_t(i)];
+        r.x = p.x;
+        r.y = p.y;
+        r.u = v.texCoords.u * texelsWide;
+        r.v = v.texCoords.v * texelsHigh;
+        r.r = v.colors.r;
+        r.g = v.colors.g;
+        r.b = v.colors.b;
+        r.a = v.colors.a;
+    }
+    RasterPicture picture;
+    if (texture) {
+        picture = RasterPicture{texture->getPixels(), texture->getPixelsWide(), texture->getPixelsHigh(), texture->isLinear()};
+    }
+    const RasterBlend mode = rasterBlend(blend);
+    const RasterVertex* v = _rasterVertices.data();
+    if (indices && indexCount % 6 == 0) {
+        for (int i = 0; i < indexCount; i += 6) drawSoftwareGroup(texture, texture ? &picture : nullptr, indices + i, mode);
+    } else if (indices) {
+        for (int i = 0; i + 2 < indexCount; i += 3) {
+            raster::triangle(_software, _clipPixels, v[indices[i]], v[indices[i + 1]], v[indices[i + 2]],
+                             texture ? &picture : nullptr, mode);
+        }
+    } else {
+        for (int i = 0; i + 2 < vertexCount; i += 3) {
+            raster::triangle(_software, _clipPixels, v[i], v[i + 1], v[i + 2], texture ? &picture : nullptr, mode);
         }
     }
-    if (sharedCount != 2 || onlyA < 0 || shared[0] == shared[1]) return false;
-    for (int j = 0; j < 3; ++j) {
-        if (b[j] != shared[0] && b[j] != shared[1]) onlyB = b[j];
-    }
-    if (onlyB < 0 || onlyB == onlyA) return false;
-    const SDL_Vertex& p = v[shared[0]];
-    const SDL_Vertex& r = v[shared[1]];
-    float x0 = p.position.x, y0 = p.position.y, x1 = r.position.x, y1 = r.position.y;
-    if (x0 == x1 || y0 == y1) return false;
-    auto at = [](const SDL_Vertex& w, float x, float y) { return w.position.x == x && w.position.y == y; };
-    const SDL_Vertex* x0y1 = nullptr;
-    const SDL_Vertex* x1y0 = nullptr;
-    if (at(v[onlyA], x0, y1) && at(v[onlyB], x1, y0)) {
-        x0y1 = &v[onlyA];
-        x1y0 = &v[onlyB];
-    } else if (at(v[onlyA], x1, y0) && at(v[onlyB], x0, y1)) {
-        x1y0 = &v[onlyA];
-        x0y1 = &v[onlyB];
-    } else {
-        return false;
-    }
-    auto sameColor = [](const SDL_Color& c, const SDL_Color& d) { return c.r == d.r && c.g == d.g && c.b == d.b && c.a == d.a; };
-    if (!sameColor(p.color, r.color) || !sameColor(p.color, x0y1->color) || !sameColor(p.color, x1y0->color)) return false;
-    quad.color = p.color;
-    float left = std::min(x0, x1), top = std::min(y0, y1);
-    quad.dst = SDL_FRect{left, top, std::max(x0, x1) - left, std::max(y0, y1) - top};
-    if (textureWidth <= 0 || textureHeight <= 0) {
-        quad.src = SDL_Rect{0, 0, 0, 0};
-        quad.flip = 0;
-        return true; // a colour fill
-    }
-    // The texture follows the window axes: u changes only along x, v only along y.
-    float u0 = p.tex_coord.x, v0 = p.tex_coord.y, u1 = r.tex_coord.x, v1 = r.tex_coord.y;
-    if (x0y1->tex_coord.x != u0 || x0y1->tex_coord.y != v1 || x1y0->tex_coord.x != u1 || x1y0->tex_coord.y != v0) {
-        return false;
-    }
-    // A copy reads whole texels inside the texture; anything else stays with triangles.
-    int texel[4];
-    const float edges[4] = {u0 * float(textureWidth), u1 * float(textureWidth), v0 * float(textureHeight), v1 * float(textureHeight)};
-    const int limits[4] = {textureWidth, textureWidth, textureHeight, textureHeight};
-    for (int k = 0; k < 4; ++k) {
-        float rounded = std::round(edges[k]);
-        if (std::fabs(edges[k] - rounded) > 1e-3f || rounded < 0 || rounded > float(limits[k])) return false;
-        texel[k] = int(rounded);
-    }
-    if (texel[0] == texel[1] || texel[2] == texel[3]) return false;
-    int uLeft = x0 < x1 ? texel[0] : texel[1], uRight = x0 < x1 ? texel[1] : texel[0];
-    int vTop = y0 < y1 ? texel[2] : texel[3], vBottom = y0 < y1 ? texel[3] : texel[2];
-    quad.flip = (uLeft > uRight ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
-    quad.src = SDL_Rect{std::min(uLeft, uRight), std::min(vTop, vBottom), std::abs(uRight - uLeft), std::abs(vBottom - vTop)};
     return true;
 }
 
-bool Renderer::copyQuad(const Texture2D* texture, SDL_Texture* sdlTexture, const Quad& quad, int blendMode)
+void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* picture, const int* six, RasterBlend mode)
 {
-    const SDL_Color c = quad.color;
-    SDL_Texture* from = sdlTexture;
-    SDL_Rect src = quad.src;
-    bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
-    if (modulated) {
-        // Tint and opacity baked into a copy of the texels: the blit then takes
-        // SDL's plain alpha path instead of its per-pixel slow path.
-        SDL_Texture* scratch = tintedScratch(src.w, src.h);
-        void* locked = nullptr;
-        int pitch = 0;
-        SDL_Rect area{0, 0, src.w, src.h};
-        if (scratch && SDL_LockTexture(scratch, &area, &locked, &pitch) == 0) {
-            const uint8_t(&table)[4][256] = modulationTable(c);
-            const uint8_t* r = table[0];
-            const uint8_t* g = table[1];
-            const uint8_t* b = table[2];
-            const uint8_t* a = table[3];
-            const unsigned char* pixels = texture->getPixels();
-            const size_t stride = size_t(texture->getPixelsWide()) * 4;
-            for (int y = 0; y < src.h; ++y) {
-                const unsigned char* in = pixels + size_t(src.y + y) * stride + size_t(src.x) * 4;
-                unsigned char* out = static_cast<unsigned char*>(locked) + size_t(y) * size_t(pitch);
-                for (int x = 0; x < src.w; ++x, in += 4, out += 4) {
-                    // One 32-bit store per texel (byte order as in memory: R, G, B, A).
-                    const unsigned char texel[4] = {r[in[0]], g[in[1]], b[in[2]], a[in[3]]};
-                    std::memcpy(out, texel, 4);
-                }
-            }
-            SDL_UnlockTexture(scratch);
-            SDL_ScaleMode scale = SDL_ScaleModeLinear;
-            SDL_GetTextureScaleMode(sdlTexture, &scale);
-            SDL_SetTextureScaleMode(scratch, scale);
-            SDL_SetTextureBlendMode(scratch, SDL_BlendMode(blendMode));
-            from = scratch;
-            src = area;
-            modulated = false;
+    const RasterVertex* v = _rasterVertices.data();
+    QuadCorners corners;
+    if (!quadCorners(six, corners)) {
+        raster::triangle(_software, _clipPixels, v[six[0]], v[six[1]], v[six[2]], picture, mode);
+        raster::triangle(_software, _clipPixels, v[six[3]], v[six[4]], v[six[5]], picture, mode);
+        return;
+    }
+    // An axis-aligned rectangle covers the same pixels as its two triangles.
+    AlignedRect rect;
+    const bool aligned = alignedRect(v, corners, rect);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (aligned) {
+        x0 = firstCovered(rect.left);
+        x1 = firstCovered(rect.right);
+        y0 = firstCovered(rect.top);
+        y1 = firstCovered(rect.bottom);
+        if (!picture) {
+            raster::fillRect(_software, _clipPixels, x0, y0, x1 - x0, y1 - y0, rect.rgba, mode);
+            ++_rasterQuads;
+            return;
         }
     }
-    if (from == sdlTexture) {
-        SDL_SetTextureColorMod(sdlTexture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(sdlTexture, c.a);
+    // One texel per pixel: a copy picks exactly the texels the triangles would.
+    int uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+    const bool oneToOne = aligned && isWhole(rect.uLeft, uLeft) && isWhole(rect.uRight, uRight) && isWhole(rect.vTop, vTop)
+        && isWhole(rect.vBottom, vBottom) && std::abs(uRight - uLeft) == x1 - x0 && std::abs(vBottom - vTop) == y1 - y0
+        && std::fabs(rect.right - rect.left - float(x1 - x0)) < 1e-3f && std::fabs(rect.bottom - rect.top - float(y1 - y0)) < 1e-3f;
+    // Small copies (glyphs) cost less than looking them up.
+    const bool worthKeeping = !oneToOne || (x1 - x0) * (y1 - y0) >= 256;
+    if (mode != RasterBlend::Replace && worthKeeping && splitsCleanly(v, corners)) {
+        const RasterVertex* ordered[6] = {&v[six[0]], &v[six[1]], &v[six[2]], &v[six[3]], &v[six[4]], &v[six[5]]};
+        int ox = 0, oy = 0;
+        if (const QuadRasterCache::Image* image = _quadCache.find(texture->contentId() * 2 + (picture->linear ? 1 : 0), ordered, *picture, _software, ox, oy)) {
+            raster::composite(_software, _clipPixels, image->pixels.data(), image->width, image->height, ox, oy, mode);
+            ++_rasterQuads;
+            return;
+        }
     }
-    // The software renderer's Ex variant goes through a slower blit even unflipped.
-    bool ok = quad.flip == 0 ? SDL_RenderCopyF(_sdl, from, &src, &quad.dst) == 0
-                             : SDL_RenderCopyExF(_sdl, from, &src, &quad.dst, 0, nullptr, SDL_RendererFlip(quad.flip)) == 0;
-    if (modulated) {
-        // Triangles take their colour from the vertices; leave no modulation behind.
-        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(sdlTexture, 255);
+    if (oneToOne) {
+        raster::copy(_software, _clipPixels, *picture, std::min(uLeft, uRight), std::min(vTop, vBottom), x1 - x0, y1 - y0,
+                     x0, y0, uLeft > uRight, vTop > vBottom, rect.rgba, mode);
+        ++_rasterQuads;
+        return;
     }
-    return ok;
-}
-
-SDL_Texture* Renderer::tintedScratch(int width, int height)
-{
-    if (_scratch && width <= _scratchWidth && height <= _scratchHeight) return _scratch;
-    if (_scratch) SDL_DestroyTexture(_scratch);
-    _scratchWidth = std::max(width, _scratchWidth);
-    _scratchHeight = std::max(height, _scratchHeight);
-    _scratch = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, _scratchWidth, _scratchHeight);
-    if (!_scratch) _scratchWidth = _scratchHeight = 0;
-    return _scratch;
+    raster::triangle(_software, _clipPixels, v[six[0]], v[six[1]], v[six[2]], picture, mode);
+    raster::triangle(_software, _clipPixels, v[six[3]], v[six[4]], v[six[5]], picture, mode);
 }
 
 void Renderer::setFastPathEnabled(bool enabled)
@@ -425,14 +440,14 @@ Rect Renderer::currentClip() const
 
 void Renderer::applyClip()
 {
-    if (!_sdl) return;
     // Letterbox bars are never drawn on: the design area is the outermost clip.
     int bx = std::max(0, int(std::lround(_offsetX))), by = std::max(0, int(std::lround(_offsetY)));
     SDL_Rect area{bx, by, std::max(0, _windowWidth - 2 * bx), std::max(0, _windowHeight - 2 * by)};
     bool barsShown = bx > 0 || by > 0;
     _clipEmpty = false;
     if (_clips.empty()) {
-        SDL_RenderSetClipRect(_sdl, barsShown ? &area : nullptr);
+        _clipPixels = RasterClip{area.x, area.y, area.x + area.w, area.y + area.h};
+        if (_sdl) SDL_RenderSetClipRect(_sdl, barsShown ? &area : nullptr);
         return;
     }
     const Rect& r = _clips.back();
@@ -442,12 +457,13 @@ void Renderer::applyClip()
     int x0 = std::max(int(std::lround(a.x)), area.x), y0 = std::max(int(std::lround(a.y)), area.y);
     int x1 = std::min(int(std::lround(b.x)), area.x + area.w), y1 = std::min(int(std::lround(b.y)), area.y + area.h);
     SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    _clipPixels = RasterClip{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
     if (clip.w == 0 || clip.h == 0) {
         // SDL would take an empty rectangle as "no clipping"; drawTriangles skips instead.
         _clipEmpty = true;
         return;
     }
-    SDL_RenderSetClipRect(_sdl, &clip);
+    if (_sdl) SDL_RenderSetClipRect(_sdl, &clip);
 }
 
 } // namespace cocos2d

@@ -1,14 +1,19 @@
 #pragma once
-// Draws textured triangles through SDL_RenderGeometry. Positions arrive in
-// design coordinates (origin bottom-left, y up); the renderer maps them to
-// window pixels through the letterbox viewport. Works the same on an
-// accelerated renderer and on the software renderer used by tests.
+// Draws textured triangles. Positions arrive in design coordinates (origin
+// bottom-left, y up); the renderer maps them to window pixels through the
+// letterbox viewport. With an accelerated SDL renderer everything goes
+// through SDL_RenderGeometry; when the window is a plain surface (software
+// rendering, and the headless tests) our own rasteriser draws into it, with
+// quads that stand still kept as ready pictures between frames.
 
 #include "engine/base/Types.h"
+#include "engine/renderer/QuadRasterCache.h"
+#include "engine/renderer/SoftwareRaster.h"
 
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -24,6 +29,14 @@ public:
     // The SDL renderer to draw on; the renderer does not own it.
     void setSDLRenderer(SDL_Renderer* renderer);
     SDL_Renderer* getSDLRenderer() const { return _sdl; }
+    // The surface the SDL renderer draws on, when it is a software one: from
+    // then on we draw into it ourselves (render targets still go through
+    // SDL). Null, or a surface of a format we do not handle, leaves all to SDL.
+    void setSoftwareTarget(SDL_Surface* surface);
+    bool drawsInSoftware() const;
+    // Once per frame, after drawing: ages the kept quad pictures.
+    void endFrame();
+    const QuadRasterCache& quadCache() const { return _quadCache; }
 
     // Design space -> window pixels: pixel = design * scale + offset, y flipped
     // against the window height (letterbox bars are outside the viewport).
@@ -56,30 +69,29 @@ public:
     void render() {}
 
     unsigned long long drawCallCount() const { return _drawCalls; }
-    // Quads drawn as rectangle copies (a part of the draw calls above).
-    unsigned long long rectCopyCount() const { return _rectCopies; }
-    void resetStats() { _drawCalls = 0; _rectCopies = 0; }
+    // Quads our rasteriser drew as one-to-one copies, fills or kept pictures
+    // (counted inside the draw calls above).
+    unsigned long long rasterQuadCount() const { return _rasterQuads; }
+    void resetStats() { _drawCalls = 0; _rasterQuads = 0; }
 
-    // Textured quads that are axis-aligned rectangles in the window are drawn
-    // as rectangle copies (on by default); off sends everything through
-    // triangles, so tests can compare both.
+    // Our rasteriser is used where it can be (on by default); off sends
+    // everything through SDL, so tests can compare both.
     static void setFastPathEnabled(bool enabled);
     static bool isFastPathEnabled();
 
 private:
-    struct Quad; // an axis-aligned textured rectangle in window pixels
-
     void applyClip();
-    static bool findQuad(const SDL_Vertex* vertices, const int* six, int textureWidth, int textureHeight, Quad& quad);
-    bool copyQuad(const Texture2D* texture, SDL_Texture* sdlTexture, const Quad& quad, int blendMode);
     bool drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int* indices, int indexCount);
-    SDL_Texture* tintedScratch(int width, int height);
+    bool drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount, const BlendFunc& blend);
+    void drawSoftwareGroup(Texture2D* texture, const RasterPicture* picture, const int* six, RasterBlend blend);
 
     SDL_Renderer* _sdl = nullptr;
     float _scaleX = 1, _scaleY = 1, _offsetX = 0, _offsetY = 0;
     int _windowWidth = 0, _windowHeight = 0;
     std::vector<Rect> _clips;
     bool _clipEmpty = false; // the current clip covers no window pixel
+    RasterClip _clipPixels;  // the current clip (or the design area) in window pixels
+    RasterTarget _software;  // pixels null: SDL draws everything
 
     struct SavedTarget {
         SDL_Texture* target;
@@ -89,12 +101,9 @@ private:
     };
     std::vector<SavedTarget> _savedTargets;
     unsigned long long _drawCalls = 0;
-    unsigned long long _rectCopies = 0;
-    // Reused for tinted or translucent copies: SDL's software blitters are
-    // several times slower with colour/alpha modulation than without.
-    SDL_Texture* _scratch = nullptr;
-    int _scratchWidth = 0, _scratchHeight = 0;
-    std::vector<int> _pending; // triangles waiting for one geometry call
+    unsigned long long _rasterQuads = 0;
+    std::vector<RasterVertex> _rasterVertices;
+    QuadRasterCache _quadCache;
 };
 
 } // namespace cocos2d

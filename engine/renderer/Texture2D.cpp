@@ -18,6 +18,12 @@ std::unordered_set<Texture2D*>& liveTextures()
     return textures;
 }
 
+unsigned long long nextContentId()
+{
+    static unsigned long long last = 0; // UI thread only, like textures themselves
+    return ++last;
+}
+
 } // namespace
 
 Texture2D::Texture2D()
@@ -45,6 +51,7 @@ bool Texture2D::initWithData(const unsigned char* pixels, int width, int height)
     _pixels.assign(pixels, pixels + size_t(width) * height * 4);
     _width = width;
     _height = height;
+    _contentId = nextContentId();
     dropSDLTexture();
     CC_SAFE_RELEASE_NULL(_grey);
     CC_SAFE_RELEASE_NULL(_outline);
@@ -57,6 +64,7 @@ bool Texture2D::updateWithData(const unsigned char* pixels, int x, int y, int wi
     for (int row = 0; row < height; ++row) {
         std::memcpy(&_pixels[(size_t(y + row) * _width + x) * 4], pixels + size_t(row) * width * 4, size_t(width) * 4);
     }
+    _contentId = nextContentId();
     if (_texture) {
         SDL_Rect area{x, y, width, height};
         if (SDL_UpdateTexture(_texture, &area, pixels, width * 4) != 0) dropSDLTexture();

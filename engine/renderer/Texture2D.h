@@ -40,11 +40,15 @@ public:
     bool isValid() const { return _width > 0 && _height > 0; }
 
     const unsigned char* getPixels() const { return _pixels.data(); }
+    // Changes whenever the pixels change and is never reused by another
+    // texture, so pictures derived from this one can be cached by it.
+    unsigned long long contentId() const { return _contentId; }
     Color4B pixelAt(int x, int y) const; // transparent outside the picture
 
     // Linear (default) or nearest filtering when scaled.
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
+    bool isLinear() const { return _linear; }
 
     // The SDL texture for this renderer, made on first use; null on failure.
     SDL_Texture* getSDLTexture(SDL_Renderer* renderer);
@@ -66,6 +70,7 @@ private:
     int _width = 0;
     int _height = 0;
     bool _linear = true;
+    unsigned long long _contentId = 0;
     SDL_Renderer* _owner = nullptr;
     SDL_Texture* _texture = nullptr;
     Texture2D* _grey = nullptr;

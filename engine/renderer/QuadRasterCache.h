@@ -1,0 +1,73 @@
+#pragma once
+// Pictures of scaled, rotated or tinted quads kept from one frame to the
+// next. Resampling a picture costs several times more than putting an
+// already resampled one on screen, and most of a 2D scene stands still, so
+// a quad seen again is drawn once into a premultiplied image and afterwards
+// only composited. Images are keyed by the quad's shape relative to its
+// whole-pixel origin, its texture coordinates, colours and the texture's
+// content id: a quad that merely moves by whole pixels reuses its image, and
+// a texture whose pixels change never matches its old images.
+//
+// A quad is cached on its second sighting (a quad that changes every frame,
+// like a fade, never is); images unused for a while, or beyond the memory
+// budget, are dropped at the end of a frame.
+
+#include "engine/renderer/SoftwareRaster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace cocos2d {
+
+class QuadRasterCache {
+public:
+    struct Image {
+        std::vector<uint8_t> pixels; // premultiplied, in the screen's layout
+        int width = 0, height = 0;
+        unsigned long long lastFrame = 0;
+    };
+
+    // The image of the two triangles (a, b, c) and (d, e, f) of one picture,
+    // or null when it is not worth keeping (yet). origin: the window pixel
+    // of the image's top-left corner.
+    // Images are made in the pixel layout of screen. pictureId names the
+    // picture's pixels and filtering (a texture's content id and filter).
+    const Image* find(unsigned long long pictureId, const RasterVertex* const six[6], const RasterPicture& picture,
+                      const RasterTarget& screen, int& originX, int& originY);
+    void endFrame();
+    void clear();
+
+    size_t bytes() const { return _bytes; }
+    size_t size() const { return _images.size(); }
+    void setBudget(size_t bytes) { _budget = bytes; }
+
+    // Larger quads are drawn directly: their images would crowd the budget.
+    static constexpr int kMaxPixels = 1024 * 1024;
+    // Frames an image may go unused before it is dropped.
+    static constexpr unsigned long long kKeepFrames = 50;
+
+private:
+    struct Key {
+        unsigned long long content;
+        float position[12]; // relative to the image origin
+        float texel[12];
+        uint8_t color[24];
+        bool operator==(const Key& o) const;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+
+    void evict(size_t target);
+
+    std::unordered_map<Key, Image, KeyHash> _images;
+    std::unordered_set<size_t> _seenNow, _seenBefore; // hashes of uncached quads
+    size_t _bytes = 0;
+    size_t _budget = size_t(64) << 20;
+    unsigned long long _frame = 1;
+};
+
+} // namespace cocos2d

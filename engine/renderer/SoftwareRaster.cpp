@@ -1,0 +1,564 @@
+#include "engine/renderer/SoftwareRaster.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace cocos2d {
+
+bool RasterTarget::describe(SDL_Surface* surface, RasterTarget& out)
+{
+    if (!surface || !surface->pixels || !surface->format) return false;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss) return false;
+    if (f->Rshift % 8 || f->Gshift % 8 || f->Bshift % 8 || f->Ashift % 8) return false;
+    out = RasterTarget();
+    out.pixels = static_cast<uint8_t*>(surface->pixels);
+    out.pitch = surface->pitch;
+    out.width = surface->w;
+    out.height = surface->h;
+    out.shiftR = f->Rshift;
+    out.shiftG = f->Gshift;
+    out.shiftB = f->Bshift;
+    out.hasAlpha = f->Amask == 0xffu << f->Ashift;
+    out.shiftA = out.hasAlpha ? f->Ashift : 0;
+    return true;
+}
+
+RasterTarget RasterTarget::premultipliedImage(uint8_t* pixels, int width, int height, const RasterTarget& screen)
+{
+    RasterTarget t;
+    t.shiftR = screen.shiftR;
+    t.shiftG = screen.shiftG;
+    t.shiftB = screen.shiftB;
+    t.shiftA = screen.imageAlphaShift();
+    t.hasAlpha = true;
+    t.pixels = pixels;
+    t.pitch = width * 4;
+    t.width = width;
+    t.height = height;
+    t.premultiplied = true;
+    return t;
+}
+
+namespace raster {
+
+namespace {
+
+// x / 255 for x <= 255 * 255, rounded as the blend equations need.
+inline unsigned div255(unsigned x)
+{
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+inline unsigned mul255(unsigned a, unsigned b)
+{
+    return div255(a * b);
+}
+
+// Channel positions known at compile time for the layouts we meet (our
+// RGBA32 surfaces, the XRGB/ARGB window surfaces); any other 32-bit layout
+// takes the run-time variant. Shifts by a variable cost dearly per pixel.
+template <int RS, int GS, int BS, int AS, bool ALPHA>
+struct FixedLayout {
+    explicit FixedLayout(const RasterTarget&) {}
+    static constexpr bool alpha = ALPHA;
+    static uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a)
+    {
+        return r << RS | g << GS | b << BS | (ALPHA ? a << AS : 0u);
+    }
+    static unsigned r(uint32_t p) { return (p >> RS) & 255u; }
+    static unsigned g(uint32_t p) { return (p >> GS) & 255u; }
+    static unsigned b(uint32_t p) { return (p >> BS) & 255u; }
+    static unsigned a(uint32_t p) { return ALPHA ? (p >> AS) & 255u : 255u; }
+};
+
+struct AnyLayout {
+    int rs, gs, bs, as;
+    bool alpha;
+    explicit AnyLayout(const RasterTarget& t) : rs(t.shiftR), gs(t.shiftG), bs(t.shiftB), as(t.shiftA), alpha(t.hasAlpha) {}
+    uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) const
+    {
+        return r << rs | g << gs | b << bs | (alpha ? a << as : 0u);
+    }
+    unsigned r(uint32_t p) const { return (p >> rs) & 255u; }
+    unsigned g(uint32_t p) const { return (p >> gs) & 255u; }
+    unsigned b(uint32_t p) const { return (p >> bs) & 255u; }
+    unsigned a(uint32_t p) const { return alpha ? (p >> as) & 255u : 255u; }
+};
+
+// Each writer puts one straight-alpha source pixel onto one target pixel.
+template <class Layout>
+struct OverWriter : Layout {
+    using Layout::Layout;
+    void put(uint32_t* d, unsigned r, unsigned g, unsigned b, unsigned a) const
+    {
+        if (a == 0) return;
+        if (a == 255) {
+            *d = this->pack(r, g, b, 255);
+            return;
+        }
+        const uint32_t p = *d;
+        const unsigned ia = 255 - a;
+        *d = this->pack(div255(r * a + this->r(p) * ia), div255(g * a + this->g(p) * ia), div255(b * a + this->b(p) * ia),
+                        a + div255(this->a(p) * ia));
+    }
+};
+
+template <class Layout>
+struct AddWriter : Layout {
+    using Layout::Layout;
+    void put(uint32_t* d, unsigned r, unsigned g, unsigned b, unsigned a) const
+    {
+        if (a == 0) return;
+        const uint32_t p = *d;
+        *d = this->pack(std::min(255u, this->r(p) + mul255(r, a)), std::min(255u, this->g(p) + mul255(g, a)),
+                        std::min(255u, this->b(p) + mul255(b, a)), this->a(p));
+    }
+};
+
+template <class Layout>
+struct ReplaceWriter : Layout {
+    using Layout::Layout;
+    void put(uint32_t* d, unsigned r, unsigned g, unsigned b, unsigned a) const { *d = this->pack(r, g, b, a); }
+};
+
+// Cache images: premultiplied, written once per pixel.
+struct PremultipliedWriter : AnyLayout {
+    using AnyLayout::AnyLayout;
+    void put(uint32_t* d, unsigned r, unsigned g, unsigned b, unsigned a) const
+    {
+        *d = pack(mul255(r, a), mul255(g, a), mul255(b, a), a);
+    }
+};
+
+bool littleEndian()
+{
+    const uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// Calls fn with the layout type of the target.
+template <class Fn>
+void withLayout(const RasterTarget& t, Fn&& fn)
+{
+    auto is = [&](int r, int g, int b, int a, bool alpha) {
+        return t.shiftR == r && t.shiftG == g && t.shiftB == b && t.hasAlpha == alpha && (!alpha || t.shiftA == a);
+    };
+    static const bool little = littleEndian();
+    if (little && is(0, 8, 16, 24, true)) {
+        fn(FixedLayout<0, 8, 16, 24, true>(t));
+    } else if (is(16, 8, 0, 24, true)) {
+        fn(FixedLayout<16, 8, 0, 24, true>(t));
+    } else if (is(16, 8, 0, 0, false)) {
+        fn(FixedLayout<16, 8, 0, 0, false>(t));
+    } else {
+        fn(AnyLayout(t));
+    }
+}
+
+template <class Fn>
+void withWriter(const RasterTarget& target, RasterBlend blend, Fn&& fn)
+{
+    if (target.premultiplied) {
+        fn(PremultipliedWriter(target));
+        return;
+    }
+    withLayout(target, [&](const auto& layout) {
+        using Layout = std::decay_t<decltype(layout)>;
+        switch (blend) {
+        case RasterBlend::Add: fn(AddWriter<Layout>(target)); break;
+        case RasterBlend::Replace: fn(ReplaceWriter<Layout>(target)); break;
+        default: fn(OverWriter<Layout>(target)); break;
+        }
+    });
+}
+
+inline uint32_t* rowOf(const RasterTarget& t, int y)
+{
+    return reinterpret_cast<uint32_t*>(t.pixels + size_t(y) * size_t(t.pitch));
+}
+
+RasterClip intersect(const RasterClip& a, const RasterClip& b)
+{
+    return RasterClip{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// channel * modulation / 255 for every channel value. Neighbouring draws
+// usually share a colour, so the last table is kept.
+struct TintTable {
+    uint8_t t[4][256];
+};
+
+const TintTable& tintTable(const uint8_t rgba[4])
+{
+    static thread_local TintTable table;
+    static thread_local uint32_t key = 0;
+    static thread_local bool filled = false;
+    uint32_t k;
+    std::memcpy(&k, rgba, 4);
+    if (!filled || k != key) {
+        for (int c = 0; c < 4; ++c) {
+            for (unsigned v = 0; v < 256; ++v) table.t[c][v] = uint8_t(mul255(v, rgba[c]));
+        }
+        key = k;
+        filled = true;
+    }
+    return table;
+}
+
+bool isWhite(const uint8_t rgba[4])
+{
+    return rgba[0] == 255 && rgba[1] == 255 && rgba[2] == 255 && rgba[3] == 255;
+}
+
+// Floor and ceiling of n / d for d > 0.
+inline int64_t floorDiv(int64_t n, int64_t d)
+{
+    int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+inline int64_t ceilDiv(int64_t n, int64_t d)
+{
+    int64_t q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
+constexpr int kSubBits = 8; // vertex positions snap to 1/256 pixel
+constexpr int64_t kOne = int64_t(1) << kSubBits;
+constexpr int64_t kHalf = kOne / 2;
+
+// Edge P->Q of a triangle whose area is positive: E >= 0 inside. Pixels
+// exactly on the edge belong to it only when it is a top or a left edge.
+struct Edge {
+    int64_t px, py, dx, dy, bias;
+    void set(int64_t ax, int64_t ay, int64_t bx, int64_t by)
+    {
+        px = ax;
+        py = ay;
+        dx = bx - ax;
+        dy = by - ay;
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        bias = topLeft ? 0 : -1;
+    }
+    int64_t at(int64_t x, int64_t y) const { return dx * (y - py) - dy * (x - px); }
+    int64_t stepX() const { return -dy * kOne; }
+};
+
+// Bilinear filtering between the four texels around (u, v), which are kept
+// inside [uMin, uMax] x [vMin, vMax].
+inline void sampleLinear(const RasterPicture& picture, double u, double v, int uMin, int uMax, int vMin, int vMax,
+                         uint8_t out[4])
+{
+    // Texel centres sit at i + 0.5; 1/256 steps between them.
+    const int64_t fu = int64_t((u - 0.5) * 256.0 + 16777216.0) - 16777216, fv = int64_t((v - 0.5) * 256.0 + 16777216.0) - 16777216;
+    const int x0 = int(fu >> 8), y0 = int(fv >> 8);
+    const unsigned wx = unsigned(fu & 255), wy = unsigned(fv & 255);
+    const int xa = std::clamp(x0, uMin, uMax), xb = std::clamp(x0 + 1, uMin, uMax);
+    const int ya = std::clamp(y0, vMin, vMax), yb = std::clamp(y0 + 1, vMin, vMax);
+    const size_t stride = size_t(picture.width) * 4;
+    const uint8_t* top = picture.pixels + size_t(ya) * stride;
+    const uint8_t* bottom = picture.pixels + size_t(yb) * stride;
+    const uint8_t* p00 = top + size_t(xa) * 4;
+    const uint8_t* p10 = top + size_t(xb) * 4;
+    const uint8_t* p01 = bottom + size_t(xa) * 4;
+    const uint8_t* p11 = bottom + size_t(xb) * 4;
+    for (int k = 0; k < 4; ++k) {
+        const unsigned upper = p00[k] * (256 - wx) + p10[k] * wx;
+        const unsigned lower = p01[k] * (256 - wx) + p11[k] * wx;
+        out[k] = uint8_t((upper * (256 - wy) + lower * wy + 32768) >> 16);
+    }
+}
+
+template <class Writer>
+void fillTriangle(const Writer& writer, const RasterTarget& target, const RasterClip& clip, const RasterVertex* v[3],
+                  const RasterPicture* picture)
+{
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = std::llround(double(v[i]->x) * double(kOne));
+        Y[i] = std::llround(double(v[i]->y) * double(kOne));
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        area = -area;
+    }
+    float minX = std::min({v[0]->x, v[1]->x, v[2]->x}), maxX = std::max({v[0]->x, v[1]->x, v[2]->x});
+    float minY = std::min({v[0]->y, v[1]->y, v[2]->y}), maxY = std::max({v[0]->y, v[1]->y, v[2]->y});
+    const int xs = std::max(clip.x0, int(std::floor(minX))), xe = std::min(clip.x1, int(std::ceil(maxX)) + 1);
+    const int ys = std::max(clip.y0, int(std::floor(minY))), ye = std::min(clip.y1, int(std::ceil(maxY)) + 1);
+    if (xs >= xe || ys >= ye) return;
+
+    Edge e[3]; // e[i] is zero on the side opposite vertex i
+    e[0].set(X[1], Y[1], X[2], Y[2]);
+    e[1].set(X[2], Y[2], X[0], Y[0]);
+    e[2].set(X[0], Y[0], X[1], Y[1]);
+
+    // Interpolation: value = v0 + w1 * (v1 - v0) + w2 * (v2 - v0), w = E / area.
+    const double inv = 1.0 / double(area);
+    auto gradient = [&](float a0, float a1, float a2, double& d1, double& d2) {
+        d1 = double(a1 - a0) * inv;
+        d2 = double(a2 - a0) * inv;
+    };
+    double du1 = 0, du2 = 0, dv1 = 0, dv2 = 0;
+    int uMin = 0, uMax = 0, vMin = 0, vMax = 0;
+    if (picture) {
+        gradient(v[0]->u, v[1]->u, v[2]->u, du1, du2);
+        gradient(v[0]->v, v[1]->v, v[2]->v, dv1, dv2);
+        // Texels from inside the box the texture coordinates span.
+        const float eps = 1.f / 512.f;
+        float lo = std::min({v[0]->u, v[1]->u, v[2]->u}), hi = std::max({v[0]->u, v[1]->u, v[2]->u});
+        uMin = std::max(0, int(std::floor(lo + eps)));
+        uMax = std::min(picture->width - 1, std::max(uMin, int(std::ceil(hi - eps)) - 1));
+        lo = std::min({v[0]->v, v[1]->v, v[2]->v});
+        hi = std::max({v[0]->v, v[1]->v, v[2]->v});
+        vMin = std::max(0, int(std::floor(lo + eps)));
+        vMax = std::min(picture->height - 1, std::max(vMin, int(std::ceil(hi - eps)) - 1));
+        uMin = std::min(uMin, uMax);
+        vMin = std::min(vMin, vMax);
+    }
+    const bool flat = std::memcmp(&v[0]->r, &v[1]->r, 4) == 0 && std::memcmp(&v[0]->r, &v[2]->r, 4) == 0;
+    const uint8_t flatColor[4] = {v[0]->r, v[0]->g, v[0]->b, v[0]->a};
+    const bool white = flat && isWhite(flatColor);
+    const TintTable* tint = picture && flat && !white ? &tintTable(flatColor) : nullptr;
+    double dc1[4] = {0, 0, 0, 0}, dc2[4] = {0, 0, 0, 0};
+    if (!flat) {
+        gradient(v[0]->r, v[1]->r, v[2]->r, dc1[0], dc2[0]);
+        gradient(v[0]->g, v[1]->g, v[2]->g, dc1[1], dc2[1]);
+        gradient(v[0]->b, v[1]->b, v[2]->b, dc1[2], dc2[2]);
+        gradient(v[0]->a, v[1]->a, v[2]->a, dc1[3], dc2[3]);
+    }
+    const double base[4] = {double(v[0]->r), double(v[0]->g), double(v[0]->b), double(v[0]->a)};
+    const int64_t step1 = e[1].stepX(), step2 = e[2].stepX();
+
+    for (int y = ys; y < ye; ++y) {
+        const int64_t py = int64_t(y) * kOne + kHalf;
+        const int64_t px = int64_t(xs) * kOne + kHalf;
+        int64_t kMin = 0, kMax = xe - xs - 1;
+        for (const Edge& edge : e) {
+            const int64_t value = edge.at(px, py) + edge.bias;
+            const int64_t step = edge.stepX();
+            if (step > 0) {
+                kMin = std::max(kMin, ceilDiv(-value, step));
+            } else if (step < 0) {
+                kMax = std::min(kMax, floorDiv(value, -step));
+            } else if (value < 0) {
+                kMax = -1;
+            }
+        }
+        if (kMin > kMax) continue;
+        const double w1 = double(e[1].at(px, py) + step1 * kMin), w2 = double(e[2].at(px, py) + step2 * kMin);
+        uint32_t* d = rowOf(target, y) + xs + kMin;
+        uint32_t* end = rowOf(target, y) + xs + kMax + 1;
+        double u = 0, du = 0, tv = 0, dv = 0;
+        if (picture) {
+            u = double(v[0]->u) + w1 * du1 + w2 * du2;
+            du = double(step1) * du1 + double(step2) * du2;
+            tv = double(v[0]->v) + w1 * dv1 + w2 * dv2;
+            dv = double(step1) * dv1 + double(step2) * dv2;
+        }
+        double c[4], dcx[4];
+        if (!flat) {
+            for (int k = 0; k < 4; ++k) {
+                c[k] = base[k] + w1 * dc1[k] + w2 * dc2[k] + 0.5;
+                dcx[k] = double(step1) * dc1[k] + double(step2) * dc2[k];
+            }
+        }
+        for (; d < end; ++d) {
+            unsigned r = flatColor[0], g = flatColor[1], b = flatColor[2], a = flatColor[3];
+            if (!flat) {
+                r = unsigned(std::clamp(c[0], 0.0, 255.0));
+                g = unsigned(std::clamp(c[1], 0.0, 255.0));
+                b = unsigned(std::clamp(c[2], 0.0, 255.0));
+                a = unsigned(std::clamp(c[3], 0.0, 255.0));
+                for (int k = 0; k < 4; ++k) c[k] += dcx[k];
+            }
+            if (picture) {
+                uint8_t filtered[4];
+                const uint8_t* t;
+                if (picture->linear) {
+                    sampleLinear(*picture, u, tv, uMin, uMax, vMin, vMax, filtered);
+                    t = filtered;
+                } else {
+                    const int tx = std::clamp(int(u), uMin, uMax), ty = std::clamp(int(tv), vMin, vMax);
+                    t = picture->pixels + (size_t(ty) * size_t(picture->width) + size_t(tx)) * 4;
+                }
+                u += du;
+                tv += dv;
+                if (white) {
+                    r = t[0], g = t[1], b = t[2], a = t[3];
+                } else if (tint) {
+                    r = tint->t[0][t[0]], g = tint->t[1][t[1]], b = tint->t[2][t[2]], a = tint->t[3][t[3]];
+                } else {
+                    r = mul255(t[0], r), g = mul255(t[1], g), b = mul255(t[2], b), a = mul255(t[3], a);
+                }
+            }
+            writer.put(d, r, g, b, a);
+        }
+    }
+}
+
+// One row of premultiplied pixels over the target: d = s + d * (255 - a) / 255
+// on every byte (the alpha byte included, which gives a + da * (255 - a) / 255).
+void compositeOverRow(const uint32_t* s, uint32_t* d, uint32_t* end, int alphaShift)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xffu << alphaShift));
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i all = _mm_set1_epi32(-1);
+    const __m128i shift = _mm_cvtsi32_si128(alphaShift);
+    for (; end - d >= 4; d += 4, s += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i alpha = _mm_and_si128(src, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+            continue;
+        }
+        __m128i a = _mm_srl_epi32(alpha, shift);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i ia = _mm_xor_si128(a, all);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(ia, zero));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(ia, zero));
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, ones), _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, ones), _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi8(src, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; d < end; ++d, ++s) {
+        const uint32_t p = *s;
+        const unsigned a = (p >> alphaShift) & 255u;
+        if (a == 0) continue;
+        if (a == 255) {
+            *d = p;
+            continue;
+        }
+        const unsigned ia = 255 - a;
+        const uint32_t q = *d;
+        uint32_t out = 0;
+        for (int k = 0; k < 32; k += 8) out |= (((p >> k) & 255u) + div255(((q >> k) & 255u) * ia)) << k;
+        *d = out;
+    }
+}
+
+// Additive: d + s per colour byte, saturating; the target keeps its alpha.
+void compositeAddRow(const uint32_t* s, uint32_t* d, uint32_t* end, uint32_t alphaMask)
+{
+    for (; d < end; ++d, ++s) {
+        const uint32_t p = *s;
+        if ((p & alphaMask) == 0) continue;
+        const uint32_t q = *d;
+        uint32_t out = q & alphaMask;
+        for (int k = 0; k < 32; k += 8) {
+            if ((0xffu << k) == alphaMask) continue;
+            out |= std::min(255u, ((p >> k) & 255u) + ((q >> k) & 255u)) << k;
+        }
+        *d = out;
+    }
+}
+
+bool drawable(const RasterVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v)
+        && std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate;
+}
+
+} // namespace
+
+void fillRect(const RasterTarget& target, const RasterClip& clip, int x, int y, int w, int h, const uint8_t rgba[4],
+              RasterBlend blend)
+{
+    const RasterClip area = intersect(intersect(clip, target.bounds()), RasterClip{x, y, x + w, y + h});
+    if (area.empty()) return;
+    if (!target.premultiplied && (blend == RasterBlend::Replace || (blend == RasterBlend::Over && rgba[3] == 255))) {
+        const uint32_t p = AnyLayout(target).pack(rgba[0], rgba[1], rgba[2], rgba[3]);
+        for (int row = area.y0; row < area.y1; ++row) std::fill(rowOf(target, row) + area.x0, rowOf(target, row) + area.x1, p);
+        return;
+    }
+    withWriter(target, blend, [&](const auto& writer) {
+        for (int row = area.y0; row < area.y1; ++row) {
+            uint32_t* d = rowOf(target, row);
+            for (int col = area.x0; col < area.x1; ++col) writer.put(d + col, rgba[0], rgba[1], rgba[2], rgba[3]);
+        }
+    });
+}
+
+void copy(const RasterTarget& target, const RasterClip& clip, const RasterPicture& picture, int sx, int sy, int w, int h,
+          int dx, int dy, bool flipX, bool flipY, const uint8_t rgba[4], RasterBlend blend)
+{
+    if (!picture.pixels || sx < 0 || sy < 0 || w <= 0 || h <= 0 || sx + w > picture.width || sy + h > picture.height) return;
+    const RasterClip area = intersect(intersect(clip, target.bounds()), RasterClip{dx, dy, dx + w, dy + h});
+    if (area.empty()) return;
+    const bool white = isWhite(rgba);
+    const TintTable* tint = white ? nullptr : &tintTable(rgba);
+    const int step = flipX ? -1 : 1;
+    withWriter(target, blend, [&](const auto& writer) {
+        for (int row = area.y0; row < area.y1; ++row) {
+            const int srcRow = sy + (flipY ? h - 1 - (row - dy) : row - dy);
+            const int firstCol = flipX ? w - 1 - (area.x0 - dx) : area.x0 - dx;
+            const uint8_t* s = picture.pixels + (size_t(srcRow) * size_t(picture.width) + size_t(sx + firstCol)) * 4;
+            uint32_t* d = rowOf(target, row) + area.x0;
+            uint32_t* end = rowOf(target, row) + area.x1;
+            if (white) {
+                for (; d < end; ++d, s += step * 4) writer.put(d, s[0], s[1], s[2], s[3]);
+            } else {
+                for (; d < end; ++d, s += step * 4) {
+                    writer.put(d, tint->t[0][s[0]], tint->t[1][s[1]], tint->t[2][s[2]], tint->t[3][s[3]]);
+                }
+            }
+        }
+    });
+}
+
+void triangle(const RasterTarget& target, const RasterClip& clip, const RasterVertex& a, const RasterVertex& b,
+              const RasterVertex& c, const RasterPicture* picture, RasterBlend blend)
+{
+    if (!drawable(a) || !drawable(b) || !drawable(c)) return;
+    if (picture && (!picture->pixels || picture->width <= 0 || picture->height <= 0)) return;
+    const RasterClip area = intersect(clip, target.bounds());
+    if (area.empty()) return;
+    const RasterVertex* v[3] = {&a, &b, &c};
+    withWriter(target, blend, [&](const auto& writer) { fillTriangle(writer, target, area, v, picture); });
+}
+
+void composite(const RasterTarget& target, const RasterClip& clip, const uint8_t* image, int w, int h, int dx, int dy,
+               RasterBlend blend)
+{
+    if (!image || w <= 0 || h <= 0 || target.premultiplied) return;
+    const RasterClip area = intersect(intersect(clip, target.bounds()), RasterClip{dx, dy, dx + w, dy + h});
+    if (area.empty()) return;
+    // The image is in the target's layout, so every byte blends alike.
+    const int alphaShift = target.imageAlphaShift();
+    const uint32_t alphaMask = 0xffu << alphaShift;
+    for (int row = area.y0; row < area.y1; ++row) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(image) + size_t(row - dy) * size_t(w) + size_t(area.x0 - dx);
+        uint32_t* d = rowOf(target, row) + area.x0;
+        uint32_t* end = rowOf(target, row) + area.x1;
+        if (blend == RasterBlend::Add) {
+            compositeAddRow(s, d, end, alphaMask);
+        } else {
+            compositeOverRow(s, d, end, alphaShift);
+        }
+    }
+}
+
+} // namespace raster
+
+} // namespace cocos2d
