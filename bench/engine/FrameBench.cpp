@@ -3,7 +3,8 @@
 // quarter translucent) plus 200 TrueType labels, one Director frame per
 // iteration. The median of the repetitions is the figure to watch (goal:
 // <= 10 ms). The sprite-only and plain-sprite variants show where the time
-// goes: SDL's software blitters are fast only for unmodulated axis-aligned quads.
+// goes; the turning variant changes every sprite every frame, so no quad
+// picture can be kept and all are resampled: the worst case.
 
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
@@ -51,6 +52,7 @@ struct BusyScene {
     GLViewImpl* view = nullptr;
     Texture2D* atlas = nullptr;
     bool labels = false;
+    std::vector<Sprite*> sprites;
 
     BusyScene(bool withLabels, bool varied)
     {
@@ -76,6 +78,7 @@ struct BusyScene {
                 if (i % 4 == 0) sprite->setOpacity(180);
             }
             scene->addChild(sprite);
+            sprites.push_back(sprite);
         }
         struct stat st {};
         labels = withLabels && stat(kFont, &st) == 0;
@@ -102,11 +105,14 @@ struct BusyScene {
 };
 
 // One iteration = one frame (input, scheduler, visit, draw, present).
-void runFrames(benchmark::State& state, bool withLabels, bool varied = true)
+void runFrames(benchmark::State& state, bool withLabels, bool varied = true, bool turning = false)
 {
     BusyScene scene(withLabels, varied);
     if (withLabels && !scene.labels) state.SetLabel("font missing: sprites only");
     for (auto _ : state) {
+        if (turning) {
+            for (Sprite* sprite : scene.sprites) sprite->setRotation(sprite->getRotation() + 1.f);
+        }
         Director::getInstance()->mainLoop(0.04f);
     }
 }
@@ -116,9 +122,12 @@ void BM_Frame2000Sprites1280x720(benchmark::State& state) { runFrames(state, fal
 // Untinted, opaque, unrotated: the software renderer's blit fast path.
 void BM_Frame2000PlainSprites1280x720(benchmark::State& state) { runFrames(state, false, false); }
 
+void BM_Frame2000TurningSprites200Labels1280x720(benchmark::State& state) { runFrames(state, true, true, true); }
+
 BENCHMARK(BM_Frame2000Sprites200Labels1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame2000Sprites1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame2000PlainSprites1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame2000TurningSprites200Labels1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -23,6 +23,9 @@ const QuadRasterCache::Image* QuadRasterCache::find(unsigned long long pictureId
                                                     const RasterPicture& picture, const RasterTarget& screen,
                                                     int& originX, int& originY)
 {
+    for (int i = 0; i < 6; ++i) {
+        if (!raster::drawable(*six[i])) return nullptr;
+    }
     float minX = six[0]->x, maxX = six[0]->x, minY = six[0]->y, maxY = six[0]->y;
     for (int i = 1; i < 6; ++i) {
         minX = std::min(minX, six[i]->x);

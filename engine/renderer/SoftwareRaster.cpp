@@ -255,28 +255,88 @@ struct Edge {
     int64_t stepX() const { return -dy * kOne; }
 };
 
-// Bilinear filtering between the four texels around (u, v), which are kept
-// inside [uMin, uMax] x [vMin, vMax].
-inline void sampleLinear(const RasterPicture& picture, double u, double v, int uMin, int uMax, int vMin, int vMax,
-                         uint8_t out[4])
+#if defined(__GNUC__)
+#define QP_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define QP_ALWAYS_INLINE inline
+#endif
+
+// Texture positions during a span: texels with 32 fractional bits.
+constexpr int kTexelBits = 32;
+
+inline int64_t toTexelFixed(double texels)
 {
-    // Texel centres sit at i + 0.5; 1/256 steps between them.
-    const int64_t fu = int64_t((u - 0.5) * 256.0 + 16777216.0) - 16777216, fv = int64_t((v - 0.5) * 256.0 + 16777216.0) - 16777216;
-    const int x0 = int(fu >> 8), y0 = int(fv >> 8);
-    const unsigned wx = unsigned(fu & 255), wy = unsigned(fv & 255);
-    const int xa = std::clamp(x0, uMin, uMax), xb = std::clamp(x0 + 1, uMin, uMax);
-    const int ya = std::clamp(y0, vMin, vMax), yb = std::clamp(y0 + 1, vMin, vMax);
-    const size_t stride = size_t(picture.width) * 4;
-    const uint8_t* top = picture.pixels + size_t(ya) * stride;
-    const uint8_t* bottom = picture.pixels + size_t(yb) * stride;
-    const uint8_t* p00 = top + size_t(xa) * 4;
-    const uint8_t* p10 = top + size_t(xb) * 4;
-    const uint8_t* p01 = bottom + size_t(xa) * 4;
-    const uint8_t* p11 = bottom + size_t(xb) * 4;
-    for (int k = 0; k < 4; ++k) {
-        const unsigned upper = p00[k] * (256 - wx) + p10[k] * wx;
-        const unsigned lower = p01[k] * (256 - wx) + p11[k] * wx;
-        out[k] = uint8_t((upper * (256 - wy) + lower * wy + 32768) >> 16);
+    return std::llround(texels * double(int64_t(1) << kTexelBits));
+}
+
+inline uint32_t load32(const uint8_t* p)
+{
+    uint32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+// (x * (256 - w) + y * w) / 256 on all four bytes at once, w in 0..256.
+QP_ALWAYS_INLINE uint32_t lerpBytes(uint32_t x, uint32_t y, unsigned w)
+{
+    const uint32_t rb = (((x & 0xff00ffu) * (256 - w) + (y & 0xff00ffu) * w) >> 8) & 0xff00ffu;
+    const uint32_t ga = (((x >> 8) & 0xff00ffu) * (256 - w) + ((y >> 8) & 0xff00ffu) * w) & 0xff00ff00u;
+    return rb | ga;
+}
+
+// The texels a triangle may read: inside the box its texture coordinates span.
+struct TexelBox {
+    const uint8_t* pixels;
+    size_t stride;
+    int uMin, uMax, vMin, vMax;
+};
+
+// The texel (bytes as in the picture) at fixed-point (u, v): nearest, or
+// bilinear between the four texels whose centres surround it.
+template <bool Linear>
+QP_ALWAYS_INLINE uint32_t fetch(const TexelBox& box, int64_t u, int64_t v)
+{
+    if (!Linear) {
+        const int x = std::clamp(int(u >> kTexelBits), box.uMin, box.uMax);
+        const int y = std::clamp(int(v >> kTexelBits), box.vMin, box.vMax);
+        return load32(box.pixels + size_t(y) * box.stride + size_t(x) * 4);
+    }
+    // Centres sit at i + 0.5; weights in 1/256 steps, rounded (interpolation
+    // may land a hair short of a centre).
+    const int64_t half = int64_t(1) << (kTexelBits - 1), round = int64_t(1) << (kTexelBits - 9);
+    const int64_t su = (u - half + round) >> (kTexelBits - 8), sv = (v - half + round) >> (kTexelBits - 8);
+    const int x0 = int(su >> 8), y0 = int(sv >> 8);
+    const unsigned wx = unsigned(su & 255), wy = unsigned(sv & 255);
+    int xa = x0, xb = x0 + 1, ya = y0, yb = y0 + 1;
+    if (x0 < box.uMin || x0 >= box.uMax) {
+        xa = std::clamp(x0, box.uMin, box.uMax);
+        xb = std::clamp(x0 + 1, box.uMin, box.uMax);
+    }
+    if (y0 < box.vMin || y0 >= box.vMax) {
+        ya = std::clamp(y0, box.vMin, box.vMax);
+        yb = std::clamp(y0 + 1, box.vMin, box.vMax);
+    }
+    const uint8_t* top = box.pixels + size_t(ya) * box.stride;
+    const uint8_t* bottom = box.pixels + size_t(yb) * box.stride;
+    const uint32_t upper = lerpBytes(load32(top + size_t(xa) * 4), load32(top + size_t(xb) * 4), wx);
+    const uint32_t lower = lerpBytes(load32(bottom + size_t(xa) * 4), load32(bottom + size_t(xb) * 4), wx);
+    return lerpBytes(upper, lower, wy);
+}
+
+// A span of one colour over a picture: the common case, kept tight.
+template <bool Linear, class Writer>
+void texturedSpan(const Writer& writer, uint32_t* d, uint32_t* end, const TexelBox& box, int64_t u, int64_t du, int64_t v,
+                  int64_t dv, const TintTable* tint)
+{
+    for (; d < end; ++d, u += du, v += dv) {
+        const uint32_t texel = fetch<Linear>(box, u, v);
+        uint8_t t[4];
+        std::memcpy(t, &texel, 4);
+        if (tint) {
+            writer.put(d, tint->t[0][t[0]], tint->t[1][t[1]], tint->t[2][t[2]], tint->t[3][t[3]]);
+        } else {
+            writer.put(d, t[0], t[1], t[2], t[3]);
+        }
     }
 }
 
@@ -331,10 +391,10 @@ void fillTriangle(const Writer& writer, const RasterTarget& target, const Raster
         uMin = std::min(uMin, uMax);
         vMin = std::min(vMin, vMax);
     }
+    const TexelBox box{picture ? picture->pixels : nullptr, picture ? size_t(picture->width) * 4 : 0, uMin, uMax, vMin, vMax};
     const bool flat = std::memcmp(&v[0]->r, &v[1]->r, 4) == 0 && std::memcmp(&v[0]->r, &v[2]->r, 4) == 0;
     const uint8_t flatColor[4] = {v[0]->r, v[0]->g, v[0]->b, v[0]->a};
-    const bool white = flat && isWhite(flatColor);
-    const TintTable* tint = picture && flat && !white ? &tintTable(flatColor) : nullptr;
+    const TintTable* tint = picture && flat && !isWhite(flatColor) ? &tintTable(flatColor) : nullptr;
     double dc1[4] = {0, 0, 0, 0}, dc2[4] = {0, 0, 0, 0};
     if (!flat) {
         gradient(v[0]->r, v[1]->r, v[2]->r, dc1[0], dc2[0]);
@@ -364,48 +424,42 @@ void fillTriangle(const Writer& writer, const RasterTarget& target, const Raster
         const double w1 = double(e[1].at(px, py) + step1 * kMin), w2 = double(e[2].at(px, py) + step2 * kMin);
         uint32_t* d = rowOf(target, y) + xs + kMin;
         uint32_t* end = rowOf(target, y) + xs + kMax + 1;
-        double u = 0, du = 0, tv = 0, dv = 0;
+        int64_t u = 0, du = 0, tv = 0, dv = 0;
         if (picture) {
-            u = double(v[0]->u) + w1 * du1 + w2 * du2;
-            du = double(step1) * du1 + double(step2) * du2;
-            tv = double(v[0]->v) + w1 * dv1 + w2 * dv2;
-            dv = double(step1) * dv1 + double(step2) * dv2;
+            u = toTexelFixed(double(v[0]->u) + w1 * du1 + w2 * du2);
+            du = toTexelFixed(double(step1) * du1 + double(step2) * du2);
+            tv = toTexelFixed(double(v[0]->v) + w1 * dv1 + w2 * dv2);
+            dv = toTexelFixed(double(step1) * dv1 + double(step2) * dv2);
         }
-        double c[4], dcx[4];
-        if (!flat) {
-            for (int k = 0; k < 4; ++k) {
-                c[k] = base[k] + w1 * dc1[k] + w2 * dc2[k] + 0.5;
-                dcx[k] = double(step1) * dc1[k] + double(step2) * dc2[k];
+        if (flat) {
+            if (!picture) {
+                for (; d < end; ++d) writer.put(d, flatColor[0], flatColor[1], flatColor[2], flatColor[3]);
+            } else if (picture->linear) {
+                texturedSpan<true>(writer, d, end, box, u, du, tv, dv, tint);
+            } else {
+                texturedSpan<false>(writer, d, end, box, u, du, tv, dv, tint);
             }
+            continue;
+        }
+        // Colours that change across the triangle (gradients).
+        double c[4], dcx[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = base[k] + w1 * dc1[k] + w2 * dc2[k] + 0.5;
+            dcx[k] = double(step1) * dc1[k] + double(step2) * dc2[k];
         }
         for (; d < end; ++d) {
-            unsigned r = flatColor[0], g = flatColor[1], b = flatColor[2], a = flatColor[3];
-            if (!flat) {
-                r = unsigned(std::clamp(c[0], 0.0, 255.0));
-                g = unsigned(std::clamp(c[1], 0.0, 255.0));
-                b = unsigned(std::clamp(c[2], 0.0, 255.0));
-                a = unsigned(std::clamp(c[3], 0.0, 255.0));
-                for (int k = 0; k < 4; ++k) c[k] += dcx[k];
-            }
+            unsigned r = unsigned(std::clamp(c[0], 0.0, 255.0));
+            unsigned g = unsigned(std::clamp(c[1], 0.0, 255.0));
+            unsigned b = unsigned(std::clamp(c[2], 0.0, 255.0));
+            unsigned a = unsigned(std::clamp(c[3], 0.0, 255.0));
+            for (int k = 0; k < 4; ++k) c[k] += dcx[k];
             if (picture) {
-                uint8_t filtered[4];
-                const uint8_t* t;
-                if (picture->linear) {
-                    sampleLinear(*picture, u, tv, uMin, uMax, vMin, vMax, filtered);
-                    t = filtered;
-                } else {
-                    const int tx = std::clamp(int(u), uMin, uMax), ty = std::clamp(int(tv), vMin, vMax);
-                    t = picture->pixels + (size_t(ty) * size_t(picture->width) + size_t(tx)) * 4;
-                }
+                const uint32_t texel = picture->linear ? fetch<true>(box, u, tv) : fetch<false>(box, u, tv);
+                uint8_t t[4];
+                std::memcpy(t, &texel, 4);
                 u += du;
                 tv += dv;
-                if (white) {
-                    r = t[0], g = t[1], b = t[2], a = t[3];
-                } else if (tint) {
-                    r = tint->t[0][t[0]], g = tint->t[1][t[1]], b = tint->t[2][t[2]], a = tint->t[3][t[3]];
-                } else {
-                    r = mul255(t[0], r), g = mul255(t[1], g), b = mul255(t[2], b), a = mul255(t[3], a);
-                }
+                r = mul255(t[0], r), g = mul255(t[1], g), b = mul255(t[2], b), a = mul255(t[3], a);
             }
             writer.put(d, r, g, b, a);
         }
@@ -474,13 +528,13 @@ void compositeAddRow(const uint32_t* s, uint32_t* d, uint32_t* end, uint32_t alp
     }
 }
 
+} // namespace
+
 bool drawable(const RasterVertex& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v)
         && std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate;
 }
-
-} // namespace
 
 void fillRect(const RasterTarget& target, const RasterClip& clip, int x, int y, int w, int h, const uint8_t rgba[4],
               RasterBlend blend)

@@ -295,4 +295,34 @@ TEST(FastPath, OurRasteriserMatchesSDL)
     }
 }
 
+// A kept picture never outlives the pixels it was made from.
+TEST(FastPath, ChangedTexturesAreDrawnAnew)
+{
+    EngineHarness engine(1280, 720, 1280, 720);
+    auto* texture = new Texture2D();
+    std::vector<unsigned char> red(16 * 16 * 4), blue(16 * 16 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        const unsigned char r[4] = {230, 20, 20, 255}, b[4] = {20, 20, 230, 255};
+        std::copy(r, r + 4, &red[i]);
+        std::copy(b, b + 4, &blue[i]);
+    }
+    texture->initWithData(red.data(), 16, 16);
+    Scene* scene = Scene::create();
+    Sprite* sp = sprite(texture, Rect(0, 0, 16, 16), 400, 300);
+    sp->setScale(3.5f);
+    sp->setRotation(20);
+    scene->addChild(sp);
+    engine.show(scene);
+    for (int i = 0; i < 3; ++i) engine.step();
+    EXPECT_GT(engine.director()->getRenderer()->quadCache().size(), 0u);
+    EXPECT_EQ(engine.pixelAt(Vec2(400, 300)).r, 230);
+
+    texture->updateWithData(blue.data(), 0, 0, 16, 16);
+    engine.step();
+    EXPECT_EQ(engine.pixelAt(Vec2(400, 300)).b, 230) << "the picture kept from the red pixels was shown";
+    for (int i = 0; i < 3; ++i) engine.step();
+    EXPECT_EQ(engine.pixelAt(Vec2(400, 300)).b, 230);
+    texture->release();
+}
+
 } // namespace

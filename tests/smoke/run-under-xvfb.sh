@@ -48,55 +48,62 @@ for _ in $(seq 1 100); do
 done
 export DISPLAY=":$display"
 
-mkdir -p "$work/appdata"
-APPDATA="$work/appdata" SDL_AUDIODRIVER=dummy "$program" >"$work/program.log" 2>&1 &
-app_pid=$!
+# One run of the program with the given SDL render driver ("" = SDL's choice;
+# "software" = SDL's software renderer, which our own rasteriser draws for).
+run_once() {
+  local driver=$1 name=$2
+  mkdir -p "$work/appdata"
+  env APPDATA="$work/appdata" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} "$program" >"$work/program.log" 2>&1 &
+  app_pid=$!
 
-# Wait until the program has drawn something that is not black.
-shot="$work/display.png"
-drawn=no
-for _ in $(seq 1 60); do
-  sleep 0.5
-  kill -0 "$app_pid" 2>/dev/null || break
-  if xwd -root -silent >"$work/display.xwd" 2>/dev/null && convert "xwd:$work/display.xwd" "png:$shot" 2>/dev/null; then
-    brightest=$(convert "$shot" -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
-    if awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then drawn=yes; break; fi
+  # Wait until the program has drawn something that is not black.
+  shot="$work/display.png"
+  local drawn=no status=""
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    kill -0 "$app_pid" 2>/dev/null || break
+    if xwd -root -silent >"$work/display.xwd" 2>/dev/null && convert "xwd:$work/display.xwd" "png:$shot" 2>/dev/null; then
+      brightest=$(convert "$shot" -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
+      if awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then drawn=yes; break; fi
+    fi
+  done
+
+  if [ "$drawn" != yes ]; then
+    echo "smoke: the program drew nothing visible (render driver '$driver')" >&2
+    cat "$work/program.log" >&2 || true
+    [ -f "$shot" ] && cp "$shot" "$shots/$name-failed.png"
+    exit 1
   fi
-done
+  cp "$shot" "$shots/$name.png"
 
-if [ "$drawn" != yes ]; then
-  echo "smoke: the program drew nothing visible" >&2
-  cat "$work/program.log" >&2 || true
-  [ -f "$shot" ] && cp "$shot" "$shots/smoke-xvfb-failed.png"
-  exit 1
-fi
-cp "$shot" "$shots/smoke-xvfb.png"
-
-# The game window: top-level, preset size, at the origin of the screen.
-if ! xwininfo -root -tree | grep -q " $expected_window "; then
-  echo "smoke: no window of $expected_window; the windows are:" >&2
-  xwininfo -root -tree >&2 || true
-  exit 1
-fi
-
-# End it the way a session manager would; it must leave through its normal exit.
-kill -TERM "$app_pid"
-status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    set +e; wait "$app_pid"; status=$?; set -e
-    break
+  # The game window: top-level, preset size, at the origin of the screen.
+  if ! xwininfo -root -tree | grep -q " $expected_window "; then
+    echo "smoke: no window of $expected_window; the windows are:" >&2
+    xwininfo -root -tree >&2 || true
+    exit 1
   fi
-  sleep 0.1
-done
-if [ -z "$status" ]; then
-  echo "smoke: the program did not end after SIGTERM" >&2
-  exit 1
-fi
-app_pid=""
-if [ "$status" -ne 0 ]; then
-  echo "smoke: the program exited with status $status" >&2
-  cat "$work/program.log" >&2 || true
-  exit 1
-fi
-echo "smoke: ok (screenshot $shots/smoke-xvfb.png)"
+
+  # End it the way a session manager would; it must leave through its normal exit.
+  kill -TERM "$app_pid"
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      set +e; wait "$app_pid"; status=$?; set -e
+      break
+    fi
+    sleep 0.1
+  done
+  if [ -z "$status" ]; then
+    echo "smoke: the program did not end after SIGTERM" >&2
+    exit 1
+  fi
+  app_pid=""
+  if [ "$status" -ne 0 ]; then
+    echo "smoke: the program exited with status $status" >&2
+    cat "$work/program.log" >&2 || true
+    exit 1
+  fi
+}
+
+run_once "" smoke-xvfb
+run_once software smoke-xvfb-software
+echo "smoke: ok (screenshots $shots/smoke-xvfb*.png)"

@@ -1,0 +1,124 @@
+// Keeping quad pictures: what is kept, what is shared, what is dropped.
+
+#include "engine/renderer/QuadRasterCache.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace cocos2d;
+
+namespace {
+
+struct Quad {
+    RasterVertex v[4];
+    const RasterVertex* six[6];
+
+    // A w x h picture at (x, y), texels (0,0)-(8,8).
+    Quad(float x, float y, float w, float h)
+    {
+        const float corners[4][4] = {{x, y, 0, 0}, {x + w, y, 8, 0}, {x + w, y + h, 8, 8}, {x, y + h, 0, 8}};
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = corners[i][0];
+            v[i].y = corners[i][1];
+            v[i].u = corners[i][2];
+            v[i].v = corners[i][3];
+        }
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i) six[i] = &v[order[i]];
+    }
+};
+
+class QuadRasterCacheTest : public testing::Test {
+protected:
+    std::vector<uint8_t> texels = std::vector<uint8_t>(8 * 8 * 4, 200);
+    RasterPicture picture{texels.data(), 8, 8, true};
+    RasterTarget screen; // RGBA32 layout; never drawn on here
+    int ox = 0, oy = 0;
+
+    const QuadRasterCache::Image* find(QuadRasterCache& cache, const Quad& q, unsigned long long id = 1)
+    {
+        return cache.find(id, q.six, picture, screen, ox, oy);
+    }
+};
+
+TEST_F(QuadRasterCacheTest, KeptFromTheSecondSightingAndSharedAcrossWholePixelMoves)
+{
+    QuadRasterCache cache;
+    Quad q(10.25f, 20.5f, 13.5f, 7.75f);
+    EXPECT_EQ(find(cache, q), nullptr);
+    const QuadRasterCache::Image* image = find(cache, q);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ox, 10);
+    EXPECT_EQ(oy, 20);
+    EXPECT_EQ(image->width, 14);  // 10.25 .. 23.75
+    EXPECT_EQ(image->height, 9);  // 20.5 .. 28.25
+    // The same quad 7 pixels right and 3 down: the same picture, elsewhere.
+    Quad moved(17.25f, 23.5f, 13.5f, 7.75f);
+    EXPECT_EQ(find(cache, moved), image);
+    EXPECT_EQ(ox, 17);
+    EXPECT_EQ(oy, 23);
+    // Half a pixel further is a different picture; so is another texture or version.
+    Quad shifted(17.75f, 23.5f, 13.5f, 7.75f);
+    EXPECT_EQ(find(cache, shifted), nullptr);
+    EXPECT_EQ(find(cache, q, 2), nullptr);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST_F(QuadRasterCacheTest, SightingsCountAcrossOneFrameBoundaryOnly)
+{
+    QuadRasterCache cache;
+    Quad q(0, 0, 16, 16);
+    EXPECT_EQ(find(cache, q), nullptr);
+    cache.endFrame();
+    EXPECT_NE(find(cache, q), nullptr) << "seen in the frame before";
+
+    Quad fading(0, 0, 20, 20);
+    EXPECT_EQ(find(cache, fading), nullptr);
+    cache.endFrame();
+    cache.endFrame();
+    EXPECT_EQ(find(cache, fading), nullptr) << "a sighting two frames ago is forgotten";
+}
+
+TEST_F(QuadRasterCacheTest, UnusedPicturesAgeOutAndTheBudgetHolds)
+{
+    QuadRasterCache cache;
+    Quad kept(0, 0, 16, 16), idle(0, 0, 32, 32);
+    for (const Quad* q : {&kept, &idle}) {
+        find(cache, *q);
+        ASSERT_NE(find(cache, *q), nullptr);
+    }
+    for (unsigned long long f = 0; f <= QuadRasterCache::kKeepFrames + 25; ++f) {
+        ASSERT_NE(find(cache, kept), nullptr);
+        cache.endFrame();
+    }
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.bytes(), 16u * 16 * 4);
+
+    // A budget of three 16x16 pictures: a fourth is drawn straight, and the
+    // end of the frame brings the total back under the budget.
+    QuadRasterCache small;
+    small.setBudget(3 * 16 * 16 * 4);
+    std::vector<Quad> quads;
+    for (int i = 0; i < 4; ++i) quads.emplace_back(float(i) * 0.25f, 0.f, 16.f, 16.f); // distinct, each 17x16
+    int kept2 = 0;
+    for (const Quad& q : quads) {
+        find(small, q);
+        kept2 += find(small, q) != nullptr;
+    }
+    EXPECT_LT(kept2, 4);
+    EXPECT_LE(small.bytes(), size_t(3 * 16 * 16 * 4));
+    small.endFrame();
+    EXPECT_LE(small.bytes(), size_t(3 * 16 * 16 * 4) * 3 / 4);
+}
+
+TEST_F(QuadRasterCacheTest, HugeQuadsAreNotKept)
+{
+    QuadRasterCache cache;
+    Quad huge(0, 0, 2000, 1000);
+    find(cache, huge);
+    EXPECT_EQ(find(cache, huge), nullptr);
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
+} // namespace
