@@ -164,6 +164,8 @@ void GLView::handleEvent(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // Held keys repeat only for text editing (Backspace held in an edit box).
+        if (event.key.repeat && _textInputHandler) _textInputHandler(event);
         onKey(event.key.keysym.sym, event.type == SDL_KEYDOWN, event.key.repeat != 0);
         break;
     case SDL_TEXTINPUT:

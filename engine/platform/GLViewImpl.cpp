@@ -220,10 +220,11 @@ void GLViewImpl::injectWheel(float dx, float dy)
     handleEvent(e);
 }
 
-void GLViewImpl::injectKey(int sdlKey, bool pressed)
+void GLViewImpl::injectKey(int sdlKey, bool pressed, bool repeat)
 {
     SDL_Event e{};
     e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.repeat = repeat ? 1 : 0;
     e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = SDL_Keycode(sdlKey);
     e.key.keysym.scancode = SDL_GetScancodeFromKey(SDL_Keycode(sdlKey));

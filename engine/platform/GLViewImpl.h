@@ -48,7 +48,8 @@ public:
     // SDL convention: positive y = wheel turned away from the user.
     void injectWheel(float dx, float dy);
     // key: an SDL key code (SDLK_ESCAPE, SDLK_RETURN, ...).
-    void injectKey(int sdlKey, bool pressed);
+    // repeat: a key-down the keyboard sends again while the key is held.
+    void injectKey(int sdlKey, bool pressed, bool repeat = false);
     void injectTextInput(const std::string& utf8);
     void injectTextEditing(const std::string& utf8, int cursor);
     void injectCloseRequest();

@@ -12,74 +12,6 @@ namespace cocos2d {
 
 namespace {
 
-// SDL's software renderer turns two triangles that make an axis-aligned
-// rectangle and share its top-left/bottom-right diagonal into a plain
-// rectangle copy, and that copy ignores a texture turned by 90 degrees
-// against the screen (rotated frames, nodes turned by 90). Each such pair is
-// split along the other diagonal (drawn as triangles, correctly); a pair
-// whose texture is aligned is split along that diagonal (the fast copy).
-void chooseQuadDiagonals(const std::vector<SDL_Vertex>& v, const int* indices, int indexCount, std::vector<int>& out)
-{
-    out.assign(indices, indices + indexCount);
-    if (indexCount % 6 != 0) return;
-    for (int i = 0; i < indexCount; i += 6) {
-        int* a = &out[size_t(i)];
-        int* b = a + 3;
-        // The two vertices both triangles use, and the one only each has.
-        int shared[2], sharedCount = 0, onlyA = -1;
-        for (int j = 0; j < 3; ++j) {
-            if (a[j] == b[0] || a[j] == b[1] || a[j] == b[2]) {
-                if (sharedCount < 2) shared[sharedCount] = a[j];
-                ++sharedCount;
-            } else {
-                onlyA = a[j];
-            }
-        }
-        if (sharedCount != 2 || onlyA < 0) continue;
-        int onlyB = -1;
-        for (int j = 0; j < 3; ++j) {
-            if (b[j] != shared[0] && b[j] != shared[1]) onlyB = b[j];
-        }
-        if (onlyB < 0) continue;
-        const SDL_Vertex& corner = v[size_t(onlyA)];
-        const SDL_Vertex& side = v[size_t(shared[0])];
-        float dx = side.position.x - corner.position.x, dy = side.position.y - corner.position.y;
-        float du = side.tex_coord.x - corner.tex_coord.x, dv = side.tex_coord.y - corner.tex_coord.y;
-        bool turned = (dx * dx > dy * dy) != (du * du > dv * dv);
-        // Window pixels (y down): the top-left/bottom-right diagonal has dx*dy > 0.
-        const SDL_Vertex& s0 = v[size_t(shared[0])];
-        const SDL_Vertex& s1 = v[size_t(shared[1])];
-        bool sharesTopLeftDiagonal = (s0.position.x - s1.position.x) * (s0.position.y - s1.position.y) > 0;
-        if (turned == sharesTopLeftDiagonal) {
-            const int resplit[6] = {onlyA, shared[0], onlyB, onlyA, onlyB, shared[1]};
-            std::copy(resplit, resplit + 6, a);
-        }
-    }
-}
-
-bool gFastPath = true;
-
-std::vector<SDL_Vertex>& convertedVertices()
-{
-    static thread_local std::vector<SDL_Vertex> converted;
-    return converted;
-}
-
-SDL_BlendMode sdlBlendMode(const BlendFunc& blend)
-{
-    if (blend.isAdditive()) return SDL_BLENDMODE_ADD;
-    if (blend == BlendFunc::DISABLE) return SDL_BLENDMODE_NONE;
-    // Normal and non-premultiplied both mean "over" for our straight-alpha textures.
-    return SDL_BLENDMODE_BLEND;
-}
-
-RasterBlend rasterBlend(const BlendFunc& blend)
-{
-    if (blend.isAdditive()) return RasterBlend::Add;
-    if (blend == BlendFunc::DISABLE) return RasterBlend::Replace;
-    return RasterBlend::Over;
-}
-
 // Two triangles given as six indices that share one edge: the shared
 // corners, and the corner only each of them has.
 struct QuadCorners {
@@ -106,6 +38,59 @@ bool quadCorners(const int* six, QuadCorners& q)
         if (b[j] != q.shared[0] && b[j] != q.shared[1]) q.onlyB = b[j];
     }
     return q.onlyB >= 0 && q.onlyB != q.onlyA;
+}
+
+// SDL's software renderer turns two triangles that make an axis-aligned
+// rectangle and share its top-left/bottom-right diagonal into a plain
+// rectangle copy, and that copy ignores a texture turned by 90 degrees
+// against the screen (rotated frames, nodes turned by 90). Each such pair is
+// split along the other diagonal (drawn as triangles, correctly); a pair
+// whose texture is aligned is split along that diagonal (the fast copy).
+void chooseQuadDiagonals(const std::vector<SDL_Vertex>& v, const int* indices, int indexCount, std::vector<int>& out)
+{
+    out.assign(indices, indices + indexCount);
+    if (indexCount % 6 != 0) return;
+    for (int i = 0; i < indexCount; i += 6) {
+        int* a = &out[size_t(i)];
+        QuadCorners q;
+        if (!quadCorners(a, q)) continue;
+        const SDL_Vertex& corner = v[size_t(q.onlyA)];
+        const SDL_Vertex& side = v[size_t(q.shared[0])];
+        float dx = side.position.x - corner.position.x, dy = side.position.y - corner.position.y;
+        float du = side.tex_coord.x - corner.tex_coord.x, dv = side.tex_coord.y - corner.tex_coord.y;
+        bool turned = (dx * dx > dy * dy) != (du * du > dv * dv);
+        // Window pixels (y down): the top-left/bottom-right diagonal has dx*dy > 0.
+        const SDL_Vertex& s0 = v[size_t(q.shared[0])];
+        const SDL_Vertex& s1 = v[size_t(q.shared[1])];
+        bool sharesTopLeftDiagonal = (s0.position.x - s1.position.x) * (s0.position.y - s1.position.y) > 0;
+        if (turned == sharesTopLeftDiagonal) {
+            const int resplit[6] = {q.onlyA, q.shared[0], q.onlyB, q.onlyA, q.onlyB, q.shared[1]};
+            std::copy(resplit, resplit + 6, a);
+        }
+    }
+}
+
+bool gFastPath = true;
+
+std::vector<SDL_Vertex>& convertedVertices()
+{
+    static thread_local std::vector<SDL_Vertex> converted;
+    return converted;
+}
+
+SDL_BlendMode sdlBlendMode(const BlendFunc& blend)
+{
+    if (blend.isAdditive()) return SDL_BLENDMODE_ADD;
+    if (blend == BlendFunc::DISABLE) return SDL_BLENDMODE_NONE;
+    // Normal and non-premultiplied both mean "over" for our straight-alpha textures.
+    return SDL_BLENDMODE_BLEND;
+}
+
+RasterBlend rasterBlend(const BlendFunc& blend)
+{
+    if (blend.isAdditive()) return RasterBlend::Add;
+    if (blend == BlendFunc::DISABLE) return RasterBlend::Replace;
+    return RasterBlend::Over;
 }
 
 // The two lone corners lie on opposite sides of the shared edge, so the
@@ -328,8 +313,10 @@ bool Renderer::drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int
 void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* picture, const int* six, RasterBlend mode)
 {
     const RasterVertex* v = _rasterVertices.data();
+    bool drawable = true;
+    for (int i = 0; i < 6; ++i) drawable = drawable && raster::drawable(v[six[i]]);
     QuadCorners corners;
-    if (!quadCorners(six, corners)) {
+    if (!drawable || !quadCorners(six, corners)) {
         raster::triangle(_software, _clipPixels, v[six[0]], v[six[1]], v[six[2]], picture, mode);
         raster::triangle(_software, _clipPixels, v[six[3]], v[six[4]], v[six[5]], picture, mode);
         return;
@@ -355,7 +342,7 @@ void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* pictur
         && isWhole(rect.vBottom, vBottom) && std::abs(uRight - uLeft) == x1 - x0 && std::abs(vBottom - vTop) == y1 - y0
         && std::fabs(rect.right - rect.left - float(x1 - x0)) < 1e-3f && std::fabs(rect.bottom - rect.top - float(y1 - y0)) < 1e-3f;
     // Small copies (glyphs) cost less than looking them up.
-    const bool worthKeeping = !oneToOne || (x1 - x0) * (y1 - y0) >= 256;
+    const bool worthKeeping = !oneToOne || int64_t(x1 - x0) * (y1 - y0) >= 256;
     if (mode != RasterBlend::Replace && worthKeeping && splitsCleanly(v, corners)) {
         const RasterVertex* ordered[6] = {&v[six[0]], &v[six[1]], &v[six[2]], &v[six[3]], &v[six[4]], &v[six[5]]};
         int ox = 0, oy = 0;

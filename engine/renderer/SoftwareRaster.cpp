@@ -264,9 +264,19 @@ struct Edge {
 // Texture positions during a span: texels with 32 fractional bits.
 constexpr int kTexelBits = 32;
 
-inline int64_t toTexelFixed(double texels)
+// Positions step by whole-number adds that may wrap on slivers with huge
+// texture gradients (unsigned, so wrapping is defined); whatever they land
+// on is clamped into the texel box.
+inline uint64_t toTexelFixed(double texels)
 {
-    return std::llround(texels * double(int64_t(1) << kTexelBits));
+    const double limit = 4.0e18;
+    return uint64_t(std::llround(std::clamp(texels * double(int64_t(1) << kTexelBits), -limit, limit)));
+}
+
+// The whole texel under a fixed-point position, clamped to [lo, hi].
+inline int texelIndex(int64_t whole, int lo, int hi)
+{
+    return int(std::clamp<int64_t>(whole, lo, hi));
 }
 
 inline uint32_t load32(const uint8_t* p)
@@ -294,18 +304,18 @@ struct TexelBox {
 // The texel (bytes as in the picture) at fixed-point (u, v): nearest, or
 // bilinear between the four texels whose centres surround it.
 template <bool Linear>
-QP_ALWAYS_INLINE uint32_t fetch(const TexelBox& box, int64_t u, int64_t v)
+QP_ALWAYS_INLINE uint32_t fetch(const TexelBox& box, uint64_t uFixed, uint64_t vFixed)
 {
     if (!Linear) {
-        const int x = std::clamp(int(u >> kTexelBits), box.uMin, box.uMax);
-        const int y = std::clamp(int(v >> kTexelBits), box.vMin, box.vMax);
+        const int x = texelIndex(int64_t(uFixed) >> kTexelBits, box.uMin, box.uMax);
+        const int y = texelIndex(int64_t(vFixed) >> kTexelBits, box.vMin, box.vMax);
         return load32(box.pixels + size_t(y) * box.stride + size_t(x) * 4);
     }
     // Centres sit at i + 0.5; weights in 1/256 steps, rounded (interpolation
     // may land a hair short of a centre).
-    const int64_t half = int64_t(1) << (kTexelBits - 1), round = int64_t(1) << (kTexelBits - 9);
-    const int64_t su = (u - half + round) >> (kTexelBits - 8), sv = (v - half + round) >> (kTexelBits - 8);
-    const int x0 = int(su >> 8), y0 = int(sv >> 8);
+    const uint64_t shift = (uint64_t(1) << (kTexelBits - 1)) - (uint64_t(1) << (kTexelBits - 9));
+    const int64_t su = int64_t(uFixed - shift) >> (kTexelBits - 8), sv = int64_t(vFixed - shift) >> (kTexelBits - 8);
+    const int x0 = texelIndex(su >> 8, box.uMin - 1, box.uMax + 1), y0 = texelIndex(sv >> 8, box.vMin - 1, box.vMax + 1);
     const unsigned wx = unsigned(su & 255), wy = unsigned(sv & 255);
     int xa = x0, xb = x0 + 1, ya = y0, yb = y0 + 1;
     if (x0 < box.uMin || x0 >= box.uMax) {
@@ -325,8 +335,8 @@ QP_ALWAYS_INLINE uint32_t fetch(const TexelBox& box, int64_t u, int64_t v)
 
 // A span of one colour over a picture: the common case, kept tight.
 template <bool Linear, class Writer>
-void texturedSpan(const Writer& writer, uint32_t* d, uint32_t* end, const TexelBox& box, int64_t u, int64_t du, int64_t v,
-                  int64_t dv, const TintTable* tint)
+void texturedSpan(const Writer& writer, uint32_t* d, uint32_t* end, const TexelBox& box, uint64_t u, uint64_t du,
+                  uint64_t v, uint64_t dv, const TintTable* tint)
 {
     for (; d < end; ++d, u += du, v += dv) {
         const uint32_t texel = fetch<Linear>(box, u, v);
@@ -424,7 +434,7 @@ void fillTriangle(const Writer& writer, const RasterTarget& target, const Raster
         const double w1 = double(e[1].at(px, py) + step1 * kMin), w2 = double(e[2].at(px, py) + step2 * kMin);
         uint32_t* d = rowOf(target, y) + xs + kMin;
         uint32_t* end = rowOf(target, y) + xs + kMax + 1;
-        int64_t u = 0, du = 0, tv = 0, dv = 0;
+        uint64_t u = 0, du = 0, tv = 0, dv = 0;
         if (picture) {
             u = toTexelFixed(double(v[0]->u) + w1 * du1 + w2 * du2);
             du = toTexelFixed(double(step1) * du1 + double(step2) * du2);
@@ -533,7 +543,8 @@ void compositeAddRow(const uint32_t* s, uint32_t* d, uint32_t* end, uint32_t alp
 bool drawable(const RasterVertex& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v)
-        && std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate;
+        && std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate && std::fabs(v.u) <= kMaxTexel
+        && std::fabs(v.v) <= kMaxTexel;
 }
 
 void fillRect(const RasterTarget& target, const RasterClip& clip, int x, int y, int w, int h, const uint8_t rgba[4],

@@ -81,7 +81,9 @@ void composite(const RasterTarget& target, const RasterClip& clip, const uint8_t
 // Coordinates beyond this many pixels from the origin are not drawn: they
 // come only from runaway scales and would overflow the edge arithmetic.
 constexpr float kMaxCoordinate = 60000.f;
-// Finite and within kMaxCoordinate: a vertex the rasteriser will draw.
+// Finite, within kMaxCoordinate, texture coordinates within kMaxTexel: a
+// vertex the rasteriser will draw.
+constexpr float kMaxTexel = 1.0e6f;
 bool drawable(const RasterVertex& v);
 
 } // namespace raster

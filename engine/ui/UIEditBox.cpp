@@ -312,6 +312,15 @@ void EditBox::onTextInputEvent(const SDL_Event& event)
         _model.setComposition(event.edit.text, event.edit.start);
         resetBlink();
         refresh();
+    } else if (event.type == SDL_KEYDOWN && event.key.repeat) {
+        // A held editing key repeats here; other keys are not pressed again.
+        switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE: editingKey(int(KeyCode::KEY_BACKSPACE)); break;
+        case SDLK_DELETE: editingKey(int(KeyCode::KEY_DELETE)); break;
+        case SDLK_LEFT: editingKey(int(KeyCode::KEY_LEFT_ARROW)); break;
+        case SDLK_RIGHT: editingKey(int(KeyCode::KEY_RIGHT_ARROW)); break;
+        default: break;
+        }
     }
 }
 
@@ -322,17 +331,9 @@ void EditBox::onKeyPressed(int keyCode)
         _ctrlDown = true;
         return;
     }
-    // While the IME composes, it owns the editing keys.
+    if (editingKey(keyCode)) return;
     if (!_editing || _model.isComposing()) return;
-    RetainGuard guard(this);
-    bool changed = false;
     switch (code) {
-    case KeyCode::KEY_BACKSPACE: changed = _model.backspace(); break;
-    case KeyCode::KEY_DELETE: changed = _model.deleteForward(); break;
-    case KeyCode::KEY_LEFT_ARROW: _model.moveLeft(); break;
-    case KeyCode::KEY_RIGHT_ARROW: _model.moveRight(); break;
-    case KeyCode::KEY_HOME: _model.moveHome(); break;
-    case KeyCode::KEY_END: _model.moveEnd(); break;
     case KeyCode::KEY_ENTER:
     case KeyCode::KEY_KP_ENTER:
         endEditing(EditBoxDelegate::EditBoxEndAction::RETURN, true);
@@ -345,9 +346,28 @@ void EditBox::onKeyPressed(int keyCode)
         return;
     default: return;
     }
+}
+
+bool EditBox::editingKey(int keyCode)
+{
+    const KeyCode code = KeyCode(keyCode);
+    // While the IME composes, it owns the editing keys.
+    if (!_editing || _model.isComposing()) return false;
+    RetainGuard guard(this);
+    bool changed = false;
+    switch (code) {
+    case KeyCode::KEY_BACKSPACE: changed = _model.backspace(); break;
+    case KeyCode::KEY_DELETE: changed = _model.deleteForward(); break;
+    case KeyCode::KEY_LEFT_ARROW: _model.moveLeft(); break;
+    case KeyCode::KEY_RIGHT_ARROW: _model.moveRight(); break;
+    case KeyCode::KEY_HOME: _model.moveHome(); break;
+    case KeyCode::KEY_END: _model.moveEnd(); break;
+    default: return false;
+    }
     resetBlink();
     refresh();
     if (changed) textChangedByUser();
+    return true;
 }
 
 void EditBox::onKeyReleased(int keyCode)

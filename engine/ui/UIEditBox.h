@@ -106,6 +106,8 @@ private:
     void onTextInputEvent(const SDL_Event& event);
     void onKeyPressed(int keyCode);
     void onKeyReleased(int keyCode);
+    // Backspace, Delete, arrows, Home, End while editing; false when not one of them or not editing.
+    bool editingKey(int keyCode);
     void commit(const std::string& utf8);
     void paste();
     void textChangedByUser();

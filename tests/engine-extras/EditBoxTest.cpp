@@ -185,6 +185,32 @@ TEST_F(EditBoxScene, PasteFollowsTheSameRules)
     EXPECT_STREQ(box->getText(), "");
 }
 
+// A held Backspace keeps deleting in the box; listeners still see one press.
+TEST_F(EditBoxScene, HeldEditingKeysRepeat)
+{
+    int presses = 0;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode, Event*) { ++presses; };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+
+    focus(box);
+    engine->typeText("abcdef");
+    engine->keyDown(SDLK_BACKSPACE);
+    for (int i = 0; i < 3; ++i) engine->keyRepeat(SDLK_BACKSPACE);
+    engine->keyUp(SDLK_BACKSPACE);
+    EXPECT_STREQ(box->getText(), "ab");
+    EXPECT_EQ(presses, 1);
+    engine->keyDown(SDLK_LEFT);
+    engine->keyRepeat(SDLK_LEFT);
+    engine->keyUp(SDLK_LEFT);
+    engine->typeText("x");
+    EXPECT_STREQ(box->getText(), "xab");
+    // Held Enter is not pressed again: one return.
+    engine->keyDown(SDLK_RETURN);
+    engine->keyRepeat(SDLK_RETURN);
+    EXPECT_EQ(recorder.count("return"), 1);
+}
+
 TEST_F(EditBoxScene, EditingKeys)
 {
     focus(box);

@@ -120,6 +120,7 @@ void EngineHarness::rightClick(const Vec2& design)
 
 void EngineHarness::wheel(float dy) { _view->injectWheel(0, dy); }
 void EngineHarness::keyDown(int sdlKey) { _view->injectKey(sdlKey, true); }
+void EngineHarness::keyRepeat(int sdlKey) { _view->injectKey(sdlKey, true, true); }
 void EngineHarness::keyUp(int sdlKey) { _view->injectKey(sdlKey, false); }
 
 void EngineHarness::tapKey(int sdlKey)

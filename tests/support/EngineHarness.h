@@ -56,6 +56,8 @@ public:
     // SDL key code (SDLK_ESCAPE ...): press then release.
     void tapKey(int sdlKey);
     void keyDown(int sdlKey);
+    // The key-down a held key sends again.
+    void keyRepeat(int sdlKey);
     void keyUp(int sdlKey);
     void typeText(const std::string& utf8);
     void requestClose();
