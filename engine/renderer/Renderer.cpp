@@ -146,6 +146,15 @@ inline int firstCovered(float edge)
     return int(std::ceil(edge - 0.5f));
 }
 
+// Window pixel nearest to a coordinate, kept in a range no sum of them overflows.
+int nearestPixel(float value)
+{
+    const float limit = 1e7f;
+    if (!(value > -limit)) return -int(limit); // NaN too
+    if (!(value < limit)) return int(limit);
+    return int(std::lround(value));
+}
+
 bool isWhole(float value, int& whole)
 {
     const float rounded = std::round(value);
@@ -428,7 +437,7 @@ Rect Renderer::currentClip() const
 void Renderer::applyClip()
 {
     // Letterbox bars are never drawn on: the design area is the outermost clip.
-    int bx = std::max(0, int(std::lround(_offsetX))), by = std::max(0, int(std::lround(_offsetY)));
+    int bx = std::max(0, nearestPixel(_offsetX)), by = std::max(0, nearestPixel(_offsetY));
     SDL_Rect area{bx, by, std::max(0, _windowWidth - 2 * bx), std::max(0, _windowHeight - 2 * by)};
     bool barsShown = bx > 0 || by > 0;
     _clipEmpty = false;
@@ -441,8 +450,8 @@ void Renderer::applyClip()
     // Window pixels: the design rectangle's top-left maps to the smallest y.
     Vec2 a = designToWindow(Vec2(r.getMinX(), r.getMaxY()));
     Vec2 b = designToWindow(Vec2(r.getMaxX(), r.getMinY()));
-    int x0 = std::max(int(std::lround(a.x)), area.x), y0 = std::max(int(std::lround(a.y)), area.y);
-    int x1 = std::min(int(std::lround(b.x)), area.x + area.w), y1 = std::min(int(std::lround(b.y)), area.y + area.h);
+    int x0 = std::max(nearestPixel(a.x), area.x), y0 = std::max(nearestPixel(a.y), area.y);
+    int x1 = std::min(nearestPixel(b.x), area.x + area.w), y1 = std::min(nearestPixel(b.y), area.y + area.h);
     SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     _clipPixels = RasterClip{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
     if (clip.w == 0 || clip.h == 0) {

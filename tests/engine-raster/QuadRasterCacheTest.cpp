@@ -12,7 +12,6 @@ namespace {
 
 struct Quad {
     RasterVertex v[4];
-    const RasterVertex* six[6];
 
     // A w x h picture at (x, y), texels (0,0)-(8,8).
     Quad(float x, float y, float w, float h)
@@ -24,8 +23,6 @@ struct Quad {
             v[i].u = corners[i][2];
             v[i].v = corners[i][3];
         }
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int i = 0; i < 6; ++i) six[i] = &v[order[i]];
     }
 };
 
@@ -38,7 +35,8 @@ protected:
 
     const QuadRasterCache::Image* find(QuadRasterCache& cache, const Quad& q, unsigned long long id = 1)
     {
-        return cache.find(id, q.six, picture, screen, ox, oy);
+        const RasterVertex* six[6] = {&q.v[0], &q.v[1], &q.v[2], &q.v[0], &q.v[2], &q.v[3]};
+        return cache.find(id, six, picture, screen, ox, oy);
     }
 };
 
