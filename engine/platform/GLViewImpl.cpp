@@ -82,6 +82,7 @@ bool GLViewImpl::initWindow(const std::string& title, int width, int height)
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(_sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         // SDL's software renderer draws into the window's surface; so do we.
+        _softwareWindow = true;
         _renderer.setSoftwareTarget(SDL_GetWindowSurface(_window));
     }
     setFrameSizeInternal(float(w), float(h));
@@ -128,6 +129,12 @@ void GLViewImpl::end()
 {
     requestClose();
     destroy();
+}
+
+void GLViewImpl::pollEvents()
+{
+    GLView::pollEvents();
+    if (_softwareWindow && _window) _renderer.setSoftwareTarget(SDL_GetWindowSurface(_window));
 }
 
 void GLViewImpl::swapBuffers()

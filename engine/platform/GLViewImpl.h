@@ -48,6 +48,10 @@ public:
     // SDL convention: positive y = wheel turned away from the user.
     void injectWheel(float dx, float dy);
     // key: an SDL key code (SDLK_ESCAPE, SDLK_RETURN, ...).
+    // A window drawn by SDL's software renderer: ours draws into its surface,
+    // which SDL remakes when the window changes, so it is looked up again.
+    void pollEvents() override;
+
     // repeat: a key-down the keyboard sends again while the key is held.
     void injectKey(int sdlKey, bool pressed, bool repeat = false);
     void injectTextInput(const std::string& utf8);
@@ -66,6 +70,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
     SDL_Surface* _surface = nullptr; // headless target
+    bool _softwareWindow = false;    // a window drawn by SDL's software renderer
     int _mouseX = 0, _mouseY = 0;
 };
 
