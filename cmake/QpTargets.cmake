@@ -6,6 +6,11 @@ if(QP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QP_FUZZ)
+  # Coverage counters in all our code, so the fuzzers are guided by what the
+  # code under test does, not only by their own entry points.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Everything the sanitizer run needs is collected in this target.
 add_custom_target(sanitize_suite)
