@@ -100,7 +100,8 @@ void stopCurrentMusic()
         if (it == musicIds.end()) {
             // The engine refused that track: there is nothing of it to stop.
             musicIds[currentMusic] = -1;
-        } else if (it->second < 0) {
+        } else if (it->second < 0 || AudioEngine::getState(it->second) == AudioEngine::AudioState::ERROR) {
+            // It ended by itself (its finish report may still be on its way).
             stopEverything();
         } else {
             AudioEngine::stop(it->second);
@@ -126,9 +127,13 @@ void playBackgroundMusic(uint16_t index, bool loop)
     if (id != AudioEngine::INVALID_AUDIO_ID) {
         musicIds[index] = id;
         if (!loop) {
-            AudioEngine::setFinishCallback(id, [](int, const std::string&) {
-                if (currentMusic != kNoMusic) musicIds[currentMusic] = -1;
-                currentMusic = kNoMusic;
+            // The report arrives frames later, maybe after another track
+            // started: it speaks only for this start of this track.
+            AudioEngine::setFinishCallback(id, [index](int finished, const std::string&) {
+                auto it = musicIds.find(index);
+                if (it == musicIds.end() || it->second != finished) return;
+                it->second = -1;
+                if (currentMusic == index) currentMusic = kNoMusic;
             });
         }
     }

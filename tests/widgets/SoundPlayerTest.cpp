@@ -71,12 +71,12 @@ protected:
 
     int playing() const { return AudioEngine::getPlayingAudioCount(); }
 
-    // Steps frames in real time until the track stops or about two seconds pass.
+    // Waits until the track stops or about five seconds pass, stepping no
+    // frame: its finish report stays queued for the UI thread.
     void waitUntilStopped(uint16_t track)
     {
-        for (int i = 0; i < 100 && isBackgroundMusicPlaying(track); ++i) {
+        for (int i = 0; i < 250 && isBackgroundMusicPlaying(track); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            engine->step(1);
         }
     }
 
@@ -126,7 +126,8 @@ TEST_F(SoundPlayerTest, SwitchesGateAndTracksReplaceEachOther)
     EXPECT_TRUE(isBackgroundMusicPlaying(1));
 
     // A track that ends by itself is no longer playing, and the next start
-    // stops every sound first.
+    // stops every sound first, even before the track's finish report has
+    // reached the UI thread; the late report leaves the new track alone.
     playBackgroundMusic(7, false);
     EXPECT_TRUE(isBackgroundMusicPlaying(7));
     waitUntilStopped(7);
@@ -135,6 +136,7 @@ TEST_F(SoundPlayerTest, SwitchesGateAndTracksReplaceEachOther)
     ASSERT_EQ(playing(), 2);
     playBackgroundMusic(2, true);
     EXPECT_EQ(playing(), 1);
+    engine->step(3);
     EXPECT_TRUE(isBackgroundMusicPlaying(2));
 
     // A track whose file is missing is silent and leaves nothing to stop.
