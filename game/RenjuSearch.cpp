@@ -16,6 +16,12 @@ constexpr int kLoss = -10;
 constexpr int kUnknown = -120;
 constexpr int kVcfNodes = 10000;
 
+// A move of this type by side wins at once: five, a straight four, or
+// (for white, who has no forbidden moves) a double four.
+bool winsOutright(int side, int type) {
+    return type == kTypeFive || type == kTypeStraightFour || (side == kWhite && type == kTypeDoubleFour);
+}
+
 bool isPlainFour(int type) {
     return type == kTypeFour || type == kTypeFourTwo || type == kTypeFourThree || type == kTypeFourDoubleThree;
 }
@@ -210,7 +216,7 @@ int RenjuSearch::vcf(int side, DefenceSet* defence, int* move) {
             if (move) *move = stored;
             if (defence) {
                 const int type = pos_.type(side, stored);
-                if (type == kTypeFive || type == kTypeStraightFour || (side == kWhite && type == kTypeDoubleFour))
+                if (winsOutright(side, type))
                     markWin(side, stored, *defence);
                 else
                     tryFour(side, stored, defence);
@@ -224,7 +230,7 @@ int RenjuSearch::vcf(int side, DefenceSet* defence, int* move) {
     for (int sq = 0; sq < 240 && win == kNoSquare; ++sq) {
         if ((sq & 15) == 15) continue;
         const int type = pos_.type(side, sq);
-        if (type == kTypeFive || type == kTypeStraightFour || (side == kWhite && type == kTypeDoubleFour)) {
+        if (winsOutright(side, type)) {
             win = sq;
             if (defence) markWin(side, sq, *defence);
         } else if (type == kTypeFourThree || (type == kTypeFourDoubleThree && fourType(side, sq, type))) {
@@ -267,7 +273,7 @@ int RenjuSearch::tryFour(int side, int square, DefenceSet* defence) {
     const int other = 1 - side;
     if (pos_.typeCount(other, kTypeFive) > 0 && pos_.type(other, square) != kTypeFive) return kLoss;
     const int type = pos_.type(side, square);
-    if (type == kTypeFive || type == kTypeStraightFour || (side == kWhite && type == kTypeDoubleFour)) {
+    if (winsOutright(side, type)) {
         if (defence) markWin(side, square, *defence);
         return kWin;
     }
@@ -281,8 +287,7 @@ int RenjuSearch::tryFour(int side, int square, DefenceSet* defence) {
         const int blockType = pos_.type(other, block);
         if (blackCannotBlock(other, block)) {
             value = kWin;
-        } else if ((other == kWhite && blockType == kTypeDoubleFour) || blockType == kTypeStraightFour ||
-                   blockType == kTypeFive) {
+        } else if (winsOutright(other, blockType)) {
             value = kLoss;
         } else if (isPlainFour(blockType)) {
             pos_.makeMove(block, other);
@@ -304,7 +309,7 @@ int RenjuSearch::tryFour(int side, int square, DefenceSet* defence) {
 int RenjuSearch::fourThreat(int side, int square, int alpha, int beta, int depth, DefenceSet& defence, int ply) {
     const int other = 1 - side;
     const int type = pos_.type(side, square);
-    if (type == kTypeFive || type == kTypeStraightFour || (side == kWhite && type == kTypeDoubleFour)) return kWin;
+    if (winsOutright(side, type)) return kWin;
     if (!fourType(side, square, type)) return alpha;
     pos_.makeMove(square, side);
     const int block = pos_.fiveSquare(side);
@@ -313,8 +318,7 @@ int RenjuSearch::fourThreat(int side, int square, int alpha, int beta, int depth
         const int blockType = pos_.type(other, block);
         if (blackCannotBlock(other, block)) {
             value = kWin;
-        } else if ((other == kWhite && blockType == kTypeDoubleFour) || blockType == kTypeStraightFour ||
-                   blockType == kTypeFive) {
+        } else if (winsOutright(other, blockType)) {
             value = alpha;
         } else {
             pos_.makeMove(block, other);
@@ -346,8 +350,7 @@ int RenjuSearch::threatScan(int side, int alpha, int beta, int depth, DefenceSet
     for (int sq = 0; sq < 240; ++sq) {
         if ((sq & 15) == 15) continue;
         const int type = pos_.type(side, sq);
-        const bool threat = type == kTypeFive || type == kTypeStraightFour ||
-                            (side == kWhite && type == kTypeDoubleFour) || fourType(side, sq, type);
+        const bool threat = winsOutright(side, type) || fourType(side, sq, type);
         if (!threat) continue;
         const int value = fourThreat(side, sq, best, beta, depth, defence, ply);
         if (abort_) return best;
