@@ -2,6 +2,7 @@
 // An action with a known duration in seconds.
 
 #include "engine/2d/actions/Action.h"
+#include "engine/base/Vector.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -19,6 +20,26 @@ public:
     static FiniteTimeAction* fromListItem(std::nullptr_t) { return nullptr; }
     template <class Integer, std::enable_if_t<std::is_integral<Integer>::value, int> = 0>
     static FiniteTimeAction* fromListItem(Integer) { return nullptr; }
+
+    // The actions of such a list, up to its first null.
+    template <class... Rest>
+    static Vector<FiniteTimeAction*> listOf(FiniteTimeAction* first, Rest... rest)
+    {
+        Vector<FiniteTimeAction*> actions;
+        for (FiniteTimeAction* action : {first, fromListItem(rest)...}) {
+            if (!action) break;
+            actions.pushBack(action);
+        }
+        return actions;
+    }
+
+    // A clone of each action, in order (for composite actions' clone()).
+    static Vector<FiniteTimeAction*> cloneAll(const Vector<FiniteTimeAction*>& actions)
+    {
+        Vector<FiniteTimeAction*> copies(actions.size());
+        for (FiniteTimeAction* action : actions) copies.pushBack(action->clone());
+        return copies;
+    }
 
 protected:
     float _duration = 0;

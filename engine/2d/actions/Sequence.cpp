@@ -35,9 +35,7 @@ bool Sequence::initWithActions(const Vector<FiniteTimeAction*>& actions)
 
 Sequence* Sequence::clone() const
 {
-    Vector<FiniteTimeAction*> copies(_actions.size());
-    for (FiniteTimeAction* action : _actions) copies.pushBack(action->clone());
-    return Sequence::create(copies);
+    return Sequence::create(cloneAll(_actions));
 }
 
 void Sequence::startWithTarget(Node* target)

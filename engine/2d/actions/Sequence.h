@@ -15,12 +15,7 @@ public:
     template <class... Rest>
     static Sequence* create(FiniteTimeAction* first, Rest... rest)
     {
-        Vector<FiniteTimeAction*> actions;
-        for (FiniteTimeAction* action : {first, FiniteTimeAction::fromListItem(rest)...}) {
-            if (!action) break;
-            actions.pushBack(action);
-        }
-        return create(actions);
+        return create(FiniteTimeAction::listOf(first, rest...));
     }
     static Sequence* create(const Vector<FiniteTimeAction*>& actions);
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);

@@ -32,9 +32,7 @@ bool Spawn::initWithActions(const Vector<FiniteTimeAction*>& actions)
 
 Spawn* Spawn::clone() const
 {
-    Vector<FiniteTimeAction*> copies(_actions.size());
-    for (FiniteTimeAction* action : _actions) copies.pushBack(action->clone());
-    return Spawn::create(copies);
+    return Spawn::create(cloneAll(_actions));
 }
 
 void Spawn::startWithTarget(Node* target)

@@ -14,12 +14,7 @@ public:
     template <class... Rest>
     static Spawn* create(FiniteTimeAction* first, Rest... rest)
     {
-        Vector<FiniteTimeAction*> actions;
-        for (FiniteTimeAction* action : {first, FiniteTimeAction::fromListItem(rest)...}) {
-            if (!action) break;
-            actions.pushBack(action);
-        }
-        return create(actions);
+        return create(FiniteTimeAction::listOf(first, rest...));
     }
     static Spawn* create(const Vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
