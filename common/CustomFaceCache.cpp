@@ -1,6 +1,6 @@
 #include "common/CustomFaceCache.h"
 
-#include "app/CGlobalUserInfo.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/ICustomFaceObserver.h"
 #include "common/IPlazaRequester.h"
 #include "common/PathHelpers.h"
@@ -11,6 +11,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -122,5 +123,27 @@ void CustomFaceCache::onCustomFaceArrived(uint32_t userId, uint32_t version, con
             if (user.customFace.length > kMaxCustomFaceBytes) user.customFace.length = kMaxCustomFaceBytes;
         }
     }
-    if (_observer) _observer->onCustomFaceArrived(userId, version, ownFace);
+    // A copy: an observer may leave or join while it is told.
+    const std::vector<ICustomFaceObserver*> observers = _observers;
+    for (ICustomFaceObserver* observer : observers) {
+        if (std::find(_observers.begin(), _observers.end(), observer) != _observers.end())
+            observer->onCustomFaceArrived(userId, version, ownFace);
+    }
+}
+
+void CustomFaceCache::setObserver(ICustomFaceObserver* observer)
+{
+    _observers.clear();
+    if (observer) _observers.push_back(observer);
+}
+
+void CustomFaceCache::addObserver(ICustomFaceObserver* observer)
+{
+    if (!observer || std::find(_observers.begin(), _observers.end(), observer) != _observers.end()) return;
+    _observers.push_back(observer);
+}
+
+void CustomFaceCache::removeObserver(ICustomFaceObserver* observer)
+{
+    _observers.erase(std::remove(_observers.begin(), _observers.end(), observer), _observers.end());
 }

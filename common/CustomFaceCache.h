@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cocos2d {
 class Sprite;
@@ -31,7 +32,11 @@ public:
     static std::string faceFilePath(uint32_t userId);
 
     void setRequester(IPlazaRequester* requester) { _requester = requester; }
-    void setObserver(ICustomFaceObserver* observer) { _observer = observer; }
+    // Observers hear of every arrived face in the order they registered.
+    // setObserver replaces them all with one (none for null).
+    void setObserver(ICustomFaceObserver* observer);
+    void addObserver(ICustomFaceObserver* observer);
+    void removeObserver(ICustomFaceObserver* observer);
 
     // Asks the plaza for the face unless that (user, version) pair has been
     // asked already. Without a plaza nothing is asked or remembered, so the
@@ -56,6 +61,6 @@ private:
 
     CDArray<tagCustomFaceIndex> _requested;
     IPlazaRequester* _requester = nullptr;
-    ICustomFaceObserver* _observer = nullptr;
+    std::vector<ICustomFaceObserver*> _observers;
     unsigned _nextTextureNumber = 1;
 };

@@ -57,7 +57,7 @@ public:
     static constexpr const char* kCollectionTypeFile = "collection_type_info.csv";
     static constexpr const char* kPropertyTypeFile = "property_type_info.csv";
 
-    // The one instance, set by GameGlobal, which owns it.
+    // The one instance, set by the shell, which owns it.
     static ItemManager* instance;
 
     ItemManager() = default;

@@ -1,6 +1,6 @@
 #include "common/ResourceManager.h"
 
-#include "app/CParameterGlobal.h"
+#include "common/CParameterGlobal.h"
 #include "common/ILoadingProgress.h"
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"

@@ -70,9 +70,11 @@ public:
     static std::string getFrameName(const std::string& name);
 
     // The plaza registers itself while it exists (face and society-name
-    // requests); the main scene passes arrived faces on to open screens.
+    // requests); screens and panels that show avatars register themselves
+    // for arrived faces while they live.
     void setPlazaRequester(IPlazaRequester* requester);
-    void setCustomFaceObserver(ICustomFaceObserver* observer) { _faces.setObserver(observer); }
+    void addCustomFaceObserver(ICustomFaceObserver* observer) { _faces.addObserver(observer); }
+    void removeCustomFaceObserver(ICustomFaceObserver* observer) { _faces.removeObserver(observer); }
 
     // Custom faces (see CustomFaceCache). The display pattern: a non-zero
     // version is loaded into a zeroed block and shown with

@@ -1,6 +1,6 @@
 #include "common/SoundPlayer.h"
 
-#include "app/CParameterGlobal.h"
+#include "common/CParameterGlobal.h"
 #include "engine/audio/AudioEngine.h"
 
 #include <map>

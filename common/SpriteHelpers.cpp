@@ -49,3 +49,15 @@ ui::CheckBox* createCheckBox(const std::string& background, const std::string& c
     const std::string x = getFrameName(cross);
     return ui::CheckBox::create(bg, bg, x, bg, x, ui::Widget::TextureResType::PLIST);
 }
+
+Sprite* createFrameSprite(const std::string& frameName)
+{
+    if (Sprite* sprite = createSpriteWithFrameName(frameName)) return sprite;
+    return Sprite::create();
+}
+
+ui::Scale9Sprite* createFrameScale9(const std::string& frameName)
+{
+    if (ui::Scale9Sprite* sprite = createScale9Sprite(frameName)) return sprite;
+    return ui::Scale9Sprite::create();
+}

@@ -1,7 +1,8 @@
 #pragma once
 // One-line creators of sprites, nine-slice sprites, buttons and check boxes
-// from sprite-frame names. The objects are autoreleased; callers add them to
-// a parent. ButtonEx has its own creator in widgets/ButtonEx.h.
+// from sprite-frame names (every name passes through getFrameName). The
+// objects are autoreleased; callers add them to a parent. ButtonEx has its
+// own creator in widgets/ButtonEx.h.
 
 #include "engine/base/Types.h"
 
@@ -26,3 +27,8 @@ cocos2d::ui::Scale9Sprite* createScale9SpriteWithInsets(const cocos2d::Rect& cap
 cocos2d::Sprite* createEncryptedSprite(const std::string& imagePath);
 cocos2d::ui::Button* createButton(const std::string& normal, const std::string& pressed, const std::string& disabled);
 cocos2d::ui::CheckBox* createCheckBox(const std::string& background, const std::string& cross);
+
+// Never null: an empty picture when the frame is missing, so a screen whose
+// atlas is missing still opens.
+cocos2d::Sprite* createFrameSprite(const std::string& frameName);
+cocos2d::ui::Scale9Sprite* createFrameScale9(const std::string& frameName);

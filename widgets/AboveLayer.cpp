@@ -1,6 +1,6 @@
 #include "widgets/AboveLayer.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/base/Touch.h"

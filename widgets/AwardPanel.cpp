@@ -1,11 +1,11 @@
 #include "widgets/AwardPanel.h"
 
-#include "app/CParameterGlobal.h"
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/CParameterGlobal.h"
+#include "common/DesignSpace.h"
 #include "common/ItemManager.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
@@ -15,6 +15,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "widgets/FrameAnimation.h"
+#include "widgets/IPanelHost.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
@@ -360,6 +361,6 @@ void AwardPanel::onButton(Ref* sender, int touchType)
     }
     auto* button = dynamic_cast<ui::Button*>(sender);
     if (!button || button->getTag() <= 0) return;
-    const bool mainSceneUp = GameGlobal::hasInstance() && GameGlobal::getInstance()->inGameScene;
+    const bool mainSceneUp = panelHost() && panelHost()->isMainSceneUp();
     if (mainSceneUp && itemDetailOpener) itemDetailOpener(static_cast<uint32_t>(button->getTag()));
 }

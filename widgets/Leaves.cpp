@@ -1,8 +1,8 @@
 #include "widgets/Leaves.h"
 
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/actions/Actions.h"
-#include "widgets/WidgetParts.h"
 
 #include <climits>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "widgets/PopupMessage.h"
 
-#include "app/CGlobalUserInfo.h"
-#include "app/DesignSpace.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/DesignSpace.h"
 #include "common/TextHelpers.h"
 
 #include "engine/2d/Scale9Sprite.h"

@@ -1,6 +1,7 @@
 #include "widgets/PopupLayer.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"

@@ -1,6 +1,6 @@
 #include "widgets/PopupNumberEdit.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/UIButton.h"

@@ -1,6 +1,7 @@
 #include "widgets/PopupStringEdit.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/ui/UIEditBox.h"

@@ -1,5 +1,6 @@
 #include "widgets/TextListControl.h"
 
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"

@@ -1,8 +1,9 @@
 #include "widgets/UserListControl.h"
 
-#include "app/CGlobalUserInfo.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/tagCustomFaceData.h"
 #include "engine/2d/Label.h"

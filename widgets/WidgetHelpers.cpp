@@ -1,8 +1,8 @@
 #include "widgets/WidgetHelpers.h"
 
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIWidget.h"
-#include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
 

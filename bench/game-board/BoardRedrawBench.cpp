@@ -12,7 +12,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLViewImpl.h"
-#include "game/ChessBoard.h"
+#include "game/board/ChessBoard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/FreeStyleEngine.h"
-#include "game/OfflineRenjuEngine.h"
+#include "screens/offline/FreeStyleEngine.h"
+#include "screens/offline/OfflineRenjuEngine.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "game/RenjuAI.h"
-#include "game/RenjuEngine.h"
-#include "game/RenjuPosition.h"
+#include "game/renju/RenjuAI.h"
+#include "game/renju/RenjuEngine.h"
+#include "game/renju/RenjuPosition.h"
 
 namespace {
 

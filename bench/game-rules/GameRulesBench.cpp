@@ -10,8 +10,8 @@
 #include <time.h>
 #include <vector>
 
-#include "game/CForbiddenPointFinder.h"
-#include "game/GomokuAI.h"
+#include "game/rules/CForbiddenPointFinder.h"
+#include "game/gomoku/GomokuAI.h"
 
 namespace {
 

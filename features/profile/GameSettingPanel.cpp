@@ -1,6 +1,7 @@
 #include "features/profile/GameSettingPanel.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/platform/UserDefault.h"

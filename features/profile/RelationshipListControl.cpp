@@ -1,6 +1,6 @@
 #include "features/profile/RelationshipListControl.h"
 
-#include "app/CGlobalUserInfo.h"
+#include "common/CGlobalUserInfo.h"
 
 #include <new>
 

@@ -1,9 +1,10 @@
 #include "features/profile/UserInfoPanel.h"
 
-#include "app/CGlobalUserInfo.h"
-#include "app/DesignSpace.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/DesignSpace.h"
 #include "common/CClientUserItem.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/BoundedText.h"
 #include "engine/2d/Label.h"
@@ -17,12 +18,29 @@
 
 using namespace cocos2d;
 
+UserInfoPanel::UserInfoPanel()
+{
+    ResourceManager::getInstance()->addCustomFaceObserver(this);
+}
+
 UserInfoPanel::~UserInfoPanel()
 {
+    ResourceManager::getInstance()->removeCustomFaceObserver(this);
     // User items outlive the panel; they must not ask a freed one.
     if (_friendList) CClientUserItem::setRelationLookup(nullptr);
     if (_friendList) _friendList->release();
     if (_blackList) _blackList->release();
+}
+
+void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
+{
+    if (!isVisible()) return;
+    if (_showsSelf) {
+        setUserData(true, nullptr);
+    } else {
+        refreshUserInfo();
+    }
+    updateAvatar(userId, 0, version);
 }
 
 void UserInfoPanel::initUI()

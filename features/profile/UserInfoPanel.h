@@ -2,8 +2,10 @@
 // The player profile: one player's page (the player himself or another),
 // and the friend list and blacklist that the user items read relations
 // from. The lists exist once the panel has been built; from then on the
-// panel answers the user items' relation questions.
+// panel answers the user items' relation questions. While it lives it hears
+// of arrived custom faces and, while shown, redraws the page and its lists.
 
+#include "common/ICustomFaceObserver.h"
 #include "common/IUserRelationLookup.h"
 #include "common/tagUserData.h"
 #include "engine/base/Ref.h"
@@ -18,9 +20,10 @@ class Sprite;
 } // namespace cocos2d
 class RelationshipListControl;
 
-class UserInfoPanel : public DelayInitLayer, public IUserRelationLookup {
+class UserInfoPanel : public DelayInitLayer, public IUserRelationLookup, public ICustomFaceObserver {
 public:
     CREATE_FUNC(UserInfoPanel)
+    UserInfoPanel();
     ~UserInfoPanel() override;
 
     // self: the page shows the logged-in player, loaded from his own data;
@@ -34,6 +37,8 @@ public:
     const tagUserData& getShownUser() const { return _shown; }
     RelationshipListControl* getFriendList() const { return _friendList; }
     RelationshipListControl* getBlackList() const { return _blackList; }
+
+    void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
     bool isFriend(uint32_t userId) const override;
     bool isBlacklisted(uint32_t userId) const override;

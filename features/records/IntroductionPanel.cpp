@@ -1,6 +1,6 @@
 #include "features/records/IntroductionPanel.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
 #include "common/CSVParser.h"
 #include "common/PathHelpers.h"
 #include "engine/2d/Label.h"

@@ -1,8 +1,9 @@
 #include "features/store/ItemInfoPanel.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
 #include "common/ItemManager.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"

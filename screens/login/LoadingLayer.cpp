@@ -1,8 +1,8 @@
 #include "screens/login/LoadingLayer.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/UILoadingBar.h"
 #include "platform/UpdaterLauncher.h"
+#include "screens/login/ILoginShell.h"
 #include "screens/login/LogonMessages.h"
 #include "screens/login/UpdateSettings.h"
 #include "widgets/WidgetParts.h"
@@ -52,7 +53,7 @@ Scene* LoadingLayer::createScene()
     Scene* scene = Scene::create();
     LoadingLayer* layer = create();
     if (!scene || !layer) return scene;
-    GameGlobal::getInstance()->setLoadingLayer(layer);
+    if (ILoginShell* shell = loginShell()) shell->setLoadingLayer(layer);
     scene->addChild(layer);
     return scene;
 }
@@ -62,8 +63,9 @@ LoadingLayer::~LoadingLayer()
     unscheduleUpdate();
     releaseUpdater();
     ResourceManager::getInstance()->setLoadingProgress(nullptr);
-    if (GameGlobal::hasInstance() && GameGlobal::getInstance()->getLoadingLayer() == this) {
-        GameGlobal::getInstance()->setLoadingLayer(nullptr);
+    ILoginShell* shell = loginShell();
+    if (shell && shell->getLoadingLayer() == this) {
+        shell->setLoadingLayer(nullptr);
     }
 }
 
@@ -137,7 +139,8 @@ void LoadingLayer::releaseUpdater()
 void LoadingLayer::onEnter()
 {
     LayerColor::onEnter();
-    if (GameGlobal::getInstance()->isStartupLoading()) ResourceManager::getInstance()->extendLoadingBar();
+    ILoginShell* shell = loginShell();
+    if (shell && shell->isStartupLoading()) ResourceManager::getInstance()->extendLoadingBar();
 }
 
 void LoadingLayer::update(float)
@@ -154,13 +157,13 @@ void LoadingLayer::update(float)
     }
     if (_updateStopped) return;
     if (_updateInfoLabel) _updateInfoLabel->setVisible(false);
-    GameGlobal* global = GameGlobal::getInstance();
-    if (!global->isStartupLoading()) return;
+    ILoginShell* shell = loginShell();
+    if (!shell || !shell->isStartupLoading()) return;
     const int frame = _frameCounter++;
     if (frame % kFramesPerStep != 0) return;
     if (ResourceManager::getInstance()->loadNextStep(frame)) {
-        global->switchScene(3);
-        global->setStartupLoading(false);
+        shell->switchScene(SceneState::Login);
+        shell->setStartupLoading(false);
     }
 }
 
@@ -227,7 +230,7 @@ void LoadingLayer::onFullPackageReady(const std::string& path)
     }
     _updateStopped = true;
     if (installPackage(path)) {
-        GameGlobal::exitGame();
+        if (ILoginShell* shell = loginShell()) shell->exitProgram();
     }
     // No updater to hand over to: start as this version.
     _updateStopped = false;

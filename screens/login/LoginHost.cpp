@@ -1,9 +1,9 @@
 #include "screens/login/LoginHost.h"
 
-#include "app/GameGlobal.h"
 #include "common/TextHelpers.h"
 #include "engine/platform/UserDefault.h"
 #include "features/records/IntroductionPanel.h"
+#include "screens/login/ILoginShell.h"
 #include "screens/login/LoginMainLayer.h"
 #include "widgets/PopupMessage.h"
 
@@ -43,7 +43,8 @@ void LoginHost::showMessage(Place place, cocos2d::Node* formNode, const std::u16
     int z = kFormMessageZ;
     switch (place) {
     case Place::LoginScene:
-        if (LoginMainLayer* layer = GameGlobal::getInstance()->getLoginMainLayer()) parent = layer->getContentNode();
+        if (LoginMainLayer* layer = loginShell() ? loginShell()->getLoginMainLayer() : nullptr)
+            parent = layer->getContentNode();
         z = kSceneMessageZ;
         break;
     case Place::VisibleForm:
@@ -64,40 +65,40 @@ void LoginHost::showMessage(Place place, cocos2d::Node* formNode, const std::u16
 
 void LoginHost::showVersionLabel()
 {
-    if (LoginMainLayer* layer = GameGlobal::getInstance()->getLoginMainLayer()) layer->showVersionLabel();
+    if (LoginMainLayer* layer = loginShell() ? loginShell()->getLoginMainLayer() : nullptr) layer->showVersionLabel();
 }
 
 bool LoginHost::inGameScene() const
 {
-    return GameGlobal::getInstance()->inGameScene;
+    return loginShell() && loginShell()->isInGameScene();
 }
 
 bool LoginHost::hasGameScene() const
 {
-    return GameGlobal::getInstance()->getGameScene() != nullptr;
+    return loginShell() && loginShell()->hasGameScene();
 }
 
-int LoginHost::sceneState() const
+SceneState LoginHost::sceneState() const
 {
-    return GameGlobal::getInstance()->getSceneState();
+    return loginShell() ? loginShell()->getSceneState() : SceneState::None;
 }
 
 void LoginHost::buildGameScene()
 {
-    GameGlobal::getInstance()->switchScene(4);
+    if (loginShell()) loginShell()->switchScene(SceneState::BuildMain);
 }
 
 void LoginHost::exitGame()
 {
-    GameGlobal::exitGame();
+    if (loginShell()) loginShell()->exitProgram();
 }
 
 void LoginHost::showGameNotice()
 {
-    GameGlobal* global = GameGlobal::getInstance();
+    ILoginShell* shell = loginShell();
     // In the main scene the plaza's introduction panel shows the notice once the plaza exists.
-    if (global->inGameScene) return;
-    LoginMainLayer* layer = global->getLoginMainLayer();
+    if (!shell || shell->isInGameScene()) return;
+    LoginMainLayer* layer = shell->getLoginMainLayer();
     if (!layer || !layer->getContentNode()) return;
     cocos2d::Node* content = layer->getContentNode();
     auto* panel = dynamic_cast<IntroductionPanel*>(content->getChildByName(kNoticePanelName));
@@ -113,10 +114,10 @@ void LoginHost::showGameNotice()
 
 std::mutex& LoginHost::serverListMutex()
 {
-    return GameGlobal::getInstance()->serverListMutex;
+    return loginShell()->serverListMutex();
 }
 
 LoginHost::ServerList& LoginHost::serverList()
 {
-    return GameGlobal::getInstance()->serverList;
+    return loginShell()->serverList();
 }

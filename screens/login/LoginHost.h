@@ -1,11 +1,12 @@
 #pragma once
 // The rest of the program as the login service sees it: the clock, the web
 // host setting, message boxes, the scene flow, the game notice and the
-// game-server list. This default talks to GameGlobal and the engine; tests
-// replace single operations.
+// game-server list. This default talks to the login shell and the engine;
+// tests replace single operations.
 
-#include "app/tagGameServer.h"
 #include "common/CDArray.h"
+#include "common/SceneState.h"
+#include "common/tagGameServer.h"
 #include "screens/login/LogonMessages.h"
 
 #include <cstdint>
@@ -45,8 +46,7 @@ public:
 
     virtual bool inGameScene() const;
     virtual bool hasGameScene() const;
-    // The scene flow's state (4 and 6 build the main scene, 5 shows it).
-    virtual int sceneState() const;
+    virtual SceneState sceneState() const;
     virtual void buildGameScene();
     virtual void exitGame();
     virtual void showGameNotice();

@@ -1,8 +1,8 @@
 #include "screens/login/LoginLayer.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
 #include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
@@ -10,6 +10,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/login/FormButton.h"
+#include "screens/login/ILoginShell.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/PasswordRecoveryPanel.h"
@@ -82,7 +83,7 @@ LoginLayer::~LoginLayer()
 
 LoginManager* LoginLayer::loginManager()
 {
-    return GameGlobal::hasInstance() ? GameGlobal::getInstance()->getLoginManager() : nullptr;
+    return loginShell() ? loginShell()->getLoginManager() : nullptr;
 }
 
 // ---- building ----
@@ -348,7 +349,7 @@ void LoginLayer::pressQuit()
     PopupMessage* popup = PopupMessage::create(kQuitTitle, kQuitText, 2, kQuitAutoCloseSeconds);
     if (!popup) return;
     popup->setCallback([](int result) {
-        if (result == PopupLayer::kResultYes) GameGlobal::exitGame();
+        if (result == PopupLayer::kResultYes && loginShell()) loginShell()->exitProgram();
     });
     addChild(popup, kPopupZOrder);
 }

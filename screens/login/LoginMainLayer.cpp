@@ -1,7 +1,6 @@
 #include "screens/login/LoginMainLayer.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/TextHelpers.h"
@@ -11,7 +10,8 @@
 #include "engine/2d/Sprite.h"
 #include "engine/renderer/TextureCache.h"
 #include "features/profile/GameSettingPanel.h"
-#include "game/SingleLayer.h"
+#include "screens/login/ILoginShell.h"
+#include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/RegisterLayer.h"
@@ -43,15 +43,16 @@ Scene* LoginMainLayer::createScene()
     Scene* scene = Scene::create();
     LoginMainLayer* layer = create();
     if (!scene || !layer) return scene;
-    GameGlobal::getInstance()->setLoginMainLayer(layer);
+    if (ILoginShell* shell = loginShell()) shell->setLoginMainLayer(layer);
     scene->addChild(layer);
     return scene;
 }
 
 LoginMainLayer::~LoginMainLayer()
 {
-    if (GameGlobal::hasInstance() && GameGlobal::getInstance()->getLoginMainLayer() == this) {
-        GameGlobal::getInstance()->setLoginMainLayer(nullptr);
+    ILoginShell* shell = loginShell();
+    if (shell && shell->getLoginMainLayer() == this) {
+        shell->setLoginMainLayer(nullptr);
     }
 }
 
@@ -131,8 +132,8 @@ void LoginMainLayer::onExit()
 {
     Layer::onExit();
     TextureCache::getInstance()->removeUnusedTextures();
-    if (GameGlobal::hasInstance()) {
-        if (LoginManager* manager = GameGlobal::getInstance()->getLoginManager()) {
+    if (ILoginShell* shell = loginShell()) {
+        if (LoginManager* manager = shell->getLoginManager()) {
             manager->setLoginLayer(nullptr);
             manager->setRegisterLayer(nullptr);
         }

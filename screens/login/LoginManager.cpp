@@ -1,7 +1,7 @@
 #include "screens/login/LoginManager.h"
 
-#include "app/CGlobalUserInfo.h"
-#include "app/CParameterGlobal.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/CParameterGlobal.h"
 #include "common/BoundedText.h"
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
@@ -332,9 +332,9 @@ void LoginManager::onLogonFinished(const uint8_t* payload, uint16_t size)
 
 void LoginManager::enterGame()
 {
-    const int state = _host->sceneState();
-    // 4 and 6 build the main scene and 5 shows it: the second run does nothing.
-    if (state == 4 || state == 5 || state == 6) return;
+    const SceneState state = _host->sceneState();
+    // The main scene is being built or shown: the second run does nothing.
+    if (state == SceneState::BuildMain || state == SceneState::ShowMain || state == SceneState::RebuildMain) return;
     _host->buildGameScene();
 }
 

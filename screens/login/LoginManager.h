@@ -53,7 +53,7 @@ public:
     static constexpr const char* kConfigUrlPath = "/server/qingping_serverconfig.conf";
     static constexpr const char* kNoticeUrlPath = "/server/gamenotice.csv";
 
-    // On GameGlobal and the engine.
+    // On the login shell and the engine.
     LoginManager();
     // With another host (tests); the host outlives the manager.
     explicit LoginManager(LoginHost* host);

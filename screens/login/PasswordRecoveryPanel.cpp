@@ -1,12 +1,13 @@
 #include "screens/login/PasswordRecoveryPanel.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
+#include "screens/login/ILoginShell.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/PasswordRecoveryMessages.h"
 #include "widgets/PopupStringEdit.h"
@@ -188,8 +189,8 @@ int64_t PasswordRecoveryPanel::now() const
 std::string PasswordRecoveryPanel::logonHost() const
 {
     if (_logonHostSource) return _logonHostSource();
-    if (!GameGlobal::hasInstance()) return {};
-    const LoginManager* manager = GameGlobal::getInstance()->getLoginManager();
+    if (!loginShell()) return {};
+    const LoginManager* manager = loginShell()->getLoginManager();
     return manager ? manager->getLogonHost() : std::string();
 }
 

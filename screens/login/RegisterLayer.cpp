@@ -1,15 +1,16 @@
 #include "screens/login/RegisterLayer.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/login/FormButton.h"
+#include "screens/login/ILoginShell.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/RegistrationCheck.h"
@@ -63,7 +64,7 @@ RegisterLayer::~RegisterLayer()
 
 LoginManager* RegisterLayer::loginManager()
 {
-    return GameGlobal::hasInstance() ? GameGlobal::getInstance()->getLoginManager() : nullptr;
+    return loginShell() ? loginShell()->getLoginManager() : nullptr;
 }
 
 void RegisterLayer::initUI()
@@ -170,7 +171,7 @@ void RegisterLayer::onSubmit(Ref* sender, Widget::TouchEventType type)
 void RegisterLayer::goBack()
 {
     LoginMainLayer* main = _mainLayer;
-    if (!main && GameGlobal::hasInstance()) main = GameGlobal::getInstance()->getLoginMainLayer();
+    if (!main && loginShell()) main = loginShell()->getLoginMainLayer();
     if (main) main->switchForm(kLoginForm);
 }
 

@@ -1,7 +1,8 @@
 #include "screens/plaza/PlazaLayer.h"
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
 #include "features/profile/GameSettingPanel.h"
@@ -10,7 +11,6 @@
 #include "features/store/ItemInfoPanel.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "widgets/AwardPanel.h"
-#include "widgets/WidgetParts.h"
 
 #include <algorithm>
 #include <new>
@@ -87,6 +87,12 @@ DelayInitLayer* PlazaLayer::panelOf(PlazaPanelId id) const
 {
     auto found = _panels.find(int(id));
     return found == _panels.end() ? nullptr : found->second;
+}
+
+void PlazaLayer::setHost(IPlazaHost* host)
+{
+    _host = host;
+    if (_roomListPanel) _roomListPanel->setHost(host);
 }
 
 void PlazaLayer::switchPanel(PlazaPanelId id)

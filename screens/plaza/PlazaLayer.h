@@ -22,6 +22,7 @@ class AwardPanel;
 class GameSettingPanel;
 class IntroductionPanel;
 class ItemInfoPanel;
+class IPlazaHost;
 class RoomListPanel;
 class UserInfoPanel;
 
@@ -36,6 +37,9 @@ public:
     CREATE_FUNC(PlazaLayer)
     bool init() override;
     ~PlazaLayer() override;
+
+    // The main scene hands itself in; the panels that need it get it too.
+    void setHost(IPlazaHost* host);
 
     virtual IntroductionPanel* getIntroductionPanel() const { return _introductionPanel; }
     virtual RoomListPanel* getRoomListPanel() const { return _roomListPanel; }
@@ -61,6 +65,7 @@ protected:
 private:
     DelayInitLayer* panelOf(PlazaPanelId id) const;
 
+    IPlazaHost* _host = nullptr;
     IntroductionPanel* _introductionPanel = nullptr;
     RoomListPanel* _roomListPanel = nullptr;
     ItemInfoPanel* _itemInfoPanel = nullptr;

@@ -1,12 +1,12 @@
 #include "screens/plaza/RoomListPanel.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
 #include "common/BoundedText.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIListView.h"
+#include "screens/plaza/IPlazaHost.h"
 #include "widgets/WidgetParts.h"
 
 #include <new>
@@ -57,14 +57,13 @@ void RoomListPanel::initUI()
 
 void RoomListPanel::refreshServerLists()
 {
-    if (!isBuilt()) return;
-    GameGlobal* global = GameGlobal::getInstance();
-    std::lock_guard<std::mutex> lock(global->serverListMutex);
+    if (!isBuilt() || !_host) return;
+    std::lock_guard<std::mutex> lock(_host->serverListMutex());
     for (int i = 0; i < kListCount; ++i) {
         _servers[size_t(i)].clear();
         _lists[size_t(i)]->removeAllItems();
     }
-    const auto& all = global->serverList;
+    const auto& all = _host->serverList();
     for (uint16_t order = 1; order <= kLastSortOrder; ++order) {
         for (int n = 0; n < all.GetSize(); ++n) {
             const tagGameServer* server = *all.GetAt(n);

@@ -4,7 +4,7 @@
 // login service refills it when a server list arrives and updates the
 // counts; both wait until the panel has been built.
 
-#include "app/tagGameServer.h"
+#include "common/tagGameServer.h"
 #include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -17,6 +17,8 @@ namespace cocos2d::ui {
 class ListView;
 }
 
+class IPlazaHost;
+
 class RoomListPanel : public DelayInitLayer {
 public:
     static constexpr int kListCount = 4;
@@ -25,7 +27,8 @@ public:
 
     CREATE_FUNC(RoomListPanel)
 
-    // Under GameGlobal's server-list mutex: list n takes kind n + 2.
+    void setHost(IPlazaHost* host) { _host = host; }
+    // Under the host's server-list mutex: list n takes kind n + 2.
     void refreshServerLists();
     // The first row of that server in the four lists shows the count.
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount);
@@ -38,6 +41,7 @@ protected:
     void initUI() override;
 
 private:
+    IPlazaHost* _host = nullptr;
     std::array<std::vector<tagGameServer>, kListCount> _servers;
     std::array<cocos2d::ui::ListView*, kListCount> _lists{};
 };

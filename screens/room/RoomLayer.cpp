@@ -1,12 +1,22 @@
 #include "screens/room/RoomLayer.h"
 
-#include "app/GameGlobal.h"
-#include "app/GameLayer.h"
 #include "common/CClientUserItem.h"
-#include "screens/plaza/PlazaLayer.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/ResourceManager.h"
+#include "screens/room/IRoomHost.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <new>
+
+RoomLayer::RoomLayer()
+{
+    ResourceManager::getInstance()->addCustomFaceObserver(this);
+}
+
+RoomLayer::~RoomLayer()
+{
+    ResourceManager::getInstance()->removeCustomFaceObserver(this);
+}
 
 bool RoomLayer::isPlaying() const
 {
@@ -22,14 +32,26 @@ void RoomLayer::leaveRoom()
     }
     // No tables, lists, chat or connection are open yet to close.
     setVisible(false);
-    GameGlobal* global = GameGlobal::getInstance();
-    if (GameLayer* game = global->getGameLayer()) {
-        if (PlazaLayer* plaza = game->getPlazaLayer()) plaza->switchPanel(PlazaPanelId::None);
+    if (_host) {
+        _host->showPlazaMap();
+        _host->runPendingAction();
     }
-    global->runPendingAction();
 }
 
 void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
 {
     if (IClientUserItem* user = _userManager.FindUserById(userId)) _userManager.UpdateUserFaceVersion(user, version);
+}
+
+void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace)
+{
+    if (!isVisible()) return;
+    if (ownFace && CGlobalUserInfo::instance && _ownUserItem) {
+        const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+        tagUserData* record = _ownUserItem->UserData();
+        record->faceId = user.faceId;
+        record->customFaceVersion = version;
+        record->gender = user.faceId < 6 ? 1 : 0;
+    }
+    onCustomFaceChanged(userId, version);
 }

@@ -1,7 +1,7 @@
-#include "app/CParameterGlobal.h"
-#include "app/DesignSpace.h"
-#include "app/SingleInstanceLock.h"
-#include "app/WindowPreset.h"
+#include "common/CParameterGlobal.h"
+#include "common/DesignSpace.h"
+#include "shell/SingleInstanceLock.h"
+#include "shell/WindowPreset.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // sprite frames the main scene and the user lists ask for, made on the spot
 // in plain colours.
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
+#include "shell/GameGlobal.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"

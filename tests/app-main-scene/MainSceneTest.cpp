@@ -4,9 +4,9 @@
 
 #include "MainSceneFixture.h"
 
-#include "app/CGlobalUserInfo.h"
-#include "app/GameLayer.h"
-#include "app/QuitRequest.h"
+#include "common/CGlobalUserInfo.h"
+#include "shell/GameLayer.h"
+#include "shell/QuitRequest.h"
 #include "common/CClientUserItem.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
@@ -42,7 +42,7 @@ protected:
         own.userId = 5001;
         own.faceId = 2;
         std::memcpy(own.nickname, u"棋手", 3 * sizeof(char16_t));
-        global->switchScene(4);
+        global->switchScene(SceneState::BuildMain);
         engine->step(2);
         game = global->getGameLayer();
         ASSERT_NE(game, nullptr);
@@ -263,7 +263,7 @@ TEST_F(GameLayerTest, YesInARoomLeavesTheRoomThenEnds)
             engine->tapKey(SDLK_ESCAPE);
             engine->step(1);
             answer(PopupLayer::kResultYes);
-            if (room->isVisible() || global->pendingAction != GameGlobal::kActionQuit) std::_Exit(4);
+            if (room->isVisible() || global->pendingAction != PendingAction::Quit) std::_Exit(4);
             std::fprintf(stderr, "room left, ending soon\n");
             wait(0.5f);
             std::_Exit(3);
@@ -352,14 +352,14 @@ TEST_F(GameLayerTest, TheRoomChooserListsServersByKindAndOrder)
     };
     const Row rows[] = {{1, 2, 5}, {2, 2, 1}, {3, 5, 100}, {4, 6, 1}, {5, 3, 0}, {6, 3, 101}, {7, 4, 7}, {8, 2, 5}};
     auto fill = [&] {
-        std::lock_guard<std::mutex> lock(global->serverListMutex);
+        std::lock_guard<std::mutex> lock(global->serverListMutex());
         for (const Row& r : rows) {
             auto* server = new tagGameServer{};
             server->serverId = r.id;
             server->serverKind = r.kind;
             server->sortOrder = r.order;
             server->onlineCount = 10;
-            global->serverList.Add(server);
+            global->serverList().Add(server);
         }
     };
     fill();

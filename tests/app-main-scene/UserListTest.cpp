@@ -4,7 +4,7 @@
 
 #include "MainSceneFixture.h"
 
-#include "app/CGlobalUserInfo.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/IUserRelationLookup.h"

@@ -4,10 +4,10 @@
 // manager's close request going through the game's exit.
 
 #include "TestFolders.h"
-#include "app/AppDelegate.h"
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
-#include "app/WindowPreset.h"
+#include "shell/AppDelegate.h"
+#include "common/DesignSpace.h"
+#include "shell/GameGlobal.h"
+#include "shell/WindowPreset.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
@@ -108,7 +108,7 @@ class FirstRunTest : public ::testing::TestWithParam<FirstRunCase> {};
         CHILD_CHECK(path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0);
     }
 
-    CHILD_CHECK(GameGlobal::getInstance()->getSceneState() == 2);
+    CHILD_CHECK(GameGlobal::getInstance()->getSceneState() == SceneState::Loading);
     CHILD_CHECK(director->getRunningScene() == GameGlobal::getInstance()->getCurrentScene());
     CHILD_CHECK(GameGlobal::getInstance()->getLoadingLayer() != nullptr);
     std::fprintf(stderr, "launched\n");

@@ -3,9 +3,9 @@
 // room, and the login scene's wait for the word filter.
 
 #include "TestFolders.h"
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
-#include "app/GameLayer.h"
+#include "common/DesignSpace.h"
+#include "shell/GameGlobal.h"
+#include "shell/GameLayer.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/TransitionScene.h"
@@ -58,8 +58,8 @@ protected:
     // Loading scene, then straight to the login scene; true once it runs alone.
     bool reachLoginScene()
     {
-        global->switchScene(2);
-        global->switchScene(3);
+        global->switchScene(SceneState::Loading);
+        global->switchScene(SceneState::Login);
         return stepUntil([&] { return global->getLoginMainLayer() && running() == global->getCurrentScene(); });
     }
 
@@ -75,12 +75,12 @@ protected:
 
 TEST_F(SceneFlowTest, StartsWithItsDefaults)
 {
-    EXPECT_EQ(global->getSceneState(), 0);
-    EXPECT_EQ(global->pendingAction, GameGlobal::kActionNone);
+    EXPECT_EQ(global->getSceneState(), SceneState::None);
+    EXPECT_EQ(global->pendingAction, PendingAction::None);
     EXPECT_TRUE(global->isStartupLoading());
     EXPECT_FALSE(global->inGameScene);
     EXPECT_NE(global->getLoginManager(), nullptr);
-    EXPECT_EQ(global->serverList.GetSize(), 0);
+    EXPECT_EQ(global->serverList().GetSize(), 0);
     EXPECT_EQ(CParameterGlobal::instance, &global->parameters);
     EXPECT_EQ(CGlobalUserInfo::instance, &global->globalUserInfo);
     EXPECT_EQ(ItemManager::instance, &global->itemManager);
@@ -93,9 +93,9 @@ TEST_F(SceneFlowTest, StartsWithItsDefaults)
 TEST_F(SceneFlowTest, StatesOutsideTheFlowAreOnlyStored)
 {
     for (int state : {1, 8, -1, 100}) {
-        global->switchScene(state);
+        global->switchScene(SceneState(state));
         engine->step(2);
-        EXPECT_EQ(global->getSceneState(), state);
+        EXPECT_EQ(global->getSceneState(), SceneState(state));
         EXPECT_EQ(running(), nullptr) << "state " << state;
         EXPECT_EQ(global->getLoadingLayer(), nullptr) << "state " << state;
         EXPECT_EQ(global->getLoginMainLayer(), nullptr) << "state " << state;
@@ -104,25 +104,25 @@ TEST_F(SceneFlowTest, StatesOutsideTheFlowAreOnlyStored)
 
 TEST_F(SceneFlowTest, TheSameStateTwiceDoesNothing)
 {
-    global->switchScene(2);
+    global->switchScene(SceneState::Loading);
     Scene* loadingScene = running();
     LoadingLayer* loading = global->getLoadingLayer();
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(global->getCurrentScene(), loadingScene);
-    global->switchScene(2);
+    global->switchScene(SceneState::Loading);
     engine->step(1);
     EXPECT_EQ(running(), loadingScene);
     EXPECT_EQ(global->getLoadingLayer(), loading);
 
     // An out-of-range state between two requests is stored but changes no screen.
-    global->switchScene(8);
+    global->switchScene(SceneState(8));
     engine->step(1);
     EXPECT_EQ(running(), loadingScene);
 }
 
 TEST_F(SceneFlowTest, LoadingScreenRunsTheStepsThenHandsOverToLogin)
 {
-    global->switchScene(2);
+    global->switchScene(SceneState::Loading);
     LoadingLayer* loading = global->getLoadingLayer();
     ASSERT_NE(loading, nullptr);
     engine->step(45);
@@ -131,7 +131,7 @@ TEST_F(SceneFlowTest, LoadingScreenRunsTheStepsThenHandsOverToLogin)
     EXPECT_FALSE(engine->screenshot("app-loading-scene").empty());
     EXPECT_TRUE(qptest::colorNear(engine->pixelAt(Vec2(640, 400)), Color4B::WHITE));
 
-    ASSERT_TRUE(stepUntil([&] { return global->getSceneState() == 3; }, 80));
+    ASSERT_TRUE(stepUntil([&] { return global->getSceneState() == SceneState::Login; }, 80));
     EXPECT_FALSE(global->isStartupLoading());
     ASSERT_TRUE(fadeDone());
     EXPECT_NE(global->getLoginMainLayer(), nullptr);
@@ -144,7 +144,7 @@ TEST_F(SceneFlowTest, LoginRequestedTwiceBuildsOneLoginScene)
     ASSERT_TRUE(reachLoginScene());
     LoginMainLayer* login = global->getLoginMainLayer();
     Scene* loginScene = global->getCurrentScene();
-    global->switchScene(3);
+    global->switchScene(SceneState::Login);
     engine->step(30);
     EXPECT_EQ(global->getLoginMainLayer(), login);
     EXPECT_EQ(global->getCurrentScene(), loginScene);
@@ -164,8 +164,8 @@ TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
 {
     ASSERT_TRUE(reachLoginScene());
 
-    global->switchScene(4); // as the login service does after a logon
-    EXPECT_EQ(global->getSceneState(), 5);
+    global->switchScene(SceneState::BuildMain); // as the login service does after a logon
+    EXPECT_EQ(global->getSceneState(), SceneState::ShowMain);
     Scene* first = global->getGameScene();
     ASSERT_NE(first, nullptr);
     GameLayer* firstLayer = global->getGameLayer();
@@ -175,7 +175,7 @@ TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
     EXPECT_TRUE(global->inGameScene);
     EXPECT_EQ(global->getLoginMainLayer(), nullptr);
 
-    global->switchScene(7);
+    global->switchScene(SceneState::BackToLogin);
     EXPECT_FALSE(global->inGameScene);
     ASSERT_TRUE(fadeDone());
     EXPECT_NE(global->getLoginMainLayer(), nullptr);
@@ -184,13 +184,13 @@ TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
     EXPECT_EQ(global->getLoginManager()->getStage(), 0);
 
     // A second login and a second account switch: a new game scene, no further reference.
-    global->switchScene(4);
+    global->switchScene(SceneState::BuildMain);
     Scene* second = global->getGameScene();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_NE(global->getGameLayer(), firstLayer);
     engine->step(1);
-    global->switchScene(7);
+    global->switchScene(SceneState::BackToLogin);
     ASSERT_TRUE(fadeDone());
     EXPECT_EQ(first->getReferenceCount(), 1u);
     EXPECT_EQ(global->getGameScene(), nullptr) << "the second game scene is gone; no pointer to it is left";
@@ -200,18 +200,18 @@ TEST_F(SceneFlowTest, GameSceneAndBackToLoginKeepsTheFirstGameSceneOnce)
 TEST_F(SceneFlowTest, PendingActionNoneOrBackToLogin)
 {
     ASSERT_TRUE(reachLoginScene());
-    global->switchScene(4);
+    global->switchScene(SceneState::BuildMain);
     engine->step(1);
 
     global->runPendingAction(); // 1: nothing
     engine->step(2);
-    EXPECT_EQ(global->getSceneState(), 5);
+    EXPECT_EQ(global->getSceneState(), SceneState::ShowMain);
     EXPECT_TRUE(global->inGameScene);
 
-    global->pendingAction = GameGlobal::kActionBackToLogin;
+    global->pendingAction = PendingAction::BackToLogin;
     global->runPendingAction();
-    EXPECT_EQ(global->pendingAction, GameGlobal::kActionNone);
-    EXPECT_EQ(global->getSceneState(), 7);
+    EXPECT_EQ(global->pendingAction, PendingAction::None);
+    EXPECT_EQ(global->getSceneState(), SceneState::BackToLogin);
     ASSERT_TRUE(fadeDone());
     LoginMainLayer* login = global->getLoginMainLayer();
     ASSERT_NE(login, nullptr);
@@ -226,9 +226,9 @@ TEST_F(SceneFlowTest, QuitActionEndsTheProcessAFifthOfASecondLater)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            global->switchScene(4);
+            global->switchScene(SceneState::BuildMain);
             engine->step(1);
-            global->pendingAction = GameGlobal::kActionQuit;
+            global->pendingAction = PendingAction::Quit;
             global->runPendingAction();
             engine->step(4); // 0.16 s
             std::fprintf(stderr, "alive after 0.16 s\n");
@@ -246,8 +246,8 @@ TEST_F(SceneFlowTest, LoginWaitsForAMissingWordFilterWithoutBlocking)
         {
             // Resources from an empty folder: there is no filter file.
             FileUtils::getInstance()->setDefaultResourceRootPath(qptest::makeTempFolder("no-resources") + "/");
-            global->switchScene(2);
-            global->switchScene(3); // must return although the filter is not read yet
+            global->switchScene(SceneState::Loading);
+            global->switchScene(SceneState::Login); // must return although the filter is not read yet
             if (global->getLoginMainLayer()) {
                 std::fprintf(stderr, "the login scene came before the filter\n");
                 std::_Exit(2);

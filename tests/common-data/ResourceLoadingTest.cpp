@@ -1,4 +1,4 @@
-#include "app/CParameterGlobal.h"
+#include "common/CParameterGlobal.h"
 #include "common/ILoadingProgress.h"
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"

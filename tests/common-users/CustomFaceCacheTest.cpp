@@ -3,7 +3,7 @@
 
 #include "FakePlaza.h"
 #include "UserDataFolder.h"
-#include "app/CGlobalUserInfo.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/CustomFaceCache.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Ref.h"

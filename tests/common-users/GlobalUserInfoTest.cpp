@@ -1,7 +1,7 @@
 // The logged-in player's data: zeroed at start, its record's layout, the
 // instance pointer and the fields a second logon clears first.
 
-#include "app/CGlobalUserInfo.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/BoundedText.h"
 #include "common/tagUserData.h"
 

@@ -1,7 +1,7 @@
 // The room's and the tables' user managers, read as the transcripts of what
 // their sink hears.
 
-#include "app/CUserInformation.h"
+#include "common/CUserInformation.h"
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGameUserManager.h"

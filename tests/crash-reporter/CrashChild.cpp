@@ -1,5 +1,5 @@
 // A program that crashes on purpose, in the way its argument names.
-#include "app/CrashReporter.h"
+#include "shell/crash/CrashReporter.h"
 
 #include <cstdio>
 #include <cstdlib>

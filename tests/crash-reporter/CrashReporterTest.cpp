@@ -1,4 +1,4 @@
-#include "app/CrashReporter.h"
+#include "shell/crash/CrashReporter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/CForbiddenPointFinder.h"
-#include "game/RenjuAI.h"
-#include "game/RenjuPosition.h"
+#include "game/rules/CForbiddenPointFinder.h"
+#include "game/renju/RenjuAI.h"
+#include "game/renju/RenjuPosition.h"
 #include "tests/game-renju/RenjuJudgeCases.h"
 #include "tests/game-rules/ForbiddenCases.h"
 

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "game/CGameLogic.h"
-#include "game/RenjuAI.h"
+#include "game/rules/CGameLogic.h"
+#include "game/renju/RenjuAI.h"
 
 namespace {
 

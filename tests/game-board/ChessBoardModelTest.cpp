@@ -1,7 +1,7 @@
 // The board view's model: geometry, click acceptance, trial play, five
 // detection, take-back and the per-cell drawing decisions, without nodes.
 
-#include "game/ChessBoardModel.h"
+#include "game/board/ChessBoardModel.h"
 
 #include <gtest/gtest.h>
 

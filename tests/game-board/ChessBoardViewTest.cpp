@@ -9,8 +9,8 @@
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
-#include "game/ChessBoard.h"
-#include "game/IChessBoardController.h"
+#include "game/board/ChessBoard.h"
+#include "game/board/IChessBoardController.h"
 
 #include <string>
 #include <vector>

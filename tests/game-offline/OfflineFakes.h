@@ -3,10 +3,10 @@
 // it is told into a log; the engine answers from a script, can hold its
 // search until released or stopped, and can judge with the real renju rules.
 
-#include "game/IOfflineEngine.h"
-#include "game/IOfflineGameView.h"
-#include "game/OfflineGameController.h"
-#include "game/OfflineRenjuEngine.h"
+#include "screens/offline/IOfflineEngine.h"
+#include "screens/offline/IOfflineGameView.h"
+#include "screens/offline/OfflineGameController.h"
+#include "screens/offline/OfflineRenjuEngine.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,8 +42,9 @@ public:
         log("forbidden " + std::to_string(x) + "," + std::to_string(y));
     }
     void showTitle(const std::string& s, const std::string& c) override { status = s, caption = c; }
-    void showResult(int kind) override
+    void showResult(GameResult result) override
     {
+        const int kind = int(result);
         results.push_back(kind);
         log("result " + std::to_string(kind));
     }

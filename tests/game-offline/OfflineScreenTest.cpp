@@ -5,11 +5,12 @@
 // up. Screenshots of a game in progress and of results go to $QP_SCREENSHOT_DIR.
 
 #include "OfflineFakes.h"
+#include "screens/login/LoginManager.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/widgets-award/BuiltResources.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
+#include "shell/GameGlobal.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -17,8 +18,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
-#include "game/ChessBoard.h"
-#include "game/SingleLayer.h"
+#include "game/board/ChessBoard.h"
+#include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
 #include "widgets/AboveLayer.h"
@@ -51,7 +52,12 @@ protected:
         ASSERT_TRUE(restest::useBuiltResources());
         UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
 
-        // The login scene; its login form's offline button opens the screen.
+        // The login scene, reporting to the shell; its login form's offline
+        // button opens the screen. No login service: the offline game needs
+        // none, and its failed connection attempts would put a box on top.
+        GameGlobal* global = GameGlobal::getInstance();
+        delete global->getLoginManager();
+        global->setLoginManager(nullptr);
         Scene* scene = LoginMainLayer::createScene();
         ASSERT_NE(scene, nullptr);
         engine->show(scene);

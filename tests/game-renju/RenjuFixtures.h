@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/RenjuAI.h"
+#include "game/renju/RenjuAI.h"
 
 namespace renju_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/RenjuAI.h"
-#include "game/RenjuPosition.h"
+#include "game/renju/RenjuAI.h"
+#include "game/renju/RenjuPosition.h"
 #include "tests/game-renju/RenjuJudgeCases.h"
 
 using namespace renju_test;

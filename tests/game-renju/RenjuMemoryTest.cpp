@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/RenjuAI.h"
-#include "game/RenjuEngine.h"
+#include "game/renju/RenjuAI.h"
+#include "game/renju/RenjuEngine.h"
 
 namespace {
 

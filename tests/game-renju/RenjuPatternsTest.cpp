@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/RenjuPatterns.h"
+#include "game/renju/RenjuPatterns.h"
 
 using namespace renju;
 

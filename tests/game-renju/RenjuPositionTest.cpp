@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "game/RenjuPosition.h"
+#include "game/renju/RenjuPosition.h"
 
 using namespace renju;
 

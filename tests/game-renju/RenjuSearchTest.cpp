@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "game/RenjuAI.h"
-#include "game/RenjuEngine.h"
-#include "game/RenjuSearch.h"
-#include "game/RenjuSearchWorker.h"
+#include "game/renju/RenjuAI.h"
+#include "game/renju/RenjuEngine.h"
+#include "game/renju/RenjuSearch.h"
+#include "game/renju/RenjuSearchWorker.h"
 #include "RenjuFixtures.h"
 
 using namespace renju_test;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/CForbiddenPointFinder.h"
+#include "game/rules/CForbiddenPointFinder.h"
 #include "tests/game-rules/ForbiddenCases.h"
 
 namespace {

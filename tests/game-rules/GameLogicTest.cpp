@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "game/CGameLogic.h"
+#include "game/rules/CGameLogic.h"
 
 namespace {
 

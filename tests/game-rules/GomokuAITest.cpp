@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "game/GomokuAI.h"
+#include "game/gomoku/GomokuAI.h"
 #include "tests/game-rules/BoardPicture.h"
 
 namespace {

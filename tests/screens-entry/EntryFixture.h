@@ -4,8 +4,8 @@
 // the design space of that window, and helpers to read toasts and press
 // buttons as the touch handlers see them.
 
-#include "app/AppDelegate.h"
-#include "app/DesignSpace.h"
+#include "shell/AppDelegate.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"

@@ -9,7 +9,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/ui/UIEditBox.h"
 #include "features/profile/GameSettingPanel.h"
-#include "game/SingleLayer.h"
+#include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/RegisterLayer.h"
 #include "tests/server/LoginBehaviours.h"

@@ -5,7 +5,7 @@
 
 #include "EntryFixture.h"
 
-#include "app/GameGlobal.h"
+#include "shell/GameGlobal.h"
 #include "engine/base/Director.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"

@@ -5,9 +5,9 @@
 #include "LoginFakes.h"
 #include "LoopbackWebServer.h"
 #include "TestFolder.h"
-#include "app/CGlobalUserInfo.h"
-#include "app/CParameterGlobal.h"
-#include "app/GameGlobal.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/CParameterGlobal.h"
+#include "shell/GameGlobal.h"
 #include "common/BoundedText.h"
 #include "common/TextHelpers.h"
 #include "engine/base/Director.h"
@@ -106,8 +106,8 @@ protected:
     tagGlobalUserData& user() { return global->globalUserInfo.user(); }
     int serverListSize()
     {
-        std::lock_guard<std::mutex> lock(global->serverListMutex);
-        return global->serverList.GetSize();
+        std::lock_guard<std::mutex> lock(global->serverListMutex());
+        return global->serverList().GetSize();
     }
 
     TestFolder folder;
@@ -398,9 +398,9 @@ TEST_F(LoginConversation, EachListReplacesTheServerListAndTheCountsEndTheExchang
     EXPECT_EQ(host.counts, (std::vector<std::pair<uint16_t, uint32_t>>{{1, 42}, {2, 7}}));
     EXPECT_EQ(host.listRefreshes, 1);
     {
-        std::lock_guard<std::mutex> lock(global->serverListMutex);
-        ASSERT_EQ(global->serverList.GetSize(), 2);
-        const tagGameServer& second = **global->serverList.GetAt(1);
+        std::lock_guard<std::mutex> lock(global->serverListMutex());
+        ASSERT_EQ(global->serverList().GetSize(), 2);
+        const tagGameServer& second = **global->serverList().GetAt(1);
         EXPECT_EQ(second.serverId, 2);
         EXPECT_EQ(second.port, 9002);
         EXPECT_EQ(boundedText(second.serverName, 32), u"高手房");

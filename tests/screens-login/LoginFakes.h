@@ -65,7 +65,7 @@ public:
     void showVersionLabel() override { ++versionLabels; }
     bool inGameScene() const override { return inGame; }
     bool hasGameScene() const override { return gameScene; }
-    int sceneState() const override { return state; }
+    SceneState sceneState() const override { return SceneState(state); }
     void buildGameScene() override
     {
         ++gameScenesBuilt;

@@ -1,8 +1,8 @@
 // Every reply handler of the logon connection with bodies of random size and
 // content. The first byte picks the command; the rest is the body.
 
-#include "app/CGlobalUserInfo.h"
-#include "app/CParameterGlobal.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/CParameterGlobal.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
 

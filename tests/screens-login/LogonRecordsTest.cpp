@@ -9,7 +9,7 @@
 #include "common/tagGlobalUserData.h"
 #include "engine/platform/UserDefault.h"
 #include "screens/login/AccountRecords.h"
-#include "screens/login/DataDescriptorBuffer.h"
+#include "net/DataDescriptorBuffer.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LogonRequests.h"
 #include "screens/login/LogonSuccessReader.h"

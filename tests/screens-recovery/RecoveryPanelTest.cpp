@@ -1,7 +1,7 @@
 // The recovery panel on screen: mode switch, toasts and the phone popup on
 // the form, and a picture of the panel.
 
-#include "app/DesignSpace.h"
+#include "common/DesignSpace.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/login/PasswordRecoveryPanel.h"
 #include "tests/screens-recovery/RecoveryFakes.h"

@@ -4,8 +4,8 @@
 #include "BuiltResources.h"
 #include "tests/support/EngineHarness.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
+#include "shell/GameGlobal.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"

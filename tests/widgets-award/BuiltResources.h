@@ -3,7 +3,7 @@
 // target): the search folders the program uses, and the atlases the offline
 // game and the award popup draw from.
 
-#include "app/AppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"

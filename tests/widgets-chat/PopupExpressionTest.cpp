@@ -4,7 +4,7 @@
 #include "widgets/PopupExpression.h"
 #include "widgets/PopupMessage.h"
 
-#include "app/CGlobalUserInfo.h"
+#include "common/CGlobalUserInfo.h"
 
 using namespace cocos2d;
 

@@ -4,7 +4,7 @@
 
 #include "WidgetFixture.h"
 
-#include "app/CParameterGlobal.h"
+#include "common/CParameterGlobal.h"
 #include "common/SoundPlayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"

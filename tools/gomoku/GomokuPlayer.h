@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "game/CGameLogic.h"
-#include "game/GomokuAI.h"
+#include "game/rules/CGameLogic.h"
+#include "game/gomoku/GomokuAI.h"
 #include "tools/gomoku/EnginePlayer.h"
 
 class GomokuPlayer : public EnginePlayer {

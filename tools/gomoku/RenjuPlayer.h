@@ -1,7 +1,7 @@
 // The renju opponent (rule 31); RenjuAI also judges every stone.
 #pragma once
 
-#include "game/RenjuAI.h"
+#include "game/renju/RenjuAI.h"
 #include "tools/gomoku/EnginePlayer.h"
 
 class RenjuPlayer : public EnginePlayer {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/BoardDefs.h"
+#include "game/rules/BoardDefs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/BoardDefs.h"
+#include "game/rules/BoardDefs.h"
 #include "tools/gomoku/BoardText.h"
 #include "tools/gomoku/GomokuPlayer.h"
 #include "tools/gomoku/RenjuPlayer.h"

@@ -1,0 +1,782 @@
+#include "game/gomoku/GomokuAI.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int kDirectionStep[4] = {GomokuAI::kGridSize, 1, GomokuAI::kGridSize + 1, GomokuAI::kGridSize - 1};
+constexpr int kMateBound = 25000;
+constexpr int kEvalLimit = 20000;  // keeps positional scores clear of the mate range
+constexpr int kMaxMoves = 512;
+
+// Nine points of a line, index 4 the examined cell: 0 empty, 1 own, 2 opponent or off board.
+struct Line {
+    int p[9];
+};
+
+int pointIndex(int bit) { return bit < 4 ? bit : bit + 1; }
+
+Line makeLine(uint8_t own, uint8_t opponent)
+{
+    Line line{};
+    for (int bit = 0; bit < 8; ++bit) {
+        const int mask = 1 << bit;
+        line.p[pointIndex(bit)] = (opponent & mask) ? 2 : (own & mask) ? 1 : 0;
+    }
+    line.p[4] = 1;
+    return line;
+}
+
+int runThroughCentre(const Line& line)
+{
+    int run = 1;
+    for (int i = 3; i >= 0 && line.p[i] == 1; --i)
+        ++run;
+    for (int i = 5; i <= 8 && line.p[i] == 1; ++i)
+        ++run;
+    return run;
+}
+
+int encode(const Line& line)
+{
+    int key = 0;
+    for (int i = 0; i < 9; ++i)
+        if (i != 4)
+            key = key * 3 + line.p[i];
+    return key;
+}
+
+int computeCode(Line& line, int8_t* memo)
+{
+    const int key = encode(line);
+    if (memo[key] >= 0)
+        return memo[key];
+    int code;
+    if (runThroughCentre(line) >= 5) {
+        code = 9;
+    } else {
+        int fives = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (line.p[i] != 0)
+                continue;
+            line.p[i] = 1;
+            if (runThroughCentre(line) >= 5)
+                ++fives;
+            line.p[i] = 0;
+        }
+        if (fives >= 2) {
+            code = 8;
+        } else if (fives == 1) {
+            code = 7;
+        } else {
+            int best = 0;
+            for (int i = 0; i < 9; ++i) {
+                if (line.p[i] != 0)
+                    continue;
+                line.p[i] = 1;
+                best = std::max(best, computeCode(line, memo));
+                line.p[i] = 0;
+            }
+            code = best >= 3 ? best - 2 : 0;
+        }
+    }
+    memo[key] = static_cast<int8_t>(code);
+    return code;
+}
+
+// Counts the five-point windows through the centre holding no opponent point, by own stones.
+void freeWindows(const Line& line, int counts[6])
+{
+    std::fill(counts, counts + 6, 0);
+    for (int start = 0; start <= 4; ++start) {
+        int own = 0;
+        bool free = true;
+        for (int i = start; i < start + 5; ++i) {
+            if (line.p[i] == 2)
+                free = false;
+            else if (line.p[i] == 1)
+                ++own;
+        }
+        if (free)
+            ++counts[own];
+    }
+}
+
+// Ordering values that depart from the general rule (own X, opponent O, off board #).
+struct OrderingException {
+    const char* line;
+    int value;
+};
+constexpr OrderingException kOrderingExceptions[] = {
+    {"X..X+.XO.", 5}, {"X..X+.XOO", 5}, {"O...+..XO", 15}, {"#...+..XO", 15}, {"OX.X+..X.", 6},
+    {"OX.X+..XO", 5}, {"#X.X+..X.", 6}, {"#X.X+..XO", 5}, {".X..+X.XO", 6}, {"OX..+X.XO", 5},
+    {"#X..+X.XO", 5}, {".OX.+X..X", 5}, {"OOX.+X..X", 5}, {"XOX.+X..X", 5}, {"#OX.+X..X", 5},
+    {"##X.+X..X", 5}, {"X..X+.XOX", 5}, {"X..X+.XO#", 5}, {"O...+..X#", 15}, {"#...+..X#", 15},
+    {"OX.X+..X#", 5}, {"#X.X+..X#", 5}, {".X..+X.X#", 6}, {"OX..+X.X#", 5}, {"#X..+X.X#", 5},
+    {"X..X+.X##", 5},
+};
+
+struct Tables {
+    uint8_t lineCode[65536];
+    uint8_t classOf[10000];
+    int32_t ordering[65536];
+    uint8_t stoneIndex[65536];
+    int32_t stoneWeight[256];
+    int tupleCount;
+    uint32_t slotNumber[2048];
+    uint32_t key1Number[2048];
+    uint32_t key2Number[2048];
+};
+
+Tables g_tables;
+std::once_flag g_tablesBuilt;
+
+uint64_t splitMix(uint64_t& state)
+{
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+void fillTables()
+{
+    Tables& t = g_tables;
+    static int8_t memo[6561];
+    std::fill(memo, memo + 6561, int8_t(-1));
+
+    std::vector<int> tupleKeys;
+    for (int own = 0; own < 256; ++own) {
+        for (int opp = 0; opp < 256; ++opp) {
+            const int index = own * 256 + opp;
+            Line line = makeLine(static_cast<uint8_t>(own), static_cast<uint8_t>(opp));
+            const int code = computeCode(line, memo);
+            t.lineCode[index] = static_cast<uint8_t>(code);
+
+            int counts[6];
+            freeWindows(line, counts);
+            int order = 15;
+            if (code < 6) {
+                const int v = counts[2] + 2 * counts[3];
+                order = v >= 4 ? v : 0;
+            }
+            t.ordering[index] = order;
+
+            const int tupleKey = counts[1] | counts[2] << 4 | counts[3] << 8 | counts[4] << 12 | counts[5] << 16;
+            auto found = std::find(tupleKeys.begin(), tupleKeys.end(), tupleKey);
+            if (found == tupleKeys.end()) {
+                tupleKeys.push_back(tupleKey);
+                found = tupleKeys.end() - 1;
+                t.stoneWeight[tupleKeys.size() - 1] =
+                    3 * counts[1] + 7 * counts[2] + 11 * counts[3] + 15 * counts[4] + 19 * counts[5];
+            }
+            t.stoneIndex[index] = static_cast<uint8_t>(found - tupleKeys.begin());
+        }
+    }
+    t.tupleCount = static_cast<int>(tupleKeys.size());
+
+    for (const auto& exception : kOrderingExceptions) {
+        int own = 0, opp = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (i == 4)
+                continue;
+            const int mask = 1 << (i < 4 ? i : i - 1);
+            const char c = exception.line[i];
+            if (c == 'X' || c == '#')
+                own |= mask;
+            if (c == 'O' || c == '#')
+                opp |= mask;
+        }
+        t.ordering[own * 256 + opp] = exception.value;
+    }
+
+    for (int i = 0; i < 10000; ++i) {
+        const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
+        t.classOf[i] = static_cast<uint8_t>(GomokuAI::classifyCell(codes));
+    }
+
+    uint64_t seed = 0x5EED0F60u;
+    for (int i = 0; i < 2048; ++i) {
+        t.slotNumber[i] = static_cast<uint32_t>(splitMix(seed)) & 0x3FFFFFFFu;
+        t.key1Number[i] = static_cast<uint32_t>(splitMix(seed)) & 0x3FFFFFFFu;
+        t.key2Number[i] = static_cast<uint32_t>(splitMix(seed)) & 0x3FFFFFFFu;
+    }
+}
+
+inline int codeOf(const GomokuAI::Cell& cell, int d, int p) { return g_tables.lineCode[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]; }
+
+int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// The tables are identical for every engine; they are built once so that a
+// new engine never rewrites them under a search running elsewhere.
+void GomokuAI::buildTables() { std::call_once(g_tablesBuilt, fillTables); }
+
+int GomokuAI::lineCode(uint8_t own, uint8_t opponent)
+{
+    buildTables();
+    return g_tables.lineCode[own * 256 + opponent];
+}
+
+int GomokuAI::orderingValue(uint8_t own, uint8_t opponent)
+{
+    buildTables();
+    return g_tables.ordering[own * 256 + opponent];
+}
+
+int GomokuAI::stoneValue(uint8_t own, uint8_t opponent)
+{
+    buildTables();
+    return g_tables.stoneWeight[g_tables.stoneIndex[own * 256 + opponent]];
+}
+
+int GomokuAI::stoneTupleCount()
+{
+    buildTables();
+    return g_tables.tupleCount;
+}
+
+int GomokuAI::classifyCell(const int codes[4])
+{
+    int count[10] = {};
+    for (int d = 0; d < 4; ++d)
+        ++count[codes[d]];
+    if (count[9] > 0)
+        return 8;
+    if (count[8] > 0 || count[7] >= 2)
+        return 7;
+    if (count[7] == 1) {
+        if (count[6] > 0)
+            return 6;
+        if (count[5] > 0 || count[4] > 0)
+            return 5;
+        return 4;
+    }
+    if (count[6] >= 2)
+        return 3;
+    if (count[6] == 1)
+        return (count[5] > 0 || count[4] > 0) ? 2 : 1;
+    return 0;
+}
+
+GomokuAI::GomokuAI()
+{
+    buildTables();
+    std::memset(m_grid, 0, sizeof(m_grid));
+    std::memset(m_classCount, 0, sizeof(m_classCount));
+    std::memset(m_moveStack, 0, sizeof(m_moveStack));
+    std::memset(m_cellStack, 0, sizeof(m_cellStack));
+    std::memset(m_boxMinStack, 0, sizeof(m_boxMinStack));
+    std::memset(m_boxMaxStack, 0, sizeof(m_boxMaxStack));
+    m_box = {99, 99, 0, 0};
+}
+
+GomokuAI::~GomokuAI() = default;
+
+void GomokuAI::init()
+{
+    m_width = 15;
+    m_height = 15;
+    const int last = kBorder + m_width - 1;
+    for (int gx = 0; gx < kGridSize; ++gx) {
+        for (int gy = 0; gy < kGridSize; ++gy) {
+            Cell& cell = m_grid[gx * kGridSize + gy];
+            std::memset(&cell, 0, sizeof(cell));
+            const bool board = gx >= kBorder && gx <= last && gy >= kBorder && gy <= last;
+            cell.state = board ? kEmpty : kOffBoard;
+        }
+    }
+    for (int gx = kBorder; gx <= last; ++gx) {
+        for (int gy = kBorder; gy <= last; ++gy) {
+            const int index = gx * kGridSize + gy;
+            Cell& cell = m_grid[index];
+            for (int d = 0; d < 4; ++d) {
+                for (int k = 1; k <= 4; ++k) {
+                    if (m_grid[index - k * kDirectionStep[d]].state == kOffBoard) {
+                        cell.pattern[d][0] |= 1 << (4 - k);
+                        cell.pattern[d][1] |= 1 << (4 - k);
+                    }
+                    if (m_grid[index + k * kDirectionStep[d]].state == kOffBoard) {
+                        cell.pattern[d][0] |= 1 << (3 + k);
+                        cell.pattern[d][1] |= 1 << (3 + k);
+                    }
+                }
+            }
+            int codes[2][4];
+            for (int d = 0; d < 4; ++d)
+                for (int p = 0; p < 2; ++p)
+                    codes[p][d] = cell.code[d][p] = static_cast<uint8_t>(codeOf(cell, d, p));
+            for (int p = 0; p < 2; ++p)
+                cell.cls[p] = g_tables.classOf[codes[p][0] * 1000 + codes[p][1] * 100 + codes[p][2] * 10 + codes[p][3]];
+        }
+    }
+    std::memset(m_classCount, 0, sizeof(m_classCount));
+    m_box = {99, 99, 0, 0};
+    m_moveCount = 0;
+    m_side = 0;
+    m_other = 1;
+    m_used = 0;
+    // A fresh hash start makes node counts independent of earlier games.
+    m_slot = 0;
+    m_key1 = 0;
+    m_key2 = 0;
+}
+
+void GomokuAI::updateCellClass(Cell& cell)
+{
+    for (int p = 0; p < 2; ++p) {
+        const int cls = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
+        if (cls != cell.cls[p]) {
+            --m_classCount[p][cell.cls[p]];
+            ++m_classCount[p][cls];
+            cell.cls[p] = static_cast<uint8_t>(cls);
+        }
+    }
+}
+
+void GomokuAI::updateLine(int index, int direction, int player, bool set)
+{
+    const int step = kDirectionStep[direction];
+    for (int k = 1; k <= 4; ++k) {
+        const uint8_t lowBit = static_cast<uint8_t>(16 << (k - 1));  // we are at its step +k
+        const uint8_t highBit = static_cast<uint8_t>(8 >> (k - 1));  // we are at its step -k
+        Cell* lower = &m_grid[index - k * step];
+        Cell* upper = &m_grid[index + k * step];
+        if (set) {
+            lower->pattern[direction][player] |= lowBit;
+            upper->pattern[direction][player] |= highBit;
+        } else {
+            lower->pattern[direction][player] &= static_cast<uint8_t>(~lowBit);
+            upper->pattern[direction][player] &= static_cast<uint8_t>(~highBit);
+        }
+        for (Cell* cell : {lower, upper}) {
+            if (cell->state != kEmpty)
+                continue;
+            cell->code[direction][0] = static_cast<uint8_t>(codeOf(*cell, direction, 0));
+            cell->code[direction][1] = static_cast<uint8_t>(codeOf(*cell, direction, 1));
+            updateCellClass(*cell);
+        }
+    }
+}
+
+void GomokuAI::makeMove(int gx, int gy)
+{
+    assert(m_moveCount < kStackSize);
+    assert(gx >= kBorder && gx < kBorder + m_width && gy >= kBorder && gy < kBorder + m_height);
+    const int s = m_side;
+    const int index = gx * kGridSize + gy;
+    Cell& cell = m_grid[index];
+    assert(cell.state == kEmpty);
+
+    ++m_nodeCount;
+    --m_classCount[0][cell.cls[0]];
+    --m_classCount[1][cell.cls[1]];
+    cell.state = s;
+    m_cellStack[m_moveCount] = index;
+    m_moveStack[m_moveCount] = static_cast<uint16_t>(gx | gy << 8);
+    m_boxMinStack[m_moveCount] = static_cast<uint16_t>(m_box.minX | m_box.minY << 8);
+    m_boxMaxStack[m_moveCount] = static_cast<uint16_t>(m_box.maxX | m_box.maxY << 8);
+    ++m_moveCount;
+
+    if (gx - 2 < m_box.minX)
+        m_box.minX = static_cast<uint8_t>(std::max(gx - 2, kBorder));
+    if (gy - 2 < m_box.minY)
+        m_box.minY = static_cast<uint8_t>(std::max(gy - 2, kBorder));
+    if (gx + 2 > m_box.maxX)
+        m_box.maxX = static_cast<uint8_t>(std::min(gx + 2, m_width + kBorder - 1));
+    if (gy + 2 > m_box.maxY)
+        m_box.maxY = static_cast<uint8_t>(std::min(gy + 2, m_height + kBorder - 1));
+
+    for (int d = 0; d < 4; ++d)
+        updateLine(index, d, s, true);
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+        ++m_grid[index - step].nearCount;
+        ++m_grid[index + step].nearCount;
+        ++m_grid[index - 2 * step].farCount;
+        ++m_grid[index + 2 * step].farCount;
+    }
+
+    const int i = s * 1024 + gy * 32 + gx;
+    if (m_used > 0)
+        m_slot = (m_slot + g_tables.slotNumber[i]) % m_used;
+    m_key1 += g_tables.key1Number[i];
+    m_key2 += g_tables.key2Number[i];
+    std::swap(m_side, m_other);
+}
+
+void GomokuAI::undoMove()
+{
+    if (m_moveCount == 0)
+        return;
+    --m_moveCount;
+    const int index = m_cellStack[m_moveCount];
+    const int gx = m_moveStack[m_moveCount] & 0xFF;
+    const int gy = m_moveStack[m_moveCount] >> 8;
+    m_box.minX = static_cast<uint8_t>(m_boxMinStack[m_moveCount] & 0xFF);
+    m_box.minY = static_cast<uint8_t>(m_boxMinStack[m_moveCount] >> 8);
+    m_box.maxX = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] & 0xFF);
+    m_box.maxY = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] >> 8);
+
+    Cell& cell = m_grid[index];
+    for (int d = 0; d < 4; ++d)
+        for (int p = 0; p < 2; ++p)
+            cell.code[d][p] = static_cast<uint8_t>(codeOf(cell, d, p));
+    for (int p = 0; p < 2; ++p) {
+        cell.cls[p] = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
+        ++m_classCount[p][cell.cls[p]];
+    }
+    cell.state = kEmpty;
+    std::swap(m_side, m_other);
+    const int s = m_side;
+
+    const int i = s * 1024 + gy * 32 + gx;
+    if (m_used > 0)
+        m_slot = (m_slot + m_used - g_tables.slotNumber[i] % m_used) % m_used;
+    m_key1 -= g_tables.key1Number[i];
+    m_key2 -= g_tables.key2Number[i];
+
+    for (int d = 0; d < 4; ++d)
+        updateLine(index, d, s, false);
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+        --m_grid[index - step].nearCount;
+        --m_grid[index + step].nearCount;
+        --m_grid[index - 2 * step].farCount;
+        --m_grid[index + 2 * step].farCount;
+    }
+}
+
+int GomokuAI::placeStone(int x, int y)
+{
+    growTable(1);
+    makeMove(x + kBorder, y + kBorder);
+    return m_other;
+}
+
+void GomokuAI::growTable(uint32_t requested)
+{
+    if (m_used >= requested)
+        return;
+    if (m_capacity < kTableCapacity / 2 || m_capacity > kTableCapacity) {
+        m_table.reset(new TableEntry[kTableCapacity]);
+        m_capacity = kTableCapacity;
+    }
+    if (m_used < m_capacity) {
+        m_used = static_cast<uint32_t>(std::min<uint64_t>(2ull * requested, m_capacity));
+        std::memset(m_table.get(), 0, sizeof(TableEntry) * m_used);
+    }
+}
+
+bool GomokuAI::firstCellOfClass(int player, int cls, int& gx, int& gy) const
+{
+    for (int y = m_box.minY; y <= m_box.maxY; ++y) {
+        for (int x = m_box.minX; x <= m_box.maxX; ++x) {
+            const Cell& cell = m_grid[x * kGridSize + y];
+            if (cell.state == kEmpty && (cell.nearCount || cell.farCount) && cell.cls[player] == cls) {
+                gx = x;
+                gy = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int64_t GomokuAI::elapsedMs() const { return nowMs() - m_searchStart; }
+
+int GomokuAI::timeBudgetMs() const { return std::min(m_turnLimitMs, m_timeLeftMs / 7) - 30; }
+
+int GomokuAI::checkThreats()
+{
+    const int s = m_side, o = m_other;
+    const int* mine = m_classCount[s];
+    const int* theirs = m_classCount[o];
+    if (mine[8] > 0)
+        return 1;
+    if (theirs[8] >= 2)
+        return -2;
+    if (theirs[8] == 1) {
+        int gx, gy;
+        if (!firstCellOfClass(o, 8, gx, gy))
+            return 0;
+        makeMove(gx, gy);
+        const int r = -checkThreats();
+        undoMove();
+        return r > 0 ? r + 1 : r < 0 ? r - 1 : 0;
+    }
+    if (mine[7] > 0)
+        return 3;
+    const bool theirFours = theirs[7] > 0 || theirs[6] > 0 || theirs[5] > 0 || theirs[4] > 0;
+    if (mine[6] > 0) {
+        if (!theirFours)
+            return 5;
+        for (int y = m_box.minY; y <= m_box.maxY; ++y) {
+            for (int x = m_box.minX; x <= m_box.maxX; ++x) {
+                const Cell& cell = m_grid[x * kGridSize + y];
+                if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || cell.cls[s] != 6)
+                    continue;
+                if (getStopFlag() != 0)
+                    return 0;
+                makeMove(x, y);
+                const int r = -checkThreats();
+                undoMove();
+                if (r > 0)
+                    return r + 1;
+            }
+        }
+    }
+    if (mine[3] > 0 && !theirFours)
+        return 5;
+    return 0;
+}
+
+int GomokuAI::scoreCell(const Cell& cell) const
+{
+    int score = cell.nearCount ? 1 : 0;
+    for (int d = 0; d < 4; ++d) {
+        score += g_tables.ordering[cell.pattern[d][0] * 256 + cell.pattern[d][1]];
+        score += g_tables.ordering[cell.pattern[d][1] * 256 + cell.pattern[d][0]];
+    }
+    return score;
+}
+
+bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b) { return a.score > b.score; }
+
+int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
+{
+    int count = 0;
+    for (int y = m_box.minY; y <= m_box.maxY; ++y) {
+        for (int x = m_box.minX; x <= m_box.maxX; ++x) {
+            const Cell& cell = m_grid[x * kGridSize + y];
+            if (cell.state != kEmpty || !(cell.nearCount || cell.farCount))
+                continue;
+            if (threatsOnly && cell.cls[0] < 4 && cell.cls[1] < 4)
+                continue;
+            const int score = minScore < 0 ? 0 : scoreCell(cell);
+            if (minScore >= 0 && score <= minScore)
+                continue;
+            if (count < kMaxMoves)
+                moves[count++] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
+        }
+    }
+    return count;
+}
+
+int GomokuAI::generateMoves(MoveRecord* moves)
+{
+    const int s = m_side, o = m_other;
+    int count = 0;
+    int tableX = -1, tableY = -1;
+    if (m_used > 0) {
+        const TableEntry& entry = m_table[m_slot];
+        if (entry.key1 == m_key1 && entry.key2 == m_key2 && entry.depth >= 0 && entry.bestX != 0 &&
+            m_grid[entry.bestX * kGridSize + entry.bestY].state == kEmpty) {
+            tableX = entry.bestX;
+            tableY = entry.bestY;
+            moves[count++] = {entry.bestX, entry.bestY, 10000};
+        }
+    }
+    for (int y = m_box.minY; y <= m_box.maxY; ++y) {
+        for (int x = m_box.minX; x <= m_box.maxX; ++x) {
+            const Cell& cell = m_grid[x * kGridSize + y];
+            if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || (x == tableX && y == tableY))
+                continue;
+            const int score = scoreCell(cell);
+            if (score > 1 && count < kMaxMoves)
+                moves[count++] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
+        }
+    }
+
+    auto keepFirstOfClass = [&](int player, int cls) {
+        for (int i = 0; i < count; ++i) {
+            if (m_grid[moves[i].x * kGridSize + moves[i].y].cls[player] == cls) {
+                moves[0] = moves[i];
+                count = 1;
+                return;
+            }
+        }
+    };
+    if (m_classCount[s][8] > 0)
+        keepFirstOfClass(s, 8);
+    else if (m_classCount[o][8] > 0)
+        keepFirstOfClass(o, 8);
+    else if (m_classCount[s][7] > 0)
+        keepFirstOfClass(s, 7);
+    else if (m_classCount[o][7] > 0)
+        count = collectBoxMoves(moves, 0, true);
+    return count;
+}
+
+int GomokuAI::evaluate() const
+{
+    int total[2] = {0, 0};
+    for (int i = 0; i < m_moveCount; ++i) {
+        const Cell& cell = m_grid[m_cellStack[i]];
+        const int p = cell.state;
+        for (int d = 0; d < 4; ++d)
+            total[p] += g_tables.stoneWeight[g_tables.stoneIndex[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]];
+    }
+    return std::clamp(total[m_side] - total[m_other], -kEvalLimit, kEvalLimit);
+}
+
+void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove)
+{
+    TableEntry& entry = m_table[slot];
+    entry.key1 = m_key1;
+    entry.key2 = m_key2;
+    entry.score = static_cast<int16_t>(score);
+    entry.depth = static_cast<int16_t>(depth);
+    entry.bestX = static_cast<uint8_t>(bestMove & 0xFF);
+    entry.bestY = static_cast<uint8_t>(bestMove >> 8);
+}
+
+int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove)
+{
+    bestMove = 0;
+    if (alpha > beta + 1)
+        return beta + 1;
+
+    if (--m_nodeCountdown < 0) {
+        m_nodeCountdown = 1000;
+        if (elapsedMs() > timeBudgetMs()) {
+            int expected = 0;
+            m_stopFlag.compare_exchange_strong(expected, 2);
+        }
+    }
+
+    const int threat = checkThreats();
+    if (!root) {
+        if (threat > 0)
+            return 30000 - threat;
+        if (threat < 0)
+            return -30000 - threat;
+    } else if (threat == 1) {
+        int gx, gy;
+        if (firstCellOfClass(m_side, 8, gx, gy)) {
+            bestMove = static_cast<uint16_t>(gx | gy << 8);
+            return 29999;
+        }
+    }
+    if (depth <= 0)
+        return evaluate();
+
+    MoveRecord moves[kMaxMoves];
+    int count = generateMoves(moves);
+    if (root && count == 1) {
+        bestMove = static_cast<uint16_t>(moves[0].x | moves[0].y << 8);
+        return 0;
+    }
+    std::stable_sort(moves, moves + count, compareMoves);
+    if (count == 0)
+        count = collectBoxMoves(moves, -1, false);
+    if (count == 0)
+        return 0;
+
+    int best = alpha - 1;
+    for (int i = 0; i < count; ++i) {
+        const uint16_t move = static_cast<uint16_t>(moves[i].x | moves[i].y << 8);
+        makeMove(moves[i].x, moves[i].y);
+        int score;
+        const TableEntry* entry = m_used > 0 ? &m_table[m_slot] : nullptr;
+        if (entry && entry->key1 == m_key1 && entry->key2 == m_key2 && entry->depth == depth - 1) {
+            score = entry->score;
+        } else {
+            int childAlpha = -beta;
+            if (childAlpha <= -kMateBound)
+                --childAlpha;
+            int childBeta = -1 - best;
+            if (childBeta >= kMateBound)
+                ++childBeta;
+            uint16_t childBest = 0;
+            const int child = alphaBeta(depth - 1, false, childAlpha, childBeta, childBest);
+            score = -child;
+            if (score >= kMateBound)
+                --score;
+            else if (score <= -kMateBound)
+                ++score;
+            if (m_used > 0 && childAlpha <= child && child <= childBeta && getStopFlag() == 0)
+                storeEntry(m_slot, score, depth - 1, childBest);
+        }
+        undoMove();
+        if (score > best) {
+            best = score;
+            bestMove = move;
+        }
+        if (score > beta) {
+            bestMove = move;
+            return beta + 1;
+        }
+        if (getStopFlag() != 0)
+            break;
+    }
+    return best;
+}
+
+void GomokuAI::search(int& x, int& y, int depth)
+{
+    m_searchStart = nowMs();
+    growTable(50000);
+    x = y = 255;  // no cell
+    if (m_moveCount == 0) {
+        x = m_width / 2;
+        y = m_height / 2;
+        return;
+    }
+    m_nodeCountdown = 0;
+    auto answer = [&](uint16_t move) {
+        if (move == 0)
+            return;
+        x = (move & 0xFF) - kBorder;
+        y = (move >> 8) - kBorder;
+    };
+
+    if (depth > 0) {
+        // The clock only guards against runaway searches here; the caller's
+        // own limit comes back for later clock-limited searches.
+        const int turnLimit = m_turnLimitMs;
+        m_turnLimitMs = 1000000;
+        m_nodeCount = 0;
+        uint16_t move = 0;
+        alphaBeta(depth, true, -32000, 32000, move);
+        answer(move);
+        m_turnLimitMs = turnLimit;
+        endClockStop();
+        return;
+    }
+
+    int previousNodes = -1;
+    for (int d = 2; d <= 50; ++d) {
+        const int64_t iterationStart = nowMs();
+        m_nodeCount = 0;
+        uint16_t move = 0;
+        alphaBeta(d, true, -32000, 32000, move);
+        if (getStopFlag() != 0 && d > 4)
+            break;
+        answer(move);
+        growTable(static_cast<uint32_t>(2 * m_nodeCount));
+        const int64_t iterationMs = nowMs() - iterationStart;
+        if (getStopFlag() != 0 || elapsedMs() + 5 * iterationMs >= timeBudgetMs() || m_nodeCount == previousNodes)
+            break;
+        previousNodes = m_nodeCount;
+    }
+    endClockStop();
+}
+
+// A stop raised by the engine's own clock ends only this search; the owner
+// reads a set flag as "game over" and must not find one it never set.
+void GomokuAI::endClockStop()
+{
+    int expected = 2;
+    m_stopFlag.compare_exchange_strong(expected, 0);
+}

@@ -1,0 +1,73 @@
+// The program's one renju search engine: a position, the history lists and the
+// two single-slot hash tables. Built on the first search, freed at exit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "game/renju/RenjuHistory.h"
+#include "game/renju/RenjuPosition.h"
+
+namespace renju {
+
+struct VcfEntry {
+    uint32_t key;
+    int8_t result;
+    uint8_t move;
+    uint16_t unused;
+};
+static_assert(sizeof(VcfEntry) == 8, "VCF entries are 8 bytes");
+
+enum Bound : uint8_t { kExact = 0, kUpper = 1, kLower = 2 };
+
+struct SearchEntry {
+    uint32_t key;
+    int8_t depth;
+    uint8_t stamp;
+    int8_t value;
+    uint8_t bound;
+};
+static_assert(sizeof(SearchEntry) == 8, "search entries are 8 bytes");
+
+class RenjuEngine {
+public:
+    static constexpr uint32_t kVcfSlots = 4194304;      // per colour
+    static constexpr uint32_t kSearchSlots = 16777216;
+
+    // The engine, built on first call; nullptr when memory ran out (a later call retries).
+    static RenjuEngine* shared();
+    // True once the engine and its tables exist (for memory checks).
+    static bool isBuilt();
+
+    ~RenjuEngine();
+    RenjuEngine(const RenjuEngine&) = delete;
+    RenjuEngine& operator=(const RenjuEngine&) = delete;
+
+    // Loads a move list for a search; rescales history after a searched position.
+    bool loadForSearch(const uint8_t* moves, int count);
+
+    RenjuPosition& position() { return position_; }
+    RenjuHistory& history() { return history_; }
+    VcfEntry& vcfSlot(int colour, uint32_t key1) { return vcf_[colour * kVcfSlots + key1 % kVcfSlots]; }
+    SearchEntry& searchSlot(uint32_t key1) { return table_[key1 % kSearchSlots]; }
+
+    // Only one search may run in the program at a time.
+    bool tryBeginSearch() { return !busy_.exchange(true); }
+    void endSearch() { busy_.store(false); }
+    bool busy() const { return busy_.load(); }
+
+    void markSearched() { searched_ = true; }
+
+private:
+    RenjuEngine(const RenjuPatterns& patterns, VcfEntry* vcf, SearchEntry* table);
+
+    RenjuPosition position_;
+    RenjuHistory history_;
+    VcfEntry* vcf_;
+    SearchEntry* table_;
+    bool searched_ = false;
+    std::atomic<bool> busy_{false};
+};
+
+}  // namespace renju

@@ -1,0 +1,282 @@
+#include "game/renju/RenjuPosition.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace renju {
+
+namespace {
+
+struct LineGeometry {
+    uint8_t start[kDirections][256];
+    uint8_t length[kDirections][256];
+    uint8_t index[kDirections][256];  // place of the square on its line
+    LineGeometry() {
+        std::memset(start, kNoSquare, sizeof start);
+        std::memset(length, 0, sizeof length);
+        for (int dir = 0; dir < kDirections; ++dir)
+            for (int square = 0; square < 256; ++square) {
+                if (!validSquare(square)) continue;
+                int first = square;
+                for (int back = RenjuPosition::neighbour(first, dir, -1); back != kNoSquare;
+                     back = RenjuPosition::neighbour(first, dir, -1))
+                    first = back;
+                int count = 1, place = 0;
+                for (int next = RenjuPosition::neighbour(first, dir, 1); next != kNoSquare;
+                     next = RenjuPosition::neighbour(next, dir, 1)) {
+                    if (next == square) place = count;
+                    ++count;
+                }
+                index[dir][square] = static_cast<uint8_t>(place);
+                start[dir][square] = static_cast<uint8_t>(first);
+                length[dir][square] = static_cast<uint8_t>(count);
+            }
+    }
+};
+
+const LineGeometry& geometry() {
+    static const LineGeometry lines;
+    return lines;
+}
+
+// Evaluation weights by point type, [colour][type].
+const int kWeight[2][kTypeCount] = {
+    {0, 0, 0, 0, 1, 5, 15, 10, 10, 15, 0, 10, 10, 10, 10, 20, 0, 0},
+    {0, 0, 0, 0, 1, 5, 15, -10, 10, 15, 0, 10, -10, -10, -10, 20, -10, 0},
+};
+
+}  // namespace
+
+RenjuPosition::RenjuPosition(const RenjuPatterns& patterns) : patterns_(&patterns) { clear(); }
+
+RenjuPosition::RenjuPosition(const RenjuPatterns& patterns, FromStonesTag) : patterns_(&patterns) {
+    clearStones();
+    recomputeFromStones();
+}
+
+int RenjuPosition::neighbour(int square, int dir, int sign) {
+    static const int dx[kDirections] = {1, 0, -1, 1};
+    static const int dy[kDirections] = {0, 1, 1, 1};
+    int x = (square & 15) + sign * dx[dir];
+    int y = (square >> 4) + sign * dy[dir];
+    if (x < 0 || x > 14 || y < 0 || y > 14) return kNoSquare;
+    return x + 16 * y;
+}
+
+void RenjuPosition::clearStones() {
+    std::memset(board_, kEmpty, sizeof board_);
+    std::memset(stack_, 0, sizeof stack_);
+    ply_ = 0;
+    five_[kWhite] = five_[kBlack] = kNoSquare;
+    key1_ = key2_ = 0;
+}
+
+void RenjuPosition::clear() {
+    clearStones();
+    static const RenjuPosition empty(*patterns_, FromStonesTag{});
+    std::memcpy(codes_, empty.codes_, sizeof codes_);
+    std::memcpy(packed_, empty.packed_, sizeof packed_);
+    std::memcpy(types_, empty.types_, sizeof types_);
+    std::memcpy(counts_, empty.counts_, sizeof counts_);
+}
+
+// Every line of the board from scratch; keys are left alone.
+void RenjuPosition::recomputeFromStones() {
+    std::memset(codes_, 0, sizeof codes_);
+    std::memset(packed_, 0, sizeof packed_);
+    std::memset(types_, 0, sizeof types_);
+    std::memset(counts_, 0, sizeof counts_);
+    counts_[kWhite][0] = counts_[kBlack][0] = 225;
+    const LineGeometry& lines = geometry();
+    for (int dir = 0; dir < kDirections; ++dir)
+        for (int square = 0; square < 240; ++square)
+            if (validSquare(square) && lines.start[dir][square] == square)
+                for (int colour = 0; colour < 2; ++colour)
+                    refreshLine(colour, dir, square, lines.length[dir][square]);
+}
+
+bool RenjuPosition::load(const uint8_t* moves, int count) {
+    clear();
+    if (count < 0 || count > 225) return false;
+    for (int i = 0; i < count; ++i) {
+        if (!validSquare(moves[i]) || board_[moves[i]] != kEmpty) return false;
+        makeMove(moves[i], i % 2 == 0 ? kBlack : kWhite);
+    }
+    return true;
+}
+
+void RenjuPosition::makeMove(int square, int colour) {
+    assert(validSquare(square) && board_[square] == kEmpty);
+    assert(colour == kBlack || colour == kWhite);
+    ++movesMade_;
+    board_[square] = static_cast<uint8_t>(colour);
+    key1_ ^= patterns_->keyOne(colour, square);
+    key2_ ^= patterns_->keyTwo(colour, square);
+    stack_[ply_++] = static_cast<uint8_t>(square);
+    refreshLines(square);
+}
+
+void RenjuPosition::undoMove() {
+    assert(ply_ > 0);
+    int square = stack_[--ply_];
+    int colour = board_[square];
+    board_[square] = kEmpty;
+    key1_ ^= patterns_->keyOne(colour, square);
+    key2_ ^= patterns_->keyTwo(colour, square);
+    refreshLines(square);
+}
+
+// The single place where the pattern state follows a changed square: for
+// each colour and direction, the runs that the square belongs to or bounds.
+void RenjuPosition::refreshLines(int square) {
+    const LineGeometry& lines = geometry();
+    for (int dir = 0; dir < kDirections; ++dir) {
+        const int length = lines.length[dir][square];
+        if (length < RenjuPatterns::kMinRun) continue;
+        const int start = lines.start[dir][square], place = lines.index[dir][square], step = kStep[dir];
+        for (int colour = 0; colour < 2; ++colour) {
+            const int blocker = colour == kBlack ? kWhite : kBlack;
+            int low = place, high = place;
+            while (low > 0 && board_[start + (low - 1) * step] != blocker) --low;
+            while (high < length - 1 && board_[start + (high + 1) * step] != blocker) ++high;
+            if (board_[square] == blocker) {
+                setCode(colour, dir, square, 0);
+                refreshRun(colour, dir, start, low, place - 1);
+                refreshRun(colour, dir, start, place + 1, high);
+            } else {
+                refreshRun(colour, dir, start, low, high);
+            }
+        }
+    }
+#ifdef RENJU_CHECK_INCREMENTAL
+    assert(matchesFullRecompute());
+#endif
+}
+
+// Codes of the squares first..last of a line, a run free of the other colour.
+void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int last) {
+    const int step = kStep[dir];
+    const int run = last - first + 1;
+    if (run <= 0) return;
+    if (run < RenjuPatterns::kMinRun) {
+        for (int k = first; k <= last; ++k) setCode(colour, dir, start + k * step, 0);
+        return;
+    }
+    unsigned mask = 0;
+    for (int k = 0; k < run; ++k)
+        if (board_[start + (first + k) * step] == colour) mask |= 1u << k;
+    const uint8_t* codes = patterns_->runCodes(colour, run, mask);
+    for (int k = 0; k < run; ++k) setCode(colour, dir, start + (first + k) * step, codes[k]);
+}
+
+void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
+    const int step = kStep[dir];
+    const int blocker = colour == kBlack ? kWhite : kBlack;
+    int i = 0;
+    while (i < length) {
+        int square = start + i * step;
+        if (board_[square] == blocker) {
+            setCode(colour, dir, square, 0);
+            ++i;
+            continue;
+        }
+        int end = i;
+        unsigned mask = 0;
+        while (end < length && board_[start + end * step] != blocker) {
+            if (board_[start + end * step] == colour) mask |= 1u << (end - i);
+            ++end;
+        }
+        int run = end - i;
+        if (run < RenjuPatterns::kMinRun) {
+            for (int k = i; k < end; ++k) setCode(colour, dir, start + k * step, 0);
+        } else {
+            const uint8_t* codes = patterns_->runCodes(colour, run, mask);
+            for (int k = 0; k < run; ++k) setCode(colour, dir, start + (i + k) * step, codes[k]);
+        }
+        i = end;
+    }
+}
+
+void RenjuPosition::setCode(int colour, int dir, int square, uint8_t value) {
+    uint8_t& code = codes_[colour][dir][square];
+    if (code == value) return;
+    code = value;
+    uint16_t& packed = packed_[colour][square];
+    packed = static_cast<uint16_t>((packed & ~(15u << (dir * 4))) | (unsigned(value) << (dir * 4)));
+    uint8_t type = patterns_->pointType(colour, packed);
+    uint8_t& old = types_[colour][square];
+    if (type == old) return;
+    --counts_[colour][old];
+    ++counts_[colour][type];
+    old = type;
+    if (type == kTypeFive) five_[colour] = static_cast<uint8_t>(square);
+}
+
+int RenjuPosition::fiveSquare(int colour) {
+    if (counts_[colour][kTypeFive] == 0) return kNoSquare;
+    if (five_[colour] != kNoSquare && types_[colour][five_[colour]] == kTypeFive) return five_[colour];
+    for (int square = 0; square < 240; ++square)
+        if (types_[colour][square] == kTypeFive) return five_[colour] = static_cast<uint8_t>(square);
+    return kNoSquare;
+}
+
+bool RenjuPosition::isForbidden(int square) {
+    int type = types_[kBlack][square];
+    if (type == kTypeDoubleFour || type == kTypeOverline) return true;
+    if (type != kTypeDoubleThree && type != kTypeFourDoubleThree) return false;
+    bool three[kDirections];
+    for (int dir = 0; dir < kDirections; ++dir) three[dir] = codes_[kBlack][dir][square] == 4;
+    makeMove(square, kBlack);
+    int real = 0;
+    for (int dir = 0; dir < kDirections && real < 2; ++dir)
+        if (three[dir] && hasRealOpenThree(square, dir)) ++real;
+    undoMove();
+    return real >= 2;
+}
+
+// With black on the square: can this direction still become a straight four
+// through an allowed square?
+bool RenjuPosition::hasRealOpenThree(int square, int dir) {
+    for (int sign = -1; sign <= 1; sign += 2) {
+        int beyond = neighbour(square, dir, sign);
+        while (beyond != kNoSquare && board_[beyond] == kBlack) beyond = neighbour(beyond, dir, sign);
+        if (beyond == kNoSquare || board_[beyond] != kEmpty) continue;
+        if (neighbour(beyond, dir, sign) == kNoSquare) continue;
+        if (codes_[kBlack][dir][beyond] != 7) continue;
+        if (extensionAllowed(beyond)) return true;
+    }
+    return false;
+}
+
+bool RenjuPosition::extensionAllowed(int square) {
+    int type = types_[kBlack][square];
+    if (type == kTypeDoubleFour || type == kTypeOverline) return false;
+    if (type == kTypeDoubleThree || type == kTypeFourDoubleThree) return !isForbidden(square);
+    return true;
+}
+
+int RenjuPosition::evaluate(int colour) const {
+    int other = 1 - colour;
+    int sum = 0;
+    for (int type = 4; type <= kTypeOverline; ++type)
+        sum += kWeight[colour][type] * counts_[colour][type] - kWeight[other][type] * counts_[other][type];
+    int score = sum / 20 + 2;
+    return score < -10 ? -10 : score > 10 ? 10 : score;
+}
+
+bool RenjuPosition::matchesFullRecompute() const {
+    RenjuPosition fresh(*patterns_, FromStonesTag{});
+    uint32_t key1 = 0, key2 = 0;
+    for (int square = 0; square < 240; ++square)
+        if (board_[square] != kEmpty) {
+            fresh.board_[square] = board_[square];
+            key1 ^= patterns_->keyOne(board_[square], square);
+            key2 ^= patterns_->keyTwo(board_[square], square);
+        }
+    fresh.recomputeFromStones();
+    return key1 == key1_ && key2 == key2_ && std::memcmp(fresh.codes_, codes_, sizeof codes_) == 0 &&
+           std::memcmp(fresh.types_, types_, sizeof types_) == 0 &&
+           std::memcmp(fresh.counts_, counts_, sizeof counts_) == 0;
+}
+
+}  // namespace renju

@@ -1,0 +1,79 @@
+// One renju position with its incremental pattern state: line codes of every
+// empty square per colour and direction, point types, type counters and keys.
+#pragma once
+
+#include <cstdint>
+
+#include "game/renju/RenjuPatterns.h"
+
+namespace renju {
+
+inline constexpr int kDirections = 4;
+inline constexpr int kStep[kDirections] = {1, 16, 15, 17};
+
+inline constexpr bool validSquare(int square) { return square >= 0 && square < 240 && (square & 15) < 15; }
+inline constexpr int squareOf(int x, int y) { return x + 16 * y; }
+
+class RenjuPosition {
+public:
+    // Needs the shared pattern tables (non-null).
+    explicit RenjuPosition(const RenjuPatterns& patterns);
+
+    // Empty board with its exact line codes and types.
+    void clear();
+    // Replays a move list (black on even moves); false on an invalid or repeated square.
+    bool load(const uint8_t* moves, int count);
+
+    void makeMove(int square, int colour);
+    void undoMove();
+
+    int stone(int square) const { return board_[square]; }
+    int ply() const { return ply_; }
+    int lastMove() const { return ply_ > 0 ? stack_[ply_ - 1] : kNoSquare; }
+    int type(int colour, int square) const { return types_[colour][square]; }
+    int code(int colour, int dir, int square) const { return codes_[colour][dir][square]; }
+    int typeCount(int colour, int type) const { return counts_[colour][type]; }
+    uint32_t keyOne() const { return key1_; }
+    uint32_t keyTwo() const { return key2_; }
+    // Engine moves made since construction (search nodes and judgement probes).
+    int64_t movesMade() const { return movesMade_; }
+
+    // A square giving the colour five, or kNoSquare.
+    int fiveSquare(int colour);
+    // Square one step along a direction (sign +1 or -1), kNoSquare off the board.
+    static int neighbour(int square, int dir, int sign);
+
+    // Renju judgement: black may not play this empty square.
+    bool isForbidden(int square);
+    // Static evaluation for a colour, -10..10.
+    int evaluate(int colour) const;
+
+    // Full recomputation from the stones; true when it matches the incremental state.
+    bool matchesFullRecompute() const;
+
+private:
+    struct FromStonesTag {};
+    RenjuPosition(const RenjuPatterns& patterns, FromStonesTag);
+    void clearStones();
+    void recomputeFromStones();
+    void refreshLines(int square);
+    void refreshLine(int colour, int dir, int start, int length);
+    void refreshRun(int colour, int dir, int start, int first, int last);
+    void setCode(int colour, int dir, int square, uint8_t value);
+    bool hasRealOpenThree(int square, int dir);
+    bool extensionAllowed(int square);
+
+    const RenjuPatterns* patterns_;
+    uint8_t board_[256];
+    uint8_t stack_[256];
+    int ply_ = 0;
+    uint8_t codes_[2][kDirections][256];
+    uint16_t packed_[2][256];
+    uint8_t types_[2][256];
+    int32_t counts_[2][kTypeCount];
+    uint8_t five_[2];
+    uint32_t key1_ = 0, key2_ = 0;
+    int64_t movesMade_ = 0;
+};
+
+}  // namespace renju

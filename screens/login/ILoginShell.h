@@ -1,0 +1,43 @@
+#pragma once
+// What the login screens need of the scene flow: the login service, the
+// current loading and login layers, the flow's state and its moves, the
+// program's exit and the game-server list. The shell sets it once at
+// start-up; without one (tests of single forms) the screens stand alone.
+
+#include "common/CDArray.h"
+#include "common/SceneState.h"
+#include "common/tagGameServer.h"
+
+#include <mutex>
+
+class LoadingLayer;
+class LoginMainLayer;
+class LoginManager;
+
+class ILoginShell {
+public:
+    using ServerList = CDArray<tagGameServer*, tagGameServer*>;
+
+    virtual ~ILoginShell() = default;
+
+    virtual LoginManager* getLoginManager() const = 0;
+    virtual LoginMainLayer* getLoginMainLayer() const = 0;
+    virtual void setLoginMainLayer(LoginMainLayer* layer) = 0;
+    virtual LoadingLayer* getLoadingLayer() const = 0;
+    virtual void setLoadingLayer(LoadingLayer* layer) = 0;
+    virtual bool isStartupLoading() const = 0;
+    virtual void setStartupLoading(bool loading) = 0;
+
+    virtual bool isInGameScene() const = 0;
+    virtual bool hasGameScene() const = 0;
+    virtual SceneState getSceneState() const = 0;
+    virtual void switchScene(SceneState state) = 0;
+    // The program's own exit; never returns.
+    virtual void exitProgram() = 0;
+
+    virtual std::mutex& serverListMutex() = 0;
+    virtual ServerList& serverList() = 0;
+};
+
+ILoginShell* loginShell();
+void setLoginShell(ILoginShell* shell);

@@ -1,0 +1,34 @@
+#pragma once
+// The program's application delegate: sets the user data folder as the
+// engine's writable path, then on launch refuses a second copy, opens the one
+// fixed-size window, sets up the design space and starts the scene flow.
+
+#include "shell/WindowPreset.h"
+#include "engine/platform/Application.h"
+
+#include <string>
+
+class AppDelegate : public cocos2d::Application {
+public:
+    // "青枰弈苑 " with its trailing blank.
+    static const char16_t kWindowTitle[];
+    static constexpr const char* kLockFileName = "instance.lock";
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void initGLContextAttrs() override;
+
+    // The ten resource folders, in lookup order.
+    static const char* const kSearchPaths[10];
+
+private:
+    static bool takeSingleInstanceLock();
+    static bool openWindow();
+    static void applyFirstRunDefaults();
+    static void routeCloseToGameExit();
+    static void placeWindowAtOrigin();
+};

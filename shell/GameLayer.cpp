@@ -1,0 +1,144 @@
+#include "shell/GameLayer.h"
+
+#include "common/DesignSpace.h"
+#include "shell/GameGlobal.h"
+#include "common/ItemManager.h"
+#include "common/ResourceManager.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerKeyboard.h"
+#include "engine/renderer/TextureCache.h"
+#include "screens/plaza/PlazaLayer.h"
+#include "screens/room/RoomLayer.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <algorithm>
+#include <new>
+
+using namespace cocos2d;
+
+GameLayer::GameLayer()
+{
+    GameGlobal::getInstance()->setGameLayer(this);
+}
+
+GameLayer::~GameLayer()
+{
+    if (GameGlobal::hasInstance() && GameGlobal::getInstance()->getGameLayer() == this) {
+        GameGlobal::getInstance()->setGameLayer(nullptr);
+    }
+}
+
+bool GameLayer::init()
+{
+    if (!Layer::init()) return false;
+
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    _contentNode = Node::create();
+    _contentNode->setScale(uiScale);
+    addChild(_contentNode);
+
+    _plazaLayer = PlazaLayer::create();
+    if (_plazaLayer) {
+        _plazaLayer->setHost(this);
+        _contentNode->addChild(_plazaLayer, kPlazaZ);
+        _plazaLayer->show(true);
+    }
+    _roomLayer = RoomLayer::create();
+    if (_roomLayer) {
+        _roomLayer->setHost(this);
+        _contentNode->addChild(_roomLayer, kRoomZ);
+        _roomLayer->setVisible(false);
+    }
+    if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
+    return true;
+}
+
+void GameLayer::onExit()
+{
+    Layer::onExit();
+    TextureCache::getInstance()->removeUnusedTextures();
+}
+
+void GameLayer::addPopup(PopupLayer* popup)
+{
+    if (!popup) return;
+    std::lock_guard<std::mutex> lock(_popupMutex);
+    _popupZOrder = _popups.empty() ? kFirstPopupZ : _popupZOrder - 1;
+    popup->setCloseCallback([this](PopupLayer* closed) { onPopupClosed(closed); });
+    _contentNode->addChild(popup, _popupZOrder);
+    _popups.push_back(popup);
+}
+
+void GameLayer::onPopupClosed(PopupLayer* popup)
+{
+    std::lock_guard<std::mutex> lock(_popupMutex);
+    // A popup closed out of turn leaves the queue too; kept, it would stay a
+    // dangling entry and the queue would never empty again.
+    auto found = std::find(_popups.begin(), _popups.end(), static_cast<Node*>(popup));
+    if (found != _popups.end()) _popups.erase(found);
+}
+
+size_t GameLayer::getPopupCount()
+{
+    std::lock_guard<std::mutex> lock(_popupMutex);
+    return _popups.size();
+}
+
+void GameLayer::onKeyReleased(EventKeyboard::KeyCode key, Event*)
+{
+    if (_quitQuestionOpen || key != EventKeyboard::KeyCode::KEY_ESCAPE) return;
+    if (_roomLayer && _roomLayer->isVisible()) {
+        if (_roomLayer->isPlaying()) {
+            if (QuickMessageLayer* toast = QuickMessageLayer::show(u"您正在进行游戏，请先退出游戏桌！", kPlayingToastSeconds))
+                _contentNode->addChild(toast, QuickMessageLayer::kZOrder);
+            return;
+        }
+        askToQuit(true);
+        return;
+    }
+    askToQuit(false);
+}
+
+void GameLayer::askToQuit(bool inRoom)
+{
+    PopupMessage* question =
+        PopupMessage::create(u"离别是为了下一次的相逢...", u"您确定要退出游戏吗？", 2, kQuitQuestionSeconds);
+    if (!question) return;
+    _quitQuestionOpen = true;
+    question->setCallback([this, inRoom](int result) {
+        _quitQuestionOpen = false;
+        if (result != PopupLayer::kResultYes) return;
+        if (inRoom && _roomLayer) {
+            GameGlobal::getInstance()->pendingAction = PendingAction::Quit;
+            _roomLayer->leaveRoom();
+        } else {
+            GameGlobal::exitGame();
+        }
+    });
+    addPopup(question);
+}
+
+std::mutex& GameLayer::serverListMutex()
+{
+    return GameGlobal::getInstance()->serverListMutex();
+}
+
+IPlazaHost::ServerList& GameLayer::serverList()
+{
+    return GameGlobal::getInstance()->serverList();
+}
+
+void GameLayer::showPlazaMap()
+{
+    if (_plazaLayer) _plazaLayer->switchPanel(PlazaPanelId::None);
+}
+
+void GameLayer::runPendingAction()
+{
+    GameGlobal::getInstance()->runPendingAction();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The root layer of the main scene after login. It holds one content node
+// scaled to the window with the plaza (shown) and the room (hidden until a
+// room is entered), queues the popups every screen opens so they show one
+// at a time and asks before quitting on Escape. It is the host of the plaza
+// and the room, and registers itself with GameGlobal while it lives.
+
+#include "engine/2d/Layer.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/Ref.h"
+#include "screens/plaza/IPlazaHost.h"
+#include "screens/room/IRoomHost.h"
+
+#include <deque>
+#include <mutex>
+#include <new>
+
+class PlazaLayer;
+class PopupLayer;
+class RoomLayer;
+
+class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost {
+public:
+    static constexpr int kPlazaZ = 90;
+    static constexpr int kRoomZ = 1;
+    static constexpr int kFirstPopupZ = 1000;
+    static constexpr unsigned kQuitQuestionSeconds = 30;
+    static constexpr float kPlayingToastSeconds = 0.5f;
+
+    CREATE_FUNC(GameLayer)
+
+    GameLayer();
+    ~GameLayer() override;
+    bool init() override;
+    void onExit() override;
+    virtual void onKeyReleased(cocos2d::EventKeyboard::KeyCode key, cocos2d::Event* event);
+
+    virtual PlazaLayer* getPlazaLayer() const { return _plazaLayer; }
+    virtual void setPlazaLayer(PlazaLayer* layer) { _plazaLayer = layer; }
+    virtual RoomLayer* getRoomLayer() const { return _roomLayer; }
+    virtual void setRoomLayer(RoomLayer* layer) { _roomLayer = layer; }
+
+    // Queues the popup: it is added to the content node just beneath the
+    // popups already queued (the first at z 1000) and leaves the queue when
+    // it closes.
+    void addPopup(PopupLayer* popup);
+    void onPopupClosed(PopupLayer* popup);
+
+    cocos2d::Node* getContentNode() const { return _contentNode; }
+    bool isQuitQuestionOpen() const { return _quitQuestionOpen; }
+    size_t getPopupCount();
+
+    // The plaza's and the room's view of the program.
+    std::mutex& serverListMutex() override;
+    ServerList& serverList() override;
+    void showPlazaMap() override;
+    void runPendingAction() override;
+
+private:
+    void askToQuit(bool inRoom);
+
+    PlazaLayer* _plazaLayer = nullptr;
+    RoomLayer* _roomLayer = nullptr;
+    cocos2d::Node* _contentNode = nullptr;
+    int _popupZOrder = kFirstPopupZ;
+    std::deque<cocos2d::Node*> _popups;
+    std::mutex _popupMutex;
+    bool _quitQuestionOpen = false;
+};
