@@ -9,6 +9,8 @@ jobs=$(nproc)
 bash "$root/scripts/install-deps.sh"
 
 bash "$root/scripts/build.sh" release
+# Layers kept and no library cycle, before anything runs.
+python3 "$root/tools/check-layers.py" --build "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke')
 if [ -x "$root/build/app/qingping" ]; then
   bash "$root/tests/smoke/run-under-xvfb.sh" "$root/build"
