@@ -281,7 +281,7 @@ void LoginLayer::onButton(Ref* sender, Widget::TouchEventType type)
     } else if (sender == _noticeButton) {
         if (LoginManager* manager = loginManager()) manager->downloadGameNotice();
     } else if (sender == _quitButton) {
-        pressQuit();
+        askToQuit();
     } else if (sender == _forgotPasswordButton) {
         openRecoveryPanel();
     }
@@ -344,14 +344,19 @@ void LoginLayer::pressForgetAccount()
     clearRememberedPassword();
 }
 
-void LoginLayer::pressQuit()
+void LoginLayer::askToQuit()
 {
+    if (_quitQuestionOpen) return;
     PopupMessage* popup = PopupMessage::create(kQuitTitle, kQuitText, 2, kQuitAutoCloseSeconds);
     if (!popup) return;
-    popup->setCallback([](int result) {
+    _quitQuestionOpen = true;
+    popup->setCallback([this](int result) {
+        _quitQuestionOpen = false;
         if (result == PopupLayer::kResultYes && loginShell()) loginShell()->exitProgram();
     });
-    addChild(popup, kPopupZOrder);
+    // A close request may come while another form is shown: then over that one.
+    Node* parent = isVisible() || !getParent() ? static_cast<Node*>(this) : getParent();
+    parent->addChild(popup, kPopupZOrder);
 }
 
 void LoginLayer::openRecoveryPanel()

@@ -99,6 +99,10 @@ public:
     static constexpr float kQuickLogoLift = 100;
     static constexpr float kFullLogoLift = 180;
 
+    // The red close button's question; one at a time.
+    void askToQuit();
+    bool isQuitQuestionOpen() const { return _quitQuestionOpen; }
+
 protected:
     void initUI() override;
 
@@ -120,7 +124,6 @@ private:
     void pressLogin();
     void pressAccountList();
     void pressForgetAccount();
-    void pressQuit();
     void openRecoveryPanel();
     void switchForm(int form);
     // Copies the boxes into the logon buffers and sends; false when too short.
@@ -152,4 +155,5 @@ private:
     std::vector<AccountsRecordItem> _records;
     // The account whose remembered digest the masked password box stands for.
     std::string _maskedAccount;
+    bool _quitQuestionOpen = false;
 };

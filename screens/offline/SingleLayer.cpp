@@ -316,15 +316,7 @@ void SingleLayer::onButton(int tag)
         _controller->swap();
         break;
     case kBackButton:
-        if (_controller->running()) {
-            PopupMessage* question = PopupMessage::create(u"消息", u"您确定要放弃本局吗？", 2, 60);
-            question->setCallback([this](int result) {
-                if (result == PopupLayer::kResultYes) onBack();
-            });
-            addChild(question, kPopupZ);
-        } else {
-            _controller->leave();
-        }
+        if (!askToGiveUp()) _controller->leave();
         break;
     case kSettingsButton:
         if (openSettings) openSettings();
@@ -366,6 +358,21 @@ void SingleLayer::onLevelMenu(int tag)
 void SingleLayer::onRuleMenu(int tag)
 {
     if (_controller->chooseRule(tag) && _buttons[kRuleButton]) _buttons[kRuleButton]->setTitleText(ruleText(tag));
+}
+
+bool SingleLayer::askToGiveUp()
+{
+    if (!_controller->running()) return false;
+    if (_giveUpQuestionOpen) return true;
+    PopupMessage* question = PopupMessage::create(u"消息", u"您确定要放弃本局吗？", 2, 60);
+    if (!question) return true;
+    _giveUpQuestionOpen = true;
+    question->setCallback([this](int result) {
+        _giveUpQuestionOpen = false;
+        if (result == PopupLayer::kResultYes) onBack();
+    });
+    addChild(question, kPopupZ);
+    return true;
 }
 
 void SingleLayer::onBack()

@@ -62,6 +62,8 @@ public:
     void onRuleMenu(int tag);
     // The player confirmed giving up.
     void onBack();
+    // The Back button's question while a game runs; false when none runs.
+    bool askToGiveUp();
 
     // IChessBoardController
     void onBoardClick(uint8_t x, uint8_t y) override;
@@ -116,4 +118,5 @@ private:
     cocos2d::Sprite* _clockIcon = nullptr;
     cocos2d::Label* _clockLabel = nullptr;
     cocos2d::ui::Button* _buttons[kCancelButton + 1] = {};
+    bool _giveUpQuestionOpen = false;
 };

@@ -5,7 +5,9 @@
 // up. Screenshots of a game in progress and of results go to $QP_SCREENSHOT_DIR.
 
 #include "OfflineFakes.h"
+#include "engine/platform/GLViewImpl.h"
 #include "screens/login/LoginManager.h"
+#include "shell/QuitRequest.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -292,3 +294,43 @@ TEST_F(OfflineScreenTest, GivingUpAsksThenReturnsToTheLoginForm)
 }
 
 } // namespace
+
+TEST_F(OfflineScreenTest, TheWindowCloseRequestAsksWhatTheScreensOwnButtonsAsk)
+{
+    engine->view()->setCloseHandler(requestQuit);
+    std::function<bool(Node*, const std::string&)> shows = [&](Node* node, const std::string& text) {
+        if (auto* label = dynamic_cast<Label*>(node); label && label->getString() == text) return true;
+        for (Node* child : node->getChildren())
+            if (shows(child, text)) return true;
+        return false;
+    };
+    auto questions = [&](Node* parent, const std::string& text) {
+        std::vector<PopupMessage*> found;
+        for (Node* child : parent->getChildren())
+            if (auto* q = dynamic_cast<PopupMessage*>(child); q && shows(q, text)) found.push_back(q);
+        return found;
+    };
+    // No game yet: the login scene's quit question, once however often the window is closed.
+    engine->requestClose();
+    engine->requestClose();
+    engine->step();
+    LoginLayer* form = loginLayer->getLoginLayer();
+    EXPECT_TRUE(form->isQuitQuestionOpen());
+    auto quit = questions(loginLayer->getContentNode(), "您确定要退出游戏吗？");
+    ASSERT_EQ(quit.size(), 1u) << "over the offline screen, where the player sees it";
+    engine->step(10);
+    engine->click(centreOf(quit[0]->getButtonMenu()->getChildByTag(PopupLayer::kResultNo)));
+    engine->step(3);
+    EXPECT_FALSE(form->isQuitQuestionOpen());
+
+    // A game in progress: the Back button's give-up question instead.
+    newGame(0, 0, 6);
+    clickCell(7, 7);
+    engine->requestClose();
+    engine->requestClose();
+    engine->step();
+    EXPECT_EQ(questions(screen, "您确定要放弃本局吗？").size(), 1u);
+    EXPECT_FALSE(form->isQuitQuestionOpen());
+    EXPECT_TRUE(screen->controller().running());
+}
+
