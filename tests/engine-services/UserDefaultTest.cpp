@@ -2,12 +2,14 @@
 #include "engine/platform/UserDefault.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefaultSalvage.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -161,6 +163,24 @@ TEST_F(UserDefaultTest, ADamagedStoreKeepsEveryWholeEntryAndACopyBesideIt)
             EXPECT_EQ(readFile(path + ".bad"), c.text) << c.what;
         }
     }
+}
+
+TEST_F(UserDefaultTest, TheSalvageReadsAWholeStoreAsTheParserDoes)
+{
+    const char* source = std::getenv("QP_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string whole = readFile(std::string(source) + "/tests/engine-services/corpus/settings/store.xml");
+    ASSERT_FALSE(whole.empty());
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(whole, UserDefault::getXMLFilePath()));
+    auto* store = restart();
+    const auto salvaged = cocos2d::salvageSettings(whole);
+    ASSERT_EQ(salvaged.size(), 6u);
+    for (const auto& entry : salvaged) {
+        EXPECT_EQ(store->getStringForKey(entry.key.c_str(), "<missing>"), entry.value) << entry.key;
+    }
+    EXPECT_EQ(salvaged[3].key, "odd key\twith tab");
+    EXPECT_EQ(salvaged[3].value, "v中中");
+    EXPECT_NE(::access((UserDefault::getXMLFilePath() + ".bad").c_str(), F_OK), 0) << "a whole store leaves no copy";
 }
 
 TEST_F(UserDefaultTest, ConcurrentWritersLoseNothing)
