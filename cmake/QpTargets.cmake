@@ -27,6 +27,9 @@ endfunction()
 # qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE])
 # SANITIZE marks parser and network tests that also run in the ASan+UBSan build.
 function(qp_test name)
+  if(NOT QP_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(A "SANITIZE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   # In the sanitizer build other tests still exist as targets (so callers may
   # set their properties) but are neither built nor run.
@@ -91,5 +94,10 @@ function(qp_bench name)
 endfunction()
 
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
+find_package(GTest QUIET)
 find_package(benchmark QUIET)
+# Without GoogleTest the program still builds (scripts/run.sh needs no more).
+option(QP_BUILD_TESTS "Build the tests (needs GoogleTest)" ${GTest_FOUND})
+if(QP_BUILD_TESTS AND NOT GTest_FOUND)
+  message(FATAL_ERROR "GoogleTest is missing: scripts/install-deps.sh installs it")
+endif()

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// $APPDATA/qingping/ when APPDATA is set, else $XDG_DATA_HOME/qingping/,
-// else ~/.local/share/qingping/. Created when missing; always ends with '/'.
+// The user data folder (see UserDataFolder.h), created when missing; always
+// ends with '/'. Empty when there is none (the program refuses to start then).
 // Evaluated afresh on every call.
 std::string getUserDataPath();
 
@@ -12,6 +12,6 @@ std::string getUserDataPath();
 void createDirectoryIfMissing(const std::string& folder);
 
 // Copies a resource found through the search paths to
-// getUserDataPath() + subfolder + fileName, replacing an older copy.
-// Nothing happens when the resource cannot be read or the target opened.
+// getUserDataPath() + subfolder + fileName, replacing an older copy whole.
+// Nothing happens when the resource cannot be read or the copy not written.
 void copyResourceToUserFolder(const std::string& fileName, const std::string& subfolder);

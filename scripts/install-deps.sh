@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
+# Installs the Debian packages listed in scripts/packages.txt that are missing:
+# all of them, or with "run" only those that build and run the program.
+#   usage: install-deps.sh [all|run]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+set_name=${1:-all}
+case "$set_name" in
+  all) wanted_text=$(grep -v -E '^\s*(#|$|\[test\])' "$here/packages.txt") ;;
+  run) wanted_text=$(sed '/^\[test\]/,$d' "$here/packages.txt" | grep -v -E '^\s*(#|$)') ;;
+  *) echo "usage: install-deps.sh [all|run]" >&2; exit 2 ;;
+esac
+mapfile -t wanted <<<"$wanted_text"
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,12 +6,15 @@
 #include "shell/SingleInstanceLock.h"
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/UserDataFolder.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/UserDefault.h"
 
 #include <SDL.h>
+
+#include <cstdio>
 
 using namespace cocos2d;
 
@@ -52,8 +55,22 @@ UsableArea usableArea()
 
 AppDelegate::AppDelegate()
 {
+    const UserDataFolder folder = prepareUserDataFolder(UserDataEnvironment::current());
+    if (folder.path.empty()) {
+        // No writable path (not even the engine's default): the launch ends before anything is written.
+        std::fprintf(stderr, "qingping: cannot start: %s.\n", folder.problem.c_str());
+        FileUtils::getInstance()->setWritablePath("");
+        return;
+    }
+    std::string why;
+    if (!canWriteFolder(folder.path, &why)) {
+        std::fprintf(stderr,
+                     "qingping: cannot write the user folder %s (%s): settings, remembered accounts and downloads "
+                     "are not kept; the packaged files are read where they are.\n",
+                     folder.path.c_str(), why.c_str());
+    }
     // Before anything opens the user-default store, so it lives in the user data folder.
-    FileUtils::getInstance()->setWritablePath(getUserDataPath());
+    FileUtils::getInstance()->setWritablePath(folder.path);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -120,6 +137,7 @@ void AppDelegate::applyFirstRunDefaults()
 bool AppDelegate::applicationDidFinishLaunching()
 {
     FileUtils* files = FileUtils::getInstance();
+    if (files->getWritablePath().empty()) return false; // no user data folder: said why at construction
     for (const char* path : kSearchPaths) files->addSearchPath(path, false);
 
     if (!takeSingleInstanceLock()) {

@@ -558,8 +558,19 @@ bool FileUtils::writeBytesToFile(const void* bytes, size_t size, const std::stri
     ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(temp.c_str(), fullPath.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself is durable only once the folder is.
+    const size_t slash = fullPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash + 1);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const

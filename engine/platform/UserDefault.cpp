@@ -1,7 +1,9 @@
 #include "engine/platform/UserDefault.h"
 
 #include "engine/base/Base64.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefaultSalvage.h"
 
 #include <tinyxml2.h>
 
@@ -16,6 +18,7 @@ namespace {
 const char kFileName[] = "UserDefault.xml";
 const char kRootElement[] = "userDefaultRoot";
 const char kEntryElement[] = "entry";
+const char kDamagedSuffix[] = ".bad";
 
 std::unique_ptr<UserDefault> g_instance;
 std::mutex g_instanceMutex;
@@ -68,8 +71,10 @@ void UserDefault::load()
     if (data.isNull()) return;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())) !=
-        tinyxml2::XML_SUCCESS)
-        return; // an unreadable store starts empty; the next set rewrites it
+        tinyxml2::XML_SUCCESS) {
+        recover(std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())));
+        return;
+    }
     const auto* root = doc.RootElement();
     if (!root) return;
     for (const auto* e = root->FirstChildElement(kEntryElement); e; e = e->NextSiblingElement(kEntryElement)) {
@@ -82,6 +87,20 @@ void UserDefault::load()
             _values[base64::decode(key64)] = e->BoolAttribute("b64") ? base64::decode(value) : value;
         }
     }
+}
+
+void UserDefault::recover(const std::string& damaged)
+{
+    // Every whole entry is kept: the remembered accounts and the machine
+    // identity must not go with one cut line.
+    for (SalvagedSetting& entry : salvageSettings(damaged)) _values[entry.key] = std::move(entry.value);
+    const std::string badPath = _path + kDamagedSuffix;
+    // The damaged file is only replaced once a copy of it is kept beside it.
+    const bool kept = FileUtils::getInstance()->writeStringToFile(damaged, badPath);
+    if (kept) save();
+    log("UserDefault: %s could not be read whole; %zu entries kept%s%s", _path.c_str(), _values.size(),
+        kept ? ", the damaged file is kept as " : ", no copy of the damaged file could be written",
+        kept ? badPath.c_str() : "");
 }
 
 bool UserDefault::save() const

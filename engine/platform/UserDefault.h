@@ -1,8 +1,10 @@
 #pragma once
 // Persistent key/value settings in "UserDefault.xml" in the writable path.
-// Every set is written through to disk at once (temporary file + rename), so
-// the program may end at any moment without losing a setting. All calls are
-// safe from any thread.
+// Every set is written through to disk at once (temporary file in the same
+// folder, fsync, rename), so the program may end at any moment without losing
+// a setting. A file that does not parse is kept beside it as
+// "UserDefault.xml.bad" and every entry still readable in it is kept. All
+// calls are safe from any thread.
 
 #include "engine/base/Data.h"
 
@@ -41,6 +43,8 @@ public:
 private:
     UserDefault();
     void load();
+    // A store that does not parse: keeps what can be read and a copy "<name>.bad".
+    void recover(const std::string& damaged);
     bool lookup(const char* key, std::string& out);
     void store(const char* key, std::string value);
     bool save() const;

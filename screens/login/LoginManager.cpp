@@ -427,9 +427,16 @@ std::string LoginManager::noticePath()
 
 void LoginManager::loadCachedServerConfig()
 {
+    auto* files = cocos2d::FileUtils::getInstance();
     const std::string path = configPath();
-    if (!cocos2d::FileUtils::getInstance()->isFileExist(path)) copyResourceToUserFolder(kConfigFileName, kConfigFolder);
-    parseServerConfig(path);
+    if (!files->isFileExist(path)) copyResourceToUserFolder(kConfigFileName, kConfigFolder);
+    if (files->isFileExist(path)) {
+        parseServerConfig(path);
+        return;
+    }
+    // The user folder cannot be written: the packaged list, where it is.
+    const std::string packaged = files->fullPathForFilename(kConfigFileName);
+    if (!packaged.empty()) parseServerConfig(packaged);
 }
 
 void LoginManager::parseServerConfig(const std::string& path)

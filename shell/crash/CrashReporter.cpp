@@ -1,5 +1,7 @@
 #include "shell/crash/CrashReporter.h"
 
+#include "common/UserDataFolder.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -23,7 +25,12 @@ constexpr int kMaxFrames = 64;
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_firstReport{true};
 long g_utcOffsetSeconds = 0;
-char g_fallbackPath[512] = "/tmp/qingping_exception.rpt";
+// "<user data folder>/" and its "exception/" folder, found at installation;
+// empty when there is no user data folder.
+char g_userFolder[1024] = "";
+char g_reportFolder[1040] = "";
+// For a report that cannot go there: a file of its own in $TMPDIR (or /tmp).
+char g_fallbackFolder[512] = "/tmp/";
 char g_osDescription[512] = "";
 alignas(16) char g_altStack[64 * 1024];
 
@@ -288,30 +295,61 @@ bool findModule(uintptr_t addr, char* path, size_t pathSize, unsigned* section, 
     return false;
 }
 
-int openReport(const CrashReporter::LocalTime& t)
-{
-    ::mkdir("exception", 0755);
-    char name[64];
+// A path assembled in a fixed buffer, for the signal handler.
+class PathBuffer {
+public:
+    PathBuffer& add(const char* s)
     {
-        // Format the name with the same writer into a local buffer via a pipe
-        // would be overkill; build it by hand.
-        size_t k = 0;
-        auto add = [&](const char* s) { while (*s && k + 1 < sizeof name) name[k++] = *s++; };
-        auto num = [&](int v, int width) {
-            char d[8];
-            int n = 0;
-            do { d[n++] = char('0' + v % 10); v /= 10; } while (v && n < 8);
-            for (int i = n; i < width && k + 1 < sizeof name; ++i) name[k++] = '0';
-            while (n && k + 1 < sizeof name) name[k++] = d[--n];
-        };
-        add("exception/exception_");
-        num(t.year, 4); add("."); num(t.month, 2); add("."); num(t.day, 2); add("_");
-        num(t.hour, 2); add("."); num(t.minute, 2); add("."); num(t.second, 2); add(".rpt");
-        name[k] = '\0';
+        while (*s && _used + 1 < sizeof _text) _text[_used++] = *s++;
+        _text[_used] = '\0';
+        return *this;
     }
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fd = ::open(g_fallbackPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd;
+    PathBuffer& number(unsigned long v, int width)
+    {
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v && n < 24);
+        for (int i = n; i < width && _used + 1 < sizeof _text; ++i) _text[_used++] = '0';
+        while (n && _used + 1 < sizeof _text) _text[_used++] = digits[--n];
+        _text[_used] = '\0';
+        return *this;
+    }
+    const char* c_str() const { return _text; }
+
+private:
+    char _text[1200] = "";
+    size_t _used = 0;
+};
+
+// Opens the report in the user data folder's "exception" folder, else a new
+// file of its own in the temporary folder; `path` gets the file's name.
+int openReport(const CrashReporter::LocalTime& t, PathBuffer& path)
+{
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    if (g_reportFolder[0]) {
+        ::mkdir(g_userFolder, 0700);
+        ::mkdir(g_reportFolder, 0700);
+        path.add(g_reportFolder).add("exception_");
+        path.number(unsigned(t.year), 4).add(".").number(unsigned(t.month), 2).add(".").number(unsigned(t.day), 2);
+        path.add("_").number(unsigned(t.hour), 2).add(".").number(unsigned(t.minute), 2).add(".");
+        path.number(unsigned(t.second), 2).add(".rpt");
+        const int fd = ::open(path.c_str(), flags | O_TRUNC, 0600);
+        if (fd >= 0) return fd;
+    }
+    // Never an existing file: the temporary folder is shared with other users.
+    path = PathBuffer();
+    path.add(g_fallbackFolder).add("qingping_exception_").number(static_cast<unsigned long>(::getpid()), 0).add(".rpt");
+    return ::open(path.c_str(), flags | O_EXCL, 0600);
+}
+
+// Tells the person who started the program where the report is.
+void announceReport(const char* path)
+{
+    Writer w(STDERR_FILENO);
+    w.text("qingping: crash report written to ").text(path).text("\n");
 }
 
 CrashReporter::LocalTime now()
@@ -394,11 +432,14 @@ void onFatalSignal(int signal, siginfo_t* info, void* context)
     if (g_firstReport.exchange(false)) {
         void* frames[kMaxFrames];
         int count = ::backtrace(frames, kMaxFrames);
-        int fd = openReport(now());
+        PathBuffer path;
+        const CrashReporter::LocalTime when = now();
+        int fd = openReport(when, path);
         if (fd >= 0) {
-            writeReport(fd, now(), signal, info ? info->si_code : 0, instructionPointer(context, info), nullptr,
+            writeReport(fd, when, signal, info ? info->si_code : 0, instructionPointer(context, info), nullptr,
                         frames, count);
             ::close(fd);
+            announceReport(path.c_str());
         }
     }
     endWithSignal(signal);
@@ -424,10 +465,13 @@ void onTerminate()
     if (g_firstReport.exchange(false)) {
         void* frames[kMaxFrames];
         int count = ::backtrace(frames, kMaxFrames);
-        int fd = openReport(now());
+        PathBuffer path;
+        const CrashReporter::LocalTime when = now();
+        int fd = openReport(when, path);
         if (fd >= 0) {
-            writeReport(fd, now(), 0, 0, count > 0 ? uintptr_t(frames[0]) : 0, what, frames, count);
+            writeReport(fd, when, 0, 0, count > 0 ? uintptr_t(frames[0]) : 0, what, frames, count);
             ::close(fd);
+            announceReport(path.c_str());
         }
     }
     endWithSignal(SIGABRT);
@@ -464,8 +508,14 @@ bool CrashReporter::install()
     time_t t = ::time(nullptr);
     struct tm local {};
     if (::localtime_r(&t, &local)) g_utcOffsetSeconds = local.tm_gmtoff;
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp && std::strlen(tmp) < 400) {
-        std::snprintf(g_fallbackPath, sizeof g_fallbackPath, "%s/qingping_exception.rpt", tmp);
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp == '/' && std::strlen(tmp) < 400) {
+        std::snprintf(g_fallbackFolder, sizeof g_fallbackFolder, "%s/", tmp);
+    }
+    // Located only: the folder is made when a report is written.
+    const UserDataFolder folder = locateUserDataFolder(UserDataEnvironment::current());
+    if (!folder.path.empty() && folder.path.size() < sizeof g_userFolder) {
+        std::snprintf(g_userFolder, sizeof g_userFolder, "%s", folder.path.c_str());
+        std::snprintf(g_reportFolder, sizeof g_reportFolder, "%sexception/", folder.path.c_str());
     }
     describeSystem();
 

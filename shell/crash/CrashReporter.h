@@ -1,6 +1,7 @@
 #pragma once
 // Turns a crash into a plain-text report in the "exception" folder of the
-// current directory and ends the process with a failing status.
+// user data folder (a new file in $TMPDIR when that cannot be written), says
+// on standard error where it is, and ends the process with a failing status.
 //
 // Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are caught on an
 // alternate stack; uncaught C++ exceptions (including the bare "Arguments
@@ -27,6 +28,7 @@ public:
         unsigned long totalVirtualKB, availableVirtualKB;
         unsigned long workingSetMinKB, workingSetMaxKB;
     };
+    // Relative to the user data folder.
     static std::string reportFileName(const LocalTime& t);
     static std::string memoryLine(const MemoryFigures& m);
     static std::string signalName(int signal, int code);

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +41,12 @@ protected:
         root = mkdtemp(pattern);
         setenv("APPDATA", root.c_str(), 1);
     }
-    void TearDown() override { unsetenv("APPDATA"); }
+    void TearDown() override
+    {
+        unsetenv("APPDATA");
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
     std::string root;
 };
 

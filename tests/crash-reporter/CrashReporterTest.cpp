@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -57,38 +59,19 @@ TEST(CrashReporterFormat, SignalNames)
     EXPECT_EQ(CrashReporter::signalName(SIGABRT, 0), "SIGABRT ABORT");
 }
 
-// Runs the crashing child in a fresh folder; returns its wait status.
+// Runs the crashing child with its user data folder ($APPDATA/qingping/) and
+// its temporary folder in a fresh folder, started from another folder.
 struct ChildRun {
     int status = 0;
     std::string folder;
-    std::vector<std::string> reports;
+    std::string stderrText;
+    std::vector<std::string> reports; // in the user data folder
+    ~ChildRun()
+    {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
 };
-
-ChildRun runChild(const std::string& mode)
-{
-    ChildRun run;
-    char pattern[] = "/tmp/qp_crash_XXXXXX";
-    run.folder = mkdtemp(pattern);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(run.folder.c_str()) != 0) _exit(99);
-        setenv("TMPDIR", run.folder.c_str(), 1);
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        execl(CRASH_CHILD_PATH, CRASH_CHILD_PATH, mode.c_str(), static_cast<char*>(nullptr));
-        _exit(98);
-    }
-    waitpid(pid, &run.status, 0);
-    std::string dir = run.folder + "/exception";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.rfind("exception_", 0) == 0) run.reports.push_back(dir + "/" + name);
-        }
-        closedir(d);
-    }
-    return run;
-}
 
 std::string readFile(const std::string& path)
 {
@@ -98,7 +81,43 @@ std::string readFile(const std::string& path)
     return s.str();
 }
 
-TEST(CrashReporterProcess, EachCrashLeavesOneReportAndFails)
+std::vector<std::string> filesIn(const std::string& dir, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.rfind(prefix, 0) == 0) found.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+// `prepare` may lay out the folder before the child starts.
+void runChild(ChildRun& run, const std::string& mode, void (*prepare)(const std::string& folder) = nullptr)
+{
+    char pattern[] = "/tmp/qp_crash_XXXXXX";
+    run.folder = mkdtemp(pattern);
+    for (const char* sub : {"/start", "/tmp"}) mkdir((run.folder + sub).c_str(), 0700);
+    if (prepare) prepare(run.folder);
+    const std::string errPath = run.folder + "/stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir((run.folder + "/start").c_str()) != 0) _exit(99);
+        setenv("APPDATA", run.folder.c_str(), 1);
+        setenv("TMPDIR", (run.folder + "/tmp").c_str(), 1);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        execl(CRASH_CHILD_PATH, CRASH_CHILD_PATH, mode.c_str(), static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    waitpid(pid, &run.status, 0);
+    run.stderrText = readFile(errPath);
+    run.reports = filesIn(run.folder + "/qingping/exception", "exception_");
+}
+
+TEST(CrashReporterProcess, EachCrashLeavesOneReportInTheUserFolderAndSaysWhere)
 {
     struct Case { const char* mode; int signal; const char* detail; };
     const Case cases[] = {
@@ -108,10 +127,14 @@ TEST(CrashReporterProcess, EachCrashLeavesOneReportAndFails)
         {"pure", SIGABRT, "Exception code: "},
     };
     for (const Case& c : cases) {
-        ChildRun run = runChild(c.mode);
+        ChildRun run;
+        runChild(run, c.mode);
         ASSERT_TRUE(WIFSIGNALED(run.status)) << c.mode;
         EXPECT_EQ(WTERMSIG(run.status), c.signal) << c.mode;
-        ASSERT_EQ(run.reports.size(), 1u) << c.mode;
+        ASSERT_EQ(run.reports.size(), 1u) << c.mode << "\n" << run.stderrText;
+        EXPECT_NE(run.stderrText.find("crash report written to " + run.reports[0] + "\n"), std::string::npos)
+            << c.mode << "\n" << run.stderrText;
+        EXPECT_TRUE(filesIn(run.folder + "/start", "").size() == 2u) << "nothing but . and .. where it started";
         std::string report = readFile(run.reports[0]);
         for (const char* heading : {"Exception report:", "System details:", "Operating System:      ",
                                     "Memory Information:    Memory Used ", "Exception Details:",
@@ -126,32 +149,27 @@ TEST(CrashReporterProcess, EachCrashLeavesOneReportAndFails)
 
 TEST(CrashReporterProcess, CleanRunWritesNothing)
 {
-    ChildRun run = runChild("none");
+    ChildRun run;
+    runChild(run, "none");
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_TRUE(run.reports.empty());
+    EXPECT_EQ(run.stderrText, "");
 }
 
-TEST(CrashReporterProcess, FallsBackWhenTheFolderCannotBeMade)
+TEST(CrashReporterProcess, FallsBackToAFileOfItsOwnInTheTemporaryFolder)
 {
-    char pattern[] = "/tmp/qp_crash_ro_XXXXXX";
-    std::string folder = mkdtemp(pattern);
+    ChildRun run;
     // A file named "exception" blocks the report folder.
-    std::ofstream(folder + "/exception") << "x";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(99);
-        setenv("TMPDIR", folder.c_str(), 1);
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        execl(CRASH_CHILD_PATH, CRASH_CHILD_PATH, "segv", static_cast<char*>(nullptr));
-        _exit(98);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    std::string report = readFile(folder + "/qingping_exception.rpt");
-    EXPECT_NE(report.find("Exception report:"), std::string::npos);
+    runChild(run, "segv", [](const std::string& folder) {
+        mkdir((folder + "/qingping").c_str(), 0700);
+        std::ofstream(folder + "/qingping/exception") << "x";
+    });
+    EXPECT_TRUE(WIFSIGNALED(run.status));
+    const std::vector<std::string> fallback = filesIn(run.folder + "/tmp", "qingping_exception_");
+    ASSERT_EQ(fallback.size(), 1u) << run.stderrText;
+    EXPECT_NE(readFile(fallback[0]).find("Exception report:"), std::string::npos);
+    EXPECT_NE(run.stderrText.find("crash report written to " + fallback[0]), std::string::npos) << run.stderrText;
 }
 
 } // namespace

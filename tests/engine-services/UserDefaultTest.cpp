@@ -1,19 +1,33 @@
-// The settings store: write-through durability, restarts and concurrent use.
+// The settings store: write-through durability, restarts, damaged files and concurrent use.
 #include "engine/platform/UserDefault.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefaultSalvage.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 using cocos2d::Data;
 using cocos2d::FileUtils;
 using cocos2d::UserDefault;
 
 namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class UserDefaultTest : public ::testing::Test {
 protected:
@@ -91,13 +105,82 @@ TEST_F(UserDefaultTest, DeleteAndOverwriteAreDurable)
     EXPECT_EQ(FileUtils::getInstance()->listFiles(folder.path()), std::vector<std::string>{"UserDefault.xml"});
 }
 
-TEST_F(UserDefaultTest, CorruptStoreStartsEmptyAndIsRewritten)
+TEST_F(UserDefaultTest, EachSetReplacesTheFileInsteadOfRewritingIt)
 {
-    FileUtils::getInstance()->writeStringToFile("<userDefaultRoot><entry key=", UserDefault::getXMLFilePath());
     auto* store = UserDefault::getInstance();
-    EXPECT_EQ(store->getIntegerForKey("WindowSizeType", 9), 9);
-    store->setIntegerForKey("WindowSizeType", 1);
-    EXPECT_EQ(restart()->getIntegerForKey("WindowSizeType"), 1);
+    store->setStringForKey("AccountsRecord0", "alice");
+    const std::string path = UserDefault::getXMLFilePath();
+    const std::string before = folder / "before.xml";
+    ASSERT_EQ(::link(path.c_str(), before.c_str()), 0);
+    const std::string old = readFile(before);
+    store->setStringForKey("AccountsRecord1", "bob");
+    // A writer that truncated the file in place would have changed the old copy too.
+    EXPECT_EQ(readFile(before), old);
+    EXPECT_NE(readFile(path), old);
+}
+
+TEST_F(UserDefaultTest, ADamagedStoreKeepsEveryWholeEntryAndACopyBesideIt)
+{
+    const std::vector<std::pair<std::string, std::string>> settings = {
+        {"AccountsRecord0", "棋手 <one> & \"two\""},
+        {"MachineID", "00112233445566778899AABBCCDDEEFF"},
+        {"PasswordRecord0", "  edge blanks\r\n\tand controls\x01  "}, // stored base64-encoded
+        {"WindowSizeType", "3"},
+    };
+    auto* store = UserDefault::getInstance();
+    for (const auto& [key, value] : settings) store->setStringForKey(key.c_str(), value);
+    const std::string path = UserDefault::getXMLFilePath();
+    const std::string whole = readFile(path);
+    auto upTo = [&](const std::string& marker, size_t extra) { return whole.substr(0, whole.find(marker) + extra); };
+    std::string damagedMiddle = whole;
+    const size_t machineEnd = damagedMiddle.find("</entry>", damagedMiddle.find("MachineID"));
+    damagedMiddle.replace(machineEnd, 8, "</entr");
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"cut in the last value", upTo("<entry key=\"WindowSizeType\">", 29),
+         {"AccountsRecord0", "MachineID", "PasswordRecord0"}},
+        {"cut in a key", upTo("PasswordRecord0", 4), {"AccountsRecord0", "MachineID"}},
+        {"cut in a closing tag", upTo("</entry>", 5), {}},
+        {"cut before any entry", "<userDefaultRoot><entry key=", {}},
+        {"one entry damaged in the middle", damagedMiddle, {"AccountsRecord0", "PasswordRecord0", "WindowSizeType"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(c.text, path));
+        ::unlink((path + ".bad").c_str());
+        for (int run = 0; run < 2; ++run) {
+            // The first start reads the damaged file; the second the file the first rewrote.
+            store = restart();
+            for (const auto& [key, value] : settings) {
+                const bool kept = std::find(c.kept.begin(), c.kept.end(), key) != c.kept.end();
+                EXPECT_EQ(store->getStringForKey(key.c_str(), "<lost>"), kept ? value : "<lost>")
+                    << c.what << ", start " << run + 1 << ": " << key;
+            }
+            EXPECT_EQ(readFile(path + ".bad"), c.text) << c.what;
+        }
+    }
+}
+
+TEST_F(UserDefaultTest, TheSalvageReadsAWholeStoreAsTheParserDoes)
+{
+    const char* source = std::getenv("QP_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string whole = readFile(std::string(source) + "/tests/engine-services/corpus/settings/store.xml");
+    ASSERT_FALSE(whole.empty());
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(whole, UserDefault::getXMLFilePath()));
+    auto* store = restart();
+    const auto salvaged = cocos2d::salvageSettings(whole);
+    ASSERT_EQ(salvaged.size(), 6u);
+    for (const auto& entry : salvaged) {
+        EXPECT_EQ(store->getStringForKey(entry.key.c_str(), "<missing>"), entry.value) << entry.key;
+    }
+    EXPECT_EQ(salvaged[3].key, "odd key\twith tab");
+    EXPECT_EQ(salvaged[3].value, "v中中");
+    EXPECT_NE(::access((UserDefault::getXMLFilePath() + ".bad").c_str(), F_OK), 0) << "a whole store leaves no copy";
 }
 
 TEST_F(UserDefaultTest, ConcurrentWritersLoseNothing)

@@ -15,11 +15,14 @@
 #include "screens/login/AccountRecords.h"
 #include "screens/login/LoginManager.h"
 #include "tests/server/LoginBehaviours.h"
+#include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -466,6 +469,86 @@ TEST_F(LoginConversation, AnEarlyOrderlyCloseAfterTheLogonIsNormal)
     manager->requestServerList();
     ASSERT_TRUE(settle([&] { return host.counts.size() == 1; }));
     EXPECT_EQ(serverListSize(), 1);
+}
+
+// ---- the shipped test-server scripts and an unwritable user folder ----
+
+class ShippedScript : public LoginConversation {
+protected:
+    // Runs tests/server/<name> on the test's own port (not the script's) and logs on.
+    void logOnWith(const char* name)
+    {
+        const char* source = std::getenv("QP_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        std::ifstream file(std::string(source) + "/tests/server/" + name);
+        ASSERT_TRUE(file) << name;
+        ServerScript script;
+        std::string error;
+        ASSERT_TRUE(script.parse(file, error)) << name << ": " << error;
+        script.applyTo(server);
+        start({{"127.0.0.1"}});
+        ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+        loginForm.input = {u"newcomer", u"any password", u""};
+        loginForm.accountText = "newcomer";
+        manager->sendLogon();
+    }
+};
+
+TEST_F(ShippedScript, LoginOpensTheMainSceneWithAServerList)
+{
+    ASSERT_NO_FATAL_FAILURE(logOnWith("login.script"));
+    ASSERT_TRUE(settle([&] { return serverListSize() == 5; }));
+    EXPECT_EQ(user().userId, 1001u);
+    EXPECT_EQ(boundedText(user().nickname, 11), u"新手");
+    passSeconds(0.6f);
+    EXPECT_EQ(host.gameScenesBuilt, 1);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(manager->getAccountRecords().front().account, "newcomer");
+}
+
+TEST_F(ShippedScript, ExampleTurnsTheLogonDown)
+{
+    ASSERT_NO_FATAL_FAILURE(logOnWith("example.script"));
+    ASSERT_TRUE(settle([&] { return !host.messages.empty(); }));
+    EXPECT_EQ(messageTexts(), std::vector<std::u16string>{u"测试"});
+    passSeconds(0.6f);
+    EXPECT_EQ(host.gameScenesBuilt, 0);
+}
+
+TEST_F(LoginConversation, AnUnwritableUserFolderLogsOnWithThePackagedServerList)
+{
+    // A file where the user data folder's parent should be: nothing can be
+    // written below it, whoever runs the test.
+    const std::string blocked = folder.path() + "blocked";
+    TestFolder::write(blocked, "a file");
+    ::setenv("APPDATA", blocked.c_str(), 1);
+    auto* files = cocos2d::FileUtils::getInstance();
+    files->setWritablePath(blocked + "/qingping/");
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::getInstance()->setStringForKey("MachineID", kMachineId); // kept in memory only
+    // The packaged list, reachable through the search paths only.
+    const std::string packaged = folder.path() + "packaged/";
+    TestFolder::write(packaged + "serverconfig.conf", serverConfigText({{"127.0.0.1"}}));
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->addSearchPath(packaged, true);
+
+    acceptVersion(server);
+    acceptLogon(server, logonSuccess(21));
+    manager = std::make_unique<LoginManager>(&host);
+    manager->setLoginForm(&loginForm);
+    manager->setRegisterForm(&registerForm);
+    EXPECT_EQ(manager->getLogonHost(), "127.0.0.1");
+    const bool accepted = tickUntil([&] { return manager->isVersionAccepted(); });
+    files->setSearchPaths(searchPaths);
+    ASSERT_TRUE(accepted) << (messageTexts().empty() ? "" : toUtf8String(messageTexts()[0].c_str()));
+    loginForm.input = {u"alice", u"secret", u""};
+    loginForm.accountText = "alice";
+    manager->sendLogon();
+    ASSERT_TRUE(settle([&] { return user().userId == 21; }));
+    passSeconds(0.6f);
+    EXPECT_EQ(host.gameScenesBuilt, 1);
+    EXPECT_EQ(messageTexts(), std::vector<std::u16string>{}) << "no connect failure";
+    EXPECT_EQ(web.hits(LoginManager::kConfigUrlPath), 0) << "the packaged list needs no download";
 }
 
 // ---- the game notice ----

@@ -53,7 +53,7 @@ export DISPLAY=":$display"
 run_once() {
   local driver=$1 name=$2
   mkdir -p "$work/appdata"
-  env APPDATA="$work/appdata" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} "$program" >"$work/program.log" 2>&1 &
+  env APPDATA="$work/appdata" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} "$program" >"$work/program.log" 2>&1 &
   app_pid=$!
 
   # Wait until the program has drawn something that is not black.
