@@ -20,6 +20,11 @@ bool GLViewImpl::initSDL()
     started = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window surface (SDL's software renderer, which our rasteriser draws
+    // for) goes straight to the window system; by default SDL would put a
+    // GL texture behind it, which on a machine without a GPU means a
+    // software GL driver redrawing the whole window at every present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ok = SDL_Init(SDL_INIT_EVENTS) == 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cocos2d: no video device: %s\n", SDL_GetError());
