@@ -12,6 +12,7 @@
 
 #include "app/DesignSpace.h"
 #include "app/GameGlobal.h"
+#include "common/ResourceManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
@@ -133,11 +134,14 @@ void BM_Leaves(benchmark::State& state)
 {
     startEngine();
     Scene* scene = Scene::create();
-    Sprite* background = Sprite::create("login_bg.jpg");
-    if (background) {
-        background->setPosition(640, 360);
-        scene->addChild(background);
+    Sprite* background = Sprite::create();
+    if (!ResourceManager::getInstance()->loadEncryptedImage(background, LoginMainLayer::kBackgroundFile)) {
+        state.SkipWithError("no login background");
+        return;
     }
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setScale(uiScale);
+    scene->addChild(background);
     scene->addChild(Leaves::create());
     show(scene);
     report(state, "leaves falling over the background");

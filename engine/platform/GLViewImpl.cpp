@@ -25,6 +25,10 @@ bool GLViewImpl::initSDL()
     // GL texture behind it, which on a machine without a GPU means a
     // software GL driver redrawing the whole window at every present.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Every frame drawn whole, for comparing with the partial redraw.
+    if (const char* whole = std::getenv("QP_FULL_REDRAW")) {
+        if (*whole && *whole != '0') Renderer::setPartialRedrawEnabled(false);
+    }
     ok = SDL_Init(SDL_INIT_EVENTS) == 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cocos2d: no video device: %s\n", SDL_GetError());
