@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace cocos2d;
@@ -166,10 +169,13 @@ Stage buildStage(Texture2D* picture)
     return s;
 }
 
-void runSequence(bool quadPictures, int tolerance)
+// ourRasteriser off: SDL draws, as it does for an accelerated renderer,
+// whose frames are drawn whole whenever anything changed.
+void runSequence(bool quadPictures, int tolerance, bool ourRasteriser = true)
 {
     EngineHarness engine(kWindowW, kWindowH, kDesignW, kDesignH);
     Renderer::setQuadPicturesEnabled(quadPictures);
+    Renderer::setFastPathEnabled(ourRasteriser);
     Renderer* renderer = engine.director()->getRenderer();
     WholeFrame whole(engine.view());
     Texture2D* picture = gradient(40, 30);
@@ -230,14 +236,18 @@ void runSequence(bool quadPictures, int tolerance)
         const std::vector<uint32_t> expected = whole.draw(engine.director()->getRunningScene());
         int x = 0, y = 0;
         EXPECT_EQ(differing(shown, expected, tolerance, x, y), 0) << "first at " << x << "," << y;
-        if (change.small) {
+        if (change.small && ourRasteriser) {
             EXPECT_LT(damagedArea(renderer), long(kWindowW) * kWindowH / 8) << "drew more than what changed";
         }
+        if (std::string(change.name) == "nothing") {
+            EXPECT_TRUE(renderer->frameDamage().empty());
+        }
     }
-    engine.screenshot(quadPictures ? "redraw_partial_kept" : "redraw_partial");
+    if (ourRasteriser) engine.screenshot(quadPictures ? "redraw_partial_kept" : "redraw_partial");
     next.scene->release();
     engine.director()->setClearColor(Color4F(0, 0, 0, 1));
     Renderer::setQuadPicturesEnabled(true);
+    Renderer::setFastPathEnabled(true);
 }
 
 TEST(PartialRedraw, EveryFrameEqualsTheSceneDrawnWhole)
@@ -250,6 +260,11 @@ TEST(PartialRedraw, EveryFrameEqualsTheSceneDrawnWhole)
 TEST(PartialRedraw, EveryFrameEqualsTheSceneDrawnWholeWithKeptPictures)
 {
     runSequence(true, 2);
+}
+
+TEST(PartialRedraw, FramesDrawnWholeBySDLAfterAChangeEqualTheSceneDrawnWhole)
+{
+    runSequence(false, 0, false);
 }
 
 TEST(PartialRedraw, AStillFrameDrawsAndPresentsNothing)
@@ -273,41 +288,49 @@ TEST(PartialRedraw, AStillFrameDrawsAndPresentsNothing)
     EXPECT_EQ(all.y1 - all.y0, kWindowH);
 }
 
+// Random triangles, textured or not, flat or shaded, each drawn whole and
+// in pieces of random widths: the pieces must give the very same pixels.
 TEST(PartialRedraw, ATriangleClippedInPiecesEqualsItDrawnWhole)
 {
-    const int w = 64, h = 64;
-    std::vector<uint32_t> whole(size_t(w) * h), pieces(size_t(w) * h);
+    const int w = 160, h = 120;
     std::vector<uint8_t> texels(16 * 16 * 4);
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37 % 251);
-    const RasterPicture picture{texels.data(), 16, 16, true};
-    RasterVertex a, b, c;
-    a.x = 3.3f, a.y = 5.1f, a.u = 0.5f, a.v = 0.2f, a.r = 250, a.g = 10, a.b = 90, a.a = 255;
-    b.x = 60.2f, b.y = 17.8f, b.u = 15.7f, b.v = 3.1f, b.r = 20, b.g = 200, b.b = 40, b.a = 180;
-    c.x = 21.6f, c.y = 61.9f, c.u = 6.2f, c.v = 15.9f, c.r = 90, c.g = 90, c.b = 250, c.a = 220;
-    for (bool textured : {false, true}) {
-        for (bool gradientColours : {false, true}) {
-            RasterVertex va = a, vb = b, vc = c;
-            if (!gradientColours) vb = RasterVertex{b.x, b.y, b.u, b.v, a.r, a.g, a.b, a.a}, vc = RasterVertex{c.x, c.y, c.u, c.v, a.r, a.g, a.b, a.a};
-            std::fill(whole.begin(), whole.end(), 0xff202020u);
-            std::fill(pieces.begin(), pieces.end(), 0xff202020u);
-            SDL_Surface* wholeSurface = SDL_CreateRGBSurfaceWithFormatFrom(whole.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-            SDL_Surface* piecesSurface = SDL_CreateRGBSurfaceWithFormatFrom(pieces.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-            RasterTarget wholeTarget, piecesTarget;
-            ASSERT_TRUE(RasterTarget::describe(wholeSurface, wholeTarget));
-            ASSERT_TRUE(RasterTarget::describe(piecesSurface, piecesTarget));
-            const RasterPicture* pic = textured ? &picture : nullptr;
-            raster::triangle(wholeTarget, wholeTarget.bounds(), va, vb, vc, pic, RasterBlend::Over);
-            for (int y0 = 0; y0 < h; y0 += 13) {
-                for (int x0 = 0; x0 < w; x0 += 11) {
-                    raster::triangle(piecesTarget, RasterClip{x0, y0, std::min(w, x0 + 11), std::min(h, y0 + 13)}, va, vb,
-                                     vc, pic, RasterBlend::Over);
-                }
-            }
-            EXPECT_EQ(whole, pieces) << "textured " << textured << ", gradient " << gradientColours;
-            SDL_FreeSurface(wholeSurface);
-            SDL_FreeSurface(piecesSurface);
+    std::mt19937 random(11);
+    auto coordinate = [&](float range) { return float(random() % 100000) / 100000.f * range; };
+    std::vector<uint32_t> whole(size_t(w) * h), pieces(size_t(w) * h);
+    SDL_Surface* wholeSurface = SDL_CreateRGBSurfaceWithFormatFrom(whole.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* piecesSurface = SDL_CreateRGBSurfaceWithFormatFrom(pieces.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    RasterTarget wholeTarget, piecesTarget;
+    ASSERT_TRUE(RasterTarget::describe(wholeSurface, wholeTarget));
+    ASSERT_TRUE(RasterTarget::describe(piecesSurface, piecesTarget));
+    for (int round = 0; round < 200; ++round) {
+        const bool textured = round % 2 == 0, shaded = round % 4 < 2;
+        const RasterPicture picture{texels.data(), 16, 16, round % 8 != 0};
+        RasterVertex v[3];
+        for (RasterVertex& vertex : v) {
+            vertex.x = coordinate(w + 40) - 20, vertex.y = coordinate(h + 40) - 20;
+            vertex.u = coordinate(16), vertex.v = coordinate(16);
+            vertex.r = uint8_t(random()), vertex.g = uint8_t(random()), vertex.b = uint8_t(random());
+            vertex.a = uint8_t(128 + random() % 128);
+            if (!shaded) std::memcpy(&vertex.r, &v[0].r, 4);
         }
+        std::fill(whole.begin(), whole.end(), 0xff202020u);
+        std::fill(pieces.begin(), pieces.end(), 0xff202020u);
+        const RasterPicture* pic = textured ? &picture : nullptr;
+        raster::triangle(wholeTarget, wholeTarget.bounds(), v[0], v[1], v[2], pic, RasterBlend::Over);
+        for (int y0 = 0; y0 < h;) {
+            const int y1 = std::min(h, y0 + 1 + int(random() % 40));
+            for (int x0 = 0; x0 < w;) {
+                const int x1 = std::min(w, x0 + 1 + int(random() % 50));
+                raster::triangle(piecesTarget, RasterClip{x0, y0, x1, y1}, v[0], v[1], v[2], pic, RasterBlend::Over);
+                x0 = x1;
+            }
+            y0 = y1;
+        }
+        ASSERT_EQ(whole, pieces) << "round " << round << ", textured " << textured << ", shaded " << shaded;
     }
+    SDL_FreeSurface(wholeSurface);
+    SDL_FreeSurface(piecesSurface);
 }
 
 } // namespace
