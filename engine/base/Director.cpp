@@ -197,7 +197,7 @@ void Director::drawScene()
     if (!_openGLView) return;
     Renderer* renderer = _openGLView->getRenderer();
     if (renderer) {
-        renderer->clear(Color4B(_clearColor));
+        renderer->beginFrame(Color4B(_clearColor));
         if (_runningScene) _runningScene->visit(renderer, AffineTransform::IDENTITY, 0);
         renderer->endFrame();
     }

@@ -182,6 +182,11 @@ void GLView::handleEvent(const SDL_Event& event)
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
             if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
         }
+        // The window system may have lost what the window showed.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN
+            || event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            _renderer.invalidate();
+        }
         break;
     case SDL_QUIT:
         if (_closeHandler) _closeHandler(); else requestClose();

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace cocos2d {
@@ -18,6 +20,15 @@ bool GLViewImpl::initSDL()
     started = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window surface (SDL's software renderer, which our rasteriser draws
+    // for) goes straight to the window system; by default SDL would put a
+    // GL texture behind it, which on a machine without a GPU means a
+    // software GL driver redrawing the whole window at every present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Every frame drawn whole, for comparing with the partial redraw.
+    if (const char* whole = std::getenv("QP_FULL_REDRAW")) {
+        if (*whole && *whole != '0') Renderer::setPartialRedrawEnabled(false);
+    }
     ok = SDL_Init(SDL_INIT_EVENTS) == 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cocos2d: no video device: %s\n", SDL_GetError());
@@ -57,16 +68,59 @@ GLViewImpl* GLViewImpl::createHeadless(int width, int height)
     return nullptr;
 }
 
+namespace {
+
+// A GL driver that rasterises on the processor (Mesa's llvmpipe, softpipe,
+// swrast) costs more than SDL's software renderer with our own rasteriser,
+// which draws only what changed, and it keeps threads of its own busy.
+bool drawsWithSoftwareGL(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string lower(reinterpret_cast<const char*>(name));
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast"}) {
+        if (lower.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SDL_Window* GLViewImpl::openWindow(const std::string& title, int width, int height)
+{
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_SHOWN);
+    if (!window) std::fprintf(stderr, "cocos2d: cannot open the window: %s\n", SDL_GetError());
+    return window;
+}
+
 bool GLViewImpl::initWindow(const std::string& title, int width, int height)
 {
     if (width <= 0 || height <= 0 || !initSDL() || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN);
-    if (!_window) {
-        std::fprintf(stderr, "cocos2d: cannot open the window: %s\n", SDL_GetError());
-        return false;
-    }
+    _window = openWindow(title, width, height);
+    if (!_window) return false;
+    // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
+    const bool chosenByUser = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    // llvmpipe starts its rasteriser threads with the context; none are
+    // needed for a look at the driver's name.
+    const bool quietProbe = !chosenByUser && !std::getenv("LP_NUM_THREADS");
+    if (quietProbe) setenv("LP_NUM_THREADS", "0", 0);
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (quietProbe) unsetenv("LP_NUM_THREADS");
+    if (_sdlRenderer && !chosenByUser && drawsWithSoftwareGL(_sdlRenderer)) {
+        SDL_DestroyRenderer(_sdlRenderer);
+        _sdlRenderer = nullptr;
+        // A window made for GL may have no surface of its own: start again.
+        SDL_DestroyWindow(_window);
+        _window = openWindow(title, width, height);
+        if (!_window) return false;
+    }
     if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_sdlRenderer) {
         std::fprintf(stderr, "cocos2d: no renderer: %s\n", SDL_GetError());
@@ -140,7 +194,25 @@ void GLViewImpl::pollEvents()
 void GLViewImpl::swapBuffers()
 {
     if (!_sdlRenderer) return;
-    if (_window) SDL_RenderPresent(_sdlRenderer); else SDL_RenderFlush(_sdlRenderer);
+    if (!_renderer.lastFrameRecorded()) {
+        if (_window) SDL_RenderPresent(_sdlRenderer); else SDL_RenderFlush(_sdlRenderer);
+        return;
+    }
+    // A frame that shows what the window already shows is not presented.
+    const std::vector<RasterClip>& damage = _renderer.frameDamage();
+    if (damage.empty()) return;
+    if (!_window) {
+        SDL_RenderFlush(_sdlRenderer);
+        return;
+    }
+    if (_softwareWindow && _renderer.drawsInSoftware()) {
+        // Only the rectangles drawn again go to the display.
+        SDL_RenderFlush(_sdlRenderer);
+        _presentRects.clear();
+        for (const RasterClip& r : damage) _presentRects.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        if (SDL_UpdateWindowSurfaceRects(_window, _presentRects.data(), int(_presentRects.size())) == 0) return;
+    }
+    SDL_RenderPresent(_sdlRenderer);
 }
 
 void GLViewImpl::setWindowPosition(int x, int y)

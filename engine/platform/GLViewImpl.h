@@ -5,7 +5,10 @@
 
 #include "engine/platform/GLView.h"
 
+#include <SDL_rect.h>
+
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -62,6 +65,7 @@ public:
 
 private:
     GLViewImpl() = default;
+    static SDL_Window* openWindow(const std::string& title, int width, int height);
     bool initWindow(const std::string& title, int width, int height);
     bool initHeadless(int width, int height);
     void destroy();
@@ -71,6 +75,7 @@ private:
     SDL_Renderer* _sdlRenderer = nullptr;
     SDL_Surface* _surface = nullptr; // headless target
     bool _softwareWindow = false;    // a window drawn by SDL's software renderer
+    std::vector<SDL_Rect> _presentRects;
     int _mouseX = 0, _mouseY = 0;
 };
 

@@ -71,6 +71,48 @@ void chooseQuadDiagonals(const std::vector<SDL_Vertex>& v, const int* indices, i
 }
 
 bool gFastPath = true;
+bool gPartialRedraw = true;
+bool gQuadPictures = true;
+
+// Rectangles a partial frame is drawn in: few, so that a draw call crossing
+// several is not set up many times.
+constexpr size_t kMaxDamageRects = 8;
+
+static_assert(sizeof(V2F_C4B_T2F) == 20, "vertices are hashed as bytes: no padding");
+
+// Signature of a draw call: all that decides its pixels.
+class CallHasher {
+public:
+    void add(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (; size >= 8; size -= 8, bytes += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            mix(word);
+        }
+        if (size > 0) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes, size);
+            mix(word ^ (uint64_t(size) << 56));
+        }
+    }
+    void add(uint64_t value) { mix(value); }
+    uint64_t value() const { return _h ^ (_h >> 31); }
+
+private:
+    void mix(uint64_t word)
+    {
+        _h = (_h ^ word) * 0x9E3779B97F4A7C15ull;
+        _h ^= _h >> 29;
+    }
+    uint64_t _h = 0x2545F4914F6CDD1Dull;
+};
+
+int clampedPixel(float value)
+{
+    return int(std::clamp(value, -1e7f, 1e7f));
+}
 
 std::vector<SDL_Vertex>& convertedVertices()
 {
@@ -166,12 +208,16 @@ bool isWhole(float value, int& whole)
 } // namespace
 
 // The SDL renderer owns nothing of ours; the surface belongs to the window.
-Renderer::~Renderer() = default;
+Renderer::~Renderer()
+{
+    for (RecordedDraw& d : _draws) CC_SAFE_RELEASE(d.texture);
+}
 
 void Renderer::setSDLRenderer(SDL_Renderer* renderer)
 {
     if (renderer != _sdl) setSoftwareTarget(nullptr);
     _sdl = renderer;
+    _wholeDamaged = true;
     _clips.clear();
     _savedTargets.clear();
     _clipEmpty = false;
@@ -182,7 +228,10 @@ void Renderer::setSoftwareTarget(SDL_Surface* surface)
 {
     RasterTarget target;
     if (!surface || !RasterTarget::describe(surface, target)) target = RasterTarget();
-    if (target.pixels != _software.pixels) _quadCache.clear();
+    if (target.pixels != _software.pixels) {
+        _quadCache.clear();
+        _wholeDamaged = true; // a new surface holds none of the last frame
+    }
     _software = target;
 }
 
@@ -191,9 +240,159 @@ bool Renderer::drawsInSoftware() const
     return _software.pixels && gFastPath && _savedTargets.empty();
 }
 
+void Renderer::setPartialRedrawEnabled(bool enabled)
+{
+    gPartialRedraw = enabled;
+}
+
+bool Renderer::isPartialRedrawEnabled()
+{
+    return gPartialRedraw;
+}
+
+void Renderer::setQuadPicturesEnabled(bool enabled)
+{
+    gQuadPictures = enabled;
+}
+
+bool Renderer::FrameSetting::operator==(const FrameSetting& o) const
+{
+    return scaleX == o.scaleX && scaleY == o.scaleY && offsetX == o.offsetX && offsetY == o.offsetY && width == o.width
+        && height == o.height && clear == o.clear && pixels == o.pixels && software == o.software;
+}
+
+void Renderer::beginFrame(const Color4B& clearColor)
+{
+    _lastFrameRecorded = false;
+    _damage.clear();
+    if (!_sdl || !gPartialRedraw || !_savedTargets.empty()) {
+        clear(clearColor);
+        return;
+    }
+    for (RecordedDraw& d : _draws) CC_SAFE_RELEASE(d.texture);
+    _draws.clear();
+    _drawVertices.clear();
+    _drawIndices.clear();
+    _signatures.clear();
+    _frameClear = clearColor;
+    _recording = true;
+}
+
 void Renderer::endFrame()
 {
+    if (_recording) drawRecorded();
     _quadCache.endFrame();
+}
+
+void Renderer::record(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                      int indexCount, const BlendFunc& blend)
+{
+    if (!indices) indexCount = 0;
+    RecordedDraw d{texture, blend, _drawVertices.size(), size_t(vertexCount), _drawIndices.size(), size_t(indexCount),
+                   indices != nullptr, _clipPixels};
+    CC_SAFE_RETAIN(texture);
+    _drawVertices.insert(_drawVertices.end(), vertices, vertices + vertexCount);
+    if (indices) _drawIndices.insert(_drawIndices.end(), indices, indices + indexCount);
+
+    // Every pixel the call may touch lies within a pixel of its vertices.
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool finite = true;
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vec2 p = designToWindow(vertices[i].vertices);
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        if (i == 0) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+        } else {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    }
+    RasterClip bounds = _clipPixels;
+    if (finite) {
+        bounds = damage::intersect(bounds, RasterClip{clampedPixel(std::floor(minX)) - 1, clampedPixel(std::floor(minY)) - 1,
+                                                      clampedPixel(std::ceil(maxX)) + 2, clampedPixel(std::ceil(maxY)) + 2});
+    }
+
+    CallHasher hash;
+    hash.add(texture ? texture->contentId() * 2 + (texture->isLinear() ? 1 : 0) : 0);
+    hash.add(uint64_t(blend.src) << 32 | blend.dst);
+    hash.add(&d.clip, sizeof d.clip);
+    hash.add(uint64_t(vertexCount) << 32 | uint32_t(indexCount) << 1 | (indices ? 1 : 0));
+    hash.add(vertices, sizeof(V2F_C4B_T2F) * size_t(vertexCount));
+    if (indices) hash.add(indices, sizeof(int) * size_t(indexCount));
+    _signatures.push_back(DrawSignature{hash.value(), bounds});
+    _draws.push_back(d);
+}
+
+void Renderer::drawRecorded()
+{
+    _recording = false;
+    _lastFrameRecorded = true;
+    const bool software = drawsInSoftware();
+    const FrameSetting setting{_scaleX, _scaleY, _offsetX, _offsetY, _windowWidth, _windowHeight,
+                               _frameClear, _software.pixels, software};
+    const RasterClip window = windowRect();
+    _damage.clear();
+    if (_wholeDamaged || !(setting == _shownSetting)) {
+        _damage.push_back(window);
+    } else {
+        _damage = damage::compare(_shownSignatures, _signatures);
+        for (RasterClip& r : _damage) r = damage::intersect(r, window);
+        damage::merge(_damage, kMaxDamageRects);
+        // An accelerated renderer's back buffer holds no earlier frame.
+        if (!software && !_damage.empty()) _damage.assign(1, window);
+    }
+
+    if (!_damage.empty()) {
+        if (software) {
+            SDL_RenderFlush(_sdl); // nothing SDL still holds may land after our pixels
+            const uint8_t rgba[4] = {_frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a};
+            for (const RasterClip& area : _damage) {
+                raster::fillRect(_software, area, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0, rgba,
+                                 RasterBlend::Replace);
+            }
+        } else {
+            SDL_RenderSetClipRect(_sdl, nullptr);
+            SDL_SetRenderDrawColor(_sdl, _frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a);
+            SDL_RenderClear(_sdl);
+        }
+        // Damage rectangles never overlap, so each pixel sees every call once, in order.
+        for (size_t i = 0; i < _draws.size(); ++i) {
+            const RecordedDraw& d = _draws[i];
+            const V2F_C4B_T2F* vertices = _drawVertices.data() + d.firstVertex;
+            const int* indices = d.indexed ? _drawIndices.data() + d.firstIndex : nullptr;
+            bool drawn = false;
+            for (const RasterClip& area : _damage) {
+                const RasterClip clip = damage::intersect(d.clip, area);
+                if (clip.empty() || damage::intersect(_signatures[i].bounds, area).empty()) continue;
+                setPixelClip(clip);
+                drawNow(d.texture, vertices, int(d.vertexCount), indices, int(d.indexCount), d.blend);
+                drawn = true;
+            }
+            if (drawn) ++_drawCalls;
+        }
+        applyClip();
+    }
+
+    for (RecordedDraw& d : _draws) CC_SAFE_RELEASE(d.texture);
+    _draws.clear();
+    _drawVertices.clear();
+    _drawIndices.clear();
+    _shownSignatures.swap(_signatures);
+    _signatures.clear();
+    _shownSetting = setting;
+    _wholeDamaged = false;
+}
+
+void Renderer::setPixelClip(const RasterClip& clip)
+{
+    _clipPixels = clip;
+    _clipEmpty = clip.empty();
+    if (_sdl && !_clipEmpty) {
+        const SDL_Rect r{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+        SDL_RenderSetClipRect(_sdl, &r);
+    }
 }
 
 void Renderer::setViewport(float scaleX, float scaleY, float offsetX, float offsetY, int windowWidth, int windowHeight)
@@ -221,6 +420,19 @@ Vec2 Renderer::windowToDesign(const Vec2& window) const
 void Renderer::clear(const Color4B& color)
 {
     if (!_sdl) return;
+    if (_savedTargets.empty()) {
+        if (_recording) {
+            // The frame starts again from this colour.
+            for (RecordedDraw& d : _draws) CC_SAFE_RELEASE(d.texture);
+            _draws.clear();
+            _drawVertices.clear();
+            _drawIndices.clear();
+            _signatures.clear();
+            _frameClear = color;
+            return;
+        }
+        _wholeDamaged = true;
+    }
     if (drawsInSoftware()) {
         SDL_RenderFlush(_sdl); // nothing SDL still holds may land after our pixels
         const uint8_t rgba[4] = {color.r, color.g, color.b, color.a};
@@ -243,8 +455,22 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         }
     }
     if (texture && !texture->isValid()) return;
+    if (_savedTargets.empty()) {
+        if (_recording) {
+            record(texture, vertices, vertexCount, indices, indexCount, blend);
+            return;
+        }
+        _wholeDamaged = true; // drawn outside a frame: the next one cannot build on it
+    }
+    drawNow(texture, vertices, vertexCount, indices, indexCount, blend);
+    ++_drawCalls;
+}
+
+void Renderer::drawNow(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                       int indexCount, const BlendFunc& blend)
+{
     if (drawsInSoftware()) {
-        if (drawSoftware(texture, vertices, vertexCount, indices, indexCount, blend)) ++_drawCalls;
+        drawSoftware(texture, vertices, vertexCount, indices, indexCount, blend);
         return;
     }
     SDL_Texture* sdlTexture = nullptr;
@@ -264,7 +490,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
         converted[i].color = SDL_Color{v.colors.r, v.colors.g, v.colors.b, v.colors.a};
         converted[i].tex_coord = SDL_FPoint{v.texCoords.u, v.texCoords.v};
     }
-    if (drawGeometry(sdlTexture, vertexCount, indices, indices ? indexCount : 0)) ++_drawCalls;
+    drawGeometry(sdlTexture, vertexCount, indices, indices ? indexCount : 0);
 }
 
 bool Renderer::drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int* indices, int indexCount)
@@ -352,7 +578,7 @@ void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* pictur
         && std::fabs(rect.right - rect.left - float(x1 - x0)) < 1e-3f && std::fabs(rect.bottom - rect.top - float(y1 - y0)) < 1e-3f;
     // Small copies (glyphs) cost less than looking them up.
     const bool worthKeeping = !oneToOne || int64_t(x1 - x0) * (y1 - y0) >= 256;
-    if (mode != RasterBlend::Replace && worthKeeping && splitsCleanly(v, corners)) {
+    if (gQuadPictures && mode != RasterBlend::Replace && worthKeeping && splitsCleanly(v, corners)) {
         const RasterVertex* ordered[6] = {&v[six[0]], &v[six[1]], &v[six[2]], &v[six[3]], &v[six[4]], &v[six[5]]};
         int ox = 0, oy = 0;
         if (const QuadRasterCache::Image* image = _quadCache.find(texture->contentId() * 2 + (picture->linear ? 1 : 0), ordered, *picture, _software, ox, oy)) {

@@ -7,6 +7,7 @@
 // quads that stand still kept as ready pictures between frames.
 
 #include "engine/base/Types.h"
+#include "engine/renderer/FrameDamage.h"
 #include "engine/renderer/QuadRasterCache.h"
 #include "engine/renderer/SoftwareRaster.h"
 
@@ -34,8 +35,28 @@ public:
     // SDL). Null, or a surface of a format we do not handle, leaves all to SDL.
     void setSoftwareTarget(SDL_Surface* surface);
     bool drawsInSoftware() const;
-    // Once per frame, after drawing: ages the kept quad pictures.
+    // A frame of the director: from beginFrame the draw calls are recorded;
+    // endFrame compares them with the frame before and draws again only the
+    // window areas where the two can differ (all of the window after
+    // anything the calls do not show changed: the target, the viewport, the
+    // clear colour, pixels drawn outside a frame, invalidate()). With an
+    // accelerated SDL renderer a frame that changed is drawn whole. endFrame
+    // also ages the kept quad pictures.
+    void beginFrame(const Color4B& clearColor);
     void endFrame();
+    // The window must be drawn whole at the next frame (its pixels were lost).
+    void invalidate() { _wholeDamaged = true; }
+    // The last frame was recorded, and the window rectangles it drew again:
+    // none when it shows what the frame before showed.
+    bool lastFrameRecorded() const { return _lastFrameRecorded; }
+    const std::vector<RasterClip>& frameDamage() const { return _damage; }
+    // Off: every frame is drawn whole, as it is recorded (benchmarks and
+    // tests compare the two).
+    static void setPartialRedrawEnabled(bool enabled);
+    static bool isPartialRedrawEnabled();
+    // Off: quads are never kept as pictures (their rounding differs slightly
+    // from drawing straight, which exact comparisons cannot allow).
+    static void setQuadPicturesEnabled(bool enabled);
     const QuadRasterCache& quadCache() const { return _quadCache; }
 
     // Design space -> window pixels: pixel = design * scale + offset, y flipped
@@ -80,6 +101,22 @@ public:
     static bool isFastPathEnabled();
 
 private:
+    // A draw call of the frame being recorded.
+    struct RecordedDraw {
+        Texture2D* texture; // retained until the frame is drawn
+        BlendFunc blend;
+        size_t firstVertex, vertexCount, firstIndex, indexCount;
+        bool indexed;
+        RasterClip clip; // the clip in window pixels when it was made
+    };
+
+    void record(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
+                const BlendFunc& blend);
+    void drawRecorded();
+    void drawNow(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount,
+                 const BlendFunc& blend);
+    void setPixelClip(const RasterClip& clip);
+    RasterClip windowRect() const { return RasterClip{0, 0, _windowWidth, _windowHeight}; }
     void applyClip();
     bool drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int* indices, int indexCount);
     bool drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount, const BlendFunc& blend);
@@ -104,6 +141,26 @@ private:
     unsigned long long _rasterQuads = 0;
     std::vector<RasterVertex> _rasterVertices;
     QuadRasterCache _quadCache;
+
+    // Partial redraw: this frame's calls, and what the window showed before.
+    bool _recording = false;
+    bool _lastFrameRecorded = false;
+    bool _wholeDamaged = true;
+    Color4B _frameClear;
+    std::vector<RecordedDraw> _draws;
+    std::vector<V2F_C4B_T2F> _drawVertices;
+    std::vector<int> _drawIndices;
+    std::vector<DrawSignature> _signatures, _shownSignatures;
+    struct FrameSetting {
+        float scaleX, scaleY, offsetX, offsetY;
+        int width, height;
+        Color4B clear;
+        void* pixels;
+        bool software;
+        bool operator==(const FrameSetting& o) const;
+    };
+    FrameSetting _shownSetting{};
+    std::vector<RasterClip> _damage;
 };
 
 } // namespace cocos2d

@@ -414,6 +414,11 @@ void fillTriangle(const Writer& writer, const RasterTarget& target, const Raster
     }
     const double base[4] = {double(v[0]->r), double(v[0]->g), double(v[0]->b), double(v[0]->a)};
     const int64_t step1 = e[1].stepX(), step2 = e[2].stepX();
+    // Values are interpolated from the triangle's own left edge, never from
+    // the clip's, so a pixel comes out the same however the triangle is clipped
+    // (a window redrawn in pieces must equal one drawn whole).
+    const int anchorX = int(std::floor(minX));
+    const int64_t anchorPx = int64_t(anchorX) * kOne + kHalf;
 
     for (int y = ys; y < ye; ++y) {
         const int64_t py = int64_t(y) * kOne + kHalf;
@@ -431,15 +436,16 @@ void fillTriangle(const Writer& writer, const RasterTarget& target, const Raster
             }
         }
         if (kMin > kMax) continue;
-        const double w1 = double(e[1].at(px, py) + step1 * kMin), w2 = double(e[2].at(px, py) + step2 * kMin);
+        const double w1 = double(e[1].at(anchorPx, py)), w2 = double(e[2].at(anchorPx, py));
+        const int64_t fromAnchor = int64_t(xs) + kMin - anchorX;
         uint32_t* d = rowOf(target, y) + xs + kMin;
         uint32_t* end = rowOf(target, y) + xs + kMax + 1;
         uint64_t u = 0, du = 0, tv = 0, dv = 0;
         if (picture) {
-            u = toTexelFixed(double(v[0]->u) + w1 * du1 + w2 * du2);
             du = toTexelFixed(double(step1) * du1 + double(step2) * du2);
-            tv = toTexelFixed(double(v[0]->v) + w1 * dv1 + w2 * dv2);
             dv = toTexelFixed(double(step1) * dv1 + double(step2) * dv2);
+            u = toTexelFixed(double(v[0]->u) + w1 * du1 + w2 * du2) + uint64_t(fromAnchor) * du;
+            tv = toTexelFixed(double(v[0]->v) + w1 * dv1 + w2 * dv2) + uint64_t(fromAnchor) * dv;
         }
         if (flat) {
             if (!picture) {
@@ -452,17 +458,18 @@ void fillTriangle(const Writer& writer, const RasterTarget& target, const Raster
             continue;
         }
         // Colours that change across the triangle (gradients).
-        double c[4], dcx[4];
+        double c0[4], dcx[4];
         for (int k = 0; k < 4; ++k) {
-            c[k] = base[k] + w1 * dc1[k] + w2 * dc2[k] + 0.5;
+            c0[k] = base[k] + w1 * dc1[k] + w2 * dc2[k] + 0.5;
             dcx[k] = double(step1) * dc1[k] + double(step2) * dc2[k];
         }
-        for (; d < end; ++d) {
+        for (int64_t n = fromAnchor; d < end; ++d, ++n) {
+            double c[4];
+            for (int k = 0; k < 4; ++k) c[k] = c0[k] + double(n) * dcx[k];
             unsigned r = unsigned(std::clamp(c[0], 0.0, 255.0));
             unsigned g = unsigned(std::clamp(c[1], 0.0, 255.0));
             unsigned b = unsigned(std::clamp(c[2], 0.0, 255.0));
             unsigned a = unsigned(std::clamp(c[3], 0.0, 255.0));
-            for (int k = 0; k < 4; ++k) c[k] += dcx[k];
             if (picture) {
                 const uint32_t texel = picture->linear ? fetch<true>(box, u, tv) : fetch<false>(box, u, tv);
                 uint8_t t[4];

@@ -2,7 +2,7 @@
 // runaway texture gradients), clips, blends, surface layouts and the quad
 // cache, straight (guard rows around the canvas must stay untouched) and
 // through the renderer (design-space vertices and indices, letterbox
-// viewports, nested clips, several frames).
+// viewports, nested clips, several frames, recorded and drawn in part).
 
 #include "engine/renderer/QuadRasterCache.h"
 #include "engine/renderer/Renderer.h"
@@ -52,6 +52,9 @@ void throughRenderer(Reader& in)
     auto* texture = new Texture2D();
     texture->initWithData(texels.data(), tw, th);
     if (in.take<uint8_t>() & 1) texture->setAliasTexParameters();
+    // Recorded frames: each is compared with the one before and drawn in part.
+    const bool recorded = in.take<uint8_t>() & 1;
+    if (recorded) renderer.beginFrame(Color4B(in.take<uint8_t>(), 30, 60, 255));
     while (in.size > 0) {
         const uint8_t op = in.take<uint8_t>();
         if (op % 8 == 0) {
@@ -64,6 +67,7 @@ void throughRenderer(Reader& in)
         }
         if (op % 8 == 2) {
             renderer.endFrame();
+            if (recorded) renderer.beginFrame(Color4B(in.take<uint8_t>(), 30, 60, 255));
             continue;
         }
         V2F_C4B_T2F v[6];
@@ -79,6 +83,7 @@ void throughRenderer(Reader& in)
         renderer.drawTriangles((op & 0x80) ? texture : nullptr, v, 6, (op & 0x40) ? nullptr : indices, count,
                                blends[(op >> 4) % 3]);
     }
+    renderer.endFrame();
     texture->release();
 }
 
