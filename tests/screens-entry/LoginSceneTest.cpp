@@ -1,18 +1,25 @@
 // The login scene with its three forms against the loopback login server:
 // the login form first, form switching, the version label once the version
 // is accepted, the buttons the login service enables, and a logon that
-// reaches the main scene. Screenshots of the scene and of the registration
-// form go to $QP_SCREENSHOT_DIR.
+// reaches the main scene; the quit question over the falling leaves.
+// Screenshots of the scene, of the registration form and of the question go
+// to $QP_SCREENSHOT_DIR.
 
 #include "SceneFixture.h"
 
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/ui/UIEditBox.h"
 #include "features/profile/GameSettingPanel.h"
 #include "game/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/RegisterLayer.h"
 #include "tests/server/LoginBehaviours.h"
+#include "tests/support/ScreenAssertions.h"
+#include "widgets/Leaves.h"
+#include "widgets/PopupMessage.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -59,6 +66,53 @@ TEST_F(LoginSceneTest, TheLoginFormOpensAndTheVersionFollowsItsAcceptance)
     EXPECT_TRUE(entrytest::isEnabled(login->getLoginButton()));
     engine->step(10);
     engine->screenshot("entry_login_scene");
+    EXPECT_TRUE(qptest::textDrawn(*engine, main->getVersionLabel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+}
+
+TEST_F(LoginSceneTest, TheQuitQuestionReadsAboveTheFallingLeaves)
+{
+    Leaves* leaves = nullptr;
+    for (Node* child : main->getContentNode()->getChildren())
+        if (auto* l = dynamic_cast<Leaves*>(child)) leaves = l;
+    ASSERT_NE(leaves, nullptr);
+    login->onButton(login->getQuitButton(), Widget::TouchEventType::ENDED);
+    PopupMessage* question = nullptr;
+    for (Node* child : login->getChildren())
+        if (auto* q = dynamic_cast<PopupMessage*>(child)) question = q;
+    ASSERT_NE(question, nullptr);
+    engine->step(25);
+    engine->screenshot("entry_quit_question");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getTitleLabel()));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getContentLabel()));
+
+    // Every leaf that shows, brought onto the rim of the box's body, is hidden by the box.
+    Node* body = question->getContentBackground();
+    const Vec2 target = body->convertToWorldSpace(Vec2(3, body->getContentSize().height / 2));
+    std::vector<Sprite*> leafSprites;
+    for (Node* child : leaves->getChildren())
+        if (auto* leaf = dynamic_cast<Sprite*>(child)) leafSprites.push_back(leaf);
+    ASSERT_EQ(leafSprites.size(), size_t(Leaves::kLeafCount));
+    int judged = 0;
+    for (Sprite* leaf : leafSprites) {
+        question->setVisible(false);
+        const qptest::PixelBox drawn = qptest::drawnBox(*engine, leaf, 0);
+        if (drawn.empty()) continue; // turned edge-on by its spin
+        const Vec2 at = engine->view()->getRenderer()->windowToDesign(
+            Vec2(float(drawn.x0 + drawn.x1) / 2 + 0.5f, float(drawn.y0 + drawn.y1) / 2 + 0.5f));
+        const Vec2 shift = target - at;
+        leaves->setPosition(leaves->getPosition() + shift);
+        const bool showsThere = qptest::visibleOnTopAt(*engine, leaf, target);
+        question->setVisible(true);
+        if (showsThere) {
+            ++judged;
+            EXPECT_FALSE(qptest::visibleOnTopAt(*engine, leaf, target)) << "a leaf falls over the question";
+            EXPECT_TRUE(qptest::visibleOnTopAt(*engine, question, target));
+        }
+        leaves->setPosition(leaves->getPosition() - shift);
+    }
+    EXPECT_GT(judged, 0);
 }
 
 TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
@@ -70,6 +124,7 @@ TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
     EXPECT_TRUE(entrytest::isEnabled(reg->getRegisterButton()));
     engine->step(5);
     engine->screenshot("entry_register_form");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
     for (int unchanged : {0, 3, -1}) {
         main->switchForm(unchanged);
