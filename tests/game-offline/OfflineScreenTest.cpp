@@ -222,7 +222,7 @@ TEST_F(OfflineScreenTest, TheSettingsAndTheLongestRuleNameReadWithinTheirItems)
         EXPECT_TRUE(qptest::textDrawn(*engine, text));
         // The glyphs stay on the item's face, clear of its rounded ends.
         const qptest::PixelBox itemBox = qptest::windowBox(*engine, item);
-        const qptest::PixelBox textBox = qptest::windowBox(*engine, text);
+        const qptest::PixelBox textBox = qptest::drawnBox(*engine, text);
         EXPECT_GE(textBox.x0, itemBox.x0 + 6) << text->getString();
         EXPECT_LE(textBox.x1, itemBox.x1 - 6) << text->getString();
     }
