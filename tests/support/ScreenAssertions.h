@@ -11,7 +11,11 @@
 //   allLabelsLegible(engine)          every label the player can see has a
 //                                     WCAG contrast of 4.5:1 against the
 //                                     median colour under its glyphs (3:1
-//                                     from 24 px)
+//                                     from 24 px); a drawn outline counts as
+//                                     what the glyphs stand on
+//
+// A label's ink is found by drawing its fill in two probe colours and
+// comparing, so colours, tints, clips, covers and veils all count as drawn.
 
 #include "tests/support/EngineHarness.h"
 
