@@ -94,15 +94,27 @@ TEST_F(LoginSceneTest, TheQuitQuestionReadsAboveTheFallingLeaves)
     for (Node* child : leaves->getChildren())
         if (auto* leaf = dynamic_cast<Sprite*>(child)) leafSprites.push_back(leaf);
     ASSERT_EQ(leafSprites.size(), size_t(Leaves::kLeafCount));
+    // The form itself stands aside, so a leaf shows where the box is when the box is not.
+    std::vector<Node*> aside;
+    for (Node* child : login->getChildren())
+        if (child != question && child->isVisible()) aside.push_back(child);
+    for (Node* node : aside) node->setVisible(false);
     int judged = 0;
+    const Vec2 home = leaves->getPosition();
     for (Sprite* leaf : leafSprites) {
         question->setVisible(false);
-        const qptest::PixelBox drawn = qptest::drawnBox(*engine, leaf, 0);
-        if (drawn.empty()) continue; // turned edge-on by its spin
+        // Leaves start anywhere, off the window too: first its pivot to the middle.
+        leaves->setPosition(home);
+        leaves->setPosition(home + Vec2(640, 360) - leaf->convertToWorldSpace(leaf->getAnchorPointInPoints()));
+        // Its spin turns the picture about the pivot, away from its box.
+        const qptest::PixelBox drawn = qptest::drawnBox(*engine, leaf, 200);
+        if (drawn.empty()) {
+            question->setVisible(true);
+            continue; // turned edge-on by its spin
+        }
         const Vec2 at = engine->view()->getRenderer()->windowToDesign(
             Vec2(float(drawn.x0 + drawn.x1) / 2 + 0.5f, float(drawn.y0 + drawn.y1) / 2 + 0.5f));
-        const Vec2 shift = target - at;
-        leaves->setPosition(leaves->getPosition() + shift);
+        leaves->setPosition(leaves->getPosition() + target - at);
         const bool showsThere = qptest::visibleOnTopAt(*engine, leaf, target);
         question->setVisible(true);
         if (showsThere) {
@@ -110,9 +122,10 @@ TEST_F(LoginSceneTest, TheQuitQuestionReadsAboveTheFallingLeaves)
             EXPECT_FALSE(qptest::visibleOnTopAt(*engine, leaf, target)) << "a leaf falls over the question";
             EXPECT_TRUE(qptest::visibleOnTopAt(*engine, question, target));
         }
-        leaves->setPosition(leaves->getPosition() - shift);
     }
-    EXPECT_GT(judged, 0);
+    leaves->setPosition(home);
+    for (Node* node : aside) node->setVisible(true);
+    EXPECT_GE(judged, 3);
 }
 
 TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
