@@ -17,6 +17,10 @@
 
 using namespace cocos2d;
 
+namespace {
+constexpr float kItemTextMargin = 12;
+} // namespace
+
 PopupMenu* PopupMenu::create()
 {
     auto* menu = new PopupMenu();
@@ -58,6 +62,10 @@ MenuItemSprite* PopupMenu::makeItem(const std::string& normalFrame, const std::s
     Label* label = createWidgetLabel(utf8Text, 24);
     label->setTextColor(Color4B(textColor, 255));
     label->setPosition(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
+    // A text longer than the item is narrowed to fit inside its rounded ends.
+    const float room = item->getContentSize().width - kItemTextMargin * 2;
+    const float textWidth = label->getContentSize().width;
+    if (room > 0 && textWidth > room) label->setScaleX(room / textWidth);
     item->addChild(label, 1);
     _buttonMenu->addChild(item);
 

@@ -10,8 +10,8 @@
 
 #include "tests/widgets-award/BuiltResources.h"
 
-#include "app/DesignSpace.h"
-#include "app/GameGlobal.h"
+#include "common/DesignSpace.h"
+#include "shell/GameGlobal.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -21,7 +21,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
-#include "game/SingleLayer.h"
+#include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
 #include "widgets/Leaves.h"

@@ -117,6 +117,8 @@ void LoadingLayer::startUpdateCheck()
     _updateInfoLabel = createBlackLabel("UpdateInfo", 14);
     _updateInfoLabel->setPosition(Vec2(530, 10));
     _updateInfoLabel->setAnchorPoint(Vec2(0, 0.5f));
+    // Its first text is a placeholder: shown from the kit's first notice.
+    _updateInfoLabel->setVisible(false);
     _rootNode->addChild(_updateInfoLabel, 2);
 
     _updater = _updateHelper.createUpdater(kAppVersion, this);
@@ -201,7 +203,10 @@ int LoadingLayer::downloadPercent(int64_t total, int64_t done)
 
 void LoadingLayer::onUpdateProgress(int stage, int64_t total, int64_t done)
 {
-    if (_updateInfoLabel) _updateInfoLabel->setString(updateStatusText(stage, total, done, _dotCounter));
+    if (_updateInfoLabel) {
+        _updateInfoLabel->setString(updateStatusText(stage, total, done, _dotCounter));
+        _updateInfoLabel->setVisible(true);
+    }
     if (!_updateBar) return;
     const bool downloading = stage == UpdateKit::kStageDownload || stage == UpdateKit::kStageVerify;
     _updateBar->setVisible(downloading);

@@ -86,7 +86,8 @@ bool LoginMainLayer::init()
     _versionLabel = createVersionLabel();
     if (_versionLabel) _contentNode->addChild(_versionLabel, 2);
     addBackground();
-    if (Leaves* leaves = Leaves::create()) _contentNode->addChild(leaves, 2);
+    // Over the background picture, under every form and message box.
+    if (Leaves* leaves = Leaves::create()) _contentNode->addChild(leaves, 1);
     return true;
 }
 

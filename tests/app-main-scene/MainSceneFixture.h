@@ -22,12 +22,13 @@ namespace mainscene {
 
 using qptest::addFrame;
 
+// Frames text is drawn on take the colour of the generated frame's middle.
 inline void addSceneFrames()
 {
     using cocos2d::Color4B;
-    addFrame("scale9_panel_bg2.png", 60, 60, Color4B(236, 214, 170, 255));
-    addFrame("scale9_text_bg3.png", 30, 30, Color4B(200, 160, 100, 255));
-    addFrame("scale9_bg3.png", 30, 30, Color4B(250, 240, 215, 255));
+    addFrame("scale9_panel_bg2.png", 60, 60, Color4B(255, 251, 242, 255));
+    addFrame("scale9_text_bg3.png", 30, 30, Color4B(255, 244, 220, 255));
+    addFrame("scale9_bg3.png", 30, 30, Color4B(255, 250, 240, 255));
     addFrame("std_button_yes.png", 120, 50, Color4B(60, 170, 60, 255));
     addFrame("std_button_yes_selected.png", 120, 50, Color4B(30, 120, 30, 255));
     addFrame("std_button_no.png", 120, 50, Color4B(190, 60, 50, 255));
@@ -35,7 +36,7 @@ inline void addSceneFrames()
     addFrame("popup_menu_bg.png", 40, 40, Color4B(90, 60, 30, 230));
     addFrame("blank.png", 2, 2, Color4B(0, 0, 0, 0));
     addFrame("scale9_button1.png", 64, 48, Color4B(251, 241, 221, 255));
-    addFrame("scale9_button2.png", 64, 48, Color4B(241, 225, 194, 255));
+    addFrame("scale9_button2.png", 64, 48, Color4B(248, 239, 220, 255));
     addFrame("scale9_button_deep.png", 64, 48, Color4B(226, 200, 154, 255));
     for (int i = 0; i < 6; ++i) {
         addFrame("avatar_boy_" + std::to_string(i) + ".png", 96, 96, Color4B(90, 150, uint8_t(120 + 20 * i), 255));

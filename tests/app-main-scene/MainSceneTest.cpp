@@ -3,6 +3,7 @@
 // button, and the hand-over of arrived faces to the open screens.
 
 #include "MainSceneFixture.h"
+#include "tests/support/ScreenAssertions.h"
 
 #include "common/CGlobalUserInfo.h"
 #include "shell/GameLayer.h"
@@ -119,6 +120,7 @@ TEST_F(GameLayerTest, MainSceneShowsThePlazaMapAndKeepsTheRoomHidden)
     ASSERT_NE(plaza->getUserInfoPanel(), nullptr);
     EXPECT_FALSE(plaza->getUserInfoPanel()->isVisible());
     EXPECT_FALSE(engine->screenshot("main_scene_plaza").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 }
 
 TEST_F(GameLayerTest, PopupsQueueBeneathEachOtherAndTheZOrderRestartsWhenEmpty)
@@ -188,6 +190,9 @@ TEST_F(GameLayerTest, EscapeOpensOneQuitQuestionAndNoKeepsRunning)
     EXPECT_EQ(question->getLocalZOrder(), 1000);
     wait(0.5f);
     EXPECT_FALSE(engine->screenshot("main_scene_quit_question").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getTitleLabel()));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getContentLabel()));
 
     answer(PopupLayer::kResultNo);
     EXPECT_FALSE(game->isQuitQuestionOpen());

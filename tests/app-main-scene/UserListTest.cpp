@@ -3,6 +3,7 @@
 // private-chat partner list.
 
 #include "MainSceneFixture.h"
+#include "tests/support/ScreenAssertions.h"
 
 #include "common/CGlobalUserInfo.h"
 #include "common/BoundedText.h"
@@ -97,6 +98,7 @@ TEST_F(UserListTest, TwentyFiveUsersShowTwentyRowsThenFiveMore)
     EXPECT_EQ(list->getUserAt(-1), nullptr);
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("user_list_first_20").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
     EXPECT_EQ(list->loadMoreRows(), 5);
     EXPECT_EQ(list->loadMoreRows(), 0);
@@ -105,6 +107,8 @@ TEST_F(UserListTest, TwentyFiveUsersShowTwentyRowsThenFiveMore)
     list->jumpToBottom();
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("user_list_all_25").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_TRUE(qptest::textDrawn(*engine, static_cast<Label*>(list->getItem(24)->getChildByName("NickName"))));
 
     // Row contents: names, the member flag only for levels 1..3, devices 1/2/8 and 3.
     auto* row = static_cast<ui::Layout*>(list->getItem(2)); // user 3: member 3, device 3

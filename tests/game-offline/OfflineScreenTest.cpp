@@ -9,6 +9,7 @@
 #include "screens/login/LoginManager.h"
 #include "shell/QuitRequest.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/DesignSpace.h"
@@ -33,6 +34,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -183,6 +185,8 @@ TEST_F(OfflineScreenTest, AFreeStyleWinAtLevelZeroShowsTheAwardWithFireworks)
     EXPECT_TRUE(screen->getThinkingLabel()->isVisible() == false);
     EXPECT_EQ(stoneColour(0, 6), kStoneWhite);
     EXPECT_FALSE(engine->screenshot("offline_game_in_progress").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_TRUE(qptest::textDrawn(*engine, screen->getStatusLabel()));
 
     clickCell(7, 7);
     AwardPanel* result = screen->getResultPanel();
@@ -192,9 +196,79 @@ TEST_F(OfflineScreenTest, AFreeStyleWinAtLevelZeroShowsTheAwardWithFireworks)
     EXPECT_TRUE(screen->getBoard()->getFiveLineNode() && screen->getBoard()->getFiveLineNode()->isVisible());
     engine->step(8);
     EXPECT_FALSE(engine->screenshot("offline_result_win").empty());
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, result->getResultTextSprite(), Vec2(designCenterX, designCenterY)));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
     clickCell(9, 9);
     EXPECT_EQ(stoneColour(9, 9), 0) << "the board takes no more moves";
+}
+
+TEST_F(OfflineScreenTest, TheSettingsAndTheLongestRuleNameReadWithinTheirItems)
+{
+    press(SingleLayer::kNewGameButton);
+    ASSERT_TRUE(screen->getSettingsOverlay()->isVisible());
+    engine->step(10);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("offline_settings").empty());
+
+    press(SingleLayer::kRuleButton);
+    PopupMenu* menu = nullptr;
+    for (Node* child : screen->getChildren())
+        if (auto* m = dynamic_cast<PopupMenu*>(child)) menu = m;
+    ASSERT_NE(menu, nullptr);
+    engine->step(10);
+    EXPECT_FALSE(engine->screenshot("offline_rule_menu").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    for (int rule : {6, 7, 31}) {
+        Node* item = menu->getButtonMenu()->getChildByTag(rule);
+        ASSERT_NE(item, nullptr) << rule;
+        Label* text = nullptr;
+        for (Node* child : item->getChildren())
+            if (auto* l = dynamic_cast<Label*>(child)) text = l;
+        ASSERT_NE(text, nullptr) << rule;
+        EXPECT_EQ(text->getString(), SingleLayer::ruleText(rule));
+        EXPECT_TRUE(qptest::textDrawn(*engine, text));
+        // The glyphs stay on the item's face, clear of its rounded ends.
+        const qptest::PixelBox itemBox = qptest::windowBox(*engine, item);
+        const qptest::PixelBox textBox = qptest::drawnBox(*engine, text);
+        EXPECT_GE(textBox.x0, itemBox.x0 + 6) << text->getString();
+        EXPECT_LE(textBox.x1, itemBox.x1 - 6) << text->getString();
+    }
+}
+
+TEST_F(OfflineScreenTest, TheMoveNumberOnTheLastStoneReadsBesideItsMark)
+{
+    newGame(0, 0, 6);
+    engine->step(100);
+    fakeFree->answers = {{7, 8}};
+    clickCell(7, 7);
+    ChessBoard* board = screen->getBoard();
+    for (int cell : {0, 1}) {
+        const int x = 7, y = 7 + cell;
+        const tagStoneDisplay* display = board->stoneDisplayAt(x, y);
+        ASSERT_TRUE(display && display->stone && display->label) << x << "," << y;
+        EXPECT_EQ(display->label->getString(), std::to_string(cell + 1));
+        EXPECT_TRUE(qptest::textDrawn(*engine, display->label));
+    }
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, board));
+    // The last move (the computer's white 2) is marked in red, and not under its number.
+    const tagStoneDisplay* last = board->stoneDisplayAt(7, 8);
+    auto redPixels = [](const std::vector<Color4B>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(),
+                             [](const Color4B& c) { return c.r > 150 && c.g < 100 && c.b < 100; });
+    };
+    const qptest::PixelBox numberInk = qptest::drawnBox(*engine, last->label, 0);
+    ASSERT_FALSE(numberInk.empty());
+    last->label->setVisible(false);
+    qptest::redraw(*engine);
+    EXPECT_EQ(redPixels(qptest::pixelsIn(*engine, numberInk)), 0);
+    EXPECT_GT(redPixels(qptest::pixelsIn(*engine, qptest::windowBox(*engine, last->stone))), 20);
+    last->label->setVisible(true);
+    qptest::redraw(*engine);
+    const Size stone = last->stone->getContentSize();
+    const Vec2 rim = last->stone->convertToWorldSpace(Vec2(stone.width / 2, stone.height * 0.88f));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, last->stone, rim / uiScale));
+    EXPECT_FALSE(engine->screenshot("offline_last_move").empty());
 }
 
 TEST_F(OfflineScreenTest, RuleSevenSwapsAfterTheFirstMove)
@@ -255,6 +329,7 @@ TEST_F(OfflineScreenTest, AForbiddenRenjuMoveByBlackLosesWithTheMark)
     EXPECT_TRUE(screen->getBoard()->getForbiddenSprite()->isVisible());
     engine->step(10);
     EXPECT_FALSE(engine->screenshot("offline_result_forbidden").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 }
 
 TEST_F(OfflineScreenTest, TwoPlayersAlternateColoursWithoutAClock)
@@ -283,6 +358,8 @@ TEST_F(OfflineScreenTest, GivingUpAsksThenReturnsToTheLoginForm)
         if (auto* q = dynamic_cast<PopupMessage*>(child)) question = q;
     ASSERT_NE(question, nullptr);
     engine->step(10);
+    EXPECT_FALSE(engine->screenshot("offline_give_up_question").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     Node* yes = question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes);
     ASSERT_NE(yes, nullptr);
     engine->click(centreOf(yes));

@@ -11,6 +11,7 @@
 #include "platform/UpdateFacade.h"
 #include "screens/login/LoadingLayer.h"
 #include "screens/login/UpdateSettings.h"
+#include "tests/support/ScreenAssertions.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +182,42 @@ TEST_P(StartUpTest, TheBarFillsAndTheLoginSceneFollows)
     if (service == Service::None) {
         EXPECT_TRUE(statusTexts.empty());
     }
+}
+
+// What the player sees from the first frame: no placeholder text, every text
+// readable, and the bar (drawn full) clear of the health advice above it.
+TEST_F(StartUpTest, TheFirstFrameReadsAndTheBarClearsTheHealthAdvice)
+{
+    web.route(kCheckPath, 200, "version=1.0.43.2\n");
+    useService(web.address());
+    Scene* scene = LoadingLayer::createScene();
+    LoadingLayer* layer = global->getLoadingLayer();
+    ASSERT_NE(layer, nullptr);
+    engine->show(scene);
+    engine->screenshot("entry_loading_first_frame");
+
+    std::function<void(Node*)> noPlaceholder = [&](Node* node) {
+        if (auto* label = dynamic_cast<Label*>(node))
+            EXPECT_FALSE(qptest::isShown(label) && label->getString() == "UpdateInfo") << "the placeholder shows";
+        for (Node* child : node->getChildren()) noPlaceholder(child);
+    };
+    noPlaceholder(scene);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+
+    layer->getLoadingBar()->setPercent(100);
+    Label* health = nullptr;
+    for (Node* child : layer->getLoadingBar()->getParent()->getChildren())
+        if (auto* label = dynamic_cast<Label*>(child); label && label->getString().rfind("健康游戏忠告", 0) == 0) health = label;
+    ASSERT_NE(health, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, health));
+    const qptest::PixelBox text = qptest::drawnBox(*engine, health);
+    const qptest::PixelBox bar = qptest::drawnBox(*engine, layer->getLoadingBar());
+    ASSERT_FALSE(text.empty());
+    ASSERT_FALSE(bar.empty());
+    EXPECT_GE(bar.y0 - text.y1, 3) << "the advice ends on row " << text.y1 << ", the bar starts on row " << bar.y0;
+    engine->screenshot("entry_loading_full_bar");
+
+    ASSERT_TRUE(settle([&] { return global->getLoginMainLayer() != nullptr; }, std::chrono::milliseconds(20000)));
 }
 
 INSTANTIATE_TEST_SUITE_P(UpdateOutcomes, StartUpTest,

@@ -11,6 +11,7 @@
 #include "screens/login/AccountRecords.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/PasswordRecoveryPanel.h"
+#include "tests/support/ScreenAssertions.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 
@@ -87,6 +88,7 @@ TEST_F(LoginFormTest, TheNewestRememberedAccountOpensTheQuickViewWithTheMaskNotT
     EXPECT_TRUE(form->isShowingRememberedPassword());
     engine->step(3);
     engine->screenshot("entry_login_quick_view");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
     press(form->getSwitchAccountButton());
     EXPECT_TRUE(entrytest::isShown(form->getAccountBox()));
@@ -253,6 +255,10 @@ TEST_F(LoginFormTest, QuitAsksAndForgotPasswordOpensTheRecoveryPanel)
     PopupMessage* question = childOf<PopupMessage>(form);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getLocalZOrder(), LoginLayer::kPopupZOrder);
+    engine->step(10);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getTitleLabel()));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getContentLabel()));
 }
 
 class LoginLogoAtEveryPreset : public LoginFormTest, public ::testing::WithParamInterface<std::pair<int, int>> {};

@@ -1,18 +1,25 @@
 // The login scene with its three forms against the loopback login server:
 // the login form first, form switching, the version label once the version
 // is accepted, the buttons the login service enables, and a logon that
-// reaches the main scene. Screenshots of the scene and of the registration
-// form go to $QP_SCREENSHOT_DIR.
+// reaches the main scene; the quit question over the falling leaves.
+// Screenshots of the scene, of the registration form and of the question go
+// to $QP_SCREENSHOT_DIR.
 
 #include "SceneFixture.h"
 
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/ui/UIEditBox.h"
 #include "features/profile/GameSettingPanel.h"
 #include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/RegisterLayer.h"
 #include "tests/server/LoginBehaviours.h"
+#include "tests/support/ScreenAssertions.h"
+#include "widgets/Leaves.h"
+#include "widgets/PopupMessage.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -59,6 +66,66 @@ TEST_F(LoginSceneTest, TheLoginFormOpensAndTheVersionFollowsItsAcceptance)
     EXPECT_TRUE(entrytest::isEnabled(login->getLoginButton()));
     engine->step(10);
     engine->screenshot("entry_login_scene");
+    EXPECT_TRUE(qptest::textDrawn(*engine, main->getVersionLabel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+}
+
+TEST_F(LoginSceneTest, TheQuitQuestionReadsAboveTheFallingLeaves)
+{
+    Leaves* leaves = nullptr;
+    for (Node* child : main->getContentNode()->getChildren())
+        if (auto* l = dynamic_cast<Leaves*>(child)) leaves = l;
+    ASSERT_NE(leaves, nullptr);
+    login->onButton(login->getQuitButton(), Widget::TouchEventType::ENDED);
+    PopupMessage* question = nullptr;
+    for (Node* child : login->getChildren())
+        if (auto* q = dynamic_cast<PopupMessage*>(child)) question = q;
+    ASSERT_NE(question, nullptr);
+    engine->step(25);
+    engine->screenshot("entry_quit_question");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getTitleLabel()));
+    EXPECT_TRUE(qptest::textDrawn(*engine, question->getContentLabel()));
+
+    // Every leaf that shows, brought onto the rim of the box's body, is hidden by the box.
+    Node* body = question->getContentBackground();
+    const Vec2 target = body->convertToWorldSpace(Vec2(3, body->getContentSize().height / 2));
+    std::vector<Sprite*> leafSprites;
+    for (Node* child : leaves->getChildren())
+        if (auto* leaf = dynamic_cast<Sprite*>(child)) leafSprites.push_back(leaf);
+    ASSERT_EQ(leafSprites.size(), size_t(Leaves::kLeafCount));
+    // The form itself stands aside, so a leaf shows where the box is when the box is not.
+    std::vector<Node*> aside;
+    for (Node* child : login->getChildren())
+        if (child != question && child->isVisible()) aside.push_back(child);
+    for (Node* node : aside) node->setVisible(false);
+    int judged = 0;
+    const Vec2 home = leaves->getPosition();
+    for (Sprite* leaf : leafSprites) {
+        question->setVisible(false);
+        // Leaves start anywhere, off the window too: first its pivot to the middle.
+        leaves->setPosition(home);
+        leaves->setPosition(home + Vec2(640, 360) - leaf->convertToWorldSpace(leaf->getAnchorPointInPoints()));
+        // Its spin turns the picture about the pivot, away from its box.
+        const qptest::PixelBox drawn = qptest::drawnBox(*engine, leaf, 200);
+        if (drawn.empty()) {
+            question->setVisible(true);
+            continue; // turned edge-on by its spin
+        }
+        const Vec2 at = engine->view()->getRenderer()->windowToDesign(
+            Vec2(float(drawn.x0 + drawn.x1) / 2 + 0.5f, float(drawn.y0 + drawn.y1) / 2 + 0.5f));
+        leaves->setPosition(leaves->getPosition() + target - at);
+        const bool showsThere = qptest::visibleOnTopAt(*engine, leaf, target);
+        question->setVisible(true);
+        if (showsThere) {
+            ++judged;
+            EXPECT_FALSE(qptest::visibleOnTopAt(*engine, leaf, target)) << "a leaf falls over the question";
+            EXPECT_TRUE(qptest::visibleOnTopAt(*engine, question, target));
+        }
+    }
+    leaves->setPosition(home);
+    for (Node* node : aside) node->setVisible(true);
+    EXPECT_GE(judged, 3);
 }
 
 TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
@@ -70,6 +137,7 @@ TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
     EXPECT_TRUE(entrytest::isEnabled(reg->getRegisterButton()));
     engine->step(5);
     engine->screenshot("entry_register_form");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
     for (int unchanged : {0, 3, -1}) {
         main->switchForm(unchanged);

@@ -6,6 +6,7 @@
 #include "screens/login/PasswordRecoveryPanel.h"
 #include "tests/screens-recovery/RecoveryFakes.h"
 #include "tests/widgets/WidgetFixture.h"
+#include "tests/support/ScreenAssertions.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -127,6 +128,9 @@ TEST_F(RecoveryPanel, Picture)
     panel->newPasswordBox()->setText("secret");
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("recovery_panel").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    for (const char* typed : {"player01", "482913"})
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel, typed))) << typed;
 }
 
 } // namespace

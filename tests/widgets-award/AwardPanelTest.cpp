@@ -3,6 +3,7 @@
 
 #include "BuiltResources.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/ScreenAssertions.h"
 
 #include "common/DesignSpace.h"
 #include "shell/GameGlobal.h"
@@ -91,6 +92,8 @@ TEST_F(AwardPanelTest, AWinShowsTitleTextShineAndFireworks)
     wait(1.0f);
     EXPECT_NEAR(panel->getShineSprite()->getRotation() - angle, 36.0f, 3.0f) << "360 degrees in 10 s";
     EXPECT_FALSE(engine->screenshot("award_game_won").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->getResultTextSprite(), Vec2(designCenterX, designCenterY)));
     wait(2.0f);
     EXPECT_EQ(panel->getChildByName(AwardPanel::kFireworksName), nullptr) << "played once, then removed";
 
@@ -126,6 +129,7 @@ TEST_F(AwardPanelTest, ItemsSitInAStripOf110PerItemThatBouncesWhenWider)
     EXPECT_EQ(panel->getItemStrip()->getPosition(), Vec2(640, designCenterY - 110 + 30));
     wait(0.3f);
     EXPECT_FALSE(engine->screenshot("award_rewards_two_items").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
     panel->showAward(AwardPanel::kRewards, 0);
     EXPECT_TRUE(panel->getAwardItems().empty()) << "a new award starts empty";

@@ -2,6 +2,7 @@
 
 #include "BuiltResources.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/ScreenAssertions.h"
 
 #include "common/ItemManager.h"
 #include "engine/2d/Label.h"
@@ -53,6 +54,7 @@ TEST_F(ItemInfoPanelTest, ShowsACatalogueItemAndRefusesUnknownIds)
     EXPECT_FALSE(panel->getLinkButton()->isVisible()) << "treasures have no collection or bag link";
     engine->step(5);
     EXPECT_FALSE(engine->screenshot("item_info_gold").empty());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 
     const tagUniqueItemInfo* card = catalogue.findCollectionItem(1);
     if (card) {

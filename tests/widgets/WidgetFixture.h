@@ -13,13 +13,15 @@ namespace widgettest {
 
 using qptest::addFrame;
 
-// The frames the popups, toasts and effects use.
+// The frames the popups, toasts and effects use. Frames text is drawn on
+// take the colour of the generated frame's middle, so texts read as they do
+// in the program.
 inline void addWidgetFrames()
 {
     using cocos2d::Color4B;
-    addFrame("scale9_panel_bg2.png", 60, 60, Color4B(236, 214, 170, 255));
-    addFrame("scale9_text_bg3.png", 30, 30, Color4B(200, 160, 100, 255));
-    addFrame("scale9_bg3.png", 30, 30, Color4B(250, 240, 215, 255));
+    addFrame("scale9_panel_bg2.png", 60, 60, Color4B(255, 251, 242, 255));
+    addFrame("scale9_text_bg3.png", 30, 30, Color4B(255, 244, 220, 255));
+    addFrame("scale9_bg3.png", 30, 30, Color4B(255, 250, 240, 255));
     addFrame("scale9_text_bg1.png", 30, 30, Color4B(255, 255, 255, 255));
     addFrame("std_button_yes.png", 120, 50, Color4B(60, 170, 60, 255));
     addFrame("std_button_yes_selected.png", 120, 50, Color4B(30, 120, 30, 255));

@@ -1,11 +1,19 @@
 // Screenshots of the shared widgets for people to look at, written to
 // $QP_SCREENSHOT_DIR: message boxes, entries, the context menu, a toast,
 // falling leaves, a shine, grey and outline sprites and a pressed ButtonEx.
+// They are drawn on the program's generated art, and every text on them
+// must read: drawn where it stands, with enough contrast.
 
 #include "WidgetFixture.h"
+#include "tests/support/ScreenAssertions.h"
 
 #include "engine/2d/LayerColor.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/ui/UIEditBox.h"
@@ -76,6 +84,20 @@ void writeSparkFile(const std::string& path)
 
 class WidgetGalleryTest : public WidgetTest {
 protected:
+    // The generated atlases instead of the plain stand-in frames.
+    void SetUp() override
+    {
+        qptest::EngineTest::SetUp();
+        FileUtils* files = FileUtils::getInstance();
+        const std::string root = QP_BUILT_RESOURCES;
+        for (const char* folder : {"imagesets", "config", "fonts"}) files->addSearchPath(root + "/" + folder, false);
+        ResourceManager::getInstance()->loadAtlas(0); // common
+        ResourceManager::getInstance()->loadAtlas(1); // login
+        ASSERT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("scale9_text_bg3.png"), nullptr);
+        scene = Scene::create();
+        engine->show(scene);
+    }
+
     // A fresh scene on a green table-cloth backdrop.
     Scene* freshScene()
     {
@@ -90,6 +112,27 @@ protected:
         build(freshScene());
         wait(settle);
         EXPECT_FALSE(engine->screenshot("widgets_" + name).empty()) << name;
+        EXPECT_TRUE(qptest::allLabelsLegible(*engine)) << name;
+    }
+    // A popup's title and body are drawn inside their boxes, and the popup on top.
+    void expectPopupTexts(PopupLayer* popup)
+    {
+        ASSERT_NE(popup, nullptr);
+        for (Label* label : {popup->getTitleLabel(), popup->getContentLabel()}) {
+            if (!label || label->getString().empty()) continue;
+            EXPECT_TRUE(qptest::textDrawn(*engine, label));
+        }
+        Node* back = popup->getContentBackground();
+        ASSERT_NE(back, nullptr);
+        const Size size = back->getContentSize();
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, popup, back->convertToWorldSpace(Vec2(8, size.height / 2))));
+    }
+    template <class T>
+    T* childOf(Scene* s)
+    {
+        for (Node* child : s->getChildren())
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
     }
 };
 
@@ -98,12 +141,15 @@ TEST_F(WidgetGalleryTest, Screenshots)
     shoot("message_one_button", [](Scene* s) {
         s->addChild(PopupMessage::create(u"消息", u"棋谱已经保存到本地棋谱列表中。", 1, 0));
     });
+    expectPopupTexts(childOf<PopupMessage>(scene));
     shoot("message_two_buttons", [](Scene* s) {
         s->addChild(PopupMessage::create(u"离别是为了下一次的相逢...", u"您确定要退出游戏吗？", 2, 30));
     });
+    expectPopupTexts(childOf<PopupMessage>(scene));
     shoot("number_entry", [](Scene* s) {
         s->addChild(PopupNumberEdit::create(u"主时限(分钟): ", 1, 180, 30, false, 1));
     });
+    expectPopupTexts(childOf<PopupNumberEdit>(scene));
     shoot("text_entry", [this](Scene* s) {
         PopupStringEdit* popup = PopupStringEdit::create(u"请输入新棋社名称", 10, false);
         s->addChild(popup);
@@ -117,9 +163,18 @@ TEST_F(WidgetGalleryTest, Screenshots)
         menu->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, "私聊", 3, Color3B(108, 49, 10));
         s->addChild(menu, 90);
     });
+    if (PopupMenu* menu = childOf<PopupMenu>(scene)) {
+        for (Node* item : menu->getButtonMenu()->getChildren())
+            for (Node* child : item->getChildren())
+                if (auto* label = dynamic_cast<Label*>(child)) EXPECT_TRUE(qptest::textDrawn(*engine, label));
+    } else {
+        ADD_FAILURE() << "no context menu";
+    }
     shoot("toast", [](Scene* s) {
         s->addChild(QuickMessageLayer::show(u"您正在进行游戏，请先退出游戏桌！", 3.0f), QuickMessageLayer::kZOrder);
     });
+    if (QuickMessageLayer* toast = childOf<QuickMessageLayer>(scene)) EXPECT_TRUE(qptest::textDrawn(*engine, toast->getLabel()));
+    else ADD_FAILURE() << "no toast";
     shoot(
         "falling_leaves", [](Scene* s) { s->addChild(Leaves::create()); }, 4.0f);
 
@@ -168,6 +223,8 @@ TEST_F(WidgetGalleryTest, Screenshots)
         engine->step(1);
         engine->press(Vec2(780, 360));
     });
+    for (Node* child : scene->getChildren())
+        if (auto* button = dynamic_cast<ButtonEx*>(child)) EXPECT_TRUE(qptest::textDrawn(*engine, button->getTitleRenderer()));
     engine->release(Vec2(780, 360));
 
     std::remove((folder + "/effectgrey.fsh").c_str());

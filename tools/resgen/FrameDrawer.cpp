@@ -276,6 +276,8 @@ bool FrameDrawer::drawBase(const Entry& e, Canvas& c, std::string& error)
         if (e.has("ring")) c.fill(ring(circle(W / 2, H / 2, rad + S * 0.03f), S * 0.025f), e.color("ring", "gold"));
         drawStone(c, W / 2, H / 2 - S * 0.02f, rad, col == "black" ? 0 : col == "white" ? 1 : 2, alpha);
         if (e.has("dot")) c.fill(circle(W / 2, H / 2 - S * 0.02f, rad * 0.22f), e.color("dot", "red"));
+        // A mark along the rim leaves the centre to the move number.
+        if (e.has("rim")) c.fill(ring(circle(W / 2, H / 2 - S * 0.02f, rad * 0.8f), rad * 0.08f), e.color("rim", "red"));
     } else if (r == "disc") {
         const float rad = S * 0.45f;
         glossyShape(c, circle(W / 2, H / 2 - S * 0.02f, rad), H / 2 - rad, H / 2 + rad, e.color("fill", "brown"),

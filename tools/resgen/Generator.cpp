@@ -70,7 +70,7 @@ bool checkKeys(const Entry& e, std::string& error)
 {
     static const std::set<std::string> known = {
         "fill", "border", "bw", "radius", "inner", "style", "margin", "ornament", "ornamentcolor", "hollow", "pressed",
-        "gloss", "color", "alpha", "dot", "ring", "scale", "width", "gem", "laurel", "leaf", "count", "orient", "knobs",
+        "gloss", "color", "alpha", "dot", "rim", "ring", "scale", "width", "gem", "laurel", "leaf", "count", "orient", "knobs",
         "gender", "variant", "shape", "band", "pattern", "roof", "wall", "top", "bottom", "hills", "seed", "sun", "board",
         "slots", "accent", "set", "icon", "iconcolor", "iconscale", "iconsize", "iconx", "icony", "iconshadow", "mirror",
         "theme", "quality", "folder", "frames", "text", "textsize", "textcolor", "textcolor2", "outline", "outlinew",

@@ -72,10 +72,12 @@ bool drawLandscape(const Entry& e, Canvas& c, FrameDrawer& drawer, std::string& 
     if (theme == "login") {
         sky(c, Color::rgb(120, 180, 230), Color::rgb(250, 236, 210));
         c.fill(circle(W * 0.8f, H * 0.2f, 60), Color::rgb(255, 245, 200), 30.0f);
-        hills(c, H * 0.55f, H * 0.22f, Color::rgb(150, 175, 200), 5, 3.0f);
-        hills(c, H * 0.68f, H * 0.16f, Color::rgb(110, 160, 120), 9, 4.0f);
+        // Light far hills: the half see-through login form lies over them.
+        hills(c, H * 0.55f, H * 0.22f, Color::rgb(182, 200, 218), 5, 3.0f);
+        hills(c, H * 0.68f, H * 0.16f, Color::rgb(150, 192, 150), 9, 4.0f);
         hills(c, H * 0.82f, H * 0.1f, Color::rgb(80, 135, 80), 13, 5.0f);
-        drawer.drawBoard(c, W * 0.1f, H * 0.52f, H * 0.4f, true);
+        // Left of the login form, which is drawn half see-through.
+        drawer.drawBoard(c, W * 0.03f, H * 0.5f, H * 0.26f, true);
         for (int k = 0; k < 5; ++k) tree(c, W * (0.55f + 0.08f * k), H * (0.9f - 0.02f * (k % 2)), 60 + 10 * (k % 3));
     } else if (theme == "plaza") {
         ground(c, Color::rgb(130, 180, 95), 21, 6.0f);
