@@ -248,9 +248,11 @@ bool RenjuPosition::hasRealOpenThree(int square, int dir) {
     return false;
 }
 
+// A straight-four point that also makes a five elsewhere does not make the
+// row a three: the rules count only fours made without a five.
 bool RenjuPosition::extensionAllowed(int square) {
     int type = types_[kBlack][square];
-    if (type == kTypeDoubleFour || type == kTypeOverline) return false;
+    if (type == kTypeDoubleFour || type == kTypeOverline || type == kTypeFive) return false;
     if (type == kTypeDoubleThree || type == kTypeFourDoubleThree) return !isForbidden(square);
     return true;
 }
