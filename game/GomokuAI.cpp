@@ -379,6 +379,7 @@ void GomokuAI::makeMove(int gx, int gy)
     assert(cell.state == kEmpty);
 
     ++m_nodeCount;
+    ++m_movesMade;
     --m_classCount[0][cell.cls[0]];
     --m_classCount[1][cell.cls[1]];
     cell.state = s;
@@ -648,8 +649,8 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
         return beta + 1;
 
     if (--m_nodeCountdown < 0) {
-        m_nodeCountdown = 1000;
-        if (elapsedMs() > timeBudgetMs()) {
+        m_nodeCountdown = m_nodeLimit > 0 ? 0 : 1000;
+        if (budgetSpent()) {
             int expected = 0;
             m_stopFlag.compare_exchange_strong(expected, 2);
         }
@@ -723,9 +724,36 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     return best;
 }
 
+bool GomokuAI::budgetSpent() const
+{
+    if (m_nodeLimit > 0)
+        return searchNodes() >= m_nodeLimit;
+    return elapsedMs() > timeBudgetMs();
+}
+
+bool GomokuAI::fallbackMove(int& x, int& y) const
+{
+    int bestScore = -1;
+    for (int gy = kBorder; gy < kBorder + m_height; ++gy) {
+        for (int gx = kBorder; gx < kBorder + m_width; ++gx) {
+            const Cell& cell = m_grid[gx * kGridSize + gy];
+            if (cell.state != kEmpty)
+                continue;
+            const int score = scoreCell(cell) + (cell.farCount ? 1 : 0);
+            if (score > bestScore) {
+                bestScore = score;
+                x = gx - kBorder;
+                y = gy - kBorder;
+            }
+        }
+    }
+    return bestScore >= 0;
+}
+
 void GomokuAI::search(int& x, int& y, int depth)
 {
     m_searchStart = nowMs();
+    m_searchMovesBase = m_movesMade;
     growTable(50000);
     x = y = 255;  // no cell
     if (m_moveCount == 0) {
@@ -740,6 +768,14 @@ void GomokuAI::search(int& x, int& y, int depth)
         x = (move & 0xFF) - kBorder;
         y = (move >> 8) - kBorder;
     };
+    // Whatever cut the search short, an empty point is always answered.
+    auto answerSomething = [&] {
+        const bool onBoard = x >= 0 && x < m_width && y >= 0 && y < m_height;
+        if (!onBoard || m_grid[(x + kBorder) * kGridSize + y + kBorder].state != kEmpty) {
+            x = y = 255;
+            fallbackMove(x, y);
+        }
+    };
 
     if (depth > 0) {
         // The clock only guards against runaway searches here; the caller's
@@ -752,6 +788,7 @@ void GomokuAI::search(int& x, int& y, int depth)
         answer(move);
         m_turnLimitMs = turnLimit;
         endClockStop();
+        answerSomething();
         return;
     }
 
@@ -766,11 +803,14 @@ void GomokuAI::search(int& x, int& y, int depth)
         answer(move);
         growTable(static_cast<uint32_t>(2 * m_nodeCount));
         const int64_t iterationMs = nowMs() - iterationStart;
-        if (getStopFlag() != 0 || elapsedMs() + 5 * iterationMs >= timeBudgetMs() || m_nodeCount == previousNodes)
+        const bool noRoom = m_nodeLimit > 0 ? searchNodes() + 5 * int64_t{m_nodeCount} >= m_nodeLimit
+                                            : elapsedMs() + 5 * iterationMs >= timeBudgetMs();
+        if (getStopFlag() != 0 || noRoom || m_nodeCount == previousNodes)
             break;
         previousNodes = m_nodeCount;
     }
     endClockStop();
+    answerSomething();
 }
 
 // A stop raised by the engine's own clock ends only this search; the owner

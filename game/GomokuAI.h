@@ -73,6 +73,13 @@ public:
         m_timeLeftMs = timeLeftMs;
     }
 
+    // A budget of engine moves per search instead of the clock (0: none), so
+    // that tests and tools get the same answers on any machine. A fixed-depth
+    // search cut short by it answers the best move found so far.
+    void setNodeLimit(int64_t nodes) { m_nodeLimit = nodes; }
+    // Engine moves made by the whole last search, every iteration included.
+    int64_t searchNodes() const { return m_movesMade - m_searchMovesBase; }
+
     // State inspection (tests, tools).
     const Cell& cellAt(int gx, int gy) const { return m_grid[gx * kGridSize + gy]; }
     int classCount(int player, int cls) const { return m_classCount[player][cls]; }
@@ -107,6 +114,9 @@ private:
     void updateLine(int index, int direction, int player, bool set);
     static void buildTables();
     bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
+    bool budgetSpent() const;
+    // The empty board point of the best ordering score, false on a full board.
+    bool fallbackMove(int& x, int& y) const;
     void endClockStop();
     int64_t elapsedMs() const;
     int timeBudgetMs() const;
@@ -136,4 +146,7 @@ private:
     int m_timeLeftMs = 1000000000;
     // Clock check spacing; kept per engine so that engines do not disturb each other.
     int m_nodeCountdown = 0;
+    int64_t m_nodeLimit = 0;
+    int64_t m_movesMade = 0;
+    int64_t m_searchMovesBase = 0;
 };
