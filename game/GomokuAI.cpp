@@ -414,6 +414,9 @@ void GomokuAI::makeMove(int gx, int gy)
     m_key1 += g_tables.key1Number[i];
     m_key2 += g_tables.key2Number[i];
     std::swap(m_side, m_other);
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    assert(matchesFullRecompute());
+#endif
 }
 
 void GomokuAI::undoMove()
@@ -456,6 +459,80 @@ void GomokuAI::undoMove()
         --m_grid[index - 2 * step].farCount;
         --m_grid[index + 2 * step].farCount;
     }
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    assert(matchesFullRecompute());
+#endif
+}
+
+bool GomokuAI::matchesFullRecompute() const
+{
+    int classCount[2][kClasses] = {};
+    uint8_t nearCount[kGridSize * kGridSize] = {};
+    uint8_t farCount[kGridSize * kGridSize] = {};
+    uint32_t key1 = 0, key2 = 0;
+    int stones = 0;
+    for (int index = 0; index < kGridSize * kGridSize; ++index) {
+        const int state = m_grid[index].state;
+        if (state != kPlayer0 && state != kPlayer1)
+            continue;
+        ++stones;
+        const int gx = index / kGridSize, gy = index % kGridSize;
+        const int i = state * 1024 + gy * 32 + gx;
+        key1 += g_tables.key1Number[i];
+        key2 += g_tables.key2Number[i];
+        for (int d = 0; d < 4; ++d) {
+            const int step = kDirectionStep[d];
+            ++nearCount[index - step];
+            ++nearCount[index + step];
+            ++farCount[index - 2 * step];
+            ++farCount[index + 2 * step];
+        }
+    }
+    if (stones != m_moveCount || key1 != m_key1 || key2 != m_key2)
+        return false;
+    for (int gx = kBorder; gx < kBorder + m_width; ++gx) {
+        for (int gy = kBorder; gy < kBorder + m_height; ++gy) {
+            const int index = gx * kGridSize + gy;
+            const Cell& cell = m_grid[index];
+            if (cell.nearCount != nearCount[index] || cell.farCount != farCount[index])
+                return false;
+            for (int d = 0; d < 4; ++d) {
+                uint8_t pattern[2] = {0, 0};
+                for (int k = 1; k <= 4; ++k) {
+                    const int lower = m_grid[index - k * kDirectionStep[d]].state;
+                    const int upper = m_grid[index + k * kDirectionStep[d]].state;
+                    for (int p = 0; p < 2; ++p) {
+                        if (lower == kOffBoard || lower == p)
+                            pattern[p] |= static_cast<uint8_t>(1 << (4 - k));
+                        if (upper == kOffBoard || upper == p)
+                            pattern[p] |= static_cast<uint8_t>(1 << (3 + k));
+                    }
+                }
+                if (cell.pattern[d][0] != pattern[0] || cell.pattern[d][1] != pattern[1])
+                    return false;
+            }
+            if (cell.state != kEmpty)
+                continue;
+            for (int p = 0; p < 2; ++p) {
+                int codes[4];
+                for (int d = 0; d < 4; ++d) {
+                    codes[d] = codeOf(cell, d, p);
+                    if (cell.code[d][p] != codes[d])
+                        return false;
+                }
+                const int cls = classifyCell(codes);
+                if (cell.cls[p] != cls)
+                    return false;
+                ++classCount[p][cls];
+            }
+        }
+    }
+    // Class 0 is not kept exact.
+    for (int p = 0; p < 2; ++p)
+        for (int c = 1; c < kClasses; ++c)
+            if (classCount[p][c] != m_classCount[p][c])
+                return false;
+    return true;
 }
 
 int GomokuAI::placeStone(int x, int y)

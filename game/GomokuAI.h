@@ -99,6 +99,10 @@ public:
     static int stoneTupleCount();
     static int classifyCell(const int codes[4]);
 
+    // Patterns, codes, classes, class counters, near/far counts and keys
+    // recomputed from the stones alone; true when the incremental state matches.
+    bool matchesFullRecompute() const;
+
     // Steps of the search, open to tests.
     int checkThreats();
     int evaluate() const;

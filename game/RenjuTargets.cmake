@@ -9,6 +9,6 @@ qp_library(game_renju
     ${CMAKE_CURRENT_LIST_DIR}/RenjuAI.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenjuSearchWorker.cpp
   PUBLIC_LIBS Threads::Threads)
-# Debug builds check every incremental update against a full recomputation.
-target_compile_definitions(game_renju PRIVATE $<$<CONFIG:Debug>:RENJU_CHECK_INCREMENTAL>)
+# Debug and sanitizer builds check every incremental update against a full recomputation.
+target_compile_definitions(game_renju PRIVATE $<$<CONFIG:Debug,Sanitize>:RENJU_CHECK_INCREMENTAL>)
 
