@@ -78,6 +78,7 @@ void RenjuPosition::clear() {
     std::memcpy(packed_, empty.packed_, sizeof packed_);
     std::memcpy(types_, empty.types_, sizeof types_);
     std::memcpy(counts_, empty.counts_, sizeof counts_);
+    std::memcpy(fours_, empty.fours_, sizeof fours_);
 }
 
 // Every line of the board from scratch; keys are left alone.
@@ -86,6 +87,7 @@ void RenjuPosition::recomputeFromStones() {
     std::memset(packed_, 0, sizeof packed_);
     std::memset(types_, 0, sizeof types_);
     std::memset(counts_, 0, sizeof counts_);
+    std::memset(fours_, 0, sizeof fours_);
     counts_[kWhite][0] = counts_[kBlack][0] = 225;
     const LineGeometry& lines = geometry();
     for (int dir = 0; dir < kDirections; ++dir)
@@ -206,6 +208,7 @@ void RenjuPosition::setCode(int colour, int dir, int square, uint8_t value) {
     uint8_t type = patterns_->pointType(colour, packed);
     uint8_t& old = types_[colour][square];
     if (type == old) return;
+    if ((old >= kTypeFour) != (type >= kTypeFour)) fours_[colour][square >> 6] ^= uint64_t{1} << (square & 63);
     --counts_[colour][old];
     ++counts_[colour][type];
     old = type;
@@ -215,9 +218,14 @@ void RenjuPosition::setCode(int colour, int dir, int square, uint8_t value) {
 int RenjuPosition::fiveSquare(int colour) {
     if (counts_[colour][kTypeFive] == 0) return kNoSquare;
     if (five_[colour] != kNoSquare && types_[colour][five_[colour]] == kTypeFive) return five_[colour];
-    for (int square = 0; square < 240; ++square)
-        if (types_[colour][square] == kTypeFive) return five_[colour] = static_cast<uint8_t>(square);
-    return kNoSquare;
+    int found = kNoSquare;
+    forEachFourSquare(colour, [&](int square) {
+        if (types_[colour][square] != kTypeFive) return true;
+        found = square;
+        return false;
+    });
+    if (found != kNoSquare) five_[colour] = static_cast<uint8_t>(found);
+    return found;
 }
 
 bool RenjuPosition::isForbidden(int square) {
@@ -278,7 +286,8 @@ bool RenjuPosition::matchesFullRecompute() const {
     fresh.recomputeFromStones();
     return key1 == key1_ && key2 == key2_ && std::memcmp(fresh.codes_, codes_, sizeof codes_) == 0 &&
            std::memcmp(fresh.types_, types_, sizeof types_) == 0 &&
-           std::memcmp(fresh.counts_, counts_, sizeof counts_) == 0;
+           std::memcmp(fresh.counts_, counts_, sizeof counts_) == 0 &&
+           std::memcmp(fresh.fours_, fours_, sizeof fours_) == 0;
 }
 
 }  // namespace renju

@@ -236,20 +236,22 @@ int RenjuSearch::vcf(int side, DefenceSet* defence, int* move) {
     int win = kNoSquare;
     uint8_t lists[3][225];
     int sizes[3] = {0, 0, 0};
-    for (int sq = 0; sq < 240 && win == kNoSquare; ++sq) {
-        if ((sq & 15) == 15) continue;
+    pos_.forEachFourSquare(side, [&](int sq) {
         const int type = pos_.type(side, sq);
         if (winsOutright(side, type)) {
             win = sq;
             if (defence) markWin(side, sq, *defence);
-        } else if (type == kTypeFourThree || (type == kTypeFourDoubleThree && fourType(side, sq, type))) {
+            return false;
+        }
+        if (type == kTypeFourThree || (type == kTypeFourDoubleThree && fourType(side, sq, type))) {
             lists[0][sizes[0]++] = static_cast<uint8_t>(sq);
         } else if (type == kTypeFourTwo) {
             lists[1][sizes[1]++] = static_cast<uint8_t>(sq);
         } else if (type == kTypeFour) {
             lists[2][sizes[2]++] = static_cast<uint8_t>(sq);
         }
-    }
+        return true;
+    });
     if (win == kNoSquare && sizes[0] + sizes[1] + sizes[2] == 0) return pos_.evaluate(side);
     int best = kLoss;
     for (int list = 0; list < 3 && win == kNoSquare; ++list)
@@ -356,18 +358,25 @@ int RenjuSearch::threatScan(int side, int alpha, int beta, int depth, DefenceSet
     int cached;
     if (probe(depth, alpha, beta, cached)) return cached;
     int best = alpha;
-    for (int sq = 0; sq < 240; ++sq) {
-        if ((sq & 15) == 15) continue;
+    bool cut = false;
+    // Each four is tried and taken back, so the set of squares stays as it was.
+    pos_.forEachFourSquare(side, [&](int sq) {
         const int type = pos_.type(side, sq);
         const bool threat = winsOutright(side, type) || fourType(side, sq, type);
-        if (!threat) continue;
+        if (!threat) return true;
         const int value = fourThreat(side, sq, best, beta, depth, defence, ply);
-        if (abort_) return best;
+        if (abort_) return false;
         if (value >= beta) {
-            store(depth, beta, kLower);
-            return beta;
+            cut = true;
+            return false;
         }
         best = std::max(best, value);
+        return true;
+    });
+    if (abort_) return best;
+    if (cut) {
+        store(depth, beta, kLower);
+        return beta;
     }
     // Only fours were tried: what they reached is a lower bound, nothing more.
     if (best > alpha) store(depth, best, kLower);
