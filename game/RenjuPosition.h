@@ -68,7 +68,8 @@ private:
     void recomputeFromStones();
     void refreshLines(int square);
     void refreshLine(int colour, int dir, int start, int length);
-    void refreshRun(int colour, int dir, int start, int first, int last);
+    void refreshRun(int colour, int dir, int start, int first, int last, unsigned own);
+    void setStoneBits(int square, int colour);
     void setCode(int colour, int dir, int square, uint8_t value);
     bool hasRealOpenThree(int square, int dir);
     bool extensionAllowed(int square);
@@ -83,6 +84,7 @@ private:
     int32_t counts_[2][kTypeCount];
     uint8_t five_[2];
     uint64_t fours_[2][4];  // bit per square of type kTypeFour and up
+    uint16_t lineStones_[2][kDirections][32];  // stones by line, bit per place on it
     uint32_t key1_ = 0, key2_ = 0;
     int64_t movesMade_ = 0;
 };
