@@ -313,9 +313,11 @@ void GomokuAI::init()
                 }
             }
             int codes[2][4];
-            for (int d = 0; d < 4; ++d)
+            for (int d = 0; d < 4; ++d) {
+                refreshDirection(cell, d);
                 for (int p = 0; p < 2; ++p)
-                    codes[p][d] = cell.code[d][p] = static_cast<uint8_t>(codeOf(cell, d, p));
+                    codes[p][d] = cell.code[d][p];
+            }
             for (int p = 0; p < 2; ++p)
                 cell.cls[p] = g_tables.classOf[codes[p][0] * 1000 + codes[p][1] * 100 + codes[p][2] * 10 + codes[p][3]];
         }
@@ -344,6 +346,20 @@ void GomokuAI::updateCellClass(Cell& cell)
     }
 }
 
+bool GomokuAI::refreshDirection(Cell& cell, int direction)
+{
+    const int own0 = cell.pattern[direction][0] * 256 + cell.pattern[direction][1];
+    const int own1 = cell.pattern[direction][1] * 256 + cell.pattern[direction][0];
+    const uint8_t code0 = g_tables.lineCode[own0], code1 = g_tables.lineCode[own1];
+    const uint8_t order = static_cast<uint8_t>(g_tables.ordering[own0] + g_tables.ordering[own1]);
+    cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
+    cell.order[direction] = order;
+    const bool changed = code0 != cell.code[direction][0] || code1 != cell.code[direction][1];
+    cell.code[direction][0] = code0;
+    cell.code[direction][1] = code1;
+    return changed;
+}
+
 void GomokuAI::updateLine(int index, int direction, int player, bool set)
 {
     const int step = kDirectionStep[direction];
@@ -360,11 +376,8 @@ void GomokuAI::updateLine(int index, int direction, int player, bool set)
             upper->pattern[direction][player] &= static_cast<uint8_t>(~highBit);
         }
         for (Cell* cell : {lower, upper}) {
-            if (cell->state != kEmpty)
-                continue;
-            cell->code[direction][0] = static_cast<uint8_t>(codeOf(*cell, direction, 0));
-            cell->code[direction][1] = static_cast<uint8_t>(codeOf(*cell, direction, 1));
-            updateCellClass(*cell);
+            if (cell->state == kEmpty && refreshDirection(*cell, direction))
+                updateCellClass(*cell);
         }
     }
 }
@@ -434,8 +447,7 @@ void GomokuAI::undoMove()
 
     Cell& cell = m_grid[index];
     for (int d = 0; d < 4; ++d)
-        for (int p = 0; p < 2; ++p)
-            cell.code[d][p] = static_cast<uint8_t>(codeOf(cell, d, p));
+        refreshDirection(cell, d);
     for (int p = 0; p < 2; ++p) {
         cell.cls[p] = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
         ++m_classCount[p][cell.cls[p]];
@@ -513,6 +525,16 @@ bool GomokuAI::matchesFullRecompute() const
             }
             if (cell.state != kEmpty)
                 continue;
+            int orderSum = 0;
+            for (int d = 0; d < 4; ++d) {
+                const int order = g_tables.ordering[cell.pattern[d][0] * 256 + cell.pattern[d][1]] +
+                                  g_tables.ordering[cell.pattern[d][1] * 256 + cell.pattern[d][0]];
+                if (cell.order[d] != order)
+                    return false;
+                orderSum += order;
+            }
+            if (cell.orderSum != orderSum)
+                return false;
             for (int p = 0; p < 2; ++p) {
                 int codes[4];
                 for (int d = 0; d < 4; ++d) {
@@ -619,15 +641,7 @@ int GomokuAI::checkThreats()
     return 0;
 }
 
-int GomokuAI::scoreCell(const Cell& cell) const
-{
-    int score = cell.nearCount ? 1 : 0;
-    for (int d = 0; d < 4; ++d) {
-        score += g_tables.ordering[cell.pattern[d][0] * 256 + cell.pattern[d][1]];
-        score += g_tables.ordering[cell.pattern[d][1] * 256 + cell.pattern[d][0]];
-    }
-    return score;
-}
+int GomokuAI::scoreCell(const Cell& cell) const { return cell.orderSum + (cell.nearCount ? 1 : 0); }
 
 bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b) { return a.score > b.score; }
 
@@ -755,7 +769,15 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
         bestMove = static_cast<uint16_t>(moves[0].x | moves[0].y << 8);
         return 0;
     }
-    std::stable_sort(moves, moves + count, compareMoves);
+    // A stable insertion sort: equal scores keep their scan order, as with
+    // std::stable_sort, without its buffer; the lists are short.
+    for (int i = 1; i < count; ++i) {
+        const MoveRecord move = moves[i];
+        int j = i;
+        for (; j > 0 && compareMoves(move, moves[j - 1]); --j)
+            moves[j] = moves[j - 1];
+        moves[j] = move;
+    }
     if (count == 0)
         count = collectBoxMoves(moves, -1, false);
     if (count == 0)

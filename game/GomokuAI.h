@@ -27,6 +27,8 @@ public:
         uint8_t cls[2];         // threat class 0..8 per player
         uint8_t nearCount;
         uint8_t farCount;
+        uint8_t order[4];   // move-ordering values of both players per direction (empty cells)
+        uint16_t orderSum;  // their sum: scoreCell without the near bonus
     };
 
     struct TableEntry {
@@ -115,6 +117,9 @@ private:
     static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
     void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
     void updateCellClass(Cell& cell);
+    // Codes and ordering value of an empty cell in one direction from its
+    // pattern bytes; true when a code changed (its classes then need updating).
+    static bool refreshDirection(Cell& cell, int direction);
     void updateLine(int index, int direction, int player, bool set);
     static void buildTables();
     bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
