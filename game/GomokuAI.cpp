@@ -124,7 +124,7 @@ constexpr OrderingException kOrderingExceptions[] = {
 struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
-    int32_t ordering[65536];
+    uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
@@ -165,7 +165,7 @@ void fillTables()
                 const int v = counts[2] + 2 * counts[3];
                 order = v >= 4 ? v : 0;
             }
-            t.ordering[index] = order;
+            t.ordering[index] = static_cast<uint8_t>(order);
 
             const int tupleKey = counts[1] | counts[2] << 4 | counts[3] << 8 | counts[4] << 12 | counts[5] << 16;
             auto found = std::find(tupleKeys.begin(), tupleKeys.end(), tupleKey);
@@ -192,7 +192,7 @@ void fillTables()
             if (c == 'O' || c == '#')
                 opp |= mask;
         }
-        t.ordering[own * 256 + opp] = exception.value;
+        t.ordering[own * 256 + opp] = static_cast<uint8_t>(exception.value);
     }
 
     for (int i = 0; i < 10000; ++i) {
@@ -334,9 +334,11 @@ void GomokuAI::init()
     m_key2 = 0;
 }
 
-void GomokuAI::updateCellClass(Cell& cell)
+void GomokuAI::updateCellClass(Cell& cell, unsigned players)
 {
     for (int p = 0; p < 2; ++p) {
+        if (!(players >> p & 1u))
+            continue;
         const int cls = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
         if (cls != cell.cls[p]) {
             --m_classCount[p][cell.cls[p]];
@@ -346,7 +348,7 @@ void GomokuAI::updateCellClass(Cell& cell)
     }
 }
 
-bool GomokuAI::refreshDirection(Cell& cell, int direction)
+unsigned GomokuAI::refreshDirection(Cell& cell, int direction)
 {
     const int own0 = cell.pattern[direction][0] * 256 + cell.pattern[direction][1];
     const int own1 = cell.pattern[direction][1] * 256 + cell.pattern[direction][0];
@@ -354,7 +356,7 @@ bool GomokuAI::refreshDirection(Cell& cell, int direction)
     const uint8_t order = static_cast<uint8_t>(g_tables.ordering[own0] + g_tables.ordering[own1]);
     cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
     cell.order[direction] = order;
-    const bool changed = code0 != cell.code[direction][0] || code1 != cell.code[direction][1];
+    const unsigned changed = (code0 != cell.code[direction][0] ? 1u : 0u) | (code1 != cell.code[direction][1] ? 2u : 0u);
     cell.code[direction][0] = code0;
     cell.code[direction][1] = code1;
     return changed;
@@ -376,8 +378,10 @@ void GomokuAI::updateLine(int index, int direction, int player, bool set)
             upper->pattern[direction][player] &= static_cast<uint8_t>(~highBit);
         }
         for (Cell* cell : {lower, upper}) {
-            if (cell->state == kEmpty && refreshDirection(*cell, direction))
-                updateCellClass(*cell);
+            if (cell->state != kEmpty)
+                continue;
+            if (const unsigned changed = refreshDirection(*cell, direction))
+                updateCellClass(*cell, changed);
         }
     }
 }

@@ -116,10 +116,11 @@ private:
     int scoreCell(const Cell& cell) const;
     static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
     void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
-    void updateCellClass(Cell& cell);
+    // Classes of the players in the mask (bit p for player p) from their codes.
+    void updateCellClass(Cell& cell, unsigned players);
     // Codes and ordering value of an empty cell in one direction from its
-    // pattern bytes; true when a code changed (its classes then need updating).
-    static bool refreshDirection(Cell& cell, int direction);
+    // pattern bytes; the mask of players whose code changed.
+    static unsigned refreshDirection(Cell& cell, int direction);
     void updateLine(int index, int direction, int player, bool set);
     static void buildTables();
     bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
