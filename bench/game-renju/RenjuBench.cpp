@@ -138,23 +138,23 @@ void BM_SearchLevel(benchmark::State& state) {
 BENCHMARK(BM_SearchLevel)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first search of a fresh process, as the first computer move of the
-// first renju game: `--fresh SECONDS [--prepared]` runs only that search and
-// prints its figures (--prepared: the tables were faulted in beforehand, as
+// first renju game: `--fresh SECONDS [--prepared] [--position N]` runs only
+// that search and prints its figures (--prepared: the tables were faulted in beforehand, as
 // the offline game does when it opens).
-int freshProcess(int seconds, bool prepared) {
-    if (positions().empty()) return 1;
+int freshProcess(int seconds, bool prepared, size_t index) {
+    if (index >= positions().size()) return 1;
     if (prepared) {
         renju::RenjuEngine::prepareInBackground();
         renju::RenjuEngine::waitForPreparation();
     }
     RenjuAI ai;
-    load(ai, positions()[0]);
+    load(ai, positions()[index]);
     uint8_t x, y;
     const auto start = std::chrono::steady_clock::now();
     ai.searchWithBudget(x, y, seconds * 1000);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("fresh process%s, %d s budget: %.0f ms, depth %d, nodes %lld, %.3f M nodes/s\n",
-                prepared ? " (tables prepared)" : "", seconds, ms, ai.depth(), static_cast<long long>(ai.totalNodes()),
+    std::printf("fresh process%s, position %zu, %d s budget: %.0f ms, depth %d, nodes %lld, %.3f M nodes/s\n",
+                prepared ? " (tables prepared)" : "", index, seconds, ms, ai.depth(), static_cast<long long>(ai.totalNodes()),
                 ms > 0 ? double(ai.totalNodes()) / ms / 1000.0 : 0.0);
     return 0;
 }
@@ -162,9 +162,16 @@ int freshProcess(int seconds, bool prepared) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--fresh") == 0)
-            return freshProcess(std::atoi(argv[i + 1]), i + 2 < argc && std::strcmp(argv[i + 2], "--prepared") == 0);
+    // --fresh SECONDS [--prepared] [--position N]
+    int fresh = 0;
+    bool prepared = false;
+    size_t index = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fresh") == 0 && i + 1 < argc) fresh = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--prepared") == 0) prepared = true;
+        else if (std::strcmp(argv[i], "--position") == 0 && i + 1 < argc) index = size_t(std::atoi(argv[++i]));
+    }
+    if (fresh > 0) return freshProcess(fresh, prepared, index);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
