@@ -225,9 +225,8 @@ void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
     }
 }
 
-void RenjuPosition::setCode(int colour, int dir, int square, uint8_t value) {
+void RenjuPosition::changeCode(int colour, int dir, int square, uint8_t value) {
     uint8_t& code = codes_[colour][dir][square];
-    if (code == value) return;
     code = value;
     uint16_t& packed = packed_[colour][square];
     packed = static_cast<uint16_t>((packed & ~(15u << (dir * 4))) | (unsigned(value) << (dir * 4)));

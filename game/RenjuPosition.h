@@ -70,7 +70,11 @@ private:
     void refreshLine(int colour, int dir, int start, int length);
     void refreshRun(int colour, int dir, int start, int first, int last, unsigned own);
     void setStoneBits(int square, int colour);
-    void setCode(int colour, int dir, int square, uint8_t value);
+    // Most calls leave the code as it is: that test stays inline.
+    void setCode(int colour, int dir, int square, uint8_t value) {
+        if (codes_[colour][dir][square] != value) changeCode(colour, dir, square, value);
+    }
+    void changeCode(int colour, int dir, int square, uint8_t value);
     bool hasRealOpenThree(int square, int dir);
     bool extensionAllowed(int square);
 
