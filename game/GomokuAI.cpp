@@ -334,7 +334,7 @@ void GomokuAI::init()
     m_key2 = 0;
 }
 
-void GomokuAI::updateCellClass(Cell& cell, unsigned players)
+inline void GomokuAI::updateCellClass(Cell& cell, unsigned players)
 {
     for (int p = 0; p < 2; ++p) {
         if (!(players >> p & 1u))
@@ -348,7 +348,7 @@ void GomokuAI::updateCellClass(Cell& cell, unsigned players)
     }
 }
 
-unsigned GomokuAI::refreshDirection(Cell& cell, int direction)
+inline unsigned GomokuAI::refreshDirection(Cell& cell, int direction)
 {
     const int own0 = cell.pattern[direction][0] * 256 + cell.pattern[direction][1];
     const int own1 = cell.pattern[direction][1] * 256 + cell.pattern[direction][0];
