@@ -2,7 +2,12 @@
 
 #include <chrono>
 
-RenjuPlayer::RenjuPlayer(int budgetMs, int64_t nodes) : budgetMs_(budgetMs), nodes_(nodes) {}
+#include "game/RenjuEngine.h"
+
+RenjuPlayer::RenjuPlayer(int budgetMs, int64_t nodes) : budgetMs_(budgetMs), nodes_(nodes) {
+    // As a renju game does when it opens: the tables are faulted in meanwhile.
+    renju::RenjuEngine::prepareInBackground();
+}
 
 void RenjuPlayer::reset() { ai_.reset(); }
 
