@@ -125,6 +125,7 @@ struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
     uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
+    uint16_t codeAndOrder[65536];  // lineCode | ordering << 8: one load per player and line
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
@@ -194,6 +195,9 @@ void fillTables()
         }
         t.ordering[own * 256 + opp] = static_cast<uint8_t>(exception.value);
     }
+
+    for (int i = 0; i < 65536; ++i)
+        t.codeAndOrder[i] = static_cast<uint16_t>(t.lineCode[i] | t.ordering[i] << 8);
 
     for (int i = 0; i < 10000; ++i) {
         const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
@@ -352,8 +356,9 @@ inline unsigned GomokuAI::refreshDirection(Cell& cell, int direction)
 {
     const int own0 = cell.pattern[direction][0] * 256 + cell.pattern[direction][1];
     const int own1 = cell.pattern[direction][1] * 256 + cell.pattern[direction][0];
-    const uint8_t code0 = g_tables.lineCode[own0], code1 = g_tables.lineCode[own1];
-    const uint8_t order = static_cast<uint8_t>(g_tables.ordering[own0] + g_tables.ordering[own1]);
+    const uint16_t both0 = g_tables.codeAndOrder[own0], both1 = g_tables.codeAndOrder[own1];
+    const uint8_t code0 = static_cast<uint8_t>(both0), code1 = static_cast<uint8_t>(both1);
+    const uint8_t order = static_cast<uint8_t>((both0 >> 8) + (both1 >> 8));
     cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
     cell.order[direction] = order;
     const unsigned changed = (code0 != cell.code[direction][0] ? 1u : 0u) | (code1 != cell.code[direction][1] ? 2u : 0u);
