@@ -33,8 +33,8 @@ bool parseSeconds(const char* text, int& budgetMs) {
 
 const char* ToolOptions::usage() {
     return "usage:\n"
-           "  qp_gomoku selfplay --engine gomoku [--depth N] [--games G] [--seed S]\n"
-           "  qp_gomoku selfplay --engine renju [--seconds S] [--games G] [--seed S]\n"
+           "  qp_gomoku selfplay --engine gomoku [--depth N] [--nodes M] [--games G] [--seed S]\n"
+           "  qp_gomoku selfplay --engine renju [--seconds S|--nodes M] [--games G] [--seed S]\n"
            "  qp_gomoku answer --engine gomoku|renju [--depth N|--seconds S] [--nodes M] [--rule 6|7|31] < board.txt\n"
            "The board is 15 rows of 15 cells: x black, o white, . empty; the side to move\n"
            "follows from the counts. Moves print as (x, y): x the column from the left,\n"
@@ -42,8 +42,8 @@ const char* ToolOptions::usage() {
            "engine's search depth, --seconds (default 1, fractions allowed) the renju\n"
            "engine's time per move; --nodes caps either engine at M engine moves per move\n"
            "instead of the clock (the same answers on any machine); self-play games open\n"
-           "with three random stones from\n"
-           "--seed. Exit status: 0 done, 1 the engine found no move, 2 bad input.\n";
+           "with three random stones from --seed. Exit status: 0 done, 1 the engine found\n"
+           "no move, 2 bad input.\n";
 }
 
 bool ToolOptions::parse(int argc, char** argv, ToolOptions& options, std::string& error) {
