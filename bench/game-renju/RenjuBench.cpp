@@ -1,13 +1,16 @@
-// Renju engine figures on fixed, seeded middle-game positions: engine moves
+// Renju engine figures on the bench set of self-play positions: engine moves
 // per second, the judge's time per move, and the timed search (time to move,
 // nodes per second, depth reached) at budgets of 1 s and 5 s and at each level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <random>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "bench/game-positions/PositionSet.h"
 #include "game/renju/RenjuAI.h"
 #include "game/renju/RenjuEngine.h"
 #include "game/renju/RenjuPosition.h"
@@ -19,33 +22,15 @@ using renju::squareOf;
 // Seconds per level, as the offline screen gives them.
 const int kLevelSeconds[] = {7, 10, 20, 30, 30};
 
-// 20 quiet positions of 14..33 stones grown around the centre by a fixed seed:
-// no foul on the board and no square where either side makes a four.
+// Undecided middle games of 20..60 stones from self-play, kept as text
+// (bench/game-positions/renju.txt), as move lists in game order.
 const std::vector<std::vector<uint8_t>>& positions() {
     static const std::vector<std::vector<uint8_t>> all = [] {
         std::vector<std::vector<uint8_t>> out;
-        std::mt19937 random(8);
-        while (out.size() < 20) {
-            RenjuAI ai;
-            ai.placeStone(7, 7);
-            const int stones = 14 + int(out.size());
-            int tries = 0;
-            while (ai.moveCount() < stones && ++tries < 2000) {
-                int last = ai.moves()[ai.moveCount() - 1 - int(random() % std::min<unsigned>(ai.moveCount(), 4))];
-                int x = (last & 15) + int(random() % 5) - 2, y = (last >> 4) + int(random() % 5) - 2;
-                if (x < 0 || y < 0 || x > 14 || y > 14) continue;
-                int verdict = ai.placeStone(x, y);
-                if (verdict == RenjuAI::kInvalid) continue;
-                if (verdict != RenjuAI::kNothing) ai.undoMove();
-            }
-            renju::RenjuPosition position(*renju::RenjuPatterns::shared());
-            position.load(ai.moves(), ai.moveCount());
-            bool quiet = ai.moveCount() == stones;
-            for (int colour = 0; colour < 2; ++colour)
-                for (int type = renju::kTypeFour; type <= renju::kTypeFive; ++type)
-                    quiet = quiet && position.typeCount(colour, type) == 0;
-            if (quiet)
-                out.emplace_back(ai.moves(), ai.moves() + ai.moveCount());
+        for (const auto& moves : bench_positions::read(QP_BENCH_POSITIONS "/renju.txt")) {
+            std::vector<uint8_t> squares;
+            for (const auto& [x, y] : moves) squares.push_back(static_cast<uint8_t>(squareOf(x, y)));
+            out.push_back(std::move(squares));
         }
         return out;
     }();
@@ -88,52 +73,108 @@ struct SearchFigures {
     std::vector<double> millis;
     int64_t nodes = 0;
     int64_t depths = 0;
+    double worstOverBudget = 0;  // ms over the budget, the worst move
 };
 
-SearchFigures searchAll(int seconds, size_t count) {
+SearchFigures searchAll(int budgetMs, size_t count) {
     SearchFigures figures;
+    count = std::min(count, positions().size());
     for (size_t i = 0; i < count; ++i) {
         RenjuAI ai;
         load(ai, positions()[i]);
         uint8_t x, y;
-        const int64_t before = renju::RenjuEngine::shared()->position().movesMade();
         const auto start = std::chrono::steady_clock::now();
-        ai.search(x, y, 0, seconds);
-        figures.millis.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        figures.nodes += renju::RenjuEngine::shared()->position().movesMade() - before;
+        ai.searchWithBudget(x, y, budgetMs);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        figures.millis.push_back(ms);
+        figures.nodes += ai.totalNodes();
         figures.depths += ai.depth();
+        figures.worstOverBudget = std::max(figures.worstOverBudget, ms - budgetMs);
     }
     return figures;
 }
 
-void report(benchmark::State& state, SearchFigures figures) {
+double percentile(const std::vector<double>& sorted, double p) {
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())))];
+}
+
+// Per move: median, 95th percentile and worst time, mean depth reached; all
+// nodes of the searches and nodes per second over their wall time.
+void report(benchmark::State& state, SearchFigures figures, int budgetMs) {
+    if (figures.millis.empty()) {
+        state.SkipWithError("no positions in " QP_BENCH_POSITIONS "/renju.txt");
+        return;
+    }
     std::vector<double> sorted = figures.millis;
     std::sort(sorted.begin(), sorted.end());
     double total = 0;
     for (double ms : sorted) total += ms;
-    state.counters["median_ms"] = sorted[sorted.size() / 2];
-    state.counters["max_ms"] = sorted.back();
+    state.counters["positions"] = double(sorted.size());
+    state.counters["median_ms"] = percentile(sorted, 0.5);
+    state.counters["p95_ms"] = percentile(sorted, 0.95);
+    state.counters["worst_ms"] = sorted.back();
+    state.counters["over_budget_pct"] = 100.0 * figures.worstOverBudget / budgetMs;
+    state.counters["nodes"] = double(figures.nodes);
     state.counters["nodes_per_s"] = total > 0 ? double(figures.nodes) / (total / 1000) : 0;
     state.counters["mean_depth"] = double(figures.depths) / double(sorted.size());
 }
 
-// The twenty positions at a budget of 1 s or 5 s.
+// The positions at a budget of 1 s or 5 s.
 void BM_SearchBudget(benchmark::State& state) {
+    const int budgetMs = int(state.range(0)) * 1000;
     SearchFigures figures;
-    for (auto _ : state) figures = searchAll(int(state.range(0)), positions().size());
-    report(state, figures);
+    for (auto _ : state) figures = searchAll(budgetMs, positions().size());
+    report(state, figures, budgetMs);
 }
 BENCHMARK(BM_SearchBudget)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Time to move at each level's seconds, on the first five positions.
 void BM_SearchLevel(benchmark::State& state) {
+    const int budgetMs = kLevelSeconds[state.range(0)] * 1000;
     SearchFigures figures;
-    for (auto _ : state) figures = searchAll(kLevelSeconds[state.range(0)], 5);
-    report(state, figures);
+    for (auto _ : state) figures = searchAll(budgetMs, 5);
+    report(state, figures, budgetMs);
 }
 BENCHMARK(BM_SearchLevel)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first search of a fresh process, as the first computer move of the
+// first renju game: `--fresh SECONDS [--prepared] [--position N]` runs only
+// that search and prints its figures (--prepared: the tables were faulted in beforehand, as
+// the offline game does when it opens).
+int freshProcess(int seconds, bool prepared, size_t index) {
+    if (index >= positions().size()) return 1;
+    if (prepared) {
+        renju::RenjuEngine::prepareInBackground();
+        renju::RenjuEngine::waitForPreparation();
+    }
+    RenjuAI ai;
+    load(ai, positions()[index]);
+    uint8_t x, y;
+    const auto start = std::chrono::steady_clock::now();
+    ai.searchWithBudget(x, y, seconds * 1000);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("fresh process%s, position %zu, %d s budget: %.0f ms, depth %d, nodes %lld, %.3f M nodes/s\n",
+                prepared ? " (tables prepared)" : "", index, seconds, ms, ai.depth(), static_cast<long long>(ai.totalNodes()),
+                ms > 0 ? double(ai.totalNodes()) / ms / 1000.0 : 0.0);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --fresh SECONDS [--prepared] [--position N]
+    int fresh = 0;
+    bool prepared = false;
+    size_t index = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fresh") == 0 && i + 1 < argc) fresh = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--prepared") == 0) prepared = true;
+        else if (std::strcmp(argv[i], "--position") == 0 && i + 1 < argc) index = size_t(std::atoi(argv[++i]));
+    }
+    if (fresh > 0) return freshProcess(fresh, prepared, index);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 // Forbidden-point scans over seeded renju positions, and the free-style
-// opponent's move time at the offline levels' depths on fixed positions.
+// opponent's move time at the offline levels' depths on the bench set of
+// self-play positions (bench/game-positions/freestyle.txt).
 // Inputs are seeded, so the counted figures (points found, nodes, moves)
 // are the same on every run; only the times move with the machine.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <time.h>
 #include <vector>
 
+#include "bench/game-positions/PositionSet.h"
 #include "game/rules/CForbiddenPointFinder.h"
 #include "game/gomoku/GomokuAI.h"
 
@@ -88,45 +90,28 @@ void BM_ForbiddenScan(benchmark::State& state)
 }
 BENCHMARK(BM_ForbiddenScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Twenty middle-game positions: a seeded three-stone opening, then the
-// engine plays both sides at depth 3 until 16..24 stones stand.
-std::vector<std::vector<std::pair<int, int>>> middleGames()
+// Undecided middle games of 20..60 stones from self-play, kept as text.
+const std::vector<bench_positions::Moves>& middleGames()
 {
-    std::mt19937 random(42);
-    std::vector<std::vector<std::pair<int, int>>> games;
-    GomokuAI ai;
-    while (games.size() < 20) {
-        ai.init();
-        std::vector<std::pair<int, int>> moves;
-        while (moves.size() < 3) {
-            const int x = 5 + static_cast<int>(random() % 5), y = 5 + static_cast<int>(random() % 5);
-            if (std::find(moves.begin(), moves.end(), std::make_pair(x, y)) != moves.end())
-                continue;
-            moves.push_back({x, y});
-            ai.placeStone(x, y);
-        }
-        const size_t target = 16 + random() % 9;
-        bool decided = false;
-        while (moves.size() < target && !decided) {
-            int x, y;
-            ai.search(x, y, 3);
-            if (x >= 15 || ai.classCount(ai.sideToMove(), 8) > 0)
-                decided = true;  // a five is on: no middle game any more
-            else {
-                moves.push_back({x, y});
-                ai.placeStone(x, y);
-                decided = ai.classCount(ai.sideToMove(), 8) > 0 || ai.classCount(ai.sideToMove() ^ 1, 8) > 1;
-            }
-        }
-        if (!decided)
-            games.push_back(moves);
-    }
+    static const auto games = bench_positions::read(QP_BENCH_POSITIONS "/freestyle.txt");
     return games;
 }
 
+double percentile(const std::vector<double>& sorted, double p)
+{
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())))];
+}
+
+// Each position searched at the depth of an offline level: time per move
+// (median, 95th percentile, worst), all nodes of the searches and nodes per
+// second over their wall time; the checksum of the moves shows a changed answer.
 void BM_GomokuMove(benchmark::State& state)
 {
-    static const auto games = middleGames();
+    const auto& games = middleGames();
+    if (games.empty()) {
+        state.SkipWithError("no positions in " QP_BENCH_POSITIONS "/freestyle.txt");
+        return;
+    }
     const int depth = static_cast<int>(state.range(0));
     static GomokuAI ai;
     std::vector<double> moveMs;
@@ -148,12 +133,15 @@ void BM_GomokuMove(benchmark::State& state)
             const double s = std::chrono::duration<double>(Clock::now() - start).count();
             moveMs.push_back(s * 1000);
             seconds += s;
-            nodes += ai.nodeCount();
+            nodes += static_cast<long>(ai.searchNodes());
             checksum = (checksum * 31 + static_cast<unsigned long>(x * 15 + y)) % 1000003;
         }
     }
     std::sort(moveMs.begin(), moveMs.end());
-    state.counters["median_ms"] = moveMs[moveMs.size() / 2];
+    state.counters["positions"] = static_cast<double>(games.size());
+    state.counters["depth"] = depth;
+    state.counters["median_ms"] = percentile(moveMs, 0.5);
+    state.counters["p95_ms"] = percentile(moveMs, 0.95);
     state.counters["worst_ms"] = moveMs.back();
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["nodes_per_s"] = nodes / seconds;

@@ -124,7 +124,8 @@ constexpr OrderingException kOrderingExceptions[] = {
 struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
-    int32_t ordering[65536];
+    uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
+    uint16_t codeAndOrder[65536];  // lineCode | ordering << 8: one load per player and line
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
@@ -165,7 +166,7 @@ void fillTables()
                 const int v = counts[2] + 2 * counts[3];
                 order = v >= 4 ? v : 0;
             }
-            t.ordering[index] = order;
+            t.ordering[index] = static_cast<uint8_t>(order);
 
             const int tupleKey = counts[1] | counts[2] << 4 | counts[3] << 8 | counts[4] << 12 | counts[5] << 16;
             auto found = std::find(tupleKeys.begin(), tupleKeys.end(), tupleKey);
@@ -192,8 +193,11 @@ void fillTables()
             if (c == 'O' || c == '#')
                 opp |= mask;
         }
-        t.ordering[own * 256 + opp] = exception.value;
+        t.ordering[own * 256 + opp] = static_cast<uint8_t>(exception.value);
     }
+
+    for (int i = 0; i < 65536; ++i)
+        t.codeAndOrder[i] = static_cast<uint16_t>(t.lineCode[i] | t.ordering[i] << 8);
 
     for (int i = 0; i < 10000; ++i) {
         const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
@@ -313,9 +317,11 @@ void GomokuAI::init()
                 }
             }
             int codes[2][4];
-            for (int d = 0; d < 4; ++d)
+            for (int d = 0; d < 4; ++d) {
+                refreshDirection(cell, d);
                 for (int p = 0; p < 2; ++p)
-                    codes[p][d] = cell.code[d][p] = static_cast<uint8_t>(codeOf(cell, d, p));
+                    codes[p][d] = cell.code[d][p];
+            }
             for (int p = 0; p < 2; ++p)
                 cell.cls[p] = g_tables.classOf[codes[p][0] * 1000 + codes[p][1] * 100 + codes[p][2] * 10 + codes[p][3]];
         }
@@ -332,9 +338,11 @@ void GomokuAI::init()
     m_key2 = 0;
 }
 
-void GomokuAI::updateCellClass(Cell& cell)
+inline void GomokuAI::updateCellClass(Cell& cell, unsigned players)
 {
     for (int p = 0; p < 2; ++p) {
+        if (!(players >> p & 1u))
+            continue;
         const int cls = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
         if (cls != cell.cls[p]) {
             --m_classCount[p][cell.cls[p]];
@@ -342,6 +350,21 @@ void GomokuAI::updateCellClass(Cell& cell)
             cell.cls[p] = static_cast<uint8_t>(cls);
         }
     }
+}
+
+inline unsigned GomokuAI::refreshDirection(Cell& cell, int direction)
+{
+    const int own0 = cell.pattern[direction][0] * 256 + cell.pattern[direction][1];
+    const int own1 = cell.pattern[direction][1] * 256 + cell.pattern[direction][0];
+    const uint16_t both0 = g_tables.codeAndOrder[own0], both1 = g_tables.codeAndOrder[own1];
+    const uint8_t code0 = static_cast<uint8_t>(both0), code1 = static_cast<uint8_t>(both1);
+    const uint8_t order = static_cast<uint8_t>((both0 >> 8) + (both1 >> 8));
+    cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
+    cell.order[direction] = order;
+    const unsigned changed = (code0 != cell.code[direction][0] ? 1u : 0u) | (code1 != cell.code[direction][1] ? 2u : 0u);
+    cell.code[direction][0] = code0;
+    cell.code[direction][1] = code1;
+    return changed;
 }
 
 void GomokuAI::updateLine(int index, int direction, int player, bool set)
@@ -362,9 +385,8 @@ void GomokuAI::updateLine(int index, int direction, int player, bool set)
         for (Cell* cell : {lower, upper}) {
             if (cell->state != kEmpty)
                 continue;
-            cell->code[direction][0] = static_cast<uint8_t>(codeOf(*cell, direction, 0));
-            cell->code[direction][1] = static_cast<uint8_t>(codeOf(*cell, direction, 1));
-            updateCellClass(*cell);
+            if (const unsigned changed = refreshDirection(*cell, direction))
+                updateCellClass(*cell, changed);
         }
     }
 }
@@ -379,6 +401,7 @@ void GomokuAI::makeMove(int gx, int gy)
     assert(cell.state == kEmpty);
 
     ++m_nodeCount;
+    ++m_movesMade;
     --m_classCount[0][cell.cls[0]];
     --m_classCount[1][cell.cls[1]];
     cell.state = s;
@@ -413,6 +436,9 @@ void GomokuAI::makeMove(int gx, int gy)
     m_key1 += g_tables.key1Number[i];
     m_key2 += g_tables.key2Number[i];
     std::swap(m_side, m_other);
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    assert(matchesFullRecompute());
+#endif
 }
 
 void GomokuAI::undoMove()
@@ -430,8 +456,7 @@ void GomokuAI::undoMove()
 
     Cell& cell = m_grid[index];
     for (int d = 0; d < 4; ++d)
-        for (int p = 0; p < 2; ++p)
-            cell.code[d][p] = static_cast<uint8_t>(codeOf(cell, d, p));
+        refreshDirection(cell, d);
     for (int p = 0; p < 2; ++p) {
         cell.cls[p] = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
         ++m_classCount[p][cell.cls[p]];
@@ -455,6 +480,90 @@ void GomokuAI::undoMove()
         --m_grid[index - 2 * step].farCount;
         --m_grid[index + 2 * step].farCount;
     }
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    assert(matchesFullRecompute());
+#endif
+}
+
+bool GomokuAI::matchesFullRecompute() const
+{
+    int classCount[2][kClasses] = {};
+    uint8_t nearCount[kGridSize * kGridSize] = {};
+    uint8_t farCount[kGridSize * kGridSize] = {};
+    uint32_t key1 = 0, key2 = 0;
+    int stones = 0;
+    for (int index = 0; index < kGridSize * kGridSize; ++index) {
+        const int state = m_grid[index].state;
+        if (state != kPlayer0 && state != kPlayer1)
+            continue;
+        ++stones;
+        const int gx = index / kGridSize, gy = index % kGridSize;
+        const int i = state * 1024 + gy * 32 + gx;
+        key1 += g_tables.key1Number[i];
+        key2 += g_tables.key2Number[i];
+        for (int d = 0; d < 4; ++d) {
+            const int step = kDirectionStep[d];
+            ++nearCount[index - step];
+            ++nearCount[index + step];
+            ++farCount[index - 2 * step];
+            ++farCount[index + 2 * step];
+        }
+    }
+    if (stones != m_moveCount || key1 != m_key1 || key2 != m_key2)
+        return false;
+    for (int gx = kBorder; gx < kBorder + m_width; ++gx) {
+        for (int gy = kBorder; gy < kBorder + m_height; ++gy) {
+            const int index = gx * kGridSize + gy;
+            const Cell& cell = m_grid[index];
+            if (cell.nearCount != nearCount[index] || cell.farCount != farCount[index])
+                return false;
+            for (int d = 0; d < 4; ++d) {
+                uint8_t pattern[2] = {0, 0};
+                for (int k = 1; k <= 4; ++k) {
+                    const int lower = m_grid[index - k * kDirectionStep[d]].state;
+                    const int upper = m_grid[index + k * kDirectionStep[d]].state;
+                    for (int p = 0; p < 2; ++p) {
+                        if (lower == kOffBoard || lower == p)
+                            pattern[p] |= static_cast<uint8_t>(1 << (4 - k));
+                        if (upper == kOffBoard || upper == p)
+                            pattern[p] |= static_cast<uint8_t>(1 << (3 + k));
+                    }
+                }
+                if (cell.pattern[d][0] != pattern[0] || cell.pattern[d][1] != pattern[1])
+                    return false;
+            }
+            if (cell.state != kEmpty)
+                continue;
+            int orderSum = 0;
+            for (int d = 0; d < 4; ++d) {
+                const int order = g_tables.ordering[cell.pattern[d][0] * 256 + cell.pattern[d][1]] +
+                                  g_tables.ordering[cell.pattern[d][1] * 256 + cell.pattern[d][0]];
+                if (cell.order[d] != order)
+                    return false;
+                orderSum += order;
+            }
+            if (cell.orderSum != orderSum)
+                return false;
+            for (int p = 0; p < 2; ++p) {
+                int codes[4];
+                for (int d = 0; d < 4; ++d) {
+                    codes[d] = codeOf(cell, d, p);
+                    if (cell.code[d][p] != codes[d])
+                        return false;
+                }
+                const int cls = classifyCell(codes);
+                if (cell.cls[p] != cls)
+                    return false;
+                ++classCount[p][cls];
+            }
+        }
+    }
+    // Class 0 is not kept exact.
+    for (int p = 0; p < 2; ++p)
+        for (int c = 1; c < kClasses; ++c)
+            if (classCount[p][c] != m_classCount[p][c])
+                return false;
+    return true;
 }
 
 int GomokuAI::placeStone(int x, int y)
@@ -541,15 +650,7 @@ int GomokuAI::checkThreats()
     return 0;
 }
 
-int GomokuAI::scoreCell(const Cell& cell) const
-{
-    int score = cell.nearCount ? 1 : 0;
-    for (int d = 0; d < 4; ++d) {
-        score += g_tables.ordering[cell.pattern[d][0] * 256 + cell.pattern[d][1]];
-        score += g_tables.ordering[cell.pattern[d][1] * 256 + cell.pattern[d][0]];
-    }
-    return score;
-}
+int GomokuAI::scoreCell(const Cell& cell) const { return cell.orderSum + (cell.nearCount ? 1 : 0); }
 
 bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b) { return a.score > b.score; }
 
@@ -648,8 +749,8 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
         return beta + 1;
 
     if (--m_nodeCountdown < 0) {
-        m_nodeCountdown = 1000;
-        if (elapsedMs() > timeBudgetMs()) {
+        m_nodeCountdown = m_nodeLimit > 0 ? 0 : 1000;
+        if (budgetSpent()) {
             int expected = 0;
             m_stopFlag.compare_exchange_strong(expected, 2);
         }
@@ -677,7 +778,15 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
         bestMove = static_cast<uint16_t>(moves[0].x | moves[0].y << 8);
         return 0;
     }
-    std::stable_sort(moves, moves + count, compareMoves);
+    // A stable insertion sort: equal scores keep their scan order, as with
+    // std::stable_sort, without its buffer; the lists are short.
+    for (int i = 1; i < count; ++i) {
+        const MoveRecord move = moves[i];
+        int j = i;
+        for (; j > 0 && compareMoves(move, moves[j - 1]); --j)
+            moves[j] = moves[j - 1];
+        moves[j] = move;
+    }
     if (count == 0)
         count = collectBoxMoves(moves, -1, false);
     if (count == 0)
@@ -723,9 +832,36 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     return best;
 }
 
+bool GomokuAI::budgetSpent() const
+{
+    if (m_nodeLimit > 0)
+        return searchNodes() >= m_nodeLimit;
+    return elapsedMs() > timeBudgetMs();
+}
+
+bool GomokuAI::fallbackMove(int& x, int& y) const
+{
+    int bestScore = -1;
+    for (int gy = kBorder; gy < kBorder + m_height; ++gy) {
+        for (int gx = kBorder; gx < kBorder + m_width; ++gx) {
+            const Cell& cell = m_grid[gx * kGridSize + gy];
+            if (cell.state != kEmpty)
+                continue;
+            const int score = scoreCell(cell) + (cell.farCount ? 1 : 0);
+            if (score > bestScore) {
+                bestScore = score;
+                x = gx - kBorder;
+                y = gy - kBorder;
+            }
+        }
+    }
+    return bestScore >= 0;
+}
+
 void GomokuAI::search(int& x, int& y, int depth)
 {
     m_searchStart = nowMs();
+    m_searchMovesBase = m_movesMade;
     growTable(50000);
     x = y = 255;  // no cell
     if (m_moveCount == 0) {
@@ -740,6 +876,14 @@ void GomokuAI::search(int& x, int& y, int depth)
         x = (move & 0xFF) - kBorder;
         y = (move >> 8) - kBorder;
     };
+    // Whatever cut the search short, an empty point is always answered.
+    auto answerSomething = [&] {
+        const bool onBoard = x >= 0 && x < m_width && y >= 0 && y < m_height;
+        if (!onBoard || m_grid[(x + kBorder) * kGridSize + y + kBorder].state != kEmpty) {
+            x = y = 255;
+            fallbackMove(x, y);
+        }
+    };
 
     if (depth > 0) {
         // The clock only guards against runaway searches here; the caller's
@@ -752,6 +896,7 @@ void GomokuAI::search(int& x, int& y, int depth)
         answer(move);
         m_turnLimitMs = turnLimit;
         endClockStop();
+        answerSomething();
         return;
     }
 
@@ -766,11 +911,14 @@ void GomokuAI::search(int& x, int& y, int depth)
         answer(move);
         growTable(static_cast<uint32_t>(2 * m_nodeCount));
         const int64_t iterationMs = nowMs() - iterationStart;
-        if (getStopFlag() != 0 || elapsedMs() + 5 * iterationMs >= timeBudgetMs() || m_nodeCount == previousNodes)
+        const bool noRoom = m_nodeLimit > 0 ? searchNodes() + 5 * int64_t{m_nodeCount} >= m_nodeLimit
+                                            : elapsedMs() + 5 * iterationMs >= timeBudgetMs();
+        if (getStopFlag() != 0 || noRoom || m_nodeCount == previousNodes)
             break;
         previousNodes = m_nodeCount;
     }
     endClockStop();
+    answerSomething();
 }
 
 // A stop raised by the engine's own clock ends only this search; the owner

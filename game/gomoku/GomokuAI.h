@@ -27,6 +27,8 @@ public:
         uint8_t cls[2];         // threat class 0..8 per player
         uint8_t nearCount;
         uint8_t farCount;
+        uint8_t order[4];   // move-ordering values of both players per direction (empty cells)
+        uint16_t orderSum;  // their sum: scoreCell without the near bonus
     };
 
     struct TableEntry {
@@ -73,6 +75,13 @@ public:
         m_timeLeftMs = timeLeftMs;
     }
 
+    // A budget of engine moves per search instead of the clock (0: none), so
+    // that tests and tools get the same answers on any machine. A fixed-depth
+    // search cut short by it answers the best move found so far.
+    void setNodeLimit(int64_t nodes) { m_nodeLimit = nodes; }
+    // Engine moves made by the whole last search, every iteration included.
+    int64_t searchNodes() const { return m_movesMade - m_searchMovesBase; }
+
     // State inspection (tests, tools).
     const Cell& cellAt(int gx, int gy) const { return m_grid[gx * kGridSize + gy]; }
     int classCount(int player, int cls) const { return m_classCount[player][cls]; }
@@ -92,6 +101,10 @@ public:
     static int stoneTupleCount();
     static int classifyCell(const int codes[4]);
 
+    // Patterns, codes, classes, class counters, near/far counts and keys
+    // recomputed from the stones alone; true when the incremental state matches.
+    bool matchesFullRecompute() const;
+
     // Steps of the search, open to tests.
     int checkThreats();
     int evaluate() const;
@@ -103,10 +116,17 @@ private:
     int scoreCell(const Cell& cell) const;
     static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
     void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
-    void updateCellClass(Cell& cell);
+    // Classes of the players in the mask (bit p for player p) from their codes.
+    void updateCellClass(Cell& cell, unsigned players);
+    // Codes and ordering value of an empty cell in one direction from its
+    // pattern bytes; the mask of players whose code changed.
+    static unsigned refreshDirection(Cell& cell, int direction);
     void updateLine(int index, int direction, int player, bool set);
     static void buildTables();
     bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
+    bool budgetSpent() const;
+    // The empty board point of the best ordering score, false on a full board.
+    bool fallbackMove(int& x, int& y) const;
     void endClockStop();
     int64_t elapsedMs() const;
     int timeBudgetMs() const;
@@ -136,4 +156,7 @@ private:
     int m_timeLeftMs = 1000000000;
     // Clock check spacing; kept per engine so that engines do not disturb each other.
     int m_nodeCountdown = 0;
+    int64_t m_nodeLimit = 0;
+    int64_t m_movesMade = 0;
+    int64_t m_searchMovesBase = 0;
 };

@@ -1,7 +1,9 @@
 #include "game/renju/RenjuAI.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "game/renju/RenjuPosition.h"
 #include "game/renju/RenjuSearch.h"
@@ -54,33 +56,92 @@ int RenjuAI::search(uint8_t& x, uint8_t& y, int level, int seconds) {
 }
 
 int RenjuAI::searchWithBudget(uint8_t& x, uint8_t& y, int budgetMs) {
-    searchStart_ = RenjuSearch::nowMs();
+    nodeLimit_ = 0;
     budget_ = budgetMs > 0 ? budgetMs : 10000;
+    return runSearch(x, y);
+}
+
+int RenjuAI::searchWithNodes(uint8_t& x, uint8_t& y, int64_t nodes) {
+    nodeLimit_ = nodes > 0 ? nodes : 1;
+    const int answer = runSearch(x, y);
+    nodeLimit_ = 0;
+    return answer;
+}
+
+int64_t RenjuAI::budgetUsed(int64_t nodesOfRunningRoot) const {
+    if (nodeLimit_ > 0) return totalNodes_ + nodesOfRunningRoot;
+    return RenjuSearch::elapsedSince(searchStart_);
+}
+
+int64_t RenjuAI::budgetLimit() const { return nodeLimit_ > 0 ? nodeLimit_ : budget_; }
+
+int RenjuAI::runSearch(uint8_t& x, uint8_t& y) {
+    searchStart_ = RenjuSearch::nowMs();
+    totalNodes_ = 0;
     uint8_t moves[225];
     const int count = moveCount_;
     std::memcpy(moves, moveList_, sizeof moves);
     int remembered = kNoSquare;  // never a square of an earlier game
     int answer = kNoSquare;
     int previousNodes = -1;
+    // The outer limit of the clock does not apply to a node budget.
+    const int64_t limit = nodeLimit_ > 0 ? nodeLimit_ : std::min(budget_, timeLeft_ / 7);
     for (int depth = 5; depth <= 50; ++depth) {
         depth_ = depth;
         nodeCount_ = 0;
-        const int32_t iterationStart = RenjuSearch::nowMs();
+        const int64_t iterationStart = budgetUsed(0);
         answer = RenjuSearch::root(*this, moves, count, remembered);
-        const int64_t projected = int64_t{RenjuSearch::elapsedSince(searchStart_)} +
-                                  5 * (int64_t{RenjuSearch::elapsedSince(iterationStart)} + 6);
+        totalNodes_ += nodeCount_;
+        const int64_t used = budgetUsed(0);
+        const int64_t projected = used + 5 * (used - iterationStart + (nodeLimit_ > 0 ? 0 : 6));
         if (stopRequested()) break;
-        // Depth 5 only answers fives, blocks and VCF wins: time never ends the
-        // search before it has a move.
-        if (answer != kNoSquare && projected >= std::min(budget_, timeLeft_ / 7)) break;
+        // Depth 5 only answers fives, blocks and VCF wins: the budget never ends
+        // the search before it has a move.
+        if (answer != kNoSquare && projected >= limit) break;
         if (nodeCount_ == previousNodes && depth > 8) break;
         previousNodes = nodeCount_;
     }
-    if (answer == kNoSquare || !validSquare(answer) || board_[answer] != kEmpty) {
+    if (answer == kNoSquare || !validSquare(answer) || board_[answer] != kEmpty) answer = fallbackSquare();
+    if (answer == kNoSquare) {
         x = y = kNoMove;
         return kNoMoveFound;
     }
     x = static_cast<uint8_t>(answer % 16);
     y = static_cast<uint8_t>(answer / 16);
     return kMoveFound;
+}
+
+// Without an answer of the search (stopped, engine busy or out of memory) the
+// computer still moves: the empty square with the strongest point types for
+// either side, nearest the centre on ties, and for black one that is not
+// forbidden while such a square exists.
+int RenjuAI::fallbackSquare() const {
+    const RenjuPatterns* patterns = RenjuPatterns::shared();
+    std::unique_ptr<RenjuPosition> position;
+    if (patterns) {
+        position = std::make_unique<RenjuPosition>(*patterns);
+        if (!position->load(moveList_, moveCount_)) position.reset();
+    }
+    const int side = moveCount_ % 2 == 0 ? kBlack : kWhite;
+    int best = kNoSquare, bestScore = -1;
+    bool bestForbidden = true;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) {
+            const int square = squareOf(x, y);
+            if (board_[square] != kEmpty) continue;
+            int score = 0;
+            bool forbidden = false;
+            if (position) {
+                const int own = position->type(side, square), theirs = position->type(1 - side, square);
+                score = 32 * std::max(own, theirs) + std::min(own, theirs);
+                if (side == kBlack && position->isForbidden(square)) forbidden = true;
+            }
+            score = score * 16 + 14 - std::abs(x - 7) - std::abs(y - 7);
+            if (best == kNoSquare || (bestForbidden && !forbidden) || (forbidden == bestForbidden && score > bestScore)) {
+                best = square;
+                bestScore = score;
+                bestForbidden = forbidden;
+            }
+        }
+    return best;
 }

@@ -33,6 +33,9 @@ public:
     // The same search against a budget in milliseconds: tests and tools use
     // budgets below the game's whole seconds.
     int searchWithBudget(uint8_t& x, uint8_t& y, int budgetMs);
+    // The same search against a budget of engine moves instead of a clock, so
+    // that its answers do not depend on the machine's speed or load.
+    int searchWithNodes(uint8_t& x, uint8_t& y, int64_t nodes);
 
     // Asks a running search to wind down; safe from any thread.
     void setStop(bool stop) { stopFlag_.store(stop ? 1 : 0); }
@@ -45,11 +48,20 @@ public:
     // Depth of the last iteration and engine moves it made.
     int depth() const { return depth_; }
     int nodeCount() const { return nodeCount_; }
+    // Engine moves made by the whole last search, every iteration included.
+    int64_t totalNodes() const { return totalNodes_; }
     // An outer limit: an iteration starts only while it fits in a seventh of it.
     void setTimeLeft(int ms) { timeLeft_ = ms; }
 
 private:
     friend class renju::RenjuSearch;
+
+    int runSearch(uint8_t& x, uint8_t& y);
+    // Progress of the running search in the units of its budget (ms or nodes).
+    int64_t budgetUsed(int64_t nodesOfRunningRoot) const;
+    int64_t budgetLimit() const;
+    // The best empty point by the engine-free move ordering, kNoMove when the board is full.
+    int fallbackSquare() const;
 
     uint8_t moveCount_ = 0;
     uint8_t moveList_[225] = {};
@@ -59,5 +71,7 @@ private:
     int32_t searchStart_ = 0;
     int32_t budget_;
     int32_t timeLeft_;
+    int64_t nodeLimit_ = 0;  // 0: the budget is the clock's
+    int64_t totalNodes_ = 0;
     std::atomic<int32_t> stopFlag_{0};
 };

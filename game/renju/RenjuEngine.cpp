@@ -1,8 +1,11 @@
 #include "game/renju/RenjuEngine.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace renju {
 
@@ -16,12 +19,48 @@ std::unique_ptr<RenjuEngine>& engineSlot() {
 
 }  // namespace
 
-RenjuEngine::RenjuEngine(const RenjuPatterns& patterns, VcfEntry* vcf, SearchEntry* table)
-    : position_(patterns), vcf_(vcf), table_(table) {}
+RenjuEngine::RenjuEngine(const RenjuPatterns& patterns, Mapping vcf, Mapping table)
+    : position_(patterns),
+      vcfMapping_(vcf),
+      tableMapping_(table),
+      vcf_(static_cast<VcfEntry*>(vcf.data)),
+      table_(static_cast<SearchEntry*>(table.data)) {}
 
 RenjuEngine::~RenjuEngine() {
-    std::free(vcf_);
-    std::free(table_);
+    unmapTable(vcfMapping_);
+    unmapTable(tableMapping_);
+}
+
+// The tables are probed at random: on 4 KiB pages nearly every probe of a
+// fresh search faults a page in and misses the TLB. Huge pages cut both.
+RenjuEngine::Mapping RenjuEngine::mapTable(size_t bytes) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    Mapping mapping;
+    const size_t length = bytes + kHugePage;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return mapping;
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
+    mapping.base = base;
+    mapping.length = length;
+    mapping.data = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(mapping.data, bytes, MADV_HUGEPAGE);  // advice only: 4 KiB pages still work
+#endif
+    return mapping;
+}
+
+void RenjuEngine::unmapTable(Mapping& mapping) {
+    if (mapping.base) munmap(mapping.base, mapping.length);
+    mapping = Mapping{};
+}
+
+// Populates the page tables without writing a byte, so a search may run
+// meanwhile; on kernels without the advice the first search faults the pages.
+void RenjuEngine::prefault() {
+#ifdef MADV_POPULATE_WRITE
+    madvise(vcf_, 2 * size_t{kVcfSlots} * sizeof(VcfEntry), MADV_POPULATE_WRITE);
+    madvise(table_, size_t{kSearchSlots} * sizeof(SearchEntry), MADV_POPULATE_WRITE);
+#endif
 }
 
 RenjuEngine* RenjuEngine::shared() {
@@ -30,18 +69,52 @@ RenjuEngine* RenjuEngine::shared() {
     if (engine) return engine.get();
     const RenjuPatterns* patterns = RenjuPatterns::shared();
     if (!patterns) return nullptr;
-    // calloc leaves the pages untouched until a search writes them.
-    auto* vcf = static_cast<VcfEntry*>(std::calloc(2 * size_t{kVcfSlots}, sizeof(VcfEntry)));
-    auto* table = static_cast<SearchEntry*>(std::calloc(kSearchSlots, sizeof(SearchEntry)));
+    // The kernel hands out the pages untouched until they are first used.
+    Mapping vcf = mapTable(2 * size_t{kVcfSlots} * sizeof(VcfEntry));
+    Mapping table = mapTable(size_t{kSearchSlots} * sizeof(SearchEntry));
     RenjuEngine* built = nullptr;
-    if (vcf && table) built = new (std::nothrow) RenjuEngine(*patterns, vcf, table);
+    if (vcf.data && table.data) built = new (std::nothrow) RenjuEngine(*patterns, vcf, table);
     if (!built) {
-        std::free(vcf);
-        std::free(table);
+        unmapTable(vcf);
+        unmapTable(table);
         return nullptr;
     }
     engine.reset(built);
     return built;
+}
+
+namespace {
+
+// The preparing thread, joined before the engine is destroyed at exit.
+struct Preparation {
+    std::mutex mutex;
+    std::thread thread;
+    ~Preparation() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Preparation& preparation() {
+    engineSlot();  // constructed first, so destroyed after the thread is joined
+    static Preparation instance;
+    return instance;
+}
+
+}  // namespace
+
+void RenjuEngine::prepareInBackground() {
+    Preparation& prep = preparation();
+    std::lock_guard<std::mutex> lock(prep.mutex);
+    if (prep.thread.joinable()) return;  // once per program is enough
+    prep.thread = std::thread([] {
+        if (RenjuEngine* engine = shared()) engine->prefault();
+    });
+}
+
+void RenjuEngine::waitForPreparation() {
+    Preparation& prep = preparation();
+    std::lock_guard<std::mutex> lock(prep.mutex);
+    if (prep.thread.joinable()) prep.thread.join();
 }
 
 bool RenjuEngine::isBuilt() {

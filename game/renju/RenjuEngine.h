@@ -39,6 +39,12 @@ public:
     static RenjuEngine* shared();
     // True once the engine and its tables exist (for memory checks).
     static bool isBuilt();
+    // Builds the engine and faults its tables in on a thread of its own, so
+    // that the first search does not pay for the pages; called when a renju
+    // game opens, never earlier (the tables are 192 MiB).
+    static void prepareInBackground();
+    // Waits for a preparation started above (tests, benchmarks).
+    static void waitForPreparation();
 
     ~RenjuEngine();
     RenjuEngine(const RenjuEngine&) = delete;
@@ -60,10 +66,22 @@ public:
     void markSearched() { searched_ = true; }
 
 private:
-    RenjuEngine(const RenjuPatterns& patterns, VcfEntry* vcf, SearchEntry* table);
+    // An anonymous mapping aligned to huge pages, zero-filled by the kernel.
+    struct Mapping {
+        void* base = nullptr;
+        size_t length = 0;
+        void* data = nullptr;
+    };
+    static Mapping mapTable(size_t bytes);
+    static void unmapTable(Mapping& mapping);
+    void prefault();
+
+    RenjuEngine(const RenjuPatterns& patterns, Mapping vcf, Mapping table);
 
     RenjuPosition position_;
     RenjuHistory history_;
+    Mapping vcfMapping_;
+    Mapping tableMapping_;
     VcfEntry* vcf_;
     SearchEntry* table_;
     bool searched_ = false;

@@ -11,6 +11,7 @@ struct LineGeometry {
     uint8_t start[kDirections][256];
     uint8_t length[kDirections][256];
     uint8_t index[kDirections][256];  // place of the square on its line
+    uint8_t line[kDirections][256];   // which line of its direction
     LineGeometry() {
         std::memset(start, kNoSquare, sizeof start);
         std::memset(length, 0, sizeof length);
@@ -31,6 +32,15 @@ struct LineGeometry {
                 start[dir][square] = static_cast<uint8_t>(first);
                 length[dir][square] = static_cast<uint8_t>(count);
             }
+        // Lines numbered by what is constant along them: y, x, x + y, x - y + 14.
+        for (int square = 0; square < 256; ++square) {
+            if (!validSquare(square)) continue;
+            const int x = square & 15, y = square >> 4;
+            line[0][square] = static_cast<uint8_t>(y);
+            line[1][square] = static_cast<uint8_t>(x);
+            line[2][square] = static_cast<uint8_t>(x + y);
+            line[3][square] = static_cast<uint8_t>(x - y + 14);
+        }
     }
 };
 
@@ -63,7 +73,14 @@ int RenjuPosition::neighbour(int square, int dir, int sign) {
     return x + 16 * y;
 }
 
+void RenjuPosition::setStoneBits(int square, int colour) {
+    const LineGeometry& lines = geometry();
+    for (int dir = 0; dir < kDirections; ++dir)
+        lineStones_[colour][dir][lines.line[dir][square]] ^= static_cast<uint16_t>(1u << lines.index[dir][square]);
+}
+
 void RenjuPosition::clearStones() {
+    std::memset(lineStones_, 0, sizeof lineStones_);
     std::memset(board_, kEmpty, sizeof board_);
     std::memset(stack_, 0, sizeof stack_);
     ply_ = 0;
@@ -78,6 +95,7 @@ void RenjuPosition::clear() {
     std::memcpy(packed_, empty.packed_, sizeof packed_);
     std::memcpy(types_, empty.types_, sizeof types_);
     std::memcpy(counts_, empty.counts_, sizeof counts_);
+    std::memcpy(fours_, empty.fours_, sizeof fours_);
 }
 
 // Every line of the board from scratch; keys are left alone.
@@ -86,6 +104,10 @@ void RenjuPosition::recomputeFromStones() {
     std::memset(packed_, 0, sizeof packed_);
     std::memset(types_, 0, sizeof types_);
     std::memset(counts_, 0, sizeof counts_);
+    std::memset(fours_, 0, sizeof fours_);
+    std::memset(lineStones_, 0, sizeof lineStones_);
+    for (int square = 0; square < 240; ++square)
+        if (validSquare(square) && board_[square] != kEmpty) setStoneBits(square, board_[square]);
     counts_[kWhite][0] = counts_[kBlack][0] = 225;
     const LineGeometry& lines = geometry();
     for (int dir = 0; dir < kDirections; ++dir)
@@ -113,6 +135,7 @@ void RenjuPosition::makeMove(int square, int colour) {
     key1_ ^= patterns_->keyOne(colour, square);
     key2_ ^= patterns_->keyTwo(colour, square);
     stack_[ply_++] = static_cast<uint8_t>(square);
+    setStoneBits(square, colour);
     refreshLines(square);
 }
 
@@ -123,6 +146,7 @@ void RenjuPosition::undoMove() {
     board_[square] = kEmpty;
     key1_ ^= patterns_->keyOne(colour, square);
     key2_ ^= patterns_->keyTwo(colour, square);
+    setStoneBits(square, colour);
     refreshLines(square);
 }
 
@@ -133,18 +157,22 @@ void RenjuPosition::refreshLines(int square) {
     for (int dir = 0; dir < kDirections; ++dir) {
         const int length = lines.length[dir][square];
         if (length < RenjuPatterns::kMinRun) continue;
-        const int start = lines.start[dir][square], place = lines.index[dir][square], step = kStep[dir];
+        const int start = lines.start[dir][square], place = lines.index[dir][square], line = lines.line[dir][square];
         for (int colour = 0; colour < 2; ++colour) {
             const int blocker = colour == kBlack ? kWhite : kBlack;
-            int low = place, high = place;
-            while (low > 0 && board_[start + (low - 1) * step] != blocker) --low;
-            while (high < length - 1 && board_[start + (high + 1) * step] != blocker) ++high;
-            if (board_[square] == blocker) {
+            const unsigned own = lineStones_[colour][dir][line];
+            const unsigned blocking = lineStones_[blocker][dir][line];
+            // The runs free of the other colour reaching up to the square.
+            const unsigned below = blocking & ((1u << place) - 1);
+            const unsigned above = blocking >> (place + 1);
+            const int low = below ? 32 - __builtin_clz(below) : 0;
+            const int high = above ? place + __builtin_ctz(above) : length - 1;
+            if (blocking >> place & 1u) {
                 setCode(colour, dir, square, 0);
-                refreshRun(colour, dir, start, low, place - 1);
-                refreshRun(colour, dir, start, place + 1, high);
+                refreshRun(colour, dir, start, low, place - 1, own);
+                refreshRun(colour, dir, start, place + 1, high, own);
             } else {
-                refreshRun(colour, dir, start, low, high);
+                refreshRun(colour, dir, start, low, high, own);
             }
         }
     }
@@ -153,8 +181,9 @@ void RenjuPosition::refreshLines(int square) {
 #endif
 }
 
-// Codes of the squares first..last of a line, a run free of the other colour.
-void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int last) {
+// Codes of the squares first..last of a line, a run free of the other colour;
+// `own` holds the colour's stones on the line, bit i for place i.
+void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int last, unsigned own) {
     const int step = kStep[dir];
     const int run = last - first + 1;
     if (run <= 0) return;
@@ -162,11 +191,10 @@ void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int la
         for (int k = first; k <= last; ++k) setCode(colour, dir, start + k * step, 0);
         return;
     }
-    unsigned mask = 0;
-    for (int k = 0; k < run; ++k)
-        if (board_[start + (first + k) * step] == colour) mask |= 1u << k;
+    const unsigned mask = (own >> first) & ((1u << run) - 1);
     const uint8_t* codes = patterns_->runCodes(colour, run, mask);
-    for (int k = 0; k < run; ++k) setCode(colour, dir, start + (first + k) * step, codes[k]);
+    int square = start + first * step;
+    for (int k = 0; k < run; ++k, square += step) setCode(colour, dir, square, codes[k]);
 }
 
 void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
@@ -197,15 +225,15 @@ void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
     }
 }
 
-void RenjuPosition::setCode(int colour, int dir, int square, uint8_t value) {
+void RenjuPosition::changeCode(int colour, int dir, int square, uint8_t value) {
     uint8_t& code = codes_[colour][dir][square];
-    if (code == value) return;
     code = value;
     uint16_t& packed = packed_[colour][square];
     packed = static_cast<uint16_t>((packed & ~(15u << (dir * 4))) | (unsigned(value) << (dir * 4)));
     uint8_t type = patterns_->pointType(colour, packed);
     uint8_t& old = types_[colour][square];
     if (type == old) return;
+    if ((old >= kTypeFour) != (type >= kTypeFour)) fours_[colour][square >> 6] ^= uint64_t{1} << (square & 63);
     --counts_[colour][old];
     ++counts_[colour][type];
     old = type;
@@ -215,9 +243,14 @@ void RenjuPosition::setCode(int colour, int dir, int square, uint8_t value) {
 int RenjuPosition::fiveSquare(int colour) {
     if (counts_[colour][kTypeFive] == 0) return kNoSquare;
     if (five_[colour] != kNoSquare && types_[colour][five_[colour]] == kTypeFive) return five_[colour];
-    for (int square = 0; square < 240; ++square)
-        if (types_[colour][square] == kTypeFive) return five_[colour] = static_cast<uint8_t>(square);
-    return kNoSquare;
+    int found = kNoSquare;
+    forEachFourSquare(colour, [&](int square) {
+        if (types_[colour][square] != kTypeFive) return true;
+        found = square;
+        return false;
+    });
+    if (found != kNoSquare) five_[colour] = static_cast<uint8_t>(found);
+    return found;
 }
 
 bool RenjuPosition::isForbidden(int square) {
@@ -248,9 +281,11 @@ bool RenjuPosition::hasRealOpenThree(int square, int dir) {
     return false;
 }
 
+// A straight-four point that also makes a five elsewhere does not make the
+// row a three: the rules count only fours made without a five.
 bool RenjuPosition::extensionAllowed(int square) {
     int type = types_[kBlack][square];
-    if (type == kTypeDoubleFour || type == kTypeOverline) return false;
+    if (type == kTypeDoubleFour || type == kTypeOverline || type == kTypeFive) return false;
     if (type == kTypeDoubleThree || type == kTypeFourDoubleThree) return !isForbidden(square);
     return true;
 }
@@ -276,7 +311,9 @@ bool RenjuPosition::matchesFullRecompute() const {
     fresh.recomputeFromStones();
     return key1 == key1_ && key2 == key2_ && std::memcmp(fresh.codes_, codes_, sizeof codes_) == 0 &&
            std::memcmp(fresh.types_, types_, sizeof types_) == 0 &&
-           std::memcmp(fresh.counts_, counts_, sizeof counts_) == 0;
+           std::memcmp(fresh.counts_, counts_, sizeof counts_) == 0 &&
+           std::memcmp(fresh.fours_, fours_, sizeof fours_) == 0 &&
+           std::memcmp(fresh.lineStones_, lineStones_, sizeof lineStones_) == 0;
 }
 
 }  // namespace renju

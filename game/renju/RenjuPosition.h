@@ -40,6 +40,16 @@ public:
 
     // A square giving the colour five, or kNoSquare.
     int fiveSquare(int colour);
+    // The squares where the colour makes a four or better (type 8 and up), in
+    // ascending order; kept with the types so that threat scans skip the rest.
+    template <typename Visit>
+    void forEachFourSquare(int colour, Visit visit) const {
+        uint64_t words[4];
+        for (int w = 0; w < 4; ++w) words[w] = fours_[colour][w];
+        for (int w = 0; w < 4; ++w)
+            for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+                if (!visit(w * 64 + __builtin_ctzll(bits))) return;
+    }
     // Square one step along a direction (sign +1 or -1), kNoSquare off the board.
     static int neighbour(int square, int dir, int sign);
 
@@ -58,8 +68,13 @@ private:
     void recomputeFromStones();
     void refreshLines(int square);
     void refreshLine(int colour, int dir, int start, int length);
-    void refreshRun(int colour, int dir, int start, int first, int last);
-    void setCode(int colour, int dir, int square, uint8_t value);
+    void refreshRun(int colour, int dir, int start, int first, int last, unsigned own);
+    void setStoneBits(int square, int colour);
+    // Most calls leave the code as it is: that test stays inline.
+    void setCode(int colour, int dir, int square, uint8_t value) {
+        if (codes_[colour][dir][square] != value) changeCode(colour, dir, square, value);
+    }
+    void changeCode(int colour, int dir, int square, uint8_t value);
     bool hasRealOpenThree(int square, int dir);
     bool extensionAllowed(int square);
 
@@ -72,6 +87,8 @@ private:
     uint8_t types_[2][256];
     int32_t counts_[2][kTypeCount];
     uint8_t five_[2];
+    uint64_t fours_[2][4];  // bit per square of type kTypeFour and up
+    uint16_t lineStones_[2][kDirections][32];  // stones by line, bit per place on it
     uint32_t key1_ = 0, key2_ = 0;
     int64_t movesMade_ = 0;
 };

@@ -53,7 +53,9 @@ int32_t RenjuSearch::nowMs() {
 }
 
 RenjuSearch::RenjuSearch(RenjuEngine& engine, RenjuAI& owner)
-    : engine_(engine), pos_(engine.position()), owner_(owner) {}
+    : engine_(engine), pos_(engine.position()), owner_(owner), movesAtStart_(engine.position().movesMade()) {}
+
+int64_t RenjuSearch::budgetUsed() const { return owner_.budgetUsed(pos_.movesMade() - movesAtStart_); }
 
 int RenjuSearch::root(RenjuAI& owner, const uint8_t* moves, int count, int& remembered) {
     owner.nodeCount_ = 0;
@@ -63,7 +65,7 @@ int RenjuSearch::root(RenjuAI& owner, const uint8_t* moves, int count, int& reme
     if (!busy.owned()) return kNoSquare;
     if (!engine->loadForSearch(moves, count)) return kNoSquare;
     RenjuSearch search(*engine, owner);
-    const int64_t before = engine->position().movesMade();
+    const int64_t before = search.movesAtStart_;
     int answer = search.run(count, remembered);
     int64_t made = engine->position().movesMade() - before;
     owner.nodeCount_ = static_cast<int32_t>(std::min<int64_t>(made, INT32_MAX));
@@ -85,8 +87,14 @@ int RenjuSearch::run(int count, int& remembered) {
     const int other = 1 - side;
     for (int colour : {side, other})
         for (int x = 0; x < 15; ++x)
-            for (int y = 0; y < 15; ++y)
-                if (pos_.type(colour, squareOf(x, y)) == kTypeFive) return squareOf(x, y);
+            for (int y = 0; y < 15; ++y) {
+                const int square = squareOf(x, y);
+                if (pos_.type(colour, square) != kTypeFive) continue;
+                // Black may not block on a forbidden point: the game is lost
+                // either way, and a legal move at least is no foul.
+                if (colour == other && side == kBlack && pos_.isForbidden(square)) continue;
+                return square;
+            }
     vcfBudget_ = kVcfNodes;
     int move = kNoSquare;
     if (vcf(side, nullptr, &move) == kWin && validSquare(move)) return move;
@@ -94,9 +102,10 @@ int RenjuSearch::run(int count, int& remembered) {
     bool won = false;
     int previousDeepest = -1;
     // The first alpha-beta pass runs however late it is: without it there is no move.
-    while (!won && fullWidth_ <= owner_.depth_ && stamp_ <= owner_.depth_ && !abort_ &&
-           (remembered == kNoSquare || 4 * int64_t{elapsedSince(owner_.searchStart_)} <= owner_.budget_) &&
-           nodes_ < INT32_MAX) {
+    // Cut short already (by the clock, the stop flag or the root VCF), a first
+    // pass still runs: it falls back on the best-ordered candidate.
+    while (!won && fullWidth_ <= owner_.depth_ && stamp_ <= owner_.depth_ && (!abort_ || remembered == kNoSquare) &&
+           (remembered == kNoSquare || 4 * budgetUsed() <= owner_.budgetLimit()) && nodes_ < INT32_MAX) {
         deepest_ = 0;
         won = rootAlphaBeta(side, remembered) >= kWin;
         engine_.markSearched();
@@ -186,7 +195,7 @@ int RenjuSearch::collect(int side, Mode mode, const DefenceSet* defence, uint8_t
 bool RenjuSearch::outOfTime() {
     if (abort_ || owner_.stopRequested()) return true;
     if ((++clockTick_ & 31) != 0) return false;
-    return elapsedSince(owner_.searchStart_) >= owner_.budget_;
+    return budgetUsed() >= owner_.budgetLimit();
 }
 
 // A type that lets the side continue with a four at the square.
@@ -227,20 +236,22 @@ int RenjuSearch::vcf(int side, DefenceSet* defence, int* move) {
     int win = kNoSquare;
     uint8_t lists[3][225];
     int sizes[3] = {0, 0, 0};
-    for (int sq = 0; sq < 240 && win == kNoSquare; ++sq) {
-        if ((sq & 15) == 15) continue;
+    pos_.forEachFourSquare(side, [&](int sq) {
         const int type = pos_.type(side, sq);
         if (winsOutright(side, type)) {
             win = sq;
             if (defence) markWin(side, sq, *defence);
-        } else if (type == kTypeFourThree || (type == kTypeFourDoubleThree && fourType(side, sq, type))) {
+            return false;
+        }
+        if (type == kTypeFourThree || (type == kTypeFourDoubleThree && fourType(side, sq, type))) {
             lists[0][sizes[0]++] = static_cast<uint8_t>(sq);
         } else if (type == kTypeFourTwo) {
             lists[1][sizes[1]++] = static_cast<uint8_t>(sq);
         } else if (type == kTypeFour) {
             lists[2][sizes[2]++] = static_cast<uint8_t>(sq);
         }
-    }
+        return true;
+    });
     if (win == kNoSquare && sizes[0] + sizes[1] + sizes[2] == 0) return pos_.evaluate(side);
     int best = kLoss;
     for (int list = 0; list < 3 && win == kNoSquare; ++list)
@@ -347,18 +358,25 @@ int RenjuSearch::threatScan(int side, int alpha, int beta, int depth, DefenceSet
     int cached;
     if (probe(depth, alpha, beta, cached)) return cached;
     int best = alpha;
-    for (int sq = 0; sq < 240; ++sq) {
-        if ((sq & 15) == 15) continue;
+    bool cut = false;
+    // Each four is tried and taken back, so the set of squares stays as it was.
+    pos_.forEachFourSquare(side, [&](int sq) {
         const int type = pos_.type(side, sq);
         const bool threat = winsOutright(side, type) || fourType(side, sq, type);
-        if (!threat) continue;
+        if (!threat) return true;
         const int value = fourThreat(side, sq, best, beta, depth, defence, ply);
-        if (abort_) return best;
+        if (abort_) return false;
         if (value >= beta) {
-            store(depth, beta, kLower);
-            return beta;
+            cut = true;
+            return false;
         }
         best = std::max(best, value);
+        return true;
+    });
+    if (abort_) return best;
+    if (cut) {
+        store(depth, beta, kLower);
+        return beta;
     }
     // Only fours were tried: what they reached is a lower bound, nothing more.
     if (best > alpha) store(depth, best, kLower);

@@ -60,6 +60,7 @@ private:
     void markAlong(int square, int dir, int minType, int maxType, DefenceSet& defence);
 
     bool outOfTime();
+    int64_t budgetUsed() const;
     bool probe(int depth, int alpha, int beta, int& value);
     void store(int depth, int value, Bound bound);
 
@@ -73,6 +74,7 @@ private:
     int fullWidth_ = 6;
     int stamp_ = 2;
     unsigned clockTick_ = 0;
+    int64_t movesAtStart_;
 };
 
 }  // namespace renju

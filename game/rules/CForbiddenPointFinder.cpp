@@ -243,16 +243,16 @@ bool CForbiddenPointFinder::openThreeIn(int a, int b, int direction)
     if (onEdgeAcross(a, b, direction))
         return false;
     TempStone stone(m_board, a, b, kBlack);
-    // The three is open only when its straight-four point is itself playable.
-    // A point that also completes an exact five elsewhere is playable: five
-    // is never forbidden, so that three still counts.
+    // A three is a row that one more stone turns into a straight four
+    // without at the same time making a five: a straight-four point that
+    // also completes a five (or an overline) elsewhere makes no three, and
+    // neither does one that is itself a double four or double three.
     auto qualifies = [&](int i, int j) {
-        if (m_board[i][j] != 0)
+        if (m_board[i][j] != 0 || blackShape(i, j) != BlackShape::None)
             return false;
-        const BlackShape shape = blackShape(i, j);
-        if (shape == BlackShape::Overline || openFourIn(i, j, kBlack, direction) != 1)
+        if (openFourIn(i, j, kBlack, direction) != 1)
             return false;
-        return shape == BlackShape::Five || (!doubleFourAt(i, j) && !doubleThreeAt(i, j));
+        return !doubleFourAt(i, j) && !doubleThreeAt(i, j);
     };
     int ea, eb;
     if (cellBeyond(a, b, direction, -1, kBlack, ea, eb) && qualifies(ea, eb))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/renju/RenjuEngine.h"
+
 int OfflineRenjuEngine::secondsOfLevel(int level)
 {
     static constexpr int kSeconds[5] = {7, 10, 20, 30, 30};
@@ -14,6 +16,9 @@ void OfflineRenjuEngine::newGame()
 {
     _ai.reset();
     _ai.setStop(false);
+    // The search's hash tables come with the first renju game, faulted in
+    // while the player makes the first moves.
+    renju::RenjuEngine::prepareInBackground();
 }
 
 int OfflineRenjuEngine::placeStone(int x, int y)

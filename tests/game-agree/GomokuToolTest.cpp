@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,9 +80,30 @@ TEST(GomokuTool, SelfPlayFinishesGames) {
     ToolRun gomoku = runTool("selfplay --engine gomoku --depth 2 --games 2 --seed 3");
     EXPECT_EQ(gomoku.status, 0) << gomoku.err;
     EXPECT_NE(gomoku.out.find("2 games: "), std::string::npos) << gomoku.out;
-    ToolRun renju = runTool("selfplay --engine renju --seconds 0.01 --games 1 --seed 3");
+    ToolRun renju = runTool("selfplay --engine renju --nodes 5000 --games 1 --seed 3");
     EXPECT_EQ(renju.status, 0) << renju.err;
     EXPECT_NE(renju.out.find("1 games: "), std::string::npos) << renju.out;
+}
+
+// A node budget makes answers repeatable; the nodes printed are those of the
+// whole search (every iteration), never more than the budget allows.
+TEST(GomokuTool, NodeBudgetGivesRepeatableAnswersAndTotalNodes) {
+    const std::string middle = board({"...............", "......x........", ".....ox........", "......o.x......"});
+    for (const char* engine : {"--engine gomoku --depth 8 --nodes 20000", "--engine renju --nodes 20000"}) {
+        ToolRun first = runTool(std::string("answer ") + engine, middle);
+        ToolRun second = runTool(std::string("answer ") + engine, middle);
+        ASSERT_EQ(first.status, 0) << engine << "\n" << first.err;
+        auto withoutTime = [](const std::string& out) {
+            const size_t close = out.find(") "), ms = out.find(" ms");
+            return close == std::string::npos || ms == std::string::npos ? out : out.substr(0, close) + out.substr(ms);
+        };
+        EXPECT_EQ(withoutTime(first.out), withoutTime(second.out)) << engine;
+        const size_t at = first.out.find(" nodes ");
+        ASSERT_NE(at, std::string::npos) << first.out;
+        const long long nodes = std::atoll(first.out.c_str() + at + 7);
+        EXPECT_GT(nodes, 1000) << engine << ": " << first.out;
+        EXPECT_LE(nodes, 21000) << engine << ": " << first.out;
+    }
 }
 
 TEST(GomokuTool, RefusesBadInputWithAMessage) {

@@ -11,9 +11,9 @@
 
 namespace {
 
-// Far below the game's whole seconds: a search still completes its first
-// iteration, and twenty games stay quick.
-constexpr int kBudgetMs = 25;
+// Engine moves per answer: far below the game's whole seconds, so twenty
+// games stay quick, and the same on any machine under any load.
+constexpr int64_t kBudgetNodes = 20000;
 constexpr int kGames = 20;
 
 TEST(RenjuSelfPlay, MovesAreLegalAndFoulsAreJudged) {
@@ -34,7 +34,7 @@ TEST(RenjuSelfPlay, MovesAreLegalAndFoulsAreJudged) {
             const int moves = record.GetMoveCount();
             const bool black = moves % 2 == 0;
             uint8_t x = 0, y = 0;
-            ASSERT_EQ(ai.searchWithBudget(x, y, kBudgetMs), RenjuAI::kMoveFound) << "game " << game << " move " << moves;
+            ASSERT_EQ(ai.searchWithNodes(x, y, kBudgetNodes), RenjuAI::kMoveFound) << "game " << game << " move " << moves;
             ASSERT_TRUE(onBoard(x, y) && record.GetColour(x, y) == 0)
                 << "game " << game << " move " << moves << " at (" << int(x) << "," << int(y) << ")";
             const bool listedForbidden = black && record.GetFinder().IsListedForbidden(x, y);

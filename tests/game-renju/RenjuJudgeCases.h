@@ -35,9 +35,17 @@ inline const std::vector<JudgeCase>& judgeCases() {
         {"five over a double three", {".......", ".......", "..X.X..", "...XX..", "XXXX*..", ".......", "......."},
          true, RenjuAI::kFive},
         // The across three's straight-four point also completes the broken
-        // four down its column: five is never forbidden, so the three is real.
+        // four down its column: a row that becomes a straight four only by
+        // making a five is no three.
         {"double three whose four point also makes five", {"....X.X", "....X.X", "....*X.X", "......X", "......X"},
-         true, RenjuAI::kForbidden},
+         true, RenjuAI::kNothing},
+        // Black (10,9) with the column three's four point (10,11) completing
+        // the row 8..12 (drawn from (3,3)).
+        {"column three closed by a five in the row",
+         {"", "", "", "", ".......O", "", ".......*", ".......XX", ".....XX.XX", ".......X"}, true, RenjuAI::kNothing},
+        {"column three with a playable four point",
+         {"", "", "", "", ".......O", "", ".......*", ".......XX", "........XX", ".......X"}, true,
+         RenjuAI::kForbidden},
         {"white double three is no foul", {".....", "....O", "....O", "..OO*", ".....", "....."}, false,
          RenjuAI::kNothing},
         {"white double four is no foul", {"....X", "....O", "....O", "....O", "XOOO*", "....."}, false,

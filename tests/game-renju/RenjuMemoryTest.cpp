@@ -16,8 +16,10 @@ long residentKiB() {
     return -1;
 }
 
-// The search tables (192 MiB) exist only once a search asks for them.
-TEST(RenjuMemory, TablesComeWithTheFirstSearch) {
+// The search tables (192 MiB) exist only once a renju game opens (and the
+// engine is prepared) or a search asks for them. Preparing faults them in on
+// a thread of its own while a search may already run.
+TEST(RenjuMemory, TablesComeWithTheFirstRenjuGame) {
     EXPECT_FALSE(renju::RenjuEngine::isBuilt());
     RenjuAI ai;
     for (int i = 0; i < 8; ++i) ai.placeStone(i, i % 2 == 0 ? 3 : 9);
@@ -26,9 +28,13 @@ TEST(RenjuMemory, TablesComeWithTheFirstSearch) {
     ASSERT_GT(before, 0);
     EXPECT_LT(before, 64 * 1024);
 
+    renju::RenjuEngine::prepareInBackground();
     uint8_t x = 0, y = 0;
-    EXPECT_EQ(ai.search(x, y, 0, 1), RenjuAI::kMoveFound);
+    EXPECT_EQ(ai.searchWithNodes(x, y, 2000), RenjuAI::kMoveFound);
+    renju::RenjuEngine::waitForPreparation();
     EXPECT_TRUE(renju::RenjuEngine::isBuilt());
+    EXPECT_GT(residentKiB() - before, 150 * 1024) << "the 192 MiB of tables are resident";
+    EXPECT_EQ(ai.searchWithNodes(x, y, 20000), RenjuAI::kMoveFound);
 }
 
 }  // namespace

@@ -87,6 +87,13 @@ Answer searchOn(RenjuAI& ai, int seconds) {
     return {result, x, y};
 }
 
+// Searches whose answer depends on how far they get run on engine moves.
+Answer searchNodes(RenjuAI& ai, int64_t nodes) {
+    uint8_t x = 0, y = 0;
+    int result = ai.searchWithNodes(x, y, nodes);
+    return {result, x, y};
+}
+
 TEST(RenjuSearch, EmptyBoardOpensInTheCentre) {
     RenjuAI ai;
     Answer a = searchOn(ai, kLevelSeconds[0]);
@@ -122,7 +129,7 @@ TEST(RenjuSearch, TakesItsFiveAndBlocksTheirsAtEveryLevel) {
 TEST(RenjuSearch, PlaysTheWinningFourThree) {
     RenjuAI ai;
     replay(ai, stones({{3, 7}}, {{4, 7}, {5, 7}, {6, 7}, {7, 5}, {7, 6}}), false);
-    Answer a = searchOn(ai, 5);
+    Answer a = searchNodes(ai, 500000);
     EXPECT_EQ(a.result, RenjuAI::kMoveFound);
     EXPECT_EQ(squareOf(a.x, a.y), squareOf(7, 7));
 }
@@ -141,7 +148,7 @@ TEST(RenjuSearch, StopsAnOpenThree) {
     for (const Case& c : cases) {
         RenjuAI ai;
         replay(ai, c.diagram, c.blackToMove);
-        Answer a = searchOn(ai, 1);
+        Answer a = searchNodes(ai, 300000);
         ASSERT_EQ(a.result, RenjuAI::kMoveFound) << c.name;
         bool blocks = false;
         for (Point p : ends) blocks = blocks || (a.x == p.x && a.y == p.y);
@@ -198,7 +205,9 @@ TEST(RenjuSearch, StopFlagEndsALongSearch) {
     EXPECT_FALSE(engine->busy());
 }
 
-TEST(RenjuSearch, SecondConcurrentSearchIsRefused) {
+// The engine refuses a second search, yet the second owner still gets an
+// empty point (from the engine-free ordering) and the first search runs on.
+TEST(RenjuSearch, SecondConcurrentSearchStillAnswers) {
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
     RenjuAI first;
     playOpening(first);
@@ -210,9 +219,9 @@ TEST(RenjuSearch, SecondConcurrentSearchIsRefused) {
     RenjuAI second;
     playOpening(second);
     Answer refused = searchOn(second, 30);
-    EXPECT_EQ(refused.result, RenjuAI::kNoMoveFound);
-    EXPECT_EQ(refused.x, 255);
-    EXPECT_EQ(refused.y, 255);
+    EXPECT_EQ(refused.result, RenjuAI::kMoveFound);
+    EXPECT_EQ(second.stoneAt(refused.x, refused.y), renju::kEmpty);
+    EXPECT_TRUE(engine->busy());
 
     first.setStop(true);
     worker.wait();
@@ -258,13 +267,12 @@ TEST(RenjuSearch, SelfPlayStaysLegal) {
     const Point secondMoves[] = {{6, 6}, {8, 7}, {7, 8}, {6, 8}};
     for (Point second : secondMoves) {
         RenjuAI ai;
-        ai.setTimeLeft(7 * 50);  // about 50 ms per move
         ai.placeStone(7, 7);
         ai.placeStone(second.x, second.y);
         int verdict = RenjuAI::kNothing;
         while (verdict == RenjuAI::kNothing && ai.moveCount() < 225) {
             uint8_t x = 0, y = 0;
-            ASSERT_EQ(ai.search(x, y, 0, 1), RenjuAI::kMoveFound) << "move " << ai.moveCount();
+            ASSERT_EQ(ai.searchWithNodes(x, y, 30000), RenjuAI::kMoveFound) << "move " << ai.moveCount();
             ASSERT_EQ(ai.stoneAt(x, y), renju::kEmpty);
             verdict = ai.placeStone(x, y);
             ASSERT_NE(verdict, RenjuAI::kInvalid);

@@ -33,11 +33,21 @@ inline const std::vector<ForbiddenCase>& forbiddenCases()
         {"three whose four point is forbidden is not open",
          boardRows({"...X.X..X......", "....XX..X......", "......XXM.O...."}, 5), false},
         {"same three with a playable four point", boardRows({".....X..X......", ".....X..X......", "......XXM.O...."}, 5), true},
-        // The horizontal three's straight-four point (9,7) also completes the
-        // broken four down column 9; a five is never forbidden, so the three is
-        // open and M is a double three.
-        {"three whose four point also makes five is open",
-         boardRows({".......X.X.....", ".......X.X.....", ".......MX.X....", ".........X.....", ".........X....."}, 5), true},
+        // The horizontal three's only straight-four point (9,7) also completes
+        // the broken four down column 9. A three must become a straight four
+        // without making a five at the same time, so this row is no three and
+        // M makes a single three.
+        {"three whose four point also makes five is no three",
+         boardRows({".......X.X.....", ".......X.X.....", ".......MX.X....", ".........X.....", ".........X....."}, 5), false},
+        // The column three's straight-four point (10,11) completes the row
+        // 8..12: only the diagonal three is real.
+        {"column three closed by a five in the row",
+         boardRows({"..........O....", "...............", "..........M....", "..........XX...", "........XX.XX..",
+                    "..........X...."}, 7), false},
+        // Without the five in the row the same column three is real.
+        {"column three with a playable four point",
+         boardRows({"..........O....", "...............", "..........M....", "..........XX...", "...........XX..",
+                    "..........X...."}, 7), true},
         {"three one short of the left edge is open", boardRows({".X.............", ".X.............", ".MXX..........."}, 5), true},
         {"three reaching the left edge is not open", boardRows({"..X............", "..X............", "XXM............"}, 5), false},
         {"three one short of the right edge is open", boardRows({".............X.", ".............X.", "...........XXM."}, 5), true},

@@ -131,6 +131,7 @@ std::vector<std::pair<int, int>> emptyPoints(const GomokuAI& ai)
 // Recomputes every incremental field from the stones alone.
 void expectConsistent(const GomokuAI& ai)
 {
+    EXPECT_TRUE(ai.matchesFullRecompute());
     static const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
     int counts[2][9] = {};
     for (int gx = kB; gx < kB + 15; ++gx) {

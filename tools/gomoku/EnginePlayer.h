@@ -14,7 +14,7 @@ public:
         int64_t ms = 0;
         bool hasDepth = false;
         int depth = 0;        // renju: depth of the last iteration
-        int64_t nodes = 0;    // gomoku: the search; renju: its last iteration
+        int64_t nodes = 0;    // engine moves of the whole search
     };
 
     virtual ~EnginePlayer() = default;

@@ -2,7 +2,10 @@
 
 #include <chrono>
 
-GomokuPlayer::GomokuPlayer(int depth) : depth_(depth), ai_(new GomokuAI) { reset(); }
+GomokuPlayer::GomokuPlayer(int depth, int64_t nodes) : depth_(depth), ai_(new GomokuAI) {
+    ai_->setNodeLimit(nodes);
+    reset();
+}
 
 void GomokuPlayer::reset() {
     ai_->init();
@@ -25,6 +28,6 @@ bool GomokuPlayer::think(Thought& thought) {
     thought.x = x;
     thought.y = y;
     thought.hasDepth = false;
-    thought.nodes = ai_->nodeCount();
+    thought.nodes = ai_->searchNodes();
     return onBoard(x, y);
 }

@@ -1,6 +1,7 @@
 // The free-style opponent (rules 6 and 7); five or more in a row wins.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "game/rules/CGameLogic.h"
@@ -9,7 +10,8 @@
 
 class GomokuPlayer : public EnginePlayer {
 public:
-    explicit GomokuPlayer(int depth);
+    // nodes > 0 caps each search at that many engine moves.
+    explicit GomokuPlayer(int depth, int64_t nodes = 0);
 
     void reset() override;
     Verdict play(int x, int y) override;

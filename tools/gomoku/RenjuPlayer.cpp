@@ -2,7 +2,12 @@
 
 #include <chrono>
 
-RenjuPlayer::RenjuPlayer(int budgetMs) : budgetMs_(budgetMs) {}
+#include "game/renju/RenjuEngine.h"
+
+RenjuPlayer::RenjuPlayer(int budgetMs, int64_t nodes) : budgetMs_(budgetMs), nodes_(nodes) {
+    // As a renju game does when it opens: the tables are faulted in meanwhile.
+    renju::RenjuEngine::prepareInBackground();
+}
 
 void RenjuPlayer::reset() { ai_.reset(); }
 
@@ -20,12 +25,12 @@ EnginePlayer::Verdict RenjuPlayer::play(int x, int y) {
 bool RenjuPlayer::think(Thought& thought) {
     const auto start = std::chrono::steady_clock::now();
     uint8_t x = RenjuAI::kNoMove, y = RenjuAI::kNoMove;
-    const int result = ai_.searchWithBudget(x, y, budgetMs_);
+    const int result = nodes_ > 0 ? ai_.searchWithNodes(x, y, nodes_) : ai_.searchWithBudget(x, y, budgetMs_);
     thought.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     thought.x = x;
     thought.y = y;
     thought.hasDepth = true;
     thought.depth = ai_.depth();
-    thought.nodes = ai_.nodeCount();
+    thought.nodes = ai_.totalNodes();
     return result == RenjuAI::kMoveFound;
 }

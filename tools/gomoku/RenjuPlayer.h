@@ -1,12 +1,15 @@
 // The renju opponent (rule 31); RenjuAI also judges every stone.
 #pragma once
 
+#include <cstdint>
+
 #include "game/renju/RenjuAI.h"
 #include "tools/gomoku/EnginePlayer.h"
 
 class RenjuPlayer : public EnginePlayer {
 public:
-    explicit RenjuPlayer(int budgetMs);
+    // nodes > 0 replaces the time budget with that many engine moves.
+    explicit RenjuPlayer(int budgetMs, int64_t nodes = 0);
 
     void reset() override;
     Verdict play(int x, int y) override;
@@ -14,5 +17,6 @@ public:
 
 private:
     int budgetMs_;
+    int64_t nodes_;
     RenjuAI ai_;
 };

@@ -33,15 +33,17 @@ bool parseSeconds(const char* text, int& budgetMs) {
 
 const char* ToolOptions::usage() {
     return "usage:\n"
-           "  qp_gomoku selfplay --engine gomoku [--depth N] [--games G] [--seed S]\n"
-           "  qp_gomoku selfplay --engine renju [--seconds S] [--games G] [--seed S]\n"
-           "  qp_gomoku answer --engine gomoku|renju [--depth N|--seconds S] [--rule 6|7|31] < board.txt\n"
+           "  qp_gomoku selfplay --engine gomoku [--depth N] [--nodes M] [--games G] [--seed S]\n"
+           "  qp_gomoku selfplay --engine renju [--seconds S|--nodes M] [--games G] [--seed S]\n"
+           "  qp_gomoku answer --engine gomoku|renju [--depth N|--seconds S] [--nodes M] [--rule 6|7|31] < board.txt\n"
            "The board is 15 rows of 15 cells: x black, o white, . empty; the side to move\n"
            "follows from the counts. Moves print as (x, y): x the column from the left,\n"
            "y the row from the top, both 0..14. --depth 1..50 (default 6) is the gomoku\n"
            "engine's search depth, --seconds (default 1, fractions allowed) the renju\n"
-           "engine's time per move; self-play games open with three random stones from\n"
-           "--seed. Exit status: 0 done, 1 the engine found no move, 2 bad input.\n";
+           "engine's time per move; --nodes caps either engine at M engine moves per move\n"
+           "instead of the clock (the same answers on any machine); self-play games open\n"
+           "with three random stones from --seed. Exit status: 0 done, 1 the engine found\n"
+           "no move, 2 bad input.\n";
 }
 
 bool ToolOptions::parse(int argc, char** argv, ToolOptions& options, std::string& error) {
@@ -71,7 +73,7 @@ bool ToolOptions::parse(int argc, char** argv, ToolOptions& options, std::string
             return true;
         }
         if (name != "--engine" && name != "--depth" && name != "--seconds" && name != "--games" && name != "--seed" &&
-            name != "--rule") {
+            name != "--rule" && name != "--nodes") {
             error = "unknown option '" + name + "'";
             return false;
         }
@@ -103,6 +105,12 @@ bool ToolOptions::parse(int argc, char** argv, ToolOptions& options, std::string
                 return false;
             }
             secondsGiven = true;
+        } else if (name == "--nodes") {
+            if (!parseInteger(value, 1, 1000000000000LL, number)) {
+                error = "--nodes takes a whole number from 1 to 10^12";
+                return false;
+            }
+            options.nodes = number;
         } else if (name == "--games") {
             if (!parseInteger(value, 1, 100000, number)) {
                 error = "--games takes a whole number from 1 to 100000";

@@ -26,8 +26,8 @@ int refuse(const std::string& message) {
 }
 
 std::unique_ptr<EnginePlayer> makePlayer(const ToolOptions& options) {
-    if (options.engine == ToolOptions::Engine::kGomoku) return std::make_unique<GomokuPlayer>(options.depth);
-    return std::make_unique<RenjuPlayer>(options.budgetMs);
+    if (options.engine == ToolOptions::Engine::kGomoku) return std::make_unique<GomokuPlayer>(options.depth, options.nodes);
+    return std::make_unique<RenjuPlayer>(options.budgetMs, options.nodes);
 }
 
 const char* colourName(int moveNumber) { return moveNumber % 2 == 0 ? "black" : "white"; }
