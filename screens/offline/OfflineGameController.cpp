@@ -64,7 +64,7 @@ OfflineGameController::OfflineGameController(IOfflineGameView& view)
 
 OfflineGameController::~OfflineGameController()
 {
-    if (_worker.joinable()) {
+    if (_worker.busy()) {
         engine().requestStop();
         _worker.join();
     }
@@ -73,7 +73,7 @@ OfflineGameController::~OfflineGameController()
 void OfflineGameController::setEngines(std::unique_ptr<IOfflineEngine> freeEngine,
                                        std::unique_ptr<IOfflineEngine> renjuEngine)
 {
-    if (_worker.joinable()) return;  // never swap an engine under a search
+    if (_worker.busy()) return;  // never swap an engine under a search
     if (freeEngine) _freeEngine = std::move(freeEngine);
     if (renjuEngine) _renjuEngine = std::move(renjuEngine);
 }
@@ -316,13 +316,13 @@ void OfflineGameController::startThinking()
 {
     _view.setClickMask(0);
     _answerX = _answerY = 255;
-    if (_worker.joinable()) _worker.join();
+    _worker.join();
     // Set here, not by the worker: a start or undo right after this call must
     // already see the search.
     _thinking = true;
     engine().clearStop();
     const int level = _level;
-    _worker = std::thread([this, level] { workerMain(level); });
+    _worker.start([this, level] { workerMain(level); });
 }
 
 void OfflineGameController::workerMain(int level)
@@ -336,7 +336,7 @@ void OfflineGameController::workerMain(int level)
 
 void OfflineGameController::frame()
 {
-    if (_worker.joinable() && !_thinking.load()) {
+    if (_worker.busy() && !_thinking.load()) {
         _worker.join();
         const Deferred deferred = _deferred;
         _deferred = Deferred::kNone;

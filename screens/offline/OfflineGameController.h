@@ -11,6 +11,7 @@
 // never waits on a search.
 
 #include "common/GameResult.h"
+#include "common/WorkerThread.h"
 #include "game/board/ChessBoardModel.h"
 #include "game/rules/CGameLogic.h"
 
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class IOfflineEngine;
 class IOfflineGameView;
@@ -80,7 +80,7 @@ public:
     bool running() const { return _running; }
     bool thinking() const { return _thinking.load(); }
     // A worker exists that the UI has not collected yet.
-    bool computerBusy() const { return _worker.joinable(); }
+    bool computerBusy() const { return _worker.busy(); }
     int moveCount() const { return _board.moveCount; }
     bool isHumanTurn() const;
     bool swapOffered() const;
@@ -124,7 +124,7 @@ private:
     bool _running = false;
     int64_t _timeStamp = 0;
 
-    std::thread _worker;
+    WorkerThread _worker;
     std::atomic<bool> _thinking{false};
     std::atomic<int> _answerX{255}, _answerY{255};
     Deferred _deferred = Deferred::kNone;

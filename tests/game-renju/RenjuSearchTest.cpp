@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "common/WorkerThread.h"
 #include "game/renju/RenjuAI.h"
 #include "game/renju/RenjuEngine.h"
 #include "game/renju/RenjuSearch.h"
-#include "game/renju/RenjuSearchWorker.h"
 #include "RenjuFixtures.h"
 
 using namespace renju_test;
@@ -183,7 +183,28 @@ void playOpening(RenjuAI& ai) {
     for (Point p : moves) ai.placeStone(p.x, p.y);
 }
 
-void waitUntilBusy(renju::RenjuEngine& engine, const RenjuSearchWorker& worker) {
+// One search on a worker thread, as the offline game runs it.
+class SearchWorker {
+public:
+    bool start(RenjuAI& ai, int level, int seconds) {
+        return _worker.start([this, &ai, level, seconds] {
+            uint8_t x = 255, y = 255;
+            const int result = ai.search(x, y, level, seconds);
+            _answer = {result, x, y};
+        });
+    }
+    bool running() const { return _worker.running(); }
+    Answer wait() {
+        _worker.join();
+        return _answer;
+    }
+
+private:
+    WorkerThread _worker;
+    Answer _answer{RenjuAI::kNoMoveFound, 255, 255};
+};
+
+void waitUntilBusy(renju::RenjuEngine& engine, const SearchWorker& worker) {
     while (!engine.busy() && worker.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -191,13 +212,13 @@ TEST(RenjuSearch, StopFlagEndsALongSearch) {
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
     RenjuAI ai;
     playOpening(ai);
-    RenjuSearchWorker worker;
+    SearchWorker worker;
     ASSERT_TRUE(worker.start(ai, 4, 30));
     EXPECT_FALSE(worker.start(ai, 4, 30));  // one search per worker
     waitUntilBusy(*engine, worker);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ai.setStop(true);
-    RenjuSearchWorker::Answer answer = worker.wait();
+    Answer answer = worker.wait();
     EXPECT_TRUE(answer.result == RenjuAI::kMoveFound || answer.result == RenjuAI::kNoMoveFound);
     if (answer.result == RenjuAI::kMoveFound) {
         EXPECT_EQ(ai.stoneAt(answer.x, answer.y), renju::kEmpty);
@@ -211,7 +232,7 @@ TEST(RenjuSearch, SecondConcurrentSearchStillAnswers) {
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
     RenjuAI first;
     playOpening(first);
-    RenjuSearchWorker worker;
+    SearchWorker worker;
     ASSERT_TRUE(worker.start(first, 4, 30));
     waitUntilBusy(*engine, worker);
     ASSERT_TRUE(engine->busy());
@@ -248,7 +269,7 @@ TEST(RenjuSearch, JudgingBesideASearchIsSafe) {
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
     RenjuAI searching;
     playOpening(searching);
-    RenjuSearchWorker worker;
+    SearchWorker worker;
     ASSERT_TRUE(worker.start(searching, 4, 30));
     waitUntilBusy(*engine, worker);
     EXPECT_EQ(judge({"XXXX*"}, true), RenjuAI::kFive);
