@@ -23,73 +23,73 @@ void CClientUserItem::setRelationLookup(const IUserRelationLookup* lookup)
 
 CClientUserItem::CClientUserItem()
 {
-    std::memset(&m_UserData, 0, sizeof m_UserData);
-    std::memset(m_CompanionData, 0, sizeof m_CompanionData);
-    for (int i = 0; i < 5; ++i) m_UserData.watchedTables[i] = kInvalidTableId;
+    std::memset(&_userData, 0, sizeof _userData);
+    std::memset(_companionData, 0, sizeof _companionData);
+    for (int i = 0; i < 5; ++i) _userData.watchedTables[i] = kInvalidTableId;
 }
 
 int32_t CClientUserItem::SortKey() const
 {
-    int32_t key = m_cbRelation == kRelationFriend ? 1000 : 0;
-    key += int32_t(m_UserData.memberLevel) * 100;
-    if (m_UserData.privilegeRank != 0) key += int32_t(m_UserData.privilegeRank) * 10000;
+    int32_t key = _cbRelation == kRelationFriend ? 1000 : 0;
+    key += int32_t(_userData.memberLevel) * 100;
+    if (_userData.privilegeRank != 0) key += int32_t(_userData.privilegeRank) * 10000;
     return key;
 }
 
 const char16_t* CClientUserItem::CountryName() const
 {
-    return countryName(m_UserData.countryIndex);
+    return countryName(_userData.countryIndex);
 }
 
 const char16_t* CClientUserItem::ProvinceName() const
 {
-    return provinceName(m_UserData.provinceIndex);
+    return provinceName(_userData.provinceIndex);
 }
 
 std::u16string CClientUserItem::Nickname() const
 {
-    return fieldText(m_UserData, offsetof(tagUserData, nickname), 11);
+    return fieldText(_userData, offsetof(tagUserData, nickname), 11);
 }
 
 std::u16string CClientUserItem::Signature() const
 {
-    return fieldText(m_UserData, offsetof(tagUserData, signature), 32);
+    return fieldText(_userData, offsetof(tagUserData, signature), 32);
 }
 
 std::u16string CClientUserItem::SocietyName() const
 {
-    return fieldText(m_UserData, offsetof(tagUserData, societyName), 11);
+    return fieldText(_userData, offsetof(tagUserData, societyName), 11);
 }
 
 const uint16_t* CClientUserItem::WatchedTables() const
 {
-    const auto* base = reinterpret_cast<const uint8_t*>(&m_UserData);
+    const auto* base = reinterpret_cast<const uint8_t*>(&_userData);
     return reinterpret_cast<const uint16_t*>(base + offsetof(tagUserData, watchedTables));
 }
 
 const uint16_t* CClientUserItem::WatchedChairs() const
 {
-    const auto* base = reinterpret_cast<const uint8_t*>(&m_UserData);
+    const auto* base = reinterpret_cast<const uint8_t*>(&_userData);
     return reinterpret_cast<const uint16_t*>(base + offsetof(tagUserData, watchedChairs));
 }
 
 bool CClientUserItem::IsAtTable(uint16_t tableId) const
 {
-    return tableId != kInvalidTableId && tableId == m_UserData.tableId;
+    return tableId != kInvalidTableId && tableId == _userData.tableId;
 }
 
 bool CClientUserItem::IsWatchingTable(uint16_t tableId) const
 {
-    if (tableId == m_UserData.tableId) return false;
+    if (tableId == _userData.tableId) return false;
     for (int i = 0; i < 5; ++i) {
-        if (m_UserData.watchedTables[i] == tableId) return true;
+        if (_userData.watchedTables[i] == tableId) return true;
     }
     return false;
 }
 
 uint32_t CClientUserItem::Level() const
 {
-    return levelFromExperience(m_UserData.experience);
+    return levelFromExperience(_userData.experience);
 }
 
 uint32_t CClientUserItem::LevelExperienceSpan(uint16_t level) const
@@ -104,7 +104,7 @@ uint32_t CClientUserItem::LevelExperienceBase(uint16_t level) const
 
 uint32_t CClientUserItem::TotalGames() const
 {
-    return m_UserData.wins + m_UserData.losses + m_UserData.draws;
+    return _userData.wins + _userData.losses + _userData.draws;
 }
 
 float CClientUserItem::rateOf(uint32_t count) const
@@ -117,23 +117,23 @@ float CClientUserItem::rateOf(uint32_t count) const
 uint8_t CClientUserItem::Relation() const
 {
     if (!g_relationLookup) return 0;
-    if (g_relationLookup->isFriend(m_UserData.userId)) return kRelationFriend;
-    if (g_relationLookup->isBlacklisted(m_UserData.userId)) return kRelationIgnored;
+    if (g_relationLookup->isFriend(_userData.userId)) return kRelationFriend;
+    if (g_relationLookup->isBlacklisted(_userData.userId)) return kRelationIgnored;
     return 0;
 }
 
 void CClientUserItem::SetCompanionData(const void* data)
 {
-    if (data) std::memcpy(m_CompanionData, data, sizeof m_CompanionData);
+    if (data) std::memcpy(_companionData, data, sizeof _companionData);
 }
 
 void CClientUserItem::SetUserData(const tagUserData& record)
 {
-    std::memcpy(&m_UserData, &record, sizeof m_UserData);
+    std::memcpy(&_userData, &record, sizeof _userData);
 }
 
 void CClientUserItem::ClearUserData()
 {
-    m_cbRelation = 0;
-    std::memset(&m_UserData, 0, sizeof m_UserData);
+    _cbRelation = 0;
+    std::memset(&_userData, 0, sizeof _userData);
 }

@@ -30,47 +30,47 @@ public:
     }
     virtual ~CDArray()
     {
-        destroyRange(0, m_nSize);
-        release(m_pData, m_nMaxSize);
+        destroyRange(0, _nSize);
+        release(_pData, _nMaxSize);
     }
 
-    int GetSize() const { return m_nSize; }
-    int GetCapacity() const { return m_nMaxSize; }
-    int GetGrowBy() const { return m_nGrowBy; }
-    TYPE* GetData() { return m_pData; }
-    const TYPE* GetData() const { return m_pData; }
+    int GetSize() const { return _nSize; }
+    int GetCapacity() const { return _nMaxSize; }
+    int GetGrowBy() const { return _nGrowBy; }
+    TYPE* GetData() { return _pData; }
+    const TYPE* GetData() const { return _pData; }
 
     void GrowCapacity(int needed)
     {
-        if (m_nMaxSize >= needed)
+        if (_nMaxSize >= needed)
             return;
-        int step = m_nGrowBy;
+        int step = _nGrowBy;
         if (step == 0)
-            step = std::clamp(m_nSize / 8, 4, 1024);
+            step = std::clamp(_nSize / 8, 4, 1024);
         if (needed > kMaxCount - step)
             throw std::bad_array_new_length();
         const int newCapacity = needed + step;
 
         TYPE* block = allocate(newCapacity);  // may throw; nothing changed yet
         if constexpr (std::is_trivially_copyable_v<TYPE>) {
-            if (m_nSize > 0)
-                std::memcpy(static_cast<void*>(block), m_pData, sizeof(TYPE) * m_nSize);
+            if (_nSize > 0)
+                std::memcpy(static_cast<void*>(block), _pData, sizeof(TYPE) * _nSize);
         } else {
             int moved = 0;
             try {
-                for (; moved < m_nSize; ++moved)
-                    ::new (static_cast<void*>(block + moved)) TYPE(std::move_if_noexcept(m_pData[moved]));
+                for (; moved < _nSize; ++moved)
+                    ::new (static_cast<void*>(block + moved)) TYPE(std::move_if_noexcept(_pData[moved]));
             } catch (...) {
                 for (int i = 0; i < moved; ++i)
                     block[i].~TYPE();
                 release(block, newCapacity);
                 throw;
             }
-            destroyRange(0, m_nSize);
+            destroyRange(0, _nSize);
         }
-        release(m_pData, m_nMaxSize);
-        m_pData = block;
-        m_nMaxSize = newCapacity;
+        release(_pData, _nMaxSize);
+        _pData = block;
+        _nMaxSize = newCapacity;
     }
 
     void SetSize(int newSize)
@@ -78,79 +78,79 @@ public:
         if (newSize < 0)
             throw kMisuse;
         GrowCapacity(newSize);
-        if (newSize > m_nSize) {
-            int built = m_nSize;
+        if (newSize > _nSize) {
+            int built = _nSize;
             try {
                 for (; built < newSize; ++built)
-                    ::new (static_cast<void*>(m_pData + built)) TYPE();
+                    ::new (static_cast<void*>(_pData + built)) TYPE();
             } catch (...) {
-                destroyRange(m_nSize, built);
+                destroyRange(_nSize, built);
                 throw;
             }
-        } else if (newSize < m_nSize) {
-            destroyRange(newSize, m_nSize);
+        } else if (newSize < _nSize) {
+            destroyRange(newSize, _nSize);
         }
-        m_nSize = newSize;
+        _nSize = newSize;
     }
 
     TYPE* GetAt(int index)
     {
         checkIndex(index);
-        return m_pData + index;
+        return _pData + index;
     }
     const TYPE* GetAt(int index) const
     {
         checkIndex(index);
-        return m_pData + index;
+        return _pData + index;
     }
 
     int Add(ARG_TYPE element)
     {
         // The argument may live inside this array; take it before growing.
         TYPE value(element);
-        SetSize(m_nSize + 1);
-        m_pData[m_nSize - 1] = std::move(value);
-        return m_nSize - 1;
+        SetSize(_nSize + 1);
+        _pData[_nSize - 1] = std::move(value);
+        return _nSize - 1;
     }
 
     int Append(const CDArray& other)
     {
         if (&other == this)
             throw kMisuse;
-        if (other.m_nSize == 0)
-            return m_nSize;
-        GrowCapacity(m_nSize + other.m_nSize);
+        if (other._nSize == 0)
+            return _nSize;
+        GrowCapacity(_nSize + other._nSize);
         int built = 0;
         try {
-            for (; built < other.m_nSize; ++built)
-                ::new (static_cast<void*>(m_pData + m_nSize + built)) TYPE(other.m_pData[built]);
+            for (; built < other._nSize; ++built)
+                ::new (static_cast<void*>(_pData + _nSize + built)) TYPE(other._pData[built]);
         } catch (...) {
-            destroyRange(m_nSize, m_nSize + built);
+            destroyRange(_nSize, _nSize + built);
             throw;
         }
-        m_nSize += other.m_nSize;
-        return m_nSize;
+        _nSize += other._nSize;
+        return _nSize;
     }
 
     void RemoveAt(int index)
     {
         checkIndex(index);
         if constexpr (std::is_trivially_copyable_v<TYPE>) {
-            const int after = m_nSize - index - 1;
+            const int after = _nSize - index - 1;
             if (after > 0)
-                std::memmove(static_cast<void*>(m_pData + index), m_pData + index + 1, sizeof(TYPE) * after);
+                std::memmove(static_cast<void*>(_pData + index), _pData + index + 1, sizeof(TYPE) * after);
         } else {
-            std::move(m_pData + index + 1, m_pData + m_nSize, m_pData + index);
-            m_pData[m_nSize - 1].~TYPE();
+            std::move(_pData + index + 1, _pData + _nSize, _pData + index);
+            _pData[_nSize - 1].~TYPE();
         }
-        --m_nSize;
+        --_nSize;
     }
 
     void RemoveAll()
     {
-        if (m_nSize > 0) {
-            destroyRange(0, m_nSize);
-            m_nSize = 0;
+        if (_nSize > 0) {
+            destroyRange(0, _nSize);
+            _nSize = 0;
         }
     }
 
@@ -161,27 +161,27 @@ public:
         TYPE value(element);
         // Growing to index + 1 (not just size + 1) keeps a write past the
         // end inside the block.
-        if (index >= m_nSize)
+        if (index >= _nSize)
             SetSize(index + 1);
-        m_pData[index] = std::move(value);
+        _pData[index] = std::move(value);
     }
 
     void Copy(const CDArray& other)
     {
         if (&other == this)
             return;
-        GrowCapacity(other.m_nSize);
-        destroyRange(0, m_nSize);
-        m_nSize = 0;
+        GrowCapacity(other._nSize);
+        destroyRange(0, _nSize);
+        _nSize = 0;
         int built = 0;
         try {
-            for (; built < other.m_nSize; ++built)
-                ::new (static_cast<void*>(m_pData + built)) TYPE(other.m_pData[built]);
+            for (; built < other._nSize; ++built)
+                ::new (static_cast<void*>(_pData + built)) TYPE(other._pData[built]);
         } catch (...) {
             destroyRange(0, built);
             throw;
         }
-        m_nSize = other.m_nSize;
+        _nSize = other._nSize;
     }
 
 private:
@@ -189,7 +189,7 @@ private:
 
     void checkIndex(int index) const
     {
-        if (index < 0 || index >= m_nSize)
+        if (index < 0 || index >= _nSize)
             throw kMisuse;
     }
 
@@ -213,13 +213,13 @@ private:
             return;
         if constexpr (!std::is_trivially_destructible_v<TYPE>) {
             for (int i = from; i < to; ++i)
-                m_pData[i].~TYPE();
+                _pData[i].~TYPE();
         }
-        std::memset(static_cast<void*>(m_pData + from), 0, sizeof(TYPE) * (to - from));
+        std::memset(static_cast<void*>(_pData + from), 0, sizeof(TYPE) * (to - from));
     }
 
-    TYPE* m_pData = nullptr;
-    int m_nMaxSize = 0;
-    int m_nGrowBy = 0;
-    int m_nSize = 0;
+    TYPE* _pData = nullptr;
+    int _nMaxSize = 0;
+    int _nGrowBy = 0;
+    int _nSize = 0;
 };

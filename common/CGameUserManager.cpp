@@ -8,9 +8,9 @@
 CGameUserManager::~CGameUserManager()
 {
     UserItemPool& pool = UserItemPool::tablePool();
-    for (int i = 0; i < m_Onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
-    m_Onlookers.RemoveAll();
-    for (auto& chair : m_pChairs) {
+    for (int i = 0; i < _onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
+    _onlookers.RemoveAll();
+    for (auto& chair : _pChairs) {
         pool.giveBack(chair);
         chair = nullptr;
     }
@@ -19,18 +19,18 @@ CGameUserManager::~CGameUserManager()
 void CGameUserManager::ClearUsers()
 {
     UserItemPool& pool = UserItemPool::tablePool();
-    for (auto& chair : m_pChairs) {
+    for (auto& chair : _pChairs) {
         pool.giveBack(chair);
         chair = nullptr;
     }
-    for (int i = 0; i < m_Onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
-    m_Onlookers.RemoveAll();
+    for (int i = 0; i < _onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
+    _onlookers.RemoveAll();
 }
 
 void CGameUserManager::retire(CClientUserItem* item)
 {
     UserItemPool::tablePool().giveBack(item);
-    if (m_pSink) m_pSink->OnUserRemoved(item);
+    if (_pSink) _pSink->OnUserRemoved(item);
     item->ClearUserData();
 }
 
@@ -43,44 +43,44 @@ IClientUserItem* CGameUserManager::AddOrUpdateUser(const tagUserData* record, ui
         return known;
     }
 
-    const bool seated = record->tableId == m_wTableId;
+    const bool seated = record->tableId == _wTableId;
     if (seated && record->chairId >= kChairCount) return nullptr;
 
     CClientUserItem* item = UserItemPool::tablePool().take();
     if (seated) {
         // A chair the server gives to a new user is free by now: whoever the
         // manager still has there leaves properly instead of being dropped.
-        if (CClientUserItem* displaced = m_pChairs[record->chairId]) {
-            m_pChairs[record->chairId] = nullptr;
+        if (CClientUserItem* displaced = _pChairs[record->chairId]) {
+            _pChairs[record->chairId] = nullptr;
             retire(displaced);
         }
-        m_pChairs[record->chairId] = item;
+        _pChairs[record->chairId] = item;
     } else {
-        m_Onlookers.Add(item);
+        _onlookers.Add(item);
     }
 
     item->SetUserData(*record);
     item->SetRelation(relation);
     item->SetCompanionData(companionData);
-    if (m_pSink) m_pSink->OnUserAdded(item);
+    if (_pSink) _pSink->OnUserAdded(item);
     return item;
 }
 
 bool CGameUserManager::RemoveUser(IClientUserItem* item)
 {
     if (!item) return false;
-    if (item->TableId() == m_wTableId) {
+    if (item->TableId() == _wTableId) {
         const uint16_t chair = item->ChairId();
-        if (chair >= kChairCount || m_pChairs[chair] != item) return false;
-        CClientUserItem* removed = m_pChairs[chair];
-        m_pChairs[chair] = nullptr;
+        if (chair >= kChairCount || _pChairs[chair] != item) return false;
+        CClientUserItem* removed = _pChairs[chair];
+        _pChairs[chair] = nullptr;
         retire(removed);
         return true;
     }
-    for (int i = 0; i < m_Onlookers.GetSize(); ++i) {
+    for (int i = 0; i < _onlookers.GetSize(); ++i) {
         if (onlookerAt(i) == item) {
             CClientUserItem* removed = onlookerAt(i);
-            m_Onlookers.RemoveAt(i);
+            _onlookers.RemoveAt(i);
             retire(removed);
             return true;
         }
@@ -90,7 +90,7 @@ bool CGameUserManager::RemoveUser(IClientUserItem* item)
 
 bool CGameUserManager::UpdateUserScore(IClientUserItem* item, const tagUserScore* score)
 {
-    return updateUserScore(item, score, m_pSink);
+    return updateUserScore(item, score, _pSink);
 }
 
 bool CGameUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status)
@@ -111,19 +111,19 @@ bool CGameUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserStat
     record.chairId = status->chairId;
     record.userStatus = status->userStatus;
     record.statusAction = status->statusAction;
-    if (m_pSink) m_pSink->OnUserStatusChanged(item, &old);
+    if (_pSink) _pSink->OnUserStatusChanged(item, &old);
     return true;
 }
 
 bool CGameUserManager::UpdateUserRelation(IClientUserItem* item, const uint8_t* relation)
 {
-    return updateUserRelation(item, relation, m_pSink);
+    return updateUserRelation(item, relation, _pSink);
 }
 
 bool CGameUserManager::NotifyUserChanged(IClientUserItem* item)
 {
     if (!item) return false;
-    if (m_pSink) m_pSink->OnUserChanged(item);
+    if (_pSink) _pSink->OnUserChanged(item);
     return true;
 }
 
@@ -136,20 +136,20 @@ bool CGameUserManager::NotifyUserChanged(IClientUserItem* item, uint32_t customF
 
 IClientUserItem* CGameUserManager::ChairUser(uint16_t chair) const
 {
-    return chair < kChairCount ? m_pChairs[chair] : nullptr;
+    return chair < kChairCount ? _pChairs[chair] : nullptr;
 }
 
 IClientUserItem* CGameUserManager::OnlookerAt(uint16_t index) const
 {
-    return index < m_Onlookers.GetSize() ? onlookerAt(index) : nullptr;
+    return index < _onlookers.GetSize() ? onlookerAt(index) : nullptr;
 }
 
 IClientUserItem* CGameUserManager::FindUserById(uint32_t userId) const
 {
-    for (CClientUserItem* chair : m_pChairs) {
+    for (CClientUserItem* chair : _pChairs) {
         if (chair && chair->UserId() == userId) return chair;
     }
-    for (int i = 0; i < m_Onlookers.GetSize(); ++i) {
+    for (int i = 0; i < _onlookers.GetSize(); ++i) {
         if (onlookerAt(i)->UserId() == userId) return onlookerAt(i);
     }
     return nullptr;
@@ -157,10 +157,10 @@ IClientUserItem* CGameUserManager::FindUserById(uint32_t userId) const
 
 IClientUserItem* CGameUserManager::FindUserByNickname(const char16_t* nickname) const
 {
-    for (CClientUserItem* chair : m_pChairs) {
+    for (CClientUserItem* chair : _pChairs) {
         if (chair && nicknameEquals(*chair->UserData(), nickname)) return chair;
     }
-    for (int i = 0; i < m_Onlookers.GetSize(); ++i) {
+    for (int i = 0; i < _onlookers.GetSize(); ++i) {
         if (nicknameEquals(*onlookerAt(i)->UserData(), nickname)) return onlookerAt(i);
     }
     return nullptr;

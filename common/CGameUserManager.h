@@ -17,9 +17,9 @@ public:
     // Hands the onlookers, then the chair items back to the table pool, silently.
     ~CGameUserManager() override;
 
-    void SetSink(IUserManagerSink* sink) override { m_pSink = sink; }
-    void SetTableId(uint16_t tableId) override { m_wTableId = tableId; }
-    uint16_t TableId() const override { return m_wTableId; }
+    void SetSink(IUserManagerSink* sink) override { _pSink = sink; }
+    void SetTableId(uint16_t tableId) override { _wTableId = tableId; }
+    uint16_t TableId() const override { return _wTableId; }
     void ClearUsers() override;
     bool RemoveUser(IClientUserItem* item) override;
     IClientUserItem* AddOrUpdateUser(const tagUserData* record, uint8_t relation,
@@ -31,17 +31,17 @@ public:
     bool NotifyUserChanged(IClientUserItem* item, uint32_t customFaceVersion) override;
     IClientUserItem* ChairUser(uint16_t chair) const override;
     IClientUserItem* OnlookerAt(uint16_t index) const override;
-    uint32_t OnlookerCount() const override { return uint32_t(m_Onlookers.GetSize()); }
+    uint32_t OnlookerCount() const override { return uint32_t(_onlookers.GetSize()); }
     IClientUserItem* FindUserById(uint32_t userId) const override;
     IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
 
 private:
-    CClientUserItem* onlookerAt(int index) const { return *m_Onlookers.GetAt(index); }
+    CClientUserItem* onlookerAt(int index) const { return *_onlookers.GetAt(index); }
     // Pool, report, clear: the common tail of every removal.
     void retire(CClientUserItem* item);
 
-    CDArray<CClientUserItem*, CClientUserItem*> m_Onlookers;
-    uint16_t m_wTableId = 0;
-    CClientUserItem* m_pChairs[kChairCount] = {};
-    IUserManagerSink* m_pSink = nullptr;
+    CDArray<CClientUserItem*, CClientUserItem*> _onlookers;
+    uint16_t _wTableId = 0;
+    CClientUserItem* _pChairs[kChairCount] = {};
+    IUserManagerSink* _pSink = nullptr;
 };

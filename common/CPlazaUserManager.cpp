@@ -10,13 +10,13 @@
 
 CPlazaUserManager::~CPlazaUserManager()
 {
-    for (int i = 0; i < m_Users.GetSize(); ++i) UserItemPool::roomPool().giveBack(userAt(i));
-    m_Users.RemoveAll();
+    for (int i = 0; i < _users.GetSize(); ++i) UserItemPool::roomPool().giveBack(userAt(i));
+    _users.RemoveAll();
 }
 
 int CPlazaUserManager::indexOf(const IClientUserItem* item) const
 {
-    for (int i = 0; i < m_Users.GetSize(); ++i) {
+    for (int i = 0; i < _users.GetSize(); ++i) {
         if (userAt(i) == item) return i;
     }
     return -1;
@@ -31,9 +31,9 @@ IClientUserItem* CPlazaUserManager::AddOrUpdateUser(const tagUserData* record)
     }
 
     CClientUserItem* item = UserItemPool::roomPool().take();
-    m_Users.Add(item);
+    _users.Add(item);
 
-    tagCompanionInfo* companion = m_pCompanionStore ? m_pCompanionStore->FindCompanion(record->userId) : nullptr;
+    tagCompanionInfo* companion = _pCompanionStore ? _pCompanionStore->FindCompanion(record->userId) : nullptr;
     if (companion) {
         item->SetRelation(companion->relation);
         item->SetCompanionData(companion->companionData);
@@ -46,10 +46,10 @@ IClientUserItem* CPlazaUserManager::AddOrUpdateUser(const tagUserData* record)
     }
 
     item->SetUserData(*record);
-    if (m_pSink) m_pSink->OnUserAdded(item);
+    if (_pSink) _pSink->OnUserAdded(item);
 
     if (companion && !nicknameEquals(*record, companion->nickname)) {
-        m_pCompanionStore->UpdateCompanion(item, companion->relation);
+        _pCompanionStore->UpdateCompanion(item, companion->relation);
     }
     return item;
 }
@@ -59,16 +59,16 @@ bool CPlazaUserManager::RemoveUser(IClientUserItem* item)
     const int index = indexOf(item);
     if (index < 0) return false;
     CClientUserItem* removed = userAt(index);
-    m_Users.RemoveAt(index);
+    _users.RemoveAt(index);
     UserItemPool::roomPool().giveBack(removed);
-    if (m_pSink) m_pSink->OnUserRemoved(removed);
+    if (_pSink) _pSink->OnUserRemoved(removed);
     removed->ClearUserData();
     return true;
 }
 
 bool CPlazaUserManager::UpdateUserScore(IClientUserItem* item, const tagUserScore* score)
 {
-    return updateUserScore(item, score, m_pSink);
+    return updateUserScore(item, score, _pSink);
 }
 
 bool CPlazaUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status)
@@ -77,7 +77,7 @@ bool CPlazaUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserSta
     tagUserData& record = *item->UserData();
     const tagUserOldStatus old = oldStatusOf(record);
     applyStatus(record, *status);
-    if (m_pSink) m_pSink->OnUserStatusChanged(item, &old);
+    if (_pSink) _pSink->OnUserStatusChanged(item, &old);
     return true;
 }
 
@@ -88,25 +88,25 @@ bool CPlazaUserManager::UpdateUserStatus(IClientUserItem* item, const tagUserOld
 
 bool CPlazaUserManager::UpdateUserRelation(IClientUserItem* item, const uint8_t* relation)
 {
-    return updateUserRelation(item, relation, m_pSink);
+    return updateUserRelation(item, relation, _pSink);
 }
 
 bool CPlazaUserManager::UpdateUserFaceVersion(IClientUserItem* item, uint32_t version)
 {
     if (!item) return false;
     item->UserData()->customFaceVersion = version;
-    if (m_pSink) m_pSink->OnUserChanged(item);
+    if (_pSink) _pSink->OnUserChanged(item);
     return true;
 }
 
 IClientUserItem* CPlazaUserManager::UserAt(uint16_t index) const
 {
-    return index < m_Users.GetSize() ? userAt(index) : nullptr;
+    return index < _users.GetSize() ? userAt(index) : nullptr;
 }
 
 IClientUserItem* CPlazaUserManager::FindUserById(uint32_t userId) const
 {
-    for (int i = 0; i < m_Users.GetSize(); ++i) {
+    for (int i = 0; i < _users.GetSize(); ++i) {
         if (userAt(i)->UserId() == userId) return userAt(i);
     }
     return nullptr;
@@ -114,7 +114,7 @@ IClientUserItem* CPlazaUserManager::FindUserById(uint32_t userId) const
 
 IClientUserItem* CPlazaUserManager::FindUserByNickname(const char16_t* nickname) const
 {
-    for (int i = 0; i < m_Users.GetSize(); ++i) {
+    for (int i = 0; i < _users.GetSize(); ++i) {
         if (nicknameEquals(*userAt(i)->UserData(), nickname)) return userAt(i);
     }
     return nullptr;

@@ -15,8 +15,8 @@ public:
     // Hands every listed item back to the room pool, silently.
     ~CPlazaUserManager() override;
 
-    void SetCompanionStore(IUserInformation* store) override { m_pCompanionStore = store; }
-    void SetSink(IUserManagerSink* sink) override { m_pSink = sink; }
+    void SetCompanionStore(IUserInformation* store) override { _pCompanionStore = store; }
+    void SetSink(IUserManagerSink* sink) override { _pSink = sink; }
     bool RemoveUser(IClientUserItem* item) override;
     IClientUserItem* AddOrUpdateUser(const tagUserData* record) override;
     bool UpdateUserScore(IClientUserItem* item, const tagUserScore* score) override;
@@ -27,13 +27,13 @@ public:
     IClientUserItem* UserAt(uint16_t index) const override;
     IClientUserItem* FindUserById(uint32_t userId) const override;
     IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
-    uint32_t UserCount() const override { return uint32_t(m_Users.GetSize()); }
+    uint32_t UserCount() const override { return uint32_t(_users.GetSize()); }
 
 private:
     int indexOf(const IClientUserItem* item) const;
-    CClientUserItem* userAt(int index) const { return *m_Users.GetAt(index); }
+    CClientUserItem* userAt(int index) const { return *_users.GetAt(index); }
 
-    CDArray<CClientUserItem*, CClientUserItem*> m_Users;
-    IUserManagerSink* m_pSink = nullptr;
-    IUserInformation* m_pCompanionStore = nullptr;
+    CDArray<CClientUserItem*, CClientUserItem*> _users;
+    IUserManagerSink* _pSink = nullptr;
+    IUserInformation* _pCompanionStore = nullptr;
 };

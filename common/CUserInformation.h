@@ -20,25 +20,25 @@ public:
     CUserInformation& operator=(const CUserInformation&) = delete;
     ~CUserInformation() override
     {
-        for (int i = 0; i < m_Companions.GetSize(); ++i) delete *m_Companions.GetAt(i);
-        for (int i = 0; i < m_Others.GetSize(); ++i) delete *m_Others.GetAt(i);
+        for (int i = 0; i < _companions.GetSize(); ++i) delete *_companions.GetAt(i);
+        for (int i = 0; i < _others.GetSize(); ++i) delete *_others.GetAt(i);
         if (instance == this) instance = nullptr;
     }
 
     bool IsReady() const override { return false; }
     bool SetStoreValue(uint32_t value) override
     {
-        m_dwValue = value;
+        _dwValue = value;
         return true;
     }
     tagCompanionInfo* CompanionAt(uint16_t index) override
     {
-        return index < m_Companions.GetSize() ? *m_Companions.GetAt(index) : nullptr;
+        return index < _companions.GetSize() ? *_companions.GetAt(index) : nullptr;
     }
     tagCompanionInfo* FindCompanion(uint32_t userId) override
     {
-        for (int i = 0; i < m_Companions.GetSize(); ++i) {
-            tagCompanionInfo* companion = *m_Companions.GetAt(i);
+        for (int i = 0; i < _companions.GetSize(); ++i) {
+            tagCompanionInfo* companion = *_companions.GetAt(i);
             if (companion->userId == userId) return companion;
         }
         return nullptr;
@@ -46,7 +46,7 @@ public:
     int UpdateCompanion(IClientUserItem*, uint8_t) override { return 0; }
 
 private:
-    uint32_t m_dwValue = 0;
-    CDArray<tagCompanionInfo*, tagCompanionInfo*> m_Companions; // the one searched
-    CDArray<tagCompanionInfo*, tagCompanionInfo*> m_Others;
+    uint32_t _dwValue = 0;
+    CDArray<tagCompanionInfo*, tagCompanionInfo*> _companions; // the one searched
+    CDArray<tagCompanionInfo*, tagCompanionInfo*> _others;
 };

@@ -18,14 +18,14 @@ UserItemPool& UserItemPool::tablePool()
 
 CClientUserItem* UserItemPool::take()
 {
-    const int count = m_Items.GetSize();
+    const int count = _items.GetSize();
     if (count == 0) return new CClientUserItem();
-    CClientUserItem* item = *m_Items.GetAt(count - 1);
-    m_Items.RemoveAt(count - 1);
+    CClientUserItem* item = *_items.GetAt(count - 1);
+    _items.RemoveAt(count - 1);
     return item;
 }
 
 void UserItemPool::giveBack(CClientUserItem* item)
 {
-    if (item) m_Items.Add(item);
+    if (item) _items.Add(item);
 }

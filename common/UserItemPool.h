@@ -14,9 +14,9 @@ public:
     // The last idle item, or a new one when the pool is empty.
     CClientUserItem* take();
     void giveBack(CClientUserItem* item);
-    int idleCount() const { return m_Items.GetSize(); }
+    int idleCount() const { return _items.GetSize(); }
 
 private:
     UserItemPool() = default;
-    CDArray<CClientUserItem*, CClientUserItem*> m_Items;
+    CDArray<CClientUserItem*, CClientUserItem*> _items;
 };

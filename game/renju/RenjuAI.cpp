@@ -10,43 +10,43 @@
 
 using namespace renju;
 
-RenjuAI::RenjuAI(int depth, int budgetMs, int timeLeftMs) : depth_(depth), budget_(budgetMs), timeLeft_(timeLeftMs) {
+RenjuAI::RenjuAI(int depth, int budgetMs, int timeLeftMs) : _depth(depth), _budget(budgetMs), _timeLeft(timeLeftMs) {
     reset();
 }
 
 void RenjuAI::reset() {
-    moveCount_ = 0;
-    std::memset(board_, kEmpty, sizeof board_);
+    _moveCount = 0;
+    std::memset(_board, kEmpty, sizeof _board);
 }
 
 int RenjuAI::placeStone(int x, int y) {
     if (x < 0 || y < 0 || x >= 15 || y >= 15) return kInvalid;
     const int square = squareOf(x, y);
-    if (board_[square] != kEmpty || moveCount_ >= 225) return kInvalid;
-    board_[square] = moveCount_ % 2 == 0 ? kBlack : kWhite;
-    moveList_[moveCount_++] = static_cast<uint8_t>(square);
+    if (_board[square] != kEmpty || _moveCount >= 225) return kInvalid;
+    _board[square] = _moveCount % 2 == 0 ? kBlack : kWhite;
+    _moveList[_moveCount++] = static_cast<uint8_t>(square);
     return checkLastMove();
 }
 
 // Judged on a position of its own, so a judgement never disturbs a running search.
 int RenjuAI::checkLastMove() {
-    if (moveCount_ <= 5) return kNothing;
+    if (_moveCount <= 5) return kNothing;
     const RenjuPatterns* patterns = RenjuPatterns::shared();
     if (!patterns) return kNothing;
     RenjuPosition position(*patterns);
-    if (!position.load(moveList_, moveCount_ - 1)) return kNothing;
-    const int square = moveList_[moveCount_ - 1];
+    if (!position.load(_moveList, _moveCount - 1)) return kNothing;
+    const int square = _moveList[_moveCount - 1];
     if (!validSquare(square) || position.stone(square) != kEmpty) return kInvalid;
-    const int mover = (moveCount_ - 1) % 2 == 0 ? kBlack : kWhite;
+    const int mover = (_moveCount - 1) % 2 == 0 ? kBlack : kWhite;
     if (position.type(mover, square) == kTypeFive) return kFive;
     if (mover == kBlack && position.isForbidden(square)) return kForbidden;
     return kNothing;
 }
 
 int RenjuAI::undoMove() {
-    if (moveCount_ == 0) return 0;
-    const int square = moveList_[--moveCount_];
-    board_[square] = kEmpty;
+    if (_moveCount == 0) return 0;
+    const int square = _moveList[--_moveCount];
+    _board[square] = kEmpty;
     return square;
 }
 
@@ -56,52 +56,52 @@ int RenjuAI::search(uint8_t& x, uint8_t& y, int level, int seconds) {
 }
 
 int RenjuAI::searchWithBudget(uint8_t& x, uint8_t& y, int budgetMs) {
-    nodeLimit_ = 0;
-    budget_ = budgetMs > 0 ? budgetMs : 10000;
+    _nodeLimit = 0;
+    _budget = budgetMs > 0 ? budgetMs : 10000;
     return runSearch(x, y);
 }
 
 int RenjuAI::searchWithNodes(uint8_t& x, uint8_t& y, int64_t nodes) {
-    nodeLimit_ = nodes > 0 ? nodes : 1;
+    _nodeLimit = nodes > 0 ? nodes : 1;
     const int answer = runSearch(x, y);
-    nodeLimit_ = 0;
+    _nodeLimit = 0;
     return answer;
 }
 
 int64_t RenjuAI::budgetUsed(int64_t nodesOfRunningRoot) const {
-    if (nodeLimit_ > 0) return totalNodes_ + nodesOfRunningRoot;
-    return RenjuSearch::elapsedSince(searchStart_);
+    if (_nodeLimit > 0) return _totalNodes + nodesOfRunningRoot;
+    return RenjuSearch::elapsedSince(_searchStart);
 }
 
-int64_t RenjuAI::budgetLimit() const { return nodeLimit_ > 0 ? nodeLimit_ : budget_; }
+int64_t RenjuAI::budgetLimit() const { return _nodeLimit > 0 ? _nodeLimit : _budget; }
 
 int RenjuAI::runSearch(uint8_t& x, uint8_t& y) {
-    searchStart_ = RenjuSearch::nowMs();
-    totalNodes_ = 0;
+    _searchStart = RenjuSearch::nowMs();
+    _totalNodes = 0;
     uint8_t moves[225];
-    const int count = moveCount_;
-    std::memcpy(moves, moveList_, sizeof moves);
+    const int count = _moveCount;
+    std::memcpy(moves, _moveList, sizeof moves);
     int remembered = kNoSquare;  // never a square of an earlier game
     int answer = kNoSquare;
     int previousNodes = -1;
     // The outer limit of the clock does not apply to a node budget.
-    const int64_t limit = nodeLimit_ > 0 ? nodeLimit_ : std::min(budget_, timeLeft_ / 7);
+    const int64_t limit = _nodeLimit > 0 ? _nodeLimit : std::min(_budget, _timeLeft / 7);
     for (int depth = 5; depth <= 50; ++depth) {
-        depth_ = depth;
-        nodeCount_ = 0;
+        _depth = depth;
+        _nodeCount = 0;
         const int64_t iterationStart = budgetUsed(0);
         answer = RenjuSearch::root(*this, moves, count, remembered);
-        totalNodes_ += nodeCount_;
+        _totalNodes += _nodeCount;
         const int64_t used = budgetUsed(0);
-        const int64_t projected = used + 5 * (used - iterationStart + (nodeLimit_ > 0 ? 0 : 6));
+        const int64_t projected = used + 5 * (used - iterationStart + (_nodeLimit > 0 ? 0 : 6));
         if (stopRequested()) break;
         // Depth 5 only answers fives, blocks and VCF wins: the budget never ends
         // the search before it has a move.
         if (answer != kNoSquare && projected >= limit) break;
-        if (nodeCount_ == previousNodes && depth > 8) break;
-        previousNodes = nodeCount_;
+        if (_nodeCount == previousNodes && depth > 8) break;
+        previousNodes = _nodeCount;
     }
-    if (answer == kNoSquare || !validSquare(answer) || board_[answer] != kEmpty) answer = fallbackSquare();
+    if (answer == kNoSquare || !validSquare(answer) || _board[answer] != kEmpty) answer = fallbackSquare();
     if (answer == kNoSquare) {
         x = y = kNoMove;
         return kNoMoveFound;
@@ -120,15 +120,15 @@ int RenjuAI::fallbackSquare() const {
     std::unique_ptr<RenjuPosition> position;
     if (patterns) {
         position = std::make_unique<RenjuPosition>(*patterns);
-        if (!position->load(moveList_, moveCount_)) position.reset();
+        if (!position->load(_moveList, _moveCount)) position.reset();
     }
-    const int side = moveCount_ % 2 == 0 ? kBlack : kWhite;
+    const int side = _moveCount % 2 == 0 ? kBlack : kWhite;
     int best = kNoSquare, bestScore = -1;
     bool bestForbidden = true;
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 15; ++x) {
             const int square = squareOf(x, y);
-            if (board_[square] != kEmpty) continue;
+            if (_board[square] != kEmpty) continue;
             int score = 0;
             bool forbidden = false;
             if (position) {

@@ -38,20 +38,20 @@ public:
     int searchWithNodes(uint8_t& x, uint8_t& y, int64_t nodes);
 
     // Asks a running search to wind down; safe from any thread.
-    void setStop(bool stop) { stopFlag_.store(stop ? 1 : 0); }
-    bool stopRequested() const { return stopFlag_.load() != 0; }
+    void setStop(bool stop) { _stopFlag.store(stop ? 1 : 0); }
+    bool stopRequested() const { return _stopFlag.load() != 0; }
 
-    int moveCount() const { return moveCount_; }
-    const uint8_t* moves() const { return moveList_; }
+    int moveCount() const { return _moveCount; }
+    const uint8_t* moves() const { return _moveList; }
     // 2 empty, 1 black, 0 white, by square x + 16 y.
-    int stoneAt(int x, int y) const { return board_[x + 16 * y]; }
+    int stoneAt(int x, int y) const { return _board[x + 16 * y]; }
     // Depth of the last iteration and engine moves it made.
-    int depth() const { return depth_; }
-    int nodeCount() const { return nodeCount_; }
+    int depth() const { return _depth; }
+    int nodeCount() const { return _nodeCount; }
     // Engine moves made by the whole last search, every iteration included.
-    int64_t totalNodes() const { return totalNodes_; }
+    int64_t totalNodes() const { return _totalNodes; }
     // An outer limit: an iteration starts only while it fits in a seventh of it.
-    void setTimeLeft(int ms) { timeLeft_ = ms; }
+    void setTimeLeft(int ms) { _timeLeft = ms; }
 
 private:
     friend class renju::RenjuSearch;
@@ -63,15 +63,15 @@ private:
     // The best empty point by the engine-free move ordering, kNoMove when the board is full.
     int fallbackSquare() const;
 
-    uint8_t moveCount_ = 0;
-    uint8_t moveList_[225] = {};
-    uint8_t board_[256];
-    int32_t depth_;
-    int32_t nodeCount_ = 0;
-    int32_t searchStart_ = 0;
-    int32_t budget_;
-    int32_t timeLeft_;
-    int64_t nodeLimit_ = 0;  // 0: the budget is the clock's
-    int64_t totalNodes_ = 0;
-    std::atomic<int32_t> stopFlag_{0};
+    uint8_t _moveCount = 0;
+    uint8_t _moveList[225] = {};
+    uint8_t _board[256];
+    int32_t _depth;
+    int32_t _nodeCount = 0;
+    int32_t _searchStart = 0;
+    int32_t _budget;
+    int32_t _timeLeft;
+    int64_t _nodeLimit = 0;  // 0: the budget is the clock's
+    int64_t _totalNodes = 0;
+    std::atomic<int32_t> _stopFlag{0};
 };

@@ -20,15 +20,15 @@ std::unique_ptr<RenjuEngine>& engineSlot() {
 }  // namespace
 
 RenjuEngine::RenjuEngine(const RenjuPatterns& patterns, Mapping vcf, Mapping table)
-    : position_(patterns),
-      vcfMapping_(vcf),
-      tableMapping_(table),
-      vcf_(static_cast<VcfEntry*>(vcf.data)),
-      table_(static_cast<SearchEntry*>(table.data)) {}
+    : _position(patterns),
+      _vcfMapping(vcf),
+      _tableMapping(table),
+      _vcf(static_cast<VcfEntry*>(vcf.data)),
+      _table(static_cast<SearchEntry*>(table.data)) {}
 
 RenjuEngine::~RenjuEngine() {
-    unmapTable(vcfMapping_);
-    unmapTable(tableMapping_);
+    unmapTable(_vcfMapping);
+    unmapTable(_tableMapping);
 }
 
 // The tables are probed at random: on 4 KiB pages nearly every probe of a
@@ -58,8 +58,8 @@ void RenjuEngine::unmapTable(Mapping& mapping) {
 // meanwhile; on kernels without the advice the first search faults the pages.
 void RenjuEngine::prefault() {
 #ifdef MADV_POPULATE_WRITE
-    madvise(vcf_, 2 * size_t{kVcfSlots} * sizeof(VcfEntry), MADV_POPULATE_WRITE);
-    madvise(table_, size_t{kSearchSlots} * sizeof(SearchEntry), MADV_POPULATE_WRITE);
+    madvise(_vcf, 2 * size_t{kVcfSlots} * sizeof(VcfEntry), MADV_POPULATE_WRITE);
+    madvise(_table, size_t{kSearchSlots} * sizeof(SearchEntry), MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -123,9 +123,9 @@ bool RenjuEngine::isBuilt() {
 }
 
 bool RenjuEngine::loadForSearch(const uint8_t* moves, int count) {
-    if (searched_) history_.rescale();
-    searched_ = false;
-    return position_.load(moves, count);
+    if (_searched) _history.rescale();
+    _searched = false;
+    return _position.load(moves, count);
 }
 
 }  // namespace renju

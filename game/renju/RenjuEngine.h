@@ -53,17 +53,17 @@ public:
     // Loads a move list for a search; rescales history after a searched position.
     bool loadForSearch(const uint8_t* moves, int count);
 
-    RenjuPosition& position() { return position_; }
-    RenjuHistory& history() { return history_; }
-    VcfEntry& vcfSlot(int colour, uint32_t key1) { return vcf_[colour * kVcfSlots + key1 % kVcfSlots]; }
-    SearchEntry& searchSlot(uint32_t key1) { return table_[key1 % kSearchSlots]; }
+    RenjuPosition& position() { return _position; }
+    RenjuHistory& history() { return _history; }
+    VcfEntry& vcfSlot(int colour, uint32_t key1) { return _vcf[colour * kVcfSlots + key1 % kVcfSlots]; }
+    SearchEntry& searchSlot(uint32_t key1) { return _table[key1 % kSearchSlots]; }
 
     // Only one search may run in the program at a time.
-    bool tryBeginSearch() { return !busy_.exchange(true); }
-    void endSearch() { busy_.store(false); }
-    bool busy() const { return busy_.load(); }
+    bool tryBeginSearch() { return !_busy.exchange(true); }
+    void endSearch() { _busy.store(false); }
+    bool busy() const { return _busy.load(); }
 
-    void markSearched() { searched_ = true; }
+    void markSearched() { _searched = true; }
 
 private:
     // An anonymous mapping aligned to huge pages, zero-filled by the kernel.
@@ -78,14 +78,14 @@ private:
 
     RenjuEngine(const RenjuPatterns& patterns, Mapping vcf, Mapping table);
 
-    RenjuPosition position_;
-    RenjuHistory history_;
-    Mapping vcfMapping_;
-    Mapping tableMapping_;
-    VcfEntry* vcf_;
-    SearchEntry* table_;
-    bool searched_ = false;
-    std::atomic<bool> busy_{false};
+    RenjuPosition _position;
+    RenjuHistory _history;
+    Mapping _vcfMapping;
+    Mapping _tableMapping;
+    VcfEntry* _vcf;
+    SearchEntry* _table;
+    bool _searched = false;
+    std::atomic<bool> _busy{false};
 };
 
 }  // namespace renju

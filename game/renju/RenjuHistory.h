@@ -17,19 +17,19 @@ public:
     // Scales every score down so the best becomes about 8, keeping the order.
     void rescale();
 
-    int first(int colour) const { return next_[colour][kHead]; }
-    int next(int colour, int square) const { return next_[colour][square]; }
+    int first(int colour) const { return _next[colour][kHead]; }
+    int next(int colour, int square) const { return _next[colour][square]; }
     bool atEnd(int square) const { return square == kHead; }
-    uint64_t score(int colour, int square) const { return score_[colour][square]; }
+    uint64_t score(int colour, int square) const { return _score[colour][square]; }
 
 private:
     static constexpr int kHead = 256;  // sentinel
     void unlink(int colour, int square);
     void insertBefore(int colour, int square, int before);
 
-    uint16_t next_[2][257];
-    uint16_t prev_[2][257];
-    uint64_t score_[2][257];
+    uint16_t _next[2][257];
+    uint16_t _prev[2][257];
+    uint64_t _score[2][257];
 };
 
 }  // namespace renju

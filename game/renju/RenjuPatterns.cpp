@@ -123,21 +123,21 @@ uint8_t RenjuPatterns::computeType(int colour, const int n[11]) {
 RenjuPatterns::RenjuPatterns() {
     for (int colour = 0; colour < 2; ++colour) {
         for (int length = kMinRun; length <= kMaxRun; ++length) {
-            auto& table = lines_[colour][length];
+            auto& table = _lines[colour][length];
             table.resize(static_cast<size_t>(length) << length);
             for (unsigned mask = 0; mask < (1u << length); ++mask)
                 computeRun(colour, length, mask, table.data() + mask * length);
         }
-        types_[colour].resize(65536);
+        _types[colour].resize(65536);
         for (unsigned packed = 0; packed < 65536; ++packed) {
             int n[16] = {};
             for (int dir = 0; dir < 4; ++dir) ++n[packed >> (dir * 4) & 15];
-            types_[colour][packed] = computeType(colour, n);
+            _types[colour][packed] = computeType(colour, n);
         }
     }
     // Fixed key numbers keep hash slots, and so searches, reproducible.
     uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (auto& table : keys_)
+    for (auto& table : _keys)
         for (auto& row : table)
             for (auto& key : row) {
                 state += 0x9E3779B97F4A7C15ull;

@@ -37,12 +37,12 @@ public:
 
     // Codes of the L squares of a run with own-stone mask (bit i = square i).
     const uint8_t* runCodes(int colour, int length, unsigned mask) const {
-        return lines_[colour][length].data() + mask * length;
+        return _lines[colour][length].data() + mask * length;
     }
     // Point type of four direction codes packed one nibble per direction.
-    uint8_t pointType(int colour, unsigned packedCodes) const { return types_[colour][packedCodes]; }
-    uint32_t keyOne(int colour, int square) const { return keys_[0][colour][square]; }
-    uint32_t keyTwo(int colour, int square) const { return keys_[1][colour][square]; }
+    uint8_t pointType(int colour, unsigned packedCodes) const { return _types[colour][packedCodes]; }
+    uint32_t keyOne(int colour, int square) const { return _keys[0][colour][square]; }
+    uint32_t keyTwo(int colour, int square) const { return _keys[1][colour][square]; }
 
     // The table-free computation behind runCodes, kept for checking the tables.
     static void computeRun(int colour, int length, unsigned mask, uint8_t* out);
@@ -50,9 +50,9 @@ public:
 
 private:
     RenjuPatterns();
-    std::vector<uint8_t> lines_[2][kMaxRun + 1];
-    std::vector<uint8_t> types_[2];
-    uint32_t keys_[2][2][256];
+    std::vector<uint8_t> _lines[2][kMaxRun + 1];
+    std::vector<uint8_t> _types[2];
+    uint32_t _keys[2][2][256];
 };
 
 }  // namespace renju

@@ -57,9 +57,9 @@ const int kWeight[2][kTypeCount] = {
 
 }  // namespace
 
-RenjuPosition::RenjuPosition(const RenjuPatterns& patterns) : patterns_(&patterns) { clear(); }
+RenjuPosition::RenjuPosition(const RenjuPatterns& patterns) : _patterns(&patterns) { clear(); }
 
-RenjuPosition::RenjuPosition(const RenjuPatterns& patterns, FromStonesTag) : patterns_(&patterns) {
+RenjuPosition::RenjuPosition(const RenjuPatterns& patterns, FromStonesTag) : _patterns(&patterns) {
     clearStones();
     recomputeFromStones();
 }
@@ -76,39 +76,39 @@ int RenjuPosition::neighbour(int square, int dir, int sign) {
 void RenjuPosition::setStoneBits(int square, int colour) {
     const LineGeometry& lines = geometry();
     for (int dir = 0; dir < kDirections; ++dir)
-        lineStones_[colour][dir][lines.line[dir][square]] ^= static_cast<uint16_t>(1u << lines.index[dir][square]);
+        _lineStones[colour][dir][lines.line[dir][square]] ^= static_cast<uint16_t>(1u << lines.index[dir][square]);
 }
 
 void RenjuPosition::clearStones() {
-    std::memset(lineStones_, 0, sizeof lineStones_);
-    std::memset(board_, kEmpty, sizeof board_);
-    std::memset(stack_, 0, sizeof stack_);
-    ply_ = 0;
-    five_[kWhite] = five_[kBlack] = kNoSquare;
-    key1_ = key2_ = 0;
+    std::memset(_lineStones, 0, sizeof _lineStones);
+    std::memset(_board, kEmpty, sizeof _board);
+    std::memset(_stack, 0, sizeof _stack);
+    _ply = 0;
+    _five[kWhite] = _five[kBlack] = kNoSquare;
+    _key1 = key2_ = 0;
 }
 
 void RenjuPosition::clear() {
     clearStones();
-    static const RenjuPosition empty(*patterns_, FromStonesTag{});
-    std::memcpy(codes_, empty.codes_, sizeof codes_);
-    std::memcpy(packed_, empty.packed_, sizeof packed_);
-    std::memcpy(types_, empty.types_, sizeof types_);
-    std::memcpy(counts_, empty.counts_, sizeof counts_);
-    std::memcpy(fours_, empty.fours_, sizeof fours_);
+    static const RenjuPosition empty(*_patterns, FromStonesTag{});
+    std::memcpy(_codes, empty._codes, sizeof _codes);
+    std::memcpy(_packed, empty._packed, sizeof _packed);
+    std::memcpy(_types, empty._types, sizeof _types);
+    std::memcpy(_counts, empty._counts, sizeof _counts);
+    std::memcpy(_fours, empty._fours, sizeof _fours);
 }
 
 // Every line of the board from scratch; keys are left alone.
 void RenjuPosition::recomputeFromStones() {
-    std::memset(codes_, 0, sizeof codes_);
-    std::memset(packed_, 0, sizeof packed_);
-    std::memset(types_, 0, sizeof types_);
-    std::memset(counts_, 0, sizeof counts_);
-    std::memset(fours_, 0, sizeof fours_);
-    std::memset(lineStones_, 0, sizeof lineStones_);
+    std::memset(_codes, 0, sizeof _codes);
+    std::memset(_packed, 0, sizeof _packed);
+    std::memset(_types, 0, sizeof _types);
+    std::memset(_counts, 0, sizeof _counts);
+    std::memset(_fours, 0, sizeof _fours);
+    std::memset(_lineStones, 0, sizeof _lineStones);
     for (int square = 0; square < 240; ++square)
-        if (validSquare(square) && board_[square] != kEmpty) setStoneBits(square, board_[square]);
-    counts_[kWhite][0] = counts_[kBlack][0] = 225;
+        if (validSquare(square) && _board[square] != kEmpty) setStoneBits(square, _board[square]);
+    _counts[kWhite][0] = _counts[kBlack][0] = 225;
     const LineGeometry& lines = geometry();
     for (int dir = 0; dir < kDirections; ++dir)
         for (int square = 0; square < 240; ++square)
@@ -121,31 +121,31 @@ bool RenjuPosition::load(const uint8_t* moves, int count) {
     clear();
     if (count < 0 || count > 225) return false;
     for (int i = 0; i < count; ++i) {
-        if (!validSquare(moves[i]) || board_[moves[i]] != kEmpty) return false;
+        if (!validSquare(moves[i]) || _board[moves[i]] != kEmpty) return false;
         makeMove(moves[i], i % 2 == 0 ? kBlack : kWhite);
     }
     return true;
 }
 
 void RenjuPosition::makeMove(int square, int colour) {
-    assert(validSquare(square) && board_[square] == kEmpty);
+    assert(validSquare(square) && _board[square] == kEmpty);
     assert(colour == kBlack || colour == kWhite);
-    ++movesMade_;
-    board_[square] = static_cast<uint8_t>(colour);
-    key1_ ^= patterns_->keyOne(colour, square);
-    key2_ ^= patterns_->keyTwo(colour, square);
-    stack_[ply_++] = static_cast<uint8_t>(square);
+    ++_movesMade;
+    _board[square] = static_cast<uint8_t>(colour);
+    _key1 ^= _patterns->keyOne(colour, square);
+    key2_ ^= _patterns->keyTwo(colour, square);
+    _stack[_ply++] = static_cast<uint8_t>(square);
     setStoneBits(square, colour);
     refreshLines(square);
 }
 
 void RenjuPosition::undoMove() {
-    assert(ply_ > 0);
-    int square = stack_[--ply_];
-    int colour = board_[square];
-    board_[square] = kEmpty;
-    key1_ ^= patterns_->keyOne(colour, square);
-    key2_ ^= patterns_->keyTwo(colour, square);
+    assert(_ply > 0);
+    int square = _stack[--_ply];
+    int colour = _board[square];
+    _board[square] = kEmpty;
+    _key1 ^= _patterns->keyOne(colour, square);
+    key2_ ^= _patterns->keyTwo(colour, square);
     setStoneBits(square, colour);
     refreshLines(square);
 }
@@ -160,8 +160,8 @@ void RenjuPosition::refreshLines(int square) {
         const int start = lines.start[dir][square], place = lines.index[dir][square], line = lines.line[dir][square];
         for (int colour = 0; colour < 2; ++colour) {
             const int blocker = colour == kBlack ? kWhite : kBlack;
-            const unsigned own = lineStones_[colour][dir][line];
-            const unsigned blocking = lineStones_[blocker][dir][line];
+            const unsigned own = _lineStones[colour][dir][line];
+            const unsigned blocking = _lineStones[blocker][dir][line];
             // The runs free of the other colour reaching up to the square.
             const unsigned below = blocking & ((1u << place) - 1);
             const unsigned above = blocking >> (place + 1);
@@ -192,7 +192,7 @@ void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int la
         return;
     }
     const unsigned mask = (own >> first) & ((1u << run) - 1);
-    const uint8_t* codes = patterns_->runCodes(colour, run, mask);
+    const uint8_t* codes = _patterns->runCodes(colour, run, mask);
     int square = start + first * step;
     for (int k = 0; k < run; ++k, square += step) setCode(colour, dir, square, codes[k]);
 }
@@ -203,22 +203,22 @@ void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
     int i = 0;
     while (i < length) {
         int square = start + i * step;
-        if (board_[square] == blocker) {
+        if (_board[square] == blocker) {
             setCode(colour, dir, square, 0);
             ++i;
             continue;
         }
         int end = i;
         unsigned mask = 0;
-        while (end < length && board_[start + end * step] != blocker) {
-            if (board_[start + end * step] == colour) mask |= 1u << (end - i);
+        while (end < length && _board[start + end * step] != blocker) {
+            if (_board[start + end * step] == colour) mask |= 1u << (end - i);
             ++end;
         }
         int run = end - i;
         if (run < RenjuPatterns::kMinRun) {
             for (int k = i; k < end; ++k) setCode(colour, dir, start + k * step, 0);
         } else {
-            const uint8_t* codes = patterns_->runCodes(colour, run, mask);
+            const uint8_t* codes = _patterns->runCodes(colour, run, mask);
             for (int k = 0; k < run; ++k) setCode(colour, dir, start + (i + k) * step, codes[k]);
         }
         i = end;
@@ -226,39 +226,39 @@ void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
 }
 
 void RenjuPosition::changeCode(int colour, int dir, int square, uint8_t value) {
-    uint8_t& code = codes_[colour][dir][square];
+    uint8_t& code = _codes[colour][dir][square];
     code = value;
-    uint16_t& packed = packed_[colour][square];
+    uint16_t& packed = _packed[colour][square];
     packed = static_cast<uint16_t>((packed & ~(15u << (dir * 4))) | (unsigned(value) << (dir * 4)));
-    uint8_t type = patterns_->pointType(colour, packed);
-    uint8_t& old = types_[colour][square];
+    uint8_t type = _patterns->pointType(colour, packed);
+    uint8_t& old = _types[colour][square];
     if (type == old) return;
-    if ((old >= kTypeFour) != (type >= kTypeFour)) fours_[colour][square >> 6] ^= uint64_t{1} << (square & 63);
-    --counts_[colour][old];
-    ++counts_[colour][type];
+    if ((old >= kTypeFour) != (type >= kTypeFour)) _fours[colour][square >> 6] ^= uint64_t{1} << (square & 63);
+    --_counts[colour][old];
+    ++_counts[colour][type];
     old = type;
-    if (type == kTypeFive) five_[colour] = static_cast<uint8_t>(square);
+    if (type == kTypeFive) _five[colour] = static_cast<uint8_t>(square);
 }
 
 int RenjuPosition::fiveSquare(int colour) {
-    if (counts_[colour][kTypeFive] == 0) return kNoSquare;
-    if (five_[colour] != kNoSquare && types_[colour][five_[colour]] == kTypeFive) return five_[colour];
+    if (_counts[colour][kTypeFive] == 0) return kNoSquare;
+    if (_five[colour] != kNoSquare && _types[colour][_five[colour]] == kTypeFive) return _five[colour];
     int found = kNoSquare;
     forEachFourSquare(colour, [&](int square) {
-        if (types_[colour][square] != kTypeFive) return true;
+        if (_types[colour][square] != kTypeFive) return true;
         found = square;
         return false;
     });
-    if (found != kNoSquare) five_[colour] = static_cast<uint8_t>(found);
+    if (found != kNoSquare) _five[colour] = static_cast<uint8_t>(found);
     return found;
 }
 
 bool RenjuPosition::isForbidden(int square) {
-    int type = types_[kBlack][square];
+    int type = _types[kBlack][square];
     if (type == kTypeDoubleFour || type == kTypeOverline) return true;
     if (type != kTypeDoubleThree && type != kTypeFourDoubleThree) return false;
     bool three[kDirections];
-    for (int dir = 0; dir < kDirections; ++dir) three[dir] = codes_[kBlack][dir][square] == 4;
+    for (int dir = 0; dir < kDirections; ++dir) three[dir] = _codes[kBlack][dir][square] == 4;
     makeMove(square, kBlack);
     int real = 0;
     for (int dir = 0; dir < kDirections && real < 2; ++dir)
@@ -272,10 +272,10 @@ bool RenjuPosition::isForbidden(int square) {
 bool RenjuPosition::hasRealOpenThree(int square, int dir) {
     for (int sign = -1; sign <= 1; sign += 2) {
         int beyond = neighbour(square, dir, sign);
-        while (beyond != kNoSquare && board_[beyond] == kBlack) beyond = neighbour(beyond, dir, sign);
-        if (beyond == kNoSquare || board_[beyond] != kEmpty) continue;
+        while (beyond != kNoSquare && _board[beyond] == kBlack) beyond = neighbour(beyond, dir, sign);
+        if (beyond == kNoSquare || _board[beyond] != kEmpty) continue;
         if (neighbour(beyond, dir, sign) == kNoSquare) continue;
-        if (codes_[kBlack][dir][beyond] != 7) continue;
+        if (_codes[kBlack][dir][beyond] != 7) continue;
         if (extensionAllowed(beyond)) return true;
     }
     return false;
@@ -284,7 +284,7 @@ bool RenjuPosition::hasRealOpenThree(int square, int dir) {
 // A straight-four point that also makes a five elsewhere does not make the
 // row a three: the rules count only fours made without a five.
 bool RenjuPosition::extensionAllowed(int square) {
-    int type = types_[kBlack][square];
+    int type = _types[kBlack][square];
     if (type == kTypeDoubleFour || type == kTypeOverline || type == kTypeFive) return false;
     if (type == kTypeDoubleThree || type == kTypeFourDoubleThree) return !isForbidden(square);
     return true;
@@ -294,26 +294,26 @@ int RenjuPosition::evaluate(int colour) const {
     int other = 1 - colour;
     int sum = 0;
     for (int type = 4; type <= kTypeOverline; ++type)
-        sum += kWeight[colour][type] * counts_[colour][type] - kWeight[other][type] * counts_[other][type];
+        sum += kWeight[colour][type] * _counts[colour][type] - kWeight[other][type] * _counts[other][type];
     int score = sum / 20 + 2;
     return score < -10 ? -10 : score > 10 ? 10 : score;
 }
 
 bool RenjuPosition::matchesFullRecompute() const {
-    RenjuPosition fresh(*patterns_, FromStonesTag{});
+    RenjuPosition fresh(*_patterns, FromStonesTag{});
     uint32_t key1 = 0, key2 = 0;
     for (int square = 0; square < 240; ++square)
-        if (board_[square] != kEmpty) {
-            fresh.board_[square] = board_[square];
-            key1 ^= patterns_->keyOne(board_[square], square);
-            key2 ^= patterns_->keyTwo(board_[square], square);
+        if (_board[square] != kEmpty) {
+            fresh._board[square] = _board[square];
+            key1 ^= _patterns->keyOne(_board[square], square);
+            key2 ^= _patterns->keyTwo(_board[square], square);
         }
     fresh.recomputeFromStones();
-    return key1 == key1_ && key2 == key2_ && std::memcmp(fresh.codes_, codes_, sizeof codes_) == 0 &&
-           std::memcmp(fresh.types_, types_, sizeof types_) == 0 &&
-           std::memcmp(fresh.counts_, counts_, sizeof counts_) == 0 &&
-           std::memcmp(fresh.fours_, fours_, sizeof fours_) == 0 &&
-           std::memcmp(fresh.lineStones_, lineStones_, sizeof lineStones_) == 0;
+    return key1 == _key1 && key2 == key2_ && std::memcmp(fresh._codes, _codes, sizeof _codes) == 0 &&
+           std::memcmp(fresh._types, _types, sizeof _types) == 0 &&
+           std::memcmp(fresh._counts, _counts, sizeof _counts) == 0 &&
+           std::memcmp(fresh._fours, _fours, sizeof _fours) == 0 &&
+           std::memcmp(fresh._lineStones, _lineStones, sizeof _lineStones) == 0;
 }
 
 }  // namespace renju

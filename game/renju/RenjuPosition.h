@@ -27,16 +27,16 @@ public:
     void makeMove(int square, int colour);
     void undoMove();
 
-    int stone(int square) const { return board_[square]; }
-    int ply() const { return ply_; }
-    int lastMove() const { return ply_ > 0 ? stack_[ply_ - 1] : kNoSquare; }
-    int type(int colour, int square) const { return types_[colour][square]; }
-    int code(int colour, int dir, int square) const { return codes_[colour][dir][square]; }
-    int typeCount(int colour, int type) const { return counts_[colour][type]; }
-    uint32_t keyOne() const { return key1_; }
+    int stone(int square) const { return _board[square]; }
+    int ply() const { return _ply; }
+    int lastMove() const { return _ply > 0 ? _stack[_ply - 1] : kNoSquare; }
+    int type(int colour, int square) const { return _types[colour][square]; }
+    int code(int colour, int dir, int square) const { return _codes[colour][dir][square]; }
+    int typeCount(int colour, int type) const { return _counts[colour][type]; }
+    uint32_t keyOne() const { return _key1; }
     uint32_t keyTwo() const { return key2_; }
     // Engine moves made since construction (search nodes and judgement probes).
-    int64_t movesMade() const { return movesMade_; }
+    int64_t movesMade() const { return _movesMade; }
 
     // A square giving the colour five, or kNoSquare.
     int fiveSquare(int colour);
@@ -45,7 +45,7 @@ public:
     template <typename Visit>
     void forEachFourSquare(int colour, Visit visit) const {
         uint64_t words[4];
-        for (int w = 0; w < 4; ++w) words[w] = fours_[colour][w];
+        for (int w = 0; w < 4; ++w) words[w] = _fours[colour][w];
         for (int w = 0; w < 4; ++w)
             for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
                 if (!visit(w * 64 + __builtin_ctzll(bits))) return;
@@ -72,25 +72,25 @@ private:
     void setStoneBits(int square, int colour);
     // Most calls leave the code as it is: that test stays inline.
     void setCode(int colour, int dir, int square, uint8_t value) {
-        if (codes_[colour][dir][square] != value) changeCode(colour, dir, square, value);
+        if (_codes[colour][dir][square] != value) changeCode(colour, dir, square, value);
     }
     void changeCode(int colour, int dir, int square, uint8_t value);
     bool hasRealOpenThree(int square, int dir);
     bool extensionAllowed(int square);
 
-    const RenjuPatterns* patterns_;
-    uint8_t board_[256];
-    uint8_t stack_[256];
-    int ply_ = 0;
-    uint8_t codes_[2][kDirections][256];
-    uint16_t packed_[2][256];
-    uint8_t types_[2][256];
-    int32_t counts_[2][kTypeCount];
-    uint8_t five_[2];
-    uint64_t fours_[2][4];  // bit per square of type kTypeFour and up
-    uint16_t lineStones_[2][kDirections][32];  // stones by line, bit per place on it
-    uint32_t key1_ = 0, key2_ = 0;
-    int64_t movesMade_ = 0;
+    const RenjuPatterns* _patterns;
+    uint8_t _board[256];
+    uint8_t _stack[256];
+    int _ply = 0;
+    uint8_t _codes[2][kDirections][256];
+    uint16_t _packed[2][256];
+    uint8_t _types[2][256];
+    int32_t _counts[2][kTypeCount];
+    uint8_t _five[2];
+    uint64_t _fours[2][4];  // bit per square of type kTypeFour and up
+    uint16_t _lineStones[2][kDirections][32];  // stones by line, bit per place on it
+    uint32_t _key1 = 0, key2_ = 0;
+    int64_t _movesMade = 0;
 };
 
 }  // namespace renju

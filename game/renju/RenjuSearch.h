@@ -64,17 +64,17 @@ private:
     bool probe(int depth, int alpha, int beta, int& value);
     void store(int depth, int value, Bound bound);
 
-    RenjuEngine& engine_;
-    RenjuPosition& pos_;
-    RenjuAI& owner_;
-    bool abort_ = false;
-    int vcfBudget_ = 0;
-    int64_t nodes_ = 0;
-    int deepest_ = 0;
-    int fullWidth_ = 6;
-    int stamp_ = 2;
-    unsigned clockTick_ = 0;
-    int64_t movesAtStart_;
+    RenjuEngine& _engine;
+    RenjuPosition& _pos;
+    RenjuAI& _owner;
+    bool _abort = false;
+    int _vcfBudget = 0;
+    int64_t _nodes = 0;
+    int _deepest = 0;
+    int _fullWidth = 6;
+    int _stamp = 2;
+    unsigned _clockTick = 0;
+    int64_t _movesAtStart;
 };
 
 }  // namespace renju

@@ -25,13 +25,13 @@ bool onEdgeAcross(int a, int b, int direction)
 // Places a temporary stone and removes it when leaving scope.
 class TempStone {
 public:
-    TempStone(int (&board)[kBoardSize][kBoardSize], int a, int b, int value) : m_cell(board[a][b]) { m_cell = value; }
-    ~TempStone() { m_cell = 0; }
+    TempStone(int (&board)[kBoardSize][kBoardSize], int a, int b, int value) : _cell(board[a][b]) { _cell = value; }
+    ~TempStone() { _cell = 0; }
     TempStone(const TempStone&) = delete;
     TempStone& operator=(const TempStone&) = delete;
 
 private:
-    int& m_cell;
+    int& _cell;
 };
 
 }  // namespace
@@ -40,16 +40,16 @@ CForbiddenPointFinder::CForbiddenPointFinder() { Clear(); }
 
 void CForbiddenPointFinder::Clear()
 {
-    m_forbiddenCount = 0;
-    for (auto& column : m_board)
+    _forbiddenCount = 0;
+    for (auto& column : _board)
         for (int& cell : column)
             cell = 0;
 }
 
 bool CForbiddenPointFinder::IsListedForbidden(int a, int b) const
 {
-    for (int i = 0; i < m_forbiddenCount; ++i)
-        if (m_forbidden[i].a == a && m_forbidden[i].b == b)
+    for (int i = 0; i < _forbiddenCount; ++i)
+        if (_forbidden[i].a == a && _forbidden[i].b == b)
             return true;
     return false;
 }
@@ -59,9 +59,9 @@ int CForbiddenPointFinder::blacksWithin(int a, int b, int direction, int reach) 
     const int da = kStepA[direction], db = kStepB[direction];
     int blacks = 0;
     for (int k = 1; k <= reach; ++k) {
-        if (inside(a + k * da, b + k * db) && m_board[a + k * da][b + k * db] == kBlack)
+        if (inside(a + k * da, b + k * db) && _board[a + k * da][b + k * db] == kBlack)
             ++blacks;
-        if (inside(a - k * da, b - k * db) && m_board[a - k * da][b - k * db] == kBlack)
+        if (inside(a - k * da, b - k * db) && _board[a - k * da][b - k * db] == kBlack)
             ++blacks;
     }
     return blacks;
@@ -71,9 +71,9 @@ int CForbiddenPointFinder::segmentLength(int a, int b, int direction, int value)
 {
     const int da = kStepA[direction], db = kStepB[direction];
     int length = 1;
-    for (int i = a + da, j = b + db; inside(i, j) && m_board[i][j] == value; i += da, j += db)
+    for (int i = a + da, j = b + db; inside(i, j) && _board[i][j] == value; i += da, j += db)
         ++length;
-    for (int i = a - da, j = b - db; inside(i, j) && m_board[i][j] == value; i -= da, j -= db)
+    for (int i = a - da, j = b - db; inside(i, j) && _board[i][j] == value; i -= da, j -= db)
         ++length;
     return length;
 }
@@ -82,7 +82,7 @@ bool CForbiddenPointFinder::cellBeyond(int a, int b, int direction, int sense, i
 {
     const int da = kStepA[direction] * sense, db = kStepB[direction] * sense;
     int i = a + da, j = b + db;
-    while (inside(i, j) && m_board[i][j] == value) {
+    while (inside(i, j) && _board[i][j] == value) {
         i += da;
         j += db;
     }
@@ -103,9 +103,9 @@ int CForbiddenPointFinder::AddStone(int a, int b, int value)
         if (IsFive(a, b, kWhite))
             result = kResultWhiteFive;
     }
-    m_board[a][b] = value;
+    _board[a][b] = value;
     if (result != kResultNone)
-        m_forbiddenCount = 0;
+        _forbiddenCount = 0;
     else
         FindForbiddenPoints();
     return result;
@@ -113,9 +113,9 @@ int CForbiddenPointFinder::AddStone(int a, int b, int value)
 
 bool CForbiddenPointFinder::IsFive(int a, int b, int value)
 {
-    if (m_board[a][b] != 0)
+    if (_board[a][b] != 0)
         return false;
-    TempStone stone(m_board, a, b, value);
+    TempStone stone(_board, a, b, value);
     for (int d = 1; d <= 4; ++d) {
         const int length = segmentLength(a, b, d, value);
         if (length == 5 || (value == kWhite && length > 5))
@@ -126,9 +126,9 @@ bool CForbiddenPointFinder::IsFive(int a, int b, int value)
 
 bool CForbiddenPointFinder::IsOverline(int a, int b)
 {
-    if (m_board[a][b] != 0)
+    if (_board[a][b] != 0)
         return false;
-    TempStone stone(m_board, a, b, kBlack);
+    TempStone stone(_board, a, b, kBlack);
     bool six = false;
     for (int d = 1; d <= 4; ++d) {
         const int length = segmentLength(a, b, d, kBlack);
@@ -142,15 +142,15 @@ bool CForbiddenPointFinder::IsOverline(int a, int b)
 
 bool CForbiddenPointFinder::IsFiveInDirection(int a, int b, int direction)
 {
-    if (m_board[a][b] != 0 || direction < 1 || direction > 4)
+    if (_board[a][b] != 0 || direction < 1 || direction > 4)
         return false;
-    TempStone stone(m_board, a, b, kBlack);
+    TempStone stone(_board, a, b, kBlack);
     return segmentLength(a, b, direction, kBlack) == 5;
 }
 
 CForbiddenPointFinder::BlackShape CForbiddenPointFinder::blackShape(int a, int b)
 {
-    TempStone stone(m_board, a, b, kBlack);
+    TempStone stone(_board, a, b, kBlack);
     bool six = false;
     for (int d = 1; d <= 4; ++d) {
         const int length = segmentLength(a, b, d, kBlack);
@@ -164,25 +164,25 @@ CForbiddenPointFinder::BlackShape CForbiddenPointFinder::blackShape(int a, int b
 
 bool CForbiddenPointFinder::IsFour(int a, int b, int direction)
 {
-    if (m_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
+    if (_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
         return false;
     return fourIn(a, b, direction);
 }
 
 bool CForbiddenPointFinder::fourIn(int a, int b, int direction)
 {
-    TempStone stone(m_board, a, b, kBlack);
+    TempStone stone(_board, a, b, kBlack);
     int ea, eb;
-    if (cellBeyond(a, b, direction, -1, kBlack, ea, eb) && m_board[ea][eb] == 0 && IsFiveInDirection(ea, eb, direction))
+    if (cellBeyond(a, b, direction, -1, kBlack, ea, eb) && _board[ea][eb] == 0 && IsFiveInDirection(ea, eb, direction))
         return true;
     if (!cellBeyond(a, b, direction, +1, kBlack, ea, eb))
         return false;
-    return m_board[ea][eb] == 0 && IsFiveInDirection(ea, eb, direction);
+    return _board[ea][eb] == 0 && IsFiveInDirection(ea, eb, direction);
 }
 
 int CForbiddenPointFinder::IsOpenFour(int a, int b, int value, int direction)
 {
-    if (m_board[a][b] != 0 || IsFive(a, b, value) || (value == kBlack && IsOverline(a, b)))
+    if (_board[a][b] != 0 || IsFive(a, b, value) || (value == kBlack && IsOverline(a, b)))
         return 0;
     return openFourIn(a, b, value, direction);
 }
@@ -191,14 +191,14 @@ int CForbiddenPointFinder::openFourIn(int a, int b, int value, int direction)
 {
     if (onEdgeAcross(a, b, direction))
         return 0;
-    TempStone stone(m_board, a, b, value);
+    TempStone stone(_board, a, b, value);
     const int length = segmentLength(a, b, direction, value);
     int la, lb, ua, ub;
     if (!cellBeyond(a, b, direction, -1, value, la, lb) || !cellBeyond(a, b, direction, +1, value, ua, ub))
         return 0;
-    if (m_board[la][lb] != 0 || !IsFiveInDirection(la, lb, direction))
+    if (_board[la][lb] != 0 || !IsFiveInDirection(la, lb, direction))
         return 0;
-    if (m_board[ua][ub] != 0 || !IsFiveInDirection(ua, ub, direction))
+    if (_board[ua][ub] != 0 || !IsFiveInDirection(ua, ub, direction))
         return 0;
     return length == 4 ? 1 : 2;
 }
@@ -206,7 +206,7 @@ int CForbiddenPointFinder::openFourIn(int a, int b, int value, int direction)
 bool CForbiddenPointFinder::IsDoubleFour(int a, int b)
 {
     // An overline point makes no four at all, so it is no double four either.
-    if (m_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
+    if (_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
         return false;
     return doubleFourAt(a, b);
 }
@@ -230,7 +230,7 @@ bool CForbiddenPointFinder::doubleFourAt(int a, int b)
 
 bool CForbiddenPointFinder::IsOpenThree(int a, int b, int direction)
 {
-    if (m_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
+    if (_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
         return false;
     return openThreeIn(a, b, direction);
 }
@@ -242,13 +242,13 @@ bool CForbiddenPointFinder::openThreeIn(int a, int b, int direction)
         return false;
     if (onEdgeAcross(a, b, direction))
         return false;
-    TempStone stone(m_board, a, b, kBlack);
+    TempStone stone(_board, a, b, kBlack);
     // A three is a row that one more stone turns into a straight four
     // without at the same time making a five: a straight-four point that
     // also completes a five (or an overline) elsewhere makes no three, and
     // neither does one that is itself a double four or double three.
     auto qualifies = [&](int i, int j) {
-        if (m_board[i][j] != 0 || blackShape(i, j) != BlackShape::None)
+        if (_board[i][j] != 0 || blackShape(i, j) != BlackShape::None)
             return false;
         if (openFourIn(i, j, kBlack, direction) != 1)
             return false;
@@ -265,7 +265,7 @@ bool CForbiddenPointFinder::openThreeIn(int a, int b, int direction)
 bool CForbiddenPointFinder::IsDoubleThree(int a, int b)
 {
     // On an overline point no three is open.
-    if (m_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
+    if (_board[a][b] != 0 || blackShape(a, b) != BlackShape::None)
         return false;
     return doubleThreeAt(a, b);
 }
@@ -297,18 +297,18 @@ bool CForbiddenPointFinder::mayBeForbidden(int a, int b) const
 
 void CForbiddenPointFinder::FindForbiddenPoints()
 {
-    m_forbiddenCount = 0;
+    _forbiddenCount = 0;
     for (int a = 0; a < kBoardSize; ++a) {
         for (int b = 0; b < kBoardSize; ++b) {
-            if (m_board[a][b] != 0 || !mayBeForbidden(a, b))
+            if (_board[a][b] != 0 || !mayBeForbidden(a, b))
                 continue;
             // Overline first, then double four, then double three; an exact five is never listed.
             const BlackShape shape = blackShape(a, b);
             if (shape == BlackShape::Five)
                 continue;
             if (shape == BlackShape::Overline || doubleFourAt(a, b) || doubleThreeAt(a, b)) {
-                assert(m_forbiddenCount < kBoardCells);
-                m_forbidden[m_forbiddenCount++] = {a, b};
+                assert(_forbiddenCount < kBoardCells);
+                _forbidden[_forbiddenCount++] = {a, b};
             }
         }
     }

@@ -35,11 +35,11 @@ public:
 
     // Owner access: reset, take a stone back.
     void Clear();
-    void SetCell(int a, int b, int value) { m_board[a][b] = value; }
-    int GetCell(int a, int b) const { return m_board[a][b]; }
+    void SetCell(int a, int b, int value) { _board[a][b] = value; }
+    int GetCell(int a, int b) const { return _board[a][b]; }
 
-    int GetForbiddenCount() const { return m_forbiddenCount; }
-    Point GetForbiddenPoint(int i) const { return m_forbidden[i]; }
+    int GetForbiddenCount() const { return _forbiddenCount; }
+    Point GetForbiddenPoint(int i) const { return _forbidden[i]; }
     bool IsListedForbidden(int a, int b) const;
 
 private:
@@ -59,7 +59,7 @@ private:
     bool cellBeyond(int a, int b, int direction, int sense, int value, int& ea, int& eb) const;
     bool mayBeForbidden(int a, int b) const;
 
-    int m_forbiddenCount = 0;
-    Point m_forbidden[kBoardCells];
-    int m_board[kBoardSize][kBoardSize];
+    int _forbiddenCount = 0;
+    Point _forbidden[kBoardCells];
+    int _board[kBoardSize][kBoardSize];
 };

@@ -5,62 +5,62 @@
 
 CGameLogic::CGameLogic()
 {
-    std::memset(m_numbers, 0, sizeof(m_numbers));
-    std::memset(m_colours, 0, sizeof(m_colours));
+    std::memset(_numbers, 0, sizeof(_numbers));
+    std::memset(_colours, 0, sizeof(_colours));
 }
 
 uint16_t CGameLogic::PlaceStone(uint8_t x, uint8_t y, uint8_t colour)
 {
-    if (x >= kBoardSize || y >= kBoardSize || holdsStone(m_colours[boardIndex(x, y)]))
+    if (x >= kBoardSize || y >= kBoardSize || holdsStone(_colours[boardIndex(x, y)]))
         return 0;
     const int cell = boardIndex(x, y);
     const bool black = colour == kStoneBlack;
-    m_colours[cell] = colour;
+    _colours[cell] = colour;
     if (black)
-        ++m_blackCount;
+        ++_blackCount;
     else
-        ++m_whiteCount;
+        ++_whiteCount;
     const uint16_t number = GetMoveCount();
-    m_numbers[cell] = static_cast<uint8_t>(number);
-    m_moves.Add(tagStoneInfo{x, y, colour});
-    m_lastRuleResult = m_finder.AddStone(x, y, black ? CForbiddenPointFinder::kBlack : CForbiddenPointFinder::kWhite);
+    _numbers[cell] = static_cast<uint8_t>(number);
+    _moves.Add(tagStoneInfo{x, y, colour});
+    _lastRuleResult = _finder.AddStone(x, y, black ? CForbiddenPointFinder::kBlack : CForbiddenPointFinder::kWhite);
     return number;
 }
 
 int CGameLogic::Pass(bool black)
 {
-    m_moves.Add(tagStoneInfo{0, 0, black ? kPassBlack : kPassWhite});
+    _moves.Add(tagStoneInfo{0, 0, black ? kPassBlack : kPassWhite});
     if (black)
-        ++m_blackCount;
+        ++_blackCount;
     else
-        ++m_whiteCount;
+        ++_whiteCount;
     return GetMoveCount();
 }
 
 uint16_t CGameLogic::SetStone(uint8_t x, uint8_t y, uint8_t value)
 {
-    if (x >= kBoardSize || y >= kBoardSize || holdsStone(m_colours[boardIndex(x, y)]))
+    if (x >= kBoardSize || y >= kBoardSize || holdsStone(_colours[boardIndex(x, y)]))
         return 0;
     if (value != 0) {
-        m_moves.Add(tagStoneInfo{x, y, value});
+        _moves.Add(tagStoneInfo{x, y, value});
     } else {
         // Only edit records go: a pass is also recorded at (0, 0) and must stay.
-        for (int i = 0; i < m_moves.GetSize(); ++i) {
-            const tagStoneInfo& record = *m_moves.GetAt(i);
+        for (int i = 0; i < _moves.GetSize(); ++i) {
+            const tagStoneInfo& record = *_moves.GetAt(i);
             if (record.x == x && record.y == y && !isRealMove(record.colour)) {
-                m_moves.RemoveAt(i);
+                _moves.RemoveAt(i);
                 break;
             }
         }
     }
-    m_colours[boardIndex(x, y)] = value;
+    _colours[boardIndex(x, y)] = value;
     return GetMoveCount();
 }
 
 void CGameLogic::SetAlterations(const MarkList& marks)
 {
-    m_marks.RemoveAll();
-    m_marks.Copy(marks);
+    _marks.RemoveAll();
+    _marks.Copy(marks);
 }
 
 bool CGameLogic::TakeBack(uint16_t count)
@@ -75,23 +75,23 @@ bool CGameLogic::TakeBack(uint16_t count)
 
     std::vector<int> taken;
     bool stoneTaken = false;
-    for (int i = m_moves.GetSize() - 1; i >= 0 && count > 0; --i) {
-        const tagStoneInfo record = *m_moves.GetAt(i);
+    for (int i = _moves.GetSize() - 1; i >= 0 && count > 0; --i) {
+        const tagStoneInfo record = *_moves.GetAt(i);
         if (record.colour >= kLetterFirst && record.colour <= kLetterLast)
             continue;
         if (record.colour == kPassBlack) {
-            --m_blackCount;
+            --_blackCount;
         } else if (record.colour == kPassWhite) {
-            --m_whiteCount;
+            --_whiteCount;
         } else {
             if (record.colour == kStoneBlack)
-                --m_blackCount;
+                --_blackCount;
             else
-                --m_whiteCount;
+                --_whiteCount;
             const int cell = boardIndex(record.x, record.y);
-            m_colours[cell] = 0;
-            m_numbers[cell] = 0;
-            m_finder.SetCell(record.x, record.y, 0);
+            _colours[cell] = 0;
+            _numbers[cell] = 0;
+            _finder.SetCell(record.x, record.y, 0);
             stoneTaken = true;
         }
         taken.push_back(i);
@@ -99,30 +99,30 @@ bool CGameLogic::TakeBack(uint16_t count)
     }
     // Indices were collected from the back, so earlier ones stay valid.
     for (int index : taken)
-        m_moves.RemoveAt(index);
+        _moves.RemoveAt(index);
     if (stoneTaken)
-        m_finder.FindForbiddenPoints();
+        _finder.FindForbiddenPoints();
     // The judgement of a taken-back stone no longer describes the game.
-    m_lastRuleResult = 0;
+    _lastRuleResult = 0;
     return true;
 }
 
 void CGameLogic::Reset()
 {
-    m_moves.RemoveAll();
-    m_marks.RemoveAll();
-    m_blackCount = 0;
-    m_whiteCount = 0;
-    std::memset(m_numbers, 0, sizeof(m_numbers));
-    std::memset(m_colours, 0, sizeof(m_colours));
-    m_finder.Clear();
-    m_lastRuleResult = 0;
+    _moves.RemoveAll();
+    _marks.RemoveAll();
+    _blackCount = 0;
+    _whiteCount = 0;
+    std::memset(_numbers, 0, sizeof(_numbers));
+    std::memset(_colours, 0, sizeof(_colours));
+    _finder.Clear();
+    _lastRuleResult = 0;
 }
 
 const tagStoneInfo* CGameLogic::GetLastMove() const
 {
-    for (int i = m_moves.GetSize() - 1; i >= 0; --i) {
-        const tagStoneInfo* record = m_moves.GetAt(i);
+    for (int i = _moves.GetSize() - 1; i >= 0; --i) {
+        const tagStoneInfo* record = _moves.GetAt(i);
         if (isRealMove(record->colour))
             return record;
     }
@@ -136,13 +136,13 @@ bool CGameLogic::IsWin(tagStoneInfo& first, tagStoneInfo& second) const
     if (!last || last->colour == kPassBlack || last->colour == kPassWhite)
         return false;
     const int x = last->x, y = last->y;
-    const uint8_t colour = m_colours[boardIndex(x, y)];
+    const uint8_t colour = _colours[boardIndex(x, y)];
     if (colour == 0)
         return false;
     static constexpr int kSteps[4][2] = {{1, 0}, {0, 1}, {1, -1}, {1, 1}};
     for (const auto& step : kSteps) {
         const int dx = step[0], dy = step[1];
-        auto same = [&](int i, int j) { return onBoard(i, j) && m_colours[boardIndex(i, j)] == colour; };
+        auto same = [&](int i, int j) { return onBoard(i, j) && _colours[boardIndex(i, j)] == colour; };
         int found = 0;
         for (int k = 1; same(x + k * dx, y + k * dy); ++k)
             ++found;

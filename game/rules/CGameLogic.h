@@ -28,18 +28,18 @@ public:
     const tagStoneInfo* GetLastMove() const;
     bool IsWin(tagStoneInfo& first, tagStoneInfo& second) const;
 
-    uint16_t GetBlackCount() const { return m_blackCount; }
-    uint16_t GetWhiteCount() const { return m_whiteCount; }
-    uint16_t GetMoveCount() const { return static_cast<uint16_t>(m_blackCount + m_whiteCount); }
+    uint16_t GetBlackCount() const { return _blackCount; }
+    uint16_t GetWhiteCount() const { return _whiteCount; }
+    uint16_t GetMoveCount() const { return static_cast<uint16_t>(_blackCount + _whiteCount); }
     // x-major boards of 225 cells, as the board view takes them.
-    const uint8_t* GetColourBoard() const { return m_colours; }
-    const uint8_t* GetNumberBoard() const { return m_numbers; }
-    uint8_t GetColour(int x, int y) const { return m_colours[boardIndex(x, y)]; }
-    uint8_t GetNumber(int x, int y) const { return m_numbers[boardIndex(x, y)]; }
-    const MoveList& GetMoveList() const { return m_moves; }
-    const MarkList& GetMarkList() const { return m_marks; }
-    const CForbiddenPointFinder& GetFinder() const { return m_finder; }
-    int GetLastRuleResult() const { return m_lastRuleResult; }
+    const uint8_t* GetColourBoard() const { return _colours; }
+    const uint8_t* GetNumberBoard() const { return _numbers; }
+    uint8_t GetColour(int x, int y) const { return _colours[boardIndex(x, y)]; }
+    uint8_t GetNumber(int x, int y) const { return _numbers[boardIndex(x, y)]; }
+    const MoveList& GetMoveList() const { return _moves; }
+    const MarkList& GetMarkList() const { return _marks; }
+    const CForbiddenPointFinder& GetFinder() const { return _finder; }
+    int GetLastRuleResult() const { return _lastRuleResult; }
 
 private:
     static bool holdsStone(uint8_t value) { return value >= 1 && value <= 64; }
@@ -47,12 +47,12 @@ private:
 
     // Counts are 16-bit so that a 256th move is not mistaken for a rejection;
     // the move-number board keeps the 8-bit number shown on the stones.
-    uint16_t m_blackCount = 0;
-    uint16_t m_whiteCount = 0;
-    uint8_t m_numbers[kBoardCells];
-    uint8_t m_colours[kBoardCells];
-    MoveList m_moves;
-    MarkList m_marks;
-    CForbiddenPointFinder m_finder;
-    int m_lastRuleResult = 0;
+    uint16_t _blackCount = 0;
+    uint16_t _whiteCount = 0;
+    uint8_t _numbers[kBoardCells];
+    uint8_t _colours[kBoardCells];
+    MoveList _moves;
+    MarkList _marks;
+    CForbiddenPointFinder _finder;
+    int _lastRuleResult = 0;
 };

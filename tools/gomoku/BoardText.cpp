@@ -49,11 +49,11 @@ bool BoardText::readRows(std::istream& in, std::string& error) {
         for (int x = 0; x < 15; ++x) {
             const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[x])));
             if (c == 'x') {
-                cells_[x][y] = kBlack;
-                ++blackCount_;
+                _cells[x][y] = kBlack;
+                ++_blackCount;
             } else if (c == 'o') {
-                cells_[x][y] = kWhite;
-                ++whiteCount_;
+                _cells[x][y] = kWhite;
+                ++_whiteCount;
             } else if (c != '.') {
                 error = "row " + std::to_string(y + 1) + ", column " + std::to_string(x + 1) +
                         ": unexpected character (use x, o or .)";
@@ -72,14 +72,14 @@ bool BoardText::findFive(Cell& colour, int& x, int& y) const {
     static const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
     for (int i = 0; i < 15; ++i)
         for (int j = 0; j < 15; ++j) {
-            if (cells_[i][j] == kEmpty) continue;
+            if (_cells[i][j] == kEmpty) continue;
             for (const auto& s : steps) {
                 int run = 1;
                 for (int a = i + s[0], b = j + s[1];
-                     a >= 0 && a < 15 && b >= 0 && b < 15 && cells_[a][b] == cells_[i][j]; a += s[0], b += s[1])
+                     a >= 0 && a < 15 && b >= 0 && b < 15 && _cells[a][b] == _cells[i][j]; a += s[0], b += s[1])
                     ++run;
                 if (run >= 5) {
-                    colour = cells_[i][j];
+                    colour = _cells[i][j];
                     x = i;
                     y = j;
                     return true;
@@ -92,7 +92,7 @@ bool BoardText::findFive(Cell& colour, int& x, int& y) const {
 bool BoardText::read(std::istream& in, BoardText& board, std::string& error) {
     board = BoardText();
     if (!board.readRows(in, error)) return false;
-    const int black = board.blackCount_, white = board.whiteCount_;
+    const int black = board._blackCount, white = board._whiteCount;
     if (black != white && black != white + 1) {
         error = "black moves first, so black has as many stones as white or one more (found " + std::to_string(black) +
                 " black, " + std::to_string(white) + " white)";

@@ -13,17 +13,17 @@ public:
     // on failure `error` says what is wrong.
     static bool read(std::istream& in, BoardText& board, std::string& error);
 
-    Cell at(int x, int y) const { return cells_[x][y]; }
-    int blackCount() const { return blackCount_; }
-    int whiteCount() const { return whiteCount_; }
-    bool blackToMove() const { return blackCount_ == whiteCount_; }
+    Cell at(int x, int y) const { return _cells[x][y]; }
+    int blackCount() const { return _blackCount; }
+    int whiteCount() const { return _whiteCount; }
+    bool blackToMove() const { return _blackCount == _whiteCount; }
 
 private:
     bool readRows(std::istream& in, std::string& error);
     // Five or more of one colour: the game would already be over.
     bool findFive(Cell& colour, int& x, int& y) const;
 
-    Cell cells_[15][15] = {};
-    int blackCount_ = 0;
-    int whiteCount_ = 0;
+    Cell _cells[15][15] = {};
+    int _blackCount = 0;
+    int _whiteCount = 0;
 };

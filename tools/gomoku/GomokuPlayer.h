@@ -18,7 +18,7 @@ public:
     bool think(Thought& thought) override;
 
 private:
-    int depth_;
-    std::unique_ptr<GomokuAI> ai_;
-    CGameLogic record_;
+    int _depth;
+    std::unique_ptr<GomokuAI> _ai;
+    CGameLogic _record;
 };

@@ -4,15 +4,15 @@
 
 #include "game/renju/RenjuEngine.h"
 
-RenjuPlayer::RenjuPlayer(int budgetMs, int64_t nodes) : budgetMs_(budgetMs), nodes_(nodes) {
+RenjuPlayer::RenjuPlayer(int budgetMs, int64_t nodes) : _budgetMs(budgetMs), _nodes(nodes) {
     // As a renju game does when it opens: the tables are faulted in meanwhile.
     renju::RenjuEngine::prepareInBackground();
 }
 
-void RenjuPlayer::reset() { ai_.reset(); }
+void RenjuPlayer::reset() { _ai.reset(); }
 
 EnginePlayer::Verdict RenjuPlayer::play(int x, int y) {
-    switch (ai_.placeStone(x, y)) {
+    switch (_ai.placeStone(x, y)) {
     case RenjuAI::kFive:
         return Verdict::kFive;
     case RenjuAI::kForbidden:
@@ -25,12 +25,12 @@ EnginePlayer::Verdict RenjuPlayer::play(int x, int y) {
 bool RenjuPlayer::think(Thought& thought) {
     const auto start = std::chrono::steady_clock::now();
     uint8_t x = RenjuAI::kNoMove, y = RenjuAI::kNoMove;
-    const int result = nodes_ > 0 ? ai_.searchWithNodes(x, y, nodes_) : ai_.searchWithBudget(x, y, budgetMs_);
+    const int result = _nodes > 0 ? _ai.searchWithNodes(x, y, _nodes) : _ai.searchWithBudget(x, y, _budgetMs);
     thought.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     thought.x = x;
     thought.y = y;
     thought.hasDepth = true;
-    thought.depth = ai_.depth();
-    thought.nodes = ai_.totalNodes();
+    thought.depth = _ai.depth();
+    thought.nodes = _ai.totalNodes();
     return result == RenjuAI::kMoveFound;
 }

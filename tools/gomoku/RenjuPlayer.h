@@ -16,7 +16,7 @@ public:
     bool think(Thought& thought) override;
 
 private:
-    int budgetMs_;
-    int64_t nodes_;
-    RenjuAI ai_;
+    int _budgetMs;
+    int64_t _nodes;
+    RenjuAI _ai;
 };
