@@ -85,7 +85,7 @@ void RenjuPosition::clearStones() {
     std::memset(_stack, 0, sizeof _stack);
     _ply = 0;
     _five[kWhite] = _five[kBlack] = kNoSquare;
-    _key1 = key2_ = 0;
+    _key1 = _key2 = 0;
 }
 
 void RenjuPosition::clear() {
@@ -133,7 +133,7 @@ void RenjuPosition::makeMove(int square, int colour) {
     ++_movesMade;
     _board[square] = static_cast<uint8_t>(colour);
     _key1 ^= _patterns->keyOne(colour, square);
-    key2_ ^= _patterns->keyTwo(colour, square);
+    _key2 ^= _patterns->keyTwo(colour, square);
     _stack[_ply++] = static_cast<uint8_t>(square);
     setStoneBits(square, colour);
     refreshLines(square);
@@ -145,7 +145,7 @@ void RenjuPosition::undoMove() {
     int colour = _board[square];
     _board[square] = kEmpty;
     _key1 ^= _patterns->keyOne(colour, square);
-    key2_ ^= _patterns->keyTwo(colour, square);
+    _key2 ^= _patterns->keyTwo(colour, square);
     setStoneBits(square, colour);
     refreshLines(square);
 }
@@ -309,7 +309,7 @@ bool RenjuPosition::matchesFullRecompute() const {
             key2 ^= _patterns->keyTwo(_board[square], square);
         }
     fresh.recomputeFromStones();
-    return key1 == _key1 && key2 == key2_ && std::memcmp(fresh._codes, _codes, sizeof _codes) == 0 &&
+    return key1 == _key1 && key2 == _key2 && std::memcmp(fresh._codes, _codes, sizeof _codes) == 0 &&
            std::memcmp(fresh._types, _types, sizeof _types) == 0 &&
            std::memcmp(fresh._counts, _counts, sizeof _counts) == 0 &&
            std::memcmp(fresh._fours, _fours, sizeof _fours) == 0 &&

@@ -34,7 +34,7 @@ public:
     int code(int colour, int dir, int square) const { return _codes[colour][dir][square]; }
     int typeCount(int colour, int type) const { return _counts[colour][type]; }
     uint32_t keyOne() const { return _key1; }
-    uint32_t keyTwo() const { return key2_; }
+    uint32_t keyTwo() const { return _key2; }
     // Engine moves made since construction (search nodes and judgement probes).
     int64_t movesMade() const { return _movesMade; }
 
@@ -89,7 +89,7 @@ private:
     uint8_t _five[2];
     uint64_t _fours[2][4];  // bit per square of type kTypeFour and up
     uint16_t _lineStones[2][kDirections][32];  // stones by line, bit per place on it
-    uint32_t _key1 = 0, key2_ = 0;
+    uint32_t _key1 = 0, _key2 = 0;
     int64_t _movesMade = 0;
 };
 
