@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Fails, naming the files, when a C++ file of the tree is not formatted as
+# .clang-format says. "tools/check-format.sh --fix" formats them instead.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if [ "${1:-}" = "--fix" ]; then
+  printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 clang-format-14 -i
+  exit 0
+fi
+report=$(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 clang-format-14 --dry-run 2>&1 || true)
+bad=$(printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u)
+if [ -n "$bad" ]; then
+  printf 'not formatted: %s\n' $bad
+  echo "format: $(printf '%s\n' $bad | wc -l) of ${#files[@]} files differ from .clang-format (tools/check-format.sh --fix)" >&2
+  exit 1
+fi
+echo "format: ${#files[@]} files formatted"
