@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds one configuration: release (default, g++) or sanitize (clang, ASan+UBSan, libFuzzer).
+# Builds one configuration: release (default, g++), sanitize (clang, ASan+UBSan,
+# libFuzzer) or tsan (clang, ThreadSanitizer). The two checking builds build
+# only the tests they run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
-jobs=$(nproc)
+jobs=${QP_JOBS:-$(nproc)}
 case "$kind" in
   release)
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -12,8 +14,13 @@ case "$kind" in
   sanitize)
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-sanitize" \
       -DCMAKE_BUILD_TYPE=Sanitize -DQP_SANITIZE=ON -DQP_FUZZ=ON -DQP_BUILD_BENCH=OFF \
-      -DQP_FUZZ_SECONDS="${QP_FUZZ_SECONDS:-10}" >/dev/null
+      -DQP_FUZZ_BUDGET="${QP_FUZZ_BUDGET:-180}" >/dev/null
     cmake --build "$root/build-sanitize" -j "$jobs" --target sanitize_suite
     ;;
-  *) echo "usage: build.sh [release|sanitize]" >&2; exit 2 ;;
+  tsan)
+    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-tsan" \
+      -DCMAKE_BUILD_TYPE=Sanitize -DQP_TSAN=ON -DQP_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$root/build-tsan" -j "$jobs" --target tsan_suite
+    ;;
+  *) echo "usage: build.sh [release|sanitize|tsan]" >&2; exit 2 ;;
 esac

@@ -16,6 +16,7 @@
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/UnreachableLogin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ protected:
         ASSERT_FALSE(folder.empty());
         FileUtils::getInstance()->setWritablePath(folder);
         global = GameGlobal::getInstance();
+        ASSERT_TRUE(loginHost.ok());
+        qptest::useUnreachableLogin(global, loginHost);
     }
     void TearDown() override
     {
@@ -70,6 +73,7 @@ protected:
         return stepUntil([&] { return dynamic_cast<TransitionScene*>(running()) == nullptr; });
     }
 
+    qptest::UnreachableLoginHost loginHost;
     GameGlobal* global = nullptr;
 };
 

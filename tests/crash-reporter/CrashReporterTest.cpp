@@ -1,4 +1,5 @@
 #include "app/CrashReporter.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -60,6 +62,7 @@ TEST(CrashReporterFormat, SignalNames)
 // Runs the crashing child in a fresh folder; returns its wait status.
 struct ChildRun {
     int status = 0;
+    std::shared_ptr<qptest::ScratchFolder> scratch = std::make_shared<qptest::ScratchFolder>("qp-crash");
     std::string folder;
     std::vector<std::string> reports;
 };
@@ -67,8 +70,7 @@ struct ChildRun {
 ChildRun runChild(const std::string& mode)
 {
     ChildRun run;
-    char pattern[] = "/tmp/qp_crash_XXXXXX";
-    run.folder = mkdtemp(pattern);
+    run.folder = run.scratch->path();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(run.folder.c_str()) != 0) _exit(99);
@@ -134,8 +136,9 @@ TEST(CrashReporterProcess, CleanRunWritesNothing)
 
 TEST(CrashReporterProcess, FallsBackWhenTheFolderCannotBeMade)
 {
-    char pattern[] = "/tmp/qp_crash_ro_XXXXXX";
-    std::string folder = mkdtemp(pattern);
+    qptest::ScratchFolder scratch("qp-crash-ro");
+    ASSERT_TRUE(scratch.ok());
+    const std::string folder = scratch.path();
     // A file named "exception" blocks the report folder.
     std::ofstream(folder + "/exception") << "x";
     pid_t pid = fork();

@@ -29,6 +29,8 @@
 
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/UnreachableLogin.h"
 
 #include <cstdlib>
 #include <functional>
@@ -45,11 +47,12 @@ protected:
     {
         EngineTest::SetUp();
         applyDesignSpace(1280, 720);
-        char folder[] = "/tmp/qp-offline-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        FileUtils::getInstance()->setWritablePath(std::string(folder) + "/");
+        ASSERT_TRUE(folder.ok());
+        FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         ASSERT_TRUE(restest::useBuiltResources());
         UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
+        ASSERT_TRUE(loginHost.ok());
+        qptest::useUnreachableLogin(GameGlobal::getInstance(), loginHost);
 
         // The login scene; its login form's offline button opens the screen.
         Scene* scene = LoginMainLayer::createScene();
@@ -136,6 +139,8 @@ protected:
         return false;
     }
 
+    qptest::ScratchFolder folder{"qp-offline"};
+    qptest::UnreachableLoginHost loginHost;
     LoginMainLayer* loginLayer = nullptr;
     SingleLayer* screen = nullptr;
     ScriptedEngine* fakeFree = nullptr;
