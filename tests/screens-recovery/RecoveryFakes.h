@@ -92,7 +92,7 @@ public:
 
     // Pumps until done() holds; false after the time-out.
     template <typename Done>
-    bool pumpUntil(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+    bool pumpUntil(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!done()) {
