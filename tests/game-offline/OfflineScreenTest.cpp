@@ -51,12 +51,12 @@ protected:
         FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         ASSERT_TRUE(restest::useBuiltResources());
         UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
-        ASSERT_TRUE(loginHost.ok());
-        qptest::useUnreachableLogin(GameGlobal::getInstance(), loginHost);
 
         // The login scene; its login form's offline button opens the screen.
         Scene* scene = LoginMainLayer::createScene();
         ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(loginHost.ok());
+        qptest::useUnreachableLogin(GameGlobal::getInstance(), loginHost);
         engine->show(scene);
         engine->step(5);
         loginLayer = GameGlobal::getInstance()->getLoginMainLayer();
