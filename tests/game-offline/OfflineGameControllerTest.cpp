@@ -159,6 +159,7 @@ TEST(OfflineController, StartUndoAndLeaveStopARunningSearchWithoutWaiting)
         // The search is held until released below, so waiting for it would have let it end.
         EXPECT_EQ(rig.freeEngine->searchesEnded, ended) << "the action waited for the search, action " << action;
         EXPECT_GE(rig.freeEngine->stopRequests, 1) << action;
+        rig.freeEngine->holdThroughStop = false;
         rig.freeEngine->release();
 
         ASSERT_TRUE(rig.settle()) << action;
