@@ -79,6 +79,9 @@ public:
 class LoopbackRecoveryConnection : public RecoveryConnection {
 public:
     explicit LoopbackRecoveryConnection(uint16_t loopbackPort) : _loopbackPort(loopbackPort) {}
+    // The network thread ends before this object's part goes; its last
+    // callbacks would otherwise race with the destructors below.
+    ~LoopbackRecoveryConnection() override { stopNetworkThread(); }
 
     std::string requestedHost;
     uint16_t requestedPort = 0;
