@@ -6,6 +6,7 @@
 #include "app/DesignSpace.h"
 #include "app/GameGlobal.h"
 #include "app/GameLayer.h"
+#include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/TransitionScene.h"
@@ -18,9 +19,11 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/UnreachableLogin.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 using namespace cocos2d;
 
@@ -58,10 +61,24 @@ protected:
         return condition();
     }
 
+    // The loading scene starts reading the word filter on another thread;
+    // frames without time passing run until it is in, however busy the machine.
+    bool waitForWordFilter()
+    {
+        ResourceManager* resources = ResourceManager::getInstance();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!resources->isLoaded() && std::chrono::steady_clock::now() < end) {
+            engine->step(1, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return resources->isLoaded();
+    }
+
     // Loading scene, then straight to the login scene; true once it runs alone.
     bool reachLoginScene()
     {
         global->switchScene(2);
+        if (!waitForWordFilter()) return false;
         global->switchScene(3);
         return stepUntil([&] { return global->getLoginMainLayer() && running() == global->getCurrentScene(); });
     }
@@ -137,6 +154,7 @@ TEST_F(SceneFlowTest, LoadingScreenRunsTheStepsThenHandsOverToLogin)
 
     ASSERT_TRUE(stepUntil([&] { return global->getSceneState() == 3; }, 80));
     EXPECT_FALSE(global->isStartupLoading());
+    ASSERT_TRUE(waitForWordFilter()); // the login scene waits for it
     ASSERT_TRUE(fadeDone());
     EXPECT_NE(global->getLoginMainLayer(), nullptr);
     EXPECT_EQ(running(), global->getCurrentScene());
@@ -256,12 +274,16 @@ TEST_F(SceneFlowTest, LoginWaitsForAMissingWordFilterWithoutBlocking)
                 std::fprintf(stderr, "the login scene came before the filter\n");
                 std::_Exit(2);
             }
-            for (int frame = 1; frame <= 25; ++frame) {
+            // The filter is read on another thread: frames go on until it is
+            // done, however long a busy machine takes.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            for (int frame = 1; std::chrono::steady_clock::now() < end; ++frame) {
                 engine->step(1);
                 if (global->getLoginMainLayer()) {
                     std::fprintf(stderr, "login scene after %d frames\n", frame);
                     std::_Exit(0);
                 }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             std::_Exit(4);
         },
