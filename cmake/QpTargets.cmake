@@ -6,14 +6,20 @@ if(QP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QP_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 if(QP_FUZZ)
   # Coverage counters in all our code, so the fuzzers are guided by what the
   # code under test does, not only by their own entry points.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Everything the sanitizer run needs is collected in this target.
+# Everything the sanitizer run needs is collected in this target, and
+# everything the race-detector run needs in the other.
 add_custom_target(sanitize_suite)
+add_custom_target(tsan_suite)
 
 # qp_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(qp_library name)
@@ -24,17 +30,22 @@ function(qp_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
-# qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE])
+# qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE] [TSAN] [TSAN_FILTER pattern])
 # SANITIZE marks parser and network tests that also run in the ASan+UBSan build.
+# TSAN marks tests of code that runs threads; they also run in the
+# ThreadSanitizer build, limited to the gtest filter TSAN_FILTER when given.
 function(qp_test name)
   if(NOT QP_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "SANITIZE" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  # In the sanitizer build other tests still exist as targets (so callers may
+  cmake_parse_arguments(A "SANITIZE;TSAN" "TSAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
+  # In the sanitizer builds other tests still exist as targets (so callers may
   # set their properties) but are neither built nor run.
   set(skip OFF)
   if(QP_SANITIZE AND NOT A_SANITIZE)
+    set(skip ON)
+  endif()
+  if(QP_TSAN AND NOT A_TSAN)
     set(skip ON)
   endif()
   if(skip)
@@ -48,22 +59,38 @@ function(qp_test name)
   if(skip)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(filter)
+  if(QP_TSAN AND A_TSAN_FILTER)
+    set(filter "--gtest_filter=${A_TSAN_FILTER}")
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter})
   set(labels ${A_LABELS})
   if(A_SANITIZE)
     list(APPEND labels sanitize)
     add_dependencies(sanitize_suite ${name})
   endif()
+  if(A_TSAN)
+    list(APPEND labels tsan)
+    add_dependencies(tsan_suite ${name})
+  endif()
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QP_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;QP_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+  set(environment
+    "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QP_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;QP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(QP_TSAN)
+    list(APPEND environment "TSAN_OPTIONS=second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# qp_fuzzer(name SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target run for
-# QP_FUZZ_SECONDS under ctest. Only built in the clang fuzz configuration.
+# qp_fuzzer(name SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target run under
+# ctest. Only built in the clang fuzz configuration. Its seeds are CORPUS, else
+# tests/fuzz-corpus/<name>/ when that exists; they are read only, and what the
+# run finds goes to a copy in the build folder. All fuzz targets share
+# QP_FUZZ_BUDGET seconds, in equal parts, so more targets do not mean a
+# longer run.
 function(qp_fuzzer name)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT QP_FUZZ)
@@ -75,15 +102,42 @@ function(qp_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_LIBS} Threads::Threads)
   add_dependencies(sanitize_suite ${name})
-  set(args -max_total_time=${QP_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1)
-  if(A_CORPUS)
-    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-    add_test(NAME ${name} COMMAND ${name} ${args} ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus ${A_CORPUS})
-  else()
-    add_test(NAME ${name} COMMAND ${name} ${args})
+  set(seeds ${A_CORPUS})
+  if(NOT seeds AND IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/fuzz-corpus/${name})
+    set(seeds ${PROJECT_SOURCE_DIR}/tests/fuzz-corpus/${name})
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${found})
+  set_property(GLOBAL APPEND PROPERTY QP_FUZZERS "${name}|${found}|${seeds}|${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
+
+# Adds the fuzz tests once every target is known (deferred to the end of the
+# top folder), each with its share of the budget.
+function(qp_add_fuzz_tests)
+  get_property(fuzzers GLOBAL PROPERTY QP_FUZZERS)
+  list(LENGTH fuzzers count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  math(EXPR seconds "${QP_FUZZ_BUDGET} / ${count}")
+  if(seconds LESS 1)
+    set(seconds 1)
+  endif()
+  foreach(entry IN LISTS fuzzers)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 name)
+    list(GET fields 1 found)
+    list(GET fields 2 seeds)
+    list(GET fields 3 folder)
+    add_test(NAME ${name}
+      COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 ${found} ${seeds}
+      WORKING_DIRECTORY ${folder})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  endforeach()
+endfunction()
+if(QP_FUZZ)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qp_add_fuzz_tests)
+endif()
 
 # qp_bench(name SOURCES ... [LIBS ...])
 function(qp_bench name)

@@ -5,10 +5,12 @@
 #   program   only the program, its resources and the loopback test server,
 #             in the same build/ folder (what scripts/run.sh needs)
 #   sanitize  clang, ASan+UBSan and libFuzzer in build-sanitize/
+#   tsan      clang and ThreadSanitizer in build-tsan/
+# The two checking builds build only the tests they run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
-jobs=$(nproc)
+jobs=${QP_JOBS:-$(nproc)}
 case "$kind" in
   release)
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQP_BUILD_TESTS=ON >/dev/null
@@ -21,8 +23,13 @@ case "$kind" in
   sanitize)
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-sanitize" \
       -DCMAKE_BUILD_TYPE=Sanitize -DQP_SANITIZE=ON -DQP_FUZZ=ON -DQP_BUILD_BENCH=OFF \
-      -DQP_FUZZ_SECONDS="${QP_FUZZ_SECONDS:-10}" >/dev/null
+      -DQP_FUZZ_BUDGET="${QP_FUZZ_BUDGET:-180}" -DQP_BUILD_TESTS=ON >/dev/null
     cmake --build "$root/build-sanitize" -j "$jobs" --target sanitize_suite
     ;;
-  *) echo "usage: build.sh [release|program|sanitize]" >&2; exit 2 ;;
+  tsan)
+    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-tsan" \
+      -DCMAKE_BUILD_TYPE=Sanitize -DQP_TSAN=ON -DQP_BUILD_BENCH=OFF -DQP_BUILD_TESTS=ON >/dev/null
+    cmake --build "$root/build-tsan" -j "$jobs" --target tsan_suite
+    ;;
+  *) echo "usage: build.sh [release|program|sanitize|tsan]" >&2; exit 2 ;;
 esac

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 # the release build's unit, screen and end-to-end tests, the smoke test of the
 # real program under Xvfb, then the parser and network tests and the fuzz
-# targets under ASan+UBSan.
+# targets under ASan+UBSan (the fuzz targets share one time budget), and the
+# tests of threaded code under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -18,3 +19,6 @@ fi
 
 bash "$root/scripts/build.sh" sanitize
 (cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs" -L 'sanitize|fuzz' --no-tests=ignore)
+
+bash "$root/scripts/build.sh" tsan
+(cd "$root/build-tsan" && ctest --output-on-failure -j "$jobs" -L 'tsan')

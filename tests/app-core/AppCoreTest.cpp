@@ -2,6 +2,7 @@
 #include "common/DesignSpace.h"
 #include "shell/SingleInstanceLock.h"
 #include "shell/WindowPreset.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,9 @@ TEST(WindowPreset, TableOfSettings)
 
 TEST(SingleInstanceLock, SecondProcessIsRefusedUntilTheFirstEnds)
 {
-    char dir[] = "/tmp/qp_lock_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/instance.lock";
+    qptest::ScratchFolder dir("qp-lock");
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir / "instance.lock";
 
     SingleInstanceLock first;
     ASSERT_TRUE(first.acquire(path));

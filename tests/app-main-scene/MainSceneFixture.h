@@ -11,6 +11,7 @@
 #include "engine/platform/UserDefault.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/UnreachableLogin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,8 @@ protected:
         cocos2d::FileUtils::getInstance()->setWritablePath(folder);
         addSceneFrames();
         global = GameGlobal::getInstance();
+        ASSERT_TRUE(loginHost.ok());
+        qptest::useUnreachableLogin(global, loginHost);
     }
     void TearDown() override
     {
@@ -110,6 +113,7 @@ protected:
         return condition();
     }
 
+    qptest::UnreachableLoginHost loginHost;
     GameGlobal* global = nullptr;
     std::string folder;
 };

@@ -4,6 +4,7 @@
 
 #include "TestFolders.h"
 #include "common/DesignSpace.h"
+#include "common/ResourceManager.h"
 #include "shell/GameGlobal.h"
 #include "shell/GameLayer.h"
 #include "engine/2d/Label.h"
@@ -16,10 +17,13 @@
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/UnreachableLogin.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 using namespace cocos2d;
 
@@ -35,6 +39,8 @@ protected:
         ASSERT_FALSE(folder.empty());
         FileUtils::getInstance()->setWritablePath(folder);
         global = GameGlobal::getInstance();
+        ASSERT_TRUE(loginHost.ok());
+        qptest::useUnreachableLogin(global, loginHost);
     }
     void TearDown() override
     {
@@ -55,10 +61,24 @@ protected:
         return condition();
     }
 
+    // The loading scene starts reading the word filter on another thread;
+    // frames without time passing run until it is in, however busy the machine.
+    bool waitForWordFilter()
+    {
+        ResourceManager* resources = ResourceManager::getInstance();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!resources->isLoaded() && std::chrono::steady_clock::now() < end) {
+            engine->step(1, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return resources->isLoaded();
+    }
+
     // Loading scene, then straight to the login scene; true once it runs alone.
     bool reachLoginScene()
     {
         global->switchScene(SceneState::Loading);
+        if (!waitForWordFilter()) return false;
         global->switchScene(SceneState::Login);
         return stepUntil([&] { return global->getLoginMainLayer() && running() == global->getCurrentScene(); });
     }
@@ -70,6 +90,7 @@ protected:
         return stepUntil([&] { return dynamic_cast<TransitionScene*>(running()) == nullptr; });
     }
 
+    qptest::UnreachableLoginHost loginHost;
     GameGlobal* global = nullptr;
 };
 
@@ -133,6 +154,7 @@ TEST_F(SceneFlowTest, LoadingScreenRunsTheStepsThenHandsOverToLogin)
 
     ASSERT_TRUE(stepUntil([&] { return global->getSceneState() == SceneState::Login; }, 80));
     EXPECT_FALSE(global->isStartupLoading());
+    ASSERT_TRUE(waitForWordFilter()); // the login scene waits for it
     ASSERT_TRUE(fadeDone());
     EXPECT_NE(global->getLoginMainLayer(), nullptr);
     EXPECT_EQ(running(), global->getCurrentScene());
@@ -252,12 +274,16 @@ TEST_F(SceneFlowTest, LoginWaitsForAMissingWordFilterWithoutBlocking)
                 std::fprintf(stderr, "the login scene came before the filter\n");
                 std::_Exit(2);
             }
-            for (int frame = 1; frame <= 25; ++frame) {
+            // The filter is read on another thread: frames go on until it is
+            // done, however long a busy machine takes.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            for (int frame = 1; std::chrono::steady_clock::now() < end; ++frame) {
                 engine->step(1);
                 if (global->getLoginMainLayer()) {
                     std::fprintf(stderr, "login scene after %d frames\n", frame);
                     std::_Exit(0);
                 }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             std::_Exit(4);
         },

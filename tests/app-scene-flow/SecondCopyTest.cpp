@@ -72,7 +72,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     ASSERT_GT(first, 0);
     ProgramGuard firstGuard{first};
     // The first copy has passed its lock once it has written its first-run setting.
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = Clock::now() + std::chrono::seconds(30);
     while (!fileExists(userFolder + "/UserDefault.xml") && Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -85,7 +85,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     pid_t second = startProgram(appData);
     ASSERT_GT(second, 0);
     ProgramGuard secondGuard{second};
-    EXPECT_EQ(waitForExit(second, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(waitForExit(second, std::chrono::seconds(30)), 0);
     EXPECT_EQ(qptest::folderEntries(userFolder), before);
     struct stat storeAfter {};
     ::stat((userFolder + "/UserDefault.xml").c_str(), &storeAfter);
@@ -94,7 +94,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
 
     EXPECT_EQ(waitForExit(first, std::chrono::milliseconds(300)), -1) << "the first copy must keep running";
     kill(first, SIGTERM);
-    EXPECT_EQ(waitForExit(first, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(waitForExit(first, std::chrono::seconds(30)), 0);
 }
 
 } // namespace

@@ -213,7 +213,7 @@ TEST_F(ResourceFiles, WordFilterLoadsAsynchronouslyOnTheFrameLoop)
     EXPECT_TRUE(resources->loadWordFilter());
 
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!resources->isLoaded() && std::chrono::steady_clock::now() < deadline) {
         scheduler->update(0.016f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -2,6 +2,7 @@
 #include "common/TextHelpers.h"
 
 #include "engine/platform/FileUtils.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,12 @@ class UserFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qp_appdata_XXXXXX";
-        root = mkdtemp(pattern);
+        ASSERT_TRUE(folder.ok());
+        root = folder.path();
         setenv("APPDATA", root.c_str(), 1);
     }
-    void TearDown() override
-    {
-        unsetenv("APPDATA");
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    void TearDown() override { unsetenv("APPDATA"); }
+    qptest::ScratchFolder folder{"qp-appdata"};
     std::string root;
 };
 

@@ -102,10 +102,19 @@ public:
     void search(int level, uint8_t& x, uint8_t& y) override
     {
         ++searches;
+        struct Ended {
+            std::atomic<int>& count;
+            ~Ended() { ++count; }
+        } ended{searchesEnded};
         if (onSearch) onSearch();
         {
             std::unique_lock<std::mutex> lock(mutex);
-            cv.wait(lock, [&] { return !hold || released || stop; });
+            if (holdThroughStop) {
+                // Bounded, so a controller that waits for its worker fails instead of hanging.
+                cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+            } else {
+                cv.wait(lock, [&] { return !hold || released || stop; });
+            }
             released = false;
         }
         if (stop) {
@@ -148,7 +157,10 @@ public:
     std::function<void()> onSearch;
     std::atomic<bool> hold{false};
     std::atomic<bool> stop{false};
+    // Holds the search on past a stop request, until released.
+    std::atomic<bool> holdThroughStop{false};
     std::atomic<int> searches{0};
+    std::atomic<int> searchesEnded{0};
     int newGames = 0, undos = 0, stopRequests = 0;
 
 private:
@@ -192,14 +204,15 @@ struct OfflineRig {
     }
 
     // Frames until the computer's worker has been collected.
-    bool settle(int maxMs = 5000)
+    bool settle(std::chrono::seconds limit = std::chrono::seconds(30))
     {
-        for (int i = 0; i < maxMs; ++i) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
             controller.frame();
             if (!controller.computerBusy()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return false;
     }
 
     void play(int x, int y)

@@ -147,16 +147,20 @@ TEST(OfflineController, StartUndoAndLeaveStopARunningSearchWithoutWaiting)
         rig.start(kHuman, 0, kRuleFreeStyle);
         rig.play(7, 7);  // answered at (0, 0)
         rig.freeEngine->hold = true;
+        rig.freeEngine->holdThroughStop = true;
         rig.freeEngine->answers.push_back({9, 9});
         rig.controller.boardClick(8, 8);
         ASSERT_TRUE(rig.controller.computerBusy());
 
-        const auto before = std::chrono::steady_clock::now();
+        const int ended = rig.freeEngine->searchesEnded;
         if (action == kStart) rig.controller.start();
         if (action == kUndo) rig.controller.undo();
         if (action == kLeave) rig.controller.leave();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200)) << action;
+        // The search is held until released below, so waiting for it would have let it end.
+        EXPECT_EQ(rig.freeEngine->searchesEnded, ended) << "the action waited for the search, action " << action;
         EXPECT_GE(rig.freeEngine->stopRequests, 1) << action;
+        rig.freeEngine->holdThroughStop = false;
+        rig.freeEngine->release();
 
         ASSERT_TRUE(rig.settle()) << action;
         EXPECT_FALSE(rig.view.logged("stone 9,9 c2")) << "stopped answer dropped, action " << action;
@@ -411,7 +415,7 @@ TEST(OfflineControllerWithEngines, AnswersAndStopsWithTheRealEngines)
             controller.frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "the stop is honoured";
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20)) << "the stop is honoured";
         EXPECT_EQ(controller.moveCount(), 0);
         EXPECT_TRUE(controller.running());
     }

@@ -33,6 +33,8 @@
 
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/UnreachableLogin.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,20 +52,18 @@ protected:
     {
         EngineTest::SetUp();
         applyDesignSpace(1280, 720);
-        char folder[] = "/tmp/qp-offline-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        FileUtils::getInstance()->setWritablePath(std::string(folder) + "/");
+        ASSERT_TRUE(folder.ok());
+        FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         ASSERT_TRUE(restest::useBuiltResources());
         UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
 
         // The login scene, reporting to the shell; its login form's offline
-        // button opens the screen. No login service: the offline game needs
-        // none, and its failed connection attempts would put a box on top.
-        GameGlobal* global = GameGlobal::getInstance();
-        delete global->getLoginManager();
-        global->setLoginManager(nullptr);
+        // button opens the screen.
+        GameGlobal::getInstance();
         Scene* scene = LoginMainLayer::createScene();
         ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(loginHost.ok());
+        qptest::useUnreachableLogin(GameGlobal::getInstance(), loginHost);
         engine->show(scene);
         engine->step(5);
         loginLayer = GameGlobal::getInstance()->getLoginMainLayer();
@@ -146,6 +146,8 @@ protected:
         return false;
     }
 
+    qptest::ScratchFolder folder{"qp-offline"};
+    qptest::UnreachableLoginHost loginHost;
     LoginMainLayer* loginLayer = nullptr;
     SingleLayer* screen = nullptr;
     ScriptedEngine* fakeFree = nullptr;

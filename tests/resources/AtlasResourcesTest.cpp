@@ -12,6 +12,7 @@
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -174,9 +175,9 @@ TEST_F(AtlasResources, EncipheredPicturesDecodeWithTheImageKey)
 // A second run of the generator writes the same bytes as the build did.
 TEST(ResourceGeneration, RegeneratingGivesIdenticalBytes)
 {
-    char dir[] = "/tmp/qp_resgen_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string out = std::string(dir) + "/out";
+    qptest::ScratchFolder dir("qp-resgen");
+    ASSERT_TRUE(dir.ok());
+    const std::string out = dir / "out";
     const std::string cmd = std::string("'") + QP_RESGEN_PATH + "' --source '" + restest::sourceRoot() + "' --font '" +
                             QP_UI_FONT_PATH + "' --out '" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -184,7 +185,6 @@ TEST(ResourceGeneration, RegeneratingGivesIdenticalBytes)
     EXPECT_GT(files.size(), 150u);
     for (const auto& rel : files)
         EXPECT_TRUE(restest::readFile(out + "/" + rel) == restest::readFile(restest::builtRoot() + "/" + rel)) << rel << " differs";
-    std::system((std::string("rm -rf '") + dir + "'").c_str());
 }
 
 } // namespace

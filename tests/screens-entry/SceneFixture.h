@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(server.isRunning());
         ResourceManager* resources = ResourceManager::getInstance();
         resources->loadWordFilter();
-        for (int i = 0; i < 200 && !resources->isLoaded(); ++i) settleFor(std::chrono::milliseconds(5));
+        settle([&] { return resources->isLoaded(); });
         cocos2d::UserDefault::getInstance()->setStringForKey("MachineID", "00112233445566778899AABBCCDDEEFF");
         TestFolder::write(folder.userData() + "config/serverconfig.conf", serverConfigText({{"127.0.0.1"}}));
         host.port = server.port();
@@ -55,7 +55,7 @@ protected:
     }
 
     // Frames without time passing: pumps and downloads run, timers stand still.
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(30000))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {

@@ -7,6 +7,7 @@
 #include "platform/UpdateKit.h"
 #include "platform/UpdaterLauncher.h"
 #include "tests/screens-login/LoopbackWebServer.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ protected:
         facade->CheckAppUpdate();
     }
     // Polls until an outcome (success, error, ready) arrives.
-    bool pollToOutcome(std::chrono::milliseconds limit = std::chrono::milliseconds(8000))
+    bool pollToOutcome(std::chrono::milliseconds limit = std::chrono::milliseconds(30000))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
@@ -254,8 +255,9 @@ TEST_F(UpdateKitTest, ReleasingInsideACallbackStopsFurtherCallbacks)
 
 TEST(UpdaterLauncher, StartsOnlyAnExecutableInTheGivenFolder)
 {
-    char pattern[] = "/tmp/qp_updater_XXXXXX";
-    const std::string folder = std::string(::mkdtemp(pattern)) + "/";
+    qptest::ScratchFolder scratch("qp-updater");
+    ASSERT_TRUE(scratch.ok());
+    const std::string folder = scratch.path() + "/";
     const std::string marker = folder + "started";
     EXPECT_FALSE(UpdaterLauncher::launch(folder, "PCUpdate.exe", "RunByClient")) << "missing";
 
@@ -268,13 +270,20 @@ TEST(UpdaterLauncher, StartsOnlyAnExecutableInTheGivenFolder)
     EXPECT_FALSE(UpdaterLauncher::launch("relative/", "PCUpdate.exe", "RunByClient"));
     EXPECT_FALSE(UpdaterLauncher::launch(folder, "../PCUpdate.exe", "RunByClient"));
     ASSERT_TRUE(UpdaterLauncher::launch(folder, "PCUpdate.exe", "RunByClient"));
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(marker);
+    // The updater runs on its own: wait for its whole line, however busy the machine.
     std::string argument;
-    std::getline(in, argument);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        std::ifstream in(marker);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!text.empty() && text.back() == '\n') {
+            argument = text.substr(0, text.size() - 1);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(argument, "RunByClient");
-    fs::remove_all(folder);
 }
 
 TEST(UpdaterLauncher, TheProgramFolderIsTheRunningBinarysFolder)

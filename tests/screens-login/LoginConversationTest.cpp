@@ -592,7 +592,7 @@ TEST_F(LoginConversation, AMaintenanceCheckAnnouncesAStopInTheGameAndQuits)
     ASSERT_TRUE(settle([&] { return manager->getServerConfigs().GetSize() == 1; }));
     EXPECT_TRUE(host.messages.empty());
 
-    serveConfig({{"10.9.9.9", "stop", "18:00"}, {"127.0.0.1", "normal", ""}});
+    serveConfig({{"127.9.9.9", "stop", "18:00"}, {"127.0.0.1", "normal", ""}});
     manager->checkServerMaintenance();
     ASSERT_TRUE(settle([&] { return !host.messages.empty(); }));
     EXPECT_EQ(host.messages[0].text, u"服务器停机维护中！\n预计开机时间为:18:00");

@@ -5,6 +5,7 @@
 #include "common/CParameterGlobal.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -39,8 +40,9 @@ constexpr uint32_t kCommands[] = {
 struct Fixture {
     Fixture()
     {
-        char folder[] = "/tmp/qp_login_fuzz_XXXXXX";
-        if (::mkdtemp(folder)) ::setenv("APPDATA", folder, 1);
+        // Removed when the run ends.
+        static const qptest::ScratchFolder folder("qp-login-fuzz");
+        if (folder.ok()) ::setenv("APPDATA", folder.path().c_str(), 1);
         CGlobalUserInfo::instance = &userInfo;
         CParameterGlobal::instance = &parameters;
         manager = new LoginManager(&host);

@@ -79,6 +79,9 @@ public:
 class LoopbackRecoveryConnection : public RecoveryConnection {
 public:
     explicit LoopbackRecoveryConnection(uint16_t loopbackPort) : _loopbackPort(loopbackPort) {}
+    // The network thread ends before this object's part goes; its last
+    // callbacks would otherwise race with the destructors below.
+    ~LoopbackRecoveryConnection() override { stopNetworkThread(); }
 
     std::string requestedHost;
     uint16_t requestedPort = 0;
@@ -92,7 +95,7 @@ public:
 
     // Pumps until done() holds; false after the time-out.
     template <typename Done>
-    bool pumpUntil(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+    bool pumpUntil(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!done()) {

@@ -7,6 +7,7 @@
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <filesystem>
 
@@ -16,9 +17,8 @@ namespace {
 
 std::string fixture(const std::string& name, const std::vector<GifFrameDesc>& frames)
 {
-    auto dir = std::filesystem::temp_directory_path() / "qp_cache_gif";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / name).string();
+    static const qptest::ScratchFolder dir("qp-cache-gif");
+    std::string path = dir / name;
     EXPECT_TRUE(writeGif(path, 4, 4, frames));
     return path;
 }

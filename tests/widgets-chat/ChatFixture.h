@@ -9,6 +9,7 @@
 #include "widgets/CExpressionManager.h"
 
 #include "engine/platform/FileUtils.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,9 @@ namespace chattest {
 
 inline std::string chatResourceFolder()
 {
-    auto dir = std::filesystem::temp_directory_path() / "qp_chat_resources";
-    std::filesystem::create_directories(dir);
+    // One folder for the whole test program, removed when it ends.
+    static const qptest::ScratchFolder scratch("qp-chat-resources");
+    const std::filesystem::path dir = scratch.path();
     std::ofstream ini((dir / "expression.ini").string(), std::ios::binary);
     for (int i = 0; i < 45; ++i) ini << "NB0001e" << i << "x\r\n";
     for (int i = 0; i < 45; ++i) {

@@ -4,6 +4,7 @@
 #include "widgets/Bitmap.h"
 #include "widgets/GIFMovie.h"
 #include "widgets/GifFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@ const uint32_t kBlue = packRGBA(0, 0, 255, 255);
 
 std::string tempPath(const std::string& name)
 {
-    auto dir = std::filesystem::temp_directory_path() / "qp_gif_decode";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    static const qptest::ScratchFolder dir("qp-gif-decode");
+    return dir / name;
 }
 
 struct Composed {
