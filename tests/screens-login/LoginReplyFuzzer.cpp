@@ -20,7 +20,7 @@ public:
     void showVersionLabel() override {}
     bool inGameScene() const override { return true; }
     bool hasGameScene() const override { return true; }
-    int sceneState() const override { return 5; }
+    SceneState sceneState() const override { return SceneState::ShowMain; }
     void buildGameScene() override {}
     void exitGame() override {}
     void showGameNotice() override {}
