@@ -42,27 +42,22 @@ public:
 
     void GrowCapacity(int needed)
     {
-        if (_nMaxSize >= needed)
-            return;
+        if (_nMaxSize >= needed) return;
         int step = _nGrowBy;
-        if (step == 0)
-            step = std::clamp(_nSize / 8, 4, 1024);
-        if (needed > kMaxCount - step)
-            throw std::bad_array_new_length();
+        if (step == 0) step = std::clamp(_nSize / 8, 4, 1024);
+        if (needed > kMaxCount - step) throw std::bad_array_new_length();
         const int newCapacity = needed + step;
 
-        TYPE* block = allocate(newCapacity);  // may throw; nothing changed yet
+        TYPE* block = allocate(newCapacity); // may throw; nothing changed yet
         if constexpr (std::is_trivially_copyable_v<TYPE>) {
-            if (_nSize > 0)
-                std::memcpy(static_cast<void*>(block), _pData, sizeof(TYPE) * _nSize);
+            if (_nSize > 0) std::memcpy(static_cast<void*>(block), _pData, sizeof(TYPE) * _nSize);
         } else {
             int moved = 0;
             try {
                 for (; moved < _nSize; ++moved)
                     ::new (static_cast<void*>(block + moved)) TYPE(std::move_if_noexcept(_pData[moved]));
             } catch (...) {
-                for (int i = 0; i < moved; ++i)
-                    block[i].~TYPE();
+                for (int i = 0; i < moved; ++i) block[i].~TYPE();
                 release(block, newCapacity);
                 throw;
             }
@@ -75,14 +70,12 @@ public:
 
     void SetSize(int newSize)
     {
-        if (newSize < 0)
-            throw kMisuse;
+        if (newSize < 0) throw kMisuse;
         GrowCapacity(newSize);
         if (newSize > _nSize) {
             int built = _nSize;
             try {
-                for (; built < newSize; ++built)
-                    ::new (static_cast<void*>(_pData + built)) TYPE();
+                for (; built < newSize; ++built) ::new (static_cast<void*>(_pData + built)) TYPE();
             } catch (...) {
                 destroyRange(_nSize, built);
                 throw;
@@ -115,10 +108,8 @@ public:
 
     int Append(const CDArray& other)
     {
-        if (&other == this)
-            throw kMisuse;
-        if (other._nSize == 0)
-            return _nSize;
+        if (&other == this) throw kMisuse;
+        if (other._nSize == 0) return _nSize;
         GrowCapacity(_nSize + other._nSize);
         int built = 0;
         try {
@@ -137,8 +128,7 @@ public:
         checkIndex(index);
         if constexpr (std::is_trivially_copyable_v<TYPE>) {
             const int after = _nSize - index - 1;
-            if (after > 0)
-                std::memmove(static_cast<void*>(_pData + index), _pData + index + 1, sizeof(TYPE) * after);
+            if (after > 0) std::memmove(static_cast<void*>(_pData + index), _pData + index + 1, sizeof(TYPE) * after);
         } else {
             std::move(_pData + index + 1, _pData + _nSize, _pData + index);
             _pData[_nSize - 1].~TYPE();
@@ -156,27 +146,23 @@ public:
 
     void SetAtGrow(int index, ARG_TYPE element)
     {
-        if (index < 0)
-            throw kMisuse;
+        if (index < 0) throw kMisuse;
         TYPE value(element);
         // Growing to index + 1 (not just size + 1) keeps a write past the
         // end inside the block.
-        if (index >= _nSize)
-            SetSize(index + 1);
+        if (index >= _nSize) SetSize(index + 1);
         _pData[index] = std::move(value);
     }
 
     void Copy(const CDArray& other)
     {
-        if (&other == this)
-            return;
+        if (&other == this) return;
         GrowCapacity(other._nSize);
         destroyRange(0, _nSize);
         _nSize = 0;
         int built = 0;
         try {
-            for (; built < other._nSize; ++built)
-                ::new (static_cast<void*>(_pData + built)) TYPE(other._pData[built]);
+            for (; built < other._nSize; ++built) ::new (static_cast<void*>(_pData + built)) TYPE(other._pData[built]);
         } catch (...) {
             destroyRange(0, built);
             throw;
@@ -189,8 +175,7 @@ private:
 
     void checkIndex(int index) const
     {
-        if (index < 0 || index >= _nSize)
-            throw kMisuse;
+        if (index < 0 || index >= _nSize) throw kMisuse;
     }
 
     static TYPE* allocate(int count)
@@ -202,18 +187,15 @@ private:
 
     static void release(TYPE* block, int count)
     {
-        if (block)
-            std::allocator<TYPE>().deallocate(block, static_cast<size_t>(count));
+        if (block) std::allocator<TYPE>().deallocate(block, static_cast<size_t>(count));
     }
 
     // Ends the lifetime of [from, to) and leaves zero bytes behind.
     void destroyRange(int from, int to)
     {
-        if (from >= to)
-            return;
+        if (from >= to) return;
         if constexpr (!std::is_trivially_destructible_v<TYPE>) {
-            for (int i = from; i < to; ++i)
-                _pData[i].~TYPE();
+            for (int i = from; i < to; ++i) _pData[i].~TYPE();
         }
         std::memset(static_cast<void*>(_pData + from), 0, sizeof(TYPE) * (to - from));
     }

@@ -22,8 +22,7 @@ public:
     uint16_t TableId() const override { return _wTableId; }
     void ClearUsers() override;
     bool RemoveUser(IClientUserItem* item) override;
-    IClientUserItem* AddOrUpdateUser(const tagUserData* record, uint8_t relation,
-                                     const void* companionData) override;
+    IClientUserItem* AddOrUpdateUser(const tagUserData* record, uint8_t relation, const void* companionData) override;
     bool UpdateUserScore(IClientUserItem* item, const tagUserScore* score) override;
     bool UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status) override;
     bool UpdateUserRelation(IClientUserItem* item, const uint8_t* relation) override;

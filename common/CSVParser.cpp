@@ -11,8 +11,7 @@ namespace {
 
 const char* const kErrorBlankLine = "语法错误：有空行";
 const char* const kErrorBareCarriageReturn = "语法错误： 行分隔用了回车 \\r。但未使用回车换行 \\r\\n ";
-const char* const kErrorBadQuote =
-    "语法错误： 转义字符 \" 不能完成转义 或 引号字段结尾引号没有紧贴字段分隔符";
+const char* const kErrorBadQuote = "语法错误： 转义字符 \" 不能完成转义 或 引号字段结尾引号没有紧贴字段分隔符";
 const char* const kErrorOpenQuote = "语法错误： 引号字段未闭合";
 
 enum State {
@@ -181,8 +180,7 @@ bool CSVParser::parseText(const std::string& text)
         ok = false;
         break;
     case kRowStart:
-    case kAfterCarriageReturn:
-        break;
+    case kAfterCarriageReturn: break;
     }
     setHeader();
     return ok;

@@ -61,7 +61,7 @@ public:
     virtual uint32_t Losses() const = 0;
     virtual uint32_t Draws() const = 0;
     virtual uint32_t TotalGames() const = 0; // wraps at 32 bits
-    virtual float WinRate() const = 0;       // percent; 0 without games
+    virtual float WinRate() const = 0; // percent; 0 without games
     virtual float LossRate() const = 0;
     virtual float DrawRate() const = 0;
     virtual uint32_t BetWins() const = 0;

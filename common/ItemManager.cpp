@@ -184,8 +184,8 @@ const tagUniqueItemInfo* ItemManager::findGameTitleItem(uint16_t number) const
 
 std::string ItemManager::getItemImageName(uint32_t itemId)
 {
-    static const char* const kPrefixes[8] = {nullptr,       "treasure_",   "character_", "game_title_",
-                                             "collection_", "property_",   "society_",   "present_"};
+    static const char* const kPrefixes[8] = {nullptr,       "treasure_", "character_", "game_title_",
+                                             "collection_", "property_", "society_",   "present_"};
     if (itemId < 0x01000000u || itemId > 0x07FFFFFFu) {
         return std::string();
     }
@@ -195,12 +195,9 @@ std::string ItemManager::getItemImageName(uint32_t itemId)
 float ItemManager::getItemImageScale(uint32_t itemId)
 {
     switch (itemId >> 24) {
-    case 4:
-        return 0.45f;
-    case 5:
-        return 0.6f;
-    default:
-        return 1.0f;
+    case 4: return 0.45f;
+    case 5: return 0.6f;
+    default: return 1.0f;
     }
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-const char* const kAtlasNames[ResourceManager::kAtlasCount] = {
-    "common", "login", "user", "item", "game", "plaza", "room", "puzzle",
-    "collection", "society", "bet", "match", "institute", "arena", "message"};
+const char* const kAtlasNames[ResourceManager::kAtlasCount] = {"common", "login", "user",      "item",       "game",
+                                                               "plaza",  "room",  "puzzle",    "collection", "society",
+                                                               "bet",    "match", "institute", "arena",      "message"};
 
 constexpr int kLoadingSteps = 10;
 
@@ -118,9 +118,7 @@ bool ResourceManager::loadNextStep(int frameCounter)
     case 6:
         loadAtlas(9); // society
         break;
-    case 7:
-        loadSocietyNames();
-        break;
+    case 7: loadSocietyNames(); break;
     default:
         // 8 and 9 only move the bar.
         break;
@@ -150,16 +148,15 @@ bool ResourceManager::loadEncryptedImage(cocos2d::Sprite* sprite, const std::str
         return false;
     }
     size_t plainLength = 0;
-    unsigned char* plain = xxteaDecrypt(data.getBytes(), size_t(data.getSize()),
-                                        KeySettings::getInstance()->getImageKey(), &plainLength);
+    unsigned char* plain =
+        xxteaDecrypt(data.getBytes(), size_t(data.getSize()), KeySettings::getInstance()->getImageKey(), &plainLength);
     if (!plain) {
         return false;
     }
     auto* image = new cocos2d::Image();
     const bool decoded = image->initWithImageData(plain, ssize_t(plainLength));
     std::free(plain);
-    cocos2d::Texture2D* texture =
-        decoded ? cocos2d::TextureCache::getInstance()->addImage(image, fileName) : nullptr;
+    cocos2d::Texture2D* texture = decoded ? cocos2d::TextureCache::getInstance()->addImage(image, fileName) : nullptr;
     image->release();
     if (!texture) {
         return false;
@@ -171,8 +168,8 @@ bool ResourceManager::loadEncryptedImage(cocos2d::Sprite* sprite, const std::str
 
 bool ResourceManager::loadWordFilter()
 {
-    cocos2d::FileUtils::getInstance()->getDataFromFile(
-        kWordFilterFile, [this](cocos2d::Data data) { onWordFilterLoaded(data); });
+    cocos2d::FileUtils::getInstance()->getDataFromFile(kWordFilterFile,
+                                                       [this](cocos2d::Data data) { onWordFilterLoaded(data); });
     return true;
 }
 
@@ -211,9 +208,9 @@ std::string ResourceManager::getDanImageName(uint8_t dan)
 
 std::u16string ResourceManager::getInstituteName(int institute)
 {
-    static const char16_t* const kNames[12] = {
-        u"丽江棋院", u"蜀山棋院", u"华山棋院", u"京城棋院", u"长白棋院", u"东林棋院",
-        u"宝岛棋院", u"岭南棋院", u"白鹿棋院", u"岳麓棋院", u"嵩阳棋院", u"应天棋院"};
+    static const char16_t* const kNames[12] = {u"丽江棋院", u"蜀山棋院", u"华山棋院", u"京城棋院",
+                                               u"长白棋院", u"东林棋院", u"宝岛棋院", u"岭南棋院",
+                                               u"白鹿棋院", u"岳麓棋院", u"嵩阳棋院", u"应天棋院"};
     if (institute < 1 || institute > 12) {
         return std::u16string();
     }

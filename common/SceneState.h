@@ -4,9 +4,9 @@
 
 enum class SceneState : int {
     None = 0,
-    Loading = 2,     // loading screen, start-up steps
-    Login = 3,       // login scene, once the word filter is loaded
-    BuildMain = 4,   // build the main scene, then show it
+    Loading = 2, // loading screen, start-up steps
+    Login = 3, // login scene, once the word filter is loaded
+    BuildMain = 4, // build the main scene, then show it
     ShowMain = 5,
     RebuildMain = 6, // as BuildMain
     BackToLogin = 7,

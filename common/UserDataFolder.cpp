@@ -42,7 +42,7 @@ std::string homeOfAccount(uid_t uid)
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20)) {
         buffer.resize(buffer.size() * 2);
@@ -86,12 +86,14 @@ UserDataFolder locateUserDataFolder(const UserDataEnvironment& env)
     }
     struct stat st {};
     if (::stat(env.accountHome.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return {{}, std::string(kNoVariables) + " and the account's home folder " + env.accountHome + " does not exist" +
-                        kAdvice};
+        return {{},
+                std::string(kNoVariables) + " and the account's home folder " + env.accountHome + " does not exist" +
+                    kAdvice};
     }
     if (st.st_uid != env.uid) {
-        return {{}, std::string(kNoVariables) + " and the account's home folder " + env.accountHome +
-                        " belongs to another user" + kAdvice};
+        return {{},
+                std::string(kNoVariables) + " and the account's home folder " + env.accountHome +
+                    " belongs to another user" + kAdvice};
     }
     return {withSlash(env.accountHome) + kBelowHome + kFolderName, {}};
 }

@@ -24,7 +24,7 @@ struct UserDataEnvironment {
 };
 
 struct UserDataFolder {
-    std::string path;    // ends with '/'; empty when there is no folder
+    std::string path; // ends with '/'; empty when there is no folder
     std::string problem; // why there is none
 };
 

@@ -48,8 +48,7 @@ unsigned char* toBytes(const std::vector<uint32_t>& v, size_t length)
 
 } // namespace
 
-unsigned char* xxteaEncrypt(const unsigned char* data, size_t length, const std::string& keyText,
-                            size_t* outLength)
+unsigned char* xxteaEncrypt(const unsigned char* data, size_t length, const std::string& keyText, size_t* outLength)
 {
     if (outLength) {
         *outLength = 0;
@@ -69,8 +68,7 @@ unsigned char* xxteaEncrypt(const unsigned char* data, size_t length, const std:
     return out;
 }
 
-unsigned char* xxteaDecrypt(const unsigned char* data, size_t length, const std::string& keyText,
-                            size_t* outLength)
+unsigned char* xxteaDecrypt(const unsigned char* data, size_t length, const std::string& keyText, size_t* outLength)
 {
     if (outLength) {
         *outLength = 0;

@@ -13,10 +13,8 @@
 
 // Enciphers `length` bytes (any length, 16 for a single block) with the
 // appended length word. Null only when the length cannot be stored.
-unsigned char* xxteaEncrypt(const unsigned char* data, size_t length, const std::string& keyText,
-                            size_t* outLength);
+unsigned char* xxteaEncrypt(const unsigned char* data, size_t length, const std::string& keyText, size_t* outLength);
 
 // Deciphers a buffer made by xxteaEncrypt. Null for an empty input or when the
 // embedded length does not fit the size (wrong key, damaged or cut file).
-unsigned char* xxteaDecrypt(const unsigned char* data, size_t length, const std::string& keyText,
-                            size_t* outLength);
+unsigned char* xxteaDecrypt(const unsigned char* data, size_t length, const std::string& keyText, size_t* outLength);

@@ -7,13 +7,13 @@
 
 #pragma pack(push, 1)
 struct tagGameServer {
-    uint32_t reserved1;      // not read by the client
-    uint16_t sortOrder;      // the room chooser lists 1..100
+    uint32_t reserved1; // not read by the client
+    uint16_t sortOrder; // the room chooser lists 1..100
     uint16_t serverId;
-    uint16_t serverKind;     // the room chooser shows 2..5
+    uint16_t serverKind; // the room chooser shows 2..5
     uint16_t port;
     uint32_t onlineCount;
-    uint32_t reserved2;      // not read by the client
+    uint32_t reserved2; // not read by the client
     char16_t serverAddress[32]; // NUL-padded; may fill the field without a NUL
     char16_t serverName[32];
 };

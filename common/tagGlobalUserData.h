@@ -26,9 +26,9 @@ struct tagGlobalUserData {
     uint16_t memberTerm;
     uint8_t privilegeRank;
     uint8_t extraFlag;
-    uint32_t societyId;         // 0 = none
+    uint32_t societyId; // 0 = none
     char16_t societyName[11];
-    uint8_t societyRole;        // 0 member, 1 elite, 4 vice-president, 5 president
+    uint8_t societyRole; // 0 member, 1 elite, 4 vice-president, 5 president
     uint8_t dan;
     uint32_t trophies;
     uint32_t arenaScore;

@@ -11,19 +11,19 @@
 struct tagUserData {
     uint32_t userId;
     char16_t nickname[11];
-    uint16_t faceId;            // 0..5 boy pictures, 6..11 girl pictures (mod 12)
+    uint16_t faceId; // 0..5 boy pictures, 6..11 girl pictures (mod 12)
     uint32_t customFaceVersion; // 0 = no uploaded face
-    uint8_t gender;             // 1 male, 0 female
+    uint8_t gender; // 1 male, 0 female
     uint8_t countryIndex;
     uint8_t provinceIndex;
     char16_t signature[32];
-    uint8_t privilegeRank;      // non-zero puts the user at the top of lists
-    uint8_t extraFlag;          // carried unchanged
-    uint8_t memberLevel;        // 0 none, 1..3
-    uint32_t societyId;         // 0 = no society
+    uint8_t privilegeRank; // non-zero puts the user at the top of lists
+    uint8_t extraFlag; // carried unchanged
+    uint8_t memberLevel; // 0 none, 1..3
+    uint32_t societyId; // 0 = no society
     char16_t societyName[11];
-    uint8_t societyRole;        // 0 member, 1 elite, 4 vice-president, 5 president
-    uint8_t dan;                // 1..9
+    uint8_t societyRole; // 0 member, 1 elite, 4 vice-president, 5 president
+    uint8_t dan; // 1..9
     uint32_t trophies;
     uint32_t arenaScore;
     uint32_t experience;
@@ -38,16 +38,16 @@ struct tagUserData {
     uint32_t betEarnings;
     uint32_t gold;
     uint32_t silver;
-    uint32_t extraCounter;      // carried unchanged
-    uint32_t titleBits;         // bit n = holds game title n
-    uint8_t wornTitle;          // 0 = none
-    uint8_t deviceType;         // 1, 2, 8 mobile; 3 desktop
-    uint16_t tableId;           // 0xFFFF = none
-    uint16_t chairId;           // 0..3; 0xFFFF = none
-    uint16_t watchedTables[5];  // 0xFFFF = empty entry
+    uint32_t extraCounter; // carried unchanged
+    uint32_t titleBits; // bit n = holds game title n
+    uint8_t wornTitle; // 0 = none
+    uint8_t deviceType; // 1, 2, 8 mobile; 3 desktop
+    uint16_t tableId; // 0xFFFF = none
+    uint16_t chairId; // 0..3; 0xFFFF = none
+    uint16_t watchedTables[5]; // 0xFFFF = empty entry
     uint16_t watchedChairs[5];
-    uint16_t extraWord;         // carried unchanged
-    uint8_t extraByte;          // carried unchanged
+    uint16_t extraWord; // carried unchanged
+    uint8_t extraByte; // carried unchanged
     uint8_t userStatus;
     uint8_t statusAction;
     uint32_t userValue;

@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstring>
 
-NetDelegate::NetDelegate() { _wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
+NetDelegate::NetDelegate()
+{
+    _wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
 
 NetDelegate::~NetDelegate()
 {
@@ -74,7 +77,10 @@ void NetDelegate::sendRequest(uint16_t mainCommand, uint16_t subCommand, const v
     send(mainCommand, subCommand, payload, length);
 }
 
-void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand) { send(mainCommand, subCommand, nullptr, 0); }
+void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand)
+{
+    send(mainCommand, subCommand, nullptr, 0);
+}
 
 void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length)
 {
@@ -113,7 +119,10 @@ NetDelegate::Request NetDelegate::getLastRequest() const
     return Request{commandMain(command), commandSub(command)};
 }
 
-void NetDelegate::clearLastRequest() { _lastRequest = 0; }
+void NetDelegate::clearLastRequest()
+{
+    _lastRequest = 0;
+}
 
 void NetDelegate::dispatchMessages(float)
 {
@@ -179,17 +188,10 @@ void NetDelegate::threadLoop()
 {
     while (_running) {
         switch (_state.load()) {
-        case NET_CONNECTED:
-            serviceConnection();
-            break;
-        case NET_CONNECTING:
-            checkConnecting();
-            break;
-        case NET_CLOSING:
-            finishOrderlyClose();
-            break;
-        default:
-            break;
+        case NET_CONNECTED: serviceConnection(); break;
+        case NET_CONNECTING: checkConnecting(); break;
+        case NET_CLOSING: finishOrderlyClose(); break;
+        default: break;
         }
         if (!_running) {
             break;
@@ -273,8 +275,7 @@ void NetDelegate::finishOrderlyClose()
     // Unread input would turn the close into a reset that can discard the
     // bytes just flushed: drop it first.
     uint8_t discard[4096];
-    for (int i = 0; i < 16 && _socket.isReadable() && _socket.receive(discard, sizeof discard) > 0; ++i) {
-    }
+    for (int i = 0; i < 16 && _socket.isReadable() && _socket.receive(discard, sizeof discard) > 0; ++i) {}
     _socket.close();
     resetConnectionState();
     _state.store(NET_CLOSED);
@@ -319,13 +320,10 @@ NetDelegate::ReadResult NetDelegate::receivePackets()
     std::vector<uint8_t> packet;
     for (;;) {
         switch (_receiveBuffer.takePacket(packet)) {
-        case ReceiveBuffer::Take::Empty:
-            return ReadResult::AllHandled;
+        case ReceiveBuffer::Take::Empty: return ReadResult::AllHandled;
         case ReceiveBuffer::Take::Incomplete:
             return _receiveBuffer.size() < kPacketHeaderSize ? ReadResult::AllHandled : ReadResult::InsidePacket;
-        case ReceiveBuffer::Take::Error:
-            failReading(_receiveBuffer.error());
-            return ReadResult::Ended;
+        case ReceiveBuffer::Take::Error: failReading(_receiveBuffer.error()); return ReadResult::Ended;
         case ReceiveBuffer::Take::Packet:
             if (!handlePacket(packet)) {
                 return ReadResult::Ended;

@@ -99,8 +99,8 @@ protected:
 private:
     struct QueuedPacket {
         std::vector<uint8_t> plain; // header + body as the owner sent it
-        std::vector<uint8_t> wire;  // scrambled when its turn to be written comes
-        size_t sent = 0;            // bytes of `wire` already written
+        std::vector<uint8_t> wire; // scrambled when its turn to be written comes
+        size_t sent = 0; // bytes of `wire` already written
     };
 
     enum class ReadResult { AllHandled, InsidePacket, Ended };

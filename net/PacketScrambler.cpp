@@ -18,10 +18,16 @@ uint32_t loadWord(const uint8_t* p)
     return word;
 }
 
-void storeWord(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
+void storeWord(uint8_t* p, uint32_t word)
+{
+    std::memcpy(p, &word, 4);
+}
 
 // Mask of the low `bytes` bytes of a word (1..3).
-uint32_t lowBytesMask(size_t bytes) { return (1u << (8 * bytes)) - 1u; }
+uint32_t lowBytesMask(size_t bytes)
+{
+    return (1u << (8 * bytes)) - 1u;
+}
 
 } // namespace
 

@@ -6,8 +6,7 @@
 #include <cassert>
 #include <cstring>
 
-ReceiveBuffer::ReceiveBuffer(size_t capacity, size_t maxPacketSize)
-    : _bytes(capacity), _maxPacketSize(maxPacketSize)
+ReceiveBuffer::ReceiveBuffer(size_t capacity, size_t maxPacketSize) : _bytes(capacity), _maxPacketSize(maxPacketSize)
 {
     assert(maxPacketSize <= capacity);
 }

@@ -10,10 +10,10 @@
 class ReceiveBuffer {
 public:
     enum class Take {
-        Packet,     // one whole packet copied out
+        Packet, // one whole packet copied out
         Incomplete, // fewer bytes held than the next packet needs
-        Empty,      // no bytes held
-        Error,      // the header is unacceptable; error() tells why
+        Empty, // no bytes held
+        Error, // the header is unacceptable; error() tells why
     };
 
     // `capacity` bytes can be held; packets may be `maxPacketSize` long.
@@ -37,7 +37,7 @@ public:
 private:
     std::vector<uint8_t> _bytes;
     size_t _start = 0; // first byte not yet taken
-    size_t _fill = 0;  // end of the bytes held
+    size_t _fill = 0; // end of the bytes held
     size_t _maxPacketSize;
     const char16_t* _error = nullptr;
 };

@@ -7,11 +7,11 @@
 
 namespace scrambler {
 
-constexpr uint8_t kIndexStep = 0x35;        // odd: the running index visits all 256 values
+constexpr uint8_t kIndexStep = 0x35; // odd: the running index visits all 256 values
 constexpr uint32_t kKeyMultiplier = 0x2C9277B5u; // M
-constexpr uint32_t kKeyAddend = 0x8A5CD789u;     // A
-constexpr uint32_t kKeyMask = 0x7E3B19C5u;       // X
-constexpr uint16_t kSeedPattern = 0x5B2D;        // upper half of every new seed
+constexpr uint32_t kKeyAddend = 0x8A5CD789u; // A
+constexpr uint32_t kKeyMask = 0x7E3B19C5u; // X
+constexpr uint16_t kSeedPattern = 0x5B2D; // upper half of every new seed
 
 using Table = std::array<uint8_t, 256>;
 
@@ -64,7 +64,7 @@ constexpr uint32_t nextKey(uint32_t word)
     const uint32_t low = word & 0xFFFFu;
     const uint32_t high = word >> 16;
     return (((low * kKeyMultiplier + kKeyAddend) >> 16) | ((high * kKeyMultiplier + kKeyAddend) & 0xFFFF0000u)) ^
-           kKeyMask;
+        kKeyMask;
 }
 
 } // namespace scrambler

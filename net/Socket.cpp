@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
-Socket::~Socket() { close(); }
+Socket::~Socket()
+{
+    close();
+}
 
 void Socket::setAddress(const std::string& host, uint16_t port)
 {

@@ -1,7 +1,7 @@
 #include "platform/Sha256.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {

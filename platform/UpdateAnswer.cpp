@@ -33,8 +33,8 @@ bool isPackagePath(const std::string& text)
     if (text.size() < 2 || text.size() > 512 || text[0] != '/') return false;
     if (text.find("..") != std::string::npos || text.find("//") != std::string::npos) return false;
     for (unsigned char c : text) {
-        const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           c == '/' || c == '.' || c == '-' || c == '_';
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/' ||
+            c == '.' || c == '-' || c == '_';
         if (!plain) return false;
     }
     return true;

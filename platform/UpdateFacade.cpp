@@ -16,8 +16,8 @@ namespace {
 struct Transfer {
     const std::atomic<bool>* stop = nullptr;
     std::string* body = nullptr; // answer text, or
-    FILE* file = nullptr;        // package file
-    uint64_t limit = 0;          // bytes accepted at most
+    FILE* file = nullptr; // package file
+    uint64_t limit = 0; // bytes accepted at most
     uint64_t received = 0;
     bool overLimit = false;
     std::function<void(uint64_t)> progress;
@@ -171,7 +171,7 @@ void UpdateFacade::post(Event event)
 std::string UpdateFacade::checkUrl() const
 {
     return _param.updateHost + kCheckPath + "?game=" + std::to_string(GetUpdateKit()->gameId()) +
-           "&channel=" + std::to_string(_param.channel) + "&version=" + versionText(_current);
+        "&channel=" + std::to_string(_param.channel) + "&version=" + versionText(_current);
 }
 
 void UpdateFacade::run()
@@ -185,7 +185,9 @@ void UpdateFacade::run()
     const bool fetched = fetch(checkUrl(), transfer, kAnswerTimeoutSeconds);
     if (cancelled()) return;
     if (!fetched) {
-        post([code = transfer.overLimit ? kErrorBadAnswer : kErrorNoAnswer](IUpdateCallback& c) { c.onUpdateError(code); });
+        post([code = transfer.overLimit ? kErrorBadAnswer : kErrorNoAnswer](IUpdateCallback& c) {
+            c.onUpdateError(code);
+        });
         return;
     }
     const auto answer = UpdateAnswer::parse(body, _current);
@@ -244,10 +246,14 @@ void UpdateFacade::downloadPackage(const UpdateAnswer& answer)
     }
     if (!fetched || !written) {
         ::unlink(partPath.c_str());
-        post([code = transfer.overLimit ? kErrorBadPackage : kErrorDownload](IUpdateCallback& c) { c.onUpdateError(code); });
+        post([code = transfer.overLimit ? kErrorBadPackage : kErrorDownload](IUpdateCallback& c) {
+            c.onUpdateError(code);
+        });
         return;
     }
-    post([total, done = int64_t(transfer.received)](IUpdateCallback& c) { c.onUpdateProgress(kStageVerify, total, done); });
+    post([total, done = int64_t(transfer.received)](IUpdateCallback& c) {
+        c.onUpdateProgress(kStageVerify, total, done);
+    });
     if (transfer.received != answer.packageSize || Sha256::hexOfFile(partPath) != answer.sha256) {
         ::unlink(partPath.c_str());
         post([](IUpdateCallback& c) { c.onUpdateError(kErrorBadPackage); });

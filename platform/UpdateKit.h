@@ -22,12 +22,12 @@ enum Stage : int {
 
 // Error codes of onUpdateError.
 enum Error : int {
-    kErrorNoAnswer = 1,     // the service could not be reached or answered with an error
-    kErrorBadAnswer = 2,    // the answer was malformed
-    kErrorDownload = 3,     // the package could not be downloaded
-    kErrorBadPackage = 4,   // size or SHA-256 of the package did not match; it was deleted
-    kErrorStore = 5,        // the package could not be written
-    kErrorDeclined = 6,     // SetNextStage(false)
+    kErrorNoAnswer = 1, // the service could not be reached or answered with an error
+    kErrorBadAnswer = 2, // the answer was malformed
+    kErrorDownload = 3, // the package could not be downloaded
+    kErrorBadPackage = 4, // size or SHA-256 of the package did not match; it was deleted
+    kErrorStore = 5, // the package could not be written
+    kErrorDeclined = 6, // SetNextStage(false)
 };
 
 struct tagInitializeInfo {
@@ -56,8 +56,8 @@ struct tagUpdateParam {
 
 struct tagPathInfo {
     static constexpr size_t kMaxPath = 256;
-    std::string cachePath;   // ends with '/'
-    std::string cachePath2;  // the same folder again
+    std::string cachePath; // ends with '/'
+    std::string cachePath2; // the same folder again
     std::string programPath; // the program's folder, ends with '/'
 };
 

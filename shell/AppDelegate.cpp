@@ -1,9 +1,6 @@
 #include "shell/AppDelegate.h"
 
 #include "common/DesignSpace.h"
-#include "shell/GameGlobal.h"
-#include "shell/QuitRequest.h"
-#include "shell/SingleInstanceLock.h"
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/UserDataFolder.h"
@@ -11,6 +8,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/UserDefault.h"
+#include "shell/GameGlobal.h"
+#include "shell/QuitRequest.h"
+#include "shell/SingleInstanceLock.h"
 
 #include <SDL.h>
 
@@ -20,9 +20,9 @@ using namespace cocos2d;
 
 const char16_t AppDelegate::kWindowTitle[] = u"青枰弈苑 ";
 
-const char* const AppDelegate::kSearchPaths[10] = {
-    "imagesets", "config", "fonts", "manual", "puzzle", "tutorial", "sound", "ui/expression", "ui/animation",
-    "ui/effects"};
+const char* const AppDelegate::kSearchPaths[10] = {"imagesets",    "config",    "fonts", "manual",
+                                                   "puzzle",       "tutorial",  "sound", "ui/expression",
+                                                   "ui/animation", "ui/effects"};
 
 namespace {
 

@@ -3,8 +3,8 @@
 // engine's writable path, then on launch refuses a second copy, opens the one
 // fixed-size window, sets up the design space and starts the scene flow.
 
-#include "shell/WindowPreset.h"
 #include "engine/platform/Application.h"
+#include "shell/WindowPreset.h"
 
 #include <string>
 

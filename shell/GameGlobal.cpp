@@ -1,6 +1,5 @@
 #include "shell/GameGlobal.h"
 
-#include "shell/GameLayer.h"
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Scene.h"
@@ -15,6 +14,7 @@
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
+#include "shell/GameLayer.h"
 
 #include <cstdio>
 #include <cstdlib>

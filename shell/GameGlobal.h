@@ -6,13 +6,13 @@
 // UI thread only, apart from the server list, which is read and replaced
 // under its mutex.
 
+#include "common/CDArray.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
 #include "common/CUserInformation.h"
-#include "common/tagGameServer.h"
-#include "common/CDArray.h"
 #include "common/ItemManager.h"
 #include "common/SceneState.h"
+#include "common/tagGameServer.h"
 #include "engine/base/Ref.h"
 #include "screens/login/ILoginShell.h"
 #include "screens/offline/IOfflineHost.h"

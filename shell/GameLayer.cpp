@@ -1,7 +1,6 @@
 #include "shell/GameLayer.h"
 
 #include "common/DesignSpace.h"
-#include "shell/GameGlobal.h"
 #include "common/ItemManager.h"
 #include "common/ResourceManager.h"
 #include "engine/base/Director.h"
@@ -10,6 +9,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/room/RoomLayer.h"
+#include "shell/GameGlobal.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -94,7 +94,8 @@ void GameLayer::onKeyReleased(EventKeyboard::KeyCode key, Event*)
     if (_quitQuestionOpen || key != EventKeyboard::KeyCode::KEY_ESCAPE) return;
     if (_roomLayer && _roomLayer->isVisible()) {
         if (_roomLayer->isPlaying()) {
-            if (QuickMessageLayer* toast = QuickMessageLayer::show(u"您正在进行游戏，请先退出游戏桌！", kPlayingToastSeconds))
+            if (QuickMessageLayer* toast =
+                    QuickMessageLayer::show(u"您正在进行游戏，请先退出游戏桌！", kPlayingToastSeconds))
                 _contentNode->addChild(toast, QuickMessageLayer::kZOrder);
             return;
         }

@@ -3,8 +3,8 @@
 
 struct ScreenMetrics {
     int fullScreenClientHeight = 0; // usable height of the desktop
-    int captionHeight = 0;          // height of a window's title bar
-    int availableWidth = 0;         // usable width of the desktop
+    int captionHeight = 0; // height of a window's title bar
+    int availableWidth = 0; // usable width of the desktop
 };
 
 struct WindowSize {

@@ -64,22 +64,18 @@ std::string resultTextOf(uint32_t type)
 {
     switch (type) {
     case AwardPanel::kGameWon:
-    case AwardPanel::kSuccess:
-        return winText();
+    case AwardPanel::kSuccess: return winText();
     case AwardPanel::kGameLost:
-    case AwardPanel::kFailure:
-        return loseText();
-    case AwardPanel::kDraw:
-        return "game_result_text_draw.png";
-    default:
-        return "";
+    case AwardPanel::kFailure: return loseText();
+    case AwardPanel::kDraw: return "game_result_text_draw.png";
+    default: return "";
     }
 }
 
 bool shineTurns(uint32_t type)
 {
     return type == AwardPanel::kRewards || type == AwardPanel::kItemsObtained || type == AwardPanel::kGameWon ||
-           type == AwardPanel::kSuccess;
+        type == AwardPanel::kSuccess;
 }
 
 void setFrame(Sprite* sprite, const std::string& frameName)
@@ -102,20 +98,15 @@ AwardPanel::ShowEffects AwardPanel::effectsFor(uint32_t type, size_t itemCount)
     switch (type) {
     case 0:
     case kNotice:
-    case kGameLost:
-        return {};
-    case kFailure:
-        return {kSoundLose, false, false};
+    case kGameLost: return {};
+    case kFailure: return {kSoundLose, false, false};
     case kGameWon:
-    case kSuccess:
-        return {kSoundFireworks, true, false};
+    case kSuccess: return {kSoundFireworks, true, false};
     case kRewards:
-    case kItemsObtained:
-        return {kSoundAward, false, true};
+    case kItemsObtained: return {kSoundAward, false, true};
     case kDraw:
         return itemCount == 0 ? ShowEffects{kSoundDrumBeat, false, false} : ShowEffects{kSoundAward, false, true};
-    default:
-        return {-1, false, true};
+    default: return {-1, false, true};
     }
 }
 
@@ -223,9 +214,10 @@ void AwardPanel::startNoticeAnimation()
     setOpacity(0);
     for (Node* child : getChildren()) {
         child->setOpacity(0);
-        child->runAction(Sequence::create(FadeIn::create(0.3f), DelayTime::create(0.7f),
-                                          Spawn::create(MoveBy::create(0.4f, Vec2(0, 100)), FadeOut::create(0.4f), nullptr),
-                                          CallFunc::create([this] { show(false); }), nullptr));
+        child->runAction(
+            Sequence::create(FadeIn::create(0.3f), DelayTime::create(0.7f),
+                             Spawn::create(MoveBy::create(0.4f, Vec2(0, 100)), FadeOut::create(0.4f), nullptr),
+                             CallFunc::create([this] { show(false); }), nullptr));
     }
 }
 
@@ -261,8 +253,8 @@ void AwardPanel::addAwardItem(uint32_t itemId, int32_t count, uint32_t flags)
     if (!isBuilt()) showAward(_awardType, _levelUp);
 
     AwardListItem item;
-    item.button = ui::Button::create(ResourceManager::getFrameName("item_frame.png"), "", "",
-                                     ui::Widget::TextureResType::PLIST);
+    item.button =
+        ui::Button::create(ResourceManager::getFrameName("item_frame.png"), "", "", ui::Widget::TextureResType::PLIST);
     item.button->setPressedActionEnabled(true);
     item.button->setZoomScale(-0.02f);
     item.button->setTag(static_cast<int>(itemId));
@@ -342,14 +334,15 @@ void AwardPanel::playBurst()
 
 void AwardPanel::showLevelUp()
 {
-    playSoundEffect(kSoundLevelUp);  // gated by the sound-effects switch
+    playSoundEffect(kSoundLevelUp); // gated by the sound-effects switch
     Sprite* banner = createFrameSprite("level_up.png");
     banner->setScale(0);
     banner->setPosition(Vec2(designCenterX, designCenterY + 100));
     _effectNode->addChild(banner, 91);
-    banner->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.2f, 2.5f), ScaleTo::create(0.6f, 1.0f),
-                                       Spawn::create(MoveBy::create(0.4f, Vec2(0, 100)), FadeOut::create(0.4f), nullptr),
-                                       RemoveSelf::create(), nullptr));
+    banner->runAction(
+        Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.2f, 2.5f), ScaleTo::create(0.6f, 1.0f),
+                         Spawn::create(MoveBy::create(0.4f, Vec2(0, 100)), FadeOut::create(0.4f), nullptr),
+                         RemoveSelf::create(), nullptr));
 }
 
 void AwardPanel::onButton(Ref* sender, int touchType)

@@ -31,7 +31,7 @@ bool BlinkNode::init(Node* target)
 
     const float w = target->getContentSize().width;
     spark->setPosition(Vec2(-w, 0));
-    spark->runAction(RepeatForever::create(Sequence::create(MoveTo::create(6.0f, Vec2(6 * w, 0)),
-                                                            MoveTo::create(0.01f, Vec2(-6 * w, 0)), nullptr)));
+    spark->runAction(RepeatForever::create(
+        Sequence::create(MoveTo::create(6.0f, Vec2(6 * w, 0)), MoveTo::create(0.01f, Vec2(-6 * w, 0)), nullptr)));
     return true;
 }

@@ -28,8 +28,7 @@ ButtonEx* createButtonEx(const std::string& normalFrame, const std::string& pres
                          const std::string& disabledFrame)
 {
     auto name = [](const std::string& frame) { return frame.empty() ? frame : ResourceManager::getFrameName(frame); };
-    return ButtonEx::create(name(normalFrame), name(pressedFrame), name(disabledFrame),
-                            Widget::TextureResType::PLIST);
+    return ButtonEx::create(name(normalFrame), name(pressedFrame), name(disabledFrame), Widget::TextureResType::PLIST);
 }
 
 void ButtonEx::addContent(Node* node)

@@ -10,8 +10,7 @@
 class ButtonEx : public cocos2d::ui::Button {
 public:
     static ButtonEx* create(const std::string& normalImage, const std::string& selectedImage = "",
-                            const std::string& disableImage = "",
-                            TextureResType texType = TextureResType::LOCAL);
+                            const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
 
     // Creates the content node on first use.
     void addContent(cocos2d::Node* node);

@@ -1,7 +1,7 @@
 #include "widgets/CRichEditMessage.h"
 
-#include "widgets/ChatBubble.h"
 #include "widgets/CExpressionManager.h"
+#include "widgets/ChatBubble.h"
 #include "widgets/RichItemCustom.h"
 #include "widgets/RichItemImage.h"
 #include "widgets/RichItemNewLine.h"
@@ -64,7 +64,8 @@ void CRichEditMessage::appendPieces(const std::vector<ChatPiece>& pieces, uint32
         switch (piece.kind) {
         case ChatPiece::NEWLINE: appendNewLine(); break;
         case ChatPiece::EMOTICON:
-            appendImage(ChatTextPieces::emoticonImage(piece.emoticonId), ChatTextPieces::emoticonScale(piece.emoticonId));
+            appendImage(ChatTextPieces::emoticonImage(piece.emoticonId),
+                        ChatTextPieces::emoticonScale(piece.emoticonId));
             break;
         case ChatPiece::TEXT: {
             auto* item = ui::RichItemText::create(colourOf(colour), toUtf8String(piece.text), kFontSize, piece.linkTag);
@@ -138,7 +139,8 @@ void CRichEditMessage::buildAvatar(Node* node, uint32_t userId, const std::u16st
         }
         node->addChild(face);
     }
-    if (ui::Button* frame = ui::Button::create(avatarFrameImage(memberLevel), "", "", ui::Widget::TextureResType::PLIST)) {
+    if (ui::Button* frame =
+            ui::Button::create(avatarFrameImage(memberLevel), "", "", ui::Widget::TextureResType::PLIST)) {
         frame->setName("AvatarFrame");
         frame->setTag(int(userId));
         frame->addTouchEventListener(
@@ -277,8 +279,8 @@ Size CRichEditMessage::bubbleSizeFor(const std::u16string& text, bool commentIco
 }
 
 bool CRichEditMessage::addChatMessage(uint32_t userId, const std::u16string& nickname, uint8_t memberLevel,
-                                      uint16_t faceId, uint32_t customFaceVersion, uint8_t wornTitle,
-                                      uint8_t channel, const std::u16string& text)
+                                      uint16_t faceId, uint32_t customFaceVersion, uint8_t wornTitle, uint8_t channel,
+                                      const std::u16string& text)
 {
     appendNewLine();
     Node* node = Node::create();

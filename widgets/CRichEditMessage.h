@@ -18,7 +18,10 @@
 class IClientUserItem;
 
 // Colours as the callers pass them: red in bits 0-7, green 8-15, blue 16-23.
-constexpr uint32_t chatColour(uint8_t r, uint8_t g, uint8_t b) { return r | (g << 8) | (b << 16); }
+constexpr uint32_t chatColour(uint8_t r, uint8_t g, uint8_t b)
+{
+    return r | (g << 8) | (b << 16);
+}
 
 class CRichEditMessage : public cocos2d::ui::RichTextUI {
 public:

@@ -66,7 +66,6 @@ void EffectSprite::setEffect(int type)
             _effectType = kOutline;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

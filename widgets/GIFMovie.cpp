@@ -54,7 +54,7 @@ void fillRect(Bitmap* target, const GifImageDesc& rect, uint32_t color)
 bool covers(const GifImageDesc& next, const GifImageDesc& prev)
 {
     return next.Left <= prev.Left && int64_t(prev.Left) + prev.Width <= int64_t(next.Left) + next.Width &&
-           next.Top <= prev.Top && int64_t(prev.Top) + prev.Height <= int64_t(next.Top) + next.Height;
+        next.Top <= prev.Top && int64_t(prev.Top) + prev.Height <= int64_t(next.Top) + next.Height;
 }
 
 void disposeFrameIfNeeded(Bitmap* target, const SavedImage& prev, const SavedImage& next, Bitmap* backup)

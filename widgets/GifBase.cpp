@@ -20,9 +20,9 @@ cocos2d::Texture2D* GifBase::createTexture(Bitmap* canvas, int32_t index, bool u
     }
     if (!canvas || !canvas->isValid() || index == -1) return nullptr;
     auto* image = new cocos2d::Image();
-    bool ok = image->initWithRawData(reinterpret_cast<const unsigned char*>(canvas->pixels),
-                                     ssize_t(canvas->width) * canvas->height * 4, canvas->width, canvas->height, 8,
-                                     false);
+    bool ok =
+        image->initWithRawData(reinterpret_cast<const unsigned char*>(canvas->pixels),
+                               ssize_t(canvas->width) * canvas->height * 4, canvas->width, canvas->height, 8, false);
     cocos2d::Texture2D* texture = nullptr;
     if (ok) {
         cache->removeTextureForKey(key);

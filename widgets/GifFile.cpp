@@ -17,5 +17,5 @@ bool isGifFile(FILE* file)
     if (position >= 0) std::fseek(file, position, SEEK_SET);
     if (got != sizeof stamp) return false;
     return std::memcmp(stamp, "GIF87a", 6) == 0 || std::memcmp(stamp, "GIF89a", 6) == 0 ||
-           std::memcmp(stamp, "GIFVER", 6) == 0;
+        std::memcmp(stamp, "GIFVER", 6) == 0;
 }

@@ -76,10 +76,10 @@ void Leaves::startFalling(Sprite* leaf)
 
     leaf->runAction(Sequence::create(MoveTo::create(fallTime, Vec2(landingX, 0)),
                                      CallFuncN::create([this](Node* landed) { onLeafLanded(landed); }), nullptr));
-    leaf->runAction(Repeat::create(Sequence::create(EaseInOut::create(RotateBy::create(swingTime, firstSwing), 3),
-                                                    EaseInOut::create(RotateBy::create(swingTime, secondSwing), 3),
-                                                    nullptr),
-                                   kForever));
+    leaf->runAction(
+        Repeat::create(Sequence::create(EaseInOut::create(RotateBy::create(swingTime, firstSwing), 3),
+                                        EaseInOut::create(RotateBy::create(swingTime, secondSwing), 3), nullptr),
+                       kForever));
     leaf->runAction(Repeat::create(OrbitCamera::create(8, 1, 0, 0, 360, 45, 0), kForever));
 }
 

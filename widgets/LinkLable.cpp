@@ -30,8 +30,8 @@ LinkLable* LinkLable::create(const std::string& text, const std::string& fontFil
         std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
         found = resolved.emplace(fontFile, path.empty() ? Label::resolveSystemFont(fontFile) : path).first;
     }
-    bool ok = !found->second.empty() && label->initWithTTF("", found->second, fontSize, Size::ZERO, TextHAlignment::LEFT,
-                                                                  TextVAlignment::CENTER);
+    bool ok = !found->second.empty() &&
+        label->initWithTTF("", found->second, fontSize, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::CENTER);
     if (!ok) {
         label->setSystemFontName(fontFile);
         label->setSystemFontSize(fontSize);

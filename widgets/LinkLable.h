@@ -37,7 +37,7 @@ private:
     LinkLable() : Label(TextHAlignment::LEFT, TextVAlignment::CENTER) {}
 
     EventListenerTouchOneByOne* _touchListener = nullptr; // retained
-    LayerColor* _underline = nullptr;                      // retained
+    LayerColor* _underline = nullptr; // retained
     LableDelegate* _delegate = nullptr;
 };
 

@@ -28,8 +28,8 @@ public:
     bool init() override;
     void onEnter() override;
 
-    bool addItem(const std::string& normalFrame, const std::string& selectedFrame, const std::string& utf8Text,
-                 int tag, const cocos2d::Color3B& textColor);
+    bool addItem(const std::string& normalFrame, const std::string& selectedFrame, const std::string& utf8Text, int tag,
+                 const cocos2d::Color3B& textColor);
     bool addNamedItem(const std::string& utf8Text, const std::string& name, const cocos2d::Color3B& textColor);
 
     void setCallback(const std::function<void(int)>& callback) { _tagCallback = callback; }

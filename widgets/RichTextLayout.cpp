@@ -28,8 +28,14 @@ size_t RichTextLayout::cutIndex(const std::u16string& text, float fraction)
     return 0;
 }
 
-static bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-static bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+static bool isLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+static bool isHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
 
 void RichTextLayout::handleText(IRichLayoutHost& host, int item, const std::string& utf8)
 {

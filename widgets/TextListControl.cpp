@@ -134,8 +134,7 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
         title->setAnchorPoint(Vec2(0, 0.5f));
         title->setPosition(Vec2(20, c + 31));
         break;
-    default:
-        break;
+    default: break;
     }
     if (title) {
         title->setTextColor(colorOf(item.titleColor));

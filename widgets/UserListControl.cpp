@@ -177,8 +177,8 @@ std::vector<int> UserListControl::sortOrder(const std::vector<SortKey>& keys, ui
             if (at.userId == ownUserId) continue;
             const uint8_t rj = at.relation;
             const uint8_t rk = keys[size_t(order[k])].relation;
-            const bool swap = (rj == 0 && rk == kRelationFriend) ||
-                              (rj == kRelationIgnored && (rk == 0 || rk == kRelationFriend));
+            const bool swap =
+                (rj == 0 && rk == kRelationFriend) || (rj == kRelationIgnored && (rk == 0 || rk == kRelationFriend));
             if (swap) std::swap(order[j], order[k]);
         }
     }
@@ -312,7 +312,8 @@ void UserListControl::setRelationIcon(Layout* row, uint8_t relation)
 
 void UserListControl::refreshRow(Layout* row, IClientUserItem* user)
 {
-    if (auto* nick = static_cast<Label*>(row->getChildByName("NickName"))) nick->setString(toUtf8String(user->Nickname()));
+    if (auto* nick = static_cast<Label*>(row->getChildByName("NickName")))
+        nick->setString(toUtf8String(user->Nickname()));
     if (auto* dan = static_cast<Sprite*>(row->getChildByName("Dan")))
         dan->setSpriteFrame(frameOf(ResourceManager::getDanImageName(user->Dan())));
     if (auto* society = static_cast<Label*>(row->getChildByName("Society")))

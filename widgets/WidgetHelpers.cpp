@@ -18,6 +18,5 @@ Rect centeredCapInsets(const std::string& frameName, float ratio)
 {
     if (!(ratio >= 0 && ratio <= 1)) return Rect::ZERO;
     Size size = createFrameSprite(frameName)->getContentSize();
-    return Rect((1 - ratio) * size.width / 2, (1 - ratio) * size.height / 2, ratio * size.width,
-                ratio * size.height);
+    return Rect((1 - ratio) * size.width / 2, (1 - ratio) * size.height / 2, ratio * size.width, ratio * size.height);
 }

@@ -9,9 +9,9 @@ struct tagTextItem {
     enum Type : uint8_t { kHeading = 0, kSection = 1, kTitledParagraph = 2, kParagraph = 3 }; // others: empty row
 
     uint8_t type = kParagraph;
-    uint8_t titleColor = 0;   // colour index, see TextListControl::colorOf
+    uint8_t titleColor = 0; // colour index, see TextListControl::colorOf
     uint8_t contentColor = 0;
-    std::string title;        // UTF-8
-    std::string content;      // UTF-8
-    std::string hyperlink;    // carried along, not shown
+    std::string title; // UTF-8
+    std::string content; // UTF-8
+    std::string hyperlink; // carried along, not shown
 };

@@ -88,7 +88,8 @@ void BM_LoadEncipheredTable5000Rows(benchmark::State& state)
     KeySettings::getInstance()->loadFromText("DataFileKey=" + kKey);
     const std::string text = itemTable(5000);
     size_t length = 0;
-    unsigned char* cipher = xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(), kKey, &length);
+    unsigned char* cipher =
+        xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(), kKey, &length);
     const std::string path = (std::filesystem::temp_directory_path() / "qp_bench_items.csv").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cipher), std::streamsize(length));
     std::free(cipher);

@@ -60,8 +60,8 @@ void BM_Frame500MovingNodes(benchmark::State& state)
     Scene* scene = director->getRunningScene();
     for (Node* group : scene->getChildren()) {
         for (Node* node : group->getChildren()) {
-            node->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.4f, Vec2(10, 0)),
-                                                                   MoveBy::create(0.4f, Vec2(-10, 0)), nullptr)));
+            node->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(0.4f, Vec2(10, 0)), MoveBy::create(0.4f, Vec2(-10, 0)), nullptr)));
             node->schedule([](float) {}, 0.1f, "timer");
         }
     }

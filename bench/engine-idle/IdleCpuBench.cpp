@@ -11,7 +11,6 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/DesignSpace.h"
-#include "shell/GameGlobal.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -21,9 +20,10 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
-#include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
+#include "screens/offline/SingleLayer.h"
+#include "shell/GameGlobal.h"
 #include "widgets/Leaves.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +45,8 @@ double processSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 void startEngine()
@@ -85,7 +86,10 @@ double paced(int frames)
 void show(Scene* scene)
 {
     Director* director = Director::getInstance();
-    if (director->getRunningScene()) director->replaceScene(scene); else director->runWithScene(scene);
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
     for (int i = 0; i < 25; ++i) director->mainLoop(0.04f); // settled, pictures kept
 }
 

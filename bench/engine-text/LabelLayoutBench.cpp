@@ -13,8 +13,10 @@ namespace {
 
 const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const char* const kTexts[] = {
-    "青枰弈苑", "第12局 黑方胜", "Player_2048 joined the room", "五子棋 Renju 规则", "房间 7 · 桌 15",
-    "今天的对局真精彩，再来一盘吧！", "Silver: 1,234,567", "禁手", "Time 05:00", "观战 3 人",
+    "青枰弈苑",          "第12局 黑方胜",  "Player_2048 joined the room",
+    "五子棋 Renju 规则", "房间 7 · 桌 15", "今天的对局真精彩，再来一盘吧！",
+    "Silver: 1,234,567", "禁手",           "Time 05:00",
+    "观战 3 人",
 };
 
 Label* makeLabel(int i)

@@ -78,7 +78,7 @@ struct ListScene {
                 background->setPosition(Vec2(200, 28));
                 row->addChild(background);
                 Label* label = Label::createWithTTF("第" + std::to_string(r + 1) + "桌 Player_" + std::to_string(r * 7),
-                                                   kFont, 20);
+                                                    kFont, 20);
                 if (label) {
                     label->setAnchorPoint(Vec2(0, 0.5f));
                     label->setPosition(Vec2(16, 28));

@@ -117,17 +117,35 @@ void runFrames(benchmark::State& state, bool withLabels, bool varied = true, boo
     }
 }
 
-void BM_Frame2000Sprites200Labels1280x720(benchmark::State& state) { runFrames(state, true); }
-void BM_Frame2000Sprites1280x720(benchmark::State& state) { runFrames(state, false); }
+void BM_Frame2000Sprites200Labels1280x720(benchmark::State& state)
+{
+    runFrames(state, true);
+}
+void BM_Frame2000Sprites1280x720(benchmark::State& state)
+{
+    runFrames(state, false);
+}
 // Untinted, opaque, unrotated: the software renderer's blit fast path.
-void BM_Frame2000PlainSprites1280x720(benchmark::State& state) { runFrames(state, false, false); }
+void BM_Frame2000PlainSprites1280x720(benchmark::State& state)
+{
+    runFrames(state, false, false);
+}
 
-void BM_Frame2000TurningSprites200Labels1280x720(benchmark::State& state) { runFrames(state, true, true, true); }
+void BM_Frame2000TurningSprites200Labels1280x720(benchmark::State& state)
+{
+    runFrames(state, true, true, true);
+}
 
-BENCHMARK(BM_Frame2000Sprites200Labels1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame2000Sprites200Labels1280x720)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame2000Sprites1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame2000PlainSprites1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Frame2000TurningSprites200Labels1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame2000TurningSprites200Labels1280x720)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -66,7 +66,7 @@ struct FullBoard {
 
 FullBoard& fullBoard()
 {
-    static FullBoard* board = new FullBoard();  // lives to the end: the engine owns its nodes
+    static FullBoard* board = new FullBoard(); // lives to the end: the engine owns its nodes
     return *board;
 }
 

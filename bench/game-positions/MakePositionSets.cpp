@@ -23,7 +23,8 @@ using bench_positions::Moves;
 // through 20..54 (so that the sets spread over the stone counts).
 const int kTargets[] = {20, 26, 32, 38, 44, 50, 54};
 
-bool wanted(int ply, int made) {
+bool wanted(int ply, int made)
+{
     const int target = kTargets[made % 7];
     return ply >= target && ply <= target + 6;
 }
@@ -35,8 +36,7 @@ bool randomReply(std::mt19937& rng, const Moves& moves, const bool (&occupied)[1
     for (int tries = 0; tries < 50; ++tries) {
         x = lx + static_cast<int>(rng() % 5) - 2;
         y = ly + static_cast<int>(rng() % 5) - 2;
-        if (x >= 0 && x < 15 && y >= 0 && y < 15 && !occupied[x][y])
-            return true;
+        if (x >= 0 && x < 15 && y >= 0 && y < 15 && !occupied[x][y]) return true;
     }
     return false;
 }
@@ -45,8 +45,7 @@ void openWithThree(std::mt19937& rng, Moves& moves, bool (&occupied)[15][15])
 {
     while (moves.size() < 3) {
         const int x = 5 + static_cast<int>(rng() % 5), y = 5 + static_cast<int>(rng() % 5);
-        if (occupied[x][y])
-            continue;
+        if (occupied[x][y]) continue;
         occupied[x][y] = true;
         moves.emplace_back(x, y);
     }
@@ -65,12 +64,11 @@ void freeStyle(int count)
         Moves moves;
         bool occupied[15][15] = {};
         openWithThree(rng, moves, occupied);
-        for (const auto& [x, y] : moves)
-            ai.placeStone(x, y);
+        for (const auto& [x, y] : moves) ai.placeStone(x, y);
         while (static_cast<int>(moves.size()) <= 60 && made < count) {
             const int s = ai.sideToMove(), o = 1 - s;
             const bool quiet = ai.classCount(s, 8) == 0 && ai.classCount(o, 8) == 0 && ai.classCount(s, 7) == 0 &&
-                               ai.classCount(o, 7) == 0 && ai.checkThreats() == 0;
+                ai.classCount(o, 7) == 0 && ai.checkThreats() == 0;
             if (wanted(static_cast<int>(moves.size()), made) && quiet) {
                 std::printf("%s\n", bench_positions::format(moves).c_str());
                 ++made;
@@ -78,19 +76,16 @@ void freeStyle(int count)
             }
             int x = 255, y = 255;
             if (rng() % 6 == 0) {
-                if (!randomReply(rng, moves, occupied, x, y))
-                    break;
+                if (!randomReply(rng, moves, occupied, x, y)) break;
             } else {
                 ai.search(x, y, 3 + static_cast<int>(rng() % 2));
             }
-            if (x >= 15 || occupied[x][y])
-                break;
+            if (x >= 15 || occupied[x][y]) break;
             const bool five = ai.cellAt(x + GomokuAI::kBorder, y + GomokuAI::kBorder).cls[s] == 8;
             occupied[x][y] = true;
             moves.emplace_back(x, y);
             ai.placeStone(x, y);
-            if (five)
-                break;
+            if (five) break;
         }
     }
 }
@@ -98,16 +93,13 @@ void freeStyle(int count)
 bool renjuUndecided(RenjuAI& ai)
 {
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
-    if (!engine || !engine->loadForSearch(ai.moves(), ai.moveCount()))
-        return false;
+    if (!engine || !engine->loadForSearch(ai.moves(), ai.moveCount())) return false;
     renju::RenjuPosition& position = engine->position();
     for (int colour = 0; colour < 2; ++colour)
-        if (position.fiveSquare(colour) != renju::kNoSquare)
-            return false;
+        if (position.fiveSquare(colour) != renju::kNoSquare) return false;
     for (int colour = 0; colour < 2; ++colour) {
         int move = renju::kNoSquare;
-        if (renju::RenjuSearch::findVcf(*engine, ai, colour, move) >= 10)
-            return false;
+        if (renju::RenjuSearch::findVcf(*engine, ai, colour, move) >= 10) return false;
     }
     return true;
 }
@@ -123,8 +115,7 @@ void renjuSet(int count)
         Moves moves;
         bool occupied[15][15] = {};
         openWithThree(rng, moves, occupied);
-        for (const auto& [x, y] : moves)
-            ai.placeStone(x, y);
+        for (const auto& [x, y] : moves) ai.placeStone(x, y);
         while (static_cast<int>(moves.size()) <= 60 && made < count) {
             if (wanted(static_cast<int>(moves.size()), made) && renjuUndecided(ai)) {
                 std::printf("%s\n", bench_positions::format(moves).c_str());
@@ -133,25 +124,22 @@ void renjuSet(int count)
             }
             int x = 255, y = 255;
             if (rng() % 6 == 0) {
-                if (!randomReply(rng, moves, occupied, x, y))
-                    break;
+                if (!randomReply(rng, moves, occupied, x, y)) break;
             } else {
                 uint8_t bx = 255, by = 255;
                 ai.searchWithNodes(bx, by, 20000);
                 x = bx;
                 y = by;
             }
-            if (x >= 15 || occupied[x][y])
-                break;
+            if (x >= 15 || occupied[x][y]) break;
             occupied[x][y] = true;
             moves.emplace_back(x, y);
-            if (ai.placeStone(x, y) != RenjuAI::kNothing)
-                break;
+            if (ai.placeStone(x, y) != RenjuAI::kNothing) break;
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

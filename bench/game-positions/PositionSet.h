@@ -18,19 +18,16 @@ inline std::vector<Moves> read(const std::string& path)
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string word;
         Moves moves;
         while (words >> word) {
             const size_t comma = word.find(',');
-            if (comma == std::string::npos)
-                continue;
+            if (comma == std::string::npos) continue;
             moves.emplace_back(std::stoi(word.substr(0, comma)), std::stoi(word.substr(comma + 1)));
         }
-        if (!moves.empty())
-            positions.push_back(std::move(moves));
+        if (!moves.empty()) positions.push_back(std::move(moves));
     }
     return positions;
 }
@@ -38,9 +35,8 @@ inline std::vector<Moves> read(const std::string& path)
 inline std::string format(const Moves& moves)
 {
     std::string text;
-    for (const auto& [x, y] : moves)
-        text += (text.empty() ? "" : " ") + std::to_string(x) + "," + std::to_string(y);
+    for (const auto& [x, y] : moves) text += (text.empty() ? "" : " ") + std::to_string(x) + "," + std::to_string(y);
     return text;
 }
 
-}  // namespace bench_positions
+} // namespace bench_positions

@@ -24,7 +24,8 @@ const int kLevelSeconds[] = {7, 10, 20, 30, 30};
 
 // Undecided middle games of 20..60 stones from self-play, kept as text
 // (bench/game-positions/renju.txt), as move lists in game order.
-const std::vector<std::vector<uint8_t>>& positions() {
+const std::vector<std::vector<uint8_t>>& positions()
+{
     static const std::vector<std::vector<uint8_t>> all = [] {
         std::vector<std::vector<uint8_t>> out;
         for (const auto& moves : bench_positions::read(QP_BENCH_POSITIONS "/renju.txt")) {
@@ -37,16 +38,19 @@ const std::vector<std::vector<uint8_t>>& positions() {
     return all;
 }
 
-void load(RenjuAI& ai, const std::vector<uint8_t>& moves) {
+void load(RenjuAI& ai, const std::vector<uint8_t>& moves)
+{
     ai.reset();
     for (uint8_t square : moves) ai.placeStone(square & 15, square >> 4);
 }
 
-void BM_EngineMoves(benchmark::State& state) {
+void BM_EngineMoves(benchmark::State& state)
+{
     renju::RenjuPosition position(*renju::RenjuPatterns::shared());
     const auto& moves = positions().back();
     for (auto _ : state) {
-        for (size_t i = 0; i < moves.size(); ++i) position.makeMove(moves[i], i % 2 == 0 ? renju::kBlack : renju::kWhite);
+        for (size_t i = 0; i < moves.size(); ++i)
+            position.makeMove(moves[i], i % 2 == 0 ? renju::kBlack : renju::kWhite);
         while (position.ply() > 0) position.undoMove();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(moves.size()) * 2);
@@ -54,7 +58,8 @@ void BM_EngineMoves(benchmark::State& state) {
 BENCHMARK(BM_EngineMoves);
 
 // placeStone answering five / forbidden / nothing for a stone on each position.
-void BM_JudgeMove(benchmark::State& state) {
+void BM_JudgeMove(benchmark::State& state)
+{
     std::vector<RenjuAI> owners(positions().size());
     for (size_t i = 0; i < owners.size(); ++i) load(owners[i], positions()[i]);
     size_t i = 0;
@@ -73,10 +78,11 @@ struct SearchFigures {
     std::vector<double> millis;
     int64_t nodes = 0;
     int64_t depths = 0;
-    double worstOverBudget = 0;  // ms over the budget, the worst move
+    double worstOverBudget = 0; // ms over the budget, the worst move
 };
 
-SearchFigures searchAll(int budgetMs, size_t count) {
+SearchFigures searchAll(int budgetMs, size_t count)
+{
     SearchFigures figures;
     count = std::min(count, positions().size());
     for (size_t i = 0; i < count; ++i) {
@@ -94,13 +100,15 @@ SearchFigures searchAll(int budgetMs, size_t count) {
     return figures;
 }
 
-double percentile(const std::vector<double>& sorted, double p) {
+double percentile(const std::vector<double>& sorted, double p)
+{
     return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())))];
 }
 
 // Per move: median, 95th percentile and worst time, mean depth reached; all
 // nodes of the searches and nodes per second over their wall time.
-void report(benchmark::State& state, SearchFigures figures, int budgetMs) {
+void report(benchmark::State& state, SearchFigures figures, int budgetMs)
+{
     if (figures.millis.empty()) {
         state.SkipWithError("no positions in " QP_BENCH_POSITIONS "/renju.txt");
         return;
@@ -120,7 +128,8 @@ void report(benchmark::State& state, SearchFigures figures, int budgetMs) {
 }
 
 // The positions at a budget of 1 s or 5 s.
-void BM_SearchBudget(benchmark::State& state) {
+void BM_SearchBudget(benchmark::State& state)
+{
     const int budgetMs = int(state.range(0)) * 1000;
     SearchFigures figures;
     for (auto _ : state) figures = searchAll(budgetMs, positions().size());
@@ -129,7 +138,8 @@ void BM_SearchBudget(benchmark::State& state) {
 BENCHMARK(BM_SearchBudget)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Time to move at each level's seconds, on the first five positions.
-void BM_SearchLevel(benchmark::State& state) {
+void BM_SearchLevel(benchmark::State& state)
+{
     const int budgetMs = kLevelSeconds[state.range(0)] * 1000;
     SearchFigures figures;
     for (auto _ : state) figures = searchAll(budgetMs, 5);
@@ -141,7 +151,8 @@ BENCHMARK(BM_SearchLevel)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMil
 // first renju game: `--fresh SECONDS [--prepared] [--position N]` runs only
 // that search and prints its figures (--prepared: the tables were faulted in beforehand, as
 // the offline game does when it opens).
-int freshProcess(int seconds, bool prepared, size_t index) {
+int freshProcess(int seconds, bool prepared, size_t index)
+{
     if (index >= positions().size()) return 1;
     if (prepared) {
         renju::RenjuEngine::prepareInBackground();
@@ -154,22 +165,26 @@ int freshProcess(int seconds, bool prepared, size_t index) {
     ai.searchWithBudget(x, y, seconds * 1000);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("fresh process%s, position %zu, %d s budget: %.0f ms, depth %d, nodes %lld, %.3f M nodes/s\n",
-                prepared ? " (tables prepared)" : "", index, seconds, ms, ai.depth(), static_cast<long long>(ai.totalNodes()),
-                ms > 0 ? double(ai.totalNodes()) / ms / 1000.0 : 0.0);
+                prepared ? " (tables prepared)" : "", index, seconds, ms, ai.depth(),
+                static_cast<long long>(ai.totalNodes()), ms > 0 ? double(ai.totalNodes()) / ms / 1000.0 : 0.0);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // --fresh SECONDS [--prepared] [--position N]
     int fresh = 0;
     bool prepared = false;
     size_t index = 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--fresh") == 0 && i + 1 < argc) fresh = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--prepared") == 0) prepared = true;
-        else if (std::strcmp(argv[i], "--position") == 0 && i + 1 < argc) index = size_t(std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--fresh") == 0 && i + 1 < argc)
+            fresh = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--prepared") == 0)
+            prepared = true;
+        else if (std::strcmp(argv[i], "--position") == 0 && i + 1 < argc)
+            index = size_t(std::atoi(argv[++i]));
     }
     if (fresh > 0) return freshProcess(fresh, prepared, index);
     benchmark::Initialize(&argc, argv);

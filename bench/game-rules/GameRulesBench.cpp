@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/game-positions/PositionSet.h"
-#include "game/rules/CForbiddenPointFinder.h"
 #include "game/gomoku/GomokuAI.h"
+#include "game/rules/CForbiddenPointFinder.h"
 
 namespace {
 
@@ -48,16 +48,15 @@ std::vector<Position> renjuPositions(int count)
         while (static_cast<int>(position.size()) < stones && tries++ < 2000) {
             const int x = 2 + static_cast<int>(random() % 11);
             const int y = 2 + static_cast<int>(random() % 11);
-            if (finder.GetCell(x, y) != 0)
-                continue;
+            if (finder.GetCell(x, y) != 0) continue;
             const int value = position.size() % 2 == 0 ? CForbiddenPointFinder::kBlack : CForbiddenPointFinder::kWhite;
-            if (finder.IsFive(x, y, value) || (value == CForbiddenPointFinder::kBlack && finder.IsListedForbidden(x, y)))
+            if (finder.IsFive(x, y, value) ||
+                (value == CForbiddenPointFinder::kBlack && finder.IsListedForbidden(x, y)))
                 continue;
             finder.AddStone(x, y, value);
             position.push_back({x, y, value});
         }
-        if (static_cast<int>(position.size()) == stones)
-            positions.push_back(position);
+        if (static_cast<int>(position.size()) == stones) positions.push_back(position);
     }
     return positions;
 }
@@ -67,8 +66,7 @@ void BM_ForbiddenScan(benchmark::State& state)
     static const std::vector<Position> positions = renjuPositions(3000);
     std::vector<CForbiddenPointFinder> finders(positions.size());
     for (size_t i = 0; i < positions.size(); ++i)
-        for (const Stone& s : positions[i])
-            finders[i].SetCell(s.x, s.y, s.value);
+        for (const Stone& s : positions[i]) finders[i].SetCell(s.x, s.y, s.value);
 
     std::vector<double> scanUs;
     long forbiddenFound = 0;
@@ -125,8 +123,7 @@ void BM_GomokuMove(benchmark::State& state)
         checksum = 0;
         for (const auto& game : games) {
             ai.init();
-            for (const auto& [x, y] : game)
-                ai.placeStone(x, y);
+            for (const auto& [x, y] : game) ai.placeStone(x, y);
             int x = 0, y = 0;
             const auto start = Clock::now();
             ai.search(x, y, depth);
@@ -149,6 +146,6 @@ void BM_GomokuMove(benchmark::State& state)
 }
 BENCHMARK(BM_GomokuMove)->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

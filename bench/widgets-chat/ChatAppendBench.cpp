@@ -20,7 +20,9 @@ void appendLine(CRichEditMessage* view, CClientUserItem* user, int i)
 {
     switch (i % 6) {
     case 0: view->addUserEntered(user); break;
-    case 1: view->addChatMessage(7, u"alice", uint8_t(i % 3), 1, 0, uint8_t(i % 20), 1, u"大家好，一起下一盘吧#e1x ok"); break;
+    case 1:
+        view->addChatMessage(7, u"alice", uint8_t(i % 3), 1, 0, uint8_t(i % 20), 1, u"大家好，一起下一盘吧#e1x ok");
+        break;
     case 2: view->addSystemMessage(u"欢迎来到五子棋房间，请遵守规则"); break;
     case 3: view->addSmallTrumpet(u"bob", u"今晚八点比赛#e44x"); break;
     case 4: view->addAwardMessage(u"carol", {{"金币", 0x01010001, 100}, {"鲜花", 7, 3}}); break;

@@ -63,8 +63,10 @@ void BM_RoomScreenFrame(benchmark::State& state)
     user.UserData()->userId = 7;
     std::memcpy(user.UserData()->nickname, u"alice", 10);
     for (int i = 0; i < 200; ++i) {
-        if (i % 2) chat->addChatMessage(7, u"alice", uint8_t(i % 3), 1, 0, uint8_t(i % 20), 1, u"大家好，一起下一盘吧 ok");
-        else chat->addSystemMessage(u"欢迎来到五子棋房间，请遵守规则");
+        if (i % 2)
+            chat->addChatMessage(7, u"alice", uint8_t(i % 3), 1, 0, uint8_t(i % 20), 1, u"大家好，一起下一盘吧 ok");
+        else
+            chat->addSystemMessage(u"欢迎来到五子棋房间，请遵守规则");
     }
     engine.step(2);
 
@@ -75,6 +77,10 @@ void BM_RoomScreenFrame(benchmark::State& state)
         engine.step();
     }
 }
-BENCHMARK(BM_RoomScreenFrame)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomScreenFrame)
+    ->Iterations(50)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -28,7 +28,9 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<Field>&
 {
     fields.clear();
     size_t pos = 0;
-    auto skipBlanks = [&] { while (pos < line.size() && isBlank(line[pos])) ++pos; };
+    auto skipBlanks = [&] {
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+    };
     skipBlanks();
     size_t start = pos;
     while (pos < line.size() && !isBlank(line[pos])) ++pos;
@@ -177,17 +179,15 @@ private:
         if (!_sawCommon) return fail(_error, "char before common", number);
         long id, x, y, w, h, xo, yo, adv, pg;
         bool ok = readInt(_fields, "id", 0, 0x10FFFF, -1, id) && readInt(_fields, "x", 0, kMax, 0, x) &&
-                  readInt(_fields, "y", 0, kMax, 0, y) && readInt(_fields, "width", 0, kMax, 0, w) &&
-                  readInt(_fields, "height", 0, kMax, 0, h) && readInt(_fields, "xoffset", -kMax, kMax, 0, xo) &&
-                  readInt(_fields, "yoffset", -kMax, kMax, 0, yo) &&
-                  readInt(_fields, "xadvance", -kMax, kMax, 0, adv) &&
-                  readInt(_fields, "page", 0, long(_out.pages.size()) - 1, 0, pg);
+            readInt(_fields, "y", 0, kMax, 0, y) && readInt(_fields, "width", 0, kMax, 0, w) &&
+            readInt(_fields, "height", 0, kMax, 0, h) && readInt(_fields, "xoffset", -kMax, kMax, 0, xo) &&
+            readInt(_fields, "yoffset", -kMax, kMax, 0, yo) && readInt(_fields, "xadvance", -kMax, kMax, 0, adv) &&
+            readInt(_fields, "page", 0, long(_out.pages.size()) - 1, 0, pg);
         if (!ok) return fail(_error, "bad char", number);
         if ((_out.scaleW > 0 && x + w > _out.scaleW) || (_out.scaleH > 0 && y + h > _out.scaleH)) {
             return fail(_error, "char outside its page", number);
         }
-        _out.chars[char32_t(id)] =
-            BMFontChar{int(x), int(y), int(w), int(h), int(xo), int(yo), int(adv), int(pg)};
+        _out.chars[char32_t(id)] = BMFontChar{int(x), int(y), int(w), int(h), int(xo), int(yo), int(adv), int(pg)};
         return true;
     }
 
@@ -195,8 +195,7 @@ private:
     {
         long first, second, amount;
         bool ok = readInt(_fields, "first", 0, 0x10FFFF, -1, first) &&
-                  readInt(_fields, "second", 0, 0x10FFFF, -1, second) &&
-                  readInt(_fields, "amount", -kMax, kMax, 0, amount);
+            readInt(_fields, "second", 0, 0x10FFFF, -1, second) && readInt(_fields, "amount", -kMax, kMax, 0, amount);
         if (!ok) return fail(_error, "bad kerning", number);
         _out.kernings[BMFontData::kerningKey(char32_t(first), char32_t(second))] = int(amount);
         return true;

@@ -13,7 +13,7 @@ namespace cocos2d {
 
 struct BMFontChar {
     int x = 0, y = 0, width = 0, height = 0; // box in its page
-    int xOffset = 0, yOffset = 0;            // from the pen and the line's top
+    int xOffset = 0, yOffset = 0; // from the pen and the line's top
     int xAdvance = 0;
     int page = 0;
 };

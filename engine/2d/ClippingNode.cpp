@@ -80,10 +80,10 @@ void pushSprite(std::vector<float>& key, const Sprite* s)
 {
     const Rect& r = s->getTextureRect();
     const Color3B& c = s->getDisplayedColor();
-    key.insert(key.end(), {r.origin.x, r.origin.y, r.size.width, r.size.height, float(s->isTextureRectRotated()),
-                           float(s->isFlippedX()), float(s->isFlippedY()), s->getOffsetPosition().x,
-                           s->getOffsetPosition().y, float(c.r), float(c.g), float(c.b),
-                           float(s->getDisplayedOpacity())});
+    key.insert(key.end(),
+               {r.origin.x, r.origin.y, r.size.width, r.size.height, float(s->isTextureRectRotated()),
+                float(s->isFlippedX()), float(s->isFlippedY()), s->getOffsetPosition().x, s->getOffsetPosition().y,
+                float(c.r), float(c.g), float(c.b), float(s->getDisplayedOpacity())});
 }
 
 } // namespace
@@ -283,7 +283,7 @@ void ClippingNode::drawComposite(Renderer* renderer, Sprite* stencil, Sprite* ch
     pushSprite(key, child);
     key.push_back(_alphaThreshold);
     bool stale = !entry.texture || key != entry.key || entry.keyTextures[0] != stencil->getTexture() ||
-                 entry.keyTextures[1] != child->getTexture();
+        entry.keyTextures[1] != child->getTexture();
     if (stale) {
         const Vec2 stencilOffset = stencil->getOffsetPosition(), childOffset = child->getOffsetPosition();
         const Color3B tint = child->getDisplayedColor();
@@ -309,7 +309,8 @@ void ClippingNode::drawComposite(Renderer* renderer, Sprite* stencil, Sprite* ch
         } else {
             CC_SAFE_RELEASE(entry.texture);
             entry.texture = new (std::nothrow) Texture2D();
-            if (entry.texture && !entry.texture->initWithData(_scratch.data(), w, h)) CC_SAFE_RELEASE_NULL(entry.texture);
+            if (entry.texture && !entry.texture->initWithData(_scratch.data(), w, h))
+                CC_SAFE_RELEASE_NULL(entry.texture);
         }
         entry.key = std::move(key);
         entry.keyTextures[0] = stencil->getTexture();

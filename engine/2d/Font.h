@@ -15,7 +15,7 @@ struct FontGlyph {
     float width = 0;
     float height = 0;
     int page = -1; // texture page holding the ink; -1 for blank glyphs
-    int srcX = 0;  // ink box inside the page, pixels
+    int srcX = 0; // ink box inside the page, pixels
     int srcY = 0;
 
     bool hasInk() const { return page >= 0 && width > 0 && height > 0; }

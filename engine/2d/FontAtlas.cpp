@@ -12,7 +12,9 @@ namespace {
 constexpr int kPadding = 1;
 } // namespace
 
-FontAtlas::FontAtlas(int pageSize) : _pageSize(std::max(64, pageSize)) {}
+FontAtlas::FontAtlas(int pageSize) : _pageSize(std::max(64, pageSize))
+{
+}
 
 FontAtlas::~FontAtlas()
 {

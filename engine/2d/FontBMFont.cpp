@@ -55,8 +55,7 @@ bool FontBMFont::load(const std::string& fullPath)
     Data bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
     if (bytes.isNull()) return false;
     std::string error;
-    if (!BMFontParser::parse(reinterpret_cast<const char*>(bytes.getBytes()), size_t(bytes.getSize()), _data,
-                             &error)) {
+    if (!BMFontParser::parse(reinterpret_cast<const char*>(bytes.getBytes()), size_t(bytes.getSize()), _data, &error)) {
         SDL_Log("bitmap font %s refused: %s", fullPath.c_str(), error.c_str());
         return false;
     }

@@ -73,8 +73,8 @@ void FontTTF::purgeCache()
 }
 
 FontTTF::FontTTF(TTF_Font* font, std::string path, int size, int outline)
-    : _font(font), _path(std::move(path)), _size(size), _outline(outline),
-      _lineSkip(TTF_FontLineSkip(font)), _atlas(size + 2 * outline > 48 ? 1024 : 512)
+    : _font(font), _path(std::move(path)), _size(size), _outline(outline), _lineSkip(TTF_FontLineSkip(font)),
+      _atlas(size + 2 * outline > 48 ? 1024 : 512)
 {
 }
 

@@ -51,8 +51,9 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
-    return autoreleased(label, label && label->init() &&
-                                   label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment));
+    return autoreleased(label,
+                        label && label->init() &&
+                            label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
@@ -84,8 +85,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     return autoreleased(label, true);
 }
 
-Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
-    : _hAlignment(hAlignment), _vAlignment(vAlignment)
+Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) : _hAlignment(hAlignment), _vAlignment(vAlignment)
 {
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     _cascadeOpacityEnabled = true;

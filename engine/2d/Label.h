@@ -53,8 +53,7 @@ public:
                                    TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
 
     // Usable at once as a system-font label; derived labels call an init.
-    explicit Label(TextHAlignment hAlignment = TextHAlignment::LEFT,
-                   TextVAlignment vAlignment = TextVAlignment::TOP);
+    explicit Label(TextHAlignment hAlignment = TextHAlignment::LEFT, TextVAlignment vAlignment = TextVAlignment::TOP);
     ~Label() override;
 
     virtual bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,

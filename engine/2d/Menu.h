@@ -41,7 +41,7 @@ protected:
     void registerTouchListener();
 
     EventListenerTouchOneByOne* _touchListener = nullptr; // retained
-    MenuItem* _selectedItem = nullptr;                    // retained while pressed
+    MenuItem* _selectedItem = nullptr; // retained while pressed
     bool _enabled = true;
 };
 

@@ -225,9 +225,10 @@ void Node::sortAllChildren()
     for (size_t i = 1; i < data.size(); ++i) {
         Node* node = data[i];
         size_t j = i;
-        while (j > 0 && (data[j - 1]->_localZOrder > node->_localZOrder ||
-                         (data[j - 1]->_localZOrder == node->_localZOrder &&
-                          data[j - 1]->_orderOfArrival > node->_orderOfArrival))) {
+        while (j > 0 &&
+               (data[j - 1]->_localZOrder > node->_localZOrder ||
+                (data[j - 1]->_localZOrder == node->_localZOrder &&
+                 data[j - 1]->_orderOfArrival > node->_orderOfArrival))) {
             data[j] = data[j - 1];
             --j;
         }

@@ -46,7 +46,10 @@ public:
     virtual Node* getChildByTag(int tag) const;
     virtual Node* getChildByName(const std::string& name) const;
     template <class T>
-    T getChildByName(const std::string& name) const { return static_cast<T>(getChildByName(name)); }
+    T getChildByName(const std::string& name) const
+    {
+        return static_cast<T>(getChildByName(name));
+    }
     virtual Vector<Node*>& getChildren() { return _children; }
     virtual const Vector<Node*>& getChildren() const { return _children; }
     virtual ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }

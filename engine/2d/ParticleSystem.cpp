@@ -102,16 +102,17 @@ void ParticleSystem::addParticle()
     p.timeToLive = std::max(0.f, _life + _lifeVar * randomMinus1To1());
     p.pos = Vec2(_sourcePosition.x + _posVar.x * randomMinus1To1(), _sourcePosition.y + _posVar.y * randomMinus1To1());
 
-    Color4F start(_startColor.r + _startColorVar.r * randomMinus1To1(), _startColor.g + _startColorVar.g * randomMinus1To1(),
-                  _startColor.b + _startColorVar.b * randomMinus1To1(), _startColor.a + _startColorVar.a * randomMinus1To1());
+    Color4F start(
+        _startColor.r + _startColorVar.r * randomMinus1To1(), _startColor.g + _startColorVar.g * randomMinus1To1(),
+        _startColor.b + _startColorVar.b * randomMinus1To1(), _startColor.a + _startColorVar.a * randomMinus1To1());
     Color4F end(_endColor.r + _endColorVar.r * randomMinus1To1(), _endColor.g + _endColorVar.g * randomMinus1To1(),
                 _endColor.b + _endColorVar.b * randomMinus1To1(), _endColor.a + _endColorVar.a * randomMinus1To1());
     start = clamped(start);
     end = clamped(end);
     float life = p.timeToLive > 0 ? p.timeToLive : 1.f;
     p.color = start;
-    p.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                           (end.a - start.a) / life);
+    p.deltaColor =
+        Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
 
     float startSize = std::max(0.f, _startSize + _startSizeVar * randomMinus1To1());
     p.size = startSize;

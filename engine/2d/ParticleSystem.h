@@ -29,8 +29,8 @@ public:
     static constexpr float START_SIZE_EQUAL_TO_END_SIZE = -1;
 
     struct Particle {
-        Vec2 pos;        // from the source, node units
-        Vec2 startPos;   // emitter origin in design space at birth (FREE)
+        Vec2 pos; // from the source, node units
+        Vec2 startPos; // emitter origin in design space at birth (FREE)
         Color4F color, deltaColor;
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;

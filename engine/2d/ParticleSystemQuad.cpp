@@ -69,8 +69,8 @@ void ParticleSystemQuad::draw(Renderer* renderer, const AffineTransform& transfo
 
 std::string ParticleSystemQuad::getDescription() const
 {
-    return "<ParticleSystemQuad | Tag = " + std::to_string(_tag) + ", Particles = " + std::to_string(_particles.size()) +
-           ">";
+    return "<ParticleSystemQuad | Tag = " + std::to_string(_tag) +
+        ", Particles = " + std::to_string(_particles.size()) + ">";
 }
 
 } // namespace cocos2d

@@ -119,7 +119,8 @@ void RenderTexture::end()
 void RenderTexture::readBack(Renderer* renderer)
 {
     std::vector<unsigned char> pixels(size_t(_width) * _height * 4);
-    if (SDL_RenderReadPixels(renderer->getSDLRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _width * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer->getSDLRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _width * 4) !=
+        0) {
         std::fprintf(stderr, "cocos2d: render texture read-back failed: %s\n", SDL_GetError());
         return;
     }

@@ -57,9 +57,9 @@ private:
 
     int _width = 0, _height = 0;
     Texture2D* _texture = nullptr; // retained
-    Sprite* _sprite = nullptr;     // retained
+    Sprite* _sprite = nullptr; // retained
     SDL_Texture* _target = nullptr;
-    void* _targetOwner = nullptr;  // the SDL renderer the target belongs to
+    void* _targetOwner = nullptr; // the SDL renderer the target belongs to
     Renderer* _activeRenderer = nullptr; // set between begin and end
 };
 

@@ -51,7 +51,8 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name)
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets)
 {
-    return createAutoreleased<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
+    return createAutoreleased<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
 bool Scale9Sprite::init()
@@ -118,7 +119,8 @@ void Scale9Sprite::insets(float& left, float& right, float& bottom, float& top) 
 {
     Size size = getOriginalSize();
     Rect centre = _capInsets;
-    if (centre.size.width <= 0 || centre.size.height <= 0 || centre.getMaxX() > size.width || centre.getMaxY() > size.height) {
+    if (centre.size.width <= 0 || centre.size.height <= 0 || centre.getMaxX() > size.width ||
+        centre.getMaxY() > size.height) {
         centre = Rect(size.width / 3, size.height / 3, size.width / 3, size.height / 3);
     }
     left = centre.getMinX();
@@ -147,15 +149,29 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform, ui
         // Too small for the corners: shrink them in proportion, no centre.
         float sx = left + right > W ? W / (left + right) : 1.f;
         float sy = bottom + top > H ? H / (bottom + top) : 1.f;
-        srcX[0] = 0; srcX[1] = left; srcX[2] = rect.size.width - right; srcX[3] = rect.size.width;
-        srcY[0] = 0; srcY[1] = bottom; srcY[2] = rect.size.height - top; srcY[3] = rect.size.height;
-        dstX[0] = 0; dstX[1] = left * sx; dstX[2] = W - right * sx; dstX[3] = W;
-        dstY[0] = 0; dstY[1] = bottom * sy; dstY[2] = H - top * sy; dstY[3] = H;
+        srcX[0] = 0;
+        srcX[1] = left;
+        srcX[2] = rect.size.width - right;
+        srcX[3] = rect.size.width;
+        srcY[0] = 0;
+        srcY[1] = bottom;
+        srcY[2] = rect.size.height - top;
+        srcY[3] = rect.size.height;
+        dstX[0] = 0;
+        dstX[1] = left * sx;
+        dstX[2] = W - right * sx;
+        dstX[3] = W;
+        dstY[0] = 0;
+        dstY[1] = bottom * sy;
+        dstY[2] = H - top * sy;
+        dstY[3] = H;
     } else {
         for (int i = 0; i < 4; ++i) {
             float t = i < 2 ? 0.f : 1.f;
-            srcX[i] = t * rect.size.width; srcY[i] = t * rect.size.height;
-            dstX[i] = t * W; dstY[i] = t * H;
+            srcX[i] = t * rect.size.width;
+            srcY[i] = t * rect.size.height;
+            dstX[i] = t * W;
+            dstY[i] = t * H;
         }
     }
 

@@ -31,7 +31,8 @@ public:
     bool init() override;
     virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
     virtual bool initWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect::ZERO);
-    virtual bool initWithFile(const std::string& file, const Rect& rect = Rect::ZERO, const Rect& capInsets = Rect::ZERO);
+    virtual bool initWithFile(const std::string& file, const Rect& rect = Rect::ZERO,
+                              const Rect& capInsets = Rect::ZERO);
 
     // Keeps the current content size.
     virtual bool setSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);

@@ -145,7 +145,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 
 void Sprite::updateOffsetPosition()
 {
-    Vec2 relative(_flippedX ? -_unflippedOffset.x : _unflippedOffset.x, _flippedY ? -_unflippedOffset.y : _unflippedOffset.y);
+    Vec2 relative(_flippedX ? -_unflippedOffset.x : _unflippedOffset.x,
+                  _flippedY ? -_unflippedOffset.y : _unflippedOffset.y);
     _offsetPosition = Vec2(relative.x + (_contentSize.width - _rect.size.width) / 2,
                            relative.y + (_contentSize.height - _rect.size.height) / 2);
 }
@@ -178,8 +179,10 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
 void Sprite::setSpriteFrame(const std::string& name)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (frame) setSpriteFrame(frame);
-    else std::fprintf(stderr, "cocos2d: sprite frame not found: %s\n", name.c_str());
+    if (frame)
+        setSpriteFrame(frame);
+    else
+        std::fprintf(stderr, "cocos2d: sprite frame not found: %s\n", name.c_str());
 }
 
 SpriteFrame* Sprite::getSpriteFrame()
@@ -215,7 +218,8 @@ void Sprite::setOutline(float radius, const Color3B& color)
 
 void Sprite::setGLProgramState(GLProgramState* state)
 {
-    GLProgramState* normal = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* normal =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (state == normal) state = nullptr;
     if (state != _glProgramState) {
         CC_SAFE_RETAIN(state);

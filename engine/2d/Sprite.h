@@ -92,12 +92,12 @@ protected:
     Texture2D* effectTexture() const;
     void setFrameFields(SpriteFrame* frame);
 
-    Texture2D* _texture = nullptr;         // retained
-    SpriteFrame* _spriteFrame = nullptr;   // retained
+    Texture2D* _texture = nullptr; // retained
+    SpriteFrame* _spriteFrame = nullptr; // retained
     Rect _rect;
     bool _rectRotated = false;
-    Vec2 _unflippedOffset;                 // frame offset from centre
-    Vec2 _offsetPosition;                  // bottom-left of the picture in node space
+    Vec2 _unflippedOffset; // frame offset from centre
+    Vec2 _offsetPosition; // bottom-left of the picture in node space
     bool _flippedX = false, _flippedY = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     SpriteEffect _effect = SpriteEffect::NORMAL;

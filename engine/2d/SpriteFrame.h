@@ -21,7 +21,8 @@ public:
     // Texture from the texture cache.
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
 
-    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                         const Size& originalSize);
 
     const Rect& getRect() const { return _rect; }
     void setRect(const Rect& rect) { _rect = rect; }

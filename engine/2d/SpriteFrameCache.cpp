@@ -90,8 +90,8 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& te
         if (!textureFileName.empty()) {
             texturePath = files->fullPathForFilename(textureFileName);
         } else {
-            std::string named = sheet.textureFileName().empty() ? withPngExtension(full)
-                                                                : folderOf(full) + sheet.textureFileName();
+            std::string named =
+                sheet.textureFileName().empty() ? withPngExtension(full) : folderOf(full) + sheet.textureFileName();
             texturePath = files->isFileExist(named) ? named : files->fullPathForFilename(sheet.textureFileName());
         }
         texture = texturePath.empty() ? nullptr : TextureCache::getInstance()->addImage(texturePath);

@@ -21,7 +21,10 @@ std::string stringOf(const ValueMap& map, const char* key)
     return v ? v->asString() : std::string();
 }
 
-bool sane(float v) { return std::isfinite(v) && std::fabs(v) <= 65536.f; }
+bool sane(float v)
+{
+    return std::isfinite(v) && std::fabs(v) <= 65536.f;
+}
 
 } // namespace
 
@@ -51,7 +54,8 @@ bool SpriteSheetPlist::readFrame(const std::string& name, const ValueMap& entry,
     float r[4], o[2], s[2];
     frame.name = name;
     if (format == 3) {
-        if (!parseNumbers(stringOf(entry, "textureRect"), r, 4) || !parseNumbers(stringOf(entry, "spriteOffset"), o, 2) ||
+        if (!parseNumbers(stringOf(entry, "textureRect"), r, 4) ||
+            !parseNumbers(stringOf(entry, "spriteOffset"), o, 2) ||
             !parseNumbers(stringOf(entry, "spriteSourceSize"), s, 2)) {
             return false;
         }

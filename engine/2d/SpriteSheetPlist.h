@@ -13,9 +13,9 @@ class SpriteSheetPlist {
 public:
     struct Frame {
         std::string name;
-        Rect rect;          // in the texture, pixels, top-left origin, upright size
+        Rect rect; // in the texture, pixels, top-left origin, upright size
         bool rotated = false;
-        Vec2 offset;        // trimmed centre minus original centre, y up
+        Vec2 offset; // trimmed centre minus original centre, y up
         Size originalSize;
     };
 

@@ -118,8 +118,8 @@ public:
 
 private:
     // Places characters [begin, end) after the line's pen without committing.
-    std::vector<Placed> place(const Line& line, const std::u32string& text, size_t begin, size_t end,
-                              float& pen, char32_t& last) const
+    std::vector<Placed> place(const Line& line, const std::u32string& text, size_t begin, size_t end, float& pen,
+                              char32_t& last) const
     {
         std::vector<Placed> placed;
         pen = line.pen;
@@ -147,7 +147,8 @@ private:
         line.items.insert(line.items.end(), placed.begin(), placed.end());
         line.pen = pen;
         line.last = last;
-        line.hasWord = line.hasWord || std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return !p.space; });
+        line.hasWord =
+            line.hasWord || std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return !p.space; });
     }
 
     bool fits(const Line& line, const std::vector<Placed>& placed) const
@@ -231,7 +232,7 @@ TextLayoutResult TextLayout::layout(const std::u32string& text, Font& font, cons
         size_t n = lines.size();
         blockHeight = n ? float(n) * lineHeight + float(n - 1) * params.lineSpacing : 0.f;
         bool overflows = (box.width > 0 && blockWidth > box.width + kFitSlack) ||
-                         (boxHeight && blockHeight > box.height + kFitSlack);
+            (boxHeight && blockHeight > box.height + kFitSlack);
         if (params.overflow != LabelOverflow::SHRINK || !overflows || attempt >= 40) break;
         scale *= 0.92f;
     }
@@ -244,8 +245,10 @@ TextLayoutResult TextLayout::layout(const std::u32string& text, Font& font, cons
     const float width = result.contentSize.width, height = result.contentSize.height;
 
     float top = 0;
-    if (params.vAlign == TextVAlignment::CENTER) top = std::floor((height - blockHeight) / 2);
-    else if (params.vAlign == TextVAlignment::BOTTOM) top = height - blockHeight;
+    if (params.vAlign == TextVAlignment::CENTER)
+        top = std::floor((height - blockHeight) / 2);
+    else if (params.vAlign == TextVAlignment::BOTTOM)
+        top = height - blockHeight;
     const float fillDrop = params.outlineFont ? float(params.outlineWidth) : 0.f;
     const bool clamp = params.overflow == LabelOverflow::CLAMP;
 
@@ -257,8 +260,10 @@ TextLayoutResult TextLayout::layout(const std::u32string& text, Font& font, cons
         float lineTop = top + float(i) * (lineHeight + params.lineSpacing);
         if (clamp && boxHeight && lineTop + lineHeight > height + kFitSlack) continue;
         float x = 0;
-        if (params.hAlign == TextHAlignment::CENTER) x = std::floor((width - lineWidth) / 2);
-        else if (params.hAlign == TextHAlignment::RIGHT) x = width - lineWidth;
+        if (params.hAlign == TextHAlignment::CENTER)
+            x = std::floor((width - lineWidth) / 2);
+        else if (params.hAlign == TextHAlignment::RIGHT)
+            x = width - lineWidth;
         x -= line.extent.empty() ? 0.f : line.extent.left;
 
         for (const Placed& p : line.items) {

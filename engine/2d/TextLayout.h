@@ -14,19 +14,19 @@
 namespace cocos2d {
 
 enum class LabelOverflow {
-    NONE,         // lines run past the box
-    CLAMP,        // lines and glyphs outside the box are dropped
-    SHRINK,       // the text is scaled down until it fits the box
+    NONE, // lines run past the box
+    CLAMP, // lines and glyphs outside the box are dropped
+    SHRINK, // the text is scaled down until it fits the box
     RESIZE_HEIGHT // the box's height follows the wrapped text
 };
 
 struct TextLayoutParams {
-    Size dimensions;        // box; a side of 0 takes the text's own extent
+    Size dimensions; // box; a side of 0 takes the text's own extent
     float maxLineWidth = 0; // wrap width when the box has no width; 0 = no wrapping
     TextHAlignment hAlign = TextHAlignment::LEFT;
     TextVAlignment vAlign = TextVAlignment::TOP;
     LabelOverflow overflow = LabelOverflow::NONE;
-    float lineHeight = 0;  // 0 = the font's
+    float lineHeight = 0; // 0 = the font's
     float lineSpacing = 0; // extra space between lines
     float additionalKerning = 0;
     Font* outlineFont = nullptr; // glyphs drawn under the fill, centred on them
@@ -35,7 +35,7 @@ struct TextLayoutParams {
 
 struct LaidGlyph {
     Rect quad; // label space: origin bottom-left, y up
-    Rect src;  // pixels inside its page
+    Rect src; // pixels inside its page
     int page = 0;
     bool outline = false;
 };

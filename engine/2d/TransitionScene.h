@@ -31,7 +31,7 @@ protected:
     TransitionScene() = default;
     ~TransitionScene() override;
 
-    Scene* _inScene = nullptr;  // retained
+    Scene* _inScene = nullptr; // retained
     Scene* _outScene = nullptr; // retained
     float _duration = 0;
     bool _finished = false;

@@ -35,8 +35,8 @@ struct PlayingSound {
 // SDL_mixer while it holds `mutex`, or the two would wait on each other.
 struct MixerState {
     std::mutex mutex;
-    std::unordered_map<int, PlayingSound> sounds;  // guarded by mutex
-    std::unordered_map<int, int> soundByChannel;   // guarded by mutex
+    std::unordered_map<int, PlayingSound> sounds; // guarded by mutex
+    std::unordered_map<int, int> soundByChannel; // guarded by mutex
     std::unordered_map<std::string, Mix_Chunk*> chunks; // UI thread only
     bool initTried = false;
     bool available = false;
@@ -70,7 +70,10 @@ void onChannelFinished(int channel)
         [callback = std::move(sound.finishCallback), id, file = sound.filePath]() { callback(id, file); });
 }
 
-int mixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int mixVolume(float volume)
+{
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 
 Mix_Chunk* chunkFor(const std::string& fullPath)
 {

@@ -7,7 +7,10 @@ namespace cocos2d {
 
 const Data Data::Null;
 
-Data::Data(const Data& other) { copy(other._bytes, other._size); }
+Data::Data(const Data& other)
+{
+    copy(other._bytes, other._size);
+}
 
 Data::Data(Data&& other) noexcept : _bytes(other._bytes), _size(other._size)
 {
@@ -15,7 +18,10 @@ Data::Data(Data&& other) noexcept : _bytes(other._bytes), _size(other._size)
     other._size = 0;
 }
 
-Data::~Data() { clear(); }
+Data::~Data()
+{
+    clear();
+}
 
 Data& Data::operator=(const Data& other)
 {
@@ -40,8 +46,10 @@ void Data::copy(const unsigned char* bytes, ssize_t size)
     unsigned char* fresh = nullptr;
     if (bytes && size > 0) {
         fresh = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-        if (!fresh) size = 0;
-        else std::memcpy(fresh, bytes, static_cast<size_t>(size));
+        if (!fresh)
+            size = 0;
+        else
+            std::memcpy(fresh, bytes, static_cast<size_t>(size));
     } else {
         size = 0;
     }

@@ -88,7 +88,7 @@ private:
     void drawScene();
 
     Scene* _runningScene = nullptr; // retained
-    Scene* _nextScene = nullptr;    // retained
+    Scene* _nextScene = nullptr; // retained
     bool _sendCleanupToScene = false;
     Vector<Scene*> _scenesStack;
 

@@ -354,8 +354,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                 claimed.erase(found);
                 if (listener->onTouchCancelled) listener->onTouchCancelled(touch, event);
                 break;
-            default:
-                break;
+            default: break;
             }
             if (listener->_needSwallow) event->stopPropagation();
         });
@@ -384,9 +383,7 @@ void EventDispatcher::dispatchEvent(Event* event)
 {
     if (!_isEnabled || !event) return;
     switch (event->getType()) {
-    case Event::Type::TOUCH:
-        dispatchTouchEvent(static_cast<EventTouch*>(event));
-        break;
+    case Event::Type::TOUCH: dispatchTouchEvent(static_cast<EventTouch*>(event)); break;
     case Event::Type::KEYBOARD: {
         auto* keyEvent = static_cast<EventKeyboard*>(event);
         forEachListener(EventListener::Type::KEYBOARD, event, [&](EventListener* base) {

@@ -73,12 +73,12 @@ private:
     void dispatchTouchEvent(EventTouch* event);
     void forEachListener(EventListener::Type type, Event* event, const std::function<void(EventListener*)>& call);
 
-    std::vector<EventListener*> _listeners;        // retained, registration order
-    std::vector<EventListener*> _pendingAdds;      // retained, added while dispatching
-    std::vector<EventListener*> _dispatchOrder;    // not retained; rebuilt when dirty
-    std::vector<Node*> _drawOrder;                 // scratch for the rebuild
+    std::vector<EventListener*> _listeners; // retained, registration order
+    std::vector<EventListener*> _pendingAdds; // retained, added while dispatching
+    std::vector<EventListener*> _dispatchOrder; // not retained; rebuilt when dirty
+    std::vector<Node*> _drawOrder; // scratch for the rebuild
     std::unordered_map<Node*, std::vector<EventListener*>> _nodeListeners;
-    std::unordered_map<int, Touch*> _touches;      // retained, active touches by id
+    std::unordered_map<int, Touch*> _touches; // retained, active touches by id
     int _dispatchDepth = 0;
     bool _orderDirty = true;
     bool _hasRemoved = false;

@@ -10,8 +10,15 @@ namespace cocos2d {
 class EventMouse : public Event {
 public:
     enum class MouseEventType {
-        MOUSE_NONE, MOUSE_DOWN, MOUSE_UP, MOUSE_MOVE, MOUSE_SCROLL,
-        DOWN = MOUSE_DOWN, UP = MOUSE_UP, MOVE = MOUSE_MOVE, SCROLL = MOUSE_SCROLL,
+        MOUSE_NONE,
+        MOUSE_DOWN,
+        MOUSE_UP,
+        MOUSE_MOVE,
+        MOUSE_SCROLL,
+        DOWN = MOUSE_DOWN,
+        UP = MOUSE_UP,
+        MOVE = MOUSE_MOVE,
+        SCROLL = MOUSE_SCROLL,
     };
     // Plain enum so callers may compare with numbers (1 = right).
     enum MouseButton { BUTTON_UNSET = -1, BUTTON_LEFT = 0, BUTTON_RIGHT = 1, BUTTON_MIDDLE = 2 };

@@ -13,9 +13,9 @@ void log(const char* format, ...)
 } // namespace cocos2d
 
 #if defined(NDEBUG)
-#define CCLOG(format, ...)                                        \
-    do {                                                          \
-        if (false) ::cocos2d::log(format, ##__VA_ARGS__);         \
+#define CCLOG(format, ...)                                                                                             \
+    do {                                                                                                               \
+        if (false) ::cocos2d::log(format, ##__VA_ARGS__);                                                              \
     } while (0)
 #else
 #define CCLOG(format, ...) ::cocos2d::log(format, ##__VA_ARGS__)

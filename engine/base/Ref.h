@@ -58,21 +58,45 @@ T* createAutoreleased(Init init)
 
 } // namespace cocos2d
 
-#define CC_SAFE_RETAIN(p)  do { if (p) { (p)->retain(); } } while (0)
-#define CC_SAFE_RELEASE(p) do { if (p) { (p)->release(); } } while (0)
-#define CC_SAFE_RELEASE_NULL(p) do { if (p) { (p)->release(); (p) = nullptr; } } while (0)
-#define CC_SAFE_DELETE(p)  do { delete (p); (p) = nullptr; } while (0)
-#define CC_SAFE_DELETE_ARRAY(p) do { delete[] (p); (p) = nullptr; } while (0)
+#define CC_SAFE_RETAIN(p)                                                                                              \
+    do {                                                                                                               \
+        if (p) {                                                                                                       \
+            (p)->retain();                                                                                             \
+        }                                                                                                              \
+    } while (0)
+#define CC_SAFE_RELEASE(p)                                                                                             \
+    do {                                                                                                               \
+        if (p) {                                                                                                       \
+            (p)->release();                                                                                            \
+        }                                                                                                              \
+    } while (0)
+#define CC_SAFE_RELEASE_NULL(p)                                                                                        \
+    do {                                                                                                               \
+        if (p) {                                                                                                       \
+            (p)->release();                                                                                            \
+            (p) = nullptr;                                                                                             \
+        }                                                                                                              \
+    } while (0)
+#define CC_SAFE_DELETE(p)                                                                                              \
+    do {                                                                                                               \
+        delete (p);                                                                                                    \
+        (p) = nullptr;                                                                                                 \
+    } while (0)
+#define CC_SAFE_DELETE_ARRAY(p)                                                                                        \
+    do {                                                                                                               \
+        delete[](p);                                                                                                   \
+        (p) = nullptr;                                                                                                 \
+    } while (0)
 
 // Two-phase creation: new, init, autorelease; null when init fails.
-#define CREATE_FUNC(__TYPE__)                      \
-    static __TYPE__* create()                      \
-    {                                              \
-        __TYPE__* pRet = new (std::nothrow) __TYPE__(); \
-        if (pRet && pRet->init()) {                \
-            pRet->autorelease();                   \
-            return pRet;                           \
-        }                                          \
-        delete pRet;                               \
-        return nullptr;                            \
+#define CREATE_FUNC(__TYPE__)                                                                                          \
+    static __TYPE__* create()                                                                                          \
+    {                                                                                                                  \
+        __TYPE__* pRet = new (std::nothrow) __TYPE__();                                                                \
+        if (pRet && pRet->init()) {                                                                                    \
+            pRet->autorelease();                                                                                       \
+            return pRet;                                                                                               \
+        }                                                                                                              \
+        delete pRet;                                                                                                   \
+        return nullptr;                                                                                                \
     }

@@ -12,7 +12,7 @@ constexpr double kTimeEpsilon = 1e-4;
 
 struct Scheduler::Timer {
     const void* target = nullptr;
-    std::string key;           // keyed callbacks
+    std::string key; // keyed callbacks
     SEL_SCHEDULE selector = nullptr; // selector timers
     ccSchedulerFunc callback;
     double interval = 0;
@@ -63,8 +63,8 @@ void Scheduler::addTimer(std::unique_ptr<Timer> timer)
     _timers.push_back(std::move(timer));
 }
 
-void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
-                         bool paused, const std::string& key)
+void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key)
 {
     if (!callback || !target) return;
     if (Timer* existing = findTimer(target, key)) {
@@ -328,8 +328,9 @@ void Scheduler::removeDead()
 {
     if (!_hasDead) return;
     _hasDead = false;
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
-                  _timers.end());
+    _timers.erase(
+        std::remove_if(_timers.begin(), _timers.end(), [](const std::unique_ptr<Timer>& t) { return t->dead; }),
+        _timers.end());
     _updates.erase(
         std::remove_if(_updates.begin(), _updates.end(), [](const std::unique_ptr<UpdateEntry>& e) { return e->dead; }),
         _updates.end());

@@ -9,7 +9,10 @@ namespace {
 
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 
-bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool isSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Decodes one code point at text[pos]; advances pos. False on malformed input
 // (pos then points past the offending lead byte).
@@ -26,11 +29,17 @@ bool decodeUtf8(const std::string& text, size_t& pos, char32_t& out)
     char32_t cp;
     char32_t minimum;
     if ((lead & 0xE0) == 0xC0) {
-        extra = 1; cp = lead & 0x1F; minimum = 0x80;
+        extra = 1;
+        cp = lead & 0x1F;
+        minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2; cp = lead & 0x0F; minimum = 0x800;
+        extra = 2;
+        cp = lead & 0x0F;
+        minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3; cp = lead & 0x07; minimum = 0x10000;
+        extra = 3;
+        cp = lead & 0x07;
+        minimum = 0x10000;
     } else {
         ++pos;
         return false;
@@ -205,25 +214,24 @@ std::string format(const char* fmt, ...)
 bool isUnicodeSpace(char32_t ch)
 {
     return (ch >= 0x0009 && ch <= 0x000D) || ch == 0x0020 || ch == 0x0085 || ch == 0x00A0 || ch == 0x1680 ||
-           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
+        (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F || ch == 0x3000;
 }
 
 bool isCJKUnicode(char32_t ch)
 {
-    return (ch >= 0x4E00 && ch <= 0x9FFF)      // unified ideographs
-           || (ch >= 0x3400 && ch <= 0x4DBF)   // extension A
-           || (ch >= 0x20000 && ch <= 0x2FA1F) // extensions B.. and compatibility supplement
-           || (ch >= 0xF900 && ch <= 0xFAFF)   // compatibility ideographs
-           || (ch >= 0x2E80 && ch <= 0x2FDF)   // radicals
-           || (ch >= 0x3000 && ch <= 0x303F)   // CJK punctuation
-           || (ch >= 0x3040 && ch <= 0x30FF)   // kana
-           || (ch >= 0x31F0 && ch <= 0x31FF)   // kana extension
-           || (ch >= 0x3100 && ch <= 0x312F)   // bopomofo
-           || (ch >= 0xAC00 && ch <= 0xD7AF)   // hangul syllables
-           || (ch >= 0x1100 && ch <= 0x11FF)   // hangul jamo
-           || (ch >= 0x3130 && ch <= 0x318F)   // hangul compatibility jamo
-           || (ch >= 0xFF00 && ch <= 0xFFEF);  // full-width forms
+    return (ch >= 0x4E00 && ch <= 0x9FFF) // unified ideographs
+        || (ch >= 0x3400 && ch <= 0x4DBF) // extension A
+        || (ch >= 0x20000 && ch <= 0x2FA1F) // extensions B.. and compatibility supplement
+        || (ch >= 0xF900 && ch <= 0xFAFF) // compatibility ideographs
+        || (ch >= 0x2E80 && ch <= 0x2FDF) // radicals
+        || (ch >= 0x3000 && ch <= 0x303F) // CJK punctuation
+        || (ch >= 0x3040 && ch <= 0x30FF) // kana
+        || (ch >= 0x31F0 && ch <= 0x31FF) // kana extension
+        || (ch >= 0x3100 && ch <= 0x312F) // bopomofo
+        || (ch >= 0xAC00 && ch <= 0xD7AF) // hangul syllables
+        || (ch >= 0x1100 && ch <= 0x11FF) // hangul jamo
+        || (ch >= 0x3130 && ch <= 0x318F) // hangul compatibility jamo
+        || (ch >= 0xFF00 && ch <= 0xFFEF); // full-width forms
 }
 
 // ------------------------------------------------------------ StringUTF8
@@ -240,7 +248,10 @@ void StringUTF8::replace(const std::string& text)
     }
 }
 
-std::string StringUTF8::getAsCharSequence() const { return getAsCharSequence(0, _str.size()); }
+std::string StringUTF8::getAsCharSequence() const
+{
+    return getAsCharSequence(0, _str.size());
+}
 
 std::string StringUTF8::getAsCharSequence(std::size_t pos, std::size_t len) const
 {

@@ -16,8 +16,18 @@ struct Vec2 {
     Vec2 operator*(float s) const { return {x * s, y * s}; }
     Vec2 operator/(float s) const { return {x / s, y / s}; }
     Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(const Vec2& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vec2& o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y); }
@@ -50,7 +60,10 @@ struct Size {
     Size operator/(float s) const { return {width / s, height / s}; }
     bool operator==(const Size& o) const { return width == o.width && height == o.height; }
     bool operator!=(const Size& o) const { return !(*this == o); }
-    bool equals(const Size& o) const { return std::fabs(width - o.width) < 1e-5f && std::fabs(height - o.height) < 1e-5f; }
+    bool equals(const Size& o) const
+    {
+        return std::fabs(width - o.width) < 1e-5f && std::fabs(height - o.height) < 1e-5f;
+    }
     static const Size ZERO;
 };
 
@@ -72,7 +85,8 @@ struct Rect {
     }
     bool intersectsRect(const Rect& r) const
     {
-        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
+        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
+                 r.getMaxY() < getMinY());
     }
     bool equals(const Rect& r) const { return origin.equals(r.origin) && size.equals(r.size); }
     bool operator==(const Rect& r) const { return origin == r.origin && size == r.size; }
@@ -113,10 +127,14 @@ struct Color4F {
     static const Color4F WHITE, YELLOW, BLUE, GREEN, RED, MAGENTA, BLACK, ORANGE, GRAY;
 };
 
-inline Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
+inline Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b)
+{
+}
 inline Color4B::Color4B(const Color4F& c)
     : r(uint8_t(std::clamp(c.r, 0.f, 1.f) * 255.f + 0.5f)), g(uint8_t(std::clamp(c.g, 0.f, 1.f) * 255.f + 0.5f)),
-      b(uint8_t(std::clamp(c.b, 0.f, 1.f) * 255.f + 0.5f)), a(uint8_t(std::clamp(c.a, 0.f, 1.f) * 255.f + 0.5f)) {}
+      b(uint8_t(std::clamp(c.b, 0.f, 1.f) * 255.f + 0.5f)), a(uint8_t(std::clamp(c.a, 0.f, 1.f) * 255.f + 0.5f))
+{
+}
 
 // Blend modes the renderer supports on every SDL backend. Values mirror GL
 // factors so code that builds them by value still compares correctly.
@@ -139,8 +157,8 @@ struct AffineTransform {
     // this applied after other: result(p) = this(other(p)).
     AffineTransform concat(const AffineTransform& o) const
     {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     AffineTransform inverse() const
     {

@@ -31,21 +31,66 @@ bool textIsFalse(const std::string& s)
 
 } // namespace
 
-Value::Value() : _type(Type::NONE) { _field.doubleVal = 0; }
-Value::Value(unsigned char v) : _type(Type::BYTE) { _field.byteVal = v; }
-Value::Value(int v) : _type(Type::INTEGER) { _field.intVal = v; }
-Value::Value(unsigned int v) : _type(Type::UNSIGNED) { _field.unsignedVal = v; }
-Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
-Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
-Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
-Value::Value(const char* v) : _type(Type::STRING) { _field.strVal = new std::string(v ? v : ""); }
-Value::Value(const std::string& v) : _type(Type::STRING) { _field.strVal = new std::string(v); }
-Value::Value(std::string&& v) : _type(Type::STRING) { _field.strVal = new std::string(std::move(v)); }
-Value::Value(const ValueVector& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(v); }
-Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _field.vectorVal = new ValueVector(std::move(v)); }
-Value::Value(const ValueMap& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(v); }
-Value::Value(ValueMap&& v) : _type(Type::MAP) { _field.mapVal = new ValueMap(std::move(v)); }
-Value::Value(const ValueMapIntKey& v) : _type(Type::INT_KEY_MAP) { _field.intKeyMapVal = new ValueMapIntKey(v); }
+Value::Value() : _type(Type::NONE)
+{
+    _field.doubleVal = 0;
+}
+Value::Value(unsigned char v) : _type(Type::BYTE)
+{
+    _field.byteVal = v;
+}
+Value::Value(int v) : _type(Type::INTEGER)
+{
+    _field.intVal = v;
+}
+Value::Value(unsigned int v) : _type(Type::UNSIGNED)
+{
+    _field.unsignedVal = v;
+}
+Value::Value(float v) : _type(Type::FLOAT)
+{
+    _field.floatVal = v;
+}
+Value::Value(double v) : _type(Type::DOUBLE)
+{
+    _field.doubleVal = v;
+}
+Value::Value(bool v) : _type(Type::BOOLEAN)
+{
+    _field.boolVal = v;
+}
+Value::Value(const char* v) : _type(Type::STRING)
+{
+    _field.strVal = new std::string(v ? v : "");
+}
+Value::Value(const std::string& v) : _type(Type::STRING)
+{
+    _field.strVal = new std::string(v);
+}
+Value::Value(std::string&& v) : _type(Type::STRING)
+{
+    _field.strVal = new std::string(std::move(v));
+}
+Value::Value(const ValueVector& v) : _type(Type::VECTOR)
+{
+    _field.vectorVal = new ValueVector(v);
+}
+Value::Value(ValueVector&& v) : _type(Type::VECTOR)
+{
+    _field.vectorVal = new ValueVector(std::move(v));
+}
+Value::Value(const ValueMap& v) : _type(Type::MAP)
+{
+    _field.mapVal = new ValueMap(v);
+}
+Value::Value(ValueMap&& v) : _type(Type::MAP)
+{
+    _field.mapVal = new ValueMap(std::move(v));
+}
+Value::Value(const ValueMapIntKey& v) : _type(Type::INT_KEY_MAP)
+{
+    _field.intKeyMapVal = new ValueMapIntKey(v);
+}
 Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP)
 {
     _field.intKeyMapVal = new ValueMapIntKey(std::move(v));
@@ -63,7 +108,10 @@ Value::Value(Value&& other) noexcept : _field(other._field), _type(other._type)
     other._field.doubleVal = 0;
 }
 
-Value::~Value() { clear(); }
+Value::~Value()
+{
+    clear();
+}
 
 void Value::clear()
 {
@@ -125,17 +173,53 @@ Value& Value::operator=(Value&& other) noexcept
     return *this;
 }
 
-Value& Value::operator=(unsigned char v) { reset(Type::BYTE); _field.byteVal = v; return *this; }
-Value& Value::operator=(int v) { reset(Type::INTEGER); _field.intVal = v; return *this; }
-Value& Value::operator=(unsigned int v) { reset(Type::UNSIGNED); _field.unsignedVal = v; return *this; }
-Value& Value::operator=(float v) { reset(Type::FLOAT); _field.floatVal = v; return *this; }
-Value& Value::operator=(double v) { reset(Type::DOUBLE); _field.doubleVal = v; return *this; }
-Value& Value::operator=(bool v) { reset(Type::BOOLEAN); _field.boolVal = v; return *this; }
-Value& Value::operator=(const char* v) { return *this = std::string(v ? v : ""); }
+Value& Value::operator=(unsigned char v)
+{
+    reset(Type::BYTE);
+    _field.byteVal = v;
+    return *this;
+}
+Value& Value::operator=(int v)
+{
+    reset(Type::INTEGER);
+    _field.intVal = v;
+    return *this;
+}
+Value& Value::operator=(unsigned int v)
+{
+    reset(Type::UNSIGNED);
+    _field.unsignedVal = v;
+    return *this;
+}
+Value& Value::operator=(float v)
+{
+    reset(Type::FLOAT);
+    _field.floatVal = v;
+    return *this;
+}
+Value& Value::operator=(double v)
+{
+    reset(Type::DOUBLE);
+    _field.doubleVal = v;
+    return *this;
+}
+Value& Value::operator=(bool v)
+{
+    reset(Type::BOOLEAN);
+    _field.boolVal = v;
+    return *this;
+}
+Value& Value::operator=(const char* v)
+{
+    return *this = std::string(v ? v : "");
+}
 
 // The container assignments copy first, so assigning a value's own member
 // (v = v.asValueMap()["x"]) stays safe.
-Value& Value::operator=(const std::string& v) { return *this = std::string(v); }
+Value& Value::operator=(const std::string& v)
+{
+    return *this = std::string(v);
+}
 Value& Value::operator=(std::string&& v)
 {
     std::string tmp(std::move(v));
@@ -143,7 +227,10 @@ Value& Value::operator=(std::string&& v)
     *_field.strVal = std::move(tmp);
     return *this;
 }
-Value& Value::operator=(const ValueVector& v) { return *this = ValueVector(v); }
+Value& Value::operator=(const ValueVector& v)
+{
+    return *this = ValueVector(v);
+}
 Value& Value::operator=(ValueVector&& v)
 {
     ValueVector tmp(std::move(v));
@@ -151,7 +238,10 @@ Value& Value::operator=(ValueVector&& v)
     *_field.vectorVal = std::move(tmp);
     return *this;
 }
-Value& Value::operator=(const ValueMap& v) { return *this = ValueMap(v); }
+Value& Value::operator=(const ValueMap& v)
+{
+    return *this = ValueMap(v);
+}
 Value& Value::operator=(ValueMap&& v)
 {
     ValueMap tmp(std::move(v));
@@ -159,7 +249,10 @@ Value& Value::operator=(ValueMap&& v)
     *_field.mapVal = std::move(tmp);
     return *this;
 }
-Value& Value::operator=(const ValueMapIntKey& v) { return *this = ValueMapIntKey(v); }
+Value& Value::operator=(const ValueMapIntKey& v)
+{
+    return *this = ValueMapIntKey(v);
+}
 Value& Value::operator=(ValueMapIntKey&& v)
 {
     ValueMapIntKey tmp(std::move(v));
@@ -188,7 +281,10 @@ bool Value::operator==(const Value& other) const
     return false;
 }
 
-unsigned char Value::asByte() const { return static_cast<unsigned char>(asInt()); }
+unsigned char Value::asByte() const
+{
+    return static_cast<unsigned char>(asInt());
+}
 
 int Value::asInt() const
 {
@@ -288,7 +384,10 @@ ValueMap& Value::asValueMap()
     reset(Type::MAP);
     return *_field.mapVal;
 }
-const ValueMap& Value::asValueMap() const { return _type == Type::MAP ? *_field.mapVal : kEmptyMap; }
+const ValueMap& Value::asValueMap() const
+{
+    return _type == Type::MAP ? *_field.mapVal : kEmptyMap;
+}
 ValueMapIntKey& Value::asIntKeyMap()
 {
     reset(Type::INT_KEY_MAP);

@@ -124,7 +124,7 @@ public:
     ValueMap(std::initializer_list<value_type> init);
 
     Value& operator[](const std::string& key);
-    Value& at(const std::string& key);             // throws std::out_of_range
+    Value& at(const std::string& key); // throws std::out_of_range
     const Value& at(const std::string& key) const; // throws std::out_of_range
 
     iterator find(const std::string& key);

@@ -22,13 +22,20 @@ KeyState& keyState()
     return state;
 }
 
-uint32_t readBE32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint16_t readBE16(const unsigned char* p) { return uint16_t((p[0] << 8) | p[1]); }
+uint32_t readBE32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint16_t readBE16(const unsigned char* p)
+{
+    return uint16_t((p[0] << 8) | p[1]);
+}
 std::vector<uint32_t> toWords(const unsigned char* p, size_t n)
 {
     std::vector<uint32_t> w(n / 4);
     for (size_t i = 0; i < w.size(); ++i) {
-        w[i] = uint32_t(p[4 * i]) | (uint32_t(p[4 * i + 1]) << 8) | (uint32_t(p[4 * i + 2]) << 16) | (uint32_t(p[4 * i + 3]) << 24);
+        w[i] = uint32_t(p[4 * i]) | (uint32_t(p[4 * i + 1]) << 8) | (uint32_t(p[4 * i + 2]) << 16) |
+            (uint32_t(p[4 * i + 3]) << 24);
     }
     return w;
 }
@@ -36,8 +43,10 @@ std::vector<uint32_t> toWords(const unsigned char* p, size_t n)
 void fromWords(const std::vector<uint32_t>& w, unsigned char* p)
 {
     for (size_t i = 0; i < w.size(); ++i) {
-        p[4 * i] = uint8_t(w[i]); p[4 * i + 1] = uint8_t(w[i] >> 8);
-        p[4 * i + 2] = uint8_t(w[i] >> 16); p[4 * i + 3] = uint8_t(w[i] >> 24);
+        p[4 * i] = uint8_t(w[i]);
+        p[4 * i + 1] = uint8_t(w[i] >> 8);
+        p[4 * i + 2] = uint8_t(w[i] >> 16);
+        p[4 * i + 3] = uint8_t(w[i] >> 24);
     }
 }
 
@@ -73,7 +82,8 @@ void ZipUtils::resetPvrEncryptionKey()
 
 bool ZipUtils::isCCZBuffer(const unsigned char* data, size_t len)
 {
-    return data && len >= kHeaderSize && data[0] == 'C' && data[1] == 'C' && data[2] == 'Z' && (data[3] == '!' || data[3] == 'p');
+    return data && len >= kHeaderSize && data[0] == 'C' && data[1] == 'C' && data[2] == 'Z' &&
+        (data[3] == '!' || data[3] == 'p');
 }
 
 bool ZipUtils::inflateCCZBuffer(const unsigned char* data, size_t len, std::vector<unsigned char>& out)
@@ -138,8 +148,10 @@ std::vector<unsigned char> ZipUtils::deflateCCZBuffer(const unsigned char* data,
     std::vector<unsigned char> out(kHeaderSize + stream.size());
     unsigned char* p = out.data();
     std::memcpy(p, key ? "CCZp" : "CCZ!", 4);
-    p[4] = 0; p[5] = 0; // zlib
-    p[6] = 0; p[7] = 1; // version
+    p[4] = 0;
+    p[5] = 0; // zlib
+    p[6] = 0;
+    p[7] = 1; // version
     for (int i = 0; i < 4; ++i) {
         p[8 + i] = uint8_t(uint32_t(streamLen) >> (24 - 8 * i));
         p[12 + i] = uint8_t(uint32_t(len) >> (24 - 8 * i));

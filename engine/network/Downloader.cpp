@@ -20,7 +20,7 @@ namespace network {
 
 struct Downloader::Impl {
     Downloader* owner = nullptr;
-    bool alive = true;                  // UI thread only: cleared by ~Downloader
+    bool alive = true; // UI thread only: cleared by ~Downloader
     std::atomic<bool> cancelled{false}; // read by the workers
     std::vector<std::thread> workers;
     std::mutex transfersMutex;
@@ -135,7 +135,7 @@ CURLcode Downloader::Impl::perform(Impl& impl, CURL* curl)
 }
 
 void Downloader::Impl::runTask(std::shared_ptr<Impl> self, std::shared_ptr<const DownloadTask> task,
-                    DownloaderHints hints)
+                               DownloaderHints hints)
 {
     auto fail = [&](int code, int internal, const std::string& message) {
         Downloader::Impl::post(self, [task, code, internal, message](Downloader& d) {
@@ -191,8 +191,10 @@ void Downloader::Impl::runTask(std::shared_ptr<Impl> self, std::shared_ptr<const
     }
     if (result != CURLE_OK) {
         ::unlink(tempPath.c_str());
-        if (transfer.writeFailed) fail(DownloadTask::ERROR_FILE_OP_FAILED, result, "cannot write " + tempPath);
-        else fail(DownloadTask::ERROR_IMPL_INTERNAL, result, errorText[0] ? errorText : curl_easy_strerror(result));
+        if (transfer.writeFailed)
+            fail(DownloadTask::ERROR_FILE_OP_FAILED, result, "cannot write " + tempPath);
+        else
+            fail(DownloadTask::ERROR_IMPL_INTERNAL, result, errorText[0] ? errorText : curl_easy_strerror(result));
         return;
     }
     if (status < 200 || status > 299) {
@@ -210,7 +212,9 @@ void Downloader::Impl::runTask(std::shared_ptr<Impl> self, std::shared_ptr<const
     });
 }
 
-Downloader::Downloader() : Downloader(DownloaderHints()) {}
+Downloader::Downloader() : Downloader(DownloaderHints())
+{
+}
 
 Downloader::Downloader(const DownloaderHints& hints) : _impl(std::make_shared<Impl>()), _hints(hints)
 {
@@ -226,8 +230,8 @@ Downloader::~Downloader()
 }
 
 std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std::string& srcUrl,
-                                                                      const std::string& storagePath,
-                                                                      const std::string& identifier)
+                                                                       const std::string& storagePath,
+                                                                       const std::string& identifier)
 {
     auto task = std::make_shared<DownloadTask>();
     task->requestURL = srcUrl;
@@ -238,7 +242,8 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
     if (!hasWebScheme(srcUrl) || storagePath.empty() || storagePath.back() == '/') {
         Impl::post(_impl, [constTask](Downloader& d) {
             if (d.onTaskError)
-                d.onTaskError(*constTask, DownloadTask::ERROR_INVALID_PARAMS, 0, "only http and https files can be downloaded");
+                d.onTaskError(*constTask, DownloadTask::ERROR_INVALID_PARAMS, 0,
+                              "only http and https files can be downloaded");
         });
         return constTask;
     }

@@ -19,7 +19,7 @@ public:
     static constexpr int ERROR_INVALID_PARAMS = -1;
     static constexpr int ERROR_FILE_OP_FAILED = -2;
     static constexpr int ERROR_IMPL_INTERNAL = -3; // transfer failed: errorCodeInternal is the curl code
-    static constexpr int ERROR_HTTP = -4;          // server answered non-2xx: errorCodeInternal is the status
+    static constexpr int ERROR_HTTP = -4; // server answered non-2xx: errorCodeInternal is the status
 
     std::string identifier;
     std::string requestURL;
@@ -27,7 +27,7 @@ public:
 };
 
 struct DownloaderHints {
-    int timeoutInSeconds = 30;      // connect and low-speed limit
+    int timeoutInSeconds = 30; // connect and low-speed limit
     std::string tempFileNameSuffix = ".tmp";
 };
 

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace cocos2d {
@@ -121,12 +121,10 @@ bool Application::openURL(const std::string& url)
     }
     close(report[1]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     int execError = 0;
     ssize_t got;
-    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
+    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {}
     close(report[0]);
     if (got > 0) {
         std::fprintf(stderr, "cocos2d: cannot start xdg-open (errno %d)\n", execError);

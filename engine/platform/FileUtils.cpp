@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -48,9 +48,12 @@ std::string defaultWritablePath()
 {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
-    if (xdg && *xdg == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
-    else base = "/tmp";
+    if (xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else
+        base = "/tmp";
     return withSlash(base) + "qingping/";
 }
 
@@ -355,15 +358,20 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path)
     _fullPathCache.clear();
 }
 
-const std::string& FileUtils::getDefaultResourceRootPath() const { return _resourceRoot; }
+const std::string& FileUtils::getDefaultResourceRootPath() const
+{
+    return _resourceRoot;
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front)
 {
     std::string entry = withSlash(path);
     std::lock_guard<std::mutex> lock(_mutex);
     if (std::find(_searchPaths.begin(), _searchPaths.end(), entry) != _searchPaths.end()) return;
-    if (front) _searchPaths.insert(_searchPaths.begin(), entry);
-    else _searchPaths.push_back(entry);
+    if (front)
+        _searchPaths.insert(_searchPaths.begin(), entry);
+    else
+        _searchPaths.push_back(entry);
     _fullPathCache.clear();
 }
 
@@ -391,7 +399,10 @@ std::vector<std::string> FileUtils::getSearchPaths() const
     return full;
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) const
+{
+    return !path.empty() && path[0] == '/';
+}
 
 void FileUtils::purgeCachedEntries()
 {

@@ -174,7 +174,10 @@ void GLView::handleEvent(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            if (_closeHandler) _closeHandler(); else requestClose();
+            if (_closeHandler)
+                _closeHandler();
+            else
+                requestClose();
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             cancelTouch();
         } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -183,16 +186,18 @@ void GLView::handleEvent(const SDL_Event& event)
             if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
         }
         // The window system may have lost what the window showed.
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN
-            || event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             _renderer.invalidate();
         }
         break;
     case SDL_QUIT:
-        if (_closeHandler) _closeHandler(); else requestClose();
+        if (_closeHandler)
+            _closeHandler();
+        else
+            requestClose();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -200,9 +205,9 @@ void GLView::onMouseButton(int sdlButton, bool pressed, int x, int y)
 {
     _cursor = windowToDesign(float(x), float(y));
     int button = sdlButton == SDL_BUTTON_LEFT ? EventMouse::BUTTON_LEFT
-               : sdlButton == SDL_BUTTON_RIGHT ? EventMouse::BUTTON_RIGHT
-               : sdlButton == SDL_BUTTON_MIDDLE ? EventMouse::BUTTON_MIDDLE
-               : sdlButton - 1;
+        : sdlButton == SDL_BUTTON_RIGHT       ? EventMouse::BUTTON_RIGHT
+        : sdlButton == SDL_BUTTON_MIDDLE      ? EventMouse::BUTTON_MIDDLE
+                                              : sdlButton - 1;
     if (sdlButton == SDL_BUTTON_LEFT) {
         if (pressed && !_touchDown) {
             _touchDown = true;

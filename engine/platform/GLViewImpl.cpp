@@ -195,7 +195,10 @@ void GLViewImpl::swapBuffers()
 {
     if (!_sdlRenderer) return;
     if (!_renderer.lastFrameRecorded()) {
-        if (_window) SDL_RenderPresent(_sdlRenderer); else SDL_RenderFlush(_sdlRenderer);
+        if (_window)
+            SDL_RenderPresent(_sdlRenderer);
+        else
+            SDL_RenderFlush(_sdlRenderer);
         return;
     }
     // A frame that shows what the window already shows is not presented.

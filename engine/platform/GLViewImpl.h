@@ -74,7 +74,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
     SDL_Surface* _surface = nullptr; // headless target
-    bool _softwareWindow = false;    // a window drawn by SDL's software renderer
+    bool _softwareWindow = false; // a window drawn by SDL's software renderer
     std::vector<SDL_Rect> _presentRects;
     int _mouseX = 0, _mouseY = 0;
 };

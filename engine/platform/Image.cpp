@@ -90,8 +90,8 @@ bool Image::decodeWithSDLImage(const unsigned char* data, size_t len, const char
             _height = rgba->h;
             _pixels.resize(size_t(_width) * _height * 4);
             for (int y = 0; y < _height; ++y) {
-                std::memcpy(&_pixels[size_t(y) * _width * 4], static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                            size_t(_width) * 4);
+                std::memcpy(&_pixels[size_t(y) * _width * 4],
+                            static_cast<unsigned char*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(_width) * 4);
             }
             SDL_UnlockSurface(rgba);
             SDL_FreeSurface(rgba);
@@ -102,10 +102,11 @@ bool Image::decodeWithSDLImage(const unsigned char* data, size_t len, const char
     return ok;
 }
 
-bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                            int bitsPerComponent, bool preMulti)
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                            bool preMulti)
 {
-    if (!data || bitsPerComponent != 8 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (!data || bitsPerComponent != 8 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
     size_t need = size_t(width) * height * 4;
     if (dataLen < 0 || size_t(dataLen) < need) return false;
     _pixels.assign(data, data + need);
@@ -127,8 +128,8 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
 bool Image::saveToFile(const std::string& filename, bool isToRGB) const
 {
     if (_pixels.empty()) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(_pixels.data()), _width, _height, 32,
-                                                              _width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(_pixels.data()), _width,
+                                                              _height, 32, _width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     int rc = -1;
     if (endsWithNoCase(filename, ".jpg") || endsWithNoCase(filename, ".jpeg")) {

@@ -20,8 +20,8 @@ public:
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const unsigned char* data, ssize_t dataLen);
     // Only 8-bit RGBA pixels are accepted; premultiplied input is converted to straight alpha.
-    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
-                         int bitsPerComponent, bool preMulti = false);
+    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                         bool preMulti = false);
 
     // Writes PNG or JPEG chosen by the file's extension (".jpg"/".jpeg" = JPEG).
     bool saveToFile(const std::string& filename, bool isToRGB = true) const;

@@ -59,9 +59,14 @@ void UserDefault::destroyInstance()
     g_instance.reset();
 }
 
-std::string UserDefault::getXMLFilePath() { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+std::string UserDefault::getXMLFilePath()
+{
+    return FileUtils::getInstance()->getWritablePath() + kFileName;
+}
 
-UserDefault::UserDefault() : _path(getXMLFilePath()) {}
+UserDefault::UserDefault() : _path(getXMLFilePath())
+{
+}
 
 void UserDefault::load()
 {
@@ -110,8 +115,10 @@ bool UserDefault::save() const
     printer.OpenElement(kRootElement);
     for (const auto& [key, value] : _values) {
         printer.OpenElement(kEntryElement);
-        if (survivesXml(key)) printer.PushAttribute("key", key.c_str());
-        else printer.PushAttribute("key64", base64::encode(key).c_str());
+        if (survivesXml(key))
+            printer.PushAttribute("key", key.c_str());
+        else
+            printer.PushAttribute("key64", base64::encode(key).c_str());
         if (survivesXml(value)) {
             printer.PushText(value.c_str());
         } else {
@@ -192,16 +199,32 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
     return data;
 }
 
-void UserDefault::setBoolForKey(const char* key, bool value) { store(key, value ? "true" : "false"); }
-void UserDefault::setIntegerForKey(const char* key, int value) { store(key, std::to_string(value)); }
-void UserDefault::setFloatForKey(const char* key, float value) { store(key, shortestText(value)); }
-void UserDefault::setDoubleForKey(const char* key, double value) { store(key, shortestText(value)); }
-void UserDefault::setStringForKey(const char* key, const std::string& value) { store(key, value); }
+void UserDefault::setBoolForKey(const char* key, bool value)
+{
+    store(key, value ? "true" : "false");
+}
+void UserDefault::setIntegerForKey(const char* key, int value)
+{
+    store(key, std::to_string(value));
+}
+void UserDefault::setFloatForKey(const char* key, float value)
+{
+    store(key, shortestText(value));
+}
+void UserDefault::setDoubleForKey(const char* key, double value)
+{
+    store(key, shortestText(value));
+}
+void UserDefault::setStringForKey(const char* key, const std::string& value)
+{
+    store(key, value);
+}
 
 void UserDefault::setDataForKey(const char* key, const Data& value)
 {
     std::string bytes;
-    if (!value.isNull()) bytes.assign(reinterpret_cast<const char*>(value.getBytes()), static_cast<size_t>(value.getSize()));
+    if (!value.isNull())
+        bytes.assign(reinterpret_cast<const char*>(value.getBytes()), static_cast<size_t>(value.getSize()));
     store(key, base64::encode(bytes));
 }
 

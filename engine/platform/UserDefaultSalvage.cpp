@@ -19,7 +19,7 @@ bool isBlank(char c)
 bool isNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == ':' || c == '.';
+        c == ':' || c == '.';
 }
 
 void appendUtf8(std::string& out, uint32_t code)
@@ -53,11 +53,16 @@ bool decodeEntities(std::string_view raw, std::string& out)
         const size_t end = raw.find(';', i);
         if (end == std::string_view::npos || end - i > 12) return false;
         const std::string_view name = raw.substr(i + 1, end - i - 1);
-        if (name == "amp") out += '&';
-        else if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
+        if (name == "amp")
+            out += '&';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
         else if (name.size() >= 2 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const std::string_view digits = name.substr(hex ? 2 : 1);
@@ -65,9 +70,12 @@ bool decodeEntities(std::string_view raw, std::string& out)
             uint32_t code = 0;
             for (char c : digits) {
                 int digit = -1;
-                if (c >= '0' && c <= '9') digit = c - '0';
-                else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+                if (c >= '0' && c <= '9')
+                    digit = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    digit = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    digit = c - 'A' + 10;
                 if (digit < 0) return false;
                 code = code * (hex ? 16 : 10) + uint32_t(digit);
                 if (code > 0x10FFFF) return false;
@@ -143,9 +151,12 @@ bool readEntry(std::string_view text, size_t at, SalvagedSetting& entry, size_t&
         if (p >= text.size() || text[p] != '>') return false;
         ++p;
     }
-    if (hasKey) entry.key = std::move(key);
-    else if (hasKey64) entry.key = base64::decode(key64);
-    else return false;
+    if (hasKey)
+        entry.key = std::move(key);
+    else if (hasKey64)
+        entry.key = base64::decode(key64);
+    else
+        return false;
     entry.value = base64Value ? base64::decode(value) : std::move(value);
     next = p;
     return true;

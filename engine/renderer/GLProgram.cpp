@@ -17,7 +17,9 @@ const char* ccPositionTextureColor_frag = "ccPositionTextureColor_frag";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
 
-GLProgram::GLProgram() : _effect(SpriteEffect::NORMAL) {}
+GLProgram::GLProgram() : _effect(SpriteEffect::NORMAL)
+{
+}
 
 GLProgram::~GLProgram()
 {

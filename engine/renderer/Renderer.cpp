@@ -257,8 +257,8 @@ void Renderer::setQuadPicturesEnabled(bool enabled)
 
 bool Renderer::FrameSetting::operator==(const FrameSetting& o) const
 {
-    return scaleX == o.scaleX && scaleY == o.scaleY && offsetX == o.offsetX && offsetY == o.offsetY && width == o.width
-        && height == o.height && clear == o.clear && pixels == o.pixels && software == o.software;
+    return scaleX == o.scaleX && scaleY == o.scaleY && offsetX == o.offsetX && offsetY == o.offsetY &&
+        width == o.width && height == o.height && clear == o.clear && pixels == o.pixels && software == o.software;
 }
 
 void Renderer::beginFrame(const Color4B& clearColor)
@@ -288,8 +288,14 @@ void Renderer::record(Texture2D* texture, const V2F_C4B_T2F* vertices, int verte
                       int indexCount, const BlendFunc& blend)
 {
     if (!indices) indexCount = 0;
-    RecordedDraw d{texture, blend, _drawVertices.size(), size_t(vertexCount), _drawIndices.size(), size_t(indexCount),
-                   indices != nullptr, _clipPixels};
+    RecordedDraw d{texture,
+                   blend,
+                   _drawVertices.size(),
+                   size_t(vertexCount),
+                   _drawIndices.size(),
+                   size_t(indexCount),
+                   indices != nullptr,
+                   _clipPixels};
     CC_SAFE_RETAIN(texture);
     _drawVertices.insert(_drawVertices.end(), vertices, vertices + vertexCount);
     if (indices) _drawIndices.insert(_drawIndices.end(), indices, indices + indexCount);
@@ -310,8 +316,9 @@ void Renderer::record(Texture2D* texture, const V2F_C4B_T2F* vertices, int verte
     }
     RasterClip bounds = _clipPixels;
     if (finite) {
-        bounds = damage::intersect(bounds, RasterClip{clampedPixel(std::floor(minX)) - 1, clampedPixel(std::floor(minY)) - 1,
-                                                      clampedPixel(std::ceil(maxX)) + 2, clampedPixel(std::ceil(maxY)) + 2});
+        bounds = damage::intersect(bounds,
+                                   RasterClip{clampedPixel(std::floor(minX)) - 1, clampedPixel(std::floor(minY)) - 1,
+                                              clampedPixel(std::ceil(maxX)) + 2, clampedPixel(std::ceil(maxY)) + 2});
     }
 
     CallHasher hash;
@@ -330,8 +337,8 @@ void Renderer::drawRecorded()
     _recording = false;
     _lastFrameRecorded = true;
     const bool software = drawsInSoftware();
-    const FrameSetting setting{_scaleX, _scaleY, _offsetX, _offsetY, _windowWidth, _windowHeight,
-                               _frameClear, _software.pixels, software};
+    const FrameSetting setting{_scaleX,       _scaleY,     _offsetX,         _offsetY, _windowWidth,
+                               _windowHeight, _frameClear, _software.pixels, software};
     const RasterClip window = windowRect();
     _damage.clear();
     if (_wholeDamaged || !(setting == _shownSetting)) {
@@ -444,8 +451,8 @@ void Renderer::clear(const Color4B& color)
     SDL_RenderClear(_sdl);
 }
 
-void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount,
-                             const int* indices, int indexCount, const BlendFunc& blend)
+void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                             int indexCount, const BlendFunc& blend)
 {
     if (!_sdl || !vertices || vertexCount <= 0) return;
     if (_clipEmpty) return; // fully clipped away
@@ -526,12 +533,14 @@ bool Renderer::drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int
     }
     RasterPicture picture;
     if (texture) {
-        picture = RasterPicture{texture->getPixels(), texture->getPixelsWide(), texture->getPixelsHigh(), texture->isLinear()};
+        picture = RasterPicture{texture->getPixels(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                                texture->isLinear()};
     }
     const RasterBlend mode = rasterBlend(blend);
     const RasterVertex* v = _rasterVertices.data();
     if (indices && indexCount % 6 == 0) {
-        for (int i = 0; i < indexCount; i += 6) drawSoftwareGroup(texture, texture ? &picture : nullptr, indices + i, mode);
+        for (int i = 0; i < indexCount; i += 6)
+            drawSoftwareGroup(texture, texture ? &picture : nullptr, indices + i, mode);
     } else if (indices) {
         for (int i = 0; i + 2 < indexCount; i += 3) {
             raster::triangle(_software, _clipPixels, v[indices[i]], v[indices[i + 1]], v[indices[i + 2]],
@@ -573,23 +582,25 @@ void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* pictur
     }
     // One texel per pixel: a copy picks exactly the texels the triangles would.
     int uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
-    const bool oneToOne = aligned && isWhole(rect.uLeft, uLeft) && isWhole(rect.uRight, uRight) && isWhole(rect.vTop, vTop)
-        && isWhole(rect.vBottom, vBottom) && std::abs(uRight - uLeft) == x1 - x0 && std::abs(vBottom - vTop) == y1 - y0
-        && std::fabs(rect.right - rect.left - float(x1 - x0)) < 1e-3f && std::fabs(rect.bottom - rect.top - float(y1 - y0)) < 1e-3f;
+    const bool oneToOne = aligned && isWhole(rect.uLeft, uLeft) && isWhole(rect.uRight, uRight) &&
+        isWhole(rect.vTop, vTop) && isWhole(rect.vBottom, vBottom) && std::abs(uRight - uLeft) == x1 - x0 &&
+        std::abs(vBottom - vTop) == y1 - y0 && std::fabs(rect.right - rect.left - float(x1 - x0)) < 1e-3f &&
+        std::fabs(rect.bottom - rect.top - float(y1 - y0)) < 1e-3f;
     // Small copies (glyphs) cost less than looking them up.
     const bool worthKeeping = !oneToOne || int64_t(x1 - x0) * (y1 - y0) >= 256;
     if (gQuadPictures && mode != RasterBlend::Replace && worthKeeping && splitsCleanly(v, corners)) {
         const RasterVertex* ordered[6] = {&v[six[0]], &v[six[1]], &v[six[2]], &v[six[3]], &v[six[4]], &v[six[5]]};
         int ox = 0, oy = 0;
-        if (const QuadRasterCache::Image* image = _quadCache.find(texture->contentId() * 2 + (picture->linear ? 1 : 0), ordered, *picture, _software, ox, oy)) {
+        if (const QuadRasterCache::Image* image = _quadCache.find(texture->contentId() * 2 + (picture->linear ? 1 : 0),
+                                                                  ordered, *picture, _software, ox, oy)) {
             raster::composite(_software, _clipPixels, image->pixels.data(), image->width, image->height, ox, oy, mode);
             ++_rasterQuads;
             return;
         }
     }
     if (oneToOne) {
-        raster::copy(_software, _clipPixels, *picture, std::min(uLeft, uRight), std::min(vTop, vBottom), x1 - x0, y1 - y0,
-                     x0, y0, uLeft > uRight, vTop > vBottom, rect.rgba, mode);
+        raster::copy(_software, _clipPixels, *picture, std::min(uLeft, uRight), std::min(vTop, vBottom), x1 - x0,
+                     y1 - y0, x0, y0, uLeft > uRight, vTop > vBottom, rect.rgba, mode);
         ++_rasterQuads;
         return;
     }
@@ -616,8 +627,14 @@ void Renderer::drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const Ble
 void Renderer::pushClipRect(const Rect& designRect)
 {
     Rect r = designRect;
-    if (r.size.width < 0) { r.origin.x += r.size.width; r.size.width = -r.size.width; }
-    if (r.size.height < 0) { r.origin.y += r.size.height; r.size.height = -r.size.height; }
+    if (r.size.width < 0) {
+        r.origin.x += r.size.width;
+        r.size.width = -r.size.width;
+    }
+    if (r.size.height < 0) {
+        r.origin.y += r.size.height;
+        r.size.height = -r.size.height;
+    }
     if (!_clips.empty()) {
         const Rect& outer = _clips.back();
         float x0 = std::max(r.getMinX(), outer.getMinX()), x1 = std::min(r.getMaxX(), outer.getMaxX());

@@ -69,8 +69,8 @@ public:
 
     // texture may be null: the triangles are filled with their vertex colours.
     // A texture that failed to load draws nothing and never crashes.
-    void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount,
-                       const int* indices, int indexCount, const BlendFunc& blend);
+    void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                       int indexCount, const BlendFunc& blend);
     // Convenience: a quad given as bottom-left, bottom-right, top-left, top-right.
     void drawQuad(Texture2D* texture, const V2F_C4B_T2F quad[4], const BlendFunc& blend);
 
@@ -93,7 +93,11 @@ public:
     // Quads our rasteriser drew as one-to-one copies, fills or kept pictures
     // (counted inside the draw calls above).
     unsigned long long rasterQuadCount() const { return _rasterQuads; }
-    void resetStats() { _drawCalls = 0; _rasterQuads = 0; }
+    void resetStats()
+    {
+        _drawCalls = 0;
+        _rasterQuads = 0;
+    }
 
     // Our rasteriser is used where it can be (on by default); off sends
     // everything through SDL, so tests can compare both.
@@ -119,7 +123,8 @@ private:
     RasterClip windowRect() const { return RasterClip{0, 0, _windowWidth, _windowHeight}; }
     void applyClip();
     bool drawGeometry(SDL_Texture* sdlTexture, int vertexCount, const int* indices, int indexCount);
-    bool drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices, int indexCount, const BlendFunc& blend);
+    bool drawSoftware(Texture2D* texture, const V2F_C4B_T2F* vertices, int vertexCount, const int* indices,
+                      int indexCount, const BlendFunc& blend);
     void drawSoftwareGroup(Texture2D* texture, const RasterPicture* picture, const int* six, RasterBlend blend);
 
     SDL_Renderer* _sdl = nullptr;
@@ -127,8 +132,8 @@ private:
     int _windowWidth = 0, _windowHeight = 0;
     std::vector<Rect> _clips;
     bool _clipEmpty = false; // the current clip covers no window pixel
-    RasterClip _clipPixels;  // the current clip (or the design area) in window pixels
-    RasterTarget _software;  // pixels null: SDL draws everything
+    RasterClip _clipPixels; // the current clip (or the design area) in window pixels
+    RasterTarget _software; // pixels null: SDL draws everything
 
     struct SavedTarget {
         SDL_Texture* target;

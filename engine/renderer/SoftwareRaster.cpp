@@ -83,7 +83,10 @@ struct FixedLayout {
 struct AnyLayout {
     int rs, gs, bs, as;
     bool alpha;
-    explicit AnyLayout(const RasterTarget& t) : rs(t.shiftR), gs(t.shiftG), bs(t.shiftB), as(t.shiftA), alpha(t.hasAlpha) {}
+    explicit AnyLayout(const RasterTarget& t)
+        : rs(t.shiftR), gs(t.shiftG), bs(t.shiftB), as(t.shiftA), alpha(t.hasAlpha)
+    {
+    }
     uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) const
     {
         return r << rs | g << gs | b << bs | (alpha ? a << as : 0u);
@@ -107,8 +110,8 @@ struct OverWriter : Layout {
         }
         const uint32_t p = *d;
         const unsigned ia = 255 - a;
-        *d = this->pack(div255(r * a + this->r(p) * ia), div255(g * a + this->g(p) * ia), div255(b * a + this->b(p) * ia),
-                        a + div255(this->a(p) * ia));
+        *d = this->pack(div255(r * a + this->r(p) * ia), div255(g * a + this->g(p) * ia),
+                        div255(b * a + this->b(p) * ia), a + div255(this->a(p) * ia));
     }
 };
 
@@ -315,7 +318,8 @@ QP_ALWAYS_INLINE uint32_t fetch(const TexelBox& box, uint64_t uFixed, uint64_t v
     // may land a hair short of a centre).
     const uint64_t shift = (uint64_t(1) << (kTexelBits - 1)) - (uint64_t(1) << (kTexelBits - 9));
     const int64_t su = int64_t(uFixed - shift) >> (kTexelBits - 8), sv = int64_t(vFixed - shift) >> (kTexelBits - 8);
-    const int x0 = texelIndex(su >> 8, box.uMin - 1, box.uMax + 1), y0 = texelIndex(sv >> 8, box.vMin - 1, box.vMax + 1);
+    const int x0 = texelIndex(su >> 8, box.uMin - 1, box.uMax + 1),
+              y0 = texelIndex(sv >> 8, box.vMin - 1, box.vMax + 1);
     const unsigned wx = unsigned(su & 255), wy = unsigned(sv & 255);
     int xa = x0, xb = x0 + 1, ya = y0, yb = y0 + 1;
     if (x0 < box.uMin || x0 >= box.uMax) {
@@ -401,7 +405,8 @@ void fillTriangle(const Writer& writer, const RasterTarget& target, const Raster
         uMin = std::min(uMin, uMax);
         vMin = std::min(vMin, vMax);
     }
-    const TexelBox box{picture ? picture->pixels : nullptr, picture ? size_t(picture->width) * 4 : 0, uMin, uMax, vMin, vMax};
+    const TexelBox box{
+        picture ? picture->pixels : nullptr, picture ? size_t(picture->width) * 4 : 0, uMin, uMax, vMin, vMax};
     const bool flat = std::memcmp(&v[0]->r, &v[1]->r, 4) == 0 && std::memcmp(&v[0]->r, &v[2]->r, 4) == 0;
     const uint8_t flatColor[4] = {v[0]->r, v[0]->g, v[0]->b, v[0]->a};
     const TintTable* tint = picture && flat && !isWhite(flatColor) ? &tintTable(flatColor) : nullptr;
@@ -549,9 +554,9 @@ void compositeAddRow(const uint32_t* s, uint32_t* d, uint32_t* end, uint32_t alp
 
 bool drawable(const RasterVertex& v)
 {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v)
-        && std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate && std::fabs(v.u) <= kMaxTexel
-        && std::fabs(v.v) <= kMaxTexel;
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v) &&
+        std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate && std::fabs(v.u) <= kMaxTexel &&
+        std::fabs(v.v) <= kMaxTexel;
 }
 
 void fillRect(const RasterTarget& target, const RasterClip& clip, int x, int y, int w, int h, const uint8_t rgba[4],
@@ -561,7 +566,8 @@ void fillRect(const RasterTarget& target, const RasterClip& clip, int x, int y, 
     if (area.empty()) return;
     if (!target.premultiplied && (blend == RasterBlend::Replace || (blend == RasterBlend::Over && rgba[3] == 255))) {
         const uint32_t p = AnyLayout(target).pack(rgba[0], rgba[1], rgba[2], rgba[3]);
-        for (int row = area.y0; row < area.y1; ++row) std::fill(rowOf(target, row) + area.x0, rowOf(target, row) + area.x1, p);
+        for (int row = area.y0; row < area.y1; ++row)
+            std::fill(rowOf(target, row) + area.x0, rowOf(target, row) + area.x1, p);
         return;
     }
     withWriter(target, blend, [&](const auto& writer) {
@@ -572,10 +578,11 @@ void fillRect(const RasterTarget& target, const RasterClip& clip, int x, int y, 
     });
 }
 
-void copy(const RasterTarget& target, const RasterClip& clip, const RasterPicture& picture, int sx, int sy, int w, int h,
-          int dx, int dy, bool flipX, bool flipY, const uint8_t rgba[4], RasterBlend blend)
+void copy(const RasterTarget& target, const RasterClip& clip, const RasterPicture& picture, int sx, int sy, int w,
+          int h, int dx, int dy, bool flipX, bool flipY, const uint8_t rgba[4], RasterBlend blend)
 {
-    if (!picture.pixels || sx < 0 || sy < 0 || w <= 0 || h <= 0 || sx + w > picture.width || sy + h > picture.height) return;
+    if (!picture.pixels || sx < 0 || sy < 0 || w <= 0 || h <= 0 || sx + w > picture.width || sy + h > picture.height)
+        return;
     const RasterClip area = intersect(intersect(clip, target.bounds()), RasterClip{dx, dy, dx + w, dy + h});
     if (area.empty()) return;
     const bool white = isWhite(rgba);
@@ -620,7 +627,8 @@ void composite(const RasterTarget& target, const RasterClip& clip, const uint8_t
     const int alphaShift = target.imageAlphaShift();
     const uint32_t alphaMask = 0xffu << alphaShift;
     for (int row = area.y0; row < area.y1; ++row) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(image) + size_t(row - dy) * size_t(w) + size_t(area.x0 - dx);
+        const uint32_t* s =
+            reinterpret_cast<const uint32_t*>(image) + size_t(row - dy) * size_t(w) + size_t(area.x0 - dx);
         uint32_t* d = rowOf(target, row) + area.x0;
         uint32_t* end = rowOf(target, row) + area.x1;
         if (blend == RasterBlend::Add) {

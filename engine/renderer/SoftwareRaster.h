@@ -65,8 +65,8 @@ void fillRect(const RasterTarget& target, const RasterClip& clip, int x, int y, 
 
 // One texel per pixel: picture rectangle (sx, sy, w, h) to (dx, dy), mirrored
 // as asked, modulated by a colour.
-void copy(const RasterTarget& target, const RasterClip& clip, const RasterPicture& picture, int sx, int sy, int w, int h,
-          int dx, int dy, bool flipX, bool flipY, const uint8_t rgba[4], RasterBlend blend);
+void copy(const RasterTarget& target, const RasterClip& clip, const RasterPicture& picture, int sx, int sy, int w,
+          int h, int dx, int dy, bool flipX, bool flipY, const uint8_t rgba[4], RasterBlend blend);
 
 // A triangle; picture may be null (vertex colours only). Colours and texture
 // coordinates are interpolated across it; texels are taken from inside the

@@ -60,7 +60,8 @@ bool Texture2D::initWithData(const unsigned char* pixels, int width, int height)
 
 bool Texture2D::updateWithData(const unsigned char* pixels, int x, int y, int width, int height)
 {
-    if (!pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > _width || y + height > _height) return false;
+    if (!pixels || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > _width || y + height > _height)
+        return false;
     for (int row = 0; row < height; ++row) {
         std::memcpy(&_pixels[(size_t(y + row) * _width + x) * 4], pixels + size_t(row) * width * 4, size_t(width) * 4);
     }
@@ -98,7 +99,8 @@ SDL_Texture* Texture2D::getSDLTexture(SDL_Renderer* renderer)
     if (!renderer || !isValid()) return nullptr;
     if (_texture && _owner == renderer) return _texture;
     dropSDLTexture();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
     if (!texture) return nullptr;
     if (SDL_UpdateTexture(texture, nullptr, _pixels.data(), _width * 4) != 0) {
         SDL_DestroyTexture(texture);

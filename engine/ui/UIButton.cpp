@@ -266,8 +266,8 @@ void Button::createTitleRenderer()
 {
     if (_titleRenderer) return;
     if (_titleFontName.empty()) _titleFontName = kDefaultTitleFont;
-    _titleRenderer = Label::createWithSystemFont("", _titleFontName, _titleFontSize, Size::ZERO,
-                                                 TextHAlignment::CENTER, TextVAlignment::CENTER);
+    _titleRenderer = Label::createWithSystemFont("", _titleFontName, _titleFontSize, Size::ZERO, TextHAlignment::CENTER,
+                                                 TextVAlignment::CENTER);
     if (!_titleRenderer) return;
     _titleRenderer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     _titleRenderer->setTextColor(Color4B(_titleColor, 255));

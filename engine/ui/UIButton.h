@@ -92,7 +92,7 @@ protected:
     // Positions and sizes of the renderers after a size or picture change.
     void adaptRenderers();
 
-    Scale9Sprite* _buttonNormalRenderer = nullptr;   // protected children
+    Scale9Sprite* _buttonNormalRenderer = nullptr; // protected children
     Scale9Sprite* _buttonClickedRenderer = nullptr;
     Scale9Sprite* _buttonDisabledRenderer = nullptr;
     Label* _titleRenderer = nullptr;

@@ -23,7 +23,7 @@ namespace {
 
 using KeyCode = EventKeyboard::KeyCode;
 
-constexpr float kPadding = 5;        // text inset from the box's left and right edges
+constexpr float kPadding = 5; // text inset from the box's left and right edges
 constexpr float kCaretWidth = 2;
 constexpr float kBlinkPeriod = 1.0f; // shown for the first half of each period
 constexpr char32_t kPasswordMask = U'*';
@@ -206,8 +206,8 @@ void EditBox::applyRules()
     EditBoxText::Rules rules;
     rules.maxLength = _maxLength;
     rules.singleLine = _inputMode != InputMode::ANY;
-    rules.digitsOnly = _inputMode == InputMode::NUMERIC || _inputMode == InputMode::PHONE_NUMBER ||
-                       _inputMode == InputMode::DECIMAL;
+    rules.digitsOnly =
+        _inputMode == InputMode::NUMERIC || _inputMode == InputMode::PHONE_NUMBER || _inputMode == InputMode::DECIMAL;
     rules.allowDecimalPoint = _inputMode == InputMode::DECIMAL;
     _model.setRules(rules);
 }
@@ -250,10 +250,12 @@ void EditBox::openKeyboard()
         view->setTextInputHandler([this](const SDL_Event& event) { onTextInputEvent(event); });
     }
     SDL_StartTextInput();
-    schedule([this](float dt) {
-        _blinkTime += dt;
-        _caret->setVisible(std::fmod(_blinkTime, kBlinkPeriod) < kBlinkPeriod / 2);
-    }, "editBoxCaretBlink");
+    schedule(
+        [this](float dt) {
+            _blinkTime += dt;
+            _caret->setVisible(std::fmod(_blinkTime, kBlinkPeriod) < kBlinkPeriod / 2);
+        },
+        "editBoxCaretBlink");
     resetBlink();
     refresh();
     if (_delegate) _delegate->editBoxEditingDidBegin(this);
@@ -335,12 +337,8 @@ void EditBox::onKeyPressed(int keyCode)
     if (!_editing || _model.isComposing()) return;
     switch (code) {
     case KeyCode::KEY_ENTER:
-    case KeyCode::KEY_KP_ENTER:
-        endEditing(EditBoxDelegate::EditBoxEndAction::RETURN, true);
-        return;
-    case KeyCode::KEY_ESCAPE:
-        endEditing(EditBoxDelegate::EditBoxEndAction::UNKNOWN, true);
-        return;
+    case KeyCode::KEY_KP_ENTER: endEditing(EditBoxDelegate::EditBoxEndAction::RETURN, true); return;
+    case KeyCode::KEY_ESCAPE: endEditing(EditBoxDelegate::EditBoxEndAction::UNKNOWN, true); return;
     case KeyCode::KEY_V:
         if (_ctrlDown || (SDL_GetModState() & KMOD_CTRL)) paste();
         return;
@@ -455,8 +453,8 @@ void EditBox::refresh()
     _placeholderLabel->setPosition(kPadding, middle);
 
     _caret->clear();
-    _caret->drawSolidRect(Vec2(left + caretX, middle - lineHeight / 2), Vec2(left + caretX + kCaretWidth, middle + lineHeight / 2),
-                          Color4F(_fontColor));
+    _caret->drawSolidRect(Vec2(left + caretX, middle - lineHeight / 2),
+                          Vec2(left + caretX + kCaretWidth, middle + lineHeight / 2), Color4F(_fontColor));
     _caret->setVisible(_editing && std::fmod(_blinkTime, kBlinkPeriod) < kBlinkPeriod / 2);
 
     _underline->clear();

@@ -118,11 +118,11 @@ private:
     void placeImeWindow(float caretX, float caretHeight);
 
     Scale9Sprite* _background = nullptr; // protected child
-    Label* _textLabel = nullptr;         // protected child
-    Label* _placeholderLabel = nullptr;  // protected child
-    Label* _measureLabel = nullptr;      // retained, never drawn
-    DrawNode* _caret = nullptr;          // protected child
-    DrawNode* _underline = nullptr;      // protected child
+    Label* _textLabel = nullptr; // protected child
+    Label* _placeholderLabel = nullptr; // protected child
+    Label* _measureLabel = nullptr; // retained, never drawn
+    DrawNode* _caret = nullptr; // protected child
+    DrawNode* _underline = nullptr; // protected child
 
     EditBoxDelegate* _delegate = nullptr;
     EditBoxText _model;
@@ -144,7 +144,7 @@ private:
     float _scrollX = 0;
     float _blinkTime = 0;
     EventListenerTouchOneByOne* _outsideListener = nullptr; // retained while editing
-    EventListenerKeyboard* _keyListener = nullptr;          // retained while editing
+    EventListenerKeyboard* _keyListener = nullptr; // retained while editing
 
     static EditBox* s_focused;
 };

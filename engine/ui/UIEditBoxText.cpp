@@ -97,7 +97,8 @@ std::u32string EditBoxText::filter(const std::string& utf8) const
 {
     std::u32string taken;
     size_t room = std::u32string::npos;
-    if (_rules.maxLength >= 0) room = _text.size() >= size_t(_rules.maxLength) ? 0 : size_t(_rules.maxLength) - _text.size();
+    if (_rules.maxLength >= 0)
+        room = _text.size() >= size_t(_rules.maxLength) ? 0 : size_t(_rules.maxLength) - _text.size();
     for (char32_t cp : decode(utf8)) {
         if (taken.size() >= room) break;
         if (cp == U'\n' && !_rules.singleLine && !_rules.digitsOnly) {
@@ -151,8 +152,9 @@ void EditBoxText::setComposition(const std::string& utf8, int cursor)
 {
     _composition = decode(utf8);
     // Control characters never show inside a composition.
-    _composition.erase(std::remove_if(_composition.begin(), _composition.end(), [](char32_t c) { return c < 0x20 || c == 0x7F; }),
-                       _composition.end());
+    _composition.erase(
+        std::remove_if(_composition.begin(), _composition.end(), [](char32_t c) { return c < 0x20 || c == 0x7F; }),
+        _composition.end());
     _compositionCursor = cursor < 0 ? _composition.size() : std::min(size_t(cursor), _composition.size());
 }
 

@@ -15,7 +15,7 @@ namespace ui {
 class EditBoxText {
 public:
     struct Rules {
-        int maxLength = -1;     // characters; < 0 = no limit
+        int maxLength = -1; // characters; < 0 = no limit
         bool singleLine = true;
         bool digitsOnly = false;
         bool allowDecimalPoint = false;
@@ -44,7 +44,11 @@ public:
 
     // cursor: the IME's cursor inside the composition (characters).
     void setComposition(const std::string& utf8, int cursor);
-    void clearComposition() { _composition.clear(); _compositionCursor = 0; }
+    void clearComposition()
+    {
+        _composition.clear();
+        _compositionCursor = 0;
+    }
     const std::u32string& composition() const { return _composition; }
     bool isComposing() const { return !_composition.empty(); }
 

@@ -62,7 +62,7 @@ protected:
     bool _doLayoutDirty = true;
 
     Scale9Sprite* _backGroundImage = nullptr; // protected child
-    LayerColor* _colorRenderer = nullptr;     // protected child while SOLID
+    LayerColor* _colorRenderer = nullptr; // protected child while SOLID
     bool _backGroundScale9Enabled = false;
     Rect _backGroundCapInsets;
     BackGroundColorType _colorType = BackGroundColorType::NONE;

@@ -130,8 +130,10 @@ void ListView::removeChild(Node* child, bool cleanup)
         ssize_t index = _items.getIndex(widget);
         if (index >= 0) {
             _items.erase(size_t(index));
-            if (_curSelectedIndex == index) _curSelectedIndex = -1;
-            else if (_curSelectedIndex > index) --_curSelectedIndex;
+            if (_curSelectedIndex == index)
+                _curSelectedIndex = -1;
+            else if (_curSelectedIndex > index)
+                --_curSelectedIndex;
         }
     }
     ScrollView::removeChild(child, cleanup);
@@ -244,8 +246,8 @@ void ListView::selectedItemEvent(TouchEventType event)
     if (!_listViewCallback) return;
     retain();
     auto callback = _listViewCallback;
-    callback(this, event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START
-                                                  : EventType::ON_SELECTED_ITEM_END);
+    callback(this,
+             event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START : EventType::ON_SELECTED_ITEM_END);
     release();
 }
 

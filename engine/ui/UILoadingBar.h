@@ -40,7 +40,7 @@ protected:
     void updateBar();
 
     Scale9Sprite* _barRenderer = nullptr; // protected child
-    SpriteFrame* _frame = nullptr;        // retained: the whole picture
+    SpriteFrame* _frame = nullptr; // retained: the whole picture
     Direction _direction = Direction::LEFT;
     float _percent = 100;
 };

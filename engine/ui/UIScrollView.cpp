@@ -108,10 +108,14 @@ Vec2 ScrollView::outOfBoundary(const Vec2& extra) const
     Vec2 position = _innerContainer->getPosition() + extra;
     Vec2 low = minPosition();
     Vec2 out;
-    if (position.x < low.x) out.x = low.x - position.x;
-    else if (position.x > 0) out.x = -position.x;
-    if (position.y < low.y) out.y = low.y - position.y;
-    else if (position.y > 0) out.y = -position.y;
+    if (position.x < low.x)
+        out.x = low.x - position.x;
+    else if (position.x > 0)
+        out.x = -position.x;
+    if (position.y < low.y)
+        out.y = low.y - position.y;
+    else if (position.y > 0)
+        out.y = -position.y;
     return out;
 }
 

@@ -142,9 +142,9 @@ protected:
 
     // touch state
     bool _isInterceptTouch = false; // the current touch started on a child widget
-    bool _childDragging = false;    // that touch moved far enough to scroll
+    bool _childDragging = false; // that touch moved far enough to scroll
     bool _dragging = false;
-    float _clock = 0;               // scroll time, advanced by update()
+    float _clock = 0; // scroll time, advanced by update()
     struct MoveSample {
         Vec2 delta;
         float time;

@@ -70,14 +70,14 @@ protected:
     // Ball position and progress length for the current percent.
     void updateVisuals();
 
-    Scale9Sprite* _barRenderer = nullptr;         // protected children
+    Scale9Sprite* _barRenderer = nullptr; // protected children
     Scale9Sprite* _progressBarRenderer = nullptr;
     Node* _slidBallRenderer = nullptr;
-    Sprite* _slidBallNormalRenderer = nullptr;    // children of the ball node
+    Sprite* _slidBallNormalRenderer = nullptr; // children of the ball node
     Sprite* _slidBallPressedRenderer = nullptr;
     Sprite* _slidBallDisabledRenderer = nullptr;
 
-    SpriteFrame* _progressFrame = nullptr;        // retained: the whole progress picture
+    SpriteFrame* _progressFrame = nullptr; // retained: the whole progress picture
     bool _barLoaded = false;
     bool _ballPressedLoaded = false, _ballDisabledLoaded = false;
     bool _scale9Enabled = false;

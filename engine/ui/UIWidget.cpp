@@ -166,7 +166,8 @@ bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const
 {
     for (const Node* node = getParent(); node; node = node->getParent()) {
         auto* layout = dynamic_cast<const Layout*>(node);
-        if (layout && layout->isClippingEnabled() && !static_cast<const Widget*>(layout)->containsWorldPoint(worldPoint)) {
+        if (layout && layout->isClippingEnabled() &&
+            !static_cast<const Widget*>(layout)->containsWorldPoint(worldPoint)) {
             return false;
         }
         // Rectangle clipping nodes hide their content outside the stencil too.

@@ -1,12 +1,12 @@
 #include "features/profile/UserInfoPanel.h"
 
+#include "common/BoundedText.h"
+#include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
-#include "common/CClientUserItem.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
-#include "common/BoundedText.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "features/profile/RelationshipListControl.h"
@@ -113,12 +113,14 @@ void UserInfoPanel::refreshUserInfo()
         face->length = 0;
         ResourceManager* resources = ResourceManager::getInstance();
         custom = resources->loadCustomFace(_shown.userId, _shown.customFaceVersion, face.get()) &&
-                 resources->setCustomFaceTexture(_avatar, face->length, face->image);
+            resources->setCustomFaceTexture(_avatar, face->length, face->image);
     }
-    if (!custom) _avatar->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(_shown.faceId)));
+    if (!custom)
+        _avatar->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(_shown.faceId)));
     const uint8_t member = _shown.memberLevel;
-    _avatarFrame->setSpriteFrame(ResourceManager::getFrameName(
-        member == 0 ? "avatar_frame.png" : member == 1 ? "avatar_frame_vip1.png" : "avatar_frame_vip2.png"));
+    _avatarFrame->setSpriteFrame(ResourceManager::getFrameName(member == 0       ? "avatar_frame.png"
+                                                                   : member == 1 ? "avatar_frame_vip1.png"
+                                                                                 : "avatar_frame_vip2.png"));
 }
 
 void UserInfoPanel::updateAvatar(uint32_t, uint32_t, uint32_t)

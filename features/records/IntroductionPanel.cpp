@@ -1,7 +1,7 @@
 #include "features/records/IntroductionPanel.h"
 
-#include "common/DesignSpace.h"
 #include "common/CSVParser.h"
+#include "common/DesignSpace.h"
 #include "common/PathHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/platform/FileUtils.h"
@@ -76,8 +76,8 @@ bool IntroductionPanel::loadIntroduction(unsigned page)
     if (page < 1 || page > kGameNoticePage) return false;
 
     const bool notice = page == kGameNoticePage;
-    const std::string path = notice ? getUserDataPath() + "gamenotice/gamenotice.csv"
-                                    : "introduction_" + std::to_string(page) + ".csv";
+    const std::string path =
+        notice ? getUserDataPath() + "gamenotice/gamenotice.csv" : "introduction_" + std::to_string(page) + ".csv";
     if (!FileUtils::getInstance()->isFileExist(path)) return false;
     ValueVector rows;
     loadCSVFile(path, rows, !notice);
@@ -85,8 +85,8 @@ bool IntroductionPanel::loadIntroduction(unsigned page)
 
     for (size_t i = 1; i < rows.size(); ++i) {
         const ValueMap& row = rows[i].asValueMap();
-        tagIntroductionItem item{byteField(row, "Type"),    byteField(row, "TitleColor"), byteField(row, "ContentColor"),
-                                 textField(row, "Title"),   textField(row, "Content"),    textField(row, "HyperLink")};
+        tagIntroductionItem item{byteField(row, "Type"),  byteField(row, "TitleColor"), byteField(row, "ContentColor"),
+                                 textField(row, "Title"), textField(row, "Content"),    textField(row, "HyperLink")};
         if (item.type == 0) {
             _title = item.title;
         } else {

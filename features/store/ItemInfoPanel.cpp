@@ -55,8 +55,8 @@ void ItemInfoPanel::initUI()
     _descriptionLabel->setPosition(Vec2(panelLeft() + 230, panelTop() - 120));
     addChild(_descriptionLabel, 1);
 
-    _linkButton = ui::Button::create(ResourceManager::getFrameName("std_btn_4x.png"), "", "",
-                                     ui::Widget::TextureResType::PLIST);
+    _linkButton =
+        ui::Button::create(ResourceManager::getFrameName("std_btn_4x.png"), "", "", ui::Widget::TextureResType::PLIST);
     _linkButton->setPressedActionEnabled(true);
     _linkButton->setTitleFontName(kWidgetFont);
     _linkButton->setTitleFontSize(26);

@@ -93,7 +93,8 @@ bool ChessBoard::init()
     addChild(backgroundSprite, kZBackground);
 
     auto makeButton = [this](const char* frame) {
-        auto* button = ui::Button::create(ResourceManager::getFrameName(frame), "", "", ui::Widget::TextureResType::PLIST);
+        auto* button =
+            ui::Button::create(ResourceManager::getFrameName(frame), "", "", ui::Widget::TextureResType::PLIST);
         button->setZoomScale(-0.1f);
         button->setPressedActionEnabled(true);
         button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -452,7 +453,8 @@ void ChessBoard::showFiveLine(bool show, uint8_t x1, uint8_t y1, uint8_t x2, uin
     for (size_t j = 0; j < fiveLineRings.size(); ++j) {
         Sprite* ring = fiveLineRings[j];
         ring->stopAllActions();
-        ring->runAction(RepeatForever::create(Sequence::create(FadeTo::create(0.7f, 50), FadeTo::create(0.7f, 255), nullptr)));
+        ring->runAction(
+            RepeatForever::create(Sequence::create(FadeTo::create(0.7f, 50), FadeTo::create(0.7f, 255), nullptr)));
         ring->setPosition(a + (b - a) * (0.25f * float(j)));
     }
 }
@@ -588,7 +590,7 @@ void ChessBoard::onTouchMoved(Touch* touch, Event* event)
 
 void ChessBoard::onTouchEnded(Touch* touch, Event* event)
 {
-    ScopedRetain keep(this);  // the owner may drop the board while handling a report
+    ScopedRetain keep(this); // the owner may drop the board while handling a report
     Layout::onTouchEnded(touch, event);
     const Vec2 p = boardPointOf(touch->getLocation());
     if (directClick) {
@@ -674,7 +676,7 @@ void ChessBoard::showHitSprite(uint8_t x, uint8_t y)
 {
     removeHitSprite();
     Sprite* hit = playFrameAnimation("prehit.plist", "prehit", 0, 0.1f);
-    if (!hit) hit = Sprite::create();  // no frames loaded: keep the pending state, draw nothing
+    if (!hit) hit = Sprite::create(); // no frames loaded: keep the pending state, draw nothing
     hit->setName(kHitSpriteName);
     hit->setPosition(cellPosition(x, y));
     hit->setScale(_model.scale);

@@ -61,8 +61,8 @@ public:
 
     // --- owner-set state ------------------------------------------------------
     IChessBoardController* controller = nullptr;
-    bool showNumbers;  // from "HideStoneIndex" (negated) at construction
-    bool directClick;  // from "DirectClickStone" at construction
+    bool showNumbers; // from "HideStoneIndex" (negated) at construction
+    bool directClick; // from "DirectClickStone" at construction
     cocos2d::Size boardSize{720, 720};
     cocos2d::Vec2 origin;
 

@@ -180,8 +180,7 @@ CellLook ChessBoardModel::cellLook(int x, int y) const
     if (!isStone(cell.colour)) return look;
     look.kind = CellLook::kStone;
     look.visible = cell.number <= shownCount();
-    look.replacedByAlternatives =
-        !trialMode && look.visible && cell.number == 5 && alternativesShown();
+    look.replacedByAlternatives = !trialMode && look.visible && cell.number == 5 && alternativesShown();
     if (look.replacedByAlternatives) look.visible = false;
     look.lastMove = x == lastMoveX && y == lastMoveY && int32_t(cell.number) > numberBase;
     look.text = numberText(cell.number);

@@ -38,8 +38,8 @@ struct CellLook {
     // Stone 5 while the fifth-move alternatives stand in for it: hidden, and
     // no nodes are made for it.
     bool replacedByAlternatives = false;
-    bool lastMove = false;   // drawn with the last-move image
-    std::string text;        // the letter, or the move number ("" none)
+    bool lastMove = false; // drawn with the last-move image
+    std::string text; // the letter, or the move number ("" none)
 };
 
 class ChessBoardModel {
@@ -56,9 +56,9 @@ public:
     tagBoardCell trialCells[kBoardCells];
     AlterationList alterations;
     bool showAlterations = true;
-    uint8_t moveCount = 0;   // main stones numbered above it are hidden
-    uint8_t trialCount = 0;  // the same for the trial board; next trial stone is trialCount + 1
-    int32_t numberBase = 0;  // stones up to it carry no number and no last-move image
+    uint8_t moveCount = 0; // main stones numbered above it are hidden
+    uint8_t trialCount = 0; // the same for the trial board; next trial stone is trialCount + 1
+    int32_t numberBase = 0; // stones up to it carry no number and no last-move image
     uint8_t lastMoveX = kNoCell, lastMoveY = kNoCell;
     uint8_t clickMask = 0;
     uint8_t savedClickMask = 0;

@@ -10,16 +10,19 @@
 
 using namespace renju;
 
-RenjuAI::RenjuAI(int depth, int budgetMs, int timeLeftMs) : _depth(depth), _budget(budgetMs), _timeLeft(timeLeftMs) {
+RenjuAI::RenjuAI(int depth, int budgetMs, int timeLeftMs) : _depth(depth), _budget(budgetMs), _timeLeft(timeLeftMs)
+{
     reset();
 }
 
-void RenjuAI::reset() {
+void RenjuAI::reset()
+{
     _moveCount = 0;
     std::memset(_board, kEmpty, sizeof _board);
 }
 
-int RenjuAI::placeStone(int x, int y) {
+int RenjuAI::placeStone(int x, int y)
+{
     if (x < 0 || y < 0 || x >= 15 || y >= 15) return kInvalid;
     const int square = squareOf(x, y);
     if (_board[square] != kEmpty || _moveCount >= 225) return kInvalid;
@@ -29,7 +32,8 @@ int RenjuAI::placeStone(int x, int y) {
 }
 
 // Judged on a position of its own, so a judgement never disturbs a running search.
-int RenjuAI::checkLastMove() {
+int RenjuAI::checkLastMove()
+{
     if (_moveCount <= 5) return kNothing;
     const RenjuPatterns* patterns = RenjuPatterns::shared();
     if (!patterns) return kNothing;
@@ -43,45 +47,54 @@ int RenjuAI::checkLastMove() {
     return kNothing;
 }
 
-int RenjuAI::undoMove() {
+int RenjuAI::undoMove()
+{
     if (_moveCount == 0) return 0;
     const int square = _moveList[--_moveCount];
     _board[square] = kEmpty;
     return square;
 }
 
-int RenjuAI::search(uint8_t& x, uint8_t& y, int level, int seconds) {
+int RenjuAI::search(uint8_t& x, uint8_t& y, int level, int seconds)
+{
     (void)level;
     return searchWithBudget(x, y, seconds > 0 ? seconds * 1000 : 10000);
 }
 
-int RenjuAI::searchWithBudget(uint8_t& x, uint8_t& y, int budgetMs) {
+int RenjuAI::searchWithBudget(uint8_t& x, uint8_t& y, int budgetMs)
+{
     _nodeLimit = 0;
     _budget = budgetMs > 0 ? budgetMs : 10000;
     return runSearch(x, y);
 }
 
-int RenjuAI::searchWithNodes(uint8_t& x, uint8_t& y, int64_t nodes) {
+int RenjuAI::searchWithNodes(uint8_t& x, uint8_t& y, int64_t nodes)
+{
     _nodeLimit = nodes > 0 ? nodes : 1;
     const int answer = runSearch(x, y);
     _nodeLimit = 0;
     return answer;
 }
 
-int64_t RenjuAI::budgetUsed(int64_t nodesOfRunningRoot) const {
+int64_t RenjuAI::budgetUsed(int64_t nodesOfRunningRoot) const
+{
     if (_nodeLimit > 0) return _totalNodes + nodesOfRunningRoot;
     return RenjuSearch::elapsedSince(_searchStart);
 }
 
-int64_t RenjuAI::budgetLimit() const { return _nodeLimit > 0 ? _nodeLimit : _budget; }
+int64_t RenjuAI::budgetLimit() const
+{
+    return _nodeLimit > 0 ? _nodeLimit : _budget;
+}
 
-int RenjuAI::runSearch(uint8_t& x, uint8_t& y) {
+int RenjuAI::runSearch(uint8_t& x, uint8_t& y)
+{
     _searchStart = RenjuSearch::nowMs();
     _totalNodes = 0;
     uint8_t moves[225];
     const int count = _moveCount;
     std::memcpy(moves, _moveList, sizeof moves);
-    int remembered = kNoSquare;  // never a square of an earlier game
+    int remembered = kNoSquare; // never a square of an earlier game
     int answer = kNoSquare;
     int previousNodes = -1;
     // The outer limit of the clock does not apply to a node budget.
@@ -115,7 +128,8 @@ int RenjuAI::runSearch(uint8_t& x, uint8_t& y) {
 // computer still moves: the empty square with the strongest point types for
 // either side, nearest the centre on ties, and for black one that is not
 // forbidden while such a square exists.
-int RenjuAI::fallbackSquare() const {
+int RenjuAI::fallbackSquare() const
+{
     const RenjuPatterns* patterns = RenjuPatterns::shared();
     std::unique_ptr<RenjuPosition> position;
     if (patterns) {
@@ -137,7 +151,8 @@ int RenjuAI::fallbackSquare() const {
                 if (side == kBlack && position->isForbidden(square)) forbidden = true;
             }
             score = score * 16 + 14 - std::abs(x - 7) - std::abs(y - 7);
-            if (best == kNoSquare || (bestForbidden && !forbidden) || (forbidden == bestForbidden && score > bestScore)) {
+            if (best == kNoSquare || (bestForbidden && !forbidden) ||
+                (forbidden == bestForbidden && score > bestScore)) {
                 best = square;
                 bestScore = score;
                 bestForbidden = forbidden;

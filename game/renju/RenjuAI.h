@@ -71,7 +71,7 @@ private:
     int32_t _searchStart = 0;
     int32_t _budget;
     int32_t _timeLeft;
-    int64_t _nodeLimit = 0;  // 0: the budget is the clock's
+    int64_t _nodeLimit = 0; // 0: the budget is the clock's
     int64_t _totalNodes = 0;
     std::atomic<int32_t> _stopFlag{0};
 };

@@ -12,28 +12,30 @@ namespace renju {
 namespace {
 
 std::mutex buildMutex;
-std::unique_ptr<RenjuEngine>& engineSlot() {
-    static std::unique_ptr<RenjuEngine> engine;  // destroyed, tables freed, at exit
+std::unique_ptr<RenjuEngine>& engineSlot()
+{
+    static std::unique_ptr<RenjuEngine> engine; // destroyed, tables freed, at exit
     return engine;
 }
 
-}  // namespace
+} // namespace
 
 RenjuEngine::RenjuEngine(const RenjuPatterns& patterns, Mapping vcf, Mapping table)
-    : _position(patterns),
-      _vcfMapping(vcf),
-      _tableMapping(table),
-      _vcf(static_cast<VcfEntry*>(vcf.data)),
-      _table(static_cast<SearchEntry*>(table.data)) {}
+    : _position(patterns), _vcfMapping(vcf), _tableMapping(table), _vcf(static_cast<VcfEntry*>(vcf.data)),
+      _table(static_cast<SearchEntry*>(table.data))
+{
+}
 
-RenjuEngine::~RenjuEngine() {
+RenjuEngine::~RenjuEngine()
+{
     unmapTable(_vcfMapping);
     unmapTable(_tableMapping);
 }
 
 // The tables are probed at random: on 4 KiB pages nearly every probe of a
 // fresh search faults a page in and misses the TLB. Huge pages cut both.
-RenjuEngine::Mapping RenjuEngine::mapTable(size_t bytes) {
+RenjuEngine::Mapping RenjuEngine::mapTable(size_t bytes)
+{
     constexpr size_t kHugePage = size_t{2} << 20;
     Mapping mapping;
     const size_t length = bytes + kHugePage;
@@ -44,26 +46,29 @@ RenjuEngine::Mapping RenjuEngine::mapTable(size_t bytes) {
     mapping.length = length;
     mapping.data = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    madvise(mapping.data, bytes, MADV_HUGEPAGE);  // advice only: 4 KiB pages still work
+    madvise(mapping.data, bytes, MADV_HUGEPAGE); // advice only: 4 KiB pages still work
 #endif
     return mapping;
 }
 
-void RenjuEngine::unmapTable(Mapping& mapping) {
+void RenjuEngine::unmapTable(Mapping& mapping)
+{
     if (mapping.base) munmap(mapping.base, mapping.length);
     mapping = Mapping{};
 }
 
 // Populates the page tables without writing a byte, so a search may run
 // meanwhile; on kernels without the advice the first search faults the pages.
-void RenjuEngine::prefault() {
+void RenjuEngine::prefault()
+{
 #ifdef MADV_POPULATE_WRITE
     madvise(_vcf, 2 * size_t{kVcfSlots} * sizeof(VcfEntry), MADV_POPULATE_WRITE);
     madvise(_table, size_t{kSearchSlots} * sizeof(SearchEntry), MADV_POPULATE_WRITE);
 #endif
 }
 
-RenjuEngine* RenjuEngine::shared() {
+RenjuEngine* RenjuEngine::shared()
+{
     std::lock_guard<std::mutex> lock(buildMutex);
     auto& engine = engineSlot();
     if (engine) return engine.get();
@@ -89,43 +94,49 @@ namespace {
 struct Preparation {
     std::mutex mutex;
     std::thread thread;
-    ~Preparation() {
+    ~Preparation()
+    {
         if (thread.joinable()) thread.join();
     }
 };
 
-Preparation& preparation() {
-    engineSlot();  // constructed first, so destroyed after the thread is joined
+Preparation& preparation()
+{
+    engineSlot(); // constructed first, so destroyed after the thread is joined
     static Preparation instance;
     return instance;
 }
 
-}  // namespace
+} // namespace
 
-void RenjuEngine::prepareInBackground() {
+void RenjuEngine::prepareInBackground()
+{
     Preparation& prep = preparation();
     std::lock_guard<std::mutex> lock(prep.mutex);
-    if (prep.thread.joinable()) return;  // once per program is enough
+    if (prep.thread.joinable()) return; // once per program is enough
     prep.thread = std::thread([] {
         if (RenjuEngine* engine = shared()) engine->prefault();
     });
 }
 
-void RenjuEngine::waitForPreparation() {
+void RenjuEngine::waitForPreparation()
+{
     Preparation& prep = preparation();
     std::lock_guard<std::mutex> lock(prep.mutex);
     if (prep.thread.joinable()) prep.thread.join();
 }
 
-bool RenjuEngine::isBuilt() {
+bool RenjuEngine::isBuilt()
+{
     std::lock_guard<std::mutex> lock(buildMutex);
     return engineSlot() != nullptr;
 }
 
-bool RenjuEngine::loadForSearch(const uint8_t* moves, int count) {
+bool RenjuEngine::loadForSearch(const uint8_t* moves, int count)
+{
     if (_searched) _history.rescale();
     _searched = false;
     return _position.load(moves, count);
 }
 
-}  // namespace renju
+} // namespace renju

@@ -32,7 +32,7 @@ static_assert(sizeof(SearchEntry) == 8, "search entries are 8 bytes");
 
 class RenjuEngine {
 public:
-    static constexpr uint32_t kVcfSlots = 4194304;      // per colour
+    static constexpr uint32_t kVcfSlots = 4194304; // per colour
     static constexpr uint32_t kSearchSlots = 16777216;
 
     // The engine, built on first call; nullptr when memory ran out (a later call retries).
@@ -88,4 +88,4 @@ private:
     std::atomic<bool> _busy{false};
 };
 
-}  // namespace renju
+} // namespace renju

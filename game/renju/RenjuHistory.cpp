@@ -5,9 +5,13 @@
 
 namespace renju {
 
-RenjuHistory::RenjuHistory() { clear(); }
+RenjuHistory::RenjuHistory()
+{
+    clear();
+}
 
-void RenjuHistory::clear() {
+void RenjuHistory::clear()
+{
     std::memset(_score, 0, sizeof _score);
     for (int colour = 0; colour < 2; ++colour) {
         _next[colour][kHead] = _prev[colour][kHead] = kHead;
@@ -16,12 +20,14 @@ void RenjuHistory::clear() {
     }
 }
 
-void RenjuHistory::unlink(int colour, int square) {
+void RenjuHistory::unlink(int colour, int square)
+{
     _next[colour][_prev[colour][square]] = _next[colour][square];
     _prev[colour][_next[colour][square]] = _prev[colour][square];
 }
 
-void RenjuHistory::insertBefore(int colour, int square, int before) {
+void RenjuHistory::insertBefore(int colour, int square, int before)
+{
     int after = _prev[colour][before];
     _next[colour][after] = static_cast<uint16_t>(square);
     _prev[colour][square] = static_cast<uint16_t>(after);
@@ -29,10 +35,11 @@ void RenjuHistory::insertBefore(int colour, int square, int before) {
     _prev[colour][before] = static_cast<uint16_t>(square);
 }
 
-void RenjuHistory::reward(int colour, int square, int power) {
+void RenjuHistory::reward(int colour, int square, int power)
+{
     assert(square >= 0 && square < 240);
     if (power < 0) power = 0;
-    if (power > 48) power = 48;  // keeps repeated bonuses far from overflow
+    if (power > 48) power = 48; // keeps repeated bonuses far from overflow
     uint64_t& score = _score[colour][square];
     uint64_t bonus = uint64_t{1} << power;
     score = score > UINT64_MAX - bonus ? UINT64_MAX : score + bonus;
@@ -44,7 +51,8 @@ void RenjuHistory::reward(int colour, int square, int power) {
     insertBefore(colour, square, before);
 }
 
-void RenjuHistory::rescale() {
+void RenjuHistory::rescale()
+{
     for (int colour = 0; colour < 2; ++colour) {
         uint64_t best = _score[colour][first(colour)];
         int shift = 0;
@@ -53,4 +61,4 @@ void RenjuHistory::rescale() {
     }
 }
 
-}  // namespace renju
+} // namespace renju

@@ -23,7 +23,7 @@ public:
     uint64_t score(int colour, int square) const { return _score[colour][square]; }
 
 private:
-    static constexpr int kHead = 256;  // sentinel
+    static constexpr int kHead = 256; // sentinel
     void unlink(int colour, int square);
     void insertBefore(int colour, int square, int before);
 
@@ -32,4 +32,4 @@ private:
     uint64_t _score[2][257];
 };
 
-}  // namespace renju
+} // namespace renju

@@ -12,39 +12,42 @@ namespace {
 // Codes of the five squares of a window by its own-stone pattern (first square
 // = high bit) and by blocking: both free, right blocked, left blocked, both.
 const char* const kWindowTable[32] = {
-    "11111 11110 01111 00000", "12220 11110 12220 11110", "22202 22201 12202 11101",
-    "34400 33300 34400 33300", "22022 22021 12022 11011", "34040 33030 34040 33030",
-    "44004 44003 34004 33003", "67000 55000 67000 55000", "20222 20221 10222 10111",
-    "30440 30330 30440 30330", "40404 40403 30404 30303", "50700 50500 50700 50500",
-    "40044 40043 30044 30033", "60070 60050 50070 50050", "70007 70005 50007 50005",
-    "80000 80000 80000 80000", "02221 02221 01111 01111", "03330 03330 03330 03330",
-    "04403 04403 03303 03303", "05600 05500 05600 05500", "04043 04043 03033 03033",
-    "06060 06050 05060 05050", "07006 07005 05006 05005", "08000 08000 08000 08000",
-    "00443 00443 00333 00333", "00650 00650 00550 00550", "00705 00705 00505 00505",
-    "00800 00800 00800 00800", "00076 00076 00055 00055", "00080 00080 00080 00080",
-    "00008 00008 00008 00008", "00000 00000 00000 00000",
+    "11111 11110 01111 00000", "12220 11110 12220 11110", "22202 22201 12202 11101", "34400 33300 34400 33300",
+    "22022 22021 12022 11011", "34040 33030 34040 33030", "44004 44003 34004 33003", "67000 55000 67000 55000",
+    "20222 20221 10222 10111", "30440 30330 30440 30330", "40404 40403 30404 30303", "50700 50500 50700 50500",
+    "40044 40043 30044 30033", "60070 60050 50070 50050", "70007 70005 50007 50005", "80000 80000 80000 80000",
+    "02221 02221 01111 01111", "03330 03330 03330 03330", "04403 04403 03303 03303", "05600 05500 05600 05500",
+    "04043 04043 03033 03033", "06060 06050 05060 05050", "07006 07005 05006 05005", "08000 08000 08000 08000",
+    "00443 00443 00333 00333", "00650 00650 00550 00550", "00705 00705 00505 00505", "00800 00800 00800 00800",
+    "00076 00076 00055 00055", "00080 00080 00080 00080", "00008 00008 00008 00008", "00000 00000 00000 00000",
 };
 
-uint8_t windowCode(unsigned pattern, bool leftBlocked, bool rightBlocked, int i) {
+uint8_t windowCode(unsigned pattern, bool leftBlocked, bool rightBlocked, int i)
+{
     int column = (leftBlocked ? 2 : 0) + (rightBlocked ? 1 : 0);
     return static_cast<uint8_t>(kWindowTable[pattern][column * 6 + i] - '0');
 }
 
-bool isFour(uint8_t code) { return code == 5 || code == 6; }
+bool isFour(uint8_t code)
+{
+    return code == 5 || code == 6;
+}
 
-uint8_t combine(uint8_t old, uint8_t add) {
+uint8_t combine(uint8_t old, uint8_t add)
+{
     if (isFour(old) && isFour(add)) return 10;
     if ((old == 5 && add == 3) || (old == 3 && add == 5)) return 6;
     return std::max(old, add);
 }
 
-void computeOneWay(int colour, int length, unsigned mask, uint8_t* out) {
+void computeOneWay(int colour, int length, unsigned mask, uint8_t* out)
+{
     const bool black = colour == kBlack;
     auto own = [&](int i) { return i >= 0 && i < length && (mask >> i & 1u); };
     std::fill(out, out + length, 0);
     int s = 0;
     while (s + 4 < length) {
-        if (black && own(s - 1)) {  // would be six
+        if (black && own(s - 1)) { // would be six
             ++s;
             continue;
         }
@@ -77,9 +80,10 @@ void computeOneWay(int colour, int length, unsigned mask, uint8_t* out) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void RenjuPatterns::computeRun(int colour, int length, unsigned mask, uint8_t* out) {
+void RenjuPatterns::computeRun(int colour, int length, unsigned mask, uint8_t* out)
+{
     assert(length >= kMinRun && length <= kMaxRun);
     computeOneWay(colour, length, mask, out);
     if (colour != kWhite) return;
@@ -91,7 +95,8 @@ void RenjuPatterns::computeRun(int colour, int length, unsigned mask, uint8_t* o
     for (int i = 0; i < length; ++i) out[i] = std::max(out[i], back[length - 1 - i]);
 }
 
-uint8_t RenjuPatterns::computeType(int colour, const int n[11]) {
+uint8_t RenjuPatterns::computeType(int colour, const int n[11])
+{
     const int fours = n[5] + n[6] + n[7];
     const int twos = n[2] + n[3];
     if (colour == kBlack) {
@@ -120,7 +125,8 @@ uint8_t RenjuPatterns::computeType(int colour, const int n[11]) {
     return twos >= 1 ? kTypeFourTwo : kTypeFour;
 }
 
-RenjuPatterns::RenjuPatterns() {
+RenjuPatterns::RenjuPatterns()
+{
     for (int colour = 0; colour < 2; ++colour) {
         for (int length = kMinRun; length <= kMaxRun; ++length) {
             auto& table = _lines[colour][length];
@@ -148,12 +154,13 @@ RenjuPatterns::RenjuPatterns() {
             }
 }
 
-const RenjuPatterns* RenjuPatterns::shared() {
+const RenjuPatterns* RenjuPatterns::shared()
+{
     static std::once_flag once;
     static RenjuPatterns* instance = nullptr;
     std::call_once(once, [] {
         try {
-            static RenjuPatterns built;  // freed at exit with the other statics
+            static RenjuPatterns built; // freed at exit with the other statics
             instance = &built;
         } catch (const std::bad_alloc&) {
             instance = nullptr;
@@ -162,4 +169,4 @@ const RenjuPatterns* RenjuPatterns::shared() {
     return instance;
 }
 
-}  // namespace renju
+} // namespace renju

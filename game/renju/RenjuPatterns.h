@@ -36,7 +36,8 @@ public:
     static const RenjuPatterns* shared();
 
     // Codes of the L squares of a run with own-stone mask (bit i = square i).
-    const uint8_t* runCodes(int colour, int length, unsigned mask) const {
+    const uint8_t* runCodes(int colour, int length, unsigned mask) const
+    {
         return _lines[colour][length].data() + mask * length;
     }
     // Point type of four direction codes packed one nibble per direction.
@@ -55,4 +56,4 @@ private:
     uint32_t _keys[2][2][256];
 };
 
-}  // namespace renju
+} // namespace renju

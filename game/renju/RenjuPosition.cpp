@@ -10,9 +10,10 @@ namespace {
 struct LineGeometry {
     uint8_t start[kDirections][256];
     uint8_t length[kDirections][256];
-    uint8_t index[kDirections][256];  // place of the square on its line
-    uint8_t line[kDirections][256];   // which line of its direction
-    LineGeometry() {
+    uint8_t index[kDirections][256]; // place of the square on its line
+    uint8_t line[kDirections][256]; // which line of its direction
+    LineGeometry()
+    {
         std::memset(start, kNoSquare, sizeof start);
         std::memset(length, 0, sizeof length);
         for (int dir = 0; dir < kDirections; ++dir)
@@ -44,7 +45,8 @@ struct LineGeometry {
     }
 };
 
-const LineGeometry& geometry() {
+const LineGeometry& geometry()
+{
     static const LineGeometry lines;
     return lines;
 }
@@ -55,16 +57,21 @@ const int kWeight[2][kTypeCount] = {
     {0, 0, 0, 0, 1, 5, 15, -10, 10, 15, 0, 10, -10, -10, -10, 20, -10, 0},
 };
 
-}  // namespace
+} // namespace
 
-RenjuPosition::RenjuPosition(const RenjuPatterns& patterns) : _patterns(&patterns) { clear(); }
+RenjuPosition::RenjuPosition(const RenjuPatterns& patterns) : _patterns(&patterns)
+{
+    clear();
+}
 
-RenjuPosition::RenjuPosition(const RenjuPatterns& patterns, FromStonesTag) : _patterns(&patterns) {
+RenjuPosition::RenjuPosition(const RenjuPatterns& patterns, FromStonesTag) : _patterns(&patterns)
+{
     clearStones();
     recomputeFromStones();
 }
 
-int RenjuPosition::neighbour(int square, int dir, int sign) {
+int RenjuPosition::neighbour(int square, int dir, int sign)
+{
     static const int dx[kDirections] = {1, 0, -1, 1};
     static const int dy[kDirections] = {0, 1, 1, 1};
     int x = (square & 15) + sign * dx[dir];
@@ -73,13 +80,15 @@ int RenjuPosition::neighbour(int square, int dir, int sign) {
     return x + 16 * y;
 }
 
-void RenjuPosition::setStoneBits(int square, int colour) {
+void RenjuPosition::setStoneBits(int square, int colour)
+{
     const LineGeometry& lines = geometry();
     for (int dir = 0; dir < kDirections; ++dir)
         _lineStones[colour][dir][lines.line[dir][square]] ^= static_cast<uint16_t>(1u << lines.index[dir][square]);
 }
 
-void RenjuPosition::clearStones() {
+void RenjuPosition::clearStones()
+{
     std::memset(_lineStones, 0, sizeof _lineStones);
     std::memset(_board, kEmpty, sizeof _board);
     std::memset(_stack, 0, sizeof _stack);
@@ -88,7 +97,8 @@ void RenjuPosition::clearStones() {
     _key1 = _key2 = 0;
 }
 
-void RenjuPosition::clear() {
+void RenjuPosition::clear()
+{
     clearStones();
     static const RenjuPosition empty(*_patterns, FromStonesTag{});
     std::memcpy(_codes, empty._codes, sizeof _codes);
@@ -99,7 +109,8 @@ void RenjuPosition::clear() {
 }
 
 // Every line of the board from scratch; keys are left alone.
-void RenjuPosition::recomputeFromStones() {
+void RenjuPosition::recomputeFromStones()
+{
     std::memset(_codes, 0, sizeof _codes);
     std::memset(_packed, 0, sizeof _packed);
     std::memset(_types, 0, sizeof _types);
@@ -113,11 +124,11 @@ void RenjuPosition::recomputeFromStones() {
     for (int dir = 0; dir < kDirections; ++dir)
         for (int square = 0; square < 240; ++square)
             if (validSquare(square) && lines.start[dir][square] == square)
-                for (int colour = 0; colour < 2; ++colour)
-                    refreshLine(colour, dir, square, lines.length[dir][square]);
+                for (int colour = 0; colour < 2; ++colour) refreshLine(colour, dir, square, lines.length[dir][square]);
 }
 
-bool RenjuPosition::load(const uint8_t* moves, int count) {
+bool RenjuPosition::load(const uint8_t* moves, int count)
+{
     clear();
     if (count < 0 || count > 225) return false;
     for (int i = 0; i < count; ++i) {
@@ -127,7 +138,8 @@ bool RenjuPosition::load(const uint8_t* moves, int count) {
     return true;
 }
 
-void RenjuPosition::makeMove(int square, int colour) {
+void RenjuPosition::makeMove(int square, int colour)
+{
     assert(validSquare(square) && _board[square] == kEmpty);
     assert(colour == kBlack || colour == kWhite);
     ++_movesMade;
@@ -139,7 +151,8 @@ void RenjuPosition::makeMove(int square, int colour) {
     refreshLines(square);
 }
 
-void RenjuPosition::undoMove() {
+void RenjuPosition::undoMove()
+{
     assert(_ply > 0);
     int square = _stack[--_ply];
     int colour = _board[square];
@@ -152,7 +165,8 @@ void RenjuPosition::undoMove() {
 
 // The single place where the pattern state follows a changed square: for
 // each colour and direction, the runs that the square belongs to or bounds.
-void RenjuPosition::refreshLines(int square) {
+void RenjuPosition::refreshLines(int square)
+{
     const LineGeometry& lines = geometry();
     for (int dir = 0; dir < kDirections; ++dir) {
         const int length = lines.length[dir][square];
@@ -183,7 +197,8 @@ void RenjuPosition::refreshLines(int square) {
 
 // Codes of the squares first..last of a line, a run free of the other colour;
 // `own` holds the colour's stones on the line, bit i for place i.
-void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int last, unsigned own) {
+void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int last, unsigned own)
+{
     const int step = kStep[dir];
     const int run = last - first + 1;
     if (run <= 0) return;
@@ -197,7 +212,8 @@ void RenjuPosition::refreshRun(int colour, int dir, int start, int first, int la
     for (int k = 0; k < run; ++k, square += step) setCode(colour, dir, square, codes[k]);
 }
 
-void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
+void RenjuPosition::refreshLine(int colour, int dir, int start, int length)
+{
     const int step = kStep[dir];
     const int blocker = colour == kBlack ? kWhite : kBlack;
     int i = 0;
@@ -225,7 +241,8 @@ void RenjuPosition::refreshLine(int colour, int dir, int start, int length) {
     }
 }
 
-void RenjuPosition::changeCode(int colour, int dir, int square, uint8_t value) {
+void RenjuPosition::changeCode(int colour, int dir, int square, uint8_t value)
+{
     uint8_t& code = _codes[colour][dir][square];
     code = value;
     uint16_t& packed = _packed[colour][square];
@@ -240,7 +257,8 @@ void RenjuPosition::changeCode(int colour, int dir, int square, uint8_t value) {
     if (type == kTypeFive) _five[colour] = static_cast<uint8_t>(square);
 }
 
-int RenjuPosition::fiveSquare(int colour) {
+int RenjuPosition::fiveSquare(int colour)
+{
     if (_counts[colour][kTypeFive] == 0) return kNoSquare;
     if (_five[colour] != kNoSquare && _types[colour][_five[colour]] == kTypeFive) return _five[colour];
     int found = kNoSquare;
@@ -253,7 +271,8 @@ int RenjuPosition::fiveSquare(int colour) {
     return found;
 }
 
-bool RenjuPosition::isForbidden(int square) {
+bool RenjuPosition::isForbidden(int square)
+{
     int type = _types[kBlack][square];
     if (type == kTypeDoubleFour || type == kTypeOverline) return true;
     if (type != kTypeDoubleThree && type != kTypeFourDoubleThree) return false;
@@ -269,7 +288,8 @@ bool RenjuPosition::isForbidden(int square) {
 
 // With black on the square: can this direction still become a straight four
 // through an allowed square?
-bool RenjuPosition::hasRealOpenThree(int square, int dir) {
+bool RenjuPosition::hasRealOpenThree(int square, int dir)
+{
     for (int sign = -1; sign <= 1; sign += 2) {
         int beyond = neighbour(square, dir, sign);
         while (beyond != kNoSquare && _board[beyond] == kBlack) beyond = neighbour(beyond, dir, sign);
@@ -283,14 +303,16 @@ bool RenjuPosition::hasRealOpenThree(int square, int dir) {
 
 // A straight-four point that also makes a five elsewhere does not make the
 // row a three: the rules count only fours made without a five.
-bool RenjuPosition::extensionAllowed(int square) {
+bool RenjuPosition::extensionAllowed(int square)
+{
     int type = _types[kBlack][square];
     if (type == kTypeDoubleFour || type == kTypeOverline || type == kTypeFive) return false;
     if (type == kTypeDoubleThree || type == kTypeFourDoubleThree) return !isForbidden(square);
     return true;
 }
 
-int RenjuPosition::evaluate(int colour) const {
+int RenjuPosition::evaluate(int colour) const
+{
     int other = 1 - colour;
     int sum = 0;
     for (int type = 4; type <= kTypeOverline; ++type)
@@ -299,7 +321,8 @@ int RenjuPosition::evaluate(int colour) const {
     return score < -10 ? -10 : score > 10 ? 10 : score;
 }
 
-bool RenjuPosition::matchesFullRecompute() const {
+bool RenjuPosition::matchesFullRecompute() const
+{
     RenjuPosition fresh(*_patterns, FromStonesTag{});
     uint32_t key1 = 0, key2 = 0;
     for (int square = 0; square < 240; ++square)
@@ -310,10 +333,10 @@ bool RenjuPosition::matchesFullRecompute() const {
         }
     fresh.recomputeFromStones();
     return key1 == _key1 && key2 == _key2 && std::memcmp(fresh._codes, _codes, sizeof _codes) == 0 &&
-           std::memcmp(fresh._types, _types, sizeof _types) == 0 &&
-           std::memcmp(fresh._counts, _counts, sizeof _counts) == 0 &&
-           std::memcmp(fresh._fours, _fours, sizeof _fours) == 0 &&
-           std::memcmp(fresh._lineStones, _lineStones, sizeof _lineStones) == 0;
+        std::memcmp(fresh._types, _types, sizeof _types) == 0 &&
+        std::memcmp(fresh._counts, _counts, sizeof _counts) == 0 &&
+        std::memcmp(fresh._fours, _fours, sizeof _fours) == 0 &&
+        std::memcmp(fresh._lineStones, _lineStones, sizeof _lineStones) == 0;
 }
 
-}  // namespace renju
+} // namespace renju

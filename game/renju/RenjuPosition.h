@@ -11,8 +11,14 @@ namespace renju {
 inline constexpr int kDirections = 4;
 inline constexpr int kStep[kDirections] = {1, 16, 15, 17};
 
-inline constexpr bool validSquare(int square) { return square >= 0 && square < 240 && (square & 15) < 15; }
-inline constexpr int squareOf(int x, int y) { return x + 16 * y; }
+inline constexpr bool validSquare(int square)
+{
+    return square >= 0 && square < 240 && (square & 15) < 15;
+}
+inline constexpr int squareOf(int x, int y)
+{
+    return x + 16 * y;
+}
 
 class RenjuPosition {
 public:
@@ -43,7 +49,8 @@ public:
     // The squares where the colour makes a four or better (type 8 and up), in
     // ascending order; kept with the types so that threat scans skip the rest.
     template <typename Visit>
-    void forEachFourSquare(int colour, Visit visit) const {
+    void forEachFourSquare(int colour, Visit visit) const
+    {
         uint64_t words[4];
         for (int w = 0; w < 4; ++w) words[w] = _fours[colour][w];
         for (int w = 0; w < 4; ++w)
@@ -71,7 +78,8 @@ private:
     void refreshRun(int colour, int dir, int start, int first, int last, unsigned own);
     void setStoneBits(int square, int colour);
     // Most calls leave the code as it is: that test stays inline.
-    void setCode(int colour, int dir, int square, uint8_t value) {
+    void setCode(int colour, int dir, int square, uint8_t value)
+    {
         if (_codes[colour][dir][square] != value) changeCode(colour, dir, square, value);
     }
     void changeCode(int colour, int dir, int square, uint8_t value);
@@ -87,10 +95,10 @@ private:
     uint8_t _types[2][256];
     int32_t _counts[2][kTypeCount];
     uint8_t _five[2];
-    uint64_t _fours[2][4];  // bit per square of type kTypeFour and up
-    uint16_t _lineStones[2][kDirections][32];  // stones by line, bit per place on it
+    uint64_t _fours[2][4]; // bit per square of type kTypeFour and up
+    uint16_t _lineStones[2][kDirections][32]; // stones by line, bit per place on it
     uint32_t _key1 = 0, _key2 = 0;
     int64_t _movesMade = 0;
 };
 
-}  // namespace renju
+} // namespace renju

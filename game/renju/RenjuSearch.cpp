@@ -18,21 +18,27 @@ constexpr int kVcfNodes = 10000;
 
 // A move of this type by side wins at once: five, a straight four, or
 // (for white, who has no forbidden moves) a double four.
-bool winsOutright(int side, int type) {
+bool winsOutright(int side, int type)
+{
     return type == kTypeFive || type == kTypeStraightFour || (side == kWhite && type == kTypeDoubleFour);
 }
 
-bool isPlainFour(int type) {
+bool isPlainFour(int type)
+{
     return type == kTypeFour || type == kTypeFourTwo || type == kTypeFourThree || type == kTypeFourDoubleThree;
 }
 
-int clampScore(int value) { return value > 9 ? kWin : value < -9 ? kLoss : value; }
+int clampScore(int value)
+{
+    return value > 9 ? kWin : value < -9 ? kLoss : value;
+}
 
 // Runs the engine's busy flag for one root call; cleared on every way out.
 class BusyGuard {
 public:
     explicit BusyGuard(RenjuEngine& engine) : _engine(engine), owned_(engine.tryBeginSearch()) {}
-    ~BusyGuard() {
+    ~BusyGuard()
+    {
         if (owned_) _engine.endSearch();
     }
     bool owned() const { return owned_; }
@@ -42,22 +48,32 @@ private:
     bool owned_;
 };
 
-}  // namespace
+} // namespace
 
-void DefenceSet::clear() { std::memset(mark, 0, sizeof mark); }
+void DefenceSet::clear()
+{
+    std::memset(mark, 0, sizeof mark);
+}
 
-int32_t RenjuSearch::nowMs() {
+int32_t RenjuSearch::nowMs()
+{
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
 RenjuSearch::RenjuSearch(RenjuEngine& engine, RenjuAI& owner)
-    : _engine(engine), _pos(engine.position()), _owner(owner), _movesAtStart(engine.position().movesMade()) {}
+    : _engine(engine), _pos(engine.position()), _owner(owner), _movesAtStart(engine.position().movesMade())
+{
+}
 
-int64_t RenjuSearch::budgetUsed() const { return _owner.budgetUsed(_pos.movesMade() - _movesAtStart); }
+int64_t RenjuSearch::budgetUsed() const
+{
+    return _owner.budgetUsed(_pos.movesMade() - _movesAtStart);
+}
 
-int RenjuSearch::root(RenjuAI& owner, const uint8_t* moves, int count, int& remembered) {
+int RenjuSearch::root(RenjuAI& owner, const uint8_t* moves, int count, int& remembered)
+{
     owner._nodeCount = 0;
     RenjuEngine* engine = RenjuEngine::shared();
     if (!engine) return kNoSquare;
@@ -72,7 +88,8 @@ int RenjuSearch::root(RenjuAI& owner, const uint8_t* moves, int count, int& reme
     return answer;
 }
 
-int RenjuSearch::findVcf(RenjuEngine& engine, RenjuAI& owner, int colour, int& move) {
+int RenjuSearch::findVcf(RenjuEngine& engine, RenjuAI& owner, int colour, int& move)
+{
     owner._searchStart = nowMs();
     RenjuSearch search(engine, owner);
     search._vcfBudget = kVcfNodes;
@@ -80,7 +97,8 @@ int RenjuSearch::findVcf(RenjuEngine& engine, RenjuAI& owner, int colour, int& m
     return search.vcf(colour, nullptr, &move);
 }
 
-int RenjuSearch::run(int count, int& remembered) {
+int RenjuSearch::run(int count, int& remembered)
+{
     if (count == 0) return squareOf(7, 7);
     if (count >= 225) return kNoSquare;
     const int side = count % 2 == 0 ? kBlack : kWhite;
@@ -120,7 +138,8 @@ int RenjuSearch::run(int count, int& remembered) {
     return remembered;
 }
 
-int RenjuSearch::rootAlphaBeta(int side, int& remembered) {
+int RenjuSearch::rootAlphaBeta(int side, int& remembered)
+{
     const int other = 1 - side;
     DefenceSet defence;
     defence.clear();
@@ -152,7 +171,7 @@ int RenjuSearch::rootAlphaBeta(int side, int& remembered) {
             value = -node(other, kLoss, -best, _fullWidth - 1, 1);
             _pos.undoMove();
         }
-        if (_abort) break;  // an interrupted subtree says nothing
+        if (_abort) break; // an interrupted subtree says nothing
         if (value > best || bestMove == kNoSquare) {
             best = value;
             bestMove = square;
@@ -166,7 +185,8 @@ int RenjuSearch::rootAlphaBeta(int side, int& remembered) {
     return best;
 }
 
-int RenjuSearch::collect(int side, Mode mode, const DefenceSet* defence, uint8_t* out) {
+int RenjuSearch::collect(int side, Mode mode, const DefenceSet* defence, uint8_t* out)
+{
     const int other = 1 - side;
     RenjuHistory& history = _engine.history();
     auto gather = [&](bool strict) {
@@ -192,27 +212,31 @@ int RenjuSearch::collect(int side, Mode mode, const DefenceSet* defence, uint8_t
 }
 
 // The stop flag ends a search as quickly as running out of time does.
-bool RenjuSearch::outOfTime() {
+bool RenjuSearch::outOfTime()
+{
     if (_abort || _owner.stopRequested()) return true;
     if ((++_clockTick & 31) != 0) return false;
     return budgetUsed() >= _owner.budgetLimit();
 }
 
 // A type that lets the side continue with a four at the square.
-bool RenjuSearch::fourType(int side, int square, int type) {
+bool RenjuSearch::fourType(int side, int square, int type)
+{
     if (!isPlainFour(type)) return false;
     return !(type == kTypeFourDoubleThree && side == kBlack && _pos.isForbidden(square));
 }
 
 // Black may not take this square, so a four pointing at it cannot be blocked.
-bool RenjuSearch::blackCannotBlock(int blocker, int square) {
+bool RenjuSearch::blackCannotBlock(int blocker, int square)
+{
     if (blocker != kBlack) return false;
     const int type = _pos.type(kBlack, square);
     if (type == kTypeDoubleFour || type == kTypeOverline) return true;
     return (type == kTypeDoubleThree || type == kTypeFourDoubleThree) && _pos.isForbidden(square);
 }
 
-int RenjuSearch::vcf(int side, DefenceSet* defence, int* move) {
+int RenjuSearch::vcf(int side, DefenceSet* defence, int* move)
+{
     if (outOfTime()) {
         _abort = true;
         return kLoss;
@@ -274,7 +298,8 @@ int RenjuSearch::vcf(int side, DefenceSet* defence, int* move) {
     return best;
 }
 
-int RenjuSearch::tryFour(int side, int square, DefenceSet* defence) {
+int RenjuSearch::tryFour(int side, int square, DefenceSet* defence)
+{
     if (outOfTime()) {
         _abort = true;
         return kUnknown;
@@ -317,7 +342,8 @@ int RenjuSearch::tryFour(int side, int square, DefenceSet* defence) {
     return value;
 }
 
-int RenjuSearch::fourThreat(int side, int square, int alpha, int beta, int depth, DefenceSet& defence, int ply) {
+int RenjuSearch::fourThreat(int side, int square, int alpha, int beta, int depth, DefenceSet& defence, int ply)
+{
     const int other = 1 - side;
     const int type = _pos.type(side, square);
     if (winsOutright(side, type)) return kWin;
@@ -337,8 +363,7 @@ int RenjuSearch::fourThreat(int side, int square, int alpha, int beta, int depth
                 value = node(side, alpha, beta, depth, ply + 2);
             } else if (isPlainFour(blockType)) {
                 const int counter = _pos.fiveSquare(other);
-                value = counter == kNoSquare ? alpha
-                                             : fourThreat(side, counter, alpha, beta, depth, defence, ply + 2);
+                value = counter == kNoSquare ? alpha : fourThreat(side, counter, alpha, beta, depth, defence, ply + 2);
             } else {
                 value = threatScan(side, alpha, beta, depth, defence, ply + 2);
             }
@@ -349,7 +374,8 @@ int RenjuSearch::fourThreat(int side, int square, int alpha, int beta, int depth
     return value >= beta ? beta : std::max(alpha, value);
 }
 
-int RenjuSearch::threatScan(int side, int alpha, int beta, int depth, DefenceSet& defence, int ply) {
+int RenjuSearch::threatScan(int side, int alpha, int beta, int depth, DefenceSet& defence, int ply)
+{
     // Chains of fours branch widely: the clock is watched here too.
     if (outOfTime()) {
         _abort = true;
@@ -383,7 +409,8 @@ int RenjuSearch::threatScan(int side, int alpha, int beta, int depth, DefenceSet
     return best;
 }
 
-int RenjuSearch::node(int side, int alpha, int beta, int depth, int ply) {
+int RenjuSearch::node(int side, int alpha, int beta, int depth, int ply)
+{
     if (outOfTime()) {
         _abort = true;
         return alpha;
@@ -409,7 +436,7 @@ int RenjuSearch::node(int side, int alpha, int beta, int depth, int ply) {
     } else {
         _vcfBudget = kVcfNodes;
         if (vcf(side, nullptr, nullptr) == kWin) {
-            if (!_abort) store(127, kWin, kExact);  // a forced win holds at any depth
+            if (!_abort) store(127, kWin, kExact); // a forced win holds at any depth
             return _abort ? alpha : kWin;
         }
         if (_abort) return alpha;
@@ -425,9 +452,10 @@ int RenjuSearch::node(int side, int alpha, int beta, int depth, int ply) {
         }
     }
     const int remaining = mode == Mode::kForced ? depth : depth - 1;
-    const bool leaf = count == 0 || (mode == Mode::kDefence   ? remaining <= 3
-                                     : mode == Mode::kForced ? remaining <= 0
-                                                             : remaining <= _fullWidth - _stamp);
+    const bool leaf = count == 0 ||
+        (mode == Mode::kDefence      ? remaining <= 3
+             : mode == Mode::kForced ? remaining <= 0
+                                     : remaining <= _fullWidth - _stamp);
     if (leaf) {
         int value = _pos.evaluate(side) - (otherWins ? 3 : 0);
         value = std::max(value, kLoss);
@@ -464,7 +492,8 @@ int RenjuSearch::node(int side, int alpha, int beta, int depth, int ply) {
     return alpha;
 }
 
-bool RenjuSearch::probe(int depth, int alpha, int beta, int& value) {
+bool RenjuSearch::probe(int depth, int alpha, int beta, int& value)
+{
     const SearchEntry& entry = _engine.searchSlot(_pos.keyOne());
     if (entry.key != _pos.keyTwo() || entry.depth < depth || entry.stamp < _stamp) return false;
     if (entry.bound == kExact) {
@@ -482,16 +511,18 @@ bool RenjuSearch::probe(int depth, int alpha, int beta, int& value) {
     return false;
 }
 
-void RenjuSearch::store(int depth, int value, Bound bound) {
+void RenjuSearch::store(int depth, int value, Bound bound)
+{
     if (_abort) return;
     _engine.searchSlot(_pos.keyOne()) =
-        SearchEntry{_pos.keyTwo(), static_cast<int8_t>(std::clamp(depth, -128, 127)),
-                    static_cast<uint8_t>(_stamp), static_cast<int8_t>(value), static_cast<uint8_t>(bound)};
+        SearchEntry{_pos.keyTwo(), static_cast<int8_t>(std::clamp(depth, -128, 127)), static_cast<uint8_t>(_stamp),
+                    static_cast<int8_t>(value), static_cast<uint8_t>(bound)};
 }
 
 // ---- defence marks -------------------------------------------------------
 
-void RenjuSearch::markWin(int side, int square, DefenceSet& defence) {
+void RenjuSearch::markWin(int side, int square, DefenceSet& defence)
+{
     const int type = _pos.type(side, square);
     if (type == kTypeStraightFour)
         markStraightFour(side, square, defence);
@@ -502,15 +533,17 @@ void RenjuSearch::markWin(int side, int square, DefenceSet& defence) {
 }
 
 namespace {
-int lineStart(int square, int dir) {
+int lineStart(int square, int dir)
+{
     for (int back = RenjuPosition::neighbour(square, dir, -1); back != kNoSquare;
          back = RenjuPosition::neighbour(square, dir, -1))
         square = back;
     return square;
 }
-}  // namespace
+} // namespace
 
-void RenjuSearch::markStraightFour(int side, int square, DefenceSet& defence) {
+void RenjuSearch::markStraightFour(int side, int square, DefenceSet& defence)
+{
     const int other = 1 - side;
     defence.mark[other][square] = 1;
     int dir = 0;
@@ -526,14 +559,15 @@ void RenjuSearch::markStraightFour(int side, int square, DefenceSet& defence) {
         if (sq == square || _pos.stone(sq) != kEmpty) continue;
         _pos.makeMove(sq, other);
         const bool stops = _pos.type(side, square) != kTypeStraightFour &&
-                           (twin == kNoSquare || _pos.type(side, twin) != kTypeStraightFour);
+            (twin == kNoSquare || _pos.type(side, twin) != kTypeStraightFour);
         _pos.undoMove();
         if (stops) defence.mark[other][sq] = 1;
     }
     if (side == kBlack) markBlackAttack(square, codes, true, defence);
 }
 
-void RenjuSearch::markWhiteDoubleFour(int square, DefenceSet& defence) {
+void RenjuSearch::markWhiteDoubleFour(int square, DefenceSet& defence)
+{
     defence.mark[kBlack][square] = 1;
     _pos.makeMove(square, kWhite);
     for (int dir = 0; dir < kDirections; ++dir)
@@ -543,7 +577,8 @@ void RenjuSearch::markWhiteDoubleFour(int square, DefenceSet& defence) {
 }
 
 // The four at `square` is on the board.
-void RenjuSearch::markFour(int side, int square, const uint8_t codesBefore[4], DefenceSet& defence) {
+void RenjuSearch::markFour(int side, int square, const uint8_t codesBefore[4], DefenceSet& defence)
+{
     defence.mark[1 - side][square] = 1;
     if (side != kBlack) return;
     for (int dir = 0; dir < kDirections; ++dir) {
@@ -560,7 +595,8 @@ void RenjuSearch::markFour(int side, int square, const uint8_t codesBefore[4], D
 }
 
 // Black's own plane: squares that matter to the attack once `square` is played.
-void RenjuSearch::markBlackAttack(int square, const uint8_t codes[4], bool straight, DefenceSet& defence) {
+void RenjuSearch::markBlackAttack(int square, const uint8_t codes[4], bool straight, DefenceSet& defence)
+{
     _pos.makeMove(square, kBlack);
     bool hasThree = false;
     for (int dir = 0; dir < kDirections; ++dir) hasThree = hasThree || codes[dir] == 4;
@@ -585,7 +621,8 @@ void RenjuSearch::markBlackAttack(int square, const uint8_t codes[4], bool strai
 
 // Walks from the square towards both ends, stopping before a white stone and
 // leaving the two end squares of the line unexamined.
-void RenjuSearch::markAlong(int square, int dir, int minType, int maxType, DefenceSet& defence) {
+void RenjuSearch::markAlong(int square, int dir, int minType, int maxType, DefenceSet& defence)
+{
     for (int sign = -1; sign <= 1; sign += 2)
         for (int sq = RenjuPosition::neighbour(square, dir, sign); sq != kNoSquare;
              sq = RenjuPosition::neighbour(sq, dir, sign)) {
@@ -595,4 +632,4 @@ void RenjuSearch::markAlong(int square, int dir, int minType, int maxType, Defen
         }
 }
 
-}  // namespace renju
+} // namespace renju

@@ -22,7 +22,8 @@ public:
     // Milliseconds of a monotonic clock, as kept in the owner's search start.
     static int32_t nowMs();
     // Milliseconds since a nowMs() reading; safe across the clock's 32-bit wrap.
-    static int32_t elapsedSince(int32_t start) {
+    static int32_t elapsedSince(int32_t start)
+    {
         return static_cast<int32_t>(static_cast<uint32_t>(nowMs()) - static_cast<uint32_t>(start));
     }
 
@@ -77,4 +78,4 @@ private:
     int64_t _movesAtStart;
 };
 
-}  // namespace renju
+} // namespace renju

@@ -11,8 +11,7 @@ CGameLogic::CGameLogic()
 
 uint16_t CGameLogic::PlaceStone(uint8_t x, uint8_t y, uint8_t colour)
 {
-    if (x >= kBoardSize || y >= kBoardSize || holdsStone(_colours[boardIndex(x, y)]))
-        return 0;
+    if (x >= kBoardSize || y >= kBoardSize || holdsStone(_colours[boardIndex(x, y)])) return 0;
     const int cell = boardIndex(x, y);
     const bool black = colour == kStoneBlack;
     _colours[cell] = colour;
@@ -39,8 +38,7 @@ int CGameLogic::Pass(bool black)
 
 uint16_t CGameLogic::SetStone(uint8_t x, uint8_t y, uint8_t value)
 {
-    if (x >= kBoardSize || y >= kBoardSize || holdsStone(_colours[boardIndex(x, y)]))
-        return 0;
+    if (x >= kBoardSize || y >= kBoardSize || holdsStone(_colours[boardIndex(x, y)])) return 0;
     if (value != 0) {
         _moves.Add(tagStoneInfo{x, y, value});
     } else {
@@ -70,15 +68,13 @@ bool CGameLogic::TakeBack(uint16_t count)
         Reset();
         return true;
     }
-    if (count > total)
-        return false;
+    if (count > total) return false;
 
     std::vector<int> taken;
     bool stoneTaken = false;
     for (int i = _moves.GetSize() - 1; i >= 0 && count > 0; --i) {
         const tagStoneInfo record = *_moves.GetAt(i);
-        if (record.colour >= kLetterFirst && record.colour <= kLetterLast)
-            continue;
+        if (record.colour >= kLetterFirst && record.colour <= kLetterLast) continue;
         if (record.colour == kPassBlack) {
             --_blackCount;
         } else if (record.colour == kPassWhite) {
@@ -98,10 +94,8 @@ bool CGameLogic::TakeBack(uint16_t count)
         --count;
     }
     // Indices were collected from the back, so earlier ones stay valid.
-    for (int index : taken)
-        _moves.RemoveAt(index);
-    if (stoneTaken)
-        _finder.FindForbiddenPoints();
+    for (int index : taken) _moves.RemoveAt(index);
+    if (stoneTaken) _finder.FindForbiddenPoints();
     // The judgement of a taken-back stone no longer describes the game.
     _lastRuleResult = 0;
     return true;
@@ -123,8 +117,7 @@ const tagStoneInfo* CGameLogic::GetLastMove() const
 {
     for (int i = _moves.GetSize() - 1; i >= 0; --i) {
         const tagStoneInfo* record = _moves.GetAt(i);
-        if (isRealMove(record->colour))
-            return record;
+        if (isRealMove(record->colour)) return record;
     }
     return nullptr;
 }
@@ -133,25 +126,20 @@ bool CGameLogic::IsWin(tagStoneInfo& first, tagStoneInfo& second) const
 {
     const tagStoneInfo* last = GetLastMove();
     // A pass has no stone (its (0, 0) is not a board point of this move).
-    if (!last || last->colour == kPassBlack || last->colour == kPassWhite)
-        return false;
+    if (!last || last->colour == kPassBlack || last->colour == kPassWhite) return false;
     const int x = last->x, y = last->y;
     const uint8_t colour = _colours[boardIndex(x, y)];
-    if (colour == 0)
-        return false;
+    if (colour == 0) return false;
     static constexpr int kSteps[4][2] = {{1, 0}, {0, 1}, {1, -1}, {1, 1}};
     for (const auto& step : kSteps) {
         const int dx = step[0], dy = step[1];
         auto same = [&](int i, int j) { return onBoard(i, j) && _colours[boardIndex(i, j)] == colour; };
         int found = 0;
-        for (int k = 1; same(x + k * dx, y + k * dy); ++k)
-            ++found;
+        for (int k = 1; same(x + k * dx, y + k * dy); ++k) ++found;
         int back = 0;
-        while (same(x - (back + 1) * dx, y - (back + 1) * dy))
-            ++back;
+        while (same(x - (back + 1) * dx, y - (back + 1) * dy)) ++back;
         found += back;
-        if (found < 4)
-            continue;
+        if (found < 4) continue;
         const int ex = x - back * dx, ey = y - back * dy;
         first = tagStoneInfo{static_cast<uint8_t>(ex), static_cast<uint8_t>(ey), colour};
         second = tagStoneInfo{static_cast<uint8_t>(ex + 4 * dx), static_cast<uint8_t>(ey + 4 * dy), colour};

@@ -11,8 +11,14 @@ namespace {
 constexpr size_t kScrambledUnits = 511;
 constexpr size_t kUnscrambledUnits = 33;
 
-std::string accountKey(int slot) { return "AccountsRecord" + std::to_string(slot); }
-std::string passwordKey(int slot) { return "PasswordRecord" + std::to_string(slot); }
+std::string accountKey(int slot)
+{
+    return "AccountsRecord" + std::to_string(slot);
+}
+std::string passwordKey(int slot)
+{
+    return "PasswordRecord" + std::to_string(slot);
+}
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct AccountsRecordItem {
-    std::string account;  // UTF-8, as typed
+    std::string account; // UTF-8, as typed
     std::string password; // scrambleString output of the password digest
 };
 

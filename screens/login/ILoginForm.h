@@ -9,7 +9,7 @@ class Node;
 }
 
 struct LogonInput {
-    std::u16string account;  // the logon account buffer (16 units)
+    std::u16string account; // the logon account buffer (16 units)
     std::u16string password; // typed password; empty when a remembered digest stands for it
     std::u16string rememberedDigest; // 32 hex digits of a remembered account, or empty
 };

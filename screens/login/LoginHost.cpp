@@ -36,8 +36,8 @@ std::string LoginHost::webHostAddress() const
     return address;
 }
 
-void LoginHost::showMessage(Place place, cocos2d::Node* formNode, const std::u16string& text,
-                            uint32_t autoCloseSeconds, std::function<void()> onClosed)
+void LoginHost::showMessage(Place place, cocos2d::Node* formNode, const std::u16string& text, uint32_t autoCloseSeconds,
+                            std::function<void()> onClosed)
 {
     cocos2d::Node* parent = nullptr;
     int z = kFormMessageZ;
@@ -47,9 +47,7 @@ void LoginHost::showMessage(Place place, cocos2d::Node* formNode, const std::u16
             parent = layer->getContentNode();
         z = kSceneMessageZ;
         break;
-    case Place::VisibleForm:
-        parent = formNode;
-        break;
+    case Place::VisibleForm: parent = formNode; break;
     case Place::Plaza:
         // The plaza layer hosts these boxes once it exists.
         break;

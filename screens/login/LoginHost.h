@@ -23,9 +23,9 @@ public:
     using ServerList = CDArray<tagGameServer*, tagGameServer*>;
 
     enum class Place {
-        LoginScene,  // the login scene layer's content node, z 90
+        LoginScene, // the login scene layer's content node, z 90
         VisibleForm, // the visible form, z 1000
-        Plaza,       // the plaza layer, z 1000
+        Plaza, // the plaza layer, z 1000
     };
 
     static constexpr const char* kWebHostKey = "WebHostAddress";

@@ -11,10 +11,10 @@
 #include "engine/renderer/TextureCache.h"
 #include "features/profile/GameSettingPanel.h"
 #include "screens/login/ILoginShell.h"
-#include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/RegisterLayer.h"
+#include "screens/offline/SingleLayer.h"
 #include "widgets/Leaves.h"
 
 using namespace cocos2d;

@@ -13,7 +13,7 @@
 namespace cocos2d {
 class Label;
 class Scene;
-}
+} // namespace cocos2d
 class DelayInitLayer;
 class GameSettingPanel;
 class LoginLayer;

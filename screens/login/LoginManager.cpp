@@ -1,8 +1,8 @@
 #include "screens/login/LoginManager.h"
 
+#include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
-#include "common/BoundedText.h"
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Node.h"
@@ -145,14 +145,12 @@ void LoginManager::tick(float)
         chooseServerAndCheckVersion();
         break;
     case kStageDownloading:
-    case kStageChosen:
-        break;
+    case kStageChosen: break;
     case kStageDownloadFailed:
         _stage = kStageStopped;
         showConnectFailure();
         return;
-    default:
-        return;
+    default: return;
     }
 
     if (!_connectTimedOut && !_connectFailed) return;
@@ -285,8 +283,7 @@ void LoginManager::onMessage(uint32_t command, const uint8_t* payload, uint16_t 
         default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -326,8 +323,7 @@ void LoginManager::onLogonFinished(const uint8_t* payload, uint16_t size)
     if (!_loginForm) return;
     cocos2d::Node* formNode = _loginForm->getFormNode();
     void* target = formNode ? static_cast<void*>(formNode) : static_cast<void*>(this);
-    scheduler()->schedule([this](float) { enterGame(); }, target, kLoginFinishSeconds, 1, 0.0f, false,
-                          kLoginFinishKey);
+    scheduler()->schedule([this](float) { enterGame(); }, target, kLoginFinishSeconds, 1, 0.0f, false, kLoginFinishKey);
 }
 
 void LoginManager::enterGame()
@@ -397,8 +393,8 @@ void LoginManager::endServerListExchange()
 void LoginManager::saveAccountRecord()
 {
     if (!_loginForm || !_registerForm || !CGlobalUserInfo::instance) return;
-    const std::string account = _registerForm->isFormVisible() ? _registerForm->getAccountText()
-                                                                : _loginForm->getAccountText();
+    const std::string account =
+        _registerForm->isFormVisible() ? _registerForm->getAccountText() : _loginForm->getAccountText();
     // An empty account would end the dense list at slot 0 and hide the others.
     if (account.empty()) return;
     const std::u16string digest = boundedText(CGlobalUserInfo::instance->user().passwordDigest, kDigestUnits);

@@ -36,12 +36,12 @@ class LoginManager : public NetDelegate {
 public:
     // Stages of the way to an accepted version check.
     enum LoginStage : int32_t {
-        kStageStart = 0,       // the cached configuration was read at construction
+        kStageStart = 0, // the cached configuration was read at construction
         kStageDownloading = 1, // a fresh configuration is being downloaded
         kStageDownloadFailed = 2,
         kStageDownloaded = 3,
-        kStageChosen = 4,      // a server of the fresh configuration was chosen
-        kStageStopped = 5,     // no logon server can be reached
+        kStageChosen = 4, // a server of the fresh configuration was chosen
+        kStageStopped = 5, // no logon server can be reached
     };
 
     static constexpr float kTickSeconds = 1.0f;

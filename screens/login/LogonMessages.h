@@ -127,7 +127,7 @@ static_assert(sizeof(ServerOnlineCount) == 6, "an online count is 6 bytes");
 
 // Optional items of the LogonSuccess trailer.
 namespace LogonTrailerType {
-constexpr uint16_t kMember = 2;    // 3 bytes: level, u16 term
+constexpr uint16_t kMember = 2; // 3 bytes: level, u16 term
 constexpr uint16_t kPrivilege = 3; // 1 byte
 constexpr uint16_t kExtraFlag = 4; // 1 byte
 constexpr uint16_t kSignature = 5; // at most 64 bytes of UTF-16

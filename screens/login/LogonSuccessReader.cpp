@@ -14,11 +14,11 @@ namespace {
 
 // The reply's sixteen counters, in wire order.
 uint32_t tagGlobalUserData::*const kCounters[16] = {
-    &tagGlobalUserData::trophies,    &tagGlobalUserData::arenaScore,  &tagGlobalUserData::experience,
-    &tagGlobalUserData::prestige,    &tagGlobalUserData::charm,       &tagGlobalUserData::wealth,
-    &tagGlobalUserData::wins,        &tagGlobalUserData::losses,      &tagGlobalUserData::draws,
-    &tagGlobalUserData::betWins,     &tagGlobalUserData::betLosses,   &tagGlobalUserData::betEarnings,
-    &tagGlobalUserData::gold,        &tagGlobalUserData::silver,      &tagGlobalUserData::extraCounter,
+    &tagGlobalUserData::trophies,  &tagGlobalUserData::arenaScore, &tagGlobalUserData::experience,
+    &tagGlobalUserData::prestige,  &tagGlobalUserData::charm,      &tagGlobalUserData::wealth,
+    &tagGlobalUserData::wins,      &tagGlobalUserData::losses,     &tagGlobalUserData::draws,
+    &tagGlobalUserData::betWins,   &tagGlobalUserData::betLosses,  &tagGlobalUserData::betEarnings,
+    &tagGlobalUserData::gold,      &tagGlobalUserData::silver,     &tagGlobalUserData::extraCounter,
     &tagGlobalUserData::titleBits,
 };
 
@@ -48,8 +48,7 @@ void applyTrailerItem(uint16_t type, const uint8_t* bytes, uint16_t size, tagGlo
     case LogonTrailerType::kSignature:
         if (size > 0 && size <= sizeof user.signature) std::memcpy(user.signature, bytes, size);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -135,7 +135,6 @@ void PasswordRecovery::onRecoveryMessage(uint32_t command, const uint8_t* body, 
         _connection.close();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

@@ -83,9 +83,9 @@ void PasswordRecoveryPanel::buildWidgets()
     addLabel(this, "找回密码", 24, Color4B(118, 74, 44, 255), Vec2(350, 480));
     addLabel(this, "绑定了手机号码的玩家可自助找回密码", 20, kHintColor, Vec2(350, 420));
 
-    _gameIdCheckBox = CheckBox::create(ResourceManager::getFrameName("check_box_normal.png"),
-                                       ResourceManager::getFrameName("check_box_cross.png"),
-                                       Widget::TextureResType::PLIST);
+    _gameIdCheckBox =
+        CheckBox::create(ResourceManager::getFrameName("check_box_normal.png"),
+                         ResourceManager::getFrameName("check_box_cross.png"), Widget::TextureResType::PLIST);
     _gameIdCheckBox->setAnchorPoint(Vec2(0, 0.5f));
     _gameIdCheckBox->setPosition(Vec2(470, 360));
     _gameIdCheckBox->addEventListener(
@@ -201,7 +201,8 @@ Node* PasswordRecoveryPanel::formNode()
 
 void PasswordRecoveryPanel::showToast(const std::u16string& text)
 {
-    if (auto* toast = QuickMessageLayer::show(text, kToastSeconds)) formNode()->addChild(toast, QuickMessageLayer::kZOrder);
+    if (auto* toast = QuickMessageLayer::show(text, kToastSeconds))
+        formNode()->addChild(toast, QuickMessageLayer::kZOrder);
 }
 
 void PasswordRecoveryPanel::askPhoneNumber(PhoneCallback callback)

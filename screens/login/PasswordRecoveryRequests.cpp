@@ -68,8 +68,7 @@ RecoveryRequest buildResetPasswordRequest(bool byGameId, const std::string& acco
     storeFieldText(record, offsetof(ResetPasswordRequest::ByAccount, account), kRecoveryAccountUnits,
                    toWideString(account));
     record.code = leadingNumber(code);
-    storeFieldText(record, offsetof(ResetPasswordRequest::ByAccount, passwordDigest), kRecoveryDigestUnits,
-                   digestText);
+    storeFieldText(record, offsetof(ResetPasswordRequest::ByAccount, passwordDigest), kRecoveryDigestUnits, digestText);
     return toRequest(kResetPasswordByAccount, record);
 }
 

@@ -90,7 +90,8 @@ void RegisterLayer::initUI()
     _genderCheckBox->setPosition(Vec2(820, h / 2 + 118));
     _genderCheckBox->setZoomScale(0);
     _genderCheckBox->setSelected(false);
-    _genderCheckBox->addEventListener([this](Ref* sender, CheckBox::EventType type) { onGenderCheckBox(sender, type); });
+    _genderCheckBox->addEventListener(
+        [this](Ref* sender, CheckBox::EventType type) { onGenderCheckBox(sender, type); });
     addChild(_genderCheckBox);
 
     _randomButton = addButton("random.png", Vec2(735, h / 2), "");

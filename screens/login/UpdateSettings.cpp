@@ -55,8 +55,8 @@ UpdateSettings UpdateSettings::fromText(const std::string& text)
 const UpdateSettings& UpdateSettings::current()
 {
     if (!slot()) {
-        slot() = std::make_unique<UpdateSettings>(
-            fromText(cocos2d::FileUtils::getInstance()->getStringFromFile(kFileName)));
+        slot() =
+            std::make_unique<UpdateSettings>(fromText(cocos2d::FileUtils::getInstance()->getStringFromFile(kFileName)));
     }
     return *slot();
 }

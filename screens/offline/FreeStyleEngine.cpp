@@ -8,7 +8,9 @@ int FreeStyleEngine::depthOfLevel(int level)
     return kDepths[std::clamp(level, 0, 4)];
 }
 
-FreeStyleEngine::FreeStyleEngine() : _ai(std::make_unique<GomokuAI>()) {}
+FreeStyleEngine::FreeStyleEngine() : _ai(std::make_unique<GomokuAI>())
+{
+}
 
 void FreeStyleEngine::newGame()
 {

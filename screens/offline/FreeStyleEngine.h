@@ -21,5 +21,5 @@ public:
     void clearStop() override;
 
 private:
-    std::unique_ptr<GomokuAI> _ai;  // large; kept off the owner's frame
+    std::unique_ptr<GomokuAI> _ai; // large; kept off the owner's frame
 };

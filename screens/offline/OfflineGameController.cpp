@@ -22,12 +22,9 @@ const char* levelStatusText(int level)
 const char* ruleCaption(int rule)
 {
     switch (rule) {
-    case kRuleFreeStyleSwap:
-        return "无禁手一手交换规则";
-    case kRuleRenju:
-        return "有禁手规则";
-    default:
-        return "无禁手规则";
+    case kRuleFreeStyleSwap: return "无禁手一手交换规则";
+    case kRuleRenju: return "有禁手规则";
+    default: return "无禁手规则";
     }
 }
 
@@ -54,11 +51,8 @@ int OfflineGameController::edgeDistance(int x, int y)
 }
 
 OfflineGameController::OfflineGameController(IOfflineGameView& view)
-    : _view(view),
-      _freeEngine(std::make_unique<FreeStyleEngine>()),
-      _renjuEngine(std::make_unique<OfflineRenjuEngine>()),
-      _clock(systemSeconds),
-      _random([] { return std::rand(); })
+    : _view(view), _freeEngine(std::make_unique<FreeStyleEngine>()),
+      _renjuEngine(std::make_unique<OfflineRenjuEngine>()), _clock(systemSeconds), _random([] { return std::rand(); })
 {
 }
 
@@ -73,7 +67,7 @@ OfflineGameController::~OfflineGameController()
 void OfflineGameController::setEngines(std::unique_ptr<IOfflineEngine> freeEngine,
                                        std::unique_ptr<IOfflineEngine> renjuEngine)
 {
-    if (_worker.busy()) return;  // never swap an engine under a search
+    if (_worker.busy()) return; // never swap an engine under a search
     if (freeEngine) _freeEngine = std::move(freeEngine);
     if (renjuEngine) _renjuEngine = std::move(renjuEngine);
 }
@@ -114,7 +108,7 @@ bool OfflineGameController::isHumanTurn() const
 bool OfflineGameController::swapOffered() const
 {
     return _running && !computerBusy() && _rule == kRuleFreeStyleSwap && _mode == kComputerBlack &&
-           _board.moveCount == 1;
+        _board.moveCount == 1;
 }
 
 bool OfflineGameController::clockShown() const
@@ -169,7 +163,7 @@ void OfflineGameController::boardClick(uint8_t x, uint8_t y)
 {
     if (!onBoard(x, y) || !_running || computerBusy() || !isHumanTurn() || !cellEmpty(x, y)) return;
     if (_mode == kTwoPlayers) {
-        drawMove(x, y);  // a free board: nothing recorded or judged
+        drawMove(x, y); // a free board: nothing recorded or judged
         return;
     }
     _timeStamp = now();
@@ -277,17 +271,10 @@ void OfflineGameController::deferUntilStopped(Deferred action)
 void OfflineGameController::runDeferred(Deferred action)
 {
     switch (action) {
-    case Deferred::kStart:
-        startGame();
-        break;
-    case Deferred::kUndo:
-        undoMoves(1);
-        break;
-    case Deferred::kLeave:
-        leaveGame();
-        break;
-    case Deferred::kNone:
-        break;
+    case Deferred::kStart: startGame(); break;
+    case Deferred::kUndo: undoMoves(1); break;
+    case Deferred::kLeave: leaveGame(); break;
+    case Deferred::kNone: break;
     }
 }
 
@@ -331,7 +318,7 @@ void OfflineGameController::workerMain(int level)
     engine().search(level, x, y);
     _answerX = x;
     _answerY = y;
-    _thinking = false;  // last: the UI collects the answer after this
+    _thinking = false; // last: the UI collects the answer after this
 }
 
 void OfflineGameController::frame()
@@ -341,7 +328,7 @@ void OfflineGameController::frame()
         const Deferred deferred = _deferred;
         _deferred = Deferred::kNone;
         if (deferred != Deferred::kNone)
-            runDeferred(deferred);  // the stopped search's move is dropped
+            runDeferred(deferred); // the stopped search's move is dropped
         else
             takeComputerMove();
     }
@@ -378,7 +365,7 @@ void OfflineGameController::takeComputerMove()
 void OfflineGameController::checkClock()
 {
     if (!clockShown()) return;
-    if (now() - _timeStamp > kClockSeconds) endGame(GameResult::Lost);  // the human ran out of time
+    if (now() - _timeStamp > kClockSeconds) endGame(GameResult::Lost); // the human ran out of time
 }
 
 void OfflineGameController::endGame(GameResult result)

@@ -29,8 +29,8 @@ public:
     static constexpr int kTopLevel = 4;
     static constexpr int kClockSeconds = 30;
 
-    using Clock = std::function<int64_t()>;  // wall-clock seconds
-    using Random = std::function<int()>;     // non-negative draws, like rand()
+    using Clock = std::function<int64_t()>; // wall-clock seconds
+    using Random = std::function<int()>; // non-negative draws, like rand()
 
     struct Point {
         uint8_t x;
@@ -43,7 +43,7 @@ public:
     static int edgeDistance(int x, int y);
 
     explicit OfflineGameController(IOfflineGameView& view);
-    ~OfflineGameController();  // stops and waits for a running search
+    ~OfflineGameController(); // stops and waits for a running search
     OfflineGameController(const OfflineGameController&) = delete;
     OfflineGameController& operator=(const OfflineGameController&) = delete;
 
@@ -117,7 +117,7 @@ private:
     Random _random;
 
     CGameLogic _game;
-    ChessBoardModel _board;  // what the board view shows
+    ChessBoardModel _board; // what the board view shows
 
     int _chosenMode = kHumanBlack, _chosenLevel = 0, _chosenRule = 6;
     int _mode = kHumanBlack, _level = 0, _rule = 6;

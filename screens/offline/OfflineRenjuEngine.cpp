@@ -10,7 +10,9 @@ int OfflineRenjuEngine::secondsOfLevel(int level)
     return kSeconds[std::clamp(level, 0, 4)];
 }
 
-OfflineRenjuEngine::OfflineRenjuEngine() : _ai(9, 30000, 1000000000) {}
+OfflineRenjuEngine::OfflineRenjuEngine() : _ai(9, 30000, 1000000000)
+{
+}
 
 void OfflineRenjuEngine::newGame()
 {
@@ -24,12 +26,9 @@ void OfflineRenjuEngine::newGame()
 int OfflineRenjuEngine::placeStone(int x, int y)
 {
     switch (_ai.placeStone(x, y)) {
-    case RenjuAI::kForbidden:
-        return kForbidden;
-    case RenjuAI::kFive:
-        return kFive;
-    default:
-        return kNothing;
+    case RenjuAI::kForbidden: return kForbidden;
+    case RenjuAI::kFive: return kFive;
+    default: return kNothing;
     }
 }
 

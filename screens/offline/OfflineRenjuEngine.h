@@ -1,8 +1,8 @@
 #pragma once
 // The renju opponent and judge (rule 31): RenjuAI with a time budget per level.
 
-#include "screens/offline/IOfflineEngine.h"
 #include "game/renju/RenjuAI.h"
+#include "screens/offline/IOfflineEngine.h"
 
 class OfflineRenjuEngine : public IOfflineEngine {
 public:

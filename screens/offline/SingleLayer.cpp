@@ -60,14 +60,10 @@ const char* SingleLayer::levelText(int level)
 const char* SingleLayer::ruleText(int rule)
 {
     switch (rule) {
-    case kRuleFreeStyle:
-        return "无禁手规则";
-    case kRuleFreeStyleSwap:
-        return "无禁手一手交换";
-    case kRuleRenju:
-        return "有禁手规则";
-    default:
-        return "";
+    case kRuleFreeStyle: return "无禁手规则";
+    case kRuleFreeStyleSwap: return "无禁手一手交换";
+    case kRuleRenju: return "有禁手规则";
+    default: return "";
     }
 }
 
@@ -95,7 +91,7 @@ void SingleLayer::onExit()
 void SingleLayer::initUI()
 {
     const float h = float(designHeight);
-    installTouchHandlers();  // the visible screen swallows every touch
+    installTouchHandlers(); // the visible screen swallows every touch
     buildBackground(h);
     buildBoard(h);
     buildColumn(h);
@@ -297,32 +293,23 @@ void SingleLayer::onButton(int tag)
         _buttons[kModeButton]->setTitleText(modeText(_controller->chosenMode()));
         _overlay->setVisible(true);
         break;
-    case kCancelButton:
-        _overlay->setVisible(false);
-        break;
+    case kCancelButton: _overlay->setVisible(false); break;
     case kModeButton:
     case kLevelButton:
-    case kRuleButton:
-        openMenu(tag);
-        break;
+    case kRuleButton: openMenu(tag); break;
     case kOkButton:
         _overlay->setVisible(false);
         _controller->start();
         break;
-    case kUndoButton:
-        _controller->undo();
-        break;
-    case kSwapButton:
-        _controller->swap();
-        break;
+    case kUndoButton: _controller->undo(); break;
+    case kSwapButton: _controller->swap(); break;
     case kBackButton:
         if (!askToGiveUp()) _controller->leave();
         break;
     case kSettingsButton:
         if (openSettings) openSettings();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

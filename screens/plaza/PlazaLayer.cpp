@@ -25,7 +25,7 @@ struct MapBuilding {
     float x, y;
 };
 constexpr MapBuilding kBuildings[] = {
-    {"map_game.png", 640, 420}, {"map_puzzle.png", 300, 520}, {"map_match.png", 980, 520},
+    {"map_game.png", 640, 420},    {"map_puzzle.png", 300, 520}, {"map_match.png", 980, 520},
     {"map_society.png", 260, 220}, {"map_arena.png", 1020, 220}, {"map_collection.png", 640, 160},
 };
 
@@ -49,7 +49,9 @@ bool PlazaLayer::init()
     _roomListPanel = addHidden(this, RoomListPanel::create(), kSettingZ);
     _itemInfoPanel = addHidden(this, ItemInfoPanel::create(), kAwardZ);
     _userInfoPanel = addHidden(this, UserInfoPanel::create(), kSettingZ);
-    if (!_introductionPanel || !_roomListPanel || !_awardPanel || !_gameSettingPanel || !_itemInfoPanel || !_userInfoPanel) return false;
+    if (!_introductionPanel || !_roomListPanel || !_awardPanel || !_gameSettingPanel || !_itemInfoPanel ||
+        !_userInfoPanel)
+        return false;
     // Items shown in an award open their details in the plaza's item panel.
     _awardPanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
     ResourceManager::getInstance()->setPlazaRequester(this);

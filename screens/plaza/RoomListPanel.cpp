@@ -1,7 +1,7 @@
 #include "screens/plaza/RoomListPanel.h"
 
-#include "common/DesignSpace.h"
 #include "common/BoundedText.h"
+#include "common/DesignSpace.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/UILayout.h"

@@ -174,8 +174,7 @@ CrashReporter::MemoryFigures readMemoryFigures()
         unsigned long swapFree = procValueKB(meminfo, "SwapFree");
         m.totalVirtualKB = m.totalPhysicalKB + swapTotal;
         m.availableVirtualKB = m.availablePhysicalKB + swapFree;
-        if (m.totalPhysicalKB)
-            m.loadPercent = 100 - (m.availablePhysicalKB * 100 / m.totalPhysicalKB);
+        if (m.totalPhysicalKB) m.loadPercent = 100 - (m.availablePhysicalKB * 100 / m.totalPhysicalKB);
     }
     if (readSmallFile("/proc/self/status", status, sizeof status)) {
         m.workingSetMinKB = procValueKB(status, "VmRSS");
@@ -186,18 +185,36 @@ CrashReporter::MemoryFigures readMemoryFigures()
 
 void writeMemoryLine(Writer& w, const CrashReporter::MemoryFigures& m)
 {
-    w.text("Memory Used ").dec(m.loadPercent).text("%, Total Physical Memory ").dec(m.totalPhysicalKB)
-        .text("KB, Physical Memory Available ").dec(m.availablePhysicalKB)
-        .text("KB, Total Virtual Memory ").dec(m.totalVirtualKB)
-        .text("KB, Available Virtual Memory ").dec(m.availableVirtualKB)
-        .text("KB, Working Set Min: ").dec(m.workingSetMinKB).text("KB Max: ").dec(m.workingSetMaxKB)
+    w.text("Memory Used ")
+        .dec(m.loadPercent)
+        .text("%, Total Physical Memory ")
+        .dec(m.totalPhysicalKB)
+        .text("KB, Physical Memory Available ")
+        .dec(m.availablePhysicalKB)
+        .text("KB, Total Virtual Memory ")
+        .dec(m.totalVirtualKB)
+        .text("KB, Available Virtual Memory ")
+        .dec(m.availableVirtualKB)
+        .text("KB, Working Set Min: ")
+        .dec(m.workingSetMinKB)
+        .text("KB Max: ")
+        .dec(m.workingSetMaxKB)
         .text("KB .\r\n");
 }
 
 void writeTime(Writer& w, const CrashReporter::LocalTime& t)
 {
-    w.dec(unsigned(t.year), 4, ' ').text(".").dec(unsigned(t.month), 2).text(".").dec(unsigned(t.day), 2)
-        .text("_").dec(unsigned(t.hour), 2).text(".").dec(unsigned(t.minute), 2).text(".").dec(unsigned(t.second), 2);
+    w.dec(unsigned(t.year), 4, ' ')
+        .text(".")
+        .dec(unsigned(t.month), 2)
+        .text(".")
+        .dec(unsigned(t.day), 2)
+        .text("_")
+        .dec(unsigned(t.hour), 2)
+        .text(".")
+        .dec(unsigned(t.minute), 2)
+        .text(".")
+        .dec(unsigned(t.second), 2);
 }
 
 const char* signalBaseName(int signal)
@@ -368,8 +385,10 @@ void writeReport(int fd, const CrashReporter::LocalTime& t, int signal, int code
     w.text("\r\n===================================================\r\n\r\n");
     w.text("System details:\r\n");
     w.text("---------------\r\n\r\nOperating System:      ");
-    if (g_osDescription[0]) w.text(g_osDescription).text("\r\n");
-    else w.text("Could not get OS version\r\n");
+    if (g_osDescription[0])
+        w.text(g_osDescription).text("\r\n");
+    else
+        w.text("Could not get OS version\r\n");
     w.text("\r\nMemory Information:    ");
     writeMemoryLine(w, readMemoryFigures());
     w.text("\r\nException Details:\r\n------------------\r\n\r\nException code: ");
@@ -436,8 +455,8 @@ void onFatalSignal(int signal, siginfo_t* info, void* context)
         const CrashReporter::LocalTime when = now();
         int fd = openReport(when, path);
         if (fd >= 0) {
-            writeReport(fd, when, signal, info ? info->si_code : 0, instructionPointer(context, info), nullptr,
-                        frames, count);
+            writeReport(fd, when, signal, info ? info->si_code : 0, instructionPointer(context, info), nullptr, frames,
+                        count);
             ::close(fd);
             announceReport(path.c_str());
         }
@@ -523,7 +542,7 @@ bool CrashReporter::install()
     void* warm[2];
     ::backtrace(warm, 2);
 
-    stack_t ss {};
+    stack_t ss{};
     ss.ss_sp = g_altStack;
     ss.ss_size = sizeof g_altStack;
     ::sigaltstack(&ss, nullptr);

@@ -15,12 +15,15 @@ namespace {
 
 TEST(DesignSpace, TableOfWindowSizes)
 {
-    struct Case { float w, h; float scale; int height; float centerY, extra; };
+    struct Case {
+        float w, h;
+        float scale;
+        int height;
+        float centerY, extra;
+    };
     const Case cases[] = {
-        {800, 600, 0.625f, 960, 480.f, 120.f},
-        {1280, 720, 1.0f, 720, 360.f, 0.f},
-        {1200, 900, 0.9375f, 960, 480.f, 120.f},
-        {1600, 900, 1.25f, 720, 360.f, 0.f},
+        {800, 600, 0.625f, 960, 480.f, 120.f},       {1280, 720, 1.0f, 720, 360.f, 0.f},
+        {1200, 900, 0.9375f, 960, 480.f, 120.f},     {1600, 900, 1.25f, 720, 360.f, 0.f},
         {1920, 800, 800.f / 720.f, 720, 360.f, 0.f}, // wider than 16:9: bars at the sides
     };
     for (const Case& c : cases) {
@@ -35,20 +38,17 @@ TEST(DesignSpace, TableOfWindowSizes)
 
 TEST(WindowPreset, TableOfSettings)
 {
-    const ScreenMetrics wide{1050, 30, 1920};   // H = 1020
+    const ScreenMetrics wide{1050, 30, 1920}; // H = 1020
     const ScreenMetrics narrow{1050, 30, 1200}; // narrower than 4:3 of H
-    struct Case { int type; ScreenMetrics screen; int w, h; };
+    struct Case {
+        int type;
+        ScreenMetrics screen;
+        int w, h;
+    };
     const Case cases[] = {
-        {1, wide, 800, 600},
-        {2, wide, 1280, 720},
-        {3, wide, 1200, 900},
-        {4, wide, 1600, 900},
-        {5, wide, 1360, 1020},
-        {5, narrow, 1200, 1020},
-        {0, wide, 1813, 1020},
-        {6, wide, 1813, 1020},
-        {-1, wide, 1813, 1020},
-        {0, narrow, 1200, 1020},
+        {1, wide, 800, 600},    {2, wide, 1280, 720},    {3, wide, 1200, 900},  {4, wide, 1600, 900},
+        {5, wide, 1360, 1020},  {5, narrow, 1200, 1020}, {0, wide, 1813, 1020}, {6, wide, 1813, 1020},
+        {-1, wide, 1813, 1020}, {0, narrow, 1200, 1020},
     };
     for (const Case& c : cases) {
         WindowSize s = windowSizeForPreset(c.type, c.screen);

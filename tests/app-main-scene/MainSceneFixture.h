@@ -4,11 +4,11 @@
 // in plain colours.
 
 #include "common/DesignSpace.h"
-#include "shell/GameGlobal.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "shell/GameGlobal.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
 #include "tests/support/UnreachableLogin.h"
@@ -43,7 +43,8 @@ inline void addSceneFrames()
         addFrame("avatar_boy_" + std::to_string(i) + ".png", 96, 96, Color4B(90, 150, uint8_t(120 + 20 * i), 255));
         addFrame("avatar_girl_" + std::to_string(i) + ".png", 96, 96, Color4B(220, uint8_t(100 + 20 * i), 150, 255));
     }
-    for (int i = 1; i <= 9; ++i) addFrame("dan_" + std::to_string(i) + ".png", 64, 40, Color4B(uint8_t(40 * i % 255), 120, 200, 255));
+    for (int i = 1; i <= 9; ++i)
+        addFrame("dan_" + std::to_string(i) + ".png", 64, 40, Color4B(uint8_t(40 * i % 255), 120, 200, 255));
     addFrame("avatar_frame.png", 112, 112, Color4B(154, 94, 44, 90));
     addFrame("avatar_frame_vip1.png", 112, 112, Color4B(201, 210, 220, 90));
     addFrame("avatar_frame_vip2.png", 112, 112, Color4B(240, 192, 64, 90));
@@ -56,8 +57,8 @@ inline void addSceneFrames()
     addFrame("device_pc.png", 32, 28, Color4B(90, 111, 132, 255));
     addFrame("std_btn_8x.png", 380, 70, Color4B(184, 100, 42, 255));
     addFrame("std_btn_8x_light.png", 380, 70, Color4B(240, 168, 72, 255));
-    const char* buildings[] = {"map_game.png", "map_puzzle.png", "map_match.png",
-                               "map_society.png", "map_arena.png", "map_collection.png"};
+    const char* buildings[] = {"map_game.png",    "map_puzzle.png", "map_match.png",
+                               "map_society.png", "map_arena.png",  "map_collection.png"};
     for (int i = 0; i < 6; ++i) addFrame(buildings[i], 240, 200, Color4B(uint8_t(120 + 20 * i), 70, 50, 255));
 }
 

@@ -5,20 +5,20 @@
 #include "MainSceneFixture.h"
 #include "tests/support/ScreenAssertions.h"
 
-#include "common/CGlobalUserInfo.h"
-#include "shell/GameLayer.h"
-#include "shell/QuitRequest.h"
 #include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
-#include "engine/ui/UIListView.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/ui/UIListView.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/room/RoomLayer.h"
+#include "shell/GameLayer.h"
+#include "shell/QuitRequest.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -102,9 +102,9 @@ TEST_F(GameLayerTest, MainSceneShowsThePlazaMapAndKeepsTheRoomHidden)
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->isVisible());
     // No picture in the test resources: the plain map colour fills the screen.
-    EXPECT_TRUE(qptest::colorNear(engine->pixelAt(Vec2(40, 40)),
-                                  Color4B(PlazaLayer::kMapFallback[0], PlazaLayer::kMapFallback[1],
-                                          PlazaLayer::kMapFallback[2], 255)));
+    EXPECT_TRUE(qptest::colorNear(
+        engine->pixelAt(Vec2(40, 40)),
+        Color4B(PlazaLayer::kMapFallback[0], PlazaLayer::kMapFallback[1], PlazaLayer::kMapFallback[2], 255)));
 
     RoomLayer* room = game->getRoomLayer();
     ASSERT_NE(room, nullptr);

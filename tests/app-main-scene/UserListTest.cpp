@@ -5,9 +5,9 @@
 #include "MainSceneFixture.h"
 #include "tests/support/ScreenAssertions.h"
 
-#include "common/CGlobalUserInfo.h"
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/IUserRelationLookup.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"

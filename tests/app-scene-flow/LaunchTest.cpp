@@ -4,14 +4,14 @@
 // manager's close request going through the game's exit.
 
 #include "TestFolders.h"
-#include "shell/AppDelegate.h"
 #include "common/DesignSpace.h"
-#include "shell/GameGlobal.h"
-#include "shell/WindowPreset.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/UserDefault.h"
+#include "shell/AppDelegate.h"
+#include "shell/GameGlobal.h"
+#include "shell/WindowPreset.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -25,12 +25,12 @@ using namespace cocos2d;
 namespace {
 
 // Ends the child process with 0 when every check held, else names the first failure.
-#define CHILD_CHECK(condition)                                                                                 \
-    do {                                                                                                       \
-        if (!(condition)) {                                                                                    \
-            std::fprintf(stderr, "failed: %s\n", #condition);                                                  \
-            std::_Exit(1);                                                                                     \
-        }                                                                                                      \
+#define CHILD_CHECK(condition)                                                                                         \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "failed: %s\n", #condition);                                                          \
+            std::_Exit(1);                                                                                             \
+        }                                                                                                              \
     } while (0)
 
 void useFreshUserFolder()
@@ -60,7 +60,7 @@ WindowSize expectedDefaultWindow()
 
 struct FirstRunCase {
     const char* name;
-    bool stored;          // settings stored before the launch
+    bool stored; // settings stored before the launch
     bool guideDone;
     bool storedDirectClick;
     bool expectedDirectClick;
@@ -74,13 +74,11 @@ class FirstRunTest : public ::testing::TestWithParam<FirstRunCase> {};
     useFreshUserFolder();
     if (c.stored) storeBeforeLaunch(c.guideDone, c.storedDirectClick);
     AppDelegate app;
-    CHILD_CHECK(FileUtils::getInstance()->getWritablePath() ==
-                std::string(std::getenv("APPDATA")) + "/qingping/");
+    CHILD_CHECK(FileUtils::getInstance()->getWritablePath() == std::string(std::getenv("APPDATA")) + "/qingping/");
     app.initGLContextAttrs();
     CHILD_CHECK(app.applicationDidFinishLaunching());
 
-    CHILD_CHECK(UserDefault::getInstance()->getBoolForKey("DirectClickStone", false) ==
-                c.expectedDirectClick);
+    CHILD_CHECK(UserDefault::getInstance()->getBoolForKey("DirectClickStone", false) == c.expectedDirectClick);
     Director* director = Director::getInstance();
     auto* view = static_cast<GLViewImpl*>(director->getOpenGLView());
     CHILD_CHECK(view && !view->isHeadless());

@@ -5,8 +5,6 @@
 #include "TestFolders.h"
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
-#include "shell/GameGlobal.h"
-#include "shell/GameLayer.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/TransitionScene.h"
@@ -16,6 +14,8 @@
 #include "screens/login/LoadingLayer.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
+#include "shell/GameGlobal.h"
+#include "shell/GameLayer.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/UnreachableLogin.h"
 

@@ -2,9 +2,9 @@
 // end, the picture goes through black at the half, and the new scene is
 // entered once and runs alone afterwards.
 
+#include "engine/2d/TransitionFade.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Scene.h"
-#include "engine/2d/TransitionFade.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "tests/support/EngineHarness.h"
@@ -24,10 +24,26 @@ public:
         probe->autorelease();
         return probe;
     }
-    void onEnter() override { Node::onEnter(); ++entered; }
-    void onEnterTransitionDidFinish() override { Node::onEnterTransitionDidFinish(); ++enterFinished; }
-    void onExit() override { Node::onExit(); ++exited; }
-    void cleanup() override { Node::cleanup(); ++cleanedUp; }
+    void onEnter() override
+    {
+        Node::onEnter();
+        ++entered;
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        Node::onEnterTransitionDidFinish();
+        ++enterFinished;
+    }
+    void onExit() override
+    {
+        Node::onExit();
+        ++exited;
+    }
+    void cleanup() override
+    {
+        Node::cleanup();
+        ++cleanedUp;
+    }
     int entered = 0, enterFinished = 0, exited = 0, cleanedUp = 0;
 };
 

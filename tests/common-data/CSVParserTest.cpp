@@ -51,8 +51,8 @@ protected:
     std::string writeEnciphered(const std::string& name, const std::string& text)
     {
         size_t length = 0;
-        unsigned char* cipher = xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                             kTestKey, &length);
+        unsigned char* cipher =
+            xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(), kTestKey, &length);
         const std::string bytes(reinterpret_cast<const char*>(cipher), length);
         std::free(cipher);
         return write(name, bytes);
@@ -206,8 +206,8 @@ TEST_F(CSVFiles, UnreadableFilesGiveAnEmptyTable)
         {(_dir / "missing.csv").string(), true},
         {write("empty.csv", ""), false},
         {write("empty_enc.csv", ""), true},
-        {plainTable, true},                    // not enciphered at all
-        {write("cut.csv", "abc"), true},       // shorter than a length word
+        {plainTable, true}, // not enciphered at all
+        {write("cut.csv", "abc"), true}, // shorter than a length word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

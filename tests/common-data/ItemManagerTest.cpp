@@ -40,14 +40,14 @@ protected:
         return table("unique_item_info.csv",
                      "UniqueID,MainType,SubType,SubID,ItemName,Description,MainTypeInfo,SubTypeInfo\r\n"
                      "16842753,1,1,1,金币,\"gold, the currency\",宝物,货币\r\n"
-                     "67239946,4,2,10,card 10,,收藏,套装2\r\n"  // 0x0402000A
+                     "67239946,4,2,10,card 10,,收藏,套装2\r\n" // 0x0402000A
                      "67239947,4,2,11,card 11,,收藏,套装2\r\n"
                      "67239948,4,2,12,card 12,,收藏,套装2\r\n"
                      "67239946,4,2,10,duplicate,,,\r\n"
-                     "67305477,4,3,5,card 5 of set 3,,,\r\n"  // 0x04030005
-                     "67174405,4,1,5,card 5 of set 1,,,\r\n"  // 0x04010005: lower id
-                     "84279301,5,6,5,property 5,,,\r\n"       // 0x05060005
-                     "50397215,3,1,31,title 31\r\n"           // 0x0301001F, short row
+                     "67305477,4,3,5,card 5 of set 3,,,\r\n" // 0x04030005
+                     "67174405,4,1,5,card 5 of set 1,,,\r\n" // 0x04010005: lower id
+                     "84279301,5,6,5,property 5,,,\r\n" // 0x05060005
+                     "50397215,3,1,31,title 31\r\n" // 0x0301001F, short row
                      "100663297,6,0,65537,wide SubID,,,\r\n"); // SubID keeps its low 16 bits
     }
 
@@ -128,12 +128,12 @@ TEST_F(ItemTables, CollectionSets)
 {
     ItemManager items;
     ASSERT_TRUE(items.loadUniqueItems(uniqueItems()));
-    ASSERT_TRUE(items.loadCollectionTypes(table(
-        "collection_type_info.csv",
-        "SubTypeID,ItemCounts,ItemIDBegin,ItemIDEnd,Source,Color,Name,SourceDescription,Gold,Silver,Experience,"
-        "Loveliness,Popularity\r\n"
-        "2,3,10,12,1,4,四季,\"商店, 活动\",100,2000,30,4,5\r\n"
-        "3,1,5,5\r\n")));
+    ASSERT_TRUE(items.loadCollectionTypes(
+        table("collection_type_info.csv",
+              "SubTypeID,ItemCounts,ItemIDBegin,ItemIDEnd,Source,Color,Name,SourceDescription,Gold,Silver,Experience,"
+              "Loveliness,Popularity\r\n"
+              "2,3,10,12,1,4,四季,\"商店, 活动\",100,2000,30,4,5\r\n"
+              "3,1,5,5\r\n")));
 
     const tagCollectionTypeInfo* set = items.getCollectionTypeInfo(2);
     ASSERT_NE(set, nullptr);
@@ -166,8 +166,8 @@ TEST_F(ItemTables, UnusableFilesKeepThePreviousMaps)
     EXPECT_EQ(items.getItemInfo(ItemManager::kGold), nullptr);
     EXPECT_EQ(items.getItemInfo(7)->itemName, "seven");
 
-    ASSERT_TRUE(items.loadPropertyTypes(table("property_type_info.csv",
-                                              "ItemTypeID,ItemCounts,Name\r\n5,24,道具\r\n5,1,dup\r\n")));
+    ASSERT_TRUE(items.loadPropertyTypes(
+        table("property_type_info.csv", "ItemTypeID,ItemCounts,Name\r\n5,24,道具\r\n5,1,dup\r\n")));
     ASSERT_EQ(items.getPropertyTypes().size(), 1u);
     EXPECT_EQ(items.getPropertyTypes().at(5).name, "道具");
     EXPECT_EQ(items.getPropertyTypes().at(5).itemCounts, 24);

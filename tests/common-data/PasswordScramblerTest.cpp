@@ -43,8 +43,8 @@ TEST(PasswordScrambler, AbcGivesSixtyFourHexDigitsAndComesBack)
 
 TEST(PasswordScrambler, RoundTripsUpToThirtyTwoCharacters)
 {
-    const std::u16string texts[] = {u"x", u"密码pässword", u"12345678", u"123456789",
-                                    std::u16string(32, u'Z'), u"\uFFFF\u0001\u8000"};
+    const std::u16string texts[] = {u"x",         u"密码pässword",          u"12345678",
+                                    u"123456789", std::u16string(32, u'Z'), u"\uFFFF\u0001\u8000"};
     for (const std::u16string& text : texts) {
         const Scrambled s = scramble(text);
         ASSERT_TRUE(s.ok);
@@ -84,8 +84,8 @@ TEST(PasswordScrambler, MalformedTextsAreRefusedWithEmptyOutput)
     std::u16string wrongCount = good;
     wrongCount.replace(0, 4, u"0009"); // needs 128 digits
     const std::u16string cases[] = {
-        good.substr(0, 63), good + u"0", badDigit, wrongCount,
-        u"0000" + good.substr(4),           // count 0 has no digits at all
+        good.substr(0, 63),       good + u"0", badDigit, wrongCount,
+        u"0000" + good.substr(4), // count 0 has no digits at all
         std::u16string(64, u'z'),
     };
     for (const std::u16string& text : cases) {

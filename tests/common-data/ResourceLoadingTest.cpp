@@ -35,8 +35,8 @@ struct RecordingProgress : ILoadingProgress {
 
 void writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<unsigned char> readFile(const std::filesystem::path& path)
@@ -59,15 +59,20 @@ void writeAtlas(const std::filesystem::path& dir, const std::string& name, const
 {
     std::vector<unsigned char> pixels(4 * 4 * 4, 200);
     const auto payload = cocos2d::ZipUtils::encodeRgbaPayload(4, 4, pixels.data());
-    writeFile(dir / (name + ".pvr.ccz"), cocos2d::ZipUtils::deflateCCZBuffer(payload.data(), payload.size(), kAtlasKey));
+    writeFile(dir / (name + ".pvr.ccz"),
+              cocos2d::ZipUtils::deflateCCZBuffer(payload.data(), payload.size(), kAtlasKey));
     std::ofstream(dir / (name + ".plist"))
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
-           "<key>frames</key><dict><key>" << frame << "</key><dict>\n"
+           "<key>frames</key><dict><key>"
+        << frame
+        << "</key><dict>\n"
            "<key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>\n"
            "<key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{4,4}}</string>\n"
            "<key>sourceSize</key><string>{4,4}</string></dict></dict>\n"
            "<key>metadata</key><dict><key>format</key><integer>2</integer>\n"
-           "<key>textureFileName</key><string>" << name << ".pvr.ccz</string></dict>\n"
+           "<key>textureFileName</key><string>"
+        << name
+        << ".pvr.ccz</string></dict>\n"
            "</dict></plist>\n";
 }
 
@@ -85,7 +90,8 @@ protected:
 
     void SetUp() override
     {
-        KeySettings::getInstance()->loadFromText("ImageKey=" + kImageKey + "\nAtlasKey=11111111,22222222,33333333,44444444");
+        KeySettings::getInstance()->loadFromText("ImageKey=" + kImageKey +
+                                                 "\nAtlasKey=11111111,22222222,33333333,44444444");
         cocos2d::ZipUtils::resetPvrEncryptionKey();
     }
 
@@ -128,8 +134,8 @@ TEST_F(ResourceFiles, AtlasSetsLoadWithTheKeyFromTheSettings)
 
 TEST(ResourceAtlasNames, FifteenSets)
 {
-    const char* names[] = {"common", "login", "user", "item", "game", "plaza", "room", "puzzle",
-                           "collection", "society", "bet", "match", "institute", "arena", "message"};
+    const char* names[] = {"common",     "login",   "user", "item",  "game",      "plaza", "room",   "puzzle",
+                           "collection", "society", "bet",  "match", "institute", "arena", "message"};
     for (unsigned i = 0; i < 15; ++i) {
         EXPECT_STREQ(ResourceManager::getAtlasName(i), names[i]);
     }

@@ -31,7 +31,7 @@ TEST(ResourceManagerNames, DanBadgesAndSocietyLogos)
         unsigned n;
         const char* name;
     } logos[] = {
-        {0, "society_logo_01.png"}, {8, "society_logo_09.png"}, {9, "society_logo_10.png"},
+        {0, "society_logo_01.png"},  {8, "society_logo_09.png"},  {9, "society_logo_10.png"},
         {27, "society_logo_28.png"}, {28, "society_logo_01.png"}, {4294967295u, "society_logo_04.png"},
     };
     for (const auto& c : logos) {

@@ -1,10 +1,10 @@
 // The custom-face cache: request de-duplication, the cache file's format and
 // its checks, textures from arrived pictures and the arrival of a face.
 
+#include "common/CustomFaceCache.h"
 #include "FakePlaza.h"
 #include "UserDataFolder.h"
 #include "common/CGlobalUserInfo.h"
-#include "common/CustomFaceCache.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Image.h"
@@ -31,7 +31,8 @@ Bytes readFile(const std::filesystem::path& path)
 void writeFile(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 Bytes faceFile(uint32_t version, uint32_t length, size_t imageBytes)
@@ -49,8 +50,8 @@ Bytes pngOf(int width, int height, uint8_t shade)
     std::vector<unsigned char> rgba(size_t(width * height * 4), shade);
     auto* image = new cocos2d::Image();
     const std::string path = (std::filesystem::temp_directory_path() / "qp-users-face.png").string();
-    const bool saved = image->initWithRawData(rgba.data(), ssize_t(rgba.size()), width, height, 8) &&
-                       image->saveToFile(path, false);
+    const bool saved =
+        image->initWithRawData(rgba.data(), ssize_t(rgba.size()), width, height, 8) && image->saveToFile(path, false);
     image->release();
     Bytes png = saved ? readFile(path) : Bytes();
     std::filesystem::remove(path);

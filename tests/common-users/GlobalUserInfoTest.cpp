@@ -1,8 +1,8 @@
 // The logged-in player's data: zeroed at start, its record's layout, the
 // instance pointer and the fields a second logon clears first.
 
-#include "common/CGlobalUserInfo.h"
 #include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/tagUserData.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The society-name cache: lookups and queries, its file of 26-byte records,
 // and the resource manager's entry points that start-up and quitting use.
 
+#include "common/SocietyNameCache.h"
 #include "FakePlaza.h"
 #include "UserDataFolder.h"
 #include "common/ResourceManager.h"
-#include "common/SocietyNameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ protected:
     void writeNameFile(const Bytes& bytes) const
     {
         std::filesystem::create_directories(file().parent_path());
-        std::ofstream(file(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(file(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     Bytes readNameFile() const
     {

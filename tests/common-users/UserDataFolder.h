@@ -20,8 +20,10 @@ public:
     }
     ~UserDataFolder()
     {
-        if (_hadOld) setenv("APPDATA", _old.c_str(), 1);
-        else unsetenv("APPDATA");
+        if (_hadOld)
+            setenv("APPDATA", _old.c_str(), 1);
+        else
+            unsetenv("APPDATA");
         std::error_code ignored;
         if (!_root.empty()) std::filesystem::remove_all(_root, ignored);
     }

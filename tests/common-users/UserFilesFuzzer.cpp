@@ -13,12 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto block = std::make_unique<tagCustomFaceData>();
     const uint32_t version = size >= 4 ? uint32_t(data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24) : 0;
     if (CustomFaceCache::readFaceFile(data, size, version, block.get()) == CustomFaceCache::FileCheck::Usable) {
-        if (block->length > size - CustomFaceCache::kFileHeaderSize || block->length > kMaxCustomFaceBytes) std::abort();
+        if (block->length > size - CustomFaceCache::kFileHeaderSize || block->length > kMaxCustomFaceBytes)
+            std::abort();
     }
 
     SocietyNameCache::NameMap names;
     if (SocietyNameCache::readNameFile(data, size, names)) {
-        if (size % SocietyNameCache::kRecordSize != 0 || names.size() > size / SocietyNameCache::kRecordSize) std::abort();
+        if (size % SocietyNameCache::kRecordSize != 0 || names.size() > size / SocietyNameCache::kRecordSize)
+            std::abort();
         for (const auto& entry : names) {
             if (entry.second.size() > SocietyNameCache::kNameUnits) std::abort();
         }

@@ -20,8 +20,8 @@ TEST(UserLevel, FollowsTheExperienceSteps)
         uint32_t experience;
         uint32_t level;
     } cases[] = {
-        {0, 1}, {99, 1}, {100, 2}, {299, 2}, {300, 3}, {599, 3}, {600, 4}, {999, 4}, {1000, 5},
-        {49599, 31}, {49600, 32}, {0xFFFFFFFFu, 9268},
+        {0, 1},   {99, 1},  {100, 2},  {299, 2},    {300, 3},    {599, 3},
+        {600, 4}, {999, 4}, {1000, 5}, {49599, 31}, {49600, 32}, {0xFFFFFFFFu, 9268},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(levelFromExperience(c.experience), c.level) << c.experience;
@@ -138,7 +138,7 @@ TEST(UserItem, PlaceNames)
         const char16_t* province;
     } cases[] = {
         {0, u"中国", u"  "}, {13, u"美国", u"湖北"}, {34, u"西班牙", u""}, {35, u"葡萄牙", u""},
-        {75, u"其他", u""},  {76, u"", u""},          {77, u"", u""},        {255, u"", u""},
+        {75, u"其他", u""},  {76, u"", u""},         {77, u"", u""},       {255, u"", u""},
     };
     for (const auto& c : cases) {
         item.UserData()->countryIndex = c.index;

@@ -1,11 +1,11 @@
 // The room's and the tables' user managers, read as the transcripts of what
 // their sink hears.
 
-#include "common/CUserInformation.h"
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGameUserManager.h"
 #include "common/CPlazaUserManager.h"
+#include "common/CUserInformation.h"
 #include "common/IClientUserItem.h"
 #include "common/IUserManagerSink.h"
 #include "common/UserItemPool.h"
@@ -41,12 +41,11 @@ struct RecordingSink : IUserManagerSink {
     }
     void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* old) override
     {
-        lines.push_back("status " + utf8Name(item) + " was device " + std::to_string(old->status.deviceType) +
-                        " table " + std::to_string(old->status.tableId) + " chair " +
-                        std::to_string(old->status.chairId) + " watching " +
-                        std::to_string(old->status.watchedTables[0]) + " status " +
-                        std::to_string(old->status.userStatus) + " action " +
-                        std::to_string(old->status.statusAction) + " value " + std::to_string(old->userValue));
+        lines.push_back(
+            "status " + utf8Name(item) + " was device " + std::to_string(old->status.deviceType) + " table " +
+            std::to_string(old->status.tableId) + " chair " + std::to_string(old->status.chairId) + " watching " +
+            std::to_string(old->status.watchedTables[0]) + " status " + std::to_string(old->status.userStatus) +
+            " action " + std::to_string(old->status.statusAction) + " value " + std::to_string(old->userValue));
     }
     void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* old) override
     {
@@ -210,13 +209,14 @@ TEST_F(RoomUsers, UpdatesReportTheOldValues)
     EXPECT_TRUE(room.UpdateUserRelation(item, &friendByte));
     EXPECT_TRUE(room.UpdateUserFaceVersion(item, 12));
 
-    EXPECT_EQ(sink.take(), (Lines{
-                               "score Ann was dan 2 gold 10 draws 4",
-                               "status Ann was device 3 table 3 chair 1 watching 9 status 2 action 1 value 99",
-                               "status Ann was device 3 table 4 chair 2 watching 11 status 4 action 3 value 99",
-                               "relation Ann 0->1",
-                               "changed Ann face 12",
-                           }));
+    EXPECT_EQ(sink.take(),
+              (Lines{
+                  "score Ann was dan 2 gold 10 draws 4",
+                  "status Ann was device 3 table 3 chair 1 watching 9 status 2 action 1 value 99",
+                  "status Ann was device 3 table 4 chair 2 watching 11 status 4 action 3 value 99",
+                  "relation Ann 0->1",
+                  "changed Ann face 12",
+              }));
     EXPECT_FALSE(room.UpdateUserScore(nullptr, &score));
     EXPECT_TRUE(sink.take().empty());
 }
@@ -380,13 +380,14 @@ TEST_F(TableUsers, StatusUpdatesFollowOnlyTheSeat)
     EXPECT_TRUE(table.UpdateUserRelation(item, &ignored));
     EXPECT_TRUE(table.NotifyUserChanged(item));
     EXPECT_TRUE(table.NotifyUserChanged(item, 21));
-    EXPECT_EQ(sink.take(), (Lines{
-                               "status Ann was device 3 table 3 chair 0 watching 0 status 2 action 0 value 5",
-                               "score Ann was dan 0 gold 0 draws 0",
-                               "relation Ann 0->2",
-                               "changed Ann face 0",
-                               "changed Ann face 21",
-                           }));
+    EXPECT_EQ(sink.take(),
+              (Lines{
+                  "status Ann was device 3 table 3 chair 0 watching 0 status 2 action 0 value 5",
+                  "score Ann was dan 0 gold 0 draws 0",
+                  "relation Ann 0->2",
+                  "changed Ann face 0",
+                  "changed Ann face 21",
+              }));
 }
 
 TEST_F(TableUsers, ANewUserInAnOccupiedChairRemovesTheOldOneProperly)

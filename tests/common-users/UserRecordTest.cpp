@@ -40,8 +40,7 @@ TEST(UserRecordText, NicknameComparisonIsExactAndBounded)
         const char16_t* wanted;
         bool equal;
     } cases[] = {
-        {u"Player", true},   {u"player", false}, {u"Play", false},
-        {u"Player1", false}, {u"", false},       {nullptr, false},
+        {u"Player", true}, {u"player", false}, {u"Play", false}, {u"Player1", false}, {u"", false}, {nullptr, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(nicknameEquals(record, c.wanted), c.equal) << (c.wanted ? "text" : "null");

@@ -18,7 +18,10 @@ struct Derived : Base {
     void pure() override {}
 };
 
-__attribute__((noinline)) void dereferenceNull(volatile int* p) { *p = 42; }
+__attribute__((noinline)) void dereferenceNull(volatile int* p)
+{
+    *p = 42;
+}
 } // namespace
 
 int main(int argc, char** argv)

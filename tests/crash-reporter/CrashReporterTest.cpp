@@ -25,10 +25,14 @@ TEST(CrashReporterFormat, ReportNameFollowsLocalTime)
 
 TEST(CrashReporterFormat, LocalTimeFromEpoch)
 {
-    struct Case { int64_t epoch; long offset; CrashReporter::LocalTime want; };
+    struct Case {
+        int64_t epoch;
+        long offset;
+        CrashReporter::LocalTime want;
+    };
     const Case cases[] = {
         {0, 0, {1970, 1, 1, 0, 0, 0}},
-        {951782400, 0, {2000, 2, 29, 0, 0, 0}},      // leap day
+        {951782400, 0, {2000, 2, 29, 0, 0, 0}}, // leap day
         {1511000703, 8 * 3600, {2017, 11, 18, 18, 25, 3}},
         {1798761599, 0, {2026, 12, 31, 23, 59, 59}},
         {-1, 0, {1969, 12, 31, 23, 59, 59}},
@@ -120,7 +124,11 @@ void runChild(ChildRun& run, const std::string& mode, void (*prepare)(const std:
 
 TEST(CrashReporterProcess, EachCrashLeavesOneReportInTheUserFolderAndSaysWhere)
 {
-    struct Case { const char* mode; int signal; const char* detail; };
+    struct Case {
+        const char* mode;
+        int signal;
+        const char* detail;
+    };
     const Case cases[] = {
         {"segv", SIGSEGV, "SIGSEGV ACCESS_VIOLATION"},
         {"throw", SIGABRT, "UNCAUGHT_EXCEPTION Arguments Exception"},
@@ -134,12 +142,13 @@ TEST(CrashReporterProcess, EachCrashLeavesOneReportInTheUserFolderAndSaysWhere)
         EXPECT_EQ(WTERMSIG(run.status), c.signal) << c.mode;
         ASSERT_EQ(run.reports.size(), 1u) << c.mode << "\n" << run.stderrText;
         EXPECT_NE(run.stderrText.find("crash report written to " + run.reports[0] + "\n"), std::string::npos)
-            << c.mode << "\n" << run.stderrText;
+            << c.mode << "\n"
+            << run.stderrText;
         EXPECT_TRUE(filesIn(run.folder + "/start", "").size() == 2u) << "nothing but . and .. where it started";
         std::string report = readFile(run.reports[0]);
-        for (const char* heading : {"Exception report:", "System details:", "Operating System:      ",
-                                    "Memory Information:    Memory Used ", "Exception Details:",
-                                    "Fault address:  ", "Call stack:"}) {
+        for (const char* heading :
+             {"Exception report:", "System details:", "Operating System:      ", "Memory Information:    Memory Used ",
+              "Exception Details:", "Fault address:  ", "Call stack:"}) {
             EXPECT_NE(report.find(heading), std::string::npos) << c.mode << " lacks " << heading;
         }
         EXPECT_NE(report.find(c.detail), std::string::npos) << c.mode << "\n" << report;

@@ -97,9 +97,8 @@ TEST_F(ClippingScene, EmptyOrHiddenStencilHidesAndNoStencilShows)
 TEST_F(ClippingScene, AlphaThresholdShowsTheSparkOnlyOverOpaquePixels)
 {
     // 40x40 target: left half opaque blue, right half nearly transparent.
-    Texture2D* targetTexture = extrastest::makeTexture(40, 40, [](int x, int) {
-        return x < 20 ? Color4B(0, 0, 255, 255) : Color4B(0, 0, 255, 40);
-    });
+    Texture2D* targetTexture = extrastest::makeTexture(
+        40, 40, [](int x, int) { return x < 20 ? Color4B(0, 0, 255, 255) : Color4B(0, 0, 255, 40); });
     Sprite* target = Sprite::createWithTexture(targetTexture);
     target->setAnchorPoint(Vec2::ZERO);
     ClippingNode* clip = ClippingNode::create(target);

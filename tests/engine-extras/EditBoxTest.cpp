@@ -13,8 +13,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
-#include "engine/platform/GLViewImpl.h"
 #include "engine/base/StringUtils.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/ui/UIEditBox.h"
 
 #include <SDL.h>

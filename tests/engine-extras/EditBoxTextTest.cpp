@@ -46,9 +46,16 @@ TEST(EditBoxText, CommitsWhatTheRulesLetThrough)
         {"decimal keeps the point", rules(-1, true, true, true), "", "1.5x", "1.5"},
         {"single line removes newlines", rules(-1), "", "ab\r\ncd\n", "abcd"},
         {"multi line keeps a newline", rules(-1, false), "", "ab\r\ncd", "ab\ncd"},
-        {"control characters dropped", rules(-1), "", "a\tb\x7f\x1b" "c", "abc"},
+        {"control characters dropped", rules(-1), "",
+         "a\tb\x7f\x1b"
+         "c",
+         "abc"},
         {"truncated sequence dropped", rules(-1), "", "a\xC3(b\xE4\xBD", "a(b"},
-        {"overlong and surrogate forms dropped", rules(-1), "", "\xC0\xAF" "x\xED\xA0\x80" "y\xF4\x90\x80\x80", "xy"},
+        {"overlong and surrogate forms dropped", rules(-1), "",
+         "\xC0\xAF"
+         "x\xED\xA0\x80"
+         "y\xF4\x90\x80\x80",
+         "xy"},
         {"four-byte character counts once", rules(2), "", "😀😀😀", "😀😀"},
         {"digits limit applies after filtering", rules(3, true, true), "", "1a2b3c4", "123"},
     };

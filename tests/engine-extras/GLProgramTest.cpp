@@ -64,7 +64,7 @@ TEST_F(ProgramScene, GreyStateGreysTheSpriteAndTheSavedStateRestores)
     avatar->setGLProgramState(grey);
     engine->step(1); // drains the autorelease pool too
     EXPECT_EQ(avatar->getGLProgramState(), grey);
-    EXPECT_EQ(grey->getReferenceCount(), 1u);    // held by the sprite
+    EXPECT_EQ(grey->getReferenceCount(), 1u); // held by the sprite
     EXPECT_EQ(program->getReferenceCount(), 1u); // held by its state
     Color4B shown = engine->pixelAt(Vec2(200, 200));
     EXPECT_NEAR(shown.r, shown.g, 2);

@@ -60,7 +60,6 @@ Texture2D* gradientTexture(int w, int h)
     auto* texture = new Texture2D();
     texture->initWithData(pixels.data(), w, h);
     return texture; // the caller releases it
-
 }
 
 Sprite* sprite(Texture2D* texture, const Rect& frame, float x, float y)
@@ -77,7 +76,8 @@ struct SceneCase {
 };
 
 const SceneCase kCases[] = {
-    {"tinted and scaled", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+    {"tinted and scaled", false,
+     [](Scene* s, Texture2D* pic, Texture2D*) {
          for (int i = 0; i < 6; ++i) {
              Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 120.f + i * 190, 360);
              sp->setScale(0.45f + 0.5f * float(i));
@@ -85,7 +85,8 @@ const SceneCase kCases[] = {
              s->addChild(sp);
          }
      }},
-    {"translucent", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+    {"translucent", false,
+     [](Scene* s, Texture2D* pic, Texture2D*) {
          for (int i = 0; i < 5; ++i) {
              Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 200.f + i * 120, 300.f + i * 40);
              sp->setScale(1.7f);
@@ -93,7 +94,8 @@ const SceneCase kCases[] = {
              s->addChild(sp);
          }
      }},
-    {"flipped and stretched", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+    {"flipped and stretched", false,
+     [](Scene* s, Texture2D* pic, Texture2D*) {
          const bool flips[4][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
          for (int i = 0; i < 4; ++i) {
              Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 200.f + i * 280, 400);
@@ -105,7 +107,8 @@ const SceneCase kCases[] = {
              s->addChild(sp);
          }
      }},
-    {"additive and opaque", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+    {"additive and opaque", false,
+     [](Scene* s, Texture2D* pic, Texture2D*) {
          for (int i = 0; i < 4; ++i) {
              Sprite* sp = sprite(pic, Rect(0, 0, 48, 48), 300.f + i * 70, 360);
              sp->setScale(3);
@@ -115,11 +118,12 @@ const SceneCase kCases[] = {
              s->addChild(sp);
          }
      }},
-    {"nine-slice", false, [](Scene* s, Texture2D* pic, Texture2D*) {
+    {"nine-slice", false,
+     [](Scene* s, Texture2D* pic, Texture2D*) {
          const Size sizes[3] = {Size(300, 140), Size(90, 400), Size(30, 20)};
          for (int i = 0; i < 3; ++i) {
-             auto* nine = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(pic, Rect(0, 0, 48, 48)),
-                                                                 Rect(14, 12, 20, 22));
+             auto* nine = ui::Scale9Sprite::createWithSpriteFrame(
+                 SpriteFrame::createWithTexture(pic, Rect(0, 0, 48, 48)), Rect(14, 12, 20, 22));
              nine->setAnchorPoint(Vec2::ZERO);
              nine->setContentSize(sizes[i]);
              nine->setPosition(100.f + i * 400, 150.f + i * 10);
@@ -128,45 +132,54 @@ const SceneCase kCases[] = {
              s->addChild(nine);
          }
      }},
-    {"atlas frames", false, [](Scene* s, Texture2D*, Texture2D* atlas) {
+    {"atlas frames", false,
+     [](Scene* s, Texture2D*, Texture2D* atlas) {
          for (int i = 0; i < 16; ++i) {
-             Sprite* sp = sprite(atlas, Rect(float(i % 4 * 32), float(i / 4 * 32), 32, 32), 100.f + i * 70, 200.f + (i % 3) * 150);
+             Sprite* sp = sprite(atlas, Rect(float(i % 4 * 32), float(i / 4 * 32), 32, 32), 100.f + i * 70,
+                                 200.f + (i % 3) * 150);
              sp->setScale(0.8f + float(i % 5) * 0.6f);
              if (i % 3 == 0) sp->setColor(Color3B(255, 200, 200));
              if (i % 4 == 0) sp->setOpacity(180);
              s->addChild(sp);
          }
      }},
-    {"clipped", false, [](Scene* s, Texture2D* pic, Texture2D* atlas) {
+    {"clipped", false,
+     [](Scene* s, Texture2D* pic, Texture2D* atlas) {
          ClipNode* outer = ClipNode::create(Rect(203.5f, 150.25f, 500, 300));
          ClipNode* inner = ClipNode::create(Rect(400, 100, 600, 200));
          s->addChild(outer);
          outer->addChild(inner);
          for (int i = 0; i < 5; ++i) {
-             Sprite* sp = sprite(i % 2 ? pic : atlas, i % 2 ? Rect(0, 0, 48, 48) : Rect(32, 64, 32, 32), 220.f + i * 110, 300);
+             Sprite* sp =
+                 sprite(i % 2 ? pic : atlas, i % 2 ? Rect(0, 0, 48, 48) : Rect(32, 64, 32, 32), 220.f + i * 110, 300);
              sp->setScale(4);
              sp->setColor(Color3B(255, uint8_t(100 + i * 30), 255));
              (i < 3 ? static_cast<Node*>(outer) : inner)->addChild(sp);
          }
      }},
-    {"rotated by quarter turns and mixed", false, [](Scene* s, Texture2D* pic, Texture2D* atlas) {
+    {"rotated by quarter turns and mixed", false,
+     [](Scene* s, Texture2D* pic, Texture2D* atlas) {
          for (int i = 0; i < 6; ++i) {
-             Sprite* sp = sprite(i % 2 ? pic : atlas, i % 2 ? Rect(0, 0, 48, 48) : Rect(0, 32, 32, 32), 150.f + i * 180, 360);
+             Sprite* sp =
+                 sprite(i % 2 ? pic : atlas, i % 2 ? Rect(0, 0, 48, 48) : Rect(0, 32, 32, 32), 150.f + i * 180, 360);
              sp->setScale(2.2f);
              sp->setRotation(float(i * 90));
              sp->setOpacity(200);
              s->addChild(sp);
          }
      }},
-    {"colour layers", false, [](Scene* s, Texture2D*, Texture2D*) {
+    {"colour layers", false,
+     [](Scene* s, Texture2D*, Texture2D*) {
          for (int i = 0; i < 6; ++i) {
-             LayerColor* layer = LayerColor::create(Color4B(uint8_t(250 - i * 30), uint8_t(40 + i * 35), 90, i % 2 ? 255 : 140),
-                                                    100.5f + float(i) * 33.3f, 80.25f + float(i) * 20.6f);
+             LayerColor* layer =
+                 LayerColor::create(Color4B(uint8_t(250 - i * 30), uint8_t(40 + i * 35), 90, i % 2 ? 255 : 140),
+                                    100.5f + float(i) * 33.3f, 80.25f + float(i) * 20.6f);
              layer->setPosition(50.3f + float(i) * 205.1f, 100.7f + float(i) * 90.45f);
              s->addChild(layer);
          }
      }},
-    {"labels", true, [](Scene* s, Texture2D*, Texture2D*) {
+    {"labels", true,
+     [](Scene* s, Texture2D*, Texture2D*) {
          const char* texts[] = {"青枰弈苑", "第12局 黑方胜", "Player_2048"};
          for (int i = 0; i < 6; ++i) {
              Label* label = Label::createWithTTF(texts[i % 3], kFont, float(18 + i * 6));
@@ -186,7 +199,8 @@ std::vector<unsigned char> grab(EngineHarness& engine, int width, int height)
     SDL_Renderer* sdl = engine.director()->getRenderer()->getSDLRenderer();
     std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
     SDL_RenderFlush(sdl);
-    if (!sdl || SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) pixels.clear();
+    if (!sdl || SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+        pixels.clear();
     return pixels;
 }
 
@@ -210,7 +224,7 @@ bool close(const unsigned char* a, const unsigned char* b)
 
 struct Difference {
     size_t shifted = 0; // explained only by a sub-pixel shift
-    size_t wrong = 0;   // not explained at all
+    size_t wrong = 0; // not explained at all
     int firstX = -1, firstY = -1;
 };
 
@@ -221,7 +235,9 @@ struct Difference {
 Difference compare(const std::vector<unsigned char>& ours, const std::vector<unsigned char>& sdl, int width, int height)
 {
     Difference d;
-    auto at = [&](const std::vector<unsigned char>& v, int x, int y) { return &v[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
+    auto at = [&](const std::vector<unsigned char>& v, int x, int y) {
+        return &v[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    };
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = at(ours, x, y);
@@ -285,14 +301,15 @@ TEST(FastPath, OurRasteriserMatchesSDL)
             // First sight draws straight, later frames from kept pictures:
             // the same pixels, but for the rounding of premultiplied blending.
             int worst = 0;
-            for (size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(int(frames[0][i]) - int(frames[2][i])));
+            for (size_t i = 0; i < frames[0].size(); ++i)
+                worst = std::max(worst, std::abs(int(frames[0][i]) - int(frames[2][i])));
             EXPECT_LE(worst, 2) << "kept pictures differ from drawing straight";
             ASSERT_EQ(frames[2].size(), sdl.size());
             Difference d = compare(frames[2], sdl, window[0], window[1]);
             // SDL samples quarter-turned quads nearest-texel and leaves gaps
             // between the pieces of a scaled nine-slice: a few stray pixels.
-            EXPECT_LT(d.wrong, pixels / 1000) << "differs from SDL beyond a sub-pixel shift, first at x=" << d.firstX
-                                              << " y=" << d.firstY;
+            EXPECT_LT(d.wrong, pixels / 1000)
+                << "differs from SDL beyond a sub-pixel shift, first at x=" << d.firstX << " y=" << d.firstY;
             EXPECT_LT(d.shifted, pixels / 50) << "too many pixels only a shift explains";
             engine.screenshot(std::string("raster_") + std::to_string(&c - kCases) + "_" + std::to_string(window[0]));
         }

@@ -48,22 +48,33 @@ TEST_F(ActionTimingTest, PositionsAt25Fps)
         {"MoveBy", [] { return MoveBy::create(0.4f, Vec2(0, 100)); }, 5, {0, 50}, true},
         {"Sequence runs parts in turn",
          [] { return Sequence::create(MoveTo::create(0.2f, Vec2(10, 0)), MoveBy::create(0.2f, Vec2(0, 10)), nullptr); },
-         7, {10, 4}, true},
+         7,
+         {10, 4},
+         true},
         {"Sequence with a jump in the middle",
          [] {
              return Sequence::create(MoveTo::create(0.2f, Vec2(10, 0)), MoveTo::create(0, Vec2(-50, 0)),
                                      MoveBy::create(0.2f, Vec2(50, 0)), nullptr);
          },
-         5, {-50, 0}, true},
+         5,
+         {-50, 0},
+         true},
         {"Repeat runs the body n times",
-         [] { return Repeat::create(Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)), nullptr), 3); }, 15, {30, 0},
+         [] { return Repeat::create(Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)), nullptr), 3); },
+         15,
+         {30, 0},
          false},
         {"Repeat with 4294967295 runs practically forever",
-         [] { return Repeat::create(MoveBy::create(0.2f, Vec2(1, 0)), 4294967295u); }, 50, {10, 0}, true},
+         [] { return Repeat::create(MoveBy::create(0.2f, Vec2(1, 0)), 4294967295u); },
+         50,
+         {10, 0},
+         true},
         {"RepeatForever", [] { return RepeatForever::create(MoveBy::create(0.12f, Vec2(1, 0))); }, 30, {10, 0}, true},
         {"Spawn lasts as long as its longest part",
          [] { return Spawn::create(MoveBy::create(0.2f, Vec2(10, 0)), MoveBy::create(0.4f, Vec2(0, 10)), NULL); },
-         5, {10, 5}, true},
+         5,
+         {10, 5},
+         true},
     };
     for (const MoveCase& c : cases) {
         Node* node = add();
@@ -82,8 +93,7 @@ TEST_F(ActionTimingTest, CallbacksFireOnTheirFrame)
     std::vector<int> calls;
     Node* seen = nullptr;
     node->runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([&] { calls.push_back(frame); }),
-                                     DelayTime::create(0.2f),
-                                     CallFuncN::create([&](Node* n) {
+                                     DelayTime::create(0.2f), CallFuncN::create([&](Node* n) {
                                          seen = n;
                                          calls.push_back(frame);
                                      }),
@@ -94,9 +104,8 @@ TEST_F(ActionTimingTest, CallbacksFireOnTheirFrame)
 
     calls.clear();
     frame = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.08f),
-                                                    CallFunc::create([&] { calls.push_back(frame); }), nullptr),
-                                   3));
+    node->runAction(Repeat::create(
+        Sequence::create(DelayTime::create(0.08f), CallFunc::create([&] { calls.push_back(frame); }), nullptr), 3));
     run(10);
     EXPECT_EQ(calls, (std::vector<int>{2, 4, 6}));
 
@@ -226,8 +235,9 @@ TEST_F(ActionTimingTest, AnimateSwitchesFramesAtTheDelay)
     Sprite* sprite = Sprite::create();
     sprite->retain(); // observed after it removes itself
     scene->addChild(sprite);
-    sprite->runAction(Sequence::create(Repeat::create(Animate::create(Animation::createWithSpriteFrames(frames, 0.08f)), 2),
-                                       RemoveSelf::create(), nullptr));
+    sprite->runAction(
+        Sequence::create(Repeat::create(Animate::create(Animation::createWithSpriteFrames(frames, 0.08f)), 2),
+                         RemoveSelf::create(), nullptr));
     std::vector<int> shown{index(sprite)};
     for (int i = 0; i < 16; ++i) {
         run(1);

@@ -1,5 +1,5 @@
-#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +106,9 @@ TEST(DirectorScenes, ReplacePushPopAndEnd)
 
 #include "engine/2d/Layer.h"
 #include "engine/2d/actions/CallFunc.h"
+#include "engine/2d/actions/DelayTime.h"
 #include "engine/2d/actions/RepeatForever.h"
 #include "engine/2d/actions/Sequence.h"
-#include "engine/2d/actions/DelayTime.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/platform/GLView.h"

@@ -43,7 +43,10 @@ TEST(NodeDrawOrder, AscendingLocalZThenInsertion)
 {
     std::vector<std::string> log;
     Node* root = DrawProbe::create(&log, "root");
-    struct Child { const char* name; int z; };
+    struct Child {
+        const char* name;
+        int z;
+    };
     for (Child c : {Child{"a", 0}, Child{"b", -1}, Child{"c", 1}, Child{"d", 0}, Child{"e", -1}}) {
         root->addChild(DrawProbe::create(&log, c.name), c.z);
     }

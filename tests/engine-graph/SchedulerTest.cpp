@@ -90,13 +90,15 @@ TEST_F(SchedulerTest, UnscheduleFromInsideCallbacks)
     Node* node = Node::create();
     scene->addChild(node);
     int self = 0, victim = 0, late = 0;
-    node->schedule([&](float) {
-        ++self;
-        node->unschedule("self");
-        node->unschedule("victim");
-        // A timer made here starts counting next frame.
-        node->schedule([&](float) { ++late; }, "late");
-    }, "self");
+    node->schedule(
+        [&](float) {
+            ++self;
+            node->unschedule("self");
+            node->unschedule("victim");
+            // A timer made here starts counting next frame.
+            node->schedule([&](float) { ++late; }, "late");
+        },
+        "self");
     node->schedule([&](float) { ++victim; }, "victim");
     frames(3);
     EXPECT_EQ(self, 1);
@@ -105,10 +107,12 @@ TEST_F(SchedulerTest, UnscheduleFromInsideCallbacks)
 
     // Unscheduling everything of the node from its own callback.
     int all = 0;
-    node->schedule([&](float) {
-        ++all;
-        node->unscheduleAllCallbacks();
-    }, "all");
+    node->schedule(
+        [&](float) {
+            ++all;
+            node->unscheduleAllCallbacks();
+        },
+        "all");
     frames(3);
     EXPECT_EQ(all, 1);
     EXPECT_EQ(late, 3);

@@ -62,13 +62,29 @@ struct OrderCase {
 TEST_F(TouchDispatchTest, LaterDrawnFirstSwallowingAndClaims)
 {
     const OrderCase cases[] = {
-        {"both claim, nobody swallows", true, false, true, false,
+        {"both claim, nobody swallows",
+         true,
+         false,
+         true,
+         false,
          {"high:began", "low:began", "high:moved", "low:moved", "high:ended", "low:ended"}},
-        {"a swallowing claim hides the touch from lower nodes", true, false, true, true,
+        {"a swallowing claim hides the touch from lower nodes",
+         true,
+         false,
+         true,
+         true,
          {"high:began", "high:moved", "high:ended"}},
-        {"swallowing without a claim passes the touch on", true, false, false, true,
+        {"swallowing without a claim passes the touch on",
+         true,
+         false,
+         false,
+         true,
          {"high:began", "low:began", "low:moved", "low:ended"}},
-        {"moves and release go only to claimers", false, false, true, false,
+        {"moves and release go only to claimers",
+         false,
+         false,
+         true,
+         false,
          {"high:began", "low:began", "high:moved", "high:ended"}},
     };
     for (const OrderCase& c : cases) {
@@ -92,22 +108,30 @@ TEST_F(TouchDispatchTest, PriorityFollowsZOrderAndTree)
     Node* over = named(back, "over", 0);
     for (Node* n : {back, front, under, over}) listen(n, false, false);
     auto* fixedFirst = EventListenerTouchOneByOne::create();
-    fixedFirst->onTouchBegan = [this](Touch*, Event*) { log.push_back("fixed-1"); return false; };
+    fixedFirst->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("fixed-1");
+        return false;
+    };
     dispatcher()->addEventListenerWithFixedPriority(fixedFirst, -1);
     auto* fixedLast = EventListenerTouchOneByOne::create();
-    fixedLast->onTouchBegan = [this](Touch*, Event*) { log.push_back("fixed+1"); return false; };
+    fixedLast->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("fixed+1");
+        return false;
+    };
     dispatcher()->addEventListenerWithFixedPriority(fixedLast, 1);
 
     dispatcher()->dispatchTouch(Code::BEGAN, 0, Vec2());
-    EXPECT_EQ(log, (std::vector<std::string>{"fixed-1", "over:began", "back:began", "front:began", "under:began",
-                                             "fixed+1"}));
+    EXPECT_EQ(
+        log,
+        (std::vector<std::string>{"fixed-1", "over:began", "back:began", "front:began", "under:began", "fixed+1"}));
     dispatcher()->dispatchTouch(Code::CANCELLED, 0, Vec2());
 
     log.clear();
     back->setLocalZOrder(0);
     dispatcher()->dispatchTouch(Code::BEGAN, 0, Vec2());
-    EXPECT_EQ(log, (std::vector<std::string>{"fixed-1", "front:began", "under:began", "over:began", "back:began",
-                                             "fixed+1"}));
+    EXPECT_EQ(
+        log,
+        (std::vector<std::string>{"fixed-1", "front:began", "under:began", "over:began", "back:began", "fixed+1"}));
     dispatcher()->dispatchTouch(Code::CANCELLED, 0, Vec2());
     dispatcher()->removeEventListener(fixedFirst);
     dispatcher()->removeEventListener(fixedLast);
@@ -158,8 +182,8 @@ TEST_F(TouchDispatchTest, ListenersChangedFromInsideCallbacks)
     self->onTouchBegan = [&](Touch*, Event*) {
         log.push_back("b:began");
         dispatcher()->removeEventListener(self); // itself
-        listen(b, false, false);                  // a new one, active from the next touch
-        a->removeFromParent();                    // a listener still to be called
+        listen(b, false, false); // a new one, active from the next touch
+        a->removeFromParent(); // a listener still to be called
         return true;
     };
     self->onTouchEnded = [&](Touch*, Event*) { log.push_back("b:ended"); };
@@ -269,9 +293,8 @@ TEST_F(TouchDispatchTest, KeyboardAndMouseReachRunningNodes)
     EXPECT_EQ(scroll, 1);
 
     std::vector<std::string> custom;
-    dispatcher()->addCustomEventListener("loaded", [&](EventCustom* event) {
-        custom.push_back(static_cast<const char*>(event->getUserData()));
-    });
+    dispatcher()->addCustomEventListener(
+        "loaded", [&](EventCustom* event) { custom.push_back(static_cast<const char*>(event->getUserData())); });
     dispatcher()->dispatchCustomEvent("loaded", const_cast<char*>("faces"));
     dispatcher()->dispatchCustomEvent("other", nullptr);
     EXPECT_EQ(custom, (std::vector<std::string>{"faces"}));

@@ -60,11 +60,10 @@ protected:
         Node* node = Node::create();
         parent->addChild(node, pick(5) - 2);
         switch (pick(4)) {
-        case 0:
-            node->schedule([this](float) { mischief(); }, 0.04f * pick(3), "m");
-            break;
+        case 0: node->schedule([this](float) { mischief(); }, 0.04f * pick(3), "m"); break;
         case 1:
-            node->runAction(Sequence::create(DelayTime::create(0.04f * pick(4)), CallFunc::create([this] { mischief(); }),
+            node->runAction(Sequence::create(DelayTime::create(0.04f * pick(4)),
+                                             CallFunc::create([this] { mischief(); }),
                                              pick(2) ? static_cast<FiniteTimeAction*>(RemoveSelf::create())
                                                      : static_cast<FiniteTimeAction*>(MoveBy::create(0.1f, Vec2(1, 1))),
                                              nullptr));
@@ -80,9 +79,7 @@ protected:
             director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
             break;
         }
-        default:
-            node->runAction(RepeatForever::create(RotateBy::create(0.08f, 30)));
-            break;
+        default: node->runAction(RepeatForever::create(RotateBy::create(0.08f, 30))); break;
         }
     }
 };

@@ -1,10 +1,10 @@
 // The application loop on a real (dummy-driver) window: it runs until the
 // director ends or a termination request arrives, and refuses unsafe URLs.
 
+#include "engine/platform/Application.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/GLViewImpl.h"
 
 #include <SDL.h>
@@ -42,9 +42,12 @@ public:
         scene->schedule(
             [this](float) {
                 if (++frames < 3) return;
-                if (_ending == Ending::DIRECTOR_END) Director::getInstance()->end();
-                else if (_ending == Ending::TERMINATE_REQUEST) requestTerminate();
-                else static_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView())->injectCloseRequest();
+                if (_ending == Ending::DIRECTOR_END)
+                    Director::getInstance()->end();
+                else if (_ending == Ending::TERMINATE_REQUEST)
+                    requestTerminate();
+                else
+                    static_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView())->injectCloseRequest();
             },
             "finish");
         director->runWithScene(scene);
@@ -63,7 +66,8 @@ private:
 TEST(Application, RunsUntilTheDirectorEndsOrTheWindowCloses)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    for (auto ending : {TestApp::Ending::DIRECTOR_END, TestApp::Ending::TERMINATE_REQUEST, TestApp::Ending::WINDOW_CLOSED}) {
+    for (auto ending :
+         {TestApp::Ending::DIRECTOR_END, TestApp::Ending::TERMINATE_REQUEST, TestApp::Ending::WINDOW_CLOSED}) {
         SCOPED_TRACE(int(ending));
         TestApp app(ending);
         EXPECT_EQ(Application::getInstance(), &app);

@@ -88,7 +88,7 @@ TEST_F(AtlasContainerTest, FramesDoNotOverlapAndKeepThePadding)
             const auto& a = atlas.frames[i];
             const auto& b = atlas.frames[j];
             bool apart = a.x + a.width + atlaspack::kPadding <= b.x || b.x + b.width + atlaspack::kPadding <= a.x ||
-                         a.y + a.height + atlaspack::kPadding <= b.y || b.y + b.height + atlaspack::kPadding <= a.y;
+                a.y + a.height + atlaspack::kPadding <= b.y || b.y + b.height + atlaspack::kPadding <= a.y;
             EXPECT_TRUE(apart) << a.name << " and " << b.name;
         }
     }
@@ -112,14 +112,14 @@ TEST_F(AtlasContainerTest, PackingIsDeterministic)
 TEST_F(AtlasContainerTest, CommandLineToolUsesTheKeyItIsGiven)
 {
     std::string command = std::string(QP_ATLASPACK_PATH) + " --out '" + folder.file("cli") +
-                          "' --key 0x1234abcd,0x0badf00d,0xdeadbeef,0x42424242 '" + folder.path() + "'";
+        "' --key 0x1234abcd,0x0badf00d,0xdeadbeef,0x42424242 '" + folder.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     setTestKey();
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(folder.file("cli.plist"));
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), pictures.size());
     // A malformed key is refused before anything is written.
     std::string bad = std::string(QP_ATLASPACK_PATH) + " --out '" + folder.file("bad") + "' --key 1,2,3 '" +
-                      folder.path() + "' 2>/dev/null";
+        folder.path() + "' 2>/dev/null";
     EXPECT_NE(std::system(bad.c_str()), 0);
     EXPECT_TRUE(readFile(folder.file("bad.pvr.ccz")).empty());
 }

@@ -25,8 +25,9 @@ protected:
     {
         ZipUtils::resetPvrEncryptionKey();
         setTestKey();
-        packSheet("alpha", {patternPicture("a1.png", 10, 12, 1), patternPicture("a2.png", 20, 8, 2),
-                            solidPicture("shared.png", 6, 6, Color4B::RED)});
+        packSheet("alpha",
+                  {patternPicture("a1.png", 10, 12, 1), patternPicture("a2.png", 20, 8, 2),
+                   solidPicture("shared.png", 6, 6, Color4B::RED)});
         packSheet("beta", {patternPicture("b1.png", 16, 16, 3), solidPicture("shared.png", 6, 6, Color4B::BLUE)});
         writePng(folder.path(), solidPicture("plain.png", 32, 32, Color4B::GREEN));
         writePng(folder.path(), solidPicture("other.png", 8, 8, Color4B::WHITE));
@@ -52,15 +53,16 @@ protected:
     void writeHandSheet(const std::string& file, const std::string& frames)
     {
         writeText(folder.file(file),
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" +
+                      frames +
                       "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n");
     }
     static std::string frameEntry(const std::string& name, const std::string& rect, const std::string& offset,
                                   const std::string& sourceSize)
     {
         return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key><string>" +
-               offset + "</string><key>rotated</key><false/><key>sourceSize</key><string>" + sourceSize +
-               "</string></dict>";
+            offset + "</string><key>rotated</key><false/><key>sourceSize</key><string>" + sourceSize +
+            "</string></dict>";
     }
 
     SpriteFrameCache* frames() { return SpriteFrameCache::getInstance(); }
@@ -73,9 +75,11 @@ TEST_F(CacheTest, UnloadingASheetRemovesExactlyItsFrames)
     frames()->addSpriteFramesWithFile("beta.plist");
     // "shared.png" came from alpha first; beta's copy is not taken.
     ASSERT_NE(frames()->getSpriteFrameByName("shared.png"), nullptr);
-    EXPECT_EQ(frames()->getSpriteFrameByName("shared.png")->getTexture()->pixelAt(
-                  int(frames()->getSpriteFrameByName("shared.png")->getRect().origin.x),
-                  int(frames()->getSpriteFrameByName("shared.png")->getRect().origin.y)),
+    EXPECT_EQ(frames()
+                  ->getSpriteFrameByName("shared.png")
+                  ->getTexture()
+                  ->pixelAt(int(frames()->getSpriteFrameByName("shared.png")->getRect().origin.x),
+                            int(frames()->getSpriteFrameByName("shared.png")->getRect().origin.y)),
               Color4B::RED);
     EXPECT_EQ(frames()->getSpriteFrameCount(), 4u);
 
@@ -153,10 +157,11 @@ TEST_F(CacheTest, SheetWithoutTextureNameUsesThePlistNameWithPng)
 
 TEST_F(CacheTest, UnreadableFrameEntriesAreSkipped)
 {
-    writeHandSheet("plain.plist", frameEntry("good.png", "{{0,0},{8,8}}", "{1,-2}", "{12,14}") +
-                                      frameEntry("outside.png", "{{30,30},{8,8}}", "{0,0}", "{8,8}") +
-                                      frameEntry("garbled.png", "{{0,0},{8}}", "{0,0}", "{8,8}") +
-                                      frameEntry("negative.png", "{{0,0},{-8,8}}", "{0,0}", "{8,8}"));
+    writeHandSheet("plain.plist",
+                   frameEntry("good.png", "{{0,0},{8,8}}", "{1,-2}", "{12,14}") +
+                       frameEntry("outside.png", "{{30,30},{8,8}}", "{0,0}", "{8,8}") +
+                       frameEntry("garbled.png", "{{0,0},{8}}", "{0,0}", "{8,8}") +
+                       frameEntry("negative.png", "{{0,0},{-8,8}}", "{0,0}", "{8,8}"));
     frames()->addSpriteFramesWithFile("plain.plist");
     EXPECT_EQ(frames()->getSpriteFrameCount(), 1u);
     SpriteFrame* good = frames()->getSpriteFrameByName("good.png");

@@ -44,7 +44,10 @@ atlaspack::Picture ninePatch()
             bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
             Color4B c = edgeX && edgeY ? Color4B::BLUE : (!edgeX && !edgeY ? Color4B::GREEN : Color4B::YELLOW);
             unsigned char* px = &p.rgba[(size_t(y) * 30 + x) * 4];
-            px[0] = c.r; px[1] = c.g; px[2] = c.b; px[3] = c.a;
+            px[0] = c.r;
+            px[1] = c.g;
+            px[2] = c.b;
+            px[3] = c.a;
         }
     }
     return p;
@@ -94,7 +97,8 @@ TEST_F(DrawnScene, PixelsMatchWhatWasDrawn)
     for (int y = 0; y < 10; ++y)
         for (int x = 10; x < 20; ++x) {
             unsigned char* px = &halves.rgba[(size_t(y) * 20 + x) * 4];
-            px[0] = 0; px[2] = 255;
+            px[0] = 0;
+            px[2] = 255;
         }
     Sprite* flipped = Sprite::createWithTexture(textureOf(halves));
     flipped->setPosition(900, 400);
@@ -102,8 +106,8 @@ TEST_F(DrawnScene, PixelsMatchWhatWasDrawn)
     scene->addChild(flipped);
 
     Texture2D* nineTexture = textureOf(ninePatch());
-    auto* nine = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(nineTexture, Rect(0, 0, 30, 30)),
-                                                        Rect(10, 10, 10, 10));
+    auto* nine = ui::Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(nineTexture, Rect(0, 0, 30, 30)), Rect(10, 10, 10, 10));
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->getOriginalSize(), Size(30, 30));
     nine->setAnchorPoint(Vec2::ZERO);
@@ -111,7 +115,8 @@ TEST_F(DrawnScene, PixelsMatchWhatWasDrawn)
     nine->setPosition(400, 50);
     scene->addChild(nine);
 
-    auto* grey = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(nineTexture, Rect(0, 0, 30, 30)));
+    auto* grey =
+        ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(nineTexture, Rect(0, 0, 30, 30)));
     grey->setAnchorPoint(Vec2::ZERO);
     grey->setPreferredSize(Size(90, 90));
     grey->setPosition(700, 50);
@@ -265,7 +270,8 @@ TEST_F(DrawnScene, RotatedFramesAreDrawnUpright)
     for (int y = 0; y < 10; ++y)
         for (int x = 10; x < 20; ++x) {
             unsigned char* px = &stored.rgba[(size_t(y) * 20 + x) * 4];
-            px[0] = 255; px[2] = 0;
+            px[0] = 255;
+            px[2] = 0;
         }
     Texture2D* texture = textureOf(stored);
     Scene* scene = Scene::create();
@@ -280,13 +286,15 @@ TEST_F(DrawnScene, RotatedFramesAreDrawnUpright)
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
             unsigned char* px = &halves.rgba[(size_t(y) * 20 + x) * 4];
-            px[0] = 255; px[2] = 0;
+            px[0] = 255;
+            px[2] = 0;
         }
     Sprite* turned = Sprite::createWithTexture(textureOf(halves));
     turned->setRotation(90);
     turned->setPosition(200, 100);
     scene->addChild(turned);
-    auto* turnedNine = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(textureOf(halves), Rect(0, 0, 20, 10)));
+    auto* turnedNine =
+        ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(textureOf(halves), Rect(0, 0, 20, 10)));
     turnedNine->setContentSize(Size(60, 30));
     turnedNine->setRotation(90);
     turnedNine->setPosition(300, 100);
@@ -308,7 +316,10 @@ TEST_F(DrawnScene, GreyAndOutlineVariantsComeFromTheCpuCopy)
     for (int y = 4; y < 8; ++y)
         for (int x = 4; x < 8; ++x) {
             unsigned char* px = &picture.rgba[(size_t(y) * 12 + x) * 4];
-            px[0] = 255; px[1] = 0; px[2] = 0; px[3] = 255;
+            px[0] = 255;
+            px[1] = 0;
+            px[2] = 0;
+            px[3] = 255;
         }
     Texture2D* texture = textureOf(picture);
     Texture2D* grey = texture->getGreyTexture();

@@ -21,8 +21,8 @@ TEST(ImageDecode, PngJpegAndBmpDecodeFromMemory)
     ASSERT_TRUE(source.initWithRawData(picture.rgba.data(), ssize_t(picture.rgba.size()), 9, 5, 8));
     ASSERT_TRUE(source.saveToFile(folder.file("a.png")));
     ASSERT_TRUE(source.saveToFile(folder.file("a.jpg")));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(source.getData()), 9, 5, 32, 36,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(source.getData()), 9, 5, 32,
+                                                              36, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(SDL_SaveBMP(surface, folder.file("a.bmp").c_str()), 0);
     SDL_FreeSurface(surface);

@@ -34,7 +34,10 @@ std::vector<TouchRecord>* recordTouches(EngineHarness& engine)
 {
     auto* records = new std::vector<TouchRecord>();
     auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [records](Touch* t, Event*) { records->push_back({'b', t->getLocation()}); return true; };
+    listener->onTouchBegan = [records](Touch* t, Event*) {
+        records->push_back({'b', t->getLocation()});
+        return true;
+    };
     listener->onTouchMoved = [records](Touch* t, Event*) { records->push_back({'m', t->getLocation()}); };
     listener->onTouchEnded = [records](Touch* t, Event*) { records->push_back({'e', t->getLocation()}); };
     listener->onTouchCancelled = [records](Touch* t, Event*) { records->push_back({'c', t->getLocation()}); };
@@ -44,7 +47,7 @@ std::vector<TouchRecord>* recordTouches(EngineHarness& engine)
 
 struct LetterboxCase {
     int windowW, windowH;
-    int touchX, touchY;     // window pixels, origin top-left
+    int touchX, touchY; // window pixels, origin top-left
     float designX, designY; // expected, origin bottom-left
     Rect viewport;
 };
@@ -96,8 +99,8 @@ TEST(Letterbox, BarsStayBlackAndTheDesignAreaIsDrawn)
     engine.show(scene);
     EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(200, 190), Color4B(0, 0, 0, 255)));
     EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(300, 190), Color4B(30, 200, 30, 255)));
-    EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(100, 400), Color4B(0, 0, 0, 255)));   // left bar
-    EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(1820, 400), Color4B(0, 0, 0, 255)));  // right bar
+    EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(100, 400), Color4B(0, 0, 0, 255))); // left bar
+    EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(1820, 400), Color4B(0, 0, 0, 255))); // right bar
     EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(960, 400), Color4B(200, 30, 30, 255)));
     EXPECT_TRUE(qptest::colorNear(engine.pixelAtWindow(252, 2), Color4B(200, 30, 30, 255)));
     EXPECT_FALSE(engine.screenshot("engine_media_letterbox_1920x800").empty());
@@ -110,9 +113,15 @@ protected:
         EngineTest::SetUp();
         touches.reset(recordTouches(*engine));
         auto* mouse = EventListenerMouse::create();
-        mouse->onMouseDown = [this](EventMouse* e) { mouseEvents.push_back({'d', e->getMouseButton(), e->getLocation(), 0}); };
-        mouse->onMouseUp = [this](EventMouse* e) { mouseEvents.push_back({'u', e->getMouseButton(), e->getLocation(), 0}); };
-        mouse->onMouseScroll = [this](EventMouse* e) { mouseEvents.push_back({'s', -1, e->getLocation(), e->getScrollY()}); };
+        mouse->onMouseDown = [this](EventMouse* e) {
+            mouseEvents.push_back({'d', e->getMouseButton(), e->getLocation(), 0});
+        };
+        mouse->onMouseUp = [this](EventMouse* e) {
+            mouseEvents.push_back({'u', e->getMouseButton(), e->getLocation(), 0});
+        };
+        mouse->onMouseScroll = [this](EventMouse* e) {
+            mouseEvents.push_back({'s', -1, e->getLocation(), e->getScrollY()});
+        };
         engine->director()->getEventDispatcher()->addEventListenerWithFixedPriority(mouse, 1);
         auto* keys = EventListenerKeyboard::create();
         keys->onKeyPressed = [this](EventKeyboard::KeyCode k, Event*) { keyEvents.push_back({true, int(k)}); };
@@ -172,7 +181,7 @@ TEST_F(InputTranslation, WheelTowardTheUserIsPositive)
 {
     engine->moveToWindow(640, 360);
     engine->wheel(-1); // SDL: toward the user
-    engine->wheel(2);  // away
+    engine->wheel(2); // away
     ASSERT_EQ(mouseEvents.size(), 2u);
     EXPECT_FLOAT_EQ(mouseEvents[0].scrollY, 1);
     EXPECT_FLOAT_EQ(mouseEvents[1].scrollY, -2);
@@ -184,8 +193,12 @@ TEST_F(InputTranslation, KeysKeepTheEngineNumbers)
     engine->tapKey(SDLK_ESCAPE);
     engine->tapKey(SDLK_RETURN);
     engine->tapKey(SDLK_a);
-    std::vector<KeyRecord> expected = {{true, 6}, {false, 6}, {true, 164}, {false, 164},
-                                       {true, int(EventKeyboard::KeyCode::KEY_A)}, {false, int(EventKeyboard::KeyCode::KEY_A)}};
+    std::vector<KeyRecord> expected = {{true, 6},
+                                       {false, 6},
+                                       {true, 164},
+                                       {false, 164},
+                                       {true, int(EventKeyboard::KeyCode::KEY_A)},
+                                       {false, int(EventKeyboard::KeyCode::KEY_A)}};
     EXPECT_EQ(keyEvents, expected);
 
     keyEvents.clear();
@@ -201,7 +214,8 @@ TEST_F(InputTranslation, TextInputReachesTheHandler)
 {
     std::vector<std::string> texts;
     engine->view()->setTextInputHandler([&](const SDL_Event& e) {
-        texts.push_back(e.type == SDL_TEXTINPUT ? std::string("commit:") + e.text.text : std::string("edit:") + e.edit.text);
+        texts.push_back(e.type == SDL_TEXTINPUT ? std::string("commit:") + e.text.text
+                                                : std::string("edit:") + e.edit.text);
     });
     engine->view()->injectTextEditing("qi", 2);
     engine->typeText("棋");

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ftw.h>
 #include <iterator>
 #include <stdexcept>
-#include <ftw.h>
 
 namespace mediatest {
 

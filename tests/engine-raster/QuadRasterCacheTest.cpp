@@ -49,8 +49,8 @@ TEST_F(QuadRasterCacheTest, KeptFromTheSecondSightingAndSharedAcrossWholePixelMo
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ox, 10);
     EXPECT_EQ(oy, 20);
-    EXPECT_EQ(image->width, 14);  // 10.25 .. 23.75
-    EXPECT_EQ(image->height, 9);  // 20.5 .. 28.25
+    EXPECT_EQ(image->width, 14); // 10.25 .. 23.75
+    EXPECT_EQ(image->height, 9); // 20.5 .. 28.25
     // The same quad 7 pixels right and 3 down: the same picture, elsewhere.
     Quad moved(17.25f, 23.5f, 13.5f, 7.75f);
     EXPECT_EQ(find(cache, moved), image);

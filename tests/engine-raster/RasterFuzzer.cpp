@@ -129,16 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::memcpy(&vertex.r, rgba, 4);
         }
         switch ((op >> 2) % 5) {
-        case 0:
-            raster::triangle(target, clip, v[0], v[1], v[2], (op & 0x80) ? &picture : nullptr, blend);
-            break;
+        case 0: raster::triangle(target, clip, v[0], v[1], v[2], (op & 0x80) ? &picture : nullptr, blend); break;
         case 1:
-            raster::fillRect(target, clip, in.take<int16_t>(), in.take<int16_t>(), in.take<int16_t>(), in.take<int16_t>(),
-                             rgba, blend);
+            raster::fillRect(target, clip, in.take<int16_t>(), in.take<int16_t>(), in.take<int16_t>(),
+                             in.take<int16_t>(), rgba, blend);
             break;
         case 2:
-            raster::copy(target, clip, picture, in.take<int8_t>(), in.take<int8_t>(), in.take<int8_t>(), in.take<int8_t>(),
-                         in.take<int16_t>(), in.take<int16_t>(), op & 0x20, op & 0x40, rgba, blend);
+            raster::copy(target, clip, picture, in.take<int8_t>(), in.take<int8_t>(), in.take<int8_t>(),
+                         in.take<int8_t>(), in.take<int16_t>(), in.take<int16_t>(), op & 0x20, op & 0x40, rgba, blend);
             break;
         default: {
             const RasterVertex* six[6] = {&v[0], &v[1], &v[2], &v[0], &v[2], &v[3]};

@@ -3,8 +3,8 @@
 // surface layouts, kept pictures equal to drawing straight, clips and
 // hostile coordinates.
 
-#include "engine/renderer/QuadRasterCache.h"
 #include "engine/renderer/SoftwareRaster.h"
+#include "engine/renderer/QuadRasterCache.h"
 
 #include <SDL.h>
 
@@ -96,8 +96,9 @@ std::string difference(const Canvas& a, const Canvas& b, int tolerance = 0)
             for (int k = 0; k < 4; ++k) {
                 if (std::abs(int(a.at(x, y)[k]) - int(b.at(x, y)[k])) <= tolerance) continue;
                 if (count++ == 0) {
-                    first = "first at " + std::to_string(x) + "," + std::to_string(y) + " channel " + std::to_string(k)
-                        + ": " + std::to_string(a.at(x, y)[k]) + " vs " + std::to_string(b.at(x, y)[k]);
+                    first = "first at " + std::to_string(x) + "," + std::to_string(y) + " channel " +
+                        std::to_string(k) + ": " + std::to_string(a.at(x, y)[k]) + " vs " +
+                        std::to_string(b.at(x, y)[k]);
                 }
                 break;
             }
@@ -113,8 +114,8 @@ TEST(SoftwareRaster, SharedEdgesAreDrawnExactlyOnce)
     const struct {
         float cx, cy, hw, hh, degrees;
     } cases[] = {
-        {50, 50, 20, 12, 0},     {50.5f, 49.5f, 20, 12, 0}, {50.3f, 50.7f, 17.25f, 9.5f, 0}, {50, 50, 20, 12, 17},
-        {51.2f, 48.9f, 25, 8, 45}, {50, 50, 20, 12, 90},    {50.25f, 50.5f, 19, 23, 133},
+        {50, 50, 20, 12, 0},       {50.5f, 49.5f, 20, 12, 0}, {50.3f, 50.7f, 17.25f, 9.5f, 0}, {50, 50, 20, 12, 17},
+        {51.2f, 48.9f, 25, 8, 45}, {50, 50, 20, 12, 90},      {50.25f, 50.5f, 19, 23, 133},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "quad at " << c.cx << "," << c.cy << " turned " << c.degrees);
@@ -225,7 +226,8 @@ TEST(SoftwareRaster, SurfaceLayoutsAgree)
         const QuadRasterCache::Image* image = cache.find(1, six, picture, t, ox, oy);
         ASSERT_NE(image, nullptr);
         raster::composite(t, all, image->pixels.data(), image->width, image->height, ox, oy, RasterBlend::Over);
-        raster::composite(t, all, image->pixels.data(), image->width, image->height, ox + 25, oy - 20, RasterBlend::Add);
+        raster::composite(t, all, image->pixels.data(), image->width, image->height, ox + 25, oy - 20,
+                          RasterBlend::Add);
 
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         ASSERT_NE(rgba, nullptr);
@@ -270,7 +272,8 @@ TEST(SoftwareRaster, KeptPicturesMatchDrawingStraight)
             ASSERT_NE(image, nullptr);
             raster::composite(kept.target, kept.target.bounds(), image->pixels.data(), image->width, image->height, ox,
                               oy, blend);
-            EXPECT_EQ(difference(straight, keptView, 2), "") << "quad " << i << (blend == RasterBlend::Add ? " additive" : "");
+            EXPECT_EQ(difference(straight, keptView, 2), "")
+                << "quad " << i << (blend == RasterBlend::Add ? " additive" : "");
         }
     }
 }

@@ -70,7 +70,8 @@ public:
     {
         std::vector<uint32_t> out(size_t(surface->w) * surface->h);
         for (int y = 0; y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                size_t(y) * surface->pitch);
             std::copy(row, row + surface->w, out.begin() + ptrdiff_t(size_t(y) * surface->w));
         }
         return out;
@@ -88,7 +89,8 @@ std::vector<uint32_t> windowPixels(EngineHarness& engine)
     for (int y = 0; y < kWindowH; ++y) {
         for (int x = 0; x < kWindowW; ++x) {
             const Color4B c = engine.pixelAtWindow(x, y);
-            out[size_t(y) * kWindowW + x] = uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+            out[size_t(y) * kWindowW + x] =
+                uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
         }
     }
     return out;
@@ -161,7 +163,8 @@ Stage buildStage(Texture2D* picture)
     s.label->setPosition(480, 560);
     s.label->setTextColor(Color4B(250, 240, 200, 255));
     s.scene->addChild(s.label, 5);
-    s.painted = qptest::makeTexture(24, 24, [](int x, int y) { return Color4B(200, uint8_t(x * 10), uint8_t(y * 10), 255); });
+    s.painted =
+        qptest::makeTexture(24, 24, [](int x, int y) { return Color4B(200, uint8_t(x * 10), uint8_t(y * 10), 255); });
     Sprite* painted = Sprite::createWithTexture(s.painted);
     painted->setPosition(800, 450);
     painted->setScale(3.1f);
@@ -197,34 +200,46 @@ void runSequence(bool quadPictures, int tolerance, bool ourRasteriser = true)
         {"opacity", [&] { s.fader->setOpacity(90); }, true},
         {"tint", [&] { s.fader->setColor(Color3B(120, 255, 255)); }, true},
         {"text", [&] { s.label->setString("改了 changed text"); }, true},
-        {"texture pixels", [&] {
+        {"texture pixels",
+         [&] {
              std::vector<unsigned char> blue(24 * 24 * 4, 255);
              for (size_t i = 0; i < blue.size(); i += 4) blue[i] = blue[i + 1] = 40;
              s.painted->updateWithData(blue.data(), 0, 0, 24, 24);
-         }, true},
-        {"a child added over others", [&] {
+         },
+         true},
+        {"a child added over others",
+         [&] {
              s.added = Sprite::createWithTexture(picture);
              s.added->setPosition(215, 310);
              s.added->setScale(2.f);
              s.scene->addChild(s.added, 2);
-         }, true},
+         },
+         true},
         {"order changed", [&] { s.added->setLocalZOrder(0); }, true},
         {"a move under the clip", [&] { s.clipped->setPosition(700, 180); }, true},
         {"hidden", [&] { s.turner->setVisible(false); }, true},
         {"shown", [&] { s.turner->setVisible(true); }, true},
-        {"a popup", [&] {
+        {"a popup",
+         [&] {
              s.popup = LayerColor::create(Color4B(0, 0, 0, 140), kDesignW, kDesignH);
              Sprite* panel = Sprite::createWithTexture(picture);
              panel->setPosition(480, 320);
              panel->setScale(5.5f);
              s.popup->addChild(panel);
              s.scene->addChild(s.popup, 100);
-         }, false},
+         },
+         false},
         {"a move under the popup", [&] { s.mover->setPosition(150, 250); }, true},
         {"the popup closed", [&] { s.popup->removeFromParent(); }, false},
         {"a child removed", [&] { s.added->removeFromParent(); }, true},
-        {"clear colour (letterbox bars)", [&] { engine.director()->setClearColor(Color4F(0.2f, 0.1f, 0.f, 1.f)); }, false},
-        {"the scene switched", [&] { engine.director()->replaceScene(next.scene); s = next; }, false},
+        {"clear colour (letterbox bars)", [&] { engine.director()->setClearColor(Color4F(0.2f, 0.1f, 0.f, 1.f)); },
+         false},
+        {"the scene switched",
+         [&] {
+             engine.director()->replaceScene(next.scene);
+             s = next;
+         },
+         false},
         {"a move in the new scene", [&] { s.mover->setPosition(690, 480); }, true},
     };
     for (const Change& change : changes) {
@@ -298,8 +313,10 @@ TEST(PartialRedraw, ATriangleClippedInPiecesEqualsItDrawnWhole)
     std::mt19937 random(11);
     auto coordinate = [&](float range) { return float(random() % 100000) / 100000.f * range; };
     std::vector<uint32_t> whole(size_t(w) * h), pieces(size_t(w) * h);
-    SDL_Surface* wholeSurface = SDL_CreateRGBSurfaceWithFormatFrom(whole.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* piecesSurface = SDL_CreateRGBSurfaceWithFormatFrom(pieces.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* wholeSurface =
+        SDL_CreateRGBSurfaceWithFormatFrom(whole.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* piecesSurface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pieces.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     RasterTarget wholeTarget, piecesTarget;
     ASSERT_TRUE(RasterTarget::describe(wholeSurface, wholeTarget));
     ASSERT_TRUE(RasterTarget::describe(piecesSurface, piecesTarget));

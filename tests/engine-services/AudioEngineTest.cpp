@@ -27,11 +27,26 @@ std::string silentWav(int ms)
     const uint32_t samples = rate * static_cast<uint32_t>(ms) / 1000;
     const uint32_t dataBytes = samples * 2;
     std::string wav;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](uint16_t v) { wav += static_cast<char>(v & 0xFF); wav += static_cast<char>(v >> 8); };
-    wav += "RIFF"; u32(36 + dataBytes); wav += "WAVE";
-    wav += "fmt "; u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    wav += "data"; u32(dataBytes);
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](uint16_t v) {
+        wav += static_cast<char>(v & 0xFF);
+        wav += static_cast<char>(v >> 8);
+    };
+    wav += "RIFF";
+    u32(36 + dataBytes);
+    wav += "WAVE";
+    wav += "fmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(dataBytes);
     wav.append(dataBytes, '\0');
     return wav;
 }
@@ -149,8 +164,10 @@ TEST_F(AudioEngineTest, WithoutADeviceEveryCallIsASilentNoOp)
     AudioEngine::uncache("sound/event/move.wav");
     EXPECT_EQ(AudioEngine::getState(0), AudioEngine::AudioState::ERROR);
     AudioEngine::end();
-    if (saved) ::setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-    else ::unsetenv("SDL_AUDIODRIVER");
+    if (saved)
+        ::setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 
-#include "tests/support/LoopbackHttpServer.h"
 #include "TempFolder.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,10 @@ protected:
         downloader.onFileTaskSuccess = [this, uiThread](const DownloadTask& task) {
             outcome = Outcome{true, 0, 0, task.storagePath, task.requestURL, std::this_thread::get_id() == uiThread};
         };
-        downloader.onTaskError = [this, uiThread](const DownloadTask& task, int code, int internal, const std::string&) {
-            outcome = Outcome{false, code, internal, task.storagePath, task.requestURL,
-                              std::this_thread::get_id() == uiThread};
+        downloader.onTaskError = [this, uiThread](const DownloadTask& task, int code, int internal,
+                                                  const std::string&) {
+            outcome = Outcome{
+                false, code, internal, task.storagePath, task.requestURL, std::this_thread::get_id() == uiThread};
         };
     }
 
@@ -118,9 +119,8 @@ TEST_F(DownloaderTest, FailuresReportAnErrorAndLeaveTheOldFileAlone)
         outcome.reset();
         const std::string target = folder / "gamenotice.csv";
         FileUtils::getInstance()->writeStringToFile("previous notices", target);
-        std::string url = c.path.empty()
-                              ? "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x"
-                              : server.url(c.path);
+        std::string url = c.path.empty() ? "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x"
+                                         : server.url(c.path);
         Downloader downloader;
         attach(downloader);
         downloader.createDownloadFileTask(url, target, "notice");

@@ -49,8 +49,7 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderAfterTheRoot)
     EXPECT_EQ(files->getStringFromFile("shared.png"), "from imagesets");
     EXPECT_EQ(files->fullPathForFilename("only_font.ttf"), root / "fonts/only_font.ttf");
     EXPECT_EQ(files->getStringFromFile("sound/event/move.mp3"), "move"); // relative to the root
-    EXPECT_EQ(files->getSearchPaths(),
-              (std::vector<std::string>{root.path(), root / "imagesets/", root / "fonts/"}));
+    EXPECT_EQ(files->getSearchPaths(), (std::vector<std::string>{root.path(), root / "imagesets/", root / "fonts/"}));
 
     files->addSearchPath("fonts", true); // already present: order unchanged
     EXPECT_EQ(files->getStringFromFile("shared.png"), "from imagesets");

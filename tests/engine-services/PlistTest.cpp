@@ -125,7 +125,7 @@ TEST(Plist, MalformedInputGivesAnEmptyMap)
         "not xml at all",
         "<plist><dict><key>a</key><string>unterminated",
         "<plist><array><string>x</string></array></plist>", // an array where a dict is expected
-        "<plist><dict><key>a</key></dict></plist>",            // key without value: skipped
+        "<plist><dict><key>a</key></dict></plist>", // key without value: skipped
         "<plist></plist>",
         std::string(100, '<'),
         "<plist><dict><key>a</key><string>1</string></dict><extra/></plist>",

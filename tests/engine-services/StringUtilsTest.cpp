@@ -57,7 +57,10 @@ TEST(StringUtils, MalformedUtf8IsRefusedWithPartialOutput)
         {"UTF-8 encoded surrogate", "ok\xED\xA0\x80", u"ok"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", u""},
         {"invalid lead byte", "\xFF", u""},
-        {"lead byte followed by ASCII", "\xE4" "ab", u""},
+        {"lead byte followed by ASCII",
+         "\xE4"
+         "ab",
+         u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,10 +73,10 @@ TEST(StringUtils, MalformedUtf8IsRefusedWithPartialOutput)
 TEST(StringUtils, LoneSurrogatesAreRefused)
 {
     const std::u16string cases[] = {
-        std::u16string(u"a") + char16_t(0xD800),                 // high at the end
-        std::u16string(1, char16_t(0xDC00)) + u"b",              // low first
-        std::u16string(1, char16_t(0xD83D)) + u"x",              // high then non-low
-        std::u16string(1, char16_t(0xD83D)) + char16_t(0xD83D),  // two highs
+        std::u16string(u"a") + char16_t(0xD800), // high at the end
+        std::u16string(1, char16_t(0xDC00)) + u"b", // low first
+        std::u16string(1, char16_t(0xD83D)) + u"x", // high then non-low
+        std::u16string(1, char16_t(0xD83D)) + char16_t(0xD83D), // two highs
     };
     for (const auto& text : cases) {
         std::string out;

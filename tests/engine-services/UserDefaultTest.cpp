@@ -142,7 +142,8 @@ TEST_F(UserDefaultTest, ADamagedStoreKeepsEveryWholeEntryAndACopyBesideIt)
         std::vector<std::string> kept;
     };
     const Case cases[] = {
-        {"cut in the last value", upTo("<entry key=\"WindowSizeType\">", 29),
+        {"cut in the last value",
+         upTo("<entry key=\"WindowSizeType\">", 29),
          {"AccountsRecord0", "MachineID", "PasswordRecord0"}},
         {"cut in a key", upTo("PasswordRecord0", 4), {"AccountsRecord0", "MachineID"}},
         {"cut in a closing tag", upTo("</entry>", 5), {}},

@@ -131,7 +131,7 @@ protected:
     std::string writeFont(const std::string& name, const std::u32string& glyphs, int widen = 0)
     {
         std::string fnt = "common lineHeight=" + std::to_string(int(source->lineHeight())) +
-                          " base=27 scaleW=512 scaleH=512 pages=1\npage id=0 file=\"" + name + "_0.png\"\n";
+            " base=27 scaleW=512 scaleH=512 pages=1\npage id=0 file=\"" + name + "_0.png\"\n";
         for (char32_t ch : glyphs) {
             const FontGlyph* g = source->glyph(ch);
             char line[200];
@@ -168,9 +168,10 @@ TEST_F(BMFontFileTest, LoadsGlyphsAndPageBesideTheDescription)
     EXPECT_EQ(seven->width, ttf->width);
     EXPECT_EQ(font->glyph(U'x'), nullptr);
     // The page picture round-trips through PNG with the glyph's pixels.
-    EXPECT_EQ(font->pageTexture(0)->pixelAt(seven->srcX + int(seven->width) / 2, seven->srcY + int(seven->height) / 2).a,
-              source->atlas().pageCoverage(0)[(seven->srcY + int(seven->height) / 2) * source->atlas().pageWidth(0) +
-                                              seven->srcX + int(seven->width) / 2]);
+    EXPECT_EQ(
+        font->pageTexture(0)->pixelAt(seven->srcX + int(seven->width) / 2, seven->srcY + int(seven->height) / 2).a,
+        source->atlas().pageCoverage(0)[(seven->srcY + int(seven->height) / 2) * source->atlas().pageWidth(0) +
+                                        seven->srcX + int(seven->width) / 2]);
 }
 
 TEST_F(BMFontFileTest, RefusesMissingPagesAndGlyphsOutsideThePage)

@@ -1,8 +1,8 @@
 // Labels drawn on a software renderer: the size a label reports is the area
 // it paints; colours, tint, opacity, outline and shadow reach the pixels.
+#include "engine/2d/Label.h"
 #include "engine/2d/FontBMFont.h"
 #include "engine/2d/FontTTF.h"
-#include "engine/2d/Label.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "tests/engine-text/SoftwareCanvas.h"
@@ -192,8 +192,8 @@ TEST_F(LabelTest, ShadowIsTheTextMovedByItsOffset)
 
 TEST_F(LabelTest, DimensionsAlignAndResizeHeight)
 {
-    Label* label = Label::createWithTTF("居中", kMicroHei, 24, Size(580, 200), TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+    Label* label =
+        Label::createWithTTF("居中", kMicroHei, 24, Size(580, 200), TextHAlignment::CENTER, TextVAlignment::CENTER);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getContentSize(), Size(580, 200));
     EXPECT_EQ(label->getAnchorPoint(), Vec2::ANCHOR_MIDDLE);
@@ -277,13 +277,13 @@ TEST_F(LabelTest, BitmapFontLabelsDrawAndTint)
     ASSERT_NE(source, nullptr);
     const std::u32string digits = U"0123456789";
     std::string fnt = "common lineHeight=" + std::to_string(int(source->lineHeight())) +
-                      " base=28 pages=1\npage id=0 file=\"num_0.png\"\n";
+        " base=28 pages=1\npage id=0 file=\"num_0.png\"\n";
     for (char32_t ch : digits) {
         const FontGlyph* g = source->glyph(ch);
         char line[200];
         std::snprintf(line, sizeof line, "char id=%u x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d\n",
-                      unsigned(ch), g->srcX, g->srcY, int(g->width), int(g->height), int(g->offsetX),
-                      int(g->offsetY), int(g->advance));
+                      unsigned(ch), g->srcX, g->srcY, int(g->width), int(g->height), int(g->offsetX), int(g->offsetY),
+                      int(g->advance));
         fnt += line;
     }
     auto dir = std::filesystem::temp_directory_path() / ("qp_label_bm_" + std::to_string(::getpid()));

@@ -1,7 +1,7 @@
 // Line breaking, alignment, kerning, outline and overflow of the glyph
 // layout, on real TrueType glyphs.
-#include "engine/2d/FontTTF.h"
 #include "engine/2d/TextLayout.h"
+#include "engine/2d/FontTTF.h"
 #include "engine/base/StringUtils.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +86,13 @@ TEST_F(TextLayoutTest, WrappingTable)
         std::vector<const char*> lines;
     };
     const Case cases[] = {
-        {"一二三四五六七", "一二三", {"一二三", "四五六", "七"}},       // CJK breaks between any two characters
+        {"一二三四五六七", "一二三", {"一二三", "四五六", "七"}}, // CJK breaks between any two characters
         {"hello world again", "hello world", {"hello world", "again"}}, // Latin breaks at spaces
         {"hello world again", "hello worl", {"hello", "world", "again"}},
         {"go extraordinarily far", "go far", {"go", "extraordinarily", "far"}}, // a long word stays whole
-        {"ab\ncd", "abcdefgh", {"ab", "cd"}},                             // explicit breaks
-        {"中文abc def", "中文ab", {"中文", "abc", "def"}},                // a Latin word does not split after CJK
-        {"设置中心", "", {"设", "置", "中", "心"}},                       // width 1: one character per line
+        {"ab\ncd", "abcdefgh", {"ab", "cd"}}, // explicit breaks
+        {"中文abc def", "中文ab", {"中文", "abc", "def"}}, // a Latin word does not split after CJK
+        {"设置中心", "", {"设", "置", "中", "心"}}, // width 1: one character per line
     };
     for (const Case& c : cases) {
         TextLayoutParams params;

@@ -18,12 +18,11 @@ protected:
     // A 100 x 40 button centred at (640, 360) that logs its touch events.
     Button* addButton(Node* parent = nullptr)
     {
-        Button* button = Button::create(frame("btn_n.png", 100, 40, Color4B(200, 40, 40, 255)),
-                                        frame("btn_p.png", 100, 40, Color4B(40, 200, 40, 255)), "",
-                                        Widget::TextureResType::PLIST);
+        Button* button =
+            Button::create(frame("btn_n.png", 100, 40, Color4B(200, 40, 40, 255)),
+                           frame("btn_p.png", 100, 40, Color4B(40, 200, 40, 255)), "", Widget::TextureResType::PLIST);
         button->setPosition(Vec2(640, 360));
-        button->addTouchEventListener(
-            [this](Ref*, Widget::TouchEventType type) { log(uitest::touchName(int(type))); });
+        button->addTouchEventListener([this](Ref*, Widget::TouchEventType type) { log(uitest::touchName(int(type))); });
         (parent ? parent : scene)->addChild(button);
         return button;
     }
@@ -117,8 +116,8 @@ TEST_F(ButtonTest, DisabledWithoutDisabledPictureShowsTheNormalPictureInGrey)
 
 TEST_F(ButtonTest, DisabledPictureReplacesTheNormalOne)
 {
-    Button* button = Button::create(frame("d_n.png", 60, 30, Color4B::RED), "",
-                                    frame("d_d.png", 60, 30, Color4B::BLUE), Widget::TextureResType::PLIST);
+    Button* button = Button::create(frame("d_n.png", 60, 30, Color4B::RED), "", frame("d_d.png", 60, 30, Color4B::BLUE),
+                                    Widget::TextureResType::PLIST);
     button->setPosition(Vec2(200, 200));
     scene->addChild(button);
     button->setEnabled(false);
@@ -195,9 +194,8 @@ TEST_F(ButtonTest, SwallowingLayerAboveBlocksTheButton)
     Layout* cover = Layout::create();
     cover->setContentSize(Size(1280, 720));
     cover->setTouchEnabled(true);
-    cover->addTouchEventListener([this](Ref*, Widget::TouchEventType t) {
-        log(std::string("cover ") + uitest::touchName(int(t)));
-    });
+    cover->addTouchEventListener(
+        [this](Ref*, Widget::TouchEventType t) { log(std::string("cover ") + uitest::touchName(int(t))); });
     scene->addChild(cover, 10);
     engine->click(Vec2(640, 360));
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"cover BEGAN", "cover ENDED"}));

@@ -45,8 +45,7 @@ TEST_F(ClippingTest, NestedClipsIntersect)
         Vec2 at;
         bool red;
     } probes[] = {
-        {{200, 200}, true}, {{290, 290}, true}, {{160, 160}, true},
-        {{120, 120}, false}, // inside the outer clip only
+        {{200, 200}, true},  {{290, 290}, true},  {{160, 160}, true}, {{120, 120}, false}, // inside the outer clip only
         {{320, 320}, false}, // inside the inner clip only
         {{310, 200}, false}, {{200, 140}, false}, {{50, 50}, false},
     };
@@ -58,8 +57,8 @@ TEST_F(ClippingTest, NestedClipsIntersect)
 
 TEST_F(ClippingTest, HitTestsOutsideAClippingAncestorMiss)
 {
-    Button* button = Button::create(frame("clip_btn.png", 300, 300, Color4B::GREEN), "", "",
-                                    Widget::TextureResType::PLIST);
+    Button* button =
+        Button::create(frame("clip_btn.png", 300, 300, Color4B::GREEN), "", "", Widget::TextureResType::PLIST);
     button->setPosition(Vec2(100, 100)); // covers (100,100)-(400,400) in the world
     inner->addChild(button);
     button->addTouchEventListener([this](Ref*, Widget::TouchEventType t) { log(uitest::touchName(int(t))); });

@@ -4,8 +4,8 @@
 
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
-#include "engine/2d/Sprite.h"
 #include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UILoadingBar.h"

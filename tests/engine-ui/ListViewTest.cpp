@@ -38,8 +38,8 @@ protected:
     {
         Layout* row = Layout::create();
         row->setContentSize(Size(400, kRowHeight));
-        Button* button = Button::create(frame("row_btn.png", 100, 40, Color4B::BLUE), "", "",
-                                        Widget::TextureResType::PLIST);
+        Button* button =
+            Button::create(frame("row_btn.png", 100, 40, Color4B::BLUE), "", "", Widget::TextureResType::PLIST);
         button->setName("Button");
         button->setPosition(Vec2(300, 30));
         button->addTouchEventListener([this, index](Ref*, Widget::TouchEventType type) {
@@ -112,8 +112,10 @@ TEST_F(ListViewTest, DragOnARowScrollsCancelsItsButtonAndDoesNotSelect)
         Vec2 start;
         std::vector<std::string> expected;
     } cases[] = {
-        {"on the button", buttonOf(1), {"START 1", "button 1 BEGAN", "button 1 MOVED", "button 1 MOVED",
-                                        "button 1 MOVED", "button 1 MOVED", "button 1 MOVED", "button 1 CANCELED"}},
+        {"on the button",
+         buttonOf(1),
+         {"START 1", "button 1 BEGAN", "button 1 MOVED", "button 1 MOVED", "button 1 MOVED", "button 1 MOVED",
+          "button 1 MOVED", "button 1 CANCELED"}},
         {"on the bare row", bareSpotOf(1), {"START 1"}},
     };
     for (const auto& c : cases) {

@@ -202,8 +202,8 @@ TEST_F(ScrollViewTest, MouseWheelIsLeftToTheScreens)
 TEST_F(ScrollViewTest, ButtonOutsideTheViewCannotBeTouched)
 {
     ScrollView* view = addView(true);
-    Button* button = Button::create(frame("sv_btn.png", 100, 100, Color4B::GREEN), "", "",
-                                    Widget::TextureResType::PLIST);
+    Button* button =
+        Button::create(frame("sv_btn.png", 100, 100, Color4B::GREEN), "", "", Widget::TextureResType::PLIST);
     // Straddles the view's top edge (world y 300): half is clipped away.
     button->setPosition(Vec2(150, 500));
     view->addChild(button);

@@ -6,7 +6,8 @@
 
 #include "tools/gomoku/BoardText.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     BoardText board;
     std::string error;

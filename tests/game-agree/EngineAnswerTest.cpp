@@ -6,15 +6,15 @@
 #include <random>
 #include <vector>
 
-#include "game/rules/CForbiddenPointFinder.h"
 #include "game/gomoku/GomokuAI.h"
 #include "game/renju/RenjuAI.h"
+#include "game/rules/CForbiddenPointFinder.h"
 
 namespace {
 
 struct RandomBoard {
-    std::vector<std::pair<int, int>> moves;  // black first, alternating
-    int cell[15][15] = {};                   // 0 empty, 1 black, 2 white
+    std::vector<std::pair<int, int>> moves; // black first, alternating
+    int cell[15][15] = {}; // 0 empty, 1 black, 2 white
 };
 
 enum class Spread { kAnywhere, kCentre, kCorner };
@@ -22,7 +22,8 @@ enum class Spread { kAnywhere, kCentre, kCorner };
 // Stones anywhere; packed into the centre, where fours abound and a search
 // for continuous fours runs long; or crowded into a corner, so that the
 // stones' surroundings fill up while far points stay empty.
-RandomBoard randomBoard(std::mt19937& rng, int stones, Spread spread) {
+RandomBoard randomBoard(std::mt19937& rng, int stones, Spread spread)
+{
     RandomBoard board;
     while (static_cast<int>(board.moves.size()) < stones) {
         int x = static_cast<int>(rng() % 15), y = static_cast<int>(rng() % 15);
@@ -41,18 +42,23 @@ RandomBoard randomBoard(std::mt19937& rng, int stones, Spread spread) {
     return board;
 }
 
-int stoneCountFor(std::mt19937& rng, int i) {
+int stoneCountFor(std::mt19937& rng, int i)
+{
     switch (i % 4) {
     case 0: return static_cast<int>(rng() % 20);
     case 1: return 20 + static_cast<int>(rng() % 60);
-    case 2: return 200 + static_cast<int>(rng() % 26);  // up to a full board
+    case 2: return 200 + static_cast<int>(rng() % 26); // up to a full board
     default: return static_cast<int>(rng() % 226);
     }
 }
 
-bool hasEmpty(const RandomBoard& board) { return board.moves.size() < 225; }
+bool hasEmpty(const RandomBoard& board)
+{
+    return board.moves.size() < 225;
+}
 
-TEST(EngineAnswers, FreeStyleAnswersAnEmptyPointOnAnyBoard) {
+TEST(EngineAnswers, FreeStyleAnswersAnEmptyPointOnAnyBoard)
+{
     std::mt19937 rng(23);
     GomokuAI ai;
     for (int i = 0; i < 160; ++i) {
@@ -63,7 +69,8 @@ TEST(EngineAnswers, FreeStyleAnswersAnEmptyPointOnAnyBoard) {
         for (int depth : {0, 3, 8}) {
             int x = -1, y = -1;
             ai.search(x, y, depth);
-            SCOPED_TRACE(testing::Message() << "board " << i << ", " << board.moves.size() << " stones, depth " << depth);
+            SCOPED_TRACE(testing::Message()
+                         << "board " << i << ", " << board.moves.size() << " stones, depth " << depth);
             if (!hasEmpty(board)) {
                 EXPECT_EQ(x, 255);
                 EXPECT_EQ(y, 255);
@@ -75,7 +82,8 @@ TEST(EngineAnswers, FreeStyleAnswersAnEmptyPointOnAnyBoard) {
     }
 }
 
-TEST(EngineAnswers, RenjuAnswersAnEmptyPointNotForbiddenWhileOneIsLegal) {
+TEST(EngineAnswers, RenjuAnswersAnEmptyPointNotForbiddenWhileOneIsLegal)
+{
     std::mt19937 rng(31);
     for (int i = 0; i < 120; ++i) {
         const RandomBoard board = randomBoard(rng, stoneCountFor(rng, i), static_cast<Spread>(i % 3));
@@ -87,7 +95,8 @@ TEST(EngineAnswers, RenjuAnswersAnEmptyPointNotForbiddenWhileOneIsLegal) {
         for (int x = 0; x < 15; ++x)
             for (int y = 0; y < 15; ++y)
                 if (board.cell[x][y] != 0)
-                    finder.SetCell(x, y, board.cell[x][y] == 1 ? CForbiddenPointFinder::kBlack : CForbiddenPointFinder::kWhite);
+                    finder.SetCell(
+                        x, y, board.cell[x][y] == 1 ? CForbiddenPointFinder::kBlack : CForbiddenPointFinder::kWhite);
         finder.FindForbiddenPoints();
         const bool black = board.moves.size() % 2 == 0;
         const int empties = 225 - static_cast<int>(board.moves.size());
@@ -111,7 +120,8 @@ TEST(EngineAnswers, RenjuAnswersAnEmptyPointNotForbiddenWhileOneIsLegal) {
 }
 
 // A stop requested before the search begins still leaves an answer.
-TEST(EngineAnswers, StoppedSearchesStillAnswer) {
+TEST(EngineAnswers, StoppedSearchesStillAnswer)
+{
     std::mt19937 rng(5);
     const RandomBoard board = randomBoard(rng, 40, Spread::kAnywhere);
     RenjuAI renjuAi;
@@ -134,4 +144,4 @@ TEST(EngineAnswers, StoppedSearchesStillAnswer) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,14 +18,16 @@ struct ToolRun {
     std::string err;
 };
 
-std::string slurp(const std::string& path) {
+std::string slurp(const std::string& path)
+{
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-ToolRun runTool(const std::string& arguments, const std::string& board = "") {
+ToolRun runTool(const std::string& arguments, const std::string& board = "")
+{
     std::ofstream("tool_board.txt") << board;
     const std::string command = std::string(QP_GOMOKU_TOOL) + " " + arguments + " < tool_board.txt 2> tool_err.txt";
     ToolRun run;
@@ -41,7 +43,8 @@ ToolRun runTool(const std::string& arguments, const std::string& board = "") {
 }
 
 // 15 rows: the given rows from y = 5 on, the rest empty.
-std::string board(std::initializer_list<const char*> rows) {
+std::string board(std::initializer_list<const char*> rows)
+{
     std::string text;
     int y = 0;
     for (; y < 5; ++y) text += "...............\n";
@@ -51,14 +54,15 @@ std::string board(std::initializer_list<const char*> rows) {
 }
 
 // Black to move with four in a row open at (4, 7) and (9, 7).
-const std::string kBlackWinsInOne = board({"...............", "...............", ".....xxxx......", "...............",
-                                           "..o.o.o.o......"});
+const std::string kBlackWinsInOne =
+    board({"...............", "...............", ".....xxxx......", "...............", "..o.o.o.o......"});
 // White to move, four in a column with (10, 4) and (10, 9) open; black's
 // stones are scattered.
-const std::string kWhiteWinsInOne = board({"..........o....", "..x.......o....", "..........o....",
-                                           "....x.....o..x.", "...............", "......x.....x.."});
+const std::string kWhiteWinsInOne = board(
+    {"..........o....", "..x.......o....", "..........o....", "....x.....o..x.", "...............", "......x.....x.."});
 
-TEST(GomokuTool, TakesTheImmediateWin) {
+TEST(GomokuTool, TakesTheImmediateWin)
+{
     for (const char* engine : {"--engine gomoku --depth 4", "--engine renju --seconds 0.05"}) {
         ToolRun black = runTool(std::string("answer ") + engine, kBlackWinsInOne);
         EXPECT_EQ(black.status, 0) << engine << "\n" << black.err;
@@ -76,7 +80,8 @@ TEST(GomokuTool, TakesTheImmediateWin) {
     EXPECT_NE(renju.out.find(" nodes "), std::string::npos) << renju.out;
 }
 
-TEST(GomokuTool, SelfPlayFinishesGames) {
+TEST(GomokuTool, SelfPlayFinishesGames)
+{
     ToolRun gomoku = runTool("selfplay --engine gomoku --depth 2 --games 2 --seed 3");
     EXPECT_EQ(gomoku.status, 0) << gomoku.err;
     EXPECT_NE(gomoku.out.find("2 games: "), std::string::npos) << gomoku.out;
@@ -87,7 +92,8 @@ TEST(GomokuTool, SelfPlayFinishesGames) {
 
 // A node budget makes answers repeatable; the nodes printed are those of the
 // whole search (every iteration), never more than the budget allows.
-TEST(GomokuTool, NodeBudgetGivesRepeatableAnswersAndTotalNodes) {
+TEST(GomokuTool, NodeBudgetGivesRepeatableAnswersAndTotalNodes)
+{
     const std::string middle = board({"...............", "......x........", ".....ox........", "......o.x......"});
     for (const char* engine : {"--engine gomoku --depth 8 --nodes 20000", "--engine renju --nodes 20000"}) {
         ToolRun first = runTool(std::string("answer ") + engine, middle);
@@ -106,11 +112,12 @@ TEST(GomokuTool, NodeBudgetGivesRepeatableAnswersAndTotalNodes) {
     }
 }
 
-TEST(GomokuTool, RefusesBadInputWithAMessage) {
+TEST(GomokuTool, RefusesBadInputWithAMessage)
+{
     std::string badCharacter = kBlackWinsInOne;
     badCharacter[3] = 'a';
-    std::string fiveOnBoard = board({"...............", "...............", ".....xxxxx.....", "...............",
-                                     "..o.o.o.o.o...."});
+    std::string fiveOnBoard =
+        board({"...............", "...............", ".....xxxxx.....", "...............", "..o.o.o.o.o...."});
     const struct {
         const char* arguments;
         std::string board;
@@ -139,4 +146,4 @@ TEST(GomokuTool, RefusesBadInputWithAMessage) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "game/rules/CGameLogic.h"
 #include "game/renju/RenjuAI.h"
+#include "game/rules/CGameLogic.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ namespace {
 constexpr int64_t kBudgetNodes = 20000;
 constexpr int kGames = 20;
 
-TEST(RenjuSelfPlay, MovesAreLegalAndFoulsAreJudged) {
+TEST(RenjuSelfPlay, MovesAreLegalAndFoulsAreJudged)
+{
     std::mt19937 rng(31);
     int finished = 0;
     for (int game = 0; game < kGames; ++game) {
@@ -34,15 +35,16 @@ TEST(RenjuSelfPlay, MovesAreLegalAndFoulsAreJudged) {
             const int moves = record.GetMoveCount();
             const bool black = moves % 2 == 0;
             uint8_t x = 0, y = 0;
-            ASSERT_EQ(ai.searchWithNodes(x, y, kBudgetNodes), RenjuAI::kMoveFound) << "game " << game << " move " << moves;
+            ASSERT_EQ(ai.searchWithNodes(x, y, kBudgetNodes), RenjuAI::kMoveFound)
+                << "game " << game << " move " << moves;
             ASSERT_TRUE(onBoard(x, y) && record.GetColour(x, y) == 0)
                 << "game " << game << " move " << moves << " at (" << int(x) << "," << int(y) << ")";
             const bool listedForbidden = black && record.GetFinder().IsListedForbidden(x, y);
             const int verdict = ai.placeStone(x, y);
             ASSERT_NE(record.PlaceStone(x, y, black ? kStoneBlack : kStoneWhite), 0);
             const int rule = record.GetLastRuleResult();
-            SCOPED_TRACE(testing::Message() << "game " << game << " move " << moves << " (" << int(x) << "," << int(y)
-                                            << ")");
+            SCOPED_TRACE(testing::Message()
+                         << "game " << game << " move " << moves << " (" << int(x) << "," << int(y) << ")");
             // The record's result: 1 black five, 2 white five, 3 forbidden.
             EXPECT_EQ(verdict == RenjuAI::kFive, rule == (black ? 1 : 2));
             EXPECT_EQ(verdict == RenjuAI::kForbidden, rule == 3);
@@ -58,4 +60,4 @@ TEST(RenjuSelfPlay, MovesAreLegalAndFoulsAreJudged) {
     EXPECT_GT(finished, kGames / 2) << "most games end with a five or a foul";
 }
 
-}  // namespace
+} // namespace

@@ -55,7 +55,10 @@ Painter ring(int side, Color4B colour, float width)
     };
 }
 
-Painter box(Color4B fill) { return [=](int, int) { return fill; }; }
+Painter box(Color4B fill)
+{
+    return [=](int, int) { return fill; };
+}
 
 } // namespace
 

@@ -10,7 +10,10 @@
 
 namespace {
 
-tagBoardCell& at(ChessBoardModel& m, int x, int y) { return m.cells[boardIndex(x, y)]; }
+tagBoardCell& at(ChessBoardModel& m, int x, int y)
+{
+    return m.cells[boardIndex(x, y)];
+}
 
 void put(ChessBoardModel& m, int x, int y, uint8_t colour, uint8_t number)
 {
@@ -27,15 +30,14 @@ void playStones(ChessBoardModel& m, int count)
 TEST(ChessBoardModelTest, HitTestHasStrictHalfPitchMargins)
 {
     struct Case {
-        float x, y;  // in units of s
+        float x, y; // in units of s
         uint8_t cx, cy;
     };
     const Case cases[] = {
-        {45, 675, 0, 0},          {675, 45, 14, 14},        {360, 360, 7, 7},
-        {22.5f, 360, 255, 255},   {697.5f, 360, 255, 255},  {360, 22.5f, 255, 255},
-        {360, 697.5f, 255, 255},  {22.52f, 697.48f, 0, 0},  {697.48f, 22.52f, 14, 14},
-        {67.49f, 67.49f, 0, 14},  {67.51f, 67.51f, 1, 13},  {-10, 360, 255, 255},
-        {360, 800, 255, 255},     {0, 0, 255, 255},
+        {45, 675, 0, 0},           {675, 45, 14, 14},       {360, 360, 7, 7},        {22.5f, 360, 255, 255},
+        {697.5f, 360, 255, 255},   {360, 22.5f, 255, 255},  {360, 697.5f, 255, 255}, {22.52f, 697.48f, 0, 0},
+        {697.48f, 22.52f, 14, 14}, {67.49f, 67.49f, 0, 14}, {67.51f, 67.51f, 1, 13}, {-10, 360, 255, 255},
+        {360, 800, 255, 255},      {0, 0, 255, 255},
     };
     for (float s : {1.0f, 0.5f, 640.0f / 720.0f, 1.25f}) {
         ChessBoardModel m;
@@ -90,8 +92,8 @@ TEST(ChessBoardModelTest, InTrialModeEmptinessIsReadFromTheTrialBoard)
     put(m, 5, 5, 'A', 255);
     m.trialMode = true;
     m.clickMask = 1;
-    m.trialCells[boardIndex(4, 4)] = {kStoneBlack, 11};  // trial stone on an empty main cell
-    m.trialCells[boardIndex(5, 5)] = {kStoneWhite, 12};  // trial stone on a main letter
+    m.trialCells[boardIndex(4, 4)] = {kStoneBlack, 11}; // trial stone on an empty main cell
+    m.trialCells[boardIndex(5, 5)] = {kStoneWhite, 12}; // trial stone on a main letter
     EXPECT_FALSE(m.canClick(4, 4));
     EXPECT_TRUE(m.canClick(5, 5));
     EXPECT_TRUE(m.canClick(6, 6));
@@ -104,12 +106,9 @@ TEST(ChessBoardModelTest, ConfirmButtonsSitAboveOrBelowTheTouchAndStayOnTheBoard
         BoardPoint cancel, ok;
     };
     const Case cases[] = {
-        {1, 50, 650, {50, 550}, {170, 550}},
-        {1, 360, 360, {300, 460}, {420, 460}},
-        {1, 700, 100, {580, 200}, {700, 200}},
-        {1, 90, 570, {30, 670}, {150, 670}},    // bounds are strict
-        {1, 630, 571, {570, 471}, {690, 471}},
-        {0.5f, 20, 300, {20, 250}, {80, 250}},  // offsets scale with s
+        {1, 50, 650, {50, 550}, {170, 550}},      {1, 360, 360, {300, 460}, {420, 460}},
+        {1, 700, 100, {580, 200}, {700, 200}},    {1, 90, 570, {30, 670}, {150, 670}}, // bounds are strict
+        {1, 630, 571, {570, 471}, {690, 471}},    {0.5f, 20, 300, {20, 250}, {80, 250}}, // offsets scale with s
         {0.5f, 300, 100, {270, 150}, {330, 150}},
     };
     for (const Case& c : cases) {
@@ -127,7 +126,7 @@ TEST(ChessBoardModelTest, TrialPlayContinuesTheGameAndBacksOffItsOwnStones)
 {
     ChessBoardModel m;
     playStones(m, 12);
-    m.moveCount = 10;  // 11 and 12 are hidden and stay behind
+    m.moveCount = 10; // 11 and 12 are hidden and stay behind
     put(m, 10, 10, 'A', 255);
     put(m, 11, 11, 'B', 255);
     m.clickMask = 4;
@@ -225,7 +224,7 @@ TEST(ChessBoardModelTest, TakeBackOneRemovesTheLastMoveAndHiddenLaterOnes)
 {
     ChessBoardModel m;
     playStones(m, 7);
-    m.moveCount = 5;  // 6 and 7 hidden
+    m.moveCount = 5; // 6 and 7 hidden
     put(m, 8, 8, 'A', 255);
     ASSERT_TRUE(m.takeBackOne());
     EXPECT_EQ(m.moveCount, 4);
@@ -250,7 +249,7 @@ TEST(ChessBoardModelTest, SetBoardCopiesTheRulesBoardsAndKeepsTheCount)
     numbers[boardIndex(7, 7)] = 1;
     colours[boardIndex(7, 8)] = 'B';
     numbers[boardIndex(7, 8)] = 255;
-    numbers[boardIndex(1, 1)] = 4;  // a number without a colour is dropped
+    numbers[boardIndex(1, 1)] = 4; // a number without a colour is dropped
     m.setBoard(colours, numbers);
     EXPECT_EQ(at(m, 7, 7).colour, kStoneBlack);
     EXPECT_EQ(at(m, 7, 7).number, 1);
@@ -291,7 +290,7 @@ TEST(ChessBoardModelTest, CellLooksFollowCountsNumberBaseAndLastMove)
     m.moveCount = 7;
     m.numberBase = 4;
     put(m, 3, 3, 'C', 255);
-    m.lastMoveX = 5;  // stone 6
+    m.lastMoveX = 5; // stone 6
     m.lastMoveY = 0;
 
     const CellLook six = m.cellLook(5, 0);
@@ -307,7 +306,7 @@ TEST(ChessBoardModelTest, CellLooksFollowCountsNumberBaseAndLastMove)
     EXPECT_EQ(letter.kind, CellLook::kLetter);
     EXPECT_EQ(letter.text, "C");
 
-    m.lastMoveX = 1;  // stone 2, not above numberBase: plain image
+    m.lastMoveX = 1; // stone 2, not above numberBase: plain image
     EXPECT_FALSE(m.cellLook(1, 0).lastMove);
     EXPECT_FALSE(m.cellLook(5, 0).lastMove);
 

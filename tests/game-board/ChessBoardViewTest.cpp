@@ -35,7 +35,10 @@ public:
     }
 
 private:
-    void log(const char* what, int x, int y) { events.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y)); }
+    void log(const char* what, int x, int y)
+    {
+        events.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
     std::vector<std::string> events;
 };
 
@@ -104,7 +107,7 @@ TEST_F(ChessBoardViewTest, PlacedStonesShowAtTheirCellCentres)
 {
     play(7, 7, 1);
     play(8, 7, 2);
-    place(9, 7, kStoneBlack, 3);  // written but not yet shown
+    place(9, 7, kStoneBlack, 3); // written but not yet shown
     board->redraw();
     engine->step();
     EXPECT_TRUE(qptest::colorNear(stoneBody(7, 7), kBlackStone, 10));
@@ -121,7 +124,7 @@ TEST_F(ChessBoardViewTest, MoveNumbersAreShownInTheStonesOppositeColourOrHidden)
 {
     play(3, 3, 1);
     play(4, 3, 2);
-    board->model().lastMoveX = kNoCell;  // keep the last-move dot out of the way
+    board->model().lastMoveX = kNoCell; // keep the last-move dot out of the way
     board->redraw();
     engine->step();
     const Label* one = board->stoneDisplayAt(3, 3)->label;
@@ -207,7 +210,7 @@ TEST_F(ChessBoardViewTest, DirectClicksReportAcceptedCells)
     engine->click(centre(3, 4));
     engine->click(centre(1, 1));
     engine->click(centre(2, 2));
-    engine->click(kBoardPos + Vec2(10, 10));  // on the widget, off the grid
+    engine->click(kBoardPos + Vec2(10, 10)); // on the widget, off the grid
     EXPECT_EQ(controller.take(), (Events{"click 3,4", "click 2,2"}));
 
     board->model().clickMask = 2;
@@ -232,7 +235,7 @@ TEST_F(ChessBoardViewTest, AScaledBoardMapsTouchesToTheSameCells)
     board->model().clickMask = 1;
     for (auto [x, y] : {std::pair<int, int>{0, 0}, {14, 14}, {14, 0}, {7, 7}})
         engine->click(pos + board->cellPosition(x, y) + Vec2(8, -8));
-    engine->click(pos + Vec2(19, 19));  // inside the half-pitch margin
+    engine->click(pos + Vec2(19, 19)); // inside the half-pitch margin
     EXPECT_EQ(controller.take(), (Events{"click 0,0", "click 14,14", "click 14,0", "click 7,7"}));
 }
 
@@ -300,8 +303,8 @@ TEST_F(ChessBoardViewTest, TrialPlayDrawsLocallyAndReportsNothing)
     EXPECT_EQ(board->getBackgroundSprite()->getColor(), Color3B(212, 212, 212));
 
     engine->click(centre(7, 7));
-    engine->click(centre(4, 8));  // the letter turns into a stone
-    engine->click(centre(0, 0));  // taken
+    engine->click(centre(4, 8)); // the letter turns into a stone
+    engine->click(centre(0, 0)); // taken
     EXPECT_TRUE(controller.take().empty());
     EXPECT_EQ(board->model().trialCount, 12);
     ASSERT_NE(board->stoneDisplayAt(7, 7), nullptr);
@@ -335,11 +338,11 @@ TEST_F(ChessBoardViewTest, RightButtonReleaseReportsTheMirroredRow)
 {
     board->directClick = false;
     board->model().clickMask = 1;
-    engine->click(centre(6, 6));  // pending confirm cell
+    engine->click(centre(6, 6)); // pending confirm cell
 
     engine->rightClick(centre(3, 4));
-    engine->rightClick(kBoardPos + Vec2(10, 10));     // on the widget, off the grid
-    engine->rightClick(Vec2(100, 360));               // beside the board
+    engine->rightClick(kBoardPos + Vec2(10, 10)); // on the widget, off the grid
+    engine->rightClick(Vec2(100, 360)); // beside the board
     EXPECT_EQ(controller.take(), (Events{"right 3,10", "right 255,15"}));
     EXPECT_TRUE(board->getOkButton()->isVisible());
     EXPECT_EQ(board->model().hoverX, 6);
@@ -451,7 +454,7 @@ TEST_F(ChessBoardViewTest, ScreenshotOfAFullBoard)
     board->showFiveLine(true, 6, 8, 10, 12);
     board->showForbiddenPoint(true, 5, 7);
     board->playStartAnimation(9);
-    engine->step(26);  // banner and stones near full size, rings half faded
+    engine->step(26); // banner and stones near full size, rings half faded
 
     // The fifth-move alternatives, on a second, smaller board.
     ChessBoard* small = ChessBoard::create();
@@ -463,11 +466,13 @@ TEST_F(ChessBoardViewTest, ScreenshotOfAFullBoard)
     uint8_t k = 0;
     for (const auto& m : moves) {
         if (k == 5) break;
-        small->model().cells[boardIndex(m[0], m[1])] = tagBoardCell{uint8_t(k % 2 ? kStoneWhite : kStoneBlack), uint8_t(k + 1)};
+        small->model().cells[boardIndex(m[0], m[1])] =
+            tagBoardCell{uint8_t(k % 2 ? kStoneWhite : kStoneBlack), uint8_t(k + 1)};
         ++k;
     }
     ChessBoardModel::AlterationList alternatives;
-    for (auto [x, y] : {std::pair<uint8_t, uint8_t>{10, 4}, {4, 10}, {11, 11}}) alternatives.Add(tagAlterationInfo{x, y});
+    for (auto [x, y] : {std::pair<uint8_t, uint8_t>{10, 4}, {4, 10}, {11, 11}})
+        alternatives.Add(tagAlterationInfo{x, y});
     small->setAlterations(alternatives);
     small->setMoveCount(5);
     engine->step();

@@ -35,7 +35,8 @@ public:
     void setClickMask(uint8_t mask) override { clickMask = mask; }
     void showFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) override
     {
-        log("five " + std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," + std::to_string(y2));
+        log("five " + std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," +
+            std::to_string(y2));
     }
     void showForbiddenPoint(uint8_t x, uint8_t y) override
     {

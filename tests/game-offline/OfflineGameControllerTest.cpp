@@ -35,10 +35,10 @@ TEST(OfflineOpening, GeneratorFollowsItsDrawsAndStaysNearAnEdge)
         std::vector<int> draws;
         int x, y;
     } cases[] = {
-        {{0, 0, 1, 1}, 1, 6},   // x = 1, y = 6 + 0
-        {{0, 1, 0, 0}, 13, 7},  // y = 7, both mirrored
-        {{1, 2, 1, 0}, 2, 10},  // x = 2, y = 2 - 2 + 4 = 4, y mirrored
-        {{2, 0, 0, 1}, 11, 1},  // x = 3, y = 0 - 3 + 4 = 1, x mirrored
+        {{0, 0, 1, 1}, 1, 6}, // x = 1, y = 6 + 0
+        {{0, 1, 0, 0}, 13, 7}, // y = 7, both mirrored
+        {{1, 2, 1, 0}, 2, 10}, // x = 2, y = 2 - 2 + 4 = 4, y mirrored
+        {{2, 0, 0, 1}, 11, 1}, // x = 3, y = 0 - 3 + 4 = 1, x mirrored
     };
     for (const auto& c : cases) {
         std::deque<int> draws(c.draws.begin(), c.draws.end());
@@ -145,7 +145,7 @@ TEST(OfflineController, StartUndoAndLeaveStopARunningSearchWithoutWaiting)
     for (Action action : {kStart, kUndo, kLeave}) {
         OfflineRig rig;
         rig.start(kHuman, 0, kRuleFreeStyle);
-        rig.play(7, 7);  // answered at (0, 0)
+        rig.play(7, 7); // answered at (0, 0)
         rig.freeEngine->hold = true;
         rig.freeEngine->holdThroughStop = true;
         rig.freeEngine->answers.push_back({9, 9});
@@ -239,7 +239,7 @@ TEST(OfflineController, UndoTakesBackAPairWithinTheLevelsLimits)
     ASSERT_EQ(top.view.toasts.size(), 1u);
     EXPECT_EQ(top.view.toasts[0], u"最高难度不能悔棋！");
 
-    OfflineRig ended;  // a won game is not taken back
+    OfflineRig ended; // a won game is not taken back
     ended.start(kHuman, 0, kRuleFreeStyle);
     ended.freeEngine->answers = {{0, 0}, {0, 1}, {0, 2}, {0, 3}};
     for (int x = 3; x <= 7; ++x) ended.play(x, 7);
@@ -296,7 +296,7 @@ TEST(OfflineController, TheTopLevelClockEndsAGameAgainstTheComputerAfterThirtySe
 
 TEST(OfflineController, FivesEndTheGameWithTheLineShown)
 {
-    OfflineRig human;  // the human's five wins
+    OfflineRig human; // the human's five wins
     human.start(kHuman, 0, kRuleFreeStyle);
     human.freeEngine->answers = {{0, 0}, {0, 1}, {0, 2}, {0, 3}};
     for (int x = 3; x <= 7; ++x) human.play(x, 7);
@@ -304,7 +304,7 @@ TEST(OfflineController, FivesEndTheGameWithTheLineShown)
     EXPECT_TRUE(human.view.logged("five 3,7-7,7"));
     EXPECT_EQ(human.freeEngine->searches.load(), 4) << "no search after the win";
 
-    OfflineRig computer;  // the computer's five loses
+    OfflineRig computer; // the computer's five loses
     computer.start(kComputer, 0, kRuleFreeStyle);
     EXPECT_TRUE(computer.view.logged("stone 7,7 c1")) << "the computer opens at the centre";
     computer.freeEngine->answers = {{7, 8}, {7, 9}, {7, 10}, {7, 11}};
@@ -315,7 +315,7 @@ TEST(OfflineController, FivesEndTheGameWithTheLineShown)
 
 TEST(OfflineController, AForbiddenBlackMoveUnderRenjuLosesWithTheMarkShown)
 {
-    OfflineRig rig;  // the renju engine judges with the real rules
+    OfflineRig rig; // the renju engine judges with the real rules
     rig.start(kHuman, 0, kRuleRenju);
     rig.renjuEngine->answers = {{0, 0}, {0, 14}, {14, 0}, {14, 14}};
     rig.play(5, 7);
@@ -323,7 +323,7 @@ TEST(OfflineController, AForbiddenBlackMoveUnderRenjuLosesWithTheMarkShown)
     rig.play(7, 5);
     rig.play(7, 6);
     ASSERT_TRUE(rig.view.results.empty());
-    rig.play(7, 7);  // two open threes
+    rig.play(7, 7); // two open threes
     EXPECT_EQ(rig.view.results, std::vector<int>{5});
     EXPECT_TRUE(rig.view.logged("forbidden 7,7"));
     EXPECT_FALSE(rig.controller.running());
@@ -407,7 +407,7 @@ TEST(OfflineControllerWithEngines, AnswersAndStopsWithTheRealEngines)
     controller.start();
     controller.boardClick(7, 7);
     controller.frame();
-    controller.boardClick(0, 0);  // refused unless the answer already came
+    controller.boardClick(0, 0); // refused unless the answer already came
     if (controller.computerBusy()) {
         controller.start();
         const auto before = std::chrono::steady_clock::now();

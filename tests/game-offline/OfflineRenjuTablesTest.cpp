@@ -2,8 +2,8 @@
 // the first renju game, and they are faulted in when one opens.
 #include <gtest/gtest.h>
 
-#include "screens/offline/OfflineGameController.h"
 #include "game/renju/RenjuEngine.h"
+#include "screens/offline/OfflineGameController.h"
 #include "tests/game-offline/OfflineFakes.h"
 
 namespace {
@@ -22,4 +22,4 @@ TEST(OfflineRenjuTables, AppearWithTheFirstRenjuGameOnly)
     EXPECT_TRUE(renju::RenjuEngine::isBuilt());
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,6 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/DesignSpace.h"
-#include "shell/GameGlobal.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -22,9 +21,10 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "game/board/ChessBoard.h"
-#include "screens/offline/SingleLayer.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
+#include "screens/offline/SingleLayer.h"
+#include "shell/GameGlobal.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMenu.h"
@@ -90,10 +90,7 @@ protected:
         UserDefault::destroyInstance();
     }
 
-    Vec2 centreOf(Node* node) const
-    {
-        return node->getParent()->convertToWorldSpace(node->getPosition()) / uiScale;
-    }
+    Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()) / uiScale; }
     void press(int tag)
     {
         engine->click(centreOf(screen->getButton(tag)));
@@ -106,7 +103,7 @@ protected:
         for (Node* child : screen->getChildren())
             if (auto* m = dynamic_cast<PopupMenu*>(child)) menu = m;
         ASSERT_NE(menu, nullptr);
-        engine->step(10);  // items are placed after the menu's scale-in
+        engine->step(10); // items are placed after the menu's scale-in
         Node* item = menu->getButtonMenu()->getChildByTag(tag);
         ASSERT_NE(item, nullptr) << tag;
         engine->click(centreOf(item));
@@ -171,7 +168,7 @@ TEST_F(OfflineScreenTest, MenusSetEveryRuleAndLevelAndTheStatusFollows)
             EXPECT_EQ(screen->getStatusLabel()->getString(), statuses[level]);
             EXPECT_EQ(screen->getBoard()->getCaptionLabel()->getString(), r.caption);
             EXPECT_EQ(screen->getClockLabel()->isVisible(), level == 4);
-            clickCell(3, 4);  // never a rule-7 swap (edge distance 7)
+            clickCell(3, 4); // never a rule-7 swap (edge distance 7)
             EXPECT_EQ(stoneColour(3, 4), kStoneBlack);
             EXPECT_EQ(screen->getBoard()->model().moveCount, 2) << r.rule << "/" << level;
         }
@@ -181,7 +178,7 @@ TEST_F(OfflineScreenTest, MenusSetEveryRuleAndLevelAndTheStatusFollows)
 TEST_F(OfflineScreenTest, AFreeStyleWinAtLevelZeroShowsTheAwardWithFireworks)
 {
     newGame(0, 0, 6);
-    engine->step(100);  // the start banner has gone
+    engine->step(100); // the start banner has gone
     fakeFree->answers = {{0, 0}, {0, 2}, {0, 4}, {0, 6}};
     for (int x = 3; x <= 6; ++x) clickCell(x, 7);
     EXPECT_TRUE(screen->getThinkingLabel()->isVisible() == false);
@@ -412,4 +409,3 @@ TEST_F(OfflineScreenTest, TheWindowCloseRequestAsksWhatTheScreensOwnButtonsAsk)
     EXPECT_FALSE(form->isQuitQuestionOpen());
     EXPECT_TRUE(screen->controller().running());
 }
-

@@ -20,7 +20,8 @@ struct Diagram {
     Point marked{-1, -1};
 };
 
-inline Diagram parse(const std::vector<std::string>& rows, int left, int top) {
+inline Diagram parse(const std::vector<std::string>& rows, int left, int top)
+{
     Diagram d;
     for (int row = 0; row < int(rows.size()); ++row)
         for (int col = 0; col < int(rows[row].size()); ++col) {
@@ -35,16 +36,18 @@ inline Diagram parse(const std::vector<std::string>& rows, int left, int top) {
 
 // Far corner squares that balance the stone counts without touching a fixture
 // drawn inside columns and rows 3..11.
-inline const std::vector<Point>& paddingSquares() {
-    static const std::vector<Point> squares = {
-        {0, 0},  {14, 0}, {0, 14}, {14, 14}, {2, 0},  {0, 2},  {12, 0}, {14, 2}, {2, 14}, {0, 12},
-        {12, 14}, {14, 12}, {4, 0}, {0, 4},  {10, 0}, {14, 4}, {4, 14}, {0, 10}, {10, 14}, {14, 10}};
+inline const std::vector<Point>& paddingSquares()
+{
+    static const std::vector<Point> squares = {{0, 0},  {14, 0}, {0, 14}, {14, 14}, {2, 0},   {0, 2},  {12, 0},
+                                               {14, 2}, {2, 14}, {0, 12}, {12, 14}, {14, 12}, {4, 0},  {0, 4},
+                                               {10, 0}, {14, 4}, {4, 14}, {0, 10},  {10, 14}, {14, 10}};
     return squares;
 }
 
 // Replays the diagram's stones (alternating colours, padded to balance) so
 // that the marked stone, played by `moverBlack`'s colour, comes last.
-inline void replay(RenjuAI& ai, const Diagram& d, bool moverBlack) {
+inline void replay(RenjuAI& ai, const Diagram& d, bool moverBlack)
+{
     std::vector<Point> black = d.black, white = d.white;
     size_t pad = 0;
     auto padOne = [&](std::vector<Point>& side) { side.push_back(paddingSquares().at(pad++)); };
@@ -63,11 +66,12 @@ inline void replay(RenjuAI& ai, const Diagram& d, bool moverBlack) {
 }
 
 // The judgement of the marked stone.
-inline int judge(const std::vector<std::string>& rows, bool moverBlack, int left = 3, int top = 3) {
+inline int judge(const std::vector<std::string>& rows, bool moverBlack, int left = 3, int top = 3)
+{
     Diagram d = parse(rows, left, top);
     RenjuAI ai;
     replay(ai, d, moverBlack);
     return ai.placeStone(d.marked.x, d.marked.y);
 }
 
-}  // namespace renju_test
+} // namespace renju_test

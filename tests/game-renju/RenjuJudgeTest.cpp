@@ -8,13 +8,15 @@ using namespace renju_test;
 
 namespace {
 
-TEST(RenjuJudge, VerdictsOfDrawnPositions) {
+TEST(RenjuJudge, VerdictsOfDrawnPositions)
+{
     for (const JudgeCase& c : judgeCases()) EXPECT_EQ(judge(c.rows, c.moverBlack), c.expected) << c.name;
 }
 
 // One of the two threes can reach a straight four only through (8,7), which is
 // an overline point for black: the double three stands.
-TEST(RenjuJudge, DoubleThreeThroughForbiddenSquareIsAllowed) {
+TEST(RenjuJudge, DoubleThreeThroughForbiddenSquareIsAllowed)
+{
     Diagram d = doubleThreeThroughForbiddenSquare();
     RenjuAI ai;
     replay(ai, d, true);
@@ -29,7 +31,8 @@ TEST(RenjuJudge, DoubleThreeThroughForbiddenSquareIsAllowed) {
     EXPECT_EQ(ai.placeStone(7, 7), RenjuAI::kForbidden);
 }
 
-TEST(RenjuJudge, RefusesBadSquaresAndUndoes) {
+TEST(RenjuJudge, RefusesBadSquaresAndUndoes)
+{
     RenjuAI ai;
     EXPECT_EQ(ai.placeStone(15, 0), RenjuAI::kInvalid);
     EXPECT_EQ(ai.placeStone(0, 255), RenjuAI::kInvalid);
@@ -45,4 +48,4 @@ TEST(RenjuJudge, RefusesBadSquaresAndUndoes) {
     EXPECT_EQ(ai.stoneAt(7, 7), renju::kBlack);
 }
 
-}  // namespace
+} // namespace

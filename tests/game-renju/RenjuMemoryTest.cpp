@@ -8,7 +8,8 @@
 
 namespace {
 
-long residentKiB() {
+long residentKiB()
+{
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -19,11 +20,12 @@ long residentKiB() {
 // The search tables (192 MiB) exist only once a renju game opens (and the
 // engine is prepared) or a search asks for them. Preparing faults them in on
 // a thread of its own while a search may already run.
-TEST(RenjuMemory, TablesComeWithTheFirstRenjuGame) {
+TEST(RenjuMemory, TablesComeWithTheFirstRenjuGame)
+{
     EXPECT_FALSE(renju::RenjuEngine::isBuilt());
     RenjuAI ai;
     for (int i = 0; i < 8; ++i) ai.placeStone(i, i % 2 == 0 ? 3 : 9);
-    EXPECT_FALSE(renju::RenjuEngine::isBuilt());  // judging needs no tables
+    EXPECT_FALSE(renju::RenjuEngine::isBuilt()); // judging needs no tables
     const long before = residentKiB();
     ASSERT_GT(before, 0);
     EXPECT_LT(before, 64 * 1024);
@@ -37,4 +39,4 @@ TEST(RenjuMemory, TablesComeWithTheFirstRenjuGame) {
     EXPECT_EQ(ai.searchWithNodes(x, y, 20000), RenjuAI::kMoveFound);
 }
 
-}  // namespace
+} // namespace

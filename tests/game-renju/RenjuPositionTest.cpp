@@ -9,7 +9,8 @@ using namespace renju;
 
 namespace {
 
-TEST(RenjuPosition, EmptyBoardIsItsOwnRecomputation) {
+TEST(RenjuPosition, EmptyBoardIsItsOwnRecomputation)
+{
     RenjuPosition position(*RenjuPatterns::shared());
     EXPECT_TRUE(position.matchesFullRecompute());
     EXPECT_EQ(position.keyOne(), 0u);
@@ -20,7 +21,8 @@ TEST(RenjuPosition, EmptyBoardIsItsOwnRecomputation) {
 // Seeded random games: after every move and every take-back the incremental
 // state equals a recomputation from the stones, and taking everything back
 // restores the empty board exactly.
-TEST(RenjuPosition, MakeAndUndoMatchFullRecomputation) {
+TEST(RenjuPosition, MakeAndUndoMatchFullRecomputation)
+{
     std::mt19937 random(20261213);
     RenjuPosition position(*RenjuPatterns::shared());
     for (int game = 0; game < 20; ++game) {
@@ -28,13 +30,13 @@ TEST(RenjuPosition, MakeAndUndoMatchFullRecomputation) {
         for (int square = 0; square < 240; ++square)
             if (validSquare(square)) free.push_back(square);
         std::shuffle(free.begin(), free.end(), random);
-        const int length = 20 + game * 10;  // up to a full board
+        const int length = 20 + game * 10; // up to a full board
         int colour = kBlack;
         for (int i = 0; i < length && i < int(free.size()); ++i) {
             position.makeMove(free[i], colour);
             colour = 1 - colour;
             ASSERT_TRUE(position.matchesFullRecompute()) << "game " << game << " move " << i;
-            if (i % 7 == 3) {  // a take-back in the middle of the game
+            if (i % 7 == 3) { // a take-back in the middle of the game
                 position.undoMove();
                 ASSERT_TRUE(position.matchesFullRecompute()) << "undo at " << i;
                 position.makeMove(free[i], 1 - colour);
@@ -52,7 +54,8 @@ TEST(RenjuPosition, MakeAndUndoMatchFullRecomputation) {
     }
 }
 
-TEST(RenjuPosition, LoadRefusesBadMoveLists) {
+TEST(RenjuPosition, LoadRefusesBadMoveLists)
+{
     RenjuPosition position(*RenjuPatterns::shared());
     const uint8_t offBoard[] = {squareOf(7, 7), 15};
     const uint8_t beyond[] = {240};
@@ -66,9 +69,10 @@ TEST(RenjuPosition, LoadRefusesBadMoveLists) {
     EXPECT_EQ(position.stone(squareOf(7, 8)), kWhite);
 }
 
-TEST(RenjuPosition, OpenThreeAndEvaluation) {
+TEST(RenjuPosition, OpenThreeAndEvaluation)
+{
     RenjuPosition position(*RenjuPatterns::shared());
-    EXPECT_EQ(position.evaluate(kBlack), 2);  // nothing on the board: the base score
+    EXPECT_EQ(position.evaluate(kBlack), 2); // nothing on the board: the base score
     for (int x : {6, 7, 8}) {
         position.makeMove(squareOf(x, 7), kBlack);
         if (x != 8) position.makeMove(squareOf(x, 0), kWhite);
@@ -80,4 +84,4 @@ TEST(RenjuPosition, OpenThreeAndEvaluation) {
     EXPECT_EQ(position.type(kBlack, squareOf(9, 7)), kTypeStraightFour);
 }
 
-}  // namespace
+} // namespace

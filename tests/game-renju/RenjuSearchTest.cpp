@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "RenjuFixtures.h"
 #include "common/WorkerThread.h"
 #include "game/renju/RenjuAI.h"
 #include "game/renju/RenjuEngine.h"
 #include "game/renju/RenjuSearch.h"
-#include "RenjuFixtures.h"
 
 using namespace renju_test;
 using renju::squareOf;
@@ -16,7 +16,8 @@ namespace {
 
 const int kLevelSeconds[] = {7, 10, 20, 30, 30};
 
-Diagram stones(std::vector<Point> black, std::vector<Point> white) {
+Diagram stones(std::vector<Point> black, std::vector<Point> white)
+{
     Diagram d;
     d.black = std::move(black);
     d.white = std::move(white);
@@ -24,7 +25,8 @@ Diagram stones(std::vector<Point> black, std::vector<Point> white) {
 }
 
 // The VCF search of the engine for the side to move in the diagram.
-int vcfFor(const Diagram& d, bool blackToMove, int& move) {
+int vcfFor(const Diagram& d, bool blackToMove, int& move)
+{
     RenjuAI ai;
     replay(ai, d, blackToMove);
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
@@ -32,7 +34,8 @@ int vcfFor(const Diagram& d, bool blackToMove, int& move) {
     return renju::RenjuSearch::findVcf(*engine, ai, blackToMove ? renju::kBlack : renju::kWhite, move);
 }
 
-TEST(RenjuVcf, FoundWhereOneExists) {
+TEST(RenjuVcf, FoundWhereOneExists)
+{
     struct Case {
         const char* name;
         Diagram diagram;
@@ -44,10 +47,13 @@ TEST(RenjuVcf, FoundWhereOneExists) {
         // (7,2) is a four; after the block at (8,2), (7,4) is a four-three.
         // Black may not block at (7,7): it would make six.
         {"white four aimed at a black overline point",
-         stones({{2, 7}, {7, 4}, {7, 5}, {7, 6}, {7, 8}, {7, 9}}, {{3, 7}, {4, 7}, {5, 7}, {11, 2}, {12, 12}}), false,
+         stones({{2, 7}, {7, 4}, {7, 5}, {7, 6}, {7, 8}, {7, 9}}, {{3, 7}, {4, 7}, {5, 7}, {11, 2}, {12, 12}}),
+         false,
          {{6, 7}}},
         {"white four, block, four-three",
-         stones({{3, 2}}, {{4, 2}, {5, 2}, {6, 2}, {7, 5}, {7, 6}, {8, 4}, {9, 4}}), false, {{7, 2}}},
+         stones({{3, 2}}, {{4, 2}, {5, 2}, {6, 2}, {7, 5}, {7, 6}, {8, 4}, {9, 4}}),
+         false,
+         {{7, 2}}},
     };
     for (const Case& c : cases) {
         int move = -1;
@@ -58,15 +64,16 @@ TEST(RenjuVcf, FoundWhereOneExists) {
     }
 }
 
-TEST(RenjuVcf, NoneWhereNoneExists) {
+TEST(RenjuVcf, NoneWhereNoneExists)
+{
     struct Case {
         const char* name;
         Diagram diagram;
         bool blackToMove;
     } cases[] = {
         // The only double four is a forbidden point for black.
-        {"black double four is no win",
-         stones({{4, 7}, {5, 7}, {6, 7}, {7, 4}, {7, 5}, {7, 6}}, {{3, 7}, {7, 3}}), true},
+        {"black double four is no win", stones({{4, 7}, {5, 7}, {6, 7}, {7, 4}, {7, 5}, {7, 6}}, {{3, 7}, {7, 3}}),
+         true},
         {"loose stones", stones({{7, 7}, {9, 9}}, {{5, 5}, {10, 3}}), true},
         {"a lone closed three", stones({{3, 7}}, {{4, 7}, {5, 7}, {6, 7}}), false},
     };
@@ -81,20 +88,23 @@ struct Answer {
     int x, y;
 };
 
-Answer searchOn(RenjuAI& ai, int seconds) {
+Answer searchOn(RenjuAI& ai, int seconds)
+{
     uint8_t x = 0, y = 0;
     int result = ai.search(x, y, 0, seconds);
     return {result, x, y};
 }
 
 // Searches whose answer depends on how far they get run on engine moves.
-Answer searchNodes(RenjuAI& ai, int64_t nodes) {
+Answer searchNodes(RenjuAI& ai, int64_t nodes)
+{
     uint8_t x = 0, y = 0;
     int result = ai.searchWithNodes(x, y, nodes);
     return {result, x, y};
 }
 
-TEST(RenjuSearch, EmptyBoardOpensInTheCentre) {
+TEST(RenjuSearch, EmptyBoardOpensInTheCentre)
+{
     RenjuAI ai;
     Answer a = searchOn(ai, kLevelSeconds[0]);
     EXPECT_EQ(a.result, RenjuAI::kMoveFound);
@@ -102,7 +112,8 @@ TEST(RenjuSearch, EmptyBoardOpensInTheCentre) {
     EXPECT_EQ(a.y, 7);
 }
 
-TEST(RenjuSearch, TakesItsFiveAndBlocksTheirsAtEveryLevel) {
+TEST(RenjuSearch, TakesItsFiveAndBlocksTheirsAtEveryLevel)
+{
     struct Case {
         const char* name;
         Diagram diagram;
@@ -110,10 +121,15 @@ TEST(RenjuSearch, TakesItsFiveAndBlocksTheirsAtEveryLevel) {
         Point expected;
     } cases[] = {
         {"black makes five", stones({{4, 7}, {5, 7}, {6, 7}, {7, 7}}, {{3, 7}, {9, 2}, {2, 9}}), true, {8, 7}},
-        {"white makes five", stones({{3, 3}, {9, 9}, {2, 9}, {10, 2}}, {{4, 4}, {5, 5}, {6, 6}, {7, 7}}), false, {8, 8}},
+        {"white makes five",
+         stones({{3, 3}, {9, 9}, {2, 9}, {10, 2}}, {{4, 4}, {5, 5}, {6, 6}, {7, 7}}),
+         false,
+         {8, 8}},
         {"black blocks a four", stones({{3, 7}, {10, 10}, {2, 12}}, {{4, 7}, {5, 7}, {6, 7}, {7, 7}}), true, {8, 7}},
-        {"five before block", stones({{4, 9}, {5, 9}, {6, 9}, {7, 9}}, {{3, 9}, {4, 7}, {5, 7}, {6, 7}, {7, 7}}),
-         true, {8, 9}},
+        {"five before block",
+         stones({{4, 9}, {5, 9}, {6, 9}, {7, 9}}, {{3, 9}, {4, 7}, {5, 7}, {6, 7}, {7, 7}}),
+         true,
+         {8, 9}},
     };
     for (const Case& c : cases)
         for (int seconds : kLevelSeconds) {
@@ -126,7 +142,8 @@ TEST(RenjuSearch, TakesItsFiveAndBlocksTheirsAtEveryLevel) {
         }
 }
 
-TEST(RenjuSearch, PlaysTheWinningFourThree) {
+TEST(RenjuSearch, PlaysTheWinningFourThree)
+{
     RenjuAI ai;
     replay(ai, stones({{3, 7}}, {{4, 7}, {5, 7}, {6, 7}, {7, 5}, {7, 6}}), false);
     Answer a = searchNodes(ai, 500000);
@@ -135,7 +152,8 @@ TEST(RenjuSearch, PlaysTheWinningFourThree) {
 }
 
 // An open three threatens a straight four: the search answers at its ends.
-TEST(RenjuSearch, StopsAnOpenThree) {
+TEST(RenjuSearch, StopsAnOpenThree)
+{
     const Point ends[] = {{4, 7}, {5, 7}, {9, 7}, {10, 7}};
     struct Case {
         const char* name;
@@ -157,7 +175,8 @@ TEST(RenjuSearch, StopsAnOpenThree) {
 }
 
 // With no time left the search still ends with a move, not with "no move".
-TEST(RenjuSearch, NoTimeLeftStillGivesAMove) {
+TEST(RenjuSearch, NoTimeLeftStillGivesAMove)
+{
     RenjuAI ai;
     ai.setTimeLeft(0);
     ai.placeStone(7, 7);
@@ -167,7 +186,8 @@ TEST(RenjuSearch, NoTimeLeftStillGivesAMove) {
     EXPECT_EQ(ai.stoneAt(a.x, a.y), renju::kEmpty);
 }
 
-TEST(RenjuSearch, FullBoardHasNoMove) {
+TEST(RenjuSearch, FullBoardHasNoMove)
+{
     RenjuAI ai;
     for (int x = 0; x < 15; ++x)
         for (int y = 0; y < 15; ++y) ai.placeStone(x, y);
@@ -178,7 +198,8 @@ TEST(RenjuSearch, FullBoardHasNoMove) {
     EXPECT_EQ(a.y, 255);
 }
 
-void playOpening(RenjuAI& ai) {
+void playOpening(RenjuAI& ai)
+{
     const Point moves[] = {{7, 7}, {7, 8}, {8, 8}, {6, 6}, {8, 6}, {9, 7}, {6, 8}, {5, 9}, {9, 5}, {10, 4}};
     for (Point p : moves) ai.placeStone(p.x, p.y);
 }
@@ -186,7 +207,8 @@ void playOpening(RenjuAI& ai) {
 // One search on a worker thread, as the offline game runs it.
 class SearchWorker {
 public:
-    bool start(RenjuAI& ai, int level, int seconds) {
+    bool start(RenjuAI& ai, int level, int seconds)
+    {
         return _worker.start([this, &ai, level, seconds] {
             uint8_t x = 255, y = 255;
             const int result = ai.search(x, y, level, seconds);
@@ -194,7 +216,8 @@ public:
         });
     }
     bool running() const { return _worker.running(); }
-    Answer wait() {
+    Answer wait()
+    {
         _worker.join();
         return _answer;
     }
@@ -204,17 +227,19 @@ private:
     Answer _answer{RenjuAI::kNoMoveFound, 255, 255};
 };
 
-void waitUntilBusy(renju::RenjuEngine& engine, const SearchWorker& worker) {
+void waitUntilBusy(renju::RenjuEngine& engine, const SearchWorker& worker)
+{
     while (!engine.busy() && worker.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-TEST(RenjuSearch, StopFlagEndsALongSearch) {
+TEST(RenjuSearch, StopFlagEndsALongSearch)
+{
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
     RenjuAI ai;
     playOpening(ai);
     SearchWorker worker;
     ASSERT_TRUE(worker.start(ai, 4, 30));
-    EXPECT_FALSE(worker.start(ai, 4, 30));  // one search per worker
+    EXPECT_FALSE(worker.start(ai, 4, 30)); // one search per worker
     waitUntilBusy(*engine, worker);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ai.setStop(true);
@@ -228,7 +253,8 @@ TEST(RenjuSearch, StopFlagEndsALongSearch) {
 
 // The engine refuses a second search, yet the second owner still gets an
 // empty point (from the engine-free ordering) and the first search runs on.
-TEST(RenjuSearch, SecondConcurrentSearchStillAnswers) {
+TEST(RenjuSearch, SecondConcurrentSearchStillAnswers)
+{
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
     RenjuAI first;
     playOpening(first);
@@ -254,7 +280,8 @@ TEST(RenjuSearch, SecondConcurrentSearchStillAnswers) {
     EXPECT_EQ(a.result, RenjuAI::kMoveFound);
 }
 
-TEST(RenjuSearch, FailedLoadLeavesTheEngineFree) {
+TEST(RenjuSearch, FailedLoadLeavesTheEngineFree)
+{
     RenjuAI ai;
     const uint8_t bad[] = {squareOf(7, 7), 15};
     int remembered = renju::kNoSquare;
@@ -265,7 +292,8 @@ TEST(RenjuSearch, FailedLoadLeavesTheEngineFree) {
 }
 
 // Judging runs on a position of its own, so it may run beside a search.
-TEST(RenjuSearch, JudgingBesideASearchIsSafe) {
+TEST(RenjuSearch, JudgingBesideASearchIsSafe)
+{
     renju::RenjuEngine* engine = renju::RenjuEngine::shared();
     RenjuAI searching;
     playOpening(searching);
@@ -278,13 +306,14 @@ TEST(RenjuSearch, JudgingBesideASearchIsSafe) {
     worker.wait();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // Short self-play games: every answer is a legal point and each game ends in
 // five, a foul or a full board.
-TEST(RenjuSearch, SelfPlayStaysLegal) {
+TEST(RenjuSearch, SelfPlayStaysLegal)
+{
     const Point secondMoves[] = {{6, 6}, {8, 7}, {7, 8}, {6, 8}};
     for (Point second : secondMoves) {
         RenjuAI ai;
@@ -302,4 +331,4 @@ TEST(RenjuSearch, SelfPlayStaysLegal) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -25,8 +25,7 @@ struct BoardPicture {
     BoardPoint mark(char name) const
     {
         auto it = marks.find(name);
-        if (it == marks.end())
-            throw std::runtime_error(std::string("no mark ") + name);
+        if (it == marks.end()) throw std::runtime_error(std::string("no mark ") + name);
         return it->second;
     }
 
@@ -39,10 +38,8 @@ struct BoardPicture {
         while (std::getline(in, line)) {
             std::string row;
             for (char c : line)
-                if (c != ' ' && c != '\t')
-                    row += c;
-            if (row.empty())
-                continue;
+                if (c != ' ' && c != '\t') row += c;
+            if (row.empty()) continue;
             if (row.size() != 15 || y >= 15)
                 throw std::runtime_error("board picture rows must be 15 wide and 15 high: " + row);
             for (int x = 0; x < 15; ++x) {
@@ -56,8 +53,7 @@ struct BoardPicture {
             }
             ++y;
         }
-        if (y != 15)
-            throw std::runtime_error("board picture needs 15 rows");
+        if (y != 15) throw std::runtime_error("board picture needs 15 rows");
         return picture;
     }
 };
@@ -67,10 +63,8 @@ inline std::string boardRows(std::initializer_list<const char*> part, int firstR
 {
     std::vector<std::string> lines(15, "...............");
     int y = firstRow;
-    for (const char* row : part)
-        lines.at(y++) = row;
+    for (const char* row : part) lines.at(y++) = row;
     std::string text;
-    for (const auto& line : lines)
-        text += line + "\n";
+    for (const auto& line : lines) text += line + "\n";
     return text;
 }

@@ -33,19 +33,18 @@ TEST(CDArray, GrowthTable)
 
     // Sequential adds reach size 40 / capacity 40 on their own (..., 35, 40).
     CDArray<int> forty;
-    for (int i = 0; i < 40; ++i)
-        forty.Add(i);
+    for (int i = 0; i < 40; ++i) forty.Add(i);
     ASSERT_EQ(forty.GetCapacity(), 40);
     forty.Add(40);
     EXPECT_EQ(forty.GetCapacity(), 46);
 
     struct Case {
         int size;
-        int capacity;  // after one more element
+        int capacity; // after one more element
     } cases[] = {{40, 46}, {100, 113}, {9000, 10025}, {16000, 17025}};
     for (const auto& c : cases) {
         CDArray<int> full;
-        full.SetSize(c.size - 4);  // from empty the step is 4: capacity == c.size
+        full.SetSize(c.size - 4); // from empty the step is 4: capacity == c.size
         full.SetSize(c.size);
         ASSERT_EQ(full.GetCapacity(), c.size);
         full.Add(7);
@@ -59,8 +58,7 @@ TEST(CDArray, NewSlotsAreZeroAndSetSizeZeroKeepsCapacity)
 {
     CDArray<int> a;
     a.Add(5);
-    for (int i = 1; i < a.GetCapacity(); ++i)
-        EXPECT_EQ(a.GetData()[i], 0);
+    for (int i = 1; i < a.GetCapacity(); ++i) EXPECT_EQ(a.GetData()[i], 0);
     a.Add(6);
     a.Add(7);
     a.SetSize(0);
@@ -76,8 +74,7 @@ TEST(CDArray, MisuseThrowsAndChangesNothing)
 {
     CDArray<int> a;
     expectMisuse([&] { a.GetAt(0); });
-    for (int v : {1, 2, 3})
-        a.Add(v);
+    for (int v : {1, 2, 3}) a.Add(v);
     const int capacity = a.GetCapacity();
     const std::vector<int> before(a.GetData(), a.GetData() + a.GetSize());
     expectMisuse([&] { a.GetAt(-1); });
@@ -96,8 +93,7 @@ TEST(CDArray, MisuseThrowsAndChangesNothing)
 TEST(CDArray, RemoveAppendSetAtGrowCopy)
 {
     CDArray<int> a;
-    for (int v : {1, 2, 3, 4})
-        a.Add(v);
+    for (int v : {1, 2, 3, 4}) a.Add(v);
     a.RemoveAt(1);
     EXPECT_EQ(std::vector<int>(a.GetData(), a.GetData() + 3), (std::vector<int>{1, 3, 4}));
     a.RemoveAt(2);
@@ -116,7 +112,7 @@ TEST(CDArray, RemoveAppendSetAtGrowCopy)
     a.SetAtGrow(0, 12);
     EXPECT_EQ(a.GetSize(), 5);
     EXPECT_EQ(*a.GetAt(0), 12);
-    a.SetAtGrow(7, 13);  // past the end: the gap is zero-filled, not written out of bounds
+    a.SetAtGrow(7, 13); // past the end: the gap is zero-filled, not written out of bounds
     EXPECT_EQ(a.GetSize(), 8);
     EXPECT_EQ(*a.GetAt(6), 0);
 
@@ -142,11 +138,10 @@ TEST(CDArray, StringsSurviveGrowthRemovalAndCopy)
     CDArray<std::string> a;
     for (int i = 0; i < 40; ++i) {
         a.Add(entryText(i));
-        for (int k = 0; k <= i; ++k)
-            ASSERT_EQ(*a.GetAt(k), entryText(k));
+        for (int k = 0; k <= i; ++k) ASSERT_EQ(*a.GetAt(k), entryText(k));
     }
     EXPECT_EQ(a.GetCapacity(), 40);
-    a.Add(*a.GetAt(0));  // an element of the array itself, across growth
+    a.Add(*a.GetAt(0)); // an element of the array itself, across growth
     EXPECT_EQ(a.GetCapacity(), 46);
     a.RemoveAt(0);
     a.SetSize(45);
@@ -166,4 +161,4 @@ TEST(CDArray, StringsSurviveGrowthRemovalAndCopy)
     EXPECT_EQ(b.GetSize(), 90);
 }
 
-}  // namespace
+} // namespace

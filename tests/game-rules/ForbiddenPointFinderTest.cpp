@@ -14,10 +14,8 @@ constexpr int kWhite = CForbiddenPointFinder::kWhite;
 void load(CForbiddenPointFinder& finder, const BoardPicture& picture)
 {
     finder.Clear();
-    for (const auto& p : picture.black)
-        finder.SetCell(p.x, p.y, kBlack);
-    for (const auto& p : picture.white)
-        finder.SetCell(p.x, p.y, kWhite);
+    for (const auto& p : picture.black) finder.SetCell(p.x, p.y, kBlack);
+    for (const auto& p : picture.white) finder.SetCell(p.x, p.y, kWhite);
     finder.FindForbiddenPoints();
 }
 
@@ -67,8 +65,7 @@ TEST(ForbiddenPointFinder, WhiteSixIsAFiveAndBlackSixIsForbidden)
 
     std::string whiteLine = line;
     for (char& c : whiteLine)
-        if (c == 'X')
-            c = 'O';
+        if (c == 'X') c = 'O';
     load(finder, BoardPicture::parse(whiteLine));
     EXPECT_EQ(finder.AddStone(5, 7, kWhite), 2);
 }
@@ -85,13 +82,13 @@ TEST(ForbiddenPointFinder, WhiteIsNeverForbidden)
 
 TEST(ForbiddenPointFinder, ChecksLeaveTheBoardUnchanged)
 {
-    const BoardPicture picture = BoardPicture::parse(boardRows({"...X.X..X......", "....XX..X......", "......XXM.O...."}, 5));
+    const BoardPicture picture =
+        BoardPicture::parse(boardRows({"...X.X..X......", "....XX..X......", "......XXM.O...."}, 5));
     CForbiddenPointFinder finder;
     load(finder, picture);
     int before[15][15];
     for (int a = 0; a < 15; ++a)
-        for (int b = 0; b < 15; ++b)
-            before[a][b] = finder.GetCell(a, b);
+        for (int b = 0; b < 15; ++b) before[a][b] = finder.GetCell(a, b);
     for (int a = 0; a < 15; ++a)
         for (int b = 0; b < 15; ++b) {
             finder.IsDoubleThree(a, b);
@@ -99,8 +96,7 @@ TEST(ForbiddenPointFinder, ChecksLeaveTheBoardUnchanged)
             finder.IsOverline(a, b);
         }
     for (int a = 0; a < 15; ++a)
-        for (int b = 0; b < 15; ++b)
-            ASSERT_EQ(finder.GetCell(a, b), before[a][b]) << a << "," << b;
+        for (int b = 0; b < 15; ++b) ASSERT_EQ(finder.GetCell(a, b), before[a][b]) << a << "," << b;
 }
 
 TEST(ForbiddenPointFinder, OpenFourKinds)
@@ -116,4 +112,4 @@ TEST(ForbiddenPointFinder, OpenFourKinds)
     EXPECT_FALSE(finder.IsFiveInDirection(3, 7, 5)) << "no such direction";
 }
 
-}  // namespace
+} // namespace

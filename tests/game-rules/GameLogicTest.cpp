@@ -10,8 +10,7 @@ namespace {
 std::vector<int> colours(const CGameLogic& game)
 {
     std::vector<int> out;
-    for (int i = 0; i < game.GetMoveList().GetSize(); ++i)
-        out.push_back(game.GetMoveList().GetAt(i)->colour);
+    for (int i = 0; i < game.GetMoveList().GetSize(); ++i) out.push_back(game.GetMoveList().GetAt(i)->colour);
     return out;
 }
 
@@ -107,8 +106,7 @@ TEST(GameLogic, TakeBackRebuildsForbiddenPointsAndClearsTheRuleResult)
     CGameLogic game;
     // Black five at the end; before it, (8, 7) was a double-three point.
     const int moves[][3] = {{6, 7, 1}, {0, 0, 2}, {7, 7, 1}, {0, 2, 2}, {8, 5, 1}, {0, 4, 2}, {8, 6, 1}, {0, 6, 2}};
-    for (const auto& m : moves)
-        game.PlaceStone(m[0], m[1], m[2]);
+    for (const auto& m : moves) game.PlaceStone(m[0], m[1], m[2]);
     EXPECT_TRUE(game.GetFinder().IsListedForbidden(8, 7));
     EXPECT_EQ(game.PlaceStone(8, 7, 1), 9);
     EXPECT_EQ(game.GetLastRuleResult(), 3);
@@ -132,13 +130,16 @@ TEST(GameLogic, LettersOnlyHaveNoLastMoveAndNoWin)
 
 struct WinCase {
     const char* name;
-    std::vector<std::array<int, 2>> stones;  // black stones, the last one played last
+    std::vector<std::array<int, 2>> stones; // black stones, the last one played last
     bool win;
     tagStoneInfo first;
     tagStoneInfo second;
 };
 
-void PrintTo(const WinCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WinCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class GameLogicWin : public ::testing::TestWithParam<WinCase> {};
 
@@ -149,8 +150,7 @@ TEST_P(GameLogicWin, FindsFiveOrMoreThroughTheLastStone)
     int whiteY = 0;
     for (const auto& s : c.stones) {
         game.PlaceStone(static_cast<uint8_t>(s[0]), static_cast<uint8_t>(s[1]), 1);
-        if (&s != &c.stones.back())
-            game.PlaceStone(14, static_cast<uint8_t>(whiteY += 2), 2);
+        if (&s != &c.stones.back()) game.PlaceStone(14, static_cast<uint8_t>(whiteY += 2), 2);
     }
     tagStoneInfo first{}, second{};
     EXPECT_EQ(game.IsWin(first, second), c.win) << c.name;
@@ -165,11 +165,16 @@ TEST_P(GameLogicWin, FindsFiveOrMoreThroughTheLastStone)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, GameLogicWin,
-    ::testing::Values(WinCase{"four is no win", {{3, 3}, {4, 3}, {5, 3}, {6, 3}}, false, {}, {}},
-                      WinCase{"row, last in the middle", {{3, 3}, {4, 3}, {6, 3}, {7, 3}, {5, 3}}, true, {3, 3, 1}, {7, 3, 1}},
-                      WinCase{"six in a column", {{0, 2}, {0, 3}, {0, 4}, {0, 6}, {0, 7}, {0, 5}}, true, {0, 2, 1}, {0, 6, 1}},
-                      WinCase{"rising diagonal", {{2, 8}, {3, 7}, {4, 6}, {5, 5}, {6, 4}}, true, {2, 8, 1}, {6, 4, 1}},
-                      WinCase{"falling diagonal at the corner", {{10, 10}, {11, 11}, {12, 12}, {13, 13}, {9, 9}}, true, {9, 9, 1}, {13, 13, 1}}));
+    ::testing::Values(
+        WinCase{"four is no win", {{3, 3}, {4, 3}, {5, 3}, {6, 3}}, false, {}, {}},
+        WinCase{"row, last in the middle", {{3, 3}, {4, 3}, {6, 3}, {7, 3}, {5, 3}}, true, {3, 3, 1}, {7, 3, 1}},
+        WinCase{"six in a column", {{0, 2}, {0, 3}, {0, 4}, {0, 6}, {0, 7}, {0, 5}}, true, {0, 2, 1}, {0, 6, 1}},
+        WinCase{"rising diagonal", {{2, 8}, {3, 7}, {4, 6}, {5, 5}, {6, 4}}, true, {2, 8, 1}, {6, 4, 1}},
+        WinCase{"falling diagonal at the corner",
+                {{10, 10}, {11, 11}, {12, 12}, {13, 13}, {9, 9}},
+                true,
+                {9, 9, 1},
+                {13, 13, 1}}));
 
 TEST(GameLogic, PassIsNoWinEvenWithAFiveAtTheOrigin)
 {
@@ -186,8 +191,7 @@ TEST(GameLogic, PassIsNoWinEvenWithAFiveAtTheOrigin)
 TEST(GameLogic, MoveNumbersWrapOnTheBoardButNotInTheResult)
 {
     CGameLogic game;
-    for (int i = 0; i < 255; ++i)
-        game.Pass(i % 2 == 0);
+    for (int i = 0; i < 255; ++i) game.Pass(i % 2 == 0);
     EXPECT_EQ(game.PlaceStone(7, 7, 2), 256) << "a 256th move is not mistaken for a rejection";
     EXPECT_EQ(game.GetNumber(7, 7), 0) << "the stone shows the 8-bit number";
     EXPECT_EQ(game.PlaceStone(7, 8, 1), 257);
@@ -212,7 +216,7 @@ TEST(GameLogic, SetAlterationsReplacesTheMarks)
     EXPECT_EQ(game.GetMarkList().GetSize(), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -230,4 +234,4 @@ TEST(GameLogic, BlackDefenceOnAForbiddenPointIsJudgedForbidden)
     EXPECT_EQ(game.GetLastRuleResult(), 3);
 }
 
-}  // namespace
+} // namespace

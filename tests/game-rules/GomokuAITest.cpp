@@ -22,25 +22,24 @@ void load(GomokuAI& ai, const BoardPicture& picture)
     ASSERT_TRUE(picture.black.size() == picture.white.size() || picture.black.size() == picture.white.size() + 1);
     for (size_t i = 0; i < picture.black.size(); ++i) {
         ai.placeStone(picture.black[i].x, picture.black[i].y);
-        if (i < picture.white.size())
-            ai.placeStone(picture.white[i].x, picture.white[i].y);
+        if (i < picture.white.size()) ai.placeStone(picture.white[i].x, picture.white[i].y);
     }
 }
 
-bool isEmpty(const GomokuAI& ai, int x, int y) { return ai.cellAt(x + kB, y + kB).state == GomokuAI::kEmpty; }
+bool isEmpty(const GomokuAI& ai, int x, int y)
+{
+    return ai.cellAt(x + kB, y + kB).state == GomokuAI::kEmpty;
+}
 
 // Own/opponent bytes from a nine-point line: X own, O opponent, # off board, '+' the cell.
 std::pair<uint8_t, uint8_t> bytes(const char* line)
 {
     uint8_t own = 0, opp = 0;
     for (int i = 0; i < 9; ++i) {
-        if (i == 4)
-            continue;
+        if (i == 4) continue;
         const uint8_t mask = static_cast<uint8_t>(1 << (i < 4 ? i : i - 1));
-        if (line[i] == 'X' || line[i] == '#')
-            own |= mask;
-        if (line[i] == 'O' || line[i] == '#')
-            opp |= mask;
+        if (line[i] == 'X' || line[i] == '#') own |= mask;
+        if (line[i] == 'O' || line[i] == '#') opp |= mask;
     }
     return {own, opp};
 }
@@ -48,9 +47,8 @@ std::pair<uint8_t, uint8_t> bytes(const char* line)
 TEST(GomokuAITables, LineCodes)
 {
     const std::pair<const char*, int> cases[] = {
-        {"XXXX+....", 9}, {"XXX.+XX..", 7}, {"XXXX+X...", 9}, {".XXX+....", 8}, {"OXXX+....", 7},
-        {"..XX+....", 6}, {"O.XX+O...", 0}, {"OXX.+.O..", 5}, {"...X+....", 4}, {"....+....", 2},
-        {"###O+....", 1}, {"X.X.+X.X.", 6},
+        {"XXXX+....", 9}, {"XXX.+XX..", 7}, {"XXXX+X...", 9}, {".XXX+....", 8}, {"OXXX+....", 7}, {"..XX+....", 6},
+        {"O.XX+O...", 0}, {"OXX.+.O..", 5}, {"...X+....", 4}, {"....+....", 2}, {"###O+....", 1}, {"X.X.+X.X.", 6},
     };
     for (const auto& [line, code] : cases) {
         const auto [own, opp] = bytes(line);
@@ -61,8 +59,8 @@ TEST(GomokuAITables, LineCodes)
 TEST(GomokuAITables, MoveOrderingRuleAndExceptions)
 {
     const std::pair<const char*, int> cases[] = {
-        {"...X+....", 4}, {"X...+X...", 5}, {"XX..+X..X", 8}, {"..XX+....", 15}, {".X..+....", 0},
-        {"X..X+.XO.", 5}, {"O...+..XO", 15}, {"OX.X+..X.", 6}, {"##X.+X..X", 5}, {"X..X+.X##", 5},
+        {"...X+....", 4}, {"X...+X...", 5},  {"XX..+X..X", 8}, {"..XX+....", 15}, {".X..+....", 0},
+        {"X..X+.XO.", 5}, {"O...+..XO", 15}, {"OX.X+..X.", 6}, {"##X.+X..X", 5},  {"X..X+.X##", 5},
     };
     for (const auto& [line, value] : cases) {
         const auto [own, opp] = bytes(line);
@@ -81,11 +79,11 @@ TEST(GomokuAITables, StoneValuesAndTuples)
 TEST(GomokuAITables, ThreatClasses)
 {
     const std::pair<std::array<int, 4>, int> cases[] = {
-        {{9, 0, 0, 0}, 8}, {{0, 8, 0, 0}, 7}, {{7, 7, 0, 0}, 7}, {{7, 6, 0, 0}, 6}, {{7, 5, 0, 0}, 5},
-        {{7, 4, 0, 0}, 5}, {{7, 3, 2, 0}, 4}, {{6, 6, 0, 0}, 3}, {{6, 5, 0, 0}, 2}, {{6, 3, 0, 0}, 1}, {{5, 5, 4, 4}, 0},
+        {{9, 0, 0, 0}, 8}, {{0, 8, 0, 0}, 7}, {{7, 7, 0, 0}, 7}, {{7, 6, 0, 0}, 6},
+        {{7, 5, 0, 0}, 5}, {{7, 4, 0, 0}, 5}, {{7, 3, 2, 0}, 4}, {{6, 6, 0, 0}, 3},
+        {{6, 5, 0, 0}, 2}, {{6, 3, 0, 0}, 1}, {{5, 5, 4, 4}, 0},
     };
-    for (const auto& [codes, cls] : cases)
-        EXPECT_EQ(GomokuAI::classifyCell(codes.data()), cls);
+    for (const auto& [codes, cls] : cases) EXPECT_EQ(GomokuAI::classifyCell(codes.data()), cls);
 }
 
 struct Snapshot {
@@ -98,11 +96,9 @@ struct Snapshot {
     explicit Snapshot(const GomokuAI& ai)
     {
         for (int gx = 0; gx < GomokuAI::kGridSize; ++gx)
-            for (int gy = 0; gy < GomokuAI::kGridSize; ++gy)
-                cells.push_back(ai.cellAt(gx, gy));
+            for (int gy = 0; gy < GomokuAI::kGridSize; ++gy) cells.push_back(ai.cellAt(gx, gy));
         for (int p = 0; p < 2; ++p)
-            for (int c = 0; c < GomokuAI::kClasses; ++c)
-                counts.push_back(ai.classCount(p, c));
+            for (int c = 0; c < GomokuAI::kClasses; ++c) counts.push_back(ai.classCount(p, c));
         box = ai.boundingBox();
         slot = ai.tableSlot();
         key1 = ai.tableKey1();
@@ -113,8 +109,8 @@ struct Snapshot {
     bool operator==(const Snapshot& o) const
     {
         return std::memcmp(cells.data(), o.cells.data(), cells.size() * sizeof(GomokuAI::Cell)) == 0 &&
-               counts == o.counts && std::memcmp(&box, &o.box, sizeof(box)) == 0 && slot == o.slot && key1 == o.key1 &&
-               key2 == o.key2 && side == o.side && moves == o.moves;
+            counts == o.counts && std::memcmp(&box, &o.box, sizeof(box)) == 0 && slot == o.slot && key1 == o.key1 &&
+            key2 == o.key2 && side == o.side && moves == o.moves;
     }
 };
 
@@ -123,8 +119,7 @@ std::vector<std::pair<int, int>> emptyPoints(const GomokuAI& ai)
     std::vector<std::pair<int, int>> out;
     for (int x = 0; x < 15; ++x)
         for (int y = 0; y < 15; ++y)
-            if (isEmpty(ai, x, y))
-                out.push_back({x, y});
+            if (isEmpty(ai, x, y)) out.push_back({x, y});
     return out;
 }
 
@@ -144,10 +139,8 @@ void expectConsistent(const GomokuAI& ai)
                     for (int k = 1; k <= 4; ++k) {
                         const int low = ai.cellAt(gx - k * steps[d][0], gy - k * steps[d][1]).state;
                         const int high = ai.cellAt(gx + k * steps[d][0], gy + k * steps[d][1]).state;
-                        if (low == p || low == GomokuAI::kOffBoard)
-                            expected |= static_cast<uint8_t>(1 << (4 - k));
-                        if (high == p || high == GomokuAI::kOffBoard)
-                            expected |= static_cast<uint8_t>(1 << (3 + k));
+                        if (low == p || low == GomokuAI::kOffBoard) expected |= static_cast<uint8_t>(1 << (4 - k));
+                        if (high == p || high == GomokuAI::kOffBoard) expected |= static_cast<uint8_t>(1 << (3 + k));
                     }
                     ASSERT_EQ(cell.pattern[d][p], expected) << gx << "," << gy << " d" << d << " p" << p;
                 }
@@ -158,8 +151,7 @@ void expectConsistent(const GomokuAI& ai)
             }
             ASSERT_EQ(cell.nearCount, nearStones);
             ASSERT_EQ(cell.farCount, farStones);
-            if (cell.state != GomokuAI::kEmpty)
-                continue;
+            if (cell.state != GomokuAI::kEmpty) continue;
             for (int p = 0; p < 2; ++p) {
                 int codes[4];
                 for (int d = 0; d < 4; ++d) {
@@ -172,8 +164,7 @@ void expectConsistent(const GomokuAI& ai)
         }
     }
     for (int p = 0; p < 2; ++p)
-        for (int c = 1; c < 9; ++c)
-            EXPECT_EQ(ai.classCount(p, c), counts[p][c]) << "player " << p << " class " << c;
+        for (int c = 1; c < 9; ++c) EXPECT_EQ(ai.classCount(p, c), counts[p][c]) << "player " << p << " class " << c;
 }
 
 TEST(GomokuAI, MakeAndUndoRestoreTheWholeState)
@@ -191,8 +182,7 @@ TEST(GomokuAI, MakeAndUndoRestoreTheWholeState)
             ai.makeMove(x + kB, y + kB);
         }
         expectConsistent(ai);
-        for (int i = 0; i < depth; ++i)
-            ai.undoMove();
+        for (int i = 0; i < depth; ++i) ai.undoMove();
         ASSERT_TRUE(Snapshot(ai) == before) << "round " << round;
         // Keep a stone now and then so that later rounds start from fuller boards.
         auto empty = emptyPoints(ai);
@@ -230,7 +220,10 @@ struct PositionCase {
     std::set<std::pair<int, int>> answers;
 };
 
-void PrintTo(const PositionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PositionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class GomokuAIAnswers : public ::testing::TestWithParam<PositionCase> {};
 
@@ -253,10 +246,14 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"takes an immediate five",
                      boardRows({".....XXXX......", "...............", "....OOOO......."}, 5),
                      {{4, 5}, {9, 5}}},
-        PositionCase{"six counts as five", boardRows({"...XXX.XX......", "...........O...", ".....OO.O.O...."}, 5), {{6, 5}}},
-        PositionCase{"blocks a four", boardRows({"....XOOOO......", ".......X.......", "..........X....", "...X..........."}, 3), {{9, 3}}},
+        PositionCase{
+            "six counts as five", boardRows({"...XXX.XX......", "...........O...", ".....OO.O.O...."}, 5), {{6, 5}}},
+        PositionCase{"blocks a four",
+                     boardRows({"....XOOOO......", ".......X.......", "..........X....", "...X..........."}, 3),
+                     {{9, 3}}},
         PositionCase{"meets an open four at one end",
-                     boardRows({"...OOOO.......X", ".......X.......", "..........X....", "...X..........."}, 3), {{2, 3}, {7, 3}}},
+                     boardRows({"...OOOO.......X", ".......X.......", "..........X....", "...X..........."}, 3),
+                     {{2, 3}, {7, 3}}},
         PositionCase{"stops an open three",
                      boardRows({"....OOO........", "......X........", "..........X....", "..X............"}, 3),
                      {{3, 3}, {7, 3}, {2, 3}, {8, 3}}}));
@@ -279,8 +276,7 @@ TEST(GomokuAI, FullBoardHasNoMove)
 {
     GomokuAI ai;
     ai.init();
-    for (int i = 0; i < 225; ++i)
-        ai.placeStone(i / 15, i % 15);
+    for (int i = 0; i < 225; ++i) ai.placeStone(i / 15, i % 15);
     int x = 0, y = 0;
     ai.search(x, y, 8);
     EXPECT_EQ(x, 255);
@@ -296,8 +292,7 @@ TEST(GomokuAI, NearFullBoardAnswersTheLastEmptyPoints)
     ai.init();
     const std::set<std::pair<int, int>> holes = {{3, 4}, {11, 9}, {14, 14}};
     for (int i = 0; i < 225; ++i)
-        if (!holes.count({i / 15, i % 15}))
-            ai.placeStone(i / 15, i % 15);
+        if (!holes.count({i / 15, i % 15})) ai.placeStone(i / 15, i % 15);
     int x = -1, y = -1;
     ai.search(x, y, 8);
     EXPECT_TRUE(holes.count({x, y})) << x << "," << y;
@@ -357,11 +352,11 @@ TEST(GomokuAI, StopFlagFromAnotherThreadEndsADeepSearch)
     ASSERT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15);
     EXPECT_TRUE(isEmpty(ai, x, y));
     Snapshot after(ai);
-    after.slot = before.slot;  // the table may have grown during the search
+    after.slot = before.slot; // the table may have grown during the search
     EXPECT_TRUE(after == before) << "the search leaves the position as it found it";
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -370,7 +365,7 @@ TEST(GomokuAI, ClockLimitedSearchAnswersAndLeavesNoStopBehind)
     std::mt19937 random(3);
     GomokuAI ai;
     randomMiddleGame(ai, random, 16);
-    ai.setTimeLimits(40, 1000000000);  // 10 ms a move: the clock fires
+    ai.setTimeLimits(40, 1000000000); // 10 ms a move: the clock fires
     for (int round = 0; round < 2; ++round) {
         int x = -1, y = -1;
         auto done = std::async(std::launch::async, [&] { ai.search(x, y, 0); });
@@ -381,4 +376,4 @@ TEST(GomokuAI, ClockLimitedSearchAnswersAndLeavesNoStopBehind)
     }
 }
 
-}  // namespace
+} // namespace

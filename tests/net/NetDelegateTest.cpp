@@ -1,5 +1,5 @@
-#include "engine/base/Director.h"
 #include "net/NetDelegate.h"
+#include "engine/base/Director.h"
 #include "net/PacketHeader.h"
 #include "net/ProtocolErrors.h"
 #include "tests/net/TestClient.h"
@@ -42,7 +42,10 @@ uint32_t numberOf(const Bytes& bytes)
     return number;
 }
 
-std::u16string text(const char16_t* value) { return value ? value : u""; }
+std::u16string text(const char16_t* value)
+{
+    return value ? value : u"";
+}
 
 class Connection : public ::testing::Test {
 protected:
@@ -89,8 +92,8 @@ TEST_F(Connection, KeepAliveIsEchoedAndOtherMainZeroIsDropped)
 
     ASSERT_TRUE(server.waitForMessage(0, 1));
     EXPECT_EQ(server.received(0, 1)[0].payload, (Bytes{1, 2, 3, 4}));
-    EXPECT_EQ(server.transcript(), (std::vector<std::string>{"C>S 1/1 (0)", "S>C 0/1 (4)", "S>C 0/2 (1)",
-                                                             "S>C 1/0 (0)", "C>S 0/1 (4)"}));
+    EXPECT_EQ(server.transcript(),
+              (std::vector<std::string>{"C>S 1/1 (0)", "S>C 0/1 (4)", "S>C 0/2 (1)", "S>C 1/0 (0)", "C>S 0/1 (4)"}));
     ASSERT_TRUE(client.waitForQueued(1));
     client.pump();
     const auto delivered = client.delivered();
@@ -188,7 +191,10 @@ TEST_P(ProtocolFaults, EndTheConnectionWithReasonFour)
 INSTANTIATE_TEST_SUITE_P(
     Received, ProtocolFaults,
     ::testing::Values(
-        ProtocolFault{"FlippedBodyBit", [](TestServer& s) { s.sendWithWrongCheckCode(1, 5, {1, 2, 3}); },
+        ProtocolFault{"FlippedBodyBit",
+                      [](TestServer& s) {
+                          s.sendWithWrongCheckCode(1, 5, {1, 2, 3});
+                      },
                       kErrorCheckCode},
         ProtocolFault{"FlippedBitHeaderOnly", [](TestServer& s) { s.sendWithWrongCheckCode(1, 5, {}); },
                       kErrorCheckCode},
@@ -196,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProtocolFault{"SizeAboveLimit",
                       [](TestServer& s) { s.sendRaw(TestServer::rawHeader(2, uint16_t(kMaxPacketSize + 1))); },
                       kErrorTooLarge},
-        ProtocolFault{"SizeBelowHeader", [](TestServer& s) { s.sendRaw(TestServer::rawHeader(2, 7)); },
-                      kErrorTooSmall},
+        ProtocolFault{"SizeBelowHeader", [](TestServer& s) { s.sendRaw(TestServer::rawHeader(2, 7)); }, kErrorTooSmall},
         ProtocolFault{"SizeZero", [](TestServer& s) { s.sendRaw(TestServer::rawHeader(2, 0)); }, kErrorTooSmall},
         ProtocolFault{"GarbageAfterAGoodPacket",
                       [](TestServer& s) {
@@ -370,8 +375,8 @@ TEST(ConnectionAttempts, HostNameIsResolvedOnTheNetworkThread)
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const bool loopbackFirst = getaddrinfo("localhost", nullptr, &hints, &found) == 0 && found &&
-                               found->ai_family == AF_INET &&
-                               reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+        found->ai_family == AF_INET &&
+        reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr == htonl(INADDR_LOOPBACK);
     if (found) {
         freeaddrinfo(found);
     }

@@ -1,5 +1,5 @@
-#include "net/PacketHeader.h"
 #include "net/PacketScrambler.h"
+#include "net/PacketHeader.h"
 #include "net/ScramblerConstants.h"
 
 #include <gtest/gtest.h>

@@ -116,7 +116,8 @@ TEST_F(AtlasResources, FrameNamesTheCodeAsksForResolve)
     for (const char* area : {"app", "common", "widgets", "game", "screens", "features", "net"}) {
         const std::string folder = restest::repoRoot() + "/" + area;
         for (const auto& rel : restest::listTree(folder)) {
-            if (rel.size() < 3 || (rel.substr(rel.size() - 2) != ".h" && rel.substr(rel.size() - 4) != ".cpp")) continue;
+            if (rel.size() < 3 || (rel.substr(rel.size() - 2) != ".h" && rel.substr(rel.size() - 4) != ".cpp"))
+                continue;
             const std::string text = restest::readFile(folder + "/" + rel);
             for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) {
                 const std::string name = (*it)[1];
@@ -165,7 +166,9 @@ TEST_F(AtlasResources, EncipheredPicturesDecodeWithTheImageKey)
             ++pictures;
         }
         Image image;
-        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(plain.data()), ssize_t(plain.size()))) << e.name;
+        ASSERT_TRUE(
+            image.initWithImageData(reinterpret_cast<const unsigned char*>(plain.data()), ssize_t(plain.size())))
+            << e.name;
         EXPECT_EQ(image.getWidth(), e.width) << e.name;
         EXPECT_EQ(image.getHeight(), e.height) << e.name;
     }
@@ -179,12 +182,13 @@ TEST(ResourceGeneration, RegeneratingGivesIdenticalBytes)
     ASSERT_TRUE(dir.ok());
     const std::string out = dir / "out";
     const std::string cmd = std::string("'") + QP_RESGEN_PATH + "' --source '" + restest::sourceRoot() + "' --font '" +
-                            QP_UI_FONT_PATH + "' --out '" + out + "'";
+        QP_UI_FONT_PATH + "' --out '" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const auto files = restest::listTree(out);
     EXPECT_GT(files.size(), 150u);
     for (const auto& rel : files)
-        EXPECT_TRUE(restest::readFile(out + "/" + rel) == restest::readFile(restest::builtRoot() + "/" + rel)) << rel << " differs";
+        EXPECT_TRUE(restest::readFile(out + "/" + rel) == restest::readFile(restest::builtRoot() + "/" + rel))
+            << rel << " differs";
 }
 
 } // namespace

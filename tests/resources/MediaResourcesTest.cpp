@@ -34,8 +34,14 @@ std::u32string decodeUtf8(const std::string& text)
     return out;
 }
 
-bool isHan(char32_t c) { return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
-bool isWideText(char32_t c) { return isHan(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E); }
+bool isHan(char32_t c)
+{
+    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+bool isWideText(char32_t c)
+{
+    return isHan(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E);
+}
 
 // Every table and text file of the built resources, deciphered where needed.
 std::vector<std::pair<std::string, std::string>> builtTexts()
@@ -63,14 +69,15 @@ TEST(FontResources, BitmapFontsParseAndCoverTheirCharacters)
             for (char32_t c = 0x20; c < 0x7F; ++c) EXPECT_TRUE(font.chars.count(c)) << "num lacks " << char(c);
         } else {
             CSVParser table;
-            ASSERT_TRUE(table.parseText(restest::decipher(restest::readFile(restest::builtRoot() + "/config/arena_info.csv"),
-                                                          restest::keyText("DataFileKey"))));
+            ASSERT_TRUE(table.parseText(restest::decipher(
+                restest::readFile(restest::builtRoot() + "/config/arena_info.csv"), restest::keyText("DataFileKey"))));
             table.setHeader();
             ASSERT_EQ(table.getRows().size(), 11u); // header + 10 levels
             for (size_t r = 1; r < table.getRows().size(); ++r) {
                 const std::string* levelName = table.getRows()[r].find("Name");
                 ASSERT_NE(levelName, nullptr);
-                for (char32_t c : decodeUtf8(*levelName)) EXPECT_TRUE(font.chars.count(c)) << "arena.fnt lacks U+" << std::hex << uint32_t(c);
+                for (char32_t c : decodeUtf8(*levelName))
+                    EXPECT_TRUE(font.chars.count(c)) << "arena.fnt lacks U+" << std::hex << uint32_t(c);
             }
         }
     }
@@ -93,7 +100,7 @@ TEST(FontResources, TrueTypeFontCoversEveryTextCharacter)
         const std::string root = restest::repoRoot() + "/" + folder;
         for (const auto& rel : restest::listTree(root)) {
             const bool source = (rel.size() > 4 && rel.substr(rel.size() - 4) == ".cpp") ||
-                                (rel.size() > 2 && rel.substr(rel.size() - 2) == ".h");
+                (rel.size() > 2 && rel.substr(rel.size() - 2) == ".h");
             if (!source) continue;
             for (char32_t c : decodeUtf8(restest::readFile(root + "/" + rel)))
                 if (isHan(c)) {

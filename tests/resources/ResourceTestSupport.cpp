@@ -13,14 +13,24 @@
 
 namespace restest {
 
-std::string builtRoot() { return QP_BUILT_RESOURCES; }
-std::string sourceRoot() { return std::string(QP_REPO_DIR) + "/resources"; }
-std::string repoRoot() { return QP_REPO_DIR; }
+std::string builtRoot()
+{
+    return QP_BUILT_RESOURCES;
+}
+std::string sourceRoot()
+{
+    return std::string(QP_REPO_DIR) + "/resources";
+}
+std::string repoRoot()
+{
+    return QP_REPO_DIR;
+}
 
 const std::vector<std::string>& atlasNames()
 {
-    static const std::vector<std::string> names = {"common", "login", "user", "item", "game", "plaza", "room", "puzzle",
-                                                   "collection", "match", "bet", "society", "arena", "institute", "message"};
+    static const std::vector<std::string> names = {"common", "login",   "user",   "item",       "game",
+                                                   "plaza",  "room",    "puzzle", "collection", "match",
+                                                   "bet",    "society", "arena",  "institute",  "message"};
     return names;
 }
 
@@ -50,8 +60,10 @@ void walk(const std::string& root, const std::string& rel, std::vector<std::stri
         const std::string r = rel.empty() ? n : rel + "/" + n;
         struct stat st {};
         if (stat((root + "/" + r).c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) walk(root, r, out);
-        else out.push_back(r);
+        if (S_ISDIR(st.st_mode))
+            walk(root, r, out);
+        else
+            out.push_back(r);
     }
     closedir(dir);
 }
@@ -82,8 +94,14 @@ std::vector<resgen::Entry> atlasEntries()
     return out;
 }
 
-std::vector<resgen::Entry> looseEntries() { return parseFile(sourceRoot() + "/art/loose.txt", "loose"); }
-std::vector<resgen::Entry> animationEntries() { return parseFile(sourceRoot() + "/art/animations.txt", "animations"); }
+std::vector<resgen::Entry> looseEntries()
+{
+    return parseFile(sourceRoot() + "/art/loose.txt", "loose");
+}
+std::vector<resgen::Entry> animationEntries()
+{
+    return parseFile(sourceRoot() + "/art/animations.txt", "animations");
+}
 
 std::string keyText(const std::string& name)
 {

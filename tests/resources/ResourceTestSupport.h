@@ -9,8 +9,8 @@
 
 namespace restest {
 
-std::string builtRoot();   // the generated resource root
-std::string sourceRoot();  // resources/ in the checkout
+std::string builtRoot(); // the generated resource root
+std::string sourceRoot(); // resources/ in the checkout
 std::string repoRoot();
 
 // The 15 atlases the program loads.

@@ -72,7 +72,8 @@ TEST_F(TableResources, CatalogueCardsAndPicturesAgree)
     std::set<std::string> itemFrames;
     for (const auto& e : restest::atlasEntries())
         if (e.group == "item" || e.group == "collection") itemFrames.insert(e.name);
-    const char* prefixes[] = {"", "treasure_", "character_", "game_title_", "collection_", "property_", "society_", "present_"};
+    const char* prefixes[] = {"",          "treasure_", "character_", "game_title_", "collection_",
+                              "property_", "society_",  "present_"};
     std::map<uint32_t, std::map<std::string, std::string>> items;
     for (const auto& row : table("unique_item_info.csv")) {
         const uint32_t id = uint32_t(std::stoul(row.at("UniqueID")));
@@ -103,7 +104,8 @@ TEST_F(TableResources, CatalogueCardsAndPicturesAgree)
         EXPECT_TRUE(itemFrames.count("item_type_" + std::to_string(sub) + "_normal.png"));
         for (int n = begin; n <= end; ++n) {
             EXPECT_TRUE(cards.insert(n).second) << "card " << n << " in two sets";
-            EXPECT_TRUE(items.count(0x04000000u | uint32_t(sub) << 16 | uint32_t(n))) << "card " << n << " not in the catalogue";
+            EXPECT_TRUE(items.count(0x04000000u | uint32_t(sub) << 16 | uint32_t(n)))
+                << "card " << n << " not in the catalogue";
         }
         if (sub == 8) {
             EXPECT_EQ(count, 9) << "set 8 plays voice1..voice9";
@@ -129,7 +131,8 @@ TEST_F(TableResources, RandomNicknamesFitAndPassTheFilter)
     for (const auto& row : table("name_lib.csv"))
         for (const auto& [column, value] : row)
             if (!value.empty()) lists[column].push_back(value);
-    for (const char* column : {"Prefix", "LastName", "BoyName", "GirlName"}) ASSERT_FALSE(lists[column].empty()) << column;
+    for (const char* column : {"Prefix", "LastName", "BoyName", "GirlName"})
+        ASSERT_FALSE(lists[column].empty()) << column;
     for (const auto& p : lists["Prefix"])
         for (const auto& l : lists["LastName"])
             for (const char* given : {"BoyName", "GirlName"})

@@ -1,9 +1,9 @@
 // The pixel assertions must fail where the player would be let down: an
 // unreadable label, text cut by a clip, a node drawn under something else.
 
+#include "tests/support/ScreenAssertions.h"
 #include "tests/support/ClipNode.h"
 #include "tests/support/EngineHarness.h"
-#include "tests/support/ScreenAssertions.h"
 
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"

@@ -4,7 +4,6 @@
 // the design space of that window, and helpers to read toasts and press
 // buttons as the touch handlers see them.
 
-#include "shell/AppDelegate.h"
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
@@ -14,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
+#include "shell/AppDelegate.h"
 #include "tests/screens-login/TestFolder.h"
 #include "tests/support/EngineHarness.h"
 #include "widgets/QuickMessageLayer.h"

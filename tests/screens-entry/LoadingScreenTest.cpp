@@ -60,8 +60,8 @@ TEST(UpdateSettingsFile, TheShippedSettingsCarryTheGameKeyAndNoHost)
     EXPECT_GT(settings.gameId, 0);
     EXPECT_EQ(settings.downloadHost, "");
 
-    const UpdateSettings parsed =
-        UpdateSettings::fromText("; comment\n GameId = 77 \r\nUpdateHost=http://h:1\nGameId=x\nPreDownloadHost=http://p\n");
+    const UpdateSettings parsed = UpdateSettings::fromText(
+        "; comment\n GameId = 77 \r\nUpdateHost=http://h:1\nGameId=x\nPreDownloadHost=http://p\n");
     EXPECT_EQ(parsed.gameId, 77) << "a malformed later value keeps the earlier one";
     EXPECT_EQ(parsed.downloadHost, "http://h:1");
     EXPECT_EQ(parsed.preDownloadHost, "http://p");
@@ -145,22 +145,25 @@ TEST_P(StartUpTest, TheBarFillsAndTheLoginSceneFollows)
     std::vector<std::string> statusTexts;
     int highestPercent = 0;
     bool shot = false;
-    const bool reached = settle([&] {
-        if (global->getLoginMainLayer()) return true;
-        if (LoadingLayer* loading = global->getLoadingLayer()) {
-            // "UpdateInfo" is the label's text until the kit's first notice.
-            Label* info = loading->getUpdateInfoLabel();
-            if (info && info->isVisible() && info->getString() != "UpdateInfo") {
-                if (statusTexts.empty() || statusTexts.back() != info->getString()) statusTexts.push_back(info->getString());
+    const bool reached = settle(
+        [&] {
+            if (global->getLoginMainLayer()) return true;
+            if (LoadingLayer* loading = global->getLoadingLayer()) {
+                // "UpdateInfo" is the label's text until the kit's first notice.
+                Label* info = loading->getUpdateInfoLabel();
+                if (info && info->isVisible() && info->getString() != "UpdateInfo") {
+                    if (statusTexts.empty() || statusTexts.back() != info->getString())
+                        statusTexts.push_back(info->getString());
+                }
+                highestPercent = std::max(highestPercent, loading->getLoadingPercent());
+                if (!shot && service == Service::None && highestPercent >= 50) {
+                    shot = true;
+                    engine->screenshot("entry_loading_screen");
+                }
             }
-            highestPercent = std::max(highestPercent, loading->getLoadingPercent());
-            if (!shot && service == Service::None && highestPercent >= 50) {
-                shot = true;
-                engine->screenshot("entry_loading_screen");
-            }
-        }
-        return false;
-    }, std::chrono::milliseconds(20000));
+            return false;
+        },
+        std::chrono::milliseconds(20000));
     ASSERT_TRUE(reached);
     EXPECT_EQ(highestPercent, 100);
     EXPECT_FALSE(global->isStartupLoading());
@@ -207,7 +210,8 @@ TEST_F(StartUpTest, TheFirstFrameReadsAndTheBarClearsTheHealthAdvice)
     layer->getLoadingBar()->setPercent(100);
     Label* health = nullptr;
     for (Node* child : layer->getLoadingBar()->getParent()->getChildren())
-        if (auto* label = dynamic_cast<Label*>(child); label && label->getString().rfind("健康游戏忠告", 0) == 0) health = label;
+        if (auto* label = dynamic_cast<Label*>(child); label && label->getString().rfind("健康游戏忠告", 0) == 0)
+            health = label;
     ASSERT_NE(health, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, health));
     const qptest::PixelBox text = qptest::drawnBox(*engine, health);

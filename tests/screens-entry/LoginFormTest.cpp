@@ -115,7 +115,8 @@ TEST_F(LoginFormTest, RememberedSlotsAreReadDenselyUpToEight)
     auto* store = UserDefault::getInstance();
     for (int i = 0; i < 9; ++i) {
         store->setStringForKey(("AccountsRecord" + std::to_string(i)).c_str(), "player" + std::to_string(i));
-        store->setStringForKey(("PasswordRecord" + std::to_string(i)).c_str(), AccountRecords::scrambleDigest(kDigestA));
+        store->setStringForKey(("PasswordRecord" + std::to_string(i)).c_str(),
+                               AccountRecords::scrambleDigest(kDigestA));
     }
     buildForm();
     ASSERT_EQ(form->getAccountRecords().size(), 8u);
@@ -153,8 +154,8 @@ TEST_F(LoginFormTest, TheLoginButtonChecksLengthsInUnits)
         const char* password;
         bool sent;
     } cases[] = {
-        {"", "", false},     {"a", "abc", false},  {"ab", "ab", false}, {"ab", "abc", true},
-        {"张三", "密码呢", true}, {"张", "abcdef", false},
+        {"", "", false},     {"a", "abc", false},      {"ab", "ab", false},
+        {"ab", "abc", true}, {"张三", "密码呢", true}, {"张", "abcdef", false},
     };
     for (const Case& c : cases) {
         entrytest::removeToasts(form);

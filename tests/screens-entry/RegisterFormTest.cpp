@@ -28,7 +28,7 @@ TEST(RegistrationCheckTable, FirstFailingCheckWins)
     } cases[] = {
         {u"abcde", u"ni", u"secret", u"账号长度6~15位！"},
         {a15 + u"p", u"ni", u"secret", u"账号长度6~15位！"},
-        {u"ab de", u"ni", u"secret", u"账号长度6~15位！"},       // 5 with a blank: length first
+        {u"ab de", u"ni", u"secret", u"账号长度6~15位！"}, // 5 with a blank: length first
         {u"abcdefghijklm o", u"ni", u"secret", u"账号不能包含空格！"}, // 15 with a blank
         {u"abcdef", u"n", u"secret", u"昵称长度2~10个字！"},
         {u"abcdef", u"一二三四五六七八九十一", u"secret", u"昵称长度2~10个字！"},

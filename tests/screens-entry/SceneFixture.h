@@ -5,10 +5,10 @@
 
 #include "EntryFixture.h"
 
-#include "shell/GameGlobal.h"
 #include "engine/base/Director.h"
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
+#include "shell/GameGlobal.h"
 #include "tests/screens-login/LoginFakes.h"
 #include "tests/screens-login/LoopbackWebServer.h"
 #include "tests/server/TestServer.h"

@@ -2,9 +2,9 @@
 // the callbacks during the poll, and a package is kept only when its size and
 // SHA-256 match the answer. Also the updater start from a given folder.
 
+#include "platform/UpdateKit.h"
 #include "platform/Sha256.h"
 #include "platform/UpdateFacade.h"
-#include "platform/UpdateKit.h"
 #include "platform/UpdaterLauncher.h"
 #include "tests/screens-login/LoopbackWebServer.h"
 #include "tests/support/ScratchFolder.h"

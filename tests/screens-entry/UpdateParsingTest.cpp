@@ -40,8 +40,8 @@ TEST(UpdateVersion, FourDecimalPartsOnly)
 {
     EXPECT_EQ(parseVersion("1.0.43.2"), (VersionParts{1, 0, 43, 2}));
     EXPECT_EQ(parseVersion("65535.0.0.0"), (VersionParts{65535, 0, 0, 0}));
-    for (const char* bad : {"", "1.0.43", "1.0.43.2.1", "1..43.2", "1.0.43.", "65536.0.0.0", "1.0.4a.2", " 1.0.43.2",
-                            "-1.0.0.0"}) {
+    for (const char* bad :
+         {"", "1.0.43", "1.0.43.2.1", "1..43.2", "1.0.43.", "65536.0.0.0", "1.0.4a.2", " 1.0.43.2", "-1.0.0.0"}) {
         EXPECT_FALSE(parseVersion(bad).has_value()) << bad;
     }
 }
@@ -49,7 +49,8 @@ TEST(UpdateVersion, FourDecimalPartsOnly)
 TEST(UpdateAnswerParsing, ANewerVersionCarriesItsPackage)
 {
     const auto answer = UpdateAnswer::parse("version=1.0.44.0\r\nneed_update=1\npackage=/update/pc-1.0.44.zip\n"
-                                            "size=12345\nsha256=" + kDigest + "\nnote=ignored\n",
+                                            "size=12345\nsha256=" +
+                                                kDigest + "\nnote=ignored\n",
                                             kCurrent);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->isNewerThan(kCurrent));
@@ -72,25 +73,25 @@ TEST(UpdateAnswerParsing, MalformedAnswersAreRefused)
 {
     const std::string tail = "\npackage=/p.zip\nsize=10\nsha256=" + kDigest + "\n";
     const std::string cases[] = {
-        "",                                                     // no version
-        "need_update=1\n",                                      // no version
-        "version=1.0.44.0\n",                                   // newer without a package
-        "version=1.0.44.0\npackage=/p.zip\nsize=10\n",          // no digest
-        "version=1.0.44.0\npackage=/p.zip\nsha256=" + kDigest,  // no size
-        "version=1.0.44\n",                                     // three parts
-        "version=1.0.44.0\nversion=1.0.45.0" + tail,            // repeated key
-        "version=1.0.44.0\nneed_update=yes" + tail,             // not 0/1
+        "", // no version
+        "need_update=1\n", // no version
+        "version=1.0.44.0\n", // newer without a package
+        "version=1.0.44.0\npackage=/p.zip\nsize=10\n", // no digest
+        "version=1.0.44.0\npackage=/p.zip\nsha256=" + kDigest, // no size
+        "version=1.0.44\n", // three parts
+        "version=1.0.44.0\nversion=1.0.45.0" + tail, // repeated key
+        "version=1.0.44.0\nneed_update=yes" + tail, // not 0/1
         "version=1.0.44.0\nsize=0\npackage=/p.zip\nsha256=" + kDigest,
         "version=1.0.44.0\nsize=2147483648\npackage=/p.zip\nsha256=" + kDigest,
         "version=1.0.44.0\nsize=-5\npackage=/p.zip\nsha256=" + kDigest,
         "version=1.0.44.0\nsize=10\npackage=/p.zip\nsha256=" + kDigest.substr(1),
         "version=1.0.44.0\nsize=10\npackage=/p.zip\nsha256=" + kDigest.substr(1) + "g",
-        "version=1.0.44.0\nsize=10\npackage=p.zip\nsha256=" + kDigest,           // not absolute
-        "version=1.0.44.0\nsize=10\npackage=/../etc/passwd\nsha256=" + kDigest,  // climbing
+        "version=1.0.44.0\nsize=10\npackage=p.zip\nsha256=" + kDigest, // not absolute
+        "version=1.0.44.0\nsize=10\npackage=/../etc/passwd\nsha256=" + kDigest, // climbing
         "version=1.0.44.0\nsize=10\npackage=//evil.example/p\nsha256=" + kDigest,
         "version=1.0.44.0\nsize=10\npackage=/p zip\nsha256=" + kDigest,
         "version=1.0.44.0\nsize=10\npackage=/p.zip?x=1\nsha256=" + kDigest,
-        "version=1.0.44.0\ngarbage line" + tail,                                  // no '='
+        "version=1.0.44.0\ngarbage line" + tail, // no '='
         "version=1.0.44.0" + tail + std::string(UpdateAnswer::kMaxAnswerBytes, '\n'), // too long
     };
     for (const std::string& text : cases) {

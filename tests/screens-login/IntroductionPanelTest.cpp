@@ -1,9 +1,9 @@
 // The game-notice page of the introduction panel: read from the user data
 // folder, title from the Type 0 row, nothing shown for a missing or empty page.
 
+#include "features/records/IntroductionPanel.h"
 #include "TestFolder.h"
 #include "engine/base/Director.h"
-#include "features/records/IntroductionPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,10 @@ TEST(IntroductionPanel, TheNoticePageComesFromTheDownloadedTable)
     TestFolder::write(notice, "Type,TitleColor,ContentColor,Title,Content,HyperLink\r\n");
     EXPECT_FALSE(panel->loadIntroduction(25)) << "a header without rows is no page";
 
-    TestFolder::write(notice, "Type,TitleColor,ContentColor,Title,Content,HyperLink\r\n"
-                              "0,0,0,旧标题,,\r\n1,1,0,维护,周二停机维护。,http://x\r\n"
-                              "0,0,0,公告,,\r\n3,9,0,,看不见的段落,\r\n7,0,0,,,\r\n");
+    TestFolder::write(notice,
+                      "Type,TitleColor,ContentColor,Title,Content,HyperLink\r\n"
+                      "0,0,0,旧标题,,\r\n1,1,0,维护,周二停机维护。,http://x\r\n"
+                      "0,0,0,公告,,\r\n3,9,0,,看不见的段落,\r\n7,0,0,,,\r\n");
     panel->show(true);
     ASSERT_TRUE(panel->loadIntroduction(25));
     cocos2d::Director::getInstance()->mainLoop(0);

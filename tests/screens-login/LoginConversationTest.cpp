@@ -5,15 +5,15 @@
 #include "LoginFakes.h"
 #include "LoopbackWebServer.h"
 #include "TestFolder.h"
+#include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
-#include "shell/GameGlobal.h"
-#include "common/BoundedText.h"
 #include "common/TextHelpers.h"
 #include "engine/base/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "screens/login/AccountRecords.h"
 #include "screens/login/LoginManager.h"
+#include "shell/GameGlobal.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -310,7 +310,9 @@ TEST_F(LoginConversation, ARememberedAccountLogsOnWithItsDigestAndMovesToTheFron
     ASSERT_TRUE(server.waitForMessage(1, 2));
     const Bytes sent = server.received(1, 2)[0].payload;
     EXPECT_EQ(boundedText(sent.data() + 72, 33), kSecretDigest);
-    ASSERT_TRUE(settle([&] { return !manager->getAccountRecords().empty() && manager->getAccountRecords().front().account == "alice"; }));
+    ASSERT_TRUE(settle([&] {
+        return !manager->getAccountRecords().empty() && manager->getAccountRecords().front().account == "alice";
+    }));
     EXPECT_EQ(AccountRecords::load()[1].account, "bob");
     EXPECT_EQ(manager->rememberedDigest("alice"), kSecretDigest);
 }

@@ -8,8 +8,8 @@
 #include "common/TextHelpers.h"
 #include "common/tagGlobalUserData.h"
 #include "engine/platform/UserDefault.h"
-#include "screens/login/AccountRecords.h"
 #include "net/DataDescriptorBuffer.h"
+#include "screens/login/AccountRecords.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LogonRequests.h"
 #include "screens/login/LogonSuccessReader.h"
@@ -54,8 +54,8 @@ TEST(LogonRequests, LogonCarriesMachineIdDigestAndAWholeSixteenUnitAccount)
         std::u16string sent; // what the 16-unit field holds
     } cases[] = {
         {u"alice", u"alice"},
-        {u"abcdefghijklmnop", u"abcdefghijklmnop"},   // full field, no terminator
-        {u"abcdefghijklmnopq", u"abcdefghijklmnop"},  // cut to the field
+        {u"abcdefghijklmnop", u"abcdefghijklmnop"}, // full field, no terminator
+        {u"abcdefghijklmnopq", u"abcdefghijklmnop"}, // cut to the field
     };
     for (const auto& c : cases) {
         Bytes expected = header();
@@ -73,7 +73,7 @@ TEST(LogonRequests, RegisterCarriesFaceGenderAccountNicknameAndDigest)
     Bytes expected = header();
     putText(expected, kMachineId, 33);
     putU16(expected, 7);
-    expected.push_back(0);    // female
+    expected.push_back(0); // female
     expected.push_back(0);
     expected.push_back(0);
     putText(expected, u"newuser", 16);
@@ -87,10 +87,7 @@ TEST(LogonRequests, RegisterCarriesFaceGenderAccountNicknameAndDigest)
 
 class LogonSuccessReader : public ::testing::Test {
 protected:
-    LogonSuccessReader() : user(std::make_unique<tagGlobalUserData>())
-    {
-        std::memset(user.get(), 0, sizeof *user);
-    }
+    LogonSuccessReader() : user(std::make_unique<tagGlobalUserData>()) { std::memset(user.get(), 0, sizeof *user); }
 
     // Leftovers of an earlier logon that the reply must clear.
     void dirtyOptionalFields()
@@ -170,37 +167,47 @@ TEST_F(LogonSuccessReader, TrailerItemsFillTheOptionalFields)
         size_t signatureBytes; // bytes of 'a' expected at the start of the signature
     } cases[] = {
         {"no trailer", {}, 0, 0, 0, 0, 0},
-        {"all four", [&] {
+        {"all four",
+         [&] {
              Bytes t = member;
              for (const Bytes& item : {trailerItem(3, {4}), trailerItem(4, {5}), trailerItem(5, Bytes(6, 'a'))})
                  t.insert(t.end(), item.begin(), item.end());
              return t;
-         }(), 7, 0x1234, 4, 5, 6},
-        {"wrong sizes skipped", [&] {
+         }(),
+         7, 0x1234, 4, 5, 6},
+        {"wrong sizes skipped",
+         [&] {
              Bytes t = trailerItem(2, {7, 1, 1, 1});
              for (const Bytes& item : {trailerItem(3, {4, 4}), trailerItem(4, {}), trailerItem(9, {1}),
                                        trailerItem(5, Bytes(66, 'a')), trailerItem(3, {8})})
                  t.insert(t.end(), item.begin(), item.end());
              return t;
-         }(), 0, 0, 8, 0, 0},
+         }(),
+         0, 0, 8, 0, 0},
         {"64-byte signature fills the field", trailerItem(5, signature64), 0, 0, 0, 0, 64},
-        {"an overrun ends the list", [&] {
+        {"an overrun ends the list",
+         [&] {
              Bytes t = trailerItem(3, {4});
              Bytes overrun = trailerItem(4, {5, 5}, 10);
              t.insert(t.end(), overrun.begin(), overrun.end());
              return t;
-         }(), 0, 0, 4, 0, 0},
-        {"type 0 ends the list", [&] {
+         }(),
+         0, 0, 4, 0, 0},
+        {"type 0 ends the list",
+         [&] {
              Bytes t = trailerItem(0, {});
              Bytes later = trailerItem(3, {4});
              t.insert(t.end(), later.begin(), later.end());
              return t;
-         }(), 0, 0, 0, 0, 0},
-        {"a cut item header", [&] {
+         }(),
+         0, 0, 0, 0, 0},
+        {"a cut item header",
+         [&] {
              Bytes t = trailerItem(3, {4});
              t.insert(t.end(), {1, 0, 3});
              return t;
-         }(), 0, 0, 4, 0, 0},
+         }(),
+         0, 0, 4, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,10 +250,11 @@ TEST(ServerConfigFile, ReadsServersInFileOrderAndSkipsEmptyAddresses)
 {
     TestFolder folder;
     const std::string path = folder.path() + "serverconfig.conf";
-    TestFolder::write(path, serverConfigText({{"zeta.example", "normal", ""},
-                                              {"", "normal", ""},
-                                              {"alpha.example", "stop", "明天 8:00"},
-                                              {"mid.example", "normal", ""}}));
+    TestFolder::write(path,
+                      serverConfigText({{"zeta.example", "normal", ""},
+                                        {"", "normal", ""},
+                                        {"alpha.example", "stop", "明天 8:00"},
+                                        {"mid.example", "normal", ""}}));
     ServerConfigVersion version;
     ServerConfigFile::ServerList servers;
     ASSERT_TRUE(ServerConfigFile::read(path, version, servers));
@@ -271,7 +279,7 @@ TEST(ServerConfigFile, AFileThatIsNoDictionaryChangesNothing)
     ServerConfigFile::ServerList servers;
     servers.Add(ServerConfig{"kept.example", "normal", ""});
     for (const std::string& text : {std::string("<html>not found</html>"), std::string("<plist><array/></plist>"),
-                                   std::string("\x01\x02garbage", 9)}) {
+                                    std::string("\x01\x02garbage", 9)}) {
         TestFolder::write(path, text);
         EXPECT_FALSE(ServerConfigFile::read(path, version, servers));
         EXPECT_FALSE(ServerConfigFile::looksValid(path));
@@ -332,7 +340,8 @@ TEST(AccountRecords, TheDigestIsRememberedScrambledAndRecovered)
 
 bool isUpperHex(const std::u16string& text)
 {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char16_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 TEST(MachineIdentity, MadeOnceAndReused)

@@ -69,15 +69,15 @@ inline std::string serverConfigText(const std::vector<ConfigServer>& servers, co
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     int n = 0;
     for (const auto& server : servers) {
-        text += "<key>server_" + std::to_string(++n) + "</key><dict><key>logon_address</key><string>" +
-                server.address + "</string><key>status</key><string>" + server.status +
-                "</string><key>time_to_serving</key><string>" + server.time + "</string></dict>\n";
+        text += "<key>server_" + std::to_string(++n) + "</key><dict><key>logon_address</key><string>" + server.address +
+            "</string><key>status</key><string>" + server.status + "</string><key>time_to_serving</key><string>" +
+            server.time + "</string></dict>\n";
         if (n == 1) {
             // "version" between servers: file order, not key order, must count.
             text += "<key>version</key><dict><key>product_version</key><string>" + version +
-                    "</string><key>main_version</key><string>2</string><key>sub_version</key><string>3</string>"
-                    "<key>file_name</key><string>serverconfig.conf</string><key>file_size</key><string>99</string>"
-                    "</dict>\n";
+                "</string><key>main_version</key><string>2</string><key>sub_version</key><string>3</string>"
+                "<key>file_name</key><string>serverconfig.conf</string><key>file_size</key><string>99</string>"
+                "</dict>\n";
         }
     }
     if (servers.empty()) {

@@ -129,7 +129,7 @@ protected:
     bool closedByClient(int session)
     {
         return connection.pumpUntil([&] { return connection.getState() == NET_CLOSED; }) &&
-               server.waitForSessionClosed(session);
+            server.waitForSessionClosed(session);
     }
 
     TestServer server;
@@ -165,8 +165,8 @@ TEST_F(RecoveryOverLoopback, ByAccountCodeThenResetOnOneConnection)
     ASSERT_TRUE(pumpUntilToasts(2));
     EXPECT_EQ(host.toasts.back(), u"操作成功！");
     EXPECT_TRUE(closedByClient(1));
-    EXPECT_EQ(server.transcript(), (std::vector<std::string>{"C>S 3/433 (56)", "S>C 3/437 (0)", "C>S 3/435 (102)",
-                                                             "S>C 3/438 (0)"}));
+    EXPECT_EQ(server.transcript(),
+              (std::vector<std::string>{"C>S 3/433 (56)", "S>C 3/437 (0)", "C>S 3/435 (102)", "S>C 3/438 (0)"}));
 }
 
 TEST_F(RecoveryOverLoopback, ByGameIdSendsTheShortForms)

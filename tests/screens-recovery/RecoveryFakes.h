@@ -126,7 +126,7 @@ inline std::u16string fieldAt(const std::vector<uint8_t>& body, size_t offset, s
 inline uint32_t u32At(const std::vector<uint8_t>& body, size_t offset)
 {
     return uint32_t(body.at(offset)) | uint32_t(body.at(offset + 1)) << 8 | uint32_t(body.at(offset + 2)) << 16 |
-           uint32_t(body.at(offset + 3)) << 24;
+        uint32_t(body.at(offset + 3)) << 24;
 }
 
 } // namespace recoverytest

@@ -5,8 +5,8 @@
 #include "engine/ui/UIEditBox.h"
 #include "screens/login/PasswordRecoveryPanel.h"
 #include "tests/screens-recovery/RecoveryFakes.h"
-#include "tests/widgets/WidgetFixture.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/widgets/WidgetFixture.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
 

@@ -6,7 +6,8 @@
 
 Behaviour& Behaviour::reply(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
 {
-    return then([=](ServerSession& session, const ReceivedMessage&) { session.reply(mainCommand, subCommand, payload); });
+    return then(
+        [=](ServerSession& session, const ReceivedMessage&) { session.reply(mainCommand, subCommand, payload); });
 }
 
 Behaviour& Behaviour::echo()

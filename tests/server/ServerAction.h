@@ -8,11 +8,11 @@
 
 struct ServerAction {
     enum class Kind {
-        Packet,        // frame and scramble a message
-        Raw,           // bytes exactly as given
-        Pause,         // hold the following actions for a while
-        Close,         // close the connection once everything before is written
-        StopReading,   // leave the client's bytes unread
+        Packet, // frame and scramble a message
+        Raw, // bytes exactly as given
+        Pause, // hold the following actions for a while
+        Close, // close the connection once everything before is written
+        StopReading, // leave the client's bytes unread
         ResumeReading,
     };
     Kind kind = Kind::Packet;
@@ -22,9 +22,9 @@ struct ServerAction {
     std::chrono::milliseconds pause{0};
 
     // Packet faults.
-    bool wrongCheckCode = false;      // a body bit flipped after the check code was taken
-    size_t chunkSize = 0;             // written in pieces of this size...
+    bool wrongCheckCode = false; // a body bit flipped after the check code was taken
+    size_t chunkSize = 0; // written in pieces of this size...
     std::chrono::milliseconds gap{0}; // ...with this pause between them
-    bool halfOnly = false;            // only the first half is ever written
-    bool piece = false;               // a Raw cut from a split packet (logged with the packet)
+    bool halfOnly = false; // only the first half is ever written
+    bool piece = false; // a Raw cut from a split packet (logged with the packet)
 };

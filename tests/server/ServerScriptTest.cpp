@@ -26,20 +26,16 @@ TEST_P(ServerScriptCases, AcceptsOrRefusesWithTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ServerScriptCases,
-    ::testing::Values(ScriptCase{"# only a comment\n\n", true, ""},
-                      ScriptCase{"port 10155\nlifetime 60\non 1 4 reply 1 103\n", true, ""},
-                      ScriptCase{"on 1 2 reply 1 100 0a0b 0c-0d\non 1 2 pause 50\non 1 2 close\n", true, ""},
-                      ScriptCase{"port 65536\n", false, "line 1"},
-                      ScriptCase{"port -1\n", false, "port"},
-                      ScriptCase{"lifetime 0\n", false, "lifetime"},
-                      ScriptCase{"lifetime 7200\n", false, "lifetime"},
-                      ScriptCase{"\non 1 2 reply 1 100 0g\n", false, "line 2"},
-                      ScriptCase{"on 1 2 reply 1 100 abc\n", false, "hex"},
-                      ScriptCase{"on 1 2 reply 1\n", false, "reply"},
-                      ScriptCase{"on 1 2 dance\n", false, "unknown action"},
-                      ScriptCase{"on 1 2 close now\n", false, "unexpected"},
-                      ScriptCase{"listen 0.0.0.0\n", false, "unknown keyword"},
-                      ScriptCase{"on 99999999999 2 echo\n", false, "on <main>"}));
+    ::testing::Values(
+        ScriptCase{"# only a comment\n\n", true, ""},
+        ScriptCase{"port 10155\nlifetime 60\non 1 4 reply 1 103\n", true, ""},
+        ScriptCase{"on 1 2 reply 1 100 0a0b 0c-0d\non 1 2 pause 50\non 1 2 close\n", true, ""},
+        ScriptCase{"port 65536\n", false, "line 1"}, ScriptCase{"port -1\n", false, "port"},
+        ScriptCase{"lifetime 0\n", false, "lifetime"}, ScriptCase{"lifetime 7200\n", false, "lifetime"},
+        ScriptCase{"\non 1 2 reply 1 100 0g\n", false, "line 2"}, ScriptCase{"on 1 2 reply 1 100 abc\n", false, "hex"},
+        ScriptCase{"on 1 2 reply 1\n", false, "reply"}, ScriptCase{"on 1 2 dance\n", false, "unknown action"},
+        ScriptCase{"on 1 2 close now\n", false, "unexpected"}, ScriptCase{"listen 0.0.0.0\n", false, "unknown keyword"},
+        ScriptCase{"on 99999999999 2 echo\n", false, "on <main>"}));
 
 TEST(ServerScript, GroupsStepsPerMessageInFileOrder)
 {

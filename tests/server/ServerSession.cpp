@@ -31,7 +31,10 @@ ServerSession::ServerSession(int id, int handle, std::function<void(const std::s
 {
 }
 
-ServerSession::~ServerSession() { closeNow(); }
+ServerSession::~ServerSession()
+{
+    closeNow();
+}
 
 void ServerSession::reply(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
 {
@@ -98,7 +101,10 @@ void ServerSession::resumeReading()
     push(std::move(action));
 }
 
-void ServerSession::push(ServerAction action) { _actions.push_back(std::move(action)); }
+void ServerSession::push(ServerAction action)
+{
+    _actions.push_back(std::move(action));
+}
 
 bool ServerSession::readMessages(std::vector<ReceivedMessage>& messages, std::string& error)
 {
@@ -190,23 +196,16 @@ void ServerSession::runActions(Clock::time_point now)
         ServerAction action = std::move(_actions.front());
         _actions.pop_front();
         switch (action.kind) {
-        case ServerAction::Kind::StopReading:
-            _reading = false;
-            break;
-        case ServerAction::Kind::ResumeReading:
-            _reading = true;
-            break;
+        case ServerAction::Kind::StopReading: _reading = false; break;
+        case ServerAction::Kind::ResumeReading: _reading = true; break;
         case ServerAction::Kind::Raw:
             if (_log && !action.piece) {
                 _log("S>C raw (" + std::to_string(action.bytes.size()) + ")");
             }
             _outbox.insert(_outbox.end(), action.bytes.begin(), action.bytes.end());
             break;
-        case ServerAction::Kind::Packet:
-            runPacket(action);
-            break;
-        default:
-            break;
+        case ServerAction::Kind::Packet: runPacket(action); break;
+        default: break;
         }
     }
     flush();
@@ -239,7 +238,7 @@ void ServerSession::runPacket(ServerAction& action)
     }
     if (_log) {
         std::string line = "S>C " + std::to_string(action.mainCommand) + "/" + std::to_string(action.subCommand) +
-                           " (" + std::to_string(action.bytes.size()) + ")";
+            " (" + std::to_string(action.bytes.size()) + ")";
         if (action.wrongCheckCode) {
             line += " wrong check code";
         }

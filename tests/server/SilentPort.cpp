@@ -30,8 +30,7 @@ SilentPort::SilentPort()
     sockaddr_in address = loopback(0);
     socklen_t length = sizeof address;
     if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(_listener, 0) != 0 ||
-        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(_listener, 0) != 0 || ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return;
     }
     _port = ntohs(address.sin_port);

@@ -21,7 +21,9 @@ constexpr int kMaxSessions = 256; // a runaway client cannot exhaust descriptors
 
 } // namespace
 
-TestServer::TestServer() : TestServer(Options{}) {}
+TestServer::TestServer() : TestServer(Options{})
+{
+}
 
 TestServer::TestServer(const Options& options) : _record(options.record)
 {
@@ -42,8 +44,7 @@ TestServer::TestServer(const Options& options) : _record(options.record)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anything but loopback
     address.sin_port = htons(options.port);
     socklen_t length = sizeof address;
-    if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(_listener, 16) != 0 ||
+    if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(_listener, 16) != 0 ||
         ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(_listener);
         _listener = -1;
@@ -200,9 +201,8 @@ bool TestServer::waitForSessions(int count, Milliseconds timeout)
 
 bool TestServer::waitForSessionClosed(int session, Milliseconds timeout)
 {
-    return waitFor(timeout, [&] {
-        return session >= 1 && session <= int(_sessionOpen.size()) && !_sessionOpen[session - 1];
-    });
+    return waitFor(timeout,
+                   [&] { return session >= 1 && session <= int(_sessionOpen.size()) && !_sessionOpen[session - 1]; });
 }
 
 bool TestServer::waitFor(Milliseconds timeout, const std::function<bool()>& done) const
@@ -256,8 +256,7 @@ void TestServer::serve(Clock::time_point deadline)
         ::poll(entries.data(), entries.size(), timeoutMs);
 
         uint64_t signals;
-        while (::read(_wakeFd, &signals, sizeof signals) > 0) {
-        }
+        while (::read(_wakeFd, &signals, sizeof signals) > 0) {}
         if (entries[1].revents & POLLIN) {
             acceptClients();
         }

@@ -62,8 +62,7 @@ public:
     void send(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload = {});
     void sendRaw(const Bytes& bytes);
     void sendWithWrongCheckCode(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
-    void sendSplit(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload, size_t chunkSize,
-                   Milliseconds gap);
+    void sendSplit(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload, size_t chunkSize, Milliseconds gap);
     void sendHalfPacket(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
     void pause(Milliseconds duration);
     void closeClient();

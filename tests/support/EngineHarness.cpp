@@ -73,7 +73,10 @@ Director* EngineHarness::director() const
 void EngineHarness::show(Scene* scene)
 {
     Director* d = Director::getInstance();
-    if (!d->getRunningScene()) d->runWithScene(scene); else d->replaceScene(scene);
+    if (!d->getRunningScene())
+        d->runWithScene(scene);
+    else
+        d->replaceScene(scene);
     step(1);
 }
 
@@ -87,9 +90,18 @@ Vec2 EngineHarness::designToWindow(const Vec2& design) const
     return _view ? _view->getRenderer()->designToWindow(design) : design;
 }
 
-void EngineHarness::pressAtWindow(int x, int y) { _view->injectMouseButton(SDL_BUTTON_LEFT, true, x, y); }
-void EngineHarness::moveToWindow(int x, int y) { _view->injectMouseMove(x, y, true); }
-void EngineHarness::releaseAtWindow(int x, int y) { _view->injectMouseButton(SDL_BUTTON_LEFT, false, x, y); }
+void EngineHarness::pressAtWindow(int x, int y)
+{
+    _view->injectMouseButton(SDL_BUTTON_LEFT, true, x, y);
+}
+void EngineHarness::moveToWindow(int x, int y)
+{
+    _view->injectMouseMove(x, y, true);
+}
+void EngineHarness::releaseAtWindow(int x, int y)
+{
+    _view->injectMouseButton(SDL_BUTTON_LEFT, false, x, y);
+}
 
 void EngineHarness::clickAtWindow(int x, int y)
 {
@@ -98,12 +110,27 @@ void EngineHarness::clickAtWindow(int x, int y)
 }
 
 namespace {
-int px(float v) { return int(std::floor(v)); }
+int px(float v)
+{
+    return int(std::floor(v));
+}
 } // namespace
 
-void EngineHarness::press(const Vec2& design) { Vec2 w = designToWindow(design); pressAtWindow(px(w.x), px(w.y)); }
-void EngineHarness::moveTo(const Vec2& design) { Vec2 w = designToWindow(design); moveToWindow(px(w.x), px(w.y)); }
-void EngineHarness::release(const Vec2& design) { Vec2 w = designToWindow(design); releaseAtWindow(px(w.x), px(w.y)); }
+void EngineHarness::press(const Vec2& design)
+{
+    Vec2 w = designToWindow(design);
+    pressAtWindow(px(w.x), px(w.y));
+}
+void EngineHarness::moveTo(const Vec2& design)
+{
+    Vec2 w = designToWindow(design);
+    moveToWindow(px(w.x), px(w.y));
+}
+void EngineHarness::release(const Vec2& design)
+{
+    Vec2 w = designToWindow(design);
+    releaseAtWindow(px(w.x), px(w.y));
+}
 
 void EngineHarness::click(const Vec2& design)
 {
@@ -118,10 +145,22 @@ void EngineHarness::rightClick(const Vec2& design)
     _view->injectMouseButton(SDL_BUTTON_RIGHT, false, px(w.x), px(w.y));
 }
 
-void EngineHarness::wheel(float dy) { _view->injectWheel(0, dy); }
-void EngineHarness::keyDown(int sdlKey) { _view->injectKey(sdlKey, true); }
-void EngineHarness::keyRepeat(int sdlKey) { _view->injectKey(sdlKey, true, true); }
-void EngineHarness::keyUp(int sdlKey) { _view->injectKey(sdlKey, false); }
+void EngineHarness::wheel(float dy)
+{
+    _view->injectWheel(0, dy);
+}
+void EngineHarness::keyDown(int sdlKey)
+{
+    _view->injectKey(sdlKey, true);
+}
+void EngineHarness::keyRepeat(int sdlKey)
+{
+    _view->injectKey(sdlKey, true, true);
+}
+void EngineHarness::keyUp(int sdlKey)
+{
+    _view->injectKey(sdlKey, false);
+}
 
 void EngineHarness::tapKey(int sdlKey)
 {
@@ -129,8 +168,14 @@ void EngineHarness::tapKey(int sdlKey)
     keyUp(sdlKey);
 }
 
-void EngineHarness::typeText(const std::string& utf8) { _view->injectTextInput(utf8); }
-void EngineHarness::requestClose() { _view->injectCloseRequest(); }
+void EngineHarness::typeText(const std::string& utf8)
+{
+    _view->injectTextInput(utf8);
+}
+void EngineHarness::requestClose()
+{
+    _view->injectCloseRequest();
+}
 
 Color4B EngineHarness::pixelAtWindow(int x, int y) const
 {

@@ -23,7 +23,8 @@ namespace qptest {
 class EngineHarness {
 public:
     // design size 0 = the window size. SHOW_ALL letterboxing.
-    explicit EngineHarness(int windowWidth = 1280, int windowHeight = 720, float designWidth = 0, float designHeight = 0);
+    explicit EngineHarness(int windowWidth = 1280, int windowHeight = 720, float designWidth = 0,
+                           float designHeight = 0);
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
@@ -80,6 +81,7 @@ protected:
 };
 
 // Colour channels within tolerance.
-::testing::AssertionResult colorNear(const cocos2d::Color4B& actual, const cocos2d::Color4B& expected, int tolerance = 3);
+::testing::AssertionResult colorNear(const cocos2d::Color4B& actual, const cocos2d::Color4B& expected,
+                                     int tolerance = 3);
 
 } // namespace qptest

@@ -23,7 +23,7 @@ public:
         int status = 200;
         std::string body;
         long declaredLength = -1; // -1: the body's real length
-        bool silent = false;      // accept, read the request, never answer
+        bool silent = false; // accept, read the request, never answer
     };
 
     explicit LoopbackHttpServer(std::map<std::string, Route> routes = {}) : _routes(std::move(routes))
@@ -108,7 +108,8 @@ private:
         std::string path;
         const size_t first = request.find(' ');
         const size_t second = request.find(' ', first + 1);
-        if (first != std::string::npos && second != std::string::npos) path = request.substr(first + 1, second - first - 1);
+        if (first != std::string::npos && second != std::string::npos)
+            path = request.substr(first + 1, second - first - 1);
 
         Route route{404, "not found", -1, false};
         {
@@ -121,8 +122,8 @@ private:
             return;
         }
         const long length = route.declaredLength >= 0 ? route.declaredLength : long(route.body.size());
-        const std::string reply = "HTTP/1.0 " + std::to_string(route.status) + " X\r\nContent-Length: " +
-                                  std::to_string(length) + "\r\nConnection: close\r\n\r\n" + route.body;
+        const std::string reply = "HTTP/1.0 " + std::to_string(route.status) +
+            " X\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n" + route.body;
         ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::shutdown(client, SHUT_WR);
         ::close(client);

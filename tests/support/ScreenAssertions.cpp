@@ -42,7 +42,10 @@ Color3B mix(const Color3B& over, const Color3B& under, double alpha)
     return Color3B(m(over.r, under.r), m(over.g, under.g), m(over.b, under.b));
 }
 
-Color3B rgb(const Color4B& c) { return Color3B(c.r, c.g, c.b); }
+Color3B rgb(const Color4B& c)
+{
+    return Color3B(c.r, c.g, c.b);
+}
 
 std::string colorText(const Color3B& c)
 {
@@ -210,8 +213,7 @@ Color3B medianByLuminance(std::vector<Color4B> pixels)
 
 double relativeLuminance(const Color3B& color)
 {
-    return 0.2126 * channelLuminance(color.r) + 0.7152 * channelLuminance(color.g) +
-           0.0722 * channelLuminance(color.b);
+    return 0.2126 * channelLuminance(color.r) + 0.7152 * channelLuminance(color.g) + 0.0722 * channelLuminance(color.b);
 }
 
 double contrastRatio(const Color3B& a, const Color3B& b)
@@ -220,7 +222,10 @@ double contrastRatio(const Color3B& a, const Color3B& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-double requiredContrast(float textPixels) { return textPixels >= 24 ? 3.0 : 4.5; }
+double requiredContrast(float textPixels)
+{
+    return textPixels >= 24 ? 3.0 : 4.5;
+}
 
 PixelBox windowBox(const EngineHarness& engine, const Node* node)
 {
@@ -412,7 +417,8 @@ std::vector<LegibilityFault> illegibleLabels(const EngineHarness& engine, Node* 
         // fonts carry their outline in the glyph picture, so it goes with a
         // clear fill: there the strokes stand out from what rings them.
         std::vector<Color4B> back;
-        if (label->getLabelType() == Label::LabelType::BMFONT) back = ringAroundStrokes(engine, c);
+        if (label->getLabelType() == Label::LabelType::BMFONT)
+            back = ringAroundStrokes(engine, c);
         else
             for (size_t k = 0; k < c.strength.size(); ++k)
                 if (c.strength[k] >= 0.3f) back.push_back(under[i][k]);

@@ -5,9 +5,9 @@
 // which would reach the configured ports (127.0.0.1:10155 and the web host)
 // and behave differently when something on the machine listens there.
 
-#include "shell/GameGlobal.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
+#include "shell/GameGlobal.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -6,13 +6,13 @@
 #include "tests/support/ScreenAssertions.h"
 
 #include "common/DesignSpace.h"
-#include "shell/GameGlobal.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
+#include "shell/GameGlobal.h"
 #include "widgets/AwardPanel.h"
 
 #include <set>
@@ -59,9 +59,9 @@ TEST(AwardPanelTables, SizesAndEffectsPerType)
         size_t items;
         int sound;
         bool fireworks, burst;
-    } effects[] = {{1, 0, 40, false, true},  {2, 1, 40, false, true},  {3, 0, -1, false, false},
-                   {4, 0, 41, true, false},  {5, 0, -1, false, false}, {6, 0, 42, false, false},
-                   {6, 1, 40, false, true},  {7, 2, 41, true, false},  {8, 0, 44, false, false},
+    } effects[] = {{1, 0, 40, false, true}, {2, 1, 40, false, true},  {3, 0, -1, false, false},
+                   {4, 0, 41, true, false}, {5, 0, -1, false, false}, {6, 0, 42, false, false},
+                   {6, 1, 40, false, true}, {7, 2, 41, true, false},  {8, 0, 44, false, false},
                    {0, 0, -1, false, false}};
     for (const auto& c : effects) {
         const auto e = AwardPanel::effectsFor(c.type, c.items);
@@ -78,8 +78,9 @@ TEST_F(AwardPanelTest, AWinShowsTitleTextShineAndFireworks)
         panel->showAward(AwardPanel::kGameWon, 0);
         texts.insert(panel->getResultTextFrame());
     }
-    EXPECT_EQ(texts, (std::set<std::string>{"game_result_text_win1.png", "game_result_text_win2.png",
-                                            "game_result_text_win3.png"}));
+    EXPECT_EQ(
+        texts,
+        (std::set<std::string>{"game_result_text_win1.png", "game_result_text_win2.png", "game_result_text_win3.png"}));
     panel->show(true);
     EXPECT_EQ(panel->getTitleFrame(), "game_result_title_win.png");
     EXPECT_EQ(panel->getPanelSize(), Size(600, 320));
@@ -110,7 +111,7 @@ TEST_F(AwardPanelTest, ItemsSitInAStripOf110PerItemThatBouncesWhenWider)
     panel->showAward(AwardPanel::kRewards, 0);
     panel->addAwardItem(kGold, 100, 0);
     panel->addAwardItem(kSilver, -5, 1);
-    panel->addAwardItem(0x09000001, 3, 0);  // no picture: ignored
+    panel->addAwardItem(0x09000001, 3, 0); // no picture: ignored
     panel->show(true);
     const auto& items = panel->getAwardItems();
     ASSERT_EQ(items.size(), 2u);
@@ -188,7 +189,7 @@ TEST_F(AwardPanelTest, OutsideTouchHidesAndItemButtonsOpenDetailsOnlyInTheMainSc
     GameGlobal::getInstance()->inGameScene = false;
     EXPECT_EQ(opened, std::vector<uint32_t>{kGold});
 
-    engine->click(Vec2(designCenterX + 100, designCenterY));  // inside the panel
+    engine->click(Vec2(designCenterX + 100, designCenterY)); // inside the panel
     engine->step();
     EXPECT_TRUE(panel->isVisible());
     engine->click(Vec2(100, 100));

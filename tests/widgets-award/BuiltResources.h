@@ -3,10 +3,10 @@
 // target): the search folders the program uses, and the atlases the offline
 // game and the award popup draw from.
 
-#include "shell/AppDelegate.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
+#include "shell/AppDelegate.h"
 
 #include <string>
 
@@ -20,7 +20,8 @@ inline bool useBuiltResources()
     for (const char* folder : AppDelegate::kSearchPaths) files->addSearchPath(root + "/" + folder, false);
     for (const char* atlas : {"common", "login", "item", "game"}) {
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            if (std::string(ResourceManager::getAtlasName(set)) == atlas) ResourceManager::getInstance()->loadAtlas(set);
+            if (std::string(ResourceManager::getAtlasName(set)) == atlas)
+                ResourceManager::getInstance()->loadAtlas(set);
     }
     return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("item_frame.png") != nullptr;
 }

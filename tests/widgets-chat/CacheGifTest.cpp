@@ -27,7 +27,8 @@ class CacheGifTest : public widgettest::WidgetTest {};
 
 TEST_F(CacheGifTest, PlaysByAccumulatedMillisecondsAndWrapsOnce)
 {
-    std::string path = fixture("three.gif", {solidFrame(4, 4, 0, 10), solidFrame(4, 4, 1, 10), solidFrame(4, 4, 2, 10)});
+    std::string path =
+        fixture("three.gif", {solidFrame(4, 4, 0, 10), solidFrame(4, 4, 1, 10), solidFrame(4, 4, 2, 10)});
     CacheGif* gif = CacheGif::create(path);
     ASSERT_NE(gif, nullptr);
     EXPECT_EQ(gif->getTotalDuration(), 300);

@@ -25,7 +25,8 @@ std::string describe(const std::vector<ChatPiece>& pieces)
         if (!out.empty()) out += "|";
         if (p.kind == ChatPiece::NEWLINE) out += "NL";
         if (p.kind == ChatPiece::EMOTICON)
-            out += ChatTextPieces::emoticonImage(p.emoticonId) + "@" + std::to_string(ChatTextPieces::emoticonScale(p.emoticonId)).substr(0, 3);
+            out += ChatTextPieces::emoticonImage(p.emoticonId) + "@" +
+                std::to_string(ChatTextPieces::emoticonScale(p.emoticonId)).substr(0, 3);
         if (p.kind == ChatPiece::TEXT) {
             out += "'" + std::string(p.text.begin(), p.text.end()) + "'";
             if (p.link) out += "L" + std::to_string(p.linkTag);
@@ -36,11 +37,13 @@ std::string describe(const std::vector<ChatPiece>& pieces)
 
 TEST(ChatPieces, LineFeedsSplitTextAndEndLinks)
 {
-    struct Case { std::u16string text; bool link; const char* expected; } cases[] = {
-        {u"plain", false, "'plain'"},
-        {u"ab\ncd", true, "'ab'L7|NL|'cd'"},
-        {u"\n", false, "NL|''"},
-        {u"a\n\nb", false, "'a'|NL|NL|'b'"},
+    struct Case {
+        std::u16string text;
+        bool link;
+        const char* expected;
+    } cases[] = {
+        {u"plain", false, "'plain'"}, {u"ab\ncd", true, "'ab'L7|NL|'cd'"},
+        {u"\n", false, "NL|''"},      {u"a\n\nb", false, "'a'|NL|NL|'b'"},
         {u"", false, "''"},
     };
     for (const Case& c : cases) {
@@ -53,7 +56,10 @@ TEST(ChatPieces, LineFeedsSplitTextAndEndLinks)
 TEST(ChatPieces, EmoticonCodesBecomePictures)
 {
     Table t;
-    struct Case { std::u16string text; const char* expected; } cases[] = {
+    struct Case {
+        std::u16string text;
+        const char* expected;
+    } cases[] = {
         {u"abc#e5x", "'abc'|005.gif@0.7"},
         {u"abc#e45x", "'abc#e45x'"}, // no emoticon 45
         {u"#e44x", "044.gif@1.0"},
@@ -71,7 +77,11 @@ TEST(ChatPieces, EmoticonCodesBecomePictures)
 
 TEST(ChatPieces, BubbleSizes)
 {
-    struct Case { std::u16string text; float view; int w, h; } cases[] = {
+    struct Case {
+        std::u16string text;
+        float view;
+        int w, h;
+    } cases[] = {
         {std::u16string(10, u'\u4e2d'), 422, 240, 58},
         {std::u16string(20, u'\u4e2d'), 422, 355, 110},
         {std::u16string(15, u'\u4e2d'), 422, 355, 58},

@@ -111,7 +111,10 @@ TEST_F(ChatViewTest, EachLineAppendsItsItems)
          "N Iimage_trumpet.png@1.0 T'bob' T'用小喇叭说：' T'hi' I002.gif@0.7"},
         {"big trumpet", [&] { return view->addBigTrumpet(u"bob", u"#e44x"); },
          "N Iimage_typhon.png@1.0 T'bob' T'用大喇叭说：' I044.gif@1.0"},
-        {"award", [&] { return view->addAwardMessage(u"bob", {{"金币", 0x01010001, 5}, {"花", 7, 1}}); },
+        {"award",
+         [&] {
+             return view->addAwardMessage(u"bob", {{"金币", 0x01010001, 5}, {"花", 7, 1}});
+         },
          "N T'bob' T'获得了：' N T'【金币】5'L16842753 T'    ' T'【花】1'L7 T'    '"},
         {"chat", [&] { return view->addChatMessage(9, u"carol", 0, 1, 0, 0, 1, u"abc#e5x"); },
          "N C N T'abc' I005.gif@0.7"},
@@ -162,7 +165,10 @@ TEST_F(ChatViewTest, FilterWordsShowAsStarsExceptInSystemLines)
 TEST_F(ChatViewTest, BubbleSizesIn422WideView)
 {
     CRichEditMessage* view = makeView();
-    struct Case { std::u16string text; float w, h; } cases[] = {
+    struct Case {
+        std::u16string text;
+        float w, h;
+    } cases[] = {
         {std::u16string(10, u'\u4e2d'), 240, 58},
         {std::u16string(20, u'\u4e2d'), 355, 110},
         {u"a", 34, 58},
@@ -267,7 +273,8 @@ TEST_F(ChatViewTest, LongTextsFromOtherPlayersLayOutWhole)
     EXPECT_FALSE(view->isDirty());
     // Every laid-out label fits the line (at most one unit wider, when a unit alone overflows).
     for (Node* child : view->getChildren())
-        if (dynamic_cast<LinkLable*>(child)) EXPECT_LE(child->getPositionX() + child->getContentSize().width, 422 - 12 + 1);
+        if (dynamic_cast<LinkLable*>(child))
+            EXPECT_LE(child->getPositionX() + child->getContentSize().width, 422 - 12 + 1);
     EXPECT_GT(view->getInnerContainerSize().height, 500);
 }
 

@@ -8,7 +8,10 @@
 
 namespace {
 
-std::string entry(const std::string& code) { return "NB0001" + code + "\r\n"; }
+std::string entry(const std::string& code)
+{
+    return "NB0001" + code + "\r\n";
+}
 
 std::u16string codeOf(const CExpressionManager& m, int i)
 {
@@ -28,7 +31,7 @@ TEST(ExpressionTable, ParsesEntriesInFileOrder)
         {"six bytes numbered, empty", entry("a") + "NB1234\r\n" + entry("b"), {u"a", u"", u"b"}},
         {"comments and LF ignored", "; emoticons\n" + entry("x") + "junk line\n" + entry("y"), {u"x", u"y"}},
         {"unterminated last dropped", entry("a") + "NB0001tail", {u"a"}},
-        {"NB inside a code starts nothing", entry("aNBcdefg") , {u"aNBcdef"}}, // cut to 7 units
+        {"NB inside a code starts nothing", entry("aNBcdefg"), {u"aNBcdef"}}, // cut to 7 units
         {"zero byte ends the code", std::string("NB0001ab\0cd\r\n", 13), {u"ab"}},
         {"UTF-8 codes", entry("\xE5\x93\xAD"), {u"\u54ed"}},
         {"empty file", "", {}},
@@ -67,16 +70,10 @@ TEST(ExpressionTable, FindsTheFirstKnownCode)
         std::u16string text;
         int result, offset, length, id;
     } cases[] = {
-        {u"a#crya", 1, 1, 4, 1},
-        {u"#smile", 1, 0, 6, 0},
-        {u"x#nope #cry", 1, 7, 4, 1},
+        {u"a#crya", 1, 1, 4, 1},   {u"#smile", 1, 0, 6, 0}, {u"x#nope #cry", 1, 7, 4, 1},
         {u"#crying!", 1, 0, 7, 3}, // the longest code at the "#"
-        {u"#cr", 1, 0, 3, 2},
-        {u"#e44", 2, 0, 4, 44},
-        {u"#e4", 1, 0, 3, 4},
-        {u"abc#", 0, 0, 0, -1},
-        {u"#", 0, 0, 0, -1},
-        {u"# smile", 0, 0, 0, -1},
+        {u"#cr", 1, 0, 3, 2},      {u"#e44", 2, 0, 4, 44},  {u"#e4", 1, 0, 3, 4},
+        {u"abc#", 0, 0, 0, -1},    {u"#", 0, 0, 0, -1},     {u"# smile", 0, 0, 0, -1},
     };
     for (const Case& c : cases) {
         CExpressionManager::Match match;
@@ -105,10 +102,13 @@ TEST(ExpressionTable, EmptyTableMatchesNothing)
 TEST(ExpressionPicker, TouchMapsToCells)
 {
     const float c = 360;
-    struct Case { float x, y; int index; } cases[] = {
-        {352.0f, c, -1},       {353.0f, c + 179.0f, 0}, {927.0f, c - 179.0f, 39}, {928.0f, c, -1},
-        {353.0f, c + 180.0f, -1}, {353.0f, c - 180.0f, -1}, {425.0f, c + 179.0f, 1}, {353.0f, c + 107.0f, 8},
-        {640.0f, c, 2 * 8 + 3},
+    struct Case {
+        float x, y;
+        int index;
+    } cases[] = {
+        {352.0f, c, -1},         {353.0f, c + 179.0f, 0},  {927.0f, c - 179.0f, 39},
+        {928.0f, c, -1},         {353.0f, c + 180.0f, -1}, {353.0f, c - 180.0f, -1},
+        {425.0f, c + 179.0f, 1}, {353.0f, c + 107.0f, 8},  {640.0f, c, 2 * 8 + 3},
     };
     for (const Case& t : cases) EXPECT_EQ(PopupExpression::cellAt(t.x, t.y, c), t.index) << t.x << "," << t.y;
 }

@@ -1,10 +1,10 @@
 // GIF decoding and composition on tiny fixtures written by the test.
 #include "GifWriter.h"
 
+#include "tests/support/ScratchFolder.h"
 #include "widgets/Bitmap.h"
 #include "widgets/GIFMovie.h"
 #include "widgets/GifFile.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +53,18 @@ Composed compose(const std::string& path)
 
 TEST(GifDecode, FrameDurationsFromDelays)
 {
-    struct Case { int delay; int ms; } cases[] = {{0, 50}, {1, 50}, {5, 50}, {6, 60}, {100, 1000}, {-1, 50}};
+    struct Case {
+        int delay;
+        int ms;
+    } cases[] = {{0, 50}, {1, 50}, {5, 50}, {6, 60}, {100, 1000}, {-1, 50}};
     std::vector<GifFrameDesc> frames;
     for (const Case& c : cases) frames.push_back(solidFrame(2, 2, 0, c.delay));
     std::string path = tempPath("delays.gif");
     ASSERT_TRUE(writeGif(path, 2, 2, frames));
     Composed got = compose(path);
     ASSERT_EQ(got.durations.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got.durations[i], cases[i].ms) << "delay " << cases[i].delay;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got.durations[i], cases[i].ms) << "delay " << cases[i].delay;
 
     GIFMovie movie;
     ASSERT_TRUE(movie.loadPath(path));
@@ -138,8 +142,12 @@ TEST(GifDecode, LocalMapWinsAndFrameIsCutAtTheCanvas)
 
 TEST(GifDecode, SignatureAndBadFilesAreRefused)
 {
-    struct Case { const char* name; std::string bytes; bool gif; } cases[] = {
-        {"87a.bin", "GIF87a....", true},  {"89a.bin", "GIF89a", true}, {"ver.bin", "GIFVERxx", true},
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool gif;
+    } cases[] = {
+        {"87a.bin", "GIF87a....", true},         {"89a.bin", "GIF89a", true},  {"ver.bin", "GIFVERxx", true},
         {"png.bin", "\x89PNG\r\n\x1a\n", false}, {"short.bin", "GIF8", false}, {"empty.bin", "", false},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace chattest {
 struct GifFrameDesc {
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<uint8_t> pixels; // colour indexes, rows from the top
-    int delay = -1;              // hundredths; -1 = no graphic control block
+    int delay = -1; // hundredths; -1 = no graphic control block
     int disposal = 0;
     int transparentIndex = -1;
     bool interlace = false;

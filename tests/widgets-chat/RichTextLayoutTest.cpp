@@ -28,10 +28,26 @@ public:
     std::vector<Piece> pieces;
     int dropped = 0;
 
-    FakeHost& text(const std::string& t) { items.push_back({kText, t}); return *this; }
-    FakeHost& newLine() { items.push_back({kNewLine, ""}); return *this; }
-    FakeHost& node(float w, float h) { items.push_back({kCustom, "", w, h}); return *this; }
-    FakeHost& image(float w, float h) { items.push_back({kImage, "", w, h}); return *this; }
+    FakeHost& text(const std::string& t)
+    {
+        items.push_back({kText, t});
+        return *this;
+    }
+    FakeHost& newLine()
+    {
+        items.push_back({kNewLine, ""});
+        return *this;
+    }
+    FakeHost& node(float w, float h)
+    {
+        items.push_back({kCustom, "", w, h});
+        return *this;
+    }
+    FakeHost& image(float w, float h)
+    {
+        items.push_back({kImage, "", w, h});
+        return *this;
+    }
 
     int itemCount() const override { return int(items.size()); }
     int itemType(int i) const override { return items[size_t(i)].type; }
@@ -72,7 +88,11 @@ using Lines = std::vector<std::vector<std::string>>;
 TEST(RichTextLayout, CutsTextByTheWidthEstimateAndMovesRunsThatDoNotFit)
 {
     // View 182 wide: lines of 100 = 10 units.
-    struct Case { const char* name; std::vector<std::string> texts; Lines expected; } cases[] = {
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;
+        Lines expected;
+    } cases[] = {
         {"fits", {"abcde"}, {{"abcde"}}},
         {"exact fit", {"abcdefghij"}, {{"abcdefghij"}}},
         {"long text, many lines", {"abcdefghijklmnopqrstuvwxy"}, {{"abcdefghij"}, {"klmnopqrst"}, {"uvwxy"}}},

@@ -32,9 +32,9 @@ tagTextItem item(uint8_t type, const std::string& title, const std::string& cont
 TEST(TextListColours, TableWithEveryOtherIndexInTheBodyColour)
 {
     const std::vector<std::pair<int, Color4B>> table = {
-        {0, Color4B(108, 49, 10, 255)}, {1, Color4B(141, 93, 44, 255)}, {2, Color4B(255, 0, 0, 255)},
-        {3, Color4B(25, 165, 6, 255)},  {4, Color4B(0, 0, 255, 255)},   {5, Color4B(255, 255, 0, 255)},
-        {6, Color4B(255, 127, 0, 255)}, {7, Color4B(0, 255, 255, 255)}, {8, Color4B(108, 49, 10, 255)},
+        {0, Color4B(108, 49, 10, 255)},   {1, Color4B(141, 93, 44, 255)}, {2, Color4B(255, 0, 0, 255)},
+        {3, Color4B(25, 165, 6, 255)},    {4, Color4B(0, 0, 255, 255)},   {5, Color4B(255, 255, 0, 255)},
+        {6, Color4B(255, 127, 0, 255)},   {7, Color4B(0, 255, 255, 255)}, {8, Color4B(108, 49, 10, 255)},
         {255, Color4B(108, 49, 10, 255)},
     };
     for (const auto& [index, colour] : table) EXPECT_EQ(TextListControl::colorOf(uint8_t(index)), colour) << index;
@@ -164,7 +164,8 @@ TEST_F(TextList, PictureOfEveryRowTypeAndColour)
         (colour < 5 ? list : right)->addItem(item(2, name, name + " 的正文：禁手只对黑棋有效。", colour, colour));
     }
     list->addItem(item(7, "", "", 0, 0));
-    list->addItem(item(3, "", "三三、四四与长连是黑棋的禁手；白棋没有禁手，长连也算胜。空行之后的段落换行显示。", 0, 3));
+    list->addItem(
+        item(3, "", "三三、四四与长连是黑棋的禁手；白棋没有禁手，长连也算胜。空行之后的段落换行显示。", 0, 3));
     right->addItem(item(3, "", "（颜色 200：按正文颜色显示）", 0, 200));
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("text_list_rows").empty());

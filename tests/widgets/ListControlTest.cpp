@@ -49,7 +49,10 @@ public:
         addItem(item, row);
         return item;
     }
-    ui::Widget* rowButton(int row) { return static_cast<ui::Widget*>(getItem(row) ? getItems().at(row)->getChildByName("Button") : nullptr); }
+    ui::Widget* rowButton(int row)
+    {
+        return static_cast<ui::Widget*>(getItem(row) ? getItems().at(row)->getChildByName("Button") : nullptr);
+    }
 };
 
 using ListControlTest = WidgetTest;
@@ -138,9 +141,7 @@ TEST_F(ListControlTest, LockedChangesFromASecondThreadWhileTheUiIterates)
                 list->addItemLocked(item);
             }
             for (uint32_t id = 1; id <= 20; id += 2) {
-                list->updateItemLocked(id, [](tagTestItem& item) {
-                    item.score = item.userId * 3;
-                });
+                list->updateItemLocked(id, [](tagTestItem& item) { item.score = item.userId * 3; });
             }
             for (uint32_t id = 1; id <= 20; id += 3) list->removeItemLocked(id);
             if (round % 3 == 2) list->clearItemsLocked();

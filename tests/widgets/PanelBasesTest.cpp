@@ -139,11 +139,9 @@ TEST_F(PanelBasesTest, AboveLayerCatchesTouchesInsideItsRegionWhileVisible)
         bool visible;
         int clicksAfter;
     } cases[] = {
-        {{270, 300}, true, 0},
-        {{300, 320}, true, 0}, // the far corner is inside
+        {{270, 300}, true, 0}, {{300, 320}, true, 0}, // the far corner is inside
         {{250, 280}, true, 0}, // the near corner too
-        {{301, 300}, true, 1},
-        {{270, 300}, false, 2},
+        {{301, 300}, true, 1}, {{270, 300}, false, 2},
     };
     for (const Case& c : cases) {
         above->setVisible(c.visible);

@@ -27,8 +27,8 @@ TEST_F(PopupEntryTest, NumberEditNeedsMinBelowMaxAndValueInside)
         uint32_t min, max, value;
         bool made;
     } cases[] = {
-        {1, 180, 1, true},    {1, 180, 180, true}, {1, 180, 90, true}, {5, 5, 5, false},
-        {10, 20, 9, false},   {10, 20, 21, false}, {20, 10, 15, false}, {0, UINT_MAX, UINT_MAX, true},
+        {1, 180, 1, true},  {1, 180, 180, true}, {1, 180, 90, true},  {5, 5, 5, false},
+        {10, 20, 9, false}, {10, 20, 21, false}, {20, 10, 15, false}, {0, UINT_MAX, UINT_MAX, true},
     };
     for (const Case& c : cases) {
         PopupNumberEdit* popup = PopupNumberEdit::create(u"主时限(分钟): ", c.min, c.max, c.value, false, 1);
@@ -43,12 +43,12 @@ TEST_F(PopupEntryTest, StepsStayInsideTheRange)
         int presses; // > 0 increase, < 0 decrease
         uint32_t expected;
     } cases[] = {
-        {1, 20, 20, 1, 1, 20},          // at max
-        {1, 20, 1, 1, -1, 1},           // at min
-        {1, 20, 5, 0, 3, 8},            // step 0 moves by 1
+        {1, 20, 20, 1, 1, 20}, // at max
+        {1, 20, 1, 1, -1, 1}, // at min
+        {1, 20, 5, 0, 3, 8}, // step 0 moves by 1
         {1000, 9500, 1000, 1000, 20, 9000}, // stops at the last step inside
         {1000, 9500, 9500, 1000, -20, 1500},
-        {1, 20, 10, 1000, 1, 10},        // a step larger than max never jumps past it
+        {1, 20, 10, 1000, 1, 10}, // a step larger than max never jumps past it
         {1, 20, 10, 1000, -1, 10},
         {UINT_MAX - 10, UINT_MAX, UINT_MAX - 5, 3, 5, UINT_MAX - 2},
     };
@@ -56,7 +56,10 @@ TEST_F(PopupEntryTest, StepsStayInsideTheRange)
         PopupNumberEdit* popup = PopupNumberEdit::create(u"n: ", c.min, c.max, c.value, false, c.step);
         ASSERT_NE(popup, nullptr);
         for (int i = 0; i < (c.presses > 0 ? c.presses : -c.presses); ++i) {
-            if (c.presses > 0) popup->stepUp(); else popup->stepDown();
+            if (c.presses > 0)
+                popup->stepUp();
+            else
+                popup->stepDown();
         }
         EXPECT_EQ(popup->value, c.expected) << c.min << ".." << c.max << " from " << c.value << " step " << c.step;
     }
@@ -66,7 +69,7 @@ TEST_F(PopupEntryTest, SliderPercentAndValueFollowEachOther)
 {
     struct Case {
         uint32_t min, max, value;
-        int percent;       // slider percent for value
+        int percent; // slider percent for value
         int newPercent;
         uint32_t newValue; // value for newPercent
     } cases[] = {

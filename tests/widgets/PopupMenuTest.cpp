@@ -20,8 +20,7 @@ protected:
         PopupMenu* menu = PopupMenu::create();
         static const char* const names[] = {"查看资料", "加为好友", "私聊", "加入黑名单"};
         for (int i = 0; i < items; ++i) {
-            menu->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, names[i % 4], 11 + i,
-                          Color3B(108, 49, 10));
+            menu->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, names[i % 4], 11 + i, Color3B(108, 49, 10));
         }
         scene->addChild(menu, 90);
         wait(0.4f);

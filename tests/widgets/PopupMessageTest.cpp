@@ -48,10 +48,7 @@ TEST_F(PopupMessageTest, ButtonsStandByTheirResultCodes)
         uint32_t seconds;
         std::map<int, Vec2> expected;
     } cases[] = {
-        {1, 0, {{1, Vec2(640, row)}}},
-        {2, 30, {{7, Vec2(520, row)}, {6, Vec2(760, row)}}},
-        {0, 30, {}},
-        {3, 30, {}},
+        {1, 0, {{1, Vec2(640, row)}}}, {2, 30, {{7, Vec2(520, row)}, {6, Vec2(760, row)}}}, {0, 30, {}}, {3, 30, {}},
         {3, 0, {{1, Vec2(640, row)}}}, // no timer either: it must be closable
     };
     for (const Case& c : cases) {

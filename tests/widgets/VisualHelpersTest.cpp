@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <unistd.h>
 
@@ -46,8 +46,9 @@ TEST_F(VisualHelpersTest, FrameAnimationStartsAtFrameTwo)
 
     for (int n = 1; n <= 4; ++n) addFrame("bird_0" + std::to_string(n) + ".png", 10, 10, Color4B(60 * n, 0, 0, 255));
     addFrame("bird_06.png", 10, 10, Color4B::BLUE); // after a gap: not reached
-    EXPECT_EQ(collectAnimationFrames("bird"),
-              (std::vector<SpriteFrame*>{frameNamed("bird_02.png"), frameNamed("bird_03.png"), frameNamed("bird_04.png")}));
+    EXPECT_EQ(
+        collectAnimationFrames("bird"),
+        (std::vector<SpriteFrame*>{frameNamed("bird_02.png"), frameNamed("bird_03.png"), frameNamed("bird_04.png")}));
 
     Sprite* once = playFrameAnimation("missing.plist", "bird", 1, 0.1f);
     Sprite* forever = playFrameAnimation("missing.plist", "bird", 0, 0.1f);
@@ -211,10 +212,10 @@ TEST_F(VisualHelpersTest, LeavesDrawInOrderAndAlwaysNumberFive)
     auto draws = std::make_shared<ScriptedDraws>();
     draws->values.assign(45 + 5 * 9, 0.5f);
     for (int k = 0; k < 5; ++k) {
-        draws->values[9 * k + 0] = 0.2f;                 // rotation 34
-        draws->values[9 * k + 2] = 0.3f;                 // x -500
+        draws->values[9 * k + 0] = 0.2f; // rotation 34
+        draws->values[9 * k + 2] = 0.3f; // x -500
         draws->values[9 * k + 3] = 0.1f * float(k + 1); // scale
-        draws->values[9 * k + 4] = 0.0f;                 // falls in 5 s
+        draws->values[9 * k + 4] = 0.0f; // falls in 5 s
     }
     for (int j = 0; j < 5; ++j) draws->values[45 + 9 * j + 3] = 0.9f - 0.1f * float(j);
 

@@ -8,7 +8,6 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 
-
 namespace widgettest {
 
 using qptest::addFrame;

@@ -7,9 +7,9 @@
 #include "WidgetFixture.h"
 #include "tests/support/ScreenAssertions.h"
 
-#include "engine/2d/LayerColor.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
@@ -138,17 +138,15 @@ protected:
 
 TEST_F(WidgetGalleryTest, Screenshots)
 {
-    shoot("message_one_button", [](Scene* s) {
-        s->addChild(PopupMessage::create(u"消息", u"棋谱已经保存到本地棋谱列表中。", 1, 0));
-    });
+    shoot("message_one_button",
+          [](Scene* s) { s->addChild(PopupMessage::create(u"消息", u"棋谱已经保存到本地棋谱列表中。", 1, 0)); });
     expectPopupTexts(childOf<PopupMessage>(scene));
     shoot("message_two_buttons", [](Scene* s) {
         s->addChild(PopupMessage::create(u"离别是为了下一次的相逢...", u"您确定要退出游戏吗？", 2, 30));
     });
     expectPopupTexts(childOf<PopupMessage>(scene));
-    shoot("number_entry", [](Scene* s) {
-        s->addChild(PopupNumberEdit::create(u"主时限(分钟): ", 1, 180, 30, false, 1));
-    });
+    shoot("number_entry",
+          [](Scene* s) { s->addChild(PopupNumberEdit::create(u"主时限(分钟): ", 1, 180, 30, false, 1)); });
     expectPopupTexts(childOf<PopupNumberEdit>(scene));
     shoot("text_entry", [this](Scene* s) {
         PopupStringEdit* popup = PopupStringEdit::create(u"请输入新棋社名称", 10, false);
@@ -173,8 +171,10 @@ TEST_F(WidgetGalleryTest, Screenshots)
     shoot("toast", [](Scene* s) {
         s->addChild(QuickMessageLayer::show(u"您正在进行游戏，请先退出游戏桌！", 3.0f), QuickMessageLayer::kZOrder);
     });
-    if (QuickMessageLayer* toast = childOf<QuickMessageLayer>(scene)) EXPECT_TRUE(qptest::textDrawn(*engine, toast->getLabel()));
-    else ADD_FAILURE() << "no toast";
+    if (QuickMessageLayer* toast = childOf<QuickMessageLayer>(scene))
+        EXPECT_TRUE(qptest::textDrawn(*engine, toast->getLabel()));
+    else
+        ADD_FAILURE() << "no toast";
     shoot(
         "falling_leaves", [](Scene* s) { s->addChild(Leaves::create()); }, 4.0f);
 
@@ -224,7 +224,8 @@ TEST_F(WidgetGalleryTest, Screenshots)
         engine->press(Vec2(780, 360));
     });
     for (Node* child : scene->getChildren())
-        if (auto* button = dynamic_cast<ButtonEx*>(child)) EXPECT_TRUE(qptest::textDrawn(*engine, button->getTitleRenderer()));
+        if (auto* button = dynamic_cast<ButtonEx*>(child))
+            EXPECT_TRUE(qptest::textDrawn(*engine, button->getTitleRenderer()));
     engine->release(Vec2(780, 360));
 
     std::remove((folder + "/effectgrey.fsh").c_str());

@@ -133,7 +133,8 @@ bool pack(std::vector<Picture> pictures, Atlas& atlas, std::string& error)
                         size_t(p.width) * 4);
         }
     }
-    std::sort(placements.begin(), placements.end(), [](const Placement& a, const Placement& b) { return a.name < b.name; });
+    std::sort(placements.begin(), placements.end(),
+              [](const Placement& a, const Placement& b) { return a.name < b.name; });
     atlas.frames = std::move(placements);
     return true;
 }

@@ -10,9 +10,9 @@
 namespace atlaspack {
 
 struct Picture {
-    std::string name;                 // frame name, e.g. "button_ok.png"
+    std::string name; // frame name, e.g. "button_ok.png"
     int width = 0, height = 0;
-    std::vector<unsigned char> rgba;  // width*height*4, straight alpha
+    std::vector<unsigned char> rgba; // width*height*4, straight alpha
 };
 
 struct Placement {
@@ -22,7 +22,7 @@ struct Placement {
 
 struct Atlas {
     int width = 0, height = 0;
-    std::vector<Placement> frames;    // sorted by name
+    std::vector<Placement> frames; // sorted by name
     std::vector<unsigned char> rgba;
 };
 

@@ -9,7 +9,8 @@ constexpr size_t kMaxLine = 64;
 constexpr int kMaxLines = 64;
 
 // One line without its end; false at the end of the input.
-bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+bool readLine(std::istream& in, std::string& line, bool& tooLong)
+{
     line.clear();
     tooLong = false;
     int c = in.get();
@@ -24,9 +25,10 @@ bool readLine(std::istream& in, std::string& line, bool& tooLong) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool BoardText::readRows(std::istream& in, std::string& error) {
+bool BoardText::readRows(std::istream& in, std::string& error)
+{
     std::string line;
     bool tooLong = false;
     int rows = 0, lines = 0;
@@ -43,7 +45,7 @@ bool BoardText::readRows(std::istream& in, std::string& error) {
         const int y = rows++;
         if (tooLong || line.size() != 15) {
             error = "row " + std::to_string(y + 1) + " has " + (tooLong ? "too many" : std::to_string(line.size())) +
-                    " cells, expected 15";
+                " cells, expected 15";
             return false;
         }
         for (int x = 0; x < 15; ++x) {
@@ -56,7 +58,7 @@ bool BoardText::readRows(std::istream& in, std::string& error) {
                 ++_whiteCount;
             } else if (c != '.') {
                 error = "row " + std::to_string(y + 1) + ", column " + std::to_string(x + 1) +
-                        ": unexpected character (use x, o or .)";
+                    ": unexpected character (use x, o or .)";
                 return false;
             }
         }
@@ -68,7 +70,8 @@ bool BoardText::readRows(std::istream& in, std::string& error) {
     return true;
 }
 
-bool BoardText::findFive(Cell& colour, int& x, int& y) const {
+bool BoardText::findFive(Cell& colour, int& x, int& y) const
+{
     static const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
     for (int i = 0; i < 15; ++i)
         for (int j = 0; j < 15; ++j) {
@@ -89,13 +92,14 @@ bool BoardText::findFive(Cell& colour, int& x, int& y) const {
     return false;
 }
 
-bool BoardText::read(std::istream& in, BoardText& board, std::string& error) {
+bool BoardText::read(std::istream& in, BoardText& board, std::string& error)
+{
     board = BoardText();
     if (!board.readRows(in, error)) return false;
     const int black = board._blackCount, white = board._whiteCount;
     if (black != white && black != white + 1) {
         error = "black moves first, so black has as many stones as white or one more (found " + std::to_string(black) +
-                " black, " + std::to_string(white) + " white)";
+            " black, " + std::to_string(white) + " white)";
         return false;
     }
     if (black + white == 225) {
@@ -106,7 +110,7 @@ bool BoardText::read(std::istream& in, BoardText& board, std::string& error) {
     int x, y;
     if (board.findFive(colour, x, y)) {
         error = std::string("the game is already over: ") + (colour == kBlack ? "black" : "white") +
-                " has five in a row from (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            " has five in a row from (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         return false;
     }
     return true;

@@ -13,8 +13,8 @@ public:
         int y = -1;
         int64_t ms = 0;
         bool hasDepth = false;
-        int depth = 0;        // renju: depth of the last iteration
-        int64_t nodes = 0;    // engine moves of the whole search
+        int depth = 0; // renju: depth of the last iteration
+        int64_t nodes = 0; // engine moves of the whole search
     };
 
     virtual ~EnginePlayer() = default;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/rules/CGameLogic.h"
 #include "game/gomoku/GomokuAI.h"
+#include "game/rules/CGameLogic.h"
 #include "tools/gomoku/EnginePlayer.h"
 
 class GomokuPlayer : public EnginePlayer {

@@ -9,7 +9,8 @@
 
 namespace {
 
-bool parseInteger(const char* text, long long low, long long high, long long& value) {
+bool parseInteger(const char* text, long long low, long long high, long long& value)
+{
     if (*text == '\0') return false;
     char* end = nullptr;
     errno = 0;
@@ -19,7 +20,8 @@ bool parseInteger(const char* text, long long low, long long high, long long& va
     return true;
 }
 
-bool parseSeconds(const char* text, int& budgetMs) {
+bool parseSeconds(const char* text, int& budgetMs)
+{
     if (*text == '\0') return false;
     char* end = nullptr;
     errno = 0;
@@ -29,9 +31,10 @@ bool parseSeconds(const char* text, int& budgetMs) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-const char* ToolOptions::usage() {
+const char* ToolOptions::usage()
+{
     return "usage:\n"
            "  qp_gomoku selfplay --engine gomoku [--depth N] [--nodes M] [--games G] [--seed S]\n"
            "  qp_gomoku selfplay --engine renju [--seconds S|--nodes M] [--games G] [--seed S]\n"
@@ -46,7 +49,8 @@ const char* ToolOptions::usage() {
            "no move, 2 bad input.\n";
 }
 
-bool ToolOptions::parse(int argc, char** argv, ToolOptions& options, std::string& error) {
+bool ToolOptions::parse(int argc, char** argv, ToolOptions& options, std::string& error)
+{
     options = ToolOptions();
     if (argc < 2) {
         error = "no command given";

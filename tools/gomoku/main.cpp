@@ -20,21 +20,28 @@ constexpr int kExitBadInput = 2;
 
 using Verdict = EnginePlayer::Verdict;
 
-int refuse(const std::string& message) {
+int refuse(const std::string& message)
+{
     std::fprintf(stderr, "qp_gomoku: %s\n", message.c_str());
     return kExitBadInput;
 }
 
-std::unique_ptr<EnginePlayer> makePlayer(const ToolOptions& options) {
-    if (options.engine == ToolOptions::Engine::kGomoku) return std::make_unique<GomokuPlayer>(options.depth, options.nodes);
+std::unique_ptr<EnginePlayer> makePlayer(const ToolOptions& options)
+{
+    if (options.engine == ToolOptions::Engine::kGomoku)
+        return std::make_unique<GomokuPlayer>(options.depth, options.nodes);
     return std::make_unique<RenjuPlayer>(options.budgetMs, options.nodes);
 }
 
-const char* colourName(int moveNumber) { return moveNumber % 2 == 0 ? "black" : "white"; }
+const char* colourName(int moveNumber)
+{
+    return moveNumber % 2 == 0 ? "black" : "white";
+}
 
-std::string describe(int moveNumber, const EnginePlayer::Thought& thought, Verdict verdict) {
+std::string describe(int moveNumber, const EnginePlayer::Thought& thought, Verdict verdict)
+{
     std::string text = std::string(colourName(moveNumber)) + " (" + std::to_string(thought.x) + ", " +
-                       std::to_string(thought.y) + ") " + std::to_string(thought.ms) + " ms";
+        std::to_string(thought.y) + ") " + std::to_string(thought.ms) + " ms";
     if (thought.hasDepth) text += " depth " + std::to_string(thought.depth);
     text += " nodes " + std::to_string(thought.nodes);
     if (verdict == Verdict::kFive) text += " five";
@@ -43,11 +50,13 @@ std::string describe(int moveNumber, const EnginePlayer::Thought& thought, Verdi
 }
 
 // The engine's move must be an empty point of the board.
-bool legal(const EnginePlayer::Thought& thought, const bool (&occupied)[15][15]) {
+bool legal(const EnginePlayer::Thought& thought, const bool (&occupied)[15][15])
+{
     return onBoard(thought.x, thought.y) && !occupied[thought.x][thought.y];
 }
 
-int answer(const ToolOptions& options) {
+int answer(const ToolOptions& options)
+{
     BoardText board;
     std::string error;
     if (!BoardText::read(std::cin, board, error)) return refuse(error);
@@ -77,7 +86,8 @@ int answer(const ToolOptions& options) {
     return 0;
 }
 
-int selfPlay(const ToolOptions& options) {
+int selfPlay(const ToolOptions& options)
+{
     auto player = makePlayer(options);
     std::mt19937 rng(options.seed);
     int blackWins = 0, whiteWins = 0, draws = 0, unfinished = 0;
@@ -129,9 +139,10 @@ int selfPlay(const ToolOptions& options) {
     return unfinished > 0 ? kExitNoMove : 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     ToolOptions options;
     std::string error;
     if (!ToolOptions::parse(argc, argv, options, error)) {
@@ -139,13 +150,9 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     }
     switch (options.command) {
-    case ToolOptions::Command::kHelp:
-        std::fputs(ToolOptions::usage(), stdout);
-        return 0;
-    case ToolOptions::Command::kAnswer:
-        return answer(options);
-    case ToolOptions::Command::kSelfPlay:
-        return selfPlay(options);
+    case ToolOptions::Command::kHelp: std::fputs(ToolOptions::usage(), stdout); return 0;
+    case ToolOptions::Command::kAnswer: return answer(options);
+    case ToolOptions::Command::kSelfPlay: return selfPlay(options);
     }
     return 0;
 }

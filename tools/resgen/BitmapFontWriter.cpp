@@ -22,7 +22,8 @@ std::vector<float> alphaOf(SDL_Surface* s, int& w, int& h)
     h = c ? c->h : 0;
     std::vector<float> out(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(c->pixels) + y * c->pitch);
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(c->pixels) + y * c->pitch);
         for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = ((row[x] >> 24) & 0xFF) / 255.f;
     }
     if (c) SDL_FreeSurface(c);
@@ -77,11 +78,13 @@ bool writeBitmapFont(TextRenderer& text, const std::u32string& charsIn, const Bi
                 auto oa = alphaOf(os, ow, oh);
                 SDL_FreeSurface(os);
                 for (int y = 0; y < oh && y < glyph.height(); ++y)
-                    for (int x = 0; x < ow && x < glyph.width(); ++x) glyph.blendPixel(x, y, style.outlineColor, oa[size_t(y) * ow + x]);
+                    for (int x = 0; x < ow && x < glyph.width(); ++x)
+                        glyph.blendPixel(x, y, style.outlineColor, oa[size_t(y) * ow + x]);
             }
         }
         for (int y = 0; y < fh; ++y)
-            for (int x = 0; x < fw; ++x) glyph.blendPixel(x + o, y + o, Color::rgb(255, 255, 255), fa[size_t(y) * fw + x]);
+            for (int x = 0; x < fw; ++x)
+                glyph.blendPixel(x + o, y + o, Color::rgb(255, 255, 255), fa[size_t(y) * fw + x]);
         p.width = glyph.width();
         p.height = glyph.height();
         p.rgba = glyph.rgba();
@@ -91,9 +94,10 @@ bool writeBitmapFont(TextRenderer& text, const std::u32string& charsIn, const Bi
     atlaspack::Atlas atlas;
     if (!atlaspack::pack(std::move(pictures), atlas, error)) return false;
     std::ostringstream fnt;
-    fnt << "info face=\"zhunyuan\" size=" << style.size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2\n";
-    fnt << "common lineHeight=" << TTF_FontLineSkip(plain) << " base=" << TTF_FontAscent(plain) << " scaleW=" << atlas.width
-        << " scaleH=" << atlas.height << " pages=1 packed=0\n";
+    fnt << "info face=\"zhunyuan\" size=" << style.size
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2\n";
+    fnt << "common lineHeight=" << TTF_FontLineSkip(plain) << " base=" << TTF_FontAscent(plain)
+        << " scaleW=" << atlas.width << " scaleH=" << atlas.height << " pages=1 packed=0\n";
     fnt << "page id=0 file=\"" << name << ".png\"\n";
     fnt << "chars count=" << atlas.frames.size() << "\n";
     std::vector<std::pair<uint32_t, const atlaspack::Placement*>> ordered;
@@ -101,10 +105,11 @@ bool writeBitmapFont(TextRenderer& text, const std::u32string& charsIn, const Bi
     std::sort(ordered.begin(), ordered.end());
     for (const auto& [cp, f] : ordered) {
         fnt << "char id=" << cp << " x=" << f->x << " y=" << f->y << " width=" << f->width << " height=" << f->height
-            << " xoffset=" << -style.outline << " yoffset=" << -style.outline << " xadvance=" << metrics[f->name].advance
-            << " page=0 chnl=15\n";
+            << " xoffset=" << -style.outline << " yoffset=" << -style.outline
+            << " xadvance=" << metrics[f->name].advance << " page=0 chnl=15\n";
     }
-    if (!writeText(dir + "/" + name + ".fnt", fnt.str()) || !savePng(dir + "/" + name + ".png", atlas.width, atlas.height, atlas.rgba)) {
+    if (!writeText(dir + "/" + name + ".fnt", fnt.str()) ||
+        !savePng(dir + "/" + name + ".png", atlas.width, atlas.height, atlas.rgba)) {
         error = "cannot write " + dir + "/" + name;
         return false;
     }

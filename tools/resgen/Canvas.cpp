@@ -7,7 +7,10 @@ namespace resgen {
 
 namespace {
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 int hexDigit(char c)
 {
@@ -164,7 +167,10 @@ uint32_t hash3(int x, int y, uint32_t seed)
     return h ^ (h >> 16);
 }
 
-float lattice(int x, int y, uint32_t seed) { return float(hash3(x, y, seed) & 0xFFFF) / 65535.0f; }
+float lattice(int x, int y, uint32_t seed)
+{
+    return float(hash3(x, y, seed) & 0xFFFF) / 65535.0f;
+}
 
 } // namespace
 
@@ -192,7 +198,9 @@ float fbm(float x, float y, uint32_t seed, int octaves)
     return sum / norm;
 }
 
-Canvas::Canvas(int width, int height) : _w(width), _h(height), _px(size_t(width) * height * 4, 0.0f) {}
+Canvas::Canvas(int width, int height) : _w(width), _h(height), _px(size_t(width) * height * 4, 0.0f)
+{
+}
 
 void Canvas::blendPixel(int x, int y, Color c, float coverage)
 {

@@ -5,8 +5,8 @@
 // one-pixel soft edge without supersampling.
 
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace resgen {

@@ -44,16 +44,19 @@ void drawEmoticon(Canvas& c, float cx, float cy, float size, const EmoticonSpec&
     const Color ink = Color::rgb(80, 40, 15);
     const Color white = Color::rgb(255, 255, 255);
     c.fill(circle(cx, cy + R * 0.06f, R), ink.withAlpha(0.25f), 2.0f);
-    c.fill(circle(cx, cy, R), radial(cx - R * 0.35f, cy - R * 0.4f, R * 1.6f, s.face.lighter(0.35f), s.face.darker(0.25f)));
+    c.fill(circle(cx, cy, R),
+           radial(cx - R * 0.35f, cy - R * 0.4f, R * 1.6f, s.face.lighter(0.35f), s.face.darker(0.25f)));
     c.fill(ring(circle(cx, cy, R - 0.5f), std::max(0.6f, R * 0.04f)), s.face.darker(0.45f));
     const float ex = R * 0.36f, ey = cy - R * 0.12f;
     const bool blink = s.frames >= 3 && frame == s.frames - 1 && s.eyes != 2;
     const float lw = std::max(0.8f, R * 0.07f);
     auto upArc = [&](float x, float y, float r) {
-        return intersect(ring(circle(x, y + r * 0.5f, r), lw * 0.6f), [=](float, float py) { return py - (y + r * 0.2f); });
+        return intersect(ring(circle(x, y + r * 0.5f, r), lw * 0.6f),
+                         [=](float, float py) { return py - (y + r * 0.2f); });
     };
     auto downArc = [&](float x, float y, float r) {
-        return intersect(ring(circle(x, y - r * 0.5f, r), lw * 0.6f), [=](float, float py) { return (y - r * 0.2f) - py; });
+        return intersect(ring(circle(x, y - r * 0.5f, r), lw * 0.6f),
+                         [=](float, float py) { return (y - r * 0.2f) - py; });
     };
     for (int side = -1; side <= 1; side += 2) {
         const float x = cx + side * ex;
@@ -64,8 +67,10 @@ void drawEmoticon(Canvas& c, float cx, float cy, float size, const EmoticonSpec&
         case 1: c.fill(upArc(x, ey, R * 0.14f), ink); break;
         case 2: c.fill(segment(x - R * 0.13f, ey, x + R * 0.13f, ey, lw * 0.6f), ink); break;
         case 3:
-            if (side < 0) c.fill(ellipse(x, ey, R * 0.09f, R * 0.14f), ink);
-            else c.fill(upArc(x, ey, R * 0.14f), ink);
+            if (side < 0)
+                c.fill(ellipse(x, ey, R * 0.09f, R * 0.14f), ink);
+            else
+                c.fill(upArc(x, ey, R * 0.14f), ink);
             break;
         case 4:
             c.fill(circle(x, ey, R * 0.17f), white);
@@ -82,7 +87,8 @@ void drawEmoticon(Canvas& c, float cx, float cy, float size, const EmoticonSpec&
         }
         default:
             c.fill(unite(segment(x - R * 0.1f, ey - R * 0.1f, x + R * 0.1f, ey + R * 0.1f, lw * 0.5f),
-                         segment(x + R * 0.1f, ey - R * 0.1f, x - R * 0.1f, ey + R * 0.1f, lw * 0.5f)), ink);
+                         segment(x + R * 0.1f, ey - R * 0.1f, x - R * 0.1f, ey + R * 0.1f, lw * 0.5f)),
+                   ink);
         }
     }
     const float my = cy + R * 0.38f;
@@ -90,11 +96,16 @@ void drawEmoticon(Canvas& c, float cx, float cy, float size, const EmoticonSpec&
     switch (s.mouth) {
     case 0: c.fill(downArc(cx, my - R * 0.2f, R * 0.3f), ink); break;
     case 1:
-        c.fill(intersect(circle(cx, my - R * 0.12f, R * (open ? 0.36f : 0.3f)), [=](float, float y) { return (my - R * 0.1f) - y; }), Color::rgb(150, 40, 30));
-        c.fill(intersect(circle(cx, my + R * 0.22f, R * 0.14f), circle(cx, my - R * 0.12f, R * 0.3f)), Color::rgb(240, 110, 110));
+        c.fill(intersect(circle(cx, my - R * 0.12f, R * (open ? 0.36f : 0.3f)),
+                         [=](float, float y) { return (my - R * 0.1f) - y; }),
+               Color::rgb(150, 40, 30));
+        c.fill(intersect(circle(cx, my + R * 0.22f, R * 0.14f), circle(cx, my - R * 0.12f, R * 0.3f)),
+               Color::rgb(240, 110, 110));
         break;
     case 2: c.fill(upArc(cx, my + R * 0.05f, R * 0.24f), ink); break;
-    case 3: c.fill(ellipse(cx, my, R * (open ? 0.13f : 0.1f), R * (open ? 0.17f : 0.12f)), Color::rgb(120, 30, 25)); break;
+    case 3:
+        c.fill(ellipse(cx, my, R * (open ? 0.13f : 0.1f), R * (open ? 0.17f : 0.12f)), Color::rgb(120, 30, 25));
+        break;
     case 4: c.fill(segment(cx - R * 0.2f, my, cx + R * 0.2f, my, lw * 0.6f), ink); break;
     case 5:
         c.fill(downArc(cx, my - R * 0.2f, R * 0.28f), ink);
@@ -116,38 +127,57 @@ void drawEmoticon(Canvas& c, float cx, float cy, float size, const EmoticonSpec&
     }
     const float ph = std::sin(t * 2 * float(M_PI));
     switch (s.prop) {
-    case 0: drawIcon(c, "heart", cx + R * 0.45f, cy - R * 1.1f - ph * R * 0.1f, R * 0.6f, Color::rgb(235, 50, 70)); break;
+    case 0:
+        drawIcon(c, "heart", cx + R * 0.45f, cy - R * 1.1f - ph * R * 0.1f, R * 0.6f, Color::rgb(235, 50, 70));
+        break;
     case 1:
         c.fill(ellipse(cx - ex, ey + R * 0.3f + t * R * 0.5f, R * 0.07f, R * 0.12f), Color::rgb(90, 170, 240));
-        c.fill(ellipse(cx + ex, ey + R * 0.3f + std::fmod(t + 0.5f, 1.0f) * R * 0.5f, R * 0.07f, R * 0.12f), Color::rgb(90, 170, 240));
+        c.fill(ellipse(cx + ex, ey + R * 0.3f + std::fmod(t + 0.5f, 1.0f) * R * 0.5f, R * 0.07f, R * 0.12f),
+               Color::rgb(90, 170, 240));
         break;
-    case 2: c.fill(ellipse(cx + R * 0.7f, cy - R * 0.55f + t * R * 0.3f, R * 0.1f, R * 0.16f), Color::rgb(120, 190, 245)); break;
-    case 3: drawIcon(c, "star", cx - R * 1.05f, cy - R * 1.1f, R * (0.5f + 0.15f * ph), Color::rgb(255, 220, 60)); break;
+    case 2:
+        c.fill(ellipse(cx + R * 0.7f, cy - R * 0.55f + t * R * 0.3f, R * 0.1f, R * 0.16f), Color::rgb(120, 190, 245));
+        break;
+    case 3:
+        drawIcon(c, "star", cx - R * 1.05f, cy - R * 1.1f, R * (0.5f + 0.15f * ph), Color::rgb(255, 220, 60));
+        break;
     case 4:
-        c.fill(unite(ellipse(cx - R * 0.58f, cy + R * 0.18f, R * 0.16f, R * 0.09f), ellipse(cx + R * 0.58f, cy + R * 0.18f, R * 0.16f, R * 0.09f)),
+        c.fill(unite(ellipse(cx - R * 0.58f, cy + R * 0.18f, R * 0.16f, R * 0.09f),
+                     ellipse(cx + R * 0.58f, cy + R * 0.18f, R * 0.16f, R * 0.09f)),
                Color::rgb(250, 110, 110).withAlpha(0.6f + 0.2f * ph), 2.0f);
         break;
     case 5:
         for (int k = 0; k < 3; ++k) {
-            const float zx = cx + R * (0.55f + 0.22f * k), zy = cy - R * (0.6f + 0.3f * k) - t * R * 0.2f, zs = R * (0.12f + 0.04f * k);
-            c.fill(unite(unite(segment(zx - zs, zy - zs, zx + zs, zy - zs, lw * 0.4f), segment(zx + zs, zy - zs, zx - zs, zy + zs, lw * 0.4f)),
-                         segment(zx - zs, zy + zs, zx + zs, zy + zs, lw * 0.4f)), Color::rgb(70, 90, 170));
+            const float zx = cx + R * (0.55f + 0.22f * k), zy = cy - R * (0.6f + 0.3f * k) - t * R * 0.2f,
+                        zs = R * (0.12f + 0.04f * k);
+            c.fill(unite(unite(segment(zx - zs, zy - zs, zx + zs, zy - zs, lw * 0.4f),
+                               segment(zx + zs, zy - zs, zx - zs, zy + zs, lw * 0.4f)),
+                         segment(zx - zs, zy + zs, zx + zs, zy + zs, lw * 0.4f)),
+                   Color::rgb(70, 90, 170));
         }
         break;
     case 6: {
         const float ax = cx + R * 0.62f, ay = cy - R * 0.68f, as = R * (0.2f + 0.05f * ph);
         for (int k = 0; k < 4; ++k) {
             const float a = float(M_PI) / 2 * k + float(M_PI) / 4;
-            c.fill(segment(ax + std::cos(a) * as * 0.4f, ay + std::sin(a) * as * 0.4f, ax + std::cos(a) * as, ay + std::sin(a) * as, lw * 0.5f), Color::rgb(220, 40, 40));
+            c.fill(segment(ax + std::cos(a) * as * 0.4f, ay + std::sin(a) * as * 0.4f, ax + std::cos(a) * as,
+                           ay + std::sin(a) * as, lw * 0.5f),
+                   Color::rgb(220, 40, 40));
         }
         break;
     }
-    case 7: drawIcon(c, "question", cx + R * 0.5f, cy - R * 1.25f - ph * R * 0.08f, R * 0.7f, Color::rgb(60, 110, 200)); break;
-    case 8:
-        c.fill(unite(segment(cx + R * 0.85f, cy - R * 1.05f, cx + R * 0.85f, cy - R * 0.62f - ph * R * 0.05f, lw * 0.6f),
-                     circle(cx + R * 0.85f, cy - R * 0.45f, lw * 0.7f)), Color::rgb(220, 50, 40));
+    case 7:
+        drawIcon(c, "question", cx + R * 0.5f, cy - R * 1.25f - ph * R * 0.08f, R * 0.7f, Color::rgb(60, 110, 200));
         break;
-    case 9: drawIcon(c, "flower", cx - R * 1.1f, cy - R * 1.15f + ph * R * 0.06f, R * 0.7f, Color::rgb(240, 110, 160)); break;
+    case 8:
+        c.fill(
+            unite(segment(cx + R * 0.85f, cy - R * 1.05f, cx + R * 0.85f, cy - R * 0.62f - ph * R * 0.05f, lw * 0.6f),
+                  circle(cx + R * 0.85f, cy - R * 0.45f, lw * 0.7f)),
+            Color::rgb(220, 50, 40));
+        break;
+    case 9:
+        drawIcon(c, "flower", cx - R * 1.1f, cy - R * 1.15f + ph * R * 0.06f, R * 0.7f, Color::rgb(240, 110, 160));
+        break;
     default: break;
     }
 }

@@ -17,7 +17,7 @@ struct EmoticonSpec {
     int eyes = 0, mouth = 0, prop = -1;
     int frames = 2;
     int delay = 20; // hundredths of a second
-    int size = 40;  // GIF side in pixels
+    int size = 40; // GIF side in pixels
     Color face;
 };
 

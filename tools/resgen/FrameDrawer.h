@@ -19,7 +19,8 @@ public:
 
     // Pieces shared with the pictures and animations.
     void drawBoard(Canvas& c, float x, float y, float size, bool stones);
-    void drawStone(Canvas& c, float cx, float cy, float radius, int colour /*0 black, 1 white, 2 grey*/, float alpha = 1.0f);
+    void drawStone(Canvas& c, float cx, float cy, float radius, int colour /*0 black, 1 white, 2 grey*/,
+                   float alpha = 1.0f);
 
 private:
     bool drawBase(const Entry& e, Canvas& c, std::string& error);

@@ -29,7 +29,8 @@ bool endsWith(const std::string& s, const std::string& suffix)
 std::vector<unsigned char> encipher(const std::string& plain, const std::string& keyText)
 {
     size_t outLen = 0;
-    unsigned char* p = xxteaEncrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), keyText, &outLen);
+    unsigned char* p =
+        xxteaEncrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), keyText, &outLen);
     std::vector<unsigned char> out;
     if (p) {
         out.assign(p, p + outLen);
@@ -58,8 +59,10 @@ std::string crlf(const std::string& text)
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') continue;
-        if (text[i] == '\n') out += "\r\n";
-        else out += text[i];
+        if (text[i] == '\n')
+            out += "\r\n";
+        else
+            out += text[i];
     }
     if (!out.empty() && !endsWith(out, "\r\n")) out += "\r\n";
     return out;
@@ -69,13 +72,17 @@ std::string crlf(const std::string& text)
 bool checkKeys(const Entry& e, std::string& error)
 {
     static const std::set<std::string> known = {
-        "fill", "border", "bw", "radius", "inner", "style", "margin", "ornament", "ornamentcolor", "hollow", "pressed",
-        "gloss", "color", "alpha", "dot", "rim", "ring", "scale", "width", "gem", "laurel", "leaf", "count", "orient", "knobs",
-        "gender", "variant", "shape", "band", "pattern", "roof", "wall", "top", "bottom", "hills", "seed", "sun", "board",
-        "slots", "accent", "set", "icon", "iconcolor", "iconscale", "iconsize", "iconx", "icony", "iconshadow", "mirror",
-        "theme", "quality", "folder", "frames", "text", "textsize", "textcolor", "textcolor2", "outline", "outlinew",
-        "textshadow", "bold", "textx", "texty", "vertical", "maxw", "text2", "text2size", "text2color", "text2color2",
-        "text2outline", "text2outlinew", "text2shadow", "text2bold", "text2x", "text2y", "text2vertical", "text2maxw"};
+        "fill",          "border",        "bw",        "radius",     "inner",      "style",         "margin",
+        "ornament",      "ornamentcolor", "hollow",    "pressed",    "gloss",      "color",         "alpha",
+        "dot",           "rim",           "ring",      "scale",      "width",      "gem",           "laurel",
+        "leaf",          "count",         "orient",    "knobs",      "gender",     "variant",       "shape",
+        "band",          "pattern",       "roof",      "wall",       "top",        "bottom",        "hills",
+        "seed",          "sun",           "board",     "slots",      "accent",     "set",           "icon",
+        "iconcolor",     "iconscale",     "iconsize",  "iconx",      "icony",      "iconshadow",    "mirror",
+        "theme",         "quality",       "folder",    "frames",     "text",       "textsize",      "textcolor",
+        "textcolor2",    "outline",       "outlinew",  "textshadow", "bold",       "textx",         "texty",
+        "vertical",      "maxw",          "text2",     "text2size",  "text2color", "text2color2",   "text2outline",
+        "text2outlinew", "text2shadow",   "text2bold", "text2x",     "text2y",     "text2vertical", "text2maxw"};
     for (const auto& p : e.params)
         if (!known.count(p.first)) {
             error = e.where + ": unknown key " + p.first;
@@ -86,7 +93,9 @@ bool checkKeys(const Entry& e, std::string& error)
 
 } // namespace
 
-Generator::Generator(GeneratorOptions options) : _opt(std::move(options)) {}
+Generator::Generator(GeneratorOptions options) : _opt(std::move(options))
+{
+}
 
 bool Generator::loadKeys(std::string& error)
 {
@@ -140,11 +149,13 @@ bool Generator::makeAtlases(std::string& error)
         const std::string plist = atlaspack::plistText(atlas, name + ".pvr.ccz");
         const auto container = atlaspack::containerBytes(atlas, key);
         const std::string base = _opt.out + "/imagesets/" + name;
-        if (container.empty() || !writeText(base + ".plist", plist) || !writeBytes(base + ".pvr.ccz", container.data(), container.size())) {
+        if (container.empty() || !writeText(base + ".plist", plist) ||
+            !writeBytes(base + ".pvr.ccz", container.data(), container.size())) {
             error = "cannot write " + base;
             return false;
         }
-        if (!_opt.contact.empty() && !savePng(_opt.contact + "/" + name + ".png", atlas.width, atlas.height, contactSheet(atlas))) {
+        if (!_opt.contact.empty() &&
+            !savePng(_opt.contact + "/" + name + ".png", atlas.width, atlas.height, contactSheet(atlas))) {
             error = "cannot write the contact sheet of " + name;
             return false;
         }
@@ -283,7 +294,8 @@ bool Generator::makeEmoticons(std::string& error)
         std::snprintf(name, sizeof name, "/%03d.gif", id);
         if (!writeGif(folder + name, frames, spec.delay, error)) return false;
     }
-    return writeText(folder + "/expression.ini", expressionTableText()) || (error = "cannot write expression.ini", false);
+    return writeText(folder + "/expression.ini", expressionTableText()) ||
+        (error = "cannot write expression.ini", false);
 }
 
 bool Generator::makeTables(std::string& error)
@@ -323,8 +335,9 @@ bool Generator::makeTables(std::string& error)
             const size_t columns = table.getRows()[0].fields.size();
             for (size_t r = 1; r < table.getRows().size(); ++r)
                 if (table.getRows()[r].fields.size() != columns) {
-                    error = src + ": row " + std::to_string(r) + " has " + std::to_string(table.getRows()[r].fields.size()) +
-                            " fields, the header " + std::to_string(columns);
+                    error = src + ": row " + std::to_string(r) + " has " +
+                        std::to_string(table.getRows()[r].fields.size()) + " fields, the header " +
+                        std::to_string(columns);
                     return false;
                 }
         }
@@ -350,8 +363,8 @@ bool Generator::run(std::string& error)
         error = "cannot open the font " + _opt.font;
         return false;
     }
-    return makeAtlases(error) && makeLoose(error) && makeAnimations(error) && makeFonts(error) && makeEmoticons(error) &&
-           makeTables(error);
+    return makeAtlases(error) && makeLoose(error) && makeAnimations(error) && makeFonts(error) &&
+        makeEmoticons(error) && makeTables(error);
 }
 
 } // namespace resgen

@@ -18,9 +18,9 @@
 namespace resgen {
 
 struct GeneratorOptions {
-    std::string source;  // the resources/ folder
-    std::string font;    // the TrueType font to ship and draw with
-    std::string out;     // the installed resource root
+    std::string source; // the resources/ folder
+    std::string font; // the TrueType font to ship and draw with
+    std::string out; // the installed resource root
     std::string contact; // contact sheets; empty = none
 };
 

@@ -138,15 +138,15 @@ bool parseManifest(const std::string& text, const std::string& group, const std:
                 error = where + ": bad range in " + name;
                 return false;
             } else {
-            const std::string lo = name.substr(open + 1, dots - open - 1);
-            const std::string hi = name.substr(dots + 2, close - dots - 2);
-            const int a = std::atoi(lo.c_str()), b = std::atoi(hi.c_str());
-            const bool padded = lo.size() > 1 && lo[0] == '0';
-            for (int k = a; k <= b; ++k) {
-                std::string num = std::to_string(k);
-                if (padded) num.insert(0, lo.size() > num.size() ? lo.size() - num.size() : 0, '0');
-                names.emplace_back(name.substr(0, open) + num + name.substr(close + 1), num);
-            }
+                const std::string lo = name.substr(open + 1, dots - open - 1);
+                const std::string hi = name.substr(dots + 2, close - dots - 2);
+                const int a = std::atoi(lo.c_str()), b = std::atoi(hi.c_str());
+                const bool padded = lo.size() > 1 && lo[0] == '0';
+                for (int k = a; k <= b; ++k) {
+                    std::string num = std::to_string(k);
+                    if (padded) num.insert(0, lo.size() > num.size() ? lo.size() - num.size() : 0, '0');
+                    names.emplace_back(name.substr(0, open) + num + name.substr(close + 1), num);
+                }
             }
         }
         for (size_t k = 0; k < names.size(); ++k) {

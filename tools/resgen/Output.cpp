@@ -34,7 +34,10 @@ bool writeBytes(const std::string& path, const void* data, size_t size)
     return bool(out);
 }
 
-bool writeText(const std::string& path, const std::string& text) { return writeBytes(path, text.data(), text.size()); }
+bool writeText(const std::string& path, const std::string& text)
+{
+    return writeBytes(path, text.data(), text.size());
+}
 
 bool readBytes(const std::string& path, std::string& out)
 {
@@ -53,7 +56,8 @@ SDL_Surface* surfaceOf(int w, int h, const std::vector<unsigned char>& rgba)
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     for (int y = 0; y < h; ++y)
-        std::copy(rgba.begin() + std::ptrdiff_t(size_t(y) * w * 4), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * w * 4),
+        std::copy(rgba.begin() + std::ptrdiff_t(size_t(y) * w * 4),
+                  rgba.begin() + std::ptrdiff_t(size_t(y + 1) * w * 4),
                   static_cast<unsigned char*>(s->pixels) + y * s->pitch);
     return s;
 }

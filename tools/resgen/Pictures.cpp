@@ -34,26 +34,31 @@ void ground(Canvas& c, Color base, uint32_t seed, float scale)
 void hills(Canvas& c, float base, float amp, Color col, uint32_t seed, float freq)
 {
     const float W = c.width();
-    c.fill([=](float x, float y) { return base - amp * fbm(x / W * freq, 0.5f, seed, 4) - y; }, vertical(base - amp, col.lighter(0.15f), c.height(), col.darker(0.1f)), 2.0f);
+    c.fill([=](float x, float y) { return base - amp * fbm(x / W * freq, 0.5f, seed, 4) - y; },
+           vertical(base - amp, col.lighter(0.15f), c.height(), col.darker(0.1f)), 2.0f);
 }
 
 void water(Canvas& c, float x, float y, float rx, float ry)
 {
     c.fill(ellipse(x, y, rx + 6, ry + 6), Color::rgb(150, 130, 90), 4.0f);
     c.fill(ellipse(x, y, rx, ry), radial(x, y, std::max(rx, ry), Color::rgb(110, 185, 225), Color::rgb(60, 130, 190)));
-    for (int k = 0; k < 3; ++k) c.fill(ring(ellipse(x - rx * 0.2f, y - ry * 0.1f + k * ry * 0.25f, rx * (0.4f - 0.08f * k), ry * 0.06f), 0.8f), kWhite.withAlpha(0.35f));
+    for (int k = 0; k < 3; ++k)
+        c.fill(ring(ellipse(x - rx * 0.2f, y - ry * 0.1f + k * ry * 0.25f, rx * (0.4f - 0.08f * k), ry * 0.06f), 0.8f),
+               kWhite.withAlpha(0.35f));
 }
 
 void tree(Canvas& c, float x, float y, float s)
 {
     c.fill(ellipse(x + s * 0.2f, y + s * 0.1f, s * 0.6f, s * 0.2f), Color::rgb(0, 0, 0, 50), 4.0f);
     c.fill(segment(x, y, x, y - s * 0.6f, s * 0.08f), Color::rgb(110, 70, 40));
-    c.fill(circle(x, y - s * 0.8f, s * 0.45f), radial(x - s * 0.15f, y - s, s * 0.6f, Color::rgb(120, 180, 90), Color::rgb(50, 110, 50)));
+    c.fill(circle(x, y - s * 0.8f, s * 0.45f),
+           radial(x - s * 0.15f, y - s, s * 0.6f, Color::rgb(120, 180, 90), Color::rgb(50, 110, 50)));
 }
 
 void pathLine(Canvas& c, const std::vector<Spot>& pts, float width, Color col)
 {
-    for (size_t k = 0; k + 1 < pts.size(); ++k) c.fill(segment(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y, width), col, 2.0f);
+    for (size_t k = 0; k + 1 < pts.size(); ++k)
+        c.fill(segment(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y, width), col, 2.0f);
 }
 
 void plot(Canvas& c, float x, float y, float r)
@@ -83,8 +88,8 @@ bool drawLandscape(const Entry& e, Canvas& c, FrameDrawer& drawer, std::string& 
         ground(c, Color::rgb(130, 180, 95), 21, 6.0f);
         const std::vector<Spot> buildings = {{565, 610}, {870, 500}, {990, 705}, {145, 540}, {200, 310}, {1000, 280}};
         std::vector<Spot> route;
-        for (auto s : {Spot{640, 40}, Spot{640, 420}, Spot{565, 560}, Spot{870, 450}, Spot{990, 650}, Spot{870, 450}, Spot{640, 420},
-                       Spot{145, 490}, Spot{200, 260}, Spot{640, 240}, Spot{1000, 230}})
+        for (auto s : {Spot{640, 40}, Spot{640, 420}, Spot{565, 560}, Spot{870, 450}, Spot{990, 650}, Spot{870, 450},
+                       Spot{640, 420}, Spot{145, 490}, Spot{200, 260}, Spot{640, 240}, Spot{1000, 230}})
             route.push_back({s.x, flip(s.y)});
         pathLine(c, route, 16, Color::rgb(215, 190, 140));
         for (auto s : buildings) plot(c, s.x, flip(s.y) + 40, 120);
@@ -101,7 +106,7 @@ bool drawLandscape(const Entry& e, Canvas& c, FrameDrawer& drawer, std::string& 
         hills(c, H * 0.4f, H * 0.25f, Color::rgb(150, 150, 140).withAlpha(0.5f), 43, 3.0f);
         hills(c, H * 0.55f, H * 0.2f, Color::rgb(110, 115, 105).withAlpha(0.5f), 47, 4.0f);
         const Spot sites[12] = {{231, 130}, {420, 180}, {610, 120}, {820, 160}, {1010, 130}, {1080, 330},
-                                {880, 380}, {660, 300}, {450, 360}, {250, 420}, {420, 540}, {651, 365}};
+                                {880, 380}, {660, 300}, {450, 360}, {250, 420}, {420, 540},  {651, 365}};
         std::vector<Spot> route;
         for (auto s : sites) route.push_back({s.x, H - s.y});
         pathLine(c, route, 4, Color::rgb(140, 100, 60).withAlpha(0.6f));
@@ -109,7 +114,8 @@ bool drawLandscape(const Entry& e, Canvas& c, FrameDrawer& drawer, std::string& 
     } else if (theme == "path") {
         sky(c, Color::rgb(170, 210, 240), Color::rgb(220, 235, 200));
         hills(c, H * 0.45f, H * 0.2f, Color::rgb(150, 190, 150), 51, 6.0f);
-        c.fill([=](float x, float y) { return H * 0.55f - y; }, vertical(H * 0.55f, Color::rgb(120, 170, 90), H, Color::rgb(90, 140, 70)));
+        c.fill([=](float x, float y) { return H * 0.55f - y; },
+               vertical(H * 0.55f, Color::rgb(120, 170, 90), H, Color::rgb(90, 140, 70)));
         std::vector<Spot> route;
         for (int k = 0; k <= 64; ++k) {
             const float x = 40 + (W - 80) * k / 64.0f;
@@ -121,9 +127,13 @@ bool drawLandscape(const Entry& e, Canvas& c, FrameDrawer& drawer, std::string& 
         plot(c, 1910, H - 230, 110);
     } else if (theme == "arena") {
         sky(c, Color::rgb(120, 160, 210), Color::rgb(240, 220, 190));
-        c.fill(polygon({-100, H, W * 0.5f, H * 0.05f, W + 100, H}), vertical(H * 0.05f, Color::rgb(150, 140, 130), H, Color::rgb(100, 120, 90)));
-        c.fill(polygon({W * 0.42f, H * 0.16f, W * 0.5f, H * 0.05f, W * 0.58f, H * 0.16f, W * 0.52f, H * 0.14f, W * 0.48f, H * 0.18f}), kWhite.withAlpha(0.9f));
-        const Spot lv[10] = {{290, 780}, {420, 700}, {250, 620}, {400, 540}, {230, 460}, {420, 390}, {270, 310}, {450, 240}, {520, 160}, {575, 100}};
+        c.fill(polygon({-100, H, W * 0.5f, H * 0.05f, W + 100, H}),
+               vertical(H * 0.05f, Color::rgb(150, 140, 130), H, Color::rgb(100, 120, 90)));
+        c.fill(polygon({W * 0.42f, H * 0.16f, W * 0.5f, H * 0.05f, W * 0.58f, H * 0.16f, W * 0.52f, H * 0.14f,
+                        W * 0.48f, H * 0.18f}),
+               kWhite.withAlpha(0.9f));
+        const Spot lv[10] = {{290, 780}, {420, 700}, {250, 620}, {400, 540}, {230, 460},
+                             {420, 390}, {270, 310}, {450, 240}, {520, 160}, {575, 100}};
         std::vector<Spot> route;
         for (auto s : lv) route.push_back({s.x, H - s.y});
         pathLine(c, route, 10, Color::rgb(210, 190, 150));
@@ -148,7 +158,8 @@ bool drawAnimationFrame(const std::string& kind, Canvas& c, float t, FrameDrawer
             const float rr = r * (k % 3 == 0 ? 1.0f : 0.75f);
             const float x = cx + std::cos(a) * rr, y = cy + std::sin(a) * rr + t * t * S * 0.08f;
             const float tail = S * 0.08f * (1 - t);
-            c.fill(segment(x - std::cos(a) * tail, y - std::sin(a) * tail, x, y, S * 0.008f), cols[k % 3].withAlpha(0.6f * fade));
+            c.fill(segment(x - std::cos(a) * tail, y - std::sin(a) * tail, x, y, S * 0.008f),
+                   cols[k % 3].withAlpha(0.6f * fade));
             c.fill(circle(x, y, S * 0.014f), cols[k % 3].withAlpha(fade), 2.0f);
         }
         if (t < 0.3f) c.fill(circle(cx, cy, S * 0.1f * (1 - t * 3)), cols[2], S * 0.05f);
@@ -162,7 +173,8 @@ bool drawAnimationFrame(const std::string& kind, Canvas& c, float t, FrameDrawer
             const float ph = std::sin((t + k * 0.37f) * 2 * kPi);
             const float s = S * (0.05f + 0.04f * std::max(0.0f, ph));
             const float r = S * (0.32f + 0.1f * (k % 2));
-            c.fill(star(cx + std::cos(a) * r, cy + std::sin(a) * r, s, s * 0.25f, 4), Color::rgb(255, 240, 150).withAlpha(0.3f + 0.7f * std::max(0.0f, ph)));
+            c.fill(star(cx + std::cos(a) * r, cy + std::sin(a) * r, s, s * 0.25f, 4),
+                   Color::rgb(255, 240, 150).withAlpha(0.3f + 0.7f * std::max(0.0f, ph)));
         }
     } else if (kind == "circle_notice") {
         const float r = S * (0.15f + 0.3f * t);
@@ -176,34 +188,51 @@ bool drawAnimationFrame(const std::string& kind, Canvas& c, float t, FrameDrawer
         Shape body = rotatedEllipse(lx + std::sin(a) * H * 0.2f, ly + std::cos(a) * H * 0.2f, W * 0.36f, H * 0.2f, -a);
         const float bx = lx + std::sin(a) * H * 0.2f, by = ly + std::cos(a) * H * 0.2f;
         c.fill(body, radial(bx - W * 0.1f, by - H * 0.05f, W * 0.5f, red.lighter(0.35f), red.darker(0.2f)));
-        for (int k = -1; k <= 1; ++k) c.fill(intersect(ring(rotatedEllipse(bx, by, W * 0.36f * (0.3f + 0.3f * std::fabs(float(k))), H * 0.2f, -a), 0.7f), body), red.darker(0.4f));
+        for (int k = -1; k <= 1; ++k)
+            c.fill(intersect(ring(rotatedEllipse(bx, by, W * 0.36f * (0.3f + 0.3f * std::fabs(float(k))), H * 0.2f, -a),
+                                  0.7f),
+                             body),
+                   red.darker(0.4f));
         c.fill(roundRect(bx - W * 0.15f, by - H * 0.22f, W * 0.3f, H * 0.04f, 2), Color::rgb(230, 180, 60));
         c.fill(roundRect(bx - W * 0.15f, by + H * 0.18f, W * 0.3f, H * 0.04f, 2), Color::rgb(230, 180, 60));
-        c.fill(segment(bx, by + H * 0.22f, bx + std::sin(a) * H * 0.15f, by + H * 0.37f, 2.0f), Color::rgb(230, 60, 40));
+        c.fill(segment(bx, by + H * 0.22f, bx + std::sin(a) * H * 0.15f, by + H * 0.37f, 2.0f),
+               Color::rgb(230, 60, 40));
     } else if (kind == "fire") {
         for (int layer = 0; layer < 3; ++layer) {
             const float k = 1.0f - layer * 0.28f;
             const float sway = std::sin(t * 2 * kPi + layer) * W * 0.06f;
-            Shape f = unite(circle(cx, H * 0.72f, W * 0.3f * k), polygon({cx - W * 0.3f * k, H * 0.72f, cx + sway, H * (0.12f + 0.15f * layer) + std::sin(t * 4 * kPi) * H * 0.04f, cx + W * 0.3f * k, H * 0.72f}));
-            const Color col = layer == 0 ? Color::rgb(230, 70, 20) : layer == 1 ? Color::rgb(255, 160, 30) : Color::rgb(255, 240, 150);
+            Shape f = unite(circle(cx, H * 0.72f, W * 0.3f * k),
+                            polygon({cx - W * 0.3f * k, H * 0.72f, cx + sway,
+                                     H * (0.12f + 0.15f * layer) + std::sin(t * 4 * kPi) * H * 0.04f, cx + W * 0.3f * k,
+                                     H * 0.72f}));
+            const Color col = layer == 0 ? Color::rgb(230, 70, 20)
+                : layer == 1             ? Color::rgb(255, 160, 30)
+                                         : Color::rgb(255, 240, 150);
             c.fill(f, col.withAlpha(0.9f), 2.0f);
         }
     } else if (kind == "petals") {
         for (int k = 0; k < 12; ++k) {
             const float x = W * (0.08f + 0.84f * std::fmod(k * 0.379f, 1.0f)) + std::sin((t + k) * 2 * kPi) * W * 0.04f;
             const float y = H * (std::fmod(k * 0.23f + t, 1.0f));
-            c.fill(rotatedEllipse(x, y, S * 0.035f, S * 0.02f, t * 6 + k), Color::rgb(250, 160, 190).withAlpha(1.0f - t * 0.7f));
+            c.fill(rotatedEllipse(x, y, S * 0.035f, S * 0.02f, t * 6 + k),
+                   Color::rgb(250, 160, 190).withAlpha(1.0f - t * 0.7f));
         }
     } else if (kind == "butterfly") {
         const float flap = std::fabs(std::cos(t * 2 * kPi));
         for (int side = -1; side <= 1; side += 2) {
-            c.fill(rotatedEllipse(cx + side * W * 0.22f * flap, cy - H * 0.1f, W * 0.22f * flap + 1, H * 0.22f, side * 0.5f), Color::rgb(250, 170, 60));
-            c.fill(rotatedEllipse(cx + side * W * 0.16f * flap, cy + H * 0.14f, W * 0.15f * flap + 1, H * 0.14f, -side * 0.4f), Color::rgb(240, 120, 60));
+            c.fill(rotatedEllipse(cx + side * W * 0.22f * flap, cy - H * 0.1f, W * 0.22f * flap + 1, H * 0.22f,
+                                  side * 0.5f),
+                   Color::rgb(250, 170, 60));
+            c.fill(rotatedEllipse(cx + side * W * 0.16f * flap, cy + H * 0.14f, W * 0.15f * flap + 1, H * 0.14f,
+                                  -side * 0.4f),
+                   Color::rgb(240, 120, 60));
         }
         c.fill(ellipse(cx, cy, W * 0.04f, H * 0.25f), Color::rgb(60, 40, 30));
     } else if (kind == "bird") {
         const float wing = std::sin(t * 2 * kPi) * H * 0.35f;
-        c.fill(unite(segment(cx, cy, cx - W * 0.35f, cy - wing, H * 0.05f), segment(cx, cy, cx + W * 0.35f, cy - wing, H * 0.05f)), Color::rgb(60, 60, 70));
+        c.fill(unite(segment(cx, cy, cx - W * 0.35f, cy - wing, H * 0.05f),
+                     segment(cx, cy, cx + W * 0.35f, cy - wing, H * 0.05f)),
+               Color::rgb(60, 60, 70));
         c.fill(ellipse(cx, cy + H * 0.05f, W * 0.12f, H * 0.12f), Color::rgb(60, 60, 70));
     } else if (kind == "waterfall") {
         for (int k = 0; k < 7; ++k) {
@@ -215,7 +244,8 @@ bool drawAnimationFrame(const std::string& kind, Canvas& c, float t, FrameDrawer
     } else if (kind == "waves") {
         for (int k = 0; k < 3; ++k) {
             const float ph = std::fmod(t + k / 3.0f, 1.0f);
-            c.fill(ring(ellipse(cx, cy, W * 0.15f + W * 0.33f * ph, H * 0.1f + H * 0.3f * ph), 1.2f), kWhite.withAlpha(0.7f * (1 - ph)));
+            c.fill(ring(ellipse(cx, cy, W * 0.15f + W * 0.33f * ph, H * 0.1f + H * 0.3f * ph), 1.2f),
+                   kWhite.withAlpha(0.7f * (1 - ph)));
         }
     } else {
         return false;

@@ -96,7 +96,8 @@ std::vector<float> TextRenderer::mask(const std::string& text, int size, int out
     h = c->h;
     std::vector<float> out(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(c->pixels) + y * c->pitch);
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(c->pixels) + y * c->pitch);
         for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = ((row[x] >> 24) & 0xFF) / 255.f;
     }
     SDL_FreeSurface(c);

@@ -16,10 +16,14 @@ int main(int argc, char** argv)
     resgen::GeneratorOptions opt;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
-        if (arg == "--source") opt.source = argv[i + 1];
-        else if (arg == "--font") opt.font = argv[i + 1];
-        else if (arg == "--out") opt.out = argv[i + 1];
-        else if (arg == "--contact") opt.contact = argv[i + 1];
+        if (arg == "--source")
+            opt.source = argv[i + 1];
+        else if (arg == "--font")
+            opt.font = argv[i + 1];
+        else if (arg == "--out")
+            opt.out = argv[i + 1];
+        else if (arg == "--contact")
+            opt.contact = argv[i + 1];
         else {
             std::fprintf(stderr, "qp_resgen: unknown option %s\n", arg.c_str());
             return 2;

@@ -131,7 +131,8 @@ ssize_t ActionManager::getNumberOfRunningActions() const
 {
     ssize_t count = 0;
     for (auto& element : _elements) {
-        count += std::count_if(element->actions.begin(), element->actions.end(), [](Action* a) { return a != nullptr; });
+        count +=
+            std::count_if(element->actions.begin(), element->actions.end(), [](Action* a) { return a != nullptr; });
     }
     return count;
 }
@@ -191,9 +192,9 @@ void ActionManager::compact()
             releasedTargets.push_back(element->target);
         }
     }
-    _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
-                                   [](const std::unique_ptr<Element>& e) { return e->dead; }),
-                    _elements.end());
+    _elements.erase(
+        std::remove_if(_elements.begin(), _elements.end(), [](const std::unique_ptr<Element>& e) { return e->dead; }),
+        _elements.end());
     // Releases can delete nodes, whose destructors call back into the manager:
     // detach the lists first.
     std::vector<Ref*> graveyard;

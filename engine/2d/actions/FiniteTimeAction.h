@@ -19,7 +19,10 @@ public:
     static FiniteTimeAction* fromListItem(FiniteTimeAction* action) { return action; }
     static FiniteTimeAction* fromListItem(std::nullptr_t) { return nullptr; }
     template <class Integer, std::enable_if_t<std::is_integral<Integer>::value, int> = 0>
-    static FiniteTimeAction* fromListItem(Integer) { return nullptr; }
+    static FiniteTimeAction* fromListItem(Integer)
+    {
+        return nullptr;
+    }
 
     // The actions of such a list, up to its first null.
     template <class... Rest>

@@ -30,7 +30,7 @@ protected:
 
     Vector<FiniteTimeAction*> _actions;
     std::vector<float> _startTimes;
-    size_t _current = 0;     // first action not finished yet
+    size_t _current = 0; // first action not finished yet
     bool _currentStarted = false;
 };
 
