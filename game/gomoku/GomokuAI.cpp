@@ -125,7 +125,11 @@ struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
     uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
-    uint16_t codeAndOrder[65536];  // lineCode | ordering << 8: one load per player and line
+    // Per pattern pair (player 0's byte | player 1's byte << 8): code of player 0,
+    // code of player 1 << 4, their ordering sum << 8, stone value of player 0
+    // << 16 and of player 1 << 24, so that one load serves a cell's line.
+    uint32_t lineInfo[65536];
+    uint8_t classOfKey[65536];  // class by the four codes as nibbles
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
@@ -196,12 +200,21 @@ void fillTables()
         t.ordering[own * 256 + opp] = static_cast<uint8_t>(exception.value);
     }
 
-    for (int i = 0; i < 65536; ++i)
-        t.codeAndOrder[i] = static_cast<uint16_t>(t.lineCode[i] | t.ordering[i] << 8);
+    for (int p0 = 0; p0 < 256; ++p0) {
+        for (int p1 = 0; p1 < 256; ++p1) {
+            const int own0 = p0 * 256 + p1, own1 = p1 * 256 + p0;
+            const int value0 = t.stoneWeight[t.stoneIndex[own0]], value1 = t.stoneWeight[t.stoneIndex[own1]];
+            assert(value0 < 256 && value1 < 256);
+            t.lineInfo[p0 | p1 << 8] = static_cast<uint32_t>(t.lineCode[own0] | t.lineCode[own1] << 4) |
+                                       static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 8 |
+                                       static_cast<uint32_t>(value0) << 16 | static_cast<uint32_t>(value1) << 24;
+        }
+    }
 
     for (int i = 0; i < 10000; ++i) {
         const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
         t.classOf[i] = static_cast<uint8_t>(GomokuAI::classifyCell(codes));
+        t.classOfKey[codes[0] | codes[1] << 4 | codes[2] << 8 | codes[3] << 12] = t.classOf[i];
     }
 
     uint64_t seed = 0x5EED0F60u;
@@ -213,6 +226,8 @@ void fillTables()
 }
 
 inline int codeOf(const GomokuAI::Cell& cell, int d, int p) { return g_tables.lineCode[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]; }
+
+inline unsigned patternKey(const GomokuAI::Cell& cell, int d) { return cell.pattern[d][0] | cell.pattern[d][1] << 8; }
 
 int64_t nowMs()
 {
@@ -316,17 +331,14 @@ void GomokuAI::init()
                     }
                 }
             }
-            int codes[2][4];
-            for (int d = 0; d < 4; ++d) {
+            for (int d = 0; d < 4; ++d)
                 refreshDirection(cell, d);
-                for (int p = 0; p < 2; ++p)
-                    codes[p][d] = cell.code[d][p];
-            }
             for (int p = 0; p < 2; ++p)
-                cell.cls[p] = g_tables.classOf[codes[p][0] * 1000 + codes[p][1] * 100 + codes[p][2] * 10 + codes[p][3]];
+                cell.cls[p] = g_tables.classOfKey[cell.codeKey[p]];
         }
     }
     std::memset(m_classCount, 0, sizeof(m_classCount));
+    m_stoneTotal[0] = m_stoneTotal[1] = 0;
     m_box = {99, 99, 0, 0};
     m_moveCount = 0;
     m_side = 0;
@@ -338,57 +350,71 @@ void GomokuAI::init()
     m_key2 = 0;
 }
 
-inline void GomokuAI::updateCellClass(Cell& cell, unsigned players)
+inline void GomokuAI::refreshDirection(Cell& cell, int direction)
 {
-    for (int p = 0; p < 2; ++p) {
-        if (!(players >> p & 1u))
-            continue;
-        const int cls = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
-        if (cls != cell.cls[p]) {
-            --m_classCount[p][cell.cls[p]];
-            ++m_classCount[p][cls];
-            cell.cls[p] = static_cast<uint8_t>(cls);
-        }
-    }
-}
-
-inline unsigned GomokuAI::refreshDirection(Cell& cell, int direction)
-{
-    const int own0 = cell.pattern[direction][0] * 256 + cell.pattern[direction][1];
-    const int own1 = cell.pattern[direction][1] * 256 + cell.pattern[direction][0];
-    const uint16_t both0 = g_tables.codeAndOrder[own0], both1 = g_tables.codeAndOrder[own1];
-    const uint8_t code0 = static_cast<uint8_t>(both0), code1 = static_cast<uint8_t>(both1);
-    const uint8_t order = static_cast<uint8_t>((both0 >> 8) + (both1 >> 8));
+    const uint32_t info = g_tables.lineInfo[patternKey(cell, direction)];
+    const uint8_t order = static_cast<uint8_t>(info >> 8);
     cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
     cell.order[direction] = order;
-    const unsigned changed = (code0 != cell.code[direction][0] ? 1u : 0u) | (code1 != cell.code[direction][1] ? 2u : 0u);
-    cell.code[direction][0] = code0;
-    cell.code[direction][1] = code1;
-    return changed;
+    const int shift = 4 * direction;
+    for (int p = 0; p < 2; ++p) {
+        const unsigned code = info >> (4 * p) & 0xFu;
+        cell.code[direction][p] = static_cast<uint8_t>(code);
+        cell.codeKey[p] = static_cast<uint16_t>((cell.codeKey[p] & ~(0xFu << shift)) | code << shift);
+    }
 }
 
-void GomokuAI::updateLine(int index, int direction, int player, bool set)
+inline void GomokuAI::updateNeighbour(Cell& cell, int direction, unsigned mask)
+{
+    const unsigned before = patternKey(cell, direction);
+    const unsigned key = before ^ mask;
+    cell.pattern[direction][0] = static_cast<uint8_t>(key);
+    cell.pattern[direction][1] = static_cast<uint8_t>(key >> 8);
+    const unsigned state = cell.state;
+    if (state == kEmpty) {
+        const uint32_t info = g_tables.lineInfo[key];
+        const uint8_t order = static_cast<uint8_t>(info >> 8);
+        cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
+        cell.order[direction] = order;
+        const int shift = 4 * direction;
+        for (int p = 0; p < 2; ++p) {
+            const unsigned code = info >> (4 * p) & 0xFu;
+            if (code == cell.code[direction][p])
+                continue;
+            cell.code[direction][p] = static_cast<uint8_t>(code);
+            const unsigned codeKey = (cell.codeKey[p] & ~(0xFu << shift)) | code << shift;
+            cell.codeKey[p] = static_cast<uint16_t>(codeKey);
+            const int cls = g_tables.classOfKey[codeKey];
+            if (cls != cell.cls[p]) {
+                --m_classCount[p][cell.cls[p]];
+                ++m_classCount[p][cls];
+                cell.cls[p] = static_cast<uint8_t>(cls);
+            }
+        }
+    } else if (state != kOffBoard) {
+        const int shift = 16 + 8 * static_cast<int>(state);
+        m_stoneTotal[state] += static_cast<int>(g_tables.lineInfo[key] >> shift & 0xFFu) -
+                               static_cast<int>(g_tables.lineInfo[before] >> shift & 0xFFu);
+    }
+}
+
+void GomokuAI::updateLine(int index, int direction, int player)
 {
     const int step = kDirectionStep[direction];
+    const int shift = 8 * player;
     for (int k = 1; k <= 4; ++k) {
-        const uint8_t lowBit = static_cast<uint8_t>(16 << (k - 1));  // we are at its step +k
-        const uint8_t highBit = static_cast<uint8_t>(8 >> (k - 1));  // we are at its step -k
-        Cell* lower = &m_grid[index - k * step];
-        Cell* upper = &m_grid[index + k * step];
-        if (set) {
-            lower->pattern[direction][player] |= lowBit;
-            upper->pattern[direction][player] |= highBit;
-        } else {
-            lower->pattern[direction][player] &= static_cast<uint8_t>(~lowBit);
-            upper->pattern[direction][player] &= static_cast<uint8_t>(~highBit);
-        }
-        for (Cell* cell : {lower, upper}) {
-            if (cell->state != kEmpty)
-                continue;
-            if (const unsigned changed = refreshDirection(*cell, direction))
-                updateCellClass(*cell, changed);
-        }
+        updateNeighbour(m_grid[index - k * step], direction, (16u << (k - 1)) << shift);  // we are at its step +k
+        updateNeighbour(m_grid[index + k * step], direction, (8u >> (k - 1)) << shift);   // we are at its step -k
     }
+}
+
+int GomokuAI::stoneValueOf(const Cell& cell) const
+{
+    const int shift = 16 + 8 * cell.state;
+    int value = 0;
+    for (int d = 0; d < 4; ++d)
+        value += static_cast<int>(g_tables.lineInfo[patternKey(cell, d)] >> shift & 0xFFu);
+    return value;
 }
 
 void GomokuAI::makeMove(int gx, int gy)
@@ -404,7 +430,8 @@ void GomokuAI::makeMove(int gx, int gy)
     ++m_movesMade;
     --m_classCount[0][cell.cls[0]];
     --m_classCount[1][cell.cls[1]];
-    cell.state = s;
+    cell.state = static_cast<uint8_t>(s);
+    m_stoneTotal[s] += stoneValueOf(cell);
     m_cellStack[m_moveCount] = index;
     m_moveStack[m_moveCount] = static_cast<uint16_t>(gx | gy << 8);
     m_boxMinStack[m_moveCount] = static_cast<uint16_t>(m_box.minX | m_box.minY << 8);
@@ -421,7 +448,7 @@ void GomokuAI::makeMove(int gx, int gy)
         m_box.maxY = static_cast<uint8_t>(std::min(gy + 2, m_height + kBorder - 1));
 
     for (int d = 0; d < 4; ++d)
-        updateLine(index, d, s, true);
+        updateLine(index, d, s);
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
         ++m_grid[index - step].nearCount;
@@ -455,10 +482,11 @@ void GomokuAI::undoMove()
     m_box.maxY = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] >> 8);
 
     Cell& cell = m_grid[index];
+    m_stoneTotal[cell.state] -= stoneValueOf(cell);
     for (int d = 0; d < 4; ++d)
         refreshDirection(cell, d);
     for (int p = 0; p < 2; ++p) {
-        cell.cls[p] = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
+        cell.cls[p] = g_tables.classOfKey[cell.codeKey[p]];
         ++m_classCount[p][cell.cls[p]];
     }
     cell.state = kEmpty;
@@ -472,7 +500,7 @@ void GomokuAI::undoMove()
     m_key2 -= g_tables.key2Number[i];
 
     for (int d = 0; d < 4; ++d)
-        updateLine(index, d, s, false);
+        updateLine(index, d, s);
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
         --m_grid[index - step].nearCount;
@@ -492,6 +520,7 @@ bool GomokuAI::matchesFullRecompute() const
     uint8_t farCount[kGridSize * kGridSize] = {};
     uint32_t key1 = 0, key2 = 0;
     int stones = 0;
+    int stoneTotal[2] = {0, 0};
     for (int index = 0; index < kGridSize * kGridSize; ++index) {
         const int state = m_grid[index].state;
         if (state != kPlayer0 && state != kPlayer1)
@@ -531,6 +560,8 @@ bool GomokuAI::matchesFullRecompute() const
                 }
                 if (cell.pattern[d][0] != pattern[0] || cell.pattern[d][1] != pattern[1])
                     return false;
+                if (cell.state < 2)
+                    stoneTotal[cell.state] += stoneValue(pattern[cell.state], pattern[1 - cell.state]);
             }
             if (cell.state != kEmpty)
                 continue;
@@ -552,12 +583,14 @@ bool GomokuAI::matchesFullRecompute() const
                         return false;
                 }
                 const int cls = classifyCell(codes);
-                if (cell.cls[p] != cls)
+                if (cell.cls[p] != cls || cell.codeKey[p] != (codes[0] | codes[1] << 4 | codes[2] << 8 | codes[3] << 12))
                     return false;
                 ++classCount[p][cls];
             }
         }
     }
+    if (stoneTotal[0] != m_stoneTotal[0] || stoneTotal[1] != m_stoneTotal[1])
+        return false;
     // Class 0 is not kept exact.
     for (int p = 0; p < 2; ++p)
         for (int c = 1; c < kClasses; ++c)
@@ -719,17 +752,7 @@ int GomokuAI::generateMoves(MoveRecord* moves)
     return count;
 }
 
-int GomokuAI::evaluate() const
-{
-    int total[2] = {0, 0};
-    for (int i = 0; i < m_moveCount; ++i) {
-        const Cell& cell = m_grid[m_cellStack[i]];
-        const int p = cell.state;
-        for (int d = 0; d < 4; ++d)
-            total[p] += g_tables.stoneWeight[g_tables.stoneIndex[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]];
-    }
-    return std::clamp(total[m_side] - total[m_other], -kEvalLimit, kEvalLimit);
-}
+int GomokuAI::evaluate() const { return std::clamp(m_stoneTotal[m_side] - m_stoneTotal[m_other], -kEvalLimit, kEvalLimit); }
 
 void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove)
 {
