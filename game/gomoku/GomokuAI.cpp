@@ -121,6 +121,16 @@ constexpr OrderingException kOrderingExceptions[] = {
     {"X..X+.X##", 5},
 };
 
+// Codes below 4 make no class; merged, the four codes of a cell fit 12 bits.
+inline unsigned classCode(unsigned code) { return code > 3 ? code - 3 : 0; }
+inline unsigned classKey(const int codes[4])
+{
+    unsigned key = 0;
+    for (int d = 0; d < 4; ++d)
+        key |= classCode(static_cast<unsigned>(codes[d])) << (3 * d);
+    return key;
+}
+
 struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
@@ -129,7 +139,7 @@ struct Tables {
     // code of player 1 << 4, their ordering sum << 8, stone value of player 0
     // << 16 and of player 1 << 24, so that one load serves a cell's line.
     uint32_t lineInfo[65536];
-    uint8_t classOfKey[65536];  // class by the four codes as nibbles
+    uint8_t classOfKey[4096];  // class by the four class codes, 3 bits each: fits the first cache level
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
@@ -214,7 +224,7 @@ void fillTables()
     for (int i = 0; i < 10000; ++i) {
         const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
         t.classOf[i] = static_cast<uint8_t>(GomokuAI::classifyCell(codes));
-        t.classOfKey[codes[0] | codes[1] << 4 | codes[2] << 8 | codes[3] << 12] = t.classOf[i];
+        t.classOfKey[classKey(codes)] = t.classOf[i];
     }
 
     uint64_t seed = 0x5EED0F60u;
@@ -356,11 +366,11 @@ inline void GomokuAI::refreshDirection(Cell& cell, int direction)
     const uint8_t order = static_cast<uint8_t>(info >> 8);
     cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
     cell.order[direction] = order;
-    const int shift = 4 * direction;
+    const int shift = 3 * direction;
     for (int p = 0; p < 2; ++p) {
         const unsigned code = info >> (4 * p) & 0xFu;
         cell.code[direction][p] = static_cast<uint8_t>(code);
-        cell.codeKey[p] = static_cast<uint16_t>((cell.codeKey[p] & ~(0xFu << shift)) | code << shift);
+        cell.codeKey[p] = static_cast<uint16_t>((cell.codeKey[p] & ~(7u << shift)) | classCode(code) << shift);
     }
 }
 
@@ -376,13 +386,13 @@ inline void GomokuAI::updateNeighbour(Cell& cell, int direction, unsigned mask)
         const uint8_t order = static_cast<uint8_t>(info >> 8);
         cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
         cell.order[direction] = order;
-        const int shift = 4 * direction;
+        const int shift = 3 * direction;
         for (int p = 0; p < 2; ++p) {
             const unsigned code = info >> (4 * p) & 0xFu;
             if (code == cell.code[direction][p])
                 continue;
             cell.code[direction][p] = static_cast<uint8_t>(code);
-            const unsigned codeKey = (cell.codeKey[p] & ~(0xFu << shift)) | code << shift;
+            const unsigned codeKey = (cell.codeKey[p] & ~(7u << shift)) | classCode(code) << shift;
             cell.codeKey[p] = static_cast<uint16_t>(codeKey);
             const int cls = g_tables.classOfKey[codeKey];
             if (cls != cell.cls[p]) {
@@ -583,7 +593,7 @@ bool GomokuAI::matchesFullRecompute() const
                         return false;
                 }
                 const int cls = classifyCell(codes);
-                if (cell.cls[p] != cls || cell.codeKey[p] != (codes[0] | codes[1] << 4 | codes[2] << 8 | codes[3] << 12))
+                if (cell.cls[p] != cls || cell.codeKey[p] != classKey(codes))
                     return false;
                 ++classCount[p][cls];
             }
