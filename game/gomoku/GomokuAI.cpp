@@ -135,10 +135,11 @@ struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
     uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
-    // Per pattern pair (player 0's byte | player 1's byte << 8): code of player 0,
-    // code of player 1 << 4, their ordering sum << 8, stone value of player 0
-    // << 16 and of player 1 << 24, so that one load serves a cell's line.
+    // Per pattern pair (player 0's byte | player 1's byte << 8), laid out as
+    // the cell keeps them: code of player 0, code of player 1 << 8 and their
+    // ordering sum << 16, so that one load and one compare serve an empty cell.
     uint32_t lineInfo[65536];
+    uint16_t stoneInfo[65536];  // stone value of player 0 | of player 1 << 8
     uint8_t classOfKey[4096];  // class by the four class codes, 3 bits each: fits the first cache level
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
@@ -215,9 +216,9 @@ void fillTables()
             const int own0 = p0 * 256 + p1, own1 = p1 * 256 + p0;
             const int value0 = t.stoneWeight[t.stoneIndex[own0]], value1 = t.stoneWeight[t.stoneIndex[own1]];
             assert(value0 < 256 && value1 < 256);
-            t.lineInfo[p0 | p1 << 8] = static_cast<uint32_t>(t.lineCode[own0] | t.lineCode[own1] << 4) |
-                                       static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 8 |
-                                       static_cast<uint32_t>(value0) << 16 | static_cast<uint32_t>(value1) << 24;
+            t.lineInfo[p0 | p1 << 8] = static_cast<uint32_t>(t.lineCode[own0] | t.lineCode[own1] << 8) |
+                                       static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 16;
+            t.stoneInfo[p0 | p1 << 8] = static_cast<uint16_t>(value0 | value1 << 8);
         }
     }
 
@@ -237,7 +238,21 @@ void fillTables()
 
 inline int codeOf(const GomokuAI::Cell& cell, int d, int p) { return g_tables.lineCode[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]; }
 
-inline unsigned patternKey(const GomokuAI::Cell& cell, int d) { return cell.pattern[d][0] | cell.pattern[d][1] << 8; }
+inline unsigned load16(const uint8_t* bytes)
+{
+    uint16_t value;
+    std::memcpy(&value, bytes, 2);
+    return value;
+}
+
+inline void store16(uint8_t* bytes, unsigned value)
+{
+    const uint16_t v = static_cast<uint16_t>(value);
+    std::memcpy(bytes, &v, 2);
+}
+
+// Little-endian: the two pattern bytes of a direction read as one index.
+inline unsigned patternKey(const GomokuAI::Cell& cell, int d) { return load16(cell.pattern[d]); }
 
 int64_t nowMs()
 {
@@ -363,32 +378,31 @@ void GomokuAI::init()
 inline void GomokuAI::refreshDirection(Cell& cell, int direction)
 {
     const uint32_t info = g_tables.lineInfo[patternKey(cell, direction)];
-    const uint8_t order = static_cast<uint8_t>(info >> 8);
+    const uint8_t order = static_cast<uint8_t>(info >> 16);
     cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
     cell.order[direction] = order;
+    store16(cell.code[direction], info);
     const int shift = 3 * direction;
-    for (int p = 0; p < 2; ++p) {
-        const unsigned code = info >> (4 * p) & 0xFu;
-        cell.code[direction][p] = static_cast<uint8_t>(code);
-        cell.codeKey[p] = static_cast<uint16_t>((cell.codeKey[p] & ~(7u << shift)) | classCode(code) << shift);
-    }
+    for (int p = 0; p < 2; ++p)
+        cell.codeKey[p] = static_cast<uint16_t>((cell.codeKey[p] & ~(7u << shift)) | classCode(cell.code[direction][p]) << shift);
 }
 
-inline void GomokuAI::updateNeighbour(Cell& cell, int direction, unsigned mask)
+__attribute__((always_inline)) inline void GomokuAI::updateNeighbour(Cell& cell, int direction, unsigned mask)
 {
     const unsigned before = patternKey(cell, direction);
     const unsigned key = before ^ mask;
-    cell.pattern[direction][0] = static_cast<uint8_t>(key);
-    cell.pattern[direction][1] = static_cast<uint8_t>(key >> 8);
+    store16(cell.pattern[direction], key);
     const unsigned state = cell.state;
     if (state == kEmpty) {
         const uint32_t info = g_tables.lineInfo[key];
-        const uint8_t order = static_cast<uint8_t>(info >> 8);
+        const uint8_t order = static_cast<uint8_t>(info >> 16);
         cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
         cell.order[direction] = order;
+        if ((info & 0xFFFFu) == load16(cell.code[direction]))
+            return;
         const int shift = 3 * direction;
         for (int p = 0; p < 2; ++p) {
-            const unsigned code = info >> (4 * p) & 0xFu;
+            const unsigned code = info >> (8 * p) & 0xFFu;
             if (code == cell.code[direction][p])
                 continue;
             cell.code[direction][p] = static_cast<uint8_t>(code);
@@ -402,9 +416,9 @@ inline void GomokuAI::updateNeighbour(Cell& cell, int direction, unsigned mask)
             }
         }
     } else if (state != kOffBoard) {
-        const int shift = 16 + 8 * static_cast<int>(state);
-        m_stoneTotal[state] += static_cast<int>(g_tables.lineInfo[key] >> shift & 0xFFu) -
-                               static_cast<int>(g_tables.lineInfo[before] >> shift & 0xFFu);
+        const int shift = 8 * static_cast<int>(state);
+        m_stoneTotal[state] += static_cast<int>(g_tables.stoneInfo[key] >> shift & 0xFFu) -
+                               static_cast<int>(g_tables.stoneInfo[before] >> shift & 0xFFu);
     }
 }
 
@@ -420,10 +434,10 @@ void GomokuAI::updateLine(int index, int direction, int player)
 
 int GomokuAI::stoneValueOf(const Cell& cell) const
 {
-    const int shift = 16 + 8 * cell.state;
+    const int shift = 8 * cell.state;
     int value = 0;
     for (int d = 0; d < 4; ++d)
-        value += static_cast<int>(g_tables.lineInfo[patternKey(cell, d)] >> shift & 0xFFu);
+        value += static_cast<int>(g_tables.stoneInfo[patternKey(cell, d)] >> shift & 0xFFu);
     return value;
 }
 
@@ -457,6 +471,15 @@ void GomokuAI::makeMove(int gx, int gy)
     if (gy + 2 > m_box.maxY)
         m_box.maxY = static_cast<uint8_t>(std::min(gy + 2, m_height + kBorder - 1));
 
+    // The table entry of the new position is fetched while the lines update.
+    const int i = s * 1024 + gy * 32 + gx;
+    if (m_used > 0) {
+        m_slot = (m_slot + g_tables.slotNumber[i]) % m_used;
+        __builtin_prefetch(&m_table[m_slot]);
+    }
+    m_key1 += g_tables.key1Number[i];
+    m_key2 += g_tables.key2Number[i];
+
     for (int d = 0; d < 4; ++d)
         updateLine(index, d, s);
     for (int d = 0; d < 4; ++d) {
@@ -466,12 +489,6 @@ void GomokuAI::makeMove(int gx, int gy)
         ++m_grid[index - 2 * step].farCount;
         ++m_grid[index + 2 * step].farCount;
     }
-
-    const int i = s * 1024 + gy * 32 + gx;
-    if (m_used > 0)
-        m_slot = (m_slot + g_tables.slotNumber[i]) % m_used;
-    m_key1 += g_tables.key1Number[i];
-    m_key2 += g_tables.key2Number[i];
     std::swap(m_side, m_other);
 #ifdef GOMOKU_CHECK_INCREMENTAL
     assert(matchesFullRecompute());
