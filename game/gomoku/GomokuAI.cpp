@@ -136,8 +136,9 @@ struct Tables {
     uint8_t classOf[10000];
     uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
     // Per pattern pair (player 0's byte | player 1's byte << 8), laid out as
-    // the cell keeps them: code of player 0, code of player 1 << 8 and their
-    // ordering sum << 16, so that one load and one compare serve an empty cell.
+    // the cell keeps them: code of player 0, code of player 1 << 8, their
+    // ordering sum << 16 and their class codes << 24 (3 bits each), so that
+    // one load serves a cell's line.
     uint32_t lineInfo[65536];
     uint16_t stoneInfo[65536];  // stone value of player 0 | of player 1 << 8
     uint8_t classOfKey[4096];  // class by the four class codes, 3 bits each: fits the first cache level
@@ -217,7 +218,8 @@ void fillTables()
             const int value0 = t.stoneWeight[t.stoneIndex[own0]], value1 = t.stoneWeight[t.stoneIndex[own1]];
             assert(value0 < 256 && value1 < 256);
             t.lineInfo[p0 | p1 << 8] = static_cast<uint32_t>(t.lineCode[own0] | t.lineCode[own1] << 8) |
-                                       static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 16;
+                                       static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 16 |
+                                       (classCode(t.lineCode[own0]) | classCode(t.lineCode[own1]) << 3) << 24;
             t.stoneInfo[p0 | p1 << 8] = static_cast<uint16_t>(value0 | value1 << 8);
         }
     }
@@ -249,6 +251,15 @@ inline void store16(uint8_t* bytes, unsigned value)
 {
     const uint16_t v = static_cast<uint16_t>(value);
     std::memcpy(bytes, &v, 2);
+}
+
+inline unsigned classKeyOf(const GomokuAI::Cell& cell, int p) { return cell.classKeys >> (12 * p) & 0xFFFu; }
+
+// Class codes of both players in one line, placed for the direction.
+inline uint32_t classBits(uint32_t info, int direction)
+{
+    const uint32_t codes = info >> 24;
+    return ((codes & 7u) | (codes >> 3) << 12) << (3 * direction);
 }
 
 // Little-endian: the two pattern bytes of a direction read as one index.
@@ -359,7 +370,7 @@ void GomokuAI::init()
             for (int d = 0; d < 4; ++d)
                 refreshDirection(cell, d);
             for (int p = 0; p < 2; ++p)
-                cell.cls[p] = g_tables.classOfKey[cell.codeKey[p]];
+                cell.cls[p] = g_tables.classOfKey[classKeyOf(cell, p)];
         }
     }
     std::memset(m_classCount, 0, sizeof(m_classCount));
@@ -382,9 +393,7 @@ inline void GomokuAI::refreshDirection(Cell& cell, int direction)
     cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
     cell.order[direction] = order;
     store16(cell.code[direction], info);
-    const int shift = 3 * direction;
-    for (int p = 0; p < 2; ++p)
-        cell.codeKey[p] = static_cast<uint16_t>((cell.codeKey[p] & ~(7u << shift)) | classCode(cell.code[direction][p]) << shift);
+    cell.classKeys = (cell.classKeys & ~(0x7007u << (3 * direction))) | classBits(info, direction);
 }
 
 __attribute__((always_inline)) inline void GomokuAI::updateNeighbour(Cell& cell, int direction, unsigned mask)
@@ -398,17 +407,14 @@ __attribute__((always_inline)) inline void GomokuAI::updateNeighbour(Cell& cell,
         const uint8_t order = static_cast<uint8_t>(info >> 16);
         cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
         cell.order[direction] = order;
-        if ((info & 0xFFFFu) == load16(cell.code[direction]))
+        store16(cell.code[direction], info);
+        // Codes below 4 change often and make no class.
+        const uint32_t keys = (cell.classKeys & ~(0x7007u << (3 * direction))) | classBits(info, direction);
+        if (keys == cell.classKeys)
             return;
-        const int shift = 3 * direction;
+        cell.classKeys = keys;
         for (int p = 0; p < 2; ++p) {
-            const unsigned code = info >> (8 * p) & 0xFFu;
-            if (code == cell.code[direction][p])
-                continue;
-            cell.code[direction][p] = static_cast<uint8_t>(code);
-            const unsigned codeKey = (cell.codeKey[p] & ~(7u << shift)) | classCode(code) << shift;
-            cell.codeKey[p] = static_cast<uint16_t>(codeKey);
-            const int cls = g_tables.classOfKey[codeKey];
+            const int cls = g_tables.classOfKey[keys >> (12 * p) & 0xFFFu];
             if (cls != cell.cls[p]) {
                 --m_classCount[p][cell.cls[p]];
                 ++m_classCount[p][cls];
@@ -513,7 +519,7 @@ void GomokuAI::undoMove()
     for (int d = 0; d < 4; ++d)
         refreshDirection(cell, d);
     for (int p = 0; p < 2; ++p) {
-        cell.cls[p] = g_tables.classOfKey[cell.codeKey[p]];
+        cell.cls[p] = g_tables.classOfKey[classKeyOf(cell, p)];
         ++m_classCount[p][cell.cls[p]];
     }
     cell.state = kEmpty;
@@ -610,7 +616,7 @@ bool GomokuAI::matchesFullRecompute() const
                         return false;
                 }
                 const int cls = classifyCell(codes);
-                if (cell.cls[p] != cls || cell.codeKey[p] != classKey(codes))
+                if (cell.cls[p] != cls || classKeyOf(cell, p) != classKey(codes))
                     return false;
                 ++classCount[p][cls];
             }

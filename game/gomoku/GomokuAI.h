@@ -29,7 +29,7 @@ public:
         uint8_t code[4][2];     // line code 0..9 per direction and player
         uint8_t order[4];       // move-ordering values of both players per direction (empty cells)
         uint16_t orderSum;      // their sum: scoreCell without the near bonus
-        uint16_t codeKey[2];    // the four codes of a player, 3 bits each with 0..3 merged: the class table's index
+        uint32_t classKeys;     // class table index per player (12 bits each): the four codes, 3 bits each with 0..3 merged
     };
 
     struct TableEntry {
