@@ -754,14 +754,18 @@ int GomokuAI::generateMoves(MoveRecord* moves)
             moves[count++] = {entry.bestX, entry.bestY, 10000};
         }
     }
+    // Every cell of the box is written and the count moves only for the
+    // wanted ones: which cells qualify is too irregular to branch on. The box
+    // has at most 225 cells, well within kMaxMoves.
+    static_assert(kMaxMoves > 15 * 15 + 1);
     for (int y = m_box.minY; y <= m_box.maxY; ++y) {
         for (int x = m_box.minX; x <= m_box.maxX; ++x) {
             const Cell& cell = m_grid[x * kGridSize + y];
-            if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || (x == tableX && y == tableY))
-                continue;
             const int score = scoreCell(cell);
-            if (score > 1 && count < kMaxMoves)
-                moves[count++] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
+            moves[count] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
+            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) &
+                                !((x == tableX) & (y == tableY)) & (score > 1);
+            count += wanted ? 1 : 0;
         }
     }
 
