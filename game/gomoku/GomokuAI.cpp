@@ -324,7 +324,7 @@ int GomokuAI::classifyCell(const int codes[4])
     return 0;
 }
 
-GomokuAI::GomokuAI()
+GomokuAI::GomokuAI() : m_saved(new SavedState[kStackSize])
 {
     buildTables();
     std::memset(m_grid, 0, sizeof(m_grid));
@@ -447,6 +447,21 @@ int GomokuAI::stoneValueOf(const Cell& cell) const
     return value;
 }
 
+// The cell of a move and the 32 cells along its four lines: all that the move changes.
+template <typename Visit>
+inline void GomokuAI::forEachChangedCell(int index, Visit visit)
+{
+    visit(0, index);
+    int n = 1;
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+        for (int k = 1; k <= 4; ++k) {
+            visit(n++, index - k * step);
+            visit(n++, index + k * step);
+        }
+    }
+}
+
 void GomokuAI::makeMove(int gx, int gy)
 {
     assert(m_moveCount < kStackSize);
@@ -458,6 +473,11 @@ void GomokuAI::makeMove(int gx, int gy)
 
     ++m_nodeCount;
     ++m_movesMade;
+    SavedState& saved = m_saved[m_moveCount];
+    std::memcpy(saved.classCount, m_classCount, sizeof(m_classCount));
+    saved.stoneTotal[0] = m_stoneTotal[0];
+    saved.stoneTotal[1] = m_stoneTotal[1];
+    forEachChangedCell(index, [&](int n, int cellIndex) { std::memcpy(&saved.cells[n], &m_grid[cellIndex], sizeof(Cell)); });
     --m_classCount[0][cell.cls[0]];
     --m_classCount[1][cell.cls[1]];
     cell.state = static_cast<uint8_t>(s);
@@ -514,33 +534,19 @@ void GomokuAI::undoMove()
     m_box.maxX = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] & 0xFF);
     m_box.maxY = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] >> 8);
 
-    Cell& cell = m_grid[index];
-    m_stoneTotal[cell.state] -= stoneValueOf(cell);
-    for (int d = 0; d < 4; ++d)
-        refreshDirection(cell, d);
-    for (int p = 0; p < 2; ++p) {
-        cell.cls[p] = g_tables.classOfKey[classKeyOf(cell, p)];
-        ++m_classCount[p][cell.cls[p]];
-    }
-    cell.state = kEmpty;
+    const SavedState& saved = m_saved[m_moveCount];
+    std::memcpy(m_classCount, saved.classCount, sizeof(m_classCount));
+    m_stoneTotal[0] = saved.stoneTotal[0];
+    m_stoneTotal[1] = saved.stoneTotal[1];
+    forEachChangedCell(index, [&](int n, int cellIndex) { std::memcpy(&m_grid[cellIndex], &saved.cells[n], sizeof(Cell)); });
+
     std::swap(m_side, m_other);
     const int s = m_side;
-
     const int i = s * 1024 + gy * 32 + gx;
     if (m_used > 0)
         m_slot = (m_slot + m_used - g_tables.slotNumber[i] % m_used) % m_used;
     m_key1 -= g_tables.key1Number[i];
     m_key2 -= g_tables.key2Number[i];
-
-    for (int d = 0; d < 4; ++d)
-        updateLine(index, d, s);
-    for (int d = 0; d < 4; ++d) {
-        const int step = kDirectionStep[d];
-        --m_grid[index - step].nearCount;
-        --m_grid[index + step].nearCount;
-        --m_grid[index - 2 * step].farCount;
-        --m_grid[index + 2 * step].farCount;
-    }
 #ifdef GOMOKU_CHECK_INCREMENTAL
     assert(matchesFullRecompute());
 #endif

@@ -116,6 +116,8 @@ private:
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
     int scoreCell(const Cell& cell) const;
     static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
+    template <typename Visit>
+    static void forEachChangedCell(int index, Visit visit);
     void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
     // Codes, code keys and ordering value of an empty cell in one direction
     // from its pattern bytes.
@@ -142,6 +144,14 @@ private:
     int m_side = 0;
     int m_other = 1;
     int m_classCount[2][kClasses];
+    // What a move changes, saved when it is made: taking it back is a copy,
+    // not a second round of line updates.
+    struct SavedState {
+        int classCount[2][kClasses];
+        int stoneTotal[2];
+        Cell cells[33];
+    };
+    std::unique_ptr<SavedState[]> m_saved;
     // Sum of the stone values of each player's stones: the static evaluation.
     int m_stoneTotal[2] = {0, 0};
     uint16_t m_moveStack[kStackSize];
