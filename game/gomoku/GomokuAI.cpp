@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -748,6 +749,7 @@ int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
 
 int GomokuAI::generateMoves(MoveRecord* moves)
 {
+    static_assert(sizeof(MoveRecord) == 8 && offsetof(MoveRecord, y) == 1 && offsetof(MoveRecord, score) == 4);
     const int s = m_side, o = m_other;
     int count = 0;
     int tableX = -1, tableY = -1;
@@ -768,7 +770,9 @@ int GomokuAI::generateMoves(MoveRecord* moves)
         for (int x = m_box.minX; x <= m_box.maxX; ++x) {
             const Cell& cell = m_grid[x * kGridSize + y];
             const int score = scoreCell(cell);
-            moves[count] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
+            // One store per cell: x, y and score packed as the record lays them out.
+            const uint64_t record = static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
+            std::memcpy(&moves[count], &record, sizeof(record));
             const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) &
                                 !((x == tableX) & (y == tableY)) & (score > 1);
             count += wanted ? 1 : 0;
