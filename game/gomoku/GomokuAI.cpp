@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -121,11 +122,27 @@ constexpr OrderingException kOrderingExceptions[] = {
     {"X..X+.X##", 5},
 };
 
+// Codes below 4 make no class; merged, the four codes of a cell fit 12 bits.
+inline unsigned classCode(unsigned code) { return code > 3 ? code - 3 : 0; }
+inline unsigned classKey(const int codes[4])
+{
+    unsigned key = 0;
+    for (int d = 0; d < 4; ++d)
+        key |= classCode(static_cast<unsigned>(codes[d])) << (3 * d);
+    return key;
+}
+
 struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
     uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
-    uint16_t codeAndOrder[65536];  // lineCode | ordering << 8: one load per player and line
+    // Per pattern pair (player 0's byte | player 1's byte << 8), laid out as
+    // the cell keeps them: code of player 0, code of player 1 << 8, their
+    // ordering sum << 16 and their class codes << 24 (3 bits each), so that
+    // one load serves a cell's line.
+    uint32_t lineInfo[65536];
+    uint16_t stoneInfo[65536];  // stone value of player 0 | of player 1 << 8
+    uint8_t classOfKey[4096];  // class by the four class codes, 3 bits each: fits the first cache level
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
@@ -196,12 +213,22 @@ void fillTables()
         t.ordering[own * 256 + opp] = static_cast<uint8_t>(exception.value);
     }
 
-    for (int i = 0; i < 65536; ++i)
-        t.codeAndOrder[i] = static_cast<uint16_t>(t.lineCode[i] | t.ordering[i] << 8);
+    for (int p0 = 0; p0 < 256; ++p0) {
+        for (int p1 = 0; p1 < 256; ++p1) {
+            const int own0 = p0 * 256 + p1, own1 = p1 * 256 + p0;
+            const int value0 = t.stoneWeight[t.stoneIndex[own0]], value1 = t.stoneWeight[t.stoneIndex[own1]];
+            assert(value0 < 256 && value1 < 256);
+            t.lineInfo[p0 | p1 << 8] = static_cast<uint32_t>(t.lineCode[own0] | t.lineCode[own1] << 8) |
+                                       static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 16 |
+                                       (classCode(t.lineCode[own0]) | classCode(t.lineCode[own1]) << 3) << 24;
+            t.stoneInfo[p0 | p1 << 8] = static_cast<uint16_t>(value0 | value1 << 8);
+        }
+    }
 
     for (int i = 0; i < 10000; ++i) {
         const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
         t.classOf[i] = static_cast<uint8_t>(GomokuAI::classifyCell(codes));
+        t.classOfKey[classKey(codes)] = t.classOf[i];
     }
 
     uint64_t seed = 0x5EED0F60u;
@@ -213,6 +240,31 @@ void fillTables()
 }
 
 inline int codeOf(const GomokuAI::Cell& cell, int d, int p) { return g_tables.lineCode[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]; }
+
+inline unsigned load16(const uint8_t* bytes)
+{
+    uint16_t value;
+    std::memcpy(&value, bytes, 2);
+    return value;
+}
+
+inline void store16(uint8_t* bytes, unsigned value)
+{
+    const uint16_t v = static_cast<uint16_t>(value);
+    std::memcpy(bytes, &v, 2);
+}
+
+inline unsigned classKeyOf(const GomokuAI::Cell& cell, int p) { return cell.classKeys >> (12 * p) & 0xFFFu; }
+
+// Class codes of both players in one line, placed for the direction.
+inline uint32_t classBits(uint32_t info, int direction)
+{
+    const uint32_t codes = info >> 24;
+    return ((codes & 7u) | (codes >> 3) << 12) << (3 * direction);
+}
+
+// Little-endian: the two pattern bytes of a direction read as one index.
+inline unsigned patternKey(const GomokuAI::Cell& cell, int d) { return load16(cell.pattern[d]); }
 
 int64_t nowMs()
 {
@@ -273,7 +325,7 @@ int GomokuAI::classifyCell(const int codes[4])
     return 0;
 }
 
-GomokuAI::GomokuAI()
+GomokuAI::GomokuAI() : m_saved(new SavedState[kStackSize])
 {
     buildTables();
     std::memset(m_grid, 0, sizeof(m_grid));
@@ -316,17 +368,14 @@ void GomokuAI::init()
                     }
                 }
             }
-            int codes[2][4];
-            for (int d = 0; d < 4; ++d) {
+            for (int d = 0; d < 4; ++d)
                 refreshDirection(cell, d);
-                for (int p = 0; p < 2; ++p)
-                    codes[p][d] = cell.code[d][p];
-            }
             for (int p = 0; p < 2; ++p)
-                cell.cls[p] = g_tables.classOf[codes[p][0] * 1000 + codes[p][1] * 100 + codes[p][2] * 10 + codes[p][3]];
+                cell.cls[p] = g_tables.classOfKey[classKeyOf(cell, p)];
         }
     }
     std::memset(m_classCount, 0, sizeof(m_classCount));
+    m_stoneTotal[0] = m_stoneTotal[1] = 0;
     m_box = {99, 99, 0, 0};
     m_moveCount = 0;
     m_side = 0;
@@ -338,55 +387,78 @@ void GomokuAI::init()
     m_key2 = 0;
 }
 
-inline void GomokuAI::updateCellClass(Cell& cell, unsigned players)
+inline void GomokuAI::refreshDirection(Cell& cell, int direction)
 {
-    for (int p = 0; p < 2; ++p) {
-        if (!(players >> p & 1u))
-            continue;
-        const int cls = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
-        if (cls != cell.cls[p]) {
-            --m_classCount[p][cell.cls[p]];
-            ++m_classCount[p][cls];
-            cell.cls[p] = static_cast<uint8_t>(cls);
+    const uint32_t info = g_tables.lineInfo[patternKey(cell, direction)];
+    const uint8_t order = static_cast<uint8_t>(info >> 16);
+    cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
+    cell.order[direction] = order;
+    store16(cell.code[direction], info);
+    cell.classKeys = (cell.classKeys & ~(0x7007u << (3 * direction))) | classBits(info, direction);
+}
+
+__attribute__((always_inline)) inline void GomokuAI::updateNeighbour(Cell& cell, int direction, unsigned mask)
+{
+    const unsigned before = patternKey(cell, direction);
+    const unsigned key = before ^ mask;
+    store16(cell.pattern[direction], key);
+    const unsigned state = cell.state;
+    if (state == kEmpty) {
+        const uint32_t info = g_tables.lineInfo[key];
+        const uint8_t order = static_cast<uint8_t>(info >> 16);
+        cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
+        cell.order[direction] = order;
+        store16(cell.code[direction], info);
+        // Codes below 4 change often and make no class.
+        const uint32_t keys = (cell.classKeys & ~(0x7007u << (3 * direction))) | classBits(info, direction);
+        if (keys == cell.classKeys)
+            return;
+        cell.classKeys = keys;
+        for (int p = 0; p < 2; ++p) {
+            const int cls = g_tables.classOfKey[keys >> (12 * p) & 0xFFFu];
+            if (cls != cell.cls[p]) {
+                --m_classCount[p][cell.cls[p]];
+                ++m_classCount[p][cls];
+                cell.cls[p] = static_cast<uint8_t>(cls);
+            }
         }
+    } else if (state != kOffBoard) {
+        const int shift = 8 * static_cast<int>(state);
+        m_stoneTotal[state] += static_cast<int>(g_tables.stoneInfo[key] >> shift & 0xFFu) -
+                               static_cast<int>(g_tables.stoneInfo[before] >> shift & 0xFFu);
     }
 }
 
-inline unsigned GomokuAI::refreshDirection(Cell& cell, int direction)
-{
-    const int own0 = cell.pattern[direction][0] * 256 + cell.pattern[direction][1];
-    const int own1 = cell.pattern[direction][1] * 256 + cell.pattern[direction][0];
-    const uint16_t both0 = g_tables.codeAndOrder[own0], both1 = g_tables.codeAndOrder[own1];
-    const uint8_t code0 = static_cast<uint8_t>(both0), code1 = static_cast<uint8_t>(both1);
-    const uint8_t order = static_cast<uint8_t>((both0 >> 8) + (both1 >> 8));
-    cell.orderSum = static_cast<uint16_t>(cell.orderSum - cell.order[direction] + order);
-    cell.order[direction] = order;
-    const unsigned changed = (code0 != cell.code[direction][0] ? 1u : 0u) | (code1 != cell.code[direction][1] ? 2u : 0u);
-    cell.code[direction][0] = code0;
-    cell.code[direction][1] = code1;
-    return changed;
-}
-
-void GomokuAI::updateLine(int index, int direction, int player, bool set)
+void GomokuAI::updateLine(int index, int direction, int player)
 {
     const int step = kDirectionStep[direction];
+    const int shift = 8 * player;
     for (int k = 1; k <= 4; ++k) {
-        const uint8_t lowBit = static_cast<uint8_t>(16 << (k - 1));  // we are at its step +k
-        const uint8_t highBit = static_cast<uint8_t>(8 >> (k - 1));  // we are at its step -k
-        Cell* lower = &m_grid[index - k * step];
-        Cell* upper = &m_grid[index + k * step];
-        if (set) {
-            lower->pattern[direction][player] |= lowBit;
-            upper->pattern[direction][player] |= highBit;
-        } else {
-            lower->pattern[direction][player] &= static_cast<uint8_t>(~lowBit);
-            upper->pattern[direction][player] &= static_cast<uint8_t>(~highBit);
-        }
-        for (Cell* cell : {lower, upper}) {
-            if (cell->state != kEmpty)
-                continue;
-            if (const unsigned changed = refreshDirection(*cell, direction))
-                updateCellClass(*cell, changed);
+        updateNeighbour(m_grid[index - k * step], direction, (16u << (k - 1)) << shift);  // we are at its step +k
+        updateNeighbour(m_grid[index + k * step], direction, (8u >> (k - 1)) << shift);   // we are at its step -k
+    }
+}
+
+int GomokuAI::stoneValueOf(const Cell& cell) const
+{
+    const int shift = 8 * cell.state;
+    int value = 0;
+    for (int d = 0; d < 4; ++d)
+        value += static_cast<int>(g_tables.stoneInfo[patternKey(cell, d)] >> shift & 0xFFu);
+    return value;
+}
+
+// The cell of a move and the 32 cells along its four lines: all that the move changes.
+template <typename Visit>
+inline void GomokuAI::forEachChangedCell(int index, Visit visit)
+{
+    visit(0, index);
+    int n = 1;
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+        for (int k = 1; k <= 4; ++k) {
+            visit(n++, index - k * step);
+            visit(n++, index + k * step);
         }
     }
 }
@@ -402,9 +474,15 @@ void GomokuAI::makeMove(int gx, int gy)
 
     ++m_nodeCount;
     ++m_movesMade;
+    SavedState& saved = m_saved[m_moveCount];
+    std::memcpy(saved.classCount, m_classCount, sizeof(m_classCount));
+    saved.stoneTotal[0] = m_stoneTotal[0];
+    saved.stoneTotal[1] = m_stoneTotal[1];
+    forEachChangedCell(index, [&](int n, int cellIndex) { std::memcpy(&saved.cells[n], &m_grid[cellIndex], sizeof(Cell)); });
     --m_classCount[0][cell.cls[0]];
     --m_classCount[1][cell.cls[1]];
-    cell.state = s;
+    cell.state = static_cast<uint8_t>(s);
+    m_stoneTotal[s] += stoneValueOf(cell);
     m_cellStack[m_moveCount] = index;
     m_moveStack[m_moveCount] = static_cast<uint16_t>(gx | gy << 8);
     m_boxMinStack[m_moveCount] = static_cast<uint16_t>(m_box.minX | m_box.minY << 8);
@@ -420,8 +498,17 @@ void GomokuAI::makeMove(int gx, int gy)
     if (gy + 2 > m_box.maxY)
         m_box.maxY = static_cast<uint8_t>(std::min(gy + 2, m_height + kBorder - 1));
 
+    // The table entry of the new position is fetched while the lines update.
+    const int i = s * 1024 + gy * 32 + gx;
+    if (m_used > 0) {
+        m_slot = (m_slot + g_tables.slotNumber[i]) % m_used;
+        __builtin_prefetch(&m_table[m_slot]);
+    }
+    m_key1 += g_tables.key1Number[i];
+    m_key2 += g_tables.key2Number[i];
+
     for (int d = 0; d < 4; ++d)
-        updateLine(index, d, s, true);
+        updateLine(index, d, s);
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
         ++m_grid[index - step].nearCount;
@@ -429,12 +516,6 @@ void GomokuAI::makeMove(int gx, int gy)
         ++m_grid[index - 2 * step].farCount;
         ++m_grid[index + 2 * step].farCount;
     }
-
-    const int i = s * 1024 + gy * 32 + gx;
-    if (m_used > 0)
-        m_slot = (m_slot + g_tables.slotNumber[i]) % m_used;
-    m_key1 += g_tables.key1Number[i];
-    m_key2 += g_tables.key2Number[i];
     std::swap(m_side, m_other);
 #ifdef GOMOKU_CHECK_INCREMENTAL
     assert(matchesFullRecompute());
@@ -454,32 +535,19 @@ void GomokuAI::undoMove()
     m_box.maxX = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] & 0xFF);
     m_box.maxY = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] >> 8);
 
-    Cell& cell = m_grid[index];
-    for (int d = 0; d < 4; ++d)
-        refreshDirection(cell, d);
-    for (int p = 0; p < 2; ++p) {
-        cell.cls[p] = g_tables.classOf[cell.code[0][p] * 1000 + cell.code[1][p] * 100 + cell.code[2][p] * 10 + cell.code[3][p]];
-        ++m_classCount[p][cell.cls[p]];
-    }
-    cell.state = kEmpty;
+    const SavedState& saved = m_saved[m_moveCount];
+    std::memcpy(m_classCount, saved.classCount, sizeof(m_classCount));
+    m_stoneTotal[0] = saved.stoneTotal[0];
+    m_stoneTotal[1] = saved.stoneTotal[1];
+    forEachChangedCell(index, [&](int n, int cellIndex) { std::memcpy(&m_grid[cellIndex], &saved.cells[n], sizeof(Cell)); });
+
     std::swap(m_side, m_other);
     const int s = m_side;
-
     const int i = s * 1024 + gy * 32 + gx;
     if (m_used > 0)
         m_slot = (m_slot + m_used - g_tables.slotNumber[i] % m_used) % m_used;
     m_key1 -= g_tables.key1Number[i];
     m_key2 -= g_tables.key2Number[i];
-
-    for (int d = 0; d < 4; ++d)
-        updateLine(index, d, s, false);
-    for (int d = 0; d < 4; ++d) {
-        const int step = kDirectionStep[d];
-        --m_grid[index - step].nearCount;
-        --m_grid[index + step].nearCount;
-        --m_grid[index - 2 * step].farCount;
-        --m_grid[index + 2 * step].farCount;
-    }
 #ifdef GOMOKU_CHECK_INCREMENTAL
     assert(matchesFullRecompute());
 #endif
@@ -492,6 +560,7 @@ bool GomokuAI::matchesFullRecompute() const
     uint8_t farCount[kGridSize * kGridSize] = {};
     uint32_t key1 = 0, key2 = 0;
     int stones = 0;
+    int stoneTotal[2] = {0, 0};
     for (int index = 0; index < kGridSize * kGridSize; ++index) {
         const int state = m_grid[index].state;
         if (state != kPlayer0 && state != kPlayer1)
@@ -531,6 +600,8 @@ bool GomokuAI::matchesFullRecompute() const
                 }
                 if (cell.pattern[d][0] != pattern[0] || cell.pattern[d][1] != pattern[1])
                     return false;
+                if (cell.state < 2)
+                    stoneTotal[cell.state] += stoneValue(pattern[cell.state], pattern[1 - cell.state]);
             }
             if (cell.state != kEmpty)
                 continue;
@@ -552,12 +623,14 @@ bool GomokuAI::matchesFullRecompute() const
                         return false;
                 }
                 const int cls = classifyCell(codes);
-                if (cell.cls[p] != cls)
+                if (cell.cls[p] != cls || classKeyOf(cell, p) != classKey(codes))
                     return false;
                 ++classCount[p][cls];
             }
         }
     }
+    if (stoneTotal[0] != m_stoneTotal[0] || stoneTotal[1] != m_stoneTotal[1])
+        return false;
     // Class 0 is not kept exact.
     for (int p = 0; p < 2; ++p)
         for (int c = 1; c < kClasses; ++c)
@@ -676,6 +749,7 @@ int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
 
 int GomokuAI::generateMoves(MoveRecord* moves)
 {
+    static_assert(sizeof(MoveRecord) == 8 && offsetof(MoveRecord, y) == 1 && offsetof(MoveRecord, score) == 4);
     const int s = m_side, o = m_other;
     int count = 0;
     int tableX = -1, tableY = -1;
@@ -688,14 +762,20 @@ int GomokuAI::generateMoves(MoveRecord* moves)
             moves[count++] = {entry.bestX, entry.bestY, 10000};
         }
     }
+    // Every cell of the box is written and the count moves only for the
+    // wanted ones: which cells qualify is too irregular to branch on. The box
+    // has at most 225 cells, well within kMaxMoves.
+    static_assert(kMaxMoves > 15 * 15 + 1);
     for (int y = m_box.minY; y <= m_box.maxY; ++y) {
         for (int x = m_box.minX; x <= m_box.maxX; ++x) {
             const Cell& cell = m_grid[x * kGridSize + y];
-            if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || (x == tableX && y == tableY))
-                continue;
             const int score = scoreCell(cell);
-            if (score > 1 && count < kMaxMoves)
-                moves[count++] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
+            // One store per cell: x, y and score packed as the record lays them out.
+            const uint64_t record = static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
+            std::memcpy(&moves[count], &record, sizeof(record));
+            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) &
+                                !((x == tableX) & (y == tableY)) & (score > 1);
+            count += wanted ? 1 : 0;
         }
     }
 
@@ -719,17 +799,7 @@ int GomokuAI::generateMoves(MoveRecord* moves)
     return count;
 }
 
-int GomokuAI::evaluate() const
-{
-    int total[2] = {0, 0};
-    for (int i = 0; i < m_moveCount; ++i) {
-        const Cell& cell = m_grid[m_cellStack[i]];
-        const int p = cell.state;
-        for (int d = 0; d < 4; ++d)
-            total[p] += g_tables.stoneWeight[g_tables.stoneIndex[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]];
-    }
-    return std::clamp(total[m_side] - total[m_other], -kEvalLimit, kEvalLimit);
-}
+int GomokuAI::evaluate() const { return std::clamp(m_stoneTotal[m_side] - m_stoneTotal[m_other], -kEvalLimit, kEvalLimit); }
 
 void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove)
 {

@@ -21,14 +21,15 @@ public:
     enum CellState { kPlayer0 = 0, kPlayer1 = 1, kEmpty = 2, kOffBoard = 3 };
 
     struct Cell {
-        int state;
-        uint8_t pattern[4][2];  // neighbour bits per direction and player
-        uint8_t code[4][2];     // line code 0..9 per direction and player
-        uint8_t cls[2];         // threat class 0..8 per player
+        uint8_t state;
         uint8_t nearCount;
         uint8_t farCount;
-        uint8_t order[4];   // move-ordering values of both players per direction (empty cells)
-        uint16_t orderSum;  // their sum: scoreCell without the near bonus
+        uint8_t cls[2];         // threat class 0..8 per player
+        uint8_t pattern[4][2];  // neighbour bits per direction and player
+        uint8_t code[4][2];     // line code 0..9 per direction and player
+        uint8_t order[4];       // move-ordering values of both players per direction (empty cells)
+        uint16_t orderSum;      // their sum: scoreCell without the near bonus
+        uint32_t classKeys;     // class table index per player (12 bits each): the four codes, 3 bits each with 0..3 merged
     };
 
     struct TableEntry {
@@ -115,13 +116,17 @@ private:
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
     int scoreCell(const Cell& cell) const;
     static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
+    template <typename Visit>
+    static void forEachChangedCell(int index, Visit visit);
     void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
-    // Classes of the players in the mask (bit p for player p) from their codes.
-    void updateCellClass(Cell& cell, unsigned players);
-    // Codes and ordering value of an empty cell in one direction from its
-    // pattern bytes; the mask of players whose code changed.
-    static unsigned refreshDirection(Cell& cell, int direction);
-    void updateLine(int index, int direction, int player, bool set);
+    // Codes, code keys and ordering value of an empty cell in one direction
+    // from its pattern bytes.
+    static void refreshDirection(Cell& cell, int direction);
+    // Flips the player's bit of the cell at index in the patterns of the eight
+    // cells around it along the direction, and what hangs on those patterns.
+    void updateLine(int index, int direction, int player);
+    void updateNeighbour(Cell& cell, int direction, unsigned mask);
+    int stoneValueOf(const Cell& cell) const;
     static void buildTables();
     bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
     bool budgetSpent() const;
@@ -139,6 +144,16 @@ private:
     int m_side = 0;
     int m_other = 1;
     int m_classCount[2][kClasses];
+    // What a move changes, saved when it is made: taking it back is a copy,
+    // not a second round of line updates.
+    struct SavedState {
+        int classCount[2][kClasses];
+        int stoneTotal[2];
+        Cell cells[33];
+    };
+    std::unique_ptr<SavedState[]> m_saved;
+    // Sum of the stone values of each player's stones: the static evaluation.
+    int m_stoneTotal[2] = {0, 0};
     uint16_t m_moveStack[kStackSize];
     int m_cellStack[kStackSize];
     uint16_t m_boxMinStack[kStackSize];
