@@ -10,8 +10,9 @@ jobs=$(nproc)
 bash "$root/scripts/install-deps.sh"
 
 bash "$root/scripts/build.sh" release
-# Layers kept and no library cycle, before anything runs.
+# Layers kept, no library cycle and the house format, before anything runs.
 python3 "$root/tools/check-layers.py" --build "$root/build"
+bash "$root/tools/check-format.sh"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke')
 if [ -x "$root/build/app/qingping" ]; then
   bash "$root/tests/smoke/run-under-xvfb.sh" "$root/build"

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kDirectionStep[4] = {GomokuAI::kGridSize, 1, GomokuAI::kGridSize + 1, GomokuAI::kGridSize - 1};
 constexpr int kMateBound = 25000;
-constexpr int kEvalLimit = 20000;  // keeps positional scores clear of the mate range
+constexpr int kEvalLimit = 20000; // keeps positional scores clear of the mate range
 constexpr int kMaxMoves = 512;
 
 // Nine points of a line, index 4 the examined cell: 0 empty, 1 own, 2 opponent or off board.
@@ -20,7 +20,10 @@ struct Line {
     int p[9];
 };
 
-int pointIndex(int bit) { return bit < 4 ? bit : bit + 1; }
+int pointIndex(int bit)
+{
+    return bit < 4 ? bit : bit + 1;
+}
 
 Line makeLine(uint8_t own, uint8_t opponent)
 {
@@ -36,10 +39,8 @@ Line makeLine(uint8_t own, uint8_t opponent)
 int runThroughCentre(const Line& line)
 {
     int run = 1;
-    for (int i = 3; i >= 0 && line.p[i] == 1; --i)
-        ++run;
-    for (int i = 5; i <= 8 && line.p[i] == 1; ++i)
-        ++run;
+    for (int i = 3; i >= 0 && line.p[i] == 1; --i) ++run;
+    for (int i = 5; i <= 8 && line.p[i] == 1; ++i) ++run;
     return run;
 }
 
@@ -47,27 +48,23 @@ int encode(const Line& line)
 {
     int key = 0;
     for (int i = 0; i < 9; ++i)
-        if (i != 4)
-            key = key * 3 + line.p[i];
+        if (i != 4) key = key * 3 + line.p[i];
     return key;
 }
 
 int computeCode(Line& line, int8_t* memo)
 {
     const int key = encode(line);
-    if (memo[key] >= 0)
-        return memo[key];
+    if (memo[key] >= 0) return memo[key];
     int code;
     if (runThroughCentre(line) >= 5) {
         code = 9;
     } else {
         int fives = 0;
         for (int i = 0; i < 9; ++i) {
-            if (line.p[i] != 0)
-                continue;
+            if (line.p[i] != 0) continue;
             line.p[i] = 1;
-            if (runThroughCentre(line) >= 5)
-                ++fives;
+            if (runThroughCentre(line) >= 5) ++fives;
             line.p[i] = 0;
         }
         if (fives >= 2) {
@@ -77,8 +74,7 @@ int computeCode(Line& line, int8_t* memo)
         } else {
             int best = 0;
             for (int i = 0; i < 9; ++i) {
-                if (line.p[i] != 0)
-                    continue;
+                if (line.p[i] != 0) continue;
                 line.p[i] = 1;
                 best = std::max(best, computeCode(line, memo));
                 line.p[i] = 0;
@@ -103,8 +99,7 @@ void freeWindows(const Line& line, int counts[6])
             else if (line.p[i] == 1)
                 ++own;
         }
-        if (free)
-            ++counts[own];
+        if (free) ++counts[own];
     }
 }
 
@@ -114,35 +109,36 @@ struct OrderingException {
     int value;
 };
 constexpr OrderingException kOrderingExceptions[] = {
-    {"X..X+.XO.", 5}, {"X..X+.XOO", 5}, {"O...+..XO", 15}, {"#...+..XO", 15}, {"OX.X+..X.", 6},
-    {"OX.X+..XO", 5}, {"#X.X+..X.", 6}, {"#X.X+..XO", 5}, {".X..+X.XO", 6}, {"OX..+X.XO", 5},
-    {"#X..+X.XO", 5}, {".OX.+X..X", 5}, {"OOX.+X..X", 5}, {"XOX.+X..X", 5}, {"#OX.+X..X", 5},
-    {"##X.+X..X", 5}, {"X..X+.XOX", 5}, {"X..X+.XO#", 5}, {"O...+..X#", 15}, {"#...+..X#", 15},
-    {"OX.X+..X#", 5}, {"#X.X+..X#", 5}, {".X..+X.X#", 6}, {"OX..+X.X#", 5}, {"#X..+X.X#", 5},
-    {"X..X+.X##", 5},
+    {"X..X+.XO.", 5},  {"X..X+.XOO", 5},  {"O...+..XO", 15}, {"#...+..XO", 15}, {"OX.X+..X.", 6}, {"OX.X+..XO", 5},
+    {"#X.X+..X.", 6},  {"#X.X+..XO", 5},  {".X..+X.XO", 6},  {"OX..+X.XO", 5},  {"#X..+X.XO", 5}, {".OX.+X..X", 5},
+    {"OOX.+X..X", 5},  {"XOX.+X..X", 5},  {"#OX.+X..X", 5},  {"##X.+X..X", 5},  {"X..X+.XOX", 5}, {"X..X+.XO#", 5},
+    {"O...+..X#", 15}, {"#...+..X#", 15}, {"OX.X+..X#", 5},  {"#X.X+..X#", 5},  {".X..+X.X#", 6}, {"OX..+X.X#", 5},
+    {"#X..+X.X#", 5},  {"X..X+.X##", 5},
 };
 
 // Codes below 4 make no class; merged, the four codes of a cell fit 12 bits.
-inline unsigned classCode(unsigned code) { return code > 3 ? code - 3 : 0; }
+inline unsigned classCode(unsigned code)
+{
+    return code > 3 ? code - 3 : 0;
+}
 inline unsigned classKey(const int codes[4])
 {
     unsigned key = 0;
-    for (int d = 0; d < 4; ++d)
-        key |= classCode(static_cast<unsigned>(codes[d])) << (3 * d);
+    for (int d = 0; d < 4; ++d) key |= classCode(static_cast<unsigned>(codes[d])) << (3 * d);
     return key;
 }
 
 struct Tables {
     uint8_t lineCode[65536];
     uint8_t classOf[10000];
-    uint8_t ordering[65536];  // 0, 4..8 or 15: bytes keep the table in cache
+    uint8_t ordering[65536]; // 0, 4..8 or 15: bytes keep the table in cache
     // Per pattern pair (player 0's byte | player 1's byte << 8), laid out as
     // the cell keeps them: code of player 0, code of player 1 << 8, their
     // ordering sum << 16 and their class codes << 24 (3 bits each), so that
     // one load serves a cell's line.
     uint32_t lineInfo[65536];
-    uint16_t stoneInfo[65536];  // stone value of player 0 | of player 1 << 8
-    uint8_t classOfKey[4096];  // class by the four class codes, 3 bits each: fits the first cache level
+    uint16_t stoneInfo[65536]; // stone value of player 0 | of player 1 << 8
+    uint8_t classOfKey[4096]; // class by the four class codes, 3 bits each: fits the first cache level
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
@@ -201,14 +197,11 @@ void fillTables()
     for (const auto& exception : kOrderingExceptions) {
         int own = 0, opp = 0;
         for (int i = 0; i < 9; ++i) {
-            if (i == 4)
-                continue;
+            if (i == 4) continue;
             const int mask = 1 << (i < 4 ? i : i - 1);
             const char c = exception.line[i];
-            if (c == 'X' || c == '#')
-                own |= mask;
-            if (c == 'O' || c == '#')
-                opp |= mask;
+            if (c == 'X' || c == '#') own |= mask;
+            if (c == 'O' || c == '#') opp |= mask;
         }
         t.ordering[own * 256 + opp] = static_cast<uint8_t>(exception.value);
     }
@@ -219,8 +212,8 @@ void fillTables()
             const int value0 = t.stoneWeight[t.stoneIndex[own0]], value1 = t.stoneWeight[t.stoneIndex[own1]];
             assert(value0 < 256 && value1 < 256);
             t.lineInfo[p0 | p1 << 8] = static_cast<uint32_t>(t.lineCode[own0] | t.lineCode[own1] << 8) |
-                                       static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 16 |
-                                       (classCode(t.lineCode[own0]) | classCode(t.lineCode[own1]) << 3) << 24;
+                static_cast<uint32_t>(t.ordering[own0] + t.ordering[own1]) << 16 |
+                (classCode(t.lineCode[own0]) | classCode(t.lineCode[own1]) << 3) << 24;
             t.stoneInfo[p0 | p1 << 8] = static_cast<uint16_t>(value0 | value1 << 8);
         }
     }
@@ -239,7 +232,10 @@ void fillTables()
     }
 }
 
-inline int codeOf(const GomokuAI::Cell& cell, int d, int p) { return g_tables.lineCode[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]]; }
+inline int codeOf(const GomokuAI::Cell& cell, int d, int p)
+{
+    return g_tables.lineCode[cell.pattern[d][p] * 256 + cell.pattern[d][1 - p]];
+}
 
 inline unsigned load16(const uint8_t* bytes)
 {
@@ -254,7 +250,10 @@ inline void store16(uint8_t* bytes, unsigned value)
     std::memcpy(bytes, &v, 2);
 }
 
-inline unsigned classKeyOf(const GomokuAI::Cell& cell, int p) { return cell.classKeys >> (12 * p) & 0xFFFu; }
+inline unsigned classKeyOf(const GomokuAI::Cell& cell, int p)
+{
+    return cell.classKeys >> (12 * p) & 0xFFFu;
+}
 
 // Class codes of both players in one line, placed for the direction.
 inline uint32_t classBits(uint32_t info, int direction)
@@ -264,7 +263,10 @@ inline uint32_t classBits(uint32_t info, int direction)
 }
 
 // Little-endian: the two pattern bytes of a direction read as one index.
-inline unsigned patternKey(const GomokuAI::Cell& cell, int d) { return load16(cell.pattern[d]); }
+inline unsigned patternKey(const GomokuAI::Cell& cell, int d)
+{
+    return load16(cell.pattern[d]);
+}
 
 int64_t nowMs()
 {
@@ -272,11 +274,14 @@ int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+} // namespace
 
 // The tables are identical for every engine; they are built once so that a
 // new engine never rewrites them under a search running elsewhere.
-void GomokuAI::buildTables() { std::call_once(g_tablesBuilt, fillTables); }
+void GomokuAI::buildTables()
+{
+    std::call_once(g_tablesBuilt, fillTables);
+}
 
 int GomokuAI::lineCode(uint8_t own, uint8_t opponent)
 {
@@ -305,48 +310,41 @@ int GomokuAI::stoneTupleCount()
 int GomokuAI::classifyCell(const int codes[4])
 {
     int count[10] = {};
-    for (int d = 0; d < 4; ++d)
-        ++count[codes[d]];
-    if (count[9] > 0)
-        return 8;
-    if (count[8] > 0 || count[7] >= 2)
-        return 7;
+    for (int d = 0; d < 4; ++d) ++count[codes[d]];
+    if (count[9] > 0) return 8;
+    if (count[8] > 0 || count[7] >= 2) return 7;
     if (count[7] == 1) {
-        if (count[6] > 0)
-            return 6;
-        if (count[5] > 0 || count[4] > 0)
-            return 5;
+        if (count[6] > 0) return 6;
+        if (count[5] > 0 || count[4] > 0) return 5;
         return 4;
     }
-    if (count[6] >= 2)
-        return 3;
-    if (count[6] == 1)
-        return (count[5] > 0 || count[4] > 0) ? 2 : 1;
+    if (count[6] >= 2) return 3;
+    if (count[6] == 1) return (count[5] > 0 || count[4] > 0) ? 2 : 1;
     return 0;
 }
 
-GomokuAI::GomokuAI() : m_saved(new SavedState[kStackSize])
+GomokuAI::GomokuAI() : _saved(new SavedState[kStackSize])
 {
     buildTables();
-    std::memset(m_grid, 0, sizeof(m_grid));
-    std::memset(m_classCount, 0, sizeof(m_classCount));
-    std::memset(m_moveStack, 0, sizeof(m_moveStack));
-    std::memset(m_cellStack, 0, sizeof(m_cellStack));
-    std::memset(m_boxMinStack, 0, sizeof(m_boxMinStack));
-    std::memset(m_boxMaxStack, 0, sizeof(m_boxMaxStack));
-    m_box = {99, 99, 0, 0};
+    std::memset(_grid, 0, sizeof(_grid));
+    std::memset(_classCount, 0, sizeof(_classCount));
+    std::memset(_moveStack, 0, sizeof(_moveStack));
+    std::memset(_cellStack, 0, sizeof(_cellStack));
+    std::memset(_boxMinStack, 0, sizeof(_boxMinStack));
+    std::memset(_boxMaxStack, 0, sizeof(_boxMaxStack));
+    _box = {99, 99, 0, 0};
 }
 
 GomokuAI::~GomokuAI() = default;
 
 void GomokuAI::init()
 {
-    m_width = 15;
-    m_height = 15;
-    const int last = kBorder + m_width - 1;
+    _width = 15;
+    _height = 15;
+    const int last = kBorder + _width - 1;
     for (int gx = 0; gx < kGridSize; ++gx) {
         for (int gy = 0; gy < kGridSize; ++gy) {
-            Cell& cell = m_grid[gx * kGridSize + gy];
+            Cell& cell = _grid[gx * kGridSize + gy];
             std::memset(&cell, 0, sizeof(cell));
             const bool board = gx >= kBorder && gx <= last && gy >= kBorder && gy <= last;
             cell.state = board ? kEmpty : kOffBoard;
@@ -355,36 +353,34 @@ void GomokuAI::init()
     for (int gx = kBorder; gx <= last; ++gx) {
         for (int gy = kBorder; gy <= last; ++gy) {
             const int index = gx * kGridSize + gy;
-            Cell& cell = m_grid[index];
+            Cell& cell = _grid[index];
             for (int d = 0; d < 4; ++d) {
                 for (int k = 1; k <= 4; ++k) {
-                    if (m_grid[index - k * kDirectionStep[d]].state == kOffBoard) {
+                    if (_grid[index - k * kDirectionStep[d]].state == kOffBoard) {
                         cell.pattern[d][0] |= 1 << (4 - k);
                         cell.pattern[d][1] |= 1 << (4 - k);
                     }
-                    if (m_grid[index + k * kDirectionStep[d]].state == kOffBoard) {
+                    if (_grid[index + k * kDirectionStep[d]].state == kOffBoard) {
                         cell.pattern[d][0] |= 1 << (3 + k);
                         cell.pattern[d][1] |= 1 << (3 + k);
                     }
                 }
             }
-            for (int d = 0; d < 4; ++d)
-                refreshDirection(cell, d);
-            for (int p = 0; p < 2; ++p)
-                cell.cls[p] = g_tables.classOfKey[classKeyOf(cell, p)];
+            for (int d = 0; d < 4; ++d) refreshDirection(cell, d);
+            for (int p = 0; p < 2; ++p) cell.cls[p] = g_tables.classOfKey[classKeyOf(cell, p)];
         }
     }
-    std::memset(m_classCount, 0, sizeof(m_classCount));
-    m_stoneTotal[0] = m_stoneTotal[1] = 0;
-    m_box = {99, 99, 0, 0};
-    m_moveCount = 0;
-    m_side = 0;
-    m_other = 1;
-    m_used = 0;
+    std::memset(_classCount, 0, sizeof(_classCount));
+    _stoneTotal[0] = _stoneTotal[1] = 0;
+    _box = {99, 99, 0, 0};
+    _moveCount = 0;
+    _side = 0;
+    _other = 1;
+    _used = 0;
     // A fresh hash start makes node counts independent of earlier games.
-    m_slot = 0;
-    m_key1 = 0;
-    m_key2 = 0;
+    _slot = 0;
+    _key1 = 0;
+    _key2 = 0;
 }
 
 inline void GomokuAI::refreshDirection(Cell& cell, int direction)
@@ -411,21 +407,20 @@ __attribute__((always_inline)) inline void GomokuAI::updateNeighbour(Cell& cell,
         store16(cell.code[direction], info);
         // Codes below 4 change often and make no class.
         const uint32_t keys = (cell.classKeys & ~(0x7007u << (3 * direction))) | classBits(info, direction);
-        if (keys == cell.classKeys)
-            return;
+        if (keys == cell.classKeys) return;
         cell.classKeys = keys;
         for (int p = 0; p < 2; ++p) {
             const int cls = g_tables.classOfKey[keys >> (12 * p) & 0xFFFu];
             if (cls != cell.cls[p]) {
-                --m_classCount[p][cell.cls[p]];
-                ++m_classCount[p][cls];
+                --_classCount[p][cell.cls[p]];
+                ++_classCount[p][cls];
                 cell.cls[p] = static_cast<uint8_t>(cls);
             }
         }
     } else if (state != kOffBoard) {
         const int shift = 8 * static_cast<int>(state);
-        m_stoneTotal[state] += static_cast<int>(g_tables.stoneInfo[key] >> shift & 0xFFu) -
-                               static_cast<int>(g_tables.stoneInfo[before] >> shift & 0xFFu);
+        _stoneTotal[state] += static_cast<int>(g_tables.stoneInfo[key] >> shift & 0xFFu) -
+            static_cast<int>(g_tables.stoneInfo[before] >> shift & 0xFFu);
     }
 }
 
@@ -434,8 +429,8 @@ void GomokuAI::updateLine(int index, int direction, int player)
     const int step = kDirectionStep[direction];
     const int shift = 8 * player;
     for (int k = 1; k <= 4; ++k) {
-        updateNeighbour(m_grid[index - k * step], direction, (16u << (k - 1)) << shift);  // we are at its step +k
-        updateNeighbour(m_grid[index + k * step], direction, (8u >> (k - 1)) << shift);   // we are at its step -k
+        updateNeighbour(_grid[index - k * step], direction, (16u << (k - 1)) << shift); // we are at its step +k
+        updateNeighbour(_grid[index + k * step], direction, (8u >> (k - 1)) << shift); // we are at its step -k
     }
 }
 
@@ -443,8 +438,7 @@ int GomokuAI::stoneValueOf(const Cell& cell) const
 {
     const int shift = 8 * cell.state;
     int value = 0;
-    for (int d = 0; d < 4; ++d)
-        value += static_cast<int>(g_tables.stoneInfo[patternKey(cell, d)] >> shift & 0xFFu);
+    for (int d = 0; d < 4; ++d) value += static_cast<int>(g_tables.stoneInfo[patternKey(cell, d)] >> shift & 0xFFu);
     return value;
 }
 
@@ -465,58 +459,54 @@ inline void GomokuAI::forEachChangedCell(int index, Visit visit)
 
 void GomokuAI::makeMove(int gx, int gy)
 {
-    assert(m_moveCount < kStackSize);
-    assert(gx >= kBorder && gx < kBorder + m_width && gy >= kBorder && gy < kBorder + m_height);
-    const int s = m_side;
+    assert(_moveCount < kStackSize);
+    assert(gx >= kBorder && gx < kBorder + _width && gy >= kBorder && gy < kBorder + _height);
+    const int s = _side;
     const int index = gx * kGridSize + gy;
-    Cell& cell = m_grid[index];
+    Cell& cell = _grid[index];
     assert(cell.state == kEmpty);
 
-    ++m_nodeCount;
-    ++m_movesMade;
-    SavedState& saved = m_saved[m_moveCount];
-    std::memcpy(saved.classCount, m_classCount, sizeof(m_classCount));
-    saved.stoneTotal[0] = m_stoneTotal[0];
-    saved.stoneTotal[1] = m_stoneTotal[1];
-    forEachChangedCell(index, [&](int n, int cellIndex) { std::memcpy(&saved.cells[n], &m_grid[cellIndex], sizeof(Cell)); });
-    --m_classCount[0][cell.cls[0]];
-    --m_classCount[1][cell.cls[1]];
+    ++_nodeCount;
+    ++_movesMade;
+    SavedState& saved = _saved[_moveCount];
+    std::memcpy(saved.classCount, _classCount, sizeof(_classCount));
+    saved.stoneTotal[0] = _stoneTotal[0];
+    saved.stoneTotal[1] = _stoneTotal[1];
+    forEachChangedCell(index,
+                       [&](int n, int cellIndex) { std::memcpy(&saved.cells[n], &_grid[cellIndex], sizeof(Cell)); });
+    --_classCount[0][cell.cls[0]];
+    --_classCount[1][cell.cls[1]];
     cell.state = static_cast<uint8_t>(s);
-    m_stoneTotal[s] += stoneValueOf(cell);
-    m_cellStack[m_moveCount] = index;
-    m_moveStack[m_moveCount] = static_cast<uint16_t>(gx | gy << 8);
-    m_boxMinStack[m_moveCount] = static_cast<uint16_t>(m_box.minX | m_box.minY << 8);
-    m_boxMaxStack[m_moveCount] = static_cast<uint16_t>(m_box.maxX | m_box.maxY << 8);
-    ++m_moveCount;
+    _stoneTotal[s] += stoneValueOf(cell);
+    _cellStack[_moveCount] = index;
+    _moveStack[_moveCount] = static_cast<uint16_t>(gx | gy << 8);
+    _boxMinStack[_moveCount] = static_cast<uint16_t>(_box.minX | _box.minY << 8);
+    _boxMaxStack[_moveCount] = static_cast<uint16_t>(_box.maxX | _box.maxY << 8);
+    ++_moveCount;
 
-    if (gx - 2 < m_box.minX)
-        m_box.minX = static_cast<uint8_t>(std::max(gx - 2, kBorder));
-    if (gy - 2 < m_box.minY)
-        m_box.minY = static_cast<uint8_t>(std::max(gy - 2, kBorder));
-    if (gx + 2 > m_box.maxX)
-        m_box.maxX = static_cast<uint8_t>(std::min(gx + 2, m_width + kBorder - 1));
-    if (gy + 2 > m_box.maxY)
-        m_box.maxY = static_cast<uint8_t>(std::min(gy + 2, m_height + kBorder - 1));
+    if (gx - 2 < _box.minX) _box.minX = static_cast<uint8_t>(std::max(gx - 2, kBorder));
+    if (gy - 2 < _box.minY) _box.minY = static_cast<uint8_t>(std::max(gy - 2, kBorder));
+    if (gx + 2 > _box.maxX) _box.maxX = static_cast<uint8_t>(std::min(gx + 2, _width + kBorder - 1));
+    if (gy + 2 > _box.maxY) _box.maxY = static_cast<uint8_t>(std::min(gy + 2, _height + kBorder - 1));
 
     // The table entry of the new position is fetched while the lines update.
     const int i = s * 1024 + gy * 32 + gx;
-    if (m_used > 0) {
-        m_slot = (m_slot + g_tables.slotNumber[i]) % m_used;
-        __builtin_prefetch(&m_table[m_slot]);
+    if (_used > 0) {
+        _slot = (_slot + g_tables.slotNumber[i]) % _used;
+        __builtin_prefetch(&_table[_slot]);
     }
-    m_key1 += g_tables.key1Number[i];
-    m_key2 += g_tables.key2Number[i];
+    _key1 += g_tables.key1Number[i];
+    _key2 += g_tables.key2Number[i];
 
-    for (int d = 0; d < 4; ++d)
-        updateLine(index, d, s);
+    for (int d = 0; d < 4; ++d) updateLine(index, d, s);
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
-        ++m_grid[index - step].nearCount;
-        ++m_grid[index + step].nearCount;
-        ++m_grid[index - 2 * step].farCount;
-        ++m_grid[index + 2 * step].farCount;
+        ++_grid[index - step].nearCount;
+        ++_grid[index + step].nearCount;
+        ++_grid[index - 2 * step].farCount;
+        ++_grid[index + 2 * step].farCount;
     }
-    std::swap(m_side, m_other);
+    std::swap(_side, _other);
 #ifdef GOMOKU_CHECK_INCREMENTAL
     assert(matchesFullRecompute());
 #endif
@@ -524,30 +514,29 @@ void GomokuAI::makeMove(int gx, int gy)
 
 void GomokuAI::undoMove()
 {
-    if (m_moveCount == 0)
-        return;
-    --m_moveCount;
-    const int index = m_cellStack[m_moveCount];
-    const int gx = m_moveStack[m_moveCount] & 0xFF;
-    const int gy = m_moveStack[m_moveCount] >> 8;
-    m_box.minX = static_cast<uint8_t>(m_boxMinStack[m_moveCount] & 0xFF);
-    m_box.minY = static_cast<uint8_t>(m_boxMinStack[m_moveCount] >> 8);
-    m_box.maxX = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] & 0xFF);
-    m_box.maxY = static_cast<uint8_t>(m_boxMaxStack[m_moveCount] >> 8);
+    if (_moveCount == 0) return;
+    --_moveCount;
+    const int index = _cellStack[_moveCount];
+    const int gx = _moveStack[_moveCount] & 0xFF;
+    const int gy = _moveStack[_moveCount] >> 8;
+    _box.minX = static_cast<uint8_t>(_boxMinStack[_moveCount] & 0xFF);
+    _box.minY = static_cast<uint8_t>(_boxMinStack[_moveCount] >> 8);
+    _box.maxX = static_cast<uint8_t>(_boxMaxStack[_moveCount] & 0xFF);
+    _box.maxY = static_cast<uint8_t>(_boxMaxStack[_moveCount] >> 8);
 
-    const SavedState& saved = m_saved[m_moveCount];
-    std::memcpy(m_classCount, saved.classCount, sizeof(m_classCount));
-    m_stoneTotal[0] = saved.stoneTotal[0];
-    m_stoneTotal[1] = saved.stoneTotal[1];
-    forEachChangedCell(index, [&](int n, int cellIndex) { std::memcpy(&m_grid[cellIndex], &saved.cells[n], sizeof(Cell)); });
+    const SavedState& saved = _saved[_moveCount];
+    std::memcpy(_classCount, saved.classCount, sizeof(_classCount));
+    _stoneTotal[0] = saved.stoneTotal[0];
+    _stoneTotal[1] = saved.stoneTotal[1];
+    forEachChangedCell(index,
+                       [&](int n, int cellIndex) { std::memcpy(&_grid[cellIndex], &saved.cells[n], sizeof(Cell)); });
 
-    std::swap(m_side, m_other);
-    const int s = m_side;
+    std::swap(_side, _other);
+    const int s = _side;
     const int i = s * 1024 + gy * 32 + gx;
-    if (m_used > 0)
-        m_slot = (m_slot + m_used - g_tables.slotNumber[i] % m_used) % m_used;
-    m_key1 -= g_tables.key1Number[i];
-    m_key2 -= g_tables.key2Number[i];
+    if (_used > 0) _slot = (_slot + _used - g_tables.slotNumber[i] % _used) % _used;
+    _key1 -= g_tables.key1Number[i];
+    _key2 -= g_tables.key2Number[i];
 #ifdef GOMOKU_CHECK_INCREMENTAL
     assert(matchesFullRecompute());
 #endif
@@ -562,9 +551,8 @@ bool GomokuAI::matchesFullRecompute() const
     int stones = 0;
     int stoneTotal[2] = {0, 0};
     for (int index = 0; index < kGridSize * kGridSize; ++index) {
-        const int state = m_grid[index].state;
-        if (state != kPlayer0 && state != kPlayer1)
-            continue;
+        const int state = _grid[index].state;
+        if (state != kPlayer0 && state != kPlayer1) continue;
         ++stones;
         const int gx = index / kGridSize, gy = index % kGridSize;
         const int i = state * 1024 + gy * 32 + gx;
@@ -578,64 +566,51 @@ bool GomokuAI::matchesFullRecompute() const
             ++farCount[index + 2 * step];
         }
     }
-    if (stones != m_moveCount || key1 != m_key1 || key2 != m_key2)
-        return false;
-    for (int gx = kBorder; gx < kBorder + m_width; ++gx) {
-        for (int gy = kBorder; gy < kBorder + m_height; ++gy) {
+    if (stones != _moveCount || key1 != _key1 || key2 != _key2) return false;
+    for (int gx = kBorder; gx < kBorder + _width; ++gx) {
+        for (int gy = kBorder; gy < kBorder + _height; ++gy) {
             const int index = gx * kGridSize + gy;
-            const Cell& cell = m_grid[index];
-            if (cell.nearCount != nearCount[index] || cell.farCount != farCount[index])
-                return false;
+            const Cell& cell = _grid[index];
+            if (cell.nearCount != nearCount[index] || cell.farCount != farCount[index]) return false;
             for (int d = 0; d < 4; ++d) {
                 uint8_t pattern[2] = {0, 0};
                 for (int k = 1; k <= 4; ++k) {
-                    const int lower = m_grid[index - k * kDirectionStep[d]].state;
-                    const int upper = m_grid[index + k * kDirectionStep[d]].state;
+                    const int lower = _grid[index - k * kDirectionStep[d]].state;
+                    const int upper = _grid[index + k * kDirectionStep[d]].state;
                     for (int p = 0; p < 2; ++p) {
-                        if (lower == kOffBoard || lower == p)
-                            pattern[p] |= static_cast<uint8_t>(1 << (4 - k));
-                        if (upper == kOffBoard || upper == p)
-                            pattern[p] |= static_cast<uint8_t>(1 << (3 + k));
+                        if (lower == kOffBoard || lower == p) pattern[p] |= static_cast<uint8_t>(1 << (4 - k));
+                        if (upper == kOffBoard || upper == p) pattern[p] |= static_cast<uint8_t>(1 << (3 + k));
                     }
                 }
-                if (cell.pattern[d][0] != pattern[0] || cell.pattern[d][1] != pattern[1])
-                    return false;
-                if (cell.state < 2)
-                    stoneTotal[cell.state] += stoneValue(pattern[cell.state], pattern[1 - cell.state]);
+                if (cell.pattern[d][0] != pattern[0] || cell.pattern[d][1] != pattern[1]) return false;
+                if (cell.state < 2) stoneTotal[cell.state] += stoneValue(pattern[cell.state], pattern[1 - cell.state]);
             }
-            if (cell.state != kEmpty)
-                continue;
+            if (cell.state != kEmpty) continue;
             int orderSum = 0;
             for (int d = 0; d < 4; ++d) {
                 const int order = g_tables.ordering[cell.pattern[d][0] * 256 + cell.pattern[d][1]] +
-                                  g_tables.ordering[cell.pattern[d][1] * 256 + cell.pattern[d][0]];
-                if (cell.order[d] != order)
-                    return false;
+                    g_tables.ordering[cell.pattern[d][1] * 256 + cell.pattern[d][0]];
+                if (cell.order[d] != order) return false;
                 orderSum += order;
             }
-            if (cell.orderSum != orderSum)
-                return false;
+            if (cell.orderSum != orderSum) return false;
             for (int p = 0; p < 2; ++p) {
                 int codes[4];
                 for (int d = 0; d < 4; ++d) {
                     codes[d] = codeOf(cell, d, p);
-                    if (cell.code[d][p] != codes[d])
-                        return false;
+                    if (cell.code[d][p] != codes[d]) return false;
                 }
                 const int cls = classifyCell(codes);
-                if (cell.cls[p] != cls || classKeyOf(cell, p) != classKey(codes))
-                    return false;
+                if (cell.cls[p] != cls || classKeyOf(cell, p) != classKey(codes)) return false;
                 ++classCount[p][cls];
             }
         }
     }
-    if (stoneTotal[0] != m_stoneTotal[0] || stoneTotal[1] != m_stoneTotal[1])
-        return false;
+    if (stoneTotal[0] != _stoneTotal[0] || stoneTotal[1] != _stoneTotal[1]) return false;
     // Class 0 is not kept exact.
     for (int p = 0; p < 2; ++p)
         for (int c = 1; c < kClasses; ++c)
-            if (classCount[p][c] != m_classCount[p][c])
-                return false;
+            if (classCount[p][c] != _classCount[p][c]) return false;
     return true;
 }
 
@@ -643,28 +618,27 @@ int GomokuAI::placeStone(int x, int y)
 {
     growTable(1);
     makeMove(x + kBorder, y + kBorder);
-    return m_other;
+    return _other;
 }
 
 void GomokuAI::growTable(uint32_t requested)
 {
-    if (m_used >= requested)
-        return;
-    if (m_capacity < kTableCapacity / 2 || m_capacity > kTableCapacity) {
-        m_table.reset(new TableEntry[kTableCapacity]);
-        m_capacity = kTableCapacity;
+    if (_used >= requested) return;
+    if (_capacity < kTableCapacity / 2 || _capacity > kTableCapacity) {
+        _table.reset(new TableEntry[kTableCapacity]);
+        _capacity = kTableCapacity;
     }
-    if (m_used < m_capacity) {
-        m_used = static_cast<uint32_t>(std::min<uint64_t>(2ull * requested, m_capacity));
-        std::memset(m_table.get(), 0, sizeof(TableEntry) * m_used);
+    if (_used < _capacity) {
+        _used = static_cast<uint32_t>(std::min<uint64_t>(2ull * requested, _capacity));
+        std::memset(_table.get(), 0, sizeof(TableEntry) * _used);
     }
 }
 
 bool GomokuAI::firstCellOfClass(int player, int cls, int& gx, int& gy) const
 {
-    for (int y = m_box.minY; y <= m_box.maxY; ++y) {
-        for (int x = m_box.minX; x <= m_box.maxX; ++x) {
-            const Cell& cell = m_grid[x * kGridSize + y];
+    for (int y = _box.minY; y <= _box.maxY; ++y) {
+        for (int x = _box.minX; x <= _box.maxX; ++x) {
+            const Cell& cell = _grid[x * kGridSize + y];
             if (cell.state == kEmpty && (cell.nearCount || cell.farCount) && cell.cls[player] == cls) {
                 gx = x;
                 gy = y;
@@ -675,73 +649,72 @@ bool GomokuAI::firstCellOfClass(int player, int cls, int& gx, int& gy) const
     return false;
 }
 
-int64_t GomokuAI::elapsedMs() const { return nowMs() - m_searchStart; }
+int64_t GomokuAI::elapsedMs() const
+{
+    return nowMs() - _searchStart;
+}
 
-int GomokuAI::timeBudgetMs() const { return std::min(m_turnLimitMs, m_timeLeftMs / 7) - 30; }
+int GomokuAI::timeBudgetMs() const
+{
+    return std::min(_turnLimitMs, _timeLeftMs / 7) - 30;
+}
 
 int GomokuAI::checkThreats()
 {
-    const int s = m_side, o = m_other;
-    const int* mine = m_classCount[s];
-    const int* theirs = m_classCount[o];
-    if (mine[8] > 0)
-        return 1;
-    if (theirs[8] >= 2)
-        return -2;
+    const int s = _side, o = _other;
+    const int* mine = _classCount[s];
+    const int* theirs = _classCount[o];
+    if (mine[8] > 0) return 1;
+    if (theirs[8] >= 2) return -2;
     if (theirs[8] == 1) {
         int gx, gy;
-        if (!firstCellOfClass(o, 8, gx, gy))
-            return 0;
+        if (!firstCellOfClass(o, 8, gx, gy)) return 0;
         makeMove(gx, gy);
         const int r = -checkThreats();
         undoMove();
         return r > 0 ? r + 1 : r < 0 ? r - 1 : 0;
     }
-    if (mine[7] > 0)
-        return 3;
+    if (mine[7] > 0) return 3;
     const bool theirFours = theirs[7] > 0 || theirs[6] > 0 || theirs[5] > 0 || theirs[4] > 0;
     if (mine[6] > 0) {
-        if (!theirFours)
-            return 5;
-        for (int y = m_box.minY; y <= m_box.maxY; ++y) {
-            for (int x = m_box.minX; x <= m_box.maxX; ++x) {
-                const Cell& cell = m_grid[x * kGridSize + y];
-                if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || cell.cls[s] != 6)
-                    continue;
-                if (getStopFlag() != 0)
-                    return 0;
+        if (!theirFours) return 5;
+        for (int y = _box.minY; y <= _box.maxY; ++y) {
+            for (int x = _box.minX; x <= _box.maxX; ++x) {
+                const Cell& cell = _grid[x * kGridSize + y];
+                if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || cell.cls[s] != 6) continue;
+                if (getStopFlag() != 0) return 0;
                 makeMove(x, y);
                 const int r = -checkThreats();
                 undoMove();
-                if (r > 0)
-                    return r + 1;
+                if (r > 0) return r + 1;
             }
         }
     }
-    if (mine[3] > 0 && !theirFours)
-        return 5;
+    if (mine[3] > 0 && !theirFours) return 5;
     return 0;
 }
 
-int GomokuAI::scoreCell(const Cell& cell) const { return cell.orderSum + (cell.nearCount ? 1 : 0); }
+int GomokuAI::scoreCell(const Cell& cell) const
+{
+    return cell.orderSum + (cell.nearCount ? 1 : 0);
+}
 
-bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b) { return a.score > b.score; }
+bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b)
+{
+    return a.score > b.score;
+}
 
 int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
 {
     int count = 0;
-    for (int y = m_box.minY; y <= m_box.maxY; ++y) {
-        for (int x = m_box.minX; x <= m_box.maxX; ++x) {
-            const Cell& cell = m_grid[x * kGridSize + y];
-            if (cell.state != kEmpty || !(cell.nearCount || cell.farCount))
-                continue;
-            if (threatsOnly && cell.cls[0] < 4 && cell.cls[1] < 4)
-                continue;
+    for (int y = _box.minY; y <= _box.maxY; ++y) {
+        for (int x = _box.minX; x <= _box.maxX; ++x) {
+            const Cell& cell = _grid[x * kGridSize + y];
+            if (cell.state != kEmpty || !(cell.nearCount || cell.farCount)) continue;
+            if (threatsOnly && cell.cls[0] < 4 && cell.cls[1] < 4) continue;
             const int score = minScore < 0 ? 0 : scoreCell(cell);
-            if (minScore >= 0 && score <= minScore)
-                continue;
-            if (count < kMaxMoves)
-                moves[count++] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
+            if (minScore >= 0 && score <= minScore) continue;
+            if (count < kMaxMoves) moves[count++] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), score};
         }
     }
     return count;
@@ -750,13 +723,13 @@ int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
 int GomokuAI::generateMoves(MoveRecord* moves)
 {
     static_assert(sizeof(MoveRecord) == 8 && offsetof(MoveRecord, y) == 1 && offsetof(MoveRecord, score) == 4);
-    const int s = m_side, o = m_other;
+    const int s = _side, o = _other;
     int count = 0;
     int tableX = -1, tableY = -1;
-    if (m_used > 0) {
-        const TableEntry& entry = m_table[m_slot];
-        if (entry.key1 == m_key1 && entry.key2 == m_key2 && entry.depth >= 0 && entry.bestX != 0 &&
-            m_grid[entry.bestX * kGridSize + entry.bestY].state == kEmpty) {
+    if (_used > 0) {
+        const TableEntry& entry = _table[_slot];
+        if (entry.key1 == _key1 && entry.key2 == _key2 && entry.depth >= 0 && entry.bestX != 0 &&
+            _grid[entry.bestX * kGridSize + entry.bestY].state == kEmpty) {
             tableX = entry.bestX;
             tableY = entry.bestY;
             moves[count++] = {entry.bestX, entry.bestY, 10000};
@@ -766,46 +739,50 @@ int GomokuAI::generateMoves(MoveRecord* moves)
     // wanted ones: which cells qualify is too irregular to branch on. The box
     // has at most 225 cells, well within kMaxMoves.
     static_assert(kMaxMoves > 15 * 15 + 1);
-    for (int y = m_box.minY; y <= m_box.maxY; ++y) {
-        for (int x = m_box.minX; x <= m_box.maxX; ++x) {
-            const Cell& cell = m_grid[x * kGridSize + y];
+    for (int y = _box.minY; y <= _box.maxY; ++y) {
+        for (int x = _box.minX; x <= _box.maxX; ++x) {
+            const Cell& cell = _grid[x * kGridSize + y];
             const int score = scoreCell(cell);
             // One store per cell: x, y and score packed as the record lays them out.
-            const uint64_t record = static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
+            const uint64_t record =
+                static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
             std::memcpy(&moves[count], &record, sizeof(record));
             const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) &
-                                !((x == tableX) & (y == tableY)) & (score > 1);
+                !((x == tableX) & (y == tableY)) & (score > 1);
             count += wanted ? 1 : 0;
         }
     }
 
     auto keepFirstOfClass = [&](int player, int cls) {
         for (int i = 0; i < count; ++i) {
-            if (m_grid[moves[i].x * kGridSize + moves[i].y].cls[player] == cls) {
+            if (_grid[moves[i].x * kGridSize + moves[i].y].cls[player] == cls) {
                 moves[0] = moves[i];
                 count = 1;
                 return;
             }
         }
     };
-    if (m_classCount[s][8] > 0)
+    if (_classCount[s][8] > 0)
         keepFirstOfClass(s, 8);
-    else if (m_classCount[o][8] > 0)
+    else if (_classCount[o][8] > 0)
         keepFirstOfClass(o, 8);
-    else if (m_classCount[s][7] > 0)
+    else if (_classCount[s][7] > 0)
         keepFirstOfClass(s, 7);
-    else if (m_classCount[o][7] > 0)
+    else if (_classCount[o][7] > 0)
         count = collectBoxMoves(moves, 0, true);
     return count;
 }
 
-int GomokuAI::evaluate() const { return std::clamp(m_stoneTotal[m_side] - m_stoneTotal[m_other], -kEvalLimit, kEvalLimit); }
+int GomokuAI::evaluate() const
+{
+    return std::clamp(_stoneTotal[_side] - _stoneTotal[_other], -kEvalLimit, kEvalLimit);
+}
 
 void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove)
 {
-    TableEntry& entry = m_table[slot];
-    entry.key1 = m_key1;
-    entry.key2 = m_key2;
+    TableEntry& entry = _table[slot];
+    entry.key1 = _key1;
+    entry.key2 = _key2;
     entry.score = static_cast<int16_t>(score);
     entry.depth = static_cast<int16_t>(depth);
     entry.bestX = static_cast<uint8_t>(bestMove & 0xFF);
@@ -815,32 +792,28 @@ void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove
 int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove)
 {
     bestMove = 0;
-    if (alpha > beta + 1)
-        return beta + 1;
+    if (alpha > beta + 1) return beta + 1;
 
-    if (--m_nodeCountdown < 0) {
-        m_nodeCountdown = m_nodeLimit > 0 ? 0 : 1000;
+    if (--_nodeCountdown < 0) {
+        _nodeCountdown = _nodeLimit > 0 ? 0 : 1000;
         if (budgetSpent()) {
             int expected = 0;
-            m_stopFlag.compare_exchange_strong(expected, 2);
+            _stopFlag.compare_exchange_strong(expected, 2);
         }
     }
 
     const int threat = checkThreats();
     if (!root) {
-        if (threat > 0)
-            return 30000 - threat;
-        if (threat < 0)
-            return -30000 - threat;
+        if (threat > 0) return 30000 - threat;
+        if (threat < 0) return -30000 - threat;
     } else if (threat == 1) {
         int gx, gy;
-        if (firstCellOfClass(m_side, 8, gx, gy)) {
+        if (firstCellOfClass(_side, 8, gx, gy)) {
             bestMove = static_cast<uint16_t>(gx | gy << 8);
             return 29999;
         }
     }
-    if (depth <= 0)
-        return evaluate();
+    if (depth <= 0) return evaluate();
 
     MoveRecord moves[kMaxMoves];
     int count = generateMoves(moves);
@@ -853,30 +826,25 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     for (int i = 1; i < count; ++i) {
         const MoveRecord move = moves[i];
         int j = i;
-        for (; j > 0 && compareMoves(move, moves[j - 1]); --j)
-            moves[j] = moves[j - 1];
+        for (; j > 0 && compareMoves(move, moves[j - 1]); --j) moves[j] = moves[j - 1];
         moves[j] = move;
     }
-    if (count == 0)
-        count = collectBoxMoves(moves, -1, false);
-    if (count == 0)
-        return 0;
+    if (count == 0) count = collectBoxMoves(moves, -1, false);
+    if (count == 0) return 0;
 
     int best = alpha - 1;
     for (int i = 0; i < count; ++i) {
         const uint16_t move = static_cast<uint16_t>(moves[i].x | moves[i].y << 8);
         makeMove(moves[i].x, moves[i].y);
         int score;
-        const TableEntry* entry = m_used > 0 ? &m_table[m_slot] : nullptr;
-        if (entry && entry->key1 == m_key1 && entry->key2 == m_key2 && entry->depth == depth - 1) {
+        const TableEntry* entry = _used > 0 ? &_table[_slot] : nullptr;
+        if (entry && entry->key1 == _key1 && entry->key2 == _key2 && entry->depth == depth - 1) {
             score = entry->score;
         } else {
             int childAlpha = -beta;
-            if (childAlpha <= -kMateBound)
-                --childAlpha;
+            if (childAlpha <= -kMateBound) --childAlpha;
             int childBeta = -1 - best;
-            if (childBeta >= kMateBound)
-                ++childBeta;
+            if (childBeta >= kMateBound) ++childBeta;
             uint16_t childBest = 0;
             const int child = alphaBeta(depth - 1, false, childAlpha, childBeta, childBest);
             score = -child;
@@ -884,8 +852,8 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
                 --score;
             else if (score <= -kMateBound)
                 ++score;
-            if (m_used > 0 && childAlpha <= child && child <= childBeta && getStopFlag() == 0)
-                storeEntry(m_slot, score, depth - 1, childBest);
+            if (_used > 0 && childAlpha <= child && child <= childBeta && getStopFlag() == 0)
+                storeEntry(_slot, score, depth - 1, childBest);
         }
         undoMove();
         if (score > best) {
@@ -896,27 +864,24 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
             bestMove = move;
             return beta + 1;
         }
-        if (getStopFlag() != 0)
-            break;
+        if (getStopFlag() != 0) break;
     }
     return best;
 }
 
 bool GomokuAI::budgetSpent() const
 {
-    if (m_nodeLimit > 0)
-        return searchNodes() >= m_nodeLimit;
+    if (_nodeLimit > 0) return searchNodes() >= _nodeLimit;
     return elapsedMs() > timeBudgetMs();
 }
 
 bool GomokuAI::fallbackMove(int& x, int& y) const
 {
     int bestScore = -1;
-    for (int gy = kBorder; gy < kBorder + m_height; ++gy) {
-        for (int gx = kBorder; gx < kBorder + m_width; ++gx) {
-            const Cell& cell = m_grid[gx * kGridSize + gy];
-            if (cell.state != kEmpty)
-                continue;
+    for (int gy = kBorder; gy < kBorder + _height; ++gy) {
+        for (int gx = kBorder; gx < kBorder + _width; ++gx) {
+            const Cell& cell = _grid[gx * kGridSize + gy];
+            if (cell.state != kEmpty) continue;
             const int score = scoreCell(cell) + (cell.farCount ? 1 : 0);
             if (score > bestScore) {
                 bestScore = score;
@@ -930,26 +895,25 @@ bool GomokuAI::fallbackMove(int& x, int& y) const
 
 void GomokuAI::search(int& x, int& y, int depth)
 {
-    m_searchStart = nowMs();
-    m_searchMovesBase = m_movesMade;
+    _searchStart = nowMs();
+    _searchMovesBase = _movesMade;
     growTable(50000);
-    x = y = 255;  // no cell
-    if (m_moveCount == 0) {
-        x = m_width / 2;
-        y = m_height / 2;
+    x = y = 255; // no cell
+    if (_moveCount == 0) {
+        x = _width / 2;
+        y = _height / 2;
         return;
     }
-    m_nodeCountdown = 0;
+    _nodeCountdown = 0;
     auto answer = [&](uint16_t move) {
-        if (move == 0)
-            return;
+        if (move == 0) return;
         x = (move & 0xFF) - kBorder;
         y = (move >> 8) - kBorder;
     };
     // Whatever cut the search short, an empty point is always answered.
     auto answerSomething = [&] {
-        const bool onBoard = x >= 0 && x < m_width && y >= 0 && y < m_height;
-        if (!onBoard || m_grid[(x + kBorder) * kGridSize + y + kBorder].state != kEmpty) {
+        const bool onBoard = x >= 0 && x < _width && y >= 0 && y < _height;
+        if (!onBoard || _grid[(x + kBorder) * kGridSize + y + kBorder].state != kEmpty) {
             x = y = 255;
             fallbackMove(x, y);
         }
@@ -958,13 +922,13 @@ void GomokuAI::search(int& x, int& y, int depth)
     if (depth > 0) {
         // The clock only guards against runaway searches here; the caller's
         // own limit comes back for later clock-limited searches.
-        const int turnLimit = m_turnLimitMs;
-        m_turnLimitMs = 1000000;
-        m_nodeCount = 0;
+        const int turnLimit = _turnLimitMs;
+        _turnLimitMs = 1000000;
+        _nodeCount = 0;
         uint16_t move = 0;
         alphaBeta(depth, true, -32000, 32000, move);
         answer(move);
-        m_turnLimitMs = turnLimit;
+        _turnLimitMs = turnLimit;
         endClockStop();
         answerSomething();
         return;
@@ -973,19 +937,17 @@ void GomokuAI::search(int& x, int& y, int depth)
     int previousNodes = -1;
     for (int d = 2; d <= 50; ++d) {
         const int64_t iterationStart = nowMs();
-        m_nodeCount = 0;
+        _nodeCount = 0;
         uint16_t move = 0;
         alphaBeta(d, true, -32000, 32000, move);
-        if (getStopFlag() != 0 && d > 4)
-            break;
+        if (getStopFlag() != 0 && d > 4) break;
         answer(move);
-        growTable(static_cast<uint32_t>(2 * m_nodeCount));
+        growTable(static_cast<uint32_t>(2 * _nodeCount));
         const int64_t iterationMs = nowMs() - iterationStart;
-        const bool noRoom = m_nodeLimit > 0 ? searchNodes() + 5 * int64_t{m_nodeCount} >= m_nodeLimit
-                                            : elapsedMs() + 5 * iterationMs >= timeBudgetMs();
-        if (getStopFlag() != 0 || noRoom || m_nodeCount == previousNodes)
-            break;
-        previousNodes = m_nodeCount;
+        const bool noRoom = _nodeLimit > 0 ? searchNodes() + 5 * int64_t{_nodeCount} >= _nodeLimit
+                                           : elapsedMs() + 5 * iterationMs >= timeBudgetMs();
+        if (getStopFlag() != 0 || noRoom || _nodeCount == previousNodes) break;
+        previousNodes = _nodeCount;
     }
     endClockStop();
     answerSomething();
@@ -996,5 +958,5 @@ void GomokuAI::search(int& x, int& y, int depth)
 void GomokuAI::endClockStop()
 {
     int expected = 2;
-    m_stopFlag.compare_exchange_strong(expected, 0);
+    _stopFlag.compare_exchange_strong(expected, 0);
 }

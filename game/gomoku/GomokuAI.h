@@ -24,12 +24,12 @@ public:
         uint8_t state;
         uint8_t nearCount;
         uint8_t farCount;
-        uint8_t cls[2];         // threat class 0..8 per player
-        uint8_t pattern[4][2];  // neighbour bits per direction and player
-        uint8_t code[4][2];     // line code 0..9 per direction and player
-        uint8_t order[4];       // move-ordering values of both players per direction (empty cells)
-        uint16_t orderSum;      // their sum: scoreCell without the near bonus
-        uint32_t classKeys;     // class table index per player (12 bits each): the four codes, 3 bits each with 0..3 merged
+        uint8_t cls[2]; // threat class 0..8 per player
+        uint8_t pattern[4][2]; // neighbour bits per direction and player
+        uint8_t code[4][2]; // line code 0..9 per direction and player
+        uint8_t order[4]; // move-ordering values of both players per direction (empty cells)
+        uint16_t orderSum; // their sum: scoreCell without the near bonus
+        uint32_t classKeys; // class table index per player (12 bits each): the four codes, 3 bits each with 0..3 merged
     };
 
     struct TableEntry {
@@ -42,7 +42,7 @@ public:
     };
 
     struct MoveRecord {
-        uint8_t x;  // grid coordinates
+        uint8_t x; // grid coordinates
         uint8_t y;
         int score;
     };
@@ -67,33 +67,33 @@ public:
     void growTable(uint32_t requested);
 
     // 0 searches freely; the owner sets 1 to end a search, the clock sets 2.
-    void setStopFlag(int value) { m_stopFlag.store(value, std::memory_order_relaxed); }
-    int getStopFlag() const { return m_stopFlag.load(std::memory_order_relaxed); }
+    void setStopFlag(int value) { _stopFlag.store(value, std::memory_order_relaxed); }
+    int getStopFlag() const { return _stopFlag.load(std::memory_order_relaxed); }
     // Clock of the clock-limited search: a move may use min(turn, left / 7) - 30 ms.
     void setTimeLimits(int turnLimitMs, int timeLeftMs)
     {
-        m_turnLimitMs = turnLimitMs;
-        m_timeLeftMs = timeLeftMs;
+        _turnLimitMs = turnLimitMs;
+        _timeLeftMs = timeLeftMs;
     }
 
     // A budget of engine moves per search instead of the clock (0: none), so
     // that tests and tools get the same answers on any machine. A fixed-depth
     // search cut short by it answers the best move found so far.
-    void setNodeLimit(int64_t nodes) { m_nodeLimit = nodes; }
+    void setNodeLimit(int64_t nodes) { _nodeLimit = nodes; }
     // Engine moves made by the whole last search, every iteration included.
-    int64_t searchNodes() const { return m_movesMade - m_searchMovesBase; }
+    int64_t searchNodes() const { return _movesMade - _searchMovesBase; }
 
     // State inspection (tests, tools).
-    const Cell& cellAt(int gx, int gy) const { return m_grid[gx * kGridSize + gy]; }
-    int classCount(int player, int cls) const { return m_classCount[player][cls]; }
-    int moveCount() const { return m_moveCount; }
-    int sideToMove() const { return m_side; }
-    Box boundingBox() const { return m_box; }
-    uint32_t tableSlot() const { return m_slot; }
-    uint32_t tableKey1() const { return m_key1; }
-    uint32_t tableKey2() const { return m_key2; }
-    uint32_t tableUsed() const { return m_used; }
-    int nodeCount() const { return m_nodeCount; }
+    const Cell& cellAt(int gx, int gy) const { return _grid[gx * kGridSize + gy]; }
+    int classCount(int player, int cls) const { return _classCount[player][cls]; }
+    int moveCount() const { return _moveCount; }
+    int sideToMove() const { return _side; }
+    Box boundingBox() const { return _box; }
+    uint32_t tableSlot() const { return _slot; }
+    uint32_t tableKey1() const { return _key1; }
+    uint32_t tableKey2() const { return _key2; }
+    uint32_t tableUsed() const { return _used; }
+    int nodeCount() const { return _nodeCount; }
 
     // Shared tables, exposed for tests.
     static int lineCode(uint8_t own, uint8_t opponent);
@@ -136,14 +136,14 @@ private:
     int64_t elapsedMs() const;
     int timeBudgetMs() const;
 
-    std::atomic<int> m_stopFlag{0};
-    Cell m_grid[kGridSize * kGridSize];
-    int m_width = 15;
-    int m_height = 15;
-    int m_moveCount = 0;
-    int m_side = 0;
-    int m_other = 1;
-    int m_classCount[2][kClasses];
+    std::atomic<int> _stopFlag{0};
+    Cell _grid[kGridSize * kGridSize];
+    int _width = 15;
+    int _height = 15;
+    int _moveCount = 0;
+    int _side = 0;
+    int _other = 1;
+    int _classCount[2][kClasses];
     // What a move changes, saved when it is made: taking it back is a copy,
     // not a second round of line updates.
     struct SavedState {
@@ -151,27 +151,27 @@ private:
         int stoneTotal[2];
         Cell cells[33];
     };
-    std::unique_ptr<SavedState[]> m_saved;
+    std::unique_ptr<SavedState[]> _saved;
     // Sum of the stone values of each player's stones: the static evaluation.
-    int m_stoneTotal[2] = {0, 0};
-    uint16_t m_moveStack[kStackSize];
-    int m_cellStack[kStackSize];
-    uint16_t m_boxMinStack[kStackSize];
-    uint16_t m_boxMaxStack[kStackSize];
-    Box m_box;
-    uint32_t m_used = 0;
-    uint32_t m_capacity = 0;
-    uint32_t m_slot = 0;
-    uint32_t m_key1 = 0;
-    uint32_t m_key2 = 0;
-    std::unique_ptr<TableEntry[]> m_table;
-    int m_nodeCount = 0;
-    int64_t m_searchStart = 0;
-    int m_turnLimitMs = 1000;
-    int m_timeLeftMs = 1000000000;
+    int _stoneTotal[2] = {0, 0};
+    uint16_t _moveStack[kStackSize];
+    int _cellStack[kStackSize];
+    uint16_t _boxMinStack[kStackSize];
+    uint16_t _boxMaxStack[kStackSize];
+    Box _box;
+    uint32_t _used = 0;
+    uint32_t _capacity = 0;
+    uint32_t _slot = 0;
+    uint32_t _key1 = 0;
+    uint32_t _key2 = 0;
+    std::unique_ptr<TableEntry[]> _table;
+    int _nodeCount = 0;
+    int64_t _searchStart = 0;
+    int _turnLimitMs = 1000;
+    int _timeLeftMs = 1000000000;
     // Clock check spacing; kept per engine so that engines do not disturb each other.
-    int m_nodeCountdown = 0;
-    int64_t m_nodeLimit = 0;
-    int64_t m_movesMade = 0;
-    int64_t m_searchMovesBase = 0;
+    int _nodeCountdown = 0;
+    int64_t _nodeLimit = 0;
+    int64_t _movesMade = 0;
+    int64_t _searchMovesBase = 0;
 };
