@@ -3,11 +3,20 @@
 // shell sets it once at start-up; without one the panels act as they do
 // before login.
 
+#include "common/HostSlot.h"
+
 class IPanelHost {
 public:
     virtual ~IPanelHost() = default;
     virtual bool isMainSceneUp() const = 0;
 };
 
-IPanelHost* panelHost();
-void setPanelHost(IPanelHost* host);
+inline IPanelHost* panelHost()
+{
+    return HostSlot<IPanelHost>::get();
+}
+
+inline void setPanelHost(IPanelHost* host)
+{
+    HostSlot<IPanelHost>::set(host);
+}

@@ -5,6 +5,7 @@
 // start-up; without one (tests of single forms) the screens stand alone.
 
 #include "common/CDArray.h"
+#include "common/HostSlot.h"
 #include "common/SceneState.h"
 #include "common/tagGameServer.h"
 
@@ -39,5 +40,12 @@ public:
     virtual ServerList& serverList() = 0;
 };
 
-ILoginShell* loginShell();
-void setLoginShell(ILoginShell* shell);
+inline ILoginShell* loginShell()
+{
+    return HostSlot<ILoginShell>::get();
+}
+
+inline void setLoginShell(ILoginShell* shell)
+{
+    HostSlot<ILoginShell>::set(shell);
+}

@@ -4,6 +4,8 @@
 // popup, which then announces results. The shell sets it once at start-up;
 // without one the screen behaves as it does before login.
 
+#include "common/HostSlot.h"
+
 class AwardPanel;
 
 class IOfflineHost {
@@ -14,5 +16,12 @@ public:
     virtual AwardPanel* mainSceneAwardPanel() const = 0;
 };
 
-IOfflineHost* offlineHost();
-void setOfflineHost(IOfflineHost* host);
+inline IOfflineHost* offlineHost()
+{
+    return HostSlot<IOfflineHost>::get();
+}
+
+inline void setOfflineHost(IOfflineHost* host)
+{
+    HostSlot<IOfflineHost>::set(host);
+}

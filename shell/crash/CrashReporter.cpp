@@ -446,21 +446,27 @@ uintptr_t instructionPointer(void* context, siginfo_t* info)
     ::_exit(128 + signal);
 }
 
+// Only the first crash is reported. Without a fault address (an uncaught
+// exception) the report names the top of the stack instead.
+void reportOnce(int signal, int code, const uintptr_t* faultAddress, const char* what)
+{
+    if (!g_firstReport.exchange(false)) return;
+    void* frames[kMaxFrames];
+    int count = ::backtrace(frames, kMaxFrames);
+    const uintptr_t address = faultAddress ? *faultAddress : (count > 0 ? uintptr_t(frames[0]) : 0);
+    PathBuffer path;
+    const CrashReporter::LocalTime when = now();
+    int fd = openReport(when, path);
+    if (fd < 0) return;
+    writeReport(fd, when, signal, code, address, what, frames, count);
+    ::close(fd);
+    announceReport(path.c_str());
+}
+
 void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
-    if (g_firstReport.exchange(false)) {
-        void* frames[kMaxFrames];
-        int count = ::backtrace(frames, kMaxFrames);
-        PathBuffer path;
-        const CrashReporter::LocalTime when = now();
-        int fd = openReport(when, path);
-        if (fd >= 0) {
-            writeReport(fd, when, signal, info ? info->si_code : 0, instructionPointer(context, info), nullptr, frames,
-                        count);
-            ::close(fd);
-            announceReport(path.c_str());
-        }
-    }
+    const uintptr_t address = instructionPointer(context, info);
+    reportOnce(signal, info ? info->si_code : 0, &address, nullptr);
     endWithSignal(signal);
 }
 
@@ -481,18 +487,7 @@ void onTerminate()
     } else {
         what = "terminate called without an active exception";
     }
-    if (g_firstReport.exchange(false)) {
-        void* frames[kMaxFrames];
-        int count = ::backtrace(frames, kMaxFrames);
-        PathBuffer path;
-        const CrashReporter::LocalTime when = now();
-        int fd = openReport(when, path);
-        if (fd >= 0) {
-            writeReport(fd, when, 0, 0, count > 0 ? uintptr_t(frames[0]) : 0, what, frames, count);
-            ::close(fd);
-            announceReport(path.c_str());
-        }
-    }
+    reportOnce(0, 0, nullptr, what);
     endWithSignal(SIGABRT);
 }
 
