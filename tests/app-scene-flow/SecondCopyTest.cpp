@@ -2,6 +2,7 @@
 // at once with status 0 and leaves the folder as it was; the first runs on
 // and still ends cleanly.
 
+#include "ChildProgram.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+using childprogram::ProgramGuard;
+using childprogram::waitForExit;
 
 using Clock = std::chrono::steady_clock;
 
@@ -30,31 +34,6 @@ pid_t startProgram(const std::string& appData)
     }
     return pid;
 }
-
-// Exit status, or -1 when the process still runs after the time limit.
-int waitForExit(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        int status = 0;
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
-
-// Never leaves a copy of the program behind, whatever the test's outcome.
-struct ProgramGuard {
-    pid_t pid = -1;
-    ~ProgramGuard()
-    {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 bool fileExists(const std::string& path)
 {
@@ -77,7 +56,12 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(fileExists(userFolder + "/UserDefault.xml")) << "the first copy did not start";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Held still (its lock stays held), so whatever the folder shows from now
+    // on can only come from the second copy, however slow the machine.
+    ASSERT_EQ(kill(first, SIGSTOP), 0);
+    int stopped = 0;
+    ASSERT_EQ(waitpid(first, &stopped, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(stopped));
     const auto before = qptest::folderEntries(userFolder);
     struct stat storeBefore {};
     ::stat((userFolder + "/UserDefault.xml").c_str(), &storeBefore);
@@ -92,6 +76,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     EXPECT_EQ(storeAfter.st_mtim.tv_nsec, storeBefore.st_mtim.tv_nsec) << "the second copy rewrote the settings";
     EXPECT_EQ(storeAfter.st_ino, storeBefore.st_ino) << "the second copy replaced the settings file";
 
+    ASSERT_EQ(kill(first, SIGCONT), 0);
     EXPECT_EQ(waitForExit(first, std::chrono::milliseconds(300)), -1) << "the first copy must keep running";
     kill(first, SIGTERM);
     EXPECT_EQ(waitForExit(first, std::chrono::seconds(30)), 0);

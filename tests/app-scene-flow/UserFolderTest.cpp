@@ -3,6 +3,7 @@
 // why, writing nothing anywhere; with a folder that cannot be written it says
 // so once and runs on.
 
+#include "ChildProgram.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@
 
 namespace {
 
+using childprogram::ProgramGuard;
+using childprogram::waitForExit;
+
 using Clock = std::chrono::steady_clock;
 
 std::string readFile(const std::string& path)
@@ -35,30 +39,6 @@ size_t count(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
-
-// Exit status, or -1 when the process still runs after the time limit.
-int waitForExit(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
-
-struct ProgramGuard {
-    pid_t pid = -1;
-    ~ProgramGuard()
-    {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 struct Folder {
     std::string path;
