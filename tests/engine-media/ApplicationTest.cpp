@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -110,7 +111,9 @@ TEST(Application, OpenUrlPassesTheAddressAsOneArgument)
     const std::string url = "http://example.invalid/pay?a=1&b=$(touch /tmp/qp-pwned); echo";
     EXPECT_TRUE(app.openURL(url));
     std::string recorded;
-    for (int i = 0; i < 100 && recorded.empty(); ++i) {
+    // The launcher is a child process: give a busy machine time to run it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (recorded.empty() && std::chrono::steady_clock::now() < deadline) {
         usleep(20000);
         if (FILE* f = std::fopen(log.c_str(), "r")) {
             char buffer[512] = {};
