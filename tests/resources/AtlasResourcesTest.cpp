@@ -4,7 +4,6 @@
 
 #include "ResourceTestSupport.h"
 
-#include "common/KeySettings.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/ZipUtils.h"
@@ -30,11 +29,7 @@ protected:
     void SetUp() override
     {
         restest::useBuiltResources();
-        KeySettings keys;
-        keys.loadFromText(restest::readFile(restest::builtRoot() + "/config/keys.ini"));
-        uint32_t parts[4];
-        ASSERT_TRUE(keys.getAtlasKey(parts));
-        for (int i = 0; i < 4; ++i) ZipUtils::setPvrEncryptionKeyPart(i, parts[i]);
+        ASSERT_TRUE(restest::useBuiltAtlasKey());
     }
     void TearDown() override
     {

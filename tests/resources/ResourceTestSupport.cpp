@@ -2,6 +2,7 @@
 
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
+#include "engine/base/ZipUtils.h"
 #include "engine/platform/FileUtils.h"
 
 #include <algorithm>
@@ -129,6 +130,16 @@ void useBuiltResources()
     for (const char* folder : {"imagesets", "config", "fonts", "manual", "puzzle", "tutorial", "sound", "ui/expression",
                                "ui/animation", "ui/effects"})
         files->addSearchPath(folder);
+}
+
+bool useBuiltAtlasKey()
+{
+    KeySettings keys;
+    keys.loadFromText(readFile(builtRoot() + "/config/keys.ini"));
+    uint32_t parts[4];
+    if (!keys.getAtlasKey(parts)) return false;
+    for (int i = 0; i < 4; ++i) cocos2d::ZipUtils::setPvrEncryptionKeyPart(i, parts[i]);
+    return true;
 }
 
 } // namespace restest

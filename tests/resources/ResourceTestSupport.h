@@ -34,5 +34,8 @@ std::string decipher(const std::string& bytes, const std::string& keyText);
 // Points the engine's file utilities at the built resources with the
 // program's search paths.
 void useBuiltResources();
+// Hands the engine the atlas key of the built config/keys.ini; false when it
+// has none.
+bool useBuiltAtlasKey();
 
 } // namespace restest
