@@ -1,13 +1,28 @@
 #pragma once
-// The plaza's two request queues that the resource caches use: a custom face
-// to fetch, a society name to look up. The plaza registers itself with the
-// resource manager while it exists.
+// What the lobby panels and the resource caches need of the plaza: its
+// connection for their requests (every request carries the player's id, the
+// plaza sends no logon), the two request queues, the entry into a game room
+// and the badges of the plaza's menus. The plaza hands itself to the panels
+// it creates and registers itself with the resource manager while it exists.
 
+#include "common/tagGameServer.h"
+
+#include <cstddef>
 #include <cstdint>
 
 class IPlazaRequester {
 public:
     virtual ~IPlazaRequester() = default;
+    // Records the request as the expected reply, connects when needed, sends.
+    virtual void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr,
+                                  size_t size = 0) = 0;
     virtual void queueCustomFaceRequest(uint32_t userId) = 0;
     virtual void queueSocietyNameQuery(uint32_t societyId) = 0;
+    virtual void removeSocietyNameQuery(uint32_t societyId) = 0;
+    // True and nothing else while a room is shown; 0xFFFF is no table.
+    virtual bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) = 0;
+    virtual void queryUserInfo(uint32_t userId) = 0;
+    virtual void setFriendNoticeFlag(bool shown) = 0;
+    virtual void setPresentNoticeFlag(bool shown) = 0;
+    virtual void setMessageNoticeFlag(bool shown) = 0;
 };

@@ -143,3 +143,18 @@ void GameLayer::runPendingAction()
 {
     GameGlobal::getInstance()->runPendingAction();
 }
+
+IGameRoom* GameLayer::gameRoom()
+{
+    return _roomLayer;
+}
+
+void GameLayer::setPlazaShown(bool shown)
+{
+    if (_plazaLayer) _plazaLayer->setPlazaShown(shown);
+}
+
+void GameLayer::setPlazaUiShown(bool shown)
+{
+    if (_plazaLayer) _plazaLayer->setPlazaUiShown(shown);
+}

@@ -55,6 +55,9 @@ public:
     ServerList& serverList() override;
     void showPlazaMap() override;
     void runPendingAction() override;
+    IGameRoom* gameRoom() override;
+    void setPlazaShown(bool shown) override;
+    void setPlazaUiShown(bool shown) override;
 
 private:
     void askToQuit(bool inRoom);

@@ -9,6 +9,7 @@
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/IntroductionPanel.h"
 #include "features/store/ItemInfoPanel.h"
+#include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "widgets/AwardPanel.h"
 
@@ -131,4 +132,43 @@ std::vector<uint32_t> PlazaLayer::getQueuedSocietyQueries()
 {
     std::lock_guard<std::mutex> lock(_queueMutex);
     return _societyQueries;
+}
+
+void PlazaLayer::removeSocietyNameQuery(uint32_t societyId)
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    auto found = std::find(_societyQueries.begin(), _societyQueries.end(), societyId);
+    if (found != _societyQueries.end()) _societyQueries.erase(found);
+}
+
+void PlazaLayer::sendPlazaRequest(uint16_t, uint16_t, const void*, size_t)
+{
+    // The plaza connection comes next.
+}
+
+bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTableId)
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    if (!room || !server) return false;
+    if (room->isRoomShown()) return true;
+    room->setGameServer(*server);
+    // No table keeps whatever the room was asked to watch before.
+    if (pendingTableId != IGameRoom::kNoTable) room->setPendingTableId(pendingTableId);
+    room->showRoom();
+    return room->connectRoom();
+}
+
+void PlazaLayer::queryUserInfo(uint32_t userId)
+{
+    sendPlazaRequest(3, 355, &userId, sizeof userId);
+}
+
+void PlazaLayer::setPlazaShown(bool shown)
+{
+    if (Node* map = getChildByName("PlazaMap")) map->setVisible(shown);
+}
+
+void PlazaLayer::setPlazaUiShown(bool shown)
+{
+    _plazaUiShown = shown;
 }

@@ -12,6 +12,7 @@
 #include "screens/plaza/PlazaPanelId.h"
 #include "widgets/DelayInitLayer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -54,8 +55,23 @@ public:
     void switchPanel(PlazaPanelId id);
     PlazaPanelId getCurrentPanel() const { return _currentPanel; }
 
+    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr,
+                          size_t size = 0) override;
     void queueCustomFaceRequest(uint32_t userId) override;
     void queueSocietyNameQuery(uint32_t societyId) override;
+    void removeSocietyNameQuery(uint32_t societyId) override;
+    bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) override;
+    void queryUserInfo(uint32_t userId) override;
+
+    // The map hides while a room shows; the room menu shows inside a room.
+    void setPlazaShown(bool shown);
+    void setPlazaUiShown(bool shown);
+    void setFriendNoticeFlag(bool shown) override { _friendNotice = shown; }
+    void setPresentNoticeFlag(bool shown) override { _presentNotice = shown; }
+    void setMessageNoticeFlag(bool shown) override { _messageNotice = shown; }
+    bool getFriendNoticeFlag() const { return _friendNotice; }
+    bool getPresentNoticeFlag() const { return _presentNotice; }
+    bool getMessageNoticeFlag() const { return _messageNotice; }
     std::vector<uint32_t> getQueuedFaceRequests();
     std::vector<uint32_t> getQueuedSocietyQueries();
 
@@ -74,6 +90,11 @@ private:
     UserInfoPanel* _userInfoPanel = nullptr;
     std::map<int, DelayInitLayer*> _panels;
     PlazaPanelId _currentPanel = PlazaPanelId::None;
+
+    bool _friendNotice = false;
+    bool _presentNotice = false;
+    bool _messageNotice = false;
+    bool _plazaUiShown = false;
 
     std::mutex _queueMutex;
     std::vector<uint32_t> _faceRequests;

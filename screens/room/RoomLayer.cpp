@@ -1,11 +1,14 @@
 #include "screens/room/RoomLayer.h"
 
+#include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
+#include "common/TextHelpers.h"
 #include "screens/room/IRoomHost.h"
 #include "widgets/QuickMessageLayer.h"
 
+#include <cstddef>
 #include <new>
 
 RoomLayer::RoomLayer()
@@ -54,4 +57,23 @@ void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownF
         record->gender = user.faceId < 6 ? 1 : 0;
     }
     onCustomFaceChanged(userId, version);
+}
+
+void RoomLayer::setGameServer(const tagGameServer& server)
+{
+    _gameServer = server;
+    _serverHost = toUtf8String(fieldText(server, offsetof(tagGameServer, serverAddress), 32));
+    _serverPort = server.port;
+}
+
+void RoomLayer::showRoom()
+{
+    setVisible(true);
+    if (_host) _host->setPlazaShown(false);
+}
+
+bool RoomLayer::connectRoom()
+{
+    // The room's connection comes with the room logon.
+    return false;
 }

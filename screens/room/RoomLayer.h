@@ -8,16 +8,18 @@
 
 #include "common/CPlazaUserManager.h"
 #include "common/ICustomFaceObserver.h"
+#include "common/IGameRoom.h"
 #include "engine/2d/Layer.h"
 #include "engine/base/Ref.h"
 
 #include <cstdint>
 #include <new>
+#include <string>
 
 class CClientUserItem;
 class IRoomHost;
 
-class RoomLayer : public cocos2d::Layer, public ICustomFaceObserver {
+class RoomLayer : public cocos2d::Layer, public ICustomFaceObserver, public IGameRoom {
 public:
     static constexpr uint8_t kStatusPlaying = 4;
 
@@ -42,8 +44,22 @@ public:
     void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
     CPlazaUserManager& getUserManager() { return _userManager; }
 
+    bool isRoomShown() const override { return isVisible(); }
+    void setGameServer(const tagGameServer& server) override;
+    void setPendingTableId(uint16_t tableId) override { _pendingTableId = tableId; }
+    uint16_t getPendingTableId() const override { return _pendingTableId; }
+    void showRoom() override;
+    bool connectRoom() override;
+    const tagGameServer& getGameServer() const { return _gameServer; }
+    const std::string& getServerHost() const { return _serverHost; }
+    uint16_t getServerPort() const { return _serverPort; }
+
 private:
     IRoomHost* _host = nullptr;
     CPlazaUserManager _userManager;
     CClientUserItem* _ownUserItem = nullptr;
+    tagGameServer _gameServer{};
+    std::string _serverHost;
+    uint16_t _serverPort = 0;
+    uint16_t _pendingTableId = kNoTable;
 };

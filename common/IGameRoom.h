@@ -1,0 +1,24 @@
+#pragma once
+// The game room as the plaza drives it when the player enters a server: the
+// room takes the server record, the table to watch once logged on, shows
+// itself and connects. The room implements it; the plaza reaches it through
+// its host.
+
+#include "common/tagGameServer.h"
+
+#include <cstdint>
+
+class IGameRoom {
+public:
+    static constexpr uint16_t kNoTable = 0xFFFF;
+
+    virtual ~IGameRoom() = default;
+    virtual bool isRoomShown() const = 0;
+    // Copies the record and takes its address and port for the connection.
+    virtual void setGameServer(const tagGameServer& server) = 0;
+    virtual void setPendingTableId(uint16_t tableId) = 0;
+    virtual uint16_t getPendingTableId() const = 0;
+    virtual void showRoom() = 0;
+    // Starts connecting to the server set last; false when nothing started.
+    virtual bool connectRoom() = 0;
+};
