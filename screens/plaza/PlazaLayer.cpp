@@ -5,6 +5,7 @@
 #include "common/SpriteHelpers.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
+#include "features/competitions/ArenaPanel.h"
 #include "features/profile/GameSettingPanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/IntroductionPanel.h"
@@ -50,9 +51,11 @@ bool PlazaLayer::init()
     _roomListPanel = addHidden(this, RoomListPanel::create(), kSettingZ);
     _itemInfoPanel = addHidden(this, ItemInfoPanel::create(), kAwardZ);
     _userInfoPanel = addHidden(this, UserInfoPanel::create(), kSettingZ);
+    _arenaPanel = addHidden(this, ArenaPanel::create(), kSettingZ);
     if (!_introductionPanel || !_roomListPanel || !_awardPanel || !_gameSettingPanel || !_itemInfoPanel ||
-        !_userInfoPanel)
+        !_userInfoPanel || !_arenaPanel)
         return false;
+    _arenaPanel->setRequester(this);
     // Items shown in an award open their details in the plaza's item panel.
     _awardPanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
     ResourceManager::getInstance()->setPlazaRequester(this);

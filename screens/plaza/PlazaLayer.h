@@ -19,6 +19,7 @@
 #include <new>
 #include <vector>
 
+class ArenaPanel;
 class AwardPanel;
 class GameSettingPanel;
 class IntroductionPanel;
@@ -48,6 +49,7 @@ public:
     virtual AwardPanel* getAwardPanel() const { return _awardPanel; }
     virtual GameSettingPanel* getGameSettingPanel() const { return _gameSettingPanel; }
     virtual UserInfoPanel* getUserInfoPanel() const { return _userInfoPanel; }
+    virtual ArenaPanel* getArenaPanel() const { return _arenaPanel; }
 
     // Shows that panel (built on its first show), hides the one shown before
     // unless it is the same; a number without a panel changes nothing, and
@@ -88,6 +90,7 @@ private:
     AwardPanel* _awardPanel = nullptr;
     GameSettingPanel* _gameSettingPanel = nullptr;
     UserInfoPanel* _userInfoPanel = nullptr;
+    ArenaPanel* _arenaPanel = nullptr;
     std::map<int, DelayInitLayer*> _panels;
     PlazaPanelId _currentPanel = PlazaPanelId::None;
 
