@@ -1,8 +1,10 @@
 #include "features/competitions/ArenaPanel.h"
 
+#include "widgets/PanelFrame.h"
+
 void ArenaPanel::queryArenaState()
 {
-    if (_requester) _requester->sendPlazaRequest(11, 100);
+    sendRequest(11, 100);
 }
 
 void ArenaPanel::setArenaState(const ArenaState& state, int64_t receivedAt)
@@ -11,4 +13,7 @@ void ArenaPanel::setArenaState(const ArenaState& state, int64_t receivedAt)
     _receivedAt = receivedAt;
 }
 
-void ArenaPanel::initUI() {}
+void ArenaPanel::initUI()
+{
+    buildPanelFrame(this, lobbyPanelSize(), "擂台");
+}

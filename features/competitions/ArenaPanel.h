@@ -3,7 +3,7 @@
 // arrived (whole seconds since the epoch, 0 before the first state), which
 // its countdown and the room chooser's wealth-room hours read.
 
-#include "common/IPlazaRequester.h"
+#include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
 #include "features/competitions/ArenaState.h"
 #include "widgets/DelayInitLayer.h"
@@ -11,11 +11,10 @@
 #include <cstdint>
 #include <new>
 
-class ArenaPanel : public DelayInitLayer {
+class ArenaPanel : public DelayInitLayer, public PlazaRequestSender {
 public:
     CREATE_FUNC(ArenaPanel)
 
-    void setRequester(IPlazaRequester* requester) { _requester = requester; }
     // Plaza main 11 sub 100 without a body.
     void queryArenaState();
 
@@ -28,7 +27,6 @@ protected:
     void initUI() override;
 
 private:
-    IPlazaRequester* _requester = nullptr;
     ArenaState _state{};
     int64_t _receivedAt = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "features/profile/RelationshipListControl.h"
+#include "widgets/PanelFrame.h"
 #include "widgets/WidgetParts.h"
 
 #include <cstring>
@@ -52,6 +53,7 @@ void UserInfoPanel::initUI()
     _blackList->retain();
     CClientUserItem::setRelationLookup(this);
 
+    buildPanelFrame(this, lobbyPanelSize(), "个人信息");
     const Vec2 centre(designCenterX, designCenterY);
     _avatar = createFrameSprite("blank.png");
     _avatar->setPosition(centre + Vec2(-200, 80));
@@ -136,4 +138,50 @@ bool UserInfoPanel::isFriend(uint32_t userId) const
 bool UserInfoPanel::isBlacklisted(uint32_t userId) const
 {
     return _blackList && _blackList->containsUser(userId);
+}
+
+// The profile pages and the relation lists are read with the profile's
+// pages; until then their messages are refused.
+bool UserInfoPanel::onUserMessage(uint16_t, const uint8_t*, uint16_t)
+{
+    return false;
+}
+
+bool UserInfoPanel::onRelationMessage(uint16_t, const uint8_t*, uint16_t)
+{
+    return false;
+}
+
+void UserInfoPanel::reset()
+{
+    if (_friendList) _friendList->clearItemsLocked();
+    if (_blackList) _blackList->clearItemsLocked();
+}
+
+void UserInfoPanel::requestFriends()
+{
+    if (_friendList) _friendList->clearItemsLocked();
+    sendOwnIdRequest(17, 100);
+}
+
+void UserInfoPanel::requestFriendRequests()
+{
+    // The friend-request list comes with the profile's request page.
+    sendOwnIdRequest(17, 101);
+}
+
+void UserInfoPanel::requestBlacklist()
+{
+    if (_blackList) _blackList->clearItemsLocked();
+    sendOwnIdRequest(17, 106);
+}
+
+void UserInfoPanel::requestPhoneBinding()
+{
+    sendOwnIdRequest(3, 430);
+}
+
+void UserInfoPanel::requestPresentMark()
+{
+    sendOwnIdRequest(17, 109);
 }
