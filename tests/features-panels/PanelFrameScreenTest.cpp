@@ -1,0 +1,81 @@
+// Every lobby panel, once shown, is a visible frame with a legible title and
+// closes on a touch outside it.
+
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "common/DesignSpace.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "features/competitions/ArenaPanel.h"
+#include "features/competitions/MatchPanel.h"
+#include "features/competitions/RankListPanel.h"
+#include "features/institute/InstitutePanel.h"
+#include "features/institute/PuzzleMatchPanel.h"
+#include "features/profile/MessagePanel.h"
+#include "features/profile/UserInfoPanel.h"
+#include "features/records/GuidePanel.h"
+#include "features/records/ManualPanel.h"
+#include "features/society/SocietyPanel.h"
+#include "features/store/CollectionPanel.h"
+#include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
+#include "screens/plaza/PresentPanel.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cocos2d;
+
+namespace {
+
+class PanelFrameScreenTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        qptest::EngineTest::SetUp();
+        ASSERT_TRUE(restest::useBuiltResources());
+    }
+};
+
+TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOutside)
+{
+    struct Case {
+        std::string title;
+        std::function<DelayInitLayer*()> create;
+    };
+    const std::vector<Case> cases = {
+        {"新手引导", [] { return GuidePanel::create(); }},     {"棋谱", [] { return ManualPanel::create(); }},
+        {"棋院", [] { return InstitutePanel::create(); }},     {"解题赛", [] { return PuzzleMatchPanel::create(); }},
+        {"擂台", [] { return ArenaPanel::create(); }},         {"比赛", [] { return MatchPanel::create(); }},
+        {"排行榜", [] { return RankListPanel::create(); }},    {"社团", [] { return SocietyPanel::create(); }},
+        {"个人信息", [] { return UserInfoPanel::create(); }},  {"消息", [] { return MessagePanel::create(); }},
+        {"商城", [] { return StorePanel::create(); }},         {"使用道具", [] { return UsePropertyPanel::create(); }},
+        {"收藏", [] { return CollectionPanel::create(); }},    {"在线礼包", [] { return PresentPanel::create(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Scene* scene = Scene::create();
+        engine->show(scene);
+        DelayInitLayer* panel = c.create();
+        scene->addChild(panel);
+        panel->show(true);
+        engine->step(2);
+
+        Label* title = qptest::findLabel(scene, c.title);
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(qptest::textDrawn(*engine, title));
+        EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel, Vec2(designCenterX, designCenterY)))
+            << "the frame itself is drawn";
+
+        engine->click(Vec2(20, 20));
+        engine->step();
+        EXPECT_FALSE(panel->isVisible()) << "a touch outside closes it";
+    }
+    EXPECT_FALSE(engine->screenshot("lobby_panel_frame").empty());
+}
+
+} // namespace
