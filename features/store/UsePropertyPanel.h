@@ -1,8 +1,10 @@
 #pragma once
 // The item-use panel: a strip of the player's items for one use, either a
 // loudspeaker message in the room or a gift to a player in the room or at a
-// table. The caller opens it in a mode, adds the items and shows it.
+// table (gifts go through the plaza). The caller opens it in a mode, adds the
+// items and shows it.
 
+#include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -12,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class UsePropertyPanel : public DelayInitLayer {
+class UsePropertyPanel : public DelayInitLayer, public PlazaRequestSender {
 public:
     enum class Mode { none, loudspeaker, roomGift };
     static constexpr size_t kLoudspeakerLength = 62;

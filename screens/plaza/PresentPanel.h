@@ -2,8 +2,10 @@
 // The online presents: four timed presents a player earns while logged on
 // in a game room, one after the other. The game server keeps the schedule
 // (room main 3 sub 120); the panel keeps the last one and the live
-// countdowns.
+// countdowns. Its messages travel on the room's connection; it takes the
+// plaza's requester like every lobby panel.
 
+#include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -24,7 +26,7 @@ static_assert(offsetof(OnlinePresentState, remaining) == 8, "remaining at 8");
 static_assert(offsetof(OnlinePresentState, state) == 16, "state at 16");
 static_assert(offsetof(OnlinePresentState, silver) == 20, "silver at 20");
 
-class PresentPanel : public DelayInitLayer {
+class PresentPanel : public DelayInitLayer, public PlazaRequestSender {
 public:
     static constexpr int kPresents = 4;
     static constexpr uint8_t kClaimed = 3;

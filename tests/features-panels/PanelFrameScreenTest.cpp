@@ -47,13 +47,13 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         std::function<DelayInitLayer*()> create;
     };
     const std::vector<Case> cases = {
-        {"新手引导", [] { return GuidePanel::create(); }},     {"棋谱", [] { return ManualPanel::create(); }},
-        {"棋院", [] { return InstitutePanel::create(); }},     {"解题赛", [] { return PuzzleMatchPanel::create(); }},
-        {"擂台", [] { return ArenaPanel::create(); }},         {"比赛", [] { return MatchPanel::create(); }},
-        {"排行榜", [] { return RankListPanel::create(); }},    {"社团", [] { return SocietyPanel::create(); }},
-        {"个人信息", [] { return UserInfoPanel::create(); }},  {"消息", [] { return MessagePanel::create(); }},
-        {"商城", [] { return StorePanel::create(); }},         {"使用道具", [] { return UsePropertyPanel::create(); }},
-        {"收藏", [] { return CollectionPanel::create(); }},    {"在线礼包", [] { return PresentPanel::create(); }},
+        {"新手引导", [] { return GuidePanel::create(); }},    {"棋谱", [] { return ManualPanel::create(); }},
+        {"棋院", [] { return InstitutePanel::create(); }},    {"解题赛", [] { return PuzzleMatchPanel::create(); }},
+        {"擂台", [] { return ArenaPanel::create(); }},        {"比赛", [] { return MatchPanel::create(); }},
+        {"排行榜", [] { return RankListPanel::create(); }},   {"社团", [] { return SocietyPanel::create(); }},
+        {"个人信息", [] { return UserInfoPanel::create(); }}, {"消息", [] { return MessagePanel::create(); }},
+        {"商城", [] { return StorePanel::create(); }},        {"使用道具", [] { return UsePropertyPanel::create(); }},
+        {"收藏", [] { return CollectionPanel::create(); }},   {"在线礼包", [] { return PresentPanel::create(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

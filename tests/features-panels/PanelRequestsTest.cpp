@@ -188,8 +188,8 @@ TEST_F(PanelRequestsTest, BetRecordsAreTakenOnlyAsWholeRecords)
         size_t countAfter;
     };
     const Case cases[] = {
-        {1, false, 0}, {150, false, 0}, {151, true, 1}, {152, false, 1},
-        {302, true, 3}, {453, true, 6}, {454, false, 6}, {0, true, 6},
+        {1, false, 0},  {150, false, 0}, {151, true, 1},  {152, false, 1},
+        {302, true, 3}, {453, true, 6},  {454, false, 6}, {0, true, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(messages->onBetRecords(100, body.data(), c.size), c.taken) << c.size << " bytes";
@@ -214,9 +214,10 @@ TEST_F(PanelRequestsTest, SocietyNameReplyOfExactly26BytesSettlesTheQueryAndCach
     const std::u16string full = u"一二三四五六七八九十百"; // 11 units, no room for a NUL
     ASSERT_EQ(full.size(), 11u);
 
-    // A name filling all 11 units: the id the next record would hold is not read as text.
-    const std::vector<uint8_t> reply = societyNameReply(7701, full + u"X", 26);
-    ASSERT_TRUE(society->onSocietyMessage(509, reply.data(), uint16_t(reply.size())));
+    // A name filling all 11 units, in a buffer that goes on with more text:
+    // the name stops at the reply's end.
+    const std::vector<uint8_t> reply = societyNameReply(7701, full + u"XYZ", 32);
+    ASSERT_TRUE(society->onSocietyMessage(509, reply.data(), 26));
     EXPECT_EQ(plaza.removedSocietyQueries, std::vector<uint32_t>{7701});
     ASSERT_NE(resources->getSocietyName(7701), nullptr);
     EXPECT_EQ(std::u16string(resources->getSocietyName(7701)), full);
@@ -232,8 +233,7 @@ TEST_F(PanelRequestsTest, SocietyNameReplyOfExactly26BytesSettlesTheQueryAndCach
     }
     EXPECT_TRUE(plaza.removedSocietyQueries.empty());
     EXPECT_EQ(resources->getSocietyName(7703), nullptr) << "nothing cached from a refused reply";
-    EXPECT_FALSE(society->onSocietyMessage(501, reply.data(), uint16_t(reply.size())))
-        << "the other society messages come later";
+    EXPECT_FALSE(society->onSocietyMessage(501, reply.data(), 26)) << "the other society messages come later";
     EXPECT_TRUE(plaza.removedSocietyQueries.empty());
 }
 
