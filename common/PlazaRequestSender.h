@@ -16,8 +16,7 @@ public:
 
 protected:
     // False when nothing was sent.
-    bool sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr,
-                     size_t size = 0) const
+    bool sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr, size_t size = 0) const
     {
         if (!_requester) return false;
         _requester->sendPlazaRequest(mainCommand, subCommand, payload, size);
