@@ -68,8 +68,7 @@ const char* const SoundTable[kSoundCount] = {
 
 namespace {
 
-constexpr uint16_t kNoMusic = 0xFFFF;
-
+IMusicPlayer* musicPlayer = nullptr;
 uint16_t currentMusic = kNoMusic;
 // Audio id of the last start of each track; -1 once stopped or finished.
 std::map<uint16_t, int> musicIds;
@@ -121,6 +120,7 @@ void playSoundEffect(uint16_t index)
 
 void playBackgroundMusic(uint16_t index, bool loop)
 {
+    if (musicPlayer) return musicPlayer->play(index, loop);
     if (index >= kSoundCount || !musicOn()) return;
     stopCurrentMusic();
     int id = AudioEngine::play2d(SoundTable[index], loop, 0.5f);
@@ -142,7 +142,18 @@ void playBackgroundMusic(uint16_t index, bool loop)
 
 bool isBackgroundMusicPlaying(uint16_t index)
 {
+    if (musicPlayer) return musicPlayer->isPlaying(index);
     auto it = musicIds.find(index);
     if (it == musicIds.end()) return false;
     return AudioEngine::getState(it->second) == AudioEngine::AudioState::PLAYING;
+}
+
+uint16_t currentBackgroundMusic()
+{
+    return musicPlayer ? musicPlayer->currentTrack() : currentMusic;
+}
+
+void setMusicPlayer(IMusicPlayer* player)
+{
+    musicPlayer = player;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 constexpr uint16_t kSoundCount = 56;
+constexpr uint16_t kNoMusic = 0xFFFF;
 
 // Paths relative to the resource root.
 extern const char* const SoundTable[kSoundCount];
@@ -22,3 +23,18 @@ void playBackgroundMusic(uint16_t index, bool loop);
 
 // True while the last start of that track is still playing.
 bool isBackgroundMusicPlaying(uint16_t index);
+
+// The track of the last start, until a track started without looping ends
+// (then kNoMusic); kNoMusic before the first.
+uint16_t currentBackgroundMusic();
+
+// Stands in for the background-music side (tests); null returns to the
+// engine's audio.
+class IMusicPlayer {
+public:
+    virtual ~IMusicPlayer() = default;
+    virtual void play(uint16_t index, bool loop) = 0;
+    virtual bool isPlaying(uint16_t index) = 0;
+    virtual uint16_t currentTrack() = 0;
+};
+void setMusicPlayer(IMusicPlayer* player);

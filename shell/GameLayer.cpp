@@ -7,6 +7,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
+#include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/room/RoomLayer.h"
 #include "shell/GameGlobal.h"
@@ -147,6 +148,22 @@ void GameLayer::runPendingAction()
 IGameRoom* GameLayer::gameRoom()
 {
     return _roomLayer;
+}
+
+std::string GameLayer::logonHost()
+{
+    LoginManager* login = GameGlobal::getInstance()->getLoginManager();
+    return login ? login->getLogonHost() : std::string();
+}
+
+NetDelegate* GameLayer::logonConnection()
+{
+    return GameGlobal::getInstance()->getLoginManager();
+}
+
+void GameLayer::requestServerList()
+{
+    if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->requestServerList();
 }
 
 void GameLayer::setPlazaShown(bool shown)

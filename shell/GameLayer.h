@@ -56,6 +56,9 @@ public:
     void showPlazaMap() override;
     void runPendingAction() override;
     IGameRoom* gameRoom() override;
+    std::string logonHost() override;
+    NetDelegate* logonConnection() override;
+    void requestServerList() override;
     void setPlazaShown(bool shown) override;
     void setPlazaUiShown(bool shown) override;
 

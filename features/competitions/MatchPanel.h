@@ -14,9 +14,9 @@ public:
     CREATE_FUNC(MatchPanel)
 
     // Plaza main 9.
-    bool onMatchMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onMatchMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Plaza main 15 except sub 100.
-    bool onMatchGuessMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onMatchGuessMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Forgets the tournament state; called whenever the plaza enters the scene.
     void resetMatchData();
     // Shows the panel and asks for the tournament list (plaza main 9 sub 311).

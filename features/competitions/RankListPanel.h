@@ -17,7 +17,7 @@ public:
     CREATE_FUNC(RankListPanel)
 
     // Plaza main 5.
-    bool onRankMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onRankMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Plaza main 5 sub 201 with the player's id.
     void queryMyRank();
     // Plaza main 5 sub 200 for ranks 1 to 50 of the type; other types are not asked.

@@ -14,9 +14,9 @@ public:
     CREATE_FUNC(InstitutePanel)
 
     // Plaza main 10; the plaza hands the same message to the puzzle event next.
-    bool onJourneyMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onJourneyMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Plaza main 16.
-    bool onSectMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onSectMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Back to the first tab; called whenever the plaza enters the scene.
     void resetView();
 

@@ -13,7 +13,7 @@ public:
     CREATE_FUNC(PuzzleMatchPanel)
 
     // Plaza main 10, after InstitutePanel::onJourneyMessage.
-    bool onPuzzleMatchMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onPuzzleMatchMessage(uint16_t sub, const uint8_t* data, uint16_t size);
 
 protected:
     void initUI() override;

@@ -17,9 +17,9 @@ public:
     CREATE_FUNC(MessagePanel)
 
     // Plaza main 7.
-    bool onMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Plaza main 15 sub 100; false unless the size is a whole number of records.
-    bool onBetRecords(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onBetRecords(uint16_t sub, const uint8_t* data, uint16_t size);
     // Plaza main 7 sub 110 with the player's id.
     void queryMessages();
     // Clears the message view; called whenever the plaza enters the scene.

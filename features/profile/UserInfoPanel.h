@@ -39,9 +39,9 @@ public:
     void updateAvatar(uint32_t userId, uint32_t unused, uint32_t version);
 
     // Plaza main 3 except the custom faces (subs 310 and 311).
-    bool onUserMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onUserMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Plaza main 17.
-    bool onRelationMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onRelationMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Back to the first page with the relation lists emptied; called
     // whenever the plaza enters the scene.
     void reset();

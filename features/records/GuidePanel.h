@@ -17,7 +17,7 @@ public:
     CREATE_FUNC(GuidePanel)
 
     // Plaza main 13 sub 383.
-    bool onLectureList(const uint8_t* data, uint16_t size);
+    virtual bool onLectureList(const uint8_t* data, uint16_t size);
     // Reads "GuideDone"; called whenever the plaza enters the scene.
     void refreshGuideState();
     bool isGuideDone() const { return _guideDone; }

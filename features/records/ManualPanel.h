@@ -16,7 +16,7 @@ public:
     CREATE_FUNC(ManualPanel)
 
     // Plaza main 6.
-    bool onManualMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onManualMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Shows the panel for that player's records.
     void queryUserManuals(uint32_t userId);
     // Back to an empty board and list; nothing before the panel is built.

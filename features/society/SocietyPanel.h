@@ -21,7 +21,7 @@ public:
     CREATE_FUNC(SocietyPanel)
 
     // Plaza main 4.
-    bool onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Asks for that society's record (plaza main 4 sub 501) and shows the panel.
     void requestSocietyInfo(uint32_t societyId);
     // Forgets the society shown; called when the plaza enters the scene and

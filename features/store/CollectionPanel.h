@@ -15,7 +15,7 @@ public:
     CREATE_FUNC(CollectionPanel)
 
     // Plaza main 12.
-    bool onCollectionMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onCollectionMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Slides the set entries in.
     void playEnterAnimation();
     // Plaza main 12 sub 400 with the player's id.

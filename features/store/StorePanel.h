@@ -16,9 +16,9 @@ public:
     CREATE_FUNC(StorePanel)
 
     // Plaza main 14.
-    bool onStoreMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onStoreMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Plaza main 40.
-    bool onPaymentMessage(uint16_t sub, const uint8_t* data, uint16_t size);
+    virtual bool onPaymentMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // The goods list (plaza main 14 sub 100, no body), or only the bag (sub
     // 101 with the player's id) once the goods are loaded.
     void requestStore();

@@ -1,21 +1,41 @@
 #include "screens/plaza/PlazaLayer.h"
 
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
+#include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
+#include "engine/renderer/TextureCache.h"
 #include "features/competitions/ArenaPanel.h"
+#include "features/competitions/MatchPanel.h"
+#include "features/competitions/RankListPanel.h"
+#include "features/institute/InstitutePanel.h"
+#include "features/institute/PuzzleMatchPanel.h"
 #include "features/profile/GameSettingPanel.h"
+#include "features/profile/MessagePanel.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/records/GuidePanel.h"
 #include "features/records/IntroductionPanel.h"
+#include "features/records/ManualPanel.h"
+#include "features/society/SocietyPanel.h"
+#include "features/store/CollectionPanel.h"
 #include "features/store/ItemInfoPanel.h"
+#include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "screens/plaza/IPlazaHost.h"
+#include "screens/plaza/PlazaTicker.h"
+#include "screens/plaza/PresentPanel.h"
 #include "screens/plaza/RoomListPanel.h"
+#include "screens/plaza/ScrollNoticeLayer.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/QuickMessageLayer.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <new>
+#include <string>
 
 using namespace cocos2d;
 
@@ -31,33 +51,14 @@ constexpr MapBuilding kBuildings[] = {
     {"map_society.png", 260, 220}, {"map_arena.png", 1020, 220}, {"map_collection.png", 640, 160},
 };
 
-template <class Panel>
-Panel* addHidden(PlazaLayer* plaza, Panel* panel, int z)
-{
-    if (!panel) return nullptr;
-    panel->show(false);
-    plaza->addChild(panel, z);
-    return panel;
-}
-
 } // namespace
 
 bool PlazaLayer::init()
 {
+    setVisible(false);
     if (!DelayInitLayer::init()) return false;
-    _introductionPanel = addHidden(this, IntroductionPanel::create(), kIntroductionZ);
-    _awardPanel = addHidden(this, AwardPanel::create(), kAwardZ);
-    _gameSettingPanel = addHidden(this, GameSettingPanel::create(), kSettingZ);
-    _roomListPanel = addHidden(this, RoomListPanel::create(), kSettingZ);
-    _itemInfoPanel = addHidden(this, ItemInfoPanel::create(), kAwardZ);
-    _userInfoPanel = addHidden(this, UserInfoPanel::create(), kSettingZ);
-    _arenaPanel = addHidden(this, ArenaPanel::create(), kSettingZ);
-    if (!_introductionPanel || !_roomListPanel || !_awardPanel || !_gameSettingPanel || !_itemInfoPanel ||
-        !_userInfoPanel || !_arenaPanel)
-        return false;
-    _arenaPanel->setRequester(this);
-    // Items shown in an award open their details in the plaza's item panel.
-    _awardPanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
+    _connection = new (std::nothrow) PlazaConnection(this);
+    if (!_connection || !createPanels()) return false;
     ResourceManager::getInstance()->setPlazaRequester(this);
     return true;
 }
@@ -65,6 +66,68 @@ bool PlazaLayer::init()
 PlazaLayer::~PlazaLayer()
 {
     ResourceManager::getInstance()->setPlazaRequester(nullptr);
+    if (_connection) {
+        // No reply or connected report may reach a plaza on its way out.
+        _connection->detach();
+        _connection->release();
+    }
+}
+
+template <class Panel>
+Panel* PlazaLayer::addPanel(Panel* panel, int z, bool buildNow)
+{
+    if (!panel) return nullptr;
+    addChild(panel, z);
+    if (buildNow) {
+        panel->show(true);
+        panel->show(false);
+    }
+    return panel;
+}
+
+bool PlazaLayer::createPanels()
+{
+    _introductionPanel = addPanel(IntroductionPanel::create(), kTopZ, false);
+    _itemInfoPanel = addPanel(ItemInfoPanel::create(), kTopZ, false);
+    _awardPanel = addPanel(AwardPanel::create(), kPopupZ, false);
+    _usePropertyPanel = addPanel(UsePropertyPanel::create(), kPopupZ, false);
+    _scrollNoticeLayer = addPanel(ScrollNoticeLayer::create(), kPopupZ, false);
+    _arenaPanel = addPanel(ArenaPanel::create(), kPanelZ, false);
+    _matchPanel = addPanel(MatchPanel::create(), kPanelZ, true);
+    _institutePanel = addPanel(InstitutePanel::create(), kPanelZ, false);
+    _societyPanel = addPanel(SocietyPanel::create(), kPanelZ, false);
+    if (_societyPanel) _societyPanel->setChatAddress(_societyChatHost, IPlazaHost::kSocietyChatPort);
+    _guidePanel = addPanel(GuidePanel::create(), kPanelZ, false);
+    _collectionPanel = addPanel(CollectionPanel::create(), kPanelZ, true);
+    _rankListPanel = addPanel(RankListPanel::create(), kPanelZ, true);
+    _puzzleMatchPanel = addPanel(PuzzleMatchPanel::create(), kPanelZ, false);
+    _storePanel = addPanel(StorePanel::create(), kRaisedPanelZ, true);
+    _userInfoPanel = addPanel(UserInfoPanel::create(), kPanelZ, true);
+    _manualPanel = addPanel(ManualPanel::create(), kRaisedPanelZ, false);
+    _messagePanel = addPanel(MessagePanel::create(), kPanelZ, true);
+    _roomListPanel = addPanel(RoomListPanel::create(), kPanelZ, false);
+    _gameSettingPanel = addPanel(GameSettingPanel::create(), kPanelZ, false);
+    _presentPanel = addPanel(PresentPanel::create(), kPanelZ, false);
+    for (int id = 1; id <= int(PlazaPanelId::RoomList); ++id)
+        if (!getPanel(PlazaPanelId(id))) return false;
+    if (!_introductionPanel || !_itemInfoPanel || !_awardPanel || !_usePropertyPanel || !_scrollNoticeLayer)
+        return false;
+    // Items shown in an award open their details in the plaza's item panel.
+    _awardPanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
+    _arenaPanel->setRequester(this);
+    _matchPanel->setRequester(this);
+    _societyPanel->setRequester(this);
+    _collectionPanel->setRequester(this);
+    _rankListPanel->setRequester(this);
+    _storePanel->setRequester(this);
+    _userInfoPanel->setRequester(this);
+    _manualPanel->setRequester(this);
+    _messagePanel->setRequester(this);
+    _institutePanel->setRequester(this);
+    _puzzleMatchPanel->setRequester(this);
+    _guidePanel->setRequester(this);
+    _usePropertyPanel->setRequester(this);
+    return true;
 }
 
 void PlazaLayer::initUI()
@@ -89,81 +152,63 @@ void PlazaLayer::initUI()
     }
 }
 
-DelayInitLayer* PlazaLayer::panelOf(PlazaPanelId id) const
+DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const
 {
-    auto found = _panels.find(int(id));
-    return found == _panels.end() ? nullptr : found->second;
+    switch (id) {
+    case PlazaPanelId::UserInfo: return _userInfoPanel;
+    case PlazaPanelId::Manual: return _manualPanel;
+    case PlazaPanelId::Message: return _messagePanel;
+    case PlazaPanelId::GameSetting: return _gameSettingPanel;
+    case PlazaPanelId::Present: return _presentPanel;
+    case PlazaPanelId::Arena: return _arenaPanel;
+    case PlazaPanelId::Match: return _matchPanel;
+    case PlazaPanelId::Institute: return _institutePanel;
+    case PlazaPanelId::Society: return _societyPanel;
+    case PlazaPanelId::Guide: return _guidePanel;
+    case PlazaPanelId::Collection: return _collectionPanel;
+    case PlazaPanelId::RankList: return _rankListPanel;
+    case PlazaPanelId::PuzzleMatch: return _puzzleMatchPanel;
+    case PlazaPanelId::Store: return _storePanel;
+    case PlazaPanelId::RoomList: return _roomListPanel;
+    default: return nullptr;
+    }
 }
 
 void PlazaLayer::setHost(IPlazaHost* host)
 {
     _host = host;
     if (_roomListPanel) _roomListPanel->setHost(host);
+    if (!host) return;
+    const std::string logonHost = host->logonHost();
+    _connection->setServerAddress({logonHost, host->plazaPort()});
+    _societyChatHost = logonHost;
+    _societyPanel->setChatAddress(logonHost, IPlazaHost::kSocietyChatPort);
 }
 
 void PlazaLayer::switchPanel(PlazaPanelId id)
 {
-    DelayInitLayer* next = panelOf(id);
-    if (!next && id != PlazaPanelId::None) return;
-    DelayInitLayer* previous = panelOf(_currentPanel);
-    if (next) next->show(true);
-    if (previous && previous != next) previous->show(false);
-    _currentPanel = id;
-}
-
-void PlazaLayer::queueCustomFaceRequest(uint32_t userId)
-{
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    // Sent (and taken off by the reply) once the plaza connection is here.
-    _faceRequests.push_back(userId);
-}
-
-void PlazaLayer::queueSocietyNameQuery(uint32_t societyId)
-{
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    if (std::find(_societyQueries.begin(), _societyQueries.end(), societyId) == _societyQueries.end())
-        _societyQueries.push_back(societyId);
-}
-
-std::vector<uint32_t> PlazaLayer::getQueuedFaceRequests()
-{
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    return _faceRequests;
-}
-
-std::vector<uint32_t> PlazaLayer::getQueuedSocietyQueries()
-{
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    return _societyQueries;
-}
-
-void PlazaLayer::removeSocietyNameQuery(uint32_t societyId)
-{
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    auto found = std::find(_societyQueries.begin(), _societyQueries.end(), societyId);
-    if (found != _societyQueries.end()) _societyQueries.erase(found);
-}
-
-void PlazaLayer::sendPlazaRequest(uint16_t, uint16_t, const void*, size_t)
-{
-    // The plaza connection comes next.
-}
-
-bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTableId)
-{
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    if (!room || !server) return false;
-    if (room->isRoomShown()) return true;
-    room->setGameServer(*server);
-    // No table keeps whatever the room was asked to watch before.
-    if (pendingTableId != IGameRoom::kNoTable) room->setPendingTableId(pendingTableId);
-    room->showRoom();
-    return room->connectRoom();
-}
-
-void PlazaLayer::queryUserInfo(uint32_t userId)
-{
-    sendPlazaRequest(3, 355, &userId, sizeof userId);
+    if (id != PlazaPanelId::None) {
+        DelayInitLayer* next = getPanel(id);
+        if (!next) return;
+        next->show(true);
+        _currentPanelId = id;
+        if (next != _currentPanel) {
+            if (_currentPanel) _currentPanel->show(false);
+            _currentPanel = next;
+        }
+        return;
+    }
+    if (_currentPanel) _currentPanel->show(false);
+    _currentPanel = nullptr;
+    static constexpr PlazaPanelId kClosingOrder[] = {
+        PlazaPanelId::Arena,       PlazaPanelId::Match,      PlazaPanelId::Institute, PlazaPanelId::Society,
+        PlazaPanelId::Guide,       PlazaPanelId::Collection, PlazaPanelId::RankList,  PlazaPanelId::PuzzleMatch,
+        PlazaPanelId::Store,       PlazaPanelId::UserInfo,   PlazaPanelId::Manual,    PlazaPanelId::Message,
+        PlazaPanelId::GameSetting, PlazaPanelId::Present,    PlazaPanelId::RoomList,
+    };
+    for (PlazaPanelId closing : kClosingOrder)
+        if (DelayInitLayer* panel = getPanel(closing)) panel->show(false);
+    _currentPanelId = PlazaPanelId::None;
 }
 
 void PlazaLayer::setPlazaShown(bool shown)
@@ -174,4 +219,94 @@ void PlazaLayer::setPlazaShown(bool shown)
 void PlazaLayer::setPlazaUiShown(bool shown)
 {
     _plazaUiShown = shown;
+}
+
+void PlazaLayer::onEnter()
+{
+    DelayInitLayer::onEnter();
+    _userInfoPanel->reset();
+    _messagePanel->reset();
+    _presentPanel->resetOnlinePresents();
+    _societyPanel->resetSociety();
+    _matchPanel->resetMatchData();
+    _guidePanel->refreshGuideState();
+    if (_manualPanel->isBuilt()) _manualPanel->resetView();
+    _storePanel->reset();
+    _institutePanel->resetView();
+    enableTimer(kTimerSeconds);
+    playBackgroundMusic(kPlazaTrack, false);
+
+    if (CGlobalUserInfo::instance) {
+        tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+        // A missing or older cached copy is asked for on the plaza connection.
+        if (user.customFaceVersion != 0)
+            ResourceManager::getInstance()->loadCustomFace(user.userId, user.customFaceVersion, &user.customFace);
+    }
+    refreshFromServer();
+    if (CGlobalUserInfo::instance) {
+        const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+        const std::u16string nickname = fieldText(user, offsetof(tagGlobalUserData, nickname), 11);
+        if (QuickMessageLayer* toast = QuickMessageLayer::show(nickname + u"登录成功！", kToastSeconds))
+            addChild(toast, kTopZ);
+    }
+}
+
+void PlazaLayer::refreshFromServer()
+{
+    _messagePanel->queryMessages();
+    _scrollNoticeLayer->takePending();
+    _storePanel->requestStore();
+    _userInfoPanel->requestFriends();
+    _userInfoPanel->requestFriendRequests();
+    _userInfoPanel->requestBlacklist();
+    _userInfoPanel->requestPresentMark();
+}
+
+void PlazaLayer::onExit()
+{
+    DelayInitLayer::onExit();
+    cocos2d::TextureCache::getInstance()->removeUnusedTextures();
+}
+
+void PlazaLayer::onTimer(float)
+{
+    if (PlazaTicker::shared().tick()) minuteRefresh();
+    playPanelMusic();
+    // The voice engine is polled here once it is set up.
+}
+
+void PlazaLayer::minuteRefresh()
+{
+    _messagePanel->queryMessages();
+    _userInfoPanel->requestFriends();
+    _userInfoPanel->requestFriendRequests();
+    _userInfoPanel->requestBlacklist();
+    _userInfoPanel->requestPresentMark();
+    if (_host) _host->requestServerList();
+}
+
+void PlazaLayer::playPanelMusic()
+{
+    uint16_t track = kPlazaTrack;
+    switch (_currentPanelId) {
+    case PlazaPanelId::Arena: track = kArenaTrack; break;
+    case PlazaPanelId::Match:
+    case PlazaPanelId::PuzzleMatch: track = kMatchTrack; break;
+    case PlazaPanelId::Society: track = kSocietyTrack; break;
+    case PlazaPanelId::Collection:
+    case PlazaPanelId::RankList: track = kRankingTrack; break;
+    case PlazaPanelId::Store: track = kStoreTrack; break;
+    default: break;
+    }
+    // The society track after a tournament track waits, like the plaza
+    // track, for the tournament track to end.
+    const bool panelTrack = track != kPlazaTrack && !(track == kSocietyTrack && _lastTrack == kMatchTrack);
+    if (panelTrack) {
+        // Not looped: started again within one tick of its end while open.
+        if (!isBackgroundMusicPlaying(track)) playBackgroundMusic(track, false);
+        _lastTrack = track;
+    } else if (currentBackgroundMusic() == kNoMusic) {
+        playBackgroundMusic(track, true);
+        _lastTrack = track;
+    }
 }

@@ -1,69 +1,161 @@
 #pragma once
-// The plaza: the lobby map the player walks after logging in, and the owner
-// of the panels every screen reaches through it. Its init creates the
-// panels, hidden, and keeps them for its whole life, so no getter answers
-// null once the plaza exists; the map is built on the first show.
-//
-// The plaza connection is not here yet: face requests and society-name
-// queries wait in their queues until it can send them.
+// The plaza: the lobby of the main scene after login. It creates the twenty
+// lobby panels at init, hidden, keeps them for its whole life (so no getter
+// answers null once the plaza exists), opens the numbered ones by number and
+// plays the open panel's music. It holds the plaza connection, on which the
+// panels send their requests and whose replies it routes to them by main
+// command, keeps the custom-face and society-name queues, and is the door
+// into a game room. The map is built on the first show.
 
 #include "common/IPlazaRequester.h"
 #include "engine/base/Ref.h"
+#include "screens/plaza/PlazaConnection.h"
 #include "screens/plaza/PlazaPanelId.h"
 #include "widgets/DelayInitLayer.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 class ArenaPanel;
 class AwardPanel;
+class CollectionPanel;
 class GameSettingPanel;
+class GuidePanel;
+class InstitutePanel;
 class IntroductionPanel;
-class ItemInfoPanel;
 class IPlazaHost;
+class ItemInfoPanel;
+class ManualPanel;
+class MatchPanel;
+class MessagePanel;
+class PresentPanel;
+class PuzzleMatchPanel;
+class RankListPanel;
 class RoomListPanel;
+class ScrollNoticeLayer;
+class SocietyPanel;
+class StorePanel;
+class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester {
+class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaConnectionSink {
 public:
-    static constexpr int kIntroductionZ = 1000;
-    static constexpr int kAwardZ = 100;
-    static constexpr int kSettingZ = 90;
+    static constexpr int kTopZ = 1000;
+    static constexpr int kPopupZ = 100;
+    static constexpr int kPanelZ = 90;
+    static constexpr int kRaisedPanelZ = 91;
+    static constexpr int kIntroductionZ = kTopZ;
+    static constexpr int kAwardZ = kPopupZ;
+    static constexpr int kSettingZ = kPanelZ;
+    static constexpr float kTimerSeconds = 2.0f;
+    static constexpr float kToastSeconds = 0.5f;
+    static constexpr size_t kArenaStateSize = 10;
+    static constexpr uint32_t kMaxFaceBytes = 65024;
+    static constexpr uint16_t kSocietyNameSize = 26;
     // Colour of the map while its picture is missing.
     static constexpr uint8_t kMapFallback[3] = {118, 168, 96};
+
+    // The music table's tracks the plaza plays.
+    enum Track : uint16_t {
+        kPlazaTrack = 1,
+        kSocietyTrack = 2,
+        kMatchTrack = 3,
+        kRankingTrack = 4,
+        kArenaTrack = 5,
+        kStoreTrack = 7,
+    };
 
     CREATE_FUNC(PlazaLayer)
     bool init() override;
     ~PlazaLayer() override;
+    void onEnter() override;
+    void onExit() override;
 
-    // The main scene hands itself in; the panels that need it get it too.
+    // The main scene hands itself in; the plaza connection takes the logon
+    // host and the plaza port from it.
     void setHost(IPlazaHost* host);
 
-    virtual IntroductionPanel* getIntroductionPanel() const { return _introductionPanel; }
-    virtual RoomListPanel* getRoomListPanel() const { return _roomListPanel; }
-    virtual ItemInfoPanel* getItemInfoPanel() const { return _itemInfoPanel; }
-    virtual AwardPanel* getAwardPanel() const { return _awardPanel; }
-    virtual GameSettingPanel* getGameSettingPanel() const { return _gameSettingPanel; }
-    virtual UserInfoPanel* getUserInfoPanel() const { return _userInfoPanel; }
     virtual ArenaPanel* getArenaPanel() const { return _arenaPanel; }
+    virtual void setArenaPanel(ArenaPanel* panel) { _arenaPanel = panel; }
+    virtual MatchPanel* getMatchPanel() const { return _matchPanel; }
+    virtual void setMatchPanel(MatchPanel* panel) { _matchPanel = panel; }
+    virtual InstitutePanel* getInstitutePanel() const { return _institutePanel; }
+    virtual void setInstitutePanel(InstitutePanel* panel) { _institutePanel = panel; }
+    virtual SocietyPanel* getSocietyPanel() const { return _societyPanel; }
+    virtual void setSocietyPanel(SocietyPanel* panel) { _societyPanel = panel; }
+    virtual GuidePanel* getGuidePanel() const { return _guidePanel; }
+    virtual void setGuidePanel(GuidePanel* panel) { _guidePanel = panel; }
+    virtual CollectionPanel* getCollectionPanel() const { return _collectionPanel; }
+    virtual void setCollectionPanel(CollectionPanel* panel) { _collectionPanel = panel; }
+    virtual RankListPanel* getRankListPanel() const { return _rankListPanel; }
+    virtual void setRankListPanel(RankListPanel* panel) { _rankListPanel = panel; }
+    virtual PuzzleMatchPanel* getPuzzleMatchPanel() const { return _puzzleMatchPanel; }
+    virtual void setPuzzleMatchPanel(PuzzleMatchPanel* panel) { _puzzleMatchPanel = panel; }
+    virtual StorePanel* getStorePanel() const { return _storePanel; }
+    virtual void setStorePanel(StorePanel* panel) { _storePanel = panel; }
+    virtual UserInfoPanel* getUserInfoPanel() const { return _userInfoPanel; }
+    virtual void setUserInfoPanel(UserInfoPanel* panel) { _userInfoPanel = panel; }
+    virtual ManualPanel* getManualPanel() const { return _manualPanel; }
+    virtual void setManualPanel(ManualPanel* panel) { _manualPanel = panel; }
+    virtual MessagePanel* getMessagePanel() const { return _messagePanel; }
+    virtual void setMessagePanel(MessagePanel* panel) { _messagePanel = panel; }
+    virtual GameSettingPanel* getGameSettingPanel() const { return _gameSettingPanel; }
+    virtual void setGameSettingPanel(GameSettingPanel* panel) { _gameSettingPanel = panel; }
+    virtual PresentPanel* getPresentPanel() const { return _presentPanel; }
+    virtual void setPresentPanel(PresentPanel* panel) { _presentPanel = panel; }
+    virtual RoomListPanel* getRoomListPanel() const { return _roomListPanel; }
+    virtual void setRoomListPanel(RoomListPanel* panel) { _roomListPanel = panel; }
+    virtual IntroductionPanel* getIntroductionPanel() const { return _introductionPanel; }
+    virtual void setIntroductionPanel(IntroductionPanel* panel) { _introductionPanel = panel; }
+    virtual ItemInfoPanel* getItemInfoPanel() const { return _itemInfoPanel; }
+    virtual void setItemInfoPanel(ItemInfoPanel* panel) { _itemInfoPanel = panel; }
+    virtual AwardPanel* getAwardPanel() const { return _awardPanel; }
+    virtual void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
+    virtual UsePropertyPanel* getUsePropertyPanel() const { return _usePropertyPanel; }
+    virtual void setUsePropertyPanel(UsePropertyPanel* panel) { _usePropertyPanel = panel; }
+    virtual ScrollNoticeLayer* getScrollNoticeLayer() const { return _scrollNoticeLayer; }
+    virtual void setScrollNoticeLayer(ScrollNoticeLayer* layer) { _scrollNoticeLayer = layer; }
 
-    // Shows that panel (built on its first show), hides the one shown before
-    // unless it is the same; a number without a panel changes nothing, and
-    // 0 hides the current one.
+    // The numbered panel, null for 0 and every other number.
+    DelayInitLayer* getPanel(PlazaPanelId id) const;
+    // Shows that panel (built on its first show) and hides the one open
+    // before unless it is the same; an unknown number changes nothing; 0
+    // hides every numbered panel and leaves the five others alone.
     void switchPanel(PlazaPanelId id);
-    PlazaPanelId getCurrentPanel() const { return _currentPanel; }
+    PlazaPanelId getCurrentPanel() const { return _currentPanelId; }
 
+    // The 2-second timer: the minute refresh, the music, the voice poll.
+    void onTimer(float seconds) override;
+    // Chooses the background music for the open panel.
+    void playPanelMusic();
+    int getLastTrack() const { return _lastTrack; }
+
+    // The plaza connection.
+    NetDelegate& connection() { return *_connection; }
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr,
                           size_t size = 0) override;
+    // Every reply comes through here on the UI thread: true when taken.
+    bool onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
+    // On the network thread: the logon connection has done its part.
+    void onConnected() override;
+    void queryUserInfo(uint32_t userId) override;
+    bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) override;
+    // Queues a banner notice (the banner shows itself).
+    void pushScrollNotice(int type, const std::u16string& text, int count);
+
+    // Custom faces and society names.
     void queueCustomFaceRequest(uint32_t userId) override;
     void queueSocietyNameQuery(uint32_t societyId) override;
     void removeSocietyNameQuery(uint32_t societyId) override;
-    bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) override;
-    void queryUserInfo(uint32_t userId) override;
+    void sendCustomFaceRequests();
+    void sendSocietyNameQueries();
+    std::vector<uint32_t> getQueuedFaceRequests();
+    std::vector<uint32_t> getQueuedSocietyQueries();
 
     // The map hides while a room shows; the room menu shows inside a room.
     void setPlazaShown(bool shown);
@@ -74,26 +166,56 @@ public:
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
     bool getMessageNoticeFlag() const { return _messageNotice; }
-    std::vector<uint32_t> getQueuedFaceRequests();
-    std::vector<uint32_t> getQueuedSocietyQueries();
 
 protected:
     void initUI() override;
 
 private:
-    DelayInitLayer* panelOf(PlazaPanelId id) const;
+    template <class Panel>
+    Panel* addPanel(Panel* panel, int z, bool buildNow);
+    bool createPanels();
+    void refreshFromServer();
+    void minuteRefresh();
+
+    bool onNoticeMessage(uint32_t command, const uint8_t* payload, uint16_t size);
+    bool onCustomFaceMessage(uint32_t command, const uint8_t* payload, uint16_t size);
+    bool onMessagePanelMessage(uint32_t command, const uint8_t* payload, uint16_t size);
+    bool onArenaStateMessage(uint32_t command, const uint8_t* payload, uint16_t size);
+    // Removes the first entry of that id; false when there is none.
+    bool dequeueFace(uint32_t userId);
+    bool isFaceQueued(uint32_t userId);
 
     IPlazaHost* _host = nullptr;
-    IntroductionPanel* _introductionPanel = nullptr;
+    PlazaConnection* _connection = nullptr;
+    // Read on the network thread when the plaza connects.
+    std::atomic<NetDelegate*> _logonConnection{nullptr};
+    std::string _societyChatHost;
+
+    DelayInitLayer* _currentPanel = nullptr;
+    PlazaPanelId _currentPanelId = PlazaPanelId::None;
+
+    ArenaPanel* _arenaPanel = nullptr;
+    MatchPanel* _matchPanel = nullptr;
+    InstitutePanel* _institutePanel = nullptr;
+    SocietyPanel* _societyPanel = nullptr;
+    GuidePanel* _guidePanel = nullptr;
+    CollectionPanel* _collectionPanel = nullptr;
+    RankListPanel* _rankListPanel = nullptr;
+    PuzzleMatchPanel* _puzzleMatchPanel = nullptr;
+    StorePanel* _storePanel = nullptr;
+    UserInfoPanel* _userInfoPanel = nullptr;
+    ManualPanel* _manualPanel = nullptr;
+    MessagePanel* _messagePanel = nullptr;
+    GameSettingPanel* _gameSettingPanel = nullptr;
+    PresentPanel* _presentPanel = nullptr;
     RoomListPanel* _roomListPanel = nullptr;
+    IntroductionPanel* _introductionPanel = nullptr;
     ItemInfoPanel* _itemInfoPanel = nullptr;
     AwardPanel* _awardPanel = nullptr;
-    GameSettingPanel* _gameSettingPanel = nullptr;
-    UserInfoPanel* _userInfoPanel = nullptr;
-    ArenaPanel* _arenaPanel = nullptr;
-    std::map<int, DelayInitLayer*> _panels;
-    PlazaPanelId _currentPanel = PlazaPanelId::None;
+    UsePropertyPanel* _usePropertyPanel = nullptr;
+    ScrollNoticeLayer* _scrollNoticeLayer = nullptr;
 
+    int _lastTrack = -1;
     bool _friendNotice = false;
     bool _presentNotice = false;
     bool _messageNotice = false;

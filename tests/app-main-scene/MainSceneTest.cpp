@@ -291,7 +291,7 @@ TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)
     EXPECT_EQ(plaza->getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
 }
 
-TEST_F(GameLayerTest, TheProfileAnswersRelationsOnceBuilt)
+TEST_F(GameLayerTest, TheProfileBuiltWithThePlazaAnswersRelations)
 {
     enterMainScene();
     CClientUserItem user;
@@ -299,10 +299,10 @@ TEST_F(GameLayerTest, TheProfileAnswersRelationsOnceBuilt)
     record.userId = 42;
     user.SetUserData(record);
     UserInfoPanel* profile = game->getPlazaLayer()->getUserInfoPanel();
-    EXPECT_EQ(profile->getFriendList(), nullptr);
+    EXPECT_TRUE(profile->isBuilt());
+    EXPECT_FALSE(profile->isVisible());
     EXPECT_EQ(user.Relation(), 0);
 
-    profile->show(true);
     ASSERT_NE(profile->getBlackList(), nullptr);
     profile->getBlackList()->addRelationship(tagRelationshipItem{5001, 42});
     EXPECT_EQ(user.Relation(), 2);

@@ -1,0 +1,36 @@
+#pragma once
+// The plaza server's messages for tests, laid out byte by byte
+// (independently of the client's records).
+//
+//   server.send(2, 10, PlazaBehaviours::notice(u"今晚八点比赛"));
+//   PlazaBehaviours::answerArenaState(server, PlazaBehaviours::arenaState(60, 40000));
+
+#include "tests/server/Bytes.h"
+
+#include <cstdint>
+#include <string>
+
+class TestServer;
+
+namespace PlazaBehaviours {
+
+// 2/10: the unit count (itself included), then the text's units.
+Bytes notice(const std::u16string& text);
+// 2/11: the code, then two bytes.
+Bytes cannedNotice(uint8_t code);
+// 11/100: 10 bytes.
+Bytes arenaState(uint32_t secondsRemaining, uint32_t serverTimeOfDay, uint16_t kept = 0);
+// 3/310: {user id, version, length, image}; `declaredLength` < 0: the real length.
+Bytes customFace(uint32_t userId, uint32_t version, const Bytes& image, int64_t declaredLength = -1);
+// 3/311 and 4/509 requests and replies: one u32.
+Bytes id(uint32_t value);
+// 4/509: {society id, name in 11 units}.
+Bytes societyName(uint32_t societyId, const std::u16string& name);
+// A small picture that decodes (a 2x2 PNG), padded with a text chunk to
+// `totalSize` bytes when that is larger.
+Bytes tinyPng(size_t totalSize = 0);
+
+// 11/100 -> 11/100 with the state.
+void answerArenaState(TestServer& server, const Bytes& state);
+
+} // namespace PlazaBehaviours
