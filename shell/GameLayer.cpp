@@ -7,6 +7,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
+#include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/room/RoomLayer.h"
 #include "shell/GameGlobal.h"
@@ -157,4 +158,15 @@ void GameLayer::setPlazaShown(bool shown)
 void GameLayer::setPlazaUiShown(bool shown)
 {
     if (_plazaLayer) _plazaLayer->setPlazaUiShown(shown);
+}
+
+void GameLayer::requestServerList()
+{
+    if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->requestServerList();
+}
+
+void GameLayer::openQuitQuestion()
+{
+    // The map's close button asks what Escape asks.
+    onKeyReleased(EventKeyboard::KeyCode::KEY_ESCAPE, nullptr);
 }

@@ -58,6 +58,8 @@ public:
     IGameRoom* gameRoom() override;
     void setPlazaShown(bool shown) override;
     void setPlazaUiShown(bool shown) override;
+    void requestServerList() override;
+    void openQuitQuestion() override;
 
 private:
     void askToQuit(bool inRoom);
