@@ -129,14 +129,29 @@ inline void addPlazaFrames()
                  Color4B(uint8_t(180 + 15 * i), 210, uint8_t(240 - 20 * i), 255));
         addFrame("room_type_info" + std::to_string(i) + ".png", 220, 60, Color4B(108, 49, 10, 255));
     }
-    const char* pictures[] = {"map_arena.png",        "map_game.png",          "map_match.png",
-                              "map_puzzle.png",       "map_society.png",       "map_collection.png",
-                              "plaza_manual.png",     "plaza_ranklist.png",    "plaza_store.png",
-                              "plaza_message.png",    "plaza_setting.png",     "plaza_guide.png",
-                              "plaza_society.png",    "plaza_match.png",       "plaza_collection.png",
-                              "plaza_present.png",    "plaza_personal_boy.png", "plaza_personal_girl.png",
-                              "std_button_close2.png", "plaza_hide_ui.png",     "plaza_show_ui.png",
-                              "button_notice_flag.png", "cloud.png"};
+    const char* pictures[] = {"map_arena.png",
+                              "map_game.png",
+                              "map_match.png",
+                              "map_puzzle.png",
+                              "map_society.png",
+                              "map_collection.png",
+                              "plaza_manual.png",
+                              "plaza_ranklist.png",
+                              "plaza_store.png",
+                              "plaza_message.png",
+                              "plaza_setting.png",
+                              "plaza_guide.png",
+                              "plaza_society.png",
+                              "plaza_match.png",
+                              "plaza_collection.png",
+                              "plaza_present.png",
+                              "plaza_personal_boy.png",
+                              "plaza_personal_girl.png",
+                              "std_button_close2.png",
+                              "plaza_hide_ui.png",
+                              "plaza_show_ui.png",
+                              "button_notice_flag.png",
+                              "cloud.png"};
     int n = 0;
     for (const char* picture : pictures) {
         const bool building = std::strncmp(picture, "map_", 4) == 0;

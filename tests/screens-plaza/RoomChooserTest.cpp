@@ -69,8 +69,8 @@ TEST_F(ChooserTest, ListsTakeKindsTwoToFiveInSortOrderOneToHundred)
         uint16_t id, kind, order;
     };
     // Global list order matters for equal sort orders.
-    const Row rows[] = {{1, 2, 5}, {2, 2, 2}, {3, 5, 100}, {4, 6, 1}, {5, 3, 0},
-                        {6, 3, 101}, {7, 4, 7}, {8, 2, 5}, {9, 3, 3}, {10, 1, 1}};
+    const Row rows[] = {{1, 2, 5},   {2, 2, 2}, {3, 5, 100}, {4, 6, 1}, {5, 3, 0},
+                        {6, 3, 101}, {7, 4, 7}, {8, 2, 5},   {9, 3, 3}, {10, 1, 1}};
     for (const Row& r : rows) host.addServer(r.id, r.kind, r.order);
     openChooser();
 
@@ -192,7 +192,7 @@ TEST_F(ChooserTest, WealthRoomHoursFollowTheServerClock)
         bool enters;
     };
     const Case cases[] = {
-        {83000, "闭馆中", "10:56:40", true}, {84599, nullptr, nullptr, true}, {84600, nullptr, nullptr, false},
+        {83000, "闭馆中", "10:56:40", true},  {84599, nullptr, nullptr, true},     {84600, nullptr, nullptr, false},
         {35999, "闭馆中", "00:00:01", false}, {36000, "开放中", "13:00:00", true}, {82799, "开放中", "00:00:01", true},
     };
     for (const Case& c : cases) {
