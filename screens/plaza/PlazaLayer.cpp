@@ -21,16 +21,6 @@ using namespace cocos2d;
 
 namespace {
 
-// The buildings of the map, in design units from the bottom left.
-struct MapBuilding {
-    const char* frame;
-    float x, y;
-};
-constexpr MapBuilding kBuildings[] = {
-    {"map_game.png", 640, 420},    {"map_puzzle.png", 300, 520}, {"map_match.png", 980, 520},
-    {"map_society.png", 260, 220}, {"map_arena.png", 1020, 220}, {"map_collection.png", 640, 160},
-};
-
 template <class Panel>
 Panel* addHidden(PlazaLayer* plaza, Panel* panel, int z)
 {
@@ -65,28 +55,6 @@ bool PlazaLayer::init()
 PlazaLayer::~PlazaLayer()
 {
     ResourceManager::getInstance()->setPlazaRequester(nullptr);
-}
-
-void PlazaLayer::initUI()
-{
-    const Size area{float(kDesignWidth), float(designHeight)};
-    Node* map = nullptr;
-    auto* picture = Sprite::create();
-    if (ResourceManager::getInstance()->loadEncryptedImage(picture, "plaza_map.jpg")) {
-        picture->setPosition(Vec2(area.width / 2, area.height / 2));
-        map = picture;
-    } else {
-        auto* plain = LayerColor::create(Color4B(kMapFallback[0], kMapFallback[1], kMapFallback[2], 255));
-        plain->setContentSize(area);
-        map = plain;
-    }
-    map->setName("PlazaMap");
-    addChild(map, -1);
-    for (const MapBuilding& building : kBuildings) {
-        Sprite* sprite = createFrameSprite(building.frame);
-        sprite->setPosition(Vec2(building.x, building.y * area.height / 720.0f));
-        map->addChild(sprite);
-    }
 }
 
 DelayInitLayer* PlazaLayer::panelOf(PlazaPanelId id) const
@@ -164,14 +132,4 @@ bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTa
 void PlazaLayer::queryUserInfo(uint32_t userId)
 {
     sendPlazaRequest(3, 355, &userId, sizeof userId);
-}
-
-void PlazaLayer::setPlazaShown(bool shown)
-{
-    if (Node* map = getChildByName("PlazaMap")) map->setVisible(shown);
-}
-
-void PlazaLayer::setPlazaUiShown(bool shown)
-{
-    _plazaUiShown = shown;
 }

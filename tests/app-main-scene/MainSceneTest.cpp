@@ -11,6 +11,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
@@ -400,6 +401,56 @@ TEST_F(GameLayerTest, TheRoomChooserListsServersByKindAndOrder)
 } // namespace
 
 namespace {
+
+class PlazaExitTest : public GameLayerTest {
+protected:
+    void clickMapClose()
+    {
+        qptest::addFrame("std_button_close2.png", 60, 60, Color4B(200, 70, 50, 255));
+        enterMainScene();
+        ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+        ASSERT_NE(close, nullptr);
+        close->loadTextures("std_button_close2.png", "std_button_close2.png", "std_button_close2.png",
+                            ui::Widget::TextureResType::PLIST);
+        engine->click(close->getParent()->convertToWorldSpace(close->getPosition()));
+        engine->step(1);
+    }
+};
+
+TEST_F(PlazaExitTest, TheMapsCloseButtonAndTheWindowAskTheOneQuitQuestion)
+{
+    clickMapClose();
+    EXPECT_TRUE(game->isQuitQuestionOpen());
+    engine->view()->setCloseHandler(requestQuit);
+    engine->requestClose();
+    engine->tapKey(SDLK_ESCAPE);
+    engine->step(1);
+    EXPECT_EQ(queuedQuestions().size(), 1u) << "one question at a time";
+    answer(PopupLayer::kResultNo);
+    EXPECT_FALSE(game->isQuitQuestionOpen());
+    EXPECT_EQ(global->getGameLayer(), game) << "still running";
+
+    // The window's close request first, then the close button: still one.
+    engine->requestClose();
+    engine->step(1);
+    ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+    game->getPlazaLayer()->onMenuButton(close, ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(queuedQuestions().size(), 1u);
+}
+
+TEST_F(PlazaExitTest, YesOnTheMapsCloseButtonEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            clickMapClose();
+            if (!game->isQuitQuestionOpen()) std::_Exit(4);
+            answer(PopupLayer::kResultYes);
+            std::fprintf(stderr, "still running after yes\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(GameLayerTest, TheLoginServiceReachesTheRoomChooserWhileTheMainSceneExists)
 {
