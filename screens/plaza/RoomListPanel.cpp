@@ -84,6 +84,8 @@ void RoomListPanel::initUI()
     addChild(titleBack, 4);
     _title = createWidgetLabel("对  弈", 30);
     _title->setTextColor(kTitleColor);
+    // Brown on the orange ribbon needs a light rim to be read.
+    _title->enableOutline(Color4B(255, 244, 220, 255), 2);
     _title->setPosition(Vec2(640, top - 43));
     addChild(_title, 5);
 

@@ -169,8 +169,10 @@ protected:
         ASSERT_TRUE(scratch.ok());
         cocos2d::FileUtils::getInstance()->setWritablePath(scratch.path() + "/");
         applyDesignSpace(1280, 720);
-        addPlazaFrames();
+        addFrames();
     }
+    // The pictures the plaza draws: frames made on the spot by default.
+    virtual void addFrames() { addPlazaFrames(); }
     void TearDown() override
     {
         EngineTest::TearDown();

@@ -72,7 +72,7 @@ protected:
         engine = std::make_unique<qptest::EngineHarness>(width, height);
         FileUtils::getInstance()->setWritablePath(scratch.path() + "/");
         applyDesignSpace(float(width), float(height));
-        plazatest::addPlazaFrames();
+        addFrames();
         addAnimationFrames();
     }
 
