@@ -226,6 +226,7 @@ void PlazaLayer::buildMap(float h)
         Button* button = nullptr;
         if (building.tag == kArenaBuilding) {
             button = createButtonEx(building.picture, building.picture, building.picture);
+            if (!button) button = Button::create();
             button->setTag(building.tag);
             button->setZoomScale(kBuildingZoom);
             button->setPressedActionEnabled(true);
