@@ -14,6 +14,7 @@
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/RoomListPanel.h"
 #include "shell/GameLayer.h"
 
 #include <cstdio>
@@ -199,6 +200,26 @@ void GameGlobal::returnToLogin()
     if (scene) Director::getInstance()->replaceScene(TransitionFade::create(kLoginFadeSeconds, scene));
     if (_loginManager) _loginManager->restoreLoginLayer();
     inGameScene = false;
+}
+
+namespace {
+
+RoomListPanel* roomChooser(GameLayer* game)
+{
+    PlazaLayer* plaza = game ? game->getPlazaLayer() : nullptr;
+    return plaza ? plaza->getRoomListPanel() : nullptr;
+}
+
+} // namespace
+
+void GameGlobal::refreshServerLists()
+{
+    if (RoomListPanel* chooser = roomChooser(_gameLayer)) chooser->refreshServerLists();
+}
+
+void GameGlobal::updateOnlineCount(uint16_t serverId, uint32_t onlineCount)
+{
+    if (RoomListPanel* chooser = roomChooser(_gameLayer)) chooser->updateOnlineCount(serverId, onlineCount);
 }
 
 void GameGlobal::runPendingAction()

@@ -72,6 +72,8 @@ public:
     void exitProgram() override { exitGame(); }
     std::mutex& serverListMutex() override { return _serverListMutex; }
     ServerList& serverList() override { return _serverList; }
+    void refreshServerLists() override;
+    void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
 
     // The offline screen's and the panels' view of the main scene.
     bool isMainSceneUp() const override { return inGameScene; }

@@ -175,3 +175,9 @@ void GameLayer::setPlazaUiShown(bool shown)
 {
     if (_plazaLayer) _plazaLayer->setPlazaUiShown(shown);
 }
+
+void GameLayer::openQuitQuestion()
+{
+    // The map's close button asks what Escape asks.
+    onKeyReleased(EventKeyboard::KeyCode::KEY_ESCAPE, nullptr);
+}

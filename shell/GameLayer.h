@@ -61,6 +61,7 @@ public:
     void requestServerList() override;
     void setPlazaShown(bool shown) override;
     void setPlazaUiShown(bool shown) override;
+    void openQuitQuestion() override;
 
 private:
     void askToQuit(bool inRoom);

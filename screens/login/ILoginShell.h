@@ -38,6 +38,10 @@ public:
 
     virtual std::mutex& serverListMutex() = 0;
     virtual ServerList& serverList() = 0;
+
+    // The plaza's room chooser, while the main scene exists.
+    virtual void refreshServerLists() {}
+    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) {}
 };
 
 inline ILoginShell* loginShell()

@@ -110,6 +110,16 @@ void LoginHost::showGameNotice()
     panel->loadIntroduction(IntroductionPanel::kGameNoticePage);
 }
 
+void LoginHost::refreshServerLists()
+{
+    if (loginShell()) loginShell()->refreshServerLists();
+}
+
+void LoginHost::updateOnlineCount(uint16_t serverId, uint32_t onlineCount)
+{
+    if (loginShell()) loginShell()->updateOnlineCount(serverId, onlineCount);
+}
+
 std::mutex& LoginHost::serverListMutex()
 {
     return loginShell()->serverListMutex();

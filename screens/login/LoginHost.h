@@ -51,9 +51,9 @@ public:
     virtual void exitGame();
     virtual void showGameNotice();
 
-    // The plaza's room chooser.
-    virtual void refreshServerLists() {}
-    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) {}
+    // The plaza's room chooser, through the shell while the main scene exists.
+    virtual void refreshServerLists();
+    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount);
 
     virtual std::mutex& serverListMutex();
     virtual ServerList& serverList();

@@ -2,8 +2,8 @@
 // What the plaza needs of the program around it: the game-server list the
 // login service keeps, read under its mutex; the login service's connection
 // (its host is the plaza server's, it is closed once the plaza connects and
-// it asks for the server list); and the game room it enters. The main scene
-// hands it in.
+// it asks for a fresh copy of the list); the game room it enters; and the
+// program's one quit question. The main scene hands it in.
 
 #include "common/CDArray.h"
 #include "common/IGameRoom.h"
@@ -28,10 +28,13 @@ public:
     // Null while the main scene has no room.
     virtual IGameRoom* gameRoom() = 0;
 
-    virtual std::string logonHost() = 0;
-    // Null without a login service. Called on the plaza's network thread.
-    virtual NetDelegate* logonConnection() = 0;
+    // Empty and null without a login service; the connection is read on the
+    // plaza's network thread.
+    virtual std::string logonHost() { return {}; }
+    virtual NetDelegate* logonConnection() { return nullptr; }
     // Login main 2 sub 1 on the logon connection.
-    virtual void requestServerList() = 0;
+    virtual void requestServerList() {}
     virtual uint16_t plazaPort() const { return kPlazaPort; }
+    // The question Escape and the window's close button ask; none while it is open.
+    virtual void openQuitQuestion() {}
 };

@@ -39,20 +39,6 @@
 
 using namespace cocos2d;
 
-namespace {
-
-// The buildings of the map, in design units from the bottom left.
-struct MapBuilding {
-    const char* frame;
-    float x, y;
-};
-constexpr MapBuilding kBuildings[] = {
-    {"map_game.png", 640, 420},    {"map_puzzle.png", 300, 520}, {"map_match.png", 980, 520},
-    {"map_society.png", 260, 220}, {"map_arena.png", 1020, 220}, {"map_collection.png", 640, 160},
-};
-
-} // namespace
-
 bool PlazaLayer::init()
 {
     setVisible(false);
@@ -130,28 +116,6 @@ bool PlazaLayer::createPanels()
     return true;
 }
 
-void PlazaLayer::initUI()
-{
-    const Size area{float(kDesignWidth), float(designHeight)};
-    Node* map = nullptr;
-    auto* picture = Sprite::create();
-    if (ResourceManager::getInstance()->loadEncryptedImage(picture, "plaza_map.jpg")) {
-        picture->setPosition(Vec2(area.width / 2, area.height / 2));
-        map = picture;
-    } else {
-        auto* plain = LayerColor::create(Color4B(kMapFallback[0], kMapFallback[1], kMapFallback[2], 255));
-        plain->setContentSize(area);
-        map = plain;
-    }
-    map->setName("PlazaMap");
-    addChild(map, -1);
-    for (const MapBuilding& building : kBuildings) {
-        Sprite* sprite = createFrameSprite(building.frame);
-        sprite->setPosition(Vec2(building.x, building.y * area.height / 720.0f));
-        map->addChild(sprite);
-    }
-}
-
 DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const
 {
     switch (id) {
@@ -211,16 +175,6 @@ void PlazaLayer::switchPanel(PlazaPanelId id)
     _currentPanelId = PlazaPanelId::None;
 }
 
-void PlazaLayer::setPlazaShown(bool shown)
-{
-    if (Node* map = getChildByName("PlazaMap")) map->setVisible(shown);
-}
-
-void PlazaLayer::setPlazaUiShown(bool shown)
-{
-    _plazaUiShown = shown;
-}
-
 void PlazaLayer::onEnter()
 {
     DelayInitLayer::onEnter();
@@ -235,6 +189,7 @@ void PlazaLayer::onEnter()
     _institutePanel->resetView();
     enableTimer(kTimerSeconds);
     playBackgroundMusic(kPlazaTrack, false);
+    refreshScenery();
 
     if (CGlobalUserInfo::instance) {
         tagGlobalUserData& user = CGlobalUserInfo::instance->user();
@@ -242,6 +197,7 @@ void PlazaLayer::onEnter()
         if (user.customFaceVersion != 0)
             ResourceManager::getInstance()->loadCustomFace(user.userId, user.customFaceVersion, &user.customFace);
     }
+    setOnlinePresentNoticeFlag(false);
     refreshFromServer();
     if (CGlobalUserInfo::instance) {
         const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
@@ -264,6 +220,7 @@ void PlazaLayer::refreshFromServer()
 
 void PlazaLayer::onExit()
 {
+    hideBadges();
     DelayInitLayer::onExit();
     cocos2d::TextureCache::getInstance()->removeUnusedTextures();
 }

@@ -90,6 +90,8 @@ protected:
         ASSERT_FALSE(folder.empty());
         cocos2d::FileUtils::getInstance()->setWritablePath(folder);
         addSceneFrames();
+        // A returning player: the guide does not open over the map.
+        cocos2d::UserDefault::getInstance()->setBoolForKey("GuideDone", true);
         global = GameGlobal::getInstance();
         ASSERT_TRUE(loginHost.ok());
         qptest::useUnreachableLogin(global, loginHost);

@@ -11,11 +11,14 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
+#include "screens/login/LoginHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
+#include "screens/plaza/ServerListControl.h"
 #include "screens/room/RoomLayer.h"
 #include "shell/GameLayer.h"
 #include "shell/QuitRequest.h"
@@ -370,7 +373,7 @@ TEST_F(GameLayerTest, TheRoomChooserListsServersByKindAndOrder)
     fill();
     rooms->refreshServerLists(); // not built yet: nothing
     rooms->updateOnlineCount(1, 99);
-    EXPECT_EQ(rooms->getListView(0), nullptr);
+    EXPECT_EQ(rooms->getServerList(0), nullptr);
 
     rooms->show(true);
     rooms->refreshServerLists();
@@ -383,16 +386,93 @@ TEST_F(GameLayerTest, TheRoomChooserListsServersByKindAndOrder)
     EXPECT_TRUE(ids(1).empty()) << "orders 0 and 101 are not shown";
     EXPECT_EQ(ids(2), (std::vector<uint16_t>{7}));
     EXPECT_EQ(ids(3), (std::vector<uint16_t>{3}));
-    EXPECT_EQ(rooms->getListView(0)->getItems().size(), 3u);
+    EXPECT_EQ(rooms->getServerList(0)->getItems().size(), 3u);
 
     rooms->updateOnlineCount(8, 321);
     rooms->updateOnlineCount(42, 1); // no such server
     EXPECT_EQ(rooms->getServers(0)[2].onlineCount, 321u);
-    auto* count = static_cast<Label*>(rooms->getListView(0)->getItem(2)->getChildByName("OnlineCount"));
+    auto* count = static_cast<Label*>(rooms->getServerList(0)->getItem(2)->getChildByName("OnlineCount"));
     EXPECT_EQ(count->getString(), "321");
 
     rooms->refreshServerLists(); // refilled, not appended
     EXPECT_EQ(ids(0), (std::vector<uint16_t>{2, 1, 8}));
+}
+
+} // namespace
+
+namespace {
+
+class PlazaExitTest : public GameLayerTest {
+protected:
+    void clickMapClose()
+    {
+        qptest::addFrame("std_button_close2.png", 60, 60, Color4B(200, 70, 50, 255));
+        enterMainScene();
+        ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+        ASSERT_NE(close, nullptr);
+        close->loadTextures("std_button_close2.png", "std_button_close2.png", "std_button_close2.png",
+                            ui::Widget::TextureResType::PLIST);
+        wait(1.0f); // the greeting toast takes touches while it shows
+        engine->click(close->getParent()->convertToWorldSpace(close->getPosition()));
+        engine->step(1);
+    }
+};
+
+TEST_F(PlazaExitTest, TheMapsCloseButtonAndTheWindowAskTheOneQuitQuestion)
+{
+    clickMapClose();
+    EXPECT_TRUE(game->isQuitQuestionOpen());
+    engine->view()->setCloseHandler(requestQuit);
+    engine->requestClose();
+    engine->tapKey(SDLK_ESCAPE);
+    engine->step(1);
+    EXPECT_EQ(queuedQuestions().size(), 1u) << "one question at a time";
+    answer(PopupLayer::kResultNo);
+    EXPECT_FALSE(game->isQuitQuestionOpen());
+    EXPECT_EQ(global->getGameLayer(), game) << "still running";
+
+    // The window's close request first, then the close button: still one.
+    engine->requestClose();
+    engine->step(1);
+    ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+    game->getPlazaLayer()->onMenuButton(close, ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(queuedQuestions().size(), 1u);
+}
+
+TEST_F(PlazaExitTest, YesOnTheMapsCloseButtonEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            clickMapClose();
+            if (!game->isQuitQuestionOpen()) std::_Exit(4);
+            answer(PopupLayer::kResultYes);
+            std::fprintf(stderr, "still running after yes\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameLayerTest, TheLoginServiceReachesTheRoomChooserWhileTheMainSceneExists)
+{
+    enterMainScene();
+    RoomListPanel* rooms = game->getPlazaLayer()->getRoomListPanel();
+    rooms->show(true);
+    {
+        std::lock_guard<std::mutex> lock(global->serverListMutex());
+        for (uint16_t id : {3, 4}) {
+            auto* server = new tagGameServer{};
+            server->serverId = id;
+            server->serverKind = 3;
+            server->sortOrder = uint16_t(id);
+            global->serverList().Add(server);
+        }
+    }
+    LoginHost login;
+    login.refreshServerLists();
+    ASSERT_EQ(rooms->getServers(1).size(), 2u);
+    login.updateOnlineCount(4, 77);
+    EXPECT_EQ(rooms->getServers(1)[1].onlineCount, 77u);
 }
 
 } // namespace

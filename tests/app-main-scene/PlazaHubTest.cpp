@@ -23,10 +23,10 @@
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
-#include "widgets/AwardPanel.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SilentPort.h"
+#include "widgets/AwardPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,9 @@ TEST_F(PlazaHubTest, EnteringAsksForTheFaceMessagesStoreAndRelationsAndGreetsThe
     ASSERT_NE(makePlaza(), nullptr);
     ASSERT_TRUE(plazaServer.waitForMessage(17, 109));
     const std::string own = hexId(kOwnId);
-    EXPECT_EQ(requests(plazaServer), (Lines{"3/310 " + own, "7/110 " + own, "14/100", "17/100 " + own,
-                                            "17/101 " + own, "17/106 " + own, "17/109 " + own}));
+    EXPECT_EQ(requests(plazaServer),
+              (Lines{"3/310 " + own, "7/110 " + own, "14/100", "17/100 " + own, "17/101 " + own, "17/106 " + own,
+                     "17/109 " + own}));
     EXPECT_EQ(plazaServer.sessionCount(), 1);
     EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{kOwnId}));
     EXPECT_EQ(music.started, (Lines{"1"}));
@@ -99,7 +100,9 @@ TEST_F(PlazaHubTest, AServerListOnItsWayKeepsTheLogonConnectionOpen)
     TestServer login;
     // The list leaves the server only after the plaza has connected.
     login.on(2, 1,
-             Behaviour().pause(300ms).reply(2, 104, LoginBehaviours::gameServer(1, 9000, u"127.0.0.1", u"房间"))
+             Behaviour()
+                 .pause(300ms)
+                 .reply(2, 104, LoginBehaviours::gameServer(1, 9000, u"127.0.0.1", u"房间"))
                  .reply(2, 200)
                  .reply(2, 301, LoginBehaviours::onlineCounts({{1, 5}})));
     connectLogon(login.port());
@@ -135,43 +138,101 @@ using Log = std::vector<std::string>;
         Log* log = nullptr;
 
 RECORDING_PANEL(UserInfoRecorder, UserInfoPanel)
-bool onUserMessage(uint16_t, const uint8_t*, uint16_t) override { return note("user"); }
-bool onRelationMessage(uint16_t, const uint8_t*, uint16_t) override { return note("relation"); }
+bool onUserMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("user");
+}
+bool onRelationMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("relation");
+}
 };
 RECORDING_PANEL(SocietyRecorder, SocietyPanel)
-bool onSocietyMessage(uint16_t, const uint8_t*, uint16_t) override { return note("society"); }
-};
+bool onSocietyMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("society");
+}
+}
+;
 RECORDING_PANEL(RankRecorder, RankListPanel)
-bool onRankMessage(uint16_t, const uint8_t*, uint16_t) override { return note("rank"); }
-};
+bool onRankMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("rank");
+}
+}
+;
 RECORDING_PANEL(ManualRecorder, ManualPanel)
-bool onManualMessage(uint16_t, const uint8_t*, uint16_t) override { return note("manual"); }
-};
+bool onManualMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("manual");
+}
+}
+;
 RECORDING_PANEL(MessageRecorder, MessagePanel)
-bool onMessage(uint16_t, const uint8_t*, uint16_t) override { return note("message"); }
-bool onBetRecords(uint16_t, const uint8_t*, uint16_t) override { return note("bets"); }
-};
+bool onMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("message");
+}
+bool onBetRecords(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("bets");
+}
+}
+;
 RECORDING_PANEL(MatchRecorder, MatchPanel)
-bool onMatchMessage(uint16_t, const uint8_t*, uint16_t) override { return note("match"); }
-bool onMatchGuessMessage(uint16_t, const uint8_t*, uint16_t) override { return note("guess"); }
-};
+bool onMatchMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("match");
+}
+bool onMatchGuessMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("guess");
+}
+}
+;
 RECORDING_PANEL(InstituteRecorder, InstitutePanel)
-bool onJourneyMessage(uint16_t, const uint8_t*, uint16_t) override { return note("journey"); }
-bool onSectMessage(uint16_t, const uint8_t*, uint16_t) override { return note("sect"); }
-};
+bool onJourneyMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("journey");
+}
+bool onSectMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("sect");
+}
+}
+;
 RECORDING_PANEL(PuzzleRecorder, PuzzleMatchPanel)
-bool onPuzzleMatchMessage(uint16_t, const uint8_t*, uint16_t) override { return note("puzzle"); }
-};
+bool onPuzzleMatchMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("puzzle");
+}
+}
+;
 RECORDING_PANEL(CollectionRecorder, CollectionPanel)
-bool onCollectionMessage(uint16_t, const uint8_t*, uint16_t) override { return note("collection"); }
-};
+bool onCollectionMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("collection");
+}
+}
+;
 RECORDING_PANEL(GuideRecorder, GuidePanel)
-bool onLectureList(const uint8_t*, uint16_t) override { return note("lectures"); }
-};
+bool onLectureList(const uint8_t*, uint16_t) override
+{
+    return note("lectures");
+}
+}
+;
 RECORDING_PANEL(StoreRecorder, StorePanel)
-bool onStoreMessage(uint16_t, const uint8_t*, uint16_t) override { return note("store"); }
-bool onPaymentMessage(uint16_t, const uint8_t*, uint16_t) override { return note("payment"); }
-};
+bool onStoreMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("store");
+}
+bool onPaymentMessage(uint16_t, const uint8_t*, uint16_t) override
+{
+    return note("payment");
+}
+}
+;
 #undef RECORDING_PANEL
 
 TEST_F(PlazaHubTest, EveryReplyReachesItsPanelByMainCommand)
@@ -200,16 +261,35 @@ TEST_F(PlazaHubTest, EveryReplyReachesItsPanelByMainCommand)
         bool result;
     };
     const Row rows[] = {
-        {3, 100, "user", false},          {3, 355, "user", false},         {4, 509, "society", false},
-        {5, 200, "rank", false},          {6, 1, "manual", false},          {7, 110, "message", false},
-        {9, 311, "match", false},         {10, 1, "journey puzzle", true}, {11, 101, "", true},
-        {12, 400, "collection", false},   {13, 383, "lectures", false},    {13, 384, "", true},
-        {13, 385, "", false},             {14, 100, "store", false},        {15, 100, "bets", false},
-        {15, 101, "guess", false},        {16, 1, "sect", false},           {17, 100, "relation", false},
-        {40, 1, "payment", false},        {50, 7, "", true},                {0, 1, "", false},
-        {1, 1, "", false},                {8, 1, "", false},                {18, 1, "", false},
-        {39, 1, "", false},               {41, 1, "", false},               {49, 1, "", false},
-        {51, 1, "", false},               {60, 1, "", false},
+        {3, 100, "user", false},
+        {3, 355, "user", false},
+        {4, 509, "society", false},
+        {5, 200, "rank", false},
+        {6, 1, "manual", false},
+        {7, 110, "message", false},
+        {9, 311, "match", false},
+        {10, 1, "journey puzzle", true},
+        {11, 101, "", true},
+        {12, 400, "collection", false},
+        {13, 383, "lectures", false},
+        {13, 384, "", true},
+        {13, 385, "", false},
+        {14, 100, "store", false},
+        {15, 100, "bets", false},
+        {15, 101, "guess", false},
+        {16, 1, "sect", false},
+        {17, 100, "relation", false},
+        {40, 1, "payment", false},
+        {50, 7, "", true},
+        {0, 1, "", false},
+        {1, 1, "", false},
+        {8, 1, "", false},
+        {18, 1, "", false},
+        {39, 1, "", false},
+        {41, 1, "", false},
+        {49, 1, "", false},
+        {51, 1, "", false},
+        {60, 1, "", false},
     };
     const uint8_t body[32] = {};
     for (const Row& row : rows) {
@@ -281,15 +361,11 @@ TEST_F(PlazaConnected, NoticesAreQueuedOnTheBannerOnlyWhenTheyFit)
         uint16_t sub;
         Bytes payload;
     } refused[] = {
-        {"count above the size", 10, overCounted},
-        {"one byte", 10, Bytes{1}},
-        {"canned notice of 2 bytes", 11, Bytes{3, 0}},
-        {"unknown code 4", 11, canned4},
-        {"unknown code 13", 11, pb::cannedNotice(13)},
-        {"sub 12", 12, pb::notice(u"x")},
+        {"count above the size", 10, overCounted},     {"one byte", 10, Bytes{1}},
+        {"canned notice of 2 bytes", 11, Bytes{3, 0}}, {"unknown code 4", 11, canned4},
+        {"unknown code 13", 11, pb::cannedNotice(13)}, {"sub 12", 12, pb::notice(u"x")},
     };
-    for (const auto& row : refused)
-        EXPECT_TRUE(deliverAndRead(2, row.sub, row.payload).empty()) << row.what;
+    for (const auto& row : refused) EXPECT_TRUE(deliverAndRead(2, row.sub, row.payload).empty()) << row.what;
 }
 
 TEST_F(PlazaConnected, EveryCannedNoticeCodeQueuesItsText)
@@ -347,8 +423,8 @@ TEST_F(PlazaHubTest, SwitchPanelOpensOneNumberedPanelAtATime)
         numbered.push_back(panel);
     }
     // Built at init: tournaments, collection, rankings, store, profile, messages.
-    for (PlazaPanelId id : {PlazaPanelId::Match, PlazaPanelId::Collection, PlazaPanelId::RankList,
-                            PlazaPanelId::Store, PlazaPanelId::UserInfo, PlazaPanelId::Message})
+    for (PlazaPanelId id : {PlazaPanelId::Match, PlazaPanelId::Collection, PlazaPanelId::RankList, PlazaPanelId::Store,
+                            PlazaPanelId::UserInfo, PlazaPanelId::Message})
         EXPECT_TRUE(plaza->getPanel(id)->isBuilt()) << int(id);
     EXPECT_FALSE(plaza->getPanel(PlazaPanelId::Arena)->isBuilt());
     EXPECT_EQ(plaza->getPanel(PlazaPanelId::None), nullptr);
@@ -395,8 +471,8 @@ TEST_F(PlazaHubTest, TheOpenPanelChoosesTheMusic)
         PlazaPanelId panel;
         const char* track;
     } rows[] = {
-        {PlazaPanelId::Society, "2"},     {PlazaPanelId::Arena, "5"},    {PlazaPanelId::Match, "3"},
-        {PlazaPanelId::PuzzleMatch, "3"}, {PlazaPanelId::Collection, "4"}, {PlazaPanelId::RankList, "4"},
+        {PlazaPanelId::Society, "2"},     {PlazaPanelId::Arena, "5"},         {PlazaPanelId::Match, "3"},
+        {PlazaPanelId::PuzzleMatch, "3"}, {PlazaPanelId::Collection, "4"},    {PlazaPanelId::RankList, "4"},
         {PlazaPanelId::Store, "7"},       {PlazaPanelId::UserInfo, "1 loop"}, {PlazaPanelId::None, "1 loop"},
     };
     for (const auto& row : rows) {
@@ -508,7 +584,10 @@ TEST_F(MinuteRefresh, AsksForMessagesRelationsAndANewServerList)
 class FakeRoom : public IGameRoom {
 public:
     bool isRoomShown() const override { return shown; }
-    void setGameServer(const tagGameServer& server) override { calls.push_back("server " + std::to_string(server.serverId)); }
+    void setGameServer(const tagGameServer& server) override
+    {
+        calls.push_back("server " + std::to_string(server.serverId));
+    }
     void setPendingTableId(uint16_t tableId) override { pending = tableId; }
     uint16_t getPendingTableId() const override { return pending; }
     void showRoom() override
@@ -644,8 +723,7 @@ TEST_F(RequestQueues, FaceRepliesThatDoNotFitAreRefused)
         {"a user nobody asked for", 310, pb::customFace(8, 2, png)},
     };
     for (const auto& row : refused) {
-        EXPECT_FALSE(
-            plaza->onMessage(3 | uint32_t(row.sub) << 16, row.payload.data(), uint16_t(row.payload.size())))
+        EXPECT_FALSE(plaza->onMessage(3 | uint32_t(row.sub) << 16, row.payload.data(), uint16_t(row.payload.size())))
             << row.what;
         reply(3, row.sub, row.payload);
         EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{7})) << row.what;

@@ -35,7 +35,8 @@ private:
 };
 
 // The subs the plaza's handlers look at, and a few others.
-constexpr uint16_t kSubs[] = {0, 1, 10, 11, 100, 101, 102, 107, 109, 110, 200, 201, 310, 311, 355, 383, 384, 400, 501, 509};
+constexpr uint16_t kSubs[] = {0,   1,   10,  11,  100, 101, 102, 107, 109, 110,
+                              200, 201, 310, 311, 355, 383, 384, 400, 501, 509};
 
 struct Fixture {
     Fixture() : folder("qp-plaza-fuzz")
