@@ -18,6 +18,13 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "features/competitions/ArenaPanel.h"
+#include "features/competitions/MatchPanel.h"
+#include "features/competitions/RankListPanel.h"
+#include "features/profile/MessagePanel.h"
+#include "features/profile/UserInfoPanel.h"
+#include "features/society/SocietyPanel.h"
+#include "features/store/CollectionPanel.h"
+#include "features/store/StorePanel.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "widgets/ButtonEx.h"
 #include "widgets/FrameAnimation.h"
@@ -528,15 +535,18 @@ void PlazaLayer::openArena()
     if (_arenaPanel) _arenaPanel->queryArenaState();
 }
 
-// UserInfoPanel::requestFriends, requestFriendRequests, requestBlacklist,
-// requestPresentMark and requestPhoneBinding, once the profile has them.
 void PlazaLayer::requestProfileLists()
 {
+    _userInfoPanel->requestFriends();
+    _userInfoPanel->requestFriendRequests();
+    _userInfoPanel->requestBlacklist();
+    _userInfoPanel->requestPresentMark();
+    _userInfoPanel->requestPhoneBinding();
 }
 
-// MessagePanel::queryMessages.
 void PlazaLayer::queryMessages()
 {
+    _messagePanel->queryMessages();
 }
 
 // RoomLayer::queryOnlinePresent, once the room has it.
@@ -544,32 +554,36 @@ void PlazaLayer::queryOnlinePresent()
 {
 }
 
-// SocietyPanel::showPage(1), the player's own society.
 void PlazaLayer::showSocietyPage()
 {
     switchPanel(PlazaPanelId::Society);
+    _societyPanel->showPage(SocietyPanel::kOwnSocietyPage);
 }
 
-// MatchPanel::showAndQueryMatches.
 void PlazaLayer::showAndQueryMatches()
 {
     switchPanel(PlazaPanelId::Match);
+    _matchPanel->showAndQueryMatches();
 }
 
-// StorePanel::showBag(false), then StorePanel::requestStore.
 void PlazaLayer::showStoreGoods()
 {
     switchPanel(PlazaPanelId::Store);
+    _storePanel->showBag(false);
+    _storePanel->requestStore();
 }
 
-// RankListPanel::queryMyRank, and queryRankList(0) while no rank type is chosen.
 void PlazaLayer::queryRankings()
 {
     switchPanel(PlazaPanelId::RankList);
+    _rankListPanel->queryMyRank();
+    // The first ranking until the player has chosen one.
+    if (_rankListPanel->getCurrentRankType() == RankListPanel::kNoRankType) _rankListPanel->queryRankList(0);
 }
 
-// CollectionPanel::requestCollection and playEnterAnimation.
 void PlazaLayer::requestCollection()
 {
     switchPanel(PlazaPanelId::Collection);
+    _collectionPanel->requestCollection();
+    _collectionPanel->playEnterAnimation();
 }

@@ -357,6 +357,8 @@ TEST_F(ButtonTest, EveryButtonOpensItsPanelAndSendsItsFirstRequests)
 {
     buildRecordingLobby();
     using P = PlazaLayer;
+    const std::vector<std::string> kProfileRequests = {"3/355 (4)",  "17/100 (4)", "17/101 (4)",
+                                                       "17/106 (4)", "17/109 (4)", "3/430 (4)"};
     struct Case {
         const char* name;
         ui::Button* button;
@@ -365,21 +367,29 @@ TEST_F(ButtonTest, EveryButtonOpensItsPanelAndSendsItsFirstRequests)
         std::vector<std::string> requests;
     };
     const Case cases[] = {
-        {"profile", plaza->getPlazaMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo, {"3/355 (4)"}},
-        {"room profile", plaza->getRoomMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo, {"3/355 (4)"}},
-        {"messages", plaza->getPlazaMenuButton(4), P::kMessagesButton, PlazaPanelId::Message, {}},
-        {"store", plaza->getPlazaMenuButton(3), P::kStoreButton, PlazaPanelId::Store, {}},
-        {"rankings", plaza->getPlazaMenuButton(2), P::kRankingsButton, PlazaPanelId::RankList, {}},
+        {"profile", plaza->getPlazaMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo, kProfileRequests},
+        {"room profile", plaza->getRoomMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo, kProfileRequests},
+        {"messages", plaza->getPlazaMenuButton(4), P::kMessagesButton, PlazaPanelId::Message, {"7/110 (4)"}},
+        {"store", plaza->getPlazaMenuButton(3), P::kStoreButton, PlazaPanelId::Store, {"14/100 (0)"}},
+        {"rankings",
+         plaza->getPlazaMenuButton(2),
+         P::kRankingsButton,
+         PlazaPanelId::RankList,
+         {"5/201 (4)", "5/200 (9)"}},
         {"game building", plaza->getMapButton(1), P::kGameBuilding, PlazaPanelId::RoomList, {"login 2/1 (0)"}},
         {"arena building",
          plaza->getMapButton(0),
          P::kArenaBuilding,
          PlazaPanelId::Arena,
          {"login 2/1 (0)", "11/100 (0)"}},
-        {"collection", plaza->getRoomMenuButton(6), P::kCollectionButton, PlazaPanelId::Collection, {}},
-        {"collection building", plaza->getMapButton(5), P::kCollectionBuilding, PlazaPanelId::Collection, {}},
-        {"tournaments", plaza->getRoomMenuButton(5), P::kTournamentsButton, PlazaPanelId::Match, {}},
-        {"tournament building", plaza->getMapButton(2), P::kTournamentBuilding, PlazaPanelId::Match, {}},
+        {"collection", plaza->getRoomMenuButton(6), P::kCollectionButton, PlazaPanelId::Collection, {"12/400 (4)"}},
+        {"collection building",
+         plaza->getMapButton(5),
+         P::kCollectionBuilding,
+         PlazaPanelId::Collection,
+         {"12/400 (4)"}},
+        {"tournaments", plaza->getRoomMenuButton(5), P::kTournamentsButton, PlazaPanelId::Match, {"9/311 (6)"}},
+        {"tournament building", plaza->getMapButton(2), P::kTournamentBuilding, PlazaPanelId::Match, {"9/311 (6)"}},
         {"society", plaza->getRoomMenuButton(4), P::kSocietyButton, PlazaPanelId::Society, {}},
         {"society building", plaza->getMapButton(4), P::kSocietyBuilding, PlazaPanelId::Society, {}},
         {"records", plaza->getPlazaMenuButton(1), P::kRecordsButton, PlazaPanelId::Manual, {}},
