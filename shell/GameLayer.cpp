@@ -7,9 +7,11 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
+#include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/room/RoomLayer.h"
 #include "shell/GameGlobal.h"
+#include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -157,4 +159,49 @@ void GameLayer::setPlazaShown(bool shown)
 void GameLayer::setPlazaUiShown(bool shown)
 {
     if (_plazaLayer) _plazaLayer->setPlazaUiShown(shown);
+}
+
+void GameLayer::checkServerMaintenance()
+{
+    if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->checkServerMaintenance();
+}
+
+void GameLayer::showAward(uint32_t type, const AwardItems& items)
+{
+    AwardPanel* award = _plazaLayer ? _plazaLayer->getAwardPanel() : nullptr;
+    if (!award) return;
+    award->showAward(type, 0);
+    for (const auto& [itemId, count] : items) award->addAwardItem(itemId, count, 0);
+    award->show(true);
+}
+
+void GameLayer::clearOnlinePresentBadge()
+{
+    // The present badge node comes with the plaza map; its notice flag stands for it until then.
+    if (_plazaLayer) _plazaLayer->setPresentNoticeFlag(false);
+}
+
+void GameLayer::hidePresentPanel()
+{
+    // The plaza's present panel (Part 6.108) does not exist yet.
+}
+
+bool GameLayer::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)
+{
+    GameGlobal* global = GameGlobal::getInstance();
+    std::lock_guard<std::mutex> lock(global->serverListMutex());
+    ServerList& servers = global->serverList();
+    for (int i = 0; i < servers.GetSize(); ++i) {
+        const tagGameServer* server = *servers.GetAt(i);
+        if (server && server->serverId == serverId) {
+            onlineCount = server->onlineCount;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameLayer::exitGame()
+{
+    GameGlobal::exitGame();
 }

@@ -16,7 +16,7 @@
 #include "screens/login/LogonMessages.h"
 #include "screens/login/LogonRequests.h"
 #include "screens/login/LogonSuccessReader.h"
-#include "screens/login/MachineIdentity.h"
+#include "common/MachineIdentity.h"
 #include "screens/login/ServerConfigFile.h"
 
 #include <cstdio>
