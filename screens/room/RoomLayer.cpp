@@ -630,15 +630,17 @@ void RoomLayer::onBetResult(const uint8_t* body)
 {
     BetResultNotice notice;
     std::memcpy(&notice, body, sizeof notice);
+    const int32_t amount = notice.amount; // the record is packed: fields are copied out
+    const uint32_t stake = notice.stake;
     const std::u16string table = u"[第" + decimal(int64_t(notice.tableId) + 1) + u"桌]游戏[第" +
         decimal(int64_t(notice.stageIndex) + 1) + u"阶段]竞猜中";
     IRoomHost::AwardItems items;
     switch (notice.result) {
     case 104: {
-        const std::u16string text = u"您在" + table + u"获胜,净收益[" + decimal(notice.amount) + u"银两].";
+        const std::u16string text = u"您在" + table + u"获胜,净收益[" + decimal(amount) + u"银两].";
         addSystemLine(text);
         queuePopup(kTitleCongratulations, text, 0);
-        const int32_t sum = int32_t(notice.stake + uint32_t(notice.amount));
+        const int32_t sum = int32_t(stake + uint32_t(amount));
         if (sum != 0) items.emplace_back(kSilverItemId, sum);
         if (_host) _host->showAward(1, items);
         break;
@@ -650,10 +652,10 @@ void RoomLayer::onBetResult(const uint8_t* body)
         break;
     }
     case 106: {
-        const std::u16string text = table + u"没有任何玩家猜中结果,系统退还您的[" + decimal(notice.amount) + u"银两].";
+        const std::u16string text = table + u"没有任何玩家猜中结果,系统退还您的[" + decimal(amount) + u"银两].";
         addSystemLine(text);
         queuePopup(kTitleNotice, text, 0);
-        if (notice.amount != 0) items.emplace_back(kSilverItemId, notice.amount);
+        if (amount != 0) items.emplace_back(kSilverItemId, amount);
         if (_host) _host->showAward(2, items);
         break;
     }

@@ -1,15 +1,18 @@
 #include "screens/room/RoomMessages.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace room {
 
 namespace {
 
-void copyText(char16_t (&field)[33], const char16_t* text)
+// The record is packed: its texts sit at odd offsets and are written as bytes.
+void copyText(RoomLogonRequest& request, size_t offset, const char16_t* text)
 {
-    std::memset(field, 0, sizeof field);
-    for (size_t i = 0; text && i < 32 && text[i]; ++i) field[i] = text[i];
+    char16_t units[33] = {};
+    for (size_t i = 0; text && i < 32 && text[i]; ++i) units[i] = text[i];
+    std::memcpy(reinterpret_cast<uint8_t*>(&request) + offset, units, sizeof units);
 }
 
 } // namespace
@@ -22,8 +25,8 @@ RoomLogonRequest makeRoomLogonRequest(uint32_t userId, const char16_t* passwordD
     request.version2 = kRoomLogonVersion;
     request.kind = kRoomLogonKind;
     request.userId = userId;
-    copyText(request.passwordDigest, passwordDigest);
-    copyText(request.machineId, machineId);
+    copyText(request, offsetof(RoomLogonRequest, passwordDigest), passwordDigest);
+    copyText(request, offsetof(RoomLogonRequest, machineId), machineId);
     return request;
 }
 

@@ -180,7 +180,7 @@ TEST_F(RoomConnection, ARefusedLogonClosesAndLeavesWithTheBoundedReason)
     int session = 0;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        host.popups.clear();
+        host.clearPopups();
         ++session;
         enter(server.port());
         ASSERT_TRUE(server.waitForMessage(1, 1, size_t(session)));
@@ -294,7 +294,7 @@ TEST_F(RoomConnection, OneTickHandlesOnlyTheFirstFlagSet)
     };
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.name);
-        host.popups.clear();
+        host.clearPopups();
         room->showRoom();
         if (c.timedOut) room->onConnectTimeout();
         if (c.closed) room->onDisconnected(NetDelegate::REASON_RECEIVE_ERROR);
@@ -390,6 +390,11 @@ TEST_F(RoomConnection, LeavingWhilePlayingIsRefused)
     host.calls.clear();
     room->leaveRoom();
     EXPECT_EQ(toasts(), Lines{"您正在游戏中，暂时不能离开，请先结束当前游戏！"});
+    for (cocos2d::Node* child : room->getChildren())
+        if (auto* toast = dynamic_cast<QuickMessageLayer*>(child)) {
+            EXPECT_EQ(toast->getDisplaySeconds(), 0.5f);
+            EXPECT_EQ(toast->getLocalZOrder(), 1000);
+        }
     EXPECT_TRUE(room->isVisible());
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);

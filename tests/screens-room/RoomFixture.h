@@ -45,9 +45,11 @@ public:
         AwardItems items;
     };
 
-    ~RecordingHost() override
+    ~RecordingHost() override { clearPopups(); }
+    void clearPopups()
     {
         for (PopupLayer* popup : popups) popup->release();
+        popups.clear();
     }
 
     void showPlazaMap() override { calls.push_back("switchPanel 0"); }
@@ -210,6 +212,7 @@ protected:
             room->release();
             room = nullptr;
         }
+        host.clearPopups();
         engine->step(1); // drains the autorelease pool while the engine lives
         CGlobalUserInfo::instance = nullptr;
         EngineTest::TearDown();

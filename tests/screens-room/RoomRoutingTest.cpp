@@ -220,7 +220,7 @@ TEST_F(RoomRouting, BetResults)
     };
     for (const BetCase& c : cases) {
         SCOPED_TRACE(int(c.result));
-        host.popups.clear();
+        host.clearPopups();
         host.awards.clear();
         room->systemLines.clear();
         deliver(7, 101, betResult(3, 1, c.stake, c.amount, c.result));
@@ -241,6 +241,44 @@ TEST_F(RoomRouting, BetResults)
             EXPECT_EQ(host.awards[0].items, c.items);
         }
     }
+}
+
+} // namespace
+} // namespace roomtest
+
+namespace roomtest {
+namespace {
+
+TEST_F(RoomRouting, LogonFinishedAndTheTimerInsideTheRoom)
+{
+    // Back after a reconnection, still seated: the own table opens again.
+    CClientUserItem* own = addOwnUser(2, 3);
+    ASSERT_NE(own, nullptr);
+    deliver(2, 101, roomConfig(0, 2, 1, 0));
+    room->hooks.clear();
+    deliver(1, 102, {});
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+    EXPECT_EQ(room->hooks, Lines{"openTable 3"});
+    EXPECT_EQ(room->getRoomTitle(), u"竞技场");
+    EXPECT_EQ(room->requests, Lines{"3/120 (0)"});
+
+    // Kinds 1 and 2: every 60 ticks the online count comes from the server
+    // list and the waiting count shows online + 2 + random % 5.
+    host.online[7] = 100;
+    tickAt(59);
+    EXPECT_EQ(room->getWaitingCount(), 0u) << "the logon reset the pairing state";
+    tickAt(60);
+    EXPECT_EQ(room->getGameServer().onlineCount, 100u);
+    EXPECT_EQ(room->getWaitingCount(), 100u + 2 + 3);
+    EXPECT_EQ(room->requests, (Lines{"3/120 (0)", "1/210 (0)"})) << "the heartbeat of tick 59";
+
+    // Another account logged in meanwhile: the next tick leaves the room.
+    own->UserData()->userStatus = 1;
+    userInfo.user().userId = 4242;
+    tickAt(61);
+    EXPECT_FALSE(room->isVisible());
+    EXPECT_EQ(room->getOwnUserItem(), nullptr);
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
 }
 
 } // namespace
