@@ -11,6 +11,7 @@
 #include "screens/room/RoomMessages.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/ClosedPort.h"
+#include "tests/server/ServerScript.h"
 #include "tests/server/SilentPort.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 
 namespace roomtest {
 namespace {
@@ -457,6 +460,29 @@ TEST_F(RoomConnection, ChoosingAnotherServerAfterLeavingDuringTheLogonMovesTheCo
     tickAt(9);
     EXPECT_TRUE(host.popups.empty());
     room->connection().stopNetworkThread();
+}
+
+TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
+{
+    const char* source = std::getenv("QP_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "QP_SOURCE_DIR names the checkout (ctest sets it)";
+    std::ifstream file(std::string(source) + "/tests/server/room.script");
+    ASSERT_TRUE(file);
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(file, error)) << error;
+    EXPECT_EQ(script.port(), 10203) << "the port of 自由对弈 in login.script";
+    script.applyTo(server);
+
+    enter(server.port());
+    ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
+    EXPECT_EQ(room->getRoomKind(), 3);
+    addOwnUser(2, 1);
+    tickAt(59);
+    ASSERT_TRUE(server.waitForMessage(1, 210));
+    ASSERT_TRUE(settle([&] { return room->isHeartbeatAnswered(); }));
+    EXPECT_EQ(server.transcript(), withLogon({"S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "C>S 3/120 (0)",
+                                              "C>S 1/210 (0)", "S>C 1/210 (0)"}));
 }
 
 } // namespace
