@@ -188,11 +188,14 @@ void RoomLayer::prepareLogon()
         std::memcpy(digest, user.passwordDigest, sizeof digest);
         digest[32] = 0;
     }
-    const RoomLogonRequest request = makeRoomLogonRequest(userId, digest, machineId.c_str());
+    RoomLogonRequest request = makeRoomLogonRequest(userId, digest, machineId.c_str());
     std::memset(digest, 0, sizeof digest);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&request);
-    std::lock_guard<std::mutex> lock(_logonMutex);
-    _preparedLogon.assign(bytes, bytes + sizeof request);
+    {
+        std::lock_guard<std::mutex> lock(_logonMutex);
+        _preparedLogon.assign(bytes, bytes + sizeof request);
+    }
+    std::memset(&request, 0, sizeof request); // the digest is a password-equivalent credential
 }
 
 bool RoomLayer::connectRoom()
