@@ -10,6 +10,11 @@
 
 CPlazaUserManager::~CPlazaUserManager()
 {
+    RemoveAllSilently();
+}
+
+void CPlazaUserManager::RemoveAllSilently()
+{
     for (int i = 0; i < _users.GetSize(); ++i) UserItemPool::roomPool().giveBack(userAt(i));
     _users.RemoveAll();
 }

@@ -14,6 +14,9 @@ public:
     CPlazaUserManager& operator=(const CPlazaUserManager&) = delete;
     // Hands every listed item back to the room pool, silently.
     ~CPlazaUserManager() override;
+    // The same while it lives: the manager is empty afterwards and the sink
+    // hears nothing (leaving the room).
+    void RemoveAllSilently();
 
     void SetCompanionStore(IUserInformation* store) override { _pCompanionStore = store; }
     void SetSink(IUserManagerSink* sink) override { _pSink = sink; }

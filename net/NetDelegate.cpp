@@ -82,11 +82,9 @@ void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand)
     send(mainCommand, subCommand, nullptr, 0);
 }
 
-void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length)
+NetDelegate::QueuedPacket NetDelegate::makePacket(uint16_t mainCommand, uint16_t subCommand, const void* payload,
+                                                  size_t length)
 {
-    if (length > kMaxPayloadSize) {
-        return;
-    }
     // Queued plain: the packet is scrambled when it is written, so it always
     // matches the key stream of the connection that carries it.
     QueuedPacket packet;
@@ -96,9 +94,38 @@ void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand, const void* pa
     if (length > 0) {
         std::memcpy(packet.plain.data() + kPacketHeaderSize, payload, length);
     }
+    return packet;
+}
+
+void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length)
+{
+    if (length > kMaxPayloadSize) {
+        return;
+    }
+    QueuedPacket packet = makePacket(mainCommand, subCommand, payload, length);
     {
         std::lock_guard<std::mutex> lock(_sendMutex);
         _sendQueue.push_back(std::move(packet));
+    }
+    wake();
+}
+
+void NetDelegate::sendFirst(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length)
+{
+    if (length > kMaxPayloadSize) {
+        return;
+    }
+    QueuedPacket packet = makePacket(mainCommand, subCommand, payload, length);
+    {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        // A packet with wire bytes is scrambled under the current keys (and
+        // maybe partly written): whatever goes ahead of it would break the
+        // key stream.
+        auto at = _sendQueue.begin();
+        while (at != _sendQueue.end() && !at->wire.empty()) {
+            ++at;
+        }
+        _sendQueue.insert(at, std::move(packet));
     }
     wake();
 }

@@ -66,6 +66,10 @@ public:
     // Queues one message; bodies above 65,280 bytes are dropped.
     void send(uint16_t mainCommand, uint16_t subCommand);
     void send(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
+    // Queues one message ahead of every message not yet begun on the wire
+    // (a connection's logon before the requests that reopened it); a message
+    // already being written keeps its place. Same size rule as send.
+    void sendFirst(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
 
     // Orderly close: only from NET_CONNECTED. The network thread flushes the
     // send queue, closes and reports onDisconnected(1).
@@ -106,6 +110,7 @@ private:
     enum class ReadResult { AllHandled, InsidePacket, Ended };
     enum class WriteResult { Progress, WouldBlock, Ended };
 
+    static QueuedPacket makePacket(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
     void start();
     void threadLoop();
     void serviceConnection();

@@ -265,3 +265,8 @@ void GameGlobal::exitGame()
     std::fflush(nullptr);
     _exit(0);
 }
+
+cocos2d::Node* GameGlobal::plazaNode() const
+{
+    return _gameLayer ? _gameLayer->getPlazaLayer() : nullptr;
+}

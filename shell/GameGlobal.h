@@ -70,6 +70,7 @@ public:
     bool isInGameScene() const override { return inGameScene; }
     bool hasGameScene() const override { return _gameScene != nullptr; }
     void exitProgram() override { exitGame(); }
+    cocos2d::Node* plazaNode() const override;
     std::mutex& serverListMutex() override { return _serverListMutex; }
     ServerList& serverList() override { return _serverList; }
     void refreshServerLists() override;

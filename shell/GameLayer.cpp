@@ -9,8 +9,10 @@
 #include "engine/renderer/TextureCache.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/PresentPanel.h"
 #include "screens/room/RoomLayer.h"
 #include "shell/GameGlobal.h"
+#include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -180,4 +182,48 @@ void GameLayer::openQuitQuestion()
 {
     // The map's close button asks what Escape asks.
     onKeyReleased(EventKeyboard::KeyCode::KEY_ESCAPE, nullptr);
+}
+
+void GameLayer::checkServerMaintenance()
+{
+    if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->checkServerMaintenance();
+}
+
+void GameLayer::showAward(uint32_t type, const AwardItems& items)
+{
+    AwardPanel* award = _plazaLayer ? _plazaLayer->getAwardPanel() : nullptr;
+    if (!award) return;
+    award->showAward(type, 0);
+    for (const auto& [itemId, count] : items) award->addAwardItem(itemId, count, 0);
+    award->show(true);
+}
+
+void GameLayer::clearOnlinePresentBadge()
+{
+    if (_plazaLayer) _plazaLayer->setOnlinePresentNoticeFlag(false);
+}
+
+void GameLayer::hidePresentPanel()
+{
+    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr) presents->show(false);
+}
+
+bool GameLayer::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)
+{
+    GameGlobal* global = GameGlobal::getInstance();
+    std::lock_guard<std::mutex> lock(global->serverListMutex());
+    ServerList& servers = global->serverList();
+    for (int i = 0; i < servers.GetSize(); ++i) {
+        const tagGameServer* server = *servers.GetAt(i);
+        if (server && server->serverId == serverId) {
+            onlineCount = server->onlineCount;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameLayer::exitGame()
+{
+    GameGlobal::exitGame();
 }

@@ -43,7 +43,7 @@ public:
     // Queues the popup: it is added to the content node just beneath the
     // popups already queued (the first at z 1000) and leaves the queue when
     // it closes.
-    void addPopup(PopupLayer* popup);
+    void addPopup(PopupLayer* popup) override;
     void onPopupClosed(PopupLayer* popup);
 
     cocos2d::Node* getContentNode() const { return _contentNode; }
@@ -62,6 +62,12 @@ public:
     void setPlazaShown(bool shown) override;
     void setPlazaUiShown(bool shown) override;
     void openQuitQuestion() override;
+    void checkServerMaintenance() override;
+    void showAward(uint32_t type, const AwardItems& items) override;
+    void clearOnlinePresentBadge() override;
+    void hidePresentPanel() override;
+    bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
+    void exitGame() override;
 
 private:
     void askToQuit(bool inRoom);

@@ -50,6 +50,10 @@ public:
     };
     static std::vector<int> sortOrder(const std::vector<SortKey>& keys, uint32_t ownUserId);
 
+    // The list's own copy of the room options (bit 7: anonymous room).
+    void setRoomOptions(uint32_t options) { _roomOptions = options; }
+    uint32_t getRoomOptions() const { return _roomOptions; }
+
     int getEntryCount() const { return entries.GetSize(); }
     int builtRowCount = 0;
     bool needsResort = false;
@@ -62,4 +66,5 @@ private:
     int indexOfUser(const IClientUserItem* user) const;
 
     CDArray<UserListItem> entries;
+    uint32_t _roomOptions = 0;
 };

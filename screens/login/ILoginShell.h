@@ -11,6 +11,9 @@
 
 #include <mutex>
 
+namespace cocos2d {
+class Node;
+}
 class LoadingLayer;
 class LoginMainLayer;
 class LoginManager;
@@ -35,6 +38,9 @@ public:
     virtual void switchScene(SceneState state) = 0;
     // The program's own exit; never returns.
     virtual void exitProgram() = 0;
+    // The plaza layer of the main scene, host of the maintenance box; null
+    // while there is none.
+    virtual cocos2d::Node* plazaNode() const { return nullptr; }
 
     virtual std::mutex& serverListMutex() = 0;
     virtual ServerList& serverList() = 0;

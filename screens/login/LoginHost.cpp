@@ -48,9 +48,7 @@ void LoginHost::showMessage(Place place, cocos2d::Node* formNode, const std::u16
         z = kSceneMessageZ;
         break;
     case Place::VisibleForm: parent = formNode; break;
-    case Place::Plaza:
-        // The plaza layer hosts these boxes once it exists.
-        break;
+    case Place::Plaza: parent = loginShell() ? loginShell()->plazaNode() : nullptr; break;
     }
     if (!parent) return;
     PopupMessage* box = PopupMessage::create(u"消息", text, 1, autoCloseSeconds);

@@ -3,6 +3,7 @@
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
+#include "common/MachineIdentity.h"
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Node.h"
@@ -16,7 +17,6 @@
 #include "screens/login/LogonMessages.h"
 #include "screens/login/LogonRequests.h"
 #include "screens/login/LogonSuccessReader.h"
-#include "screens/login/MachineIdentity.h"
 #include "screens/login/ServerConfigFile.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "screens/login/LogonSuccessReader.h"
 
+#include "common/DataDescriptorBuffer.h"
 #include "common/tagGlobalUserData.h"
-#include "net/DataDescriptorBuffer.h"
 #include "screens/login/LogonMessages.h"
 
 #include <cstring>

@@ -2,13 +2,41 @@
 // What the room needs of the main scene: the plaza's map hidden while the
 // room shows and its room menu driven; once the player has left, the plaza
 // back on its map, then whatever the player chose before leaving (quit, back
-// to login). The main scene hands itself in.
+// to login). Popups go into the main scene's queue; the plaza's award popup,
+// present badge and present panel, the login service's maintenance check,
+// the game-server list's online counts and the end of the program are
+// reached through it as well. The main scene hands itself in.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class PopupLayer;
 
 class IRoomHost {
 public:
+    // (item id, count) pairs of an award popup.
+    using AwardItems = std::vector<std::pair<uint32_t, int32_t>>;
+
     virtual ~IRoomHost() = default;
     virtual void showPlazaMap() = 0;
     virtual void runPendingAction() = 0;
     virtual void setPlazaShown(bool shown) = 0;
     virtual void setPlazaUiShown(bool shown) = 0;
+
+    // Queues the popup (GameLayer::addPopup).
+    virtual void addPopup(PopupLayer* popup) = 0;
+    // Downloads the server configuration again and announces a stop for
+    // maintenance (LoginManager::checkServerMaintenance).
+    virtual void checkServerMaintenance() = 0;
+    // The plaza's award popup: showAward(type, 0), one item per entry, shown.
+    virtual void showAward(uint32_t type, const AwardItems& items) = 0;
+    // The plaza's online-present badge is cleared; its present panel hidden.
+    virtual void clearOnlinePresentBadge() = 0;
+    virtual void hidePresentPanel() = 0;
+    // The online count of that server in the game-server list; false when
+    // the list does not hold it.
+    virtual bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) = 0;
+    // Ends the program (GameGlobal::exitGame).
+    virtual void exitGame() = 0;
 };

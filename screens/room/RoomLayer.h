@@ -1,65 +1,291 @@
 #pragma once
-// The game room: the screen of the room the player has entered, kept hidden
-// by the main scene while he is on the plaza. Its connection, tables and
-// lists come with the room itself; what stands here is what the main scene
-// and the face handler use: whether the player is playing, leaving the
-// room, the room's users and the player's own item among them. While it
-// lives it hears of arrived custom faces, and passes them on while shown.
+// The game room (Parts 7.101, 7.102): the one connection to the game server
+// the player chose in the plaza, its logon and stages, the one-second room
+// timer with the heartbeat, the reactions to a broken connection, leaving the
+// room, and the routing of every game-server message with the room-level
+// messages. The main scene keeps the layer hidden while the player is on the
+// plaza; the timer runs while it is hidden.
+//
+// The room's screen, tables, users, chat, pairing and table windows come
+// with later Parts: their handlers exist here as do-nothing virtual
+// operations named after their Parts (tests override them to watch the
+// routing).
+//
+// Threads: onConnected, onConnectTimeout and onDisconnected run on the
+// connection's network thread and touch only the stage, the three
+// connection flags (atomics) and the logon prepared beforehand (under its
+// mutex). Everything else runs on the UI thread.
 
 #include "common/CPlazaUserManager.h"
 #include "common/ICustomFaceObserver.h"
 #include "common/IGameRoom.h"
-#include "engine/2d/Layer.h"
+#include "common/IUserManagerSink.h"
 #include "engine/base/Ref.h"
+#include "net/NetDelegate.h"
+#include "widgets/DelayInitLayer.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 class CClientUserItem;
 class IRoomHost;
+class RoomLayer;
+class UserListControl;
 
-class RoomLayer : public cocos2d::Layer, public ICustomFaceObserver, public IGameRoom {
+// The room's connection: the NetDelegate whose callbacks are the room's.
+class RoomConnection : public NetDelegate {
 public:
+    explicit RoomConnection(RoomLayer& room) : _room(room) {}
+    ~RoomConnection() override { stopNetworkThread(); }
+    using NetDelegate::setConnectTimeout;
+    using NetDelegate::stopNetworkThread;
+    const ServerAddress& address() const { return _address; }
+    void setAddress(const ServerAddress& address)
+    {
+        _address = address;
+        setServerAddress(address);
+    }
+
+protected:
+    void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
+    void onConnected() override;
+    void onConnectTimeout() override;
+    void onDisconnected(int reason) override;
+    void onConnectFailed(int code) override;
+
+private:
+    RoomLayer& _room;
+    ServerAddress _address; // UI thread only
+};
+
+class RoomLayer : public DelayInitLayer, public ICustomFaceObserver, public IGameRoom, public IUserManagerSink {
+public:
+    enum RoomStage : int32_t {
+        kStageIdle = 0,
+        kStageLogonSent = 2,
+        kStageLogonAccepted = 3,
+        kStageInRoom = 4,
+        kStageClosed = 5,
+    };
+
     static constexpr uint8_t kStatusPlaying = 4;
+    static constexpr int kHeartbeatPeriod = 60; // ticks
+    static constexpr int kMaxMissedTicks = 10;
+    static constexpr int kResortPeriod = 10;
+    static constexpr int kOnlineCountPeriod = 60;
+    static constexpr float kTimerSeconds = 1.0f;
+    static constexpr float kToastSeconds = 0.5f;
+    static constexpr int kToastZ = 1000;
+    static constexpr uint32_t kLogonFailureSeconds = 60;
+    static constexpr uint32_t kNewVersionSeconds = 600;
+    static constexpr uint32_t kClaimFailureSeconds = 30;
+    static constexpr uint32_t kSilverItemId = 0x01010002;
+    static constexpr uint32_t kRightNoSit = 1, kRightNoWatch = 2, kRightNoHallChat = 8;
+    static constexpr uint32_t kOptionNoHallChat = 2, kOptionAnonymous = 0x80;
+    static constexpr size_t kRuleBlockSize = 111;
+
+    // The last message through onMessage: its command and whether a handler
+    // took it (a handler of this Part accepted its size and sub, or it was
+    // handed to the handler of its Part).
+    struct Routing {
+        uint16_t mainCommand = 0;
+        uint16_t subCommand = 0;
+        bool handled = false;
+    };
 
     CREATE_FUNC(RoomLayer)
 
     RoomLayer();
     ~RoomLayer() override;
+    bool init() override;
+    void onExit() override;
     void setHost(IRoomHost* host) { _host = host; }
 
-    // The player's own item has user status 4.
-    bool isPlaying() const;
-    // Refused with a toast while playing; otherwise hides the room, switches
-    // the plaza to no panel and runs the host's pending action.
-    void leaveRoom();
-    // The room's item of that user takes the new face version.
-    void onCustomFaceChanged(uint32_t userId, uint32_t version);
-    // While shown: the player's own face also goes into his own item.
-    void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
+    // The show operation: builds the screen on the first show, sets the
+    // visibility and the kind-dependent areas, and hides the plaza map while
+    // shown (IRoomHost::setPlazaShown with !visible).
+    void show(bool visible) override;
+    // The one-second timer.
+    void onTimer(float seconds) override;
 
-    // Null until the room's manager reports the player's own record.
-    CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
-    void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
-    CPlazaUserManager& getUserManager() { return _userManager; }
-
+    // ---- IGameRoom: the plaza's way in ----
     bool isRoomShown() const override { return isVisible(); }
     void setGameServer(const tagGameServer& server) override;
     void setPendingTableId(uint16_t tableId) override { _pendingTableId = tableId; }
     uint16_t getPendingTableId() const override { return _pendingTableId; }
-    void showRoom() override;
+    void showRoom() override { show(true); }
+    // Prepares the logon and connects to the server set last. While a
+    // connection to another address is up, that one is closed first and the
+    // new address connected once it is closed.
     bool connectRoom() override;
+
+    // ---- the connection ----
+    // Every request of the room (and, later, of its table windows): the
+    // logon is prepared first when the request is about to reopen a closed
+    // connection, so the server sees the logon before the request.
+    virtual void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
+    // The message entry: routes by main command; always true.
+    bool onMessage(uint32_t command, const uint8_t* body, uint16_t size);
+    RoomConnection& connection() { return _connection; }
+
+    // ---- leaving ----
+    // The player's own item has user status 4.
+    bool isPlaying() const;
+    void leaveRoom();
+
+    // ---- faces ----
+    void onCustomFaceChanged(uint32_t userId, uint32_t version);
+    void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
+
+    // ---- users ----
+    // The first added user with the logged-in id becomes the own user item.
+    void OnUserAdded(IClientUserItem* item) override;
+    void OnUserRemoved(IClientUserItem* item) override {}
+    void OnUserChanged(IClientUserItem* item) override {}
+    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override {}
+    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override {}
+    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override {}
+
+    // ---- state ----
+    CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
+    void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
+    CPlazaUserManager& getUserManager() { return _userManager; }
+    UserListControl* getUserList() const { return _userList; }
     const tagGameServer& getGameServer() const { return _gameServer; }
     const std::string& getServerHost() const { return _serverHost; }
     uint16_t getServerPort() const { return _serverPort; }
+    RoomStage getStage() const { return RoomStage(_stage.load()); }
+    uint32_t getRights() const { return _rights; }
+    uint32_t getSecondRights() const { return _secondRights; }
+    uint16_t getRoomKind() const { return _roomKind; }
+    uint32_t getRoomOptions() const { return _roomOptions; }
+    const std::u16string& getRoomTitle() const { return _roomTitle; }
+    bool isTableListShown() const { return _tableListShown; }
+    bool isQuickJoinShown() const { return _quickJoinShown; }
+    bool isPairingAreaShown() const { return _pairingAreaShown; }
+    bool isPairingAreaBuilt() const { return _pairingAreaBuilt; }
+    bool isPairing() const { return _pairing; }
+    uint32_t getWaitingCount() const { return _waitingCount; }
+    bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
+    int getHeartbeatMisses() const { return _heartbeatMisses; }
+    bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
+    int64_t getLastHallChatTime() const { return _lastHallChatTime; }
+    const Routing& getLastRouting() const { return _lastRouting; }
+
+    // The tick counter: one for the whole process, never reset (tests set it).
+    static int tickCount() { return s_tickCount.load(); }
+    static void setTickCount(int count) { s_tickCount = count; }
+    // Seconds since 1970 (tests fix it) and the random source of the
+    // pairing screen's waiting count (tests fix it).
+    std::function<int64_t()> clock;
+    std::function<int()> random;
+
+    // The room title by kind, set once the logon has finished.
+    static std::u16string roomTitleFor(uint16_t kind, const std::u16string& serverName);
+
+    // Network-thread callbacks, through the connection.
+    void onConnected();
+    void onConnectTimeout();
+    void onDisconnected(int reason);
+    void onConnectFailed(int code);
+
+protected:
+    void initUI() override;
+
+    // Handlers of later Parts: they do nothing yet.
+    virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.107, 7.108, 7.110
+    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.105
+    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.113
+    virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.109
+    virtual void onSystemMessage(const uint8_t* body, uint16_t size) {} // 7.113
+    virtual void onMatchFlower(const uint8_t* body, uint16_t size) {} // 7.110
+    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 6.108
+    virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable) {} // 7.106
+    virtual void clearTableList() {} // 7.106
+    virtual void resortTableList() {} // 7.106
+    virtual void setTableTabsShown(bool shown) {} // 7.109
+    virtual void openTable(uint16_t tableId) {} // 7.109
+    virtual void closeTableWindows(bool sendLeave) {} // 7.109: StandUp / LeaveTable, windows and tabs removed
+    virtual void sendToTableWindow(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, uint16_t size) {
+    } // 7.109
+    virtual void lookOnTable(uint16_t tableId, uint16_t chairId) {} // 7.108
+    virtual void syncRefuseFlags() {} // 7.114
+    virtual void applyBoardSettings() {} // 7.114
+    virtual void buildPairingArea() {} // 7.112
+    virtual void refreshAutoPairLabels() {} // 7.112
+    virtual void refreshPairingView() {} // 7.112: spinner, stone group, labels
+    virtual void clearRecommendedGames() {} // 7.113, under its mutex
+    virtual void clearChatViews() {} // 7.104, 7.110: chat, whisper, partners, sliders, unread marks
+    virtual void resetOnlinePresents() {} // 6.108
+    virtual void tickOnlinePresent() {} // 6.108
+    // A system line in the room chat (7.110); the chat view comes with 7.104.
+    virtual void addSystemLine(const std::u16string& text) {}
 
 private:
+    void onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    bool handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    void onLogonFinished();
+    bool onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    bool onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    bool onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    void onBetResult(const uint8_t* body);
+    void closeRatedGamePanel();
+
+    void prepareLogon();
+    void queuePopup(const std::u16string& title, const std::u16string& text, uint32_t autoCloseSeconds,
+                    std::function<void(int)> onResult = {});
+    void showToast(const std::u16string& text);
+    void resetConnectionFlags();
+    bool isSeatedOrWatching() const;
+    void pollServerSwitch(float);
+    uint32_t loggedInUserId() const;
+    int64_t now() const;
+
     IRoomHost* _host = nullptr;
     CPlazaUserManager _userManager;
+    UserListControl* _userList = nullptr;
     CClientUserItem* _ownUserItem = nullptr;
-    tagGameServer _gameServer{};
+
     std::string _serverHost;
     uint16_t _serverPort = 0;
+    std::atomic<bool> _connectTimedOut{false};
+    std::atomic<bool> _connectionClosed{false};
+    std::atomic<bool> _connectFailed{false};
+    bool _heartbeatAnswered = true;
+    int _heartbeatMisses = 0;
+    uint32_t _rights = 0;
+    uint32_t _secondRights = 0;
+    uint16_t _roomKind = 0;
+    uint32_t _roomOptions = 0;
+    std::atomic<int32_t> _stage{kStageIdle};
+    tagGameServer _gameServer{};
+    uint8_t _ruleBlock[kRuleBlockSize] = {};
     uint16_t _pendingTableId = kNoTable;
+    bool _firstPresentReplyPending = false;
+
+    // Kind-dependent areas of the screen (their widgets: Parts 7.104, 7.112).
+    bool _tableListShown = true;
+    bool _quickJoinShown = true;
+    bool _pairingAreaShown = false;
+    bool _pairingAreaBuilt = false;
+    bool _pairing = false;
+    uint32_t _waitingCount = 0;
+    std::u16string _roomTitle;
+    std::vector<uint32_t> _askedToLeave;
+    int64_t _lastHallChatTime = 0;
+
+    Routing _lastRouting;
+    bool _switchPending = false; // a connection to another address is being closed
+
+    std::mutex _logonMutex;
+    std::vector<uint8_t> _preparedLogon; // the next connection's first message
+
+    static inline std::atomic<int> s_tickCount{0};
+
+    RoomConnection _connection{*this}; // last: its thread ends first
 };

@@ -22,6 +22,7 @@
 #include "screens/room/RoomLayer.h"
 #include "shell/GameLayer.h"
 #include "shell/QuitRequest.h"
+#include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -277,6 +278,33 @@ TEST_F(GameLayerTest, YesInARoomLeavesTheRoomThenEnds)
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(0), "room left, ending soon");
+}
+
+TEST_F(GameLayerTest, TheMaintenanceBoxShowsOnThePlaza)
+{
+    enterMainScene();
+    int closed = 0;
+    LoginHost().showMessage(LoginHost::Place::Plaza, nullptr, u"服务器停机维护中！", 0, [&] { ++closed; });
+    PopupMessage* box = nullptr;
+    for (Node* child : game->getPlazaLayer()->getChildren())
+        if (auto* found = dynamic_cast<PopupMessage*>(child)) box = found;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getLocalZOrder(), 1000);
+    EXPECT_EQ(box->getContentLabel()->getString(), "服务器停机维护中！");
+}
+
+TEST_F(GameLayerTest, TheRoomQueuesItsPopupsAndFillsThePlazasAwardPopup)
+{
+    enterMainScene();
+    RoomLayer* room = game->getRoomLayer();
+    // A bet won at table 2: stake 100, net gain 90.
+    const uint8_t won[12] = {1, 0, 0, 100, 0, 0, 0, 90, 0, 0, 0, 104};
+    room->onMessage(7 | (101u << 16), won, sizeof won);
+    EXPECT_EQ(game->getPopupCount(), 1u);
+    AwardPanel* award = game->getPlazaLayer()->getAwardPanel();
+    EXPECT_EQ(award->getAwardType(), 1u);
+    EXPECT_EQ(award->getAwardItems().size(), 1u);
+    EXPECT_TRUE(award->isVisible());
 }
 
 TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)

@@ -413,3 +413,29 @@ TEST(ConnectionAttempts, RequestIsQueuedThroughAFailedConnectAndSentOnTheNextOne
 }
 
 } // namespace
+
+namespace {
+
+TEST(QueueFirst, AMessageQueuedFirstGoesAheadOfEverythingNotYetBegunAndCarriesTheSeed)
+{
+    TestServer server;
+    TestClient client;
+    client.setPort(server.port());
+    // Queued while no connection is up, as a room request that reopens one.
+    client.send(3, 1, Bytes{1}.data(), 1);
+    client.send(3, 2, Bytes{2, 2}.data(), 2);
+    client.sendFirst(1, 1, Bytes{9, 9, 9}.data(), 3);
+    EXPECT_EQ(client.sendQueueSize(), 3u);
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(server.waitForMessage(3, 2));
+    client.sendFirst(1, 2, nullptr, 0); // nothing waits: it simply goes out
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    EXPECT_EQ(server.transcript(),
+              (std::vector<std::string>{"C>S 1/1 (3)", "C>S 3/1 (1)", "C>S 3/2 (2)", "C>S 1/2 (0)"}));
+    EXPECT_EQ(server.received(1, 1)[0].wireSize, kPacketHeaderSize + kKeySeedSize + 3);
+    EXPECT_TRUE(server.errors().empty());
+    client.sendFirst(1, 3, Bytes(kMaxPayloadSize + 1).data(), kMaxPayloadSize + 1);
+    EXPECT_EQ(client.sendQueueSize(), 0u) << "a body above 65,280 bytes is dropped, as by send";
+}
+
+} // namespace

@@ -4,16 +4,16 @@
 
 #include "TestFolder.h"
 #include "common/BoundedText.h"
+#include "common/DataDescriptorBuffer.h"
+#include "common/MachineIdentity.h"
 #include "common/PasswordScrambler.h"
 #include "common/TextHelpers.h"
 #include "common/tagGlobalUserData.h"
 #include "engine/platform/UserDefault.h"
-#include "net/DataDescriptorBuffer.h"
 #include "screens/login/AccountRecords.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LogonRequests.h"
 #include "screens/login/LogonSuccessReader.h"
-#include "screens/login/MachineIdentity.h"
 #include "screens/login/ServerConfigFile.h"
 #include "tests/server/LoginBehaviours.h"
 

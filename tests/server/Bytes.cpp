@@ -54,3 +54,12 @@ std::string toHex(const Bytes& bytes, size_t maxBytes)
     }
     return text;
 }
+
+std::string dumpHex(uint16_t mainCommand, uint16_t subCommand, const Bytes& bytes, size_t maxBytes)
+{
+    std::string text = toHex(bytes, maxBytes);
+    if (mainCommand == 1 && subCommand == 1) {
+        for (size_t i = 13; i <= 78 && i < bytes.size() && i < maxBytes; ++i) text.replace(i * 2, 2, "**");
+    }
+    return text;
+}

@@ -11,3 +11,8 @@ using Bytes = std::vector<uint8_t>;
 // between pairs ignored. False on anything else.
 bool parseHex(const std::string& text, Bytes& out);
 std::string toHex(const Bytes& bytes, size_t maxBytes = 64);
+
+// A message body as dumps may show it: the password digest of a room logon
+// (main 1 sub 1, bytes 13-78) is a password-equivalent credential and
+// becomes "**" in the hex; other messages pass unchanged.
+std::string dumpHex(uint16_t mainCommand, uint16_t subCommand, const Bytes& bytes, size_t maxBytes = 64);

@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     server.setObserver([started](const ReceivedMessage& message) {
         const double seconds = std::chrono::duration<double>(message.at - started).count();
         std::printf("%9.3f  #%d  %u/%u  %zu bytes  %s\n", seconds, message.session, unsigned(message.mainCommand),
-                    unsigned(message.subCommand), message.payload.size(), toHex(message.payload, 32).c_str());
+                    unsigned(message.subCommand), message.payload.size(),
+                    dumpHex(message.mainCommand, message.subCommand, message.payload, 32).c_str());
         std::fflush(stdout);
     });
     std::printf("listening on %s:%u with %zu behaviours (%zu steps), stopping after %lld s\n", TestServer::kHost,

@@ -1,4 +1,4 @@
-#include "screens/login/MachineIdentity.h"
+#include "common/MachineIdentity.h"
 
 #include "common/TextHelpers.h"
 #include "engine/platform/UserDefault.h"

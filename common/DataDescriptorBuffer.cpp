@@ -1,4 +1,4 @@
-#include "net/DataDescriptorBuffer.h"
+#include "common/DataDescriptorBuffer.h"
 
 #include <cstring>
 
@@ -15,4 +15,14 @@ const uint8_t* DataDescriptorBuffer::readNext(uint32_t& header)
     const uint8_t* bytes = size ? _list + _position + 4 : nullptr;
     _position = uint16_t(_position + size + 4);
     return bytes;
+}
+
+bool DataDescriptorBuffer::append(const void* data, uint16_t size, uint16_t type)
+{
+    if (!_writable || uint32_t(_position) + 4 + size > _limit || (size && !data)) return false;
+    const uint32_t word = uint32_t(size) | (uint32_t(type) << 16);
+    std::memcpy(_writable + _position, &word, sizeof word);
+    if (size) std::memcpy(_writable + _position + 4, data, size);
+    _position = uint16_t(_position + size + 4);
+    return true;
 }

@@ -1,0 +1,297 @@
+#pragma once
+// A room on the headless engine with a host that records what the room asks
+// of the main scene, a room subclass that records the calls to the handlers
+// of later Parts, the logged-in player 1001 with a known digest, and a user
+// data folder of its own. The room stays out of the scene: tests tick its
+// timer themselves (onTimer) with the process-wide counter set as they need.
+
+#include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/IClientUserItem.h"
+#include "common/TextHelpers.h"
+#include "common/tagUserData.h"
+#include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "screens/room/IRoomHost.h"
+#include "screens/room/RoomLayer.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFrames.h"
+#include "widgets/PopupLayer.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace roomtest {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kOwnUserId = 1001;
+constexpr const char16_t* kDigest = u"0123456789ABCDEF0123456789ABCDEF";
+
+class RecordingHost : public IRoomHost {
+public:
+    struct Award {
+        uint32_t type;
+        AwardItems items;
+    };
+
+    ~RecordingHost() override { clearPopups(); }
+    void clearPopups()
+    {
+        for (PopupLayer* popup : popups) popup->release();
+        popups.clear();
+    }
+
+    void showPlazaMap() override { calls.push_back("switchPanel 0"); }
+    void runPendingAction() override { calls.push_back("pending action"); }
+    void setPlazaShown(bool shown) override { calls.push_back(shown ? "plaza shown" : "plaza hidden"); }
+    void setPlazaUiShown(bool shown) override {}
+    void addPopup(PopupLayer* popup) override
+    {
+        popup->retain();
+        popups.push_back(popup);
+    }
+    void checkServerMaintenance() override
+    {
+        ++maintenanceChecks;
+        if (onMaintenanceCheck) onMaintenanceCheck();
+    }
+    void showAward(uint32_t type, const AwardItems& items) override { awards.push_back({type, items}); }
+    void clearOnlinePresentBadge() override { ++badgeClears; }
+    void hidePresentPanel() override { ++presentPanelHides; }
+    bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override
+    {
+        auto found = online.find(serverId);
+        if (found == online.end()) return false;
+        onlineCount = found->second;
+        return true;
+    }
+    void exitGame() override { ++exits; }
+
+    // Title and text of every popup, "title|text".
+    std::vector<std::string> popupTexts() const
+    {
+        std::vector<std::string> texts;
+        for (PopupLayer* popup : popups)
+            texts.push_back(popup->getTitleLabel()->getString() + "|" + popup->getContentLabel()->getString());
+        return texts;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<PopupLayer*> popups;
+    std::vector<Award> awards;
+    std::map<uint16_t, uint32_t> online;
+    std::function<void()> onMaintenanceCheck;
+    int maintenanceChecks = 0;
+    int badgeClears = 0;
+    int presentPanelHides = 0;
+    int exits = 0;
+};
+
+// The room with the handlers of later Parts recorded, one line per call.
+class TestRoom : public RoomLayer {
+public:
+    static TestRoom* create()
+    {
+        auto* room = new (std::nothrow) TestRoom();
+        if (room && room->init()) {
+            room->autorelease();
+            return room;
+        }
+        delete room;
+        return nullptr;
+    }
+
+    std::vector<std::string> hooks;
+    std::vector<std::u16string> systemLines;
+    // Offline: requests are recorded ("3/120 (0)") and nothing is sent.
+    bool offline = false;
+    std::vector<std::string> requests;
+
+    void sendRequest(uint16_t main, uint16_t sub, const void* body, size_t size) override
+    {
+        if (!offline) return RoomLayer::sendRequest(main, sub, body, size);
+        requests.push_back(std::to_string(main) + "/" + std::to_string(sub) + " (" + std::to_string(size) + ")");
+    }
+
+protected:
+    void onUserRecordMessage(uint16_t sub, const uint8_t*, uint16_t size) override { note("user", sub, size); }
+    void onTableStatusMessage(uint16_t sub, const uint8_t*, uint16_t size) override { note("table", sub, size); }
+    void onRecommendedGameMessage(uint16_t sub, const uint8_t*, uint16_t size) override
+    {
+        note("recommended", sub, size);
+    }
+    void onGameMessage(uint16_t main, uint16_t sub, const uint8_t*, uint16_t size) override
+    {
+        note("game " + std::to_string(main), sub, size);
+    }
+    void onSystemMessage(const uint8_t*, uint16_t size) override { note("system", 1, size); }
+    void onMatchFlower(const uint8_t*, uint16_t size) override { note("flower", 331, size); }
+    void onPresentMessage(uint16_t sub, const uint8_t*, uint16_t size) override { note("present", sub, size); }
+    void initTables(uint16_t tables, uint16_t chairs) override
+    {
+        hooks.push_back("initTables " + std::to_string(tables) + " " + std::to_string(chairs));
+    }
+    void clearTableList() override { hooks.push_back("clearTableList"); }
+    void openTable(uint16_t table) override { hooks.push_back("openTable " + std::to_string(table)); }
+    void closeTableWindows(bool sendLeave) override
+    {
+        hooks.push_back(std::string("closeTableWindows ") + (sendLeave ? "sending" : "silent"));
+    }
+    void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
+    {
+        uint32_t word = 0;
+        if (size == 4) std::memcpy(&word, body, 4);
+        hooks.push_back("window " + std::to_string(table) + " " + std::to_string(main) + "/" + std::to_string(sub) +
+                        " " + std::to_string(word));
+    }
+    void lookOnTable(uint16_t table, uint16_t chair) override
+    {
+        hooks.push_back("lookOnTable " + std::to_string(table) + " " + std::to_string(chair));
+    }
+    void buildPairingArea() override { hooks.push_back("buildPairingArea"); }
+    void clearRecommendedGames() override { hooks.push_back("clearRecommendedGames"); }
+    void addSystemLine(const std::u16string& text) override { systemLines.push_back(text); }
+
+private:
+    void note(const std::string& what, uint16_t sub, uint16_t size)
+    {
+        hooks.push_back(what + " " + std::to_string(sub) + " (" + std::to_string(size) + ")");
+    }
+};
+
+inline tagUserData userRecord(uint32_t userId, uint8_t status, uint16_t table = kInvalidTableId)
+{
+    tagUserData record;
+    std::memset(&record, 0, sizeof record);
+    record.userId = userId;
+    record.userStatus = status;
+    record.tableId = table;
+    record.chairId = table == kInvalidTableId ? kInvalidChairId : 0;
+    for (auto& watched : record.watchedTables) watched = kInvalidTableId;
+    for (auto& chair : record.watchedChairs) chair = kInvalidChairId;
+    return record;
+}
+
+class RoomTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.ok());
+        cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
+        cocos2d::UserDefault::destroyInstance();
+        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
+                                  "std_button_yes.png", "std_button_yes_selected.png"})
+            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
+        CGlobalUserInfo::instance = &userInfo;
+        userInfo.user().userId = kOwnUserId;
+        std::memcpy(userInfo.user().passwordDigest, kDigest, 33 * sizeof(char16_t));
+        room = TestRoom::create();
+        ASSERT_NE(room, nullptr);
+        room->retain();
+        room->setHost(&host);
+        room->clock = [this] { return clockSeconds; };
+        room->random = [] { return 3; };
+        room->connection().setConnectTimeout(0.3f);
+    }
+    void TearDown() override
+    {
+        if (room) {
+            room->connection().stopNetworkThread();
+            room->release();
+            room = nullptr;
+        }
+        host.clearPopups();
+        engine->step(1); // drains the autorelease pool while the engine lives
+        CGlobalUserInfo::instance = nullptr;
+        EngineTest::TearDown();
+        cocos2d::UserDefault::destroyInstance();
+    }
+
+    // Frames without time passing: the pump runs, the room's timer does not.
+    bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            cocos2d::Director::getInstance()->mainLoop(0);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    void settleFor(std::chrono::milliseconds duration)
+    {
+        settle([] { return false; }, duration);
+    }
+
+    // One tick of the room's timer with the process-wide counter at `count`.
+    void tickAt(int count)
+    {
+        RoomLayer::setTickCount(count - 1);
+        room->onTimer(1.0f);
+    }
+
+    tagGameServer server(uint16_t port, uint16_t kind = 3, const char16_t* name = u"新手一区") const
+    {
+        tagGameServer record;
+        std::memset(&record, 0, sizeof record);
+        record.serverId = 7;
+        record.serverKind = kind;
+        record.port = port;
+        record.onlineCount = 40;
+        const std::u16string address = u"127.0.0.1";
+        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
+        const std::u16string text = name;
+        std::memcpy(record.serverName, text.data(), text.size() * 2);
+        return record;
+    }
+
+    // The plaza's way in: setGameServer, showRoom, connectRoom.
+    void enter(uint16_t port, uint16_t kind = 3)
+    {
+        room->setGameServer(server(port, kind));
+        room->showRoom();
+        room->connectRoom();
+    }
+
+    // The own user, through the manager (as the room-users Part will).
+    CClientUserItem* addOwnUser(uint8_t status, uint16_t table = kInvalidTableId)
+    {
+        const tagUserData record = userRecord(kOwnUserId, status, table);
+        room->getUserManager().AddOrUpdateUser(&record);
+        return room->getOwnUserItem();
+    }
+
+    void deliver(uint16_t main, uint16_t sub, const std::vector<uint8_t>& body)
+    {
+        room->onMessage(uint32_t(main) | (uint32_t(sub) << 16), body.empty() ? nullptr : body.data(),
+                        uint16_t(body.size()));
+    }
+
+    std::vector<std::string> toasts() const
+    {
+        std::vector<std::string> texts;
+        for (cocos2d::Node* child : room->getChildren())
+            if (auto* toast = dynamic_cast<QuickMessageLayer*>(child)) texts.push_back(toast->getLabel()->getString());
+        return texts;
+    }
+
+    qptest::ScratchFolder folder{"qp-room"};
+    CGlobalUserInfo userInfo;
+    RecordingHost host;
+    TestRoom* room = nullptr;
+    int64_t clockSeconds = 1700000000;
+};
+
+} // namespace roomtest

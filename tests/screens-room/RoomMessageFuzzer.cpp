@@ -1,0 +1,141 @@
+// The room's message entry (RoomLayer::onMessage) over every main and sub of
+// the room catalogue with random bodies, on a headless engine. Input:
+// [command index][flags][body]. The flags give the room an own user (seated,
+// watching, playing) and a stage, so handlers go past their first checks.
+// The room is offline: its requests go nowhere. Later room issues add their
+// handlers' commands to kCommands and seeds to the corpus.
+
+#include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
+#include "engine/base/Director.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
+#include "net/PacketHeader.h"
+#include "screens/room/IRoomHost.h"
+#include "screens/room/RoomLayer.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFrames.h"
+#include "widgets/PopupLayer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kCommands[] = {
+    makeCommand(1, 100),  makeCommand(1, 101), makeCommand(1, 102), makeCommand(1, 200), makeCommand(1, 210),
+    makeCommand(2, 101),  makeCommand(2, 105), makeCommand(3, 6),   makeCommand(3, 14),  makeCommand(3, 100),
+    makeCommand(3, 101),  makeCommand(3, 103), makeCommand(3, 104), makeCommand(3, 105), makeCommand(3, 110),
+    makeCommand(3, 115),  makeCommand(3, 120), makeCommand(3, 122), makeCommand(3, 123), makeCommand(3, 201),
+    makeCommand(3, 203),  makeCommand(3, 204), makeCommand(3, 221), makeCommand(3, 223), makeCommand(3, 1305),
+    makeCommand(3, 1310), makeCommand(4, 100), makeCommand(4, 101), makeCommand(4, 102), makeCommand(4, 103),
+    makeCommand(4, 104),  makeCommand(4, 105), makeCommand(4, 150), makeCommand(4, 160), makeCommand(7, 100),
+    makeCommand(7, 101),  makeCommand(8, 331), makeCommand(9, 1),   makeCommand(10, 1),  makeCommand(10, 2),
+    makeCommand(10, 3),   makeCommand(10, 4),  makeCommand(100, 1), makeCommand(200, 1), makeCommand(1000, 1),
+    makeCommand(1000, 2), makeCommand(5, 1),
+};
+
+class QuietHost : public IRoomHost {
+public:
+    void showPlazaMap() override {}
+    void runPendingAction() override {}
+    void setPlazaShown(bool) override {}
+    void setPlazaUiShown(bool) override {}
+    void addPopup(PopupLayer*) override {}
+    void checkServerMaintenance() override {}
+    void showAward(uint32_t, const AwardItems&) override {}
+    void clearOnlinePresentBadge() override {}
+    void hidePresentPanel() override {}
+    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
+    void exitGame() override {}
+};
+
+class FuzzRoom : public RoomLayer {
+public:
+    static FuzzRoom* make()
+    {
+        auto* room = new FuzzRoom();
+        room->init();
+        return room;
+    }
+    void sendRequest(uint16_t, uint16_t, const void*, size_t) override {}
+    void enterStage(RoomStage stage)
+    {
+        // Through the operations that set it, as the connection would.
+        if (stage == kStageClosed) onConnectFailed(5);
+    }
+};
+
+struct Fixture {
+    Fixture()
+    {
+        static const qptest::ScratchFolder folder("qp-room-fuzz");
+        engine = new qptest::EngineHarness();
+        if (folder.ok()) cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
+        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
+                                  "std_button_yes.png", "std_button_yes_selected.png"})
+            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
+        CGlobalUserInfo::instance = &userInfo;
+        userInfo.user().userId = 1001;
+        room = FuzzRoom::make();
+        room->setHost(&host);
+        room->random = [] { return 1; };
+        room->clock = [] { return int64_t(1700000000); };
+    }
+    qptest::EngineHarness* engine = nullptr; // lives for the process
+    CGlobalUserInfo userInfo;
+    QuietHost host;
+    FuzzRoom* room = nullptr;
+};
+
+Fixture* g_fixture = nullptr;
+
+void setOwnUser(Fixture& fixture, uint8_t flags)
+{
+    RoomLayer& room = *fixture.room;
+    if (!(flags & 1)) {
+        room.getUserManager().RemoveAllSilently();
+        room.setOwnUserItem(nullptr);
+        return;
+    }
+    if (!room.getOwnUserItem()) {
+        tagUserData record;
+        std::memset(&record, 0, sizeof record);
+        record.userId = 1001;
+        room.getUserManager().AddOrUpdateUser(&record);
+    }
+    CClientUserItem* own = room.getOwnUserItem();
+    if (!own) return;
+    tagUserData& user = *own->UserData();
+    user.userStatus = (flags & 2) ? RoomLayer::kStatusPlaying : 1;
+    user.tableId = (flags & 4) ? 3 : kInvalidTableId;
+    for (int i = 0; i < 5; ++i) user.watchedTables[i] = (flags & 8) && i % 2 ? uint16_t(5 + i) : kInvalidTableId;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_fixture = new Fixture();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fixture& fixture = *g_fixture;
+    if (size < 2) return 0;
+    const uint32_t command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
+    setOwnUser(fixture, data[1]);
+    if (data[1] & 0x10) fixture.room->enterStage(RoomLayer::kStageClosed);
+    size_t bodySize = size - 2;
+    if (bodySize > 65280) bodySize = 65280;
+    // A copy of exactly the body's size, so a read past it is caught.
+    uint8_t* body = bodySize ? static_cast<uint8_t*>(std::malloc(bodySize)) : nullptr;
+    if (bodySize) std::memcpy(body, data + 2, bodySize);
+    if (!fixture.room->onMessage(command, body, uint16_t(bodySize))) std::abort();
+    if (data[1] & 0x20) fixture.room->onTimer(1.0f);
+    std::free(body);
+    cocos2d::PoolManager::getInstance()->drain();
+    return 0;
+}
