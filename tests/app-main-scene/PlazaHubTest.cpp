@@ -6,6 +6,7 @@
 #include "PlazaHubFixture.h"
 #include "tests/support/ScreenAssertions.h"
 
+#include "common/BoundedText.h"
 #include "common/ICustomFaceObserver.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
@@ -23,6 +24,7 @@
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
+#include "screens/room/RoomLayer.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SilentPort.h"
@@ -47,7 +49,9 @@ std::string hexId(uint32_t id)
 
 TEST_F(PlazaHubTest, EnteringAsksForTheFaceMessagesStoreAndRelationsAndGreetsThePlayer)
 {
-    global->globalUserInfo.user().customFaceVersion = 3; // not cached
+    // Not cached, and a version not asked for before in this process.
+    static uint32_t version = 3;
+    global->globalUserInfo.user().customFaceVersion = version++;
     ASSERT_NE(makePlaza(), nullptr);
     ASSERT_TRUE(plazaServer.waitForMessage(17, 109));
     const std::string own = hexId(kOwnId);
@@ -630,6 +634,26 @@ TEST_F(PlazaHubTest, EnteringAGameServerHandsTheRecordToTheRoomShowsAndConnectsI
     room.connects = false;
     EXPECT_FALSE(plaza->enterGameServer(&server, 3));
     EXPECT_EQ(room.pending, 3);
+}
+
+TEST_F(PlazaHubTest, TheRoomConnectsToTheAddressAndPortOfTheRecord)
+{
+    ASSERT_NE(makePlaza(false), nullptr);
+    TestServer game;
+    RoomLayer* room = RoomLayer::create();
+    ASSERT_NE(room, nullptr);
+    scene->addChild(room);
+    room->setVisible(false);
+    host.room = room;
+    tagGameServer server{};
+    server.serverId = 3;
+    server.port = game.port();
+    storeBoundedText(server.serverAddress, 32, u"127.0.0.1");
+    EXPECT_TRUE(plaza->enterGameServer(&server, 0xFFFF));
+    EXPECT_TRUE(room->isRoomShown());
+    ASSERT_TRUE(game.waitForMessage(1, 1));
+    EXPECT_EQ(game.sessionCount(), 1);
+    EXPECT_TRUE(plazaServer.received().empty()) << "nothing on the plaza connection";
 }
 
 // ---- custom faces and society names ----
