@@ -14,6 +14,7 @@
 #include "screens/plaza/PlazaTicker.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Settle.h"
 
 #include <chrono>
 #include <cstdio>
@@ -163,13 +164,7 @@ protected:
     // Frames without time passing: the pumps run, timers stand still.
     bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine->step(1, 0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return qptest::settle(done, limit);
     }
     void settleFor(std::chrono::milliseconds duration)
     {

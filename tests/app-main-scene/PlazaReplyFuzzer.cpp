@@ -10,10 +10,10 @@
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/FuzzBody.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -73,13 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2) return 0;
     const uint16_t mainCommand = data[0] % 61;
     const uint16_t subCommand = data[1] < 200 ? kSubs[data[1] % (sizeof kSubs / sizeof kSubs[0])] : data[1];
-    size_t bodySize = size - 2;
-    if (bodySize > 65280) bodySize = 65280;
-    // A copy of exactly the body's size, so a read past it is caught.
-    uint8_t* body = bodySize ? static_cast<uint8_t*>(std::malloc(bodySize)) : nullptr;
-    if (bodySize) std::memcpy(body, data + 2, bodySize);
-    g_fixture->plaza->onMessage(mainCommand | uint32_t(subCommand) << 16, body, uint16_t(bodySize));
-    std::free(body);
+    const qptest::FuzzBody body(data + 2, size - 2);
+    g_fixture->plaza->onMessage(mainCommand | uint32_t(subCommand) << 16, body.data(), body.size());
     // Faces that nobody asked for are never written.
     if (cocos2d::FileUtils::getInstance()->isDirectoryExist(getUserDataPath() + "customface/")) std::abort();
     return 0;

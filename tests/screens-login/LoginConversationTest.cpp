@@ -17,6 +17,7 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +70,7 @@ protected:
     // Frames without time passing: the pump and downloads run, timers stand still.
     bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            cocos2d::Director::getInstance()->mainLoop(0);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return qptest::settle(done, limit);
     }
     void settleFor(std::chrono::milliseconds duration)
     {

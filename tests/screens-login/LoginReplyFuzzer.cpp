@@ -5,6 +5,7 @@
 #include "common/CParameterGlobal.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
+#include "tests/support/FuzzBody.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <cstdlib>
@@ -69,14 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fixture& fixture = *g_fixture;
     if (size == 0) return 0;
     const uint32_t command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
-    size_t bodySize = size - 1;
-    if (bodySize > 65280) bodySize = 65280;
-    // A copy of exactly the body's size, so a read past it is caught.
-    uint8_t* body = bodySize ? static_cast<uint8_t*>(std::malloc(bodySize)) : nullptr;
-    if (bodySize) std::memcpy(body, data + 1, bodySize);
+    const qptest::FuzzBody body(data + 1, size - 1);
     // A user id now and then, so LogonFinished goes past its first check.
     if (data[0] & 0x80) fixture.userInfo.user().userId = 1;
-    fixture.manager->onMessage(command, body, uint16_t(bodySize));
-    std::free(body);
+    fixture.manager->onMessage(command, body.data(), body.size());
     return 0;
 }

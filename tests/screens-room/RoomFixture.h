@@ -18,6 +18,7 @@
 #include "screens/room/RoomLayer.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Settle.h"
 #include "tests/support/TestFrames.h"
 #include "widgets/PopupLayer.h"
 #include "widgets/PopupMessage.h"
@@ -222,13 +223,7 @@ protected:
     // Frames without time passing: the pump runs, the room's timer does not.
     bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            cocos2d::Director::getInstance()->mainLoop(0);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return qptest::settle(done, limit);
     }
     void settleFor(std::chrono::milliseconds duration)
     {

@@ -14,6 +14,7 @@
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/FuzzBody.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFrames.h"
 #include "widgets/PopupLayer.h"
@@ -128,14 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
     setOwnUser(fixture, data[1]);
     if (data[1] & 0x10) fixture.room->enterStage(RoomLayer::kStageClosed);
-    size_t bodySize = size - 2;
-    if (bodySize > 65280) bodySize = 65280;
-    // A copy of exactly the body's size, so a read past it is caught.
-    uint8_t* body = bodySize ? static_cast<uint8_t*>(std::malloc(bodySize)) : nullptr;
-    if (bodySize) std::memcpy(body, data + 2, bodySize);
-    if (!fixture.room->onMessage(command, body, uint16_t(bodySize))) std::abort();
+    const qptest::FuzzBody body(data + 2, size - 2);
+    if (!fixture.room->onMessage(command, body.data(), body.size())) std::abort();
     if (data[1] & 0x20) fixture.room->onTimer(1.0f);
-    std::free(body);
     cocos2d::PoolManager::getInstance()->drain();
     return 0;
 }
