@@ -10,6 +10,7 @@
 #include "common/ICustomFaceObserver.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "features/competitions/ArenaPanel.h"
 #include "features/competitions/MatchPanel.h"
@@ -23,6 +24,7 @@
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
+#include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/server/LoginBehaviours.h"
@@ -412,6 +414,30 @@ TEST_F(PlazaConnected, TheArenaStateIsKeptWithItsTimeOfArrival)
     EXPECT_EQ(arena->getArenaReceiveTime(), 2'000'000'123);
     EXPECT_TRUE(plaza->onMessage(11 | 101u << 16, nine.data(), 0));
     EXPECT_FALSE(plaza->onMessage(11 | 100u << 16, nine.data(), uint16_t(nine.size())));
+}
+
+TEST_F(PlazaConnected, TheChooserAsksForTheArenaStateEverySecondUntilItArrives)
+{
+    RoomListPanel* chooser = plaza->getRoomListPanel();
+    chooser->setClock([this] { return clock; });
+    // The first show asks once.
+    plaza->switchPanel(PlazaPanelId::RoomList);
+    ASSERT_TRUE(plazaServer.waitForMessage(11, 100));
+    const size_t before = 1;
+    chooser->onTimer(1);
+    chooser->onTimer(1);
+    ASSERT_TRUE(plazaServer.waitForMessage(11, 100, before + 2));
+    EXPECT_EQ(chooser->getOpeningLabel()->getString(), "闭馆中");
+
+    // 13:53:20 on the server's clock: open.
+    pb::answerArenaState(plazaServer, pb::arenaState(0, 50'000));
+    chooser->onTimer(1);
+    ASSERT_TRUE(settle([&] { return plaza->getArenaPanel()->hasArenaState(); }));
+    chooser->onTimer(1);
+    chooser->onTimer(1);
+    EXPECT_EQ(chooser->getOpeningLabel()->getString(), "开放中");
+    settleFor(100ms);
+    EXPECT_EQ(plazaServer.received(11, 100).size(), before + 3) << "no more questions once the state is here";
 }
 
 // ---- panels by number ----
