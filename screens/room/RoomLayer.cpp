@@ -72,6 +72,11 @@ void RoomLayer::showRoom()
     if (_host) _host->setPlazaShown(false);
 }
 
+tagUserData* RoomLayer::ownUserData()
+{
+    return _ownUserItem ? _ownUserItem->UserData() : nullptr;
+}
+
 bool RoomLayer::connectRoom()
 {
     // The room's connection comes with the room logon.

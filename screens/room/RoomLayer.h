@@ -50,6 +50,7 @@ public:
     uint16_t getPendingTableId() const override { return _pendingTableId; }
     void showRoom() override;
     bool connectRoom() override;
+    tagUserData* ownUserData() override;
     const tagGameServer& getGameServer() const { return _gameServer; }
     const std::string& getServerHost() const { return _serverHost; }
     uint16_t getServerPort() const { return _serverPort; }
