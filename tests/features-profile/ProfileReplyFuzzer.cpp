@@ -76,9 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g_fixture->unbuilt = UserInfoPanel::create();
         g_fixture->unbuilt->retain();
     }
-    if (++g_fixture->runs % 64 == 0 && panel->isBuilt()) {
-        panel->reset();
-        panel->getPresentList()->removeAllItems();
+    if (++g_fixture->runs % 64 == 0) {
+        if (panel->isBuilt()) {
+            panel->reset();
+            panel->getPresentList()->removeAllItems();
+        }
+        // Frees what the handlers autoreleased.
+        g_fixture->engine.step(1, 0.0f);
     }
     return 0;
 }
