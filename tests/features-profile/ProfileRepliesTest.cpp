@@ -222,3 +222,26 @@ TEST_F(ProfileTest, APublicProfileOfAnotherUserHidesTheOwnButtonsAndClearsTheBad
     EXPECT_EQ(user.user().gold, 999u);
     EXPECT_EQ(user.user().societyRole, 5) << "the reply has no society role";
 }
+
+TEST_F(ProfileTest, PresentsAreAppendedAndAWornTitleReloadsTheOwnProfile)
+{
+    tagUserPresentItem first{};
+    first.propertyId = 30;
+    first.giverId = 41;
+    tagUserPresentItem second = first;
+    second.propertyId = AnonymousPresentId;
+    std::vector<uint8_t> body = bytesOf(first);
+    const std::vector<uint8_t> more = bytesOf(second);
+    body.insert(body.end(), more.begin(), more.end());
+    ASSERT_TRUE(relationReply(110, body));
+    EXPECT_EQ(panel->getPresentList()->getItemCount(), 2);
+
+    tagUserData other{};
+    other.userId = 90;
+    panel->setUserData(false, &other);
+    user.user().wornTitle = 0;
+    ASSERT_TRUE(userReply(350, {0, 0, 0, 0, 6}));
+    EXPECT_EQ(user.user().wornTitle, 6);
+    EXPECT_TRUE(panel->isShowingSelf());
+    EXPECT_EQ(panel->getShownUser().wornTitle, 6);
+}
