@@ -5,6 +5,7 @@
 // its host.
 
 #include "common/tagGameServer.h"
+#include "common/tagUserData.h"
 
 #include <cstdint>
 
@@ -21,4 +22,8 @@ public:
     virtual void showRoom() = 0;
     // Starts connecting to the server set last; false when nothing started.
     virtual bool connectRoom() = 0;
+    // The record of the player's own user item; null before the room knows him.
+    virtual tagUserData* ownUserData() { return nullptr; }
+    // Redraws the rows of that user, whose relation to the player changed.
+    virtual void refreshUserRows(uint32_t userId) {}
 };

@@ -6,6 +6,7 @@
 // it creates and registers itself with the resource manager while it exists.
 
 #include "common/tagGameServer.h"
+#include "common/tagUserData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,4 +26,12 @@ public:
     virtual void setFriendNoticeFlag(bool shown) = 0;
     virtual void setPresentNoticeFlag(bool shown) = 0;
     virtual void setMessageNoticeFlag(bool shown) = 0;
+    // The store's bag loses items given or used outside the store.
+    virtual void consumeStoreItem(uint16_t itemId, uint16_t count) {}
+    // The reward popup with one item and its amount.
+    virtual void showItemAward(uint32_t itemId, uint32_t amount) {}
+    // While a room is shown: the record of its own user (null otherwise),
+    // and the redraw of a user's rows after his relation changed.
+    virtual tagUserData* roomOwnUserData() { return nullptr; }
+    virtual void refreshRoomUser(uint32_t userId) {}
 };

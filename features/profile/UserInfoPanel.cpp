@@ -5,19 +5,85 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
+#include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/actions/Actions.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UISlider.h"
+#include "features/profile/PresentListControl.h"
+#include "features/profile/ProfileAvatar.h"
+#include "features/profile/ProfileRules.h"
 #include "features/profile/RelationshipListControl.h"
-#include "widgets/PanelFrame.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
+#include <chrono>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <vector>
 
 using namespace cocos2d;
+using namespace cocos2d::ui;
+
+namespace {
+
+constexpr uint16_t kButtonSound = 8;
+const Color4B kTitleColour(118, 74, 44, 255);
+// Our title ribbon is a dark red: the title reads in cream on it.
+const Color4B kRibbonTitleColour(250, 236, 200, 255);
+const Color4B kTabColour(85, 57, 35, 255);
+const Color4B kHeadColour(141, 93, 44, 255);
+const Color4B kValueColour(108, 49, 10, 255);
+
+enum ValueRow { kSociety, kTrophies, kRecord, kArena, kPrestige, kCharm, kWealth, kGuess, kIncome, kSilver, kGold };
+
+Button* frameButton(const std::string& picture, const std::string& pressed = "")
+{
+    const std::string normal = ResourceManager::getFrameName(picture);
+    const std::string down = pressed.empty() ? normal : ResourceManager::getFrameName(pressed);
+    return Button::create(normal, down, down, Widget::TextureResType::PLIST);
+}
+
+Sprite* badge(Node* parent, const Vec2& at)
+{
+    Sprite* flag = createFrameSprite("button_notice_flag.png");
+    flag->setAnchorPoint(Vec2(0, 1));
+    flag->setPosition(at);
+    flag->setVisible(false);
+    parent->addChild(flag, 3);
+    return flag;
+}
+
+Label* valueLabel(Node* page, float x, float y)
+{
+    Label* label = createWidgetLabel("", 24);
+    label->setTextColor(kValueColour);
+    label->setAnchorPoint(Vec2(0, 0.5f));
+    label->setPosition(Vec2(x, y));
+    page->addChild(label, 1);
+    return label;
+}
+
+void rowTitle(Node* page, const char* text, float x, float y)
+{
+    Label* label = createWidgetLabel(text, 24);
+    label->setTextColor(kHeadColour);
+    label->setAnchorPoint(Vec2(0, 0.5f));
+    label->setPosition(Vec2(x, y));
+    page->addChild(label, 1);
+}
+
+void setShown(Node* node, bool shown)
+{
+    if (node) node->setVisible(shown);
+}
+
+} // namespace
 
 UserInfoPanel::UserInfoPanel()
 {
@@ -27,10 +93,36 @@ UserInfoPanel::UserInfoPanel()
 UserInfoPanel::~UserInfoPanel()
 {
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
+    _pending.clear();
     // User items outlive the panel; they must not ask a freed one.
     if (_friendList) CClientUserItem::setRelationLookup(nullptr);
-    if (_friendList) _friendList->release();
-    if (_blackList) _blackList->release();
+    for (Ref* list : {static_cast<Ref*>(_friendList), static_cast<Ref*>(_requestList), static_cast<Ref*>(_blackList),
+                      static_cast<Ref*>(_presentList)})
+        if (list) list->release();
+}
+
+bool UserInfoPanel::init()
+{
+    if (!DelayInitLayer::init()) return false;
+    _clock = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    return true;
+}
+
+double UserInfoPanel::now() const
+{
+    return _clock ? _clock() : 0;
+}
+
+void UserInfoPanel::onEnter()
+{
+    DelayInitLayer::onEnter();
+    // Every frame: a waiting change is dropped as soon as its minute is up.
+    enableTimer(1.0f / 60);
+}
+
+void UserInfoPanel::onTimer(float)
+{
+    _pending.expire(now());
 }
 
 void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
@@ -44,59 +136,238 @@ void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
     updateAvatar(userId, 0, version);
 }
 
+void UserInfoPanel::show(bool visible)
+{
+    DelayInitLayer::show(visible);
+    if (visible) selectInformationTab();
+}
+
+void UserInfoPanel::selectInformationTab()
+{
+    if (!isBuilt()) return;
+    setWidgetEnabled(_infoTab, false);
+    setWidgetEnabled(_titlesTab, true);
+    setWidgetEnabled(_friendsTab, true);
+    setShown(_infoPage, true);
+    _title->setString("玩家信息");
+}
+
 void UserInfoPanel::initUI()
 {
-    // The relation lists exist from now on, so the user items may ask them.
+    // The lists exist from now on, so the user items may ask them.
     _friendList = RelationshipListControl::create();
+    _requestList = RelationshipListControl::create();
     _blackList = RelationshipListControl::create();
-    _friendList->retain();
-    _blackList->retain();
+    _presentList = PresentListControl::create();
+    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) {
+        list->retain();
+        list->setController(this);
+        list->setContentSize(Size(900, 440));
+    }
+    _presentList->retain();
+    _presentList->setController(this);
+    _presentList->setContentSize(Size(500, 390));
     CClientUserItem::setRelationLookup(this);
 
-    buildPanelFrame(this, lobbyPanelSize(), "个人信息");
-    const Vec2 centre(designCenterX, designCenterY);
-    _avatar = createFrameSprite("blank.png");
-    _avatar->setPosition(centre + Vec2(-200, 80));
-    addChild(_avatar);
-    _avatarFrame = createFrameSprite("avatar_frame.png");
-    _avatarFrame->setPosition(_avatar->getPosition());
-    addChild(_avatarFrame);
-    _nickname = createWidgetLabel("", 24);
-    _nickname->setTextColor(Color4B(108, 49, 10, 255));
-    _nickname->setAnchorPoint(Vec2(0, 0.5f));
-    _nickname->setPosition(centre + Vec2(-120, 100));
-    addChild(_nickname);
-    _society = createWidgetLabel("", 20);
-    _society->setTextColor(Color4B(141, 93, 44, 255));
-    _society->setAnchorPoint(Vec2(0, 0.5f));
-    _society->setPosition(centre + Vec2(-120, 60));
-    addChild(_society);
+    setPanelSize(Size(1280, 720));
+    installPopupPanelHandlers();
+    const float left = panelLeft();
+    const float right = panelRight();
+    const float top = panelTop();
+
+    auto* background = createFrameScale9("scale9_panel_bg1.png");
+    background->setContentSize(Size(1280, 720));
+    background->setPosition(Vec2(designCenterX, designCenterY));
+    addChild(background, 0);
+    Sprite* titleBar = createFrameSprite("title_bg1.png");
+    titleBar->setPosition(Vec2(designCenterX, top - 40));
+    addChild(titleBar, 4);
+    _title = createWidgetLabel("玩家信息", 30);
+    _title->setTextColor(kRibbonTitleColour);
+    _title->setPosition(Vec2(designCenterX, top - 43));
+    addChild(_title, 5);
+    Button* close = frameButton("panel_close.png");
+    close->setPosition(Vec2(right - 50, top - 55));
+    close->setPressedActionEnabled(true);
+    close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
+        if (type != Widget::TouchEventType::ENDED) return;
+        playSoundEffect(kButtonSound);
+        show(false);
+    });
+    addChild(close, 5);
+
+    auto tab = [&](const char* text, float y) {
+        Button* button = frameButton("tag1_normal.png", "tag1_selected.png");
+        button->setTitleText(text);
+        button->setTitleFontSize(26);
+        button->setTitleColor(Color3B(kTabColour.r, kTabColour.g, kTabColour.b));
+        button->setPosition(Vec2(right - 44, top - y));
+        addChild(button, 1);
+        return button;
+    };
+    _infoTab = tab("信\n息", 171);
+    _titlesTab = tab("称\n号", 304);
+    _friendsTab = tab("好\n友", 437);
+    _titlesBadge = badge(_titlesTab, Vec2(-10, 120));
+    _friendsBadge = badge(_friendsTab, Vec2(-10, 120));
+    Sprite* rope = createFrameSprite("tag1_rope_x3.png");
+    rope->setAnchorPoint(Vec2(0.5f, 1));
+    rope->setPosition(Vec2(right - 44, top - 80));
+    addChild(rope, 2);
+
+    // The information page, laid out from the panel's lower-left corner.
+    _infoPage = Node::create();
+    _infoPage->setPosition(Vec2(left, panelBottom()));
+    addChild(_infoPage, 1);
+    Sprite* split = createFrameSprite("panel_split.png");
+    split->setAnchorPoint(Vec2(0, 0));
+    split->setPosition(Vec2(460, 27));
+    _infoPage->addChild(split);
+    auto* signatureBox = createFrameScale9("scale9_text_bg1.png");
+    signatureBox->setContentSize(Size(660, 60));
+    signatureBox->setColor(Color3B(211, 178, 135));
+    signatureBox->setPosition(Vec2(835, 160));
+    _infoPage->addChild(signatureBox);
+    for (float y = 580; y >= 280; y -= 60) {
+        for (float x : {700.f, 1050.f}) {
+            auto* box = createFrameScale9("scale9_bg3.png");
+            box->setContentSize(Size(230, 40));
+            box->setPosition(Vec2(x, y));
+            _infoPage->addChild(box);
+        }
+    }
+    Sprite* plate = createFrameSprite("text_bg1.png");
+    plate->setPosition(Vec2(245, 580));
+    _infoPage->addChild(plate);
+    _nickname = createWidgetLabel("", 30);
+    _nickname->setTextColor(kTitleColour);
+    _nickname->setPosition(Vec2(245, 580));
+    _infoPage->addChild(_nickname, 1);
+    Sprite* halo = createFrameSprite("panel_bg5.png");
+    halo->setScale(2.2f);
+    halo->setOpacity(128);
+    halo->setPosition(Vec2(245, 400));
+    _infoPage->addChild(halo);
+    _avatar = createFrameSprite("avatar_none.png");
+    _avatar->setPosition(Vec2(245, 400));
+    _infoPage->addChild(_avatar, 1);
+    _renamePencil = frameButton("pencil.png");
+    _renamePencil->setPosition(Vec2(420, 580));
+    _infoPage->addChild(_renamePencil, 1);
+    // 20-point text on the light panel: the darker brown keeps it legible.
+    _idLabel = createWidgetLabel("", 20);
+    _idLabel->setTextColor(kValueColour);
+    _idLabel->setPosition(Vec2(245, 530));
+    _infoPage->addChild(_idLabel, 1);
+    Sprite* levelPicture = createFrameSprite("user_level.png");
+    levelPicture->setPosition(Vec2(90, 230));
+    _infoPage->addChild(levelPicture, 1);
+    _levelLabel = Label::createWithBMFont("num.fnt", "1");
+    if (!_levelLabel) _levelLabel = createWidgetLabel("1", 24);
+    _levelLabel->setColor(Color3B(255, 255, 0));
+    _levelLabel->setPosition(Vec2(90, 227));
+    _infoPage->addChild(_levelLabel, 2);
+    _progressBar = Slider::create();
+    _progressBar->loadBarTexture(ResourceManager::getFrameName("progress_bar_bg.png"), Widget::TextureResType::PLIST);
+    _progressBar->loadProgressBarTexture(ResourceManager::getFrameName("progress_bar_green.png"),
+                                         Widget::TextureResType::PLIST);
+    _progressBar->setScale9Enabled(true);
+    _progressBar->setContentSize(Size(200, 32));
+    _progressBar->setTouchEnabled(false);
+    _progressBar->setPosition(Vec2(245, 230));
+    _infoPage->addChild(_progressBar, 1);
+    _progressLabel = createWidgetLabel("", 20);
+    _progressLabel->setPosition(Vec2(245, 230));
+    _infoPage->addChild(_progressLabel, 2);
+    Label* titleHead = createWidgetLabel("称号", 20);
+    titleHead->setTextColor(kValueColour);
+    titleHead->setPosition(Vec2(90, 140));
+    _infoPage->addChild(titleHead, 1);
+    Button* titleBox = frameButton("text_bg2.png");
+    titleBox->setScale(1.75f);
+    titleBox->setPosition(Vec2(245, 140));
+    _infoPage->addChild(titleBox, 1);
+
+    const struct {
+        const char* left;
+        const char* right;
+        float y;
+        int leftValue;
+        int rightValue;
+    } rows[] = {
+        {"段   位", "奖   杯", 580, -1, kTrophies},       {"战   绩", "竞   技", 520, kRecord, kArena},
+        {"棋   社", "声   望", 460, kSociety, kPrestige}, {"魅   力", "财   力", 400, kCharm, kWealth},
+        {"竞   猜", "收   益", 340, kGuess, kIncome},     {"银   两", "元   宝", 280, kSilver, kGold},
+    };
+    for (const auto& row : rows) {
+        rowTitle(_infoPage, row.left, 500, row.y);
+        rowTitle(_infoPage, row.right, 850, row.y);
+        if (row.leftValue >= 0) _values[row.leftValue] = valueLabel(_infoPage, 600, row.y);
+        _values[row.rightValue] = valueLabel(_infoPage, 950, row.y);
+    }
+    rowTitle(_infoPage, "签   名", 500, 220);
+    _signaturePencil = frameButton("pencil.png");
+    _signaturePencil->setPosition(Vec2(600, 220));
+    _infoPage->addChild(_signaturePencil, 1);
+    _signature = createWidgetLabel("", 20);
+    _signature->setTextColor(kValueColour);
+    _signature->setPosition(Vec2(835, 160));
+    _infoPage->addChild(_signature, 1);
+    _silverPlus = frameButton("button_add.png");
+    _silverPlus->setPosition(Vec2(795, 280));
+    _infoPage->addChild(_silverPlus, 1);
+    _goldPlus = frameButton("button_add.png");
+    _goldPlus->setPosition(Vec2(1145, 280));
+    _infoPage->addChild(_goldPlus, 1);
+
+    Button* records = frameButton("user_panel_manual.png");
+    records->setPosition(Vec2(735, 80));
+    _infoPage->addChild(records, 1);
+    _presentsButton = frameButton("user_panel_present.png");
+    _presentsButton->setPosition(Vec2(835, 80));
+    _infoPage->addChild(_presentsButton, 1);
+    _presentsBadge = badge(_presentsButton, Vec2(90, 90));
+    _accountsButton = frameButton("user_panel_accounts.png");
+    _accountsButton->setPosition(Vec2(935, 80));
+    _infoPage->addChild(_accountsButton, 1);
+    _accountsBadge = badge(_accountsButton, Vec2(90, 90));
+    _addFriendButton = frameButton("user_panel_friend.png");
+    _addFriendButton->setPosition(Vec2(935, 80));
+    _infoPage->addChild(_addFriendButton, 1);
+    _messageButton = frameButton("user_panel_message.png");
+    _messageButton->setPosition(Vec2(935, 80));
+    _infoPage->addChild(_messageButton, 1);
+    _uploadButton = frameButton("pencil.png");
+    _uploadButton->setVisible(false);
+    _infoPage->addChild(_uploadButton, 1);
+
     refreshUserInfo();
 }
 
 void UserInfoPanel::setUserData(bool self, const tagUserData* record)
 {
-    _showsSelf = self;
     if (self) {
-        std::memset(&_shown, 0, sizeof _shown);
+        _showsSelf = true;
         if (const CGlobalUserInfo* info = CGlobalUserInfo::instance) {
             const tagGlobalUserData& own = info->user();
             _shown.userId = own.userId;
             std::memcpy(_shown.nickname, own.nickname, sizeof _shown.nickname);
             _shown.faceId = own.faceId;
             _shown.customFaceVersion = own.customFaceVersion;
-            _shown.gender = own.gender;
-            _shown.countryIndex = own.countryIndex;
-            _shown.provinceIndex = own.provinceIndex;
             std::memcpy(_shown.signature, own.signature, sizeof _shown.signature);
-            _shown.privilegeRank = own.privilegeRank;
-            _shown.extraFlag = own.extraFlag;
             _shown.memberLevel = own.memberLevel;
-            // Society id .. worn title have the same layout in both records.
+            _memberDays = own.memberTerm;
+            // Society id .. worn title have the same layout in both records;
+            // the society role (byte 128) keeps its value, like the gender,
+            // the places and bytes 99 and 100.
+            const uint8_t role = _shown.societyRole;
             std::memcpy(reinterpret_cast<uint8_t*>(&_shown) + offsetof(tagUserData, societyId), &own.societyId,
                         offsetof(tagUserData, wornTitle) + 1 - offsetof(tagUserData, societyId));
+            _shown.societyRole = role;
         }
-    } else if (record) {
+    } else {
+        if (!record) return;
+        _showsSelf = false;
         std::memcpy(&_shown, record, sizeof _shown);
     }
     refreshUserInfo();
@@ -104,30 +375,118 @@ void UserInfoPanel::setUserData(bool self, const tagUserData* record)
 
 void UserInfoPanel::refreshUserInfo()
 {
-    if (!isBuilt() || !_avatar) return;
-    _nickname->setString(toUtf8String(fieldText(_shown, offsetof(tagUserData, nickname), 11)));
-    const std::u16string society = fieldText(_shown, offsetof(tagUserData, societyName), 11);
-    _society->setString(_shown.societyId == 0 || society.empty() ? "未加入" : toUtf8String(society));
-
-    bool custom = false;
-    if (_shown.customFaceVersion != 0) {
-        auto face = std::make_unique<tagCustomFaceData>();
-        face->length = 0;
-        ResourceManager* resources = ResourceManager::getInstance();
-        custom = resources->loadCustomFace(_shown.userId, _shown.customFaceVersion, face.get()) &&
-            resources->setCustomFaceTexture(_avatar, face->length, face->image);
+    if (!isBuilt() || !_infoPage) return;
+    const bool own = _showsSelf;
+    const ProfileButtons buttons =
+        profileButtons(own, isFriend(_shown.userId) && !own, isBlacklisted(_shown.userId) && !own);
+    for (Node* node :
+         {static_cast<Node*>(_renamePencil), static_cast<Node*>(_signaturePencil), static_cast<Node*>(_accountsButton),
+          static_cast<Node*>(_silverPlus), static_cast<Node*>(_goldPlus)})
+        setShown(node, buttons.ownButtons);
+    setShown(_addFriendButton, buttons.addFriend);
+    setShown(_messageButton, buttons.message);
+    if (own) {
+        setFriendNoticeFlag(_requestList && _requestList->getItemCount() > 0);
+    } else {
+        setPresentNoticeFlag(false);
+        setFriendNoticeFlag(false);
+        setShown(_titlesBadge, false);
     }
-    if (!custom)
-        _avatar->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(_shown.faceId)));
-    const uint8_t member = _shown.memberLevel;
-    _avatarFrame->setSpriteFrame(ResourceManager::getFrameName(member == 0       ? "avatar_frame.png"
-                                                                   : member == 1 ? "avatar_frame_vip1.png"
-                                                                                 : "avatar_frame_vip2.png"));
+
+    // Custom faces are a privilege of member level 2 and above.
+    const uint32_t faceVersion = _shown.memberLevel >= 2 ? _shown.customFaceVersion : 0;
+    showAvatar(_avatar, _shown.userId, _shown.faceId, faceVersion);
+    if (_avatarFrame) _avatarFrame->removeFromParent();
+    _avatarFrame = frameButton(avatarFrameName(_shown.memberLevel));
+    _avatarFrame->setZoomScale(0.05f);
+    _avatarFrame->setPosition(Vec2(245, 400));
+    _infoPage->addChild(_avatarFrame, 2);
+
+    _nickname->setString(toUtf8String(fieldText(_shown, offsetof(tagUserData, nickname), 11)));
+    _idLabel->setString("ID: " + std::to_string(_shown.userId));
+    _signature->setString(toUtf8String(fieldText(_shown, offsetof(tagUserData, signature), 32)));
+    _values[kSociety]->setString(
+        _shown.societyId == 0 ? "未加入" : toUtf8String(fieldText(_shown, offsetof(tagUserData, societyName), 11)));
+
+    const bool member = _shown.memberLevel != 0 && (own ? _memberDays != 0 : true);
+    if (member) {
+        if (!_memberDaysLabel) {
+            _memberDaysLabel = createWidgetLabel("", 20);
+            _memberDaysLabel->setTextColor(kValueColour);
+            _memberDaysLabel->setPosition(Vec2(350, 300));
+            _infoPage->addChild(_memberDaysLabel, 1);
+        }
+        _memberDaysLabel->setString(own ? "剩余" + std::to_string(_memberDays) + "天" : "");
+        const std::string flag = "vip_flag_" + std::to_string(_shown.memberLevel > 3 ? 3 : _shown.memberLevel) + ".png";
+        if (!_memberFlag) {
+            _memberFlag = createFrameSprite(flag);
+            _memberFlag->setPosition(Vec2(245, 300));
+            _infoPage->addChild(_memberFlag, 1);
+        }
+        _memberFlag->setSpriteFrame(ResourceManager::getFrameName(flag));
+        _memberFlag->setVisible(true);
+    } else {
+        if (_memberDaysLabel) _memberDaysLabel->setString("");
+        setShown(_memberFlag, false);
+    }
+
+    const LevelProgress level = levelProgress(_shown.experience);
+    _levelLabel->setString(std::to_string(level.level));
+    _progressLabel->setString(level.text);
+    _progressBar->setPercent(level.percent);
+
+    if (_shown.dan != 0) {
+        const std::string dan = ResourceManager::getDanImageName(_shown.dan);
+        if (!_danPicture) {
+            _danPicture = createFrameSprite(dan);
+            _danPicture->setPosition(Vec2(630, 580));
+            _infoPage->addChild(_danPicture, 1);
+        }
+        _danPicture->setSpriteFrame(ResourceManager::getFrameName(dan));
+    }
+
+    _values[kRecord]->setString(gameRecordText(_shown.wins, _shown.losses, _shown.draws));
+    _values[kGuess]->setString(guessRecordText(_shown.betWins, _shown.betLosses));
+    _values[kIncome]->setString(guessIncomeText(int32_t(_shown.betEarnings)));
+    _values[kTrophies]->setString(std::to_string(_shown.trophies));
+    _values[kArena]->setString(std::to_string(_shown.arenaScore));
+    _values[kPrestige]->setString(std::to_string(_shown.prestige));
+    _values[kCharm]->setString(std::to_string(_shown.charm));
+    _values[kWealth]->setString(std::to_string(_shown.wealth));
+    // The own balances are the player's live ones: a balance reply changes
+    // them without reloading the page.
+    const CGlobalUserInfo* info = CGlobalUserInfo::instance;
+    _values[kSilver]->setString(own ? std::to_string(info ? info->user().silver : _shown.silver) : "");
+    _values[kGold]->setString(own ? std::to_string(info ? info->user().gold : _shown.gold) : "");
 }
 
-void UserInfoPanel::updateAvatar(uint32_t, uint32_t, uint32_t)
+void UserInfoPanel::updateAvatar(uint32_t userId, uint32_t unused, uint32_t version)
 {
-    // The presents, friends, requests and blacklist pages show no avatars yet.
+    if (!isBuilt()) return;
+    _presentList->updateAvatar(userId, unused, version);
+    for (RelationshipListControl* list : {_friendList, _requestList, _blackList})
+        list->updateAvatar(userId, unused, version);
+}
+
+void UserInfoPanel::setFriendNoticeFlag(bool shown)
+{
+    if (!isBuilt()) return;
+    _friendNotice = shown;
+    setShown(_friendsBadge, shown);
+    if (IPlazaRequester* plaza = getRequester()) plaza->setFriendNoticeFlag(shown);
+}
+
+void UserInfoPanel::setPresentNoticeFlag(bool shown)
+{
+    if (!isBuilt()) return;
+    _presentNotice = shown;
+    setShown(_presentsBadge, shown);
+    if (IPlazaRequester* plaza = getRequester()) plaza->setPresentNoticeFlag(shown);
+}
+
+void UserInfoPanel::showPhoneBinding(bool bound)
+{
+    setShown(_accountsBadge, !bound);
 }
 
 bool UserInfoPanel::isFriend(uint32_t userId) const
@@ -140,39 +499,55 @@ bool UserInfoPanel::isBlacklisted(uint32_t userId) const
     return _blackList && _blackList->containsUser(userId);
 }
 
-// The profile pages and the relation lists are read with the profile's
-// pages; until then their messages are refused.
-bool UserInfoPanel::onUserMessage(uint16_t, const uint8_t*, uint16_t)
+void UserInfoPanel::showToast(const std::u16string& text)
 {
-    return false;
+    _lastToast = text;
+    Label* toast = createWidgetLabel(toUtf8String(text), 24);
+    toast->setTextColor(kValueColour);
+    toast->setPosition(Vec2(designCenterX, designCenterY));
+    toast->runAction(Sequence::create(DelayTime::create(kToastSeconds), RemoveSelf::create(), nullptr));
+    Node* host = isVisible() || !getParent() ? static_cast<Node*>(this) : getParent();
+    host->addChild(toast, 1000);
 }
 
-bool UserInfoPanel::onRelationMessage(uint16_t, const uint8_t*, uint16_t)
+void UserInfoPanel::showMessage(const std::u16string& text)
 {
-    return false;
+    _lastMessage = text;
+    PopupMessage* box = PopupMessage::create(u"消息", text, 1, kMessageSeconds);
+    if (!box) return;
+    Node* host = getParent() ? getParent() : static_cast<Node*>(this);
+    host->addChild(box, 1000);
 }
 
 void UserInfoPanel::reset()
 {
-    if (_friendList) _friendList->clearItemsLocked();
-    if (_blackList) _blackList->clearItemsLocked();
+    if (!isBuilt()) return;
+    selectInformationTab();
+    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) list->clearItems();
+    _phoneText = u"未绑定手机号";
+    _phoneHintText.clear();
 }
+
+// ---- requests ----
 
 void UserInfoPanel::requestFriends()
 {
-    if (_friendList) _friendList->clearItemsLocked();
+    if (!isBuilt()) return;
+    _friendList->clearItems();
     sendOwnIdRequest(17, 100);
 }
 
 void UserInfoPanel::requestFriendRequests()
 {
-    // The friend-request list comes with the profile's request page.
+    if (!isBuilt()) return;
+    _requestList->clearItems();
     sendOwnIdRequest(17, 101);
 }
 
 void UserInfoPanel::requestBlacklist()
 {
-    if (_blackList) _blackList->clearItemsLocked();
+    if (!isBuilt()) return;
+    _blackList->clearItems();
     sendOwnIdRequest(17, 106);
 }
 
@@ -184,4 +559,144 @@ void UserInfoPanel::requestPhoneBinding()
 void UserInfoPanel::requestPresentMark()
 {
     sendOwnIdRequest(17, 109);
+}
+
+void UserInfoPanel::requestPresents()
+{
+    if (_presentList) _presentList->removeAllItems();
+    sendPair(110, _shown.userId);
+}
+
+void UserInfoPanel::requestFriendship(uint32_t userId)
+{
+    sendPair(102, userId);
+}
+
+void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
+{
+    MessageSendRequest request{};
+    if (!ownUserId(request.senderId)) return;
+    request.kind = 2;
+    request.receiverId = _shown.userId;
+    storeBoundedText(request.text, 100, text);
+    sendRequest(7, 112, &request, sizeof request);
+}
+
+void UserInfoPanel::sendPair(uint16_t sub, uint32_t otherId)
+{
+    RelationPairRequest request{};
+    if (!ownUserId(request.ownId)) return;
+    request.otherId = otherId;
+    sendRequest(17, sub, &request, sizeof request);
+}
+
+bool UserInfoPanel::beginOwnChange(PendingProfileChange::Operation operation, const std::u16string& text)
+{
+    _pending.expire(now());
+    if (_pending.begin(operation, text, now())) return true;
+    showToast(u"上一次修改尚未完成，请稍候！");
+    return false;
+}
+
+bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u16string& oldDigest)
+{
+    PasswordChangeRequest request{};
+    if (!ownUserId(request.ownId)) return false;
+    if (!beginOwnChange(PendingProfileChange::kPassword, newDigest)) return false;
+    storeBoundedText(request.newDigest, 33, newDigest);
+    storeBoundedText(request.oldDigest, 33, oldDigest);
+    sendRequest(3, 101, &request, sizeof request);
+    std::memset(&request, 0, sizeof request);
+    return true;
+}
+
+bool UserInfoPanel::changeSignature(const std::u16string& signature)
+{
+    uint32_t own = 0;
+    if (!ownUserId(own)) return false;
+    const std::u16string kept = signature.substr(0, 31);
+    if (!beginOwnChange(PendingProfileChange::kSignature, kept)) return false;
+    std::vector<uint8_t> body(4 + 2 * kept.size() + 2, 0);
+    std::memcpy(body.data(), &own, sizeof own);
+    std::memcpy(body.data() + 4, kept.data(), 2 * kept.size());
+    sendRequest(3, 102, body.data(), body.size());
+    return true;
+}
+
+bool UserInfoPanel::changeGameName(const std::u16string& name)
+{
+    GameNameChangeRequest request{};
+    if (!ownUserId(request.ownId)) return false;
+    if (!beginOwnChange(PendingProfileChange::kGameName, name.substr(0, 10))) return false;
+    storeBoundedText(request.nickname, 11, name);
+    sendRequest(3, 304, &request, sizeof request);
+    return true;
+}
+
+bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string& loginDigest)
+{
+    PhoneBindRequest request{};
+    if (!ownUserId(request.ownId)) return false;
+    if (!beginOwnChange(PendingProfileChange::kPhone, u"")) return false;
+    storeBoundedText(request.phone, 12, phone);
+    storeBoundedText(request.loginDigest, 33, loginDigest);
+    sendRequest(3, 432, &request, sizeof request);
+    std::memset(&request, 0, sizeof request);
+    return true;
+}
+
+void UserInfoPanel::chooseStockFace(uint16_t faceId)
+{
+    StockFaceRequest request{};
+    if (!ownUserId(request.ownId)) return;
+    request.faceId = faceId;
+    sendRequest(3, 201, &request, sizeof request);
+}
+
+void UserInfoPanel::wearTitle(uint8_t titleId)
+{
+    TitleRequest request{};
+    if (!ownUserId(request.ownId)) return;
+    request.titleId = titleId;
+    sendRequest(3, 350, &request, sizeof request);
+}
+
+void UserInfoPanel::queryTitleDays(uint8_t titleId)
+{
+    TitleRequest request{};
+    if (!ownUserId(request.ownId)) return;
+    request.titleId = titleId;
+    sendRequest(3, 351, &request, sizeof request);
+}
+
+// ---- the rows' buttons ----
+
+void UserInfoPanel::onShowUserInfo(uint32_t userId)
+{
+    sendRequest(3, 355, &userId, sizeof userId);
+}
+
+void UserInfoPanel::onAcceptFriend(uint32_t userId)
+{
+    sendPair(103, userId);
+}
+
+void UserInfoPanel::onRefuseFriend(uint32_t userId)
+{
+    sendPair(104, userId);
+}
+
+void UserInfoPanel::onRemoveFriend(uint32_t userId)
+{
+    sendPair(105, userId);
+}
+
+void UserInfoPanel::onRemoveBlacklist(uint32_t userId)
+{
+    sendPair(108, userId);
+}
+
+void UserInfoPanel::onShowItem(uint32_t)
+{
+    // The item detail popup belongs to the store; it is opened from there.
 }

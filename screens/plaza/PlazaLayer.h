@@ -177,6 +177,10 @@ public:
     void setFriendNoticeFlag(bool shown) override;
     void setPresentNoticeFlag(bool shown) override;
     void setMessageNoticeFlag(bool shown) override;
+    void consumeStoreItem(uint16_t itemId, uint16_t count) override;
+    void showItemAward(uint32_t itemId, uint32_t amount) override;
+    tagUserData* roomOwnUserData() override;
+    void refreshRoomUser(uint32_t userId) override;
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
     bool getMessageNoticeFlag() const { return _messageNotice; }

@@ -24,6 +24,7 @@
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PlazaTicker.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
+#include "widgets/AwardPanel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -206,6 +207,31 @@ bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTa
     if (pendingTableId != IGameRoom::kNoTable) room->setPendingTableId(pendingTableId);
     room->showRoom();
     return room->connectRoom();
+}
+
+void PlazaLayer::consumeStoreItem(uint16_t itemId, uint16_t count)
+{
+    if (_storePanel) _storePanel->consumeItem(itemId, count);
+}
+
+void PlazaLayer::showItemAward(uint32_t itemId, uint32_t amount)
+{
+    if (!_awardPanel) return;
+    _awardPanel->showAward(AwardPanel::kRewards, 0);
+    _awardPanel->addAwardItem(itemId, int32_t(amount), 0);
+    _awardPanel->show(true);
+}
+
+tagUserData* PlazaLayer::roomOwnUserData()
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    return room && room->isRoomShown() ? room->ownUserData() : nullptr;
+}
+
+void PlazaLayer::refreshRoomUser(uint32_t userId)
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    if (room && room->isRoomShown()) room->refreshUserRows(userId);
 }
 
 // ---- custom faces and society names ----

@@ -665,3 +665,8 @@ void RoomLayer::onBetResult(const uint8_t* body)
     default: break;
     }
 }
+
+tagUserData* RoomLayer::ownUserData()
+{
+    return _ownUserItem ? _ownUserItem->UserData() : nullptr;
+}

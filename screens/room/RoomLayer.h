@@ -117,6 +117,7 @@ public:
     bool isRoomShown() const override { return isVisible(); }
     void setGameServer(const tagGameServer& server) override;
     void setPendingTableId(uint16_t tableId) override { _pendingTableId = tableId; }
+    tagUserData* ownUserData() override;
     uint16_t getPendingTableId() const override { return _pendingTableId; }
     void showRoom() override { show(true); }
     // Prepares the logon and connects to the server set last. While a

@@ -335,9 +335,9 @@ TEST_F(GameLayerTest, TheProfileBuiltWithThePlazaAnswersRelations)
     EXPECT_EQ(user.Relation(), 0);
 
     ASSERT_NE(profile->getBlackList(), nullptr);
-    profile->getBlackList()->addRelationship(tagRelationshipItem{5001, 42});
+    profile->getBlackList()->addItem(tagUserRelationshipItem{5001, 42, 0, {}, 0, 0, 0});
     EXPECT_EQ(user.Relation(), 2);
-    profile->getFriendList()->addRelationship(tagRelationshipItem{42, 5001});
+    profile->getFriendList()->addItem(tagUserRelationshipItem{42, 5001, 3, {}, 0, 0, 0});
     EXPECT_EQ(user.Relation(), 1) << "a friend before a blacklisted user";
     EXPECT_FALSE(profile->getFriendList()->containsUser(5001)) << "never the player himself";
     EXPECT_FALSE(profile->getFriendList()->containsUser(43));

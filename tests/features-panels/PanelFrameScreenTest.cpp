@@ -45,15 +45,23 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
     struct Case {
         std::string title;
         std::function<DelayInitLayer*()> create;
+        bool fillsTheScreen = false; // no touch lands outside it
     };
     const std::vector<Case> cases = {
-        {"新手引导", [] { return GuidePanel::create(); }},    {"棋谱", [] { return ManualPanel::create(); }},
-        {"棋院", [] { return InstitutePanel::create(); }},    {"解题赛", [] { return PuzzleMatchPanel::create(); }},
-        {"擂台", [] { return ArenaPanel::create(); }},        {"比赛", [] { return MatchPanel::create(); }},
-        {"排行榜", [] { return RankListPanel::create(); }},   {"社团", [] { return SocietyPanel::create(); }},
-        {"个人信息", [] { return UserInfoPanel::create(); }}, {"消息", [] { return MessagePanel::create(); }},
-        {"商城", [] { return StorePanel::create(); }},        {"使用道具", [] { return UsePropertyPanel::create(); }},
-        {"收藏", [] { return CollectionPanel::create(); }},   {"在线礼包", [] { return PresentPanel::create(); }},
+        {"新手引导", [] { return GuidePanel::create(); }},
+        {"棋谱", [] { return ManualPanel::create(); }},
+        {"棋院", [] { return InstitutePanel::create(); }},
+        {"解题赛", [] { return PuzzleMatchPanel::create(); }},
+        {"擂台", [] { return ArenaPanel::create(); }},
+        {"比赛", [] { return MatchPanel::create(); }},
+        {"排行榜", [] { return RankListPanel::create(); }},
+        {"社团", [] { return SocietyPanel::create(); }},
+        {"玩家信息", [] { return UserInfoPanel::create(); }, true},
+        {"消息", [] { return MessagePanel::create(); }},
+        {"商城", [] { return StorePanel::create(); }},
+        {"使用道具", [] { return UsePropertyPanel::create(); }},
+        {"收藏", [] { return CollectionPanel::create(); }},
+        {"在线礼包", [] { return PresentPanel::create(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -71,6 +79,7 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel, Vec2(designCenterX, designCenterY)))
             << "the frame itself is drawn";
 
+        if (c.fillsTheScreen) continue;
         engine->click(Vec2(20, 20));
         engine->step();
         EXPECT_FALSE(panel->isVisible()) << "a touch outside closes it";

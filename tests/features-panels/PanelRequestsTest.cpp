@@ -80,6 +80,7 @@ TEST_F(PanelRequestsTest, EachRequestCarriesItsCommandAndBody)
     auto* messages = attach(MessagePanel::create());
     auto* store = attach(FilledStorePanel::create());
     auto* profile = attach(UserInfoPanel::create());
+    profile->show(true); // the relation queries wait for the built panel
     auto* ranks = attach(RankListPanel::create());
     auto* matches = attach(MatchPanel::create());
     auto* collection = attach(CollectionPanel::create());
@@ -159,10 +160,11 @@ TEST_F(PanelRequestsTest, NothingIsSentWithoutAPlazaOrWithoutALoggedInPlayer)
 TEST_F(PanelRequestsTest, RelationRequestsEmptyTheirListsOnceBuilt)
 {
     auto* profile = attach(UserInfoPanel::create());
-    profile->requestFriends(); // not built: no lists to empty
+    profile->requestFriends(); // not built: nothing to empty, nothing sent
+    EXPECT_TRUE(plaza.sent.empty());
     profile->show(true);
-    profile->getFriendList()->addRelationship(tagRelationshipItem{kOwnId, 42});
-    profile->getBlackList()->addRelationship(tagRelationshipItem{kOwnId, 43});
+    profile->getFriendList()->addItem(tagUserRelationshipItem{kOwnId, 42, 3, {}, 0, 0, 0});
+    profile->getBlackList()->addItem(tagUserRelationshipItem{kOwnId, 43, 0, {}, 0, 0, 0});
 
     profile->requestFriends();
     EXPECT_EQ(profile->getFriendList()->getItemCount(), 0);
@@ -170,12 +172,12 @@ TEST_F(PanelRequestsTest, RelationRequestsEmptyTheirListsOnceBuilt)
     profile->requestBlacklist();
     EXPECT_EQ(profile->getBlackList()->getItemCount(), 0);
 
-    profile->getFriendList()->addRelationship(tagRelationshipItem{kOwnId, 44});
-    profile->getBlackList()->addRelationship(tagRelationshipItem{kOwnId, 45});
+    profile->getFriendList()->addItem(tagUserRelationshipItem{kOwnId, 44, 3, {}, 0, 0, 0});
+    profile->getBlackList()->addItem(tagUserRelationshipItem{kOwnId, 45, 0, {}, 0, 0, 0});
     profile->reset();
     EXPECT_EQ(profile->getFriendList()->getItemCount(), 0);
     EXPECT_EQ(profile->getBlackList()->getItemCount(), 0);
-    EXPECT_EQ(plaza.sent.size(), 3u);
+    EXPECT_EQ(plaza.sent.size(), 2u);
 }
 
 TEST_F(PanelRequestsTest, BetRecordsAreTakenOnlyAsWholeRecords)

@@ -1,0 +1,416 @@
+// The profile's replies on the plaza connection: relations and presents
+// (main 17) and the player's own data and other users' profiles (main 3).
+// Every reply is size-checked before it is read; a wrong size changes
+// nothing and reports false.
+
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/DataDescriptorBuffer.h"
+#include "common/PasswordScrambler.h"
+#include "common/ResourceManager.h"
+#include "common/SoundPlayer.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Sprite.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
+#include "features/profile/PresentListControl.h"
+#include "features/profile/ProfileRules.h"
+#include "features/profile/RelationshipListControl.h"
+#include "features/profile/UserInfoPanel.h"
+#include "widgets/FrameAnimation.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr uint16_t kHintSound = 45; // "sound/event/hint.mp3"
+constexpr uint16_t kExtendedTextType = 5;
+// The extended text's field: 32 units.
+constexpr size_t kExtendedTextUnits = 32;
+constexpr int kAccountSlots = 8;
+
+template <typename Record>
+Record readRecord(const uint8_t* data)
+{
+    Record record;
+    std::memcpy(&record, data, sizeof record);
+    return record;
+}
+
+uint32_t readU32(const uint8_t* data)
+{
+    return readRecord<uint32_t>(data);
+}
+
+uint32_t saturatingAdd(uint32_t value, uint32_t more)
+{
+    const uint32_t room = std::numeric_limits<uint32_t>::max() - value;
+    return more > room ? std::numeric_limits<uint32_t>::max() : value + more;
+}
+
+// The UTF-16 text after a fixed head, bounded by the body; an odd last byte
+// is no unit.
+std::u16string trailingText(const uint8_t* data, uint16_t size, uint16_t head)
+{
+    if (size <= head) return {};
+    return boundedText(data + head, size_t(size - head) / sizeof(char16_t));
+}
+
+} // namespace
+
+bool UserInfoPanel::onRelationMessage(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    if (!data && size != 0) return false;
+    return onRelationReply(sub, data, size);
+}
+
+bool UserInfoPanel::onUserMessage(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    if (!data && size != 0) return false;
+    return onUserReply(sub, data, size);
+}
+
+bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    constexpr uint16_t kRelation = sizeof(tagUserRelationshipItem);
+    constexpr uint16_t kPair = sizeof(RelationPairRequest);
+    switch (sub) {
+    case 100:
+        if (size % kRelation != 0) return false;
+        appendRelations(_friendList, data, size);
+        return true;
+    case 101:
+        if (size % kRelation != 0) return false;
+        appendRelations(_requestList, data, size);
+        setFriendNoticeFlag(size > 0);
+        return true;
+    case 102: showToast(u"申请成功！"); return true;
+    case 103: {
+        if (size != kRelation) return false;
+        const auto item = readRecord<tagUserRelationshipItem>(data);
+        if (relationListsBuilt()) {
+            _friendList->addItem(item);
+            _requestList->removeItem(item.userIdA, item.userIdB);
+        }
+        updateFriendBadges();
+        refreshRoomUser(item);
+        return true;
+    }
+    case 104: {
+        if (size != kPair) return false;
+        const auto pair = readRecord<RelationPairRequest>(data);
+        if (_requestList) _requestList->removeItem(pair.ownId, pair.otherId);
+        updateFriendBadges();
+        return true;
+    }
+    case 105:
+    case 108: {
+        if (size != kPair) return false;
+        const auto pair = readRecord<RelationPairRequest>(data);
+        RelationshipListControl* list = sub == 105 ? _friendList : _blackList;
+        if (list) list->removeItem(pair.ownId, pair.otherId);
+        if (IPlazaRequester* plaza = getRequester()) plaza->refreshRoomUser(pair.otherId);
+        return true;
+    }
+    case 106:
+        if (size % kRelation != 0) return false;
+        appendRelations(_blackList, data, size);
+        return true;
+    case 107: {
+        if (size != kRelation) return false;
+        const auto item = readRecord<tagUserRelationshipItem>(data);
+        if (relationListsBuilt()) {
+            _blackList->addItem(item);
+            _friendList->removeItem(item.userIdA, item.userIdB);
+        }
+        refreshRoomUser(item);
+        return true;
+    }
+    case 109:
+        if (size != 1) return false;
+        setPresentNoticeFlag(data[0] != 0);
+        return true;
+    case 110:
+        if (size % sizeof(tagUserPresentItem) != 0) return false;
+        if (_presentList) {
+            for (uint16_t at = 0; at < size; at = uint16_t(at + sizeof(tagUserPresentItem)))
+                _presentList->addItem(readRecord<tagUserPresentItem>(data + at));
+        }
+        return true;
+    case 111:
+        if (size != sizeof(PresentGivenReply)) return false;
+        onPresentGiven(readRecord<PresentGivenReply>(data));
+        return true;
+    case 120: {
+        if (size < 4) return false;
+        const std::u16string text = trailingText(data, size, 4);
+        showMessage(text.empty() ? u"操作失败!" : text);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    switch (sub) {
+    case 200:
+        if (size != sizeof(FaceChangedReply)) return false;
+        onFaceChanged(readRecord<FaceChangedReply>(data));
+        return true;
+    case 301:
+        if (size < 4) return false;
+        onExtendedData(data, size);
+        return true;
+    case 350:
+        if (size != 5) return false;
+        if (CGlobalUserInfo* info = CGlobalUserInfo::instance) info->user().wornTitle = data[4];
+        setUserData(true, nullptr);
+        return true;
+    case 351:
+        // The remaining days go to the titles page, which shows them on the
+        // title's row.
+        return size == sizeof(TitleDaysReply);
+    case 355:
+        if (size != kPublicProfileSize) return false;
+        onPublicProfile(data);
+        return true;
+    case 400: {
+        if (size < 8) return false;
+        const uint32_t gold = readU32(data);
+        const uint32_t silver = readU32(data + 4);
+        if (CGlobalUserInfo* info = CGlobalUserInfo::instance) {
+            info->user().gold = gold;
+            info->user().silver = silver;
+        }
+        if (IPlazaRequester* plaza = getRequester()) {
+            if (tagUserData* own = plaza->roomOwnUserData()) {
+                own->gold = gold;
+                own->silver = silver;
+            }
+        }
+        refreshUserInfo();
+        return true;
+    }
+    case 431:
+        if (size != sizeof(PhoneBindingReply)) return false;
+        onPhoneBinding(readRecord<PhoneBindingReply>(data));
+        return true;
+    case 438:
+        showToast(u"操作成功！");
+        if (_pending.operation() == PendingProfileChange::kPhone) {
+            requestPhoneBinding();
+            _pending.clear();
+        }
+        return true;
+    case 439:
+        if (size != 4) return false;
+        showToast(u"操作失败！");
+        if (_pending.operation() == PendingProfileChange::kPhone) _pending.clear();
+        return true;
+    case 900:
+        if (size < 8) return false;
+        onChangeDone(data, size);
+        return true;
+    case 901: {
+        if (size < 4) return false;
+        // The refused change is over: a later 900 must not complete it.
+        _pending.clear();
+        const std::u16string text = trailingText(data, size, 4);
+        showMessage(text.empty() ? u"操作失败" : text);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void UserInfoPanel::appendRelations(RelationshipListControl* list, const uint8_t* data, uint16_t size)
+{
+    if (!list) return;
+    for (uint16_t at = 0; at < size; at = uint16_t(at + sizeof(tagUserRelationshipItem)))
+        list->addItem(readRecord<tagUserRelationshipItem>(data + at));
+}
+
+void UserInfoPanel::updateFriendBadges()
+{
+    setFriendNoticeFlag(_requestList && _requestList->getItemCount() > 0);
+}
+
+void UserInfoPanel::refreshRoomUser(const tagUserRelationshipItem& item)
+{
+    uint32_t own = 0;
+    ownUserId(own);
+    if (IPlazaRequester* plaza = getRequester()) plaza->refreshRoomUser(otherUserOf(item, own));
+}
+
+void UserInfoPanel::onPublicProfile(const uint8_t* data)
+{
+    const tagUserData record = userDataFromPublicProfile(data);
+    CGlobalUserInfo* info = CGlobalUserInfo::instance;
+    if (info && record.userId == info->user().userId) {
+        tagGlobalUserData& own = info->user();
+        std::memcpy(own.nickname, record.nickname, sizeof own.nickname);
+        own.faceId = record.faceId;
+        own.customFaceVersion = record.customFaceVersion;
+        own.gender = record.gender;
+        own.countryIndex = record.countryIndex;
+        own.provinceIndex = record.provinceIndex;
+        std::memcpy(own.signature, record.signature, sizeof own.signature);
+        own.privilegeRank = record.privilegeRank;
+        own.extraFlag = record.extraFlag;
+        own.memberLevel = record.memberLevel;
+        // The reply carries no society role: the player's stays.
+        const uint8_t role = own.societyRole;
+        std::memcpy(&own.societyId, reinterpret_cast<const uint8_t*>(&record) + offsetof(tagUserData, societyId),
+                    offsetof(tagUserData, wornTitle) + 1 - offsetof(tagUserData, societyId));
+        own.societyRole = role;
+        setUserData(true, nullptr);
+    } else {
+        setUserData(false, &record);
+    }
+    show(true);
+}
+
+void UserInfoPanel::onFaceChanged(const FaceChangedReply& reply)
+{
+    CGlobalUserInfo* info = CGlobalUserInfo::instance;
+    if (!info) return;
+    tagGlobalUserData& own = info->user();
+    if (reply.version != 0) {
+        own.customFaceVersion = reply.version;
+        ResourceManager::getInstance()->requestCustomFace(own.userId, reply.version);
+    } else {
+        own.faceId = reply.faceId;
+        own.customFaceVersion = 0;
+        own.gender = reply.faceId < 6 ? 1 : 0;
+        std::memset(&own.customFace, 0, sizeof own.customFace);
+        _shown.faceId = reply.faceId;
+        if (IPlazaRequester* plaza = getRequester()) {
+            if (tagUserData* item = plaza->roomOwnUserData()) {
+                item->faceId = reply.faceId;
+                item->customFaceVersion = 0;
+                item->gender = own.gender;
+            }
+        }
+        setUserData(true, nullptr);
+    }
+    playFaceChangeEffect();
+}
+
+void UserInfoPanel::onExtendedData(const uint8_t* data, uint16_t size)
+{
+    CGlobalUserInfo* info = CGlobalUserInfo::instance;
+    if (!info) return;
+    info->extendedValue = readU32(data);
+    DataDescriptorBuffer items(data + 4, uint16_t(size - 4));
+    for (;;) {
+        uint32_t header = 0;
+        const uint8_t* item = items.readNext(header);
+        if (header == 0 || DataDescriptorBuffer::itemType(header) == 0) break;
+        if (DataDescriptorBuffer::itemType(header) != kExtendedTextType) continue;
+        const size_t units = DataDescriptorBuffer::itemSize(header) / sizeof(char16_t);
+        info->extendedText =
+            item ? boundedText(item, units < kExtendedTextUnits ? units : kExtendedTextUnits) : std::u16string();
+    }
+    refreshUserInfo();
+}
+
+void UserInfoPanel::onPhoneBinding(const PhoneBindingReply& reply)
+{
+    if (!isBuilt()) return;
+    if (reply.bound != 0) {
+        _phoneText = maskedPhone(boundedText(reply.phone, 12));
+        _phoneHintText = u"已绑定手机号";
+    } else {
+        _phoneText = u"未绑定手机号";
+        _phoneHintText = u"绑定手机号是找回密码的唯一方式";
+    }
+    showPhoneBinding(reply.bound != 0);
+}
+
+void UserInfoPanel::onChangeDone(const uint8_t* data, uint16_t size)
+{
+    // A change that waited past its lifetime is not completed by a late word.
+    _pending.expire(now());
+    const std::u16string text = trailingText(data, size, 8);
+    if (text.empty()) {
+        showToast(u"操作成功！");
+    } else {
+        showMessage(text);
+    }
+    CGlobalUserInfo* info = CGlobalUserInfo::instance;
+    IPlazaRequester* plaza = getRequester();
+    tagUserData* roomOwn = plaza ? plaza->roomOwnUserData() : nullptr;
+    if (info) {
+        tagGlobalUserData& own = info->user();
+        const uint32_t cost = readU32(data + 4);
+        if (cost != 0) {
+            own.silver = cost > own.silver ? 0 : own.silver - cost;
+            if (roomOwn) roomOwn->silver = own.silver;
+        }
+        switch (_pending.operation()) {
+        case PendingProfileChange::kPassword:
+            if (!_pending.text().empty()) rememberPasswordDigest(_pending.text());
+            break;
+        case PendingProfileChange::kSignature:
+            storeBoundedText(own.signature, 32, _pending.text());
+            if (roomOwn) storeBoundedText(roomOwn->signature, 32, _pending.text());
+            break;
+        case PendingProfileChange::kGameName:
+            if (!_pending.text().empty()) {
+                storeBoundedText(own.nickname, 11, _pending.text());
+                if (plaza) plaza->consumeStoreItem(kRenameCard, 1);
+                if (roomOwn) storeBoundedText(roomOwn->nickname, 11, _pending.text());
+            }
+            break;
+        default: break;
+        }
+    }
+    _pending.clear();
+    setUserData(true, nullptr);
+}
+
+void UserInfoPanel::rememberPasswordDigest(const std::u16string& digest)
+{
+    tagGlobalUserData& own = CGlobalUserInfo::instance->user();
+    storeBoundedText(own.passwordDigest, 33, digest);
+    // The remembered login keeps the digest, scrambled as the logon stores it.
+    const std::string account = toUtf8String(boundedText(own.accountName, 16));
+    if (account.empty()) return;
+    auto* store = cocos2d::UserDefault::getInstance();
+    for (int slot = 0; slot < kAccountSlots; ++slot) {
+        const std::string key = "AccountsRecord" + std::to_string(slot);
+        if (store->getStringForKey(key.c_str()) != account) continue;
+        char16_t scrambled[511] = {};
+        if (!scrambleString(digest.c_str(), scrambled)) return;
+        store->setStringForKey(("PasswordRecord" + std::to_string(slot)).c_str(), toUtf8String(scrambled));
+        store->flush();
+        return;
+    }
+}
+
+void UserInfoPanel::onPresentGiven(const PresentGivenReply& reply)
+{
+    showToast(u"赠送成功！");
+    IPlazaRequester* plaza = getRequester();
+    if (plaza) plaza->consumeStoreItem(reply.itemId, reply.count);
+    if (CGlobalUserInfo* info = CGlobalUserInfo::instance)
+        info->user().wealth = saturatingAdd(info->user().wealth, reply.wealth);
+    if (reply.wealth != 0 && plaza) plaza->showItemAward(kWealthAwardItem, reply.wealth);
+    if (_shown.userId == reply.receiverId) {
+        _shown.charm = saturatingAdd(_shown.charm, reply.charm);
+        refreshUserInfo();
+    }
+}
+
+void UserInfoPanel::playFaceChangeEffect()
+{
+    playSoundEffect(kHintSound);
+    if (!_infoPage || !_avatarFrame) return;
+    if (cocos2d::Sprite* petals = playFrameAnimation("petals.plist", "petals", 1, 0.05f)) {
+        petals->setPosition(_avatarFrame->getPosition());
+        _infoPage->addChild(petals, 2);
+    }
+}

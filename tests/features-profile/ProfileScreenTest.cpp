@@ -1,0 +1,113 @@
+// The information page on screen: a public profile's name, id, level,
+// progress and counters drawn legibly; the player's own buttons only on his
+// own page.
+
+#include "ProfileFixture.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "features/profile/RelationshipListControl.h"
+
+using namespace profiletest;
+using namespace cocos2d;
+
+namespace {
+
+class ProfileScreenTest : public ProfileTest {
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        ASSERT_TRUE(restest::useBuiltResources());
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            if (std::string(ResourceManager::getAtlasName(set)) == "user")
+                ResourceManager::getInstance()->loadAtlas(set);
+        // Built again now that the pictures are there.
+        rebuildPanel();
+        panel->show(false);
+        scene = Scene::create();
+        engine->show(scene);
+        scene->addChild(panel);
+    }
+
+    std::vector<uint8_t> publicProfile(uint32_t userId, const std::u16string& name)
+    {
+        tagUserData record{};
+        record.userId = userId;
+        storeBoundedText(record.nickname, 11, name);
+        storeBoundedText(record.signature, 32, u"下棋使我快乐");
+        record.memberLevel = 1;
+        record.experience = 1250;
+        record.dan = 3;
+        record.trophies = 4;
+        record.arenaScore = 1500;
+        record.prestige = 88;
+        record.charm = 66;
+        record.wealth = 77;
+        record.wins = 12;
+        record.losses = 3;
+        record.draws = 1;
+        record.betWins = 4;
+        record.betLosses = 5;
+        record.betEarnings = uint32_t(-20);
+        record.gold = 321;
+        record.silver = 654;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        std::vector<uint8_t> reply(bytes, bytes + kPublicProfileHead);
+        reply.insert(reply.end(), bytes + kPublicProfileHead + 1, bytes + kPublicProfileSize + 1);
+        return reply;
+    }
+
+    void expectDrawn(const std::string& text)
+    {
+        Label* label = qptest::findLabel(scene, text);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << text;
+    }
+
+    Scene* scene = nullptr;
+};
+
+} // namespace
+
+TEST_F(ProfileScreenTest, AnotherUsersProfileShowsHisCountersWithoutTheOwnButtons)
+{
+    ASSERT_TRUE(relationReply(101, bytesOf(relation(77, kOwnId, 1))));
+    ASSERT_TRUE(relationReply(109, {1}));
+    ASSERT_TRUE(userReply(355, publicProfile(4321, u"棋友甲")));
+    engine->step(2);
+    ASSERT_TRUE(panel->isVisible());
+
+    for (const char* text : {"棋友甲", "ID: 4321", "5", "250/500", "12胜 3负 1和", "4胜 5败", "-20银两", "1500", "88",
+                             "66", "77", "未加入", "下棋使我快乐", "玩家信息"})
+        expectDrawn(text);
+    EXPECT_EQ(qptest::findLabel(scene, "654"), nullptr) << "no balances of another user";
+    EXPECT_EQ(qptest::findLabel(scene, "321"), nullptr);
+    EXPECT_FALSE(plaza.friendNotice);
+    EXPECT_FALSE(plaza.presentNotice);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("profile_other_user").empty());
+}
+
+TEST_F(ProfileScreenTest, TheOwnProfileShowsTheBalancesAndABalanceReplyChangesThem)
+{
+    user.user().gold = 100;
+    user.user().silver = 200;
+    ASSERT_TRUE(userReply(355, publicProfile(kOwnId, u"我自己")));
+    engine->step(2);
+    EXPECT_TRUE(panel->isShowingSelf());
+    expectDrawn("我自己");
+    expectDrawn("ID: 5001");
+
+    std::vector<uint8_t> balances;
+    put32(balances, 4444);
+    put32(balances, 5555);
+    ASSERT_TRUE(userReply(400, balances));
+    engine->step(1);
+    expectDrawn("4444");
+    expectDrawn("5555");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("profile_own").empty());
+}
