@@ -25,4 +25,6 @@ public:
     virtual void setFriendNoticeFlag(bool shown) = 0;
     virtual void setPresentNoticeFlag(bool shown) = 0;
     virtual void setMessageNoticeFlag(bool shown) = 0;
+    // The society panel's share of an online record; nothing where no society panel exists.
+    virtual void shareGameRecord(uint32_t recordId) {}
 };

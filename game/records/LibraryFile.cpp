@@ -4,9 +4,8 @@
 #include "game/records/MoveNode.h"
 
 namespace {
-const uint8_t kHeader[LibraryFile::kHeaderSize] = {0xFF, 'R',  'e',  'n',  'L',  'i',  'b',
-                                                   0xFF, 0x03, 0x04, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const uint8_t kHeader[LibraryFile::kHeaderSize] = {0xFF, 'R',  'e',  'n',  'L',  'i',  'b',  0xFF, 0x03, 0x04,
+                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 } // namespace
 
 LibraryFile::~LibraryFile()

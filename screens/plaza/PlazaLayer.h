@@ -163,6 +163,7 @@ public:
     void setFriendNoticeFlag(bool shown) override { _friendNotice = shown; }
     void setPresentNoticeFlag(bool shown) override { _presentNotice = shown; }
     void setMessageNoticeFlag(bool shown) override { _messageNotice = shown; }
+    void shareGameRecord(uint32_t recordId) override;
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
     bool getMessageNoticeFlag() const { return _messageNotice; }

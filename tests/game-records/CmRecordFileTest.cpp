@@ -1,8 +1,8 @@
 // The match record container read defensively: plain and enciphered small
 // fixtures, good ones applied to a game, bad ones read as missing.
 
-#include "common/XXTEA.h"
 #include "game/records/CmRecordFile.h"
+#include "common/XXTEA.h"
 #include "game/rules/CGameLogic.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,11 @@ std::vector<Case> cases()
         {"R = 0: texts at 8", container(0, 4, 4, texts), true, {}, u"AB", u"棋谱"},
         {"R = 7: two records, text at 15", container(7, 4, 0, r7), true, {{7, 7, 1}, {8, 8, 2}}, u"AB", u""},
         {"a pass only", container(3, 0, 0, {9, 9, 3}), true, {{9, 9, 3}}, u"", u""},
-        {"letter marks and a stone", container(6, 0, 0, {3, 4, 65, 14, 14, 1}), true, {{3, 4, 65}, {14, 14, 1}}, u"",
+        {"letter marks and a stone",
+         container(6, 0, 0, {3, 4, 65, 14, 14, 1}),
+         true,
+         {{3, 4, 65}, {14, 14, 1}},
+         u"",
          u""},
         {"text stops at its first zero unit", container(0, 6, 0, zeroInText), true, {}, u"A", u""},
         {"truncated header", Bytes{0, 0, 3, 0, 0}, false, {}, u"", u""},

@@ -25,7 +25,8 @@ using Bytes = std::vector<uint8_t>;
 const Bytes kHeader = {0xFF, 0x52, 0x65, 0x6E, 0x4C, 0x69, 0x62, 0xFF, 0x03, 0x04,
                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 // "放弃一手" in UTF-8 and its two end bytes (12 is even).
-const Bytes kPassNode = {0x01, 0x18, 0xE6, 0x94, 0xBE, 0xE5, 0xBC, 0x83, 0xE4, 0xB8, 0x80, 0xE6, 0x89, 0x8B, 0x00, 0x00};
+const Bytes kPassNode = {0x01, 0x18, 0xE6, 0x94, 0xBE, 0xE5, 0xBC, 0x83,
+                         0xE4, 0xB8, 0x80, 0xE6, 0x89, 0x8B, 0x00, 0x00};
 
 Bytes operator+(Bytes a, const Bytes& b)
 {
@@ -252,10 +253,8 @@ TEST_F(RecordSaving, FailedWritesSayTheyFailedAndKeepTheOldFile)
         bool missingFolder;
     };
     const std::vector<FailCase> cases = {
-        {"header write", 1, false, false},
-        {"full-buffer write", 2, false, false},
-        {"last write at close", 3, false, false},
-        {"close", 0, true, false},
+        {"header write", 1, false, false},        {"full-buffer write", 2, false, false},
+        {"last write at close", 3, false, false}, {"close", 0, true, false},
         {"folder missing", 0, false, true},
     };
     for (const FailCase& c : cases) {

@@ -15,10 +15,7 @@ struct ReadMove {
     int x = 0; // 0..14, stones only
     int y = 0;
     std::string comment;
-    bool operator==(const ReadMove& o) const
-    {
-        return pass == o.pass && x == o.x && y == o.y && comment == o.comment;
-    }
+    bool operator==(const ReadMove& o) const { return pass == o.pass && x == o.x && y == o.y && comment == o.comment; }
 };
 
 inline std::optional<std::vector<ReadMove>> readRenLib(const std::vector<uint8_t>& b)
@@ -46,8 +43,10 @@ inline std::optional<std::vector<ReadMove>> readRenLib(const std::vector<uint8_t
             while (!ended) {
                 if (i + 2 > b.size()) return std::nullopt;
                 for (int k = 0; k < 2; ++k) {
-                    if (b[i + k] == 0) ended = true;
-                    else if (!ended) comment.push_back(static_cast<char>(b[i + k]));
+                    if (b[i + k] == 0)
+                        ended = true;
+                    else if (!ended)
+                        comment.push_back(static_cast<char>(b[i + k]));
                 }
                 i += 2;
             }
