@@ -453,7 +453,7 @@ void ManualPanel::saveRecord()
 {
     if (!ManualReplay::canSave(_selectedRecord)) return;
     if (!_chooser) {
-        if (!_ownChooser) _ownChooser = std::make_unique<PromptSaveFileChooser>(this);
+        if (!_ownChooser) _ownChooser = makeSaveFileChooser(this);
         _chooser = _ownChooser.get();
     }
     saveGameRecord(this, _game.GetMoveList(), *_chooser, _lastSaveName);

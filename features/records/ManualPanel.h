@@ -82,7 +82,7 @@ public:
     // The button's action, as a touch ending on it runs it.
     void onButton(int id);
 
-    // The save dialog; the program's own chooser unless one is handed in.
+    // The save dialog; the desktop's or the in-game one unless one is handed in.
     void setSaveFileChooser(ISaveFileChooser* chooser) { _chooser = chooser; }
 
     void onBoardClick(uint8_t x, uint8_t y) override {}

@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "engine/2d/Node.h"
 #include "engine/ui/UIEditBox.h"
+#include "platform/PortalSaveFileChooser.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
@@ -67,8 +68,7 @@ std::string PromptSaveFileChooser::defaultFolder()
 
 std::optional<std::string> PromptSaveFileChooser::acceptName(const std::string& name, const std::string& extension)
 {
-    if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
-        name.find('\0') != std::string::npos)
+    if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return std::nullopt;
     const std::string suffix = "." + extension;
     if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -121,4 +121,10 @@ void PromptSaveFileChooser::answerName(const std::string& name, const SaveFileRe
             answer(std::nullopt);
     });
     _host->addChild(question, kPopupZ);
+}
+
+std::unique_ptr<ISaveFileChooser> makeSaveFileChooser(Node* host)
+{
+    if (std::unique_ptr<PortalSaveFileChooser> portal = PortalSaveFileChooser::create()) return portal;
+    return std::make_unique<PromptSaveFileChooser>(host);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/ISaveFileChooser.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,3 +39,7 @@ private:
     cocos2d::Node* _host;
     std::string _folder;
 };
+
+// The desktop's own save dialog where the desktop offers one (the portal),
+// else the in-game prompt on host.
+std::unique_ptr<ISaveFileChooser> makeSaveFileChooser(cocos2d::Node* host);
