@@ -60,7 +60,7 @@ struct FixedChooser : ISaveFileChooser {
 // Twelve moves around the centre, one of them a pass.
 CGameLogic::MoveList fixtureGame()
 {
-    const tagStoneInfo moves[] = {{7, 7, 1}, {8, 8, 2}, {6, 6, 1}, {8, 6, 2}, {5, 5, 1},  {0, 0, 4},
+    const tagStoneInfo moves[] = {{7, 7, 1}, {8, 8, 2}, {6, 6, 1}, {8, 6, 2},  {5, 5, 1}, {0, 0, 4},
                                   {4, 4, 1}, {9, 9, 2}, {3, 8, 1}, {10, 3, 2}, {7, 9, 1}, {9, 7, 2}};
     CGameLogic::MoveList list;
     for (const tagStoneInfo& m : moves) list.Add(m);
@@ -74,7 +74,8 @@ protected:
         qptest::EngineTest::SetUp();
         ASSERT_TRUE(restest::useBuiltResources());
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            if (std::string(ResourceManager::getAtlasName(set)) == "plaza") ResourceManager::getInstance()->loadAtlas(set);
+            if (std::string(ResourceManager::getAtlasName(set)) == "plaza")
+                ResourceManager::getInstance()->loadAtlas(set);
         UserDefault::destroyInstance();
         FileUtils::getInstance()->setWritablePath(folder.path());
         previousUser = CGlobalUserInfo::instance;
@@ -306,7 +307,8 @@ TEST_F(ManualPanelTest, ScreenshotOfAReplayWithMoveNumbers)
     ASSERT_NE(centre, nullptr);
     ASSERT_NE(centre->label, nullptr) << "move numbers are drawn";
     EXPECT_EQ(centre->label->getString(), "1");
-    for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine)) ADD_FAILURE() << qptest::describe(fault);
+    for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine))
+        ADD_FAILURE() << qptest::describe(fault);
     EXPECT_FALSE(engine->screenshot("records_panel_replay").empty());
 }
 
