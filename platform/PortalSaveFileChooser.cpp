@@ -186,7 +186,9 @@ std::unique_ptr<PortalSaveFileChooser> PortalSaveFileChooser::create()
     return std::unique_ptr<PortalSaveFileChooser>(new PortalSaveFileChooser(std::move(impl)));
 }
 
-PortalSaveFileChooser::PortalSaveFileChooser(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+PortalSaveFileChooser::PortalSaveFileChooser(std::unique_ptr<Impl> impl) : _impl(std::move(impl))
+{
+}
 PortalSaveFileChooser::~PortalSaveFileChooser() = default;
 
 void PortalSaveFileChooser::chooseSaveFile(const SaveFileRequest& request, Answer answer)
@@ -199,8 +201,8 @@ void PortalSaveFileChooser::chooseSaveFile(const SaveFileRequest& request, Answe
     for (char& c : sender)
         if (c == '.') c = '_';
     const std::string requestPath = std::string(kPortalPath) + "/request/" + sender + "/" + token;
-    const std::string rule = "type='signal',interface='" + std::string(kRequestInterface) +
-                             "',member='Response',path='" + requestPath + "'";
+    const std::string rule =
+        "type='signal',interface='" + std::string(kRequestInterface) + "',member='Response',path='" + requestPath + "'";
     dbus_bus_add_match(impl.bus, rule.c_str(), nullptr);
 
     DBusMessage* call = dbus_message_new_method_call(kPortalName, kPortalPath, kChooserInterface, "SaveFile");
@@ -231,8 +233,8 @@ void PortalSaveFileChooser::chooseSaveFile(const SaveFileRequest& request, Answe
     impl.requestPath = requestPath;
     impl.extension = request.defaultExtension;
     impl.answer = std::move(answer);
-    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { _impl->poll(); }, _impl.get(), 0,
-                                                               false, "portal-save");
+    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { _impl->poll(); }, _impl.get(), 0, false,
+                                                               "portal-save");
 }
 
 std::optional<std::string> PortalSaveFileChooser::pathFromUri(const std::string& uri)
