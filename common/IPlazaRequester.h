@@ -34,4 +34,6 @@ public:
     // and the redraw of a user's rows after his relation changed.
     virtual tagUserData* roomOwnUserData() { return nullptr; }
     virtual void refreshRoomUser(uint32_t userId) {}
+    // The society panel's share of an online record; nothing where no society panel exists.
+    virtual void shareGameRecord(uint32_t recordId) {}
 };

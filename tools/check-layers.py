@@ -32,6 +32,7 @@ RANKS = {
     "game/rules": 5,
     "game/gomoku": 6,
     "game/renju": 6,
+    "game/records": 6,
     "game/board": 7,
     "features/records": 8,
     "features/institute": 8,

@@ -34,8 +34,6 @@ namespace {
 
 constexpr uint16_t kButtonSound = 8;
 const Color4B kTitleColour(118, 74, 44, 255);
-// Our title ribbon is a dark red: the title reads in cream on it.
-const Color4B kRibbonTitleColour(250, 236, 200, 255);
 const Color4B kTabColour(85, 57, 35, 255);
 const Color4B kHeadColour(141, 93, 44, 255);
 const Color4B kValueColour(108, 49, 10, 255);
@@ -183,7 +181,7 @@ void UserInfoPanel::initUI()
     titleBar->setPosition(Vec2(designCenterX, top - 40));
     addChild(titleBar, 4);
     _title = createWidgetLabel("玩家信息", 30);
-    _title->setTextColor(kRibbonTitleColour);
+    _title->setTextColor(kTitleColour);
     _title->setPosition(Vec2(designCenterX, top - 43));
     addChild(_title, 5);
     Button* close = frameButton("panel_close.png");

@@ -1,35 +1,466 @@
 #include "features/records/ManualPanel.h"
 
+#include "common/CGlobalUserInfo.h"
+#include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
 #include "engine/platform/UserDefault.h"
-#include "widgets/PanelFrame.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIListView.h"
+#include "game/board/ChessBoard.h"
+#include "game/records/PromptSaveFileChooser.h"
+#include "game/records/RecordSaving.h"
+#include "widgets/QuickMessageLayer.h"
+#include "widgets/WidgetHelpers.h"
+#include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
 
+namespace {
+constexpr uint16_t kButtonSound = 8;
+constexpr float kToastSeconds = 0.5f;
+constexpr float kBoardScale = 7.0f / 9.0f;
+const Color3B kTitleColour(118, 74, 44);
+const Color3B kButtonTitleColour(108, 49, 10);
+const Color3B kTabTitleColour(85, 57, 35);
+const Color3B kInfoColour(141, 93, 44);
+const char16_t* const kGameTitle = u"游戏对局谱";
+const char16_t* const kClassicTitle = u"经典比赛谱";
+
+// The step buttons the analysis mode greys out ("previous" stays).
+constexpr int kSteppingButtons[] = {ManualPanel::kFirst, ManualPanel::kBackFive, ManualPanel::kNext,
+                                    ManualPanel::kForwardFive, ManualPanel::kLast};
+
+Label* panelLabel(const std::u16string& text, float size, const Color3B& colour)
+{
+    Label* label = createWidgetLabel(toUtf8String(text), size);
+    label->setTextColor(Color4B(colour, 255));
+    return label;
+}
+
+ui::Scale9Sprite* panelBackground(const char* frame, const Size& size)
+{
+    // A missing frame still gives an (empty) sprite, so the panel builds without its atlas.
+    ui::Scale9Sprite* sprite = createScale9SpriteWithInsets(centeredCapInsets(frame, 0.05f), frame);
+    if (!sprite) sprite = createFrameScale9(frame);
+    sprite->setContentSize(size);
+    return sprite;
+}
+} // namespace
+
+ManualPanel::ManualPanel() = default;
+ManualPanel::~ManualPanel() = default;
+
 void ManualPanel::initUI()
 {
-    buildPanelFrame(this, lobbyPanelSize(), "棋谱");
+    setPanelSize(Size(1280, 720));
+    installPopupPanelHandlers();
+    Node* root = Node::create();
+    root->setPosition(Vec2(panelLeft(), panelBottom()));
+    addChild(root);
+
+    ui::Scale9Sprite* background = panelBackground("scale9_panel_bg1.png", Size(1280, 720));
+    background->setPosition(Vec2(640, 360));
+    root->addChild(background, 0);
+    Sprite* titleBackground = createFrameSprite("title_bg1.png");
+    titleBackground->setPosition(Vec2(640, 680));
+    root->addChild(titleBackground, 4);
+    _title = panelLabel(kGameTitle, 30, kTitleColour);
+    _title->setPosition(Vec2(640, 677));
+    root->addChild(_title, 5);
+
+    ui::Button* close = makeButton(kClose, "panel_close.png");
+    close->setPosition(Vec2(1230, 665));
+    root->addChild(close, 5);
+    const struct {
+        int id;
+        const char* title;
+        float y;
+    } tabs[] = {{kGameTab, "游\n戏", 549}, {kClassicTab, "经\n典", 416}};
+    for (const auto& tab : tabs) {
+        ui::Button* button = ui::Button::create(getFrameName("tag1_normal.png"), getFrameName("tag1_selected.png"),
+                                                getFrameName("tag1_selected.png"), ui::Widget::TextureResType::PLIST);
+        button->setTitleFontName(kWidgetFont);
+        button->setTitleFontSize(26);
+        button->setTitleColor(kTabTitleColour);
+        button->setTitleText(tab.title);
+        button->setPosition(Vec2(1236, tab.y));
+        const int id = tab.id;
+        button->addTouchEventListener([this, id](Ref*, ui::Widget::TouchEventType type) {
+            if (type == ui::Widget::TouchEventType::ENDED) onButton(id);
+        });
+        _buttons[id] = button;
+        root->addChild(button, 1);
+    }
+    Sprite* rope = createFrameSprite("tag1_rope_x2.png");
+    rope->setAnchorPoint(Vec2(0.5f, 1));
+    rope->setPosition(Vec2(1236, 640));
+    root->addChild(rope, 2);
+
+    _replayView = Node::create();
+    root->addChild(_replayView, 1);
+    _recordBar = Node::create();
+    root->addChild(_recordBar, 2);
+    _classicView = Node::create();
+    root->addChild(_classicView, 1);
+    buildReplayView();
+    buildRecordBar();
+    buildClassicView();
     applyHideStoneIndex();
+}
+
+ui::Button* ManualPanel::makeButton(int id, const std::string& frame, const std::string& title)
+{
+    ui::Button* button = createButton(frame, "", "");
+    button->setPressedActionEnabled(true);
+    button->setZoomScale(-0.1f);
+    if (!title.empty()) {
+        button->setTitleFontName(kWidgetFont);
+        button->setTitleFontSize(30);
+        button->setTitleColor(kButtonTitleColour);
+        button->setTitleText(title);
+    }
+    button->addTouchEventListener([this, id](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) onButton(id);
+    });
+    _buttons[id] = button;
+    return button;
+}
+
+void ManualPanel::buildReplayView()
+{
+    ui::Scale9Sprite* listBackground = panelBackground("scale9_panel_bg3.png", Size(540, 380));
+    listBackground->setPosition(Vec2(920, 300));
+    _replayView->addChild(listBackground, 0);
+    ui::Scale9Sprite* infoBackground = panelBackground("scale9_text_bg1.png", Size(540, 140));
+    infoBackground->setAnchorPoint(Vec2(0.5f, 0));
+    infoBackground->setPosition(Vec2(920, 495));
+    _replayView->addChild(infoBackground, 0);
+
+    _board = ChessBoard::create();
+    _board->controller = this;
+    _board->origin = Vec2::ZERO;
+    _board->setContentSize(Size(560, 560));
+    _board->setAnchorPoint(Vec2::ZERO);
+    _board->setPosition(Vec2(70, 83));
+    _board->setBoardScale(kBoardScale);
+    _board->directClick = true;
+    _board->showNumbers = !UserDefault::getInstance()->getBoolForKey(kHideStoneIndexKey, false);
+    _board->redraw();
+    _board->setClickMask(0);
+    _replayView->addChild(_board, 1);
+
+    _info = panelLabel(u"", 20, kInfoColour);
+    _info->setDimensions(500, 120);
+    _info->setAnchorPoint(Vec2(0.5f, 0));
+    _info->setPosition(Vec2(920, 500));
+    _replayView->addChild(_info, 1);
+
+    const struct {
+        int id;
+        const char* frame;
+        float x;
+    } steps[] = {{kFirst, "view_first.png", 75},
+                 {kBackFive, "view_previous_fast.png", 145},
+                 {kPrevious, "view_previous.png", 215},
+                 {kNext, "view_next.png", 285},
+                 {kForwardFive, "view_next_fast.png", 355},
+                 {kLast, "view_last.png", 425},
+                 {kStoneNumbers, "view_stone_number.png", 495},
+                 {kAnalyse, "view_analyse.png", 565}};
+    for (const auto& s : steps) {
+        ui::Button* button = makeButton(s.id, s.frame);
+        button->setAnchorPoint(Vec2::ZERO);
+        button->setPosition(Vec2(s.x, 25));
+        _replayView->addChild(button, 2);
+    }
+
+    for (ui::ListView** list : {&_onlineList, &_gameList}) {
+        *list = ui::ListView::create();
+        (*list)->setDirection(ui::ScrollView::Direction::VERTICAL);
+        (*list)->setBounceEnabled(true);
+        (*list)->setContentSize(Size(520, 360));
+        (*list)->setAnchorPoint(Vec2(0.5f, 0.5f));
+        (*list)->setPosition(Vec2(920, 300));
+        _replayView->addChild(*list, 1);
+    }
+    _onlineList->setName("GameManualList");
+    _onlineList->setScrollBarEnabled(false);
+    _gameList->setName("LocalManualList");
+
+    ui::Button* back = makeButton(kBack, "std_btn_4x.png", "返  回");
+    back->setScale(0.85f);
+    back->setPosition(Vec2(920, 70));
+    _replayView->addChild(back, 2);
+}
+
+void ManualPanel::buildRecordBar()
+{
+    const struct {
+        int id;
+        const char* title;
+        float x;
+    } buttons[] = {{kMyRecords, "我的棋谱", 750}, {kShare, "棋社分享", 920}, {kSave, "保存棋谱", 1090}};
+    for (const auto& b : buttons) {
+        ui::Button* button = makeButton(b.id, "std_btn_4x.png", b.title);
+        button->setScale(0.85f);
+        button->setPosition(Vec2(b.x, 70));
+        _recordBar->addChild(button, 1);
+    }
+}
+
+void ManualPanel::buildClassicView()
+{
+    ui::Scale9Sprite* left = panelBackground("scale9_bg1.png", Size(360, 600));
+    left->setAnchorPoint(Vec2::ZERO);
+    left->setPosition(Vec2(100, 40));
+    _classicView->addChild(left, 0);
+    ui::Scale9Sprite* right = panelBackground("scale9_panel_bg3.png", Size(640, 400));
+    right->setAnchorPoint(Vec2(0.5f, 0));
+    right->setPosition(Vec2(860, 50));
+    _classicView->addChild(right, 0);
+    Sprite* split = createFrameSprite("panel_split.png");
+    split->setAnchorPoint(Vec2::ZERO);
+    split->setPosition(Vec2(500, 27));
+    _classicView->addChild(split, 1);
+}
+
+void ManualPanel::show(bool visible)
+{
+    DelayInitLayer::show(visible);
+    if (visible) {
+        showOwnRecords();
+    } else if (isBuilt()) {
+        clearGameAndBoard();
+        _selectedRecord = 0;
+        _info->setString("");
+    }
+}
+
+void ManualPanel::showOwnRecords()
+{
+    _viewState = ManualViewState::OwnRecords;
+    _replayView->setVisible(true);
+    _recordBar->setVisible(true);
+    _classicView->setVisible(false);
+    _onlineList->setVisible(true);
+    _gameList->setVisible(false);
+    _buttons[kBack]->setVisible(false);
+    setWidgetEnabled(_buttons[kGameTab], false);
+    setWidgetEnabled(_buttons[kClassicTab], true);
+    _title->setString(toUtf8String(kGameTitle));
+    setAnalyseMode(false);
+}
+
+void ManualPanel::showClassicSets()
+{
+    _viewState = ManualViewState::ClassicSets;
+    _replayView->setVisible(false);
+    _recordBar->setVisible(false);
+    _classicView->setVisible(true);
+    setWidgetEnabled(_buttons[kGameTab], true);
+    setWidgetEnabled(_buttons[kClassicTab], false);
+    _title->setString(toUtf8String(kClassicTitle));
+}
+
+void ManualPanel::showClassicGame()
+{
+    if (!isBuilt()) return;
+    _viewState = ManualViewState::ClassicGame;
+    _replayView->setVisible(true);
+    _recordBar->setVisible(false);
+    _classicView->setVisible(false);
+    _onlineList->setVisible(false);
+    _gameList->setVisible(true);
+    _buttons[kBack]->setVisible(true);
+    _selectedRecord = 0;
 }
 
 bool ManualPanel::onManualMessage(uint16_t, const uint8_t*, uint16_t)
 {
-    // The record lists are read with the record panel's pages; until then refused.
+    // The record lists are read with the online-record pages; until then refused.
     return false;
 }
 
 void ManualPanel::queryUserManuals(uint32_t)
 {
-    // The record list and its paid look-up come with the record pages.
+    // The record list and its paid look-up come with the online-record pages.
     show(true);
+}
+
+void ManualPanel::clearGameAndBoard()
+{
+    _game.Reset();
+    _board->clear();
+    _board->setTrialMode(false);
+    _board->setClickMask(0);
+    _replay.setStep(0);
 }
 
 void ManualPanel::resetView()
 {
+    // The plaza calls this on every entry; the widgets exist only after the first show.
     if (!isBuilt()) return;
-    // The board and the list are not built yet: nothing to clear.
+    clearGameAndBoard();
+    {
+        std::lock_guard<std::mutex> lock(_listMutex);
+        _onlineList->removeAllItems();
+    }
+    _selectedRecord = 0;
+    _info->setString("");
 }
 
 void ManualPanel::applyHideStoneIndex()
 {
-    _hideStoneIndex = UserDefault::getInstance()->getBoolForKey(kHideStoneIndexKey, false);
+    if (!_board) return;
+    const bool showNumbers = !UserDefault::getInstance()->getBoolForKey(kHideStoneIndexKey, false);
+    if (showNumbers != _board->showNumbers) {
+        _board->showNumbers = showNumbers;
+        _board->redraw();
+    }
+}
+
+bool ManualPanel::hidesStoneIndex() const
+{
+    return UserDefault::getInstance()->getBoolForKey(kHideStoneIndexKey, false);
+}
+
+void ManualPanel::setAnalyseMode(bool on)
+{
+    if (!isBuilt()) return;
+    // The button changes its picture with the mode; it is made anew in place.
+    ui::Button* old = _buttons[kAnalyse];
+    const Vec2 position = old->getPosition();
+    old->removeFromParent();
+    ui::Button* button = makeButton(kAnalyse, on ? "view_view.png" : "view_analyse.png");
+    button->setAnchorPoint(Vec2::ZERO);
+    button->setPosition(position);
+    _replayView->addChild(button, 2);
+
+    _replay.setAnalysing(on);
+    _board->setTrialMode(on);
+    _board->setClickMask(on ? 1 : 0);
+    for (int id : kSteppingButtons) setWidgetEnabled(_buttons[id], !on);
+}
+
+void ManualPanel::loadGame(const CGameLogic::MoveList& moves, uint32_t recordId)
+{
+    if (!isBuilt()) show(true);
+    resetView();
+    setAnalyseMode(false);
+    ChessBoardModel& model = _board->model();
+    uint8_t shown = 0;
+    for (int i = 0; i < moves.GetSize(); ++i) {
+        const tagStoneInfo& move = *moves.GetAt(i);
+        if (move.colour == kPassBlack || move.colour == kPassWhite) {
+            shown = static_cast<uint8_t>(_game.Pass(move.colour == kPassBlack));
+        } else if (move.colour >= kLetterFirst && move.colour <= kLetterLast) {
+            if (!onBoard(move.x, move.y)) continue;
+            _game.SetStone(move.x, move.y, move.colour);
+            model.cells[boardIndex(move.x, move.y)] = {move.colour, 255};
+        } else if (onBoard(move.x, move.y)) {
+            const uint16_t number = _game.PlaceStone(move.x, move.y, move.colour);
+            if (number == 0) continue;
+            model.cells[boardIndex(move.x, move.y)] = {move.colour, static_cast<uint8_t>(number)};
+            model.lastMoveX = move.x;
+            model.lastMoveY = move.y;
+            shown = static_cast<uint8_t>(number);
+        }
+    }
+    _replay.setStep(shown);
+    _board->setMoveCount(shown);
+    _selectedRecord = recordId;
+}
+
+void ManualPanel::onButton(int id)
+{
+    playSoundEffect(kButtonSound);
+    switch (id) {
+    case kClose: show(false); break;
+    case kGameTab:
+        resetView();
+        showOwnRecords();
+        break;
+    case kClassicTab:
+        resetView();
+        setAnalyseMode(false);
+        showClassicSets();
+        break;
+    case kBack:
+        _viewState = ManualViewState::ClassicSets;
+        _replayView->setVisible(false);
+        _recordBar->setVisible(false);
+        _classicView->setVisible(true);
+        resetView();
+        setAnalyseMode(false);
+        break;
+    case kMyRecords:
+        resetView();
+        setAnalyseMode(false);
+        sendOwnIdRequest(6, 101);
+        break;
+    case kShare: shareRecord(); break;
+    case kSave: saveRecord(); break;
+    case kFirst: step(ReplayButton::First); break;
+    case kBackFive: step(ReplayButton::BackFive); break;
+    case kPrevious: step(ReplayButton::Previous); break;
+    case kNext: step(ReplayButton::Next); break;
+    case kForwardFive: step(ReplayButton::ForwardFive); break;
+    case kLast: step(ReplayButton::Last); break;
+    case kStoneNumbers: toggleStoneNumbers(); break;
+    case kAnalyse: setAnalyseMode(!_replay.analysing()); break;
+    default: break;
+    }
+}
+
+void ManualPanel::step(ReplayButton button)
+{
+    const uint16_t total = static_cast<uint16_t>(_game.GetBlackCount() + _game.GetWhiteCount());
+    const ManualReplay::Outcome out = _replay.press(button, total);
+    if (!out.acts) return;
+    if (out.trialBack)
+        _board->trialBackOne();
+    else
+        _board->setMoveCount(out.step);
+    playSoundEffect(out.sound);
+}
+
+void ManualPanel::toggleStoneNumbers()
+{
+    UserDefault* defaults = UserDefault::getInstance();
+    const bool hidden = defaults->getBoolForKey(kHideStoneIndexKey, false);
+    defaults->setBoolForKey(kHideStoneIndexKey, !hidden);
+    // Numbers show exactly when the new value is false.
+    _board->setShowNumbers(hidden);
+}
+
+void ManualPanel::shareRecord()
+{
+    const uint32_t societyId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyId : 0;
+    switch (ManualReplay::checkShare(societyId, _selectedRecord)) {
+    case ShareCheck::NoSociety: toast(u"您尚未加入棋社"); break;
+    case ShareCheck::NoSelection: toast(u"请先选择要分享的棋谱！"); break;
+    case ShareCheck::Share:
+        if (IPlazaRequester* plaza = getRequester()) plaza->shareGameRecord(_selectedRecord);
+        break;
+    }
+}
+
+void ManualPanel::saveRecord()
+{
+    if (!ManualReplay::canSave(_selectedRecord)) return;
+    if (!_chooser) {
+        if (!_ownChooser) _ownChooser = makeSaveFileChooser(this);
+        _chooser = _ownChooser.get();
+    }
+    saveGameRecord(this, _game.GetMoveList(), *_chooser, _lastSaveName);
+}
+
+void ManualPanel::toast(const char16_t* text)
+{
+    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds))
+        addChild(layer, QuickMessageLayer::kZOrder);
 }

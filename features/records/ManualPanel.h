@@ -1,33 +1,143 @@
 #pragma once
-// The game-record panel: a player's online records (plaza main 6) on a
-// board whose move numbers follow the user default "HideStoneIndex".
+// The game-record panel (plaza panel 2): one game replayed step by step on a
+// board of its own, with analysis by trial stones, the move-number switch
+// "HideStoneIndex", and saving and sharing of the online record on the
+// board. Its step and guard decisions live in ManualReplay; this class is
+// their view. The record lists come with the online and classic records.
 
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
+#include "features/records/ManualReplay.h"
+#include "game/board/IChessBoardController.h"
+#include "game/rules/CGameLogic.h"
 #include "widgets/DelayInitLayer.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <string>
 
-class ManualPanel : public DelayInitLayer, public PlazaRequestSender {
+class ChessBoard;
+class ISaveFileChooser;
+namespace cocos2d {
+class Label;
+class Node;
+namespace ui {
+class Button;
+class ListView;
+} // namespace ui
+} // namespace cocos2d
+
+class ManualPanel : public DelayInitLayer, public PlazaRequestSender, public IChessBoardController {
 public:
     static constexpr const char* kHideStoneIndexKey = "HideStoneIndex";
 
+    enum ButtonId {
+        kClose,
+        kGameTab,
+        kClassicTab,
+        kBack,
+        kMyRecords,
+        kShare,
+        kSave,
+        kFirst,
+        kBackFive,
+        kPrevious,
+        kNext,
+        kForwardFive,
+        kLast,
+        kStoneNumbers,
+        kAnalyse,
+        kButtonCount
+    };
+
     CREATE_FUNC(ManualPanel)
+    ManualPanel();
+    ~ManualPanel() override;
+
+    void show(bool visible) override;
 
     // Plaza main 6.
     virtual bool onManualMessage(uint16_t sub, const uint8_t* data, uint16_t size);
     // Shows the panel for that player's records.
     void queryUserManuals(uint32_t userId);
-    // Back to an empty board and list; nothing before the panel is built.
+    // Empties the game, the board, the online list and the info text; the
+    // plaza calls it on every entry, so nothing happens before the build.
     void resetView();
-    // Reads "HideStoneIndex" for the board's move numbers.
+    // Reads "HideStoneIndex" into the board's move numbers.
     void applyHideStoneIndex();
-    bool hidesStoneIndex() const { return _hideStoneIndex; }
+    bool hidesStoneIndex() const;
+    void setAnalyseMode(bool on);
+
+    // Puts a game's moves on the board, all shown; recordId is the online
+    // record (0 for a classic game, which cannot be saved or shared).
+    void loadGame(const CGameLogic::MoveList& moves, uint32_t recordId);
+
+    // The classic game view: the replay board with the set's game list and
+    // the back button; nothing there can be saved or shared.
+    void showClassicGame();
+
+    // The button's action, as a touch ending on it runs it.
+    void onButton(int id);
+
+    // The save dialog; the desktop's or the in-game one unless one is handed in.
+    void setSaveFileChooser(ISaveFileChooser* chooser) { _chooser = chooser; }
+
+    void onBoardClick(uint8_t x, uint8_t y) override {}
+    void onBoardRightClick(uint8_t x, uint8_t y) override {}
+
+    // For the screen: the parts a player sees.
+    ChessBoard* getBoard() const { return _board; }
+    cocos2d::ui::Button* getButton(int id) const { return id >= 0 && id < kButtonCount ? _buttons[id] : nullptr; }
+    cocos2d::Label* getTitleLabel() const { return _title; }
+    cocos2d::Node* getReplayView() const { return _replayView; }
+    cocos2d::Node* getRecordBar() const { return _recordBar; }
+    cocos2d::Node* getClassicView() const { return _classicView; }
+    cocos2d::ui::ListView* getOnlineList() const { return _onlineList; }
+    cocos2d::ui::ListView* getGameList() const { return _gameList; }
+    const CGameLogic& getGame() const { return _game; }
+    const ManualReplay& getReplay() const { return _replay; }
+    uint32_t getSelectedRecord() const { return _selectedRecord; }
+    ManualViewState getViewState() const { return _viewState; }
 
 protected:
     void initUI() override;
 
 private:
-    bool _hideStoneIndex = false;
+    cocos2d::ui::Button* makeButton(int id, const std::string& frame, const std::string& title = {});
+    void buildReplayView();
+    void buildRecordBar();
+    void buildClassicView();
+    void showOwnRecords();
+    void showClassicSets();
+    void clearGameAndBoard();
+    void step(ReplayButton button);
+    void toggleStoneNumbers();
+    void shareRecord();
+    void saveRecord();
+    void toast(const char16_t* text);
+
+    ChessBoard* _board = nullptr;
+    cocos2d::Label* _title = nullptr;
+    cocos2d::Label* _info = nullptr;
+    cocos2d::Node* _replayView = nullptr;
+    cocos2d::Node* _recordBar = nullptr;
+    cocos2d::Node* _classicView = nullptr;
+    cocos2d::ui::ListView* _onlineList = nullptr;
+    cocos2d::ui::ListView* _gameList = nullptr;
+    std::array<cocos2d::ui::Button*, kButtonCount> _buttons{};
+
+    CGameLogic _game;
+    ManualReplay _replay;
+    uint32_t _selectedRecord = 0;
+    uint16_t _currentType = 1;
+    ManualViewState _viewState = ManualViewState::OwnRecords;
+    std::mutex _listMutex;
+
+    ISaveFileChooser* _chooser = nullptr;
+    std::unique_ptr<ISaveFileChooser> _ownChooser;
+    // The name chosen last time, offered by the next save while the program runs.
+    std::string _lastSaveName;
 };

@@ -61,6 +61,12 @@ void SocietyPanel::resetSociety()
     _requestedSocietyId = 0;
 }
 
+void SocietyPanel::shareGameRecord(uint32_t recordId)
+{
+    // Kept until the society chat exists to post it.
+    _sharedRecordId = recordId;
+}
+
 void SocietyPanel::shareCurrentGame(const tagGameServer*, uint16_t)
 {
     // Nothing is posted until the society chat exists.

@@ -28,6 +28,10 @@ public:
     // before the room's menu shows another society.
     void resetSociety();
     // Posts the player's game (table 0xFFFF: none) to the society chat.
+    // Shares an online record in the society chat.
+    void shareGameRecord(uint32_t recordId);
+    // The record last handed to shareGameRecord; 0 for none.
+    uint32_t getSharedRecordId() const { return _sharedRecordId; }
     void shareCurrentGame(const tagGameServer* server, uint16_t tableId);
     // Page 1: the player's own society, 2: the ranking.
     void showPage(int page);
@@ -47,6 +51,7 @@ private:
     bool onSocietyName(const uint8_t* data, uint16_t size);
 
     std::string _chatHost;
+    uint32_t _sharedRecordId = 0;
     uint16_t _chatPort = 0;
     uint32_t _requestedSocietyId = 0;
     int _page = 0;

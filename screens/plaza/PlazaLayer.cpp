@@ -267,3 +267,8 @@ void PlazaLayer::playPanelMusic()
         _lastTrack = track;
     }
 }
+
+void PlazaLayer::shareGameRecord(uint32_t recordId)
+{
+    if (_societyPanel) _societyPanel->shareGameRecord(recordId);
+}

@@ -181,6 +181,7 @@ public:
     void showItemAward(uint32_t itemId, uint32_t amount) override;
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
+    void shareGameRecord(uint32_t recordId) override;
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
     bool getMessageNoticeFlag() const { return _messageNotice; }

@@ -1,5 +1,6 @@
 // Every lobby panel, once shown, is a visible frame with a legible title and
-// closes on a touch outside it.
+// closes on a touch outside it. (The full-screen records panel has its own
+// screen test in features-records.)
 
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScreenAssertions.h"
@@ -16,7 +17,6 @@
 #include "features/profile/MessagePanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/GuidePanel.h"
-#include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
@@ -49,7 +49,6 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
     };
     const std::vector<Case> cases = {
         {"新手引导", [] { return GuidePanel::create(); }},
-        {"棋谱", [] { return ManualPanel::create(); }},
         {"棋院", [] { return InstitutePanel::create(); }},
         {"解题赛", [] { return PuzzleMatchPanel::create(); }},
         {"擂台", [] { return ArenaPanel::create(); }},

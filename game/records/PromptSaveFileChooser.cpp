@@ -1,0 +1,130 @@
+#include "game/records/PromptSaveFileChooser.h"
+
+#include "common/PathHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Node.h"
+#include "engine/ui/UIEditBox.h"
+#include "platform/PortalSaveFileChooser.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupStringEdit.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace cocos2d;
+
+namespace {
+constexpr int kPopupZ = 1000;
+constexpr uint32_t kNameLength = 255;
+constexpr float kToastSeconds = 1.5f;
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : ".";
+}
+
+// XDG_DOCUMENTS_DIR from the user's user-dirs.dirs ("$HOME/..." or absolute).
+std::string documentsFolder()
+{
+    const std::string home = homeFolder();
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = configHome && *configHome ? configHome : home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        std::string value = line.substr(key.size());
+        const size_t quote = value.find('"');
+        if (quote == std::string::npos) break;
+        value.resize(quote);
+        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/' && fileExists(value)) return value;
+        break;
+    }
+    return home;
+}
+} // namespace
+
+PromptSaveFileChooser::PromptSaveFileChooser(Node* host, std::string folder)
+    : _host(host), _folder(folder.empty() ? defaultFolder() : std::move(folder))
+{
+}
+
+std::string PromptSaveFileChooser::defaultFolder()
+{
+    return documentsFolder() + "/qingping-records";
+}
+
+std::optional<std::string> PromptSaveFileChooser::acceptName(const std::string& name, const std::string& extension)
+{
+    if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        return std::nullopt;
+    const std::string suffix = "." + extension;
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return name;
+    return name + suffix;
+}
+
+void PromptSaveFileChooser::chooseSaveFile(const SaveFileRequest& request, Answer answer)
+{
+    PopupStringEdit* prompt = PopupStringEdit::create(request.title, kNameLength, false);
+    if (!prompt) {
+        answer(std::nullopt);
+        return;
+    }
+    if (prompt->getEditBox()) prompt->getEditBox()->setText(request.lastName.c_str());
+    prompt->setCallback([this, prompt, request, answer](int result) {
+        if (result != PopupLayer::kResultOk) {
+            answer(std::nullopt);
+            return;
+        }
+        answerName(toUtf8String(prompt->getText()), request, answer);
+    });
+    _host->addChild(prompt, kPopupZ);
+}
+
+void PromptSaveFileChooser::answerName(const std::string& name, const SaveFileRequest& request, const Answer& answer)
+{
+    const std::optional<std::string> fileName = acceptName(name, request.defaultExtension);
+    if (!fileName) {
+        if (QuickMessageLayer* toast = QuickMessageLayer::show(kRefusedName, kToastSeconds))
+            _host->addChild(toast, QuickMessageLayer::kZOrder);
+        answer(std::nullopt);
+        return;
+    }
+    createDirectoryIfMissing(_folder);
+    const std::string path = _folder + "/" + *fileName;
+    if (!request.confirmOverwrite || !fileExists(path)) {
+        answer(path);
+        return;
+    }
+    PopupMessage* question = PopupMessage::create(request.title, kOverwriteQuestion, 2, 0);
+    if (!question) {
+        answer(std::nullopt);
+        return;
+    }
+    question->setCallback([path, answer](int result) {
+        if (result == PopupLayer::kResultYes)
+            answer(path);
+        else
+            answer(std::nullopt);
+    });
+    _host->addChild(question, kPopupZ);
+}
+
+std::unique_ptr<ISaveFileChooser> makeSaveFileChooser(Node* host)
+{
+    if (std::unique_ptr<PortalSaveFileChooser> portal = PortalSaveFileChooser::create()) return portal;
+    return std::make_unique<PromptSaveFileChooser>(host);
+}

@@ -1,0 +1,127 @@
+#include "game/records/RecordSaving.h"
+
+#include "engine/2d/Node.h"
+#include "game/records/LibraryFile.h"
+#include "game/records/MoveNode.h"
+#include "platform/ISaveFileChooser.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+using namespace cocos2d;
+
+namespace {
+constexpr float kSavedSeconds = 0.5f;
+constexpr float kFailedSeconds = 1.5f;
+
+bool isPass(uint8_t colour)
+{
+    return colour == kPassBlack || colour == kPassWhite;
+}
+bool isLetter(uint8_t colour)
+{
+    return colour >= kLetterFirst && colour <= kLetterLast;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A fresh hidden name beside the target, so the rename stays on one file system.
+std::string makeTemporaryFile(const std::string& path)
+{
+    std::string pattern = folderOf(path) + "/.qp-record-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return {};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return pattern;
+}
+
+void showToast(Node* screen, const char16_t* text, float seconds)
+{
+    if (!screen) return;
+    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, seconds))
+        screen->addChild(toast, QuickMessageLayer::kZOrder);
+}
+} // namespace
+
+void writeRecordNodes(LibraryFile& file, const CGameLogic::MoveList& moves)
+{
+    file.writeHeader();
+    const int count = moves.GetSize();
+    bool rootDecided = false;
+    for (int i = 0; i < count; ++i) {
+        const tagStoneInfo& move = *moves.GetAt(i);
+        if (isLetter(move.colour)) continue;
+        if (!rootDecided) {
+            // A record that opens on the centre needs no empty root before it.
+            const bool centreStone = !isPass(move.colour) && move.x == 7 && move.y == 7;
+            if (!centreStone) file.writeNode(MoveNode(0, 0));
+            rootDecided = true;
+        }
+        if (isPass(move.colour)) {
+            MoveNode pass(255, 255);
+            pass.setComment(kPassComment);
+            file.writeNode(pass);
+            file.writeComment(kPassComment);
+        } else {
+            file.writeNode(MoveNode(move.x + 1, move.y + 1));
+        }
+    }
+    if (!rootDecided && count > 0) file.writeNode(MoveNode(0, 0));
+}
+
+RecordWriteResult writeGameRecordFile(const std::string& path, const CGameLogic::MoveList& moves,
+                                      const LibraryFileFactory& makeFile)
+{
+    const std::string temporary = makeTemporaryFile(path);
+    if (temporary.empty()) return RecordWriteResult::OpenFailed;
+    std::unique_ptr<LibraryFile> file = makeFile ? makeFile() : std::make_unique<LibraryFile>();
+    if (!file->open(temporary)) {
+        std::remove(temporary.c_str());
+        return RecordWriteResult::OpenFailed;
+    }
+    writeRecordNodes(*file, moves);
+    if (!file->close() || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return RecordWriteResult::WriteFailed;
+    }
+    return RecordWriteResult::Saved;
+}
+
+void saveGameRecord(Node* screen, const CGameLogic::MoveList& moves, ISaveFileChooser& chooser, std::string& lastName,
+                    LibraryFileFactory makeFile)
+{
+    SaveFileRequest request;
+    request.lastName = lastName;
+    // The screen stays alive until the answer, which may come much later.
+    if (screen) screen->retain();
+    CGameLogic::MoveList copy(moves);
+    chooser.chooseSaveFile(request, [screen, copy, &lastName, makeFile](std::optional<std::string> path) {
+        if (path) {
+            lastName = baseNameOf(*path);
+            if (writeGameRecordFile(*path, copy, makeFile) == RecordWriteResult::Saved)
+                showToast(screen, kRecordSavedText, kSavedSeconds);
+            else
+                showToast(screen, kRecordSaveFailedText, kFailedSeconds);
+        }
+        if (screen) screen->release();
+    });
+}
