@@ -1,0 +1,241 @@
+// The store panel's replies: what each does to the bag, the balances, the
+// collection, the award popup and the requests that follow, the payment
+// page it opens, and the replies it refuses by size.
+
+#include "StoreBytes.h"
+#include "tests/features-panels/RecordingPlaza.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "common/CGlobalUserInfo.h"
+#include "common/ItemManager.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "features/store/CollectionPanel.h"
+#include "features/store/StorePanel.h"
+#include "widgets/AwardPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace cocos2d;
+using namespace storetest;
+
+namespace {
+
+constexpr uint32_t kOwnId = 0x01020304;
+const std::vector<uint8_t> kOwnIdBytes = {0x04, 0x03, 0x02, 0x01};
+constexpr const char* kHost = "https://pay.example.test";
+
+class StorePanelTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        qptest::EngineTest::SetUp();
+        ASSERT_TRUE(restest::useBuiltResources());
+        ASSERT_TRUE(catalogue.loadUniqueItems());
+        previousCatalogue = ItemManager::instance;
+        ItemManager::instance = &catalogue;
+        previousUser = CGlobalUserInfo::instance;
+        CGlobalUserInfo::instance = &user;
+        user.user().userId = kOwnId;
+        scene = Scene::create();
+        engine->show(scene);
+        store = StorePanel::create();
+        award = AwardPanel::create();
+        collection = CollectionPanel::create();
+        scene->addChild(store);
+        scene->addChild(award, 10);
+        scene->addChild(collection);
+        store->setRequester(&plaza);
+        store->setAwardPanel(award);
+        store->setCollectionPanel(collection);
+        store->setPaymentHost(kHost);
+        store->urlOpener = [this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ItemManager::instance = previousCatalogue;
+        CGlobalUserInfo::instance = previousUser;
+        qptest::EngineTest::TearDown();
+    }
+
+    bool store14(uint16_t sub, const std::vector<uint8_t>& body)
+    {
+        return store->onStoreMessage(sub, body.data(), uint16_t(body.size()));
+    }
+    bool pay40(uint16_t sub, const std::vector<uint8_t>& body)
+    {
+        return store->onPaymentMessage(sub, body.data(), uint16_t(body.size()));
+    }
+    // Toasts sit on the store, so they show while it is open.
+    bool toastShown(const std::string& text)
+    {
+        store->show(true);
+        engine->step();
+        Label* label = qptest::findLabel(scene, text);
+        return label && qptest::isShown(label);
+    }
+
+    ItemManager catalogue;
+    ItemManager* previousCatalogue = nullptr;
+    CGlobalUserInfo user;
+    CGlobalUserInfo* previousUser = nullptr;
+    RecordingPlaza plaza;
+    Scene* scene = nullptr;
+    StorePanel* store = nullptr;
+    AwardPanel* award = nullptr;
+    CollectionPanel* collection = nullptr;
+    std::vector<std::string> opened;
+};
+
+TEST_F(StorePanelTest, GoodsThenBagAreAskedForAndRepliesOfTheWrongSizeChangeNothing)
+{
+    store->requestStore();
+    ASSERT_TRUE(store14(100, goodsList({{61, 3}, {1, 1}})));
+    store14(101, bag({{61, 2}}));
+    store->requestStore();
+    EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{14, 100, {}}, {14, 101, kOwnIdBytes}, {14, 101, kOwnIdBytes}}))
+        << "the goods list asks for the bag; then only the bag is asked for";
+
+    user.user().gold = 5;
+    user.user().silver = 6;
+    struct Case {
+        uint16_t main, sub, size;
+    };
+    const Case refused[] = {{14, 100, 0}, {14, 100, 13}, {14, 101, 6},  {14, 102, 7},  {14, 102, 9},
+                            {14, 105, 8}, {14, 105, 10}, {14, 106, 24}, {14, 106, 26}, {40, 210, 6},
+                            {40, 210, 8}, {40, 211, 0},  {40, 211, 2},  {40, 212, 3},  {40, 213, 8}};
+    const std::vector<uint8_t> body(64, 0x11);
+    for (const Case& c : refused) {
+        const bool taken = c.main == 14 ? store->onStoreMessage(c.sub, body.data(), c.size)
+                                        : store->onPaymentMessage(c.sub, body.data(), c.size);
+        EXPECT_FALSE(taken) << c.main << "/" << c.sub << " with " << c.size << " bytes";
+    }
+    EXPECT_EQ(store->getItemCount(61), 2u);
+    EXPECT_NE(store->findGoods(1), nullptr);
+    EXPECT_EQ(user.user().gold, 5u);
+    EXPECT_EQ(user.user().silver, 6u);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(plaza.sent.size(), 3u);
+
+    for (uint16_t sub : {103, 104, 107, 999}) EXPECT_TRUE(store14(sub, {1, 2, 3})) << "sub " << sub;
+    EXPECT_TRUE(pay40(213, std::vector<uint8_t>(9, 0)));
+    EXPECT_TRUE(pay40(250, {}));
+    ASSERT_TRUE(store14(102, {0x10, 0x27, 0, 0, 0x20, 0x4E, 0, 0}));
+    EXPECT_EQ(user.user().gold, 10000u);
+    EXPECT_EQ(user.user().silver, 20000u);
+}
+
+TEST_F(StorePanelTest, APurchaseLowersItsCurrencyFillsTheBagAndShowsTheAward)
+{
+    user.user().silver = 400;
+    store14(101, bag({{62, 1}}));
+    ASSERT_TRUE(store14(105, buyResult(61, 3, 120, 1)));
+    EXPECT_EQ(user.user().silver, 40u);
+    EXPECT_EQ(store->getItemCount(0x0503003D), 3u);
+    EXPECT_TRUE(store->model().bagHasNew());
+    EXPECT_TRUE(toastShown("购买成功！"));
+    EXPECT_TRUE(award->isVisible());
+    EXPECT_EQ(award->getAwardType(), uint32_t(AwardPanel::kItemsObtained));
+    EXPECT_EQ(award->getAwardItems().size(), 1u);
+
+    ASSERT_TRUE(store14(105, buyResult(61, 2, 1, 1)));
+    EXPECT_EQ(store->getItemCount(61), 5u) << "added to the entry";
+    EXPECT_EQ(store->model().bag().size(), 2u);
+
+    user.user().gold = 1000;
+    ASSERT_TRUE(store14(105, buyResult(61, 65535, 0x10000, 0)));
+    EXPECT_EQ(user.user().gold, 0u) << "a cost above 2^32 empties the balance, never wraps it";
+    EXPECT_EQ(store->getItemCount(61), 65535u) << "the count stops at 65,535";
+
+    store->reset();
+    EXPECT_TRUE(store->model().bagHasNew()) << "a reset keeps the mark";
+    EXPECT_EQ(store->getItemCount(61), 0u);
+}
+
+TEST_F(StorePanelTest, UsedItemsLeaveTheBagAndApplyTheirEffects)
+{
+    store14(101, bag({{26, 2}, {82, 1}, {8, 3}, {61, 4}}));
+    user.user().silver = 100;
+    user.user().charm = 7;
+
+    ASSERT_TRUE(store14(106, useResult(26, 1, 0, 0, 0, 0, {12, 0, 0, 0, 7})));
+    EXPECT_EQ(store->getItemCount(26), 1u);
+    EXPECT_EQ(collection->getCardCount(12), 1u);
+    EXPECT_EQ(collection->getCardCount(7), 1u);
+    EXPECT_EQ(collection->getCardCount(0), 0u) << "empty card places add nothing";
+    ASSERT_EQ(award->getAwardItems().size(), 2u) << "both cards in the award popup";
+    EXPECT_TRUE(award->isVisible());
+    EXPECT_TRUE(toastShown("使用成功！"));
+
+    ASSERT_TRUE(store14(106, useResult(82, 1, 500)));
+    EXPECT_EQ(store->getItemCount(82), 0u);
+    EXPECT_EQ(user.user().titleBits, 1u << 18);
+    EXPECT_EQ(user.user().silver, 600u);
+
+    ASSERT_TRUE(store14(106, useResult(8, 1, 0, 50)));
+    EXPECT_EQ(user.user().charm, 57u);
+    ASSERT_TRUE(store14(106, useResult(61, 5, 999, 999)));
+    EXPECT_EQ(store->getItemCount(61), 0u) << "using as many as owned removes the entry";
+    EXPECT_EQ(user.user().silver, 600u);
+    EXPECT_EQ(user.user().charm, 57u);
+}
+
+TEST_F(StorePanelTest, FailuresAndPendingOrdersShowTheirToasts)
+{
+    EXPECT_TRUE(store14(108, {}));
+    EXPECT_TRUE(toastShown("操作失败！"));
+    EXPECT_TRUE(pay40(211, {0}));
+    EXPECT_TRUE(toastShown("您还有未支付的订单，若要重新购买请在10分钟后重新尝试！"));
+}
+
+TEST_F(StorePanelTest, ACreatedOrderOpensTheHttpsPaymentPageOnlyForChannelZero)
+{
+    const std::vector<uint8_t> order = {0xFF, 0xFF, 0xFF, 0xFF, 9, 9, 9};
+    ASSERT_TRUE(pay40(210, order));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{
+                  "https://pay.example.test/alipay.trade.page.pay/pagepay/pagepay.php?WIDout_trade_no=4294967295"}));
+
+    struct Case {
+        std::string name;
+        std::string host;
+        uint8_t channel;
+    };
+    const std::vector<Case> nothing = {
+        {"another channel", kHost, 3},
+        {"an http host", "http://pay.example.test", 0},
+        {"no host", "", 0},
+        {"a scheme without a host", "https://", 0},
+        {"a host without a scheme", "pay.example.test", 0},
+    };
+    for (const Case& c : nothing) {
+        opened.clear();
+        store->setPaymentHost(c.host);
+        store->setClientChannel(c.channel);
+        EXPECT_TRUE(pay40(210, order)) << c.name;
+        EXPECT_TRUE(opened.empty()) << c.name;
+    }
+}
+
+TEST_F(StorePanelTest, ReceivedGoldShowsTheAwardAndAsksForTheBalances)
+{
+    for (int32_t amount : {0, -5}) {
+        ASSERT_TRUE(pay40(212, u32(uint32_t(amount))));
+        EXPECT_FALSE(award->isVisible()) << amount;
+    }
+    EXPECT_TRUE(plaza.sent.empty());
+    ASSERT_TRUE(pay40(212, u32(250)));
+    EXPECT_TRUE(award->isVisible());
+    EXPECT_EQ(award->getAwardItems().size(), 1u);
+    EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{14, 102, kOwnIdBytes}}));
+}
+
+} // namespace
