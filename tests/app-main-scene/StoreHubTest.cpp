@@ -40,7 +40,8 @@ protected:
         own.gold = 50;
         sb::answerGoodsAndBag(plazaServer,
                               {sb::goods(1, 1, 300, 0, 3), sb::goods(2, 1, 600, 0, 0), sb::goods(5, 1, 100, 0, 4),
-                               sb::goods(kGift, 3, 120, 1), sb::goods(62, 3, 80, 1), sb::goods(kMoneyItem, 5, 6, 2)},
+                               sb::goods(kGift, 3, 120, 1), sb::goods(62, 3, 80, 1), sb::goods(kMoneyItem, 5, 6, 2),
+                               sb::goods(6, 2, 50, 0), sb::goods(23, 4, 10, 1)},
                               {});
     }
 
@@ -230,6 +231,54 @@ TEST_F(StoreHubTest, AMoneyItemOrdersPaymentAndTheCreatedOrderOpensThePaymentPag
     EXPECT_EQ(opened,
               (std::vector<std::string>{"https://pay.example.test/alipay.trade.page.pay/pagepay/"
                                         "pagepay.php?WIDout_trade_no=4294967295"}));
+}
+
+TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
+{
+    // Item 99 has no goods: its place in the grid stays empty.
+    plazaServer.on(14, 101, Behaviour().reply(14, 101, sb::bag({{99, 1}, {6, 2}, {23, 3}})));
+    StorePanel* store = enterPlaza();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(settle([&] { return store->getItemCount(23) == 3; }));
+    pressStoreButton(store);
+    wait(1.5f);
+    press(store->getBagTab());
+    EXPECT_EQ(store->getBagButton(99), nullptr);
+    ASSERT_NE(store->getBagButton(6), nullptr);
+    EXPECT_FLOAT_EQ(store->getBagButton(6)->getPositionX(), 120.f) << "the second place";
+    EXPECT_FLOAT_EQ(store->getBagButton(23)->getPositionX(), 240.f);
+
+    // A record reset: always one, whatever the amount shows.
+    press(store->getBagButton(6));
+    EXPECT_TRUE(store->getUseButton()->isVisible());
+    press(store->getIncreaseButton());
+    press(store->getUseButton());
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(14, 104).empty(); }));
+    EXPECT_EQ(storeRequests().back(), "14/104 06000100" + kOwnHex + "00000000");
+
+    // Five asked for, three owned: the amount drops to three and nothing goes out; the next press uses three.
+    press(store->getBagButton(23));
+    for (int i = 0; i < 4; ++i) press(store->getIncreaseButton());
+    EXPECT_EQ(store->getAmountLabel()->getString(), "5");
+    press(store->getUseButton());
+    EXPECT_EQ(store->getAmountLabel()->getString(), "3");
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(plazaServer.received(14, 104).size(), 1u);
+    press(store->getUseButton());
+    ASSERT_TRUE(settle([&] { return plazaServer.received(14, 104).size() == 2; }));
+    EXPECT_EQ(storeRequests().back(), "14/104 17000300" + kOwnHex + "00000000");
+
+    // The server confirms the reset: the bag loses it and shows the rest.
+    Bytes used(25, 0);
+    used[0] = 6;
+    used[2] = 2;
+    plazaServer.send(14, 106, used);
+    ASSERT_TRUE(settle([&] { return store->getItemCount(6) == 0; }));
+    EXPECT_EQ(store->getBagButton(6), nullptr);
+    EXPECT_NE(store->getBagButton(23), nullptr);
+    Label* done = qptest::findLabel(scene, "使用成功！");
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, done));
 }
 
 } // namespace

@@ -12,12 +12,14 @@
 #include "common/ItemManager.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/ui/UIButton.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "widgets/AwardPanel.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -239,3 +241,49 @@ TEST_F(StorePanelTest, ReceivedGoldShowsTheAwardAndAsksForTheBalances)
 }
 
 } // namespace
+
+TEST_F(StorePanelTest, TheGoodsListStopsAtTheFirstItemTheCatalogueDoesNotKnow)
+{
+    store->show(true);
+    ASSERT_TRUE(store14(100, goodsList({{300, 1}, {1, 1}, {2, 1}, {61, 3}, {999, 3}, {62, 3}})));
+    EXPECT_TRUE(store->getGoodsCards().empty());
+    store->showCategory(3);
+    ASSERT_EQ(store->getGoodsCards().size(), 1u);
+    EXPECT_EQ(store->getGoodsCards()[0]->getTag(), 61);
+    store->showCategory(9);
+    EXPECT_EQ(store->model().category(), 3) << "an unknown category keeps the current one";
+}
+
+TEST_F(StorePanelTest, TheStoreRenameChecksTheNameBeforeItAsks)
+{
+    std::memcpy(user.user().nickname, u"棋手", 3 * sizeof(char16_t));
+    store->show(true);
+    struct Case {
+        std::u16string name;
+        int result;
+        std::string toast;
+    };
+    const std::vector<Case> refused = {
+        {u"棋手", 1, "和原游戏名相同，请重新输入！"},
+        {u"甲", 1, "游戏名过短，请重新输入！"},
+        {u"新的名字", 2, ""},
+    };
+    for (const Case& c : refused) {
+        store->onGameNameEntered(c.result, c.name);
+        if (!c.toast.empty()) EXPECT_TRUE(toastShown(c.toast)) << c.toast;
+    }
+    EXPECT_TRUE(plaza.sent.empty());
+
+    store->onGameNameEntered(1, u"新的名字");
+    std::vector<uint8_t> expected = kOwnIdBytes;
+    for (char16_t unit : std::u16string(u"新的名字"))
+        expected.insert(expected.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+    expected.resize(26, 0);
+    EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{3, 304, expected}}));
+
+    std::vector<std::u16string> handed;
+    store->gameNameChange = [&](const std::u16string& name) { handed.push_back(name); };
+    store->onGameNameEntered(1, u"另一个名字");
+    EXPECT_EQ(handed, (std::vector<std::u16string>{u"另一个名字"})) << "the profile's change operation sends it";
+    EXPECT_EQ(plaza.sent.size(), 1u);
+}
