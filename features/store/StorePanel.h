@@ -102,6 +102,7 @@ public:
     cocos2d::ui::Button* getBagButton(uint16_t item) const;
     cocos2d::ui::Button* getBuyButton() const { return _buyButton; }
     cocos2d::ui::Button* getUseButton() const { return _useButton; }
+    cocos2d::ui::Button* getPrivilegeButton() const { return _privilegeButton; }
     cocos2d::ui::Button* getIncreaseButton() const { return _increaseButton; }
     cocos2d::ui::Button* getDecreaseButton() const { return _decreaseButton; }
     cocos2d::Label* getPriceLabel() const { return _priceLabel; }

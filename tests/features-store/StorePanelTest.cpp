@@ -11,11 +11,13 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/ItemManager.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
 #include "engine/2d/Scene.h"
 #include "engine/ui/UIButton.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -240,8 +242,6 @@ TEST_F(StorePanelTest, ReceivedGoldShowsTheAwardAndAsksForTheBalances)
     EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{14, 102, kOwnIdBytes}}));
 }
 
-} // namespace
-
 TEST_F(StorePanelTest, TheGoodsListStopsAtTheFirstItemTheCatalogueDoesNotKnow)
 {
     store->show(true);
@@ -287,3 +287,78 @@ TEST_F(StorePanelTest, TheStoreRenameChecksTheNameBeforeItAsks)
     EXPECT_EQ(handed, (std::vector<std::u16string>{u"另一个名字"})) << "the profile's change operation sends it";
     EXPECT_EQ(plaza.sent.size(), 1u);
 }
+
+TEST_F(StorePanelTest, TheDetailAreaAndTheBuyButtonFollowTheBalances)
+{
+    user.user().silver = 359;
+    user.user().gold = 359;
+    std::vector<unsigned> pages;
+    store->introductionOpener = [&](unsigned page) { pages.push_back(page); };
+    store->show(true);
+    ASSERT_TRUE(store14(
+        100, goodsList({{1, 1, 1, 3, 120, 0}, {2, 1, 1, 4, 10, 0}, {3, 1, 1, 3, 10, 0}, {61, 3, 1, 3, 120, 1}})));
+    const auto press = [&](Node* node) {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+    };
+    const auto card = [&](uint16_t item) -> Node* {
+        for (ui::Button* button : store->getGoodsCards())
+            if (button->getTag() == item) return button;
+        return nullptr;
+    };
+    const auto shown = [&](const std::string& text) {
+        Label* label = qptest::findLabel(scene, text);
+        return label && qptest::isShown(label);
+    };
+    // The message box with that text, answered with its OK button.
+    const auto answerBox = [&](const std::string& text) {
+        engine->step(15);
+        Label* label = qptest::findLabel(scene, text);
+        ASSERT_NE(label, nullptr) << text;
+        for (Node* node = label; node; node = node->getParent())
+            if (auto* box = dynamic_cast<PopupMessage*>(node)) {
+                press(box->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+                engine->step(5);
+                return;
+            }
+        ADD_FAILURE() << "no box around " << text;
+    };
+
+    store->showCategory(3);
+    engine->step(25);
+    EXPECT_TRUE(shown("            请选择左侧的道具吧"));
+    EXPECT_FALSE(store->getPriceLabel()->isVisible()) << "no price without a selection";
+    press(card(61));
+    press(store->getIncreaseButton());
+    press(store->getIncreaseButton());
+    EXPECT_EQ(store->getPriceLabel()->getString(), "360");
+    EXPECT_EQ(store->getPriceLabel()->getColor(), Color3B(255, 0, 0)) << "359 silver cannot pay 360";
+    press(store->getBuyButton());
+    EXPECT_TRUE(shown("对不起，您的银两余额不足，不能购买！")) << "silver answers with a toast";
+
+    store->showCategory(1);
+    engine->step(25);
+    press(card(1));
+    EXPECT_TRUE(shown("一级会员卡"));
+    press(store->getIncreaseButton());
+    press(store->getIncreaseButton());
+    press(store->getBuyButton());
+    answerBox("对不起，您的元宝余额不足，不能购买！");
+    press(card(2));
+    press(store->getBuyButton());
+    answerBox("暂不能购买此道具！");
+    EXPECT_TRUE(plaza.sent.size() == 1u) << "only the bag request after the goods list";
+
+    press(card(1));
+    ASSERT_TRUE(store->getPrivilegeButton()->isVisible());
+    press(store->getPrivilegeButton());
+    press(card(3));
+    press(store->getPrivilegeButton());
+    EXPECT_EQ(pages, (std::vector<unsigned>{5, 6})) << "cards 1 and 2 on page 5, 3 and 4 on page 6";
+    store->showCategory(3);
+    EXPECT_FALSE(store->getPrivilegeButton()->isVisible());
+}
+
+} // namespace
