@@ -145,7 +145,7 @@ bool StorePanel::onBuyResult(const uint8_t* data, uint16_t size)
         if (info && result.count != 0) _awardPanel->addAwardItem(info->uniqueId, result.count, 0);
         _awardPanel->show(true);
     }
-    if (user && ownRoomRecordSync) ownRoomRecordSync(*user);
+    if (user && ownRoomRecordSync) ownRoomRecordSync(*user, false);
     return true;
 }
 
@@ -160,7 +160,7 @@ bool StorePanel::onUseResult(const uint8_t* data, uint16_t size)
     tagGlobalUserData* user = nullptr;
     if (userRecord(user)) {
         StoreModel::applyUse(*user, result);
-        if (result.item >= 1 && result.item <= 4 && ownRoomRecordSync) ownRoomRecordSync(*user);
+        if (result.item >= 1 && result.item <= 4 && ownRoomRecordSync) ownRoomRecordSync(*user, true);
     }
     if (result.item >= 26 && result.item <= 28) {
         if (_awardPanel) _awardPanel->showAward(AwardPanel::kItemsObtained, 0);

@@ -20,6 +20,7 @@
 
 class AwardPanel;
 class CollectionPanel;
+class PopupLayer;
 struct tagGlobalUserData;
 
 namespace cocos2d {
@@ -79,10 +80,11 @@ public:
     void setCollectionPanel(CollectionPanel* panel) { _collectionPanel = panel; }
     // The help page of the member privileges (5 or 6).
     std::function<void(unsigned page)> introductionOpener;
-    // The room's own record, while a room is shown, follows silver and member level.
-    std::function<void(const tagGlobalUserData& user)> ownRoomRecordSync;
+    // The room's own record, while a room is shown, follows the player's silver
+    // after a purchase, or his member level after a member card.
+    std::function<void(const tagGlobalUserData& user, bool memberCard)> ownRoomRecordSync;
     // Message boxes that wait their turn on the main scene; on the panel without one.
-    std::function<void(cocos2d::Node* box)> popupQueue;
+    std::function<void(PopupLayer* box)> popupQueue;
     // A game-name change with its pending operation; without one the request goes out here.
     std::function<void(const std::u16string& name)> gameNameChange;
     // Opens the payment page; the program's URL opener unless a test sets its own.
