@@ -9,6 +9,7 @@
 #include "widgets/AwardPanel.h"
 #include "widgets/QuickMessageLayer.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -164,7 +165,10 @@ bool StorePanel::onUseResult(const uint8_t* data, uint16_t size)
     }
     if (result.item >= 26 && result.item <= 28) {
         if (_awardPanel) _awardPanel->showAward(AwardPanel::kItemsObtained, 0);
-        for (uint16_t card : result.cards) {
+        // The packed record leaves the card ids unaligned: read them as bytes.
+        uint16_t cards[5];
+        std::memcpy(cards, data + offsetof(tagStoreUseResult, cards), sizeof cards);
+        for (uint16_t card : cards) {
             if (card == 0) continue;
             if (_collectionPanel) _collectionPanel->addCard(card);
             const tagUniqueItemInfo* info =

@@ -28,7 +28,9 @@ struct Fixture {
         for (StorePanel*& store : stores) {
             store = StorePanel::create();
             store->setAwardPanel(award = AwardPanel::create());
-            store->setCollectionPanel(CollectionPanel::create());
+            CollectionPanel* collection = CollectionPanel::create();
+            scene->addChild(collection);
+            store->setCollectionPanel(collection);
             store->setPaymentHost("off");
             store->urlOpener = [](const std::string&) -> bool { std::abort(); };
             scene->addChild(store);
@@ -70,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         store->onStoreMessage(sub, body, uint16_t(bodySize));
     }
     std::free(body);
+    // One frame, as the pump's caller runs: the autoreleased widgets of the reply are settled.
+    g_fixture->engine.step();
     if (store->getBagEntryCount() > 65535 / 4) std::abort();
     return 0;
 }
