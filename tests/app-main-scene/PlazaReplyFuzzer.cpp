@@ -79,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (bodySize) std::memcpy(body, data + 2, bodySize);
     g_fixture->plaza->onMessage(mainCommand | uint32_t(subCommand) << 16, body, uint16_t(bodySize));
     std::free(body);
+    // A frame without time, as after the pump: widgets a reply made and dropped are freed.
+    g_fixture->engine.step(1, 0.0f);
     // Faces that nobody asked for are never written.
     if (cocos2d::FileUtils::getInstance()->isDirectoryExist(getUserDataPath() + "customface/")) std::abort();
     return 0;
