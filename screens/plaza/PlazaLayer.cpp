@@ -122,6 +122,10 @@ bool PlazaLayer::createPanels()
     _storePanel->setRequester(this);
     _storePanel->setAwardPanel(_awardPanel);
     _storePanel->setCollectionPanel(_collectionPanel);
+    _itemInfoPanel->openBag = [this](uint32_t) {
+        switchPanel(PlazaPanelId::Store);
+        _storePanel->showBag(true);
+    };
     _storePanel->introductionOpener = [this](unsigned page) {
         _introductionPanel->show(true);
         _introductionPanel->loadIntroduction(page);

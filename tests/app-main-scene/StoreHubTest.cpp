@@ -11,6 +11,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
+#include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
@@ -279,6 +280,20 @@ TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
     Label* done = qptest::findLabel(scene, "使用成功！");
     ASSERT_NE(done, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, done));
+}
+
+TEST_F(StoreHubTest, AnItemsDetailsLeadToTheBag)
+{
+    StorePanel* store = enterPlaza();
+    ASSERT_NE(store, nullptr);
+    ItemInfoPanel* details = plaza->getItemInfoPanel();
+    ASSERT_NE(details->showItem(0x0503003D), nullptr);
+    wait(0.5f);
+    press(details->getLinkButton());
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_TRUE(store->isVisible());
+    EXPECT_TRUE(store->isBagShown());
+    EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Store);
 }
 
 } // namespace
