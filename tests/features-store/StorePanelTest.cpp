@@ -14,6 +14,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/Scene.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIScrollView.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "widgets/AwardPanel.h"
@@ -359,6 +360,27 @@ TEST_F(StorePanelTest, TheDetailAreaAndTheBuyButtonFollowTheBalances)
     EXPECT_EQ(pages, (std::vector<unsigned>{5, 6})) << "cards 1 and 2 on page 5, 3 and 4 on page 6";
     store->showCategory(3);
     EXPECT_FALSE(store->getPrivilegeButton()->isVisible());
+}
+
+TEST_F(StorePanelTest, BagEntriesBeyondTheFortyEighthGetRowsOfTheirOwn)
+{
+    std::vector<Goods> goods;
+    std::vector<std::pair<uint16_t, uint16_t>> entries;
+    for (uint16_t item = 1; item <= 50; ++item) {
+        goods.push_back(Goods{item, 1});
+        entries.push_back({item, 1});
+    }
+    store->show(true);
+    ASSERT_TRUE(store14(100, goodsList(goods)));
+    ASSERT_TRUE(store14(101, bag(entries)));
+    store->showBag(true);
+    EXPECT_FLOAT_EQ(store->getBagGrid()->getInnerContainerSize().height, 1060.f) << "a ninth row";
+    ASSERT_NE(store->getBagButton(50), nullptr);
+    EXPECT_EQ(store->getBagButton(50)->getPosition(), Vec2(120, 100));
+    EXPECT_EQ(store->getBagButton(1)->getPosition(), Vec2(0, 1060));
+
+    ASSERT_TRUE(store14(101, bag({{1, 1}})));
+    EXPECT_FLOAT_EQ(store->getBagGrid()->getInnerContainerSize().height, 940.f) << "never fewer than eight rows";
 }
 
 } // namespace
