@@ -1,5 +1,6 @@
 #include "shell/GameLayer.h"
 
+#include "common/CClientUserItem.h"
 #include "common/DesignSpace.h"
 #include "common/ItemManager.h"
 #include "common/ResourceManager.h"
@@ -7,6 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
+#include "features/store/StorePanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PresentPanel.h"
@@ -57,8 +59,24 @@ bool GameLayer::init()
         _contentNode->addChild(_roomLayer, kRoomZ);
         _roomLayer->setVisible(false);
     }
+    if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr) wireStore(store);
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
+}
+
+void GameLayer::wireStore(StorePanel* store)
+{
+    store->popupQueue = [this](PopupLayer* box) { addPopup(box); };
+    // The room shows the player's own record; the store's replies keep it current.
+    store->ownRoomRecordSync = [this](const tagGlobalUserData& user, bool memberCard) {
+        if (!_roomLayer || !_roomLayer->isRoomShown() || !_roomLayer->getOwnUserItem()) return;
+        tagUserData* own = _roomLayer->getOwnUserItem()->UserData();
+        if (memberCard) {
+            own->memberLevel = user.memberLevel;
+        } else {
+            own->silver = user.silver;
+        }
+    };
 }
 
 void GameLayer::onExit()

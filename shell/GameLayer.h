@@ -18,6 +18,7 @@
 class PlazaLayer;
 class PopupLayer;
 class RoomLayer;
+class StorePanel;
 
 class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost {
 public:
@@ -70,6 +71,8 @@ public:
     void exitGame() override;
 
 private:
+    // Store boxes queue on this scene; purchases and member cards reach the room.
+    void wireStore(StorePanel* store);
     void askToQuit(bool inRoom);
 
     PlazaLayer* _plazaLayer = nullptr;

@@ -106,6 +106,16 @@ bool PlazaLayer::createPanels()
     _collectionPanel->setRequester(this);
     _rankListPanel->setRequester(this);
     _storePanel->setRequester(this);
+    _storePanel->setAwardPanel(_awardPanel);
+    _storePanel->setCollectionPanel(_collectionPanel);
+    _itemInfoPanel->openBag = [this](uint32_t) {
+        switchPanel(PlazaPanelId::Store);
+        _storePanel->showBag(true);
+    };
+    _storePanel->introductionOpener = [this](unsigned page) {
+        _introductionPanel->show(true);
+        _introductionPanel->loadIntroduction(page);
+    };
     _userInfoPanel->setRequester(this);
     _manualPanel->setRequester(this);
     _messagePanel->setRequester(this);

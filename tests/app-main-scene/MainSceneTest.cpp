@@ -4,6 +4,7 @@
 
 #include "MainSceneFixture.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
 
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/UIListView.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/store/StorePanel.h"
 #include "screens/login/LoginHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
@@ -424,6 +426,51 @@ TEST_F(GameLayerTest, TheRoomChooserListsServersByKindAndOrder)
 
     rooms->refreshServerLists(); // refilled, not appended
     EXPECT_EQ(ids(0), (std::vector<uint16_t>{2, 1, 8}));
+}
+
+TEST_F(GameLayerTest, TheStoreKeepsTheShownRoomsOwnRecordAndQueuesItsBoxesHere)
+{
+    enterMainScene();
+    RoomLayer* room = game->getRoomLayer();
+    StorePanel* store = game->getPlazaLayer()->getStorePanel();
+    ownRoomItem(2);
+    tagGlobalUserData& user = global->globalUserInfo.user();
+    user.silver = 1000;
+    const uint8_t bought[] = {61, 0, 3, 0, 100, 0, 0, 0, 1}; // 3 x 100 silver
+    uint8_t memberCard[25] = {2, 0, 1, 0};
+    memberCard[12] = 2; // level 2
+    tagUserData* own = room->getOwnUserItem()->UserData();
+
+    ASSERT_TRUE(store->onStoreMessage(105, bought, sizeof bought));
+    EXPECT_EQ(own->silver, 0u) << "a hidden room is left alone";
+    room->setVisible(true);
+    ASSERT_TRUE(store->onStoreMessage(105, bought, sizeof bought));
+    EXPECT_EQ(user.silver, 400u);
+    EXPECT_EQ(own->silver, 400u);
+    EXPECT_EQ(own->memberLevel, 0);
+    ASSERT_TRUE(store->onStoreMessage(106, memberCard, sizeof memberCard));
+    EXPECT_EQ(user.memberLevel, 2);
+    EXPECT_EQ(own->memberLevel, 2);
+    room->setVisible(false);
+    game->getPlazaLayer()->getAwardPanel()->show(false);
+
+    // A refusal of the buy button waits in this scene's queue.
+    ASSERT_TRUE(restest::useBuiltResources());
+    ASSERT_TRUE(global->itemManager.loadUniqueItems());
+    const uint8_t soldOut[] = {1, 61, 0, 3, 1, 0, 4, 100, 0, 0, 0, 1};
+    ASSERT_TRUE(store->onStoreMessage(100, soldOut, sizeof soldOut));
+    game->getPlazaLayer()->switchPanel(PlazaPanelId::Store);
+    store->showCategory(3);
+    wait(1.0f);
+    ASSERT_EQ(store->getGoodsCards().size(), 1u);
+    for (Node* button : {static_cast<Node*>(store->getGoodsCards()[0]), static_cast<Node*>(store->getBuyButton())}) {
+        const Size size = button->getContentSize();
+        engine->click(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+    }
+    std::vector<Node*> boxes = queuedQuestions();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(static_cast<PopupLayer*>(boxes[0])->getContentLabel()->getString(), "暂不能购买此道具！");
 }
 
 } // namespace

@@ -75,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint16_t subCommand = data[1] < 200 ? kSubs[data[1] % (sizeof kSubs / sizeof kSubs[0])] : data[1];
     const qptest::FuzzBody body(data + 2, size - 2);
     g_fixture->plaza->onMessage(mainCommand | uint32_t(subCommand) << 16, body.data(), body.size());
+    // A frame without time, as after the pump: widgets a reply made and dropped are freed.
+    g_fixture->engine.step(1, 0.0f);
     // Faces that nobody asked for are never written.
     if (cocos2d::FileUtils::getInstance()->isDirectoryExist(getUserDataPath() + "customface/")) std::abort();
     return 0;

@@ -57,7 +57,7 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         {"社团", [] { return SocietyPanel::create(); }},
         {"玩家信息", [] { return UserInfoPanel::create(); }, true},
         {"消息", [] { return MessagePanel::create(); }},
-        {"商城", [] { return StorePanel::create(); }},
+        {"商  店", [] { return StorePanel::create(); }, true},
         {"使用道具", [] { return UsePropertyPanel::create(); }},
         {"收藏", [] { return CollectionPanel::create(); }},
         {"在线礼包", [] { return PresentPanel::create(); }},
