@@ -101,6 +101,23 @@ protected:
     std::vector<uint16_t> sounds;
 };
 
+TEST_F(MapTest, TheGuideOpensOverTheMapOnlyForANewPlayer)
+{
+    for (bool guideDone : {false, true}) {
+        UserDefault::getInstance()->setBoolForKey("GuideDone", guideDone);
+        buildLobby();
+        DelayInitLayer* guide = plaza->getPanel(PlazaPanelId::Guide);
+        EXPECT_EQ(guide->isVisible(), !guideDone) << guideDone;
+        if (!guideDone) {
+            Label* title = qptest::findLabel(guide, "新手引导");
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(qptest::textDrawn(*engine, title));
+            EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::None) << "outside the panel switching";
+        }
+        plaza->removeFromParent();
+    }
+}
+
 TEST_F(MapTest, TheRoomsHooksChangeNothingBeforeThePlazaIsBuilt)
 {
     PlazaLayer* unbuilt = PlazaLayer::create();
