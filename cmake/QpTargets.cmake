@@ -16,6 +16,13 @@ if(QP_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# lld links the many test programs in about half the processor time of the
+# default linker; without it (the program-only install) the default one links.
+find_program(QP_LLD ld.lld)
+if(QP_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Everything the sanitizer run needs is collected in this target, and
 # everything the race-detector run needs in the other.
 add_custom_target(sanitize_suite)

@@ -11,4 +11,6 @@ void ArenaPanel::setArenaState(const ArenaState& state, int64_t receivedAt)
     _receivedAt = receivedAt;
 }
 
-void ArenaPanel::initUI() {}
+void ArenaPanel::initUI()
+{
+}
