@@ -1,6 +1,11 @@
 # Shared helpers for the project's targets.
 
 set(QP_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# In a batch, a test fixture of an anonymous namespace sits in an included
+# file, which g++ takes for a header and warns about.
+if(QP_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QP_WARNINGS -Wno-subobject-linkage)
+endif()
 
 if(QP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
