@@ -1,6 +1,11 @@
 # Shared helpers for the project's targets.
 
 set(QP_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# In a batch, a test fixture of an anonymous namespace sits in an included
+# file, which g++ takes for a header and warns about.
+if(QP_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QP_WARNINGS -Wno-subobject-linkage)
+endif()
 
 if(QP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -14,6 +19,13 @@ if(QP_FUZZ)
   # Coverage counters in all our code, so the fuzzers are guided by what the
   # code under test does, not only by their own entry points.
   add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# lld links the many test programs in about half the processor time of the
+# default linker; without it (the program-only install) the default one links.
+find_program(QP_LLD ld.lld)
+if(QP_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # Everything the sanitizer run needs is collected in this target, and

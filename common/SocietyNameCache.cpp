@@ -8,7 +8,7 @@
 
 namespace {
 
-uint32_t readWord(const uint8_t* bytes)
+uint32_t readLe32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
@@ -21,7 +21,7 @@ bool SocietyNameCache::readNameFile(const uint8_t* bytes, size_t size, NameMap& 
     NameMap names;
     for (size_t at = 0; at < size; at += kRecordSize) {
         // A later record of the same id replaces an earlier one.
-        names[readWord(bytes + at)] = boundedText(bytes + at + 4, kNameUnits);
+        names[readLe32(bytes + at)] = boundedText(bytes + at + 4, kNameUnits);
     }
     out.swap(names);
     return true;

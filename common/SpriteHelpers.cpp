@@ -43,6 +43,11 @@ ui::Button* createButton(const std::string& normal, const std::string& pressed, 
                               disabled.empty() ? "" : getFrameName(disabled), ui::Widget::TextureResType::PLIST);
 }
 
+ui::Button* createFramedButton(const std::string& picture)
+{
+    return createButton(picture, picture, picture);
+}
+
 ui::CheckBox* createCheckBox(const std::string& background, const std::string& cross)
 {
     const std::string bg = getFrameName(background);

@@ -26,6 +26,8 @@ cocos2d::ui::Scale9Sprite* createScale9SpriteWithInsets(const cocos2d::Rect& cap
 // An empty sprite filled from an enciphered picture; stays empty when the file is missing.
 cocos2d::Sprite* createEncryptedSprite(const std::string& imagePath);
 cocos2d::ui::Button* createButton(const std::string& normal, const std::string& pressed, const std::string& disabled);
+// One picture for every state.
+cocos2d::ui::Button* createFramedButton(const std::string& picture);
 cocos2d::ui::CheckBox* createCheckBox(const std::string& background, const std::string& cross);
 
 // Never null: an empty picture when the frame is missing, so a screen whose

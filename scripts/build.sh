@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Builds one configuration:
 #   release   (default) everything of the g++ release build in build/: the
-#             program, its resources, tests and benchmarks
+#             program, its resources, tests and benchmarks (QP_BUILD_BENCH=OFF
+#             leaves the benchmarks out)
 #   program   only the program, its resources and the loopback test server,
 #             in the same build/ folder (what scripts/run.sh needs)
 #   sanitize  clang, ASan+UBSan and libFuzzer in build-sanitize/
 #   tsan      clang and ThreadSanitizer in build-tsan/
-# The two checking builds build only the tests they run.
+# The two checking builds build only the tests they run. QP_JOBS sets the
+# number of parallel jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
 jobs=${QP_JOBS:-$(nproc)}
 case "$kind" in
   release)
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQP_BUILD_TESTS=ON >/dev/null
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQP_BUILD_TESTS=ON \
+      -DQP_BUILD_BENCH="${QP_BUILD_BENCH:-ON}" >/dev/null
     cmake --build "$root/build" -j "$jobs"
     ;;
   program)

@@ -6,10 +6,11 @@
 # tests of threaded code under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${QP_JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
 
-bash "$root/scripts/build.sh" release
+# No test runs the benchmarks, so the test command does not build them.
+QP_BUILD_BENCH=OFF bash "$root/scripts/build.sh" release
 # Layers kept, no library cycle and the house format, before anything runs.
 python3 "$root/tools/check-layers.py" --build "$root/build"
 bash "$root/tools/check-format.sh"

@@ -12,7 +12,7 @@ using namespace cocos2d;
 using namespace cocos2d::ui;
 
 namespace {
-constexpr int kContentZ = 90;
+constexpr int kNumberEditZ = 90;
 }
 
 PopupNumberEdit* PopupNumberEdit::create(const std::u16string& prompt, uint32_t min, uint32_t max, uint32_t value,
@@ -45,7 +45,7 @@ void PopupNumberEdit::buildControls()
     _valueLabel->setTextColor(Color4B(108, 49, 10, 255));
     _valueLabel->setPosition(Vec2(640, designCenterY + 120));
     _valueLabel->setVisible(false);
-    addChild(_valueLabel, kContentZ);
+    addChild(_valueLabel, kNumberEditZ);
     showValue();
 
     _slider = Slider::create();
@@ -56,21 +56,21 @@ void PopupNumberEdit::buildControls()
     _slider->setPercent(percentForValue());
     _slider->addEventListener([this](Ref* sender, Slider::EventType type) { onSlider(sender, int(type)); });
     _slider->setVisible(false);
-    addChild(_slider, kContentZ);
+    addChild(_slider, kNumberEditZ);
 
     _decreaseButton = Button::create("button_decrease.png", "", "", Widget::TextureResType::PLIST);
     _decreaseButton->setPosition(Vec2(640 - 310, designCenterY));
     _decreaseButton->addTouchEventListener(
         [this](Ref* sender, Widget::TouchEventType type) { onStepButton(sender, type); });
     _decreaseButton->setVisible(false);
-    addChild(_decreaseButton, kContentZ);
+    addChild(_decreaseButton, kNumberEditZ);
 
     _increaseButton = Button::create("button_increase.png", "", "", Widget::TextureResType::PLIST);
     _increaseButton->setPosition(Vec2(640 + 310, designCenterY));
     _increaseButton->addTouchEventListener(
         [this](Ref* sender, Widget::TouchEventType type) { onStepButton(sender, type); });
     _increaseButton->setVisible(false);
-    addChild(_increaseButton, kContentZ);
+    addChild(_increaseButton, kNumberEditZ);
 }
 
 int PopupNumberEdit::percentForValue() const

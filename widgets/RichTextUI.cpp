@@ -23,7 +23,7 @@ const char* const kAvatarFrameName = "AvatarFrame";
 const char* const kBlinkBadgeName = "BlinkNode";
 const char* const kBadgeName = "Badge";
 
-const char* avatarFrameImage(uint8_t level)
+const char* chatAvatarFrame(uint8_t level)
 {
     if (level == 0) return "avatar_frame.png";
     return level == 1 ? "avatar_frame_vip1.png" : "avatar_frame_vip2.png";
@@ -122,7 +122,7 @@ public:
             int tag = old->getTag();
             node->removeChild(old, true);
             uint8_t level = item->getFrameLevel();
-            Button* frame = Button::create(avatarFrameImage(level), "", "", Widget::TextureResType::PLIST);
+            Button* frame = Button::create(chatAvatarFrame(level), "", "", Widget::TextureResType::PLIST);
             if (frame) {
                 frame->setName(kAvatarFrameName);
                 frame->setTag(tag);

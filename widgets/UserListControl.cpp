@@ -25,7 +25,7 @@ constexpr uint8_t kRelationFriend = 1;
 constexpr uint8_t kRelationIgnored = 2;
 
 const Color4B kBodyColor(108, 49, 10, 255);
-const Color4B kTitleColor(141, 93, 44, 255);
+const Color4B kListTitleColor(141, 93, 44, 255);
 const Vec2 kRelationPosition(35, 28);
 
 std::string frameOf(const std::string& name)
@@ -249,7 +249,7 @@ Layout* UserListControl::buildRow(IClientUserItem* user)
 
     Label* society = createWidgetLabel(toUtf8String(user->SocietyName()), 16);
     society->setName("Society");
-    society->setTextColor(kTitleColor);
+    society->setTextColor(kListTitleColor);
     society->setAnchorPoint(Vec2(0, 0.5f));
     society->setPosition(Vec2(205, 20));
     row->addChild(society);

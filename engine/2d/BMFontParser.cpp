@@ -18,7 +18,7 @@ bool fail(std::string* error, const std::string& reason, int lineNumber)
     return false;
 }
 
-bool isBlank(char c)
+bool isLineBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
 }
@@ -29,17 +29,17 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<Field>&
     fields.clear();
     size_t pos = 0;
     auto skipBlanks = [&] {
-        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        while (pos < line.size() && isLineBlank(line[pos])) ++pos;
     };
     skipBlanks();
     size_t start = pos;
-    while (pos < line.size() && !isBlank(line[pos])) ++pos;
+    while (pos < line.size() && !isLineBlank(line[pos])) ++pos;
     tag = line.substr(start, pos - start);
     for (;;) {
         skipBlanks();
         if (pos >= line.size()) return true;
         start = pos;
-        while (pos < line.size() && line[pos] != '=' && !isBlank(line[pos])) ++pos;
+        while (pos < line.size() && line[pos] != '=' && !isLineBlank(line[pos])) ++pos;
         Field field{line.substr(start, pos - start), {}};
         if (pos < line.size() && line[pos] == '=') {
             ++pos;
@@ -53,7 +53,7 @@ bool splitLine(std::string_view line, std::string_view& tag, std::vector<Field>&
                 pos = close + 1;
             } else {
                 start = pos;
-                while (pos < line.size() && !isBlank(line[pos])) ++pos;
+                while (pos < line.size() && !isLineBlank(line[pos])) ++pos;
                 field.value = line.substr(start, pos - start);
             }
         }

@@ -9,7 +9,7 @@ namespace cocos2d {
 namespace {
 // One transparent pixel around every glyph keeps linear filtering from
 // picking up a neighbour's edge.
-constexpr int kPadding = 1;
+constexpr int kGlyphPadding = 1;
 } // namespace
 
 FontAtlas::FontAtlas(int pageSize) : _pageSize(std::max(64, pageSize))
@@ -58,7 +58,7 @@ FontAtlas::Page& FontAtlas::newPage(int width, int height)
 
 bool FontAtlas::place(Page& page, int width, int height, int& x, int& y)
 {
-    int w = width + kPadding, h = height + kPadding;
+    int w = width + kGlyphPadding, h = height + kGlyphPadding;
     if (page.shelfX + w > page.width) { // next shelf
         page.shelfY += page.shelfHeight;
         page.shelfX = 0;
@@ -80,7 +80,7 @@ void FontAtlas::add(const unsigned char* rgba, int width, int height, int pitch,
     if (!_pages.empty() && place(_pages.back(), width, height, x, y)) {
         target = &_pages.back();
     } else {
-        int side = std::max({_pageSize, width + kPadding, height + kPadding});
+        int side = std::max({_pageSize, width + kGlyphPadding, height + kGlyphPadding});
         target = &newPage(side, side);
         place(*target, width, height, x, y);
     }

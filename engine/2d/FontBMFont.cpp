@@ -12,7 +12,7 @@ namespace cocos2d {
 
 namespace {
 
-std::map<std::string, std::shared_ptr<FontBMFont>>& fontCache()
+std::map<std::string, std::shared_ptr<FontBMFont>>& bmFontCache()
 {
     static std::map<std::string, std::shared_ptr<FontBMFont>> cache;
     return cache;
@@ -30,7 +30,7 @@ std::shared_ptr<FontBMFont> FontBMFont::get(const std::string& fntFile)
 {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fntFile);
     if (fullPath.empty()) return nullptr;
-    auto& cache = fontCache();
+    auto& cache = bmFontCache();
     auto found = cache.find(fullPath);
     if (found != cache.end()) return found->second;
 
@@ -42,7 +42,7 @@ std::shared_ptr<FontBMFont> FontBMFont::get(const std::string& fntFile)
 
 void FontBMFont::purgeCache()
 {
-    fontCache().clear();
+    bmFontCache().clear();
 }
 
 FontBMFont::~FontBMFont()

@@ -14,7 +14,7 @@ namespace {
 
 using FontKey = std::tuple<std::string, int, int>;
 
-std::map<FontKey, std::shared_ptr<FontTTF>>& fontCache()
+std::map<FontKey, std::shared_ptr<FontTTF>>& ttfFontCache()
 {
     static std::map<FontKey, std::shared_ptr<FontTTF>> cache;
     return cache;
@@ -55,7 +55,7 @@ std::shared_ptr<FontTTF> FontTTF::get(const std::string& fullPath, float size, i
     int pixels = std::clamp(int(std::lround(size)), 1, 512);
     outline = std::clamp(outline, 0, 64);
     FontKey key{fullPath, pixels, outline};
-    auto& cache = fontCache();
+    auto& cache = ttfFontCache();
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
 
@@ -69,7 +69,7 @@ std::shared_ptr<FontTTF> FontTTF::get(const std::string& fullPath, float size, i
 
 void FontTTF::purgeCache()
 {
-    fontCache().clear();
+    ttfFontCache().clear();
 }
 
 FontTTF::FontTTF(TTF_Font* font, std::string path, int size, int outline)

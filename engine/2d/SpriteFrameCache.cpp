@@ -14,7 +14,7 @@ namespace {
 
 SpriteFrameCache* g_spriteFrameCache = nullptr;
 
-std::string folderOf(const std::string& path)
+std::string sheetFolderOf(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -90,8 +90,8 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& te
         if (!textureFileName.empty()) {
             texturePath = files->fullPathForFilename(textureFileName);
         } else {
-            std::string named =
-                sheet.textureFileName().empty() ? withPngExtension(full) : folderOf(full) + sheet.textureFileName();
+            std::string named = sheet.textureFileName().empty() ? withPngExtension(full)
+                                                                : sheetFolderOf(full) + sheet.textureFileName();
             texturePath = files->isFileExist(named) ? named : files->fullPathForFilename(sheet.textureFileName());
         }
         texture = texturePath.empty() ? nullptr : TextureCache::getInstance()->addImage(texturePath);

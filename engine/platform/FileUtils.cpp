@@ -25,8 +25,8 @@ namespace cocos2d {
 
 namespace {
 
-std::unique_ptr<FileUtils> g_instance;
-std::mutex g_instanceMutex;
+std::unique_ptr<FileUtils> g_fileUtils;
+std::mutex g_fileUtilsMutex;
 
 std::string withSlash(std::string path)
 {
@@ -330,15 +330,15 @@ struct FileUtils::AsyncReader {
 
 FileUtils* FileUtils::getInstance()
 {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance) g_instance.reset(new FileUtils());
-    return g_instance.get();
+    std::lock_guard<std::mutex> lock(g_fileUtilsMutex);
+    if (!g_fileUtils) g_fileUtils.reset(new FileUtils());
+    return g_fileUtils.get();
 }
 
 void FileUtils::destroyInstance()
 {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    g_instance.reset();
+    std::lock_guard<std::mutex> lock(g_fileUtilsMutex);
+    g_fileUtils.reset();
 }
 
 FileUtils::~FileUtils() = default;

@@ -20,8 +20,8 @@ const char kRootElement[] = "userDefaultRoot";
 const char kEntryElement[] = "entry";
 const char kDamagedSuffix[] = ".bad";
 
-std::unique_ptr<UserDefault> g_instance;
-std::mutex g_instanceMutex;
+std::unique_ptr<UserDefault> g_userDefault;
+std::mutex g_userDefaultMutex;
 
 // Texts XML would not give back byte for byte (control characters, CR, edge
 // blanks) are stored base64-encoded with a marker attribute.
@@ -34,7 +34,7 @@ bool survivesXml(const std::string& text)
 }
 
 template <typename T>
-std::string shortestText(T v)
+std::string shortestNumberText(T v)
 {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
@@ -45,18 +45,18 @@ std::string shortestText(T v)
 
 UserDefault* UserDefault::getInstance()
 {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance) {
-        g_instance.reset(new UserDefault());
-        g_instance->load();
+    std::lock_guard<std::mutex> lock(g_userDefaultMutex);
+    if (!g_userDefault) {
+        g_userDefault.reset(new UserDefault());
+        g_userDefault->load();
     }
-    return g_instance.get();
+    return g_userDefault.get();
 }
 
 void UserDefault::destroyInstance()
 {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    g_instance.reset();
+    std::lock_guard<std::mutex> lock(g_userDefaultMutex);
+    g_userDefault.reset();
 }
 
 std::string UserDefault::getXMLFilePath()
@@ -209,11 +209,11 @@ void UserDefault::setIntegerForKey(const char* key, int value)
 }
 void UserDefault::setFloatForKey(const char* key, float value)
 {
-    store(key, shortestText(value));
+    store(key, shortestNumberText(value));
 }
 void UserDefault::setDoubleForKey(const char* key, double value)
 {
-    store(key, shortestText(value));
+    store(key, shortestNumberText(value));
 }
 void UserDefault::setStringForKey(const char* key, const std::string& value)
 {

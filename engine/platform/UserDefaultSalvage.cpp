@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kOpen = "<entry";
 constexpr std::string_view kClose = "</entry";
 
-bool isBlank(char c)
+bool isXmlBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -94,7 +94,7 @@ bool decodeEntities(std::string_view raw, std::string& out)
 bool readEntry(std::string_view text, size_t at, SalvagedSetting& entry, size_t& next)
 {
     size_t p = at + kOpen.size();
-    if (p >= text.size() || !(isBlank(text[p]) || text[p] == '>' || text[p] == '/')) return false;
+    if (p >= text.size() || !(isXmlBlank(text[p]) || text[p] == '>' || text[p] == '/')) return false;
     std::string key;
     std::string key64;
     bool hasKey = false;
@@ -102,7 +102,7 @@ bool readEntry(std::string_view text, size_t at, SalvagedSetting& entry, size_t&
     bool base64Value = false;
     bool selfClosing = false;
     for (;;) {
-        while (p < text.size() && isBlank(text[p])) ++p;
+        while (p < text.size() && isXmlBlank(text[p])) ++p;
         if (p >= text.size()) return false;
         if (text[p] == '>') {
             ++p;
@@ -118,10 +118,10 @@ bool readEntry(std::string_view text, size_t at, SalvagedSetting& entry, size_t&
         while (p < text.size() && isNameChar(text[p])) ++p;
         const std::string_view name = text.substr(nameStart, p - nameStart);
         if (name.empty()) return false;
-        while (p < text.size() && isBlank(text[p])) ++p;
+        while (p < text.size() && isXmlBlank(text[p])) ++p;
         if (p >= text.size() || text[p] != '=') return false;
         ++p;
-        while (p < text.size() && isBlank(text[p])) ++p;
+        while (p < text.size() && isXmlBlank(text[p])) ++p;
         if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) return false;
         const char quote = text[p++];
         const size_t valueEnd = text.find(quote, p);
@@ -147,7 +147,7 @@ bool readEntry(std::string_view text, size_t at, SalvagedSetting& entry, size_t&
         if (textEnd == std::string_view::npos || text.substr(textEnd, kClose.size()) != kClose) return false;
         if (!decodeEntities(text.substr(p, textEnd - p), value)) return false;
         p = textEnd + kClose.size();
-        while (p < text.size() && isBlank(text[p])) ++p;
+        while (p < text.size() && isXmlBlank(text[p])) ++p;
         if (p >= text.size() || text[p] != '>') return false;
         ++p;
     }

@@ -23,16 +23,16 @@ namespace {
 
 using KeyCode = EventKeyboard::KeyCode;
 
-constexpr float kPadding = 5; // text inset from the box's left and right edges
+constexpr float kTextInset = 5; // text inset from the box's left and right edges
 constexpr float kCaretWidth = 2;
 constexpr float kBlinkPeriod = 1.0f; // shown for the first half of each period
 constexpr char32_t kPasswordMask = U'*';
 // Ahead of every scene-graph listener, so a click elsewhere ends editing before it acts.
 constexpr int kListenerPriority = -1;
 
-struct RetainGuard {
-    explicit RetainGuard(Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~RetainGuard() { _ref->release(); }
+struct EditBoxGuard {
+    explicit EditBoxGuard(Ref* ref) : _ref(ref) { _ref->retain(); }
+    ~EditBoxGuard() { _ref->release(); }
     Ref* _ref;
 };
 
@@ -216,7 +216,7 @@ void EditBox::applyRules()
 
 void EditBox::releaseUpEvent()
 {
-    RetainGuard guard(this);
+    EditBoxGuard guard(this);
     Widget::releaseUpEvent();
     openKeyboard();
 }
@@ -224,7 +224,7 @@ void EditBox::releaseUpEvent()
 void EditBox::openKeyboard()
 {
     if (_editing) return;
-    RetainGuard guard(this);
+    EditBoxGuard guard(this);
     if (s_focused && s_focused != this) s_focused->closeKeyboard();
     s_focused = this;
     _editing = true;
@@ -288,7 +288,7 @@ void EditBox::endEditing(EditBoxDelegate::EditBoxEndAction action, bool notify)
     _scrollX = 0;
     refresh();
     if (notify && _delegate) {
-        RetainGuard guard(this);
+        EditBoxGuard guard(this);
         EditBoxDelegate* delegate = _delegate;
         delegate->editBoxEditingDidEndWithAction(this, action);
         delegate->editBoxEditingDidEnd(this);
@@ -351,7 +351,7 @@ bool EditBox::editingKey(int keyCode)
     const KeyCode code = KeyCode(keyCode);
     // While the IME composes, it owns the editing keys.
     if (!_editing || _model.isComposing()) return false;
-    RetainGuard guard(this);
+    EditBoxGuard guard(this);
     bool changed = false;
     switch (code) {
     case KeyCode::KEY_BACKSPACE: changed = _model.backspace(); break;
@@ -375,7 +375,7 @@ void EditBox::onKeyReleased(int keyCode)
 
 void EditBox::commit(const std::string& utf8)
 {
-    RetainGuard guard(this);
+    EditBoxGuard guard(this);
     size_t taken = _model.insert(utf8);
     resetBlink();
     refresh();
@@ -440,7 +440,7 @@ void EditBox::refresh()
     const float lineHeight = float(_fontSize) * 1.2f;
     float caretX = measure(shown.substr(0, _model.displayCaret()));
     // Keep the caret in view when the text is wider than the box.
-    float room = std::max(1.f, width - 2 * kPadding - kCaretWidth);
+    float room = std::max(1.f, width - 2 * kTextInset - kCaretWidth);
     if (!_editing) {
         _scrollX = 0;
     } else if (caretX - _scrollX > room) {
@@ -448,9 +448,9 @@ void EditBox::refresh()
     } else if (caretX < _scrollX) {
         _scrollX = caretX;
     }
-    float left = kPadding - _scrollX;
+    float left = kTextInset - _scrollX;
     _textLabel->setPosition(left, middle);
-    _placeholderLabel->setPosition(kPadding, middle);
+    _placeholderLabel->setPosition(kTextInset, middle);
 
     _caret->clear();
     _caret->drawSolidRect(Vec2(left + caretX, middle - lineHeight / 2),

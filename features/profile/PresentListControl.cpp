@@ -3,6 +3,7 @@
 #include "common/BoundedText.h"
 #include "common/ItemManager.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
@@ -18,12 +19,6 @@ using namespace cocos2d;
 using namespace cocos2d::ui;
 
 namespace {
-
-Button* framedButton(const std::string& picture)
-{
-    const std::string frame = ResourceManager::getFrameName(picture);
-    return Button::create(frame, frame, frame, Widget::TextureResType::PLIST);
-}
 
 } // namespace
 
@@ -49,7 +44,7 @@ void PresentListControl::addItem(const tagUserPresentItem& record)
     row->addChild(button);
 
     auto listen = [this](Ref* sender, Widget::TouchEventType type) { onRowButton(sender, type); };
-    Button* picture = framedButton(ItemManager::getPropertyImageName(copy->propertyId));
+    Button* picture = createFramedButton(ItemManager::getPropertyImageName(copy->propertyId));
     picture->setName("PropertyInfo");
     picture->setTag(copy->propertyId);
     picture->setScale(0.75f);
@@ -74,7 +69,7 @@ void PresentListControl::addItem(const tagUserPresentItem& record)
     if (!anonymous) showAvatar(avatar, copy->giverId, copy->faceId, copy->customFaceVersion);
 
     // The anonymous frame keeps the default tag, so touching it does nothing.
-    Button* frame = framedButton(anonymous ? "avatar_frame.png" : avatarFrameName(copy->memberLevel));
+    Button* frame = createFramedButton(anonymous ? "avatar_frame.png" : avatarFrameName(copy->memberLevel));
     frame->setName("UserInfo");
     if (!anonymous) frame->setTag(int(copy->giverId));
     frame->setScale(0.5f);

@@ -3,6 +3,7 @@
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
@@ -22,12 +23,6 @@ namespace {
 uint32_t ownId()
 {
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
-}
-
-Button* framedButton(const std::string& picture)
-{
-    const std::string frame = ResourceManager::getFrameName(picture);
-    return Button::create(frame, frame, frame, Widget::TextureResType::PLIST);
 }
 
 } // namespace
@@ -71,7 +66,7 @@ void RelationshipListControl::addItem(const tagUserRelationshipItem& record)
         widget->addTouchEventListener(listen);
         row->addChild(widget);
     };
-    place(framedButton(avatarFrameName(copy->memberLevel)), "AvatarFrame", 110, 0.5f, 0);
+    place(createFramedButton(avatarFrameName(copy->memberLevel)), "AvatarFrame", 110, 0.5f, 0);
 
     Label* name = createWidgetLabel(toUtf8String(boundedText(copy->nickname, 11)), 20);
     name->setName("NickName");
@@ -80,14 +75,14 @@ void RelationshipListControl::addItem(const tagUserRelationshipItem& record)
     name->setPosition(Vec2(170, middle));
     row->addChild(name);
 
-    place(framedButton("search.png"), "Detail", 700, 1, -0.1f);
+    place(createFramedButton("search.png"), "Detail", 700, 1, -0.1f);
     if (copy->kind == kRelationFriend) {
-        place(framedButton("cancel.png"), "RemoveFriend", 770, 1, -0.1f);
+        place(createFramedButton("cancel.png"), "RemoveFriend", 770, 1, -0.1f);
     } else if (copy->kind == kRelationRequest || copy->kind == kRelationRequestAgain) {
-        place(framedButton("ok.png"), "Approve", 770, 1, -0.1f);
-        place(framedButton("cancel.png"), "Refuse", 840, 1, -0.1f);
+        place(createFramedButton("ok.png"), "Approve", 770, 1, -0.1f);
+        place(createFramedButton("cancel.png"), "Refuse", 840, 1, -0.1f);
     } else {
-        place(framedButton("cancel.png"), "RemoveDetest", 770, 1, -0.1f);
+        place(createFramedButton("cancel.png"), "RemoveDetest", 770, 1, -0.1f);
     }
     ItemListControl::addItem(copy, row);
 }

@@ -24,7 +24,7 @@ using namespace cocos2d::ui;
 namespace {
 
 const Color3B kButtonTitleColor(108, 49, 10);
-const Color4B kHintColor(141, 93, 44, 255);
+const Color4B kRecoveryHintColor(141, 93, 44, 255);
 constexpr const char16_t* kPhoneTitle = u"请输入绑定的手机号码";
 
 Label* addLabel(Node* parent, const std::string& text, float size, const Color4B& color, const Vec2& at,
@@ -81,7 +81,7 @@ void PasswordRecoveryPanel::buildWidgets()
     titlePlate->setPosition(Vec2(350, 480));
     addChild(titlePlate);
     addLabel(this, "找回密码", 24, Color4B(118, 74, 44, 255), Vec2(350, 480));
-    addLabel(this, "绑定了手机号码的玩家可自助找回密码", 20, kHintColor, Vec2(350, 420));
+    addLabel(this, "绑定了手机号码的玩家可自助找回密码", 20, kRecoveryHintColor, Vec2(350, 420));
 
     _gameIdCheckBox =
         CheckBox::create(ResourceManager::getFrameName("check_box_normal.png"),
@@ -91,7 +91,7 @@ void PasswordRecoveryPanel::buildWidgets()
     _gameIdCheckBox->addEventListener(
         [this](Ref* sender, CheckBox::EventType type) { onGameIdCheckBox(sender, type); });
     addChild(_gameIdCheckBox);
-    addLabel(this, "通过游戏ID", 24, kHintColor, Vec2(540, 360), Vec2(0, 0.5f));
+    addLabel(this, "通过游戏ID", 24, kRecoveryHintColor, Vec2(540, 360), Vec2(0, 0.5f));
 
     _accountBox = addEditBox(Vec2(300, 360), "游戏账号");
     _accountBox->setInputMode(EditBox::InputMode::SINGLE_LINE);

@@ -27,8 +27,8 @@ using namespace cocos2d::ui;
 
 namespace {
 
-const Color3B kTextColor(108, 49, 10);
-const Color3B kHintColor(141, 93, 44);
+const Color3B kRegisterTextColor(108, 49, 10);
+const Color3B kRegisterHintColor(141, 93, 44);
 constexpr int kLoginForm = 1;
 
 void reseed()
@@ -36,10 +36,10 @@ void reseed()
     std::srand(unsigned(std::time(nullptr)));
 }
 
-void addCaption(Node* parent, const char* text, const Vec2& at)
+void addRegisterCaption(Node* parent, const char* text, const Vec2& at)
 {
     Label* label = createWidgetLabel(text, 20);
-    label->setTextColor(Color4B(kHintColor, 255));
+    label->setTextColor(Color4B(kRegisterHintColor, 255));
     label->setPosition(at);
     parent->addChild(label);
 }
@@ -82,9 +82,9 @@ void RegisterLayer::initUI()
     _passwordBox->setInputFlag(EditBox::InputFlag::PASSWORD);
     _nicknameBox = addEditBox(Vec2(550, h / 2), "2~10位字符", kNicknameMaxLength);
     _nicknameBox->setInputFlag(EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
-    addCaption(this, "账号", Vec2(360, h / 2 + 160));
-    addCaption(this, "密码", Vec2(360, h / 2 + 80));
-    addCaption(this, "昵称", Vec2(360, h / 2));
+    addRegisterCaption(this, "账号", Vec2(360, h / 2 + 160));
+    addRegisterCaption(this, "密码", Vec2(360, h / 2 + 80));
+    addRegisterCaption(this, "昵称", Vec2(360, h / 2));
 
     _genderCheckBox = CheckBox::create("gender_boy.png", "gender_girl.png", Widget::TextureResType::PLIST);
     _genderCheckBox->setPosition(Vec2(820, h / 2 + 118));
@@ -106,9 +106,9 @@ EditBox* RegisterLayer::addEditBox(const Vec2& at, const char* placeholder, int 
 {
     auto* box = EditBox::create(Size(300, 60), createFrameScale9("scale9_text_bg1.png"));
     box->setFont(kWidgetFont, 40);
-    box->setFontColor(kTextColor);
+    box->setFontColor(kRegisterTextColor);
     box->setPlaceholderFont(kWidgetFont, 40);
-    box->setPlaceholderFontColor(kHintColor);
+    box->setPlaceholderFontColor(kRegisterHintColor);
     box->setPlaceHolder(placeholder);
     box->setReturnType(EditBox::KeyboardReturnType::DONE);
     box->setInputMode(EditBox::InputMode::SINGLE_LINE);

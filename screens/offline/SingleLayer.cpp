@@ -25,7 +25,7 @@ namespace {
 
 const Color3B kBodyColour(108, 49, 10);
 constexpr uint16_t kButtonSound = 8;
-constexpr uint16_t kMoveSound = 16;
+constexpr uint16_t kBoardMoveSound = 16;
 constexpr uint16_t kBackSound = 17;
 constexpr int kPopupZ = 90;
 constexpr int kToastZ = 1000;
@@ -387,7 +387,7 @@ void SingleLayer::drawStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number
     model.lastMoveX = x;
     model.lastMoveY = y;
     _board->setMoveCount(number);
-    playSoundEffect(kMoveSound);
+    playSoundEffect(kBoardMoveSound);
     if (!model.trialMode) _board->showClickEffect(x, y);
 }
 

@@ -19,7 +19,7 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr int64_t kNow = 1'800'000'000;
+constexpr int64_t kArtNow = 1'800'000'000;
 
 class ArtTest : public plazatest::PlazaTest {
 protected:
@@ -113,7 +113,7 @@ TEST_F(ArtTest, TheChooserWithAListTurnedOverAndTheWealthRoomsHours)
     host.addServer(21, 2, 1, 300, u"财富一区");
     makePlaza();
     RoomListPanel* chooser = plaza->getRoomListPanel();
-    int64_t now = kNow;
+    int64_t now = kArtNow;
     chooser->setClock([&now] { return now; });
     chooser->setSoundPlayer([](uint16_t) {});
     plazatest::RecordingRequester requests;

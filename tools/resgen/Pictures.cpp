@@ -8,7 +8,7 @@ namespace resgen {
 
 namespace {
 
-const Color kWhite = Color::rgb(255, 255, 255);
+const Color kPictureWhite = Color::rgb(255, 255, 255);
 const float kPi = 3.14159265f;
 
 // Spots given in design units with the origin at the bottom left.
@@ -44,7 +44,7 @@ void water(Canvas& c, float x, float y, float rx, float ry)
     c.fill(ellipse(x, y, rx, ry), radial(x, y, std::max(rx, ry), Color::rgb(110, 185, 225), Color::rgb(60, 130, 190)));
     for (int k = 0; k < 3; ++k)
         c.fill(ring(ellipse(x - rx * 0.2f, y - ry * 0.1f + k * ry * 0.25f, rx * (0.4f - 0.08f * k), ry * 0.06f), 0.8f),
-               kWhite.withAlpha(0.35f));
+               kPictureWhite.withAlpha(0.35f));
 }
 
 void tree(Canvas& c, float x, float y, float s)
@@ -131,7 +131,7 @@ bool drawLandscape(const Entry& e, Canvas& c, FrameDrawer& drawer, std::string& 
                vertical(H * 0.05f, Color::rgb(150, 140, 130), H, Color::rgb(100, 120, 90)));
         c.fill(polygon({W * 0.42f, H * 0.16f, W * 0.5f, H * 0.05f, W * 0.58f, H * 0.16f, W * 0.52f, H * 0.14f,
                         W * 0.48f, H * 0.18f}),
-               kWhite.withAlpha(0.9f));
+               kPictureWhite.withAlpha(0.9f));
         const Spot lv[10] = {{290, 780}, {420, 700}, {250, 620}, {400, 540}, {230, 460},
                              {420, 390}, {270, 310}, {450, 240}, {520, 160}, {575, 100}};
         std::vector<Spot> route;
@@ -239,13 +239,13 @@ bool drawAnimationFrame(const std::string& kind, Canvas& c, float t, FrameDrawer
             const float x = W * (0.15f + 0.7f * k / 6.0f);
             const float off = std::fmod(t + k * 0.27f, 1.0f) * H * 0.5f;
             for (float y = -H * 0.5f + off; y < H; y += H * 0.5f)
-                c.fill(segment(x, y, x, y + H * 0.3f, W * 0.025f), kWhite.withAlpha(0.55f), 2.0f);
+                c.fill(segment(x, y, x, y + H * 0.3f, W * 0.025f), kPictureWhite.withAlpha(0.55f), 2.0f);
         }
     } else if (kind == "waves") {
         for (int k = 0; k < 3; ++k) {
             const float ph = std::fmod(t + k / 3.0f, 1.0f);
             c.fill(ring(ellipse(cx, cy, W * 0.15f + W * 0.33f * ph, H * 0.1f + H * 0.3f * ph), 1.2f),
-                   kWhite.withAlpha(0.7f * (1 - ph)));
+                   kPictureWhite.withAlpha(0.7f * (1 - ph)));
         }
     } else {
         return false;
