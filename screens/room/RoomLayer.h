@@ -20,8 +20,10 @@
 #include "common/ICustomFaceObserver.h"
 #include "common/IGameRoom.h"
 #include "common/IUserManagerSink.h"
+#include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
 #include "net/NetDelegate.h"
+#include "screens/room/GameListModel.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <atomic>
@@ -177,6 +179,9 @@ public:
     bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
     int64_t getLastHallChatTime() const { return _lastHallChatTime; }
     const Routing& getLastRouting() const { return _lastRouting; }
+    GameListModel& getTableList() { return _tableList; }
+    // The last 4/150 (zero until then and after leaving).
+    const TableRuleBlock& getRuleBlock() const { return _ruleBlock; }
 
     // The tick counter: one for the whole process, never reset (tests set it).
     static int tickCount() { return s_tickCount.load(); }
@@ -200,15 +205,22 @@ protected:
 
     // Handlers of later Parts: they do nothing yet.
     virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.107, 7.108, 7.110
-    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.105
+    // Main 4: table states into the table list, the room's rule block and
+    // the voice seats of an open table window.
+    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.113
     virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.109
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {} // 7.113
     virtual void onMatchFlower(const uint8_t* body, uint16_t size) {} // 7.110
     virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 6.108
-    virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable) {} // 7.106
-    virtual void clearTableList() {} // 7.106
-    virtual void resortTableList() {} // 7.106
+    virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
+    {
+        _tableList.initTables(tableCount, chairsPerTable, _roomKind);
+    }
+    virtual void clearTableList() { _tableList.clear(); }
+    virtual void resortTableList() { _tableList.resortIfPending(); }
+    // A table window's voice seats (the windows come with seating).
+    virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice) {}
     virtual void setTableTabsShown(bool shown) {} // 7.109
     virtual void openTable(uint16_t tableId) {} // 7.109
     virtual void closeTableWindows(bool sendLeave) {} // 7.109: StandUp / LeaveTable, windows and tabs removed
@@ -265,7 +277,8 @@ private:
     uint32_t _roomOptions = 0;
     std::atomic<int32_t> _stage{kStageIdle};
     tagGameServer _gameServer{};
-    uint8_t _ruleBlock[kRuleBlockSize] = {};
+    TableRuleBlock _ruleBlock{};
+    GameListModel _tableList;
     uint16_t _pendingTableId = kNoTable;
     bool _firstPresentReplyPending = false;
 
