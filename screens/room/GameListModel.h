@@ -110,10 +110,7 @@ public:
         bool buttonShown = false;
     };
     static ChairContent chairContent(const tagGameListItem& item, int chair);
-    static uint16_t rowChairs(const tagGameListItem& item)
-    {
-        return item.displayedState.mode == 7 ? 4 : 2;
-    }
+    static uint16_t rowChairs(const tagGameListItem& item) { return item.displayedState.mode == 7 ? 4 : 2; }
 
 private:
     std::vector<std::unique_ptr<tagGameListItem>> _items; // display order

@@ -130,11 +130,6 @@ void RoomLayer::onExit()
     cocos2d::TextureCache::getInstance()->removeUnusedTextures();
 }
 
-void RoomLayer::initUI()
-{
-    // The room screen's widgets come with the room screen.
-}
-
 void RoomLayer::show(bool visible)
 {
     DelayInitLayer::show(visible);

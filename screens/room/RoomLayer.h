@@ -24,6 +24,7 @@
 #include "engine/base/Ref.h"
 #include "net/NetDelegate.h"
 #include "screens/room/GameListModel.h"
+#include "screens/room/RoomScreenRules.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <atomic>
@@ -34,8 +35,14 @@
 #include <string>
 #include <vector>
 
+class AboveLayer;
 class CClientUserItem;
+class GameListControl;
 class IRoomHost;
+namespace cocos2d::ui {
+class Button;
+class Slider;
+} // namespace cocos2d::ui
 class RoomLayer;
 class UserListControl;
 
@@ -180,6 +187,30 @@ public:
     int64_t getLastHallChatTime() const { return _lastHallChatTime; }
     const Routing& getLastRouting() const { return _lastRouting; }
     GameListModel& getTableList() { return _tableList; }
+
+    // ---- the screen ----
+    // Side panels: 0 none, 1 chat, 2 users. Refused while a panel moves or
+    // for the panel already shown.
+    void showSidePanel(int mode);
+    int getShownPanel() const { return _shownPanel; }
+    bool isPanelMoving() const { return _panelMoving; }
+    // The quick-join button.
+    void onQuickJoinPressed();
+    // The wheel over the room (SDL wheel steps of +-1).
+    void onListScrolled(float wheel);
+    // A finished selection of a table-list row.
+    void onTableRowSelected(int row);
+    // A bounce at the table list's bottom, and its end button.
+    void onTableListBounce();
+    void onTableListEndButton();
+    GameListControl* getGameList() const { return _gameList; }
+    AboveLayer* getChatPanel() const { return _chatPanel; }
+    AboveLayer* getUserPanel() const { return _userPanel; }
+    cocos2d::ui::Slider* getTableSlider() const { return _tableSlider; }
+    cocos2d::ui::Button* getScreenButton(int index) const
+    {
+        return index >= 0 && index < 4 ? _roundButtons[index] : nullptr;
+    }
     // The last 4/150 (zero until then and after leaving).
     const TableRuleBlock& getRuleBlock() const { return _ruleBlock; }
 
@@ -221,6 +252,10 @@ protected:
     virtual void resortTableList() { _tableList.resortIfPending(); }
     // A table window's voice seats (the windows come with seating).
     virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice) {}
+    // A touch on a table (chair 0xFFFF) or a chair of the table list (7.108).
+    virtual void onTableClicked(uint16_t tableId, uint16_t chair) {}
+    virtual void quickJoin(uint8_t tableMode) {} // 7.108
+    virtual bool isTableWindowActive() const { return false; } // 7.109
     virtual void setTableTabsShown(bool shown) {} // 7.109
     virtual void openTable(uint16_t tableId) {} // 7.109
     virtual void closeTableWindows(bool sendLeave) {} // 7.109: StandUp / LeaveTable, windows and tabs removed
@@ -279,6 +314,17 @@ private:
     tagGameServer _gameServer{};
     TableRuleBlock _ruleBlock{};
     GameListModel _tableList;
+
+    // The screen (built by initUI).
+    void setTableListPercent(int percent);
+    GameListControl* _gameList = nullptr;
+    cocos2d::ui::Slider* _tableSlider = nullptr;
+    cocos2d::ui::Button* _roundButtons[4] = {};
+    AboveLayer* _chatPanel = nullptr;
+    AboveLayer* _userPanel = nullptr;
+    int _shownPanel = 0;
+    bool _panelMoving = false;
+    room::ListPager _tablePager;
     uint16_t _pendingTableId = kNoTable;
     bool _firstPresentReplyPending = false;
 

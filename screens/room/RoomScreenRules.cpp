@@ -14,8 +14,9 @@ RowClick decideRowClick(bool sidePanelShown, bool panelMoving, const tagGameList
     if (panelMoving || !item) return RowClick::Nothing;
     const uint8_t status = item->displayedState.status;
     if (status == 1 || status == 3) return RowClick::Watch;
-    if (ownUser && std::find(std::begin(item->view.chairUsers), std::end(item->view.chairUsers), ownUser) !=
-                       std::end(item->view.chairUsers))
+    if (ownUser &&
+        std::find(std::begin(item->view.chairUsers), std::end(item->view.chairUsers), ownUser) !=
+            std::end(item->view.chairUsers))
         return RowClick::Open;
     return RowClick::Nothing;
 }

@@ -3,8 +3,8 @@
 // the finders, empty chairs, touches and what a row shows per chair. A
 // recording view stands in for the row widgets.
 
-#include "common/CClientUserItem.h"
 #include "screens/room/GameListModel.h"
+#include "common/CClientUserItem.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +174,10 @@ TEST(GameListModel, OrderingCases)
          {{0, 5, nullptr, nullptr}, {1, 4, nullptr, nullptr}, {2, 4, &member, nullptr}},
          {2, 1, 0}},
         {"live, puzzle, quiz, match in mode order, none last",
-         {{0, 127, nullptr, nullptr}, {1, 3, nullptr, nullptr}, {2, 0, nullptr, nullptr}, {3, 7, nullptr, nullptr},
+         {{0, 127, nullptr, nullptr},
+          {1, 3, nullptr, nullptr},
+          {2, 0, nullptr, nullptr},
+          {3, 7, nullptr, nullptr},
           {4, 1, nullptr, nullptr}},
          {2, 4, 1, 3, 0}},
     };

@@ -153,6 +153,11 @@ protected:
         hooks.push_back("clearTableList");
         RoomLayer::clearTableList();
     }
+    void quickJoin(uint8_t mode) override { hooks.push_back("quickJoin " + std::to_string(mode)); }
+    void onTableClicked(uint16_t table, uint16_t chair) override
+    {
+        hooks.push_back("clicked " + std::to_string(table) + " " + std::to_string(chair));
+    }
     void setTableVoiceState(uint16_t table, const uint8_t*) override
     {
         hooks.push_back("voice " + std::to_string(table));
@@ -201,7 +206,7 @@ class RoomTest : public qptest::EngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        engine = std::make_unique<qptest::EngineHarness>(windowWidth, windowHeight);
         ASSERT_TRUE(folder.ok());
         cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         cocos2d::UserDefault::destroyInstance();
@@ -295,6 +300,7 @@ protected:
         return texts;
     }
 
+    int windowWidth = 1280, windowHeight = 720; // screen tests set them in their constructor
     qptest::ScratchFolder folder{"qp-room"};
     CGlobalUserInfo userInfo;
     RecordingHost host;

@@ -1,9 +1,9 @@
 // The room screen's decisions without its widgets: table-row clicks, the
 // quick-join button by room kind, and the paging of the lazily built lists.
 
+#include "screens/room/RoomScreenRules.h"
 #include "common/CClientUserItem.h"
 #include "screens/room/GameListModel.h"
-#include "screens/room/RoomScreenRules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // four-player room's mode, the idle reset, the room's rule block and the
 // voice seats. Transcripts show what went over the wire.
 
+#include "screens/room/TableState.h"
 #include "common/BoundedText.h"
 #include "common/TableRuleBlock.h"
-#include "screens/room/TableState.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
 
@@ -232,7 +232,8 @@ TEST_F(TableStates, TheRuleBlockIsKeptUntilLeavingAndVoiceSeatsGoToTheWindow)
 
     send(160, Bytes(42, 0));
     send(160, le({{5, 2}}) + Bytes(41, 7));
-    EXPECT_EQ(room->hooks, (Lines{"table 150 (112)", "table 150 (111)", "table 160 (42)", "table 160 (43)", "voice 5"}));
+    EXPECT_EQ(room->hooks,
+              (Lines{"table 150 (112)", "table 150 (111)", "table 160 (42)", "table 160 (43)", "voice 5"}));
 
     addOwnUser(1);
     room->leaveRoom();
