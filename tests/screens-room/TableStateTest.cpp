@@ -7,11 +7,14 @@
 #include "common/BoundedText.h"
 #include "common/TableRuleBlock.h"
 #include "tests/screens-room/RoomFixture.h"
+#include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 
 namespace roomtest {
@@ -240,6 +243,38 @@ TEST_F(TableStates, TheRuleBlockIsKeptUntilLeavingAndVoiceSeatsGoToTheWindow)
     EXPECT_EQ(room->getRuleBlock().gameMode, 0);
     EXPECT_EQ(room->getRuleBlock().mainMinutes, 0);
     EXPECT_EQ(room->getTableList().size(), 0u);
+}
+
+TEST_F(TableStates, TheShippedTableScriptFillsTheList)
+{
+    const char* source = std::getenv("QP_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "QP_SOURCE_DIR names the checkout (ctest sets it)";
+    std::ifstream file(std::string(source) + "/tests/server/room-tables.script");
+    ASSERT_TRUE(file);
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(file, error)) << error;
+    EXPECT_EQ(script.port(), 10203) << "the port of 自由对弈 in login.script";
+    script.applyTo(server);
+
+    enter(server.port());
+    ASSERT_TRUE(settle([&] { return !room->hooks.empty() && room->hooks.back() == "table 102 (97)"; }));
+    EXPECT_EQ(server.transcript(), (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)",
+                                          "S>C 4/101 (680)", "S>C 4/102 (97)", "C>S 3/120 (0)"}));
+    GameListModel& list = room->getTableList();
+    ASSERT_EQ(list.size(), 40u);
+    EXPECT_EQ(block(8).mode, 7);
+    EXPECT_EQ(room->getTableList().findTableView(8)->chairCount, 4);
+    EXPECT_EQ(block(9).mode, 127);
+    EXPECT_EQ(block(9).matchOnly, 1);
+    EXPECT_EQ(block(4).locked, 1);
+    EXPECT_EQ(block(17).locked, 1);
+    EXPECT_EQ(block(2).status, 3);
+    EXPECT_EQ(boundedText(block(2).playerNames[0], 11), u"黑方棋手");
+    EXPECT_EQ(block(2).playerDans[0], 5);
+    list.resort();
+    EXPECT_EQ(list.builtRows(), 20);
+    EXPECT_EQ(list.itemAtRow(0)->displayedState.mode, 0);
 }
 
 } // namespace
