@@ -1,7 +1,12 @@
-// The table list's store: resorting 1,000 tables with the first 20 rows
-// rebuilt (goal: at most 5 ms) and one table state applied to a built row
-// (goal: at most 0.1 ms). The rows are counted, not drawn.
+// The table list: resorting 1,000 tables with the first 20 rows rebuilt
+// (goal: at most 5 ms) and one table state applied to a built row (goal: at
+// most 0.1 ms), on the store alone and with the real rows on the headless
+// engine.
+#include "engine/2d/Scene.h"
+#include "screens/room/GameListControl.h"
 #include "screens/room/GameListModel.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/TestFrames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,5 +63,71 @@ void BM_ApplyStateToBuiltRow(benchmark::State& state)
 }
 BENCHMARK(BM_ApplyStateToBuiltRow)->Unit(benchmark::kNanosecond);
 
+// The same with the rows drawn by GameListControl.
+struct RowsFixture {
+    RowsFixture()
+    {
+        for (const char* frame : {"scale9_bg1.png",
+                                  "scale9_button_deep.png",
+                                  "game_list_table_free.png",
+                                  "game_list_table_used.png",
+                                  "table_locker.png",
+                                  "game_list_chair.png",
+                                  "avatar_bg.png",
+                                  "avatar_none.png",
+                                  "players.png",
+                                  "blank.png",
+                                  "game_mode_live.png",
+                                  "game_mode_puzzle.png",
+                                  "game_mode_betting.png",
+                                  "game_mode_match.png",
+                                  "game_mode_teach.png",
+                                  "game_mode_rated.png",
+                                  "game_mode_free.png",
+                                  "game_mode_doubles.png",
+                                  "game_status_on_going.png",
+                                  "game_status_analyse.png",
+                                  "game_status_over.png",
+                                  "game_status_free.png",
+                                  "avatar_frame.png"})
+            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 180, 140, 255));
+        scene = cocos2d::Scene::create();
+        list = GameListControl::create(model);
+        list->setContentSize(cocos2d::Size(960, 600));
+        scene->addChild(list);
+        engine.show(scene);
+        fill(model, 1000);
+        model.resort();
+        engine.step();
+    }
+    qptest::EngineHarness engine;
+    GameListModel model;
+    cocos2d::Scene* scene = nullptr;
+    GameListControl* list = nullptr;
+};
+
+void BM_ResortThousandTablesWithRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    for (auto _ : state) {
+        fixture.model.resort();
+        benchmark::DoNotOptimize(fixture.list->getItems().size());
+    }
+}
+BENCHMARK(BM_ResortThousandTablesWithRows)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyStateToBuiltRowWithRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    const uint16_t table = fixture.model.at(5).tableId;
+    TableStatusBlock block = *fixture.model.getTableState(table);
+    for (auto _ : state) {
+        block.userCount = uint16_t(block.userCount % 9 + 1);
+        fixture.model.applyTableState(table, &block);
+    }
+}
+BENCHMARK(BM_ApplyStateToBuiltRowWithRows)->Unit(benchmark::kMicrosecond);
+
 } // namespace
+
 BENCHMARK_MAIN();
