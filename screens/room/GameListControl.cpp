@@ -73,8 +73,8 @@ void GameListControl::buildRow(tagGameListItem& item)
     item.row = row;
     const float h = kRowHeight;
 
-    auto* back = Button::create(frameOf("scale9_bg1.png"), frameOf("scale9_button_deep.png"), "",
-                                Widget::TextureResType::PLIST);
+    auto* back =
+        Button::create(frameOf("scale9_bg1.png"), frameOf("scale9_button_deep.png"), "", Widget::TextureResType::PLIST);
     back->setName("BackButton");
     back->setScale9Enabled(true);
     back->setSwallowTouches(false);
@@ -180,9 +180,9 @@ void GameListControl::refreshRow(tagGameListItem& item)
     status->setSpriteFrame(frameOf(statusFrame(state.status)));
     status->setPosition(Vec2(160, h / 2));
     auto* table = child<Button>(row, "Table");
-    table->loadTextureNormal(frameOf(state.status != 4 && state.status != 0 ? "game_list_table_used.png"
-                                                                             : "game_list_table_free.png"),
-                             Widget::TextureResType::PLIST);
+    table->loadTextureNormal(
+        frameOf(state.status != 4 && state.status != 0 ? "game_list_table_used.png" : "game_list_table_free.png"),
+        Widget::TextureResType::PLIST);
     table->setPosition(Vec2(cx, h / 2));
     auto* locker = child<Sprite>(row, "Locker");
     locker->setPosition(Vec2(cx, h / 2));

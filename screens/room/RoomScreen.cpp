@@ -113,14 +113,16 @@ void RoomLayer::initUI()
     for (size_t i = 0; i < _tableList.size(); ++i)
         if (_tableList.at(i).rowBuilt) _gameList->buildRow(_tableList.at(i));
 
-    _tableSlider = Slider::create(frameOf("slider_track.png"), frameOf("slider_ball.png"), Widget::TextureResType::PLIST);
+    _tableSlider =
+        Slider::create(frameOf("slider_track.png"), frameOf("slider_ball.png"), Widget::TextureResType::PLIST);
     _tableSlider->loadProgressBarTexture(frameOf("slider_progress.png"), Widget::TextureResType::PLIST);
     _tableSlider->setScale9Enabled(true);
     _tableSlider->setContentSize(Size(listHeight - 60, 12));
     _tableSlider->setRotation(90);
     _tableSlider->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 20 + listHeight / 2 + 20));
     _tableSlider->addEventListener([this](Ref*, Slider::EventType type) {
-        if (type == Slider::EventType::ON_PERCENTAGE_CHANGED) _gameList->jumpToPercentVertical(_tableSlider->getPercent());
+        if (type == Slider::EventType::ON_PERCENTAGE_CHANGED)
+            _gameList->jumpToPercentVertical(_tableSlider->getPercent());
     });
     addChild(_tableSlider, 1);
     auto* endButton = Button::create(frameOf("to.png"), "", "", Widget::TextureResType::PLIST);

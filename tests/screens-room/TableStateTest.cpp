@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 
 namespace roomtest {
 namespace {
@@ -259,8 +259,9 @@ TEST_F(TableStates, TheShippedTableScriptFillsTheList)
 
     enter(server.port());
     ASSERT_TRUE(settle([&] { return !room->hooks.empty() && room->hooks.back() == "table 102 (97)"; }));
-    EXPECT_EQ(server.transcript(), (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)",
-                                          "S>C 4/101 (680)", "S>C 4/102 (97)", "C>S 3/120 (0)"}));
+    EXPECT_EQ(server.transcript(),
+              (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "S>C 4/101 (680)",
+                     "S>C 4/102 (97)", "C>S 3/120 (0)"}));
     GameListModel& list = room->getTableList();
     ASSERT_EQ(list.size(), 40u);
     EXPECT_EQ(block(8).mode, 7);
