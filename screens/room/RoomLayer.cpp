@@ -11,6 +11,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomMessages.h"
+#include "screens/room/TableState.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 #include "widgets/UserListControl.h"
@@ -127,11 +128,6 @@ void RoomLayer::onExit()
 {
     DelayInitLayer::onExit();
     cocos2d::TextureCache::getInstance()->removeUnusedTextures();
-}
-
-void RoomLayer::initUI()
-{
-    // The room screen's widgets come with the room screen.
 }
 
 void RoomLayer::show(bool visible)
@@ -428,7 +424,7 @@ void RoomLayer::leaveRoom()
     if (_host) _host->clearOnlinePresentBadge();
     if (!_ownUserItem) {
         // Not in the room (yet): the connection stays as it is.
-        std::memset(_ruleBlock, 0, sizeof _ruleBlock);
+        _ruleBlock = TableRuleBlock{};
         resetConnectionFlags();
         show(false);
         if (_host) {
@@ -441,7 +437,7 @@ void RoomLayer::leaveRoom()
         showToast(kTextPlaying);
         return;
     }
-    std::memset(_ruleBlock, 0, sizeof _ruleBlock);
+    _ruleBlock = TableRuleBlock{};
     resetConnectionFlags();
     closeTableWindows(_stage == kStageInRoom);
     _tableListShown = true;
@@ -669,4 +665,20 @@ void RoomLayer::onBetResult(const uint8_t* body)
 tagUserData* RoomLayer::ownUserData()
 {
     return _ownUserItem ? _ownUserItem->UserData() : nullptr;
+}
+
+void RoomLayer::onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+{
+    if (sub == room::kSubRoomRuleBlock) {
+        if (size == sizeof(TableRuleBlock)) std::memcpy(&_ruleBlock, body, sizeof _ruleBlock);
+        return;
+    }
+    if (sub == room::kSubTableVoiceSeats) {
+        if (size != sizeof(TableVoiceSeats)) return;
+        TableVoiceSeats seats;
+        std::memcpy(&seats, body, sizeof seats);
+        setTableVoiceState(seats.tableId, seats.voice);
+        return;
+    }
+    room::applyTableStateMessage(_tableList, _roomKind, sub, body, size);
 }

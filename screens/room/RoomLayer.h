@@ -20,8 +20,11 @@
 #include "common/ICustomFaceObserver.h"
 #include "common/IGameRoom.h"
 #include "common/IUserManagerSink.h"
+#include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
 #include "net/NetDelegate.h"
+#include "screens/room/GameListModel.h"
+#include "screens/room/RoomScreenRules.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <atomic>
@@ -32,8 +35,14 @@
 #include <string>
 #include <vector>
 
+class AboveLayer;
 class CClientUserItem;
+class GameListControl;
 class IRoomHost;
+namespace cocos2d::ui {
+class Button;
+class Slider;
+} // namespace cocos2d::ui
 class RoomLayer;
 class UserListControl;
 
@@ -177,6 +186,33 @@ public:
     bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
     int64_t getLastHallChatTime() const { return _lastHallChatTime; }
     const Routing& getLastRouting() const { return _lastRouting; }
+    GameListModel& getTableList() { return _tableList; }
+
+    // ---- the screen ----
+    // Side panels: 0 none, 1 chat, 2 users. Refused while a panel moves or
+    // for the panel already shown.
+    void showSidePanel(int mode);
+    int getShownPanel() const { return _shownPanel; }
+    bool isPanelMoving() const { return _panelMoving; }
+    // The quick-join button.
+    void onQuickJoinPressed();
+    // The wheel over the room (SDL wheel steps of +-1).
+    void onListScrolled(float wheel);
+    // A finished selection of a table-list row.
+    void onTableRowSelected(int row);
+    // A bounce at the table list's bottom, and its end button.
+    void onTableListBounce();
+    void onTableListEndButton();
+    GameListControl* getGameList() const { return _gameList; }
+    AboveLayer* getChatPanel() const { return _chatPanel; }
+    AboveLayer* getUserPanel() const { return _userPanel; }
+    cocos2d::ui::Slider* getTableSlider() const { return _tableSlider; }
+    cocos2d::ui::Button* getScreenButton(int index) const
+    {
+        return index >= 0 && index < 4 ? _roundButtons[index] : nullptr;
+    }
+    // The last 4/150 (zero until then and after leaving).
+    const TableRuleBlock& getRuleBlock() const { return _ruleBlock; }
 
     // The tick counter: one for the whole process, never reset (tests set it).
     static int tickCount() { return s_tickCount.load(); }
@@ -200,15 +236,26 @@ protected:
 
     // Handlers of later Parts: they do nothing yet.
     virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.107, 7.108, 7.110
-    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.105
+    // Main 4: table states into the table list, the room's rule block and
+    // the voice seats of an open table window.
+    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.113
     virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.109
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {} // 7.113
     virtual void onMatchFlower(const uint8_t* body, uint16_t size) {} // 7.110
     virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 6.108
-    virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable) {} // 7.106
-    virtual void clearTableList() {} // 7.106
-    virtual void resortTableList() {} // 7.106
+    virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
+    {
+        _tableList.initTables(tableCount, chairsPerTable, _roomKind);
+    }
+    virtual void clearTableList() { _tableList.clear(); }
+    virtual void resortTableList() { _tableList.resortIfPending(); }
+    // A table window's voice seats (the windows come with seating).
+    virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice) {}
+    // A touch on a table (chair 0xFFFF) or a chair of the table list (7.108).
+    virtual void onTableClicked(uint16_t tableId, uint16_t chair) {}
+    virtual void quickJoin(uint8_t tableMode) {} // 7.108
+    virtual bool isTableWindowActive() const { return false; } // 7.109
     virtual void setTableTabsShown(bool shown) {} // 7.109
     virtual void openTable(uint16_t tableId) {} // 7.109
     virtual void closeTableWindows(bool sendLeave) {} // 7.109: StandUp / LeaveTable, windows and tabs removed
@@ -265,7 +312,19 @@ private:
     uint32_t _roomOptions = 0;
     std::atomic<int32_t> _stage{kStageIdle};
     tagGameServer _gameServer{};
-    uint8_t _ruleBlock[kRuleBlockSize] = {};
+    TableRuleBlock _ruleBlock{};
+    GameListModel _tableList;
+
+    // The screen (built by initUI).
+    void setTableListPercent(int percent);
+    GameListControl* _gameList = nullptr;
+    cocos2d::ui::Slider* _tableSlider = nullptr;
+    cocos2d::ui::Button* _roundButtons[4] = {};
+    AboveLayer* _chatPanel = nullptr;
+    AboveLayer* _userPanel = nullptr;
+    int _shownPanel = 0;
+    bool _panelMoving = false;
+    room::ListPager _tablePager;
     uint16_t _pendingTableId = kNoTable;
     bool _firstPresentReplyPending = false;
 

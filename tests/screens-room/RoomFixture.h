@@ -127,7 +127,11 @@ public:
 
 protected:
     void onUserRecordMessage(uint16_t sub, const uint8_t*, uint16_t size) override { note("user", sub, size); }
-    void onTableStatusMessage(uint16_t sub, const uint8_t*, uint16_t size) override { note("table", sub, size); }
+    void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) override
+    {
+        note("table", sub, size);
+        RoomLayer::onTableStatusMessage(sub, body, size);
+    }
     void onRecommendedGameMessage(uint16_t sub, const uint8_t*, uint16_t size) override
     {
         note("recommended", sub, size);
@@ -142,8 +146,22 @@ protected:
     void initTables(uint16_t tables, uint16_t chairs) override
     {
         hooks.push_back("initTables " + std::to_string(tables) + " " + std::to_string(chairs));
+        RoomLayer::initTables(tables, chairs);
     }
-    void clearTableList() override { hooks.push_back("clearTableList"); }
+    void clearTableList() override
+    {
+        hooks.push_back("clearTableList");
+        RoomLayer::clearTableList();
+    }
+    void quickJoin(uint8_t mode) override { hooks.push_back("quickJoin " + std::to_string(mode)); }
+    void onTableClicked(uint16_t table, uint16_t chair) override
+    {
+        hooks.push_back("clicked " + std::to_string(table) + " " + std::to_string(chair));
+    }
+    void setTableVoiceState(uint16_t table, const uint8_t*) override
+    {
+        hooks.push_back("voice " + std::to_string(table));
+    }
     void openTable(uint16_t table) override { hooks.push_back("openTable " + std::to_string(table)); }
     void closeTableWindows(bool sendLeave) override
     {
@@ -188,7 +206,7 @@ class RoomTest : public qptest::EngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        engine = std::make_unique<qptest::EngineHarness>(windowWidth, windowHeight);
         ASSERT_TRUE(folder.ok());
         cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         cocos2d::UserDefault::destroyInstance();
@@ -282,6 +300,7 @@ protected:
         return texts;
     }
 
+    int windowWidth = 1280, windowHeight = 720; // screen tests set them in their constructor
     qptest::ScratchFolder folder{"qp-room"};
     CGlobalUserInfo userInfo;
     RecordingHost host;

@@ -2,6 +2,7 @@
 // the room catalogue with random bodies, on a headless engine. Input:
 // [command index][flags][body]. The flags give the room an own user (seated,
 // watching, playing) and a stage, so handlers go past their first checks.
+// With flag 0x40 the room has 40 tables (kind 4 with 0x80, else kind 3).
 // The room is offline: its requests go nowhere. Later room issues add their
 // handlers' commands to kCommands and seeds to the corpus.
 
@@ -129,6 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
     setOwnUser(fixture, data[1]);
     if (data[1] & 0x10) fixture.room->enterStage(RoomLayer::kStageClosed);
+    if ((data[1] & 0x40) && fixture.room->getTableList().size() == 0) {
+        // A room of 40 tables (kind 3, or 4 with 0x80) for the table states.
+        const uint8_t config[10] = {40, 0, 2, 0, uint8_t(data[1] & 0x80 ? 4 : 3), 0, 0, 0, 0, 0};
+        fixture.room->onMessage(makeCommand(2, 101), config, sizeof config);
+    } else if (!(data[1] & 0x40)) {
+        fixture.room->getTableList().clear();
+    }
     const qptest::FuzzBody body(data + 2, size - 2);
     if (!fixture.room->onMessage(command, body.data(), body.size())) std::abort();
     if (data[1] & 0x20) fixture.room->onTimer(1.0f);

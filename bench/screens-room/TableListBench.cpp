@@ -1,0 +1,133 @@
+// The table list: resorting 1,000 tables with the first 20 rows rebuilt
+// (goal: at most 5 ms) and one table state applied to a built row (goal: at
+// most 0.1 ms), on the store alone and with the real rows on the headless
+// engine.
+#include "engine/2d/Scene.h"
+#include "screens/room/GameListControl.h"
+#include "screens/room/GameListModel.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/TestFrames.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class CountingView : public IGameListView {
+public:
+    void buildRow(tagGameListItem& item) override { benchmark::DoNotOptimize(item.tableId); }
+    void refreshRow(tagGameListItem& item) override { benchmark::DoNotOptimize(item.tableId); }
+    void relayoutRows() override {}
+    void removeAllRows() override {}
+};
+
+void fill(GameListModel& list, uint16_t count)
+{
+    list.initTables(count, 2, 3);
+    uint32_t x = 28;
+    for (uint16_t id = 0; id < count; ++id) {
+        x = x * 1103515245u + 12345u;
+        TableStatusBlock state{};
+        const uint8_t modes[] = {0, 1, 2, 3, 4, 5, 6, 7, 127};
+        state.mode = modes[(x >> 16) % 9];
+        state.status = uint8_t(1 + (x >> 8) % 4);
+        list.applyTableState(id, &state);
+    }
+}
+
+void BM_ResortThousandTables(benchmark::State& state)
+{
+    CountingView view;
+    GameListModel list;
+    list.setView(&view);
+    fill(list, 1000);
+    for (auto _ : state) {
+        list.resort();
+        benchmark::DoNotOptimize(list.builtRows());
+    }
+}
+BENCHMARK(BM_ResortThousandTables)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyStateToBuiltRow(benchmark::State& state)
+{
+    CountingView view;
+    GameListModel list;
+    list.setView(&view);
+    fill(list, 1000);
+    list.resort();
+    const uint16_t table = list.at(5).tableId;
+    TableStatusBlock block = *list.getTableState(table);
+    for (auto _ : state) {
+        block.userCount = uint16_t(block.userCount + 1);
+        list.applyTableState(table, &block);
+    }
+}
+BENCHMARK(BM_ApplyStateToBuiltRow)->Unit(benchmark::kNanosecond);
+
+// The same with the rows drawn by GameListControl.
+struct RowsFixture {
+    RowsFixture()
+    {
+        for (const char* frame : {"scale9_bg1.png",
+                                  "scale9_button_deep.png",
+                                  "game_list_table_free.png",
+                                  "game_list_table_used.png",
+                                  "table_locker.png",
+                                  "game_list_chair.png",
+                                  "avatar_bg.png",
+                                  "avatar_none.png",
+                                  "players.png",
+                                  "blank.png",
+                                  "game_mode_live.png",
+                                  "game_mode_puzzle.png",
+                                  "game_mode_betting.png",
+                                  "game_mode_match.png",
+                                  "game_mode_teach.png",
+                                  "game_mode_rated.png",
+                                  "game_mode_free.png",
+                                  "game_mode_doubles.png",
+                                  "game_status_on_going.png",
+                                  "game_status_analyse.png",
+                                  "game_status_over.png",
+                                  "game_status_free.png",
+                                  "avatar_frame.png"})
+            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 180, 140, 255));
+        scene = cocos2d::Scene::create();
+        list = GameListControl::create(model);
+        list->setContentSize(cocos2d::Size(960, 600));
+        scene->addChild(list);
+        engine.show(scene);
+        fill(model, 1000);
+        model.resort();
+        engine.step();
+    }
+    qptest::EngineHarness engine;
+    GameListModel model;
+    cocos2d::Scene* scene = nullptr;
+    GameListControl* list = nullptr;
+};
+
+void BM_ResortThousandTablesWithRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    for (auto _ : state) {
+        fixture.model.resort();
+        benchmark::DoNotOptimize(fixture.list->getItems().size());
+    }
+}
+BENCHMARK(BM_ResortThousandTablesWithRows)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyStateToBuiltRowWithRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    const uint16_t table = fixture.model.at(5).tableId;
+    TableStatusBlock block = *fixture.model.getTableState(table);
+    for (auto _ : state) {
+        block.userCount = uint16_t(block.userCount % 9 + 1);
+        fixture.model.applyTableState(table, &block);
+    }
+}
+BENCHMARK(BM_ApplyStateToBuiltRowWithRows)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

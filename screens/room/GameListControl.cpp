@@ -1,0 +1,249 @@
+#include "screens/room/GameListControl.h"
+
+#include "common/IClientUserItem.h"
+#include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILayout.h"
+#include "widgets/WidgetParts.h"
+
+#include <string>
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+
+namespace {
+
+const Color4B kNormalColor(108, 49, 10, 255);
+const Color4B kHighlightColor(234, 0, 0, 255);
+
+std::string frameOf(const std::string& name)
+{
+    return ResourceManager::getFrameName(name);
+}
+
+const char* modeFrame(uint8_t mode)
+{
+    static const char* const frames[] = {"game_mode_live.png",  "game_mode_puzzle.png", "game_mode_betting.png",
+                                         "game_mode_match.png", "game_mode_teach.png",  "game_mode_rated.png",
+                                         "game_mode_free.png",  "game_mode_doubles.png"};
+    return mode < 8 ? frames[mode] : "blank.png";
+}
+
+const char* statusFrame(uint8_t status)
+{
+    switch (status) {
+    case 1: return "game_status_on_going.png";
+    case 2: return "game_status_analyse.png";
+    case 3: return "game_status_over.png";
+    case 0:
+    case 4: return "blank.png";
+    default: return "game_status_free.png";
+    }
+}
+
+const char* avatarFrameFor(const IClientUserItem* user)
+{
+    if (!user) return "avatar_none.png";
+    if (user->MemberLevel() == 1) return "avatar_frame_vip1.png";
+    return user->MemberLevel() > 1 ? "avatar_frame_vip2.png" : "avatar_frame.png";
+}
+
+// The bitmap number font, or the widget font while it is missing.
+Label* numberLabel(const std::string& text)
+{
+    Label* label = Label::createWithBMFont("num.fnt", text);
+    return label ? label : createWidgetLabel(text, 24);
+}
+
+template <typename T>
+T* child(Node* row, const std::string& name)
+{
+    return static_cast<T*>(row->getChildByName(name));
+}
+
+} // namespace
+
+void GameListControl::buildRow(tagGameListItem& item)
+{
+    auto* row = Layout::create();
+    item.row = row;
+    const float h = kRowHeight;
+
+    auto* back =
+        Button::create(frameOf("scale9_bg1.png"), frameOf("scale9_button_deep.png"), "", Widget::TextureResType::PLIST);
+    back->setName("BackButton");
+    back->setScale9Enabled(true);
+    back->setSwallowTouches(false);
+    row->addChild(back);
+
+    if (item.displayedState.matchOnly == 1) {
+        Label* match = createWidgetLabel("比赛专用", 12);
+        match->setTextColor(kNormalColor);
+        match->setPosition(Vec2(35, 0.2f * h));
+        match->setName("MatchOnly");
+        row->addChild(match);
+    }
+    Label* index = numberLabel(std::to_string(item.tableId + 1));
+    index->setName("Index");
+    row->addChild(index);
+    Sprite* mode = createFrameSprite("blank.png");
+    mode->setName("GameMode");
+    row->addChild(mode);
+    Sprite* status = createFrameSprite("blank.png");
+    status->setName("GameStatus");
+    row->addChild(status);
+
+    auto* table = Button::create(frameOf("game_list_table_free.png"), "", "", Widget::TextureResType::PLIST);
+    table->setName("Table");
+    table->setZoomScale(-0.1f);
+    table->setTag(item.tableId);
+    table->addTouchEventListener(
+        [this](Ref* sender, Widget::TouchEventType event) { onCellTouched(sender, int(event), false); });
+    row->addChild(table);
+    Sprite* locker = createFrameSprite("table_locker.png");
+    locker->setName("Locker");
+    row->addChild(locker);
+
+    for (int k = 0; k < 4; ++k) {
+        const std::string n = std::to_string(k);
+        const bool left = k % 2 == 0;
+        auto* chair = Button::create(frameOf("game_list_chair.png"), "", "", Widget::TextureResType::PLIST);
+        chair->setName("Chair" + n);
+        chair->setZoomScale(-0.1f);
+        chair->setTag(item.tableId * 4 + k);
+        chair->setAnchorPoint(Vec2(left ? 1.0f : 0.0f, 0.5f));
+        chair->addTouchEventListener(
+            [this](Ref* sender, Widget::TouchEventType event) { onCellTouched(sender, int(event), true); });
+        row->addChild(chair);
+        Sprite* bg = createFrameSprite("avatar_bg.png");
+        bg->setName("AvartaBG" + n);
+        bg->setScale(0.58f);
+        row->addChild(bg);
+        Sprite* avatar = createFrameSprite("avatar_none.png");
+        avatar->setName("Avatar" + n);
+        avatar->setScale(0.6f);
+        row->addChild(avatar);
+        Sprite* frame = createFrameSprite("avatar_none.png");
+        frame->setName("AvatarFrame" + n);
+        frame->setScale(0.6f);
+        row->addChild(frame);
+        Label* name = createWidgetLabel("", 20);
+        name->setName("Player" + n);
+        name->setDimensions(220, 22);
+        name->setHorizontalAlignment(left ? TextHAlignment::RIGHT : TextHAlignment::LEFT);
+        name->setAnchorPoint(Vec2(left ? 1.0f : 0.0f, 0.5f));
+        row->addChild(name);
+        Sprite* dan = createFrameSprite("blank.png");
+        dan->setName("Dan" + n);
+        dan->setScale(0.75f);
+        dan->setAnchorPoint(Vec2(left ? 1.0f : 0.0f, 0.5f));
+        row->addChild(dan);
+    }
+    Sprite* players = createFrameSprite("players.png");
+    players->setName("UserCountImage");
+    players->setScale(0.65f);
+    players->setFlippedX(true);
+    row->addChild(players);
+    Label* count = numberLabel("");
+    count->setName("UserCount");
+    count->setScale(0.65f);
+    row->addChild(count);
+
+    ++rowCounter;
+    pushBackCustomItem(row);
+    refreshRow(item);
+}
+
+void GameListControl::refreshRow(tagGameListItem& item)
+{
+    auto* row = static_cast<Layout*>(item.row);
+    if (!row) return;
+    const TableStatusBlock& state = item.displayedState;
+    const bool four = state.mode == 7;
+    const float w = kRowWidth, h = four ? 2 * kRowHeight : kRowHeight;
+    const float cx = w / 2 + 70;
+    row->setContentSize(Size(w, h));
+    if (auto* back = child<Button>(row, "BackButton")) {
+        back->setContentSize(Size(w, h));
+        back->setPosition(Vec2(w / 2, h / 2));
+    }
+    if (auto* match = child<Label>(row, "MatchOnly")) match->setPosition(Vec2(35, 0.2f * h));
+    child<Node>(row, "Index")->setPosition(Vec2(35, h / 2));
+    auto* mode = child<Sprite>(row, "GameMode");
+    mode->setSpriteFrame(frameOf(modeFrame(state.mode)));
+    mode->setPosition(Vec2(110, h / 2));
+    auto* status = child<Sprite>(row, "GameStatus");
+    status->setSpriteFrame(frameOf(statusFrame(state.status)));
+    status->setPosition(Vec2(160, h / 2));
+    auto* table = child<Button>(row, "Table");
+    table->loadTextureNormal(
+        frameOf(state.status != 4 && state.status != 0 ? "game_list_table_used.png" : "game_list_table_free.png"),
+        Widget::TextureResType::PLIST);
+    table->setPosition(Vec2(cx, h / 2));
+    auto* locker = child<Sprite>(row, "Locker");
+    locker->setPosition(Vec2(cx, h / 2));
+    locker->setVisible(state.locked != 0);
+
+    for (int k = 0; k < 4; ++k) {
+        const std::string n = std::to_string(k);
+        const bool left = k % 2 == 0;
+        const bool shown = k < 2 || four;
+        const float dx = left ? -1.0f : 1.0f;
+        float y = h / 2, nameY = 0.65f * h, danY = 0.3f * h;
+        if (four) {
+            const bool upper = k < 2;
+            y = upper ? h / 2 + 40 : h / 2 - 40;
+            nameY = upper ? h / 2 + 56 : h / 2 - 24;
+            danY = upper ? h / 2 + 28 : h / 2 - 52;
+        }
+        const GameListModel::ChairContent content = GameListModel::chairContent(item, k);
+        IClientUserItem* user = shown ? item.displayedUsers[k] : nullptr;
+        auto* chair = child<Button>(row, "Chair" + n);
+        chair->setPosition(Vec2(cx + dx * 135, y));
+        chair->setVisible(shown && content.buttonShown);
+        child<Sprite>(row, "AvartaBG" + n)->setPosition(Vec2(cx + dx * 90, shown ? y : h / 2));
+        child<Sprite>(row, "AvartaBG" + n)->setVisible(shown);
+        auto* avatar = child<Sprite>(row, "Avatar" + n);
+        avatar->setSpriteFrame(
+            frameOf(user ? ResourceManager::getAvatarImageName(user->FaceId()) : std::string("avatar_none.png")));
+        avatar->setPosition(Vec2(cx + dx * 90, y));
+        avatar->setVisible(shown);
+        auto* frame = child<Sprite>(row, "AvatarFrame" + n);
+        frame->setSpriteFrame(frameOf(avatarFrameFor(user)));
+        frame->setPosition(Vec2(cx + dx * 90, y));
+        frame->setVisible(shown);
+        auto* name = child<Label>(row, "Player" + n);
+        name->setString(shown ? toUtf8String(content.name) : "");
+        name->setTextColor(content.highlighted ? kHighlightColor : kNormalColor);
+        name->setPosition(Vec2(cx + dx * 135, nameY));
+        auto* dan = child<Sprite>(row, "Dan" + n);
+        dan->setSpriteFrame(frameOf(shown && content.dan >= 1 && content.dan <= 9
+                                        ? ResourceManager::getDanImageName(content.dan)
+                                        : std::string("blank.png")));
+        dan->setPosition(Vec2(cx + dx * 135, danY));
+    }
+    auto* players = child<Sprite>(row, "UserCountImage");
+    players->setPosition(Vec2(920, h / 2 + 12));
+    players->setVisible(state.userCount != 0);
+    auto* count = child<Label>(row, "UserCount");
+    count->setString(state.userCount ? std::to_string(state.userCount) : "");
+    count->setPosition(Vec2(920, h / 2 - 18));
+}
+
+void GameListControl::removeAllRows()
+{
+    removeAllItems();
+    rowCounter = 0;
+}
+
+void GameListControl::onCellTouched(Ref* sender, int event, bool chair)
+{
+    if (event != int(Widget::TouchEventType::ENDED) || !onTableClicked) return;
+    const int tag = static_cast<Node*>(sender)->getTag();
+    const GameListModel::Touch touch = chair ? GameListModel::chairTouch(tag) : GameListModel::tableTouch(tag);
+    onTableClicked(touch.tableId, touch.chair);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The room's store of every table's state, kept apart from its rows: one
+// entry per table with the state as last shown and the table's live view,
+// the order of the rows, which rows exist (built lazily, 20 at a time) and
+// when the list wants resorting. The row widgets implement IGameListView.
+
+#include "screens/room/TableState.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IClientUserItem;
+
+// The live state object of one table.
+class CTableView {
+public:
+    virtual ~CTableView() = default;
+    // Copies the block; chair count 4 for mode 7, else 2. Null: nothing.
+    void setState(const TableStatusBlock* state);
+    // The chairs 0 .. chair count - 1 without a user; the first goes to
+    // `first`, 0xFFFF when there is none.
+    uint16_t getEmptyChairs(uint16_t& first) const;
+
+    TableStatusBlock state{};
+    uint16_t tableId = 0;
+    uint16_t chairCount = 0; // at most 4
+    IClientUserItem* chairUsers[4] = {};
+};
+
+struct tagGameListItem {
+    uint16_t tableId = 0;
+    IClientUserItem* displayedUsers[4] = {}; // as at the last state applied
+    TableStatusBlock displayedState{};
+    CTableView view;
+    bool rowBuilt = false;
+    void* row = nullptr; // the view's own row, while rowBuilt
+};
+
+// The rows of the list: appended at the end in the list's order.
+class IGameListView {
+public:
+    virtual ~IGameListView() = default;
+    virtual void buildRow(tagGameListItem& item) = 0;
+    virtual void refreshRow(tagGameListItem& item) = 0;
+    virtual void relayoutRows() = 0; // a row's height may have changed
+    virtual void removeAllRows() = 0;
+};
+
+class GameListModel {
+public:
+    static constexpr int kRowsPerLoad = 20;
+    static constexpr uint16_t kNoChair = 0xFFFF;
+    static constexpr uint16_t kMaxChairs = 4;
+
+    void setView(IGameListView* view) { _view = view; }
+
+    // Creates `count` tables (replacing any before). In kinds 3 and 5 with
+    // more than 32 tables the last 32 are match-only.
+    bool initTables(uint16_t count, uint16_t chairsPerTable, uint16_t roomKind);
+    void addTable(const tagGameListItem& item);
+    // The view takes the block, then the entry shows it (updateTableItem).
+    void applyTableState(uint16_t tableId, const TableStatusBlock* state);
+    void updateTableItem(const tagGameListItem& item);
+    int buildRows(int count);
+    // Orders the entries (tableSortKey) and rebuilds the first 20 rows.
+    void resort();
+    void resortIfPending()
+    {
+        if (_resortPending) resort();
+    }
+    void clear();
+
+    TableStatusBlock* getTableState(uint16_t tableId);
+    CTableView* findTableView(uint16_t tableId);
+    tagGameListItem* findItem(uint16_t tableId);
+    tagGameListItem* itemAtRow(size_t row);
+    IClientUserItem* getChairUser(uint16_t tableId, uint16_t chair);
+    bool setChairUser(uint16_t tableId, uint16_t chair, IClientUserItem* user);
+    uint16_t getEmptyChairs(uint16_t tableId, uint16_t& first);
+
+    size_t size() const { return _items.size(); }
+    tagGameListItem& at(size_t index) { return *_items[index]; }
+    int builtRows() const { return _builtRows; }
+    bool isResortPending() const { return _resortPending; }
+    uint16_t tableCount() const { return _tableCount; }
+
+    // Groups: modes 0..3 in mode order, lecture tables with a member player
+    // in chair 0 or 1, the other lecture tables, then the higher modes in
+    // mode order (127 last); by table id within a group.
+    static uint32_t tableSortKey(const tagGameListItem& item);
+    static bool tableOrderBefore(const tagGameListItem& left, const tagGameListItem& right);
+
+    // A touch on a row's button: "Table" carries the table id, "Chair<k>"
+    // the table id x 4 + k.
+    struct Touch {
+        uint16_t tableId;
+        uint16_t chair;
+    };
+    static Touch tableTouch(int tag) { return {uint16_t(tag), kNoChair}; }
+    static Touch chairTouch(int tag) { return {uint16_t(tag / 4), uint16_t(tag % 4)}; }
+
+    // What a row shows on one chair.
+    struct ChairContent {
+        std::u16string name;
+        bool highlighted = false; // red
+        uint8_t dan = 0; // 0: no dan picture
+        bool seated = false; // a displayed user
+        bool buttonShown = false;
+    };
+    static ChairContent chairContent(const tagGameListItem& item, int chair);
+    static uint16_t rowChairs(const tagGameListItem& item) { return item.displayedState.mode == 7 ? 4 : 2; }
+
+private:
+    std::vector<std::unique_ptr<tagGameListItem>> _items; // display order
+    IGameListView* _view = nullptr;
+    int _builtRows = 0;
+    uint16_t _tableCount = 0;
+    bool _resortPending = false;
+};
+
+// Dan names of the room and its table windows.
+class IGameLevelParser {
+public:
+    virtual std::u16string levelNameOfUser(IClientUserItem* user) const = 0;
+    virtual std::u16string levelName(uint8_t level) const = 0;
+    virtual ~IGameLevelParser() = default;
+};
+
+class CGameLevelParser : public IGameLevelParser {
+public:
+    std::u16string levelNameOfUser(IClientUserItem* user) const override;
+    std::u16string levelName(uint8_t level) const override;
+};

@@ -1,0 +1,260 @@
+// The room screen: its round buttons, the table list with its head, slider
+// and end button, the two side panels that slide in from the left, the row
+// clicks and the paging of the table list.
+
+#include "common/CClientUserItem.h"
+#include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/actions/Actions.h"
+#include "engine/2d/actions/MoveTo.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerMouse.h"
+#include "engine/base/EventMouse.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UISlider.h"
+#include "screens/room/GameListControl.h"
+#include "screens/room/RoomLayer.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/UserListControl.h"
+#include "widgets/WidgetParts.h"
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+
+namespace {
+
+constexpr float kSlideSeconds = 0.4f;
+constexpr float kSnapSeconds = 0.01f;
+constexpr float kChatPanelWidth = 540, kUserPanelWidth = 600, kPanelHeight = 720;
+constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
+const Color4B kHeadColor(108, 49, 10, 255);
+
+std::string frameOf(const std::string& name)
+{
+    return ResourceManager::getFrameName(name);
+}
+
+Button* roundButton(const char* frame, const Vec2& at)
+{
+    auto* button = Button::create(frameOf(frame), "", "", Widget::TextureResType::PLIST);
+    button->setZoomScale(-0.1f);
+    button->setPosition(at);
+    return button;
+}
+
+} // namespace
+
+void RoomLayer::initUI()
+{
+    const Size win = Director::getInstance()->getWinSize();
+    const float w = win.width, h = win.height;
+    const float panelY = (h - kPanelHeight) / 2;
+
+    Sprite* background = createFrameSprite("panel_bg2.png");
+    background->setPosition(Vec2(w / 2, h / 2));
+    const Size bgSize = background->getContentSize();
+    if (bgSize.width > 0 && bgSize.height > 0) background->setScale(w / bgSize.width, h / bgSize.height);
+    addChild(background, -1);
+
+    // The hall tab.
+    auto* hallTab = Button::create(frameOf("room_tag_normal.png"), frameOf("room_tag_checked.png"),
+                                   frameOf("room_tag_checked.png"), Widget::TextureResType::PLIST);
+    hallTab->setTitleText("大厅 ");
+    hallTab->setPosition(Vec2(110, h - 30));
+    hallTab->setEnabled(false);
+    addChild(hallTab, 1);
+
+    // Quick join, chat, users, leave.
+    const char* frames[] = {"room_play.png", "room_chat.png", "room_user.png", "room_exit.png"};
+    for (int i = 0; i < 4; ++i) {
+        _roundButtons[i] = roundButton(frames[i], Vec2(w - 80, h - 130 - i * 110));
+        addChild(_roundButtons[i], 1);
+    }
+    _roundButtons[0]->addClickEventListener([this](Ref*) { onQuickJoinPressed(); });
+    _roundButtons[1]->addClickEventListener([this](Ref*) { showSidePanel(1); });
+    _roundButtons[2]->addClickEventListener([this](Ref*) { showSidePanel(2); });
+    _roundButtons[3]->addClickEventListener([this](Ref*) { leaveRoom(); });
+
+    // The table list: head, list, slider, end button.
+    const float listX = 40, listTop = h - 110, listHeight = listTop - 20;
+    auto* head = createFrameScale9("scale9_list_head.png");
+    head->setContentSize(Size(GameListControl::kRowWidth, 40));
+    head->setAnchorPoint(Vec2(0, 0));
+    head->setPosition(Vec2(listX, listTop));
+    addChild(head, 1);
+    const std::pair<const char*, float> columns[] = {{"桌号", 35}, {"状态", 135}, {"对局", 530}};
+    for (const auto& [text, x] : columns) {
+        Label* label = createWidgetLabel(text, 20);
+        label->setTextColor(kHeadColor);
+        label->setPosition(Vec2(x, 20));
+        head->addChild(label);
+    }
+    _gameList = GameListControl::create(_tableList);
+    _gameList->setContentSize(Size(GameListControl::kRowWidth, listHeight));
+    _gameList->setPosition(Vec2(listX, 20));
+    _gameList->onTableClicked = [this](uint16_t table, uint16_t chair) { onTableClicked(table, chair); };
+    _gameList->addEventListener([this](Ref*, ListView::EventType type) {
+        if (type == ListView::EventType::ON_SELECTED_ITEM_END || _shownPanel != 0)
+            onTableRowSelected(int(_gameList->getCurSelectedIndex()));
+    });
+    _gameList->ScrollView::addEventListener([this](Ref*, ScrollView::EventType type) {
+        if (type == ScrollView::EventType::SCROLLING && _tableSlider)
+            _tableSlider->setPercent(_gameList->getScrollPercent());
+        if (type == ScrollView::EventType::BOUNCE_BOTTOM) onTableListBounce();
+    });
+    addChild(_gameList, 1);
+    // Rows built before the screen existed (the store fills from the
+    // configuration on) are drawn now.
+    _tableList.setView(_gameList);
+    for (size_t i = 0; i < _tableList.size(); ++i)
+        if (_tableList.at(i).rowBuilt) _gameList->buildRow(_tableList.at(i));
+
+    _tableSlider =
+        Slider::create(frameOf("slider_track.png"), frameOf("slider_ball.png"), Widget::TextureResType::PLIST);
+    _tableSlider->loadProgressBarTexture(frameOf("slider_progress.png"), Widget::TextureResType::PLIST);
+    _tableSlider->setScale9Enabled(true);
+    _tableSlider->setContentSize(Size(listHeight - 60, 12));
+    _tableSlider->setRotation(90);
+    _tableSlider->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 20 + listHeight / 2 + 20));
+    _tableSlider->addEventListener([this](Ref*, Slider::EventType type) {
+        if (type == Slider::EventType::ON_PERCENTAGE_CHANGED)
+            _gameList->jumpToPercentVertical(_tableSlider->getPercent());
+    });
+    addChild(_tableSlider, 1);
+    auto* endButton = Button::create(frameOf("to.png"), "", "", Widget::TextureResType::PLIST);
+    endButton->setZoomScale(-0.1f);
+    endButton->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 35));
+    endButton->addClickEventListener([this](Ref*) { onTableListEndButton(); });
+    addChild(endButton, 1);
+
+    _tablePager.builtRows = [this] { return _tableList.builtRows(); };
+    _tablePager.buildMore = [this](int n) { return _tableList.buildRows(n); };
+
+    // The side panels.
+    _chatPanel = AboveLayer::create();
+    _chatPanel->setContentSize(Size(kChatPanelWidth, kPanelHeight));
+    _chatPanel->setPosition(Vec2(kChatHiddenX, panelY));
+    auto* chatBg = createFrameScale9("chat_panel_bg.png");
+    chatBg->setContentSize(Size(kChatPanelWidth - 20, kPanelHeight));
+    chatBg->setAnchorPoint(Vec2(0, 0));
+    _chatPanel->addChild(chatBg);
+    const std::pair<const char*, float> channels[] = {{"大厅", 80}, {"私聊", 220}};
+    for (const auto& [text, x] : channels) {
+        auto* tab = Button::create(frameOf("std_tag_normal.png"), frameOf("std_tag_selected.png"),
+                                   frameOf("std_tag_selected.png"), Widget::TextureResType::PLIST);
+        tab->setTitleText(text);
+        tab->setPosition(Vec2(x, kPanelHeight - 40));
+        _chatPanel->addChild(tab);
+    }
+    auto* chatHide = Button::create(frameOf("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
+    chatHide->setPosition(Vec2(kChatPanelWidth - 5, kPanelHeight / 2));
+    chatHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
+    _chatPanel->addChild(chatHide, 1);
+    addChild(_chatPanel, 3);
+
+    _userPanel = AboveLayer::create();
+    _userPanel->setContentSize(Size(kUserPanelWidth, kPanelHeight));
+    _userPanel->setPosition(Vec2(kUserHiddenX, panelY));
+    auto* userBg = createFrameScale9("scale9_panel_bg3.png");
+    userBg->setContentSize(Size(kUserPanelWidth - 20, kPanelHeight));
+    userBg->setAnchorPoint(Vec2(0, 0));
+    _userPanel->addChild(userBg);
+    if (_userList) {
+        _userList->setContentSize(Size(UserListControl::kRowWidth, kPanelHeight - 40));
+        _userList->setPosition(Vec2(40, 20));
+        _userPanel->addChild(_userList);
+    }
+    auto* userHide = Button::create(frameOf("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
+    userHide->setPosition(Vec2(kUserPanelWidth + 10, kPanelHeight / 2));
+    userHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
+    _userPanel->addChild(userHide, 1);
+    addChild(_userPanel, 3);
+
+    // The wheel pages the list under it; the list views do not scroll on it.
+    auto* mouse = EventListenerMouse::create();
+    mouse->onMouseScroll = [this](EventMouse* event) {
+        if (isVisible()) onListScrolled(event->getScrollY());
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
+}
+
+void RoomLayer::showSidePanel(int mode)
+{
+    if (_panelMoving || mode == _shownPanel || !_chatPanel || !_userPanel) return;
+    _panelMoving = true;
+    const float y = _chatPanel->getPositionY();
+    // A panel's running move is stopped first, so that it ends where this
+    // call sends it whatever order the engine runs actions in.
+    _chatPanel->stopAllActions();
+    _userPanel->stopAllActions();
+    if (_shownPanel != 0) {
+        _chatPanel->runAction(MoveTo::create(kSlideSeconds, Vec2(kChatHiddenX, y)));
+        _userPanel->runAction(MoveTo::create(kSlideSeconds, Vec2(kUserHiddenX, y)));
+        setTableTabsShown(true);
+    }
+    _shownPanel = mode;
+    auto doneMoving = CallFunc::create([this] { _panelMoving = false; });
+    if (mode == 0) {
+        _panelMoving = false;
+    } else if (mode == 1) {
+        _chatPanel->stopAllActions();
+        _chatPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
+        _userPanel->stopAllActions();
+        _userPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
+        setTableTabsShown(false);
+    } else {
+        _chatPanel->stopAllActions();
+        _chatPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kChatHiddenX, y)));
+        _userPanel->stopAllActions();
+        _userPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
+        setTableTabsShown(false);
+    }
+}
+
+void RoomLayer::onQuickJoinPressed()
+{
+    const int mode = room::quickJoinMode(_roomKind, _gameServer.serverKind);
+    if (mode >= 0) quickJoin(uint8_t(mode));
+}
+
+void RoomLayer::onTableRowSelected(int row)
+{
+    const room::RowClick click =
+        room::decideRowClick(_shownPanel != 0, _panelMoving, _tableList.itemAtRow(size_t(row)), _ownUserItem);
+    tagGameListItem* item = _tableList.itemAtRow(size_t(row));
+    switch (click) {
+    case room::RowClick::ClosePanel: showSidePanel(0); break;
+    case room::RowClick::Watch: lookOnTable(item->tableId, 0); break;
+    case room::RowClick::Open: openTable(item->tableId); break;
+    case room::RowClick::Nothing: break;
+    }
+}
+
+void RoomLayer::setTableListPercent(int percent)
+{
+    if (percent < 0 || !_gameList) return;
+    _gameList->forceDoLayout();
+    _gameList->jumpToPercentVertical(float(percent));
+    if (_tableSlider) _tableSlider->setPercent(percent);
+}
+
+void RoomLayer::onTableListBounce()
+{
+    setTableListPercent(_tablePager.onReachedEnd(now()));
+}
+
+void RoomLayer::onTableListEndButton()
+{
+    setTableListPercent(_tablePager.onEndButton());
+}
+
+void RoomLayer::onListScrolled(float wheel)
+{
+    if (isTableWindowActive() || !_gameList) return;
+    if (_shownPanel == 2) return; // the user list pages itself (loadMoreRows)
+    setTableListPercent(_tablePager.onWheel(wheel, _tableSlider ? _tableSlider->getPercent() : 0));
+}

@@ -1,0 +1,296 @@
+// The room screen on the headless engine: a kind-3 room of 40 tables in all
+// modes and states, its sorted rows and their paging by slider, wheel, end
+// button and bounce, the row clicks, the round buttons and the two side
+// panels. The run writes screenshots of the list and both panels at
+// 1280 x 720 and 1200 x 900.
+
+#include "engine/2d/Scene.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UISlider.h"
+#include "screens/room/GameListControl.h"
+#include "screens/room/TableState.h"
+#include "tests/screens-room/RoomFixture.h"
+#include "tests/support/ScreenAssertions.h"
+#include "widgets/AboveLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace roomtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Bytes = std::vector<uint8_t>;
+
+const char* const kFrames[] = {
+    "panel_bg2.png",
+    "room_tag_normal.png",
+    "room_tag_checked.png",
+    "room_play.png",
+    "room_chat.png",
+    "room_user.png",
+    "room_exit.png",
+    "scale9_list_head.png",
+    "slider_track.png",
+    "slider_ball.png",
+    "slider_progress.png",
+    "to.png",
+    "chat_panel_bg.png",
+    "scale9_panel_bg3.png",
+    "panel_hide.png",
+    "std_tag_normal.png",
+    "std_tag_selected.png",
+    "scale9_bg1.png",
+    "scale9_button_deep.png",
+    "game_list_table_free.png",
+    "game_list_table_used.png",
+    "table_locker.png",
+    "game_list_chair.png",
+    "avatar_bg.png",
+    "avatar_none.png",
+    "avatar_frame.png",
+    "players.png",
+    "blank.png",
+    "game_mode_live.png",
+    "game_mode_puzzle.png",
+    "game_mode_betting.png",
+    "game_mode_match.png",
+    "game_mode_teach.png",
+    "game_mode_rated.png",
+    "game_mode_free.png",
+    "game_mode_doubles.png",
+    "game_status_on_going.png",
+    "game_status_analyse.png",
+    "game_status_over.png",
+    "game_status_free.png",
+};
+
+class RoomScreen : public RoomTest {
+protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        int shade = 0;
+        for (const char* frame : kFrames) {
+            const bool big = std::strstr(frame, "scale9") || std::strstr(frame, "bg");
+            qptest::addFrame(frame, big ? 64 : 40, big ? 64 : 40,
+                             cocos2d::Color4B(uint8_t(120 + shade % 120), uint8_t(90 + shade * 7 % 140), 80, 255));
+            shade += 37;
+        }
+        room->offline = true;
+        scene = cocos2d::Scene::create();
+        scene->addChild(room);
+        engine->show(scene);
+        room->setGameServer(server(1, 3));
+        room->showRoom();
+        ASSERT_NE(room->getGameList(), nullptr);
+    }
+
+    // A kind-3 room of 40 tables: every mode and status, two locked tables.
+    void fillRoom()
+    {
+        deliver(2, 101, {40, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+        const uint8_t modes[] = {6, 0, 1, 2, 3, 4, 5, 6, 7, 127};
+        Bytes list;
+        for (uint16_t id = 0; id < 40; ++id) {
+            TableStatus record{};
+            record.tableId = id;
+            record.mode = modes[id % 10];
+            record.status = uint8_t(1 + id % 4);
+            record.userCount = uint16_t(id % 5);
+            record.locked = id == 4 || id == 17;
+            const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+            list.insert(list.end(), raw, raw + sizeof record);
+        }
+        deliver(4, 101, list);
+        TableGameInfo over{};
+        over.tableId = 2; // status 3: the last game's names
+        const std::u16string black = u"黑方棋手", white = u"白方棋手";
+        std::memcpy(over.playerNames[0], black.data(), black.size() * 2);
+        std::memcpy(over.playerNames[1], white.data(), white.size() * 2);
+        over.playerDans[0] = 5;
+        const auto* raw = reinterpret_cast<const uint8_t*>(&over);
+        deliver(4, 102, Bytes(raw, raw + sizeof over));
+        room->getTableList().resort(); // as the room's timer does every ten seconds
+    }
+
+    int rows() { return int(room->getGameList()->getItems().size()); }
+    void slide(float seconds = 0.5f) { engine->step(int(seconds / 0.04f) + 2, 0.04f); }
+
+    cocos2d::Scene* scene = nullptr;
+};
+
+TEST_F(RoomScreen, TwentySortedRowsAndPaging)
+{
+    fillRoom();
+    EXPECT_FALSE(room->getTableList().isResortPending());
+    ASSERT_EQ(rows(), 20);
+    // Live, puzzle, quiz, match first, in mode order.
+    GameListModel& list = room->getTableList();
+    EXPECT_EQ(list.itemAtRow(0)->displayedState.mode, 0);
+    EXPECT_EQ(list.itemAtRow(4)->displayedState.mode, 1);
+    EXPECT_EQ(list.itemAtRow(8)->displayedState.mode, 2);
+    EXPECT_EQ(list.itemAtRow(12)->displayedState.mode, 3);
+    EXPECT_EQ(list.itemAtRow(16)->displayedState.mode, 4);
+    EXPECT_NE(qptest::findLabel(room, "比赛专用"), nullptr);
+    engine->step();
+    EXPECT_FALSE(engine->screenshot("room_table_list_1280x720").empty());
+
+    // The wheel: small values nothing; down loads 20 more, 20 x 100 / 40.
+    room->onListScrolled(0.5f);
+    EXPECT_EQ(rows(), 20);
+    room->onListScrolled(1.0f);
+    EXPECT_EQ(rows(), 40);
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 50);
+    // Everything built: the end button does nothing, the wheel moves 20.
+    room->onTableListEndButton();
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 50);
+    room->onListScrolled(1.0f);
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 70);
+    room->onListScrolled(-1.0f);
+    room->onListScrolled(-1.0f);
+    room->onListScrolled(-1.0f);
+    room->onListScrolled(-1.0f);
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 0);
+}
+
+TEST_F(RoomScreen, BounceAndEndButtonLoadTwentyAndBounceIsThrottled)
+{
+    deliver(2, 101, {70, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+    ASSERT_EQ(rows(), 20);
+    room->onTableListBounce();
+    EXPECT_EQ(rows(), 40);
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 50);
+    room->onTableListBounce(); // the same second + 1
+    EXPECT_EQ(rows(), 40);
+    clockSeconds += 2;
+    room->onTableListBounce();
+    EXPECT_EQ(rows(), 60);
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 66);
+    room->onTableListEndButton();
+    EXPECT_EQ(rows(), 70);
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 100);
+}
+
+TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
+{
+    fillRoom();
+    GameListModel& list = room->getTableList();
+    auto rowWith = [&](uint8_t status) {
+        for (int row = 0; row < 20; ++row)
+            if (list.itemAtRow(size_t(row))->displayedState.status == status) return row;
+        return -1;
+    };
+    room->hooks.clear();
+    const int playing = rowWith(1), idle = rowWith(4);
+    room->onTableRowSelected(playing);
+    EXPECT_EQ(room->hooks.back(), "lookOnTable " + std::to_string(list.itemAtRow(size_t(playing))->tableId) + " 0");
+    room->hooks.clear();
+    room->onTableRowSelected(idle);
+    EXPECT_TRUE(room->hooks.empty());
+    // Seated at the idle table: it is opened.
+    CClientUserItem* own = addOwnUser(2);
+    const uint16_t idleTable = list.itemAtRow(size_t(idle))->tableId;
+    list.setChairUser(idleTable, 1, own);
+    room->onTableRowSelected(idle);
+    EXPECT_EQ(room->hooks.back(), "openTable " + std::to_string(idleTable));
+    // With a side panel shown a click only closes it.
+    room->showSidePanel(1);
+    slide();
+    room->hooks.clear();
+    room->onTableRowSelected(playing);
+    EXPECT_TRUE(room->hooks.empty());
+    EXPECT_EQ(room->getShownPanel(), 0);
+
+    // Quick join asks for 127 in kind 3; kinds 1, 2 and 6 do nothing.
+    room->onQuickJoinPressed();
+    EXPECT_EQ(room->hooks.back(), "quickJoin 127");
+    for (uint16_t kind : {1, 2, 6}) {
+        room->hooks.clear();
+        deliver(2, 101, {0, 0, 2, 0, uint8_t(kind), 0, 0, 0, 0, 0});
+        room->hooks.clear();
+        room->onQuickJoinPressed();
+        EXPECT_TRUE(room->hooks.empty()) << kind;
+    }
+
+    // A touch on a table button and on chair 3 of table 1 (tag 7).
+    deliver(2, 101, {40, 0, 4, 0, 4, 0, 0, 0, 0, 0}); // four-player: four chairs per row
+    slide(0.1f);
+    tagGameListItem* five = list.findItem(1);
+    ASSERT_TRUE(five->rowBuilt);
+    auto* row = static_cast<cocos2d::Node*>(five->row);
+    for (const char* name : {"Table", "Chair3"}) {
+        auto* button = static_cast<cocos2d::ui::Button*>(row->getChildByName(name));
+        ASSERT_NE(button, nullptr);
+        room->hooks.clear();
+        room->getGameList()->jumpToPercentVertical(0);
+        engine->step();
+        const cocos2d::Vec2 at = button->convertToWorldSpace(
+            cocos2d::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+        engine->click(at);
+        EXPECT_EQ(room->hooks, (Lines{std::string("clicked 1 ") + (std::string(name) == "Table" ? "65535" : "3")}))
+            << name;
+    }
+}
+
+TEST_F(RoomScreen, SidePanelsSwitchStraightAndIgnorePressesWhileSliding)
+{
+    fillRoom();
+    room->showSidePanel(1);
+    EXPECT_TRUE(room->isPanelMoving());
+    room->showSidePanel(2); // ignored while the chat panel slides in
+    slide();
+    EXPECT_EQ(room->getShownPanel(), 1);
+    EXPECT_FALSE(room->isPanelMoving());
+    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), 0);
+    engine->step();
+    EXPECT_FALSE(engine->screenshot("room_chat_panel_1280x720").empty());
+    room->showSidePanel(1); // the same panel: refused
+    EXPECT_FALSE(room->isPanelMoving());
+
+    // Straight from chat to users.
+    room->showSidePanel(2);
+    room->showSidePanel(0); // ignored while sliding
+    EXPECT_EQ(room->getShownPanel(), 2);
+    slide();
+    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), -540);
+    engine->step();
+    EXPECT_FALSE(engine->screenshot("room_user_panel_1280x720").empty());
+
+    room->showSidePanel(0);
+    EXPECT_FALSE(room->isPanelMoving());
+    slide();
+    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), -660);
+    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), -540);
+}
+
+class RoomScreenTall : public RoomScreen {
+protected:
+    RoomScreenTall()
+    {
+        windowWidth = 1200;
+        windowHeight = 900;
+    }
+};
+
+TEST_F(RoomScreenTall, ScreenshotsAt1200x900)
+{
+    fillRoom();
+    EXPECT_EQ(rows(), 20);
+    engine->step();
+    EXPECT_FALSE(engine->screenshot("room_table_list_1200x900").empty());
+    room->showSidePanel(1);
+    slide();
+    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionY(), 90);
+    engine->step();
+    EXPECT_FALSE(engine->screenshot("room_chat_panel_1200x900").empty());
+    room->showSidePanel(2);
+    slide();
+    engine->step();
+    EXPECT_FALSE(engine->screenshot("room_user_panel_1200x900").empty());
+}
+
+} // namespace
+} // namespace roomtest
