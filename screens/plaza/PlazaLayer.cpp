@@ -107,6 +107,7 @@ bool PlazaLayer::createPanels()
     _rankListPanel->setRequester(this);
     _storePanel->setRequester(this);
     _storePanel->setAwardPanel(_awardPanel);
+    _societyPanel->setAwardPanel(_awardPanel);
     _storePanel->setCollectionPanel(_collectionPanel);
     _itemInfoPanel->openBag = [this](uint32_t) {
         switchPanel(PlazaPanelId::Store);
