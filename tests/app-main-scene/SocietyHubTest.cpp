@@ -1,7 +1,8 @@
 // The society panel in the plaza against the loopback plaza server: the
 // society building opens it on the own society, the tabs ask for their
 // pages, the own society's reply names the player's society, and the close
-// button writes the society names.
+// button writes the society names, founding takes its silver, and a
+// refusal reloads what the panel last changed.
 
 #include "PlazaHubFixture.h"
 #include "tests/support/ScreenAssertions.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/UIButton.h"
 #include "features/society/SocietyPanel.h"
 #include "tests/server/SocietyBehaviours.h"
+#include "widgets/AwardPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +100,8 @@ TEST_F(SocietyHubTest, TheTabsAskForTheirPages)
         engine->screenshot(names[page]);
     }
     ASSERT_TRUE(settle([&] { return societyRequests().size() >= 5; }));
-    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/560", "4/570",
-                                        "4/500 " + kOwnHex}));
+    EXPECT_EQ(societyRequests(),
+              (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/560", "4/570", "4/500 " + kOwnHex}));
 }
 
 TEST_F(SocietyHubTest, TheOwnSocietyReplyNamesThePlayersSociety)
@@ -123,6 +125,39 @@ TEST_F(SocietyHubTest, TheCloseButtonWritesTheSocietyNamesAndClosesThePanel)
     press(panel->getCloseButton());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(std::ifstream(getUserDataPath() + "society/society_name.dat").good());
+}
+
+TEST_F(SocietyHubTest, FoundingTakesTheSilverWithoutGoingBelowZeroAndShowsItInTheAwardPopup)
+{
+    tagGlobalUserData& own = global->globalUserInfo.user();
+    own.silver = 2000;
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    plazaServer.send(4, 520, sob::society(88, u"新社"));
+    ASSERT_TRUE(settle([&] { return own.societyId == 88; }));
+    EXPECT_EQ(own.silver, 0u) << "a stale founding reply does not wrap the balance";
+    EXPECT_EQ(own.societyRole, 5);
+    AwardPanel* award = plaza->getAwardPanel();
+    EXPECT_TRUE(award->isVisible());
+    EXPECT_EQ(award->getAwardType(), uint32_t(AwardPanel::kNotice));
+    ASSERT_EQ(award->getAwardItems().size(), 1u);
+    ASSERT_NE(award->getAwardItems()[0].count, nullptr);
+    EXPECT_EQ(award->getAwardItems()[0].count->getString(), "-3000") << "the popup names what the server took";
+}
+
+TEST_F(SocietyHubTest, ARefusedBoardChangeReloadsTheMembersThoughAProfileQueryWentOutSince)
+{
+    global->globalUserInfo.user().societyId = 4242;
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    panel->model().requestSetMatchBoard(9, 2);
+    plaza->queryUserInfo(9);
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(3, 355).empty(); }));
+    plazaServer.send(4, 901, sob::refused(u""));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(4, 505).empty(); }));
+    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/543 921000004d0000000900000002", "4/505 92100000"}));
+    wait(0.5f);
+    EXPECT_NE(qptest::findLabel(scene, "操作失败"), nullptr);
 }
 
 } // namespace
