@@ -49,11 +49,17 @@ uint32_t readU32(const uint8_t* data)
     return value;
 }
 
-bool isManager(uint8_t role) { return role > 3; }
+bool isManager(uint8_t role)
+{
+    return role > 3;
+}
 
 } // namespace
 
-SocietyModel::SocietyModel() { reset(); }
+SocietyModel::SocietyModel()
+{
+    reset();
+}
 
 void SocietyModel::reset()
 {
@@ -98,8 +104,14 @@ void SocietyModel::send(uint16_t sub, const std::vector<uint8_t>& body)
     if (_sender) _sender(sub, body);
 }
 
-void SocietyModel::requestMySociety() { send(500, Body().u32(ownUserId()).bytes()); }
-void SocietyModel::requestSocietyInfo(uint32_t societyId) { send(501, Body().u32(societyId).bytes()); }
+void SocietyModel::requestMySociety()
+{
+    send(500, Body().u32(ownUserId()).bytes());
+}
+void SocietyModel::requestSocietyInfo(uint32_t societyId)
+{
+    send(501, Body().u32(societyId).bytes());
+}
 
 void SocietyModel::requestRanking()
 {
@@ -107,7 +119,10 @@ void SocietyModel::requestRanking()
     send(502, Body().u32(static_cast<uint32_t>(_rankPage)).u32(static_cast<uint32_t>(_rankPageSize)).bytes());
 }
 
-void SocietyModel::requestRecruitBoard() { send(504, {}); }
+void SocietyModel::requestRecruitBoard()
+{
+    send(504, {});
+}
 
 void SocietyModel::requestMemberList()
 {
@@ -127,14 +142,20 @@ void SocietyModel::requestFundList()
     send(508, Body().u32(ownSocietyId()).bytes());
 }
 
-void SocietyModel::requestSearch(const std::u16string& keyword) { send(510, Body().text(keyword, 11).bytes()); }
+void SocietyModel::requestSearch(const std::u16string& keyword)
+{
+    send(510, Body().text(keyword, 11).bytes());
+}
 
 void SocietyModel::requestCreate(const std::u16string& name, const std::u16string& declaration)
 {
     send(520, Body().u32(ownUserId()).text(name, 11).text(declaration, 41).u32(0).bytes());
 }
 
-void SocietyModel::requestUpgrade() { send(522, Body().u32(ownSocietyId()).u32(ownUserId()).bytes()); }
+void SocietyModel::requestUpgrade()
+{
+    send(522, Body().u32(ownSocietyId()).u32(ownUserId()).bytes());
+}
 
 void SocietyModel::requestSetLogo(uint32_t logo)
 {
@@ -177,7 +198,10 @@ void SocietyModel::requestExpel(uint32_t memberId)
     send(537, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).bytes());
 }
 
-void SocietyModel::requestJoin() { send(538, Body().u32(_currentSociety.societyId).u32(ownUserId()).bytes()); }
+void SocietyModel::requestJoin()
+{
+    send(538, Body().u32(_currentSociety.societyId).u32(ownUserId()).bytes());
+}
 
 void SocietyModel::requestApprove(uint32_t applicantId)
 {
@@ -190,7 +214,10 @@ void SocietyModel::requestRefuse(uint32_t applicantId)
     send(540, Body().u32(ownUserId()).u32(ownSocietyId()).u32(applicantId).bytes());
 }
 
-void SocietyModel::requestQuit() { send(541, Body().u32(ownSocietyId()).u32(ownUserId()).bytes()); }
+void SocietyModel::requestQuit()
+{
+    send(541, Body().u32(ownSocietyId()).u32(ownUserId()).bytes());
+}
 
 void SocietyModel::requestSetMatchBoard(uint32_t memberId, uint8_t board)
 {
@@ -202,30 +229,46 @@ void SocietyModel::requestDonate(uint32_t amount)
     send(550, Body().u32(ownSocietyId()).u32(ownUserId()).u32(amount).bytes());
 }
 
-void SocietyModel::requestChallengeOverview() { send(560, {}); }
-void SocietyModel::requestInstituteDetail(uint32_t instituteId) { send(561, Body().u32(instituteId).bytes()); }
+void SocietyModel::requestChallengeOverview()
+{
+    send(560, {});
+}
+void SocietyModel::requestInstituteDetail(uint32_t instituteId)
+{
+    send(561, Body().u32(instituteId).bytes());
+}
 
 void SocietyModel::requestApplyChallenge(uint8_t rule)
 {
     send(562, Body().u32(ownSocietyId()).u32(ownUserId()).u8(rule).bytes());
 }
 
-void SocietyModel::requestChallengeApplications() { send(564, {}); }
-void SocietyModel::requestExchangeList() { send(570, {}); }
-void SocietyModel::requestExchangeDetail(uint32_t exchangeId) { send(571, Body().u32(exchangeId).bytes()); }
+void SocietyModel::requestChallengeApplications()
+{
+    send(564, {});
+}
+void SocietyModel::requestExchangeList()
+{
+    send(570, {});
+}
+void SocietyModel::requestExchangeDetail(uint32_t exchangeId)
+{
+    send(571, Body().u32(exchangeId).bytes());
+}
 
 void SocietyModel::requestSendInvite()
 {
     const tagExchangeMatch& m = _exchangeMatch;
-    send(572, Body()
-                  .u32(ownUserId())
-                  .u32(ownSocietyId())
-                  .u32(m.invitedId)
-                  .u8(m.day)
-                  .u8(m.players)
-                  .u8(m.rule)
-                  .u32(m.flags)
-                  .bytes());
+    send(572,
+         Body()
+             .u32(ownUserId())
+             .u32(ownSocietyId())
+             .u32(m.invitedId)
+             .u8(m.day)
+             .u8(m.players)
+             .u8(m.rule)
+             .u32(m.flags)
+             .bytes());
 }
 
 void SocietyModel::requestAnswerInvite()
@@ -236,12 +279,14 @@ void SocietyModel::requestAnswerInvite()
 
 void SocietyModel::requestAcceptInvite()
 {
-    send(574, Body().u32(ownUserId()).u32(_exchangeMatch.invitingId).u32(ownSocietyId()).u8(_exchangeMatch.day).bytes());
+    send(574,
+         Body().u32(ownUserId()).u32(_exchangeMatch.invitingId).u32(ownSocietyId()).u8(_exchangeMatch.day).bytes());
 }
 
 void SocietyModel::requestRefuseInvite()
 {
-    send(575, Body().u32(ownUserId()).u32(_exchangeMatch.invitingId).u32(ownSocietyId()).u8(_exchangeMatch.day).bytes());
+    send(575,
+         Body().u32(ownUserId()).u32(_exchangeMatch.invitingId).u32(ownSocietyId()).u8(_exchangeMatch.day).bytes());
 }
 
 void SocietyModel::cacheSocietyInfo(const tagSocietyInfo& info)

@@ -105,7 +105,8 @@ static_assert(sizeof(tagChallengeOverview) == 99, "tagChallengeOverview is 99 by
 static_assert(offsetof(tagChallengeOverview, secondSide) == 48 && offsetof(tagChallengeOverview, seasonState) == 98,
               "tagChallengeOverview fields");
 static_assert(sizeof(tagInstituteChallenge) == 257, "tagInstituteChallenge is 257 bytes");
-static_assert(offsetof(tagInstituteChallenge, residentId) == 13 && offsetof(tagInstituteChallenge, challengerId) == 21 &&
+static_assert(offsetof(tagInstituteChallenge, residentId) == 13 &&
+                  offsetof(tagInstituteChallenge, challengerId) == 21 &&
                   offsetof(tagInstituteChallenge, defenderLogo) == 33 && offsetof(tagInstituteChallenge, rule) == 39 &&
                   offsetof(tagInstituteChallenge, matchId) == 40 &&
                   offsetof(tagInstituteChallenge, challengerPlayers) == 44 &&

@@ -1,11 +1,11 @@
 // The society model without widgets: request bodies, the length rules of the
 // replies, their effects on the player's data, and the button rules.
 
+#include "features/society/SocietyModel.h"
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
 #include "common/tagUserData.h"
-#include "features/society/SocietyModel.h"
 
 #include <gtest/gtest.h>
 
@@ -176,13 +176,23 @@ TEST_F(SocietyModelTest, EveryRequestBodyHasItsSizeAndFieldsInPlace)
         {"recruit", [&] { model.requestRecruit(u"r"); }, 527, 70, {{0, kSociety}, {4, kUser}}, {}},
         {"transfer", [&] { model.requestTransferPresident(9); }, 534, 12, {{0, kSociety}, {4, kUser}, {8, 9}}, {}},
         {"take over", [&] { model.requestTakeOverPresident(9); }, 535, 12, {{0, kSociety}, {4, 9}, {8, kUser}}, {}},
-        {"role", [&] { model.requestSetRole(9, 1, 4); }, 536, 14, {{0, kSociety}, {4, kUser}, {8, 9}}, {{12, 1}, {13, 4}}},
+        {"role",
+         [&] { model.requestSetRole(9, 1, 4); },
+         536,
+         14,
+         {{0, kSociety}, {4, kUser}, {8, 9}},
+         {{12, 1}, {13, 4}}},
         {"expel", [&] { model.requestExpel(9); }, 537, 12, {{0, kSociety}, {4, kUser}, {8, 9}}, {}},
         {"join the society looked at", [&] { model.requestJoin(); }, 538, 8, {{0, 0x99}, {4, kUser}}, {}},
         {"approve", [&] { model.requestApprove(9); }, 539, 12, {{0, kUser}, {4, kSociety}, {8, 9}}, {}},
         {"refuse", [&] { model.requestRefuse(9); }, 540, 12, {{0, kUser}, {4, kSociety}, {8, 9}}, {}},
         {"quit", [&] { model.requestQuit(); }, 541, 8, {{0, kSociety}, {4, kUser}}, {}},
-        {"match board", [&] { model.requestSetMatchBoard(9, 8); }, 543, 13, {{0, kSociety}, {4, kUser}, {8, 9}}, {{12, 8}}},
+        {"match board",
+         [&] { model.requestSetMatchBoard(9, 8); },
+         543,
+         13,
+         {{0, kSociety}, {4, kUser}, {8, 9}},
+         {{12, 8}}},
         {"donate", [&] { model.requestDonate(300); }, 550, 12, {{0, kSociety}, {4, kUser}, {8, 300}}, {}},
         {"challenge overview", [&] { model.requestChallengeOverview(); }, 560, 0, {}, {}},
         {"institute", [&] { model.requestInstituteDetail(12); }, 561, 4, {{0, 12}}, {}},
@@ -203,7 +213,12 @@ TEST_F(SocietyModelTest, EveryRequestBodyHasItsSizeAndFieldsInPlace)
          {{0, 0x51}, {4, kUser}, {11, 0x80000001}},
          {{8, 5}, {9, 6}, {10, 1}}},
         {"accept", [&] { model.requestAcceptInvite(); }, 574, 13, {{0, kUser}, {4, 0x61}, {8, kSociety}}, {{12, 5}}},
-        {"refuse invite", [&] { model.requestRefuseInvite(); }, 575, 13, {{0, kUser}, {4, 0x61}, {8, kSociety}}, {{12, 5}}},
+        {"refuse invite",
+         [&] { model.requestRefuseInvite(); },
+         575,
+         13,
+         {{0, kUser}, {4, 0x61}, {8, kSociety}},
+         {{12, 5}}},
     };
     for (const Case& c : cases) {
         sent.clear();

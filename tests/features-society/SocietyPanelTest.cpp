@@ -2,6 +2,7 @@
 // window: where the frame sits, what each page and tab asks for, and the
 // touches that close it.
 
+#include "features/society/SocietyPanel.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/IPlazaRequester.h"
@@ -9,7 +10,6 @@
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
-#include "features/society/SocietyPanel.h"
 #include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
