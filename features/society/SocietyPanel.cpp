@@ -30,6 +30,7 @@ constexpr float kWidth = 1280;
 constexpr float kHeight = 720;
 constexpr unsigned kSocietyAtlas = 9;
 constexpr uint16_t kButtonSound = 8;
+constexpr unsigned kHelpPage = 4;
 constexpr int kToastZ = 1000;
 constexpr int kMessageZ = 1000;
 constexpr float kToastSeconds = 0.5f;
@@ -307,7 +308,11 @@ void SocietyPanel::onButton(Ref* sender)
             return;
         }
     }
-    if (sender == _backButton) chooseTab(_page, true);
+    if (sender == _backButton) {
+        chooseTab(_page, true);
+    } else if (sender == _helpButton && introductionOpener) {
+        introductionOpener(kHelpPage);
+    }
 }
 
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)

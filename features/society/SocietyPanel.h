@@ -66,6 +66,8 @@ public:
     uint16_t getChatPort() const { return _chatPort; }
 
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
+    // Opens a numbered help page; the help button asks for page 4.
+    std::function<void(unsigned page)> introductionOpener;
     // Where messages go; the panel itself when unset.
     std::function<void(PopupLayer* box)> popupQueue;
 

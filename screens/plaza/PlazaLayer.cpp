@@ -117,6 +117,7 @@ bool PlazaLayer::createPanels()
         _introductionPanel->show(true);
         _introductionPanel->loadIntroduction(page);
     };
+    _societyPanel->introductionOpener = _storePanel->introductionOpener;
     _userInfoPanel->setRequester(this);
     _manualPanel->setRequester(this);
     _messagePanel->setRequester(this);

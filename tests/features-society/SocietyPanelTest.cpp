@@ -142,6 +142,19 @@ TEST_F(SocietyPanelTest, EachPageShowsItsLayoutsAndAsksForItsData)
     }
 }
 
+TEST_F(SocietyPanelTest, TheHelpButtonOpensHelpPageFour)
+{
+    std::vector<unsigned> pages;
+    panel->introductionOpener = [&](unsigned page) { pages.push_back(page); };
+    panel->show(true);
+    panel->showPage(1);
+    engine.step();
+    engine.click(panel->getHelpButton()->getPosition());
+    engine.step();
+    EXPECT_EQ(pages, std::vector<unsigned>{4});
+    EXPECT_TRUE(panel->isVisible());
+}
+
 TEST_F(SocietyPanelTest, ATouchOutsideClosesThroughThePlazaAndOneOnTheEdgeDoesNot)
 {
     panel->show(true);
