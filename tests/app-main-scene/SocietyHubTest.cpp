@@ -102,6 +102,11 @@ TEST_F(SocietyHubTest, TheTabsAskForTheirPages)
     ASSERT_TRUE(settle([&] { return societyRequests().size() >= 5; }));
     EXPECT_EQ(societyRequests(),
               (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/560", "4/570", "4/500 " + kOwnHex}));
+
+    // The tab of the page shown is disabled: a click on it asks for nothing.
+    press(panel->getTab(1));
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(societyRequests().size(), 5u);
 }
 
 TEST_F(SocietyHubTest, TheOwnSocietyReplyNamesThePlayersSociety)
