@@ -34,6 +34,8 @@ public:
     // and the redraw of a user's rows after his relation changed.
     virtual tagUserData* roomOwnUserData() { return nullptr; }
     virtual void refreshRoomUser(uint32_t userId) {}
+    // Shows plaza panel id (0 closes them all), as the plaza's menus do.
+    virtual void switchPlazaPanel(int panelId) {}
     // The society panel's share of an online record; nothing where no society panel exists.
     virtual void shareGameRecord(uint32_t recordId) {}
 };

@@ -1,64 +1,335 @@
 #include "features/society/SocietyPanel.h"
 
-#include "common/BoundedText.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
-#include "widgets/PanelFrame.h"
+#include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/base/Touch.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILayout.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
+#include "widgets/WidgetHelpers.h"
+#include "widgets/WidgetParts.h"
 
-#include <cstddef>
 #include <cstring>
-#include <string>
 #include <utility>
+
+using namespace cocos2d;
 
 namespace {
 
-constexpr uint16_t kSocietyName = 509;
-constexpr uint16_t kSocietyInfo = 501;
+constexpr float kWidth = 1280;
+constexpr float kHeight = 720;
+constexpr unsigned kSocietyAtlas = 9;
+constexpr uint16_t kButtonSound = 8;
+constexpr unsigned kHelpPage = 4;
+constexpr int kToastZ = 1000;
+constexpr int kMessageZ = 1000;
+constexpr float kToastSeconds = 0.5f;
+const Color4B kTitleColour(118, 74, 44, 255);
+const Color3B kTabColour(85, 57, 35);
+const Color4B kTextBrown(108, 49, 10, 255);
 
-#pragma pack(push, 1)
-struct SocietyNameReply {
-    uint32_t societyId;
-    char16_t name[11]; // may fill all 11 units without a NUL
-};
-#pragma pack(pop)
-static_assert(sizeof(SocietyNameReply) == 26, "SocietyNameReply is 26 bytes on the wire");
-static_assert(offsetof(SocietyNameReply, name) == 4, "name at 4");
+Label* outlinedLabel(const std::u16string& text, float size)
+{
+    Label* label = createWidgetLabel(toUtf8String(text), size);
+    label->setTextColor(Color4B::WHITE);
+    label->enableOutline(kTextBrown, 2);
+    label->enableShadow(Color4B::BLACK, Size(2, -2));
+    return label;
+}
 
 } // namespace
 
+SocietyPanel::SocietyPanel()
+{
+    _model.setView(this);
+    _model.setSender([this](uint16_t sub, const std::vector<uint8_t>& body) {
+        sendRequest(4, sub, body.empty() ? nullptr : body.data(), body.size());
+    });
+}
+
+void SocietyPanel::show(bool visible)
+{
+    DelayInitLayer::show(visible);
+    if (visible) {
+        resetSociety();
+        refreshView();
+    }
+}
+
+ui::Button* SocietyPanel::makeButton(const std::string& normal, const std::string& pressed, const std::u16string& title,
+                                     float fontSize)
+{
+    ui::Button* button = createButton(normal, pressed, pressed);
+    button->setPressedActionEnabled(true);
+    if (!title.empty()) {
+        button->setTitleFontName(kWidgetFont);
+        button->setTitleFontSize(fontSize);
+        button->setTitleText(toUtf8String(title));
+    }
+    button->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) onButton(sender);
+    });
+    return button;
+}
+
 void SocietyPanel::initUI()
 {
-    buildPanelFrame(this, lobbyPanelSize(), "社团");
-}
+    ++_buildCount;
+    ResourceManager::getInstance()->loadAtlas(kSocietyAtlas);
 
-bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
-{
-    if (sub == kSocietyName) return onSocietyName(data, size);
-    // The other society messages are read with the society pages; until then refused.
-    return false;
-}
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
-bool SocietyPanel::onSocietyName(const uint8_t* data, uint16_t size)
-{
-    if (!data || size != sizeof(SocietyNameReply)) return false;
-    uint32_t societyId;
-    std::memcpy(&societyId, data + offsetof(SocietyNameReply, societyId), sizeof societyId);
-    const std::u16string name = boundedText(data + offsetof(SocietyNameReply, name), 11);
-    if (IPlazaRequester* requester = getRequester()) requester->removeSocietyNameQuery(societyId);
-    ResourceManager::getInstance()->setSocietyName(societyId, name);
-    // The society lists that show names come with the society's pages.
-    return true;
-}
+    setPanelSize(Size(kWidth, kHeight));
+    const float left = panelLeft();
+    const float right = panelRight();
+    const float top = panelTop();
+    const float bottom = panelBottom();
 
-void SocietyPanel::requestSocietyInfo(uint32_t societyId)
-{
-    _requestedSocietyId = societyId;
-    sendRequest(4, kSocietyInfo, &societyId, sizeof societyId);
-    show(true);
+    ui::Scale9Sprite* background =
+        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
+    if (!background) background = createFrameScale9("scale9_panel_bg1.png");
+    background->setContentSize(Size(kWidth, kHeight));
+    background->setPosition(Vec2(designCenterX, designCenterY));
+    addChild(background, 0);
+
+    Sprite* plate = createFrameSprite("title_bg1.png");
+    plate->setPosition(Vec2(640, top - 40));
+    addChild(plate, 4);
+    _titleLabel = createWidgetLabel(toUtf8String(societyPageTitle(kRankingPage)), 30);
+    _titleLabel->setTextColor(kTitleColour);
+    _titleLabel->setPosition(Vec2(640, top - 43));
+    addChild(_titleLabel, 5);
+
+    _closeButton = makeButton("panel_close.png", "", u"", 0);
+    _closeButton->setPosition(Vec2(right - 50, top - 55));
+    addChild(_closeButton, 5);
+
+    static const char16_t* const kTabTitles[4] = {u"本社", u"排行", u"挑战", u"交流"};
+    for (int i = 0; i < 4; ++i) {
+        ui::Button* tab = makeButton("tag1_normal.png", "tag1_selected.png", kTabTitles[i], 26);
+        tab->setTitleColor(kTabColour);
+        tab->setPressedActionEnabled(false);
+        // One character above the other.
+        if (Label* text = tab->getTitleRenderer()) text->setMaxLineWidth(1);
+        tab->setPosition(Vec2(right - 44, top - 171 - 133 * i));
+        addChild(tab, 3);
+        _tabs[i] = tab;
+    }
+    Sprite* rope = createFrameSprite("tag1_rope_x4.png");
+    rope->setAnchorPoint(Vec2(0.5f, 1));
+    rope->setPosition(Vec2(right - 44, top - 80));
+    addChild(rope, 4);
+
+    _backButton = makeButton("std_button_back.png", "", u"", 0);
+    _backButton->setPosition(Vec2(left + 120, top - 105));
+    addChild(_backButton, 2);
+
+    struct LayoutPlace {
+        float width, height, x, y;
+        int z;
+    };
+    const LayoutPlace places[kLayoutCount] = {
+        {840, 630, left + 440, bottom, 0}, {840, 630, left + 440, bottom, 0}, {440, 540, left, bottom + 90, 0},
+        {1280, 630, left, bottom, 0},      {1280, 630, left, bottom, 0},      {1280, 630, left, bottom, 1},
+        {1280, 630, left, bottom, 0},      {1280, 630, left, bottom, 1},
+    };
+    for (int i = 0; i < kLayoutCount; ++i) {
+        ui::Layout* layout = ui::Layout::create();
+        layout->setAnchorPoint(Vec2(0, 0));
+        layout->setContentSize(Size(places[i].width, places[i].height));
+        layout->setPosition(Vec2(places[i].x, places[i].y));
+        addChild(layout, places[i].z);
+        _layouts[i] = layout;
+    }
+
+    _helpButton = makeButton("std_button_help.png", "", u"", 0);
+    _helpButton->setZoomScale(-0.1f);
+    _helpButton->setPosition(Vec2(left + 1180, bottom + 60));
+    addChild(_helpButton);
+
+    // The start state; show() resets and redraws right after.
+    _page = kOwnSocietyPage;
+    _tabs[0]->setEnabled(false);
+    for (int index : {kMySociety, kBuilding, kChallengeMap, kInstitute, kExchangeList, kExchangeDetail})
+        _layouts[index]->setVisible(false);
+    _backButton->setVisible(false);
 }
 
 void SocietyPanel::resetSociety()
 {
     _requestedSocietyId = 0;
+    _model.reset();
+    if (!DelayInitLayer::isBuilt()) return;
+    for (int i = 0; i < 4; ++i) _tabs[i]->setEnabled(i != kRankingPage - 1);
+    for (int i = 0; i < kLayoutCount; ++i) _layouts[i]->setVisible(i == kInfo || i == kRanking);
+    _backButton->setVisible(false);
+    if (_notJoinedSprite) _notJoinedSprite->setVisible(false);
+    if (_createSocietyButton) _createSocietyButton->setVisible(false);
+    _page = kOwnSocietyPage;
+    _titleLabel->setString(toUtf8String(societyPageTitle(kOwnSocietyPage)));
+}
+
+void SocietyPanel::showPage(int page)
+{
+    if (page < kOwnSocietyPage || page > kExchangePage) {
+        // Hiding is the plaza's business when the panel belongs to one.
+        show(false);
+        return;
+    }
+    if (!DelayInitLayer::isBuilt()) show(true);
+    layOutPage(page, true);
+    refreshView();
+}
+
+void SocietyPanel::chooseTab(int page, bool throughBack)
+{
+    if (!DelayInitLayer::isBuilt() || page < kOwnSocietyPage || page > kExchangePage) return;
+    const bool send = !throughBack || page == kChallengePage || page == kExchangePage;
+    layOutPage(page, send);
+}
+
+void SocietyPanel::layOutPage(int page, bool sendRequest)
+{
+    for (ui::Button* tab : _tabs) tab->setEnabled(true);
+    for (ui::Layout* layout : _layouts) layout->setVisible(false);
+    _backButton->setVisible(false);
+    _helpButton->setVisible(false);
+    if (_notJoinedSprite) _notJoinedSprite->setVisible(false);
+    if (_createSocietyButton) _createSocietyButton->setVisible(false);
+    _page = page;
+    _tabs[page - 1]->setEnabled(false);
+    switch (page) {
+    case kOwnSocietyPage:
+        _layouts[kInfo]->setVisible(true);
+        _helpButton->setVisible(true);
+        if (SocietyModel::ownSocietyId() != 0) {
+            _layouts[kMySociety]->setVisible(true);
+        } else {
+            showNotJoined();
+        }
+        if (sendRequest) _model.requestMySociety();
+        break;
+    case kRankingPage:
+        _layouts[kInfo]->setVisible(true);
+        _layouts[kRanking]->setVisible(true);
+        _helpButton->setVisible(true);
+        if (sendRequest) _model.requestRanking();
+        break;
+    case kChallengePage:
+        _layouts[kChallengeMap]->setVisible(true);
+        if (sendRequest) _model.requestChallengeOverview();
+        break;
+    default:
+        _layouts[kExchangeList]->setVisible(true);
+        if (sendRequest) _model.requestExchangeList();
+        break;
+    }
+}
+
+void SocietyPanel::showNotJoined()
+{
+    if (!_notJoinedSprite) {
+        _notJoinedSprite = createFrameSprite("society_not_join_society_bg.png");
+        _notJoinedSprite->setPosition(Vec2(panelLeft() + 800, panelBottom() + 400));
+        addChild(_notJoinedSprite);
+        Label* label = outlinedLabel(u"您尚未加入棋社哦！", 30);
+        label->setPosition(Vec2(135, -50));
+        _notJoinedSprite->addChild(label);
+
+        _createSocietyButton = makeButton("std_btn_4x.png", "", u"创建棋社", 30);
+        _createSocietyButton->setScale(0.75f);
+        _createSocietyButton->setZoomScale(-0.1f);
+        if (Label* title = _createSocietyButton->getTitleRenderer()) title->enableOutline(kTextBrown, 2);
+        _createSocietyButton->setPosition(Vec2(panelLeft() + 800, panelBottom() + 60));
+        addChild(_createSocietyButton);
+    }
+    _notJoinedSprite->setVisible(true);
+    _createSocietyButton->setVisible(true);
+}
+
+void SocietyPanel::refreshView()
+{
+    if (!DelayInitLayer::isBuilt()) return;
+    _titleLabel->setString(toUtf8String(societyPageTitle(_page)));
+    // The buttons these rules drive live on the pages built by the page widgets.
+    const SocietyButtonStates states =
+        societyButtonStates(SocietyModel::ownRole(), SocietyModel::ownSocietyId(), _model.shownSocietyId(),
+                            _model.exchangeStage().stage, _model.challengeApplyState());
+    if (states.mySocietyLayoutHidden) _layouts[kMySociety]->setVisible(false);
+}
+
+bool SocietyPanel::onTouchBegan(Touch*, Event*)
+{
+    return isVisible();
+}
+
+void SocietyPanel::onTouchEnded(Touch* touch, Event*)
+{
+    // The rectangle's edge counts as inside.
+    if (isInsidePanel(touch->getLocation() / uiScale)) return;
+    close();
+}
+
+void SocietyPanel::close()
+{
+    ResourceManager::getInstance()->saveSocietyNames();
+    if (IPlazaRequester* requester = getRequester()) {
+        requester->switchPlazaPanel(0);
+    } else {
+        show(false);
+    }
+}
+
+void SocietyPanel::onButton(Ref* sender)
+{
+    playSoundEffect(kButtonSound);
+    if (sender == _closeButton) {
+        close();
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (sender == _tabs[i]) {
+            chooseTab(i + 1, false);
+            return;
+        }
+    }
+    if (sender == _backButton) {
+        chooseTab(_page, true);
+    } else if (sender == _helpButton && introductionOpener) {
+        introductionOpener(kHelpPage);
+    }
+}
+
+bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    if (sub == 509 && data && size == sizeof(tagSocietyNameRecord)) {
+        uint32_t societyId;
+        std::memcpy(&societyId, data, sizeof societyId);
+        if (IPlazaRequester* requester = getRequester()) requester->removeSocietyNameQuery(societyId);
+    }
+    return _model.onMessage(sub, data, size);
+}
+
+void SocietyPanel::requestSocietyInfo(uint32_t societyId)
+{
+    if (!isVisible()) show(true);
+    _requestedSocietyId = societyId;
+    _model.requestSocietyInfo(societyId);
 }
 
 void SocietyPanel::shareGameRecord(uint32_t recordId)
@@ -72,16 +343,48 @@ void SocietyPanel::shareCurrentGame(const tagGameServer*, uint16_t)
     // Nothing is posted until the society chat exists.
 }
 
-void SocietyPanel::showPage(int page)
-{
-    if (page != kOwnSocietyPage && page != kRankingPage) return;
-    _page = page;
-    // The pages and their requests come with the society's pages.
-    show(true);
-}
-
 void SocietyPanel::setChatAddress(std::string host, uint16_t port)
 {
     _chatHost = std::move(host);
     _chatPort = port;
+}
+
+void SocietyPanel::showMessage(const std::u16string& text)
+{
+    PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
+    if (!box) return;
+    if (popupQueue) {
+        popupQueue(box);
+    } else {
+        addChild(box, kMessageZ);
+    }
+}
+
+void SocietyPanel::showSilverSpent(uint32_t amount)
+{
+    if (!_awardPanel) return;
+    _awardPanel->showAward(AwardPanel::kNotice, 0);
+    if (amount != 0) _awardPanel->addAwardItem(SocietyModel::kSilverItem, -static_cast<int32_t>(amount), 0);
+    _awardPanel->show(true);
+}
+
+void SocietyPanel::playSound(int index)
+{
+    playSoundEffect(static_cast<uint16_t>(index));
+}
+
+tagUserData* SocietyPanel::roomOwnUser()
+{
+    IPlazaRequester* requester = getRequester();
+    return requester ? requester->roomOwnUserData() : nullptr;
+}
+
+void SocietyPanel::showToast(const std::u16string& text)
+{
+    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds)) addChild(layer, kToastZ);
+}
+
+void SocietyPanel::hidePanel()
+{
+    show(false);
 }

@@ -107,6 +107,7 @@ bool PlazaLayer::createPanels()
     _rankListPanel->setRequester(this);
     _storePanel->setRequester(this);
     _storePanel->setAwardPanel(_awardPanel);
+    _societyPanel->setAwardPanel(_awardPanel);
     _storePanel->setCollectionPanel(_collectionPanel);
     _itemInfoPanel->openBag = [this](uint32_t) {
         switchPanel(PlazaPanelId::Store);
@@ -116,6 +117,7 @@ bool PlazaLayer::createPanels()
         _introductionPanel->show(true);
         _introductionPanel->loadIntroduction(page);
     };
+    _societyPanel->introductionOpener = _storePanel->introductionOpener;
     _userInfoPanel->setRequester(this);
     _manualPanel->setRequester(this);
     _messagePanel->setRequester(this);

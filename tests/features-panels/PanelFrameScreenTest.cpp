@@ -54,7 +54,7 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         {"擂台", [] { return ArenaPanel::create(); }},
         {"比赛", [] { return MatchPanel::create(); }},
         {"排行榜", [] { return RankListPanel::create(); }},
-        {"社团", [] { return SocietyPanel::create(); }},
+        {"我的棋社", [] { return SocietyPanel::create(); }, true},
         {"玩家信息", [] { return UserInfoPanel::create(); }, true},
         {"消息", [] { return MessagePanel::create(); }},
         {"商  店", [] { return StorePanel::create(); }, true},

@@ -3,6 +3,7 @@
 // target): the search folders the program uses, and the atlases the offline
 // game and the award popup draw from.
 
+#include "common/KeySettings.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
@@ -18,6 +19,8 @@ inline bool useBuiltResources()
     const std::string root = QP_BUILT_RESOURCES;
     files->addSearchPath(root, false);
     for (const char* folder : AppDelegate::kSearchPaths) files->addSearchPath(root + "/" + folder, false);
+    // An earlier test of the same program may have read the keys before these folders were searched.
+    KeySettings::getInstance()->loadFromFile(KeySettings::kFileName);
     for (const char* atlas : {"common", "login", "item", "game"}) {
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
             if (std::string(ResourceManager::getAtlasName(set)) == atlas)

@@ -1,0 +1,168 @@
+// The society panel in the plaza against the loopback plaza server: the
+// society building opens it on the own society, the tabs ask for their
+// pages, the own society's reply names the player's society, and the close
+// button writes the society names, founding takes its silver, and a
+// refusal reloads what the panel last changed.
+
+#include "PlazaHubFixture.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "common/BoundedText.h"
+#include "common/PathHelpers.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "features/society/SocietyPanel.h"
+#include "tests/server/SocietyBehaviours.h"
+#include "widgets/AwardPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace plazahub;
+using namespace cocos2d;
+namespace sob = SocietyBehaviours;
+
+namespace {
+
+class SocietyHubTest : public PlazaHubTest {
+protected:
+    void SetUp() override
+    {
+        PlazaHubTest::SetUp();
+        ASSERT_TRUE(restest::useBuiltResources());
+    }
+
+    // The plaza entered, then its society building pressed.
+    SocietyPanel* openByTheBuilding()
+    {
+        if (!makePlaza()) return nullptr;
+        engine->step();
+        ui::Button* building = plaza->getMapButton(4);
+        if (!building) return nullptr;
+        const Size size = building->getContentSize();
+        engine->click(building->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+        SocietyPanel* panel = plaza->getSocietyPanel();
+        if (!settle([&] { return !plazaServer.received(4, 500).empty(); })) return nullptr;
+        return panel;
+    }
+    Lines societyRequests()
+    {
+        Lines lines;
+        for (const std::string& line : requests(plazaServer))
+            if (line.rfind("4/", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    void press(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+    }
+};
+
+const std::string kOwnHex = "4d000000"; // 77
+
+TEST_F(SocietyHubTest, TheBuildingOpensTheOwnSocietyPageAndAsksOnceWithoutASociety)
+{
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->getPanelSize(), Size(1280, 720));
+    for (int page = 1; page <= 4; ++page) EXPECT_EQ(panel->getTab(page)->isEnabled(), page != 1);
+    ASSERT_NE(panel->getNotJoinedSprite(), nullptr);
+    EXPECT_TRUE(panel->getNotJoinedSprite()->isVisible());
+    engine->step();
+    Label* notJoined = qptest::findLabel(scene, "您尚未加入棋社哦！");
+    ASSERT_NE(notJoined, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, notJoined));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel, Vec2(640, 360))) << "the frame is drawn over the plaza";
+    EXPECT_EQ(panel->getCreateSocietyButton()->getTitleText(), "创建棋社");
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(societyRequests(), Lines{"4/500 " + kOwnHex});
+    engine->screenshot("society_page1_without_society");
+}
+
+TEST_F(SocietyHubTest, TheTabsAskForTheirPages)
+{
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    const char* names[] = {"", "society_tab_my_society", "society_tab_ranking", "society_tab_challenge",
+                           "society_tab_exchange"};
+    for (int page : {2, 3, 4, 1}) {
+        press(panel->getTab(page));
+        EXPECT_EQ(panel->getShownPage(), page);
+        engine->screenshot(names[page]);
+    }
+    ASSERT_TRUE(settle([&] { return societyRequests().size() >= 5; }));
+    EXPECT_EQ(societyRequests(),
+              (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/560", "4/570", "4/500 " + kOwnHex}));
+
+    // The tab of the page shown is disabled: a click on it asks for nothing.
+    press(panel->getTab(1));
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(societyRequests().size(), 5u);
+}
+
+TEST_F(SocietyHubTest, TheOwnSocietyReplyNamesThePlayersSociety)
+{
+    sob::answerMySociety(plazaServer, sob::mySociety(4242, u"黑白社", 4, 1, u"周六集训"));
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    const tagGlobalUserData& own = global->globalUserInfo.user();
+    ASSERT_TRUE(settle([&] { return own.societyId == 4242; }));
+    EXPECT_EQ(boundedText(own.societyName, 11), u"黑白社");
+    EXPECT_EQ(own.societyRole, 4);
+    EXPECT_EQ(panel->model().internalNotice(), u"周六集训");
+    EXPECT_EQ(panel->model().shownSocietyId(), 4242u);
+}
+
+TEST_F(SocietyHubTest, TheCloseButtonWritesTheSocietyNamesAndClosesThePanel)
+{
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    ResourceManager::getInstance()->setSocietyName(5, u"远方");
+    press(panel->getCloseButton());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(std::ifstream(getUserDataPath() + "society/society_name.dat").good());
+}
+
+TEST_F(SocietyHubTest, FoundingTakesTheSilverWithoutGoingBelowZeroAndShowsItInTheAwardPopup)
+{
+    tagGlobalUserData& own = global->globalUserInfo.user();
+    own.silver = 2000;
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    plazaServer.send(4, 520, sob::society(88, u"新社"));
+    ASSERT_TRUE(settle([&] { return own.societyId == 88; }));
+    EXPECT_EQ(own.silver, 0u) << "a stale founding reply does not wrap the balance";
+    EXPECT_EQ(own.societyRole, 5);
+    AwardPanel* award = plaza->getAwardPanel();
+    EXPECT_TRUE(award->isVisible());
+    EXPECT_EQ(award->getAwardType(), uint32_t(AwardPanel::kNotice));
+    ASSERT_EQ(award->getAwardItems().size(), 1u);
+    ASSERT_NE(award->getAwardItems()[0].count, nullptr);
+    EXPECT_EQ(award->getAwardItems()[0].count->getString(), "-3000") << "the popup names what the server took";
+}
+
+TEST_F(SocietyHubTest, ARefusedBoardChangeReloadsTheMembersThoughAProfileQueryWentOutSince)
+{
+    global->globalUserInfo.user().societyId = 4242;
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    panel->model().requestSetMatchBoard(9, 2);
+    plaza->queryUserInfo(9);
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(3, 355).empty(); }));
+    plazaServer.send(4, 901, sob::refused(u""));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(4, 505).empty(); }));
+    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/543 921000004d0000000900000002", "4/505 92100000"}));
+    wait(0.5f);
+    EXPECT_NE(qptest::findLabel(scene, "操作失败"), nullptr);
+}
+
+} // namespace

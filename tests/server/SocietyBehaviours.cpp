@@ -1,0 +1,57 @@
+#include "tests/server/SocietyBehaviours.h"
+
+#include "tests/server/Behaviour.h"
+#include "tests/server/LoginBehaviours.h"
+#include "tests/server/TestServer.h"
+
+namespace SocietyBehaviours {
+
+using LoginBehaviours::putText;
+using LoginBehaviours::putU16;
+using LoginBehaviours::putU32;
+
+Bytes society(uint32_t id, const std::u16string& name)
+{
+    Bytes bytes;
+    putU32(bytes, id);
+    putText(bytes, name, 11);
+    bytes.push_back(3); // level
+    putU16(bytes, 50);
+    putU16(bytes, 30);
+    putU32(bytes, 0);
+    putText(bytes, u"社长", 11);
+    putText(bytes, u"以棋会友", 41);
+    putU32(bytes, 0);
+    putU32(bytes, 5); // logo
+    putU32(bytes, 2); // cups
+    putU32(bytes, 300); // honour
+    putU32(bytes, 9000); // fund
+    putU32(bytes, 40); // weekly activity
+    putU32(bytes, 0);
+    return bytes;
+}
+
+Bytes mySociety(uint32_t id, const std::u16string& name, uint8_t role, uint8_t applyState, const std::u16string& notice)
+{
+    Bytes bytes = id ? society(id, name) : Bytes(167, 0);
+    putText(bytes, notice, 61);
+    bytes.push_back(role);
+    bytes.push_back(applyState);
+    bytes.push_back(0);
+    return bytes;
+}
+
+Bytes refused(const std::u16string& text)
+{
+    Bytes bytes;
+    putU32(bytes, 0);
+    for (char16_t unit : text) putU16(bytes, uint16_t(unit));
+    return bytes;
+}
+
+void answerMySociety(TestServer& server, const Bytes& reply)
+{
+    server.on(4, 500, Behaviour().reply(4, 500, reply));
+}
+
+} // namespace SocietyBehaviours

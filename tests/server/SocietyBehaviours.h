@@ -1,0 +1,27 @@
+#pragma once
+// The plaza server's society messages (main 4), laid out byte by byte,
+// independently of the client's records.
+//
+//   server.on(4, 500, Behaviour().reply(4, 500, SocietyBehaviours::mySociety(4242, u"黑白社", 5)));
+
+#include "tests/server/Bytes.h"
+
+#include <cstdint>
+#include <string>
+
+class TestServer;
+
+namespace SocietyBehaviours {
+
+// One 167-byte society record: id, name, level 3, 30 of 50 members, logo 5.
+Bytes society(uint32_t id, const std::u16string& name);
+// 4/500 (292 bytes): the record, the internal notice, the role and the challenge application state.
+Bytes mySociety(uint32_t id, const std::u16string& name, uint8_t role, uint8_t applyState = 0,
+                const std::u16string& notice = u"");
+// 4/901: the refusal with its text.
+Bytes refused(const std::u16string& text);
+
+// 4/500 -> 4/500 with that society.
+void answerMySociety(TestServer& server, const Bytes& reply);
+
+} // namespace SocietyBehaviours
