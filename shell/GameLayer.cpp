@@ -8,6 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
+#include "features/records/ManualPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -60,6 +61,8 @@ bool GameLayer::init()
         _roomLayer->setVisible(false);
     }
     if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr) wireStore(store);
+    if (ManualPanel* manual = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr)
+        manual->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }

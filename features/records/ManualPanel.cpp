@@ -1,6 +1,8 @@
 #include "features/records/ManualPanel.h"
 
+#include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/ItemManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
@@ -10,12 +12,16 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+
 #include "game/board/ChessBoard.h"
 #include "game/records/PromptSaveFileChooser.h"
 #include "game/records/RecordSaving.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
+#include <cstring>
 
 using namespace cocos2d;
 
@@ -279,16 +285,234 @@ void ManualPanel::showClassicGame()
     _selectedRecord = 0;
 }
 
-bool ManualPanel::onManualMessage(uint16_t, const uint8_t*, uint16_t)
+bool ManualPanel::onManualMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
-    // The record lists are read with the online-record pages; until then refused.
-    return false;
+    using namespace ManualRecords;
+    switch (sub) {
+    case kSubUserList: return onRecordList(data, size);
+    case kSubQueryResult: return onQueryResult(data, size);
+    case kSubRecord: return onRecord(data, size);
+    case kSubFailure: return onFailure(data, size);
+    default: return true; // 102, 105 and the rest carry nothing for us
+    }
 }
 
-void ManualPanel::queryUserManuals(uint32_t)
+bool ManualPanel::onRecordList(const uint8_t* data, uint16_t size)
 {
-    // The record list and its paid look-up come with the online-record pages.
+    constexpr size_t kRow = sizeof(tagManualListItem);
+    if (size % kRow != 0) return false;
+    const size_t count = size / kRow;
+    if (count == 0) return true;
+    if (!isVisible() || !isBuilt()) show(true);
+    std::lock_guard<std::mutex> lock(_listMutex);
+    for (size_t i = 0; i < count; ++i) {
+        tagManualListItem item;
+        std::memcpy(&item, data + i * kRow, kRow);
+        addItem(item);
+    }
+    return true;
+}
+
+bool ManualPanel::onQueryResult(const uint8_t* data, uint16_t size)
+{
+    if (size != sizeof(tagManualQueryResult)) return false;
+    tagManualQueryResult result;
+    std::memcpy(&result, data, sizeof result);
+    if (result.found == 0) {
+        toast(u"没有查询到棋谱记录哦！");
+        return true;
+    }
+    if (result.charge != 0) {
+        if (CGlobalUserInfo::instance) {
+            uint32_t& silver = CGlobalUserInfo::instance->user().silver;
+            silver -= result.charge;
+            if (IPlazaRequester* plaza = getRequester())
+                if (tagUserData* own = plaza->roomOwnUserData()) own->silver = silver;
+        }
+        if (_awardPanel) {
+            _awardPanel->showAward(AwardPanel::kNotice, 0);
+            _awardPanel->addAwardItem(ItemManager::kSilver, -static_cast<int32_t>(result.charge), 0);
+            _awardPanel->show(true);
+        }
+    }
     show(true);
+    return true;
+}
+
+bool ManualPanel::onRecord(const uint8_t* data, uint16_t size)
+{
+    if (size < sizeof(tagManualRecord)) return false;
+    const std::u16string moveText =
+        boundedText(data + offsetof(tagManualRecord, moves), sizeof(tagManualRecord::moves) / sizeof(char16_t));
+    CGameLogic::MoveList moves;
+    // A text that does not replay whole leaves the board with its game.
+    if (!ManualRecords::parseMoveText(moveText, moves)) return false;
+    const std::u16string info =
+        boundedText(data + offsetof(tagManualRecord, info), sizeof(tagManualRecord::info) / sizeof(char16_t));
+
+    if (!isBuilt()) show(true);
+    clearGameAndBoard();
+    setAnalyseMode(false);
+    replayMoves(moves);
+
+    CGameLogic::MarkList gameMarks;
+    ChessBoardModel::AlterationList boardMarks;
+    for (const tagAlterationInfo& mark : ManualRecords::parseAlterations(info)) {
+        gameMarks.Add(mark);
+        boardMarks.Add(mark);
+    }
+    if (info.find(u"5A=") != std::u16string::npos) {
+        _game.SetAlterations(gameMarks);
+        _board->setAlterations(boardMarks);
+        // The board takes new marks only with a redraw.
+        _board->redraw();
+    }
+    _infoText = toUtf8String(info);
+    _info->setString(_infoText);
+    show(true);
+    return true;
+}
+
+bool ManualPanel::onFailure(const uint8_t* data, uint16_t size)
+{
+    if (size < 4) return false;
+    std::u16string text = boundedText(data + 4, (size - 4) / sizeof(char16_t));
+    if (text.empty()) text = u"操作失败!";
+    queueBox(PopupMessage::create(u"消息", text, 1, 30));
+    return true;
+}
+
+void ManualPanel::queueBox(PopupLayer* box)
+{
+    if (!box) return;
+    if (popupQueue)
+        popupQueue(box);
+    else
+        addChild(box, QuickMessageLayer::kZOrder);
+}
+
+void ManualPanel::clearOnlineList()
+{
+    std::lock_guard<std::mutex> lock(_listMutex);
+    _rows.clear();
+    if (_onlineList) _onlineList->removeAllItems();
+}
+
+void ManualPanel::queryUserManuals(uint32_t userId)
+{
+    if (!isBuilt()) {
+        show(true);
+        show(false);
+    }
+    const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
+    if (!user) return;
+    using ManualRecords::QueryStep;
+    const QueryStep step =
+        ManualRecords::decideQuery(user->userId, userId, user->memberLevel, static_cast<int32_t>(user->silver));
+    switch (step) {
+    case QueryStep::SendNow: requestOtherUserManuals(userId); return;
+    case QueryStep::SilverShort:
+        queueBox(PopupMessage::create(u"消息", ManualRecords::questionText(step), 1, 30));
+        return;
+    case QueryStep::AskFree:
+    case QueryStep::AskPaid: {
+        PopupMessage* box = PopupMessage::create(u"棋谱查询", ManualRecords::questionText(step), 2, 30);
+        if (!box) return;
+        box->setCallback([this, userId](int result) {
+            if (result == PopupLayer::kResultYes) requestOtherUserManuals(userId);
+        });
+        queueBox(box);
+        return;
+    }
+    }
+}
+
+void ManualPanel::requestOtherUserManuals(uint32_t userId)
+{
+    if (!CGlobalUserInfo::instance) return;
+    const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+    clearOnlineList();
+    tagManualQuery query{user.userId, user.memberLevel, userId};
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubUserList, &query, sizeof query);
+}
+
+void ManualPanel::queryMatchManuals(uint32_t matchId)
+{
+    if (!isBuilt()) show(true);
+    resetView();
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubMatchList, &matchId, sizeof matchId);
+}
+
+void ManualPanel::queryMatchRoundManuals(uint32_t matchId, uint32_t key)
+{
+    if (!isBuilt()) show(true);
+    resetView();
+    tagManualPair pair{matchId, key};
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubMatchRoundList, &pair, sizeof pair);
+}
+
+void ManualPanel::querySocietyManuals(uint32_t recordId)
+{
+    if (recordId == 0) return;
+    if (!isBuilt()) {
+        show(true);
+        show(false);
+    }
+    // The link carries no key, and the record stays unselected: it cannot be saved or shared.
+    _selectedRecord = 0;
+    tagManualPair pair{recordId, 0};
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubRecord, &pair, sizeof pair);
+}
+
+void ManualPanel::onRecordSelected(int row)
+{
+    tagManualPair pair{};
+    {
+        std::lock_guard<std::mutex> lock(_listMutex);
+        if (row < 0 || static_cast<size_t>(row) >= _rows.size()) return;
+        pair = {_rows[row].recordId, _rows[row].recordKey};
+    }
+    _selectedRecord = pair.first;
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubRecord, &pair, sizeof pair);
+}
+
+void ManualPanel::addItem(const tagManualListItem& item)
+{
+    const int index = static_cast<int>(_rows.size());
+    _rows.push_back(item);
+    const Size rowSize(520, 75);
+    ui::Button* row = ui::Button::create(getFrameName(index % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png"),
+                                         getFrameName("scale9_button_deep.png"), "", ui::Widget::TextureResType::PLIST);
+    row->setScale9Enabled(true);
+    row->setContentSize(rowSize);
+    row->setName("Button");
+    row->addTouchEventListener([this, index](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) onRecordSelected(index);
+    });
+    const Color3B nameColour(108, 49, 10);
+    const float h = rowSize.height;
+    auto addName = [&](int which, float size, float x, float y) {
+        Label* label =
+            panelLabel(fieldText(item, offsetof(tagManualListItem, names) + which * 22, 11), size, nameColour);
+        label->setPosition(Vec2(x, y));
+        row->addChild(label, 1);
+    };
+    if (item.gameMode == ManualRecords::kFourPlayerMode) {
+        addName(0, 16, 120, 0.75f * h);
+        addName(1, 16, 400, 0.75f * h);
+        addName(2, 16, 120, 0.55f * h);
+        addName(3, 16, 400, 0.55f * h);
+    } else {
+        addName(0, 20, 120, 0.65f * h);
+        addName(1, 20, 400, 0.65f * h);
+    }
+    Label* date = panelLabel(fieldText(item, offsetof(tagManualListItem, date), 20), 16, kInfoColour);
+    date->setPosition(Vec2(260, 0.25f * h));
+    row->addChild(date, 1);
+    Sprite* result = createFrameSprite("game_result_none.png");
+    result->setPosition(Vec2(260, 0.65f * h));
+    row->addChild(result, 1);
+    if (_onlineList) _onlineList->pushBackCustomItem(row);
 }
 
 void ManualPanel::clearGameAndBoard()
@@ -305,11 +529,9 @@ void ManualPanel::resetView()
     // The plaza calls this on every entry; the widgets exist only after the first show.
     if (!isBuilt()) return;
     clearGameAndBoard();
-    {
-        std::lock_guard<std::mutex> lock(_listMutex);
-        _onlineList->removeAllItems();
-    }
+    clearOnlineList();
     _selectedRecord = 0;
+    _infoText.clear();
     _info->setString("");
 }
 
@@ -351,6 +573,12 @@ void ManualPanel::loadGame(const CGameLogic::MoveList& moves, uint32_t recordId)
     if (!isBuilt()) show(true);
     resetView();
     setAnalyseMode(false);
+    replayMoves(moves);
+    _selectedRecord = recordId;
+}
+
+void ManualPanel::replayMoves(const CGameLogic::MoveList& moves)
+{
     ChessBoardModel& model = _board->model();
     uint8_t shown = 0;
     for (int i = 0; i < moves.GetSize(); ++i) {
@@ -372,7 +600,6 @@ void ManualPanel::loadGame(const CGameLogic::MoveList& moves, uint32_t recordId)
     }
     _replay.setStep(shown);
     _board->setMoveCount(shown);
-    _selectedRecord = recordId;
 }
 
 void ManualPanel::onButton(int id)
@@ -400,7 +627,7 @@ void ManualPanel::onButton(int id)
     case kMyRecords:
         resetView();
         setAnalyseMode(false);
-        sendOwnIdRequest(6, 101);
+        if (CGlobalUserInfo::instance) requestOtherUserManuals(CGlobalUserInfo::instance->user().userId);
         break;
     case kShare: shareRecord(); break;
     case kSave: saveRecord(); break;

@@ -7,6 +7,7 @@
 
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
+#include "features/records/ManualRecords.h"
 #include "features/records/ManualReplay.h"
 #include "game/board/IChessBoardController.h"
 #include "game/rules/CGameLogic.h"
@@ -14,12 +15,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
+class AwardPanel;
 class ChessBoard;
+class PopupLayer;
 class ISaveFileChooser;
 namespace cocos2d {
 class Label;
@@ -59,10 +64,18 @@ public:
 
     void show(bool visible) override;
 
-    // Plaza main 6.
+    // Plaza main 6; false for a refused size or record.
     virtual bool onManualMessage(uint16_t sub, const uint8_t* data, uint16_t size);
-    // Shows the panel for that player's records.
+    // A player's records: the own ones at once, another's after a question.
     void queryUserManuals(uint32_t userId);
+    // The question's yes: a new list of that player's records.
+    void requestOtherUserManuals(uint32_t userId);
+    void queryMatchManuals(uint32_t matchId);
+    void queryMatchRoundManuals(uint32_t matchId, uint32_t key);
+    // A record shared as a link: replayed, never saved or shared again.
+    void querySocietyManuals(uint32_t recordId);
+    // A row picked in the online list asks for its record.
+    void onRecordSelected(int row);
     // Empties the game, the board, the online list and the info text; the
     // plaza calls it on every entry, so nothing happens before the build.
     void resetView();
@@ -88,6 +101,10 @@ public:
     void onBoardClick(uint8_t x, uint8_t y) override {}
     void onBoardRightClick(uint8_t x, uint8_t y) override {}
 
+    void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
+    // The main scene's popup queue; without it boxes open on the panel.
+    std::function<void(PopupLayer* box)> popupQueue;
+
     // For the screen: the parts a player sees.
     ChessBoard* getBoard() const { return _board; }
     cocos2d::ui::Button* getButton(int id) const { return id >= 0 && id < kButtonCount ? _buttons[id] : nullptr; }
@@ -101,6 +118,8 @@ public:
     const ManualReplay& getReplay() const { return _replay; }
     uint32_t getSelectedRecord() const { return _selectedRecord; }
     ManualViewState getViewState() const { return _viewState; }
+    const std::vector<tagManualListItem>& getRows() const { return _rows; }
+    const std::string& getInfoText() const { return _infoText; }
 
 protected:
     void initUI() override;
@@ -118,6 +137,14 @@ private:
     void shareRecord();
     void saveRecord();
     void toast(const char16_t* text);
+    void queueBox(PopupLayer* box);
+    void clearOnlineList();
+    void addItem(const tagManualListItem& item);
+    void replayMoves(const CGameLogic::MoveList& moves);
+    bool onRecordList(const uint8_t* data, uint16_t size);
+    bool onQueryResult(const uint8_t* data, uint16_t size);
+    bool onRecord(const uint8_t* data, uint16_t size);
+    bool onFailure(const uint8_t* data, uint16_t size);
 
     ChessBoard* _board = nullptr;
     cocos2d::Label* _title = nullptr;
@@ -135,6 +162,9 @@ private:
     uint16_t _currentType = 1;
     ManualViewState _viewState = ManualViewState::OwnRecords;
     std::mutex _listMutex;
+    std::vector<tagManualListItem> _rows; // the online list's rows, in order
+    std::string _infoText;
+    AwardPanel* _awardPanel = nullptr;
 
     ISaveFileChooser* _chooser = nullptr;
     std::unique_ptr<ISaveFileChooser> _ownChooser;

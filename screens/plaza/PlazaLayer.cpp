@@ -118,6 +118,7 @@ bool PlazaLayer::createPanels()
     };
     _userInfoPanel->setRequester(this);
     _manualPanel->setRequester(this);
+    _manualPanel->setAwardPanel(_awardPanel);
     _messagePanel->setRequester(this);
     _institutePanel->setRequester(this);
     _puzzleMatchPanel->setRequester(this);
