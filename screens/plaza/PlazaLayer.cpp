@@ -112,10 +112,7 @@ bool PlazaLayer::createPanels()
         switchPanel(PlazaPanelId::Store);
         _storePanel->showBag(true);
     };
-    _storePanel->introductionOpener = [this](unsigned page) {
-        _introductionPanel->show(true);
-        _introductionPanel->loadIntroduction(page);
-    };
+    _storePanel->introductionOpener = [this](unsigned page) { _introductionPanel->showIntroduction(int(page)); };
     _userInfoPanel->setRequester(this);
     _manualPanel->setRequester(this);
     _manualPanel->setAwardPanel(_awardPanel);
