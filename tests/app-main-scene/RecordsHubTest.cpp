@@ -112,8 +112,8 @@ TEST_F(RecordsHubTest, OwnRecordsListedPickedAndReplayed)
         EXPECT_TRUE(qptest::textDrawn(*engine, shown->label)) << mark.letter;
     }
     EXPECT_EQ(requests(plazaServer).back(), "6/104 1f00000036010000");
-    EXPECT_EQ(recordTranscript(), (Lines{"C>S 6/101 (9)", "S>C 6/101 (278)", "S>C 6/101 (280)", "C>S 6/104 (8)",
-                                         "S>C 6/104 (1295)"}));
+    EXPECT_EQ(recordTranscript(),
+              (Lines{"C>S 6/101 (9)", "S>C 6/101 (278)", "S>C 6/101 (280)", "C>S 6/104 (8)", "S>C 6/104 (1295)"}));
     engine->screenshot("records-online-game");
 }
 
@@ -139,7 +139,9 @@ TEST_F(RecordsHubTest, AnotherPlayersRecordsCostSilverWhenAsked)
     EXPECT_TRUE(award->isVisible());
     EXPECT_EQ(award->getAwardType(), uint32_t(AwardPanel::kNotice));
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(requests(plazaServer).back(), "6/101 4d00000000" "05000000");
+    EXPECT_EQ(requests(plazaServer).back(),
+              "6/101 4d00000000"
+              "05000000");
     EXPECT_EQ(recordTranscript(), (Lines{"C>S 6/101 (9)", "S>C 6/103 (6)"})) << "the short box sent nothing";
 }
 

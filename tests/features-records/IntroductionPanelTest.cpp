@@ -115,8 +115,7 @@ TEST_F(IntroductionPanelTest, RowKindsAndColoursOfThePageFormat)
     EXPECT_FLOAT_EQ(list->getItems().at(3)->getContentSize().height, 20.f);
     const float paragraph = label(2, "段落")->getContentSize().height;
     EXPECT_FLOAT_EQ(list->getItems().at(2)->getContentSize().height, paragraph + 20);
-    EXPECT_FLOAT_EQ(list->getItems().at(1)->getContentSize().height,
-                    label(1, "正文")->getContentSize().height + 52);
+    EXPECT_FLOAT_EQ(list->getItems().at(1)->getContentSize().height, label(1, "正文")->getContentSize().height + 52);
 
     EXPECT_EQ(label(0, "标题")->getTextColor(), Color4B(255, 0, 0, 255));
     EXPECT_EQ(label(0, "看不见")->getTextColor().a, 0) << "an index above 7 is not seen";

@@ -157,12 +157,13 @@ TEST(ManualRecordsText, QueryDecisions)
         QueryStep step;
     };
     const Case cases[] = {
-        {77, 0, 0, QueryStep::SendNow},      {5, 2, 0, QueryStep::AskFree},   {5, 0, 199, QueryStep::SilverShort},
-        {5, 0, -5, QueryStep::SilverShort},  {5, 0, 200, QueryStep::AskPaid},
+        {77, 0, 0, QueryStep::SendNow},     {5, 2, 0, QueryStep::AskFree},   {5, 0, 199, QueryStep::SilverShort},
+        {5, 0, -5, QueryStep::SilverShort}, {5, 0, 200, QueryStep::AskPaid},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ManualRecords::decideQuery(77, c.asked, c.member, c.silver), c.step) << c.asked << " " << c.silver;
-    EXPECT_EQ(toUtf8String(ManualRecords::questionText(QueryStep::SilverShort)), "查询他人棋谱需要花费200银两, 您的银两不足");
+    EXPECT_EQ(toUtf8String(ManualRecords::questionText(QueryStep::SilverShort)),
+              "查询他人棋谱需要花费200银两, 您的银两不足");
 }
 
 class OnlineRecordsTest : public qptest::EngineTest {
@@ -329,7 +330,8 @@ TEST_F(OnlineRecordsTest, RecordsReplayOrLeaveTheBoardAlone)
         EXPECT_EQ(panel->getBoard()->model().moveCount, c.shown);
         std::vector<std::pair<int, int>> marks;
         const auto& shownMarks = panel->getBoard()->model().alterations;
-        for (int i = 0; i < shownMarks.GetSize(); ++i) marks.emplace_back(shownMarks.GetAt(i)->x, shownMarks.GetAt(i)->y);
+        for (int i = 0; i < shownMarks.GetSize(); ++i)
+            marks.emplace_back(shownMarks.GetAt(i)->x, shownMarks.GetAt(i)->y);
         if (c.accepted) {
             EXPECT_EQ(marks, c.marks);
         }
@@ -437,8 +439,7 @@ TEST_F(OnlineRecordsTest, QueryResultsAndFailureTexts)
     EXPECT_EQ(boxText(0), "操作失败!");
     EXPECT_EQ(boxText(1), "中");
 
-    for (uint16_t sub : {102, 105, 107, 0})
-        EXPECT_TRUE(deliver(sub, Bytes(9, 1))) << sub;
+    for (uint16_t sub : {102, 105, 107, 0}) EXPECT_TRUE(deliver(sub, Bytes(9, 1))) << sub;
     EXPECT_EQ(boxes.size(), 2u);
 }
 
