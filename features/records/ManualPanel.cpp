@@ -184,14 +184,16 @@ void ManualPanel::buildReplayView()
         _replayView->addChild(button, 2);
     }
 
-    for (ui::ListView** list : {&_onlineList, &_gameList}) {
-        *list = ui::ListView::create();
-        (*list)->setDirection(ui::ScrollView::Direction::VERTICAL);
-        (*list)->setBounceEnabled(true);
-        (*list)->setContentSize(Size(520, 360));
-        (*list)->setAnchorPoint(Vec2(0.5f, 0.5f));
-        (*list)->setPosition(Vec2(920, 300));
-        _replayView->addChild(*list, 1);
+    _onlineList = ManualListControl::create();
+    _onlineList->onRowPicked = [this](int row) { onRecordSelected(row); };
+    _gameList = ui::ListView::create();
+    for (ui::ListView* list : {static_cast<ui::ListView*>(_onlineList), _gameList}) {
+        list->setDirection(ui::ScrollView::Direction::VERTICAL);
+        list->setBounceEnabled(true);
+        list->setContentSize(Size(520, 360));
+        list->setAnchorPoint(Vec2(0.5f, 0.5f));
+        list->setPosition(Vec2(920, 300));
+        _replayView->addChild(list, 1);
     }
     _onlineList->setName("GameManualList");
     _onlineList->setScrollBarEnabled(false);
@@ -304,11 +306,11 @@ bool ManualPanel::onRecordList(const uint8_t* data, uint16_t size)
     const size_t count = size / kRow;
     if (count == 0) return true;
     if (!isVisible() || !isBuilt()) show(true);
-    std::lock_guard<std::mutex> lock(_listMutex);
+    std::lock_guard<std::mutex> lock(_onlineList->getListMutex());
     for (size_t i = 0; i < count; ++i) {
         tagManualListItem item;
         std::memcpy(&item, data + i * kRow, kRow);
-        addItem(item);
+        _onlineList->addItem(item);
     }
     return true;
 }
@@ -393,9 +395,9 @@ void ManualPanel::queueBox(PopupLayer* box)
 
 void ManualPanel::clearOnlineList()
 {
-    std::lock_guard<std::mutex> lock(_listMutex);
-    _rows.clear();
-    if (_onlineList) _onlineList->removeAllItems();
+    if (!_onlineList) return;
+    std::lock_guard<std::mutex> lock(_onlineList->getListMutex());
+    _onlineList->clear();
 }
 
 void ManualPanel::queryUserManuals(uint32_t userId)
@@ -466,53 +468,11 @@ void ManualPanel::querySocietyManuals(uint32_t recordId)
 
 void ManualPanel::onRecordSelected(int row)
 {
-    tagManualPair pair{};
-    {
-        std::lock_guard<std::mutex> lock(_listMutex);
-        if (row < 0 || static_cast<size_t>(row) >= _rows.size()) return;
-        pair = {_rows[row].recordId, _rows[row].recordKey};
-    }
+    const tagManualListItem* item = _onlineList ? _onlineList->getItem(row) : nullptr;
+    if (!item) return;
+    tagManualPair pair{item->recordId, item->recordKey};
     _selectedRecord = pair.first;
     sendRequest(ManualRecords::kMain, ManualRecords::kSubRecord, &pair, sizeof pair);
-}
-
-void ManualPanel::addItem(const tagManualListItem& item)
-{
-    const int index = static_cast<int>(_rows.size());
-    _rows.push_back(item);
-    const Size rowSize(520, 75);
-    ui::Button* row = ui::Button::create(getFrameName(index % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png"),
-                                         getFrameName("scale9_button_deep.png"), "", ui::Widget::TextureResType::PLIST);
-    row->setScale9Enabled(true);
-    row->setContentSize(rowSize);
-    row->setName("Button");
-    row->addTouchEventListener([this, index](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) onRecordSelected(index);
-    });
-    const Color3B nameColour(108, 49, 10);
-    const float h = rowSize.height;
-    auto addName = [&](int which, float size, float x, float y) {
-        Label* label =
-            panelLabel(fieldText(item, offsetof(tagManualListItem, names) + which * 22, 11), size, nameColour);
-        label->setPosition(Vec2(x, y));
-        row->addChild(label, 1);
-    };
-    if (item.gameMode == ManualRecords::kFourPlayerMode) {
-        addName(0, 16, 120, 0.75f * h);
-        addName(1, 16, 400, 0.75f * h);
-        addName(2, 16, 120, 0.55f * h);
-        addName(3, 16, 400, 0.55f * h);
-    } else {
-        addName(0, 20, 120, 0.65f * h);
-        addName(1, 20, 400, 0.65f * h);
-    }
-    Label* date = panelLabel(fieldText(item, offsetof(tagManualListItem, date), 20), 16, kInfoColour);
-    date->setPosition(Vec2(260, 0.25f * h));
-    row->addChild(date, 1);
-    Sprite* result = createFrameSprite("game_result_none.png");
-    result->setPosition(Vec2(260, 0.65f * h));
-    row->addChild(result, 1);
-    if (_onlineList) _onlineList->pushBackCustomItem(row);
 }
 
 void ManualPanel::clearGameAndBoard()

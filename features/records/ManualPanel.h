@@ -7,6 +7,7 @@
 
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
+#include "features/records/ManualListControl.h"
 #include "features/records/ManualRecords.h"
 #include "features/records/ManualReplay.h"
 #include "game/board/IChessBoardController.h"
@@ -112,13 +113,12 @@ public:
     cocos2d::Node* getReplayView() const { return _replayView; }
     cocos2d::Node* getRecordBar() const { return _recordBar; }
     cocos2d::Node* getClassicView() const { return _classicView; }
-    cocos2d::ui::ListView* getOnlineList() const { return _onlineList; }
+    ManualListControl* getOnlineList() const { return _onlineList; }
     cocos2d::ui::ListView* getGameList() const { return _gameList; }
     const CGameLogic& getGame() const { return _game; }
     const ManualReplay& getReplay() const { return _replay; }
     uint32_t getSelectedRecord() const { return _selectedRecord; }
     ManualViewState getViewState() const { return _viewState; }
-    const std::vector<tagManualListItem>& getRows() const { return _rows; }
     const std::string& getInfoText() const { return _infoText; }
 
 protected:
@@ -139,7 +139,6 @@ private:
     void toast(const char16_t* text);
     void queueBox(PopupLayer* box);
     void clearOnlineList();
-    void addItem(const tagManualListItem& item);
     void replayMoves(const CGameLogic::MoveList& moves);
     bool onRecordList(const uint8_t* data, uint16_t size);
     bool onQueryResult(const uint8_t* data, uint16_t size);
@@ -152,7 +151,7 @@ private:
     cocos2d::Node* _replayView = nullptr;
     cocos2d::Node* _recordBar = nullptr;
     cocos2d::Node* _classicView = nullptr;
-    cocos2d::ui::ListView* _onlineList = nullptr;
+    ManualListControl* _onlineList = nullptr;
     cocos2d::ui::ListView* _gameList = nullptr;
     std::array<cocos2d::ui::Button*, kButtonCount> _buttons{};
 
@@ -161,8 +160,6 @@ private:
     uint32_t _selectedRecord = 0;
     uint16_t _currentType = 1;
     ManualViewState _viewState = ManualViewState::OwnRecords;
-    std::mutex _listMutex;
-    std::vector<tagManualListItem> _rows; // the online list's rows, in order
     std::string _infoText;
     AwardPanel* _awardPanel = nullptr;
 

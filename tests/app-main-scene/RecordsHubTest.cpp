@@ -81,7 +81,7 @@ TEST_F(RecordsHubTest, OwnRecordsListedPickedAndReplayed)
     ASSERT_NE(panel, nullptr);
 
     press(panel->getButton(ManualPanel::kMyRecords));
-    ASSERT_TRUE(settle([&] { return panel->getRows().size() == 2; }));
+    ASSERT_TRUE(settle([&] { return panel->getOnlineList()->getItemCount() == 2; }));
     ui::ListView* list = panel->getOnlineList();
     EXPECT_NE(qptest::findLabel(list->getItems().at(1), "丁"), nullptr) << "four players, four names";
 
@@ -89,7 +89,7 @@ TEST_F(RecordsHubTest, OwnRecordsListedPickedAndReplayed)
     ragged.resize(280);
     plazaServer.send(6, 101, ragged);
     settleFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(panel->getRows().size(), 2u) << "280 bytes change nothing";
+    EXPECT_EQ(panel->getOnlineList()->getItemCount(), 2) << "280 bytes change nothing";
 
     wait(0.5f);
     press(list->getItems().at(0));

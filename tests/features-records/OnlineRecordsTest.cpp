@@ -252,12 +252,12 @@ TEST_F(OnlineRecordsTest, ListRepliesAddRowsAndRefuseRaggedBodies)
 
     ASSERT_TRUE(deliverRows({listRow(11, 111, 1), listRow(12, 122, 7)}));
     EXPECT_TRUE(panel->isVisible()) << "a list shows the panel";
-    ASSERT_EQ(panel->getRows().size(), 2u);
+    ASSERT_EQ(panel->getOnlineList()->getItemCount(), 2);
     EXPECT_EQ(panel->getOnlineList()->getItems().size(), 2u);
     EXPECT_FALSE(deliverRows({listRow(13, 1, 1), listRow(14, 1, 1)}, 2)) << "280 bytes";
-    EXPECT_EQ(panel->getRows().size(), 2u);
+    EXPECT_EQ(panel->getOnlineList()->getItemCount(), 2);
     ASSERT_TRUE(deliverRows({listRow(15, 155, 1)}));
-    EXPECT_EQ(panel->getRows().size(), 3u) << "rows add to the list";
+    EXPECT_EQ(panel->getOnlineList()->getItemCount(), 3) << "rows add to the list";
 
     // The four-player row names all four; the others two.
     Node* fourRow = panel->getOnlineList()->getItems().at(1);
@@ -271,6 +271,10 @@ TEST_F(OnlineRecordsTest, ListRepliesAddRowsAndRefuseRaggedBodies)
     ASSERT_EQ(plaza.sent.size(), 1u) << "rows outside the list send nothing";
     EXPECT_EQ(plaza.sent[0], (Request{6, 104, u32s({12, 122})}));
     EXPECT_EQ(panel->getSelectedRecord(), 12u);
+
+    panel->resetView();
+    EXPECT_EQ(panel->getOnlineList()->getItemCount(), 0);
+    EXPECT_EQ(panel->getOnlineList()->getRowCounter(), 0) << "row pictures alternate anew";
 }
 
 TEST_F(OnlineRecordsTest, BrimFullFieldsAreReadWithinThemselves)
@@ -389,10 +393,10 @@ TEST_F(OnlineRecordsTest, TheQueryDialog)
             const Bytes asked = u32s({c.asked});
             body.insert(body.end(), asked.begin(), asked.end());
             EXPECT_EQ(plaza.sent[0], (Request{6, 101, body}));
-            EXPECT_TRUE(panel->getRows().empty()) << "a new list starts empty";
+            EXPECT_EQ(panel->getOnlineList()->getItemCount(), 0) << "a new list starts empty";
         } else {
             EXPECT_TRUE(plaza.sent.empty());
-            EXPECT_EQ(panel->getRows().size(), 1u);
+            EXPECT_EQ(panel->getOnlineList()->getItemCount(), 1);
         }
         panel->resetView();
     }
@@ -458,7 +462,7 @@ TEST_F(OnlineRecordsTest, TournamentAndSocietyQueries)
 
     ASSERT_TRUE(deliverRows({listRow(1, 1, 1)}));
     panel->queryMatchManuals(9);
-    EXPECT_TRUE(panel->getRows().empty()) << "the view is reset first";
+    EXPECT_EQ(panel->getOnlineList()->getItemCount(), 0) << "the view is reset first";
     EXPECT_EQ(panel->getGame().GetMoveCount(), 0);
     panel->queryMatchRoundManuals(9, 3);
     ASSERT_EQ(plaza.sent.size(), 3u);

@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One frame, as the pump's caller runs: the reply's autoreleased widgets are settled.
     g_fixture->engine.step();
     // The list grows with every reply; keep runs alike.
-    if (panel->getRows().size() > 2000) panel->resetView();
+    ManualListControl* list = panel->getOnlineList();
+    if (list && list->getItemCount() > 2000) panel->resetView();
     return 0;
 }
