@@ -59,9 +59,8 @@ void ManualListControl::addItem(const tagManualListItem& item)
         row->addChild(rowLabel(name(0), 20, kNameColour, Vec2(120, 0.65f * h)), 1);
         row->addChild(rowLabel(name(1), 20, kNameColour, Vec2(400, 0.65f * h)), 1);
     }
-    row->addChild(rowLabel(fieldText(item, offsetof(tagManualListItem, date), 20), 16, kDateColour,
-                           Vec2(260, 0.25f * h)),
-                  1);
+    row->addChild(
+        rowLabel(fieldText(item, offsetof(tagManualListItem, date), 20), 16, kDateColour, Vec2(260, 0.25f * h)), 1);
     Sprite* result = createFrameSprite("game_result_none.png");
     result->setPosition(Vec2(260, 0.65f * h));
     row->addChild(result, 1);

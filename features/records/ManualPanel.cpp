@@ -327,7 +327,8 @@ bool ManualPanel::onQueryResult(const uint8_t* data, uint16_t size)
     if (result.charge != 0) {
         if (CGlobalUserInfo::instance) {
             uint32_t& silver = CGlobalUserInfo::instance->user().silver;
-            silver -= result.charge;
+            // A charge above the purse empties it rather than wrapping round.
+            silver = result.charge > silver ? 0 : silver - result.charge;
             if (IPlazaRequester* plaza = getRequester())
                 if (tagUserData* own = plaza->roomOwnUserData()) own->silver = silver;
         }

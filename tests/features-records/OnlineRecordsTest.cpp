@@ -436,6 +436,11 @@ TEST_F(OnlineRecordsTest, QueryResultsAndFailureTexts)
     EXPECT_FALSE(deliver(103, Bytes(7, 1)));
     EXPECT_EQ(user.user().silver, 800u);
 
+    user.user().silver = 150;
+    ASSERT_TRUE(deliver(103, result(1, 200)));
+    EXPECT_EQ(user.user().silver, 0u) << "no wrap round below zero";
+    user.user().silver = 800;
+
     ASSERT_TRUE(deliver(106, Bytes(4, 0)));
     ASSERT_TRUE(deliver(106, {0, 0, 0, 0, 0x2D, 0x4E})); // 中
     EXPECT_FALSE(deliver(106, Bytes(3, 0)));
