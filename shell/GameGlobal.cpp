@@ -270,3 +270,9 @@ cocos2d::Node* GameGlobal::plazaNode() const
 {
     return _gameLayer ? _gameLayer->getPlazaLayer() : nullptr;
 }
+
+IntroductionPanel* GameGlobal::plazaIntroductionPanel() const
+{
+    PlazaLayer* plaza = _gameLayer ? _gameLayer->getPlazaLayer() : nullptr;
+    return plaza ? plaza->getIntroductionPanel() : nullptr;
+}

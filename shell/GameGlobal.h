@@ -71,6 +71,7 @@ public:
     bool hasGameScene() const override { return _gameScene != nullptr; }
     void exitProgram() override { exitGame(); }
     cocos2d::Node* plazaNode() const override;
+    IntroductionPanel* plazaIntroductionPanel() const override;
     std::mutex& serverListMutex() override { return _serverListMutex; }
     ServerList& serverList() override { return _serverList; }
     void refreshServerLists() override;

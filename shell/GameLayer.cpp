@@ -8,6 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
+#include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/login/LoginManager.h"
@@ -63,6 +64,8 @@ bool GameLayer::init()
     if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr) wireStore(store);
     if (SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr)
         society->popupQueue = [this](PopupLayer* box) { addPopup(box); };
+    if (ManualPanel* manual = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr)
+        manual->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }

@@ -37,6 +37,11 @@ Color4B TextListControl::colorOf(uint8_t index)
     }
 }
 
+Color4B TextListControl::rowColour(uint8_t index) const
+{
+    return hideUnknownColours && index > 7 ? Color4B(0, 0, 0, 0) : colorOf(index);
+}
+
 float TextListControl::titleHeightOf(uint8_t type)
 {
     switch (type) {
@@ -90,7 +95,7 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
     float c = 0;
     if (hasContent(item.type)) {
         content = createWidgetLabel(item.content, kContentFontSize);
-        content->setTextColor(colorOf(item.contentColor));
+        content->setTextColor(rowColour(item.contentColor));
         content->setAnchorPoint(Vec2(0, 1));
         content->setDimensions(wrapWidth, 0);
         content->setOverflow(Label::Overflow::RESIZE_HEIGHT);
@@ -137,7 +142,7 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
     default: break;
     }
     if (title) {
-        title->setTextColor(colorOf(item.titleColor));
+        title->setTextColor(rowColour(item.titleColor));
         row->addChild(title);
     }
     if (content) row->addChild(content);

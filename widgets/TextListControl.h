@@ -39,8 +39,10 @@ public:
     // c + t + 20 with c the wrapped content height (0 without content).
     static float rowHeightOf(uint8_t type, float contentHeight);
 
-    // Owners set it right after creation, before adding rows.
+    // Owners set these right after creation, before adding rows.
     float rowWidth = kDefaultRowWidth;
+    // An index above 7 draws fully transparent instead of in the body colour.
+    bool hideUnknownColours = false;
     void setTextMeasurer(TextMeasurer measurer) { _measurer = std::move(measurer); }
 
     // Copies the record and appends its row.
@@ -52,6 +54,7 @@ public:
 
 private:
     cocos2d::ui::Layout* buildRow(const tagTextItem& item);
+    cocos2d::Color4B rowColour(uint8_t index) const;
 
     CDArray<tagTextItem*, tagTextItem*> _items;
     TextMeasurer _measurer;

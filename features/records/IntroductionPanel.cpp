@@ -3,28 +3,25 @@
 #include "common/CSVParser.h"
 #include "common/DesignSpace.h"
 #include "common/PathHelpers.h"
+#include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UIButton.h"
+#include "widgets/TextListControl.h"
+#include "widgets/WidgetHelpers.h"
+#include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
 
 namespace {
 
-constexpr const char* kFont = "zhunyuan.ttf";
 constexpr float kPanelWidth = 800;
 constexpr float kPanelHeight = 540;
 constexpr float kTitleFontSize = 26;
-constexpr float kTextFontSize = 20;
-
-Color4B itemColor(uint8_t index)
-{
-    static const Color4B kColors[] = {
-        Color4B(108, 49, 10, 255), Color4B(141, 93, 44, 255), Color4B(255, 0, 0, 255),   Color4B(25, 165, 6, 255),
-        Color4B(0, 0, 255, 255),   Color4B(255, 255, 0, 255), Color4B(255, 127, 0, 255), Color4B(0, 255, 255, 255),
-    };
-    return index < 8 ? kColors[index] : Color4B(0, 0, 0, 0);
-}
+constexpr uint16_t kButtonSound = 8;
 
 uint8_t byteField(const ValueMap& row, const char* column)
 {
@@ -38,43 +35,78 @@ std::string textField(const ValueMap& row, const char* column)
     return it == row.end() ? std::string() : it->second.asString();
 }
 
-Label* makeLabel(const std::string& text, float size)
-{
-    Label* label = Label::createWithTTF(text, kFont, size);
-    if (!label) label = Label::createWithSystemFont(text, kFont, size);
-    return label;
-}
-
 } // namespace
 
 void IntroductionPanel::initUI()
 {
     setPanelSize(Size(kPanelWidth, kPanelHeight));
+    // Touches are swallowed; one released outside the frame closes the panel.
     installPopupPanelHandlers();
-    _titleLabel = makeLabel("", kTitleFontSize);
-    if (_titleLabel) {
-        _titleLabel->setTextColor(Color4B(118, 74, 44, 255));
-        _titleLabel->setPosition(designCenterX, panelTop() - 45);
-        addChild(_titleLabel, 5);
-    }
+    const float top = panelTop();
+    const float right = panelRight();
+
+    ui::Scale9Sprite* frame =
+        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
+    if (!frame) frame = createFrameScale9("scale9_panel_bg1.png");
+    frame->setContentSize(Size(kPanelWidth, kPanelHeight));
+    frame->setPosition(Vec2(designCenterX, designCenterY));
+    addChild(frame, 0);
+
+    Sprite* decoration = createFrameSprite("panel_decorate2.png");
+    decoration->setAnchorPoint(Vec2(0.5f, 1));
+    decoration->setPosition(Vec2(right - 42, top - 80));
+    addChild(decoration, 5);
+    Sprite* titleBackground = createFrameSprite("title_bg2.png");
+    titleBackground->setPosition(Vec2(designCenterX, top - 42));
+    addChild(titleBackground, 4);
+
+    _titleLabel = createWidgetLabel(_title, kTitleFontSize);
+    _titleLabel->setTextColor(Color4B(118, 74, 44, 255));
+    _titleLabel->setPosition(Vec2(designCenterX, top - 45));
+    addChild(_titleLabel, 5);
+
+    _closeButton = createButton("panel_close.png", "", "");
+    _closeButton->setPressedActionEnabled(true);
+    _closeButton->setTag(kCloseTag);
+    _closeButton->setPosition(Vec2(right - 50, top - 55));
+    _closeButton->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) onButton(sender);
+    });
+    addChild(_closeButton, 5);
+}
+
+void IntroductionPanel::onButton(Ref* sender)
+{
+    playSoundEffect(kButtonSound);
+    if (sender == _closeButton) show(false);
+}
+
+bool IntroductionPanel::showIntroduction(int page)
+{
+    show(true);
+    loadIntroduction(page < 0 ? 0u : static_cast<unsigned>(page));
+    return true;
 }
 
 bool IntroductionPanel::loadIntroduction(unsigned page)
 {
-    if (!_body) {
-        _body = ui::ScrollView::create();
-        if (_body) {
-            _body->setDirection(ui::ScrollView::Direction::VERTICAL);
-            _body->setContentSize(Size(kTextWidth, kTextHeight));
-            _body->setAnchorPoint(Vec2(0.5f, 1));
-            _body->setPosition(Vec2(designCenterX, designCenterY + kPanelHeight / 2 - 100));
-            addChild(_body, 0);
-        }
+    if (!_textList) {
+        _textList = TextListControl::create();
+        _textList->rowWidth = kTextWidth;
+        // The page format hides text of an unknown colour.
+        _textList->hideUnknownColours = true;
+        _textList->setDirection(ui::ScrollView::Direction::VERTICAL);
+        _textList->setBounceEnabled(true);
+        _textList->setScrollBarEnabled(false);
+        _textList->setContentSize(Size(kTextWidth, kTextHeight));
+        _textList->setAnchorPoint(Vec2(0.5f, 1));
+        _textList->setPosition(Vec2(designCenterX, designCenterY + kPanelHeight / 2 - 100));
+        addChild(_textList, 0);
     }
-    _items.clear();
-    rebuildBody();
+    _textList->removeAll();
     if (page < 1 || page > kGameNoticePage) return false;
 
+    // The notice is downloaded as plain text; the help pages ship enciphered.
     const bool notice = page == kGameNoticePage;
     const std::string path =
         notice ? getUserDataPath() + "gamenotice/gamenotice.csv" : "introduction_" + std::to_string(page) + ".csv";
@@ -84,55 +116,22 @@ bool IntroductionPanel::loadIntroduction(unsigned page)
     if (rows.size() < 2) return false;
 
     for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].getType() != Value::Type::MAP) continue;
         const ValueMap& row = rows[i].asValueMap();
-        tagIntroductionItem item{byteField(row, "Type"),  byteField(row, "TitleColor"), byteField(row, "ContentColor"),
-                                 textField(row, "Title"), textField(row, "Content"),    textField(row, "HyperLink")};
-        if (item.type == 0) {
+        tagTextItem item;
+        item.type = byteField(row, "Type");
+        item.titleColor = byteField(row, "TitleColor");
+        item.contentColor = byteField(row, "ContentColor");
+        item.title = textField(row, "Title");
+        item.content = textField(row, "Content");
+        // Kept with the row, never shown or opened: the notice comes over plain HTTP.
+        item.hyperlink = textField(row, "HyperLink");
+        if (item.type == tagTextItem::kHeading) {
             _title = item.title;
         } else {
-            _items.push_back(std::move(item));
+            _textList->addItem(item);
         }
     }
     if (_titleLabel) _titleLabel->setString(_title);
-    rebuildBody();
     return true;
-}
-
-void IntroductionPanel::rebuildBody()
-{
-    if (!_body) return;
-    _body->removeAllChildren();
-    // Rows are stacked from the top; the inner container grows with them.
-    std::vector<std::pair<Label*, float>> lines;
-    float height = 0;
-    for (const auto& item : _items) {
-        const bool hasTitle = item.type == 1 || item.type == 2;
-        const bool hasContent = item.type >= 1 && item.type <= 3;
-        if (!hasTitle && !hasContent) {
-            height += 20;
-            continue;
-        }
-        if (hasTitle) {
-            if (Label* title = makeLabel(item.title, kTextFontSize)) {
-                title->setTextColor(itemColor(item.titleColor));
-                title->setAnchorPoint(Vec2(0, 1));
-                height += 12;
-                lines.push_back({title, height});
-                height += title->getContentSize().height + 8;
-            }
-        }
-        if (Label* content = makeLabel(item.content, kTextFontSize)) {
-            content->setTextColor(itemColor(item.contentColor));
-            content->setAnchorPoint(Vec2(0, 1));
-            content->setWidth(kTextWidth - 40);
-            lines.push_back({content, height});
-            height += content->getContentSize().height + 10;
-        }
-    }
-    const float inner = height > kTextHeight ? height : kTextHeight;
-    _body->setInnerContainerSize(Size(kTextWidth, inner));
-    for (auto& [label, top] : lines) {
-        label->setPosition(20, inner - top);
-        _body->addChild(label);
-    }
 }

@@ -9,47 +9,43 @@
 #include <cstdint>
 #include <new>
 #include <string>
-#include <vector>
 
+class TextListControl;
 namespace cocos2d {
 class Label;
 namespace ui {
-class ScrollView;
+class Button;
 }
 } // namespace cocos2d
-
-struct tagIntroductionItem {
-    uint8_t type = 0; // 0 page title, 1 heading with paragraph, 2 title with paragraph, 3 paragraph
-    uint8_t titleColor = 0;
-    uint8_t contentColor = 0;
-    std::string title;
-    std::string content;
-    std::string hyperLink; // kept, never acted on
-};
 
 class IntroductionPanel : public DelayInitLayer {
 public:
     static constexpr unsigned kGameNoticePage = 25;
     static constexpr float kTextWidth = 640;
     static constexpr float kTextHeight = 400;
+    static constexpr int kCloseTag = 8;
 
     CREATE_FUNC(IntroductionPanel)
 
+    // Opens the panel at a page; true whatever the page gives.
+    bool showIntroduction(int page);
     // Fills the panel with a page; false (an empty body, the title kept) when
     // the page is out of 1..25, its file is missing or it has no data row.
     bool loadIntroduction(unsigned page);
 
     const std::string& getTitle() const { return _title; }
-    const std::vector<tagIntroductionItem>& getItems() const { return _items; }
+    // Null until the first page is loaded.
+    TextListControl* getTextList() const { return _textList; }
+    cocos2d::ui::Button* getCloseButton() const { return _closeButton; }
 
 protected:
     void initUI() override;
 
 private:
-    void rebuildBody();
+    void onButton(cocos2d::Ref* sender);
 
     std::string _title;
-    std::vector<tagIntroductionItem> _items;
     cocos2d::Label* _titleLabel = nullptr;
-    cocos2d::ui::ScrollView* _body = nullptr;
+    cocos2d::ui::Button* _closeButton = nullptr;
+    TextListControl* _textList = nullptr;
 };

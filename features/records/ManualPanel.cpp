@@ -1,6 +1,8 @@
 #include "features/records/ManualPanel.h"
 
+#include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/ItemManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
@@ -10,17 +12,21 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+
 #include "game/board/ChessBoard.h"
 #include "game/records/PromptSaveFileChooser.h"
 #include "game/records/RecordSaving.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
+#include <cstring>
 
 using namespace cocos2d;
 
 namespace {
-constexpr uint16_t kButtonSound = 8;
+constexpr uint16_t kRecordButtonSound = 8;
 constexpr float kToastSeconds = 0.5f;
 constexpr float kBoardScale = 7.0f / 9.0f;
 const Color3B kTitleColour(118, 74, 44);
@@ -178,14 +184,16 @@ void ManualPanel::buildReplayView()
         _replayView->addChild(button, 2);
     }
 
-    for (ui::ListView** list : {&_onlineList, &_gameList}) {
-        *list = ui::ListView::create();
-        (*list)->setDirection(ui::ScrollView::Direction::VERTICAL);
-        (*list)->setBounceEnabled(true);
-        (*list)->setContentSize(Size(520, 360));
-        (*list)->setAnchorPoint(Vec2(0.5f, 0.5f));
-        (*list)->setPosition(Vec2(920, 300));
-        _replayView->addChild(*list, 1);
+    _onlineList = ManualListControl::create();
+    _onlineList->onRowPicked = [this](int row) { onRecordSelected(row); };
+    _gameList = ui::ListView::create();
+    for (ui::ListView* list : {static_cast<ui::ListView*>(_onlineList), _gameList}) {
+        list->setDirection(ui::ScrollView::Direction::VERTICAL);
+        list->setBounceEnabled(true);
+        list->setContentSize(Size(520, 360));
+        list->setAnchorPoint(Vec2(0.5f, 0.5f));
+        list->setPosition(Vec2(920, 300));
+        _replayView->addChild(list, 1);
     }
     _onlineList->setName("GameManualList");
     _onlineList->setScrollBarEnabled(false);
@@ -279,16 +287,193 @@ void ManualPanel::showClassicGame()
     _selectedRecord = 0;
 }
 
-bool ManualPanel::onManualMessage(uint16_t, const uint8_t*, uint16_t)
+bool ManualPanel::onManualMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
-    // The record lists are read with the online-record pages; until then refused.
-    return false;
+    using namespace ManualRecords;
+    switch (sub) {
+    case kSubUserList: return onRecordList(data, size);
+    case kSubQueryResult: return onQueryResult(data, size);
+    case kSubRecord: return onRecord(data, size);
+    case kSubFailure: return onFailure(data, size);
+    default: return true; // 102, 105 and the rest carry nothing for us
+    }
 }
 
-void ManualPanel::queryUserManuals(uint32_t)
+bool ManualPanel::onRecordList(const uint8_t* data, uint16_t size)
 {
-    // The record list and its paid look-up come with the online-record pages.
+    constexpr size_t kRow = sizeof(tagManualListItem);
+    if (size % kRow != 0) return false;
+    const size_t count = size / kRow;
+    if (count == 0) return true;
+    if (!isVisible() || !isBuilt()) show(true);
+    std::lock_guard<std::mutex> lock(_onlineList->getListMutex());
+    for (size_t i = 0; i < count; ++i) {
+        tagManualListItem item;
+        std::memcpy(&item, data + i * kRow, kRow);
+        _onlineList->addItem(item);
+    }
+    return true;
+}
+
+bool ManualPanel::onQueryResult(const uint8_t* data, uint16_t size)
+{
+    if (size != sizeof(tagManualQueryResult)) return false;
+    tagManualQueryResult result;
+    std::memcpy(&result, data, sizeof result);
+    if (result.found == 0) {
+        toast(u"没有查询到棋谱记录哦！");
+        return true;
+    }
+    if (result.charge != 0) {
+        if (CGlobalUserInfo::instance) {
+            uint32_t& silver = CGlobalUserInfo::instance->user().silver;
+            // A charge above the purse empties it rather than wrapping round.
+            silver = result.charge > silver ? 0 : silver - result.charge;
+            if (IPlazaRequester* plaza = getRequester())
+                if (tagUserData* own = plaza->roomOwnUserData()) own->silver = silver;
+        }
+        if (_awardPanel) {
+            _awardPanel->showAward(AwardPanel::kNotice, 0);
+            _awardPanel->addAwardItem(ItemManager::kSilver, -static_cast<int32_t>(result.charge), 0);
+            _awardPanel->show(true);
+        }
+    }
     show(true);
+    return true;
+}
+
+bool ManualPanel::onRecord(const uint8_t* data, uint16_t size)
+{
+    if (size < sizeof(tagManualRecord)) return false;
+    const std::u16string moveText =
+        boundedText(data + offsetof(tagManualRecord, moves), sizeof(tagManualRecord::moves) / sizeof(char16_t));
+    CGameLogic::MoveList moves;
+    // A text that does not replay whole leaves the board with its game.
+    if (!ManualRecords::parseMoveText(moveText, moves)) return false;
+    const std::u16string info =
+        boundedText(data + offsetof(tagManualRecord, info), sizeof(tagManualRecord::info) / sizeof(char16_t));
+
+    if (!isBuilt()) show(true);
+    clearGameAndBoard();
+    setAnalyseMode(false);
+    replayMoves(moves);
+
+    CGameLogic::MarkList gameMarks;
+    ChessBoardModel::AlterationList boardMarks;
+    for (const tagAlterationInfo& mark : ManualRecords::parseAlterations(info)) {
+        gameMarks.Add(mark);
+        boardMarks.Add(mark);
+    }
+    if (info.find(u"5A=") != std::u16string::npos) {
+        _game.SetAlterations(gameMarks);
+        _board->setAlterations(boardMarks);
+        // The board takes new marks only with a redraw.
+        _board->redraw();
+    }
+    _infoText = toUtf8String(info);
+    _info->setString(_infoText);
+    show(true);
+    return true;
+}
+
+bool ManualPanel::onFailure(const uint8_t* data, uint16_t size)
+{
+    if (size < 4) return false;
+    std::u16string text = boundedText(data + 4, (size - 4) / sizeof(char16_t));
+    if (text.empty()) text = u"操作失败!";
+    queueBox(PopupMessage::create(u"消息", text, 1, 30));
+    return true;
+}
+
+void ManualPanel::queueBox(PopupLayer* box)
+{
+    if (!box) return;
+    if (popupQueue)
+        popupQueue(box);
+    else
+        addChild(box, QuickMessageLayer::kZOrder);
+}
+
+void ManualPanel::clearOnlineList()
+{
+    if (!_onlineList) return;
+    std::lock_guard<std::mutex> lock(_onlineList->getListMutex());
+    _onlineList->clear();
+}
+
+void ManualPanel::queryUserManuals(uint32_t userId)
+{
+    if (!isBuilt()) {
+        show(true);
+        show(false);
+    }
+    const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
+    if (!user) return;
+    using ManualRecords::QueryStep;
+    const QueryStep step =
+        ManualRecords::decideQuery(user->userId, userId, user->memberLevel, static_cast<int32_t>(user->silver));
+    switch (step) {
+    case QueryStep::SendNow: requestOtherUserManuals(userId); return;
+    case QueryStep::SilverShort:
+        queueBox(PopupMessage::create(u"消息", ManualRecords::questionText(step), 1, 30));
+        return;
+    case QueryStep::AskFree:
+    case QueryStep::AskPaid: {
+        PopupMessage* box = PopupMessage::create(u"棋谱查询", ManualRecords::questionText(step), 2, 30);
+        if (!box) return;
+        box->setCallback([this, userId](int result) {
+            if (result == PopupLayer::kResultYes) requestOtherUserManuals(userId);
+        });
+        queueBox(box);
+        return;
+    }
+    }
+}
+
+void ManualPanel::requestOtherUserManuals(uint32_t userId)
+{
+    if (!CGlobalUserInfo::instance) return;
+    const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+    clearOnlineList();
+    tagManualQuery query{user.userId, user.memberLevel, userId};
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubUserList, &query, sizeof query);
+}
+
+void ManualPanel::queryMatchManuals(uint32_t matchId)
+{
+    if (!isBuilt()) show(true);
+    resetView();
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubMatchList, &matchId, sizeof matchId);
+}
+
+void ManualPanel::queryMatchRoundManuals(uint32_t matchId, uint32_t key)
+{
+    if (!isBuilt()) show(true);
+    resetView();
+    tagManualPair pair{matchId, key};
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubMatchRoundList, &pair, sizeof pair);
+}
+
+void ManualPanel::querySocietyManuals(uint32_t recordId)
+{
+    if (recordId == 0) return;
+    if (!isBuilt()) {
+        show(true);
+        show(false);
+    }
+    // The link carries no key, and the record stays unselected: it cannot be saved or shared.
+    _selectedRecord = 0;
+    tagManualPair pair{recordId, 0};
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubRecord, &pair, sizeof pair);
+}
+
+void ManualPanel::onRecordSelected(int row)
+{
+    const tagManualListItem* item = _onlineList ? _onlineList->getItem(row) : nullptr;
+    if (!item) return;
+    tagManualPair pair{item->recordId, item->recordKey};
+    _selectedRecord = pair.first;
+    sendRequest(ManualRecords::kMain, ManualRecords::kSubRecord, &pair, sizeof pair);
 }
 
 void ManualPanel::clearGameAndBoard()
@@ -305,11 +490,9 @@ void ManualPanel::resetView()
     // The plaza calls this on every entry; the widgets exist only after the first show.
     if (!isBuilt()) return;
     clearGameAndBoard();
-    {
-        std::lock_guard<std::mutex> lock(_listMutex);
-        _onlineList->removeAllItems();
-    }
+    clearOnlineList();
     _selectedRecord = 0;
+    _infoText.clear();
     _info->setString("");
 }
 
@@ -351,6 +534,12 @@ void ManualPanel::loadGame(const CGameLogic::MoveList& moves, uint32_t recordId)
     if (!isBuilt()) show(true);
     resetView();
     setAnalyseMode(false);
+    replayMoves(moves);
+    _selectedRecord = recordId;
+}
+
+void ManualPanel::replayMoves(const CGameLogic::MoveList& moves)
+{
     ChessBoardModel& model = _board->model();
     uint8_t shown = 0;
     for (int i = 0; i < moves.GetSize(); ++i) {
@@ -372,12 +561,11 @@ void ManualPanel::loadGame(const CGameLogic::MoveList& moves, uint32_t recordId)
     }
     _replay.setStep(shown);
     _board->setMoveCount(shown);
-    _selectedRecord = recordId;
 }
 
 void ManualPanel::onButton(int id)
 {
-    playSoundEffect(kButtonSound);
+    playSoundEffect(kRecordButtonSound);
     switch (id) {
     case kClose: show(false); break;
     case kGameTab:
@@ -400,7 +588,7 @@ void ManualPanel::onButton(int id)
     case kMyRecords:
         resetView();
         setAnalyseMode(false);
-        sendOwnIdRequest(6, 101);
+        if (CGlobalUserInfo::instance) requestOtherUserManuals(CGlobalUserInfo::instance->user().userId);
         break;
     case kShare: shareRecord(); break;
     case kSave: saveRecord(); break;

@@ -7,6 +7,8 @@
 
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
+#include "features/records/ManualListControl.h"
+#include "features/records/ManualRecords.h"
 #include "features/records/ManualReplay.h"
 #include "game/board/IChessBoardController.h"
 #include "game/rules/CGameLogic.h"
@@ -14,12 +16,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
+class AwardPanel;
 class ChessBoard;
+class PopupLayer;
 class ISaveFileChooser;
 namespace cocos2d {
 class Label;
@@ -59,10 +65,18 @@ public:
 
     void show(bool visible) override;
 
-    // Plaza main 6.
+    // Plaza main 6; false for a refused size or record.
     virtual bool onManualMessage(uint16_t sub, const uint8_t* data, uint16_t size);
-    // Shows the panel for that player's records.
+    // A player's records: the own ones at once, another's after a question.
     void queryUserManuals(uint32_t userId);
+    // The question's yes: a new list of that player's records.
+    void requestOtherUserManuals(uint32_t userId);
+    void queryMatchManuals(uint32_t matchId);
+    void queryMatchRoundManuals(uint32_t matchId, uint32_t key);
+    // A record shared as a link: replayed, never saved or shared again.
+    void querySocietyManuals(uint32_t recordId);
+    // A row picked in the online list asks for its record.
+    void onRecordSelected(int row);
     // Empties the game, the board, the online list and the info text; the
     // plaza calls it on every entry, so nothing happens before the build.
     void resetView();
@@ -88,6 +102,10 @@ public:
     void onBoardClick(uint8_t x, uint8_t y) override {}
     void onBoardRightClick(uint8_t x, uint8_t y) override {}
 
+    void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
+    // The main scene's popup queue; without it boxes open on the panel.
+    std::function<void(PopupLayer* box)> popupQueue;
+
     // For the screen: the parts a player sees.
     ChessBoard* getBoard() const { return _board; }
     cocos2d::ui::Button* getButton(int id) const { return id >= 0 && id < kButtonCount ? _buttons[id] : nullptr; }
@@ -95,12 +113,13 @@ public:
     cocos2d::Node* getReplayView() const { return _replayView; }
     cocos2d::Node* getRecordBar() const { return _recordBar; }
     cocos2d::Node* getClassicView() const { return _classicView; }
-    cocos2d::ui::ListView* getOnlineList() const { return _onlineList; }
+    ManualListControl* getOnlineList() const { return _onlineList; }
     cocos2d::ui::ListView* getGameList() const { return _gameList; }
     const CGameLogic& getGame() const { return _game; }
     const ManualReplay& getReplay() const { return _replay; }
     uint32_t getSelectedRecord() const { return _selectedRecord; }
     ManualViewState getViewState() const { return _viewState; }
+    const std::string& getInfoText() const { return _infoText; }
 
 protected:
     void initUI() override;
@@ -118,6 +137,13 @@ private:
     void shareRecord();
     void saveRecord();
     void toast(const char16_t* text);
+    void queueBox(PopupLayer* box);
+    void clearOnlineList();
+    void replayMoves(const CGameLogic::MoveList& moves);
+    bool onRecordList(const uint8_t* data, uint16_t size);
+    bool onQueryResult(const uint8_t* data, uint16_t size);
+    bool onRecord(const uint8_t* data, uint16_t size);
+    bool onFailure(const uint8_t* data, uint16_t size);
 
     ChessBoard* _board = nullptr;
     cocos2d::Label* _title = nullptr;
@@ -125,7 +151,7 @@ private:
     cocos2d::Node* _replayView = nullptr;
     cocos2d::Node* _recordBar = nullptr;
     cocos2d::Node* _classicView = nullptr;
-    cocos2d::ui::ListView* _onlineList = nullptr;
+    ManualListControl* _onlineList = nullptr;
     cocos2d::ui::ListView* _gameList = nullptr;
     std::array<cocos2d::ui::Button*, kButtonCount> _buttons{};
 
@@ -134,7 +160,8 @@ private:
     uint32_t _selectedRecord = 0;
     uint16_t _currentType = 1;
     ManualViewState _viewState = ManualViewState::OwnRecords;
-    std::mutex _listMutex;
+    std::string _infoText;
+    AwardPanel* _awardPanel = nullptr;
 
     ISaveFileChooser* _chooser = nullptr;
     std::unique_ptr<ISaveFileChooser> _ownChooser;

@@ -18,6 +18,8 @@ class LoadingLayer;
 class LoginMainLayer;
 class LoginManager;
 
+class IntroductionPanel;
+
 class ILoginShell {
 public:
     using ServerList = CDArray<tagGameServer*, tagGameServer*>;
@@ -41,6 +43,8 @@ public:
     // The plaza layer of the main scene, host of the maintenance box; null
     // while there is none.
     virtual cocos2d::Node* plazaNode() const { return nullptr; }
+    // The plaza's help and notice panel; null while there is no plaza.
+    virtual IntroductionPanel* plazaIntroductionPanel() const { return nullptr; }
 
     virtual std::mutex& serverListMutex() = 0;
     virtual ServerList& serverList() = 0;

@@ -92,8 +92,13 @@ void LoginHost::exitGame()
 void LoginHost::showGameNotice()
 {
     ILoginShell* shell = loginShell();
-    // In the main scene the plaza's introduction panel shows the notice once the plaza exists.
-    if (!shell || shell->isInGameScene()) return;
+    if (!shell) return;
+    if (shell->isInGameScene()) {
+        // In the main scene the plaza's panel shows it; without a plaza nothing does.
+        if (IntroductionPanel* panel = shell->plazaIntroductionPanel())
+            panel->showIntroduction(IntroductionPanel::kGameNoticePage);
+        return;
+    }
     LoginMainLayer* layer = shell->getLoginMainLayer();
     if (!layer || !layer->getContentNode()) return;
     cocos2d::Node* content = layer->getContentNode();
@@ -104,8 +109,7 @@ void LoginHost::showGameNotice()
         panel->setName(kNoticePanelName);
         content->addChild(panel, kNoticePanelZ);
     }
-    panel->show(true);
-    panel->loadIntroduction(IntroductionPanel::kGameNoticePage);
+    panel->showIntroduction(IntroductionPanel::kGameNoticePage);
 }
 
 void LoginHost::refreshServerLists()

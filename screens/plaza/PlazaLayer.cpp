@@ -113,13 +113,11 @@ bool PlazaLayer::createPanels()
         switchPanel(PlazaPanelId::Store);
         _storePanel->showBag(true);
     };
-    _storePanel->introductionOpener = [this](unsigned page) {
-        _introductionPanel->show(true);
-        _introductionPanel->loadIntroduction(page);
-    };
+    _storePanel->introductionOpener = [this](unsigned page) { _introductionPanel->showIntroduction(int(page)); };
     _societyPanel->introductionOpener = _storePanel->introductionOpener;
     _userInfoPanel->setRequester(this);
     _manualPanel->setRequester(this);
+    _manualPanel->setAwardPanel(_awardPanel);
     _messagePanel->setRequester(this);
     _institutePanel->setRequester(this);
     _puzzleMatchPanel->setRequester(this);

@@ -20,11 +20,6 @@ namespace {
 const Color4B kNormalColor(108, 49, 10, 255);
 const Color4B kHighlightColor(234, 0, 0, 255);
 
-std::string frameOf(const std::string& name)
-{
-    return ResourceManager::getFrameName(name);
-}
-
 const char* modeFrame(uint8_t mode)
 {
     static const char* const frames[] = {"game_mode_live.png",  "game_mode_puzzle.png", "game_mode_betting.png",
@@ -73,8 +68,8 @@ void GameListControl::buildRow(tagGameListItem& item)
     item.row = row;
     const float h = kRowHeight;
 
-    auto* back =
-        Button::create(frameOf("scale9_bg1.png"), frameOf("scale9_button_deep.png"), "", Widget::TextureResType::PLIST);
+    auto* back = Button::create(getFrameName("scale9_bg1.png"), getFrameName("scale9_button_deep.png"), "",
+                                Widget::TextureResType::PLIST);
     back->setName("BackButton");
     back->setScale9Enabled(true);
     back->setSwallowTouches(false);
@@ -97,7 +92,7 @@ void GameListControl::buildRow(tagGameListItem& item)
     status->setName("GameStatus");
     row->addChild(status);
 
-    auto* table = Button::create(frameOf("game_list_table_free.png"), "", "", Widget::TextureResType::PLIST);
+    auto* table = Button::create(getFrameName("game_list_table_free.png"), "", "", Widget::TextureResType::PLIST);
     table->setName("Table");
     table->setZoomScale(-0.1f);
     table->setTag(item.tableId);
@@ -111,7 +106,7 @@ void GameListControl::buildRow(tagGameListItem& item)
     for (int k = 0; k < 4; ++k) {
         const std::string n = std::to_string(k);
         const bool left = k % 2 == 0;
-        auto* chair = Button::create(frameOf("game_list_chair.png"), "", "", Widget::TextureResType::PLIST);
+        auto* chair = Button::create(getFrameName("game_list_chair.png"), "", "", Widget::TextureResType::PLIST);
         chair->setName("Chair" + n);
         chair->setZoomScale(-0.1f);
         chair->setTag(item.tableId * 4 + k);
@@ -174,14 +169,14 @@ void GameListControl::refreshRow(tagGameListItem& item)
     if (auto* match = child<Label>(row, "MatchOnly")) match->setPosition(Vec2(35, 0.2f * h));
     child<Node>(row, "Index")->setPosition(Vec2(35, h / 2));
     auto* mode = child<Sprite>(row, "GameMode");
-    mode->setSpriteFrame(frameOf(modeFrame(state.mode)));
+    mode->setSpriteFrame(getFrameName(modeFrame(state.mode)));
     mode->setPosition(Vec2(110, h / 2));
     auto* status = child<Sprite>(row, "GameStatus");
-    status->setSpriteFrame(frameOf(statusFrame(state.status)));
+    status->setSpriteFrame(getFrameName(statusFrame(state.status)));
     status->setPosition(Vec2(160, h / 2));
     auto* table = child<Button>(row, "Table");
     table->loadTextureNormal(
-        frameOf(state.status != 4 && state.status != 0 ? "game_list_table_used.png" : "game_list_table_free.png"),
+        getFrameName(state.status != 4 && state.status != 0 ? "game_list_table_used.png" : "game_list_table_free.png"),
         Widget::TextureResType::PLIST);
     table->setPosition(Vec2(cx, h / 2));
     auto* locker = child<Sprite>(row, "Locker");
@@ -209,11 +204,11 @@ void GameListControl::refreshRow(tagGameListItem& item)
         child<Sprite>(row, "AvartaBG" + n)->setVisible(shown);
         auto* avatar = child<Sprite>(row, "Avatar" + n);
         avatar->setSpriteFrame(
-            frameOf(user ? ResourceManager::getAvatarImageName(user->FaceId()) : std::string("avatar_none.png")));
+            getFrameName(user ? ResourceManager::getAvatarImageName(user->FaceId()) : std::string("avatar_none.png")));
         avatar->setPosition(Vec2(cx + dx * 90, y));
         avatar->setVisible(shown);
         auto* frame = child<Sprite>(row, "AvatarFrame" + n);
-        frame->setSpriteFrame(frameOf(avatarFrameFor(user)));
+        frame->setSpriteFrame(getFrameName(avatarFrameFor(user)));
         frame->setPosition(Vec2(cx + dx * 90, y));
         frame->setVisible(shown);
         auto* name = child<Label>(row, "Player" + n);
@@ -221,9 +216,9 @@ void GameListControl::refreshRow(tagGameListItem& item)
         name->setTextColor(content.highlighted ? kHighlightColor : kNormalColor);
         name->setPosition(Vec2(cx + dx * 135, nameY));
         auto* dan = child<Sprite>(row, "Dan" + n);
-        dan->setSpriteFrame(frameOf(shown && content.dan >= 1 && content.dan <= 9
-                                        ? ResourceManager::getDanImageName(content.dan)
-                                        : std::string("blank.png")));
+        dan->setSpriteFrame(getFrameName(shown && content.dan >= 1 && content.dan <= 9
+                                             ? ResourceManager::getDanImageName(content.dan)
+                                             : std::string("blank.png")));
         dan->setPosition(Vec2(cx + dx * 135, danY));
     }
     auto* players = child<Sprite>(row, "UserCountImage");

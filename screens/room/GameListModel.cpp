@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kStatusOver = 3;
 constexpr uint8_t kStatusIdle = 4;
-constexpr uint8_t kModeNone = 127;
 
 bool hasMemberPlayer(const tagGameListItem& item)
 {

@@ -33,14 +33,9 @@ constexpr float kChatPanelWidth = 540, kUserPanelWidth = 600, kPanelHeight = 720
 constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
 const Color4B kHeadColor(108, 49, 10, 255);
 
-std::string frameOf(const std::string& name)
-{
-    return ResourceManager::getFrameName(name);
-}
-
 Button* roundButton(const char* frame, const Vec2& at)
 {
-    auto* button = Button::create(frameOf(frame), "", "", Widget::TextureResType::PLIST);
+    auto* button = Button::create(getFrameName(frame), "", "", Widget::TextureResType::PLIST);
     button->setZoomScale(-0.1f);
     button->setPosition(at);
     return button;
@@ -61,8 +56,8 @@ void RoomLayer::initUI()
     addChild(background, -1);
 
     // The hall tab.
-    auto* hallTab = Button::create(frameOf("room_tag_normal.png"), frameOf("room_tag_checked.png"),
-                                   frameOf("room_tag_checked.png"), Widget::TextureResType::PLIST);
+    auto* hallTab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
+                                   getFrameName("room_tag_checked.png"), Widget::TextureResType::PLIST);
     hallTab->setTitleText("大厅 ");
     hallTab->setPosition(Vec2(110, h - 30));
     hallTab->setEnabled(false);
@@ -113,9 +108,9 @@ void RoomLayer::initUI()
     for (size_t i = 0; i < _tableList.size(); ++i)
         if (_tableList.at(i).rowBuilt) _gameList->buildRow(_tableList.at(i));
 
-    _tableSlider =
-        Slider::create(frameOf("slider_track.png"), frameOf("slider_ball.png"), Widget::TextureResType::PLIST);
-    _tableSlider->loadProgressBarTexture(frameOf("slider_progress.png"), Widget::TextureResType::PLIST);
+    _tableSlider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
+                                  Widget::TextureResType::PLIST);
+    _tableSlider->loadProgressBarTexture(getFrameName("slider_progress.png"), Widget::TextureResType::PLIST);
     _tableSlider->setScale9Enabled(true);
     _tableSlider->setContentSize(Size(listHeight - 60, 12));
     _tableSlider->setRotation(90);
@@ -125,7 +120,7 @@ void RoomLayer::initUI()
             _gameList->jumpToPercentVertical(_tableSlider->getPercent());
     });
     addChild(_tableSlider, 1);
-    auto* endButton = Button::create(frameOf("to.png"), "", "", Widget::TextureResType::PLIST);
+    auto* endButton = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
     endButton->setZoomScale(-0.1f);
     endButton->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 35));
     endButton->addClickEventListener([this](Ref*) { onTableListEndButton(); });
@@ -144,13 +139,13 @@ void RoomLayer::initUI()
     _chatPanel->addChild(chatBg);
     const std::pair<const char*, float> channels[] = {{"大厅", 80}, {"私聊", 220}};
     for (const auto& [text, x] : channels) {
-        auto* tab = Button::create(frameOf("std_tag_normal.png"), frameOf("std_tag_selected.png"),
-                                   frameOf("std_tag_selected.png"), Widget::TextureResType::PLIST);
+        auto* tab = Button::create(getFrameName("std_tag_normal.png"), getFrameName("std_tag_selected.png"),
+                                   getFrameName("std_tag_selected.png"), Widget::TextureResType::PLIST);
         tab->setTitleText(text);
         tab->setPosition(Vec2(x, kPanelHeight - 40));
         _chatPanel->addChild(tab);
     }
-    auto* chatHide = Button::create(frameOf("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
+    auto* chatHide = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
     chatHide->setPosition(Vec2(kChatPanelWidth - 5, kPanelHeight / 2));
     chatHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
     _chatPanel->addChild(chatHide, 1);
@@ -168,7 +163,7 @@ void RoomLayer::initUI()
         _userList->setPosition(Vec2(40, 20));
         _userPanel->addChild(_userList);
     }
-    auto* userHide = Button::create(frameOf("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
+    auto* userHide = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
     userHide->setPosition(Vec2(kUserPanelWidth + 10, kPanelHeight / 2));
     userHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
     _userPanel->addChild(userHide, 1);

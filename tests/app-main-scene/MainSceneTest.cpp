@@ -8,6 +8,7 @@
 
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/UIListView.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/records/IntroductionPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/login/LoginHost.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -32,6 +34,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -293,6 +297,21 @@ TEST_F(GameLayerTest, TheMaintenanceBoxShowsOnThePlaza)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getLocalZOrder(), 1000);
     EXPECT_EQ(box->getContentLabel()->getString(), "服务器停机维护中！");
+}
+
+TEST_F(GameLayerTest, TheGameNoticeOpensInThePlazasIntroductionPanel)
+{
+    ::setenv("APPDATA", folder.c_str(), 1);
+    enterMainScene();
+    const std::string notice = getUserDataPath() + "gamenotice/gamenotice.csv";
+    std::filesystem::create_directories(std::filesystem::path(notice).parent_path());
+    std::ofstream(notice) << "Type,TitleColor,ContentColor,Title,Content,HyperLink\r\n0,0,0,今日公告,,\r\n"
+                             "3,0,0,,今晚八点比赛。,\r\n";
+    LoginHost().showGameNotice();
+    IntroductionPanel* panel = game->getPlazaLayer()->getIntroductionPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->getTitle(), "今日公告");
+    ::unsetenv("APPDATA");
 }
 
 TEST_F(GameLayerTest, TheRoomQueuesItsPopupsAndFillsThePlazasAwardPopup)

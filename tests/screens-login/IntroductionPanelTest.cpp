@@ -4,6 +4,7 @@
 #include "features/records/IntroductionPanel.h"
 #include "TestFolder.h"
 #include "engine/base/Director.h"
+#include "widgets/TextListControl.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,15 @@ TEST(IntroductionPanel, TheNoticePageComesFromTheDownloadedTable)
     ASSERT_TRUE(panel->loadIntroduction(25));
     cocos2d::Director::getInstance()->mainLoop(0);
     EXPECT_EQ(panel->getTitle(), "公告") << "the later title row wins";
-    ASSERT_EQ(panel->getItems().size(), 3u);
-    EXPECT_EQ(panel->getItems()[0].content, "周二停机维护。");
-    EXPECT_EQ(panel->getItems()[0].hyperLink, "http://x");
-    EXPECT_EQ(panel->getItems()[1].titleColor, 9);
+    TextListControl* list = panel->getTextList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 3);
+    EXPECT_EQ(list->getItem(0)->content, "周二停机维护。");
+    EXPECT_EQ(list->getItem(0)->hyperlink, "http://x");
+    EXPECT_EQ(list->getItem(1)->titleColor, 9);
 
     EXPECT_FALSE(panel->loadIntroduction(26));
-    EXPECT_TRUE(panel->getItems().empty());
+    EXPECT_EQ(list->getItemCount(), 0);
     EXPECT_EQ(panel->getTitle(), "公告") << "a failed load keeps the title";
     panel->cleanup();
     panel->release();

@@ -1,0 +1,77 @@
+#include "features/records/ManualRecords.h"
+
+namespace ManualRecords {
+
+QueryStep decideQuery(uint32_t ownId, uint32_t askedId, uint8_t memberLevel, int32_t silver)
+{
+    if (askedId == ownId) return QueryStep::SendNow;
+    if (memberLevel != 0) return QueryStep::AskFree;
+    if (silver < kQueryCost) return QueryStep::SilverShort;
+    return QueryStep::AskPaid;
+}
+
+std::u16string questionText(QueryStep step)
+{
+    const std::u16string head = u"查询他人棋谱需要花费200";
+    switch (step) {
+    case QueryStep::AskFree: return u"会员可免费查询他人棋谱。";
+    case QueryStep::SilverShort: return head + u"银两, 您的银两不足";
+    case QueryStep::AskPaid: return head + u"银两（会员免费），若无记录则不收费。您确定要查询吗？";
+    case QueryStep::SendNow: break;
+    }
+    return {};
+}
+
+bool parseMoveText(const std::u16string& text, CGameLogic::MoveList& moves)
+{
+    moves.RemoveAll();
+    if (text.size() % 2 != 0) return false;
+    // Replayed on a board of its own first: a stone on a taken cell refuses the record.
+    CGameLogic scratch;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const bool black = (i / 2) % 2 == 0;
+        const char16_t column = text[i];
+        const char16_t row = text[i + 1];
+        if (column == u'P') {
+            scratch.Pass(black);
+            moves.Add(tagStoneInfo{0, 0, black ? kPassBlack : kPassWhite});
+            continue;
+        }
+        if (column < u'A' || column > u'O' || row < u'a' || row > u'o') return false;
+        const auto x = static_cast<uint8_t>(column - u'A');
+        const auto y = static_cast<uint8_t>(row - u'a');
+        const uint8_t colour = black ? kStoneBlack : kStoneWhite;
+        if (scratch.PlaceStone(x, y, colour) == 0) return false;
+        moves.Add(tagStoneInfo{x, y, colour});
+    }
+    return true;
+}
+
+std::vector<tagAlterationInfo> parseAlterations(const std::u16string& info)
+{
+    std::vector<tagAlterationInfo> marks;
+    const size_t start = info.find(u"5A=");
+    if (start == std::u16string::npos) return marks;
+    size_t end = info.find(u';', start);
+    if (end == std::u16string::npos) end = info.size();
+    size_t pos = start + 3;
+    while (pos < end && marks.size() < kMaxMarks) {
+        size_t comma = info.find(u',', pos);
+        if (comma == std::u16string::npos || comma > end) comma = end;
+        const std::u16string point = info.substr(pos, comma - pos);
+        pos = comma + 1;
+        if (point.size() < 2 || point.size() > 3) continue;
+        if (point[0] < u'A' || point[0] > u'O') continue;
+        int row = 0;
+        bool digits = true;
+        for (size_t i = 1; i < point.size(); ++i) {
+            if (point[i] < u'0' || point[i] > u'9') digits = false;
+            row = row * 10 + (point[i] - u'0');
+        }
+        if (!digits || row < 1 || row > 15) continue;
+        marks.push_back(tagAlterationInfo{static_cast<uint8_t>(point[0] - u'A'), static_cast<uint8_t>(15 - row)});
+    }
+    return marks;
+}
+
+} // namespace ManualRecords
