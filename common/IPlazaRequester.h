@@ -11,21 +11,25 @@
 #include <cstddef>
 #include <cstdint>
 
+// Every operation does nothing by default: stand-ins (tests, a panel outside
+// the plaza) override only what they use.
 class IPlazaRequester {
 public:
     virtual ~IPlazaRequester() = default;
     // Records the request as the expected reply, connects when needed, sends.
     virtual void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr,
-                                  size_t size = 0) = 0;
-    virtual void queueCustomFaceRequest(uint32_t userId) = 0;
-    virtual void queueSocietyNameQuery(uint32_t societyId) = 0;
-    virtual void removeSocietyNameQuery(uint32_t societyId) = 0;
+                                  size_t size = 0)
+    {
+    }
+    virtual void queueCustomFaceRequest(uint32_t userId) {}
+    virtual void queueSocietyNameQuery(uint32_t societyId) {}
+    virtual void removeSocietyNameQuery(uint32_t societyId) {}
     // True and nothing else while a room is shown; 0xFFFF is no table.
-    virtual bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) = 0;
-    virtual void queryUserInfo(uint32_t userId) = 0;
-    virtual void setFriendNoticeFlag(bool shown) = 0;
-    virtual void setPresentNoticeFlag(bool shown) = 0;
-    virtual void setMessageNoticeFlag(bool shown) = 0;
+    virtual bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) { return false; }
+    virtual void queryUserInfo(uint32_t userId) {}
+    virtual void setFriendNoticeFlag(bool shown) {}
+    virtual void setPresentNoticeFlag(bool shown) {}
+    virtual void setMessageNoticeFlag(bool shown) {}
     // The store's bag loses items given or used outside the store.
     virtual void consumeStoreItem(uint16_t itemId, uint16_t count) {}
     // The reward popup with one item and its amount.

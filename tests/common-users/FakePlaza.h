@@ -14,14 +14,6 @@ struct FakePlaza : IPlazaRequester, ICustomFaceObserver {
     std::vector<std::string> arrivals;
     void queueCustomFaceRequest(uint32_t userId) override { faceRequests.push_back(userId); }
     void queueSocietyNameQuery(uint32_t societyId) override { societyQueries.push_back(societyId); }
-    // The rest of the plaza is not used by the caches.
-    void sendPlazaRequest(uint16_t, uint16_t, const void*, size_t) override {}
-    void removeSocietyNameQuery(uint32_t) override {}
-    bool enterGameServer(const tagGameServer*, uint16_t) override { return false; }
-    void queryUserInfo(uint32_t) override {}
-    void setFriendNoticeFlag(bool) override {}
-    void setPresentNoticeFlag(bool) override {}
-    void setMessageNoticeFlag(bool) override {}
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override
     {
         arrivals.push_back(std::to_string(userId) + "@" + std::to_string(version) + (ownFace ? " own" : ""));

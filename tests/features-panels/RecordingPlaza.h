@@ -27,11 +27,4 @@ struct RecordingPlaza : IPlazaRequester {
         sent.push_back(SentRequest{mainCommand, subCommand, std::vector<uint8_t>(bytes, bytes + size)});
     }
     void removeSocietyNameQuery(uint32_t societyId) override { removedSocietyQueries.push_back(societyId); }
-    void queueCustomFaceRequest(uint32_t) override {}
-    void queueSocietyNameQuery(uint32_t) override {}
-    bool enterGameServer(const tagGameServer*, uint16_t) override { return false; }
-    void queryUserInfo(uint32_t) override {}
-    void setFriendNoticeFlag(bool) override {}
-    void setPresentNoticeFlag(bool) override {}
-    void setMessageNoticeFlag(bool) override {}
 };

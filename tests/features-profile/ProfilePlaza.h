@@ -32,14 +32,9 @@ struct ProfilePlaza : IPlazaRequester {
         const auto* bytes = static_cast<const uint8_t*>(payload);
         sent.push_back(ProfileRequest{mainCommand, subCommand, std::vector<uint8_t>(bytes, bytes + size)});
     }
-    void queueCustomFaceRequest(uint32_t) override {}
-    void queueSocietyNameQuery(uint32_t) override {}
-    void removeSocietyNameQuery(uint32_t) override {}
-    bool enterGameServer(const tagGameServer*, uint16_t) override { return false; }
     void queryUserInfo(uint32_t userId) override { queriedUsers.push_back(userId); }
     void setFriendNoticeFlag(bool shown) override { friendNotice = shown; }
     void setPresentNoticeFlag(bool shown) override { presentNotice = shown; }
-    void setMessageNoticeFlag(bool) override {}
     void consumeStoreItem(uint16_t itemId, uint16_t count) override { consumed.emplace_back(itemId, count); }
     void showItemAward(uint32_t itemId, uint32_t amount) override { awards.emplace_back(itemId, amount); }
     tagUserData* roomOwnUserData() override { return roomShown ? &roomOwn : nullptr; }

@@ -36,14 +36,6 @@ struct SharingPlaza : IPlazaRequester {
     {
         sent.emplace_back(mainCommand, subCommand);
     }
-    void queueCustomFaceRequest(uint32_t) override {}
-    void queueSocietyNameQuery(uint32_t) override {}
-    void removeSocietyNameQuery(uint32_t) override {}
-    bool enterGameServer(const tagGameServer*, uint16_t) override { return false; }
-    void queryUserInfo(uint32_t) override {}
-    void setFriendNoticeFlag(bool) override {}
-    void setPresentNoticeFlag(bool) override {}
-    void setMessageNoticeFlag(bool) override {}
     void shareGameRecord(uint32_t recordId) override { shared.push_back(recordId); }
 };
 

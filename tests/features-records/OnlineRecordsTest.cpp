@@ -49,14 +49,6 @@ struct RecordingPlaza : IPlazaRequester {
         const auto* bytes = static_cast<const uint8_t*>(payload);
         sent.push_back({mainCommand, subCommand, Bytes(bytes, bytes + size)});
     }
-    void queueCustomFaceRequest(uint32_t) override {}
-    void queueSocietyNameQuery(uint32_t) override {}
-    void removeSocietyNameQuery(uint32_t) override {}
-    bool enterGameServer(const tagGameServer*, uint16_t) override { return false; }
-    void queryUserInfo(uint32_t) override {}
-    void setFriendNoticeFlag(bool) override {}
-    void setPresentNoticeFlag(bool) override {}
-    void setMessageNoticeFlag(bool) override {}
     tagUserData* roomOwnUserData() override { return roomUser; }
 };
 

@@ -15,15 +15,6 @@
 namespace {
 
 struct QuietPlaza : IPlazaRequester {
-    void sendPlazaRequest(uint16_t, uint16_t, const void*, size_t) override {}
-    void queueCustomFaceRequest(uint32_t) override {}
-    void queueSocietyNameQuery(uint32_t) override {}
-    void removeSocietyNameQuery(uint32_t) override {}
-    bool enterGameServer(const tagGameServer*, uint16_t) override { return false; }
-    void queryUserInfo(uint32_t) override {}
-    void setFriendNoticeFlag(bool) override {}
-    void setPresentNoticeFlag(bool) override {}
-    void setMessageNoticeFlag(bool) override {}
     tagUserData* roomOwnUserData() override { return roomShown ? &roomOwn : nullptr; }
     bool roomShown = false;
     tagUserData roomOwn{};
