@@ -30,7 +30,12 @@ public:
         delete list;
         return nullptr;
     }
-    ~GameListControl() override { _model.setView(nullptr); }
+    ~GameListControl() override
+    {
+        if (_modelAlive) _model.setView(nullptr);
+    }
+    // The room goes before its children: its model must not be touched after.
+    void detachModel() { _modelAlive = false; }
 
     // A touch ended on a table button (chair 0xFFFF) or a chair button.
     std::function<void(uint16_t tableId, uint16_t chair)> onTableClicked;
@@ -47,4 +52,5 @@ private:
     void onCellTouched(cocos2d::Ref* sender, int event, bool chair);
 
     GameListModel& _model;
+    bool _modelAlive = true;
 };

@@ -9,6 +9,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/TextureCache.h"
+#include "screens/room/GameListControl.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomMessages.h"
 #include "screens/room/TableState.h"
@@ -113,6 +114,10 @@ RoomLayer::~RoomLayer()
                                                                      this);
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     if (_userList) _userList->release();
+    if (_gameList) {
+        _gameList->detachModel();
+        _tableList.setView(nullptr);
+    }
 }
 
 bool RoomLayer::init()

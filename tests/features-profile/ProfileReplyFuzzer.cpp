@@ -76,13 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g_fixture->unbuilt = UserInfoPanel::create();
         g_fixture->unbuilt->retain();
     }
+    // The unbuilt panel may have just been replaced: empty the built one.
     if (++g_fixture->runs % 64 == 0) {
-        if (panel->isBuilt()) {
-            panel->reset();
-            panel->getPresentList()->removeAllItems();
-        }
-        // Frees what the handlers autoreleased.
-        g_fixture->engine.step(1, 0.0f);
+        g_fixture->built->reset();
+        g_fixture->built->getPresentList()->removeAllItems();
     }
+    // Frees what the handlers autoreleased, as the frame after a reply does.
+    g_fixture->engine.step(1, 0.0f);
     return 0;
 }

@@ -296,7 +296,7 @@ TEST_F(OnlineRecordsTest, BrimFullFieldsAreReadWithinThemselves)
     EXPECT_EQ(boxText(0), "12");
 }
 
-// Under ASan (SANITIZE) the refused texts show no write beside the board.
+// Refused texts leave the board as it was.
 TEST_F(OnlineRecordsTest, RecordsReplayOrLeaveTheBoardAlone)
 {
     struct Case {

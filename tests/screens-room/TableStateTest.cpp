@@ -150,33 +150,33 @@ TEST_F(TableStates, SizesDecideAndUnknownTablesAreSkipped)
 
     // Table 2: every field of the status at its place, names, dans, seats.
     const TableStatusBlock& two = block(2);
-    EXPECT_EQ(two.mode, 6);
-    EXPECT_EQ(two.status, 1);
-    EXPECT_EQ(two.userCount, 3);
-    EXPECT_EQ(two.word7, 0x01020304u);
-    EXPECT_EQ(two.locked, 1);
-    EXPECT_EQ(two.word13, 0x0506);
+    EXPECT_EQ(+two.mode, 6);
+    EXPECT_EQ(+two.status, 1);
+    EXPECT_EQ(+two.userCount, 3);
+    EXPECT_EQ(+two.word7, 0x01020304u);
+    EXPECT_EQ(+two.locked, 1);
+    EXPECT_EQ(+two.word13, 0x0506);
     EXPECT_EQ(boundedText(two.playerNames[1], 11), u"白方");
-    EXPECT_EQ(two.playerDans[1], 7);
-    EXPECT_EQ(two.word107, 0x0A0B);
-    EXPECT_EQ(two.byte109, 9);
-    EXPECT_EQ(two.seats[4][15], 0x21);
+    EXPECT_EQ(+two.playerDans[1], 7);
+    EXPECT_EQ(+two.word107, 0x0A0B);
+    EXPECT_EQ(+two.byte109, 9);
+    EXPECT_EQ(+two.seats[4][15], 0x21);
     EXPECT_EQ(std::memcmp(&shown(2), &two, sizeof two), 0);
     EXPECT_EQ(room->getTableList().findTableView(2)->chairCount, 2);
 
     // The lists reached both known tables.
-    EXPECT_EQ(block(3).mode, 2);
-    EXPECT_EQ(block(3).userCount, 5);
-    EXPECT_EQ(block(9).mode, 4);
-    EXPECT_EQ(block(9).matchOnly, 1); // a match-only table keeps its mark
+    EXPECT_EQ(+block(3).mode, 2);
+    EXPECT_EQ(+block(3).userCount, 5);
+    EXPECT_EQ(+block(9).mode, 4);
+    EXPECT_EQ(+block(9).matchOnly, 1); // a match-only table keeps its mark
     EXPECT_EQ(shown(9).matchOnly, 1);
     EXPECT_EQ(boundedText(block(9).playerNames[0], 11), u"戊");
-    EXPECT_EQ(block(9).seats[0][0], 0x91);
-    EXPECT_EQ(block(3).seats[0][0], 0x31);
+    EXPECT_EQ(+block(9).seats[0][0], 0x91);
+    EXPECT_EQ(+block(3).seats[0][0], 0x31);
     // Nothing of the ignored messages arrived.
     for (uint16_t table : {4, 5, 6}) {
-        EXPECT_EQ(block(table).mode, 127) << table;
-        EXPECT_EQ(block(table).playerNames[0][0], 0) << table;
+        EXPECT_EQ(+block(table).mode, 127) << table;
+        EXPECT_EQ(+block(table).playerNames[0][0], 0) << table;
     }
 }
 
@@ -184,12 +184,12 @@ TEST_F(TableStates, FourPlayerRoomsForceModeSevenOnlyForSingleRecords)
 {
     enterRoom(4, 10);
     EXPECT_EQ(shown(0).mode, 7);
-    EXPECT_EQ(block(0).mode, 127);
+    EXPECT_EQ(+block(0).mode, 127);
     send(100, bytesOf({status(1, 6, 1)}));
     send(101, bytesOf({status(2, 6, 1)}));
-    EXPECT_EQ(block(1).mode, 7);
+    EXPECT_EQ(+block(1).mode, 7);
     EXPECT_EQ(room->getTableList().findTableView(1)->chairCount, 4);
-    EXPECT_EQ(block(2).mode, 6);
+    EXPECT_EQ(+block(2).mode, 6);
     EXPECT_EQ(room->getTableList().findTableView(2)->chairCount, 2);
 }
 
@@ -206,14 +206,14 @@ TEST_F(TableStates, AnIdleStatusClearsTheLastGame)
     send(101, bytesOf({status(2, 6, 4, 1)}));
     for (uint16_t table : {1, 2}) {
         const TableStatusBlock& idle = block(table);
-        EXPECT_EQ(idle.status, 4);
+        EXPECT_EQ(+idle.status, 4);
         TableStatusBlock zero{};
         EXPECT_EQ(std::memcmp(idle.playerNames, zero.playerNames, sizeof zero.playerNames), 0) << table;
         EXPECT_EQ(std::memcmp(idle.playerDans, zero.playerDans, 4), 0) << table;
         EXPECT_EQ(std::memcmp(idle.seats, zero.seats, sizeof zero.seats), 0) << table;
-        EXPECT_EQ(idle.word107, 0);
-        EXPECT_EQ(idle.byte109, 4);
-        EXPECT_EQ(idle.word13, 0x0506); // the status itself is kept
+        EXPECT_EQ(+idle.word107, 0);
+        EXPECT_EQ(+idle.byte109, 4);
+        EXPECT_EQ(+idle.word13, 0x0506); // the status itself is kept
         EXPECT_EQ(shown(table).byte109, 4);
     }
 }
@@ -231,7 +231,7 @@ TEST_F(TableStates, TheRuleBlockIsKeptUntilLeavingAndVoiceSeatsGoToTheWindow)
     EXPECT_EQ(room->getRuleBlock().gameMode, 0);
     send(150, bytesOf({rules}));
     EXPECT_EQ(std::memcmp(&room->getRuleBlock(), &rules, sizeof rules), 0);
-    EXPECT_EQ(block(0).mode, 127); // no table changes
+    EXPECT_EQ(+block(0).mode, 127); // no table changes
 
     send(160, Bytes(42, 0));
     send(160, le({{5, 2}}) + Bytes(41, 7));
@@ -264,15 +264,15 @@ TEST_F(TableStates, TheShippedTableScriptFillsTheList)
                      "S>C 4/102 (97)", "C>S 3/120 (0)"}));
     GameListModel& list = room->getTableList();
     ASSERT_EQ(list.size(), 40u);
-    EXPECT_EQ(block(8).mode, 7);
+    EXPECT_EQ(+block(8).mode, 7);
     EXPECT_EQ(room->getTableList().findTableView(8)->chairCount, 4);
-    EXPECT_EQ(block(9).mode, 127);
-    EXPECT_EQ(block(9).matchOnly, 1);
-    EXPECT_EQ(block(4).locked, 1);
-    EXPECT_EQ(block(17).locked, 1);
-    EXPECT_EQ(block(2).status, 3);
+    EXPECT_EQ(+block(9).mode, 127);
+    EXPECT_EQ(+block(9).matchOnly, 1);
+    EXPECT_EQ(+block(4).locked, 1);
+    EXPECT_EQ(+block(17).locked, 1);
+    EXPECT_EQ(+block(2).status, 3);
     EXPECT_EQ(boundedText(block(2).playerNames[0], 11), u"黑方棋手");
-    EXPECT_EQ(block(2).playerDans[0], 5);
+    EXPECT_EQ(+block(2).playerDans[0], 5);
     list.resort();
     EXPECT_EQ(list.builtRows(), 20);
     EXPECT_EQ(list.itemAtRow(0)->displayedState.mode, 0);
