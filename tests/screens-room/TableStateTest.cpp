@@ -98,6 +98,8 @@ protected:
         server.send(1, 102);
         ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
         ASSERT_EQ(room->getTableList().size(), tables);
+        // The present query after the logon comes before the transcript starts.
+        ASSERT_TRUE(server.waitForMessage(3, 120));
         room->hooks.clear();
         _start = server.transcript().size();
     }
