@@ -18,6 +18,7 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/Settle.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -88,13 +89,7 @@ protected:
     // Frames with real time between them, so the network threads run.
     bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine->step(1, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return qptest::settle(done, limit);
     }
 
     // The version check, the main scene, then the game building; the login
