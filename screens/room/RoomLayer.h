@@ -1,15 +1,14 @@
 #pragma once
-// The game room (Parts 7.101, 7.102): the one connection to the game server
+// The game room: the one connection to the game server
 // the player chose in the plaza, its logon and stages, the one-second room
 // timer with the heartbeat, the reactions to a broken connection, leaving the
 // room, and the routing of every game-server message with the room-level
 // messages. The main scene keeps the layer hidden while the player is on the
 // plaza; the timer runs while it is hidden.
 //
-// The room's screen, tables, users, chat, pairing and table windows come
-// with later Parts: their handlers exist here as do-nothing virtual
-// operations named after their Parts (tests override them to watch the
-// routing).
+// The room's users, chat, pairing and table windows are still to come:
+// their handlers exist here as do-nothing virtual operations (tests
+// override them to watch the routing).
 //
 // Threads: onConnected, onConnectTimeout and onDisconnected run on the
 // connection's network thread and touch only the stage, the three
@@ -99,8 +98,8 @@ public:
     static constexpr size_t kRuleBlockSize = 111;
 
     // The last message through onMessage: its command and whether a handler
-    // took it (a handler of this Part accepted its size and sub, or it was
-    // handed to the handler of its Part).
+    // took it (a handler here accepted its size and sub, or it was handed
+    // on to its handler).
     struct Routing {
         uint16_t mainCommand = 0;
         uint16_t subCommand = 0;
@@ -234,16 +233,16 @@ public:
 protected:
     void initUI() override;
 
-    // Handlers of later Parts: they do nothing yet.
-    virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.107, 7.108, 7.110
+    // Handlers still to come: they do nothing yet.
+    virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
     virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.113
-    virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) {} // 7.109
-    virtual void onSystemMessage(const uint8_t* body, uint16_t size) {} // 7.113
-    virtual void onMatchFlower(const uint8_t* body, uint16_t size) {} // 7.110
-    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {} // 6.108
+    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
+    virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) {}
+    virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
+    virtual void onMatchFlower(const uint8_t* body, uint16_t size) {}
+    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
         _tableList.initTables(tableCount, chairsPerTable, _roomKind);
@@ -252,26 +251,26 @@ protected:
     virtual void resortTableList() { _tableList.resortIfPending(); }
     // A table window's voice seats (the windows come with seating).
     virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice) {}
-    // A touch on a table (chair 0xFFFF) or a chair of the table list (7.108).
+    // A touch on a table (chair 0xFFFF) or a chair of the table list.
     virtual void onTableClicked(uint16_t tableId, uint16_t chair) {}
-    virtual void quickJoin(uint8_t tableMode) {} // 7.108
-    virtual bool isTableWindowActive() const { return false; } // 7.109
-    virtual void setTableTabsShown(bool shown) {} // 7.109
-    virtual void openTable(uint16_t tableId) {} // 7.109
-    virtual void closeTableWindows(bool sendLeave) {} // 7.109: StandUp / LeaveTable, windows and tabs removed
+    virtual void quickJoin(uint8_t tableMode) {}
+    virtual bool isTableWindowActive() const { return false; }
+    virtual void setTableTabsShown(bool shown) {}
+    virtual void openTable(uint16_t tableId) {}
+    virtual void closeTableWindows(bool sendLeave) {} // StandUp / LeaveTable, windows and tabs removed
     virtual void sendToTableWindow(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, uint16_t size) {
-    } // 7.109
-    virtual void lookOnTable(uint16_t tableId, uint16_t chairId) {} // 7.108
-    virtual void syncRefuseFlags() {} // 7.114
-    virtual void applyBoardSettings() {} // 7.114
-    virtual void buildPairingArea() {} // 7.112
-    virtual void refreshAutoPairLabels() {} // 7.112
-    virtual void refreshPairingView() {} // 7.112: spinner, stone group, labels
-    virtual void clearRecommendedGames() {} // 7.113, under its mutex
-    virtual void clearChatViews() {} // 7.104, 7.110: chat, whisper, partners, sliders, unread marks
-    virtual void resetOnlinePresents() {} // 6.108
-    virtual void tickOnlinePresent() {} // 6.108
-    // A system line in the room chat (7.110); the chat view comes with 7.104.
+    }
+    virtual void lookOnTable(uint16_t tableId, uint16_t chairId) {}
+    virtual void syncRefuseFlags() {}
+    virtual void applyBoardSettings() {}
+    virtual void buildPairingArea() {}
+    virtual void refreshAutoPairLabels() {}
+    virtual void refreshPairingView() {} // spinner, stone group, labels
+    virtual void clearRecommendedGames() {}, under its mutex
+    virtual void clearChatViews() {} // chat, whisper, partners, sliders, unread marks
+    virtual void resetOnlinePresents() {}
+    virtual void tickOnlinePresent() {}
+    // A system line in the room chat.
     virtual void addSystemLine(const std::u16string& text) {}
 
 private:
@@ -328,7 +327,7 @@ private:
     uint16_t _pendingTableId = kNoTable;
     bool _firstPresentReplyPending = false;
 
-    // Kind-dependent areas of the screen (their widgets: Parts 7.104, 7.112).
+    // Kind-dependent areas of the screen.
     bool _tableListShown = true;
     bool _quickJoinShown = true;
     bool _pairingAreaShown = false;

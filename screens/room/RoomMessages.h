@@ -1,6 +1,6 @@
 #pragma once
 // Wire records of the room connection that the room builds or reads itself
-// (Parts 7.101 and 7.102). Little-endian and packed.
+// Little-endian and packed.
 
 #include <cstddef>
 #include <cstdint>
