@@ -18,8 +18,7 @@ public:
     // payload} sent on the room connection (only the table classes 100 and
     // 200 pass); (4, 105) {u32 user id, u16 table id, 2 bytes} asks a user
     // to leave the table. False when refused.
-    virtual bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body,
-                               size_t size) = 0;
+    virtual bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size) = 0;
 
     // Stands up from the own seat or leaves the watched table, and removes
     // its window.

@@ -258,15 +258,14 @@ protected:
     virtual void setTableTabsShown(bool shown) {}
     virtual void openTable(uint16_t tableId) {}
     virtual void closeTableWindows(bool sendLeave) {} // StandUp / LeaveTable, windows and tabs removed
-    virtual void sendToTableWindow(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, uint16_t size) {
-    }
+    virtual void sendToTableWindow(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, uint16_t size) {}
     virtual void lookOnTable(uint16_t tableId, uint16_t chairId) {}
     virtual void syncRefuseFlags() {}
     virtual void applyBoardSettings() {}
     virtual void buildPairingArea() {}
     virtual void refreshAutoPairLabels() {}
     virtual void refreshPairingView() {} // spinner, stone group, labels
-    virtual void clearRecommendedGames() {}, under its mutex
+    virtual void clearRecommendedGames() {} // under its mutex
     virtual void clearChatViews() {} // chat, whisper, partners, sliders, unread marks
     virtual void resetOnlinePresents() {}
     virtual void tickOnlinePresent() {}

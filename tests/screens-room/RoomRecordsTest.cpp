@@ -3,9 +3,9 @@
 // of the room's user-record tail, and the masking of the credential in dumps.
 
 #include "common/DataDescriptorBuffer.h"
+#include "common/UserRecordTail.h"
 #include "common/tagUserData.h"
 #include "screens/room/RoomMessages.h"
-#include "screens/room/RoomUserTail.h"
 #include "tests/server/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +174,7 @@ TEST(RoomUserTail, OneCopyRule)
                                textItem(12, std::u16string(33, u'x'), 66), item(0, 12, {}), item(3, 99, {1, 2, 3})})
         tail.insert(tail.end(), piece.begin(), piece.end());
 
-    EXPECT_EQ(room::readUserTail(tail.data(), uint16_t(tail.size()), user), 2);
+    EXPECT_EQ(readUserTail(tail.data(), uint16_t(tail.size()), user), 2);
     EXPECT_EQ(unitsOf(raw + offsetof(tagUserData, nickname), 11), std::u16string(u"棋手") + std::u16string(9, 0));
     EXPECT_EQ(unitsOf(raw + offsetof(tagUserData, societyName), 11), std::u16string(10, u'S') + u'\0')
         << "a full field is terminated at its last unit";
@@ -184,10 +184,10 @@ TEST(RoomUserTail, OneCopyRule)
     tagUserData other;
     std::memset(&other, 0, sizeof other);
     Bytes ended = item(0, 0, {}) + textItem(10, u"A", 4);
-    EXPECT_EQ(room::readUserTail(ended.data(), uint16_t(ended.size()), other), 0);
+    EXPECT_EQ(readUserTail(ended.data(), uint16_t(ended.size()), other), 0);
     Bytes cut = textItem(10, u"AB", 6);
     cut.pop_back();
-    EXPECT_EQ(room::readUserTail(cut.data(), uint16_t(cut.size()), other), 0);
+    EXPECT_EQ(readUserTail(cut.data(), uint16_t(cut.size()), other), 0);
 }
 
 TEST(RoomUserTail, WrittenTailsReadBack)
@@ -201,16 +201,16 @@ TEST(RoomUserTail, WrittenTailsReadBack)
     std::memcpy(raw + offsetof(tagUserData, signature), signature.data(), 64);
 
     uint8_t tail[200];
-    const uint16_t size = room::writeUserTail(user, tail, sizeof tail);
+    const uint16_t size = writeUserTail(user, tail, sizeof tail);
     EXPECT_EQ(size, 4 + 6 + 4 + 64) << "no item for the empty society name; NULs counted";
     tagUserData copy;
     std::memset(&copy, 0, sizeof copy);
-    EXPECT_EQ(room::readUserTail(tail, size, copy), 2);
+    EXPECT_EQ(readUserTail(tail, size, copy), 2);
     const uint8_t* read = reinterpret_cast<const uint8_t*>(&copy);
     EXPECT_EQ(unitsOf(read + offsetof(tagUserData, nickname), 2), nickname);
     EXPECT_EQ(unitsOf(read + offsetof(tagUserData, signature), 32), std::u16string(31, u'z') + u'\0');
 
-    EXPECT_EQ(room::writeUserTail(user, tail, 12), 10) << "an item that does not fit is left out";
+    EXPECT_EQ(writeUserTail(user, tail, 12), 10) << "an item that does not fit is left out";
 }
 
 } // namespace

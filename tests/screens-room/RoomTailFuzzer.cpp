@@ -3,7 +3,7 @@
 // what was read. The tail is an exact-size copy, so a read past it is caught.
 
 #include "common/DataDescriptorBuffer.h"
-#include "screens/room/RoomUserTail.h"
+#include "common/UserRecordTail.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     tagUserData user;
     std::memset(&user, 0xA5, sizeof user);
-    room::readUserTail(tail, uint16_t(size), user);
+    readUserTail(tail, uint16_t(size), user);
     uint8_t out[200];
-    const uint16_t written = room::writeUserTail(user, out, size % 201);
+    const uint16_t written = writeUserTail(user, out, size % 201);
     if (written > size % 201) std::abort();
     std::free(tail);
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The DataDescriptor tail of the room's user records, as the user and table
-// messages carry it: nickname (type 10), society name (11) and signature
+// The DataDescriptor tail of the user records, as the room's user messages
+// and its records for the table windows carry it: nickname (type 10), society name (11) and signature
 // (12) of a tagUserData.
 //
 // One copy rule: an item larger than its field is skipped (types 10 and 11:
@@ -13,8 +13,6 @@
 
 #include <cstdint>
 
-namespace room {
-
 enum : uint16_t { kTailNickname = 10, kTailSocietyName = 11, kTailSignature = 12 };
 
 // Applies the tail's items to the record; returns how many were copied.
@@ -24,5 +22,3 @@ int readUserTail(const uint8_t* tail, uint16_t size, tagUserData& user);
 // `tail` of `limit` bytes; returns the bytes written (items that do not
 // fit are left out).
 uint16_t writeUserTail(const tagUserData& user, uint8_t* tail, uint16_t limit);
-
-} // namespace room

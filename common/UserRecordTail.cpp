@@ -1,11 +1,9 @@
-#include "screens/room/RoomUserTail.h"
+#include "common/UserRecordTail.h"
 
 #include "common/DataDescriptorBuffer.h"
 
 #include <cstddef>
 #include <cstring>
-
-namespace room {
 
 namespace {
 
@@ -73,5 +71,3 @@ uint16_t writeUserTail(const tagUserData& user, uint8_t* tail, uint16_t limit)
     appendText(buffer, user, offsetof(tagUserData, signature), sizeof user.signature, kTailSignature);
     return buffer.position();
 }
-
-} // namespace room
