@@ -26,4 +26,9 @@ public:
     virtual tagUserData* ownUserData() { return nullptr; }
     // Redraws the rows of that user, whose relation to the player changed.
     virtual void refreshUserRows(uint32_t userId) {}
+    // The plaza's voice events for a table's voice room (roles 1 listener,
+    // 2 guest, 3 anchor), told to the table's other players.
+    virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
+    virtual void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
+    virtual void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
 };

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class ITableWindow;
 class PopupLayer;
 
 class IRoomHost {
@@ -39,4 +40,7 @@ public:
     virtual bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) = 0;
     // Ends the program (GameGlobal::exitGame).
     virtual void exitGame() = 0;
+    // A new table window, autoreleased (the main scene makes the table
+    // screen's); the room adds it to its screen. Null: no window.
+    virtual ITableWindow* createTableWindow() { return nullptr; }
 };

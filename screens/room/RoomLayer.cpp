@@ -3,6 +3,7 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/ITableWindow.h"
 #include "common/MachineIdentity.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
@@ -12,6 +13,7 @@
 #include "screens/room/GameListControl.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomMessages.h"
+#include "screens/room/SeatingRules.h"
 #include "screens/room/TableState.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
@@ -113,6 +115,13 @@ RoomLayer::~RoomLayer()
         cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch),
                                                                      this);
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
+    if (_invitationPopup) {
+        // Its answer would reach a room that is gone.
+        _invitationPopup->setCallback(nullptr);
+        _invitationPopup->release();
+        s_gameInvitationOpen = false;
+    }
+    for (ITableWindow* window : _tableWindows) window->setRoom(nullptr);
     if (_userList) _userList->release();
     if (_gameList) {
         _gameList->detachModel();
@@ -613,6 +622,8 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
     }
     case 120:
     case 122: onPresentMessage(sub, body, size); return true;
+    case kSubSeatRefused: return onSeatRefused(body, size);
+    case kSubGameInvitation: return onGameInvitation(body, size);
     default: onUserRecordMessage(sub, body, size); return true;
     }
 }

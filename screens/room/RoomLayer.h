@@ -6,7 +6,7 @@
 // messages. The main scene keeps the layer hidden while the player is on the
 // plaza; the timer runs while it is hidden.
 //
-// The room's users, chat, pairing and table windows are still to come:
+// The room's users, chat and pairing are still to come:
 // their handlers exist here as do-nothing virtual operations (tests
 // override them to watch the routing).
 //
@@ -18,6 +18,7 @@
 #include "common/CPlazaUserManager.h"
 #include "common/ICustomFaceObserver.h"
 #include "common/IGameRoom.h"
+#include "common/ITableRoom.h"
 #include "common/IUserManagerSink.h"
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
@@ -38,6 +39,8 @@ class AboveLayer;
 class CClientUserItem;
 class GameListControl;
 class IRoomHost;
+class ITableWindow;
+class PopupLayer;
 namespace cocos2d::ui {
 class Button;
 class Slider;
@@ -71,7 +74,11 @@ private:
     ServerAddress _address; // UI thread only
 };
 
-class RoomLayer : public DelayInitLayer, public ICustomFaceObserver, public IGameRoom, public IUserManagerSink {
+class RoomLayer : public DelayInitLayer,
+                  public ICustomFaceObserver,
+                  public IGameRoom,
+                  public IUserManagerSink,
+                  public ITableRoom {
 public:
     enum RoomStage : int32_t {
         kStageIdle = 0,
@@ -230,6 +237,76 @@ public:
     void onDisconnected(int reason);
     void onConnectFailed(int code);
 
+    // ---- seating and table windows ----
+    // Seat and watch requests. One request is in flight at a time: the
+    // pending seat, 0xFFFF in both parts when there is none.
+    virtual bool lookOnTable(uint16_t tableId, uint16_t chairId);
+    bool sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer);
+    bool standUp(uint16_t tableId, uint16_t chairId) override;
+    // False with the refusal's text when the seat may not be taken.
+    bool checkSeat(uint16_t tableId, uint16_t chairId, std::u16string& reason);
+    bool promptTablePassword(uint16_t tableId) override;
+    // The quick-join button (the mode its caller asks for; the request goes
+    // out with 127 all the same).
+    virtual void quickJoin(uint8_t tableMode);
+    // A touch on a table (chair 0xFFFF) or a chair of the table list.
+    virtual void onTableClicked(uint16_t tableId, uint16_t chair);
+    // The own user's status change reached the room (the user sink clears it).
+    void clearPendingSeat();
+    uint16_t getPendingSeatTable() const { return _pendingSeatTable; }
+    uint16_t getPendingSeatChair() const { return _pendingSeatChair; }
+    int16_t getQuickJoinCursor() const { return _quickJoinCursor; }
+    static bool isGameInvitationOpen() { return s_gameInvitationOpen; }
+
+    // The table windows: the own seat's and the watched ones, in opening
+    // order, each with its tab at the same index.
+    virtual ITableWindow* openTable(uint16_t tableId);
+    bool activateTable(ITableWindow* window) override;
+    void closeTable(uint16_t tableId) override;
+    ITableWindow* findTable(uint16_t tableId) const;
+    bool isTableOpen(uint16_t tableId) const;
+    bool isSeatedAtTable(uint16_t tableId) const override;
+    int countWatchedWindows() const;
+    virtual bool isTableWindowActive() const { return _activeTable != nullptr; }
+    ITableWindow* getActiveTable() const { return _activeTable; }
+    const std::vector<ITableWindow*>& getTableWindows() const { return _tableWindows; }
+    const std::vector<cocos2d::ui::Button*>& getTableTabs() const { return _tableTabs; }
+    cocos2d::ui::Button* getRoomTab() const { return _roomTab; }
+    bool areTableTabsShown() const { return _tableTabsShown; }
+    void layoutTableTabs();
+    void setTableTabsShown(bool shown) override;
+    // The room tab and a table tab.
+    void onRoomTabPressed();
+    void onTableTabPressed(cocos2d::ui::Button* tab);
+    // Leaving: the own seat is stood up and every watched table left (in the
+    // room only), then every window goes.
+    virtual void closeTableWindows(bool sendLeave);
+
+    // Messages for a table reach its first open window; none, nothing.
+    void deliverToTable(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, size_t size);
+    virtual void sendToTableWindow(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, uint16_t size)
+    {
+        deliverToTable(tableId, main, sub, body, size);
+    }
+    // Server mains 100 and 200, wrapped and handed to the windows.
+    virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size);
+    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size) override;
+    // A table window's voice seats (4/160).
+    virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice);
+    // The plaza's voice callbacks: roles 1 listener, 2 guest, 3 anchor.
+    void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
+    void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
+    void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
+
+    // ---- ITableRoom: what a window reads of the room ----
+    int roomStage() const override { return int(_stage.load()); }
+    uint16_t roomKind() const override { return _roomKind; }
+    const tagGameServer& gameServer() const override { return _gameServer; }
+    uint8_t requestedTableMode() const override { return _tableModeHint; }
+
+    // Sound effects (tests listen).
+    virtual void playSound(uint16_t index);
+
 protected:
     void initUI() override;
 
@@ -239,7 +316,6 @@ protected:
     // the voice seats of an open table window.
     virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
-    virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
     virtual void onMatchFlower(const uint8_t* body, uint16_t size) {}
     virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
@@ -249,17 +325,6 @@ protected:
     }
     virtual void clearTableList() { _tableList.clear(); }
     virtual void resortTableList() { _tableList.resortIfPending(); }
-    // A table window's voice seats (the windows come with seating).
-    virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice) {}
-    // A touch on a table (chair 0xFFFF) or a chair of the table list.
-    virtual void onTableClicked(uint16_t tableId, uint16_t chair) {}
-    virtual void quickJoin(uint8_t tableMode) {}
-    virtual bool isTableWindowActive() const { return false; }
-    virtual void setTableTabsShown(bool shown) {}
-    virtual void openTable(uint16_t tableId) {}
-    virtual void closeTableWindows(bool sendLeave) {} // StandUp / LeaveTable, windows and tabs removed
-    virtual void sendToTableWindow(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, uint16_t size) {}
-    virtual void lookOnTable(uint16_t tableId, uint16_t chairId) {}
     virtual void syncRefuseFlags() {}
     virtual void applyBoardSettings() {}
     virtual void buildPairingArea() {}
@@ -344,6 +409,31 @@ private:
     std::vector<uint8_t> _preparedLogon; // the next connection's first message
 
     static inline std::atomic<int> s_tickCount{0};
+
+    // seating and table windows
+    bool onSeatRefused(const uint8_t* body, uint16_t size);
+    bool onGameInvitation(const uint8_t* body, uint16_t size);
+    void answerGameInvitation(uint16_t tableId, int result);
+    void sendLookOn(uint16_t tableId, uint16_t chairId, const std::u16string& password);
+    void sendSitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer, const std::u16string& password);
+    void releasePendingSlot();
+    void promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk);
+    void feedNewTable(ITableWindow* window, uint16_t tableId);
+    void removeTableWindow(size_t index);
+    void showHallAreas();
+    void showPlazaUi(bool shown);
+    uint16_t ownTableId() const;
+    uint16_t _pendingSeatTable = 0xFFFF;
+    uint16_t _pendingSeatChair = 0xFFFF;
+    int16_t _quickJoinCursor = -1;
+    uint8_t _tableModeHint = 127;
+    std::vector<ITableWindow*> _tableWindows;
+    std::vector<cocos2d::ui::Button*> _tableTabs;
+    ITableWindow* _activeTable = nullptr;
+    cocos2d::ui::Button* _roomTab = nullptr;
+    bool _tableTabsShown = true; // the room tab starts where a shown bar has it
+    PopupLayer* _invitationPopup = nullptr; // retained while open
+    static inline bool s_gameInvitationOpen = false;
 
     RoomConnection _connection{*this}; // last: its thread ends first
 };

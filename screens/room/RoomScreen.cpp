@@ -59,9 +59,13 @@ void RoomLayer::initUI()
     auto* hallTab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
                                    getFrameName("room_tag_checked.png"), Widget::TextureResType::PLIST);
     hallTab->setTitleText("大厅 ");
-    hallTab->setPosition(Vec2(110, h - 30));
+    // Top left, where the shown tab bar keeps it (the bar slides by x).
+    hallTab->setAnchorPoint(Vec2(0, 1));
+    hallTab->setPosition(Vec2(_tableTabsShown ? 0 : -100, h));
     hallTab->setEnabled(false);
+    hallTab->addClickEventListener([this](Ref*) { onRoomTabPressed(); });
     addChild(hallTab, 1);
+    _roomTab = hallTab;
 
     // Quick join, chat, users, leave.
     const char* frames[] = {"room_play.png", "room_chat.png", "room_user.png", "room_exit.png"};

@@ -162,7 +162,11 @@ protected:
     {
         hooks.push_back("voice " + std::to_string(table));
     }
-    void openTable(uint16_t table) override { hooks.push_back("openTable " + std::to_string(table)); }
+    ITableWindow* openTable(uint16_t table) override
+    {
+        hooks.push_back("openTable " + std::to_string(table));
+        return nullptr;
+    }
     void closeTableWindows(bool sendLeave) override
     {
         hooks.push_back(std::string("closeTableWindows ") + (sendLeave ? "sending" : "silent"));
@@ -174,9 +178,10 @@ protected:
         hooks.push_back("window " + std::to_string(table) + " " + std::to_string(main) + "/" + std::to_string(sub) +
                         " " + std::to_string(word));
     }
-    void lookOnTable(uint16_t table, uint16_t chair) override
+    bool lookOnTable(uint16_t table, uint16_t chair) override
     {
         hooks.push_back("lookOnTable " + std::to_string(table) + " " + std::to_string(chair));
+        return true;
     }
     void buildPairingArea() override { hooks.push_back("buildPairingArea"); }
     void clearRecommendedGames() override { hooks.push_back("clearRecommendedGames"); }

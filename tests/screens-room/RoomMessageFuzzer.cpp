@@ -3,11 +3,15 @@
 // [command index][flags][body]. The flags give the room an own user (seated,
 // watching, playing) and a stage, so handlers go past their first checks.
 // With flag 0x40 the room has 40 tables (kind 4 with 0x80, else kind 3).
-// The room is offline: its requests go nowhere. Later room issues add their
-// handlers' commands to kCommands and seeds to the corpus.
+// Table windows are open for the own seat (flag 4) and the watched tables
+// (flag 8); they read every byte they are given. The room is offline: its
+// requests go nowhere. Later room issues add their handlers' commands to
+// kCommands and seeds to the corpus.
 
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/ITableRoom.h"
+#include "common/ITableWindow.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
@@ -22,24 +26,107 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
+constexpr uint16_t kFromWindow = 0xFFFF;
+
 constexpr uint32_t kCommands[] = {
-    makeCommand(1, 100),  makeCommand(1, 101), makeCommand(1, 102), makeCommand(1, 200), makeCommand(1, 210),
-    makeCommand(2, 101),  makeCommand(2, 105), makeCommand(3, 6),   makeCommand(3, 14),  makeCommand(3, 100),
-    makeCommand(3, 101),  makeCommand(3, 103), makeCommand(3, 104), makeCommand(3, 105), makeCommand(3, 110),
-    makeCommand(3, 115),  makeCommand(3, 120), makeCommand(3, 122), makeCommand(3, 123), makeCommand(3, 201),
-    makeCommand(3, 203),  makeCommand(3, 204), makeCommand(3, 221), makeCommand(3, 223), makeCommand(3, 1305),
-    makeCommand(3, 1310), makeCommand(4, 100), makeCommand(4, 101), makeCommand(4, 102), makeCommand(4, 103),
-    makeCommand(4, 104),  makeCommand(4, 105), makeCommand(4, 150), makeCommand(4, 160), makeCommand(7, 100),
-    makeCommand(7, 101),  makeCommand(8, 331), makeCommand(9, 1),   makeCommand(10, 1),  makeCommand(10, 2),
-    makeCommand(10, 3),   makeCommand(10, 4),  makeCommand(100, 1), makeCommand(200, 1), makeCommand(1000, 1),
-    makeCommand(1000, 2), makeCommand(5, 1),
+    makeCommand(1, 100),
+    makeCommand(1, 101),
+    makeCommand(1, 102),
+    makeCommand(1, 200),
+    makeCommand(1, 210),
+    makeCommand(2, 101),
+    makeCommand(2, 105),
+    makeCommand(3, 6),
+    makeCommand(3, 14),
+    makeCommand(3, 100),
+    makeCommand(3, 101),
+    makeCommand(3, 103),
+    makeCommand(3, 104),
+    makeCommand(3, 105),
+    makeCommand(3, 110),
+    makeCommand(3, 115),
+    makeCommand(3, 120),
+    makeCommand(3, 122),
+    makeCommand(3, 123),
+    makeCommand(3, 201),
+    makeCommand(3, 203),
+    makeCommand(3, 204),
+    makeCommand(3, 221),
+    makeCommand(3, 223),
+    makeCommand(3, 1305),
+    makeCommand(3, 1310),
+    makeCommand(4, 100),
+    makeCommand(4, 101),
+    makeCommand(4, 102),
+    makeCommand(4, 103),
+    makeCommand(4, 104),
+    makeCommand(4, 105),
+    makeCommand(4, 150),
+    makeCommand(4, 160),
+    makeCommand(7, 100),
+    makeCommand(7, 101),
+    makeCommand(8, 331),
+    makeCommand(9, 1),
+    makeCommand(10, 1),
+    makeCommand(10, 2),
+    makeCommand(10, 3),
+    makeCommand(10, 4),
+    makeCommand(100, 1),
+    makeCommand(200, 1),
+    makeCommand(1000, 1),
+    makeCommand(1000, 2),
+    makeCommand(5, 1),
+    makeCommand(100, 130),
+    makeCommand(200, 2),
+    // Not from the server: what an open window hands the room to send
+    // ((1, 1) and (4, 105)).
+    makeCommand(kFromWindow, 1),
+    makeCommand(kFromWindow, 105),
+};
+
+// Copies whatever it is given, so that a body shorter than its size shows.
+class FuzzWindow : public cocos2d::Node, public ITableWindow {
+public:
+    static FuzzWindow* make()
+    {
+        auto* window = new FuzzWindow();
+        window->init();
+        window->autorelease();
+        return window;
+    }
+    cocos2d::Node* windowNode() override { return this; }
+    void setRoom(ITableRoom* room) override { _room = room; }
+    void setTableId(uint16_t tableId) override { _tableId = tableId; }
+    uint16_t getTableId() const override { return _tableId; }
+    void setTitle(const std::u16string&, const std::u16string&) override {}
+    void setRoomRules(const TableRuleBlock&) override {}
+    bool onRoomMessage(uint16_t, uint16_t, uint16_t, const uint8_t* body, size_t size) override
+    {
+        if (size) _last.assign(body, body + size);
+        return true;
+    }
+    bool sendTableMessage(uint16_t, uint16_t, const void* data, size_t size) override
+    {
+        if (size) _last.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        return true;
+    }
+    void hideSlidePanels() override {}
+    void setVoiceState(const uint8_t* block) override { _last.assign(block, block + kVoiceBlockSize); }
+    ITableRoom* room() const { return _room; }
+
+private:
+    ITableRoom* _room = nullptr;
+    uint16_t _tableId = 0xFFFF;
+    std::vector<uint8_t> _last;
 };
 
 class QuietHost : public IRoomHost {
 public:
+    ITableWindow* createTableWindow() override { return FuzzWindow::make(); }
     void showPlazaMap() override {}
     void runPendingAction() override {}
     void setPlazaShown(bool) override {}
@@ -113,6 +200,13 @@ void setOwnUser(Fixture& fixture, uint8_t flags)
     user.userStatus = (flags & 2) ? RoomLayer::kStatusPlaying : 1;
     user.tableId = (flags & 4) ? 3 : kInvalidTableId;
     for (int i = 0; i < 5; ++i) user.watchedTables[i] = (flags & 8) && i % 2 ? uint16_t(5 + i) : kInvalidTableId;
+    // The windows of those tables (and the own one twice among them now and then).
+    if (flags & 4) room.openTable(3);
+    if (flags & 8) {
+        room.openTable(6);
+        room.openTable(8);
+        if (flags & 0x80) user.watchedTables[0] = 3;
+    }
 }
 
 } // namespace
@@ -138,7 +232,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fixture.room->getTableList().clear();
     }
     const qptest::FuzzBody body(data + 2, size - 2);
-    if (!fixture.room->onMessage(command, body.data(), body.size())) std::abort();
+    if (commandMain(command) == kFromWindow) {
+        const auto& windows = fixture.room->getTableWindows();
+        ITableWindow* window = windows.empty() ? nullptr : windows.front();
+        const uint16_t sub = commandSub(command);
+        fixture.room->sendFromTable(window, sub == 1 ? 1 : 4, sub, body.data(), body.size());
+    } else if (!fixture.room->onMessage(command, body.data(), body.size())) {
+        std::abort();
+    }
     if (data[1] & 0x20) fixture.room->onTimer(1.0f);
     cocos2d::PoolManager::getInstance()->drain();
     return 0;

@@ -58,8 +58,17 @@ std::string toHex(const Bytes& bytes, size_t maxBytes)
 std::string dumpHex(uint16_t mainCommand, uint16_t subCommand, const Bytes& bytes, size_t maxBytes)
 {
     std::string text = toHex(bytes, maxBytes);
+    // [first, last] bytes of a secret: the logon digest, and the table
+    // password of a watch, seat or set-password request.
+    size_t first = 0, last = 0;
     if (mainCommand == 1 && subCommand == 1) {
-        for (size_t i = 13; i <= 78 && i < bytes.size() && i < maxBytes; ++i) text.replace(i * 2, 2, "**");
+        first = 13, last = 78;
+    } else if (mainCommand == 3 && (subCommand == 2 || subCommand == 4)) {
+        first = 4, last = 69;
+    } else if (mainCommand == 3 && subCommand == 11) {
+        first = 2, last = 67;
     }
+    for (size_t i = first; last != 0 && i <= last && i < bytes.size() && i < maxBytes; ++i)
+        text.replace(i * 2, 2, "**");
     return text;
 }

@@ -13,6 +13,7 @@ bool parseHex(const std::string& text, Bytes& out);
 std::string toHex(const Bytes& bytes, size_t maxBytes = 64);
 
 // A message body as dumps may show it: the password digest of a room logon
-// (main 1 sub 1, bytes 13-78) is a password-equivalent credential and
-// becomes "**" in the hex; other messages pass unchanged.
+// (main 1 sub 1, bytes 13-78) is a password-equivalent credential and the
+// table passwords of 3/2 and 3/4 (bytes 4-69) and 3/11 (bytes 2-67) are
+// plain text; they become "**" in the hex. Other messages pass unchanged.
 std::string dumpHex(uint16_t mainCommand, uint16_t subCommand, const Bytes& bytes, size_t maxBytes = 64);

@@ -1,0 +1,359 @@
+// Seating and watching: the seat and watch requests with their checks, the
+// table password, quick join, the table-list clicks, the server's refusal of
+// a seat (3/115) and game invitations (3/6).
+
+#include "common/CClientUserItem.h"
+#include "common/SoundPlayer.h"
+#include "common/TextHelpers.h"
+#include "screens/room/IRoomHost.h"
+#include "screens/room/RoomLayer.h"
+#include "screens/room/SeatingRules.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupStringEdit.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace room;
+
+namespace {
+
+const char16_t* const kSeatTitleMessage = u"消息";
+const char16_t* const kTextTooManyWindows = u"您旁观的对局太多了，请关闭部分后再次尝试！";
+const char16_t* const kTextTooManyWatched = u"您旁观了太多的游戏，请先退出一些！";
+const char16_t* const kTextNoWatchRight = u"抱歉，您暂时没有旁观游戏的权限！";
+const char16_t* const kTextEnterPassword = u"该桌已设置进入密码，请输入密码。";
+const char16_t* const kTextMatchOnly = u"此桌为比赛专用！";
+const char16_t* const kTextStillPlaying = u"您正在游戏中，暂时不能离开，请先结束当前游戏！";
+const char16_t* const kTextNoSitRight = u"抱歉，您暂时没有加入游戏的权限！";
+const char16_t* const kTextTablePlaying = u"此游戏桌已经开始游戏了，暂时不能加入！";
+const char16_t* const kTextSetPassword = u"设定本桌密码";
+const char16_t* const kTextNoFreeTable = u"抱歉，暂无可加入的游戏桌，请稍后再试！";
+const char16_t* const kTextMatchSeats = u"青枰赛场房间由系统为比赛选手安排座位！";
+const char16_t* const kTextTableFull = u"此游戏桌已经没有空位置了！";
+
+constexpr uint32_t kSeatPopupSeconds = 30;
+constexpr uint8_t kRelationBlacklisted = 2;
+constexpr uint8_t kAdminSkipsPassword = 3;
+constexpr uint16_t kSoundInvitation = 12;
+constexpr uint8_t kSeatModeFourPlayer = 7, kSeatModeAny = 127;
+
+std::u16string seatBlacklistText(const std::u16string& nickname)
+{
+    return u"此桌有您黑名单中的玩家[ " + nickname + u" ]就坐！";
+}
+
+void seatToast(RoomLayer& room, const std::u16string& text)
+{
+    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, RoomLayer::kToastSeconds))
+        room.addChild(toast, RoomLayer::kToastZ);
+}
+
+} // namespace
+
+// ---- the pending seat ----
+
+uint16_t RoomLayer::ownTableId() const
+{
+    return _ownUserItem ? _ownUserItem->UserData()->tableId : kInvalidTableId;
+}
+
+void RoomLayer::clearPendingSeat()
+{
+    _pendingSeatTable = kNoSeat;
+    _pendingSeatChair = kNoSeat;
+}
+
+void RoomLayer::releasePendingSlot()
+{
+    // The chair the table list shows the player on while he waits.
+    if (_ownUserItem && _tableList.getChairUser(_pendingSeatTable, _pendingSeatChair) == _ownUserItem)
+        _tableList.setChairUser(_pendingSeatTable, _pendingSeatChair, nullptr);
+}
+
+void RoomLayer::promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk)
+{
+    PopupStringEdit* popup = PopupStringEdit::create(title, kPasswordUnits, false);
+    if (!popup) return;
+    popup->setCallback([popup, onOk = std::move(onOk)](int result) {
+        if (result == PopupLayer::kResultOk) onOk(popup->getText());
+    });
+    if (_host) _host->addPopup(popup);
+}
+
+// ---- watching ----
+
+bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
+{
+    if (_ownUserItem && (_ownUserItem->IsAtTable(tableId) || _ownUserItem->IsWatchingTable(tableId))) {
+        openTable(tableId);
+        return true;
+    }
+    if (_stage != kStageInRoom || !_ownUserItem) return false;
+    if (_pendingSeatTable == tableId && _pendingSeatChair == chairId) return false;
+    if (countWatchedWindows() >= 3) {
+        seatToast(*this, kTextTooManyWindows);
+        return false;
+    }
+    const uint16_t* watched = _ownUserItem->WatchedTables();
+    if (std::all_of(watched, watched + 5, [](uint16_t table) { return table != kInvalidTableId; })) {
+        seatToast(*this, kTextTooManyWatched);
+        return false;
+    }
+    if (_rights & kRightNoWatch) {
+        seatToast(*this, kTextNoWatchRight);
+        return false;
+    }
+    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    // Administrators are not asked; the server still decides.
+    if (state && state->locked && _ownUserItem->PrivilegeRank() < kAdminSkipsPassword) {
+        promptPassword(kTextEnterPassword, [this, tableId, chairId](const std::u16string& password) {
+            if (isRoomShown()) sendLookOn(tableId, chairId, password);
+        });
+        return true;
+    }
+    sendLookOn(tableId, chairId, u"");
+    return true;
+}
+
+void RoomLayer::sendLookOn(uint16_t tableId, uint16_t chairId, const std::u16string& password)
+{
+    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) releasePendingSlot();
+    _pendingSeatTable = tableId;
+    _pendingSeatChair = chairId;
+    _quickJoinCursor = -1;
+    LookOnRequest request = makeLookOnRequest(tableId, chairId, password);
+    sendRequest(kMainUser, kSubLookOn, &request, sizeof request);
+    std::memset(request.password, 0, sizeof request.password);
+}
+
+// ---- sitting ----
+
+bool RoomLayer::checkSeat(uint16_t tableId, uint16_t chairId, std::u16string& reason)
+{
+    if (_stage != kStageInRoom) return true;
+    CTableView* view = _tableList.findTableView(tableId);
+    if (!view || chairId >= view->chairCount) return true;
+    if (view->state.status == 1) {
+        reason = kTextTablePlaying;
+        return false;
+    }
+    const uint8_t adminLevel = _ownUserItem ? _ownUserItem->PrivilegeRank() : 0;
+    if (adminLevel != 0) return true;
+    for (IClientUserItem* user : view->chairUsers) {
+        if (user && user != _ownUserItem && user->Relation() == kRelationBlacklisted) {
+            reason = seatBlacklistText(user->Nickname());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RoomLayer::sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer)
+{
+    if (_stage != kStageInRoom || !_ownUserItem) return false;
+    const bool pending = _pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat;
+    // The same chair number at another table counts as well.
+    if (pending && (_pendingSeatTable == tableId || _pendingSeatChair == chairId)) return false;
+    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    if (state && state->matchOnly) {
+        seatToast(*this, kTextMatchOnly);
+        return false;
+    }
+    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+        seatToast(*this, kTextStillPlaying);
+        return false;
+    }
+    if (_rights & kRightNoSit) {
+        seatToast(*this, kTextNoSitRight);
+        return false;
+    }
+    if (tableId != kNoSeat && _ownUserItem->TableId() == tableId) return false;
+    const bool realSeat = tableId != kNoSeat && chairId != kNoSeat && chairId != 4;
+    if (realSeat) {
+        std::u16string reason;
+        if (!checkSeat(tableId, chairId, reason)) {
+            queuePopup(kSeatTitleMessage, reason, kSeatPopupSeconds);
+            return false;
+        }
+    }
+    if (chosenByPlayer && realSeat && state && state->locked) {
+        promptPassword(kTextEnterPassword, [this, tableId, chairId](const std::u16string& password) {
+            if (isRoomShown()) sendSitDown(tableId, chairId, true, password);
+        });
+        return true;
+    }
+    sendSitDown(tableId, chairId, chosenByPlayer, u"");
+    return true;
+}
+
+void RoomLayer::sendSitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer, const std::u16string& password)
+{
+    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) releasePendingSlot();
+    // The list shows the player on the chair until the server answers.
+    if (tableId != kNoSeat && chairId != kNoSeat && chairId != 4 && _ownUserItem)
+        _tableList.setChairUser(tableId, chairId, _ownUserItem);
+    _quickJoinCursor = -1;
+    _pendingSeatTable = tableId;
+    _pendingSeatChair = chairId;
+    SitDownRequest request = makeSitDownRequest(tableId, chairId, chosenByPlayer, password);
+    sendRequest(kMainUser, kSubSitDown, &request, sizeof request);
+    std::memset(request.password, 0, sizeof request.password);
+}
+
+bool RoomLayer::standUp(uint16_t tableId, uint16_t chairId)
+{
+    if (_stage != kStageInRoom) return false;
+    if (tableId == _pendingSeatTable && chairId == _pendingSeatChair) return false;
+    if (_ownUserItem && _ownUserItem->UserStatus() >= kStatusPlaying) {
+        queuePopup(kSeatTitleMessage, kTextStillPlaying, 0);
+        return false;
+    }
+    clearPendingSeat();
+    _quickJoinCursor = -1;
+    const StandUpRequest request{tableId, chairId, 0};
+    sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
+    return true;
+}
+
+bool RoomLayer::promptTablePassword(uint16_t tableId)
+{
+    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    if (!state) return false;
+    if (state->mode == 3 || state->mode == 5) return true; // these tables take no password
+    promptPassword(kTextSetPassword, [this, tableId](const std::u16string& password) {
+        SetTablePasswordRequest request = makeSetTablePasswordRequest(tableId, password);
+        sendRequest(kMainUser, kSubSetTablePassword, &request, sizeof request);
+        std::memset(request.password, 0, sizeof request.password);
+    });
+    return true;
+}
+
+// ---- quick join and the table list ----
+
+void RoomLayer::quickJoin(uint8_t tableMode)
+{
+    // Whatever mode the button asks for, quick join asks for any table.
+    static_cast<void>(tableMode);
+    _tableModeHint = kSeatModeAny;
+    if (_stage != kStageInRoom || !_ownUserItem) return;
+    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) return;
+    if (_ownUserItem->UserStatus() > 3) {
+        seatToast(*this, kTextStillPlaying);
+        return;
+    }
+    if (_roomOptions & kOptionAnonymous) {
+        sitDown(kNoSeat, kNoSeat, false); // the server picks the seat
+        return;
+    }
+    const Seat seat = quickJoinSeat(_tableList, ownTableId(), _quickJoinCursor, [this](uint16_t table, uint16_t chair) {
+        std::u16string reason;
+        return checkSeat(table, chair, reason);
+    });
+    if (!seat.found()) {
+        seatToast(*this, kTextNoFreeTable);
+        return;
+    }
+    _quickJoinCursor = int16_t(seat.tableId);
+    sitDown(seat.tableId, seat.chairId, true);
+}
+
+void RoomLayer::onTableClicked(uint16_t tableId, uint16_t chair)
+{
+    if (getShownPanel() != 0) {
+        showSidePanel(0);
+        return;
+    }
+    if (isPanelMoving()) return;
+    CTableView* view = _tableList.findTableView(tableId);
+    if (!view) return;
+    const uint8_t status = view->state.status;
+    if (status == 1 || status == 3) {
+        lookOnTable(tableId, 0);
+        return;
+    }
+    if (_ownUserItem &&
+        std::find(std::begin(view->chairUsers), std::end(view->chairUsers), _ownUserItem) !=
+            std::end(view->chairUsers)) {
+        openTable(tableId);
+        return;
+    }
+    if (chair != kNoSeat) {
+        if (_roomKind == 6) {
+            seatToast(*this, kTextMatchSeats);
+            return;
+        }
+        _tableModeHint = _gameServer.serverKind == 4 ? kSeatModeFourPlayer : kSeatModeAny;
+        sitDown(tableId, chair, true);
+        return;
+    }
+    if (status != 4) lookOnTable(tableId, 0);
+}
+
+// ---- the server's answers ----
+
+bool RoomLayer::onSeatRefused(const uint8_t* body, uint16_t size)
+{
+    if (size < 5) return false;
+    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) releasePendingSlot();
+    clearPendingSeat();
+    std::u16string text;
+    for (size_t at = 4; at + 1 < size; at += 2) {
+        char16_t unit;
+        std::memcpy(&unit, body + at, sizeof unit);
+        if (!unit) break;
+        text.push_back(unit);
+    }
+    if (!text.empty()) queuePopup(kSeatTitleMessage, text, kSeatPopupSeconds);
+    return true;
+}
+
+bool RoomLayer::onGameInvitation(const uint8_t* body, uint16_t size)
+{
+    if (size != sizeof(GameInvitation)) return false;
+    if (s_gameInvitationOpen) return true;
+    GameInvitation invitation;
+    std::memcpy(&invitation, body, sizeof invitation);
+    const uint16_t tableId = invitation.tableId;
+    // The id comes from the wire: checked before the list is read.
+    if (tableId >= _tableList.tableCount()) return true;
+    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    if (!state || state->status == 1) return true;
+    IClientUserItem* inviter = _userManager.FindUserById(invitation.inviterId);
+    if (!inviter || inviter->TableId() == kInvalidTableId || inviter->Relation() == kRelationBlacklisted) return true;
+
+    playSound(kSoundInvitation);
+    PopupMessage* popup = PopupMessage::create(kSeatTitleMessage,
+                                               invitationText(inviter->Nickname(), tableId, invitation.kind), 2,
+                                               kSeatPopupSeconds);
+    if (!popup) return true;
+    s_gameInvitationOpen = true;
+    popup->retain();
+    _invitationPopup = popup;
+    popup->setCallback([this, tableId](int result) { answerGameInvitation(tableId, result); });
+    if (_host) _host->addPopup(popup);
+    return true;
+}
+
+void RoomLayer::answerGameInvitation(uint16_t tableId, int result)
+{
+    s_gameInvitationOpen = false;
+    if (_invitationPopup) {
+        _invitationPopup->autorelease(); // it is still closing
+        _invitationPopup = nullptr;
+    }
+    if (result != PopupLayer::kResultYes) return;
+    uint16_t chair = kNoSeat;
+    if (!_tableList.findTableView(tableId) || _tableList.getEmptyChairs(tableId, chair) == 0) {
+        queuePopup(kSeatTitleMessage, kTextTableFull, 0);
+        return;
+    }
+    _tableModeHint = kSeatModeAny;
+    sitDown(tableId, chair, false);
+}
+
+void RoomLayer::playSound(uint16_t index)
+{
+    playSoundEffect(index);
+}

@@ -1,0 +1,147 @@
+#include "screens/room/SeatingRules.h"
+
+#include "common/TextHelpers.h"
+#include "screens/room/GameListModel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace room {
+
+void copyPassword(char16_t (&field)[33], const std::u16string& password)
+{
+    std::memset(field, 0, sizeof field);
+    const size_t units = std::min(password.size(), kPasswordUnits);
+    std::memcpy(field, password.data(), units * sizeof(char16_t));
+}
+
+LookOnRequest makeLookOnRequest(uint16_t table, uint16_t chair, const std::u16string& password)
+{
+    LookOnRequest request{};
+    request.tableId = table;
+    request.chairId = chair;
+    copyPassword(request.password, password);
+    request.one = 1;
+    return request;
+}
+
+SitDownRequest makeSitDownRequest(uint16_t table, uint16_t chair, bool chosen, const std::u16string& password)
+{
+    SitDownRequest request{};
+    request.tableId = table;
+    request.chairId = chair;
+    copyPassword(request.password, password);
+    request.chosen = chosen ? 1 : 0;
+    return request;
+}
+
+SetTablePasswordRequest makeSetTablePasswordRequest(uint16_t table, const std::u16string& password)
+{
+    SetTablePasswordRequest request{};
+    request.tableId = table;
+    copyPassword(request.password, password);
+    request.set = password.empty() ? 0 : 1;
+    return request;
+}
+
+VoiceJoinedRecord makeVoiceJoined(uint16_t table, uint32_t ownId, uint16_t ownChair, uint8_t role, uint8_t memberId,
+                                  uint16_t chair)
+{
+    VoiceJoinedRecord record{};
+    record.tableId = table;
+    record.userId = ownId;
+    record.chairId = role == 3 ? ownChair : kNoSeat;
+    record.role = role == 2 || role == 3 ? role : 1;
+    record.memberId = role == 2 || role == 3 ? memberId : 0;
+    record.guestChair = role == 2 ? chair : kNoSeat;
+    return record;
+}
+
+bool makeVoiceRoleChanged(uint16_t table, uint32_t ownId, uint8_t role, uint8_t memberId, uint16_t chair,
+                          VoiceRoleRecord& record)
+{
+    if (role != 1 && role != 2) return false;
+    record = VoiceRoleRecord{};
+    record.tableId = table;
+    record.userId = ownId;
+    record.role = role;
+    record.chairId = role == 2 ? chair : kNoSeat;
+    record.memberId = role == 2 ? memberId : 0;
+    return true;
+}
+
+VoiceQuitRecord makeVoiceQuit(uint16_t table, uint32_t ownId, uint16_t ownChair, uint8_t role, uint8_t memberId)
+{
+    VoiceQuitRecord record{};
+    record.tableId = table;
+    record.userId = ownId;
+    record.chairId = role == 3 ? ownChair : kNoSeat;
+    record.role = role == 2 || role == 3 ? role : 1;
+    record.memberId = role == 2 || role == 3 ? memberId : 0;
+    return record;
+}
+
+std::u16string tableTitle(uint16_t table)
+{
+    return u"第" + toWideString(std::to_string(uint32_t(table) + 1)) + u"桌 ";
+}
+
+std::u16string invitationText(const std::u16string& inviter, uint16_t table, uint8_t kind)
+{
+    const std::u16string head =
+        u"[ " + inviter + u" ]邀请您加入[ 第" + toWideString(std::to_string(uint32_t(table) + 1)) + u"桌 ]";
+    return head + (kind == 2 ? u"进行[ 付费指导 ]对局，是否同意？" : u"进行对局，是否同意？");
+}
+
+Seat findSeat(GameListModel& list, uint16_t ownTable, const SeatCriteria& criteria,
+              const std::function<bool(uint16_t, uint16_t)>& checkSeat)
+{
+    const uint16_t count = list.tableCount();
+    if (count == 0) return {};
+    const uint16_t start = criteria.firstTable < count ? criteria.firstTable : 0;
+    for (uint16_t step = 0; step < count; ++step) {
+        const uint16_t table = uint16_t((uint32_t(start) + step) % count);
+        if (table == ownTable) continue;
+        CTableView* view = list.findTableView(table);
+        if (!view) continue;
+        const TableStatusBlock& state = view->state;
+        if (state.matchOnly || state.status == 1 || state.status == 2 || state.status == 3) continue;
+        if (criteria.skipLocked && state.locked) continue;
+        uint16_t chair = kNoSeat;
+        const uint16_t free = view->getEmptyChairs(chair);
+        if (free == 0) continue;
+        if (checkSeat && !checkSeat(table, chair)) continue;
+        const bool accepted = (criteria.oneFree && free == 1) || (criteria.twoFree && free == 2) ||
+            (criteria.allFree && free == view->chairCount) || (criteria.someTaken && free < view->chairCount);
+        if (accepted) return {table, chair};
+    }
+    return {};
+}
+
+Seat quickJoinSeat(GameListModel& list, uint16_t ownTable, int16_t cursor,
+                   const std::function<bool(uint16_t, uint16_t)>& checkSeat)
+{
+    SeatCriteria partly;
+    partly.oneFree = true;
+    partly.someTaken = true;
+    partly.skipLocked = true;
+    partly.firstTable = uint16_t(cursor + 1); // past the last table: wraps to 0
+    Seat seat = findSeat(list, ownTable, partly, checkSeat);
+    if (seat.found()) return seat;
+    SeatCriteria any = partly;
+    any.allFree = true;
+    any.firstTable = 0;
+    return findSeat(list, ownTable, any, checkSeat);
+}
+
+std::vector<uint16_t> deliveryTables(uint16_t ownTable, const uint16_t (&watched)[5])
+{
+    std::vector<uint16_t> tables;
+    if (ownTable != kNoSeat) tables.push_back(ownTable);
+    for (uint16_t table : watched)
+        if (table != kNoSeat && std::find(tables.begin(), tables.end(), table) == tables.end())
+            tables.push_back(table);
+    return tables;
+}
+
+} // namespace room
