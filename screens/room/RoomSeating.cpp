@@ -86,7 +86,8 @@ void RoomLayer::promptPassword(const std::u16string& title, std::function<void(c
 
 bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
 {
-    if (_ownUserItem && (_ownUserItem->IsAtTable(tableId) || _ownUserItem->IsWatchingTable(tableId))) {
+    if (_ownUserItem && tableId != kInvalidTableId &&
+        (_ownUserItem->IsAtTable(tableId) || _ownUserItem->IsWatchingTable(tableId))) {
         openTable(tableId);
         return true;
     }
@@ -324,9 +325,8 @@ bool RoomLayer::onGameInvitation(const uint8_t* body, uint16_t size)
     if (!inviter || inviter->TableId() == kInvalidTableId || inviter->Relation() == kRelationBlacklisted) return true;
 
     playSound(kSoundInvitation);
-    PopupMessage* popup = PopupMessage::create(kSeatTitleMessage,
-                                               invitationText(inviter->Nickname(), tableId, invitation.kind), 2,
-                                               kSeatPopupSeconds);
+    PopupMessage* popup = PopupMessage::create(
+        kSeatTitleMessage, invitationText(inviter->Nickname(), tableId, invitation.kind), 2, kSeatPopupSeconds);
     if (!popup) return true;
     s_gameInvitationOpen = true;
     popup->retain();

@@ -70,9 +70,8 @@ bool RoomLayer::isSeatedAtTable(uint16_t tableId) const
 int RoomLayer::countWatchedWindows() const
 {
     const uint16_t own = ownTableId();
-    return int(std::count_if(_tableWindows.begin(), _tableWindows.end(), [&](ITableWindow* window) {
-        return !_ownUserItem || window->getTableId() != own;
-    }));
+    return int(std::count_if(_tableWindows.begin(), _tableWindows.end(),
+                             [&](ITableWindow* window) { return !_ownUserItem || window->getTableId() != own; }));
 }
 
 // ---- opening, activating, closing ----
@@ -178,7 +177,12 @@ void RoomLayer::removeTableWindow(size_t index)
     _tableTabs.erase(_tableTabs.begin() + long(index));
     if (_activeTable == window) _activeTable = nullptr;
     window->setRoom(nullptr);
-    window->windowNode()->removeFromParent();
+    // The window may be closing itself from one of its own handlers: it
+    // lives on to the end of the frame.
+    cocos2d::Node* node = window->windowNode();
+    node->retain();
+    node->autorelease();
+    node->removeFromParent();
     if (tab) tab->removeFromParent();
 }
 

@@ -139,8 +139,7 @@ std::vector<uint16_t> deliveryTables(uint16_t ownTable, const uint16_t (&watched
     std::vector<uint16_t> tables;
     if (ownTable != kNoSeat) tables.push_back(ownTable);
     for (uint16_t table : watched)
-        if (table != kNoSeat && std::find(tables.begin(), tables.end(), table) == tables.end())
-            tables.push_back(table);
+        if (table != kNoSeat && std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
     return tables;
 }
 

@@ -104,9 +104,12 @@ public:
     uint16_t getTableId() const override { return _tableId; }
     void setTitle(const std::u16string&, const std::u16string&) override {}
     void setRoomRules(const TableRuleBlock&) override {}
-    bool onRoomMessage(uint16_t, uint16_t, uint16_t, const uint8_t* body, size_t size) override
+    bool onRoomMessage(uint16_t, uint16_t main, uint16_t, const uint8_t* body, size_t size) override
     {
         if (size) _last.assign(body, body + size);
+        // A message the window refuses makes it ask the room to close it,
+        // from inside this handler.
+        if (main == 1 && size > 6 && body[6] == 0xCC && _room) _room->closeTable(_tableId);
         return true;
     }
     bool sendTableMessage(uint16_t, uint16_t, const void* data, size_t size) override

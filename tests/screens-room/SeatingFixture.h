@@ -14,9 +14,9 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Node.h"
-#include "engine/ui/UIEditBox.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/ui/UIEditBox.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
@@ -242,11 +242,11 @@ protected:
         ASSERT_TRUE(server.isRunning());
         cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         cocos2d::UserDefault::destroyInstance();
-        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png",
-                                  "scale9_bg3.png", "popup_menu_bg.png", "std_button_yes.png",
-                                  "std_button_yes_selected.png", "std_button_no.png", "std_button_no_selected.png",
-                                  "std_button_cancel.png", "std_button_cancel_selected.png", "room_tag_normal.png",
-                                  "room_tag_checked.png"})
+        for (const char* frame :
+             {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png", "scale9_bg3.png",
+              "popup_menu_bg.png", "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
+              "std_button_no_selected.png", "std_button_cancel.png", "std_button_cancel_selected.png",
+              "room_tag_normal.png", "room_tag_checked.png"})
             qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
         CGlobalUserInfo::instance = &userInfo;
         userInfo.user().userId = kOwnUserId;
@@ -367,8 +367,7 @@ protected:
             if (dynamic_cast<PopupStringEdit*>(popup))
                 texts.push_back("edit:" + title);
             else
-                texts.push_back(title + "|" +
-                                (popup->getContentLabel() ? popup->getContentLabel()->getString() : ""));
+                texts.push_back(title + "|" + (popup->getContentLabel() ? popup->getContentLabel()->getString() : ""));
         }
         return texts;
     }
@@ -387,10 +386,7 @@ protected:
         item->activate();
     }
 
-    RecordingWindow* window(uint16_t table) const
-    {
-        return dynamic_cast<RecordingWindow*>(room->findTable(table));
-    }
+    RecordingWindow* window(uint16_t table) const { return dynamic_cast<RecordingWindow*>(room->findTable(table)); }
 
     TestServer server;
     qptest::ScratchFolder folder{"qp-room-seating"};

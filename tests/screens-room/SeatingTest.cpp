@@ -103,38 +103,87 @@ TEST_F(Seating, WatchingChecksInOrder)
 {
     enterRoom(3, 40);
     const std::vector<CheckCase> cases = {
-        {"the own seat opens its window", [&] { seat(own, 5, 1); }, [&] { return room->lookOnTable(5, 0); }, true,
-         {}, {}, {}},
-        {"a watched table opens its window", [&] { watchSlots({7}); }, [&] { return room->lookOnTable(7, 0); }, true,
-         {}, {}, {}},
-        {"the same table and chair pending", [&] { room->lookOnTable(4, 1); },
-         [&] { return room->lookOnTable(4, 1); }, false, {}, {}, {}},
+        {"the own seat opens its window",
+         [&] { seat(own, 5, 1); },
+         [&] { return room->lookOnTable(5, 0); },
+         true,
+         {},
+         {},
+         {}},
+        {"a watched table opens its window",
+         [&] { watchSlots({7}); },
+         [&] { return room->lookOnTable(7, 0); },
+         true,
+         {},
+         {},
+         {}},
+        {"the same table and chair pending",
+         [&] { room->lookOnTable(4, 1); },
+         [&] { return room->lookOnTable(4, 1); },
+         false,
+         {},
+         {},
+         {}},
         {"a fourth window",
          [&] {
              watchSlots({1, 2, 3});
              for (uint16_t t : {1, 2, 3}) room->openTable(t);
          },
-         [&] { return room->lookOnTable(6, 0); }, false, {kTooManyWindows}, {}, {}},
-        {"five watched slots, fewer windows", [&] { watchSlots({1, 2, 3, 4, 5}); },
-         [&] { return room->lookOnTable(6, 0); }, false, {kTooManyWatched}, {}, {}},
-        {"rights bit 1", [&] { setRights(2); }, [&] { return room->lookOnTable(6, 0); }, false, {kNoWatchRight}, {},
+         [&] { return room->lookOnTable(6, 0); },
+         false,
+         {kTooManyWindows},
+         {},
          {}},
-        {"rights bit 0 does not stop watching", [&] { setRights(1); }, [&] { return room->lookOnTable(6, 0); }, true,
-         {}, {}, {lookOn(6, 0)}},
-        {"a locked table asks for the password", [&] { state(6).locked = 1; },
-         [&] { return room->lookOnTable(6, 0); }, true, {}, {kEnterPassword}, {}},
+        {"five watched slots, fewer windows",
+         [&] {
+             watchSlots({1, 2, 3, 4, 5});
+         },
+         [&] { return room->lookOnTable(6, 0); },
+         false,
+         {kTooManyWatched},
+         {},
+         {}},
+        {"rights bit 1",
+         [&] { setRights(2); },
+         [&] { return room->lookOnTable(6, 0); },
+         false,
+         {kNoWatchRight},
+         {},
+         {}},
+        {"rights bit 0 does not stop watching",
+         [&] { setRights(1); },
+         [&] { return room->lookOnTable(6, 0); },
+         true,
+         {},
+         {},
+         {lookOn(6, 0)}},
+        {"a locked table asks for the password",
+         [&] { state(6).locked = 1; },
+         [&] { return room->lookOnTable(6, 0); },
+         true,
+         {},
+         {kEnterPassword},
+         {}},
         {"an administrator of level 3 is not asked",
          [&] {
              state(6).locked = 1;
              own->UserData()->privilegeRank = 3;
          },
-         [&] { return room->lookOnTable(6, 0); }, true, {}, {}, {lookOn(6, 0)}},
+         [&] { return room->lookOnTable(6, 0); },
+         true,
+         {},
+         {},
+         {lookOn(6, 0)}},
         {"level 2 is asked",
          [&] {
              state(6).locked = 1;
              own->UserData()->privilegeRank = 2;
          },
-         [&] { return room->lookOnTable(6, 0); }, true, {}, {kEnterPassword}, {}},
+         [&] { return room->lookOnTable(6, 0); },
+         true,
+         {},
+         {kEnterPassword},
+         {}},
         {"a plain watch", nullptr, [&] { return room->lookOnTable(6, 1); }, true, {}, {}, {lookOn(6, 1)}},
     };
     runCases(cases);
@@ -176,38 +225,91 @@ TEST_F(Seating, SittingChecksInOrder)
     CClientUserItem* black = addUser(2002, u"黑名单");
     CClientUserItem* other = addUser(2003, u"路人");
     const std::vector<CheckCase> cases = {
-        {"the same table pending", [&] { room->sitDown(3, 0, true); }, [&] { return room->sitDown(3, 1, true); },
-         false, {}, {}, {}},
-        {"the same chair number pending at another table", [&] { room->sitDown(3, 0, true); },
-         [&] { return room->sitDown(6, 0, true); }, false, {}, {}, {}},
+        {"the same table pending",
+         [&] { room->sitDown(3, 0, true); },
+         [&] { return room->sitDown(3, 1, true); },
+         false,
+         {},
+         {},
+         {}},
+        {"the same chair number pending at another table",
+         [&] { room->sitDown(3, 0, true); },
+         [&] { return room->sitDown(6, 0, true); },
+         false,
+         {},
+         {},
+         {}},
         {"a match-only table", nullptr, [&] { return room->sitDown(39, 0, true); }, false, {kMatchOnly}, {}, {}},
-        {"playing", [&] { own->UserData()->userStatus = 4; }, [&] { return room->sitDown(6, 0, true); }, false,
-         {kPlaying}, {}, {}},
-        {"rights bit 0", [&] { setRights(1); }, [&] { return room->sitDown(6, 0, true); }, false, {kNoSitRight}, {},
+        {"playing",
+         [&] { own->UserData()->userStatus = 4; },
+         [&] { return room->sitDown(6, 0, true); },
+         false,
+         {kPlaying},
+         {},
          {}},
-        {"already seated there", [&] { seat(own, 6, 0); }, [&] { return room->sitDown(6, 1, true); }, false, {}, {},
+        {"rights bit 0",
+         [&] { setRights(1); },
+         [&] { return room->sitDown(6, 0, true); },
+         false,
+         {kNoSitRight},
+         {},
          {}},
-        {"the table plays", [&] { state(6).status = 1; }, [&] { return room->sitDown(6, 1, true); }, false, {},
-         {"消息|此游戏桌已经开始游戏了，暂时不能加入！"}, {}},
+        {"already seated there",
+         [&] { seat(own, 6, 0); },
+         [&] { return room->sitDown(6, 1, true); },
+         false,
+         {},
+         {},
+         {}},
+        {"the table plays",
+         [&] { state(6).status = 1; },
+         [&] { return room->sitDown(6, 1, true); },
+         false,
+         {},
+         {"消息|此游戏桌已经开始游戏了，暂时不能加入！"},
+         {}},
         {"a blacklisted player sits there",
          [&] {
              seat(black, 6, 0);
              blacklist.ids.insert(2002);
          },
-         [&] { return room->sitDown(6, 1, true); }, false, {}, {"消息|此桌有您黑名单中的玩家[ 黑名单 ]就坐！"}, {}},
+         [&] { return room->sitDown(6, 1, true); },
+         false,
+         {},
+         {"消息|此桌有您黑名单中的玩家[ 黑名单 ]就坐！"},
+         {}},
         {"an administrator sits beside him",
          [&] {
              seat(black, 6, 0);
              blacklist.ids.insert(2002);
              own->UserData()->privilegeRank = 1;
          },
-         [&] { return room->sitDown(6, 1, true); }, true, {}, {}, {sitDown(6, 1, 1)}},
-        {"another player sits there", [&] { seat(other, 6, 0); }, [&] { return room->sitDown(6, 1, true); }, true,
-         {}, {}, {sitDown(6, 1, 1)}},
-        {"a locked table chosen by the player asks", [&] { state(6).locked = 1; },
-         [&] { return room->sitDown(6, 1, true); }, true, {}, {kEnterPassword}, {}},
-        {"a locked table chosen for him does not", [&] { state(6).locked = 1; },
-         [&] { return room->sitDown(6, 1, false); }, true, {}, {}, {sitDown(6, 1, 0)}},
+         [&] { return room->sitDown(6, 1, true); },
+         true,
+         {},
+         {},
+         {sitDown(6, 1, 1)}},
+        {"another player sits there",
+         [&] { seat(other, 6, 0); },
+         [&] { return room->sitDown(6, 1, true); },
+         true,
+         {},
+         {},
+         {sitDown(6, 1, 1)}},
+        {"a locked table chosen by the player asks",
+         [&] { state(6).locked = 1; },
+         [&] { return room->sitDown(6, 1, true); },
+         true,
+         {},
+         {kEnterPassword},
+         {}},
+        {"a locked table chosen for him does not",
+         [&] { state(6).locked = 1; },
+         [&] { return room->sitDown(6, 1, false); },
+         true,
+         {},
+         {},
+         {sitDown(6, 1, 0)}},
         {"a plain seat", nullptr, [&] { return room->sitDown(5, 1, true); }, true, {}, {}, {sitDown(5, 1, 1)}},
     };
     runCases(cases);
@@ -226,21 +328,28 @@ TEST_F(Seating, StandingUpAndTheTablePassword)
     state(4).mode = 5;
     state(6).mode = 1;
     const std::vector<CheckCase> cases = {
-        {"stand up", [&] { seat(own, 6, 1); }, [&] { return room->standUp(6, 1); }, true, {}, {},
-         {standUp(6, 1, 0)}},
-        {"the seat still pending", [&] { room->sitDown(6, 1, true); }, [&] { return room->standUp(6, 1); }, false,
-         {}, {}, {}},
+        {"stand up", [&] { seat(own, 6, 1); }, [&] { return room->standUp(6, 1); }, true, {}, {}, {standUp(6, 1, 0)}},
+        {"the seat still pending",
+         [&] { room->sitDown(6, 1, true); },
+         [&] { return room->standUp(6, 1); },
+         false,
+         {},
+         {},
+         {}},
         {"playing",
          [&] {
              seat(own, 6, 1);
              own->UserData()->userStatus = 4;
          },
-         [&] { return room->standUp(6, 1); }, false, {}, {"消息|" + kPlaying}, {}},
+         [&] { return room->standUp(6, 1); },
+         false,
+         {},
+         {"消息|" + kPlaying},
+         {}},
         {"mode 3 takes no password", nullptr, [&] { return room->promptTablePassword(2); }, true, {}, {}, {}},
         {"mode 5 takes no password", nullptr, [&] { return room->promptTablePassword(4); }, true, {}, {}, {}},
         {"no such table", nullptr, [&] { return room->promptTablePassword(400); }, false, {}, {}, {}},
-        {"other modes ask", nullptr, [&] { return room->promptTablePassword(6); }, true, {}, {"edit:设定本桌密码"},
-         {}},
+        {"other modes ask", nullptr, [&] { return room->promptTablePassword(6); }, true, {}, {"edit:设定本桌密码"}, {}},
     };
     runCases(cases);
     EXPECT_EQ(room->getPendingSeatTable(), room::kNoSeat) << "standing up clears the pending seat";
@@ -275,7 +384,11 @@ TEST_F(Seating, QuickJoinSearchesPartlyTakenTablesFirstAndWraps)
              seat(a, 3, 0);
              state(3).locked = 1;
          },
-         join, true, {}, {}, {sitDown(0, 0, 1)}},
+         join,
+         true,
+         {},
+         {},
+         {sitDown(0, 0, 1)}},
         {"tables playing, analysing or over are passed over",
          [&] {
              seat(a, 1, 0);
@@ -285,12 +398,20 @@ TEST_F(Seating, QuickJoinSearchesPartlyTakenTablesFirstAndWraps)
              state(2).status = 2;
              state(3).status = 3;
          },
-         join, true, {}, {}, {sitDown(0, 0, 1)}},
+         join,
+         true,
+         {},
+         {},
+         {sitDown(0, 0, 1)}},
         {"nothing free",
          [&] {
              for (uint16_t t = 0; t < 8; ++t) state(t).status = 1;
          },
-         join, true, {kNoFreeTable}, {}, {}},
+         join,
+         true,
+         {kNoFreeTable},
+         {},
+         {}},
         {"a seat request pending", [&] { room->lookOnTable(5, 0); }, join, true, {}, {}, {}},
         {"playing", [&] { own->UserData()->userStatus = 4; }, join, true, {kPlaying}, {}, {}},
     };
@@ -336,7 +457,12 @@ TEST_F(Seating, TableListClicks)
         {"a table over is watched", [&] { state(2).status = 3; }, click(2, 0xFFFF), true, {}, {}, {lookOn(2, 0)}},
         {"a chair sits down", [&] { seat(a, 2, 0); }, click(2, 1), true, {}, {}, {sitDown(2, 1, 1)}},
         {"the table of an idle table does nothing", nullptr, click(2, 0xFFFF), true, {}, {}, {}},
-        {"the table of an analysing table is watched", [&] { state(2).status = 2; }, click(2, 0xFFFF), true, {}, {},
+        {"the table of an analysing table is watched",
+         [&] { state(2).status = 2; },
+         click(2, 0xFFFF),
+         true,
+         {},
+         {},
          {lookOn(2, 0)}},
         {"the own chair opens the window", [&] { seat(own, 3, 1); }, click(3, 0), true, {}, {}, {}},
     };
@@ -451,7 +577,8 @@ TEST_F(Seating, AnAcceptedInvitationSitsAtTheFirstFreeChair)
     seat(addUser(2003, u"后来者"), 5, 1);
     room->onMessage(3 | (6u << 16), invitation(5, 2002).data(), 9);
     answer(0, PopupLayer::kResultYes);
-    EXPECT_EQ(popups(), (Lines{"消息|[ 邀请者 ]邀请您加入[ 第6桌 ]进行对局，是否同意？", "消息|此游戏桌已经没有空位置了！"}));
+    EXPECT_EQ(popups(),
+              (Lines{"消息|[ 邀请者 ]邀请您加入[ 第6桌 ]进行对局，是否同意？", "消息|此游戏桌已经没有空位置了！"}));
     EXPECT_EQ(room->requests.size(), 1u);
     expectWireMatchesRequests();
 }

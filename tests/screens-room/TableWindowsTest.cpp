@@ -57,16 +57,29 @@ TEST_F(TableWindows, ANewWindowGetsItsTableUsersThenTheEndOfUsers)
     EXPECT_EQ(opened, w);
     // The head, then the nickname item {size, type, units and NUL}.
     const auto record = [](size_t units) { return "4/100 (" + std::to_string(47 + 4 + (units + 1) * 2) + ")"; };
-    const Lines expected = {"title 第6桌 |ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "rules", "3/102 (100)", record(3),
-                            record(2), record(2), "3/104 (0)"};
+    const Lines expected = {"title 第6桌 |ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+                            "rules",
+                            "3/102 (100)",
+                            record(3),
+                            record(2),
+                            record(2),
+                            "3/104 (0)"};
     EXPECT_EQ(w->events(), expected);
     EXPECT_EQ(std::memcmp(&w->rules, rules.data(), rules.size()), 0);
 
     // The table information, field by field.
     Bytes name;
     for (char16_t unit : serverName) name = name + le({{unit, 2}});
-    const Bytes info = le({{5, 2}, {1, 2}, {kOwnUserId, 4}, {0x11, 4}, {0x55667788, 4}, {0xC3D4, 2}, {7, 2}, {3, 2},
-                           {0, 2}, {0x00010041, 4}}) +
+    const Bytes info = le({{5, 2},
+                           {1, 2},
+                           {kOwnUserId, 4},
+                           {0x11, 4},
+                           {0x55667788, 4},
+                           {0xC3D4, 2},
+                           {7, 2},
+                           {3, 2},
+                           {0, 2},
+                           {0x00010041, 4}}) +
         name + Bytes(8, 0);
     ASSERT_GE(w->messages.size(), 5u);
     EXPECT_EQ(hex(w->messages[0].body), hex(info));
@@ -161,8 +174,12 @@ TEST_F(TableWindows, AWindowSendsOnlyTableMessagesAndKicks)
     } cases[] = {
         {"3 bytes", 1, 1, Bytes{100, 0, 7}, false, {}},
         {"a header only", 1, 1, le({{100, 2}, {7, 2}}), true, {request(100, 7, {})}},
-        {"a game message", 1, 1, le({{200, 2}, {1, 2}, {5, 2}, {0x0707, 2}}),
-         true, {request(200, 1, le({{5, 2}, {0x0707, 2}}))}},
+        {"a game message",
+         1,
+         1,
+         le({{200, 2}, {1, 2}, {5, 2}, {0x0707, 2}}),
+         true,
+         {request(200, 1, le({{5, 2}, {0x0707, 2}}))}},
         {"a room command", 1, 1, le({{3, 2}, {4, 2}, {5, 2}}), false, {}},
         {"a logon command, header only", 1, 1, le({{1, 2}, {1, 2}}), false, {}},
         {"a kick", 4, 105, le({{2002, 4}, {5, 2}, {0, 2}}), true, {request(3, 10, le({{2002, 4}, {5, 2}}))}},
@@ -280,8 +297,8 @@ TEST_F(TableWindows, TheTabBar)
 
     // A tab brings its window to front; the room tab shows the hall.
     cocos2d::ui::Button* first = room->getTableTabs()[0];
-    const cocos2d::Vec2 at =
-        first->convertToWorldSpace(cocos2d::Vec2(first->getContentSize().width / 2, first->getContentSize().height / 2));
+    const cocos2d::Vec2 at = first->convertToWorldSpace(
+        cocos2d::Vec2(first->getContentSize().width / 2, first->getContentSize().height / 2));
     EXPECT_EQ(at, cocos2d::Vec2(20, 620));
     engine->click(at);
     engine->step(2);
