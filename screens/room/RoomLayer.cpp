@@ -10,6 +10,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/ui/UIButton.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomMessages.h"
@@ -348,7 +349,10 @@ std::u16string RoomLayer::roomTitleFor(uint16_t kind, const std::u16string& serv
 void RoomLayer::onLogonFinished()
 {
     _stage = kStageInRoom;
-    if (isBuilt()) setTableTabsShown(true);
+    if (isBuilt()) {
+        if (_roomTab) _roomTab->setEnabled(false); // the hall is in front
+        setTableTabsShown(true);
+    }
     if (_ownUserItem && _ownUserItem->UserData()->tableId != kInvalidTableId)
         openTable(_ownUserItem->UserData()->tableId);
     _roomTitle = roomTitleFor(_gameServer.serverKind, fieldText(_gameServer, offsetof(tagGameServer, serverName), 32));

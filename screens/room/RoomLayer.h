@@ -251,7 +251,8 @@ public:
     virtual void quickJoin(uint8_t tableMode);
     // A touch on a table (chair 0xFFFF) or a chair of the table list.
     virtual void onTableClicked(uint16_t tableId, uint16_t chair);
-    // The own user's status change reached the room (the user sink clears it).
+    // No request in flight any more: the own user's status change arrived
+    // (the room user sink calls it).
     void clearPendingSeat();
     uint16_t getPendingSeatTable() const { return _pendingSeatTable; }
     uint16_t getPendingSeatChair() const { return _pendingSeatChair; }

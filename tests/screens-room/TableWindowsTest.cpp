@@ -121,6 +121,11 @@ TEST_F(TableWindows, NoWindowWithoutALoggedInPlayerOrAFactory)
     userInfo.user().userId = 0;
     EXPECT_EQ(room->openTable(1), nullptr);
     EXPECT_TRUE(host.windows.empty());
+    // A hidden room shows itself for a new window.
+    userInfo.user().userId = kOwnUserId;
+    room->show(false);
+    ASSERT_NE(room->openTable(1), nullptr);
+    EXPECT_TRUE(room->isVisible());
 }
 
 TEST_F(TableWindows, ServerTableMessagesReachEachWindowOnce)
