@@ -20,7 +20,7 @@ bool tablePayloadFits(const TableSizeRule& rule, const uint8_t* payload, size_t 
         uint16_t first = 0;
         uint16_t second = 0;
         return size > rule.a && reader.u16(6, first) && reader.u16(10, second) &&
-               size == size_t(rule.a) + 2 * (size_t(first) + size_t(second));
+            size == size_t(rule.a) + 2 * (size_t(first) + size_t(second));
     }
     }
     return false;

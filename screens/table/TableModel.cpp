@@ -246,8 +246,7 @@ bool TableModel::dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payl
 
     const TablePayload reader(payload, size);
     switch (route->order) {
-    case TableIdOrder::Unread:
-        break;
+    case TableIdOrder::Unread: break;
     case TableIdOrder::AfterOwnUser:
         if (!_ownUser) return true;
         [[fallthrough]];
@@ -367,9 +366,7 @@ bool TableModel::onTableEvent(const uint8_t* body, size_t size, uint16_t sub)
         _secondRights = _tableInfo.secondRights;
         _roomOptions = _tableInfo.roomOptions;
         return true;
-    case tablemsg::kEventUsersEnd:
-        sendGameOption();
-        return true;
+    case tablemsg::kEventUsersEnd: sendGameOption(); return true;
     case tablemsg::kEventRights: {
         uint32_t rights = 0;
         if (!TablePayload(body, size).u32(0, rights)) return false;
@@ -477,8 +474,7 @@ void TableModel::OnUserRemoved(IClientUserItem* item)
     if (item == _ownUser) _ownUser = nullptr;
     _view.removeUserRow(item);
     const uint16_t kind = _room ? _room->roomKind() : 0;
-    if (item->UserId() < 0x0FFFFFFF && item->PrivilegeRank() < 5 && kind != 1 && kind != 2)
-        _view.addUserLeft(item);
+    if (item->UserId() < 0x0FFFFFFF && item->PrivilegeRank() < 5 && kind != 1 && kind != 2) _view.addUserLeft(item);
     if (item->TableId() == _tableId) _view.refreshPlayerPanels();
 }
 
@@ -573,42 +569,159 @@ bool TableModel::onNoGuestSeat(const uint8_t*, size_t)
 // ---- Handlers the later table features fill in ----
 // Each is reached only with a payload of its size for this table.
 
-bool TableModel::onPasswordChanged(const uint8_t*, size_t) { return true; }
-bool TableModel::onTableNameChanged(const uint8_t*, size_t) { return true; }
-bool TableModel::onGameStart(const uint8_t*, size_t) { return true; }
-bool TableModel::onMoveMessage(const uint8_t*, size_t) { return true; }
-bool TableModel::onTwoStones(const uint8_t*, size_t) { return true; }
-bool TableModel::onThreeStones(const uint8_t*, size_t) { return true; }
-bool TableModel::onFifthOffers(const uint8_t*, size_t) { return true; }
-bool TableModel::onFifthAndSixth(const uint8_t*, size_t) { return true; }
-bool TableModel::onFourthDeclared(const uint8_t*, size_t) { return true; }
-bool TableModel::onMarkPlaced(const uint8_t*, size_t) { return true; }
-bool TableModel::onTimeAdded(const uint8_t*, size_t) { return true; }
-bool TableModel::onUndoRequest(const uint8_t*, size_t) { return true; }
-bool TableModel::onUndoRefused(const uint8_t*, size_t) { return true; }
-bool TableModel::onUndoDone(const uint8_t*, size_t) { return true; }
-bool TableModel::onDrawOffer(const uint8_t*, size_t) { return true; }
-bool TableModel::onColoursSwapped(const uint8_t*, size_t) { return true; }
-bool TableModel::onGameEnd(const uint8_t*, size_t) { return true; }
-bool TableModel::onMoveList(const uint8_t*, size_t) { return true; }
-bool TableModel::onCancelRequest(const uint8_t*, size_t) { return true; }
-bool TableModel::onCancelRefused(const uint8_t*, size_t) { return true; }
-bool TableModel::onGameCancelled(const uint8_t*, size_t) { return true; }
-bool TableModel::onRulesChanged(const uint8_t*, size_t) { return true; }
-bool TableModel::onClockUpdate(const uint8_t*, size_t) { return true; }
-bool TableModel::onByoyomiStarted(const uint8_t*, size_t) { return true; }
-bool TableModel::onMoveListResync(const uint8_t*, size_t) { return true; }
-bool TableModel::onBetStageMessage(const uint8_t*, size_t) { return true; }
-bool TableModel::onBetList(const uint8_t*, size_t) { return true; }
-bool TableModel::onBetPlaced(const uint8_t*, size_t) { return true; }
-bool TableModel::onChatLine(const uint8_t*, size_t) { return true; }
-bool TableModel::onChatLineEx(const uint8_t*, size_t) { return true; }
-bool TableModel::onRuleOptions(const uint8_t*, size_t) { return true; }
-bool TableModel::onGameScene(const uint8_t*, size_t) { return true; }
-bool TableModel::onLookonPermission(const uint8_t*, size_t) { return true; }
-bool TableModel::onVoiceSeatTaken(const uint8_t*, size_t) { return true; }
-bool TableModel::onVoiceSeatLeft(const uint8_t*, size_t) { return true; }
-bool TableModel::onVoiceInvitation(const uint8_t*, size_t) { return true; }
-bool TableModel::onVoiceSeatDismissed(const uint8_t*, size_t) { return true; }
-bool TableModel::onVoiceRoleChanged(const uint8_t*, size_t) { return true; }
-bool TableModel::onSystemMessage(const uint8_t*, size_t) { return true; }
+bool TableModel::onPasswordChanged(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onTableNameChanged(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onGameStart(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onMoveMessage(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onTwoStones(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onThreeStones(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onFifthOffers(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onFifthAndSixth(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onFourthDeclared(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onMarkPlaced(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onTimeAdded(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onUndoRequest(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onUndoRefused(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onUndoDone(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onDrawOffer(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onColoursSwapped(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onGameEnd(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onMoveList(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onCancelRequest(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onCancelRefused(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onGameCancelled(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onRulesChanged(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onClockUpdate(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onByoyomiStarted(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onMoveListResync(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onBetStageMessage(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onBetList(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onBetPlaced(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onChatLine(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onChatLineEx(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onRuleOptions(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onGameScene(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onLookonPermission(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onVoiceSeatTaken(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onVoiceSeatLeft(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onVoiceInvitation(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onVoiceSeatDismissed(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onVoiceRoleChanged(const uint8_t*, size_t)
+{
+    return true;
+}
+bool TableModel::onSystemMessage(const uint8_t*, size_t)
+{
+    return true;
+}

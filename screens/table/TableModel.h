@@ -6,8 +6,8 @@
 // through ITableView and the time through ITableClock. UI thread only.
 
 #include "common/CGameUserManager.h"
-#include "common/IUserManagerSink.h"
 #include "common/ITableWindow.h"
+#include "common/IUserManagerSink.h"
 #include "common/RoomTableRecords.h"
 #include "common/TableRuleBlock.h"
 #include "game/rules/CGameLogic.h"

@@ -99,8 +99,8 @@ TEST_F(Dispatch, EverySizeTheCatalogueAllowsIsTakenAndEveryNearMisfitClosesTheWi
             auto window = seatedWindow();
             EXPECT_FALSE(window->server(c.cls, c.sub, payload(0, size))) << c.cls << "/" << c.sub << " " << size;
             EXPECT_EQ(room.closed, std::vector<uint16_t>{0}) << c.cls << "/" << c.sub << " " << size;
-            const std::string logged = std::to_string(c.cls) + "/" + std::to_string(c.sub) + " (" +
-                                       std::to_string(size) + ")";
+            const std::string logged =
+                std::to_string(c.cls) + "/" + std::to_string(c.sub) + " (" + std::to_string(size) + ")";
             EXPECT_EQ(window->view.refusals, Lines{logged});
             room.closed.clear();
         }
@@ -211,9 +211,14 @@ TEST_F(Dispatch, RulesAndSceneAreIgnoredWhatEverTheirSizeUntilTheOwnUserArrives)
 TEST_F(Dispatch, UnknownClassesSubsAndTruncatedWrappingsClose)
 {
     const std::vector<Bytes> bodies = {
-        wrap(200, 150, payload(0, 22)), wrap(200, 1, payload(0, 6)),   wrap(100, 3, payload(0, 4)),
-        wrap(100, 1, payload(0, 11)),   wrap(300, 101, payload(0, 22)), wrap(0, 0, {}),
-        Bytes{200, 0, 101},             Bytes{},
+        wrap(200, 150, payload(0, 22)),
+        wrap(200, 1, payload(0, 6)),
+        wrap(100, 3, payload(0, 4)),
+        wrap(100, 1, payload(0, 11)),
+        wrap(300, 101, payload(0, 22)),
+        wrap(0, 0, {}),
+        Bytes{200, 0, 101},
+        Bytes{},
     };
     for (const Bytes& body : bodies) {
         auto window = seatedWindow();

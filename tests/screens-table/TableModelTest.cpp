@@ -90,11 +90,11 @@ TEST_F(Framing, AReadyRequestOfAnySizeIsAnsweredOnlyBelowStatusThree)
         seated.openSeated(0, c.status);
         seatRoom.sent.clear();
         EXPECT_TRUE(seated.server(100, 2, Bytes(c.size, 0xEE)));
-        if (c.answered)
-            EXPECT_EQ(seatRoom.sent.size() == 1 ? seatRoom.sent[0].body : Bytes{}, (Bytes{100, 0, 2, 0, 0x02, 0x01}))
-                << +c.status;
-        else
-            EXPECT_TRUE(seatRoom.sent.empty()) << +c.status;
+        const Bytes ready{100, 0, 2, 0, 0x02, 0x01};
+        EXPECT_EQ(seatRoom.sent.size(), c.answered ? 1u : 0u) << +c.status;
+        if (c.answered && seatRoom.sent.size() == 1) {
+            EXPECT_EQ(seatRoom.sent[0].body, ready) << +c.status;
+        }
     }
     // Without the own user item nothing is sent.
     EXPECT_TRUE(window.server(100, 2, {}));
@@ -125,8 +125,8 @@ TEST_F(Seat, MyChairIsTheOwnSeatOrTheWatchedSlotOfThisTable)
         bool lookerOn;
     };
     const Case cases[] = {
-        {"own seat", 5, -1, 2, false},       {"watched slot 0", 9, 0, 10, true}, {"watched slot 1", 9, 1, 11, true},
-        {"watched slot 2", 9, 2, 12, true},  {"watched slot 3", 9, 3, 13, true}, {"watched slot 4", 9, 4, 14, true},
+        {"own seat", 5, -1, 2, false},      {"watched slot 0", 9, 0, 10, true}, {"watched slot 1", 9, 1, 11, true},
+        {"watched slot 2", 9, 2, 12, true}, {"watched slot 3", 9, 3, 13, true}, {"watched slot 4", 9, 4, 14, true},
         {"neither", 9, -1, 0xFFFF, true},
     };
     for (const Case& c : cases) {
@@ -233,8 +233,8 @@ TEST_F(Seat, GameStatusSetsStateAndLookOn)
         bool wantLookOn;
     };
     // 0 (and anything outside 1..4) is no game.
-    const Case cases[] = {{1, 1, 1, true}, {2, 0, 2, false}, {3, 7, 3, true}, {4, 0, 4, false},
-                          {0, 1, 4, true}, {9, 0, 4, false}};
+    const Case cases[] = {{1, 1, 1, true},  {2, 0, 2, false}, {3, 7, 3, true},
+                          {4, 0, 4, false}, {0, 1, 4, true},  {9, 0, 4, false}};
     Window window(room, 6);
     for (const Case& c : cases) {
         Bytes body = payload(6, 4);

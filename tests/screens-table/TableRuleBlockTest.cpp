@@ -135,10 +135,17 @@ TEST(TableRuleBlock, TheNameIsBoundedToItsFortyUnits)
 TEST(TableRuleBlock, CodesHaveTheirNames)
 {
     const std::vector<std::pair<int, const char16_t*>> rules = {
-        {1, u"三手交换五手多打规则"}, {2, u"三手交换五手两打规则"}, {3, u"索索夫规则"},
-        {4, u"塔拉-山口规则"},        {5, u"连换规则"},             {6, u"无禁手规则"},
-        {7, u"无禁手一手交换规则"},   {8, u"无禁手两次交换规则"},   {30, u"上海规则"},
-        {31, u"有禁手规则"},          {32, u"连换规则(无禁手)"},
+        {1, u"三手交换五手多打规则"},
+        {2, u"三手交换五手两打规则"},
+        {3, u"索索夫规则"},
+        {4, u"塔拉-山口规则"},
+        {5, u"连换规则"},
+        {6, u"无禁手规则"},
+        {7, u"无禁手一手交换规则"},
+        {8, u"无禁手两次交换规则"},
+        {30, u"上海规则"},
+        {31, u"有禁手规则"},
+        {32, u"连换规则(无禁手)"},
     };
     for (const auto& [code, name] : rules) {
         ASSERT_NE(tableRuleName(uint8_t(code)), nullptr) << code;
