@@ -34,26 +34,26 @@ struct TableRoute {
     bool everyTable = false; // 0xFFFF names every table
 };
 
-constexpr TableSizeRule exactly(uint16_t size)
+constexpr TableSizeRule sizeExactly(uint16_t size)
 {
     return {TableSizeRule::Exact, size, 0};
 }
-constexpr TableSizeRule atLeast(uint16_t size)
+constexpr TableSizeRule sizeAtLeast(uint16_t size)
 {
     return {TableSizeRule::AtLeast, size, 0};
 }
-constexpr TableSizeRule records(uint16_t head, uint16_t record)
+constexpr TableSizeRule sizeRecords(uint16_t head, uint16_t record)
 {
     return {TableSizeRule::Records, head, record};
 }
-constexpr TableSizeRule textUnits(uint16_t head, uint16_t countOffset)
+constexpr TableSizeRule sizeTextUnits(uint16_t head, uint16_t countOffset)
 {
     return {TableSizeRule::TextUnits, head, countOffset};
 }
-constexpr TableSizeRule anySize{TableSizeRule::Any, 0, 0};
+constexpr TableSizeRule kAnySize{TableSizeRule::Any, 0, 0};
 
-constexpr uint16_t G = tableclass::kGame;
-constexpr uint16_t F = tableclass::kFrame;
+constexpr uint16_t kGameCls = tableclass::kGame;
+constexpr uint16_t kFrameCls = tableclass::kFrame;
 constexpr TableIdOrder kAfterSize = TableIdOrder::AfterSize;
 constexpr TableIdOrder kBeforeSize = TableIdOrder::BeforeSize;
 
@@ -64,57 +64,67 @@ namespace FS = TableFrameSub;
 // 116, 120 and 121 are what their handlers read (the table id and the fields
 // up to offset 4); the messages once took any size.
 const TableRoute kTableRoutes[] = {
-    {G, GS::PasswordChanged, exactly(69), kAfterSize, &TableModel::onPasswordChanged},
-    {G, GS::TableNameChanged, exactly(82), kAfterSize, &TableModel::onTableNameChanged},
-    {G, GS::GameStart, exactly(117), kAfterSize, &TableModel::onGameStart},
-    {G, GS::MoveMade, exactly(22), kAfterSize, &TableModel::onMoveMessage},
-    {G, GS::TwoStonesDeclared, exactly(24), kAfterSize, &TableModel::onTwoStones},
-    {G, GS::ThreeStonesDeclared, exactly(25), kAfterSize, &TableModel::onThreeStones},
-    {G, GS::FifthOffersDeclared, {TableSizeRule::AtLeastEven, 18, 0}, kAfterSize, &TableModel::onFifthOffers},
-    {G, GS::FifthAndSixthDeclared, exactly(22), kAfterSize, &TableModel::onFifthAndSixth},
-    {G, GS::FourthDeclared, exactly(21), kAfterSize, &TableModel::onFourthDeclared},
-    {G, GS::MarkPlaced, exactly(5), kAfterSize, &TableModel::onMarkPlaced},
-    {G, GS::TimeAdded, exactly(15), kAfterSize, &TableModel::onTimeAdded},
-    {G, GS::UndoRequest, atLeast(5), kAfterSize, &TableModel::onUndoRequest},
-    {G, GS::UndoRefused, exactly(3), kAfterSize, &TableModel::onUndoRefused},
-    {G, GS::UndoDone, exactly(20), kAfterSize, &TableModel::onUndoDone},
-    {G, GS::DrawOffer, atLeast(4), kAfterSize, &TableModel::onDrawOffer},
-    {G, GS::DrawRefused, atLeast(2), kAfterSize, &TableModel::onDrawRefused},
-    {G, GS::ColoursSwapped, exactly(18), kAfterSize, &TableModel::onColoursSwapped},
-    {G, GS::GameEnd, exactly(115), kAfterSize, &TableModel::onGameEnd},
-    {G, GS::MoveList, records(2, 3), kAfterSize, &TableModel::onMoveList},
-    {G, GS::CancelRequest, atLeast(4), kAfterSize, &TableModel::onCancelRequest},
-    {G, GS::CancelRefused, atLeast(2), kAfterSize, &TableModel::onCancelRefused},
-    {G, GS::LectureEnded, exactly(4), kAfterSize, &TableModel::onGameCancelled},
-    {G, GS::RulesChanged, exactly(113), kAfterSize, &TableModel::onRulesChanged},
-    {G, GS::ClockUpdate, exactly(18), kAfterSize, &TableModel::onClockUpdate},
-    {G, GS::ByoyomiStarted, exactly(16), kAfterSize, &TableModel::onByoyomiStarted},
-    {G, GS::MoveList2, records(2, 3), kAfterSize, &TableModel::onMoveListResync},
-    {G, 140, exactly(2), kAfterSize, &TableModel::onBetStageMessage},
-    {G, 141, exactly(2), kAfterSize, &TableModel::onBetStageMessage},
-    {G, 142, exactly(2), kAfterSize, &TableModel::onBetStageMessage},
-    {G, 143, exactly(2), kAfterSize, &TableModel::onBetStageMessage},
-    {G, GS::BetStage3, exactly(2), kAfterSize, &TableModel::onBetStageOver},
-    {G, GS::BetList, records(2, 28), kAfterSize, &TableModel::onBetList},
-    {G, GS::BetTotals, exactly(46), kAfterSize, &TableModel::onBetPlaced},
+    {kGameCls, GS::PasswordChanged, sizeExactly(69), kAfterSize, &TableModel::onPasswordChanged},
+    {kGameCls, GS::TableNameChanged, sizeExactly(82), kAfterSize, &TableModel::onTableNameChanged},
+    {kGameCls, GS::GameStart, sizeExactly(117), kAfterSize, &TableModel::onGameStart},
+    {kGameCls, GS::MoveMade, sizeExactly(22), kAfterSize, &TableModel::onMoveMessage},
+    {kGameCls, GS::TwoStonesDeclared, sizeExactly(24), kAfterSize, &TableModel::onTwoStones},
+    {kGameCls, GS::ThreeStonesDeclared, sizeExactly(25), kAfterSize, &TableModel::onThreeStones},
+    {kGameCls, GS::FifthOffersDeclared, {TableSizeRule::AtLeastEven, 18, 0}, kAfterSize, &TableModel::onFifthOffers},
+    {kGameCls, GS::FifthAndSixthDeclared, sizeExactly(22), kAfterSize, &TableModel::onFifthAndSixth},
+    {kGameCls, GS::FourthDeclared, sizeExactly(21), kAfterSize, &TableModel::onFourthDeclared},
+    {kGameCls, GS::MarkPlaced, sizeExactly(5), kAfterSize, &TableModel::onMarkPlaced},
+    {kGameCls, GS::TimeAdded, sizeExactly(15), kAfterSize, &TableModel::onTimeAdded},
+    {kGameCls, GS::UndoRequest, sizeAtLeast(5), kAfterSize, &TableModel::onUndoRequest},
+    {kGameCls, GS::UndoRefused, sizeExactly(3), kAfterSize, &TableModel::onUndoRefused},
+    {kGameCls, GS::UndoDone, sizeExactly(20), kAfterSize, &TableModel::onUndoDone},
+    {kGameCls, GS::DrawOffer, sizeAtLeast(4), kAfterSize, &TableModel::onDrawOffer},
+    {kGameCls, GS::DrawRefused, sizeAtLeast(2), kAfterSize, &TableModel::onDrawRefused},
+    {kGameCls, GS::ColoursSwapped, sizeExactly(18), kAfterSize, &TableModel::onColoursSwapped},
+    {kGameCls, GS::GameEnd, sizeExactly(115), kAfterSize, &TableModel::onGameEnd},
+    {kGameCls, GS::MoveList, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveList},
+    {kGameCls, GS::CancelRequest, sizeAtLeast(4), kAfterSize, &TableModel::onCancelRequest},
+    {kGameCls, GS::CancelRefused, sizeAtLeast(2), kAfterSize, &TableModel::onCancelRefused},
+    {kGameCls, GS::LectureEnded, sizeExactly(4), kAfterSize, &TableModel::onGameCancelled},
+    {kGameCls, GS::RulesChanged, sizeExactly(113), kAfterSize, &TableModel::onRulesChanged},
+    {kGameCls, GS::ClockUpdate, sizeExactly(18), kAfterSize, &TableModel::onClockUpdate},
+    {kGameCls, GS::ByoyomiStarted, sizeExactly(16), kAfterSize, &TableModel::onByoyomiStarted},
+    {kGameCls, GS::MoveList2, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveListResync},
+    {kGameCls, 140, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
+    {kGameCls, 141, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
+    {kGameCls, 142, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
+    {kGameCls, 143, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
+    {kGameCls, GS::BetStage3, sizeExactly(2), kAfterSize, &TableModel::onBetStageOver},
+    {kGameCls, GS::BetList, sizeRecords(2, 28), kAfterSize, &TableModel::onBetList},
+    {kGameCls, GS::BetTotals, sizeExactly(46), kAfterSize, &TableModel::onBetPlaced},
 
-    {F, FS::ReadyRequest, anySize, TableIdOrder::Unread, &TableModel::onReadyRequest},
-    {F, FS::ChatLine, textUnits(17, 3), kBeforeSize, &TableModel::onChatLine},
-    {F, FS::Ignored11, anySize, TableIdOrder::Unread, nullptr},
-    {F, FS::Loudspeaker, exactly(164), kAfterSize, &TableModel::onLoudspeaker},
-    {F, FS::ChatLineEx, textUnits(39, 37), kBeforeSize, &TableModel::onChatLineEx},
-    {F, FS::GameStatus, exactly(4), kAfterSize, &TableModel::onGameStatus},
-    {F, FS::RuleOptions, exactly(113), TableIdOrder::AfterOwnUser, &TableModel::onRuleOptions},
-    {F, FS::GameScene, {TableSizeRule::OddAtLeast, 337, 0}, TableIdOrder::AfterOwnUser, &TableModel::onGameScene},
-    {F, FS::LookonPermission, exactly(3), kAfterSize, &TableModel::onLookonPermission},
-    {F, FS::VoiceSeatTaken, exactly(12), kBeforeSize, &TableModel::onVoiceSeatTaken},
-    {F, FS::VoiceSeatLeft, exactly(10), kBeforeSize, &TableModel::onVoiceSeatLeft},
-    {F, FS::VoiceInvitation, exactly(12), kBeforeSize, &TableModel::onVoiceInvitation},
-    {F, FS::VoiceSeatDismissed, exactly(10), kBeforeSize, &TableModel::onVoiceSeatDismissed},
-    {F, FS::VoiceRoleChanged, exactly(10), kBeforeSize, &TableModel::onVoiceRoleChanged},
-    {F, FS::NoGuestSeat, anySize, TableIdOrder::Unread, &TableModel::onNoGuestSeat},
-    {F, FS::SystemMessage, {TableSizeRule::SystemText, 12, 0}, kBeforeSize, &TableModel::onSystemMessage, 4, true},
-    {F, FS::Ignored201, anySize, TableIdOrder::Unread, nullptr},
+    {kFrameCls, FS::ReadyRequest, kAnySize, TableIdOrder::Unread, &TableModel::onReadyRequest},
+    {kFrameCls, FS::ChatLine, sizeTextUnits(17, 3), kBeforeSize, &TableModel::onChatLine},
+    {kFrameCls, FS::Ignored11, kAnySize, TableIdOrder::Unread, nullptr},
+    {kFrameCls, FS::Loudspeaker, sizeExactly(164), kAfterSize, &TableModel::onLoudspeaker},
+    {kFrameCls, FS::ChatLineEx, sizeTextUnits(39, 37), kBeforeSize, &TableModel::onChatLineEx},
+    {kFrameCls, FS::GameStatus, sizeExactly(4), kAfterSize, &TableModel::onGameStatus},
+    {kFrameCls, FS::RuleOptions, sizeExactly(113), TableIdOrder::AfterOwnUser, &TableModel::onRuleOptions},
+    {kFrameCls,
+     FS::GameScene,
+     {TableSizeRule::OddAtLeast, 337, 0},
+     TableIdOrder::AfterOwnUser,
+     &TableModel::onGameScene},
+    {kFrameCls, FS::LookonPermission, sizeExactly(3), kAfterSize, &TableModel::onLookonPermission},
+    {kFrameCls, FS::VoiceSeatTaken, sizeExactly(12), kBeforeSize, &TableModel::onVoiceSeatTaken},
+    {kFrameCls, FS::VoiceSeatLeft, sizeExactly(10), kBeforeSize, &TableModel::onVoiceSeatLeft},
+    {kFrameCls, FS::VoiceInvitation, sizeExactly(12), kBeforeSize, &TableModel::onVoiceInvitation},
+    {kFrameCls, FS::VoiceSeatDismissed, sizeExactly(10), kBeforeSize, &TableModel::onVoiceSeatDismissed},
+    {kFrameCls, FS::VoiceRoleChanged, sizeExactly(10), kBeforeSize, &TableModel::onVoiceRoleChanged},
+    {kFrameCls, FS::NoGuestSeat, kAnySize, TableIdOrder::Unread, &TableModel::onNoGuestSeat},
+    {kFrameCls,
+     FS::SystemMessage,
+     {TableSizeRule::SystemText, 12, 0},
+     kBeforeSize,
+     &TableModel::onSystemMessage,
+     4,
+     true},
+    {kFrameCls, FS::Ignored201, kAnySize, TableIdOrder::Unread, nullptr},
 };
 
 const TableRoute* findTableRoute(uint16_t cls, uint16_t sub)
