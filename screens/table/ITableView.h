@@ -1,0 +1,46 @@
+#pragma once
+// What the table model asks of its screen: chat lines, toasts, buttons, the
+// user list, the player panels and the betting panel. The model never draws;
+// the widget side (TableLayer) implements this, tests record it. Later table
+// features add their calls here.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class IClientUserItem;
+
+enum class TableButton : uint8_t {
+    Draw,
+};
+
+class ITableView {
+public:
+    virtual ~ITableView() = default;
+
+    // The window is on screen (the room shows one window at a time).
+    virtual bool isWindowShown() const = 0;
+    // A room message was refused; once per refusal, never the body.
+    virtual void logRefusal(uint16_t main, uint16_t sub, size_t size) = 0;
+
+    // Chat view.
+    virtual void addSystemLine(const std::u16string& text) = 0;
+    virtual void addBigTrumpet(const std::u16string& name, const std::u16string& text) = 0;
+    virtual void addUserEntered(IClientUserItem* user) = 0;
+    virtual void addUserLeft(IClientUserItem* user) = 0;
+    virtual void addUserOffline(IClientUserItem* user) = 0;
+    virtual void addUserBack(IClientUserItem* user) = 0;
+    // A 0.5-second toast on the window.
+    virtual void showToast(const std::u16string& text) = 0;
+
+    virtual void setButtonEnabled(TableButton button, bool enabled) = 0;
+
+    // User list.
+    virtual void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) = 0;
+    virtual void addUserRow(IClientUserItem* user) = 0;
+    virtual void removeUserRow(IClientUserItem* user) = 0;
+    virtual void updateUserRow(IClientUserItem* user) = 0;
+
+    virtual void refreshPlayerPanels() = 0;
+    virtual void setBetStage(uint8_t stage) = 0;
+};

@@ -1,0 +1,101 @@
+#include "screens/table/TableLayer.h"
+
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <chrono>
+#include <ctime>
+#include <new>
+
+using namespace cocos2d;
+
+namespace {
+constexpr float kTableToastSeconds = 0.5f;
+}
+
+TableLayer* TableLayer::create()
+{
+    auto* layer = new (std::nothrow) TableLayer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+TableLayer::TableLayer()
+    : _model(std::make_unique<TableModel>(static_cast<ITableWindow*>(this), static_cast<ITableView&>(*this),
+                                          static_cast<ITableClock&>(*this)))
+{
+}
+
+TableLayer::~TableLayer() = default;
+
+bool TableLayer::init()
+{
+    if (!Layer::init()) return false;
+    _model->setByoyomiVoiceDisabled(UserDefault::getInstance()->getBoolForKey("DisableByoyomi", false));
+
+    // The window covers the room: while it shows, touches stop here.
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+    return true;
+}
+
+void TableLayer::setTitle(const std::u16string& title, const std::u16string& serverName)
+{
+    _model->setTitle(title, serverName);
+}
+
+bool TableLayer::onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size)
+{
+    // The model may ask the room to close (and release) this window.
+    retain();
+    const bool accepted = _model->onRoomMessage(tableId, main, sub, body, size);
+    release();
+    return accepted;
+}
+
+bool TableLayer::onGameFrameMessage(uint16_t tableId, const uint8_t* message, size_t size)
+{
+    return _model->onGameFrameMessage(tableId, message, size);
+}
+
+bool TableLayer::sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
+{
+    return _model->sendTableMessage(main, sub, data, size);
+}
+
+bool TableLayer::isWindowShown() const
+{
+    return isVisible();
+}
+
+void TableLayer::logRefusal(uint16_t main, uint16_t sub, size_t size)
+{
+    cocos2d::log("table %u refused %u/%u (%zu bytes)", unsigned(_model->getTableId()), unsigned(main), unsigned(sub),
+                 size);
+}
+
+void TableLayer::showToast(const std::u16string& text)
+{
+    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kTableToastSeconds))
+        addChild(toast, QuickMessageLayer::kZOrder);
+}
+
+uint32_t TableLayer::wallSeconds() const
+{
+    return uint32_t(std::time(nullptr));
+}
+
+uint32_t TableLayer::nowMilliseconds() const
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}

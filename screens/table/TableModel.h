@@ -1,0 +1,234 @@
+#pragma once
+// The state of one table window and everything it does with messages: the
+// message entry, the dispatcher over the table catalogue, the framing of
+// what it sends, the room's events and user records and the table's users.
+// No engine types: it reaches the room through ITableRoom, its screen
+// through ITableView and the time through ITableClock. UI thread only.
+
+#include "common/CGameUserManager.h"
+#include "common/ITableWindow.h"
+#include "common/IUserManagerSink.h"
+#include "common/RoomTableRecords.h"
+#include "common/TableRuleBlock.h"
+#include "game/rules/CGameLogic.h"
+#include "screens/table/TableCatalogue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class IClientUserItem;
+class ITableClock;
+class ITableRoom;
+class ITableView;
+
+class TableModel : public IUserManagerSink {
+public:
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr uint32_t kReconnectSeconds = 300;
+    static constexpr uint32_t kDroppedReconnectSeconds = 298;
+    static constexpr int kChairs = 4;
+    static constexpr int kSides = 2;
+    static constexpr int kStakeOptions = 3;
+
+    // `window` is what the room knows this window by.
+    TableModel(ITableWindow* window, ITableView& view, ITableClock& clock);
+    ~TableModel() override;
+    TableModel(const TableModel&) = delete;
+    TableModel& operator=(const TableModel&) = delete;
+
+    // Set by the room when it opens the window.
+    void setRoom(ITableRoom* room) { _room = room; }
+    void setTableId(uint16_t tableId);
+    uint16_t getTableId() const { return _tableId; }
+    void setTitle(const std::u16string& title, const std::u16string& serverName);
+    void setRoomRules(const TableRuleBlock& rules) { _roomRules = rules; }
+    void setVoiceState(const uint8_t* block);
+    void setByoyomiVoiceDisabled(bool disabled) { _byoyomiVoiceDisabled = disabled; }
+
+    // The room's messages (mains 1 to 5); false when refused. A refused
+    // main-1 message asks the room to close this window.
+    bool onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size);
+    // A wrapped server message {u16 class, u16 sub, payload}.
+    bool onGameFrameMessage(uint16_t tableId, const uint8_t* message, size_t size);
+
+    // {main, sub}, the table id for mains 100 and 200, then the data, out
+    // through the room. False for more than 65,272 bytes of data or no room.
+    bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size);
+    // Game class 200 with the table id alone.
+    bool sendGameCommand(uint16_t sub);
+    // Frame 2; false while the own user item does not exist.
+    bool sendReady(const void* data, size_t size);
+
+    uint16_t getMyChairId() const;
+    bool isLookerOn() const;
+    void activateIfHidden();
+    void resetGameState();
+
+    // Room events (main 3) and user records (main 4).
+    bool onTableEvent(const uint8_t* body, size_t size, uint16_t sub);
+    bool onUserRecord(uint16_t sub, const uint8_t* body, size_t size);
+
+    // IUserManagerSink
+    void OnUserAdded(IClientUserItem* item) override;
+    void OnUserRemoved(IClientUserItem* item) override;
+    void OnUserChanged(IClientUserItem* item) override;
+    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override;
+    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override;
+    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override;
+
+    // Handlers of the catalogue. The dispatcher calls them only with a
+    // payload that fits its size rule and names this table (or every table,
+    // for the system message); each returns false to refuse the content.
+    // Game class 200.
+    bool onPasswordChanged(const uint8_t* payload, size_t size);
+    bool onTableNameChanged(const uint8_t* payload, size_t size);
+    bool onGameStart(const uint8_t* payload, size_t size);
+    bool onMoveMessage(const uint8_t* payload, size_t size);
+    bool onTwoStones(const uint8_t* payload, size_t size);
+    bool onThreeStones(const uint8_t* payload, size_t size);
+    bool onFifthOffers(const uint8_t* payload, size_t size);
+    bool onFifthAndSixth(const uint8_t* payload, size_t size);
+    bool onFourthDeclared(const uint8_t* payload, size_t size);
+    bool onMarkPlaced(const uint8_t* payload, size_t size);
+    bool onTimeAdded(const uint8_t* payload, size_t size);
+    bool onUndoRequest(const uint8_t* payload, size_t size);
+    bool onUndoRefused(const uint8_t* payload, size_t size);
+    bool onUndoDone(const uint8_t* payload, size_t size);
+    bool onDrawOffer(const uint8_t* payload, size_t size);
+    bool onDrawRefused(const uint8_t* payload, size_t size);
+    bool onColoursSwapped(const uint8_t* payload, size_t size);
+    bool onGameEnd(const uint8_t* payload, size_t size);
+    bool onMoveList(const uint8_t* payload, size_t size);
+    bool onCancelRequest(const uint8_t* payload, size_t size);
+    bool onCancelRefused(const uint8_t* payload, size_t size);
+    bool onGameCancelled(const uint8_t* payload, size_t size);
+    bool onRulesChanged(const uint8_t* payload, size_t size);
+    bool onClockUpdate(const uint8_t* payload, size_t size);
+    bool onByoyomiStarted(const uint8_t* payload, size_t size);
+    bool onMoveListResync(const uint8_t* payload, size_t size);
+    bool onBetStageMessage(const uint8_t* payload, size_t size);
+    bool onBetStageOver(const uint8_t* payload, size_t size);
+    bool onBetList(const uint8_t* payload, size_t size);
+    bool onBetPlaced(const uint8_t* payload, size_t size);
+    // Frame class 100.
+    bool onReadyRequest(const uint8_t* payload, size_t size);
+    bool onChatLine(const uint8_t* payload, size_t size);
+    bool onLoudspeaker(const uint8_t* payload, size_t size);
+    bool onChatLineEx(const uint8_t* payload, size_t size);
+    bool onGameStatus(const uint8_t* payload, size_t size);
+    bool onRuleOptions(const uint8_t* payload, size_t size);
+    bool onGameScene(const uint8_t* payload, size_t size);
+    bool onLookonPermission(const uint8_t* payload, size_t size);
+    bool onVoiceSeatTaken(const uint8_t* payload, size_t size);
+    bool onVoiceSeatLeft(const uint8_t* payload, size_t size);
+    bool onVoiceInvitation(const uint8_t* payload, size_t size);
+    bool onVoiceSeatDismissed(const uint8_t* payload, size_t size);
+    bool onVoiceRoleChanged(const uint8_t* payload, size_t size);
+    bool onNoGuestSeat(const uint8_t* payload, size_t size);
+    bool onSystemMessage(const uint8_t* payload, size_t size);
+
+    // State read by the screen and the tests.
+    ITableRoom* room() const { return _room; }
+    const std::u16string& title() const { return _title; }
+    const std::u16string& serverName() const { return _serverName; }
+    const TableRuleBlock& roomRules() const { return _roomRules; }
+    const TableRuleBlock& rules() const { return _rules; }
+    bool gameOptionSent() const { return _gameOptionSent; }
+    uint32_t ownUserId() const { return _ownUserId; }
+    uint32_t userRights() const { return _userRights; }
+    uint32_t roomOptions() const { return _roomOptions; }
+    const TableInfo& tableInfo() const { return _tableInfo; }
+    uint8_t chatChannel() const { return _chatChannel; }
+    bool lookOnAllowed() const { return _lookOnAllowed; }
+    IClientUserItem* ownUser() const { return _ownUser; }
+    CGameUserManager& userManager() { return _userManager; }
+    const CGameLogic& game() const { return _game; }
+    uint8_t gameState() const { return _gameState; }
+    uint16_t blackSide() const { return _blackSide; }
+    uint16_t turnChair() const { return _turnChair; }
+    uint8_t openingLimit() const { return _openingLimit; }
+    uint8_t openingState(int side) const { return _openingState[side & 1]; }
+    uint8_t openingStep() const { return _openingStep; }
+    uint8_t timePhase(int side) const { return _timePhase[side & 1]; }
+    uint32_t clockStamp() const { return _clockStamp; }
+    int32_t sideClock(int side) const { return _sideClock[side & 1]; }
+    int32_t moveClock(int side) const { return _moveClock[side & 1]; }
+    uint16_t byoyomiMovesLeft(int side) const { return _byoyomiMovesLeft[side & 1]; }
+    uint8_t nextColour() const { return _nextColour; }
+    uint8_t placementMode() const { return _placementMode; }
+    uint8_t reconnectFlag(int side) const { return _reconnectFlags[side & 1]; }
+    uint32_t reconnectSeconds(int side) const { return _reconnectSeconds[side & 1]; }
+    uint32_t lastWallClock() const { return _lastWallClock; }
+    uint8_t betStage() const { return _betStage; }
+    int64_t stakeTotal(int side, int option) const { return _stakeTotals[side & 1][option % kStakeOptions]; }
+    uint8_t result() const { return _result; }
+    bool byoyomiVoiceDisabled() const { return _byoyomiVoiceDisabled; }
+    const uint8_t* voiceBlock() const { return _voiceBlock; }
+
+private:
+    bool dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size);
+    bool isOwnTable(const uint8_t* payload, size_t size) const;
+    bool readUserRecord(const uint8_t* body, size_t size);
+    void sendGameOption();
+
+protected:
+    // The state; later table features and tests of derived models reach it.
+    ITableWindow* _window;
+    ITableView& _view;
+    ITableClock& _clock;
+    ITableRoom* _room = nullptr;
+    uint16_t _tableId = 0;
+    TableRuleBlock _roomRules{};
+    bool _gameOptionSent = false;
+    uint32_t _ownUserId = 0;
+    uint32_t _userRights = 0;
+    uint32_t _secondRights = 0;
+    TableInfo _tableInfo{};
+    uint8_t _chatChannel = 1;
+    int32_t _idleTicks = 0;
+    int32_t _afterGameTicks = 0;
+    bool _lookOnAllowed = false;
+    IClientUserItem* _ownUser = nullptr;
+    uint32_t _roomOptions = 0;
+    CGameUserManager _userManager;
+    TableRuleBlock _rules = newWindowDefaultBlock();
+    uint8_t _openingLimit = 0;
+    uint8_t _lastOpeningAction = 0;
+    uint8_t _voiceBlock[ITableWindow::kVoiceBlockSize] = {};
+    bool _byoyomiVoiceDisabled = false;
+    uint8_t _gameState = 4;
+    uint16_t _blackSide = kNone;
+    uint16_t _turnChair = kNone;
+    uint32_t _clockStamp = 0;
+    int32_t _sideClock[kSides] = {};
+    int32_t _moveClock[kSides] = {};
+    uint16_t _byoyomiMovesLeft[kSides] = {};
+    uint8_t _timePhase[kSides] = {1, 1};
+    uint8_t _openingState[kSides] = {3, 3};
+    uint8_t _fifthOfferCount = 0;
+    uint8_t _openingStep = 0;
+    std::vector<tagAlterationInfo> _localOffers;
+    uint8_t _chosenFifth[2] = {};
+    uint8_t _nextColour = 1;
+    uint8_t _placementMode = 0;
+    uint8_t _shownMoves = 0;
+    uint8_t _reconnectFlags[kSides] = {};
+    uint32_t _reconnectSeconds[kSides] = {kReconnectSeconds, kReconnectSeconds};
+    uint32_t _lastWallClock = 0;
+    uint16_t _seriesScore[kSides] = {};
+    CGameLogic _game;
+    int64_t _stakeTotals[kSides][kStakeOptions] = {};
+    uint8_t _betStage = 4;
+    char16_t _seatNames[kChairs][11] = {};
+    uint8_t _seatDans[kChairs] = {};
+    uint8_t _result = 4;
+    uint32_t _lastChatTime = 0;
+    std::u16string _lastChatText;
+    std::u16string _title;
+    std::u16string _serverName;
+    bool _lectureGuestPlacing = false;
+    std::map<uint32_t, uint32_t> _voiceInvitationTimes;
+};

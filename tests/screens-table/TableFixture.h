@@ -1,0 +1,322 @@
+#pragma once
+// A table model with a room, a screen and a clock that record what the model
+// asks of them, and the room's records laid out byte by byte from the wire
+// layouts (independently of the client's structs).
+
+#include "common/IClientUserItem.h"
+#include "common/ITableRoom.h"
+#include "screens/table/ITableClock.h"
+#include "screens/table/ITableView.h"
+#include "screens/table/TableModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabletest {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+inline void put16(Bytes& bytes, uint16_t value)
+{
+    bytes.push_back(uint8_t(value));
+    bytes.push_back(uint8_t(value >> 8));
+}
+inline void put32(Bytes& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+}
+inline Bytes operator+(Bytes head, const Bytes& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// A payload of `size` bytes that starts with the table id (when it fits).
+inline Bytes payload(uint16_t table, size_t size)
+{
+    Bytes bytes(size, 0);
+    if (size >= 1) bytes[0] = uint8_t(table);
+    if (size >= 2) bytes[1] = uint8_t(table >> 8);
+    return bytes;
+}
+// A server message as the room wraps it: {u16 class, u16 sub, payload}.
+inline Bytes wrap(uint16_t cls, uint16_t sub, const Bytes& body)
+{
+    Bytes bytes;
+    put16(bytes, cls);
+    put16(bytes, sub);
+    return bytes + body;
+}
+
+// 3/102: own table, own chair, own user id, rights, second rights, server
+// word 0, server id, room kind, 2 zero bytes, room options at 24, server name
+// of 32 units at 28, 8 zero bytes.
+inline Bytes tableInfo(uint32_t ownUserId, uint32_t rights = 0, uint32_t roomOptions = 0)
+{
+    Bytes bytes;
+    put16(bytes, 0);
+    put16(bytes, 0);
+    put32(bytes, ownUserId);
+    put32(bytes, rights);
+    put32(bytes, 0x55);
+    put16(bytes, 7);
+    put16(bytes, 9);
+    put16(bytes, 3);
+    put16(bytes, 0);
+    put32(bytes, roomOptions);
+    bytes.resize(100, 0);
+    return bytes;
+}
+
+struct UserFields {
+    uint32_t userId = 0;
+    uint16_t table = 0xFFFF;
+    uint16_t chair = 0xFFFF;
+    uint8_t status = 1;
+    uint8_t watchAction = 0;
+    uint8_t rank = 0;
+    uint8_t relation = 0;
+    uint16_t watched[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+};
+
+// One DataDescriptor item {u16 size, u16 type, bytes}.
+inline Bytes item(uint16_t type, const Bytes& bytes, int declaredSize = -1)
+{
+    Bytes out;
+    put16(out, uint16_t(declaredSize < 0 ? bytes.size() : size_t(declaredSize)));
+    put16(out, type);
+    return out + bytes;
+}
+inline Bytes utf16(const std::u16string& text, bool nul = true)
+{
+    Bytes bytes;
+    for (char16_t unit : text) put16(bytes, unit);
+    if (nul) put16(bytes, 0);
+    return bytes;
+}
+
+// 4/100: relation, then the 46-byte user-entered layout, then the items.
+inline Bytes userRecord(const UserFields& user, const Bytes& items = {})
+{
+    Bytes bytes{user.relation};
+    put32(bytes, user.userId);
+    put16(bytes, 3); // face
+    put32(bytes, 0); // custom face
+    bytes.push_back(0); // country
+    bytes.push_back(0); // province
+    bytes.push_back(user.rank);
+    bytes.push_back(0);
+    bytes.push_back(0); // member level
+    put32(bytes, 0); // society id
+    bytes.push_back(1); // dan
+    put32(bytes, 0); // titles
+    bytes.push_back(0);
+    bytes.push_back(3); // device
+    put16(bytes, user.table);
+    put16(bytes, user.chair);
+    for (uint16_t watched : user.watched) put16(bytes, watched);
+    bytes.push_back(user.status);
+    bytes.push_back(user.watchAction);
+    put32(bytes, 0);
+    return bytes + items;
+}
+
+// 4/102: user id, the 31-byte status block, a zero byte.
+inline Bytes statusRecord(uint32_t userId, uint16_t table, uint16_t chair, uint8_t status, uint8_t watchAction = 0)
+{
+    Bytes bytes;
+    put32(bytes, userId);
+    bytes.push_back(3);
+    put16(bytes, table);
+    put16(bytes, chair);
+    for (int i = 0; i < 10; ++i) put16(bytes, 0xFFFF);
+    bytes.push_back(status);
+    bytes.push_back(watchAction);
+    put32(bytes, 0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+struct SentMessage {
+    uint16_t main;
+    uint16_t sub;
+    Bytes body;
+};
+
+class FakeRoom : public ITableRoom {
+public:
+    bool sendFromTable(ITableWindow*, uint16_t main, uint16_t sub, const void* body, size_t size) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(body);
+        sent.push_back({main, sub, Bytes(bytes, bytes + size)});
+        return true;
+    }
+    void closeTable(uint16_t tableId) override { closed.push_back(tableId); }
+    bool activateTable(ITableWindow*) override
+    {
+        ++activations;
+        return true;
+    }
+    bool standUp(uint16_t, uint16_t) override { return true; }
+    bool promptTablePassword(uint16_t) override { return true; }
+    bool isSeatedAtTable(uint16_t) const override { return false; }
+    void setTableTabsShown(bool) override {}
+    bool isRoomShown() const override { return true; }
+    int roomStage() const override { return 4; }
+    uint16_t roomKind() const override { return kind; }
+    const tagGameServer& gameServer() const override { return server; }
+    uint8_t requestedTableMode() const override { return 127; }
+
+    // The framed table messages the windows sent: "100/1 (11)".
+    Lines sentLines() const
+    {
+        Lines lines;
+        for (const SentMessage& message : sent) {
+            if (message.body.size() < 4) continue;
+            const uint16_t main = uint16_t(message.body[0] | message.body[1] << 8);
+            const uint16_t sub = uint16_t(message.body[2] | message.body[3] << 8);
+            lines.push_back(std::to_string(main) + "/" + std::to_string(sub) + " (" +
+                            std::to_string(message.body.size() - 4) + ")");
+        }
+        return lines;
+    }
+
+    std::vector<SentMessage> sent;
+    std::vector<uint16_t> closed;
+    int activations = 0;
+    uint16_t kind = 3;
+    tagGameServer server{};
+};
+
+class RecordingView : public ITableView {
+public:
+    bool isWindowShown() const override { return shown; }
+    void logRefusal(uint16_t main, uint16_t sub, size_t size) override
+    {
+        refusals.push_back(std::to_string(main) + "/" + std::to_string(sub) + " (" + std::to_string(size) + ")");
+    }
+    void addSystemLine(const std::u16string& text) override { note("system", text); }
+    void addBigTrumpet(const std::u16string& name, const std::u16string& text) override
+    {
+        note("trumpet", name + u"|" + text);
+    }
+    void addUserEntered(IClientUserItem* user) override { note("entered", user); }
+    void addUserLeft(IClientUserItem* user) override { note("left", user); }
+    void addUserOffline(IClientUserItem* user) override { note("offline", user); }
+    void addUserBack(IClientUserItem* user) override { note("back", user); }
+    void showToast(const std::u16string& text) override { note("toast", text); }
+    void setButtonEnabled(TableButton button, bool enabled) override
+    {
+        calls.push_back(std::string("button ") + std::to_string(int(button)) + (enabled ? " on" : " off"));
+    }
+    void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override
+    {
+        calls.push_back("owner " + std::to_string(ownUserId) + " " + std::to_string(roomOptions));
+    }
+    void addUserRow(IClientUserItem* user) override { note("row+", user); }
+    void removeUserRow(IClientUserItem* user) override { note("row-", user); }
+    void updateUserRow(IClientUserItem* user) override { note("row", user); }
+    void refreshPlayerPanels() override { calls.push_back("panels"); }
+    void setBetStage(uint8_t stage) override { calls.push_back("bet stage " + std::to_string(stage)); }
+
+    bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+
+    bool shown = true;
+    Lines calls;
+    Lines refusals;
+
+private:
+    void note(const char* what, IClientUserItem* user)
+    {
+        calls.push_back(std::string(what) + " " + (user ? std::to_string(user->UserId()) : "null"));
+    }
+    void note(const char* what, const std::u16string& text)
+    {
+        std::string ascii;
+        for (char16_t unit : text) ascii += unit < 128 ? char(unit) : '?';
+        calls.push_back(std::string(what) + " " + ascii);
+        texts.push_back(text);
+    }
+
+public:
+    std::vector<std::u16string> texts;
+};
+
+class FakeClock : public ITableClock {
+public:
+    uint32_t wallSeconds() const override { return seconds; }
+    uint32_t nowMilliseconds() const override { return milliseconds; }
+    uint32_t seconds = 1000;
+    uint32_t milliseconds = 50000;
+};
+
+// The model with its protected state in reach.
+class TestModel : public TableModel {
+public:
+    using TableModel::TableModel;
+    using TableModel::_blackSide;
+    using TableModel::_betStage;
+    using TableModel::_byoyomiMovesLeft;
+    using TableModel::_clockStamp;
+    using TableModel::_gameState;
+    using TableModel::_moveClock;
+    using TableModel::_nextColour;
+    using TableModel::_openingLimit;
+    using TableModel::_openingState;
+    using TableModel::_openingStep;
+    using TableModel::_placementMode;
+    using TableModel::_reconnectFlags;
+    using TableModel::_reconnectSeconds;
+    using TableModel::_result;
+    using TableModel::_rules;
+    using TableModel::_sideClock;
+    using TableModel::_stakeTotals;
+    using TableModel::_timePhase;
+    using TableModel::_turnChair;
+};
+
+constexpr uint32_t kOwnId = 501;
+
+// One window of a table, opened the way the room opens it.
+struct Window {
+    explicit Window(FakeRoom& room, uint16_t table) : model(nullptr, view, clock)
+    {
+        model.setRoom(&room);
+        model.setTableId(table);
+    }
+    bool room(uint16_t main, uint16_t sub, const Bytes& body)
+    {
+        return model.onRoomMessage(model.getTableId(), main, sub, body.empty() ? nullptr : body.data(), body.size());
+    }
+    bool server(uint16_t cls, uint16_t sub, const Bytes& body) { return room(1, 2, wrap(cls, sub, body)); }
+    // TableInfo, the given users, then the end of the users.
+    void open(std::initializer_list<UserFields> users, uint32_t ownId = kOwnId)
+    {
+        ASSERT_TRUE(room(3, 102, tableInfo(ownId)));
+        for (const UserFields& user : users) ASSERT_TRUE(room(4, 100, userRecord(user)));
+        ASSERT_TRUE(room(3, 104, {}));
+    }
+    // Seated at this table (status 2) or watching it.
+    void openSeated(uint16_t chair = 0, uint8_t status = 2)
+    {
+        UserFields own;
+        own.userId = kOwnId;
+        own.table = model.getTableId();
+        own.chair = chair;
+        own.status = status;
+        open({own});
+    }
+
+    RecordingView view;
+    FakeClock clock;
+    TestModel model;
+};
+
+} // namespace tabletest

@@ -1,0 +1,284 @@
+// Table windows on a real room connection to the loopback game server-> A
+// small stand-in room (the real one lives beside the table screen) opens a
+// window when the server seats the player or lets him watch, feeds it as
+// the room does, wraps every table message for every window and carries
+// what the windows send. The tests read as transcripts.
+
+#include "tests/screens-table/TableFixture.h"
+
+#include "net/NetDelegate.h"
+#include "tests/server/TableBehaviours.h"
+#include "tests/server/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace tabletest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LoopbackRoom : public NetDelegate, public ITableRoom {
+public:
+    struct OpenWindow {
+        explicit OpenWindow(LoopbackRoom& room) : model(nullptr, view, clock) { model.setRoom(&room); }
+        RecordingView view;
+        FakeClock clock;
+        TableModel model;
+        bool closing = false;
+    };
+
+    explicit LoopbackRoom(uint16_t port) { setServerAddress(ServerAddress{TestServer::kHost, port}); }
+    ~LoopbackRoom() override { stopNetworkThread(); }
+
+    // SitDownRequest and LookOnRequest: {table, chair, 33-unit password, flag}.
+    void sitDown(uint16_t table, uint16_t chair) { seatRequest(4, table, chair); }
+    void lookOn(uint16_t table) { seatRequest(2, table, 0); }
+
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            dispatchMessages(0.f);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    OpenWindow* find(uint16_t table)
+    {
+        for (auto& window : windows)
+            if (window->model.getTableId() == table) return window.get();
+        return nullptr;
+    }
+
+    // ITableRoom
+    bool sendFromTable(ITableWindow*, uint16_t main, uint16_t sub, const void* body, size_t size) override
+    {
+        if (main != 1 || sub != 1 || size < 4) return false;
+        const auto* bytes = static_cast<const uint8_t*>(body);
+        send(uint16_t(bytes[0] | bytes[1] << 8), uint16_t(bytes[2] | bytes[3] << 8), bytes + 4, size - 4);
+        return true;
+    }
+    void closeTable(uint16_t table) override
+    {
+        Bytes request;
+        put16(request, table);
+        if (table == _own.table) {
+            put16(request, _own.chair);
+            request.push_back(1);
+            sendRequest(3, 5, request.data(), request.size());
+        } else {
+            for (int slot = 0; slot < 5; ++slot) {
+                if (_own.watched[slot] != table) continue;
+                put16(request, _watchedChairs[slot]);
+                sendRequest(3, 3, request.data(), request.size());
+                break;
+            }
+        }
+        if (OpenWindow* window = find(table)) window->closing = true;
+    }
+    bool activateTable(ITableWindow*) override { return true; }
+    bool standUp(uint16_t, uint16_t) override { return true; }
+    bool promptTablePassword(uint16_t) override { return true; }
+    bool isSeatedAtTable(uint16_t table) const override { return table == _own.table; }
+    void setTableTabsShown(bool) override {}
+    bool isRoomShown() const override { return true; }
+    int roomStage() const override { return 4; }
+    uint16_t roomKind() const override { return 3; }
+    const tagGameServer& gameServer() const override { return _server; }
+    uint8_t requestedTableMode() const override { return 127; }
+
+    std::vector<std::unique_ptr<OpenWindow>> windows;
+    size_t handled = 0;
+
+protected:
+    void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override
+    {
+        ++handled;
+        const uint16_t main = uint16_t(command);
+        const uint16_t sub = uint16_t(command >> 16);
+        const Bytes body(payload, payload + size);
+        if (main == 3 && sub == 104 && size == 35) return onOwnStatus(body);
+        if (main != 100 && main != 200) return;
+        // The own seat's window first, then the watched ones.
+        const Bytes message = wrap(main, sub, body);
+        for (auto& window : windows)
+            if (!window->closing)
+                window->model.onRoomMessage(window->model.getTableId(), 1, 2, message.data(), message.size());
+        windows.erase(std::remove_if(windows.begin(), windows.end(), [](const auto& w) { return w->closing; }),
+                      windows.end());
+    }
+
+private:
+    void seatRequest(uint16_t sub, uint16_t table, uint16_t chair)
+    {
+        Bytes request;
+        put16(request, table);
+        put16(request, chair);
+        request.resize(70, 0);
+        request.push_back(1);
+        sendRequest(3, sub, request.data(), request.size());
+    }
+    // {user id, byte, table at 5, chair at 7, watched tables at 9, watched
+    // chairs at 19, status at 29, watch action at 30, flags}
+    void onOwnStatus(const Bytes& body)
+    {
+        auto word = [&](size_t at) { return uint16_t(body[at] | body[at + 1] << 8); };
+        if (uint32_t(body[0] | body[1] << 8 | body[2] << 16 | body[3] << 24) != kOwnId) return;
+        _own.userId = kOwnId;
+        _own.table = word(5);
+        _own.chair = word(7);
+        for (int slot = 0; slot < 5; ++slot) {
+            _own.watched[slot] = word(9 + 2 * slot);
+            _watchedChairs[slot] = word(19 + 2 * slot);
+        }
+        _own.status = body[29];
+        _own.watchAction = body[30];
+        open(_own.table);
+        for (uint16_t table : _own.watched) open(table);
+    }
+    // As the room opens a window: TableInfo, the users, the end of the users.
+    void open(uint16_t table)
+    {
+        if (table == 0xFFFF || find(table)) return;
+        windows.push_back(std::make_unique<OpenWindow>(*this));
+        TableModel& model = windows.back()->model;
+        model.setTableId(table);
+        const Bytes info = tableInfo(kOwnId);
+        const Bytes record = userRecord(_own, item(10, utf16(u"我")));
+        model.onRoomMessage(table, 3, 102, info.data(), info.size());
+        model.onRoomMessage(table, 4, 100, record.data(), record.size());
+        model.onRoomMessage(table, 3, 104, nullptr, 0);
+    }
+
+    UserFields _own;
+    uint16_t _watchedChairs[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    tagGameServer _server{};
+};
+
+class TableLoopback : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { stop(); }
+
+    void start()
+    {
+        server = std::make_unique<TestServer>();
+        ASSERT_TRUE(server->isRunning());
+        TableBehaviours::seatClient(*server, kOwnId);
+        TableBehaviours::acceptGameOption(*server);
+        room = std::make_unique<LoopbackRoom>(server->port());
+    }
+    void stop()
+    {
+        room.reset();
+        if (server) server->stop();
+        server.reset();
+    }
+
+    // Seated at table 0 and watching table 3, both windows announced and
+    // answered.
+    void seatAndWatch()
+    {
+        room->sitDown(0, 1);
+        ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
+        ASSERT_TRUE(server->waitForMessage(100, 1));
+        room->lookOn(3);
+        ASSERT_TRUE(room->pumpUntil([&] { return room->find(3) != nullptr; }));
+        ASSERT_TRUE(server->waitForMessage(100, 1, 2));
+        ASSERT_TRUE(room->pumpUntil([&] { return room->find(3)->model.lookOnAllowed(); }));
+        ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 6; }));
+    }
+    // Sends a table message with a marker behind it and pumps until the room
+    // has handed both over.
+    void deliver(uint16_t cls, uint16_t sub, const Bytes& payload)
+    {
+        const size_t target = room->handled + 2;
+        server->send(cls, sub, payload);
+        server->send(100, 11, {});
+        ASSERT_TRUE(room->pumpUntil([&] { return room->handled >= target; }));
+    }
+    Lines clientLines(size_t from) const
+    {
+        Lines lines;
+        const Lines all = server->transcript();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].rfind("C>S", 0) == 0) lines.push_back(all[i]);
+        return lines;
+    }
+
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<LoopbackRoom> room;
+};
+
+TEST_F(TableLoopback, AnUnknownSubClosesBothWindowsAndLeavesBothTables)
+{
+    seatAndWatch();
+    EXPECT_EQ(server->transcript(),
+              (Lines{"C>S 3/4 (71)", "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)", "S>C 100/101 (113)",
+                     "C>S 3/2 (71)", "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)", "S>C 100/101 (113)"}));
+    // GameOption: {table id, 1, 0x01002B00, 0}.
+    const auto options = server->received(100, 1);
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[0].payload, (Bytes{0, 0, 1, 0x00, 0x2B, 0x00, 0x01, 0, 0, 0, 0}));
+    EXPECT_EQ(options[1].payload, (Bytes{3, 0, 1, 0x00, 0x2B, 0x00, 0x01, 0, 0, 0, 0}));
+    EXPECT_TRUE(room->find(0)->model.gameOptionSent());
+    EXPECT_FALSE(room->find(0)->model.isLookerOn());
+    EXPECT_EQ(room->find(0)->model.getMyChairId(), 1);
+    EXPECT_TRUE(room->find(3)->model.isLookerOn());
+
+    const size_t from = server->transcript().size();
+    server->send(200, 150, TableBehaviours::tablePayload(0, 22));
+    ASSERT_TRUE(room->pumpUntil([&] { return room->windows.empty(); }));
+    ASSERT_TRUE(server->waitForMessage(3, 3));
+    EXPECT_EQ(clientLines(from), (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
+    EXPECT_EQ(server->received(3, 5).front().payload, (Bytes{0, 0, 1, 0, 1}));
+    EXPECT_EQ(server->received(3, 3).front().payload, (Bytes{3, 0, 0, 0}));
+}
+
+TEST_F(TableLoopback, InjectedFaultsCloseExactlyTheWindowsTheCatalogueSays)
+{
+    struct Case {
+        const char* what;
+        uint16_t cls;
+        uint16_t sub;
+        Bytes payload;
+        Lines requests; // what the closings send
+    };
+    Bytes chatForThree = TableBehaviours::tablePayload(3, 24); // 17 + 2 * 3 is 23
+    chatForThree[3] = 3;
+    Bytes chatForFive = chatForThree;
+    chatForFive[0] = 5;
+    const std::vector<Case> cases = {
+        {"a move one byte short", 200, 101, TableBehaviours::misfit(200, 101, 3, -1), {"C>S 3/5 (5)", "C>S 3/3 (4)"}},
+        {"a move one byte long", 200, 101, TableBehaviours::misfit(200, 101, 0, +1), {"C>S 3/5 (5)", "C>S 3/3 (4)"}},
+        {"a wrong-size chat line of table 3", 100, 10, chatForThree, {"C>S 3/3 (4)"}},
+        {"a wrong-size chat line of table 5", 100, 10, chatForFive, {}},
+        {"a move of table 3", 200, 101, TableBehaviours::misfit(200, 101, 3, 0), {}},
+        {"frame 201", 100, 201, Bytes(7, 1), {}},
+        {"an undo request of 4 bytes", 200, 112, TableBehaviours::tablePayload(7, 4), {"C>S 3/5 (5)", "C>S 3/3 (4)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        start();
+        seatAndWatch();
+        const size_t from = server->transcript().size();
+        deliver(c.cls, c.sub, c.payload);
+        if (c.requests.size() == 2) {
+            ASSERT_TRUE(server->waitForMessage(3, 5));
+        }
+        if (!c.requests.empty()) {
+            ASSERT_TRUE(server->waitForMessage(3, 3));
+        }
+        EXPECT_EQ(clientLines(from), c.requests);
+        EXPECT_EQ(room->windows.size(), 2 - c.requests.size());
+    }
+}
+
+} // namespace
+} // namespace tabletest

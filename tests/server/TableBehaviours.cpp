@@ -1,0 +1,179 @@
+#include "tests/server/TableBehaviours.h"
+
+#include "tests/server/LoginBehaviours.h"
+#include "tests/server/ServerSession.h"
+#include "tests/server/TestServer.h"
+
+#include <memory>
+#include <mutex>
+
+namespace TableBehaviours {
+
+using LoginBehaviours::putU16;
+using LoginBehaviours::putU32;
+
+namespace {
+
+uint16_t wordOf(const Bytes& bytes, size_t offset)
+{
+    return offset + 1 < bytes.size() ? uint16_t(bytes[offset] | bytes[offset + 1] << 8) : 0xFFFF;
+}
+
+struct ExactSize {
+    uint16_t cls;
+    uint16_t sub;
+    uint16_t size;
+};
+
+// The table catalogue's exact sizes (payload with the table id).
+const ExactSize kExactSizes[] = {
+    {200, 11, 69},  {200, 24, 82},   {200, 100, 117}, {200, 101, 22}, {200, 102, 24}, {200, 103, 25},  {200, 105, 22},
+    {200, 106, 21}, {200, 107, 5},   {200, 111, 15},  {200, 113, 3},  {200, 114, 20}, {200, 117, 18},  {200, 118, 115},
+    {200, 122, 4},  {200, 123, 113}, {200, 124, 18},  {200, 125, 16}, {200, 140, 2},  {200, 141, 2},   {200, 142, 2},
+    {200, 143, 2},  {200, 144, 2},   {200, 146, 46},  {100, 12, 164}, {100, 100, 4},  {100, 101, 113}, {100, 103, 3},
+    {100, 130, 12}, {100, 131, 10},  {100, 132, 12},  {100, 133, 10}, {100, 134, 10},
+};
+
+// What the server knows of the one client's seat.
+struct SeatState {
+    std::mutex mutex;
+    UserStatusFields fields;
+};
+
+} // namespace
+
+Bytes tablePayload(uint16_t table, size_t size)
+{
+    Bytes bytes(size, 0);
+    if (size >= 1) bytes[0] = uint8_t(table);
+    if (size >= 2) bytes[1] = uint8_t(table >> 8);
+    return bytes;
+}
+
+Bytes wrapped(uint16_t cls, uint16_t sub, const Bytes& payload)
+{
+    Bytes bytes;
+    putU16(bytes, cls);
+    putU16(bytes, sub);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+Bytes userStatus(const UserStatusFields& f)
+{
+    Bytes bytes;
+    putU32(bytes, f.userId);
+    bytes.push_back(3);
+    putU16(bytes, f.table);
+    putU16(bytes, f.chair);
+    for (uint16_t table : f.watchedTables) putU16(bytes, table);
+    for (uint16_t chair : f.watchedChairs) putU16(bytes, chair);
+    bytes.push_back(f.status);
+    bytes.push_back(f.watchAction);
+    putU32(bytes, 0);
+    return bytes;
+}
+
+Bytes ruleBlock(uint8_t mode, uint8_t rule)
+{
+    Bytes bytes(80, 0); // no name
+    bytes.push_back(mode);
+    bytes.push_back(rule);
+    bytes.push_back(2); // increment timing
+    bytes.push_back(0); // first mover drawn by lot
+    for (uint16_t value : {30, 5, 10, 30, 0, 0, 1}) putU16(bytes, value);
+    bytes.push_back(0); // no wager
+    putU16(bytes, 0xFFFF);
+    putU32(bytes, 0);
+    putU16(bytes, 0);
+    putU32(bytes, 0);
+    return bytes;
+}
+
+Bytes gameStatus(uint16_t table, uint8_t state, uint8_t lookOn)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    bytes.push_back(state);
+    bytes.push_back(lookOn);
+    return bytes;
+}
+
+Bytes ruleOptions(uint16_t table, const Bytes& block)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
+size_t exactSize(uint16_t cls, uint16_t sub)
+{
+    for (const ExactSize& entry : kExactSizes)
+        if (entry.cls == cls && entry.sub == sub) return entry.size;
+    return 0;
+}
+
+Bytes misfit(uint16_t cls, uint16_t sub, uint16_t table, int delta)
+{
+    const long size = long(exactSize(cls, sub)) + delta;
+    return tablePayload(table, size > 0 ? size_t(size) : 0);
+}
+
+void seatClient(TestServer& server, uint32_t userId)
+{
+    auto state = std::make_shared<SeatState>();
+    state->fields.userId = userId;
+    auto answer = [state](uint16_t sub) {
+        return Behaviour().then([state, sub](ServerSession& session, const ReceivedMessage& message) {
+            const uint16_t table = wordOf(message.payload, 0);
+            const uint16_t chair = wordOf(message.payload, 2);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            UserStatusFields& f = state->fields;
+            switch (sub) {
+            case 4: // sit down
+                f.table = table;
+                f.chair = chair;
+                f.status = 2;
+                f.watchAction = 0;
+                break;
+            case 2: // watch
+                for (int slot = 0; slot < 5; ++slot) {
+                    if (f.watchedTables[slot] != 0xFFFF) continue;
+                    f.watchedTables[slot] = table;
+                    f.watchedChairs[slot] = chair;
+                    break;
+                }
+                f.watchAction = 6;
+                break;
+            case 5: // stand up
+                f.table = 0xFFFF;
+                f.chair = 0xFFFF;
+                f.status = 1;
+                f.watchAction = 0;
+                break;
+            case 3: // stop watching
+                for (int slot = 0; slot < 5; ++slot) {
+                    if (f.watchedTables[slot] != table) continue;
+                    f.watchedTables[slot] = 0xFFFF;
+                    f.watchedChairs[slot] = 0xFFFF;
+                }
+                f.watchAction = 7;
+                break;
+            }
+            session.reply(3, 104, userStatus(f));
+        });
+    };
+    for (uint16_t sub : {4, 2, 5, 3}) server.on(3, sub, answer(sub));
+}
+
+void acceptGameOption(TestServer& server, const Bytes& block)
+{
+    server.on(100, 1, Behaviour().then([block](ServerSession& session, const ReceivedMessage& message) {
+        const uint16_t table = wordOf(message.payload, 0);
+        session.reply(100, 100, gameStatus(table, 4, 1));
+        session.reply(100, 101, ruleOptions(table, block));
+    }));
+}
+
+} // namespace TableBehaviours

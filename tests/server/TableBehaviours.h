@@ -1,0 +1,63 @@
+#pragma once
+// The game server's half of the table conversation, for tests: the seat and
+// watch answers, the answer to a window's GameOption, table messages laid out
+// byte by byte (independently of the client's records) and the catalogue's
+// misfits for fault injection.
+//
+//   TableBehaviours::seatClient(server, 501);     // 3/4, 3/2, 3/5, 3/3 -> 3/104
+//   TableBehaviours::acceptGameOption(server);    // 100/1 -> 100/100, 100/101
+//   server.send(200, 101, TableBehaviours::misfit(200, 101, 0, -1));  // a 21-byte move
+
+#include "tests/server/Bytes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class TestServer;
+
+namespace TableBehaviours {
+
+// The table id, then zeros up to `size` bytes.
+Bytes tablePayload(uint16_t table, size_t size);
+// A server's table message as the room hands it to its windows:
+// {u16 class, u16 sub, payload}.
+Bytes wrapped(uint16_t cls, uint16_t sub, const Bytes& payload);
+
+// 3/104: {u32 user id, byte 195, u16 table, u16 chair, five watched tables,
+// five watched chairs, byte status, byte watch action, u32 refuse flags}.
+struct UserStatusFields {
+    uint32_t userId = 0;
+    uint16_t table = 0xFFFF;
+    uint16_t chair = 0xFFFF;
+    uint16_t watchedTables[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t watchedChairs[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint8_t status = 1;
+    uint8_t watchAction = 0;
+};
+Bytes userStatus(const UserStatusFields& fields);
+
+// The 111-byte rule block: no name, mode, rule, time kind 2, 30/5/10/30,
+// no per-move limit, chairs 0 and 1, no wager (reserved -1), no option bits.
+Bytes ruleBlock(uint8_t mode = 6, uint8_t rule = 0);
+// Frame 100 sub 100: {table id, game state, look-on allowed}.
+Bytes gameStatus(uint16_t table, uint8_t state, uint8_t lookOn);
+// Frame 100 sub 101: {table id, rule block}.
+Bytes ruleOptions(uint16_t table, const Bytes& block);
+
+// The catalogue's exact payload size of a server table message (table id
+// included); 0 for messages without one.
+size_t exactSize(uint16_t cls, uint16_t sub);
+// A payload `delta` bytes off that size for the table: a misfit every window
+// refuses.
+Bytes misfit(uint16_t cls, uint16_t sub, uint16_t table, int delta);
+
+// The user's seat and watched tables, kept across requests: 3/4 sits down
+// (status 2) at the requested table and chair, 3/2 watches the requested
+// table in the next free slot (watch action 6), 3/5 stands up (status 1),
+// 3/3 stops watching (watch action 7). Each answers with 3/104.
+void seatClient(TestServer& server, uint32_t userId);
+// 100/1 (the window announces itself) -> 100/100 no game with look-on
+// allowed, then 100/101 with the block, both for the announcing table.
+void acceptGameOption(TestServer& server, const Bytes& block = ruleBlock());
+
+} // namespace TableBehaviours
