@@ -15,6 +15,7 @@
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PresentPanel.h"
 #include "screens/room/RoomLayer.h"
+#include "screens/table/TableLayer.h"
 #include "shell/GameGlobal.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
@@ -245,6 +246,11 @@ bool GameLayer::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)
         }
     }
     return false;
+}
+
+ITableWindow* GameLayer::createTableWindow()
+{
+    return TableLayer::create();
 }
 
 void GameLayer::exitGame()

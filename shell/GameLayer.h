@@ -69,6 +69,7 @@ public:
     void hidePresentPanel() override;
     bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
     void exitGame() override;
+    ITableWindow* createTableWindow() override;
 
 private:
     // Store boxes queue on this scene; purchases and member cards reach the room.
