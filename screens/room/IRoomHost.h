@@ -4,14 +4,16 @@
 // back on its map, then whatever the player chose before leaving (quit, back
 // to login). Popups go into the main scene's queue; the plaza's award popup,
 // present badge and present panel, the login service's maintenance check,
-// the game-server list's online counts and the end of the program are
-// reached through it as well. The main scene hands itself in.
+// the game-server list's online counts, the chooser's counts, the profile
+// panel and the end of the program are reached through it as well. The
+// main scene hands itself in.
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 class PopupLayer;
+struct tagUserData;
 
 class IRoomHost {
 public:
@@ -39,4 +41,13 @@ public:
     virtual bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) = 0;
     // Ends the program (GameGlobal::exitGame).
     virtual void exitGame() = 0;
+
+    // ---- the room's users ----
+    // The chooser's count of users on that server (RoomListPanel::updateOnlineCount).
+    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) {}
+    // The plaza switches to the profile panel showing the player (own) or a
+    // copy of the record.
+    virtual void showUserProfile(bool own, const tagUserData* record) {}
+    // The profile shows the player's own data again when it shows him.
+    virtual void refreshOwnProfile() {}
 };

@@ -6,7 +6,8 @@
 // messages. The main scene keeps the layer hidden while the player is on the
 // plaza; the timer runs while it is hidden.
 //
-// The room's users, chat, pairing and table windows are still to come:
+// The room's users live in RoomUsers.cpp. Chat, pairing and table windows
+// are still to come:
 // their handlers exist here as do-nothing virtual operations (tests
 // override them to watch the routing).
 //
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -153,13 +155,51 @@ public:
 
     // ---- users ----
     // The first added user with the logged-in id becomes the own user item.
+    // The sink keeps the user list, the table list's chairs, the player's
+    // own data and the open table windows in step (RoomUsers.cpp).
     void OnUserAdded(IClientUserItem* item) override;
-    void OnUserRemoved(IClientUserItem* item) override {}
-    void OnUserChanged(IClientUserItem* item) override {}
-    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override {}
-    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override {}
-    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override {}
+    void OnUserRemoved(IClientUserItem* item) override;
+    void OnUserChanged(IClientUserItem* item) override;
+    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override;
+    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override;
+    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override;
+    // The relation icon of that user in the room's list and the windows' lists.
+    void refreshUserRows(uint32_t userId) override;
+    // The user menus ask for a user's details: the next 3/101 opens the profile.
+    void setShowProfileOnNextRecord(bool shown) { _showProfileOnNextRecord = shown; }
+    bool isShowProfileOnNextRecord() const { return _showProfileOnNextRecord; }
+    // Users the player asked to leave his table (filled by the table windows).
+    std::vector<uint32_t>& askedToLeaveList() { return _askedToLeave; }
+    bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
+    // Rooms of kind 1 and 2: the last seat the own user took (0xFFFF: none).
+    uint16_t getLastPairingTable() const { return _lastPairingTable; }
+    uint16_t getLastPairingChair() const { return _lastPairingChair; }
 
+protected:
+    // Table windows and seating (their own issue) behind these seams.
+    virtual void closeTable(uint16_t tableId) {}
+    virtual void clearPendingSeat() {}
+    virtual void refreshTableWindowUserRows(uint32_t userId) {}
+    // The whisper partner list and the recommended games (their own issues).
+    virtual void removeWhisperPartner(uint32_t userId) {}
+    virtual void refreshRecommendedGameFaces() {}
+
+private:
+    void onUserEntered(const uint8_t* body, uint16_t size);
+    void onUserInfo(const uint8_t* body, uint16_t size);
+    void onSocietyInvitation(const uint8_t* body, uint16_t size);
+    void announceArrival(IClientUserItem* item);
+    void reportOnlineCount();
+    void requestMissingFace(const tagUserData& user);
+    void placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
+    void clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
+    void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
+    void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
+    void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);
+    bool isAskedToLeave(uint32_t userId) const;
+    uint16_t ownTableId() const;
+
+public:
     // ---- state ----
     CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
     void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
@@ -233,11 +273,12 @@ public:
 protected:
     void initUI() override;
 
-    // Handlers still to come: they do nothing yet.
-    virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
+    // Main 3: the user records and society invitations (RoomUsers.cpp).
+    virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
     virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    // Handlers still to come: they do nothing yet.
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
@@ -344,6 +385,13 @@ private:
     std::vector<uint8_t> _preparedLogon; // the next connection's first message
 
     static inline std::atomic<int> s_tickCount{0};
+
+    // users
+    bool _showProfileOnNextRecord = false;
+    bool _societyInvitationOpen = false;
+    uint16_t _lastPairingTable = kInvalidTableId;
+    uint16_t _lastPairingChair = kInvalidChairId;
+    std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
 
     RoomConnection _connection{*this}; // last: its thread ends first
 };
