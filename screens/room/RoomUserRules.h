@@ -106,6 +106,22 @@ static_assert(sizeof(SocietyInvitationAnswer) == 9, "invitation answer is 9 byte
 
 namespace roomusers {
 
+// Main 3 subs of the users.
+enum : uint16_t {
+    kSubRemoveSeated = 8,
+    kSubRemoveWatcher = 9,
+    kSubUserEntered = 100,
+    kSubUserInfo = 101,
+    kSubUserScore = 103,
+    kSubUserStatus = 104,
+    kSubUserTitle = 105,
+    kSubUserRefuse = 110,
+    kSubSocietyInvitation = 201,
+    kSubSocietyAnswer = 202,
+    kSubSocietyAccepted = 203,
+    kSubSocietyRefused = 204,
+};
+
 constexpr size_t kUserEnteredMin = 46;
 constexpr size_t kUserInfoMin = sizeof(UserInfoRecord);
 constexpr uint8_t kRelationFriend = 1;

@@ -20,27 +20,10 @@
 #include <cstring>
 #include <memory>
 
-using namespace roomusers;
-
 namespace {
 
-enum : uint16_t {
-    kSubRemoveSeated = 8,
-    kSubRemoveWatcher = 9,
-    kSubUserEntered = 100,
-    kSubUserInfo = 101,
-    kSubUserScore = 103,
-    kSubUserStatus = 104,
-    kSubUserTitle = 105,
-    kSubUserRefuse = 110,
-    kSubSocietyInvitation = 201,
-    kSubSocietyAnswer = 202,
-    kSubSocietyAccepted = 203,
-    kSubSocietyRefused = 204,
-};
-
-constexpr uint32_t kInvitationSeconds = 60;
-constexpr uint32_t kInvitationNoticeSeconds = 30;
+constexpr uint32_t kSocietyInvitationSeconds = 60;
+constexpr uint32_t kSocietyNoticeSeconds = 30;
 const char16_t* const kUsersMessageTitle = u"消息";
 
 template <typename Record>
@@ -51,7 +34,13 @@ Record usersRecordAt(const uint8_t* body)
     return record;
 }
 
-bool isPairingRoom(uint16_t kind)
+// Who looks at the records: a missing own user item is not privileged.
+roomusers::Viewer usersViewer(uint32_t roomOptions, uint32_t ownUserId, const IClientUserItem* own)
+{
+    return {(roomOptions & RoomLayer::kOptionAnonymous) != 0, ownUserId, own && own->PrivilegeRank() != 0};
+}
+
+bool usersPairingRoom(uint16_t kind)
 {
     return kind == 1 || kind == 2;
 }
@@ -69,13 +58,13 @@ tagUserOldStatus leftRoomBlock(const tagUserData& user)
         block.status.watchedTables[i] = kInvalidTableId;
         block.status.watchedChairs[i] = kInvalidChairId;
     }
-    block.status.userStatus = kStatusLeft;
+    block.status.userStatus = roomusers::kStatusLeft;
     block.status.statusAction = 0;
     block.userValue = user.userValue;
     return block;
 }
 
-bool watchesTable(const tagUserData& user, uint16_t tableId)
+bool usersWatchTable(const tagUserData& user, uint16_t tableId)
 {
     for (int i = 0; i < 5; ++i)
         if (user.watchedTables[i] == tableId) return true;
@@ -90,33 +79,32 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
 {
     if (size > 0 && !body) return;
     switch (sub) {
-    case kSubUserEntered: onUserEntered(body, size); return;
-    case kSubUserInfo: onUserInfo(body, size); return;
-    case kSubUserScore: {
+    case roomusers::kSubUserEntered: onUserEntered(body, size); return;
+    case roomusers::kSubUserInfo: onUserInfo(body, size); return;
+    case roomusers::kSubUserScore: {
         if (size < sizeof(UserScoreUpdate)) return;
         const auto update = usersRecordAt<UserScoreUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
         if (!user) return;
-        const Viewer viewer{(_roomOptions & kOptionAnonymous) != 0, loggedInUserId(),
-                            _ownUserItem && _ownUserItem->PrivilegeRank() != 0};
-        if (!seesInFull(viewer, user->UserId(), user->PrivilegeRank())) return;
+        const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
+        if (!roomusers::seesInFull(viewer, user->UserId(), user->PrivilegeRank())) return;
         _userManager.UpdateUserScore(user, &update.score);
         return;
     }
-    case kSubUserStatus: {
+    case roomusers::kSubUserStatus: {
         if (size < sizeof(UserStatusUpdate)) return;
         const auto update = usersRecordAt<UserStatusUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
         if (!user) return;
-        if (update.status.status.userStatus == kStatusLeft) {
+        if (update.status.status.userStatus == roomusers::kStatusLeft) {
             _userManager.RemoveUser(user);
-            if (!isPairingRoom(_roomKind)) reportOnlineCount();
+            if (!usersPairingRoom(_roomKind)) reportOnlineCount();
         } else {
             _userManager.UpdateUserStatus(user, &update.status);
         }
         return;
     }
-    case kSubUserTitle: {
+    case roomusers::kSubUserTitle: {
         if (size != sizeof(UserTitleUpdate)) return;
         const auto update = usersRecordAt<UserTitleUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
@@ -130,7 +118,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
         }
         return;
     }
-    case kSubUserRefuse: {
+    case roomusers::kSubUserRefuse: {
         if (size != sizeof(UserRefuseUpdate)) return;
         const auto update = usersRecordAt<UserRefuseUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
@@ -139,11 +127,12 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
         if (_userList) _userList->updateUser(user);
         return;
     }
-    case kSubSocietyInvitation: onSocietyInvitation(body, size); return;
-    case kSubSocietyAccepted:
-    case kSubSocietyRefused: {
-        const char16_t* text = sub == kSubSocietyAccepted ? u"对方接受邀请加入棋社成功!" : u"很遗憾!对方不接受您的入社邀请!";
-        if (PopupMessage* popup = PopupMessage::create(kUsersMessageTitle, text, 1, kInvitationNoticeSeconds))
+    case roomusers::kSubSocietyInvitation: onSocietyInvitation(body, size); return;
+    case roomusers::kSubSocietyAccepted:
+    case roomusers::kSubSocietyRefused: {
+        const char16_t* text =
+            sub == roomusers::kSubSocietyAccepted ? u"对方接受邀请加入棋社成功!" : u"很遗憾!对方不接受您的入社邀请!";
+        if (PopupMessage* popup = PopupMessage::create(kUsersMessageTitle, text, 1, kSocietyNoticeSeconds))
             if (_host) _host->addPopup(popup);
         return;
     }
@@ -153,12 +142,11 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
 
 void RoomLayer::onUserEntered(const uint8_t* body, uint16_t size)
 {
-    const Viewer viewer{(_roomOptions & kOptionAnonymous) != 0, loggedInUserId(),
-                        _ownUserItem && _ownUserItem->PrivilegeRank() != 0};
+    const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
     tagUserData record;
-    if (!readUserEntered(body, size, viewer, record)) return;
+    if (!roomusers::readUserEntered(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0 && record.memberLevel >= 2) requestMissingFace(record);
-    if (isPairingRoom(_roomKind)) {
+    if (usersPairingRoom(_roomKind)) {
         _userManager.AddOrUpdateUser(&record);
         return;
     }
@@ -171,10 +159,9 @@ void RoomLayer::onUserEntered(const uint8_t* body, uint16_t size)
 
 void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
 {
-    const Viewer viewer{(_roomOptions & kOptionAnonymous) != 0, loggedInUserId(),
-                        _ownUserItem && _ownUserItem->PrivilegeRank() != 0};
+    const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
     tagUserData record;
-    if (!readUserInfo(body, size, viewer, record)) return;
+    if (!roomusers::readUserInfo(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0) requestMissingFace(record);
     if (IClientUserItem* known = _userManager.FindUserById(record.userId)) {
         // The whole record, silently: the details reply of a user menu.
@@ -186,14 +173,14 @@ void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
         return;
     }
     IClientUserItem* user = _userManager.AddOrUpdateUser(&record);
-    if (!isPairingRoom(_roomKind)) reportOnlineCount();
+    if (!usersPairingRoom(_roomKind)) reportOnlineCount();
     announceArrival(user);
 }
 
 void RoomLayer::announceArrival(IClientUserItem* item)
 {
     if (!item || (_roomOptions & kOptionAnonymous) || item->UserId() == loggedInUserId()) return;
-    if (item->Relation() == kRelationFriend) addSystemLine(friendArrivedText(item->Nickname()));
+    if (item->Relation() == roomusers::kRelationFriend) addSystemLine(roomusers::friendArrivedText(item->Nickname()));
 }
 
 void RoomLayer::reportOnlineCount()
@@ -213,7 +200,8 @@ void RoomLayer::onSocietyInvitation(const uint8_t* body, uint16_t size)
 {
     if (size != sizeof(SocietyInvitation) || _societyInvitationOpen || !_host) return;
     const auto invitation = usersRecordAt<SocietyInvitation>(body);
-    PopupMessage* popup = PopupMessage::create(kUsersMessageTitle, invitationText(invitation), 2, kInvitationSeconds);
+    PopupMessage* popup =
+        PopupMessage::create(kUsersMessageTitle, roomusers::invitationText(invitation), 2, kSocietyInvitationSeconds);
     if (!popup) return;
     _societyInvitationOpen = true;
     const SocietyInvitationAnswer answer{invitation.word44, invitation.word48, 0};
@@ -221,11 +209,11 @@ void RoomLayer::onSocietyInvitation(const uint8_t* body, uint16_t size)
     popup->setCallback([life, answer](int result) {
         const std::shared_ptr<RoomLayer*> alive = life.lock();
         if (!alive) return;
-        RoomLayer* room = *alive;
-        room->_societyInvitationOpen = false;
+        RoomLayer* self = *alive;
+        self->_societyInvitationOpen = false;
         SocietyInvitationAnswer reply = answer;
         reply.accepted = result == PopupLayer::kResultYes ? 1 : 0;
-        room->sendRequest(room::kMainUser, kSubSocietyAnswer, &reply, sizeof reply);
+        self->sendRequest(room::kMainUser, roomusers::kSubSocietyAnswer, &reply, sizeof reply);
     });
     _host->addPopup(popup);
 }
@@ -237,10 +225,10 @@ void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
     IClientUserItem* user = _userManager.FindUserById(userId);
     if (!user) return;
     _userManager.UpdateUserFaceVersion(user, version);
-    if (seatInList(user->TableId(), user->ChairId(), _tableList.size())) {
+    if (roomusers::seatInList(user->TableId(), user->ChairId(), _tableList.size())) {
         if (tagGameListItem* entry = _tableList.findItem(user->TableId())) _tableList.updateTableItem(*entry);
     }
-    if (isPairingRoom(_roomKind)) refreshRecommendedGameFaces();
+    if (usersPairingRoom(_roomKind)) refreshRecommendedGameFaces();
 }
 
 void RoomLayer::refreshUserRows(uint32_t userId)
@@ -263,12 +251,12 @@ bool RoomLayer::isAskedToLeave(uint32_t userId) const
 
 void RoomLayer::placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId)
 {
-    if (seatInList(tableId, chairId, _tableList.size())) _tableList.setChairUser(tableId, chairId, item);
+    if (roomusers::seatInList(tableId, chairId, _tableList.size())) _tableList.setChairUser(tableId, chairId, item);
 }
 
 void RoomLayer::clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId)
 {
-    if (!seatInList(tableId, chairId, _tableList.size())) return;
+    if (!roomusers::seatInList(tableId, chairId, _tableList.size())) return;
     if (_tableList.getChairUser(tableId, chairId) == item) _tableList.setChairUser(tableId, chairId, nullptr);
 }
 
@@ -315,8 +303,8 @@ void RoomLayer::OnUserAdded(IClientUserItem* item)
             own.wealth = user.wealth;
         }
     }
-    if (_userList && shownInUserList(user.userId, user.privilegeRank)) _userList->addUser(item);
-    if (user.userStatus >= kStatusJustSeated) placeInChair(item, user.tableId, user.chairId);
+    if (_userList && roomusers::shownInUserList(user.userId, user.privilegeRank)) _userList->addUser(item);
+    if (user.userStatus >= roomusers::kStatusJustSeated) placeInChair(item, user.tableId, user.chairId);
 }
 
 void RoomLayer::OnUserRemoved(IClientUserItem* item)
@@ -410,7 +398,7 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
     const uint8_t s = user.userStatus;
     const tagUserOldStatus block = oldStatusOf(user);
 
-    if (user.statusAction == kActionBeganWatching) {
+    if (user.statusAction == roomusers::kActionBeganWatching) {
         for (int i = 0; i < 5; ++i) {
             const uint16_t x = user.watchedTables[i];
             if (x == kInvalidTableId || old.watchedTables[i] != kInvalidTableId) continue;
@@ -424,14 +412,14 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
             if (me.tableId != x) continue;
             // A user the player does not want at his table is asked away;
             // a member's own list asks once more.
-            if (item->Relation() == kRelationIgnored)
-                sendRemovalRequest(kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
+            if (item->Relation() == roomusers::kRelationIgnored)
+                sendRemovalRequest(roomusers::kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
             if (me.memberLevel >= 2 && isAskedToLeave(user.userId))
-                sendRemovalRequest(kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
+                sendRemovalRequest(roomusers::kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
         }
         return;
     }
-    if (user.statusAction == kActionStoppedWatching) {
+    if (user.statusAction == roomusers::kActionStoppedWatching) {
         for (int i = 0; i < 5; ++i) {
             const uint16_t x = old.watchedTables[i];
             if (x == kInvalidTableId || user.watchedTables[i] != kInvalidTableId) continue;
@@ -450,19 +438,20 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
     const bool sameSeat = t == t0 && c == c0;
     if (t0 != kInvalidTableId && !sameSeat) clearChairOf(item, t0, c0);
     if (t != kInvalidTableId && !sameSeat) {
-        if (!own && s == kStatusJustSeated && me.tableId == t) {
-            if (item->Relation() == kRelationIgnored) sendRemovalRequest(kSubRemoveSeated, t, c, user.userId);
+        if (!own && s == roomusers::kStatusJustSeated && me.tableId == t) {
+            if (item->Relation() == roomusers::kRelationIgnored)
+                sendRemovalRequest(roomusers::kSubRemoveSeated, t, c, user.userId);
             if (me.memberLevel >= 2 && isAskedToLeave(user.userId))
-                sendRemovalRequest(kSubRemoveSeated, t, c, user.userId);
+                sendRemovalRequest(roomusers::kSubRemoveSeated, t, c, user.userId);
         }
         placeInChair(item, t, c);
     }
-    if (t0 != kInvalidTableId && s == kStatusStanding && !sameSeat) {
+    if (t0 != kInvalidTableId && s == roomusers::kStatusStanding && !sameSeat) {
         if (own || (me.tableId != kInvalidTableId && me.tableId == t0)) {
             tagUserOldStatus stood = block;
             stood.status.tableId = t0;
             stood.status.chairId = c0;
-            stood.status.userStatus = kStatusStanding;
+            stood.status.userStatus = roomusers::kStatusStanding;
             sendStatusBlockTo(t0, item, stood);
             if (own) closeTable(t0);
         }
@@ -487,7 +476,7 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
         for (uint16_t x : me.watchedTables) {
             if (x == kInvalidTableId) continue;
             if (t == x) sendStatusBlockTo(x, item, block);
-            if (watchesTable(user, x)) sendStatusBlockTo(x, item, block);
+            if (usersWatchTable(user, x)) sendStatusBlockTo(x, item, block);
         }
         return;
     }
@@ -495,15 +484,15 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
     // A new seat.
     if (!own) {
         if (me.tableId != kInvalidTableId && t == me.tableId) sendUserRecordTo(t, item);
-        if (watchesTable(me, t)) sendUserRecordTo(t, item);
+        if (usersWatchTable(me, t)) sendUserRecordTo(t, item);
         return;
     }
     clearPendingSeat();
-    if (isPairingRoom(_roomKind)) {
+    if (usersPairingRoom(_roomKind)) {
         // The opponent of the last pairing table is gone from its chair.
         if (_lastPairingTable != kInvalidTableId) {
             const uint16_t opponent = uint16_t((_lastPairingChair + 1) % 2);
-            if (seatInList(_lastPairingTable, opponent, _tableList.size()))
+            if (roomusers::seatInList(_lastPairingTable, opponent, _tableList.size()))
                 _tableList.setChairUser(_lastPairingTable, opponent, nullptr);
         }
         _lastPairingTable = t;
