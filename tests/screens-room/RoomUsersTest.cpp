@@ -12,6 +12,7 @@
 #include "screens/room/RoomMessages.h"
 #include "tests/screens-room/RoomUsersFixture.h"
 #include "tests/server/TestServer.h"
+#include "widgets/UserListControl.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,8 @@ TEST_F(UsersOnline, BothRecordsLandAtTheirPlaces)
     gameServer.send(3, 101, infoBody);
     ASSERT_TRUE(arrived(2006));
 
-    EXPECT_EQ(newLines(), (Lines{"S>C 3/100 (70)", "S>C 3/100 (45)", "S>C 3/100 (58)", "S>C 3/101 (107)",
-                                 "S>C 3/101 (146)"}));
+    EXPECT_EQ(newLines(),
+              (Lines{"S>C 3/100 (70)", "S>C 3/100 (45)", "S>C 3/100 (58)", "S>C 3/101 (107)", "S>C 3/101 (146)"}));
     EXPECT_EQ(room->getUserManager().UserCount(), 3u) << "the short records made no user";
 
     const tagUserData& a = *find(2002)->UserData();
@@ -195,21 +196,24 @@ TEST_F(UsersOnline, TailItemsAreTakenSkippedTerminatedAndAnOverrunEndsTheTail)
     const Case cases[] = {
         {"a nickname of 22 bytes is taken and ends at its 11th unit",
          [&](Bytes& b) { UserWire::item(b, 10, eleven, false); }, eleven.substr(0, 10), u"", u""},
-        {"a nickname of 24 bytes is skipped, the next item read", [&](Bytes& b) {
+        {"a nickname of 24 bytes is skipped, the next item read",
+         [&](Bytes& b) {
              UserWire::item(b, 10, twelve, false);
              UserWire::item(b, 11, u"社");
          },
          u"", u"社", u""},
         {"a signature of 64 bytes is taken and ends at its 32nd unit",
          [&](Bytes& b) { UserWire::item(b, 12, thirtyTwo, false); }, u"", u"", thirtyTwo.substr(0, 31)},
-        {"a signature of 66 bytes is skipped", [&](Bytes& b) { UserWire::item(b, 12, thirtyThree, false); }, u"",
-         u"", u""},
-        {"other types are skipped", [&](Bytes& b) {
+        {"a signature of 66 bytes is skipped", [&](Bytes& b) { UserWire::item(b, 12, thirtyThree, false); }, u"", u"",
+         u""},
+        {"other types are skipped",
+         [&](Bytes& b) {
              UserWire::item(b, 13, u"别的");
              UserWire::item(b, 10, u"名");
          },
          u"名", u"", u""},
-        {"an item running past the end ends the tail", [&](Bytes& b) {
+        {"an item running past the end ends the tail",
+         [&](Bytes& b) {
              UserWire::item(b, 10, u"名");
              const uint16_t header[2] = {40, 11};
              UserWire::put(b, header, sizeof header);
@@ -273,8 +277,8 @@ TEST_F(UsersOnline, SocietyInvitationsAreAnsweredOnceEach)
                                         "消息|对方接受邀请加入棋社成功!"}));
     EXPECT_TRUE(room->isSocietyInvitationOpen());
 
-    auto* yes = dynamic_cast<cocos2d::MenuItem*>(
-        host.popups[0]->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
+    auto* yes =
+        dynamic_cast<cocos2d::MenuItem*>(host.popups[0]->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
     ASSERT_NE(yes, nullptr);
     yes->activate();
     ASSERT_TRUE(gameServer.waitForMessage(3, 202));
@@ -524,6 +528,41 @@ TEST_F(UsersTest, MessagesAboutUnknownUsersChangeNothing)
     EXPECT_EQ(room->getTableList().getChairUser(3, 1), nullptr);
 }
 
+TEST_F(UsersTest, TheListsTakeOnlyUsersAndSeatsTheyMayShow)
+{
+    configure(3, 10);
+    struct Arrival {
+        uint32_t id;
+        uint8_t rank;
+        uint16_t table, chair;
+        bool listed;
+    };
+    const Arrival arrivals[] = {
+        {kOwnUserId, 0, 2, 0, true},  {2002, 4, 2, 1, true},  {2003, 5, 3, 0, false},
+        {0x0FFFFFFF, 0, 3, 1, false}, {2004, 0, 10, 0, true}, {2005, 0, 4, 4, true},
+    };
+    for (const Arrival& a : arrivals) {
+        UserEnteredRecord record = UserWire::entered(a.id, 2, a.table, a.chair);
+        record.privilegeRank = a.rank;
+        user(100, UserWire::enteredBody(record, u"某人"));
+    }
+    EXPECT_EQ(room->getUserManager().UserCount(), 6u);
+    EXPECT_EQ(room->getUserList()->getEntryCount(), 4) << "staff of rank 5 and system ids stay out of the list";
+    EXPECT_EQ(room->getTableList().getChairUser(3, 0), find(2003)) << "but they sit at their tables";
+    // Table 10 of ten tables and chair 4 are no seats of the list.
+    int seated = 0;
+    for (uint16_t table = 0; table < 10; ++table)
+        for (uint16_t chair = 0; chair < 4; ++chair)
+            seated += room->getTableList().getChairUser(table, chair) != nullptr;
+    EXPECT_EQ(seated, 4);
+
+    // Moving to a seat off the list still frees the old one.
+    user(104, UserWire::statusBody(2002, UserWire::block(2, 7, 2)));
+    EXPECT_EQ(room->getTableList().getChairUser(2, 1), nullptr);
+    user(104, UserWire::statusBody(2002, UserWire::block(0xFFFF, 0xFFFF, 0)));
+    EXPECT_EQ(room->getUserList()->getEntryCount(), 3);
+}
+
 // ---- seat and watch changes ----
 
 struct SeatCase {
@@ -556,39 +595,181 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
     const std::array<uint16_t, 5> none{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     const std::array<uint16_t, 5> watchesFiveAndSix{5, 6, 0xFFFF, 0xFFFF, 0xFFFF};
     const SeatCase cases[] = {
-        {"own user began watching 7", true, standing, watching({{7, 1}}, 6), 0xFFFF, 0xFFFF, none, 0, false, 0,
+        {"own user began watching 7",
+         true,
+         standing,
+         watching({{7, 1}}, 6),
+         0xFFFF,
+         0xFFFF,
+         none,
+         0,
+         false,
+         0,
          {"pending cleared", "open 7"}},
-        {"another user began watching 7", false, standing, watching({{7, 1}}, 6), 3, 0, none, 0, false, 0,
+        {"another user began watching 7",
+         false,
+         standing,
+         watching({{7, 1}}, 6),
+         3,
+         0,
+         none,
+         0,
+         false,
+         0,
          {"w7 4/100 u2002", "w7 4/102 u2002 t-1 c-1 s1 a6"}},
-        {"a blacklisted user on the asked-to-leave list watches a member's table", false, standing, watching({{7, 2}}, 6), 7, 0, none,
-         2, true, 2,
+        {"a blacklisted user on the asked-to-leave list watches a member's table",
+         false,
+         standing,
+         watching({{7, 2}}, 6),
+         7,
+         0,
+         none,
+         2,
+         true,
+         2,
          {"w7 4/100 u2002", "w7 4/102 u2002 t-1 c-1 s1 a6", "3/9 {7,2,1001,2002}", "3/9 {7,2,1001,2002}"}},
-        {"asked away by a plain member: the list does not count", false, standing, watching({{7, 2}}, 6), 7, 0, none,
-         2, true, 1, {"w7 4/100 u2002", "w7 4/102 u2002 t-1 c-1 s1 a6", "3/9 {7,2,1001,2002}"}},
-        {"own user stopped watching 7", true, watching({{7, 1}}, 6), watching({}, 7), 0xFFFF, 0xFFFF, none, 0, false,
-         0, {"w7 4/100 u1001", "w7 4/102 u1001 t-1 c-1 s1 a7", "close 7"}},
-        {"another user stopped watching 7", false, watching({{7, 1}}, 6), watching({}, 7), 3, 0, none, 0, false, 0,
+        {"asked away by a plain member: the list does not count",
+         false,
+         standing,
+         watching({{7, 2}}, 6),
+         7,
+         0,
+         none,
+         2,
+         true,
+         1,
+         {"w7 4/100 u2002", "w7 4/102 u2002 t-1 c-1 s1 a6", "3/9 {7,2,1001,2002}"}},
+        {"own user stopped watching 7",
+         true,
+         watching({{7, 1}}, 6),
+         watching({}, 7),
+         0xFFFF,
+         0xFFFF,
+         none,
+         0,
+         false,
+         0,
+         {"w7 4/100 u1001", "w7 4/102 u1001 t-1 c-1 s1 a7", "close 7"}},
+        {"another user stopped watching 7",
+         false,
+         watching({{7, 1}}, 6),
+         watching({}, 7),
+         3,
+         0,
+         none,
+         0,
+         false,
+         0,
          {"w7 4/102 u2002 t-1 c-1 s1 a7"}},
-        {"a blacklisted user sits down at the own table", false, standing, UserWire::block(3, 1, 2), 3, 0, none, 2,
-         false, 0, {"3/8 {3,1,1001,2002}", "w3 4/100 u2002"}},
-        {"a friend sits down at the own table", false, standing, UserWire::block(3, 1, 2), 3, 0, none, 1, false, 0,
+        {"a blacklisted user sits down at the own table",
+         false,
+         standing,
+         UserWire::block(3, 1, 2),
+         3,
+         0,
+         none,
+         2,
+         false,
+         0,
+         {"3/8 {3,1,1001,2002}", "w3 4/100 u2002"}},
+        {"a friend sits down at the own table",
+         false,
+         standing,
+         UserWire::block(3, 1, 2),
+         3,
+         0,
+         none,
+         1,
+         false,
+         0,
          {"w3 4/100 u2002"}},
-        {"own user stood up", true, UserWire::block(3, 1, 2), standing, 3, 1, none, 0, false, 0,
+        {"own user stood up",
+         true,
+         UserWire::block(3, 1, 2),
+         standing,
+         3,
+         1,
+         none,
+         0,
+         false,
+         0,
          {"w3 4/102 u1001 t3 c1 s1 a0", "close 3"}},
-        {"another user stood up at the own table", false, UserWire::block(4, 0, 2), standing, 4, 1, none, 0, false, 0,
+        {"another user stood up at the own table",
+         false,
+         UserWire::block(4, 0, 2),
+         standing,
+         4,
+         1,
+         none,
+         0,
+         false,
+         0,
          {"w4 4/102 u2002 t4 c0 s1 a0"}},
-        {"another user stood up at a watched table", false, UserWire::block(5, 0, 2), standing, 0xFFFF, 0xFFFF,
-         watchesFiveAndSix, 0, false, 0, {"w5 4/102 u2002 t-1 c-1 s1 a0"}},
-        {"a game starts at the own table", false, UserWire::block(3, 1, 2), UserWire::block(3, 1, 4), 3, 0,
-         watchesFiveAndSix, 0, false, 0, {"w3 4/102 u2002 t3 c1 s4 a0"}},
-        {"a game starts at a watched table for a user also watching others", false,
-         watching({{5, 0}, {3, 0}}, 0, 5, 0, 2), watching({{5, 0}, {3, 0}}, 0, 5, 0, 4), 3, 0, watchesFiveAndSix, 0,
-         false, 0, {"w3 4/102 u2002 t5 c0 s4 a0", "w5 4/102 u2002 t5 c0 s4 a0", "w5 4/102 u2002 t5 c0 s4 a0"}},
-        {"another user takes a seat at a watched table", false, standing, UserWire::block(6, 1, 2), 3, 0,
-         watchesFiveAndSix, 0, false, 0, {"w6 4/100 u2002"}},
-        {"another user takes a seat elsewhere", false, standing, UserWire::block(8, 1, 2), 3, 0, watchesFiveAndSix, 0,
-         false, 0, {}},
-        {"own user takes a new seat", true, standing, UserWire::block(6, 1, 2), 0xFFFF, 0xFFFF, none, 0, false, 0,
+        {"another user stood up at a watched table",
+         false,
+         UserWire::block(5, 0, 2),
+         standing,
+         0xFFFF,
+         0xFFFF,
+         watchesFiveAndSix,
+         0,
+         false,
+         0,
+         {"w5 4/102 u2002 t-1 c-1 s1 a0"}},
+        {"a game starts at the own table",
+         false,
+         UserWire::block(3, 1, 2),
+         UserWire::block(3, 1, 4),
+         3,
+         0,
+         watchesFiveAndSix,
+         0,
+         false,
+         0,
+         {"w3 4/102 u2002 t3 c1 s4 a0"}},
+        {"a game starts at a watched table for a user also watching others",
+         false,
+         watching({{5, 0}, {3, 0}}, 0, 5, 0, 2),
+         watching({{5, 0}, {3, 0}}, 0, 5, 0, 4),
+         3,
+         0,
+         watchesFiveAndSix,
+         0,
+         false,
+         0,
+         {"w3 4/102 u2002 t5 c0 s4 a0", "w5 4/102 u2002 t5 c0 s4 a0", "w5 4/102 u2002 t5 c0 s4 a0"}},
+        {"another user takes a seat at a watched table",
+         false,
+         standing,
+         UserWire::block(6, 1, 2),
+         3,
+         0,
+         watchesFiveAndSix,
+         0,
+         false,
+         0,
+         {"w6 4/100 u2002"}},
+        {"another user takes a seat elsewhere",
+         false,
+         standing,
+         UserWire::block(8, 1, 2),
+         3,
+         0,
+         watchesFiveAndSix,
+         0,
+         false,
+         0,
+         {}},
+        {"own user takes a new seat",
+         true,
+         standing,
+         UserWire::block(6, 1, 2),
+         0xFFFF,
+         0xFFFF,
+         none,
+         0,
+         false,
+         0,
          {"pending cleared", "open 6", "pairing view"}},
     };
     for (const SeatCase& c : cases) {
@@ -612,8 +793,8 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
             own.watchedTables[i] = ownWatchesFirst ? c.before.status.watchedTables[i] : c.ownWatched[size_t(i)];
         user(100, UserWire::enteredBody(own, u"本人"));
         if (!c.own) {
-            UserEnteredRecord other = UserWire::entered(2002, c.before.status.userStatus, c.before.status.tableId,
-                                                        c.before.status.chairId);
+            UserEnteredRecord other =
+                UserWire::entered(2002, c.before.status.userStatus, c.before.status.tableId, c.before.status.chairId);
             std::memcpy(other.watchedTables, c.before.status.watchedTables, sizeof other.watchedTables);
             user(100, UserWire::enteredBody(other, u"他人"));
             if (c.relation == 2) relations.ignored.insert(2002);
