@@ -176,11 +176,11 @@ public:
     uint16_t getLastPairingChair() const { return _lastPairingChair; }
 
 protected:
-    // Table windows and seating (their own issue) behind these seams.
+    // Table windows and seating fill these in; until then they do nothing.
     virtual void closeTable(uint16_t tableId) {}
     virtual void clearPendingSeat() {}
     virtual void refreshTableWindowUserRows(uint32_t userId) {}
-    // The whisper partner list and the recommended games (their own issues).
+    // The whisper partners and the recommended games, the same way.
     virtual void removeWhisperPartner(uint32_t userId) {}
     virtual void refreshRecommendedGameFaces() {}
 

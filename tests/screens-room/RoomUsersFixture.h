@@ -90,8 +90,8 @@ protected:
         const size_t idAt = sub == tablemsg::kUserRecord ? 1 : 0;
         uint32_t userId = 0;
         if (size >= idAt + 4) std::memcpy(&userId, bytes + idAt, 4);
-        std::string line = "w" + std::to_string(table) + " " + std::to_string(main) + "/" + std::to_string(sub) +
-            " u" + std::to_string(userId);
+        std::string line = "w" + std::to_string(table) + " " + std::to_string(main) + "/" + std::to_string(sub) + " u" +
+            std::to_string(userId);
         if (sub == tablemsg::kUserStatus && size == sizeof(TableStatusRecord)) {
             TableStatusRecord record;
             std::memcpy(&record, body, sizeof record);
@@ -204,9 +204,9 @@ protected:
         ::setenv("APPDATA", folder.path().c_str(), 1); // the face cache lives below it
         cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         cocos2d::UserDefault::destroyInstance();
-        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
-                                  "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
-                                  "std_button_no_selected.png"})
+        for (const char* frame :
+             {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
+              "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png", "std_button_no_selected.png"})
             qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
         CGlobalUserInfo::instance = &userInfo;
         userInfo.user().userId = kOwnUserId;

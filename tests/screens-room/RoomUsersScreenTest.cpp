@@ -181,9 +181,10 @@ TEST_F(UsersScreen, SeatedUsersShowTheirFacesFramesNamesAndDans)
         cocos2d::Node* dan = rowPart(c.table, "Dan" + n);
         ASSERT_TRUE(avatar && frame && dan);
         EXPECT_TRUE(near(colorAt(avatar), c.face)) << colorText(colorAt(avatar));
-        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, avatar, avatar->convertToWorldSpace(cocos2d::Vec2(
-                                                                avatar->getContentSize().width / 2,
-                                                                avatar->getContentSize().height / 2))));
+        EXPECT_TRUE(
+            qptest::visibleOnTopAt(*engine, avatar,
+                                   avatar->convertToWorldSpace(cocos2d::Vec2(avatar->getContentSize().width / 2,
+                                                                             avatar->getContentSize().height / 2))));
         // The frame's rim, around the face.
         const cocos2d::Vec2 rim = frame->convertToWorldSpace(cocos2d::Vec2(5, 50));
         EXPECT_TRUE(near(engine->pixelAt(rim), c.frame)) << colorText(engine->pixelAt(rim));
