@@ -480,7 +480,7 @@ TEST_F(GameLayerTest, TheRoomsUsersReachTheChoosersCountAndTheProfile)
     };
     entered(5001);
     entered(600);
-    EXPECT_EQ(rooms->getServers(1)[0].onlineCount, 2u) << "the chooser counts the room's users";
+    EXPECT_EQ(+rooms->getServers(1)[0].onlineCount, 2u) << "the chooser counts the room's users";
 
     // A user menu's details: the next full record opens his profile.
     UserInfoRecord info{};
@@ -494,7 +494,7 @@ TEST_F(GameLayerTest, TheRoomsUsersReachTheChoosersCountAndTheProfile)
     UserInfoPanel* profile = game->getPlazaLayer()->getUserInfoPanel();
     EXPECT_TRUE(profile->isVisible());
     EXPECT_FALSE(profile->isShowingSelf());
-    EXPECT_EQ(profile->getShownUser().userId, 600u);
+    EXPECT_EQ(+profile->getShownUser().userId, 600u);
     EXPECT_EQ(+profile->getShownUser().dan, 7);
 
     // The own worn title reaches the own profile.
