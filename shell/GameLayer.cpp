@@ -8,6 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
+#include "features/profile/UserInfoPanel.h"
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/StorePanel.h"
@@ -256,4 +257,22 @@ ITableWindow* GameLayer::createTableWindow()
 void GameLayer::exitGame()
 {
     GameGlobal::exitGame();
+}
+
+void GameLayer::updateOnlineCount(uint16_t serverId, uint32_t onlineCount)
+{
+    GameGlobal::getInstance()->updateOnlineCount(serverId, onlineCount);
+}
+
+void GameLayer::showUserProfile(bool own, const tagUserData* record)
+{
+    if (!_plazaLayer) return;
+    _plazaLayer->switchPanel(PlazaPanelId::UserInfo);
+    if (UserInfoPanel* profile = _plazaLayer->getUserInfoPanel()) profile->setUserData(own, record);
+}
+
+void GameLayer::refreshOwnProfile()
+{
+    UserInfoPanel* profile = _plazaLayer ? _plazaLayer->getUserInfoPanel() : nullptr;
+    if (profile && profile->isShowingSelf()) profile->setUserData(true, nullptr);
 }

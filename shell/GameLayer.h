@@ -70,6 +70,9 @@ public:
     bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
     void exitGame() override;
     ITableWindow* createTableWindow() override;
+    void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
+    void showUserProfile(bool own, const tagUserData* record) override;
+    void refreshOwnProfile() override;
 
 private:
     // Store boxes queue on this scene; purchases and member cards reach the room.

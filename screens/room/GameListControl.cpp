@@ -4,12 +4,14 @@
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/tagCustomFaceData.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "widgets/WidgetParts.h"
 
+#include <memory>
 #include <string>
 
 using namespace cocos2d;
@@ -45,6 +47,18 @@ const char* avatarFrameFor(const IClientUserItem* user)
     if (!user) return "avatar_none.png";
     if (user->MemberLevel() == 1) return "avatar_frame_vip1.png";
     return user->MemberLevel() > 1 ? "avatar_frame_vip2.png" : "avatar_frame.png";
+}
+
+// A cached uploaded face over the stock one; a miss has asked for it already.
+void showCustomFace(Sprite* avatar, IClientUserItem* user)
+{
+    const uint32_t version = user->CustomFaceVersion();
+    if (version == 0) return;
+    auto face = std::make_unique<tagCustomFaceData>();
+    face->length = 0;
+    ResourceManager* resources = ResourceManager::getInstance();
+    if (resources->loadCustomFace(user->UserId(), version, face.get()))
+        resources->setCustomFaceTexture(avatar, face->length, face->image);
 }
 
 // The bitmap number font, or the widget font while it is missing.
@@ -205,6 +219,7 @@ void GameListControl::refreshRow(tagGameListItem& item)
         auto* avatar = child<Sprite>(row, "Avatar" + n);
         avatar->setSpriteFrame(
             getFrameName(user ? ResourceManager::getAvatarImageName(user->FaceId()) : std::string("avatar_none.png")));
+        if (user) showCustomFace(avatar, user);
         avatar->setPosition(Vec2(cx + dx * 90, y));
         avatar->setVisible(shown);
         auto* frame = child<Sprite>(row, "AvatarFrame" + n);

@@ -4,8 +4,9 @@
 // back on its map, then whatever the player chose before leaving (quit, back
 // to login). Popups go into the main scene's queue; the plaza's award popup,
 // present badge and present panel, the login service's maintenance check,
-// the game-server list's online counts and the end of the program are
-// reached through it as well. The main scene hands itself in.
+// the game-server list's online counts, the chooser's counts, the profile
+// panel and the end of the program are reached through it as well. The
+// main scene hands itself in.
 
 #include <cstdint>
 #include <utility>
@@ -13,6 +14,7 @@
 
 class ITableWindow;
 class PopupLayer;
+struct tagUserData;
 
 class IRoomHost {
 public:
@@ -43,4 +45,13 @@ public:
     // A new table window, autoreleased (the main scene makes the table
     // screen's); the room adds it to its screen. Null: no window.
     virtual ITableWindow* createTableWindow() { return nullptr; }
+
+    // ---- the room's users ----
+    // The chooser's count of users on that server (RoomListPanel::updateOnlineCount).
+    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) {}
+    // The plaza switches to the profile panel showing the player (own) or a
+    // copy of the record.
+    virtual void showUserProfile(bool own, const tagUserData* record) {}
+    // The profile shows the player's own data again when it shows him.
+    virtual void refreshOwnProfile() {}
 };

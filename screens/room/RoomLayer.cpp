@@ -489,12 +489,7 @@ void RoomLayer::showToast(const std::u16string& text)
     if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kToastZ);
 }
 
-// ---- faces and users ----
-
-void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
-{
-    if (IClientUserItem* user = _userManager.FindUserById(userId)) _userManager.UpdateUserFaceVersion(user, version);
-}
+// ---- faces (the users are in RoomUsers.cpp) ----
 
 void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace)
 {
@@ -507,12 +502,6 @@ void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownF
         record->gender = user.faceId < 6 ? 1 : 0;
     }
     onCustomFaceChanged(userId, version);
-}
-
-void RoomLayer::OnUserAdded(IClientUserItem* item)
-{
-    if (!_ownUserItem && item && item->UserData()->userId == loggedInUserId())
-        _ownUserItem = static_cast<CClientUserItem*>(item);
 }
 
 // ---- routing ----

@@ -6,7 +6,8 @@
 // messages. The main scene keeps the layer hidden while the player is on the
 // plaza; the timer runs while it is hidden.
 //
-// The room's users, chat and pairing are still to come:
+// The room's users live in RoomUsers.cpp, seating in RoomSeating.cpp and
+// the table windows in RoomTables.cpp. Chat and pairing are still to come:
 // their handlers exist here as do-nothing virtual operations (tests
 // override them to watch the routing).
 //
@@ -30,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -160,13 +162,49 @@ public:
 
     // ---- users ----
     // The first added user with the logged-in id becomes the own user item.
+    // The sink keeps the user list, the table list's chairs, the player's
+    // own data and the open table windows in step (RoomUsers.cpp).
     void OnUserAdded(IClientUserItem* item) override;
-    void OnUserRemoved(IClientUserItem* item) override {}
-    void OnUserChanged(IClientUserItem* item) override {}
-    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override {}
-    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override {}
-    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override {}
+    void OnUserRemoved(IClientUserItem* item) override;
+    void OnUserChanged(IClientUserItem* item) override;
+    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override;
+    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override;
+    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override;
+    // The relation icon of that user in the room's list and the windows' lists.
+    void refreshUserRows(uint32_t userId) override;
+    // The user menus ask for a user's details: the next 3/101 opens the profile.
+    void setShowProfileOnNextRecord(bool shown) { _showProfileOnNextRecord = shown; }
+    bool isShowProfileOnNextRecord() const { return _showProfileOnNextRecord; }
+    // Users the player asked to leave his table (filled by the table windows).
+    std::vector<uint32_t>& askedToLeaveList() { return _askedToLeave; }
+    bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
+    // Rooms of kind 1 and 2: the last seat the own user took (0xFFFF: none).
+    uint16_t getLastPairingTable() const { return _lastPairingTable; }
+    uint16_t getLastPairingChair() const { return _lastPairingChair; }
 
+protected:
+    // The table windows' own user lists (they come with the table screen).
+    virtual void refreshTableWindowUserRows(uint32_t userId) {}
+    // The whisper partners and the recommended games, the same way.
+    virtual void removeWhisperPartner(uint32_t userId) {}
+    virtual void refreshRecommendedGameFaces() {}
+
+private:
+    void onUserEntered(const uint8_t* body, uint16_t size);
+    void onUserInfo(const uint8_t* body, uint16_t size);
+    void onSocietyInvitation(const uint8_t* body, uint16_t size);
+    void announceArrival(IClientUserItem* item);
+    void reportOnlineCount();
+    void requestMissingFace(const tagUserData& user);
+    void placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
+    void clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
+    void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
+    void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
+    void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);
+    bool isAskedToLeave(uint32_t userId) const;
+    uint16_t ownTableId() const;
+
+public:
     // ---- state ----
     CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
     void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
@@ -253,7 +291,7 @@ public:
     virtual void onTableClicked(uint16_t tableId, uint16_t chair);
     // No request in flight any more: the own user's status change arrived
     // (the room user sink calls it).
-    void clearPendingSeat();
+    virtual void clearPendingSeat();
     uint16_t getPendingSeatTable() const { return _pendingSeatTable; }
     uint16_t getPendingSeatChair() const { return _pendingSeatChair; }
     int16_t getQuickJoinCursor() const { return _quickJoinCursor; }
@@ -311,11 +349,12 @@ public:
 protected:
     void initUI() override;
 
-    // Handlers still to come: they do nothing yet.
-    virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
+    // Main 3: the user records and society invitations (RoomUsers.cpp).
+    virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
     virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    // Handlers still to come: they do nothing yet.
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
     virtual void onMatchFlower(const uint8_t* body, uint16_t size) {}
@@ -423,7 +462,6 @@ private:
     void removeTableWindow(size_t index);
     void showHallAreas();
     void showPlazaUi(bool shown);
-    uint16_t ownTableId() const;
     uint16_t _pendingSeatTable = 0xFFFF;
     uint16_t _pendingSeatChair = 0xFFFF;
     int16_t _quickJoinCursor = -1;
@@ -435,6 +473,12 @@ private:
     bool _tableTabsShown = true; // the room tab starts where a shown bar has it
     PopupLayer* _invitationPopup = nullptr; // retained while open
     static inline bool s_gameInvitationOpen = false;
+    // users
+    bool _showProfileOnNextRecord = false;
+    bool _societyInvitationOpen = false;
+    uint16_t _lastPairingTable = kInvalidTableId;
+    uint16_t _lastPairingChair = kInvalidChairId;
+    std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
 
     RoomConnection _connection{*this}; // last: its thread ends first
 };

@@ -54,11 +54,6 @@ void seatToast(RoomLayer& room, const std::u16string& text)
 
 // ---- the pending seat ----
 
-uint16_t RoomLayer::ownTableId() const
-{
-    return _ownUserItem ? _ownUserItem->UserData()->tableId : kInvalidTableId;
-}
-
 void RoomLayer::clearPendingSeat()
 {
     _pendingSeatTable = kNoSeat;

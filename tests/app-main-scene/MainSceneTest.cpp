@@ -10,6 +10,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
+#include "common/RoomTableRecords.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/platform/GLViewImpl.h"
@@ -24,6 +25,8 @@
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
 #include "screens/room/RoomLayer.h"
+#include "screens/room/RoomMessages.h"
+#include "screens/room/RoomUserRules.h"
 #include "shell/GameLayer.h"
 #include "shell/QuitRequest.h"
 #include "widgets/AwardPanel.h"
@@ -445,6 +448,61 @@ TEST_F(GameLayerTest, TheRoomChooserListsServersByKindAndOrder)
 
     rooms->refreshServerLists(); // refilled, not appended
     EXPECT_EQ(ids(0), (std::vector<uint16_t>{2, 1, 8}));
+}
+
+TEST_F(GameLayerTest, TheRoomsUsersReachTheChoosersCountAndTheProfile)
+{
+    enterMainScene();
+    tagGameServer server{};
+    server.serverId = 8;
+    server.serverKind = 3;
+    server.sortOrder = 5;
+    {
+        std::lock_guard<std::mutex> lock(global->serverListMutex());
+        global->serverList().Add(new tagGameServer(server));
+    }
+    RoomListPanel* rooms = game->getPlazaLayer()->getRoomListPanel();
+    rooms->show(true);
+    rooms->refreshServerLists();
+    ASSERT_EQ(rooms->getServers(1).size(), 1u);
+
+    RoomLayer* room = game->getRoomLayer();
+    room->setGameServer(server);
+    const RoomConfig config{10, 2, 3, 0};
+    room->onMessage(2 | (101u << 16), reinterpret_cast<const uint8_t*>(&config), sizeof config);
+    auto entered = [&](uint32_t userId) {
+        UserEnteredRecord record{};
+        record.userId = userId;
+        record.tableId = record.chairId = 0xFFFF;
+        for (uint16_t& table : record.watchedTables) table = 0xFFFF;
+        record.userStatus = 1;
+        room->onMessage(3 | (100u << 16), reinterpret_cast<const uint8_t*>(&record), sizeof record);
+    };
+    entered(5001);
+    entered(600);
+    EXPECT_EQ(+rooms->getServers(1)[0].onlineCount, 2u) << "the chooser counts the room's users";
+
+    // A user menu's details: the next full record opens his profile.
+    UserInfoRecord info{};
+    info.userId = 600;
+    info.dan = 7;
+    info.tableId = info.chairId = 0xFFFF;
+    for (uint16_t& table : info.watchedTables) table = 0xFFFF;
+    info.userStatus = 1;
+    room->setShowProfileOnNextRecord(true);
+    room->onMessage(3 | (101u << 16), reinterpret_cast<const uint8_t*>(&info), sizeof info);
+    UserInfoPanel* profile = game->getPlazaLayer()->getUserInfoPanel();
+    EXPECT_TRUE(profile->isVisible());
+    EXPECT_FALSE(profile->isShowingSelf());
+    EXPECT_EQ(+profile->getShownUser().userId, 600u);
+    EXPECT_EQ(+profile->getShownUser().dan, 7);
+
+    // The own worn title reaches the own profile.
+    profile->setUserData(true, nullptr);
+    const UserTitleUpdate title{5001, 0x8, 3};
+    room->onMessage(3 | (105u << 16), reinterpret_cast<const uint8_t*>(&title), sizeof title);
+    EXPECT_EQ(+global->globalUserInfo.user().wornTitle, 3);
+    EXPECT_EQ(+profile->getShownUser().wornTitle, 3);
 }
 
 TEST_F(GameLayerTest, TheStoreKeepsTheShownRoomsOwnRecordAndQueuesItsBoxesHere)

@@ -2,7 +2,10 @@
 // the room catalogue with random bodies, on a headless engine. Input:
 // [command index][flags][body]. The flags give the room an own user (seated,
 // watching, playing) and a stage, so handlers go past their first checks.
-// With flag 0x40 the room has 40 tables (kind 4 with 0x80, else kind 3).
+// With the own user the room is populated: a blacklisted user at the own
+// table, a friend watching it, a staff member playing at a watched table and
+// a plain user standing. With flag 0x40 the room has 40 tables (kind 4,
+// anonymous, with 0x80; else kind 3).
 // Table windows are open for the own seat (flag 4) and the watched tables
 // (flag 8); they read every byte they are given. The room is offline: its
 // requests go nowhere. Later room issues add their handlers' commands to
@@ -12,6 +15,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/ITableRoom.h"
 #include "common/ITableWindow.h"
+#include "common/IUserRelationLookup.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
@@ -159,6 +163,12 @@ public:
     }
 };
 
+class FuzzRelations : public IUserRelationLookup {
+public:
+    bool isFriend(uint32_t userId) const override { return userId == 2002; }
+    bool isBlacklisted(uint32_t userId) const override { return userId == 2001; }
+};
+
 struct Fixture {
     Fixture()
     {
@@ -170,6 +180,7 @@ struct Fixture {
             qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
         CGlobalUserInfo::instance = &userInfo;
         userInfo.user().userId = 1001;
+        CClientUserItem::setRelationLookup(&relations);
         room = FuzzRoom::make();
         room->setHost(&host);
         room->random = [] { return 1; };
@@ -177,11 +188,44 @@ struct Fixture {
     }
     qptest::EngineHarness* engine = nullptr; // lives for the process
     CGlobalUserInfo userInfo;
+    FuzzRelations relations;
     QuietHost host;
     FuzzRoom* room = nullptr;
 };
 
 Fixture* g_fixture = nullptr;
+
+struct FuzzOther {
+    uint32_t id;
+    uint16_t table, chair, watched;
+    uint8_t status, rank;
+};
+constexpr FuzzOther kOthers[] = {
+    {2001, 3, 1, 0xFFFF, 2, 0},
+    {2002, 0xFFFF, 0xFFFF, 3, 1, 0},
+    {2003, 7, 0, 5, 4, 1},
+    {2004, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0},
+};
+
+void populateRoom(RoomLayer& room)
+{
+    for (const FuzzOther& other : kOthers) {
+        if (room.getUserManager().FindUserById(other.id)) continue;
+        tagUserData record;
+        std::memset(&record, 0, sizeof record);
+        record.userId = other.id;
+        record.tableId = other.table;
+        record.chairId = other.chair;
+        for (int i = 0; i < 5; ++i) {
+            record.watchedTables[i] = i == 0 ? other.watched : kInvalidTableId;
+            record.watchedChairs[i] = i == 0 && other.watched != kInvalidTableId ? 1 : kInvalidChairId;
+        }
+        record.userStatus = other.status;
+        record.privilegeRank = other.rank;
+        room.getUserManager().AddOrUpdateUser(&record);
+    }
+    if (room.askedToLeaveList().empty()) room.askedToLeaveList().push_back(2001);
+}
 
 void setOwnUser(Fixture& fixture, uint8_t flags)
 {
@@ -201,8 +245,10 @@ void setOwnUser(Fixture& fixture, uint8_t flags)
     if (!own) return;
     tagUserData& user = *own->UserData();
     user.userStatus = (flags & 2) ? RoomLayer::kStatusPlaying : 1;
+    user.memberLevel = (flags & 2) ? 2 : 0;
     user.tableId = (flags & 4) ? 3 : kInvalidTableId;
     for (int i = 0; i < 5; ++i) user.watchedTables[i] = (flags & 8) && i % 2 ? uint16_t(5 + i) : kInvalidTableId;
+    populateRoom(room);
     // The windows of those tables (and the own one twice among them now and then).
     if (flags & 4) room.openTable(3);
     if (flags & 8) {
@@ -228,8 +274,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setOwnUser(fixture, data[1]);
     if (data[1] & 0x10) fixture.room->enterStage(RoomLayer::kStageClosed);
     if ((data[1] & 0x40) && fixture.room->getTableList().size() == 0) {
-        // A room of 40 tables (kind 3, or 4 with 0x80) for the table states.
-        const uint8_t config[10] = {40, 0, 2, 0, uint8_t(data[1] & 0x80 ? 4 : 3), 0, 0, 0, 0, 0};
+        // A room of 40 tables (kind 3, or 4 and anonymous with 0x80).
+        const uint8_t anonymous = data[1] & 0x80 ? 0x80 : 0;
+        const uint8_t config[10] = {40, 0, 2, 0, uint8_t(data[1] & 0x80 ? 4 : 3), 0, anonymous, 0, 0, 0};
         fixture.room->onMessage(makeCommand(2, 101), config, sizeof config);
     } else if (!(data[1] & 0x40)) {
         fixture.room->getTableList().clear();
