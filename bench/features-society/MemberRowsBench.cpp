@@ -22,7 +22,8 @@ std::vector<tagSocietyMemberItem> roster(int count)
         m.userId = uint32_t(1000 + i);
         m.faceId = uint16_t(i % 12);
         m.vipLevel = uint8_t(i % 4);
-        storeFieldText(m, offsetof(tagSocietyMemberItem, nickname), 11, u"棋友" + std::u16string(1, char16_t(u'甲' + i % 10)));
+        storeFieldText(m, offsetof(tagSocietyMemberItem, nickname), 11,
+                       u"棋友" + std::u16string(1, char16_t(u'甲' + i % 10)));
         m.role = uint8_t(i % 6);
         m.matchBoard = uint8_t(i % 9);
         m.contribution = 37 * i;
@@ -37,9 +38,9 @@ std::vector<tagSocietyMemberItem> roster(int count)
 void BM_BuildTwoHundredMemberRows(benchmark::State& state)
 {
     qptest::EngineHarness engine;
-    for (const char* frame : {"scale9_button1.png", "scale9_button2.png", "scale9_button6.png",
-                              "scale9_button_deep.png", "avatar_none.png", "avatar_frame.png", "avatar_frame_vip1.png",
-                              "avatar_frame_vip2.png"})
+    for (const char* frame :
+         {"scale9_button1.png", "scale9_button2.png", "scale9_button6.png", "scale9_button_deep.png", "avatar_none.png",
+          "avatar_frame.png", "avatar_frame_vip1.png", "avatar_frame_vip2.png"})
         qptest::addFrame(frame, 64, 48, cocos2d::Color4B(230, 210, 170, 255));
     for (int i = 0; i < 12; ++i)
         qptest::addFrame((i < 6 ? "avatar_boy_" : "avatar_girl_") + std::to_string(i % 6) + ".png", 96, 96,

@@ -199,7 +199,8 @@ void SocietyMemberListControl::updateItem(const tagSocietyMemberItem& record)
         right->setString(toUtf8String(role.text));
         setSocietyTextColor(right, role.color);
     }
-    if (Label* contribution = childLabel(row, "Contribution")) contribution->setString(std::to_string(item->contribution));
+    if (Label* contribution = childLabel(row, "Contribution"))
+        contribution->setString(std::to_string(item->contribution));
     if (Label* honour = childLabel(row, "Honor")) honour->setString(std::to_string(item->honour));
     Label* board = childLabel(row, "MatchPlayer");
     if (item->matchBoard != 0) {

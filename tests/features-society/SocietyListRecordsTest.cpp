@@ -120,12 +120,9 @@ std::vector<RecordCase> recordCases()
           {"reason", 49, K::text, 32},
           {"time", 113, K::text, 20}},
          reader<tagSocietyFundItem>([](const tagSocietyFundItem& r, Values& v) {
-             v = {{"kind", num(+r.kind)},
-                  {"operator", textKey(fundOperator(r))},
-                  {"object", textKey(fundObject(r))},
-                  {"change", num(+r.change)},
-                  {"reason", textKey(fundReason(r))},
-                  {"time", textKey(fundTime(r))}};
+             v = {
+                 {"kind", num(+r.kind)},     {"operator", textKey(fundOperator(r))}, {"object", textKey(fundObject(r))},
+                 {"change", num(+r.change)}, {"reason", textKey(fundReason(r))},     {"time", textKey(fundTime(r))}};
          })},
         {"application",
          99,
@@ -146,8 +143,8 @@ std::vector<RecordCase> recordCases()
           {"cups", 39, K::i32},
           {"institute", 43, K::u32}},
          reader<tagSocietyRankItem>([](const tagSocietyRankItem& r, Values& v) {
-             v = {{"rank", num(+r.rank)},         {"societyId", num(+r.societyId)}, {"name", textKey(rankName(r))},
-                  {"logo", num(+r.logo)},         {"listing", num(+r.listing)},     {"cups", num(+r.cups)},
+             v = {{"rank", num(+r.rank)},          {"societyId", num(+r.societyId)}, {"name", textKey(rankName(r))},
+                  {"logo", num(+r.logo)},          {"listing", num(+r.listing)},     {"cups", num(+r.cups)},
                   {"institute", num(+r.institute)}};
          })},
         {"recruit",

@@ -109,7 +109,8 @@ tagSocietyExchangeListItemEx exchange(uint32_t id, uint32_t a, uint32_t b, uint8
     return e;
 }
 
-tagSocietyRankItem ranking(uint16_t rank, uint32_t society, uint32_t institute = 0, const std::u16string& name = u"黑白社")
+tagSocietyRankItem ranking(uint16_t rank, uint32_t society, uint32_t institute = 0,
+                           const std::u16string& name = u"黑白社")
 {
     tagSocietyRankItem r{};
     r.rank = rank;
@@ -289,28 +290,31 @@ TEST_F(SocietyListsTest, EachListStripesItsRowsByItsOwnRule)
     const std::vector<std::string> stripes = {kStripe1, kStripe2, kStripe1};
     const std::vector<bool> others = {false, false, false};
     checkBackgrounds<SocietyMemberListControl, tagSocietyMemberItem>(
-        makeList<SocietyMemberListControl>(), {"member: the own row advances the stripes", {true, false, false},
-                                               {kOwnRow, kStripe2, kStripe1}},
+        makeList<SocietyMemberListControl>(),
+        {"member: the own row advances the stripes", {true, false, false}, {kOwnRow, kStripe2, kStripe1}},
         [](bool own, int i) { return member(own ? kOwnId : 100 + i, u"棋友"); });
     checkBackgrounds<SocietyExchangeListControl, tagSocietyExchangeListItemEx>(
-        makeList<SocietyExchangeListControl>(720), {"exchange: a match of the own society does not advance them",
-                                                    {false, true, false}, {kStripe1, kOwnRow, kStripe2}},
+        makeList<SocietyExchangeListControl>(720),
+        {"exchange: a match of the own society does not advance them",
+         {false, true, false},
+         {kStripe1, kOwnRow, kStripe2}},
         [](bool own, int i) { return own ? exchange(1, 9, kOwnSociety) : exchange(2 + i, 9, 10 + i); });
     checkBackgrounds<SocietyRankListControl, tagSocietyRankItem>(
         makeList<SocietyRankListControl>(),
         {"ranking: the own society advances them", {false, true, false}, {kStripe1, kOwnRow, kStripe1}},
         [](bool own, int i) { return ranking(uint16_t(i + 1), own ? kOwnSociety : 10 + i); });
     checkBackgrounds<ChallengeApplicationListControl, tagSocietyChallengeApplicationItem>(
-        makeList<ChallengeApplicationListControl>(500), {"challenge applications", others, {kStripe1, kStripe1, kStripe1}},
+        makeList<ChallengeApplicationListControl>(500),
+        {"challenge applications", others, {kStripe1, kStripe1, kStripe1}},
         [](bool, int i) { return challenger(uint16_t(i)); });
-    checkBackgrounds<SocietyFundListControl, tagSocietyFundItem>(makeList<SocietyFundListControl>(),
-                                                                 {"fund", others, stripes},
-                                                                 [](bool, int i) { return fund(0, i); });
+    checkBackgrounds<SocietyFundListControl, tagSocietyFundItem>(
+        makeList<SocietyFundListControl>(), {"fund", others, stripes}, [](bool, int i) { return fund(0, i); });
     checkBackgrounds<SocietyApplyListControl, tagSocietyApplyItem>(
         makeList<SocietyApplyListControl>(), {"applications", others, stripes},
         [](bool, int i) { return application(uint32_t(i), u"新人"); });
     checkBackgrounds<SocietyRecruitListControl, tagSocietyRecruitItem>(
-        makeList<SocietyRecruitListControl>(), {"recruit: the own society is striped too", {true, false, false}, stripes},
+        makeList<SocietyRecruitListControl>(),
+        {"recruit: the own society is striped too", {true, false, false}, stripes},
         [](bool own, int i) { return recruit(own ? kOwnSociety : uint32_t(i), u"招新"); });
     checkBackgrounds<SocietySearchListControl, tagSocietySearchItem>(
         makeList<SocietySearchListControl>(), {"search", {true, false, false}, stripes},
@@ -597,8 +601,8 @@ TEST_F(SocietyListsTest, ChallengePositionsAreTintedByTheirPlace)
     const struct {
         uint16_t position;
         Color3B tint;
-    } cases[] = {{0, Color3B::YELLOW}, {8, Color3B::YELLOW}, {9, Color3B::WHITE}, {24, Color3B::WHITE},
-                 {25, Color3B::GRAY}};
+    } cases[] = {
+        {0, Color3B::YELLOW}, {8, Color3B::YELLOW}, {9, Color3B::WHITE}, {24, Color3B::WHITE}, {25, Color3B::GRAY}};
     auto* list = makeList<ChallengeApplicationListControl>(500);
     int row = 0;
     for (const auto& c : cases) {
@@ -668,6 +672,23 @@ TEST_F(SocietyListsTest, ThePanelsRepliesFillItsLists)
     EXPECT_EQ(panel->getFundList()->getItemCount(), 2);
     ASSERT_TRUE(reply(564, bytesOf(std::vector<tagSocietyChallengeApplicationItem>{challenger(1)})));
     EXPECT_EQ(panel->getChallengeApplicationList()->getItemCount(), 1);
+
+    // An arrived face reaches the roster through the panel.
+    const auto png = PlazaBehaviours::tinyPng();
+    ASSERT_TRUE(ResourceManager::getInstance()->saveCustomFace(88, 4, uint32_t(png.size()), png.data()));
+    auto* avatar = dynamic_cast<Sprite*>(rowOf(panel->getMemberList(), 1)->getChildByName("Avatar"));
+    ASSERT_NE(avatar, nullptr);
+    Texture2D* stock = avatar->getTexture();
+    ResourceManager::getInstance()->onCustomFaceArrived(88, 4, nullptr);
+    EXPECT_NE(avatar->getTexture(), stock);
+
+    // Showing the panel again forgets the own society's lists, not the ranking.
+    panel->show(false);
+    panel->show(true);
+    EXPECT_EQ(panel->getMemberList()->getItemCount(), 0);
+    EXPECT_EQ(panel->getFundList()->getItemCount(), 0);
+    EXPECT_EQ(panel->getExchangeList()->getItemCount(), 0);
+    EXPECT_EQ(panel->getRankList()->getItemCount(), 2);
 }
 
 // ---- on screen ----
