@@ -24,6 +24,9 @@ public:
     virtual void queueCustomFaceRequest(uint32_t userId) {}
     virtual void queueSocietyNameQuery(uint32_t societyId) {}
     virtual void removeSocietyNameQuery(uint32_t societyId) {}
+    // While held, queued society names wait; letting go sends the queue once,
+    // so a reply naming several new societies asks for each of them once.
+    virtual void holdSocietyNameQueries(bool hold) {}
     // True and nothing else while a room is shown; 0xFFFF is no table.
     virtual bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) { return false; }
     virtual void queryUserInfo(uint32_t userId) {}

@@ -351,7 +351,7 @@ bool SocietyModel::appendRecords(ISocietyView::List list, const uint8_t* data, s
     if (size % recordSize != 0) return false;
     if (!built()) return true;
     if (clearFirst) _view->clearList(list);
-    for (size_t at = 0; at < size; at += recordSize) _view->appendRow(list, data + at, recordSize);
+    _view->appendRows(list, data, size, recordSize);
     return true;
 }
 

@@ -34,6 +34,12 @@ public:
     virtual void refreshView() {}
     virtual void clearList(List list) {}
     virtual void appendRow(List list, const uint8_t* record, size_t size) {}
+    // One reply's records, back to back: a row each, in order.
+    virtual void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize)
+    {
+        if (recordSize == 0) return;
+        for (size_t at = 0; at + recordSize <= size; at += recordSize) appendRow(list, records + at, recordSize);
+    }
     virtual void showNode(Node node) {}
     virtual bool isFundListVisible() const { return false; }
     virtual void updateExchangeName(uint32_t societyId, const std::u16string& name) {}

@@ -13,6 +13,7 @@
 #include "engine/base/Touch.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
+#include "features/society/SocietyListControls.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
@@ -55,6 +56,13 @@ SocietyPanel::SocietyPanel()
     _model.setSender([this](uint16_t sub, const std::vector<uint8_t>& body) {
         sendRequest(4, sub, body.empty() ? nullptr : body.data(), body.size());
     });
+    ResourceManager::getInstance()->addCustomFaceObserver(this);
+}
+
+SocietyPanel::~SocietyPanel()
+{
+    ResourceManager::getInstance()->removeCustomFaceObserver(this);
+    if (_challengeApplicationList) _challengeApplicationList->release();
 }
 
 void SocietyPanel::show(bool visible)
@@ -168,6 +176,38 @@ void SocietyPanel::initUI()
     for (int index : {kMySociety, kBuilding, kChallengeMap, kInstitute, kExchangeList, kExchangeDetail})
         _layouts[index]->setVisible(false);
     _backButton->setVisible(false);
+    buildLists();
+}
+
+void SocietyPanel::buildLists()
+{
+    // Where each list sits on its page; the pages place their own heads and frames around them.
+    auto place = [](ui::ListView* list, ui::Layout* page, float x, float width) {
+        list->setAnchorPoint(Vec2(0, 0));
+        list->setPosition(Vec2(x, 100));
+        list->setContentSize(Size(width, 410));
+        list->setBounceEnabled(true);
+        page->addChild(list, 1);
+    };
+    _rankList = SocietyRankListControl::create();
+    place(_rankList, _layouts[kRanking], 0, 750);
+    _recruitList = SocietyRecruitListControl::create();
+    place(_recruitList, _layouts[kRanking], 0, 750);
+    _searchList = SocietySearchListControl::create();
+    place(_searchList, _layouts[kRanking], 0, 750);
+    _memberList = SocietyMemberListControl::create();
+    place(_memberList, _layouts[kMySociety], 0, 750);
+    _fundList = SocietyFundListControl::create();
+    place(_fundList, _layouts[kMySociety], 0, 750);
+    _applyList = SocietyApplyListControl::create();
+    place(_applyList, _layouts[kMySociety], 0, 750);
+    _exchangeList = SocietyExchangeListControl::create();
+    place(_exchangeList, _layouts[kExchangeList], 280, 720);
+    for (ui::ListView* hidden : std::initializer_list<ui::ListView*>{_recruitList, _searchList, _fundList, _applyList})
+        hidden->setVisible(false);
+    _challengeApplicationList = ChallengeApplicationListControl::create();
+    _challengeApplicationList->retain();
+    _challengeApplicationList->setContentSize(Size(500, 390));
 }
 
 void SocietyPanel::resetSociety()
@@ -175,6 +215,11 @@ void SocietyPanel::resetSociety()
     _requestedSocietyId = 0;
     _model.reset();
     if (!DelayInitLayer::isBuilt()) return;
+    // The own society's lists go with it; the ranking and the boards belong to no society.
+    _memberList->clearItems();
+    _fundList->clearItems();
+    _applyList->clearItems();
+    _exchangeList->clearItems();
     for (int i = 0; i < 4; ++i) _tabs[i]->setEnabled(i != kRankingPage - 1);
     for (int i = 0; i < kLayoutCount; ++i) _layouts[i]->setVisible(i == kInfo || i == kRanking);
     _backButton->setVisible(false);
@@ -387,4 +432,74 @@ void SocietyPanel::showToast(const std::u16string& text)
 void SocietyPanel::hidePanel()
 {
     show(false);
+}
+
+void SocietyPanel::clearList(List list)
+{
+    if (!DelayInitLayer::isBuilt()) return;
+    switch (list) {
+    case List::rank: _rankList->clearItems(); break;
+    case List::recruit: _recruitList->clearItems(); break;
+    case List::member: _memberList->clearItems(); break;
+    case List::apply: _applyList->clearItems(); break;
+    case List::fund: _fundList->clearItems(); break;
+    case List::search: _searchList->clearItems(); break;
+    case List::exchange: _exchangeList->clearItems(); break;
+    case List::challengeApplications: _challengeApplicationList->clearItems(); break;
+    }
+}
+
+namespace {
+
+// A record of the list's layout, or nothing when the size is another.
+template <typename Record, typename ListControl>
+void addSocietyRecordRow(ListControl* list, const uint8_t* bytes, size_t size)
+{
+    Record record;
+    if (list && decodeSocietyRecord(bytes, size, record)) list->addItem(record);
+}
+
+} // namespace
+
+void SocietyPanel::appendRow(List list, const uint8_t* record, size_t size)
+{
+    if (!DelayInitLayer::isBuilt()) return;
+    switch (list) {
+    case List::rank: addSocietyRecordRow<tagSocietyRankItem>(_rankList, record, size); break;
+    case List::recruit: addSocietyRecordRow<tagSocietyRecruitItem>(_recruitList, record, size); break;
+    case List::member: addSocietyRecordRow<tagSocietyMemberItem>(_memberList, record, size); break;
+    case List::apply: addSocietyRecordRow<tagSocietyApplyItem>(_applyList, record, size); break;
+    case List::fund: addSocietyRecordRow<tagSocietyFundItem>(_fundList, record, size); break;
+    case List::search: addSocietyRecordRow<tagSocietySearchItem>(_searchList, record, size); break;
+    case List::challengeApplications:
+        addSocietyRecordRow<tagSocietyChallengeApplicationItem>(_challengeApplicationList, record, size);
+        break;
+    case List::exchange: {
+        tagSocietyExchangeRecord wire;
+        if (!decodeSocietyRecord(record, size, wire)) break;
+        ResourceManager* resources = ResourceManager::getInstance();
+        _exchangeList->addItem(
+            makeExchangeItem(wire, [resources](uint32_t societyId) { return resources->getSocietyName(societyId); }));
+        break;
+    }
+    }
+}
+
+void SocietyPanel::appendRows(List list, const uint8_t* records, size_t size, size_t recordSize)
+{
+    // The names of a whole exchange reply are asked for together: once per society.
+    IPlazaRequester* requester = list == List::exchange ? getRequester() : nullptr;
+    if (requester) requester->holdSocietyNameQueries(true);
+    ISocietyView::appendRows(list, records, size, recordSize);
+    if (requester) requester->holdSocietyNameQueries(false);
+}
+
+void SocietyPanel::updateExchangeName(uint32_t societyId, const std::u16string& name)
+{
+    if (_exchangeList) _exchangeList->updateSocietyName(societyId, name);
+}
+
+void SocietyPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
+{
+    if (_memberList) _memberList->updateAvatar(userId, version);
 }

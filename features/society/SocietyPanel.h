@@ -5,6 +5,7 @@
 // class is its frame and view. The society chat has its own connection to the
 // logon host.
 
+#include "common/ICustomFaceObserver.h"
 #include "common/PlazaRequestSender.h"
 #include "common/tagGameServer.h"
 #include "engine/base/Ref.h"
@@ -25,9 +26,17 @@ class Layout;
 } // namespace ui
 } // namespace cocos2d
 class AwardPanel;
+class ChallengeApplicationListControl;
 class PopupLayer;
+class SocietyApplyListControl;
+class SocietyExchangeListControl;
+class SocietyFundListControl;
+class SocietyMemberListControl;
+class SocietyRankListControl;
+class SocietyRecruitListControl;
+class SocietySearchListControl;
 
-class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView {
+class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView, public ICustomFaceObserver {
 public:
     static constexpr int kOwnSocietyPage = 1;
     static constexpr int kRankingPage = 2;
@@ -37,6 +46,7 @@ public:
 
     CREATE_FUNC(SocietyPanel)
     SocietyPanel();
+    ~SocietyPanel() override;
 
     // Show: reset and redraw. Hide: nothing more yet (the chat history comes with the chat).
     void show(bool visible) override;
@@ -88,6 +98,15 @@ public:
         return index >= 0 && index < kLayoutCount ? _layouts[index] : nullptr;
     }
     int getBuildCount() const { return _buildCount; }
+    // The eight lists; null before the build.
+    SocietyMemberListControl* getMemberList() const { return _memberList; }
+    SocietyFundListControl* getFundList() const { return _fundList; }
+    SocietyApplyListControl* getApplyList() const { return _applyList; }
+    SocietyExchangeListControl* getExchangeList() const { return _exchangeList; }
+    SocietyRankListControl* getRankList() const { return _rankList; }
+    SocietyRecruitListControl* getRecruitList() const { return _recruitList; }
+    SocietySearchListControl* getSearchList() const { return _searchList; }
+    ChallengeApplicationListControl* getChallengeApplicationList() const { return _challengeApplicationList; }
 
     // ISocietyView.
     bool isBuilt() const override { return DelayInitLayer::isBuilt(); }
@@ -97,6 +116,13 @@ public:
     tagUserData* roomOwnUser() override;
     void showToast(const std::u16string& text) override;
     void hidePanel() override;
+    void clearList(List list) override;
+    void appendRow(List list, const uint8_t* record, size_t size) override;
+    void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) override;
+    void updateExchangeName(uint32_t societyId, const std::u16string& name) override;
+
+    // ICustomFaceObserver: the member list shows an arrived face.
+    void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
     // The layouts, in build order.
     enum LayoutIndex {
@@ -120,6 +146,7 @@ private:
     void close();
     void layOutPage(int page, bool sendRequest);
     void showNotJoined();
+    void buildLists();
     cocos2d::ui::Button* makeButton(const std::string& normal, const std::string& pressed, const std::u16string& title,
                                     float fontSize);
 
@@ -140,4 +167,14 @@ private:
     cocos2d::ui::Button* _createSocietyButton = nullptr;
     cocos2d::Sprite* _notJoinedSprite = nullptr;
     cocos2d::ui::Layout* _layouts[kLayoutCount] = {};
+
+    SocietyMemberListControl* _memberList = nullptr;
+    SocietyFundListControl* _fundList = nullptr;
+    SocietyApplyListControl* _applyList = nullptr;
+    SocietyExchangeListControl* _exchangeList = nullptr;
+    SocietyRankListControl* _rankList = nullptr;
+    SocietyRecruitListControl* _recruitList = nullptr;
+    SocietySearchListControl* _searchList = nullptr;
+    // Shown by the applications popup, which adds it; kept here meanwhile.
+    ChallengeApplicationListControl* _challengeApplicationList = nullptr;
 };

@@ -166,6 +166,7 @@ public:
     void queueCustomFaceRequest(uint32_t userId) override;
     void queueSocietyNameQuery(uint32_t societyId) override;
     void removeSocietyNameQuery(uint32_t societyId) override;
+    void holdSocietyNameQueries(bool hold) override;
     void sendCustomFaceRequests();
     void sendSocietyNameQueries();
     std::vector<uint32_t> getQueuedFaceRequests();
@@ -304,6 +305,8 @@ private:
     std::mutex _queueMutex;
     std::vector<uint32_t> _faceRequests;
     std::vector<uint32_t> _societyQueries;
+    bool _societyQueriesHeld = false;
+    bool _societyQueryWaiting = false;
 
     // The map and its menus.
     cocos2d::ui::Button* makeMenuButton(const std::string& picture, int tag, float zoom, bool pressAction);

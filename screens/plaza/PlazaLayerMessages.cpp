@@ -258,6 +258,21 @@ void PlazaLayer::queueSocietyNameQuery(uint32_t societyId)
         std::lock_guard<std::mutex> lock(_queueMutex);
         if (std::find(_societyQueries.begin(), _societyQueries.end(), societyId) == _societyQueries.end())
             _societyQueries.push_back(societyId);
+        if (_societyQueriesHeld) {
+            _societyQueryWaiting = true;
+            return;
+        }
+    }
+    sendSocietyNameQueries();
+}
+
+void PlazaLayer::holdSocietyNameQueries(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _societyQueriesHeld = hold;
+        if (hold || !_societyQueryWaiting) return;
+        _societyQueryWaiting = false;
     }
     sendSocietyNameQueries();
 }

@@ -14,7 +14,9 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
+#include "features/society/SocietyListControls.h"
 #include "features/society/SocietyPanel.h"
+#include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SocietyBehaviours.h"
 #include "widgets/AwardPanel.h"
 
@@ -163,6 +165,41 @@ TEST_F(SocietyHubTest, ARefusedBoardChangeReloadsTheMembersThoughAProfileQueryWe
     EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/543 921000004d0000000900000002", "4/505 92100000"}));
     wait(0.5f);
     EXPECT_NE(qptest::findLabel(scene, "操作失败"), nullptr);
+}
+
+TEST_F(SocietyHubTest, ThreeExchangesNamingTwoNewSocietiesAskForEachNameOnce)
+{
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    press(panel->getTab(SocietyPanel::kExchangePage));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(4, 570).empty(); }));
+    Bytes reply = sob::exchange(1, 601, 602, 3, -1, 4, 0);
+    for (const Bytes& more : {sob::exchange(2, 602, 601, -1, -1, 5, 1), sob::exchange(3, 601, 602, 5, 6, 6, 3)})
+        reply.insert(reply.end(), more.begin(), more.end());
+    plazaServer.send(4, 570, reply);
+    SocietyExchangeListControl* list = panel->getExchangeList();
+    ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2));
+    settleFor(std::chrono::milliseconds(200));
+    Lines names;
+    for (const std::string& line : societyRequests())
+        if (line.rfind("4/509", 0) == 0) names.push_back(line);
+    EXPECT_EQ(names, (Lines{"4/509 59020000", "4/509 5a020000"})) << "one query per society, none again";
+
+    plazaServer.send(4, 509, PlazaBehaviours::societyName(601, u"甲社"));
+    plazaServer.send(4, 509, PlazaBehaviours::societyName(602, u"乙社"));
+    auto shown = [&](int row, const char* side) {
+        auto* label = dynamic_cast<Label*>(list->getItems().at(size_t(row))->getChildByName(side));
+        return label ? label->getString() : std::string("none");
+    };
+    ASSERT_TRUE(settle([&] { return shown(2, "ObjectSociety") == "乙社"; }));
+    for (int row = 0; row < 3; ++row) {
+        const bool aFirst = row != 1;
+        EXPECT_EQ(shown(row, "InviteSociety"), aFirst ? "甲社" : "乙社") << row;
+        EXPECT_EQ(shown(row, "ObjectSociety"), aFirst ? "乙社" : "甲社") << row;
+    }
+    EXPECT_TRUE(plaza->getQueuedSocietyQueries().empty());
+    engine->screenshot("society_exchange_list_named");
 }
 
 } // namespace

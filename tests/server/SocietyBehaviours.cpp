@@ -41,6 +41,21 @@ Bytes mySociety(uint32_t id, const std::u16string& name, uint8_t role, uint8_t a
     return bytes;
 }
 
+Bytes exchange(uint32_t id, uint32_t inviting, uint32_t invited, int32_t logoA, int32_t logoB, uint8_t day,
+               uint8_t status)
+{
+    Bytes bytes;
+    putU32(bytes, id);
+    putU32(bytes, inviting);
+    putU32(bytes, invited);
+    putU32(bytes, uint32_t(logoA));
+    putU32(bytes, uint32_t(logoB));
+    bytes.push_back(day);
+    bytes.push_back(0);
+    bytes.push_back(status);
+    return bytes;
+}
+
 Bytes refused(const std::u16string& text)
 {
     Bytes bytes;

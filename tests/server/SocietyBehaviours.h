@@ -18,6 +18,9 @@ Bytes society(uint32_t id, const std::u16string& name);
 // 4/500 (292 bytes): the record, the internal notice, the role and the challenge application state.
 Bytes mySociety(uint32_t id, const std::u16string& name, uint8_t role, uint8_t applyState = 0,
                 const std::u16string& notice = u"");
+// One 23-byte exchange match of reply 4/570: id, the two societies, their logos, weekday, status.
+Bytes exchange(uint32_t id, uint32_t inviting, uint32_t invited, int32_t logoA = -1, int32_t logoB = -1,
+               uint8_t day = 4, uint8_t status = 0);
 // 4/901: the refusal with its text.
 Bytes refused(const std::u16string& text);
 
