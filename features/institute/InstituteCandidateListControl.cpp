@@ -141,6 +141,8 @@ void InstituteCandidateListControl::addItem(const tagInstituteCandidateItem& ite
         vote->setTitleFontSize(40);
         vote->setTitleColor(Color3B(108, 49, 10));
         vote->setTitleText("投票");
+        // Brown on the orange button reads only with a light rim.
+        if (Label* title = vote->getTitleRenderer()) title->enableOutline(Color4B(255, 236, 200, 255), 2);
         vote->setPressedActionEnabled(true);
         vote->setZoomScale(-0.1f);
         vote->setPosition(Vec2(755, middle));

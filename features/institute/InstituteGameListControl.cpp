@@ -89,7 +89,8 @@ void InstituteGameListControl::addItem(const tagInstituteGameItem& game, bool ow
     const bool running = institute::gameIsRunning(copy->state);
     if (running) {
         Label* toMove = createWidgetLabel("行棋方", 16);
-        toMove->setTextColor(Color4B(7, 148, 0, 255));
+        // A shade darker than the usual green: 16 px on the row's light panel needs 4.5:1.
+        toMove->setTextColor(Color4B(5, 128, 0, 255));
         toMove->setPosition(Vec2(280, 0.45f * h));
         row->addChild(toMove);
         Sprite* arrow = createFrameSprite("to.png");
@@ -112,6 +113,8 @@ void InstituteGameListControl::addItem(const tagInstituteGameItem& game, bool ow
         play->setTitleFontSize(36);
         play->setTitleColor(Color3B(108, 49, 10));
         play->setTitleText("出谋划策");
+        // Brown on the orange button reads only with a light rim.
+        if (Label* title = play->getTitleRenderer()) title->enableOutline(Color4B(255, 236, 200, 255), 2);
         play->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) { onRowButton(sender, type); });
         play->setVisible(false);
         row->addChild(play);
