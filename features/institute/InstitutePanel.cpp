@@ -320,7 +320,10 @@ void InstitutePanel::fillCandidateList()
     _candidateList->clear();
     _candidateList->setVoteButtonsEnabled(_model.voteButtonsEnabled());
     uint32_t most = 1;
-    for (const tagInstituteCandidateItem& item : _model.candidates()) most = std::max<uint32_t>(most, item.votes);
+    for (const tagInstituteCandidateItem& item : _model.candidates()) {
+        const uint32_t votes = item.votes; // by value: the record is packed
+        if (votes > most) most = votes;
+    }
     _candidateList->setMaxCandidateVotes(most);
     for (const tagInstituteCandidateItem& item : _model.candidates()) _candidateList->addItem(item);
 }

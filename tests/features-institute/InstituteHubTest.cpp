@@ -8,10 +8,13 @@
 
 #include "common/KeySettings.h"
 #include "common/PathHelpers.h"
+#include "engine/2d/Label.h"
 #include "engine/ui/UIButton.h"
+#include "features/institute/InstituteCandidateListControl.h"
 #include "features/institute/InstitutePanel.h"
 #include "features/institute/PuzzleProgressFile.h"
 #include "tests/server/InstituteBehaviours.h"
+#include "widgets/PopupLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +90,7 @@ TEST_F(InstituteHubTest, ShowingAsksForTheJourneyTheProgressAndTheSectStatus)
     ASSERT_TRUE(plazaServer.waitForMessage(16, 100));
     ASSERT_TRUE(settle([&] { return panel->model().currentChapter() == 1; }));
     EXPECT_EQ(instituteRequests(), (Lines{"10/500", "10/510 " + kOwnHex, "16/100 " + kOwnHex}));
-    EXPECT_EQ(panel->model().journeyInfo().levelCounts[11], 25);
+    EXPECT_EQ(+panel->model().journeyInfo().levelCounts[11], 25);
 }
 
 TEST_F(InstituteHubTest, APendingResultGoesOutOncePerArming)
@@ -188,9 +191,47 @@ TEST_F(InstituteHubTest, AForgedResultForALevelNeverOpenedGetsResultZeroAndIsSti
     EXPECT_FALSE(fileExists());
     EXPECT_EQ(world->player(kOwnId).resultsRefused, 1);
     EXPECT_EQ(world->player(kOwnId).levelsPassed, 0);
-    EXPECT_EQ(panel->model().lastLevelResult().result, 0);
+    EXPECT_EQ(+panel->model().lastLevelResult().result, 0);
     EXPECT_EQ(global->globalUserInfo.user().silver, 10u) << "no reward";
     EXPECT_NE(qptest::findLabel(scene, "数据错误，请重新打开界面！"), nullptr);
+}
+
+TEST_F(InstituteHubTest, ASectConversationJoinsVotesAndShowsTheServersRefusal)
+{
+    world->setElection(3, 2, 3600);
+    world->addCandidate(3, 501, u"星位", 4);
+    world->addCandidate(3, 502, u"天元", 9);
+    global->globalUserInfo.user().experience = 1200;
+    InstitutePanel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    std::vector<PopupLayer*> boxes;
+    panel->popupQueue = [&](PopupLayer* box) {
+        boxes.push_back(box);
+        scene->addChild(box, 100);
+    };
+    openInstitute(panel);
+    ASSERT_TRUE(plazaServer.waitForMessage(16, 100));
+    panel->querySect(3);
+    ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 3; }));
+    panel->sendJoinSect();
+    ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 3; }));
+    panel->sendJoinSect();
+    ASSERT_TRUE(settle([&] { return !boxes.empty(); }));
+    ASSERT_NE(boxes[0]->getContentLabel(), nullptr);
+    EXPECT_EQ(boxes[0]->getContentLabel()->getString(), "您已经加入了门派");
+
+    panel->queryElection(3);
+    InstituteCandidateListControl* list = panel->getCandidateList();
+    ASSERT_TRUE(settle([&] { return list->getItemCount() == 2; }));
+    EXPECT_EQ(+list->getItem(0)->userId, 502u) << "ranked by votes";
+    panel->voteCandidate(501);
+    ASSERT_TRUE(settle([&] { return panel->model().hasVoted() == 1 && plazaServer.received(16, 104).size() == 2; }));
+    ASSERT_TRUE(settle([&] { return list->getItemCount() == 2 && list->getItem(1)->votes == 5; }));
+    EXPECT_EQ(global->globalUserInfo.user().experience, 1220u);
+    EXPECT_EQ(instituteRequests(),
+              (Lines{"10/500", "10/510 " + kOwnHex, "16/100 " + kOwnHex, "16/101 03000000", "16/102 03000000" + kOwnHex,
+                     "16/102 03000000" + kOwnHex, "16/104 03000000", "16/106 03000000" + kOwnHex + "f5010000",
+                     "16/104 03000000"}));
 }
 
 } // namespace

@@ -418,9 +418,9 @@ TEST_F(InstituteModelTest, SectIdsOutsideTheTwelveInstitutesAreRefused)
         return body;
     };
     for (uint32_t id : {0u, 13u, 0xFFFFFFFFu}) EXPECT_FALSE(sect(101, info(id))) << id;
-    EXPECT_EQ(model.sectInfo().sectId, 0u);
+    EXPECT_EQ(+model.sectInfo().sectId, 0u);
     ASSERT_TRUE(sect(101, info(1)));
-    EXPECT_EQ(model.sectInfo().sectId, 1u);
+    EXPECT_EQ(+model.sectInfo().sectId, 1u);
     EXPECT_EQ(model.electionBase(), 1000);
     EXPECT_FALSE(sect(102, {13, 0, 0, 0, 1, 0, 0, 0})) << "joining sect 13";
     EXPECT_EQ(model.ownSectId(), 0u);

@@ -486,10 +486,10 @@ TEST_F(InstituteListsTest, TheGameListPutsTheOwnSectsGamesFirst)
     ASSERT_TRUE(sect(110, gameRecord(1, 2, 3, 4, 0) + gameRecord(2, 4, 5, 4, 1) + gameRecord(3, 5, 6, 4, 0)));
     InstituteGameListControl* list = panel->getGameList();
     ASSERT_EQ(list->getItemCount(), 3);
-    EXPECT_EQ(list->getItem(0)->gameId, 2u);
+    EXPECT_EQ(+list->getItem(0)->gameId, 2u);
     EXPECT_NE(list->getItems().at(0)->getChildByName("Play1"), nullptr);
-    EXPECT_EQ(list->getItem(1)->gameId, 3u);
-    EXPECT_EQ(list->getItem(2)->gameId, 1u);
+    EXPECT_EQ(+list->getItem(1)->gameId, 3u);
+    EXPECT_EQ(+list->getItem(2)->gameId, 1u);
 }
 
 TEST_F(InstituteListsTest, VariationsShowSharesBarsAndPoints)
