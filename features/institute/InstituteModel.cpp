@@ -4,6 +4,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/KeySettings.h"
 #include "common/PathHelpers.h"
+#include "common/TextHelpers.h"
 #include "features/institute/InstituteRules.h"
 
 #include <cstring>
@@ -169,7 +170,13 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
         for (size_t at = 0; at < size; at += sizeof(tagInstituteGameItem))
             _games.push_back(readInstituteRecord<tagInstituteGameItem>(data + at));
         break;
-    case 111: _moveText = boundedText(data, size / sizeof(char16_t)); break;
+    case 111: {
+        // Two characters a move; a text that cannot be split so is left aside.
+        const std::u16string text = boundedText(data, size / sizeof(char16_t));
+        _moveTextTaken = toUtf8String(text).size() % 2 == 0;
+        if (_moveTextTaken) _moveText = text;
+        break;
+    }
     case 112: _proposalStatus = readInstituteRecord<tagProposalStatus>(data); break;
     default: break;
     }

@@ -91,6 +91,9 @@ public:
     // Collective games.
     const std::vector<tagInstituteGameItem>& games() const { return _games; }
     const std::u16string& moveText() const { return _moveText; }
+    // Whether the last 16/111 text was kept; the number of moves it holds.
+    bool moveTextTaken() const { return _moveTextTaken; }
+    int moveCount() const { return int(_moveText.size() / 2); }
     const tagProposalStatus& proposalStatus() const { return _proposalStatus; }
     // Seconds left of the open move, counted down from the 16/109 reply.
     uint16_t gameSecondsLeft() const;
@@ -121,6 +124,7 @@ private:
 
     std::vector<tagInstituteGameItem> _games;
     std::u16string _moveText;
+    bool _moveTextTaken = false;
     tagProposalStatus _proposalStatus{};
     uint16_t _gameCountdown = 0;
     int64_t _countdownBase = 0;

@@ -286,6 +286,12 @@ void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t siz
         break;
     }
     case 110: fillGameList(); break;
+    case 111: {
+        // A selected game with another number of moves than the text: the list is stale.
+        const tagInstituteGameItem* game = _gameList ? _gameList->getItem(_gameList->getSelectedRow()) : nullptr;
+        if (_model.moveTextTaken() && game && int(game->openMove) != _model.moveCount()) requestGameList();
+        break;
+    }
     case 113:
         if (_variationPanel) _variationPanel->showMyProposal(data[1], data[2]);
         break;
@@ -515,7 +521,7 @@ void InstitutePanel::voteCandidate(uint32_t userId)
 
 void InstitutePanel::onPlay(uint32_t, int)
 {
-    // Proposals are made on the collective board, which takes the next click.
+    // A proposal is a click on the collective board, which this panel does not draw yet.
 }
 
 void InstitutePanel::onShowBet(uint32_t)

@@ -490,6 +490,22 @@ TEST_F(InstituteListsTest, TheGameListPutsTheOwnSectsGamesFirst)
     EXPECT_NE(list->getItems().at(0)->getChildByName("Play1"), nullptr);
     EXPECT_EQ(+list->getItem(1)->gameId, 3u);
     EXPECT_EQ(+list->getItem(2)->gameId, 1u);
+
+    // The selected game has 3 moves; a move text of another length means a stale list.
+    list->selectRow(0);
+    auto text = [](const std::u16string& moves) {
+        Body body;
+        for (char16_t unit : moves) body = body + Body{uint8_t(unit), uint8_t(unit >> 8)};
+        return body;
+    };
+    plaza.sent.clear();
+    ASSERT_TRUE(sect(111, text(u"HhIiJj")));
+    EXPECT_TRUE(plaza.sent.empty());
+    ASSERT_TRUE(sect(111, text(u"中"))) << "a text that is no whole number of moves is left aside";
+    EXPECT_TRUE(plaza.sent.empty());
+    EXPECT_EQ(panel->model().moveText(), u"HhIiJj");
+    ASSERT_TRUE(sect(111, text(u"HhIi")));
+    EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 110, {}}}));
 }
 
 TEST_F(InstituteListsTest, VariationsShowSharesBarsAndPoints)
