@@ -407,6 +407,39 @@ TEST_F(InstitutePanelTest, SectRepliesMoveTheStatusTheElectionAndTheBalances)
     EXPECT_TRUE(toastShown("您退出了门派！"));
 }
 
+TEST_F(InstitutePanelTest, TheTimerCountsDownTheOpenMoveAndResetViewForgetsTheSects)
+{
+    int64_t now = 5000;
+    panel->model().clock = [&] { return now; };
+    panel->resetView(); // not built: nothing to reset
+    open();
+    ASSERT_TRUE(sect(100, word(0) + word(4) + Body{1, 1, 1}));
+    Body info(182, 0);
+    info[0] = 4;
+    ASSERT_TRUE(sect(101, info));
+    ASSERT_TRUE(sect(112, word(0) + word(1) + word(9) + Body{0, 2, 0}));
+    panel->onButton(panel->getTab(InstitutePanel::kCollectiveTab));
+    EXPECT_EQ(panel->getTitleLabel()->getString(), "大盘论道");
+    EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 110, {}}}));
+    ASSERT_TRUE(sect(110, gameRecord(9, 4, 5, 4, 0)));
+    ASSERT_TRUE(sect(109, {0, 0x10, 0x0E})); // 3,600 s from now
+    now += 2;
+    engine->step(27); // a little over one second
+    auto* timeLeft = static_cast<Label*>(panel->getGameList()->getItems().at(0)->getChildByName("TimeLeft"));
+    EXPECT_EQ(timeLeft->getString(), "59:58");
+
+    panel->resetView();
+    EXPECT_EQ(panel->getCurrentTab(), InstitutePanel::kJourneyTab);
+    EXPECT_EQ(panel->getTitleLabel()->getString(), "棋道历练");
+    EXPECT_FALSE(panel->getTab(InstitutePanel::kJourneyTab)->isEnabled());
+    EXPECT_TRUE(panel->getTab(InstitutePanel::kCollectiveTab)->isEnabled());
+    EXPECT_EQ(panel->model().ownSectId(), 0u);
+    EXPECT_EQ(panel->model().office(), 0);
+    EXPECT_EQ(+panel->model().sectInfo().sectId, 0u);
+    EXPECT_EQ(+panel->model().proposalStatus().gameId, 0u);
+    EXPECT_EQ(panel->model().gameSecondsLeft(), 0);
+}
+
 class InstituteListsTest : public InstitutePanelTest {};
 
 TEST_F(InstituteListsTest, GameRowsShowStatePlayButtonAndTime)
