@@ -45,4 +45,6 @@ public:
     virtual void switchPlazaPanel(int panelId) {}
     // The society panel's share of an online record; nothing where no society panel exists.
     virtual void shareGameRecord(uint32_t recordId) {}
+    // One more collection card of that id, won outside the collection.
+    virtual void addCollectionCard(uint32_t cardId) {}
 };

@@ -120,6 +120,7 @@ bool PlazaLayer::createPanels()
     _manualPanel->setAwardPanel(_awardPanel);
     _messagePanel->setRequester(this);
     _institutePanel->setRequester(this);
+    _institutePanel->setAwardPanel(_awardPanel);
     _puzzleMatchPanel->setRequester(this);
     _guidePanel->setRequester(this);
     _usePropertyPanel->setRequester(this);
@@ -281,4 +282,9 @@ void PlazaLayer::playPanelMusic()
 void PlazaLayer::shareGameRecord(uint32_t recordId)
 {
     if (_societyPanel) _societyPanel->shareGameRecord(recordId);
+}
+
+void PlazaLayer::addCollectionCard(uint32_t cardId)
+{
+    if (_collectionPanel) _collectionPanel->addCard(cardId);
 }

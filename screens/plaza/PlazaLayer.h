@@ -183,6 +183,7 @@ public:
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
     void shareGameRecord(uint32_t recordId) override;
+    void addCollectionCard(uint32_t cardId) override;
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }

@@ -48,10 +48,14 @@ std::vector<std::pair<std::string, std::string>> builtTexts()
 {
     std::vector<std::pair<std::string, std::string>> out;
     const std::string key = restest::keyText("DataFileKey");
-    for (const auto& rel : restest::listTree(restest::builtRoot() + "/config")) {
-        const std::string bytes = restest::readFile(restest::builtRoot() + "/config/" + rel);
-        const bool csv = rel.size() > 4 && rel.substr(rel.size() - 4) == ".csv";
-        out.emplace_back(rel, csv ? restest::decipher(bytes, key) : bytes);
+    for (const std::string folder : {"config", "puzzle"}) {
+        for (const auto& rel : restest::listTree(restest::builtRoot() + "/" + folder)) {
+            const bool csv = rel.size() > 4 && rel.substr(rel.size() - 4) == ".csv";
+            // The puzzle folder's level files are records, not text.
+            if (!csv && folder != "config") continue;
+            const std::string bytes = restest::readFile(restest::builtRoot() + "/" + folder + "/" + rel);
+            out.emplace_back(folder + "/" + rel, csv ? restest::decipher(bytes, key) : bytes);
+        }
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include "ResourceTestSupport.h"
 
 #include "common/CSVParser.h"
+#include "common/ResourceManager.h"
+#include "common/TextHelpers.h"
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,21 @@ TEST_F(TableResources, RandomNicknamesFitAndPassTheFilter)
                     ASSERT_EQ(nick.find(' '), std::string::npos) << nick;
                     for (const auto& w : words) ASSERT_EQ(nick.find(w), std::string::npos) << nick << " holds " << w;
                 }
+}
+
+TEST_F(TableResources, TheTwelveInstitutesAreListedInOrderUnderTheirNames)
+{
+    const auto rows = table("instituteinfo.csv");
+    ASSERT_EQ(rows.size(), 12u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int id = int(i + 1);
+        for (const char* column : {"InstituteID", "Name", "Style", "Info"})
+            ASSERT_TRUE(rows[i].count(column)) << column << " in row " << id;
+        EXPECT_EQ(rows[i].at("InstituteID"), std::to_string(id));
+        EXPECT_EQ(rows[i].at("Name"), toUtf8String(ResourceManager::getInstituteName(id)));
+        EXPECT_FALSE(rows[i].at("Style").empty()) << id;
+        EXPECT_FALSE(rows[i].at("Info").empty()) << id;
+    }
 }
 
 TEST_F(TableResources, PackagedServerConfigNamesTheLoopbackServer)

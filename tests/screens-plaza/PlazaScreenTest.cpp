@@ -412,7 +412,11 @@ TEST_F(ButtonTest, EveryButtonOpensItsPanelAndSendsItsFirstRequests)
         {"records", plaza->getPlazaMenuButton(1), P::kRecordsButton, PlazaPanelId::Manual, {}},
         {"settings", plaza->getRoomMenuButton(3), P::kSettingsButton, PlazaPanelId::GameSetting, {}},
         {"guide", plaza->getPlazaMenuButton(6), P::kGuideButton, PlazaPanelId::Guide, {}},
-        {"puzzles", plaza->getMapButton(3), P::kPuzzleBuilding, PlazaPanelId::Institute, {}},
+        {"puzzles",
+         plaza->getMapButton(3),
+         P::kPuzzleBuilding,
+         PlazaPanelId::Institute,
+         {"10/500 (0)", "10/510 (4)", "16/100 (4)"}},
         {"presents", plaza->getRoomMenuButton(8), P::kPresentsButton, PlazaPanelId::Present, {}},
     };
     for (const Case& c : cases) {

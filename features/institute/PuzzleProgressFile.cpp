@@ -1,0 +1,97 @@
+#include "features/institute/PuzzleProgressFile.h"
+
+#include "common/PathHelpers.h"
+#include "common/XXTEA.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct FreeBuffer {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+using CipherBuffer = std::unique_ptr<unsigned char, FreeBuffer>;
+
+bool progressFileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+PuzzleProgressFile::PuzzleProgressFile(std::string userDataFolder, std::string keyText)
+    : _folder(std::move(userDataFolder)), _key(std::move(keyText)), _writer(&PuzzleProgressFile::writeWholeFile)
+{
+}
+
+std::string PuzzleProgressFile::pathFor(uint32_t userId) const
+{
+    return _folder + kFolder + "p_r_r_" + std::to_string(userId) + ".dat";
+}
+
+bool PuzzleProgressFile::writeWholeFile(const std::string& path, const uint8_t* bytes, size_t size)
+{
+    const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (handle < 0) return false;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(handle, bytes + done, size - done);
+        if (written <= 0) break;
+        done += size_t(written);
+    }
+    const bool synced = done == size && ::fsync(handle) == 0;
+    return ::close(handle) == 0 && synced;
+}
+
+bool PuzzleProgressFile::save(uint32_t loggedInUserId, const tagPuzzleProgress& record) const
+{
+    if (loggedInUserId == 0 || _folder.empty()) return false;
+    createDirectoryIfMissing(_folder + kFolder);
+    const std::string path = pathFor(loggedInUserId);
+    if (record.userId == 0) {
+        if (progressFileExists(path)) std::remove(path.c_str());
+        return true;
+    }
+    tagPuzzleProgress stored = record;
+    stored.sent = 0;
+    size_t cipherLength = 0;
+    CipherBuffer cipher(
+        xxteaEncrypt(reinterpret_cast<const unsigned char*>(&stored), sizeof stored, _key, &cipherLength));
+    if (!cipher) return false;
+    const std::string temporary = path + ".tmp";
+    if (!_writer || !_writer(temporary, cipher.get(), cipherLength)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PuzzleProgressFile::load(uint32_t loggedInUserId, tagPuzzleProgress& record) const
+{
+    if (loggedInUserId == 0 || _folder.empty()) return false;
+    const std::string path = pathFor(loggedInUserId);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    // A real progress file is 20 bytes; anything much larger is not one.
+    unsigned char bytes[64];
+    const size_t length = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (length == 0 || length == sizeof bytes) return false;
+    size_t plainLength = 0;
+    CipherBuffer plain(xxteaDecrypt(bytes, length, _key, &plainLength));
+    if (!plain || plainLength != sizeof record) return false;
+    std::memset(&record, 0, sizeof record);
+    std::memcpy(&record, plain.get(), sizeof record);
+    return true;
+}

@@ -1,0 +1,140 @@
+// The institute's lists and the variation popup on the generated resources:
+// every row's texts are drawn and legible, and the run keeps a screenshot
+// of each.
+
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "common/DesignSpace.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/LayerColor.h"
+#include "engine/2d/Scene.h"
+#include "features/institute/InstituteCandidateListControl.h"
+#include "features/institute/InstituteGameListControl.h"
+#include "features/institute/VariationDetailPanel.h"
+#include "features/institute/VariationListControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace cocos2d;
+
+namespace {
+
+class InstituteScreenTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        qptest::EngineTest::SetUp();
+        ASSERT_TRUE(restest::useBuiltResources());
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set) {
+            const std::string name = ResourceManager::getAtlasName(set);
+            if (name == "institute" || name == "puzzle" || name == "user")
+                ResourceManager::getInstance()->loadAtlas(set);
+        }
+        scene = Scene::create();
+        // The lists stand on the panel's light background.
+        scene->addChild(LayerColor::create(Color4B(255, 250, 240, 255)));
+        engine->show(scene);
+    }
+
+    Scene* scene = nullptr;
+};
+
+tagInstituteGameItem gameOf(uint32_t id, uint32_t a, uint32_t b, uint8_t state, uint8_t toMove)
+{
+    tagInstituteGameItem game;
+    std::memset(&game, 0, sizeof game);
+    game.gameId = id;
+    game.sectA = a;
+    game.sectB = b;
+    game.state = state;
+    game.sideToMove = toMove;
+    game.participantsA = 12;
+    game.participantsB = 340;
+    return game;
+}
+
+TEST_F(InstituteScreenTest, GameRowsDrawTheirSectsAndTheTimeLeft)
+{
+    auto* list = InstituteGameListControl::create();
+    list->setDirection(ui::ScrollView::Direction::VERTICAL);
+    list->setContentSize(Size(560, 560));
+    list->setPosition(Vec2(360, 80));
+    scene->addChild(list);
+    list->addItem(gameOf(1, 3, 4, 4, 1), true, 1);
+    list->addItem(gameOf(2, 5, 6, 0, 0), false, 0);
+    list->addItem(gameOf(3, 7, 8, 2, 0), false, 0);
+    list->selectRow(0);
+    list->updateTimeLeft(3725);
+    engine->step(2);
+    Label* timeLeft = static_cast<Label*>(list->getItems().at(0)->getChildByName("TimeLeft"));
+    EXPECT_EQ(timeLeft->getString(), "1:02:05");
+    for (const char* text : {"华山棋院", "京城棋院", "出谋划策", "行棋方"}) {
+        Label* label = qptest::findLabel(scene, text);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << text;
+    }
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("institute_game_list").empty());
+}
+
+TEST_F(InstituteScreenTest, VariationsAndCandidatesAreLegible)
+{
+    auto* popup = VariationDetailPanel::create();
+    popup->setPosition(Vec2(designCenterX, designCenterY));
+    scene->addChild(popup);
+    tagVariationSummary summary;
+    std::memset(&summary, 0, sizeof summary);
+    summary.moveIndex = 11;
+    summary.total = 80;
+    const uint16_t cells[5] = {112, 0, 224, 14, 255};
+    for (int i = 0; i < 5; ++i) {
+        summary.votes[i] = 10;
+        summary.cells[i] = cells[i];
+    }
+    popup->showVariations(summary);
+    popup->showMyProposal(7, 7);
+    engine->step(2);
+    for (const char* text : {"第12手建议详情", "放弃一手", "其他", "我的建议"}) {
+        Label* label = qptest::findLabel(popup, text);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << text;
+    }
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("institute_variations").empty());
+
+    popup->show(false);
+    auto* list = InstituteCandidateListControl::create();
+    list->setDirection(ui::ScrollView::Direction::VERTICAL);
+    list->setContentSize(Size(800, 400));
+    list->setPosition(Vec2(240, 160));
+    scene->addChild(list);
+    list->setMaxCandidateVotes(40);
+    list->setVoteButtonsEnabled(true);
+    const char16_t* names[3] = {u"黑白子", u"星位", u"天元"};
+    for (uint16_t rank = 1; rank <= 3; ++rank) {
+        tagInstituteCandidateItem item;
+        std::memset(&item, 0, sizeof item);
+        item.rank = rank;
+        item.userId = 100u + rank;
+        item.faceId = rank;
+        item.dan = uint8_t(rank + 2);
+        item.votes = 40u / rank;
+        std::memcpy(item.nickname, names[rank - 1], 4 * sizeof(char16_t));
+        std::memcpy(item.societyName, u"棋社", 3 * sizeof(char16_t));
+        list->addItem(item);
+    }
+    engine->step(2);
+    for (const char* text : {"黑白子", "40票", "投票"}) {
+        Label* label = qptest::findLabel(list, text);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << text;
+    }
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("institute_candidates").empty());
+}
+
+} // namespace
