@@ -32,7 +32,9 @@ bool AboveLayer::init()
 
 bool AboveLayer::onTouchBegan(Touch* touch, Event*)
 {
-    if (!isVisible()) return false;
+    // A layer on a hidden page is hidden too, whatever its own flag says.
+    for (const Node* node = this; node; node = node->getParent())
+        if (!node->isVisible()) return false;
     Vec2 p = touch->getLocation() / uiScale;
     const Vec2& pos = getPosition();
     const Size& size = getContentSize();

@@ -182,6 +182,10 @@ public:
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
     void shareGameRecord(uint32_t recordId) override;
+    void queryMatchManuals(uint32_t matchId) override;
+    void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
+    void showIntroductionPage(int page) override;
+    void openSocietyPage(int page, bool askOwnSociety) override;
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
