@@ -2,12 +2,14 @@
 // and bracket readers, the guesses with the player's bets, and the failure
 // texts read within their bodies.
 
-#include "features/competitions/MatchListText.h"
 #include "features/competitions/MatchModel.h"
+#include "common/BoundedText.h"
+#include "features/competitions/MatchListText.h"
 #include "tests/server/MatchBehaviours.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -28,11 +30,21 @@ TEST(MatchListTextTest, RuleTexts)
         uint8_t rule;
         const char16_t* text;
     } cases[] = {
-        {1, u"三手交换五手多打规则"}, {2, u"三手交换五手两打规则"}, {3, u"索索夫规则"},
-        {4, u"塔拉-山口规则"},       {5, u"连换规则"},             {6, u"无禁手规则"},
-        {7, u"无禁手一手交换规则"},   {8, u"无禁手两次交换规则"},   {20, u"由挑战方指定规则"},
-        {21, u"由双方棋社协商规则"},  {30, u"上海规则"},             {31, u"有禁手规则"},
-        {32, u"无禁手连换规则"},      {0, u"其他规则"},             {9, u"其他规则"},
+        {1, u"三手交换五手多打规则"},
+        {2, u"三手交换五手两打规则"},
+        {3, u"索索夫规则"},
+        {4, u"塔拉-山口规则"},
+        {5, u"连换规则"},
+        {6, u"无禁手规则"},
+        {7, u"无禁手一手交换规则"},
+        {8, u"无禁手两次交换规则"},
+        {20, u"由挑战方指定规则"},
+        {21, u"由双方棋社协商规则"},
+        {30, u"上海规则"},
+        {31, u"有禁手规则"},
+        {32, u"无禁手连换规则"},
+        {0, u"其他规则"},
+        {9, u"其他规则"},
         {255, u"其他规则"},
     };
     for (const auto& c : cases) EXPECT_EQ(matchtext::ruleText(c.rule), c.text) << int(c.rule);
@@ -63,10 +75,9 @@ TEST(MatchListTextTest, StatusPicturesByState)
         uint8_t state;
         const char* frame;
     } cases[] = {
-        {0, "status_applying.png"}, {1, "status_signup.png"},  {2, "status_preparing.png"},
-        {3, "status_ongoing.png"},  {10, "status_ongoing.png"}, {11, "status_over.png"},
-        {97, "status_over.png"},    {98, "status_over.png"},    {99, "status_cancelled.png"},
-        {100, "status_over.png"},   {255, "status_over.png"},
+        {0, "status_applying.png"},   {1, "status_signup.png"}, {2, "status_preparing.png"}, {3, "status_ongoing.png"},
+        {10, "status_ongoing.png"},   {11, "status_over.png"},  {97, "status_over.png"},     {98, "status_over.png"},
+        {99, "status_cancelled.png"}, {100, "status_over.png"}, {255, "status_over.png"},
     };
     for (const auto& c : cases) EXPECT_STREQ(matchtext::statusFrameName(c.state), c.frame) << int(c.state);
 }
@@ -121,8 +132,8 @@ TEST(MatchModelTest, ADetailMapsOntoItsListRow)
     EXPECT_EQ(+row.state, 3);
     EXPECT_EQ(+row.players, 16);
     EXPECT_EQ(matchtext::ruleAndTimeText(row), u"三手交换五手多打规则    20分钟 读秒1分钟5步");
-    EXPECT_EQ(std::u16string(row.name), u"冬季快棋");
-    EXPECT_EQ(row.roomName[0], 0);
+    EXPECT_EQ(fieldText(row, offsetof(tagMatchListItem, name), 13), u"冬季快棋");
+    EXPECT_EQ(fieldText(row, offsetof(tagMatchListItem, roomName), 16), u"");
 }
 
 TEST(MatchModelTest, PlayersSetTheParticipantFlagOnlyWithTheOwnId)
@@ -159,8 +170,9 @@ TEST(MatchModelTest, TheBracketTakesNamesFacesAndFlowersFromThePlayersOnly)
     EXPECT_EQ(model.slotFace(9), 0);
 
     // A nickname that fills all 11 units arrives without a terminator.
-    const Bytes list = mb::players(5, {mb::player(12, u"一二三四五六七八九十十", 3, 2, 6, 9),
-                                       mb::player(77, u"棋手", 4), mb::player(12, u"重复", 5)});
+    const Bytes list = mb::players(5,
+                                   {mb::player(12, u"一二三四五六七八九十十", 3, 2, 6, 9), mb::player(77, u"棋手", 4),
+                                    mb::player(12, u"重复", 5)});
     ASSERT_TRUE(model.takePlayers(list.data(), uint16_t(list.size()), 77));
     model.takeBracket(bracket);
     EXPECT_EQ(std::u16string(model.slotName(0)), u"一二三四五六七八九十") << "cut to ten units, terminated";

@@ -9,6 +9,7 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/CSVParser.h"
 #include "common/DesignSpace.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -178,10 +180,11 @@ TEST_F(MatchPanelTest, TournamentRowsAlternateFromAClearedListAndUpdateOnlyKnown
     tagMatchListItem changed = items[1];
     changed.state = 5;
     changed.players = 31;
-    changed.name[0] = u'新';
+    storeFieldText(changed, offsetof(tagMatchListItem, name), 13, u"新年快棋");
     list->updateItem(changed);
     EXPECT_EQ(+list->getItem(1)->state, 5);
-    EXPECT_EQ(list->getItem(1)->name[0], u'新') << "the whole record is replaced";
+    EXPECT_EQ(fieldText(*list->getItem(1), offsetof(tagMatchListItem, name), 13), u"新年快棋")
+        << "the whole record is replaced";
     ui::Widget* row = list->getItems().at(1);
     EXPECT_EQ(static_cast<Sprite*>(row->getChildByName("MatchStatus"))->getSpriteFrame(),
               frameNamed("status_ongoing.png"));
@@ -204,7 +207,9 @@ TEST_F(MatchPanelTest, AnArrivedFaceReachesEveryRowOfThatPlayerAndAMissKeepsHisO
         std::memcpy(&item, bytes.data(), sizeof item);
         list->addItem(item);
     }
-    auto avatarOf = [&](int row) { return static_cast<Sprite*>(list->getItems().at(size_t(row))->getChildByName("Avatar")); };
+    auto avatarOf = [&](int row) {
+        return static_cast<Sprite*>(list->getItems().at(size_t(row))->getChildByName("Avatar"));
+    };
     for (int row : {0, 2}) avatarOf(row)->setSpriteFrame(frameNamed("avatar_bg.png"));
     avatarOf(1)->setSpriteFrame(frameNamed("avatar_bg.png"));
 
@@ -228,9 +233,9 @@ TEST_F(MatchPanelTest, ItOpensOnTheHomePageWithItsSixCards)
     open();
     EXPECT_EQ(panel->getTitleLabel()->getString(), "青枰赛事");
     EXPECT_TRUE(qptest::textDrawn(*engine, panel->getTitleLabel()));
-    for (Node* hidden : {static_cast<Node*>(panel->getListPage()), static_cast<Node*>(panel->getBracketPage()),
-                         static_cast<Node*>(panel->getListBackButton()),
-                         static_cast<Node*>(panel->getBracketBackButton())})
+    for (Node* hidden :
+         {static_cast<Node*>(panel->getListPage()), static_cast<Node*>(panel->getBracketPage()),
+          static_cast<Node*>(panel->getListBackButton()), static_cast<Node*>(panel->getBracketBackButton())})
         EXPECT_FALSE(hidden->isVisible());
     for (int card = 0; card < 6; ++card) {
         ButtonEx* button = panel->getTypeCard(card);
@@ -373,8 +378,9 @@ TEST_F(MatchPanelTest, AListWithRowsTheDetailPaneAndThePlayersWindow)
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->listOfType(8)));
     engine->screenshot("match-list");
 
-    reply(313, mb::players(5, {mb::player(12, u"黑白子", 1, 1), mb::player(kOwnId, u"棋手", 2, 0),
-                              mb::player(40, u"天元", 7, 3)}));
+    reply(313,
+          mb::players(
+              5, {mb::player(12, u"黑白子", 1, 1), mb::player(kOwnId, u"棋手", 2, 0), mb::player(40, u"天元", 7, 3)}));
     reply(312, mb::detail(5, 8, 1, 300, u"新年自创赛"));
     engine->step(5);
     ASSERT_TRUE(panel->getDetailPane()->isVisible());
@@ -382,9 +388,9 @@ TEST_F(MatchPanelTest, AListWithRowsTheDetailPaneAndThePlayersWindow)
     Label* fee = qptest::findLabel(panel->getDetailPane(), "300银两");
     ASSERT_NE(fee, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, fee));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->getDetailButton(MatchPanel::kPlayersButton),
-                                       panel->getDetailButton(MatchPanel::kPlayersButton)
-                                           ->convertToWorldSpace(Vec2(100, 32))));
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, panel->getDetailButton(MatchPanel::kPlayersButton),
+                               panel->getDetailButton(MatchPanel::kPlayersButton)->convertToWorldSpace(Vec2(100, 32))));
     EXPECT_FALSE(panel->getDetailButton(MatchPanel::kSignUpButton)->isEnabled()) << "already a participant";
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     engine->screenshot("match-detail");

@@ -150,4 +150,27 @@ TEST_F(PanelBasesTest, AboveLayerCatchesTouchesInsideItsRegionWhileVisible)
     }
 }
 
+TEST_F(PanelBasesTest, AnAboveLayerOnAHiddenPageTakesNoTouch)
+{
+    int clicks = 0;
+    auto* button = ui::Button::create("std_button_yes.png", "", "", ui::Widget::TextureResType::PLIST);
+    button->setPosition(Vec2(300, 300));
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    scene->addChild(button);
+    Node* page = Node::create();
+    scene->addChild(page, 10);
+    AboveLayer* above = AboveLayer::create();
+    above->setContentSize(Size(200, 200));
+    above->setPosition(Vec2(200, 200));
+    above->setVisible(true);
+    page->addChild(above);
+    engine->step(1);
+
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 0) << "shown page";
+    page->setVisible(false);
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 1) << "the layer's own flag is still set, its page is hidden";
+}
+
 } // namespace
