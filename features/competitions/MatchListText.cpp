@@ -41,7 +41,7 @@ std::u16string ruleAndTimeText(const tagMatchListItem& item)
     case 0: return text + decimalText(mainMinutes) + u"分钟包干";
     case 1:
         return text + decimalText(mainMinutes) + u"分钟 读秒" + decimalText(item.periodMinutes) + u"分钟" +
-               decimalText(item.periodMoves) + u"步";
+            decimalText(item.periodMoves) + u"步";
     case 2: return text + decimalText(mainMinutes) + u"分钟 每步加" + decimalText(item.incrementSeconds) + u"秒";
     default: return text;
     }

@@ -164,6 +164,14 @@ void MatchModel::openGuessing(uint32_t silver)
     _side = kNoSide;
 }
 
+bool MatchModel::addChip(int32_t value)
+{
+    if (value <= 0 || _silverLeft < value) return false;
+    _stake += value;
+    _silverLeft -= value;
+    return true;
+}
+
 std::u16string MatchModel::rewardText(uint8_t place)
 {
     switch (place) {

@@ -98,6 +98,9 @@ public:
     float odds(int side) const { return _odds[size_t(side & 1)]; }
     // The guessing window opens with the player's silver, no stake and no side.
     void openGuessing(uint32_t silver);
+    // A chip moves its value from the silver left to the stake; false when
+    // the silver left cannot pay it.
+    bool addChip(int32_t value);
 
 private:
     void clearBracket();

@@ -4,6 +4,7 @@
 
 #include "features/competitions/MatchPanel.h"
 
+#include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/CSVParser.h"
 #include "common/DesignSpace.h"
@@ -11,7 +12,6 @@
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
-#include "common/BoundedText.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
@@ -234,9 +234,8 @@ void MatchPanel::buildListPage()
         made->setContentSize(Size(640, 520));
         made->setAnchorPoint(Vec2(0, 0));
         made->setPosition(Vec2(550, 60));
-        made->addEventListener([this](Ref* sender, ui::ListView::EventType type) {
-            onMatchListEvent(sender, int(type));
-        });
+        made->addEventListener(
+            [this](Ref* sender, ui::ListView::EventType type) { onMatchListEvent(sender, int(type)); });
         _listPage->addChild(made, 1);
         *list = made;
     }
@@ -257,8 +256,7 @@ void MatchPanel::buildDetailPane()
     _detailPane = matchLayer(Size(500, kFrameHeight), Vec2(0, 0));
     _listPage->addChild(_detailPane, 2);
     _detailPane->addChild(matchBox("scale9_text_bg1.png", Size(440, 520), Vec2(70, 40), Vec2(0, 0)), 0);
-    _detailPane->addChild(matchBox("scale9_text_bg3.png", Size(340, 50), Vec2(290, 590), Vec2(0.5f, 0.5f), 0.005f),
-                          0);
+    _detailPane->addChild(matchBox("scale9_text_bg3.png", Size(340, 50), Vec2(290, 590), Vec2(0.5f, 0.5f), 0.005f), 0);
     for (int i = 0; i < 5; ++i) {
         ui::Button* button = wireButton(createButton("std_btn_4x.png", "", ""));
         button->setPressedActionEnabled(true);
@@ -465,7 +463,8 @@ void MatchPanel::buildGuessingWindow()
         ui::CheckBox* box = ui::CheckBox::create(frame(normal), frame(selected), frame(selected), frame(normal),
                                                  frame(selected), ui::Widget::TextureResType::PLIST);
         box->setPosition(Vec2(side == 0 ? 490 : 790, 430));
-        box->addEventListener([this](Ref* sender, ui::CheckBox::EventType type) { onGuessSideChanged(sender, int(type)); });
+        box->addEventListener(
+            [this](Ref* sender, ui::CheckBox::EventType type) { onGuessSideChanged(sender, int(type)); });
         window->addChild(box, 1);
         _guessWidgets[size_t(8 + side)] = box;
     }
@@ -578,9 +577,8 @@ void MatchPanel::resetMatchData()
     _model.reset();
     if (!isBuilt()) return;
     showPage(kHomePage);
-    for (Node* node : {static_cast<Node*>(_listPage), static_cast<Node*>(_detailPane),
-                       static_cast<Node*>(_bracketPage), static_cast<Node*>(_playersWindow),
-                       static_cast<Node*>(_guessingWindow)})
+    for (Node* node : {static_cast<Node*>(_listPage), static_cast<Node*>(_detailPane), static_cast<Node*>(_bracketPage),
+                       static_cast<Node*>(_playersWindow), static_cast<Node*>(_guessingWindow)})
         node->setVisible(false);
     _rulesList->removeAll();
     for (Node* label : _detailLabels) setNodeText(label, u"");
@@ -595,9 +593,8 @@ void MatchPanel::setTitle(const std::u16string& title)
 void MatchPanel::showPage(int page)
 {
     if (!isBuilt()) return;
-    for (Node* node : {static_cast<Node*>(_listPage), static_cast<Node*>(_detailPane),
-                       static_cast<Node*>(_bracketPage), static_cast<Node*>(_playersWindow),
-                       static_cast<Node*>(_guessingWindow)})
+    for (Node* node : {static_cast<Node*>(_listPage), static_cast<Node*>(_detailPane), static_cast<Node*>(_bracketPage),
+                       static_cast<Node*>(_playersWindow), static_cast<Node*>(_guessingWindow)})
         node->setVisible(false);
     switch (page) {
     case kHomePage:
@@ -726,8 +723,9 @@ void MatchPanel::refreshMatchDetail()
             hide({kSignUpButton, kPlayersButton, kRecordsButton});
         }
         const int group = _model.group();
-        const std::string frame = group < 4 ? "champion_group" + std::to_string(group) + ".png"
-                                            : (type == MatchModel::kBlitz ? "champion_title1.png" : "champion_title2.png");
+        const std::string frame = group < 4
+            ? "champion_group" + std::to_string(group) + ".png"
+            : (type == MatchModel::kBlitz ? "champion_title1.png" : "champion_title2.png");
         _championTitle->setSpriteFrame(ResourceManager::getFrameName(frame));
     }
 
@@ -735,8 +733,8 @@ void MatchPanel::refreshMatchDetail()
     setNodeText(_detailLabels[kDescriptionLabel], fieldText(current, offsetof(MatchDetailRecord, description), 80));
     setNodeText(_detailLabels[kTimeLabel], fieldText(current, offsetof(MatchDetailRecord, startTime), 32));
     const int32_t fee = current.fee;
-    std::u16string feeText = fee > 0 ? matchDecimal(fee) + u"银两"
-                                     : (type == MatchModel::kChampionship ? std::u16string(u"--") : u"免费");
+    std::u16string feeText =
+        fee > 0 ? matchDecimal(fee) + u"银两" : (type == MatchModel::kChampionship ? std::u16string(u"--") : u"免费");
     setNodeText(_detailLabels[kFeeLabel], feeText);
     std::u16string condition;
     switch (current.entryCondition) {
@@ -753,8 +751,9 @@ void MatchPanel::refreshMatchDetail()
 
     setWidgetEnabled(_detailButtons[kDetailsButton], type >= 1 && type <= 4);
     const uint8_t state = current.state;
-    setWidgetEnabled(_detailButtons[kSignUpButton], (state == 1 || state == 3) && !_model.participant() &&
-                                                        current.entryCondition != 2 && current.entryCondition != 3);
+    setWidgetEnabled(_detailButtons[kSignUpButton],
+                     (state == 1 || state == 3) && !_model.participant() && current.entryCondition != 2 &&
+                         current.entryCondition != 3);
     setWidgetEnabled(_detailButtons[kEnterButton], state >= 2 && state < 98);
     const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
     bool rewarded = false;

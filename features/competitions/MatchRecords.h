@@ -169,7 +169,8 @@ static_assert(sizeof(tagMatchPlayerListItem) == 62, "player row is 62 bytes");
 static_assert(offsetof(tagMatchPlayerListItem, nickname) == 4 && offsetof(tagMatchPlayerListItem, societyName) == 26 &&
                   offsetof(tagMatchPlayerListItem, dan) == 52 && offsetof(tagMatchPlayerListItem, faceId) == 53 &&
                   offsetof(tagMatchPlayerListItem, customFaceVersion) == 55 &&
-                  offsetof(tagMatchPlayerListItem, memberLevel) == 59 && offsetof(tagMatchPlayerListItem, flowers) == 60,
+                  offsetof(tagMatchPlayerListItem, memberLevel) == 59 &&
+                  offsetof(tagMatchPlayerListItem, flowers) == 60,
               "player row layout");
 static_assert(sizeof(MatchDetailRecord) == 326, "detail is 326 bytes");
 static_assert(offsetof(MatchDetailRecord, key) == 4 && offsetof(MatchDetailRecord, type) == 6 &&
@@ -186,8 +187,8 @@ static_assert(sizeof(MatchGuessRecord) == 159 && offsetof(MatchGuessRecord, stat
                   offsetof(MatchGuessRecord, leftTotal) == 142 && offsetof(MatchGuessRecord, rightTotal) == 150 &&
                   offsetof(MatchGuessRecord, result) == 158,
               "guess layout");
-static_assert(sizeof(MatchGuessBet) == 10 && offsetof(MatchGuessBet, side) == 4 && offsetof(MatchGuessBet, stake) == 5 &&
-                  offsetof(MatchGuessBet, claimed) == 9,
+static_assert(sizeof(MatchGuessBet) == 10 && offsetof(MatchGuessBet, side) == 4 &&
+                  offsetof(MatchGuessBet, stake) == 5 && offsetof(MatchGuessBet, claimed) == 9,
               "bet layout");
 static_assert(sizeof(MatchSignUpResult) == 12 && offsetof(MatchSignUpResult, fee) == 8, "sign-up result layout");
 static_assert(sizeof(MatchRewardResult) == 9 && offsetof(MatchRewardResult, silver) == 1 &&

@@ -10,13 +10,13 @@
 #include "engine/ui/UIButton.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
-#include "widgets/AboveLayer.h"
-#include "widgets/ButtonEx.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/StorePanel.h"
 #include "tests/server/MatchBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/ButtonEx.h"
 #include "widgets/PopupLayer.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +52,10 @@ protected:
         ASSERT_TRUE(restest::useBuiltResources());
         global->globalUserInfo.user().silver = 5000;
         sb::answerGoodsAndBag(plazaServer, {sb::goods(61, 3, 120, 1)}, {{61, 10}});
-        mb::answerList(plazaServer, {mb::listRow(1, 1, 3, u"青枰之巅"), mb::listRow(2, 2, 1, u"快棋赛"),
-                                     mb::listRow(3, 3, 1), mb::listRow(4, 4, 1), mb::listRow(5, 5, 1),
-                                     mb::listRow(8, 8, 1, u"自创赛"), mb::listRow(9, 9, 1)});
+        mb::answerList(plazaServer,
+                       {mb::listRow(1, 1, 3, u"青枰之巅"), mb::listRow(2, 2, 1, u"快棋赛"), mb::listRow(3, 3, 1),
+                        mb::listRow(4, 4, 1), mb::listRow(5, 5, 1), mb::listRow(8, 8, 1, u"自创赛"),
+                        mb::listRow(9, 9, 1)});
     }
 
     // The plaza entered, the bag in, then the tournament building pressed and the lists in.
@@ -148,10 +149,11 @@ TEST_F(MatchHubTest, ChoosingRowsSendsDetailAndPlayersAndForAChampionshipTheGues
     EXPECT_TRUE(panel->getListPage()->isVisible());
     EXPECT_FALSE(panel->getDetailPane()->isVisible());
     press(panel->listOfType(1)->getItems().at(0));
-    ASSERT_TRUE(settle([&] { return !plazaServer.received(15, 101).empty(); })) << testing::PrintToString(matchRequests());
-    EXPECT_EQ(matchRequests(), (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(2) + kOwnHex,
-                                      "9/313 " + idHex(2) + kOwnHex, "9/312 " + idHex(1) + kOwnHex,
-                                      "9/313 " + idHex(1) + kOwnHex, "15/101 " + idHex(1) + kOwnHex}));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(15, 101).empty(); }))
+        << testing::PrintToString(matchRequests());
+    EXPECT_EQ(matchRequests(),
+              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(2) + kOwnHex, "9/313 " + idHex(2) + kOwnHex,
+                     "9/312 " + idHex(1) + kOwnHex, "9/313 " + idHex(1) + kOwnHex, "15/101 " + idHex(1) + kOwnHex}));
     auto* chosen = static_cast<ui::Button*>(panel->listOfType(1)->getItems().at(0)->getChildByName("Button"));
     EXPECT_FALSE(chosen->isEnabled()) << "the chosen row shows selected";
 }
@@ -194,8 +196,8 @@ TEST_F(MatchHubTest, ASignUpShowsItsMessageAsksAgainChargesTheFeeAndShowsTheAwar
     ASSERT_NE(panel, nullptr);
     sendUntil(9, 314, mb::signedUp(8, 300), [&] { return silver() == 4700; });
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 313).empty(); }));
-    EXPECT_EQ(matchRequests(), (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(8) + kOwnHex,
-                                      "9/313 " + idHex(8) + kOwnHex}));
+    EXPECT_EQ(matchRequests(),
+              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(8) + kOwnHex, "9/313 " + idHex(8) + kOwnHex}));
     ASSERT_TRUE(messageShown("报名比赛成功！"));
     wait(0.5f);
     Label* message = qptest::findLabel(scene, "报名比赛成功！");
@@ -211,6 +213,20 @@ TEST_F(MatchHubTest, ASignUpShowsItsMessageAsksAgainChargesTheFeeAndShowsTheAwar
     EXPECT_EQ(silver(), 4700u);
 }
 
+TEST_F(MatchHubTest, LeavingATournamentAsksAgainAndOtherNoticesAreTaken)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    sendUntil(9, 312, mb::detail(8, 8, 1), [&] { return panel->model().currentMatchId() == 8; });
+    plazaServer.send(9, 316);
+    ASSERT_TRUE(messageShown("退出比赛成功！"));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 313).empty(); }));
+    EXPECT_EQ(matchRequests(),
+              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(8) + kOwnHex, "9/313 " + idHex(8) + kOwnHex}));
+    EXPECT_EQ(silver(), 5000u);
+    EXPECT_TRUE(panel->onMatchMessage(320, nullptr, 0));
+}
+
 TEST_F(MatchHubTest, ABracketBeforeThePlayersLeavesTheSlotTablesZero)
 {
     MatchPanel* panel = openByTheBuilding();
@@ -221,7 +237,8 @@ TEST_F(MatchHubTest, ABracketBeforeThePlayersLeavesTheSlotTablesZero)
     EXPECT_EQ(panel->model().slotFace(1), 0);
     EXPECT_TRUE(panel->getBracketPage()->isVisible());
 
-    sendUntil(9, 313, mb::players(1, {mb::player(12, u"黑白子", 4, 0, 2)}), [&] { return panel->model().players().size() == 1; });
+    sendUntil(9, 313, mb::players(1, {mb::player(12, u"黑白子", 4, 0, 2)}),
+              [&] { return panel->model().players().size() == 1; });
     sendUntil(9, 317, mb::bracket(1, {{0, 12, 1}}), [&] { return panel->model().slotFace(0) == 4; });
     EXPECT_EQ(std::u16string(panel->model().slotName(0)), u"黑白子");
 }
@@ -313,6 +330,8 @@ TEST_F(MatchHubTest, GuessesBetsStakesAndWinnings)
     EXPECT_FALSE(panel->onMatchGuessMessage(102, wrongBets.data(), 49));
 
     panel->model().openGuessing(silver());
+    ASSERT_TRUE(panel->model().addChip(1000));
+    EXPECT_EQ(panel->model().stake(), 1000);
     sendUntil(15, 110, mb::stakeAccepted(100, 1000, 0), [&] { return silver() == 4000; });
     EXPECT_EQ(panel->model().stake(), 0);
     EXPECT_EQ(+panel->model().guess(0).leftTotal, 1300);

@@ -224,6 +224,24 @@ TEST(MatchModelTest, AnAcceptedStakeLowersTheSilverEvenForAnUnknownGuess)
     EXPECT_EQ(silver, 0u) << "never below zero";
 }
 
+TEST(MatchModelTest, ChipsMoveSilverIntoTheStakeUntilItRunsOutAndAnAcceptedStakeEndsIt)
+{
+    MatchModel model;
+    model.openGuessing(1500);
+    EXPECT_TRUE(model.addChip(1000));
+    EXPECT_FALSE(model.addChip(1000)) << "500 left";
+    EXPECT_TRUE(model.addChip(100));
+    EXPECT_EQ(model.stake(), 1100);
+    EXPECT_EQ(model.silverLeft(), 400);
+    EXPECT_EQ(model.silverSnapshot(), 1500);
+    EXPECT_EQ(model.side(), MatchModel::kNoSide);
+    uint32_t silver = 1500;
+    model.acceptStake({7, 1100, 1}, silver);
+    EXPECT_EQ(model.stake(), 0);
+    EXPECT_EQ(model.silverLeft(), 400);
+    EXPECT_EQ(silver, 400u);
+}
+
 TEST(MatchModelTest, WinningsOfAKnownGuessPayTheNetAndMarkTheBetClaimed)
 {
     MatchModel model;
