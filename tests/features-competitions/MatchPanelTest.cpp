@@ -19,7 +19,11 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "features/competitions/MatchListControl.h"
@@ -226,6 +230,33 @@ TEST_F(MatchPanelTest, AnArrivedFaceReachesEveryRowOfThatPlayerAndAMissKeepsHisO
               frameNamed("avatar_frame_vip2.png"));
     EXPECT_EQ(static_cast<Sprite*>(list->getItems().at(0)->getChildByName("AvatarFrame"))->getSpriteFrame(),
               frameNamed("avatar_frame_vip1.png"));
+}
+
+TEST_F(MatchPanelTest, AnArrivedCustomFaceShowsInThePlayersWindow)
+{
+    open();
+    reply(311, mb::listRow(5, 8, 1));
+    reply(313, mb::players(5, {mb::player(12, u"黑白子", 1, 0, 0, 5), mb::player(40, u"天元", 2)}));
+    reply(312, mb::detail(5, 8, 1));
+    ASSERT_EQ(panel->getPlayerList()->getItemCount(), 2);
+    auto avatarOf = [&](int row) {
+        return static_cast<Sprite*>(panel->getPlayerList()->getItems().at(size_t(row))->getChildByName("Avatar"));
+    };
+    Texture2D* stock = frameNamed(ResourceManager::getAvatarImageName(1))->getTexture();
+    EXPECT_EQ(avatarOf(0)->getTexture(), stock) << "not cached yet";
+
+    // The face arrives and is cached; the resource manager tells the panel.
+    std::vector<unsigned char> rgba(16 * 16 * 4, 200);
+    auto* image = new Image();
+    const std::string path = folder.path() + "/face.png";
+    ASSERT_TRUE(image->initWithRawData(rgba.data(), ssize_t(rgba.size()), 16, 16, 8) && image->saveToFile(path, false));
+    image->release();
+    const Data png = FileUtils::getInstance()->getDataFromFile(path);
+    ASSERT_TRUE(ResourceManager::getInstance()->saveCustomFace(12, 5, uint32_t(png.getSize()), png.getBytes()));
+    ResourceManager::getInstance()->onCustomFaceArrived(12, 5, nullptr);
+    ASSERT_EQ(panel->getPlayerList()->getItemCount(), 2);
+    EXPECT_NE(avatarOf(0)->getTexture(), stock);
+    EXPECT_EQ(avatarOf(1)->getTexture(), frameNamed(ResourceManager::getAvatarImageName(2))->getTexture());
 }
 
 TEST_F(MatchPanelTest, ItOpensOnTheHomePageWithItsSixCards)

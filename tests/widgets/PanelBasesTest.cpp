@@ -171,6 +171,17 @@ TEST_F(PanelBasesTest, AnAboveLayerOnAHiddenPageTakesNoTouch)
     page->setVisible(false);
     engine->click(Vec2(300, 300));
     EXPECT_EQ(clicks, 1) << "the layer's own flag is still set, its page is hidden";
+
+    // A page moved up by 100 carries its layer's region with it.
+    page->setVisible(true);
+    page->setPosition(Vec2(0, 100));
+    above->setContentSize(Size(200, 40));
+    above->setPosition(Vec2(200, 180)); // on the screen 200..400 x 280..320
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 1) << "inside the moved region";
+    above->setPosition(Vec2(200, 280)); // on the screen 200..400 x 380..420
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 2) << "where the region would be without its page";
 }
 
 } // namespace
