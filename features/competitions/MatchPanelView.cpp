@@ -506,19 +506,19 @@ void MatchPanel::buildGuessingWindow()
         const float x = 420 + 240 * half;
         ui::Scale9Sprite* box = matchBox("scale9_bg3.png", Size(220, 36), Vec2(x, 205), Vec2(0, 0.5f));
         box->setColor(Color3B(200, 200, 200));
-        window->addChild(box, 1);
+        window->addChild(box, 2);
         Label* heading = matchLabel(ownTitles[half], 20, kHeadingBrown);
         heading->setAnchorPoint(Vec2(1, 0.5f));
         heading->setPosition(Vec2(x - 5, 205));
-        window->addChild(heading, 1);
+        window->addChild(heading, 2);
         Sprite* icon = createFrameSprite("silver.png");
         icon->setScale(0.6f);
         icon->setPosition(Vec2(x + 20, 205));
-        window->addChild(icon, 1);
+        window->addChild(icon, 2);
         Label* number = matchNumber("0");
         number->setAnchorPoint(Vec2(0, 0.5f));
         number->setPosition(Vec2(x + 45, 205));
-        window->addChild(number, 1);
+        window->addChild(number, 2);
         _guessWidgets[size_t(6 + half)] = number;
     }
 
@@ -528,15 +528,16 @@ void MatchPanel::buildGuessingWindow()
     const char16_t* const captions[6] = {u"百", u"千", u"万", u"十万", u"百万", u"清空"};
     for (int i = 0; i < 6; ++i) {
         const float x = 400 + 70 * i;
-        window->addChild(matchBox("scale9_bg3.png", Size(66, 86), Vec2(x, 150), Vec2(0.5f, 0.5f)), 1);
+        // The chips sit in the lower part of their panel, under the silver row.
+        window->addChild(matchBox("scale9_bg3.png", Size(66, 86), Vec2(x, 137), Vec2(0.5f, 0.5f)), 1);
         ui::Button* chip = wireButton(createButton(chips[i], "", ""));
         chip->setPressedActionEnabled(true);
         chip->setZoomScale(-0.1f);
-        chip->setPosition(Vec2(x, 140));
+        chip->setPosition(Vec2(x, 127));
         window->addChild(chip, 1);
         _guessWidgets[size_t(12 + i)] = chip;
         Label* caption = matchLabel(captions[i], 20, kHeadingBrown);
-        caption->setPosition(Vec2(x, 180));
+        caption->setPosition(Vec2(x, 166));
         window->addChild(caption, 1);
     }
     ui::Button* submit = wireButton(createButton("bet_submit.png", "", ""));

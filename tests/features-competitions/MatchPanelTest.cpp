@@ -25,6 +25,7 @@
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
 #include "engine/ui/UILayout.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
@@ -437,6 +438,54 @@ TEST_F(MatchPanelTest, AListWithRowsTheDetailPaneAndThePlayersWindow)
     engine->screenshot("match-players");
     press(panel->getPlayersCloseButton());
     EXPECT_FALSE(panel->getPlayersWindow()->isVisible());
+}
+
+TEST_F(MatchPanelTest, TheBracketPageWithItsGroupTabsAndTheGuessingWindow)
+{
+    open();
+    reply(311, mb::listRow(1, 1, 3, u"青枰之巅"));
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    reply(312, mb::detail(1, 1, 3, 0, u"青枰之巅"));
+    ASSERT_TRUE(panel->getDetailPane()->isVisible());
+    EXPECT_TRUE(qptest::findLabel(panel->getDetailPane(), "--") != nullptr) << "a free championship";
+    EXPECT_FALSE(panel->getDetailButton(MatchPanel::kSignUpButton)->isVisible());
+    press(panel->getDetailButton(MatchPanel::kDetailsButton));
+    ASSERT_TRUE(panel->getBracketPage()->isVisible());
+    EXPECT_TRUE(panel->getBracketBackButton()->isVisible());
+    EXPECT_FALSE(panel->getListBackButton()->isVisible());
+
+    // Group 0 is the chosen tab; pressing it again changes nothing, another tab takes over.
+    EXPECT_FALSE(panel->getGroupTab(0)->isEnabled());
+    press(panel->getGroupTab(0));
+    EXPECT_EQ(panel->model().group(), 0);
+    press(panel->getGroupTab(2));
+    EXPECT_EQ(panel->model().group(), 2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(panel->getGroupTab(i)->isEnabled(), i != 2) << i;
+    EXPECT_EQ(panel->getChampionTitle()->getSpriteFrame(), frameNamed("champion_group2.png"));
+    press(panel->getHelpButton());
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"help 9"}));
+
+    // The guessing window opens with no stake and no side, whatever was built before.
+    ASSERT_TRUE(panel->getGuessButton()->isVisible());
+    panel->model().openGuessing(5000);
+    panel->model().addChip(1000);
+    press(panel->getGuessButton());
+    ASSERT_TRUE(panel->getGuessingWindow()->isVisible());
+    EXPECT_EQ(panel->model().stake(), 0);
+    EXPECT_EQ(panel->model().silverLeft(), 5000);
+    EXPECT_EQ(panel->model().side(), MatchModel::kNoSide);
+    for (int side : {8, 9}) EXPECT_FALSE(static_cast<ui::CheckBox*>(panel->getGuessWidget(side))->isSelected());
+    engine->step(5);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getGuessingWindow()));
+    engine->screenshot("match-guessing");
+    press(panel->getGuessCloseButton());
+    EXPECT_FALSE(panel->getGuessingWindow()->isVisible());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getBracketPage()));
+    engine->screenshot("match-bracket");
+
+    press(panel->getBracketBackButton());
+    EXPECT_TRUE(panel->getListPage()->isVisible());
+    EXPECT_EQ(panel->getTitleLabel()->getString(), "青枰之巅");
 }
 
 } // namespace
