@@ -37,13 +37,6 @@ std::string idHex(uint32_t id)
     return toHex(bytes);
 }
 
-Bytes joined(const std::vector<Bytes>& parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 class MatchHubTest : public PlazaHubTest {
 protected:
     void SetUp() override
@@ -97,7 +90,7 @@ protected:
     void sendAndPass(uint16_t mainCommand, uint16_t sub, const Bytes& body)
     {
         plazaServer.send(mainCommand, sub, body);
-        const size_t before = plaza->getMatchPanel()->listOfType(2)->getItemCount();
+        const int before = plaza->getMatchPanel()->listOfType(2)->getItemCount();
         plazaServer.send(9, 311, mb::listRow(600 + uint32_t(before), 2, 1));
         ASSERT_TRUE(settle([&] { return plaza->getMatchPanel()->listOfType(2)->getItemCount() == before + 1; }));
     }
@@ -273,7 +266,9 @@ TEST_F(MatchHubTest, RewardsShowTheirPlaceAndAlwaysCreditBothAmounts)
         expectedPoints += 7;
         sendUntil(9, 341, mb::reward(c.place, 100, 7), [&] { return silver() == expectedSilver; });
         EXPECT_EQ(global->globalUserInfo.user().arenaScore, expectedPoints) << int(c.place);
-        if (*c.text) EXPECT_TRUE(messageShown(c.text)) << int(c.place);
+        if (*c.text) {
+            EXPECT_TRUE(messageShown(c.text)) << int(c.place);
+        }
         AwardPanel* award = plaza->getAwardPanel();
         EXPECT_EQ(award->getAwardType(), 1u);
         EXPECT_EQ(award->getAwardItems().size(), 2u) << "silver and arena points";
