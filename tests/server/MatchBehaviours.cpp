@@ -50,7 +50,7 @@ void answerMatch(TestServer& server, const Bytes& detailRecord, const std::vecto
                  const Bytes& guessRecords, const Bytes& betRecords)
 {
     const uint32_t matchId = uint32_t(detailRecord[0]) | uint32_t(detailRecord[1]) << 8 |
-                             uint32_t(detailRecord[2]) << 16 | uint32_t(detailRecord[3]) << 24;
+        uint32_t(detailRecord[2]) << 16 | uint32_t(detailRecord[3]) << 24;
     server.on(9, 312, Behaviour().reply(9, 312, detailRecord));
     server.on(9, 313, Behaviour().reply(9, 313, players(matchId, playerRecords)));
     server.on(15, 101, Behaviour().reply(15, 101, guessRecords).reply(15, 102, betRecords));

@@ -16,8 +16,6 @@ class TestServer;
 
 namespace MatchBehaviours {
 
-
-
 inline void putU16At(Bytes& bytes, size_t at, uint16_t value)
 {
     bytes[at] = uint8_t(value);
@@ -156,7 +154,6 @@ inline Bytes failure(const std::u16string& text)
     putTextAt(body, 4, text, text.size());
     return body;
 }
-
 
 // 9/314: match id, 4 unread bytes, the fee charged.
 Bytes signedUp(uint32_t matchId, int32_t fee);
