@@ -47,4 +47,13 @@ public:
     virtual void shareGameRecord(uint32_t recordId) {}
     // One more collection card of that id, won outside the collection.
     virtual void addCollectionCard(uint32_t cardId) {}
+    // The online records of a tournament, or of one of its games.
+    virtual void queryMatchManuals(uint32_t matchId) {}
+    virtual void queryMatchRoundManuals(uint32_t matchId, uint32_t game) {}
+    // A numbered help or notice page.
+    virtual void showIntroductionPage(int page) {}
+    // The society panel on that page; askOwnSociety also asks for the player's society.
+    virtual void openSocietyPage(int page, bool askOwnSociety) {}
+    // The puzzle event's board goes away before its panel opens.
+    virtual void hidePuzzleEventBoard() {}
 };

@@ -9,6 +9,7 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/competitions/MatchPanel.h"
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/StorePanel.h"
@@ -68,6 +69,8 @@ bool GameLayer::init()
         society->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (ManualPanel* manual = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr)
         manual->popupQueue = [this](PopupLayer* box) { addPopup(box); };
+    if (MatchPanel* match = _plazaLayer ? _plazaLayer->getMatchPanel() : nullptr)
+        match->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }

@@ -32,8 +32,11 @@ bool AboveLayer::init()
 
 bool AboveLayer::onTouchBegan(Touch* touch, Event*)
 {
-    if (!isVisible()) return false;
-    Vec2 p = touch->getLocation() / uiScale;
+    // A layer on a hidden page is hidden too, whatever its own flag says.
+    for (const Node* node = this; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    // Its place is in its parent's space, so a layer nested in a page follows the page.
+    const Vec2 p = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation() / uiScale;
     const Vec2& pos = getPosition();
     const Size& size = getContentSize();
     return p.x >= pos.x && p.x <= pos.x + size.width && p.y >= pos.y && p.y <= pos.y + size.height;

@@ -1,7 +1,8 @@
 #pragma once
 // A transparent layer laid over a region of a screen: while visible it
 // claims and swallows every touch inside position .. position + content size
-// (design units, bounds inclusive, anchor ignored); touches elsewhere pass.
+// (its parent's units, bounds inclusive, anchor ignored); touches elsewhere pass.
+// A layer inside a hidden parent takes nothing.
 
 #include "engine/2d/LayerColor.h"
 

@@ -1,51 +1,319 @@
+// The tournament panel's requests and replies (plaza mains 9 and 15).
+
 #include "features/competitions/MatchPanel.h"
 
-#include "widgets/PanelFrame.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/ResourceManager.h"
+#include "features/competitions/MatchListControl.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
 
-#include <cstddef>
+#include <cstring>
 
 namespace {
 
-#pragma pack(push, 1)
-struct MatchListRequest {
-    uint32_t userId;
-    uint16_t count; // tournaments per list
-};
-#pragma pack(pop)
-static_assert(sizeof(MatchListRequest) == 6, "MatchListRequest is 6 bytes on the wire");
-static_assert(offsetof(MatchListRequest, count) == 4, "count at 4");
-
+constexpr uint16_t kMainMatch = 9;
+constexpr uint16_t kMainGuess = 15;
 constexpr uint16_t kMatchesPerList = 10;
+
+uint32_t* ownSilver()
+{
+    return CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user().silver : nullptr;
+}
+
+uint32_t ownIdOrZero()
+{
+    return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
+}
 
 } // namespace
 
-void MatchPanel::initUI()
+MatchPanel::MatchPanel() : _model(ownSilver() ? *ownSilver() : 0)
 {
-    buildPanelFrame(this, lobbyPanelSize(), "比赛");
+    ResourceManager::getInstance()->addCustomFaceObserver(this);
 }
 
-// The tournament and guessing messages are read with the tournament pages;
-// until then they are refused.
-bool MatchPanel::onMatchMessage(uint16_t, const uint8_t*, uint16_t)
+MatchPanel::~MatchPanel()
 {
-    return false;
+    ResourceManager::getInstance()->removeCustomFaceObserver(this);
 }
 
-bool MatchPanel::onMatchGuessMessage(uint16_t, const uint8_t*, uint16_t)
+// ---- requests ----
+
+void MatchPanel::sendMatchQuery(uint16_t mainCommand, uint16_t sub, uint32_t matchId)
 {
-    return false;
+    MatchIdQuery query{};
+    if (!ownUserId(query.userId)) return;
+    query.matchId = matchId;
+    sendRequest(mainCommand, sub, &query, sizeof query);
 }
 
-void MatchPanel::resetMatchData()
+void MatchPanel::queryMatch(uint32_t matchId)
 {
-    // No tournament state is kept before its messages are read.
+    sendMatchQuery(kMainMatch, 312, matchId);
+    _model.clearPlayers();
+    sendMatchQuery(kMainMatch, 313, matchId);
 }
 
 void MatchPanel::showAndQueryMatches()
 {
-    show(true);
-    MatchListRequest request{};
-    if (!ownUserId(request.userId)) return;
-    request.count = kMatchesPerList;
-    sendRequest(9, 311, &request, sizeof request);
+    if (!isBuilt()) show(true);
+    for (MatchListControl* list : {_championshipList, _blitzList, _customList})
+        if (list) list->removeAllItems();
+    MatchListQuery query{};
+    if (!ownUserId(query.userId)) return;
+    query.count = kMatchesPerList;
+    sendRequest(kMainMatch, 311, &query, sizeof query);
+}
+
+void MatchPanel::enterMatchRoom(uint32_t, uint8_t)
+{
+    // The venue entry comes with the sign-up; until then the button leads nowhere.
+}
+
+// ---- lists ----
+
+MatchListControl* MatchPanel::listOfType(uint8_t type) const
+{
+    switch (type) {
+    case MatchModel::kChampionship: return _championshipList;
+    case MatchModel::kBlitz: return _blitzList;
+    case MatchModel::kCustom: return _customList;
+    default: return nullptr;
+    }
+}
+
+const tagMatchListItem* MatchPanel::findMatch(uint32_t matchId) const
+{
+    for (MatchListControl* list : {_championshipList, _blitzList, _customList}) {
+        if (!list) continue;
+        if (const tagMatchListItem* item = list->findItem(matchId)) return item;
+    }
+    return nullptr;
+}
+
+// ---- replies of main 9 ----
+
+bool MatchPanel::onMatchMessage(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    switch (sub) {
+    case 311: return onMatchList(data, size);
+    case 312: return onMatchDetail(data, size);
+    case 313: return onMatchPlayers(data, size);
+    case 314: return onSignUpResult(data, size);
+    case 316: return onQuitResult();
+    case 317: return onMatchBracket(data, size);
+    case 320: return true;
+    case 321: return onBracketChanged(data, size);
+    case 341: return onRewardResult(data, size);
+    case 344: return onFlowerResult(data, size);
+    case 360: return size >= 4 && showFailureText(data, size);
+    default: return false;
+    }
+}
+
+bool MatchPanel::onMatchList(const uint8_t* data, uint16_t size)
+{
+    constexpr size_t kRecord = sizeof(tagMatchListItem);
+    if (size % kRecord != 0) return false;
+    for (size_t at = 0; at < size; at += kRecord) {
+        tagMatchListItem item;
+        std::memcpy(&item, data + at, kRecord);
+        if (MatchListControl* list = listOfType(item.type)) list->addItem(item);
+    }
+    return true;
+}
+
+bool MatchPanel::onMatchDetail(const uint8_t* data, uint16_t size)
+{
+    if (!_model.takeDetail(data, size)) return false;
+    const MatchDetailRecord& detail = _model.current();
+    if (MatchListControl* list = listOfType(detail.type)) list->updateItem(MatchModel::listItemOf(detail));
+    if (detail.type == MatchModel::kChampionship || detail.type == MatchModel::kBlitz) chooseGroupTab(_model.group());
+    refreshMatchDetail();
+    return true;
+}
+
+bool MatchPanel::onMatchPlayers(const uint8_t* data, uint16_t size)
+{
+    if (size < 4 || (size - 4) % sizeof(tagMatchPlayerListItem) != 0) return false;
+    uint32_t matchId = 0;
+    std::memcpy(&matchId, data, sizeof matchId);
+    if (!findMatch(matchId)) return false;
+    return _model.takePlayers(data, size, ownIdOrZero());
+}
+
+bool MatchPanel::onSignUpResult(const uint8_t* data, uint16_t size)
+{
+    MatchSignUpResult result;
+    if (size != sizeof result) return false;
+    std::memcpy(&result, data, sizeof result);
+    if (!findMatch(result.matchId)) return false;
+    queueMessage(u"报名比赛成功！");
+    queryMatch(result.matchId);
+    if (uint32_t* silver = ownSilver()) *silver = MatchModel::lowered(*silver, result.fee);
+    showAward(AwardPanel::kNotice, kSilverItem, -int64_t(result.fee), 0, 0);
+    return true;
+}
+
+bool MatchPanel::onQuitResult()
+{
+    queueMessage(u"退出比赛成功！");
+    queryMatch(_model.currentMatchId());
+    return true;
+}
+
+bool MatchPanel::onMatchBracket(const uint8_t* data, uint16_t size)
+{
+    MatchBracketRecord bracket;
+    if (size != sizeof bracket) return false;
+    std::memcpy(&bracket, data, sizeof bracket);
+    _model.takeBracket(bracket);
+    showPage(kBracketPage);
+    refreshMatchDetail();
+    return true;
+}
+
+bool MatchPanel::onBracketChanged(const uint8_t* data, uint16_t size)
+{
+    uint32_t matchId = 0;
+    if (size != sizeof matchId) return false;
+    std::memcpy(&matchId, data, sizeof matchId);
+    const tagMatchListItem* row = findMatch(matchId);
+    if (!row) return false;
+    if (row->type == MatchModel::kChampionship || row->type == MatchModel::kBlitz) {
+        sendMatchQuery(kMainMatch, 317, matchId);
+    } else {
+        showPage(kBracketPage);
+        refreshMatchDetail();
+    }
+    return true;
+}
+
+bool MatchPanel::onRewardResult(const uint8_t* data, uint16_t size)
+{
+    MatchRewardResult reward;
+    if (size != sizeof reward) return false;
+    std::memcpy(&reward, data, sizeof reward);
+    queueMessage(MatchModel::rewardText(reward.place));
+    if (uint32_t* silver = ownSilver()) *silver = MatchModel::raised(*silver, reward.silver);
+    if (CGlobalUserInfo::instance) {
+        uint32_t& points = CGlobalUserInfo::instance->user().arenaScore;
+        points = MatchModel::raised(points, reward.arenaPoints);
+    }
+    showAward(AwardPanel::kRewards, kSilverItem, reward.silver, kArenaPointsItem, reward.arenaPoints);
+    return true;
+}
+
+bool MatchPanel::onFlowerResult(const uint8_t* data, uint16_t size)
+{
+    MatchFlowerGift gift;
+    if (size != sizeof gift) return false;
+    std::memcpy(&gift, data, sizeof gift);
+    toast(u"送花成功！");
+    if (_model.addFlowers(gift.receiverId, gift.count) >= 0) refreshMatchDetail();
+    // The flowers left the bag whoever received them.
+    if (IPlazaRequester* plaza = getRequester()) plaza->consumeStoreItem(uint16_t(kFlowerItem), gift.count);
+    return true;
+}
+
+bool MatchPanel::showFailureText(const uint8_t* data, uint16_t size)
+{
+    queueBox(createFailurePopup(data, size, u"操作失败"));
+    return true;
+}
+
+PopupMessage* MatchPanel::createFailurePopup(const uint8_t* data, uint16_t size, const std::u16string& fallback)
+{
+    return PopupMessage::create(u"消息", MatchModel::failureText(data, size, fallback), 1, 30);
+}
+
+// ---- replies of main 15 ----
+
+bool MatchPanel::onMatchGuessMessage(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    switch (sub) {
+    case 101:
+        if (!_model.takeGuesses(data, size)) return false;
+        refreshMatchDetail();
+        return true;
+    case 102:
+        if (!_model.takeBets(data, size)) return false;
+        refreshMatchDetail();
+        return true;
+    case 110: return onStakeAccepted(data, size);
+    case 111: return onWinningsPaid(data, size);
+    case 120:
+        if (size < 4) return false;
+        queueBox(createFailurePopup(data, size, u"操作失败!"));
+        return true;
+    default: return true;
+    }
+}
+
+bool MatchPanel::onStakeAccepted(const uint8_t* data, uint16_t size)
+{
+    MatchStakeAccepted accepted;
+    if (size != sizeof accepted) return false;
+    std::memcpy(&accepted, data, sizeof accepted);
+    uint32_t unused = 0;
+    uint32_t* silver = ownSilver();
+    _model.acceptStake(accepted, silver ? *silver : unused);
+    refreshMatchDetail();
+    return true;
+}
+
+bool MatchPanel::onWinningsPaid(const uint8_t* data, uint16_t size)
+{
+    MatchWinningsPaid paid;
+    if (size != sizeof paid) return false;
+    std::memcpy(&paid, data, sizeof paid);
+    uint32_t unused = 0;
+    uint32_t* silver = ownSilver();
+    int64_t net = 0;
+    if (!_model.collectWinnings(paid, silver ? *silver : unused, net)) return true;
+    queueMessage(MatchModel::winningsText(net));
+    refreshMatchDetail();
+    showAward(AwardPanel::kItemsObtained, kSilverItem, paid.paid, 0, 0);
+    return true;
+}
+
+// ---- feedback ----
+
+void MatchPanel::queueBox(PopupLayer* box)
+{
+    if (!box) return;
+    if (popupQueue) {
+        popupQueue(box);
+    } else {
+        addChild(box, kMessageZ);
+    }
+}
+
+void MatchPanel::queueMessage(const std::u16string& text)
+{
+    queueBox(PopupMessage::create(u"消息", text, 1, 30));
+}
+
+void MatchPanel::toast(const std::u16string& text)
+{
+    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds)) addChild(layer, kToastZ);
+}
+
+void MatchPanel::showAward(uint32_t type, uint32_t firstItem, int64_t firstCount, uint32_t secondItem,
+                           int64_t secondCount)
+{
+    if (!_awardPanel) return;
+    _awardPanel->showAward(type, 0);
+    if (firstItem != 0 && firstCount != 0) _awardPanel->addAwardItem(firstItem, int32_t(firstCount), 0);
+    if (secondItem != 0 && secondCount != 0) _awardPanel->addAwardItem(secondItem, int32_t(secondCount), 0);
+    _awardPanel->show(true);
+}
+
+void MatchPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
+{
+    if (!isBuilt()) return;
+    if (_playerList) _playerList->updateAvatar(userId, 0, version);
+    refreshMatchDetail();
 }

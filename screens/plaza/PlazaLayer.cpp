@@ -102,6 +102,7 @@ bool PlazaLayer::createPanels()
     _awardPanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
     _arenaPanel->setRequester(this);
     _matchPanel->setRequester(this);
+    _matchPanel->setAwardPanel(_awardPanel);
     _societyPanel->setRequester(this);
     _collectionPanel->setRequester(this);
     _rankListPanel->setRequester(this);
@@ -287,4 +288,27 @@ void PlazaLayer::shareGameRecord(uint32_t recordId)
 void PlazaLayer::addCollectionCard(uint32_t cardId)
 {
     if (_collectionPanel) _collectionPanel->addCard(cardId);
+}
+
+void PlazaLayer::queryMatchManuals(uint32_t matchId)
+{
+    if (_manualPanel) _manualPanel->queryMatchManuals(matchId);
+}
+
+void PlazaLayer::queryMatchRoundManuals(uint32_t matchId, uint32_t game)
+{
+    if (_manualPanel) _manualPanel->queryMatchRoundManuals(matchId, game);
+}
+
+void PlazaLayer::showIntroductionPage(int page)
+{
+    if (_introductionPanel) _introductionPanel->showIntroduction(page);
+}
+
+void PlazaLayer::openSocietyPage(int page, bool askOwnSociety)
+{
+    if (!_societyPanel) return;
+    switchPanel(PlazaPanelId::Society);
+    _societyPanel->showPage(page);
+    if (askOwnSociety) _societyPanel->model().requestMySociety();
 }

@@ -184,6 +184,10 @@ public:
     void refreshRoomUser(uint32_t userId) override;
     void shareGameRecord(uint32_t recordId) override;
     void addCollectionCard(uint32_t cardId) override;
+    void queryMatchManuals(uint32_t matchId) override;
+    void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
+    void showIntroductionPage(int page) override;
+    void openSocietyPage(int page, bool askOwnSociety) override;
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }

@@ -150,4 +150,38 @@ TEST_F(PanelBasesTest, AboveLayerCatchesTouchesInsideItsRegionWhileVisible)
     }
 }
 
+TEST_F(PanelBasesTest, AnAboveLayerOnAHiddenPageTakesNoTouch)
+{
+    int clicks = 0;
+    auto* button = ui::Button::create("std_button_yes.png", "", "", ui::Widget::TextureResType::PLIST);
+    button->setPosition(Vec2(300, 300));
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    scene->addChild(button);
+    Node* page = Node::create();
+    scene->addChild(page, 10);
+    AboveLayer* above = AboveLayer::create();
+    above->setContentSize(Size(200, 200));
+    above->setPosition(Vec2(200, 200));
+    above->setVisible(true);
+    page->addChild(above);
+    engine->step(1);
+
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 0) << "shown page";
+    page->setVisible(false);
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 1) << "the layer's own flag is still set, its page is hidden";
+
+    // A page moved up by 100 carries its layer's region with it.
+    page->setVisible(true);
+    page->setPosition(Vec2(0, 100));
+    above->setContentSize(Size(200, 40));
+    above->setPosition(Vec2(200, 180)); // on the screen 200..400 x 280..320
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 1) << "inside the moved region";
+    above->setPosition(Vec2(200, 280)); // on the screen 200..400 x 380..420
+    engine->click(Vec2(300, 300));
+    EXPECT_EQ(clicks, 2) << "where the region would be without its page";
+}
+
 } // namespace

@@ -1,0 +1,375 @@
+// The tournaments in the plaza against the loopback plaza server: the list
+// the building asks for, the requests a chosen row sends, and every reply of
+// mains 9 and 15 with its size rule and its effect, as transcripts.
+
+#include "PlazaHubFixture.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "engine/2d/Label.h"
+#include "engine/ui/UIButton.h"
+#include "features/competitions/MatchListControl.h"
+#include "features/competitions/MatchPanel.h"
+#include "features/society/SocietyPanel.h"
+#include "features/store/StorePanel.h"
+#include "tests/server/MatchBehaviours.h"
+#include "tests/server/StoreBehaviours.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/ButtonEx.h"
+#include "widgets/PopupLayer.h"
+
+#include <gtest/gtest.h>
+
+using namespace plazahub;
+using namespace cocos2d;
+namespace mb = MatchBehaviours;
+namespace sb = StoreBehaviours;
+
+namespace {
+
+const std::string kOwnHex = "4d000000"; // 77
+
+std::string idHex(uint32_t id)
+{
+    Bytes bytes(4, 0);
+    mb::putU32At(bytes, 0, id);
+    return toHex(bytes);
+}
+
+class MatchHubTest : public PlazaHubTest {
+protected:
+    void SetUp() override
+    {
+        PlazaHubTest::SetUp();
+        ASSERT_TRUE(restest::useBuiltResources());
+        global->globalUserInfo.user().silver = 5000;
+        sb::answerGoodsAndBag(plazaServer, {sb::goods(61, 3, 120, 1)}, {{61, 10}});
+        mb::answerList(plazaServer,
+                       {mb::listRow(1, 1, 3, u"青枰之巅"), mb::listRow(2, 2, 1, u"快棋赛"), mb::listRow(3, 3, 1),
+                        mb::listRow(4, 4, 1), mb::listRow(5, 5, 1), mb::listRow(8, 8, 1, u"自创赛"),
+                        mb::listRow(9, 9, 1)});
+    }
+
+    // The plaza entered, the bag in, then the tournament building pressed and the lists in.
+    MatchPanel* openByTheBuilding()
+    {
+        if (!makePlaza()) return nullptr;
+        StorePanel* store = plaza->getStorePanel();
+        if (!settle([&] { return store->getItemCount(61) == 10; })) return nullptr;
+        ui::Button* building = plaza->getMapButton(2);
+        const Size size = building->getContentSize();
+        engine->click(building->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+        MatchPanel* panel = plaza->getMatchPanel();
+        if (!settle([&] { return panel->listOfType(8)->getItemCount() == 1; })) return nullptr;
+        wait(1.0f); // the type cards slide in
+        // Message boxes over everything, as the main scene queues them.
+        panel->popupQueue = [this](PopupLayer* box) { scene->addChild(box, 5000); };
+        return panel;
+    }
+    Lines matchRequests()
+    {
+        Lines lines;
+        for (const std::string& line : requests(plazaServer))
+            if (line.rfind("9/", 0) == 0 || line.rfind("15/", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    // Frames with time passing until a message box shows the text.
+    bool messageShown(const std::string& text)
+    {
+        return stepUntil([&] { return qptest::findLabel(scene, text) != nullptr; }, 100);
+    }
+    // Sends and waits until the effect shows.
+    void sendUntil(uint16_t mainCommand, uint16_t sub, const Bytes& body, const std::function<bool()>& done)
+    {
+        plazaServer.send(mainCommand, sub, body);
+        ASSERT_TRUE(settle(done)) << mainCommand << "/" << sub;
+    }
+    // Sends, lets it arrive, and returns once a later marker reply is through.
+    void sendAndPass(uint16_t mainCommand, uint16_t sub, const Bytes& body)
+    {
+        plazaServer.send(mainCommand, sub, body);
+        const int before = plaza->getMatchPanel()->listOfType(2)->getItemCount();
+        plazaServer.send(9, 311, mb::listRow(600 + uint32_t(before), 2, 1));
+        ASSERT_TRUE(settle([&] { return plaza->getMatchPanel()->listOfType(2)->getItemCount() == before + 1; }));
+    }
+    void press(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+    }
+    uint32_t silver() { return global->globalUserInfo.user().silver; }
+};
+
+TEST_F(MatchHubTest, TheBuildingAsksForTheListsAndOnlyTypesOneTwoAndEightAreListed)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(matchRequests(), (Lines{"9/311 " + kOwnHex + "0a00"})) << "6 bytes";
+    EXPECT_EQ(panel->listOfType(1)->getItemCount(), 1);
+    EXPECT_EQ(panel->listOfType(2)->getItemCount(), 1);
+    EXPECT_EQ(panel->findMatch(3), nullptr);
+    EXPECT_EQ(panel->findMatch(9), nullptr);
+
+    // A list of no tournaments is taken; a size that is no multiple of 141 is not.
+    EXPECT_TRUE(panel->onMatchMessage(311, nullptr, 0));
+    const Bytes row = mb::listRow(70, 2, 1);
+    Bytes longer = row;
+    longer.push_back(0);
+    EXPECT_FALSE(panel->onMatchMessage(311, row.data(), 140));
+    EXPECT_FALSE(panel->onMatchMessage(311, longer.data(), 142));
+    EXPECT_EQ(panel->listOfType(2)->getItemCount(), 1);
+    EXPECT_FALSE(panel->onMatchMessage(399, row.data(), 4)) << "an unknown sub";
+}
+
+TEST_F(MatchHubTest, ChoosingRowsSendsDetailAndPlayersAndForAChampionshipTheGuesses)
+{
+    mb::answerMatch(plazaServer, mb::detail(2, 2, 1), {});
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    press(panel->getTypeCard(MatchPanel::kBlitzCard));
+    press(panel->listOfType(2)->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 313).empty(); }));
+    press(panel->getListBackButton());
+    wait(1.0f);
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    EXPECT_EQ(panel->model().type(), 1);
+    EXPECT_TRUE(panel->listOfType(1)->isVisible());
+    EXPECT_TRUE(panel->getListPage()->isVisible());
+    EXPECT_FALSE(panel->getDetailPane()->isVisible());
+    press(panel->listOfType(1)->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(15, 101).empty(); }))
+        << testing::PrintToString(matchRequests());
+    EXPECT_EQ(matchRequests(),
+              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(2) + kOwnHex, "9/313 " + idHex(2) + kOwnHex,
+                     "9/312 " + idHex(1) + kOwnHex, "9/313 " + idHex(1) + kOwnHex, "15/101 " + idHex(1) + kOwnHex}));
+    auto* chosen = static_cast<ui::Button*>(panel->listOfType(1)->getItems().at(0)->getChildByName("Button"));
+    EXPECT_FALSE(chosen->isEnabled()) << "the chosen row shows selected";
+}
+
+TEST_F(MatchHubTest, ADetailUpdatesItsRowAndChoosesTheFinalFromStateNine)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    Bytes detail = mb::detail(1, 1, 9);
+    mb::putU16At(detail, 10, 31);
+    sendUntil(9, 312, detail, [&] { return panel->model().currentMatchId() == 1; });
+    const tagMatchListItem* row = panel->findMatch(1);
+    EXPECT_EQ(+row->state, 9);
+    EXPECT_EQ(+row->players, 31);
+    EXPECT_EQ(panel->model().group(), 4);
+    EXPECT_FALSE(panel->getGroupTab(4)->isEnabled());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(panel->getGroupTab(i)->isEnabled()) << i;
+    EXPECT_FALSE(panel->onMatchMessage(312, detail.data(), 325));
+}
+
+TEST_F(MatchHubTest, PlayersOfAListedMatchSetOrClearTheParticipantFlag)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    sendUntil(9, 313, mb::players(8, {mb::player(12, u"甲"), mb::player(77, u"棋手")}),
+              [&] { return panel->model().participant(); });
+    EXPECT_EQ(panel->model().players().size(), 2u);
+    sendUntil(9, 313, mb::players(8, {}), [&] { return !panel->model().participant(); });
+
+    const Bytes unknown = mb::players(404, {mb::player(77, u"棋手")});
+    EXPECT_FALSE(panel->onMatchMessage(313, unknown.data(), uint16_t(unknown.size())));
+    EXPECT_FALSE(panel->model().participant());
+    const Bytes known = mb::players(8, {mb::player(77, u"棋手")});
+    EXPECT_FALSE(panel->onMatchMessage(313, known.data(), uint16_t(known.size() - 1)));
+}
+
+TEST_F(MatchHubTest, ASignUpShowsItsMessageAsksAgainChargesTheFeeAndShowsTheAward)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    sendUntil(9, 314, mb::signedUp(8, 300), [&] { return silver() == 4700; });
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 313).empty(); }));
+    EXPECT_EQ(matchRequests(),
+              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(8) + kOwnHex, "9/313 " + idHex(8) + kOwnHex}));
+    ASSERT_TRUE(messageShown("报名比赛成功！"));
+    wait(0.5f);
+    Label* message = qptest::findLabel(scene, "报名比赛成功！");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, message));
+    AwardPanel* award = plaza->getAwardPanel();
+    EXPECT_TRUE(award->isVisible());
+    EXPECT_EQ(award->getAwardType(), 3u);
+    EXPECT_EQ(award->getAwardItems().size(), 1u);
+
+    const Bytes unknown = mb::signedUp(404, 300);
+    EXPECT_FALSE(panel->onMatchMessage(314, unknown.data(), 12));
+    EXPECT_EQ(silver(), 4700u);
+}
+
+TEST_F(MatchHubTest, LeavingATournamentAsksAgainAndOtherNoticesAreTaken)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    sendUntil(9, 312, mb::detail(8, 8, 1), [&] { return panel->model().currentMatchId() == 8; });
+    plazaServer.send(9, 316);
+    ASSERT_TRUE(messageShown("退出比赛成功！"));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 313).empty(); }));
+    EXPECT_EQ(matchRequests(),
+              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(8) + kOwnHex, "9/313 " + idHex(8) + kOwnHex}));
+    EXPECT_EQ(silver(), 5000u);
+    EXPECT_TRUE(panel->onMatchMessage(320, nullptr, 0));
+}
+
+TEST_F(MatchHubTest, ABracketBeforeThePlayersLeavesTheSlotTablesZero)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    panel->model().clearPlayers();
+    sendUntil(9, 317, mb::bracket(1, {{0, 12, 1}, {1, 77, 0}}), [&] { return panel->model().slot(0).userId == 12; });
+    EXPECT_EQ(panel->model().slotName(0)[0], 0);
+    EXPECT_EQ(panel->model().slotFace(1), 0);
+    EXPECT_TRUE(panel->getBracketPage()->isVisible());
+
+    sendUntil(9, 313, mb::players(1, {mb::player(12, u"黑白子", 4, 0, 2)}),
+              [&] { return panel->model().players().size() == 1; });
+    sendUntil(9, 317, mb::bracket(1, {{0, 12, 1}}), [&] { return panel->model().slotFace(0) == 4; });
+    EXPECT_EQ(std::u16string(panel->model().slotName(0)), u"黑白子");
+}
+
+TEST_F(MatchHubTest, AChangedChampionshipBracketIsAskedForAndUnknownMatchesAreRefused)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    Bytes id(4, 0);
+    mb::putU32At(id, 0, 1);
+    plazaServer.send(9, 321, id);
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 317).empty(); }));
+    EXPECT_EQ(matchRequests().back(), "9/317 " + idHex(1) + kOwnHex) << "8 bytes";
+
+    mb::putU32At(id, 0, 404);
+    EXPECT_FALSE(panel->onMatchMessage(321, id.data(), 4));
+    EXPECT_FALSE(panel->onMatchMessage(321, id.data(), 3));
+}
+
+TEST_F(MatchHubTest, RewardsShowTheirPlaceAndAlwaysCreditBothAmounts)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        uint8_t place;
+        const char* text;
+    } cases[] = {{1, ""}, {2, "成功领取到八强奖励！"}, {5, "成功领取到冠军奖励！"}};
+    uint32_t expectedSilver = silver();
+    uint32_t expectedPoints = global->globalUserInfo.user().arenaScore;
+    for (const auto& c : cases) {
+        expectedSilver += 100;
+        expectedPoints += 7;
+        sendUntil(9, 341, mb::reward(c.place, 100, 7), [&] { return silver() == expectedSilver; });
+        EXPECT_EQ(global->globalUserInfo.user().arenaScore, expectedPoints) << int(c.place);
+        if (*c.text) {
+            EXPECT_TRUE(messageShown(c.text)) << int(c.place);
+        }
+        AwardPanel* award = plaza->getAwardPanel();
+        EXPECT_EQ(award->getAwardType(), 1u);
+        EXPECT_EQ(award->getAwardItems().size(), 2u) << "silver and arena points";
+    }
+    EXPECT_EQ(qptest::findLabel(scene, "成功领取到四强奖励！"), nullptr);
+}
+
+TEST_F(MatchHubTest, FlowersReachTheFirstSlotOfTheReceiverAndLeaveTheBagEvenForAStranger)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    sendUntil(9, 317, mb::bracket(1, {{3, 12, 1}, {20, 12, 0}}), [&] { return panel->model().slot(3).userId == 12; });
+    StorePanel* store = plaza->getStorePanel();
+    auto gift = [](uint32_t receiver, uint16_t count) {
+        Bytes body(16, 0);
+        mb::putU32At(body, 0, 1);
+        mb::putU32At(body, 6, 77);
+        mb::putU32At(body, 10, receiver);
+        mb::putU16At(body, 14, count);
+        return body;
+    };
+    sendUntil(9, 344, gift(12, 3), [&] { return store->getItemCount(61) == 7; });
+    EXPECT_EQ(panel->model().slotFlowers(3), 3);
+    EXPECT_EQ(panel->model().slotFlowers(20), 0) << "only the first slot";
+    EXPECT_NE(qptest::findLabel(scene, "送花成功！"), nullptr);
+    sendUntil(9, 344, gift(4040, 2), [&] { return store->getItemCount(61) == 5; });
+    EXPECT_EQ(panel->model().slotFlowers(3), 3);
+}
+
+TEST_F(MatchHubTest, FailureTextsAreReadWithinTheirBodies)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    plazaServer.send(9, 360, mb::failure(u"报名已截止"));
+    EXPECT_TRUE(messageShown("报名已截止"));
+    plazaServer.send(9, 360, mb::failure(u""));
+    EXPECT_TRUE(messageShown("操作失败"));
+    plazaServer.send(15, 120, mb::failure(u""));
+    EXPECT_TRUE(messageShown("操作失败!"));
+    const Bytes short3(3, 0);
+    EXPECT_FALSE(panel->onMatchMessage(360, short3.data(), 3));
+    EXPECT_FALSE(panel->onMatchGuessMessage(120, short3.data(), 3));
+}
+
+TEST_F(MatchHubTest, GuessesBetsStakesAndWinnings)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    sendUntil(15, 101, mb::guesses(100, 300, 100), [&] { return panel->model().guess(4).guessId == 104; });
+    sendUntil(15, 102, mb::bets({{102, 1, 400}}), [&] { return panel->model().bet(2).stake == 400; });
+    const Bytes wrongGuesses = mb::guesses(200);
+    EXPECT_FALSE(panel->onMatchGuessMessage(101, wrongGuesses.data(), 794));
+    const Bytes wrongBets = mb::bets({});
+    EXPECT_FALSE(panel->onMatchGuessMessage(102, wrongBets.data(), 49));
+
+    panel->model().openGuessing(silver());
+    ASSERT_TRUE(panel->model().addChip(1000));
+    EXPECT_EQ(panel->model().stake(), 1000);
+    sendUntil(15, 110, mb::stakeAccepted(100, 1000, 0), [&] { return silver() == 4000; });
+    EXPECT_EQ(panel->model().stake(), 0);
+    EXPECT_EQ(+panel->model().guess(0).leftTotal, 1300);
+    EXPECT_EQ(panel->model().silverLeft(), 4000);
+    sendUntil(15, 110, mb::stakeAccepted(999, 500, 1), [&] { return silver() == 3500; });
+
+    sendUntil(15, 111, mb::winnings(102, 1000), [&] { return silver() == 4500; });
+    EXPECT_TRUE(messageShown("领取成功！净收益600银两"));
+    EXPECT_EQ(+panel->model().bet(2).claimed, 1);
+    EXPECT_EQ(plaza->getAwardPanel()->getAwardType(), 2u);
+    sendAndPass(15, 111, mb::winnings(999, 1000));
+    EXPECT_EQ(silver(), 4500u);
+
+    // Other subs are taken and change nothing.
+    for (uint16_t sub : {103, 104, 112}) {
+        const Bytes body(9, 1);
+        EXPECT_TRUE(panel->onMatchGuessMessage(sub, body.data(), 9)) << sub;
+    }
+    EXPECT_EQ(silver(), 4500u);
+    EXPECT_EQ(+panel->model().guess(0).leftTotal, 1300);
+}
+
+TEST_F(MatchHubTest, TheRewardButtonAsksForTheRewardAndTheChallengeCardOpensTheSocietyWithItsQuery)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    Bytes detail = mb::detail(1, 1, 98);
+    sendUntil(9, 313, mb::players(1, {mb::player(77, u"棋手")}), [&] { return panel->model().participant(); });
+    sendUntil(9, 317, mb::bracket(1, {{5, 77, 2}}), [&] { return panel->model().slot(5).userId == 77; });
+    sendUntil(9, 312, detail, [&] { return panel->getRewardButton()->isVisible(); });
+    press(panel->getRewardButton());
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 340).empty(); }));
+    EXPECT_EQ(matchRequests().back(), "9/340 " + idHex(1) + kOwnHex) << "8 bytes";
+    EXPECT_FALSE(panel->getRewardButton()->isVisible());
+
+    press(panel->getBracketBackButton());
+    press(panel->getListBackButton());
+    engine->step(30);
+    press(panel->getTypeCard(MatchPanel::kChallengeCard));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(4, 500).empty(); }));
+    EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Society);
+    EXPECT_EQ(plaza->getSocietyPanel()->getShownPage(), SocietyPanel::kChallengePage);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+} // namespace

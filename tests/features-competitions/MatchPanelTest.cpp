@@ -1,0 +1,491 @@
+// The tournament panel on a headless engine with the generated resources:
+// the rows of its two lists, the home page and its six type cards, the
+// pages and windows that cover them, the buttons without a player, the
+// touch that closes it, and screenshots of each page.
+
+#include "tests/server/MatchBehaviours.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/CSVParser.h"
+#include "common/DesignSpace.h"
+#include "common/IPlazaRequester.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
+#include "engine/ui/UILayout.h"
+#include "features/competitions/MatchListControl.h"
+#include "features/competitions/MatchPanel.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/ButtonEx.h"
+#include "widgets/TextListControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace cocos2d;
+namespace mb = MatchBehaviours;
+
+namespace {
+
+struct RecordingPlaza : IPlazaRequester {
+    std::vector<std::string> log;
+    MatchPanel* panel = nullptr;
+
+    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t size) override
+    {
+        log.push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +
+                      ")");
+    }
+    void switchPlazaPanel(int id) override
+    {
+        log.push_back("switch " + std::to_string(id));
+        if (panel && id != 7) panel->show(false);
+    }
+    void openSocietyPage(int page, bool askOwnSociety) override
+    {
+        log.push_back("society page " + std::to_string(page) + (askOwnSociety ? " + own society" : ""));
+    }
+    void hidePuzzleEventBoard() override { log.push_back("puzzle board hidden"); }
+    void queryUserInfo(uint32_t userId) override { log.push_back("profile " + std::to_string(userId)); }
+    void queryMatchManuals(uint32_t matchId) override { log.push_back("records " + std::to_string(matchId)); }
+    void showIntroductionPage(int page) override { log.push_back("help " + std::to_string(page)); }
+};
+
+SpriteFrame* frameNamed(const std::string& name)
+{
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+tagMatchListItem listItem(uint32_t id)
+{
+    tagMatchListItem item;
+    const Bytes bytes = mb::listRow(id, 2, 1);
+    std::memcpy(&item, bytes.data(), sizeof item);
+    return item;
+}
+
+// The normal picture of a row's "Button".
+SpriteFrame* rowPicture(ui::Widget* row)
+{
+    auto* button = dynamic_cast<ui::Button*>(row->getChildByName("Button"));
+    return button && button->getRendererNormal() ? button->getRendererNormal()->getSpriteFrame() : nullptr;
+}
+
+class MatchPanelTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        qptest::EngineTest::SetUp();
+        applyDesignSpace(1280, 720);
+        ASSERT_TRUE(restest::useBuiltResources());
+        ::setenv("APPDATA", folder.path().c_str(), 1);
+        CGlobalUserInfo::instance = &userInfo;
+        userInfo.user().userId = kOwnId;
+        userInfo.user().silver = 5000;
+        scene = Scene::create();
+        engine->show(scene);
+        panel = MatchPanel::create();
+        panel->setRequester(&plaza);
+        plaza.panel = panel;
+        scene->addChild(panel);
+        // As the plaza does at its start.
+        panel->show(true);
+        panel->show(false);
+    }
+    void TearDown() override
+    {
+        CGlobalUserInfo::instance = nullptr;
+        ::unsetenv("APPDATA");
+        qptest::EngineTest::TearDown();
+    }
+
+    void open()
+    {
+        panel->show(true);
+        engine->step(30);
+        plaza.log.clear();
+    }
+    void press(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+    }
+    void reply(uint16_t sub, const Bytes& body) { panel->onMatchMessage(sub, body.data(), uint16_t(body.size())); }
+    // Titles of the rows "introduction_<page>.csv" holds after its header.
+    static std::vector<std::string> rulesOfPage(int page)
+    {
+        ValueVector rows;
+        loadCSVFile("introduction_" + std::to_string(page) + ".csv", rows, true);
+        std::vector<std::string> titles;
+        for (size_t i = 1; i < rows.size(); ++i) titles.push_back(rows[i].asValueMap().at("Title").asString());
+        return titles;
+    }
+    std::vector<std::string> shownRules() const
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < panel->getRulesList()->getItemCount(); ++i)
+            titles.push_back(panel->getRulesList()->getItem(i)->title);
+        return titles;
+    }
+
+    static constexpr uint32_t kOwnId = 77;
+    qptest::ScratchFolder folder;
+    CGlobalUserInfo userInfo;
+    RecordingPlaza plaza;
+    Scene* scene = nullptr;
+    MatchPanel* panel = nullptr;
+};
+
+TEST_F(MatchPanelTest, TournamentRowsAlternateFromAClearedListAndUpdateOnlyKnownIds)
+{
+    MatchListControl* list = MatchListControl::create();
+    scene->addChild(list);
+    for (uint32_t id : {1u, 2u, 3u}) list->addItem(listItem(id));
+    list->removeAllItems();
+    EXPECT_EQ(list->getItemCount(), 0);
+    std::vector<tagMatchListItem> items;
+    for (uint32_t id : {4u, 5u, 6u}) {
+        items.push_back(listItem(id));
+        list->addItem(items.back());
+    }
+    ASSERT_EQ(list->getItems().size(), 3u);
+    EXPECT_EQ(rowPicture(list->getItems().at(0)), frameNamed("scale9_button1.png"));
+    EXPECT_EQ(rowPicture(list->getItems().at(1)), frameNamed("scale9_button2.png"));
+    EXPECT_EQ(rowPicture(list->getItems().at(2)), frameNamed("scale9_button1.png"));
+    auto* room = dynamic_cast<Label*>(list->getItems().at(0)->getChildByName("RoomServerName"));
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getString(), "举办房间:比赛一厅");
+
+    tagMatchListItem unknown = items[1];
+    unknown.matchId = 99;
+    unknown.state = 99;
+    list->updateItem(unknown);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(+list->getItem(i)->state, 1) << i;
+
+    tagMatchListItem changed = items[1];
+    changed.state = 5;
+    changed.players = 31;
+    storeFieldText(changed, offsetof(tagMatchListItem, name), 13, u"新年快棋");
+    list->updateItem(changed);
+    EXPECT_EQ(+list->getItem(1)->state, 5);
+    EXPECT_EQ(fieldText(*list->getItem(1), offsetof(tagMatchListItem, name), 13), u"新年快棋")
+        << "the whole record is replaced";
+    ui::Widget* row = list->getItems().at(1);
+    EXPECT_EQ(static_cast<Sprite*>(row->getChildByName("MatchStatus"))->getSpriteFrame(),
+              frameNamed("status_ongoing.png"));
+    EXPECT_EQ(static_cast<Label*>(row->getChildByName("MatchPlayers"))->getString(), "31");
+    EXPECT_EQ(static_cast<Label*>(row->getChildByName("MatchName"))->getString(), "周末快棋") << "drawn as built";
+}
+
+TEST_F(MatchPanelTest, AnArrivedFaceReachesEveryRowOfThatPlayerAndAMissKeepsHisOwnStockFace)
+{
+    MatchPlayerListControl* list = MatchPlayerListControl::create();
+    scene->addChild(list);
+    const struct {
+        uint32_t userId;
+        uint16_t faceId;
+        uint8_t member;
+    } rows[] = {{12, 3, 1}, {40, 2, 4}, {12, 3, 0}};
+    for (const auto& r : rows) {
+        tagMatchPlayerListItem item;
+        const Bytes bytes = mb::player(r.userId, u"甲", r.faceId, r.member);
+        std::memcpy(&item, bytes.data(), sizeof item);
+        list->addItem(item);
+    }
+    auto avatarOf = [&](int row) {
+        return static_cast<Sprite*>(list->getItems().at(size_t(row))->getChildByName("Avatar"));
+    };
+    for (int row : {0, 2}) avatarOf(row)->setSpriteFrame(frameNamed("avatar_bg.png"));
+    avatarOf(1)->setSpriteFrame(frameNamed("avatar_bg.png"));
+
+    list->updateAvatar(12, 0, 5); // not in the cache
+    for (int row : {0, 2})
+        EXPECT_EQ(avatarOf(row)->getSpriteFrame(), frameNamed(ResourceManager::getAvatarImageName(3))) << row;
+    EXPECT_EQ(avatarOf(1)->getSpriteFrame(), frameNamed("avatar_bg.png")) << "another player";
+    list->updateAvatar(500, 0, 1);
+
+    // Member flags and frames.
+    EXPECT_NE(list->getItems().at(0)->getChildByName("Member"), nullptr);
+    EXPECT_EQ(list->getItems().at(1)->getChildByName("Member"), nullptr) << "level 4 has no flag";
+    EXPECT_EQ(static_cast<Sprite*>(list->getItems().at(1)->getChildByName("AvatarFrame"))->getSpriteFrame(),
+              frameNamed("avatar_frame_vip2.png"));
+    EXPECT_EQ(static_cast<Sprite*>(list->getItems().at(0)->getChildByName("AvatarFrame"))->getSpriteFrame(),
+              frameNamed("avatar_frame_vip1.png"));
+}
+
+TEST_F(MatchPanelTest, AnArrivedCustomFaceShowsInThePlayersWindow)
+{
+    open();
+    reply(311, mb::listRow(5, 8, 1));
+    reply(313, mb::players(5, {mb::player(12, u"黑白子", 1, 0, 0, 5), mb::player(40, u"天元", 2)}));
+    reply(312, mb::detail(5, 8, 1));
+    ASSERT_EQ(panel->getPlayerList()->getItemCount(), 2);
+    auto avatarOf = [&](int row) {
+        return static_cast<Sprite*>(panel->getPlayerList()->getItems().at(size_t(row))->getChildByName("Avatar"));
+    };
+    Texture2D* stock = frameNamed(ResourceManager::getAvatarImageName(1))->getTexture();
+    EXPECT_EQ(avatarOf(0)->getTexture(), stock) << "not cached yet";
+
+    // The face arrives and is cached; the resource manager tells the panel.
+    std::vector<unsigned char> rgba(16 * 16 * 4, 200);
+    auto* image = new Image();
+    const std::string path = folder.path() + "/face.png";
+    ASSERT_TRUE(image->initWithRawData(rgba.data(), ssize_t(rgba.size()), 16, 16, 8) && image->saveToFile(path, false));
+    image->release();
+    const Data png = FileUtils::getInstance()->getDataFromFile(path);
+    ASSERT_TRUE(ResourceManager::getInstance()->saveCustomFace(12, 5, uint32_t(png.getSize()), png.getBytes()));
+    ResourceManager::getInstance()->onCustomFaceArrived(12, 5, nullptr);
+    ASSERT_EQ(panel->getPlayerList()->getItemCount(), 2);
+    EXPECT_NE(avatarOf(0)->getTexture(), stock);
+    EXPECT_EQ(avatarOf(1)->getTexture(), frameNamed(ResourceManager::getAvatarImageName(2))->getTexture());
+}
+
+TEST_F(MatchPanelTest, ItOpensOnTheHomePageWithItsSixCards)
+{
+    open();
+    EXPECT_EQ(panel->getTitleLabel()->getString(), "青枰赛事");
+    EXPECT_TRUE(qptest::textDrawn(*engine, panel->getTitleLabel()));
+    for (Node* hidden :
+         {static_cast<Node*>(panel->getListPage()), static_cast<Node*>(panel->getBracketPage()),
+          static_cast<Node*>(panel->getListBackButton()), static_cast<Node*>(panel->getBracketBackButton())})
+        EXPECT_FALSE(hidden->isVisible());
+    for (int card = 0; card < 6; ++card) {
+        ButtonEx* button = panel->getTypeCard(card);
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, button, button->getPosition())) << card;
+    }
+    EXPECT_FALSE(panel->getGroupTab(0)->isEnabled()) << "the first group tab is the chosen one";
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    engine->screenshot("match-home");
+}
+
+TEST_F(MatchPanelTest, TheListCardsOpenTheirListsWithTheirRules)
+{
+    const struct {
+        int card;
+        uint8_t type;
+        const char* title;
+        int rulesPage;
+    } cases[] = {
+        {MatchPanel::kChampionshipCard, 1, "青枰之巅", 9},
+        {MatchPanel::kBlitzCard, 2, "快棋赛", 8},
+        {MatchPanel::kCustomCard, 8, "自创比赛", 13},
+    };
+    for (const auto& c : cases) {
+        open();
+        press(panel->getTypeCard(c.card));
+        EXPECT_TRUE(panel->getListPage()->isVisible()) << c.title;
+        EXPECT_TRUE(panel->getListBackButton()->isVisible());
+        EXPECT_EQ(panel->model().type(), c.type);
+        EXPECT_EQ(panel->getTitleLabel()->getString(), c.title);
+        for (uint8_t type : {1, 2, 8}) EXPECT_EQ(panel->listOfType(type)->isVisible(), type == c.type) << c.title;
+        const std::vector<std::string> rules = rulesOfPage(c.rulesPage);
+        ASSERT_FALSE(rules.empty()) << c.rulesPage;
+        EXPECT_EQ(shownRules(), rules) << c.title;
+        press(panel->getListBackButton());
+        EXPECT_EQ(panel->model().type(), 0);
+        EXPECT_EQ(panel->getTitleLabel()->getString(), "青枰赛事");
+        EXPECT_FALSE(panel->getListPage()->isVisible());
+    }
+}
+
+TEST_F(MatchPanelTest, ThePuzzleChallengeAndExchangeCardsOpenOtherPanels)
+{
+    const struct {
+        int card;
+        std::vector<std::string> calls;
+        uint8_t type;
+    } cases[] = {
+        {MatchPanel::kPuzzleCard, {"puzzle board hidden", "switch 13"}, 5},
+        {MatchPanel::kChallengeCard, {"society page 3 + own society"}, 3},
+        {MatchPanel::kExchangeCard, {"society page 4"}, 4},
+    };
+    for (const auto& c : cases) {
+        open();
+        press(panel->getTypeCard(c.card));
+        EXPECT_EQ(plaza.log, c.calls) << c.card;
+        EXPECT_EQ(panel->model().type(), c.type);
+        EXPECT_FALSE(panel->getListPage()->isVisible());
+    }
+}
+
+TEST_F(MatchPanelTest, WhileAPageOrWindowIsShownTheCardsTakeNoTouch)
+{
+    open();
+    panel->getBracketPage()->setVisible(true);
+    press(panel->getTypeCard(MatchPanel::kPuzzleCard));
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    EXPECT_TRUE(plaza.log.empty());
+    EXPECT_EQ(panel->model().type(), 0);
+
+    panel->showPage(MatchPanel::kHomePage);
+    press(panel->getTypeCard(MatchPanel::kBlitzCard));
+    ASSERT_TRUE(panel->getListPage()->isVisible());
+    press(panel->getTypeCard(MatchPanel::kExchangeCard));
+    EXPECT_TRUE(plaza.log.empty()) << "the list page covers the exchange card";
+    EXPECT_EQ(panel->model().type(), 2);
+}
+
+TEST_F(MatchPanelTest, AvatarAndFlowerButtonsWithoutAPlayerDoNothing)
+{
+    open();
+    panel->showPage(MatchPanel::kBracketPage);
+    engine->step();
+    for (int i = 0; i < 4; ++i) {
+        press(panel->getTopFourFrame(i));
+        press(panel->getTopFourFlower(i));
+    }
+    for (int i = 0; i < 8; ++i) {
+        press(panel->getTopEightFrame(i));
+        press(panel->getTopEightFlower(i));
+    }
+    press(panel->getChampionFrame());
+    EXPECT_TRUE(plaza.log.empty());
+
+    panel->getTopEightFrame(2)->setTag(int(4040));
+    press(panel->getTopEightFrame(2));
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"profile 4040"}));
+}
+
+TEST_F(MatchPanelTest, ATouchOutsideTheFrameClosesThePanelAndOneInsideDoesNot)
+{
+    // A tall window: the frame has margins above and below.
+    engine.reset();
+    engine = std::make_unique<qptest::EngineHarness>(1280, 960);
+    applyDesignSpace(1280, 960);
+    scene = Scene::create();
+    engine->show(scene);
+    panel = MatchPanel::create();
+    panel->setRequester(&plaza);
+    plaza.panel = panel;
+    scene->addChild(panel);
+    panel->show(true);
+    engine->step(30);
+    plaza.log.clear();
+    engine->click(Vec2(640, designCenterY - 330));
+    engine->step();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(plaza.log.empty());
+    engine->click(Vec2(640, designCenterY + 370));
+    engine->step();
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"switch 0"}));
+    EXPECT_FALSE(panel->isVisible());
+    applyDesignSpace(1280, 720);
+}
+
+TEST_F(MatchPanelTest, AListWithRowsTheDetailPaneAndThePlayersWindow)
+{
+    open();
+    Bytes rows;
+    for (const Bytes& row : {mb::listRow(5, 8, 1, u"新年自创赛"), mb::listRow(6, 8, 3, u"棋社友谊赛", 40),
+                             mb::listRow(7, 8, 99, u"夜场快棋")})
+        rows.insert(rows.end(), row.begin(), row.end());
+    reply(311, rows);
+    press(panel->getTypeCard(MatchPanel::kCustomCard));
+    engine->step(5);
+    ASSERT_EQ(panel->listOfType(8)->getItemCount(), 3);
+    Label* name = qptest::findLabel(panel->getListPage(), "棋社友谊赛");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, name));
+    // The rules rows are the shared text list's and keep the colours of their page.
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->listOfType(8)));
+    engine->screenshot("match-list");
+
+    reply(313,
+          mb::players(
+              5, {mb::player(12, u"黑白子", 1, 1), mb::player(kOwnId, u"棋手", 2, 0), mb::player(40, u"天元", 7, 3)}));
+    reply(312, mb::detail(5, 8, 1, 300, u"新年自创赛"));
+    engine->step(5);
+    ASSERT_TRUE(panel->getDetailPane()->isVisible());
+    EXPECT_TRUE(panel->model().participant());
+    Label* fee = qptest::findLabel(panel->getDetailPane(), "300银两");
+    ASSERT_NE(fee, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, fee));
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, panel->getDetailButton(MatchPanel::kPlayersButton),
+                               panel->getDetailButton(MatchPanel::kPlayersButton)->convertToWorldSpace(Vec2(100, 32))));
+    EXPECT_FALSE(panel->getDetailButton(MatchPanel::kSignUpButton)->isEnabled()) << "already a participant";
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    engine->screenshot("match-detail");
+
+    press(panel->getDetailButton(MatchPanel::kPlayersButton));
+    engine->step(5);
+    ASSERT_TRUE(panel->getPlayersWindow()->isVisible());
+    EXPECT_EQ(panel->getPlayerList()->getItemCount(), 3);
+    Label* player = qptest::findLabel(panel->getPlayersWindow(), "天元");
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, player));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    engine->screenshot("match-players");
+    press(panel->getPlayersCloseButton());
+    EXPECT_FALSE(panel->getPlayersWindow()->isVisible());
+}
+
+TEST_F(MatchPanelTest, TheBracketPageWithItsGroupTabsAndTheGuessingWindow)
+{
+    open();
+    reply(311, mb::listRow(1, 1, 3, u"青枰之巅"));
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    reply(312, mb::detail(1, 1, 3, 0, u"青枰之巅"));
+    ASSERT_TRUE(panel->getDetailPane()->isVisible());
+    EXPECT_TRUE(qptest::findLabel(panel->getDetailPane(), "--") != nullptr) << "a free championship";
+    EXPECT_FALSE(panel->getDetailButton(MatchPanel::kSignUpButton)->isVisible());
+    press(panel->getDetailButton(MatchPanel::kDetailsButton));
+    ASSERT_TRUE(panel->getBracketPage()->isVisible());
+    EXPECT_TRUE(panel->getBracketBackButton()->isVisible());
+    EXPECT_FALSE(panel->getListBackButton()->isVisible());
+
+    // Group 0 is the chosen tab; pressing it again changes nothing, another tab takes over.
+    EXPECT_FALSE(panel->getGroupTab(0)->isEnabled());
+    press(panel->getGroupTab(0));
+    EXPECT_EQ(panel->model().group(), 0);
+    press(panel->getGroupTab(2));
+    EXPECT_EQ(panel->model().group(), 2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(panel->getGroupTab(i)->isEnabled(), i != 2) << i;
+    EXPECT_EQ(panel->getChampionTitle()->getSpriteFrame(), frameNamed("champion_group2.png"));
+    press(panel->getHelpButton());
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"help 9"}));
+
+    // The guessing window opens with no stake and no side, whatever was built before.
+    ASSERT_TRUE(panel->getGuessButton()->isVisible());
+    panel->model().openGuessing(5000);
+    panel->model().addChip(1000);
+    press(panel->getGuessButton());
+    ASSERT_TRUE(panel->getGuessingWindow()->isVisible());
+    EXPECT_EQ(panel->model().stake(), 0);
+    EXPECT_EQ(panel->model().silverLeft(), 5000);
+    EXPECT_EQ(panel->model().side(), MatchModel::kNoSide);
+    for (int side : {8, 9}) EXPECT_FALSE(static_cast<ui::CheckBox*>(panel->getGuessWidget(side))->isSelected());
+    engine->step(5);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getGuessingWindow()));
+    engine->screenshot("match-guessing");
+    press(panel->getGuessCloseButton());
+    EXPECT_FALSE(panel->getGuessingWindow()->isVisible());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getBracketPage()));
+    engine->screenshot("match-bracket");
+
+    press(panel->getBracketBackButton());
+    EXPECT_TRUE(panel->getListPage()->isVisible());
+    EXPECT_EQ(panel->getTitleLabel()->getString(), "青枰之巅");
+}
+
+} // namespace
