@@ -10,6 +10,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
+#include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -66,6 +67,8 @@ bool GameLayer::init()
         society->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (ManualPanel* manual = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr)
         manual->popupQueue = [this](PopupLayer* box) { addPopup(box); };
+    if (CollectionPanel* collection = _plazaLayer ? _plazaLayer->getCollectionPanel() : nullptr)
+        collection->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }
