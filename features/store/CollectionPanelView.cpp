@@ -200,9 +200,9 @@ void CollectionPanel::initUI()
     _setList->jumpToTop();
 
     addChild(collectionBox("scale9_bg1.png", Size(774, 450), at(440, 195), Vec2(0, 0)));
-    _cardView = collectionScrollView(Size(CollectionModel::kCardViewWidth, CollectionModel::kCardViewMinHeight),
-                                     Size(CollectionModel::kCardViewWidth, CollectionModel::kCardViewMinHeight),
-                                     at(460, 215));
+    _cardView =
+        collectionScrollView(Size(CollectionModel::kCardViewWidth, CollectionModel::kCardViewMinHeight),
+                             Size(CollectionModel::kCardViewWidth, CollectionModel::kCardViewMinHeight), at(460, 215));
     addChild(_cardView);
     _cardView->jumpToTop();
 

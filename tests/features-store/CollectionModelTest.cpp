@@ -80,10 +80,9 @@ TEST_F(CollectionModelTest, RewardListTakesAtMostFourInTheTableOrder)
     catalogue.addSet(4, 31, 2, {0, 0, 30, 0, 50});
     catalogue.addSet(5, 41, 2, {10, 0, 0, 40, 0});
     using CM = CollectionModel;
-    EXPECT_EQ(model.rewardList(1), (std::vector<Reward>{{CM::kGoldItem, 10},
-                                                        {CM::kSilverItem, 20},
-                                                        {CM::kExperienceItem, 30},
-                                                        {CM::kLovelinessItem, 40}}))
+    EXPECT_EQ(model.rewardList(1),
+              (std::vector<Reward>{
+                  {CM::kGoldItem, 10}, {CM::kSilverItem, 20}, {CM::kExperienceItem, 30}, {CM::kLovelinessItem, 40}}))
         << "popularity is left out of five";
     EXPECT_EQ(model.rewardList(4), (std::vector<Reward>{{CM::kExperienceItem, 30}, {CM::kPopularityItem, 50}}));
     EXPECT_EQ(model.rewardList(5), (std::vector<Reward>{{CM::kGoldItem, 10}, {CM::kLovelinessItem, 40}}));
@@ -142,11 +141,12 @@ TEST_F(CollectionModelTest, ThePopupListsGoldSilverExperiencePopularityLovelines
     result.experience = 3;
     result.loveliness = 4;
     result.popularity = 5;
-    EXPECT_EQ(CM::awardItems(result), (std::vector<Reward>{{CM::kGoldItem, 1},
-                                                            {CM::kSilverItem, 2},
-                                                            {CM::kExperienceItem, 3},
-                                                            {CM::kPopularityItem, 5},
-                                                            {CM::kLovelinessItem, 4}}));
+    EXPECT_EQ(CM::awardItems(result),
+              (std::vector<Reward>{{CM::kGoldItem, 1},
+                                   {CM::kSilverItem, 2},
+                                   {CM::kExperienceItem, 3},
+                                   {CM::kPopularityItem, 5},
+                                   {CM::kLovelinessItem, 4}}));
     result.gold = -1;
     result.silver = 0;
     result.experience = 0;
@@ -192,9 +192,9 @@ TEST_F(CollectionModelTest, SetListScrollTagsAndVoices)
     struct VoiceCase {
         uint16_t card, begin, sound;
     };
-    for (const VoiceCase& c : {VoiceCase{71, 71, 47}, VoiceCase{79, 71, 55}, VoiceCase{75, 71, 51},
-                               VoiceCase{80, 71, 55}, VoiceCase{70, 71, 47}, VoiceCase{0, 71, 47},
-                               VoiceCase{65535, 0, 55}, VoiceCase{1, 65535, 47}})
+    for (const VoiceCase& c :
+         {VoiceCase{71, 71, 47}, VoiceCase{79, 71, 55}, VoiceCase{75, 71, 51}, VoiceCase{80, 71, 55},
+          VoiceCase{70, 71, 47}, VoiceCase{0, 71, 47}, VoiceCase{65535, 0, 55}, VoiceCase{1, 65535, 47}})
         EXPECT_EQ(CollectionModel::voiceSound(c.card, c.begin), c.sound) << c.card << " from " << c.begin;
 }
 

@@ -29,9 +29,8 @@ TEST_F(CollectionReplyTest, RepliesOfTheWrongSizeAreRefusedAndChangeNothing)
     struct Case {
         uint16_t sub, size;
     };
-    const Case refused[] = {{400, 6},  {400, 3},  {401, 0},  {401, 31}, {401, 33}, {403, 16},
-                            {403, 18}, {404, 0},  {404, 67}, {404, 69}, {405, 0},  {405, 3},
-                            {405, 5},  {405, 8}};
+    const Case refused[] = {{400, 6}, {400, 3},  {401, 0},  {401, 31}, {401, 33}, {403, 16}, {403, 18},
+                            {404, 0}, {404, 67}, {404, 69}, {405, 0},  {405, 3},  {405, 5},  {405, 8}};
     const std::vector<uint8_t> body(80, 0x01);
     for (const Case& c : refused)
         EXPECT_FALSE(panel->onCollectionMessage(c.sub, body.data(), c.size)) << c.sub << " with " << c.size;

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2) return 0;
     CollectionPanel* panel = g_collectionFixture->panels[data[0] & 1];
-    const uint16_t sub = data[1] < 200 ? kCollectionSubs[data[1] % (sizeof kCollectionSubs / sizeof kCollectionSubs[0])]
-                                       : data[1];
+    const uint16_t sub =
+        data[1] < 200 ? kCollectionSubs[data[1] % (sizeof kCollectionSubs / sizeof kCollectionSubs[0])] : data[1];
     size_t bodySize = size - 2;
     if (bodySize > 65535) bodySize = 65535;
     // A copy of exactly the body's size, so a read past it is caught.
@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_collectionFixture->engine.step(1, 0.0f);
     if (panel->model().cards().size() > 65536) std::abort();
     for (uint8_t set = 1; set <= 8; ++set)
-        if (panel->model().redeemCount(set) > 0 && panel->isBuilt() && panel->getCardButtons().size() > 9)
-            std::abort();
+        if (panel->model().redeemCount(set) > 0 && panel->isBuilt() && panel->getCardButtons().size() > 9) std::abort();
     return 0;
 }

@@ -73,9 +73,9 @@ TEST_F(CollectionScreenTest, CollectedCardsCarryTheStampAndTheirCountAndTheRestA
     EXPECT_EQ(owned->getColor(), Color3B::WHITE);
     const Color4B bright = cardBackgroundPixel(owned);
     const Color4B grey = cardBackgroundPixel(missing);
-    EXPECT_TRUE(qptest::colorNear(grey, Color4B(uint8_t(bright.r * 210 / 255), uint8_t(bright.g * 210 / 255),
-                                                uint8_t(bright.b * 210 / 255), 255),
-                                  4))
+    EXPECT_TRUE(qptest::colorNear(
+        grey, Color4B(uint8_t(bright.r * 210 / 255), uint8_t(bright.g * 210 / 255), uint8_t(bright.b * 210 / 255), 255),
+        4))
         << "the greyed card is drawn darker";
 
     EXPECT_EQ(panel->getOwnedLabel()->getString(), "1 / 3");
