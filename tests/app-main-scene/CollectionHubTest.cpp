@@ -71,7 +71,7 @@ protected:
     {
         press(plaza->getMapButton(5));
         return collection->isVisible() &&
-               settle([&] { return collection->model().redeemCount(2) == 1 && collection->getCardCount(71) == 1; });
+            settle([&] { return collection->model().redeemCount(2) == 1 && collection->getCardCount(71) == 1; });
     }
 
     std::vector<uint16_t> sounds;
@@ -186,8 +186,9 @@ TEST_F(CollectionHubTest, RedeemingASetFromTheToastToTheRewardPopup)
     press(collection->getRedeemButton());
     ASSERT_TRUE(settle([&] { return collection->model().redeemCount(7) == 1; }));
     EXPECT_EQ(requests(plazaServer).back(), "12/402 " + kOwnHex + "07") << "5 bytes";
-    EXPECT_EQ(collectionTranscript(), (Lines{"C>S 12/400 (4)", "S>C 12/400 (40)", "S>C 12/401 (32)",
-                                             "S>C 12/405 (4)", "C>S 12/402 (5)", "S>C 12/403 (17)"}));
+    EXPECT_EQ(collectionTranscript(),
+              (Lines{"C>S 12/400 (4)", "S>C 12/400 (40)", "S>C 12/401 (32)", "S>C 12/405 (4)", "C>S 12/402 (5)",
+                     "S>C 12/403 (17)"}));
 
     EXPECT_EQ(collection->getCardCount(61), 1u) << "two less one";
     EXPECT_FALSE(collection->model().owns(62));
@@ -202,8 +203,9 @@ TEST_F(CollectionHubTest, RedeemingASetFromTheToastToTheRewardPopup)
     std::vector<uint32_t> shown;
     for (const AwardPanel::AwardListItem& item : award->getAwardItems())
         shown.push_back(uint32_t(item.button->getTag()));
-    EXPECT_EQ(shown, (std::vector<uint32_t>{CollectionModel::kGoldItem, CollectionModel::kExperienceItem,
-                                            CollectionModel::kPopularityItem, CollectionModel::kLovelinessItem}))
+    EXPECT_EQ(shown,
+              (std::vector<uint32_t>{CollectionModel::kGoldItem, CollectionModel::kExperienceItem,
+                                     CollectionModel::kPopularityItem, CollectionModel::kLovelinessItem}))
         << "the popup's order: popularity before loveliness";
     EXPECT_EQ(uint32_t(collection->getRewardButton(2)->getTag()), CollectionModel::kLovelinessItem)
         << "the slots keep the table's order";
