@@ -7,6 +7,7 @@
 #include "features/store/StoreModel.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -71,12 +72,14 @@ bool CollectionModel::takeCardList(const uint8_t* data, uint16_t size)
 
 bool CollectionModel::takeSetStates(const uint8_t* data, uint16_t size)
 {
-    tagCollectionSetStates states;
-    if (size != sizeof states) return false;
-    std::memcpy(&states, data, sizeof states);
+    if (size != sizeof(tagCollectionSetStates)) return false;
+    uint16_t setIds[kSetCount];
+    uint16_t counts[kSetCount];
+    std::memcpy(setIds, data + offsetof(tagCollectionSetStates, setIds), sizeof setIds);
+    std::memcpy(counts, data + offsetof(tagCollectionSetStates, redeemCounts), sizeof counts);
     _redeemCounts.fill(0);
     for (int i = 0; i < kSetCount; ++i)
-        if (isSetId(states.setIds[i])) _redeemCounts[states.setIds[i] - 1] = states.redeemCounts[i];
+        if (isSetId(setIds[i])) _redeemCounts[setIds[i] - 1] = counts[i];
     return true;
 }
 
