@@ -9,6 +9,7 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "features/store/CollectionPanel.h"
@@ -16,6 +17,7 @@
 #include "tests/server/CollectionBehaviours.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +163,7 @@ TEST_F(CollectionHubTest, RedeemingASetFromTheToastToTheRewardPopup)
 {
     CollectionPanel* collection = enterPlaza();
     ASSERT_NE(collection, nullptr);
-    cb::answerRedeem(plazaServer, cb::redeemed(7, 30, 0, 1000, 100, 100));
+    cb::answerRedeem(plazaServer, cb::redeemRefused(u"今日兑换次数已用完"));
     tagGlobalUserData& own = global->globalUserInfo.user();
     own.gold = 5;
     own.experience = 0;
@@ -183,12 +185,34 @@ TEST_F(CollectionHubTest, RedeemingASetFromTheToastToTheRewardPopup)
     ASSERT_TRUE(settle([&] { return collection->getCardCount(70) == 1; }));
     wait(1.0f);
     EXPECT_EQ(collection->getOwnedLabel()->getString(), "9 / 10");
+
+    // Refused first: the server's words, and the cards stay.
+    press(collection->getRedeemButton());
+    auto boxShown = [&] {
+        for (Node* child : collection->getChildren())
+            if (dynamic_cast<PopupMessage*>(child)) return true;
+        return false;
+    };
+    ASSERT_TRUE(settle(boxShown));
+    wait(0.5f); // the box scales in
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "今日兑换次数已用完")));
+    EXPECT_EQ(collection->getCardCount(61), 2u);
+    EXPECT_EQ(collection->model().redeemCount(7), 0);
+    engine->screenshot("collection-hub-refused");
+    Node* ok = nullptr;
+    for (Node* node = qptest::findLabel(scene, "今日兑换次数已用完"); node && !ok; node = node->getParent())
+        if (auto* box = dynamic_cast<PopupMessage*>(node))
+            ok = box->getButtonMenu()->getChildByTag(PopupLayer::kResultOk);
+    press(ok);
+    wait(0.5f);
+
+    cb::answerRedeem(plazaServer, cb::redeemed(7, 30, 0, 1000, 100, 100));
     press(collection->getRedeemButton());
     ASSERT_TRUE(settle([&] { return collection->model().redeemCount(7) == 1; }));
     EXPECT_EQ(requests(plazaServer).back(), "12/402 " + kOwnHex + "07") << "5 bytes";
     EXPECT_EQ(collectionTranscript(),
               (Lines{"C>S 12/400 (4)", "S>C 12/400 (40)", "S>C 12/401 (32)", "S>C 12/405 (4)", "C>S 12/402 (5)",
-                     "S>C 12/403 (17)"}));
+                     "S>C 12/404 (68)", "C>S 12/402 (5)", "S>C 12/403 (17)"}));
 
     EXPECT_EQ(collection->getCardCount(61), 1u) << "two less one";
     EXPECT_FALSE(collection->model().owns(62));
