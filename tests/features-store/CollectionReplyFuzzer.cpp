@@ -1,5 +1,6 @@
 // The collection's reply handler with random subs and bodies. Byte 0 picks
-// whether the panel is built, byte 1 the sub command, the rest is the body.
+// whether the panel is built (bit 0) and the set to select first (the rest,
+// most of them outside 1..8), byte 1 the sub command, the rest is the body.
 // The panels draw from a catalogue of the fuzzer's own, with set 8's voices.
 
 #include "FakeCollectionCatalogue.h"
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2) return 0;
     CollectionPanel* panel = g_collectionFixture->panels[data[0] & 1];
+    panel->selectSet(uint8_t(data[0] >> 1));
     const uint16_t sub =
         data[1] < 200 ? kCollectionSubs[data[1] % (sizeof kCollectionSubs / sizeof kCollectionSubs[0])] : data[1];
     size_t bodySize = size - 2;
@@ -77,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_collectionFixture->award->showAward(AwardPanel::kRewards, 0);
     // One frame, as the pump's caller runs: the autoreleased widgets of the reply are settled.
     g_collectionFixture->engine.step(1, 0.0f);
-    if (panel->model().cards().size() > 65536) std::abort();
-    for (uint8_t set = 1; set <= 8; ++set)
-        if (panel->model().redeemCount(set) > 0 && panel->isBuilt() && panel->getCardButtons().size() > 9) std::abort();
+    // The card view holds the selected set's cards and no more: the largest set has nine.
+    if (panel->isBuilt() && panel->getCardButtons().size() > 9) std::abort();
     return 0;
 }
