@@ -12,6 +12,7 @@
 #include "features/competitions/MatchPanel.h"
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
+#include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -71,6 +72,8 @@ bool GameLayer::init()
         manual->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (MatchPanel* match = _plazaLayer ? _plazaLayer->getMatchPanel() : nullptr)
         match->popupQueue = [this](PopupLayer* box) { addPopup(box); };
+    if (CollectionPanel* collection = _plazaLayer ? _plazaLayer->getCollectionPanel() : nullptr)
+        collection->popupQueue = [this](PopupLayer* box) { addPopup(box); };
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }

@@ -1,35 +1,117 @@
 #include "features/store/CollectionPanel.h"
 
-#include "widgets/PanelFrame.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/SoundPlayer.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
 
-void CollectionPanel::initUI()
-{
-    buildPanelFrame(this, lobbyPanelSize(), "收藏");
-}
+namespace {
 
-bool CollectionPanel::onCollectionMessage(uint16_t, const uint8_t*, uint16_t)
-{
-    // The sets are read with the collection's pages; until then refused.
-    return false;
-}
+constexpr uint16_t kMainCollection = 12;
 
-void CollectionPanel::playEnterAnimation()
-{
-    // There are no set entries to slide in yet.
-}
+} // namespace
+
+// ---- requests ----
 
 void CollectionPanel::requestCollection()
 {
-    sendOwnIdRequest(12, 400);
+    sendOwnIdRequest(kMainCollection, 400);
 }
 
-void CollectionPanel::addCard(uint32_t cardId)
+void CollectionPanel::redeem()
 {
-    ++_cards[cardId];
+    const uint8_t setId = _model.selectedSet();
+    if (!_model.isComplete(setId)) {
+        toast(u"您尚未收集齐本系列藏品！");
+        return;
+    }
+    tagCollectionRedeemRequest request{};
+    if (!ownUserId(request.userId)) return;
+    request.setId = setId;
+    sendRequest(kMainCollection, 402, &request, sizeof request);
 }
 
-uint32_t CollectionPanel::getCardCount(uint32_t cardId) const
+void CollectionPanel::addCard(uint16_t cardId)
 {
-    const auto found = _cards.find(cardId);
-    return found == _cards.end() ? 0 : found->second;
+    _model.addCard(cardId);
+    refresh();
+}
+
+// ---- replies ----
+
+bool CollectionPanel::onCollectionMessage(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    switch (sub) {
+    case 400:
+        // The pages show the new cards at their next redraw.
+        return _model.takeCardList(data, size);
+    case 401:
+        if (!_model.takeSetStates(data, size)) return false;
+        refresh();
+        return true;
+    case 403: return onRedeemResult(data, size);
+    case 404: return onRedeemFailure(data, size);
+    case 405:
+        if (!_model.takeCardGained(data, size)) return false;
+        refresh();
+        return true;
+    default: return true;
+    }
+}
+
+bool CollectionPanel::onRedeemResult(const uint8_t* data, uint16_t size)
+{
+    tagCollectionRedeemResult result;
+    if (!_model.takeRedeemResult(data, size, result)) return false;
+    refresh();
+    bool levelledUp = false;
+    if (CGlobalUserInfo::instance)
+        levelledUp = CollectionModel::applyRedeemReward(CGlobalUserInfo::instance->user(), result);
+    if (_awardPanel) {
+        _awardPanel->showAward(AwardPanel::kRewards, levelledUp ? 1 : 0);
+        for (const CollectionModel::Reward& reward : CollectionModel::awardItems(result))
+            _awardPanel->addAwardItem(reward.itemId, int32_t(reward.amount), 0);
+        _awardPanel->show(true);
+    }
+    return true;
+}
+
+bool CollectionPanel::onRedeemFailure(const uint8_t* data, uint16_t size)
+{
+    std::u16string text;
+    if (!CollectionModel::readRedeemFailure(data, size, text)) return false;
+    PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
+    if (!box) return true;
+    if (popupQueue) {
+        popupQueue(box);
+    } else {
+        addChild(box, kMessageBoxZ);
+    }
+    return true;
+}
+
+// ---- feedback ----
+
+void CollectionPanel::playSound(uint16_t index)
+{
+    if (soundEffect) {
+        soundEffect(index);
+    } else {
+        playSoundEffect(index);
+    }
+}
+
+void CollectionPanel::toast(const std::u16string& text)
+{
+    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds)) addChild(layer, kToastZ);
+}
+
+void CollectionPanel::close()
+{
+    if (IPlazaRequester* plaza = getRequester()) {
+        plaza->switchPlazaPanel(0);
+    } else {
+        show(false);
+    }
 }

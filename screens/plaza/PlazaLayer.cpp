@@ -110,6 +110,14 @@ bool PlazaLayer::createPanels()
     _storePanel->setAwardPanel(_awardPanel);
     _societyPanel->setAwardPanel(_awardPanel);
     _storePanel->setCollectionPanel(_collectionPanel);
+    _collectionPanel->setAwardPanel(_awardPanel);
+    _collectionPanel->setItemInfoPanel(_itemInfoPanel);
+    _itemInfoPanel->openCollection = [this](uint32_t itemId) {
+        _awardPanel->show(false);
+        switchPanel(PlazaPanelId::Collection);
+        _collectionPanel->requestCollection();
+        _collectionPanel->selectSet(uint8_t(itemId >> 16));
+    };
     _itemInfoPanel->openBag = [this](uint32_t) {
         switchPanel(PlazaPanelId::Store);
         _storePanel->showBag(true);

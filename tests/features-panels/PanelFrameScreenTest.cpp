@@ -59,7 +59,7 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         {"消息", [] { return MessagePanel::create(); }},
         {"商  店", [] { return StorePanel::create(); }, true},
         {"使用道具", [] { return UsePropertyPanel::create(); }},
-        {"收藏", [] { return CollectionPanel::create(); }},
+        {"棋艺文化收藏馆", [] { return CollectionPanel::create(); }, true},
         {"在线礼包", [] { return PresentPanel::create(); }},
     };
     for (const Case& c : cases) {
