@@ -308,6 +308,7 @@ TEST_F(OnlineSeating, ASeatOpensAWindowThreeWatchedTablesAreTheMostAndStandingUp
     ASSERT_TRUE(settle([&] { return room->findTable(0) == nullptr; }));
     EXPECT_EQ(seat->getParent(), nullptr);
     EXPECT_EQ(windowCount(), 3u);
+    EXPECT_EQ(room->getTableTabs().size(), 3u);
 
     Lines expected = {"S>C 3/100 (56)", "C>S 3/4 (71)",    "S>C 3/104 (35)",
                       "C>S 100/1 (11)", "S>C 100/100 (4)", "S>C 100/101 (113)"};
@@ -351,6 +352,7 @@ TEST_F(OnlineSeating, AMessageOutsideTheCatalogueClosesBothWindowsAndLeavesBothT
     EXPECT_EQ(server.received(3, 3)[0].payload, (Bytes{3, 0, 0, 0}));
     EXPECT_TRUE(host.windows.size() == 2 && !host.windows[0]->getParent() && !host.windows[1]->getParent());
     // Back in the hall, with the plaza's side controls.
+    EXPECT_TRUE(room->getTableTabs().empty());
     EXPECT_EQ(room->getActiveTable(), nullptr);
     EXPECT_TRUE(host.plazaUiShown);
 }
