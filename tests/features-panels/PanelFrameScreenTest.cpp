@@ -52,7 +52,7 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         {"棋道历练", [] { return InstitutePanel::create(); }},
         {"解题赛", [] { return PuzzleMatchPanel::create(); }},
         {"擂台", [] { return ArenaPanel::create(); }},
-        {"比赛", [] { return MatchPanel::create(); }},
+        {"青枰赛事", [] { return MatchPanel::create(); }, true},
         {"排行榜", [] { return RankListPanel::create(); }},
         {"我的棋社", [] { return SocietyPanel::create(); }, true},
         {"玩家信息", [] { return UserInfoPanel::create(); }, true},
