@@ -27,6 +27,7 @@
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -185,7 +186,9 @@ void CollectionPanel::initUI()
     addChild(_statusLabel);
 
     for (int i = 1; i <= CollectionModel::kSetCount; ++i) {
-        ui::Button* tab = makeButton("item_type_" + std::to_string(i) + "_normal.png", -0.1f);
+        char frame[32];
+        std::snprintf(frame, sizeof frame, "item_type_%d_normal.png", i);
+        ui::Button* tab = makeButton(frame, -0.1f);
         tab->setTag(CollectionModel::kSetTabTagBase + i);
         tab->setPosition(Vec2(kTabX, kTabPitch * float(i) - 93));
         _setList->addChild(tab);
