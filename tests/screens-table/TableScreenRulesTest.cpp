@@ -58,9 +58,9 @@ TEST(TableScreenWheel, StepsAndPercents)
     struct Users {
         int step, before, built, slider, percent;
     };
-    for (const Users& u : {Users{1, 20, 20, 90, 50}, Users{1, 20, 5, 90, 80}, Users{1, 40, 0, 30, 50},
-                           Users{1, 40, 0, 90, 100}, Users{-1, 40, 0, 30, 10}, Users{-1, 40, 0, 15, 0},
-                           Users{1, 0, 20, 0, 0}}) {
+    for (const Users& u :
+         {Users{1, 20, 20, 90, 50}, Users{1, 20, 5, 90, 80}, Users{1, 40, 0, 30, 50}, Users{1, 40, 0, 90, 100},
+          Users{-1, 40, 0, 30, 10}, Users{-1, 40, 0, 15, 0}, Users{1, 0, 20, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << u.step << " " << u.before << "+" << u.built << " at " << u.slider);
         EXPECT_EQ(userListPercent(u.step, u.before, u.built, u.slider), u.percent);
     }
@@ -71,9 +71,9 @@ TEST(TableScreenWheel, StepsAndPercents)
         int percent;
     };
     // (p + h) * 100 / h: at the bottom p = -(h - view), at the top p = 0.
-    for (const Chat& c : {Chat{1, -500, 1000, 60}, Chat{-1, -500, 1000, 40}, Chat{1, 0, 1000, 100},
-                          Chat{-1, -1000, 1000, 0}, Chat{1, -5, 1000, 100}, Chat{1, -500, 0, -1},
-                          Chat{0, -500, 1000, -1}}) {
+    for (const Chat& c :
+         {Chat{1, -500, 1000, 60}, Chat{-1, -500, 1000, 40}, Chat{1, 0, 1000, 100}, Chat{-1, -1000, 1000, 0},
+          Chat{1, -5, 1000, 100}, Chat{1, -500, 0, -1}, Chat{0, -500, 1000, -1}}) {
         SCOPED_TRACE(testing::Message() << c.step << " at " << c.y << "/" << c.h);
         EXPECT_EQ(chatPercent(c.step, c.y, c.h), c.percent);
     }
@@ -122,8 +122,8 @@ TEST(TableScreenControls, IdleStateByRoleKindAndMode)
     EXPECT_EQ(seated.lock, (ControlState{true, true}));
     EXPECT_EQ(seated.playButton.shown, true);
     EXPECT_EQ(seated.betButton.shown, false);
-    for (const ControlState& c : {seated.cancel, seated.draw, seated.resign, seated.swap, seated.undo, seated.skip,
-                                  seated.addTime})
+    for (const ControlState& c :
+         {seated.cancel, seated.draw, seated.resign, seated.swap, seated.undo, seated.skip, seated.addTime})
         EXPECT_EQ(c, (ControlState{true, false}));
     EXPECT_EQ(seated.stepBack, (ControlState{false, false}));
     EXPECT_EQ(seated.submit, (ControlState{false, false}));
@@ -134,9 +134,9 @@ TEST(TableScreenControls, IdleStateByRoleKindAndMode)
         uint8_t channel;
         bool bet;
     };
-    for (const Looker& l : {Looker{3, 0, 1, true}, Looker{1, 0, 3, true}, Looker{2, 5, 3, true},
-                            Looker{3, 1, 1, false}, Looker{3, 4, 1, false}, Looker{3, 6, 1, false},
-                            Looker{3, 7, 1, false}, Looker{3, 3, 1, true}}) {
+    for (const Looker& l :
+         {Looker{3, 0, 1, true}, Looker{1, 0, 3, true}, Looker{2, 5, 3, true}, Looker{3, 1, 1, false},
+          Looker{3, 4, 1, false}, Looker{3, 6, 1, false}, Looker{3, 7, 1, false}, Looker{3, 3, 1, true}}) {
         SCOPED_TRACE(testing::Message() << "kind " << l.kind << " mode " << int(l.mode));
         const CommandState looker = idleCommands(false, l.kind, l.mode);
         EXPECT_EQ(looker.chatChannel, l.channel);
@@ -153,9 +153,9 @@ TEST(TableScreenControls, StepBackExchangesUndoOnlyForTheSeated)
         bool seated, stepBack;
         ControlState undo, back;
     };
-    for (const Case& c : {Case{true, true, {false, false}, {true, true}}, Case{true, false, {true, true}, {false, false}},
-                          Case{false, true, {true, false}, {false, false}},
-                          Case{false, false, {true, false}, {false, false}}}) {
+    for (const Case& c :
+         {Case{true, true, {false, false}, {true, true}}, Case{true, false, {true, true}, {false, false}},
+          Case{false, true, {true, false}, {false, false}}, Case{false, false, {true, false}, {false, false}}}) {
         SCOPED_TRACE(testing::Message() << c.seated << c.stepBack);
         CommandState state = idleCommands(c.seated, 3, 0);
         applyStepBack(state, c.seated, c.stepBack);

@@ -6,6 +6,7 @@
 // open panels.
 
 #include "tests/screens-table/TableFixture.h"
+#include "tests/screens-table/TableScreenFrames.h"
 
 #include "common/CClientUserItem.h"
 #include "common/DesignSpace.h"
@@ -44,71 +45,6 @@ using cocos2d::Color4B;
 using cocos2d::Vec2;
 using tablescreen::TablePanel;
 
-struct ScreenFrame {
-    const char* name;
-    int w, h;
-    Color4B colour;
-};
-
-const ScreenFrame kScreenFrames[] = {
-    {"scale9_panel_bg3.png", 64, 64, Color4B(236, 214, 170, 255)},
-    {"panel_bg2.png", 320, 180, Color4B(226, 200, 150, 255)},
-    {"scale9_panel_bg2.png", 64, 64, Color4B(200, 160, 110, 255)},
-    {"scale9_button_deep.png", 64, 64, Color4B(120, 80, 50, 255)},
-    {"scale9_bg3.png", 64, 64, Color4B(250, 242, 224, 255)},
-    {"button_list.png", 32, 32, Color4B(122, 62, 18, 255)},
-    {"room_play.png", 90, 80, Color4B(217, 130, 43, 255)},
-    {"table_bet.png", 90, 80, Color4B(217, 165, 33, 255)},
-    {"button_notice_flag.png", 20, 20, Color4B(220, 40, 40, 255)},
-    {"room_user.png", 90, 80, Color4B(58, 127, 200, 255)},
-    {"table_voice.png", 90, 80, Color4B(71, 168, 58, 255)},
-    {"room_exit.png", 90, 80, Color4B(208, 69, 42, 255)},
-    {"scale9_text_bg1.png", 64, 48, Color4B(255, 250, 236, 255)},
-    {"scale9_text_bg2.png", 64, 48, Color4B(246, 234, 210, 255)},
-    {"chat_expression.png", 48, 48, Color4B(242, 196, 54, 255)},
-    {"chat_send.png", 96, 48, Color4B(244, 210, 122, 255)},
-    {"chat_channel.png", 64, 48, Color4B(244, 210, 122, 255)},
-    {"view_first.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"view_previous_fast.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"view_previous.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"view_next.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"view_next_fast.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"view_last.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"view_stone_number.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"view_analyse.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"black_white_mode.png", 50, 50, Color4B(90, 90, 90, 255)},
-    {"black_white_mode_selected.png", 50, 50, Color4B(242, 164, 54, 255)},
-    {"black_mode.png", 50, 50, Color4B(30, 30, 30, 255)},
-    {"black_mode_selected.png", 50, 50, Color4B(242, 164, 54, 255)},
-    {"white_mode.png", 50, 50, Color4B(240, 240, 240, 255)},
-    {"white_mode_selected.png", 50, 50, Color4B(242, 164, 54, 255)},
-    {"flag_mode.png", 50, 50, Color4B(58, 127, 200, 255)},
-    {"flag_mode_selected.png", 50, 50, Color4B(242, 164, 54, 255)},
-    {"panel_hide.png", 40, 80, Color4B(160, 100, 46, 255)},
-    {"std_btn_2x.png", 140, 60, Color4B(217, 130, 43, 255)},
-    {"std_btn_4x.png", 260, 60, Color4B(217, 130, 43, 255)},
-    {"table_share.png", 70, 70, Color4B(58, 127, 200, 255)},
-    {"table_save.png", 70, 70, Color4B(71, 168, 58, 255)},
-    {"table_lock.png", 70, 70, Color4B(217, 165, 33, 255)},
-    {"plaza_guide.png", 70, 70, Color4B(160, 100, 200, 255)},
-    {"slider_track.png", 100, 12, Color4B(200, 170, 120, 255)},
-    {"slider_ball.png", 24, 24, Color4B(122, 62, 18, 255)},
-    {"slider_progress.png", 100, 12, Color4B(217, 130, 43, 255)},
-    {"to.png", 60, 40, Color4B(122, 62, 18, 255)},
-    {"avatar_none.png", 80, 80, Color4B(170, 170, 170, 255)},
-    {"avatar_frame.png", 90, 90, Color4B(150, 110, 60, 120)},
-    {"chat_voice.png", 24, 24, Color4B(71, 168, 58, 255)},
-    {"image_system.png", 26, 26, Color4B(60, 120, 200, 255)},
-    {"image_prompt.png", 26, 26, Color4B(230, 150, 40, 255)},
-    {"chat_bg.png", 30, 30, Color4B(255, 250, 235, 255)},
-    {"chat_arrow.png", 20, 20, Color4B(255, 250, 235, 255)},
-    {"scale9_button1.png", 64, 64, Color4B(245, 235, 210, 255)},
-    {"scale9_button2.png", 64, 64, Color4B(235, 215, 180, 255)},
-    {"device_pc.png", 24, 24, Color4B(90, 90, 90, 255)},
-    {"device_mobile.png", 24, 24, Color4B(90, 90, 90, 255)},
-    {"blank.png", 8, 8, Color4B(0, 0, 0, 0)},
-};
-
 // A room whose seating the test chooses and that records its tab calls.
 class SeatingRoom : public FakeRoom {
 public:
@@ -143,7 +79,7 @@ protected:
         cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         cocos2d::UserDefault::destroyInstance();
         boardtest::registerBoardFrames();
-        for (const ScreenFrame& f : kScreenFrames) qptest::addFrame(f.name, f.w, f.h, f.colour);
+        registerTableScreenFrames();
         tablescreen::UserListLoadGate::forget();
         room.server.serverId = 5;
         scene = cocos2d::Scene::create();
@@ -213,7 +149,8 @@ protected:
         board->setMoveCount(n);
         CRichEditMessage* chat = layer->chatView();
         chat->addSystemMessage(u"欢迎来到第3桌，对局开始");
-        for (int i = 0; i < 6; ++i) chat->addPlainLine(u"棋手A：这一手很有意思 " + std::u16string(1, char16_t(u'0' + i)));
+        for (int i = 0; i < 6; ++i)
+            chat->addPlainLine(u"棋手A：这一手很有意思 " + std::u16string(1, char16_t(u'0' + i)));
         engine->step(2);
     }
 
@@ -275,8 +212,8 @@ TEST_F(TableScreen, LeavingQuitsOnlyThisTablesVoiceRoom)
         uint16_t server, table;
         bool quits;
     };
-    for (const Case& c : {Case{true, 5, 2, true}, Case{true, 5, 3, false}, Case{true, 6, 2, false},
-                          Case{false, 5, 2, false}}) {
+    for (const Case& c :
+         {Case{true, 5, 2, true}, Case{true, 5, 3, false}, Case{true, 6, 2, false}, Case{false, 5, 2, false}}) {
         SCOPED_TRACE(testing::Message() << c.joined << " (" << c.server << ", " << c.table << ")");
         voice = RecordingVoice{};
         voice.joined = c.joined;
@@ -510,8 +447,8 @@ TEST_F(TableScreen, IdleControlsBySeatedPlayerAndOnlooker)
         const char* channel;
         bool bet;
     };
-    for (const Looker& l : {Looker{3, 0, "公", true}, Looker{1, 0, "评", true}, Looker{2, 0, "评", true},
-                            Looker{3, 6, "公", false}}) {
+    for (const Looker& l :
+         {Looker{3, 0, "公", true}, Looker{1, 0, "评", true}, Looker{2, 0, "评", true}, Looker{3, 6, "公", false}}) {
         SCOPED_TRACE(testing::Message() << "kind " << l.kind << " mode " << int(l.mode));
         room.kind = l.kind;
         room.seatedTable = 0xFFFF;
