@@ -150,7 +150,7 @@ protected:
         CRichEditMessage* chat = layer->chatView();
         chat->addSystemMessage(u"欢迎来到第3桌，对局开始");
         for (int i = 0; i < 6; ++i)
-            chat->addPlainLine(u"棋手A：这一手很有意思 " + std::u16string(1, char16_t(u'0' + i)));
+            chat->addSystemMessage(u"棋手A：这一手很有意思 " + std::u16string(1, char16_t(u'0' + i)));
         engine->step(2);
     }
 
@@ -246,10 +246,13 @@ TEST_F(TableScreen, TitleAndLayoutAt720)
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->userButton(), centreOf(layer->userButton())));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->recordBar(), centreOf(layer->analyseButton())));
     EXPECT_FALSE(layer->commentaryBar()->isVisible());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer));
     EXPECT_FALSE(engine->screenshot("table_seated_1280x720").empty());
     // The other bar in the same place, for the lecture.
     layer->recordBar()->setVisible(false);
     layer->commentaryBar()->setVisible(true);
+    engine->step();
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->commentaryBar(), Vec2(142 + 22, 17 + 22)));
     EXPECT_FALSE(engine->screenshot("table_seated_commentary_bar_1280x720").empty());
 }
 
@@ -292,6 +295,8 @@ TEST_F(TableScreen, SlidePanelsOpenFromNoneAndCloseWithTheirOwnButton)
     expectPlaces(TablePanel::Play);
     EXPECT_EQ(room.tabs, std::vector<bool>{false});
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->commandButton(TableButton::Start), Vec2(140, 550)));
+    EXPECT_TRUE(qptest::textDrawn(*engine, layer->commandButton(TableButton::Start)->getTitleRenderer()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer->playPanel()));
     EXPECT_FALSE(engine->screenshot("table_play_panel_1280x720").empty());
 
     // The user button while the play panel is open, another panel's hide
