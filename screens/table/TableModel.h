@@ -171,6 +171,7 @@ public:
     uint8_t result() const { return _result; }
     bool byoyomiVoiceDisabled() const { return _byoyomiVoiceDisabled; }
     const uint8_t* voiceBlock() const { return _voiceBlock; }
+    bool lectureGuestPlacing() const { return _lectureGuestPlacing; }
 
 private:
     bool dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size);

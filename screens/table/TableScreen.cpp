@@ -98,6 +98,13 @@ Button* tableCommandButton(const char* frame, const char* title, const Vec2& at)
     return button;
 }
 
+// A "num.fnt" number; the widget font where the bitmap font is missing.
+Label* tableNumberLabel()
+{
+    if (Label* label = Label::createWithBMFont("num.fnt", "")) return label;
+    return createWidgetLabel("", 24);
+}
+
 int64_t tableSecondsNow()
 {
     using namespace std::chrono;
@@ -168,8 +175,9 @@ void TableLayer::onTick(float)
 void TableLayer::updateBars()
 {
     if (!_recordBar || !_commentaryBar) return;
-    const bool commentary =
-        _model->rules().gameMode == kModeLecture && _model->gameState() == 1 && isSeatedHere();
+    // A lecture under way: who places stones comments with the mode boxes.
+    const bool commentary = _model->rules().gameMode == kModeLecture && _model->gameState() == 1 &&
+        (isSeatedHere() || _model->lectureGuestPlacing());
     _commentaryBar->setVisible(commentary);
     _recordBar->setVisible(!commentary);
 }
@@ -256,11 +264,19 @@ void TableLayer::buildCommandStrip()
     _betButton->addChild(_betFlag, 1);
     _userButton = strip("room_user.png", 165);
     _voiceButton = strip("table_voice.png", 85);
+    // The count badge: the number of people in the table's voice room.
     Scale9Sprite* badge = tableNinePatch("scale9_text_bg1.png", 44, 24);
     badge->setPosition(Vec2(90, 80));
     badge->setVisible(false);
     badge->setName("VoiceBadge");
     _voiceButton->addChild(badge, 1);
+    Label* count = tableNumberLabel();
+    count->setColor(Color3B(255, 0, 0));
+    count->setScale(0.7f);
+    count->setPosition(Vec2(90, 80));
+    count->setVisible(false);
+    count->setName("VoiceCount");
+    _voiceButton->addChild(count, 2);
     _leaveButton = strip("room_exit.png", 5);
 }
 
@@ -351,8 +367,9 @@ void TableLayer::buildBars()
         return button;
     };
     _recordBar = Node::create();
-    const char* record[] = {"view_first.png", "view_previous_fast.png", "view_previous.png", "view_next.png",
-                            "view_next_fast.png", "view_last.png", "view_stone_number.png", "view_analyse.png"};
+    const char* record[] = {"view_first.png",        "view_previous_fast.png", "view_previous.png",
+                            "view_next.png",         "view_next_fast.png",     "view_last.png",
+                            "view_stone_number.png", "view_analyse.png"};
     for (int i = 0; i < 8; ++i) {
         Button* button = barButton(_recordBar, record[i], 114 + 55 * i);
         if (i == 7) _analyseButton = button;
@@ -362,11 +379,13 @@ void TableLayer::buildBars()
     _commentaryBar = Node::create();
     barButton(_commentaryBar, "view_first.png", 142);
     barButton(_commentaryBar, "view_previous.png", 197);
-    const char* boxes[] = {"black_white_mode", "black_mode", "white_mode", "flag_mode"};
+    const std::pair<const char*, const char*> boxes[] = {{"black_white_mode.png", "black_white_mode_selected.png"},
+                                                         {"black_mode.png", "black_mode_selected.png"},
+                                                         {"white_mode.png", "white_mode_selected.png"},
+                                                         {"flag_mode.png", "flag_mode_selected.png"}};
     for (int i = 0; i < 4; ++i) {
-        const std::string normal = std::string(boxes[i]) + ".png", selected = std::string(boxes[i]) + "_selected.png";
-        CheckBox* box = CheckBox::create(getFrameName(normal), getFrameName(selected), getFrameName(selected),
-                                         getFrameName(normal), getFrameName(selected), Widget::TextureResType::PLIST);
+        const std::string normal = getFrameName(boxes[i].first), selected = getFrameName(boxes[i].second);
+        CheckBox* box = CheckBox::create(normal, selected, selected, normal, selected, Widget::TextureResType::PLIST);
         box->setScale(0.9f);
         box->setAnchorPoint(Vec2::ZERO);
         box->setPosition(Vec2(252 + 55 * i, 17));
@@ -391,8 +410,8 @@ AboveLayer* TableLayer::slidePanel(float width, float hiddenX, TablePanel panel,
         Scale9Sprite* plate = createFrameScale9("scale9_text_bg2.png");
         const Size picture = plate->getOriginalSize();
         // The centred 0.005 of the picture stretches.
-        plate->setCapInsets(Rect(picture.width * 0.4975f, picture.height * 0.4975f, picture.width * 0.005f,
-                                 picture.height * 0.005f));
+        plate->setCapInsets(
+            Rect(picture.width * 0.4975f, picture.height * 0.4975f, picture.width * 0.005f, picture.height * 0.005f));
         plate->setContentSize(Size(200, 50));
         plate->setPosition(Vec2(220, 660));
         layer->addChild(plate, 1);
@@ -421,11 +440,11 @@ void TableLayer::buildPlayPanel()
         float x, y;
     };
     const Place places[] = {
-        {TableButton::Start, "开始", 140, 550},  {TableButton::Cancel, "取消", 300, 550},
-        {TableButton::Draw, "提和", 140, 470},   {TableButton::Resign, "认输", 300, 470},
-        {TableButton::Swap, "交换", 140, 390},   {TableButton::Undo, "悔棋", 300, 390},
+        {TableButton::Start, "开始", 140, 550},    {TableButton::Cancel, "取消", 300, 550},
+        {TableButton::Draw, "提和", 140, 470},     {TableButton::Resign, "认输", 300, 470},
+        {TableButton::Swap, "交换", 140, 390},     {TableButton::Undo, "悔棋", 300, 390},
         {TableButton::StepBack, "回退", 300, 390}, {TableButton::Skip, "略过", 140, 310},
-        {TableButton::AddTime, "加时", 300, 310}, {TableButton::Submit, "提交", 140, 230},
+        {TableButton::AddTime, "加时", 300, 310},  {TableButton::Submit, "提交", 140, 230},
     };
     for (const Place& place : places) {
         Button* button = tableCommandButton("std_btn_2x.png", place.title, Vec2(place.x, place.y));
@@ -503,6 +522,10 @@ void TableLayer::buildVoicePanel()
         label->setPosition(Vec2(220, y));
         _voicePanel->addChild(label, 2);
     }
+    Label* listeners = tableNumberLabel();
+    listeners->setPosition(Vec2(220, 200));
+    listeners->setVisible(false);
+    _voicePanel->addChild(listeners, 2);
     for (int row = 0; row < 2; ++row) {
         const float y = row == 0 ? 500 : 340;
         for (int i = 0; i < 4; ++i) {
@@ -592,8 +615,8 @@ void TableLayer::onScrollWheel(float value)
         setUserListPercent(tablescreen::userListPercent(step, before, built, _userSlider->getPercent()));
         return;
     }
-    const int percent = tablescreen::chatPercent(step, _chat->getInnerContainerPosition().y,
-                                                 _chat->getInnerContainerSize().height);
+    const int percent =
+        tablescreen::chatPercent(step, _chat->getInnerContainerPosition().y, _chat->getInnerContainerSize().height);
     if (percent >= 0) _chat->jumpToPercentVertical(float(percent));
 }
 
@@ -681,8 +704,7 @@ void TableLayer::applyCommandState(const tablescreen::CommandState& state)
 void TableLayer::resetCommandButtons(bool notSeatedHere)
 {
     ITableRoom* room = _model->room();
-    applyCommandState(
-        tablescreen::idleCommands(!notSeatedHere, room ? room->roomKind() : 0, _model->rules().gameMode));
+    applyCommandState(tablescreen::idleCommands(!notSeatedHere, room ? room->roomKind() : 0, _model->rules().gameMode));
     if (!_board) return;
     for (Button* confirm : {_board->getOkButton(), _board->getCancelButton()}) {
         if (!confirm) continue;
@@ -703,7 +725,8 @@ void TableLayer::showStepBackButton(bool stepBack)
     if (!_built) return;
     tablescreen::CommandState state;
     tablescreen::applyStepBack(state, isSeatedHere(), stepBack);
-    for (auto [button, c] : {std::pair{TableButton::Undo, state.undo}, std::pair{TableButton::StepBack, state.stepBack}}) {
+    for (auto [button, c] :
+         {std::pair{TableButton::Undo, state.undo}, std::pair{TableButton::StepBack, state.stepBack}}) {
         _commands[size_t(button)]->setVisible(c.shown);
         _commands[size_t(button)]->setEnabled(c.enabled);
     }
