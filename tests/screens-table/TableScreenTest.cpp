@@ -256,6 +256,19 @@ TEST_F(TableScreen, TitleAndLayoutAt720)
     EXPECT_FALSE(engine->screenshot("table_seated_commentary_bar_1280x720").empty());
 }
 
+TEST_F(TableScreen, BoardNumbersAndDirectPlacingFollowTheSettings)
+{
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        cocos2d::UserDefault::getInstance()->setBoolForKey("HideStoneIndex", hide);
+        cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", !hide);
+        TableLayer* layer = open(1, true);
+        EXPECT_EQ(layer->board()->showNumbers, !hide);
+        EXPECT_EQ(layer->board()->directClick, !hide);
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(TableScreen, TouchesLeftOfX100PassThrough)
 {
     TableLayer* layer = open(1, true);
