@@ -257,7 +257,9 @@ bool GameLayer::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)
 
 ITableWindow* GameLayer::createTableWindow()
 {
-    return TableLayer::create();
+    TableLayer* window = TableLayer::create();
+    if (window) window->setVoice(&_tableVoice);
+    return window;
 }
 
 void GameLayer::exitGame()

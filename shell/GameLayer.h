@@ -10,6 +10,7 @@
 #include "engine/base/Ref.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/room/IRoomHost.h"
+#include "shell/TableVoice.h"
 
 #include <deque>
 #include <mutex>
@@ -86,4 +87,6 @@ private:
     std::deque<cocos2d::Node*> _popups;
     std::mutex _popupMutex;
     bool _quitQuestionOpen = false;
+    // Every table window reads the plaza's voice room through it.
+    PlazaTableVoice _tableVoice{*this};
 };

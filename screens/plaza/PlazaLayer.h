@@ -12,6 +12,7 @@
 #include "engine/ui/UIWidget.h"
 #include "screens/plaza/PlazaConnection.h"
 #include "screens/plaza/PlazaPanelId.h"
+#include "screens/plaza/VoiceChatState.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <array>
@@ -253,10 +254,15 @@ public:
     // The buttons' click; sound effects by default.
     void setSoundPlayer(std::function<void(uint16_t)> player) { _playSound = std::move(player); }
 
+    // A copy of the voice record; until voice chat is built, in no room.
+    VoiceChatState getVoiceState() const { return _voiceState; }
+
 protected:
     void initUI() override;
 
 private:
+    VoiceChatState _voiceState;
+
     template <class Panel>
     Panel* addPanel(Panel* panel, int z, bool buildNow);
     bool createPanels();

@@ -10,9 +10,20 @@
 
 class IClientUserItem;
 
+// The command buttons of the play panel.
 enum class TableButton : uint8_t {
     Draw,
+    Start,
+    Cancel,
+    Resign,
+    Swap,
+    Undo,
+    StepBack,
+    Skip,
+    AddTime,
+    Submit,
 };
+constexpr int kTableButtonCount = 10;
 
 class ITableView {
 public:
@@ -34,6 +45,11 @@ public:
     virtual void showToast(const std::u16string& text) = 0;
 
     virtual void setButtonEnabled(TableButton button, bool enabled) = 0;
+    // The idle controls for the role (no running game): chat channel, the
+    // command buttons, the strip's play and bet buttons, the board's marks.
+    virtual void resetCommandButtons(bool notSeatedHere) {}
+    // Undo or step back at their shared place.
+    virtual void showStepBackButton(bool stepBack) {}
 
     // User list.
     virtual void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) = 0;

@@ -1,5 +1,6 @@
 #include "screens/table/TableLayer.h"
 
+#include "common/ITableRoom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/base/Log.h"
@@ -40,12 +41,26 @@ bool TableLayer::init()
     if (!Layer::init()) return false;
     _model->setByoyomiVoiceDisabled(UserDefault::getInstance()->getBoolForKey("DisableByoyomi", false));
 
-    // The window covers the room: while it shows, touches stop here.
+    // The window covers the room: while it shows, touches right of the
+    // command strip stop here; the strip's column is left to its buttons and
+    // the room's table tabs.
     auto* touch = EventListenerTouchOneByOne::create();
     touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
+    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
     return true;
+}
+
+void TableLayer::setTableId(uint16_t tableId)
+{
+    _model->setTableId(tableId);
+    tablescreen::retitle(_windowTitle, tableId);
+}
+
+bool TableLayer::isSeatedHere() const
+{
+    ITableRoom* room = _model->room();
+    return room && room->isSeatedAtTable(_model->getTableId());
 }
 
 void TableLayer::setTitle(const std::u16string& title, const std::u16string& serverName)

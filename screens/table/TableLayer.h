@@ -1,8 +1,9 @@
 #pragma once
 // The window of one game table, as the room opens it: a layer that hosts the
 // table's model, forwards the engine's events to it and draws what the model
-// asks for. The room reaches it through ITableWindow; the screen itself is
-// built by the table screen.
+// asks for. The room reaches it through ITableWindow. The screen is built
+// on the first onEnter (TableScreen.cpp); the places and rules it follows are
+// in TableScreenRules.
 
 #include "common/ITableWindow.h"
 #include "engine/2d/Layer.h"
@@ -10,8 +11,30 @@
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableModel.h"
+#include "screens/table/TableScreenRules.h"
 
+#include <array>
 #include <memory>
+
+namespace cocos2d {
+class Event;
+class EventMouse;
+class Touch;
+class Sprite;
+namespace ui {
+class Button;
+class CheckBox;
+class EditBox;
+class Slider;
+} // namespace ui
+} // namespace cocos2d
+class AboveLayer;
+class ChessBoard;
+class CRichEditMessage;
+class GameBetPanel;
+class ITableVoice;
+class RuleOptionPanel;
+class UserListControl;
 
 class TableLayer : public cocos2d::Layer,
                    public ITableWindow,
@@ -27,13 +50,14 @@ public:
     // ITableWindow
     cocos2d::Node* windowNode() override { return this; }
     void setRoom(ITableRoom* room) override { _model->setRoom(room); }
-    void setTableId(uint16_t tableId) override { _model->setTableId(tableId); }
+    // Also titles the window "第N桌" (N = id + 1).
+    void setTableId(uint16_t tableId) override;
     uint16_t getTableId() const override { return _model->getTableId(); }
     void setTitle(const std::u16string& title, const std::u16string& serverName) override;
     void setRoomRules(const TableRuleBlock& rules) override { _model->setRoomRules(rules); }
     bool onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size) override;
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
-    void hideSlidePanels() override {}
+    void hideSlidePanels() override;
     void setVoiceState(const uint8_t* block) override { _model->setVoiceState(block); }
 
     bool onGameFrameMessage(uint16_t tableId, const uint8_t* message, size_t size);
@@ -51,6 +75,66 @@ public:
     TableModel& model() { return *_model; }
     const TableModel& model() const { return *_model; }
 
+    void onEnter() override;
+    void onExit() override;
+    // Every second while the window is in the scene, shown or not.
+    void onTick(float dt);
+    // The wheel's value as the engine reports it.
+    void onScrollWheel(float value);
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
+
+    // The plaza's voice state and engine; none: never in a voice room.
+    void setVoice(ITableVoice* voice) { _voice = voice; }
+    const std::u16string& windowTitle() const { return _windowTitle; }
+
+    // The slide-in panels: open from None only, close with the open one's
+    // hide button.
+    bool openPanel(tablescreen::TablePanel panel);
+    bool closePanel(tablescreen::TablePanel panel);
+    tablescreen::TablePanel openedPanel() const { return _panels.open(); }
+    void setChatExpanded(bool expanded);
+    bool isChatExpanded() const { return _chatExpanded; }
+    // The user list builds more rows: at its bottom (at most every two
+    // seconds over all windows) and with "to.png".
+    void onUserListBottom(int64_t nowSeconds);
+    void onUserListEnd();
+
+    // ITableView, public for the game features.
+    void resetCommandButtons(bool notSeatedHere) override;
+    void showStepBackButton(bool stepBack) override;
+    void resetCommandButtonsForSeat();
+
+    // The built screen, for the features and the tests; null before it.
+    const tablescreen::TableLayout& layout() const { return _layout; }
+    ChessBoard* board() const { return _board; }
+    CRichEditMessage* chatView() const { return _chat; }
+    cocos2d::ui::Button* chatToggle() const { return _chatToggle; }
+    cocos2d::ui::EditBox* chatInput() const { return _chatInput; }
+    cocos2d::ui::Button* channelButton() const { return _channelButton; }
+    cocos2d::ui::Button* commandButton(TableButton button) const { return _commands[size_t(button)]; }
+    // Share, save, lock, guide.
+    cocos2d::ui::Button* smallButton(int i) const { return _smallButtons[size_t(i) & 3]; }
+    cocos2d::ui::Button* playButton() const { return _playButton; }
+    cocos2d::ui::Button* betButton() const { return _betButton; }
+    cocos2d::Sprite* betNoticeFlag() const { return _betFlag; }
+    cocos2d::ui::Button* userButton() const { return _userButton; }
+    cocos2d::ui::Button* voiceButton() const { return _voiceButton; }
+    cocos2d::ui::Button* leaveButton() const { return _leaveButton; }
+    cocos2d::Node* recordBar() const { return _recordBar; }
+    cocos2d::Node* commentaryBar() const { return _commentaryBar; }
+    cocos2d::ui::Button* analyseButton() const { return _analyseButton; }
+    cocos2d::Node* playerPlate(int i) const { return _plates[size_t(i) & 1]; }
+    AboveLayer* playPanel() const { return _playPanel; }
+    GameBetPanel* betPanel() const { return _betPanel; }
+    AboveLayer* userPanel() const { return _userPanel; }
+    AboveLayer* voicePanel() const { return _voicePanel; }
+    cocos2d::Node* panelHideButton(tablescreen::TablePanel panel) const;
+    UserListControl* userList() const { return _userList; }
+    cocos2d::ui::Slider* userSlider() const { return _userSlider; }
+    cocos2d::ui::Button* userListEndButton() const { return _toButton; }
+    RuleOptionPanel* ruleOptionPanel() const { return _ruleOptions; }
+    int tickCount() const { return _ticks; }
+
 protected:
     TableLayer();
 
@@ -65,11 +149,11 @@ private:
     void addUserOffline(IClientUserItem* user) override {}
     void addUserBack(IClientUserItem* user) override {}
     void showToast(const std::u16string& text) override;
-    void setButtonEnabled(TableButton button, bool enabled) override {}
-    void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override {}
-    void addUserRow(IClientUserItem* user) override {}
-    void removeUserRow(IClientUserItem* user) override {}
-    void updateUserRow(IClientUserItem* user) override {}
+    void setButtonEnabled(TableButton button, bool enabled) override;
+    void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override;
+    void addUserRow(IClientUserItem* user) override;
+    void removeUserRow(IClientUserItem* user) override;
+    void updateUserRow(IClientUserItem* user) override;
     void refreshPlayerPanels() override {}
     void setBetStage(uint8_t stage) override {}
 
@@ -77,5 +161,60 @@ private:
     uint32_t wallSeconds() const override;
     uint32_t nowMilliseconds() const override;
 
+    // The screen (TableScreen.cpp).
+    void buildScreen();
+    void buildBackground();
+    void buildCommandStrip();
+    void buildBoard();
+    void buildChat();
+    void buildBars();
+    void buildPlayPanel();
+    void buildBetPanel();
+    void buildUserPanel();
+    void buildVoicePanel();
+    AboveLayer* slidePanel(float width, float hiddenX, tablescreen::TablePanel panel, const char* title);
+    void placePanels(tablescreen::TablePanel open, float seconds);
+    void setUserListPercent(int percent);
+    void updateBars();
+    void onButton(cocos2d::Ref* sender);
+    void applyCommandState(const tablescreen::CommandState& state);
+    void leaveVoiceRoomOfThisTable();
+    bool isSeatedHere() const;
+
     std::unique_ptr<TableModel> _model;
+    ITableVoice* _voice = nullptr;
+    std::u16string _windowTitle;
+    bool _built = false;
+    int _ticks = 0;
+    tablescreen::TableLayout _layout;
+    tablescreen::SlidePanels _panels;
+    bool _chatExpanded = false;
+
+    std::array<cocos2d::Node*, 2> _plates{};
+    ChessBoard* _board = nullptr;
+    CRichEditMessage* _chat = nullptr;
+    cocos2d::ui::Button* _chatToggle = nullptr;
+    cocos2d::ui::EditBox* _chatInput = nullptr;
+    cocos2d::ui::Button* _channelButton = nullptr;
+    std::array<cocos2d::ui::Button*, kTableButtonCount> _commands{};
+    std::array<cocos2d::ui::Button*, 4> _smallButtons{};
+    cocos2d::ui::Button* _playButton = nullptr;
+    cocos2d::ui::Button* _betButton = nullptr;
+    cocos2d::Sprite* _betFlag = nullptr;
+    cocos2d::ui::Button* _userButton = nullptr;
+    cocos2d::ui::Button* _voiceButton = nullptr;
+    cocos2d::ui::Button* _leaveButton = nullptr;
+    cocos2d::Node* _recordBar = nullptr;
+    cocos2d::Node* _commentaryBar = nullptr;
+    cocos2d::ui::Button* _analyseButton = nullptr;
+    std::array<cocos2d::ui::CheckBox*, 4> _modeBoxes{};
+    AboveLayer* _playPanel = nullptr;
+    GameBetPanel* _betPanel = nullptr;
+    AboveLayer* _userPanel = nullptr;
+    AboveLayer* _voicePanel = nullptr;
+    std::array<cocos2d::Node*, 5> _hideButtons{};
+    UserListControl* _userList = nullptr;
+    cocos2d::ui::Slider* _userSlider = nullptr;
+    cocos2d::ui::Button* _toButton = nullptr;
+    RuleOptionPanel* _ruleOptions = nullptr;
 };

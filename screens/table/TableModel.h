@@ -45,8 +45,12 @@ public:
     uint16_t getTableId() const { return _tableId; }
     void setTitle(const std::u16string& title, const std::u16string& serverName);
     void setRoomRules(const TableRuleBlock& rules) { _roomRules = rules; }
+    // The table's active rule block (its rules message sets it).
+    void setRules(const TableRuleBlock& rules) { _rules = rules; }
     void setVoiceState(const uint8_t* block);
     void setByoyomiVoiceDisabled(bool disabled) { _byoyomiVoiceDisabled = disabled; }
+    // 1 public, 3 comment; the screen sets it with the role's controls.
+    void setChatChannel(uint8_t channel) { _chatChannel = channel; }
 
     // The room's messages (mains 1 to 5); false when refused. A refused
     // main-1 message asks the room to close this window.
@@ -167,6 +171,7 @@ public:
     uint8_t result() const { return _result; }
     bool byoyomiVoiceDisabled() const { return _byoyomiVoiceDisabled; }
     const uint8_t* voiceBlock() const { return _voiceBlock; }
+    bool lectureGuestPlacing() const { return _lectureGuestPlacing; }
 
 private:
     bool dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size);
