@@ -197,7 +197,8 @@ void TableLayer::refreshClocks(const TableClockDisplay& display)
             continue;
         }
         if (!_perMoveBars[c]) {
-            _perMoveBars[c] = ui::LoadingBar::create("blue_slider_progress.png", ui::Widget::TextureResType::PLIST, 100);
+            _perMoveBars[c] =
+                ui::LoadingBar::create("blue_slider_progress.png", ui::Widget::TextureResType::PLIST, 100);
             _perMoveCaptions[c] = Label::createWithTTF("步时", "fonts/zhunyuan.ttf", 16);
             if (!_perMoveBars[c] || !_perMoveCaptions[c]) return;
             _perMoveBars[c]->setAnchorPoint(Vec2(0, 0.5f));

@@ -52,8 +52,12 @@ uint8_t movesOpeningLimit(uint8_t rule)
 
 // ---- Calls the opening rules, panels and caption complete ----
 
-void TableModel::setOpeningState(uint16_t) {}
-void TableModel::showOpeningPrompt() {}
+void TableModel::setOpeningState(uint16_t)
+{
+}
+void TableModel::showOpeningPrompt()
+{
+}
 bool TableModel::checkOpeningRegion(uint16_t, uint8_t, uint8_t)
 {
     return true;
@@ -66,8 +70,12 @@ bool TableModel::offerRule4Choice()
 {
     return false;
 }
-void TableModel::refreshCaption() {}
-void TableModel::resetCommandButtons(bool) {}
+void TableModel::refreshCaption()
+{
+}
+void TableModel::resetCommandButtons(bool)
+{
+}
 
 // ---- Game start ----
 
@@ -151,8 +159,9 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
         }
     } else {
         _view.setButtonEnabled(TableButton::Analyse, true);
-        _view.setButtonShown(TableButton::Bet, mode != kModePuzzle && mode != kModeLecture && mode != kModeFree &&
-                                                   mode != kModeFourPlayer);
+        _view.setButtonShown(TableButton::Bet,
+                             mode != kModePuzzle && mode != kModeLecture && mode != kModeFree &&
+                                 mode != kModeFourPlayer);
     }
 
     if (!lookerOn && _turnChair == getMyChairId()) {
@@ -230,7 +239,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     const bool running = _gameState == kGameRunning;
     // The mover's own opening stones are on the board already.
     const bool early = running && movesIsStone(colour) && !lookerOn && record.movedChair == myChair &&
-                       ((swapChain && record.number < 6) || (swap2Own && record.number < 5));
+        ((swapChain && record.number < 6) || (swap2Own && record.number < 5));
     // An occupied cell: this window is out of step with the server.
     if (movesIsStone(colour) && !early && movesCellHoldsStone(_game.GetColour(x, y))) {
         sendGameCommand(TableGameSubToServer::Resync);

@@ -28,9 +28,9 @@ TEST(TableGameStart, DerivesClocksOpeningLimitAndOffersFromTheRules)
         uint8_t openingLimit, offers;
     };
     const Case cases[] = {
-        {6, 6, 1, 10, 20, 10, 600000, 20000, 10, 5, 1},  {6, 5, 0, 65, 0, 7, 3900000, 0, 0, 6, 1},
-        {3, 32, 2, 1, 5, 3, 60000, 5000, 0, 6, 1},       {5, 2, 1, 3, 0, 4, 180000, 0, 4, 5, 2},
-        {6, 4, 1, 3, 0, 4, 180000, 0, 4, 5, 7},          {4, 4, 3, 3, 0, 4, 180000, 0, 0, 0, 1},
+        {6, 6, 1, 10, 20, 10, 600000, 20000, 10, 5, 1}, {6, 5, 0, 65, 0, 7, 3900000, 0, 0, 6, 1},
+        {3, 32, 2, 1, 5, 3, 60000, 5000, 0, 6, 1},      {5, 2, 1, 3, 0, 4, 180000, 0, 4, 5, 2},
+        {6, 4, 1, 3, 0, 4, 180000, 0, 4, 5, 7},         {4, 4, 3, 3, 0, 4, 180000, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode) * 100 + c.rule);
@@ -123,7 +123,8 @@ TEST(TableGameStart, AnnouncesTheWagerAndShowsTheSeatedPlayerHisStake)
         r.wager = 300;
         ASSERT_TRUE(window.start(r));
         ASSERT_FALSE(window.view.texts.empty());
-        EXPECT_EQ(window.view.texts.back(), u"本局双方各挂彩头300银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
+        EXPECT_EQ(window.view.texts.back(),
+                  u"本局双方各挂彩头300银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
         EXPECT_EQ(window.view.has("award -300"), seated);
     }
 }
@@ -394,7 +395,12 @@ TEST(TableMoveRoad, ButtonsAfterAMoveFollowTurnLimitAndOpeningState)
          2,
          4,
          {button(TableButton::Skip, false), button(TableButton::Undo, true), button(TableButton::Swap, false)}},
-        {"other's turn in the opening", 6, 1, 2, 1, {button(TableButton::Skip, false), button(TableButton::Swap, false)}},
+        {"other's turn in the opening",
+         6,
+         1,
+         2,
+         1,
+         {button(TableButton::Skip, false), button(TableButton::Swap, false)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -595,8 +601,9 @@ TEST(TableReview, InTrialModeOnlyBackActsOnTheTrialBoard)
     window.model.viewForwardFive();
     window.model.viewLast();
     window.model.viewBack();
-    EXPECT_EQ(window.view.calls,
-              (Lines{"hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "trial back"}));
+    EXPECT_EQ(
+        window.view.calls,
+        (Lines{"hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "trial back"}));
     EXPECT_EQ(window.model.shownMoves(), 3);
 }
 
