@@ -88,6 +88,9 @@ private:
 public:
     // The table tick, scheduled every second while the window shows.
     void onTick(float dt) { _model->onTick(dt); }
+    // The board the screen made; its clicks come here.
+    void setBoardWidget(ChessBoard* board);
+    ChessBoard* boardWidget() const { return _board; }
     // The clock area, made on first use (null before).
     cocos2d::Label* clockLabel(int side) const { return _clockLabels[side & 1]; }
     cocos2d::Label* reconnectLabel(int side) const { return _reconnectLabels[side & 1]; }

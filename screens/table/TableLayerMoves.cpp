@@ -49,6 +49,12 @@ void placeTableStone(ChessBoard& board, uint8_t x, uint8_t y, uint8_t colour, ui
     if (!board.model().trialMode) board.showClickEffect(x, y);
 }
 
+void TableLayer::setBoardWidget(ChessBoard* board)
+{
+    _board = board;
+    if (_board) _board->controller = this;
+}
+
 void TableLayer::boardClear()
 {
     if (_board) _board->clear();
@@ -147,8 +153,8 @@ void TableLayer::refreshClocks(const TableClockDisplay& display)
     static const float kClockBelowTop[2] = {115, 240};
     for (int c = 0; c < 2; ++c) {
         if (!_clockLabels[c]) {
-            _clockLabels[c] = Label::createWithBMFont("fonts/num.fnt", "");
-            _reconnectLabels[c] = Label::createWithBMFont("fonts/num.fnt", "");
+            _clockLabels[c] = Label::createWithBMFont("num.fnt", "");
+            _reconnectLabels[c] = Label::createWithBMFont("num.fnt", "");
             if (!_clockLabels[c] || !_reconnectLabels[c]) return;
             _clockLabels[c]->setAnchorPoint(Vec2(0, 0.5f));
             _clockLabels[c]->setPosition(Vec2(260, top - kClockBelowTop[c]));
@@ -199,7 +205,7 @@ void TableLayer::refreshClocks(const TableClockDisplay& display)
         if (!_perMoveBars[c]) {
             _perMoveBars[c] =
                 ui::LoadingBar::create("blue_slider_progress.png", ui::Widget::TextureResType::PLIST, 100);
-            _perMoveCaptions[c] = Label::createWithTTF("步时", "fonts/zhunyuan.ttf", 16);
+            _perMoveCaptions[c] = Label::createWithTTF("步时", "zhunyuan.ttf", 16);
             if (!_perMoveBars[c] || !_perMoveCaptions[c]) return;
             _perMoveBars[c]->setAnchorPoint(Vec2(0, 0.5f));
             _perMoveBars[c]->setScale(1.65f, 0.4f);
