@@ -472,9 +472,10 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
             return;
         }
         const bool ownTurn = isOwnTurn();
-        const bool guest = lookerOn && _rules.gameMode == kModeLecture && _lectureGuestPlacing;
+        const bool guest = _rules.gameMode == kModeLecture && _lectureGuestPlacing;
         if (!ownTurn && !guest) return;
-        // Opening states other than 3 are the opening rules' steps.
+        // Opening states other than 3 are the opening rules' steps; a lecture
+        // guest places regardless of the turn.
         if (ownTurn && _openingState[getMyChairId() & 1] != 3) return;
         if (!onBoard(x, y) || !checkOpeningRegion(total, x, y)) return;
         if (_placementMode == 0) pickNextColour();

@@ -313,6 +313,23 @@ TEST(TableMoveRoad, AfterTheGameSeatedPlayersPlaceFreelyAndOnlookersStepForward)
     EXPECT_EQ(onlooker.model.shownMoves(), 2);
 }
 
+TEST(TableMoveRoad, ALectureGuestPlacesRegardlessOfTheTurn)
+{
+    FakeRoom room;
+    GameWindow guest(room, false);
+    RuleFields r;
+    r.mode = 4;
+    ASSERT_TRUE(guest.start(r));
+    const size_t sent = room.sent.size();
+    guest.model.onBoardClick(6, 6);
+    EXPECT_EQ(room.sent.size(), sent); // an onlooker without the guest's placing
+    guest.model.setLectureGuestPlacing(true);
+    guest.model.onBoardClick(6, 6);
+    ASSERT_EQ(room.sent.size(), sent + 1);
+    EXPECT_EQ(Bytes(room.sent.back().body.begin() + 4, room.sent.back().body.end()), (Bytes{5, 0, 6, 6, 1, 1}));
+    EXPECT_EQ(guest.model.turnChair(), 0xFFFF);
+}
+
 TEST(TableMoveRoad, TheRightButtonUndoesStepsBackOrRepliesByStateAndSeat)
 {
     struct Case {
