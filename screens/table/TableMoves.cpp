@@ -240,8 +240,8 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     // The mover's own opening stones are on the board already.
     const bool early = running && movesIsStone(colour) && !lookerOn && record.movedChair == myChair &&
         ((swapChain && record.number < 6) || (swap2Own && record.number < 5));
-    // An occupied cell: this window is out of step with the server.
-    if (movesIsStone(colour) && !early && movesCellHoldsStone(_game.GetColour(x, y))) {
+    // A stone or a letter on an occupied cell: this window is out of step.
+    if (!movesIsPass(colour) && !early && movesCellHoldsStone(_game.GetColour(x, y))) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }

@@ -82,6 +82,7 @@ public:
             }
         }
         if (OpenWindow* window = find(table)) window->closing = true;
+        _closed.push_back(table);
     }
     bool activateTable(ITableWindow*) override { return true; }
     bool standUp(uint16_t, uint16_t) override { return true; }
@@ -146,7 +147,9 @@ private:
     // As the room opens a window: TableInfo, the users, the end of the users.
     void open(uint16_t table)
     {
-        if (table == 0xFFFF || find(table)) return;
+        // A status answer that overtakes the leave request names a closed
+        // table still: it stays closed.
+        if (table == 0xFFFF || find(table) || std::count(_closed.begin(), _closed.end(), table)) return;
         windows.push_back(std::make_unique<OpenWindow>(*this));
         TableModel& model = windows.back()->model;
         model.setTableId(table);
@@ -158,6 +161,7 @@ private:
     }
 
     UserFields _own;
+    std::vector<uint16_t> _closed;
     uint16_t _watchedChairs[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     tagGameServer _server{};
 };
@@ -317,8 +321,12 @@ TEST_F(TableLoopback, AGameIsPlayedMoveByMoveAndResynchronisedWhenOutOfStep)
     RecordingView& view = room->find(0)->view;
 
     // ReadyRequest -> Ready -> GameStart.
+    const size_t readyFrom = server->transcript().size();
     server->send(100, 2, {});
     ASSERT_TRUE(room->pumpUntil([&] { return model.gameState() == 1; }));
+    const Lines ready = server->transcript();
+    EXPECT_EQ(Lines(ready.begin() + long(readyFrom), ready.end()),
+              (Lines{"S>C 100/2 (0)", "C>S 100/2 (2)", "S>C 200/100 (117)"}));
     EXPECT_EQ(model.turnChair(), 0);
     EXPECT_EQ(model.byoyomiMovesLeft(0), 10);
 
