@@ -64,6 +64,7 @@ public:
     void boardTrialBackOne() override { _board.trialBackOne(); }
     void boardHideMarks() override {}
     void boardPlayStartAnimation(uint8_t) override {}
+    void boardHideOffers() override {}
     void playSound(uint16_t) override {}
     void setButtonShown(TableButton, bool) override {}
     void showStepBackButton(bool) override {}

@@ -75,6 +75,8 @@ public:
     // The five line and the forbidden-point mark.
     virtual void boardHideMarks() = 0;
     virtual void boardPlayStartAnimation(uint8_t mode) = 0;
+    // The fifth-move offer marks and the confirm buttons, after a game.
+    virtual void boardHideOffers() = 0;
     virtual void playSound(uint16_t index) = 0;
     virtual void setButtonShown(TableButton button, bool shown) = 0;
     virtual void showStepBackButton(bool shown) = 0;

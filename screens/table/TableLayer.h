@@ -109,6 +109,7 @@ private:
     void boardTrialBackOne() override;
     void boardHideMarks() override;
     void boardPlayStartAnimation(uint8_t mode) override;
+    void boardHideOffers() override;
     void playSound(uint16_t index) override;
     void setButtonShown(TableButton button, bool shown) override {}
     void showStepBackButton(bool shown) override {}

@@ -12,6 +12,7 @@
 #include "engine/2d/actions/Repeat.h"
 #include "engine/2d/actions/ScaleTo.h"
 #include "engine/2d/actions/Sequence.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILoadingBar.h"
 #include "game/board/ChessBoard.h"
 #include "screens/table/TableBoardDrawing.h"
@@ -114,6 +115,15 @@ void TableLayer::boardHideMarks()
 void TableLayer::boardPlayStartAnimation(uint8_t mode)
 {
     if (_board) _board->playStartAnimation(mode);
+}
+
+void TableLayer::boardHideOffers()
+{
+    if (!_board) return;
+    _board->setAlterations(ChessBoardModel::AlterationList());
+    _board->redraw();
+    if (_board->getOkButton()) _board->getOkButton()->setVisible(false);
+    if (_board->getCancelButton()) _board->getCancelButton()->setVisible(false);
 }
 
 void TableLayer::playSound(uint16_t index)

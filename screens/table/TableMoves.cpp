@@ -247,6 +247,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     }
 
     _turnChair = nextChair;
+    if (!running) _view.boardHideOffers();
     if (running) {
         _lastOpeningAction = 1;
         _openingStep = 0;

@@ -256,6 +256,7 @@ public:
     void boardTrialBackOne() override { calls.push_back("trial back"); }
     void boardHideMarks() override { calls.push_back("hide marks"); }
     void boardPlayStartAnimation(uint8_t mode) override { calls.push_back("start animation " + std::to_string(mode)); }
+    void boardHideOffers() override { calls.push_back("hide offers"); }
     void playSound(uint16_t index) override { calls.push_back("sound " + std::to_string(index)); }
     void setButtonShown(TableButton button, bool shown) override
     {

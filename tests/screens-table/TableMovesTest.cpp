@@ -300,6 +300,18 @@ TEST(TableMoveRoad, AfterTheGameSeatedPlayersPlaceFreelyAndOnlookersStepForward)
     EXPECT_EQ(room.sentLines().back(), "200/1 (6)");
     EXPECT_EQ(Bytes(room.sent.back().body.begin() + 4, room.sent.back().body.end()), (Bytes{5, 0, 3, 4, 1, 1}));
     EXPECT_EQ(seated.model.turnChair(), 1);
+    // The echo after the game: no clocks, the offers hidden, the board open.
+    seated.view.calls.clear();
+    MoveFields echo;
+    echo.x = 3;
+    echo.y = 4;
+    echo.moved = 0;
+    echo.next = 0;
+    echo.clock0 = 1;
+    ASSERT_TRUE(seated.move(echo));
+    EXPECT_EQ(seated.view.calls, (Lines{"hide offers", "stone 3,4 1 #1", "sound 16", "count 1", "mask 1"}));
+    EXPECT_EQ(seated.model.turnChair(), 0);
+    EXPECT_NE(seated.model.sideClock(0), 1);
 
     FakeRoom watchRoom;
     GameWindow onlooker(watchRoom, false);
