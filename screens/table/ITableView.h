@@ -22,8 +22,15 @@ enum class TableButton : uint8_t {
     Skip,
     AddTime,
     Submit,
+    // moves and clocks
+    Analyse,
+    Bet,
 };
-constexpr int kTableButtonCount = 10;
+constexpr int kTableButtonCount = 12;
+
+// moves and clocks
+struct TableBoardCells;
+struct TableClockDisplay;
 
 class ITableView {
 public:
@@ -59,4 +66,32 @@ public:
 
     virtual void refreshPlayerPanels() = 0;
     virtual void setBetStage(uint8_t stage) = 0;
+
+    // moves and clocks
+    // The board: a stone placed by the server's move (cell, redraw, click
+    // effect outside trial mode, last-move point), a letter cell, and a whole
+    // rebuilt board drawn once.
+    virtual void boardClear() = 0;
+    virtual void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) = 0;
+    virtual void boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) = 0;
+    virtual void boardRebuild(const TableBoardCells& cells) = 0;
+    virtual void boardSetMoveCount(uint8_t count) = 0;
+    virtual void boardSetClickMask(uint8_t mask) = 0;
+    virtual void boardSetTrialMode(bool on) = 0;
+    virtual bool boardInTrialMode() const = 0;
+    virtual void boardTrialBackOne() = 0;
+    // The five line and the forbidden-point mark.
+    virtual void boardHideMarks() = 0;
+    virtual void boardPlayStartAnimation(uint8_t mode) = 0;
+    // The fifth-move offer marks and the confirm buttons, after a game.
+    virtual void boardHideOffers() = 0;
+    virtual void playSound(uint16_t index) = 0;
+    virtual void setButtonShown(TableButton button, bool shown) = 0;
+    // The reward popup with the wager's silver (negative: put up).
+    virtual void showWagerAward(int32_t silver) = 0;
+    virtual void resetBetPanel() = 0;
+    virtual void tickBetPanel() = 0;
+    virtual void showLectureToolbar(bool lecture) = 0;
+    virtual void setStatusMark(int side, const char* frameName) = 0;
+    virtual void refreshClocks(const TableClockDisplay& display) = 0;
 };

@@ -19,16 +19,19 @@
 namespace cocos2d {
 class Event;
 class EventMouse;
+class Label;
 class Touch;
 class Sprite;
 namespace ui {
 class Button;
 class CheckBox;
 class EditBox;
+class LoadingBar;
 class Slider;
 } // namespace ui
 } // namespace cocos2d
 class AboveLayer;
+class AwardPanel;
 class ChessBoard;
 class CRichEditMessage;
 class GameBetPanel;
@@ -69,8 +72,8 @@ public:
     void resetGameState() { _model->resetGameState(); }
 
     // IChessBoardController: the board's clicks reach the game features.
-    void onBoardClick(uint8_t x, uint8_t y) override {}
-    void onBoardRightClick(uint8_t x, uint8_t y) override {}
+    void onBoardClick(uint8_t x, uint8_t y) override { _model->onBoardClick(x, y); }
+    void onBoardRightClick(uint8_t x, uint8_t y) override { _model->onBoardRightClick(x, y); }
 
     TableModel& model() { return *_model; }
     const TableModel& model() const { return *_model; }
@@ -156,6 +159,47 @@ private:
     void updateUserRow(IClientUserItem* user) override;
     void refreshPlayerPanels() override {}
     void setBetStage(uint8_t stage) override {}
+
+    // moves and clocks
+public:
+    // The board the screen made; its clicks come here.
+    void setBoardWidget(ChessBoard* board);
+    ChessBoard* boardWidget() const { return _board; }
+    // The clock area, made on first use (null before).
+    cocos2d::Label* clockLabel(int side) const { return _clockLabels[side & 1]; }
+    cocos2d::Label* reconnectLabel(int side) const { return _reconnectLabels[side & 1]; }
+    cocos2d::Sprite* turnMarker() const { return _turnMarker; }
+    cocos2d::Sprite* statusMarkSprite(int side) const { return _statusSprites[side & 1]; }
+
+private:
+    void boardClear() override;
+    void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override;
+    void boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override;
+    void boardRebuild(const TableBoardCells& cells) override;
+    void boardSetMoveCount(uint8_t count) override;
+    void boardSetClickMask(uint8_t mask) override;
+    void boardSetTrialMode(bool on) override;
+    bool boardInTrialMode() const override;
+    void boardTrialBackOne() override;
+    void boardHideMarks() override;
+    void boardPlayStartAnimation(uint8_t mode) override;
+    void boardHideOffers() override;
+    void playSound(uint16_t index) override;
+    void setButtonShown(TableButton button, bool shown) override;
+    void showWagerAward(int32_t silver) override;
+    void resetBetPanel() override {}
+    void tickBetPanel() override {}
+    void showLectureToolbar(bool lecture) override {}
+    void setStatusMark(int side, const char* frameName) override;
+    void refreshClocks(const TableClockDisplay& display) override;
+
+    cocos2d::Label* _clockLabels[2] = {};
+    cocos2d::Label* _reconnectLabels[2] = {};
+    cocos2d::Sprite* _turnMarker = nullptr;
+    cocos2d::ui::LoadingBar* _perMoveBars[2] = {};
+    cocos2d::Label* _perMoveCaptions[2] = {};
+    cocos2d::Sprite* _statusSprites[2] = {};
+    AwardPanel* _awardPanel = nullptr;
 
     // ITableClock
     uint32_t wallSeconds() const override;

@@ -591,14 +591,6 @@ bool TableModel::onTableNameChanged(const uint8_t*, size_t)
 {
     return true;
 }
-bool TableModel::onGameStart(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onMoveMessage(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onTwoStones(const uint8_t*, size_t)
 {
     return true;
@@ -651,10 +643,6 @@ bool TableModel::onGameEnd(const uint8_t*, size_t)
 {
     return true;
 }
-bool TableModel::onMoveList(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onCancelRequest(const uint8_t*, size_t)
 {
     return true;
@@ -668,18 +656,6 @@ bool TableModel::onGameCancelled(const uint8_t*, size_t)
     return true;
 }
 bool TableModel::onRulesChanged(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onClockUpdate(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onByoyomiStarted(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onMoveListResync(const uint8_t*, size_t)
 {
     return true;
 }

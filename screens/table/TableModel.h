@@ -173,6 +173,41 @@ public:
     const uint8_t* voiceBlock() const { return _voiceBlock; }
     bool lectureGuestPlacing() const { return _lectureGuestPlacing; }
 
+    // moves and clocks
+    // The board's clicks (IChessBoardController, forwarded by the window).
+    void onBoardClick(uint8_t x, uint8_t y);
+    void onBoardRightClick(uint8_t x, uint8_t y);
+    // The review toolbar: only the shown-move count changes.
+    void viewFirst();
+    void viewBackFive();
+    void viewBack();
+    void viewForward();
+    void viewForwardFive();
+    void viewLast();
+    // The one-second table tick; dt in seconds from the scheduler.
+    void onTick(float dt);
+    void pickNextColour();
+    // Calls into the opening rules, player panels and caption; the least
+    // until those features complete them.
+    void setOpeningState(uint16_t moveTotal);
+    void showOpeningPrompt();
+    bool checkOpeningRegion(uint16_t moveTotal, uint8_t x, uint8_t y);
+    bool canOfferSwap(uint16_t moveTotal) const;
+    bool offerRule4Choice();
+    void refreshCaption();
+    void resetCommandButtons(bool lookerOn);
+    void setStatusMark(int side, int kind);
+    void setLectureGuestRole(bool guest) { _lectureGuestRole = guest; }
+    void setLectureGuestPlacing(bool placing) { _lectureGuestPlacing = placing; }
+    uint8_t shownMoves() const { return _shownMoves; }
+    uint8_t fifthOfferCount() const { return _fifthOfferCount; }
+    uint16_t seriesScore(int side) const { return _seriesScore[side & 1]; }
+    int32_t idleTicks() const { return _idleTicks; }
+    int32_t afterGameTicks() const { return _afterGameTicks; }
+    uint8_t statusMark(int side) const { return _statusMarks[side & 1]; }
+    // The most moves (stones and passes) a game holds: the move number is a byte.
+    static constexpr uint16_t kMaxMoves = 255;
+
 private:
     bool dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size);
     bool isOwnTable(const uint8_t* payload, size_t size) const;
@@ -236,4 +271,16 @@ protected:
     std::u16string _serverName;
     bool _lectureGuestPlacing = false;
     std::map<uint32_t, uint32_t> _voiceInvitationTimes;
+
+    // moves and clocks
+    bool replayMoveList(const uint8_t* payload, size_t size, bool afterResync);
+    void sendPlaceStone(uint8_t x, uint8_t y);
+    void refreshMoveButtons();
+    void setShownMoves(uint8_t count);
+    bool isOwnTurn() const;
+    bool tickClocks(float dt);
+    void tickReconnect();
+    void refreshClocks();
+    bool _lectureGuestRole = false;
+    uint8_t _statusMarks[kSides] = {};
 };

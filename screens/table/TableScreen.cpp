@@ -166,9 +166,10 @@ void TableLayer::leaveVoiceRoomOfThisTable()
     if (serverId == ownServer && tableId == ownTable) _voice->quitVoiceRoom(kVoiceQuitTimeoutMs);
 }
 
-void TableLayer::onTick(float)
+void TableLayer::onTick(float dt)
 {
     ++_ticks;
+    _model->onTick(dt);
     updateBars();
 }
 
@@ -675,6 +676,11 @@ void TableLayer::onButton(Ref* sender)
 void TableLayer::setButtonEnabled(TableButton button, bool enabled)
 {
     if (Button* b = _commands[size_t(button)]) b->setEnabled(enabled);
+}
+
+void TableLayer::setButtonShown(TableButton button, bool shown)
+{
+    if (Button* b = _commands[size_t(button)]) b->setVisible(shown);
 }
 
 void TableLayer::applyCommandState(const tablescreen::CommandState& state)

@@ -10,6 +10,17 @@
 namespace tabletest {
 namespace {
 
+// A payload of `size` bytes for the table; the move lists (119, 130) carry
+// letter marks, which every list may hold any number of, so that only the
+// size decides.
+Bytes sizedPayload(uint16_t cls, uint16_t sub, size_t size)
+{
+    Bytes bytes = payload(0, size);
+    if (cls == 200 && (sub == 119 || sub == 130))
+        for (size_t at = 4; at < size; at += 3) bytes[at] = 'A';
+    return bytes;
+}
+
 struct SizeCase {
     uint16_t cls;
     uint16_t sub;
@@ -90,7 +101,8 @@ TEST_F(Dispatch, EverySizeTheCatalogueAllowsIsTakenAndEveryNearMisfitClosesTheWi
     for (const SizeCase& c : catalogueCases()) {
         for (size_t size : c.fits) {
             auto window = seatedWindow();
-            EXPECT_TRUE(window->server(c.cls, c.sub, payload(0, size))) << c.cls << "/" << c.sub << " " << size;
+            EXPECT_TRUE(window->server(c.cls, c.sub, sizedPayload(c.cls, c.sub, size)))
+                << c.cls << "/" << c.sub << " " << size;
             EXPECT_TRUE(room.closed.empty()) << c.cls << "/" << c.sub << " " << size;
             EXPECT_TRUE(window->view.refusals.empty());
             room.closed.clear();
@@ -246,7 +258,7 @@ TEST_F(Dispatch, TheRoomLevelMainsBeyondTheWrappedMessage)
     EXPECT_FALSE(window->room(4, 105, Bytes(8, 0)));
     // A body over 10,230 bytes is refused and the window stays, even a
     // wrapped one; 10,230 itself passes.
-    Bytes big = wrap(200, 119, payload(0, 10227 - 1));
+    Bytes big = wrap(200, 119, sizedPayload(200, 119, 10227 - 1));
     ASSERT_EQ(big.size(), 10230u);
     EXPECT_TRUE(window->room(1, 2, big));
     big.push_back(0);

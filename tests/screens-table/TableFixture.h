@@ -7,6 +7,7 @@
 #include "common/ITableRoom.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
+#include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,72 @@ public:
     void refreshPlayerPanels() override { calls.push_back("panels"); }
     void setBetStage(uint8_t stage) override { calls.push_back("bet stage " + std::to_string(stage)); }
 
+    // moves and clocks
+    void boardClear() override { calls.push_back("board clear"); }
+    void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override
+    {
+        calls.push_back("stone " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(colour) + " #" +
+                        std::to_string(number));
+    }
+    void boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override
+    {
+        calls.push_back("cell " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(colour) + " #" +
+                        std::to_string(number));
+    }
+    void boardRebuild(const TableBoardCells& cells) override
+    {
+        rebuilt = cells;
+        calls.push_back("rebuild shown " + std::to_string(cells.shownMoves) + " last " + std::to_string(cells.lastX) +
+                        "," + std::to_string(cells.lastY));
+    }
+    void boardSetMoveCount(uint8_t count) override { calls.push_back("count " + std::to_string(count)); }
+    void boardSetClickMask(uint8_t mask) override { calls.push_back("mask " + std::to_string(mask)); }
+    void boardSetTrialMode(bool on) override
+    {
+        trial = on;
+        calls.push_back(std::string("trial ") + (on ? "on" : "off"));
+    }
+    bool boardInTrialMode() const override { return trial; }
+    void boardTrialBackOne() override { calls.push_back("trial back"); }
+    void boardHideMarks() override { calls.push_back("hide marks"); }
+    void boardPlayStartAnimation(uint8_t mode) override { calls.push_back("start animation " + std::to_string(mode)); }
+    void boardHideOffers() override { calls.push_back("hide offers"); }
+    void playSound(uint16_t index) override { calls.push_back("sound " + std::to_string(index)); }
+    void setButtonShown(TableButton button, bool shown) override
+    {
+        calls.push_back(std::string("show ") + std::to_string(int(button)) + (shown ? " on" : " off"));
+    }
+    void showStepBackButton(bool shown) override
+    {
+        calls.push_back(std::string("step back ") + (shown ? "on" : "off"));
+    }
+    void showWagerAward(int32_t silver) override { calls.push_back("award " + std::to_string(silver)); }
+    void resetBetPanel() override { calls.push_back("reset bets"); }
+    void tickBetPanel() override {}
+    void showLectureToolbar(bool lecture) override { lectureToolbar = lecture; }
+    void setStatusMark(int side, const char* frameName) override
+    {
+        calls.push_back("mark " + std::to_string(side) + " " + frameName);
+    }
+    void refreshClocks(const TableClockDisplay& display) override
+    {
+        clocks = display;
+        ++clockRedraws;
+    }
+    // The calls that start with `prefix`, in order.
+    Lines only(const std::string& prefix) const
+    {
+        Lines out;
+        for (const std::string& call : calls)
+            if (call.rfind(prefix, 0) == 0) out.push_back(call);
+        return out;
+    }
+    bool trial = false;
+    bool lectureToolbar = false;
+    TableBoardCells rebuilt;
+    TableClockDisplay clocks;
+    int clockRedraws = 0;
+
     bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
     bool shown = true;
@@ -280,6 +347,9 @@ public:
     using TableModel::_stakeTotals;
     using TableModel::_timePhase;
     using TableModel::_turnChair;
+    using TableModel::_game;
+    using TableModel::_shownMoves;
+    using TableModel::_lastWallClock;
 };
 
 constexpr uint32_t kOwnId = 501;

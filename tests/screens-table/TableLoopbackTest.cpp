@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -80,6 +82,7 @@ public:
             }
         }
         if (OpenWindow* window = find(table)) window->closing = true;
+        _closed.push_back(table);
     }
     bool activateTable(ITableWindow*) override { return true; }
     bool standUp(uint16_t, uint16_t) override { return true; }
@@ -144,7 +147,9 @@ private:
     // As the room opens a window: TableInfo, the users, the end of the users.
     void open(uint16_t table)
     {
-        if (table == 0xFFFF || find(table)) return;
+        // A status answer that overtakes the leave request names a closed
+        // table still: it stays closed.
+        if (table == 0xFFFF || find(table) || std::count(_closed.begin(), _closed.end(), table)) return;
         windows.push_back(std::make_unique<OpenWindow>(*this));
         TableModel& model = windows.back()->model;
         model.setTableId(table);
@@ -156,6 +161,7 @@ private:
     }
 
     UserFields _own;
+    std::vector<uint16_t> _closed;
     uint16_t _watchedChairs[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     tagGameServer _server{};
 };
@@ -278,6 +284,147 @@ TEST_F(TableLoopback, InjectedFaultsCloseExactlyTheWindowsTheCatalogueSays)
         EXPECT_EQ(clientLines(from), c.requests);
         EXPECT_EQ(room->windows.size(), 2 - c.requests.size());
     }
+}
+
+// The client's moves along row 7, the opponent's answers along row 8 with a
+// pass in the middle.
+const std::vector<std::array<uint8_t, 3>> kOpponentReplies = {
+    {3, 8, 2}, {4, 8, 2}, {5, 8, 2}, {6, 8, 2}, {0, 0, 4}, {7, 8, 2}, {8, 8, 2}, {9, 8, 2}, {10, 8, 2},
+};
+
+// A rule-6 game in mode 6 with byo-yomi.
+Bytes byoyomiGameBlock()
+{
+    Bytes block = TableBehaviours::ruleBlock(6, 6);
+    block[82] = 1; // byo-yomi
+    return block;
+}
+
+std::vector<std::array<uint8_t, 3>> clientMoves(const TableModel& model)
+{
+    std::vector<std::array<uint8_t, 3>> moves;
+    const auto& list = model.game().GetMoveList();
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const tagStoneInfo& record = *list.GetAt(i);
+        moves.push_back({record.x, record.y, record.colour});
+    }
+    return moves;
+}
+
+TEST_F(TableLoopback, AGameIsPlayedMoveByMoveAndResynchronisedWhenOutOfStep)
+{
+    const auto game = TableBehaviours::playGame(*server, byoyomiGameBlock(), kOpponentReplies);
+    room->sitDown(0, 0);
+    ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
+    ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    TableModel& model = room->find(0)->model;
+    RecordingView& view = room->find(0)->view;
+
+    // ReadyRequest -> Ready -> GameStart.
+    const size_t readyFrom = server->transcript().size();
+    server->send(100, 2, {});
+    ASSERT_TRUE(room->pumpUntil([&] { return model.gameState() == 1; }));
+    const Lines ready = server->transcript();
+    EXPECT_EQ(Lines(ready.begin() + long(readyFrom), ready.end()),
+              (Lines{"S>C 100/2 (0)", "C>S 100/2 (2)", "S>C 200/100 (117)"}));
+    EXPECT_EQ(model.turnChair(), 0);
+    EXPECT_EQ(model.byoyomiMovesLeft(0), 10);
+
+    const size_t from = server->transcript().size();
+    for (uint8_t i = 0; i < 9; ++i) {
+        model.onBoardClick(uint8_t(3 + i), 7);
+        // Nothing is drawn before the echo, and a second click sends nothing.
+        EXPECT_EQ(model.game().GetMoveCount(), 2 * i);
+        model.onBoardClick(uint8_t(3 + i), 6);
+        ASSERT_TRUE(room->pumpUntil([&] { return model.game().GetMoveCount() == 2 * (i + 1); })) << int(i);
+    }
+    Lines expected;
+    for (int i = 0; i < 9; ++i) {
+        expected.insert(expected.end(), {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)"});
+    }
+    Lines all = server->transcript();
+    EXPECT_EQ(Lines(all.begin() + long(from), all.end()), expected);
+    EXPECT_EQ(server->received(200, 1).front().payload, (Bytes{0, 0, 3, 7, 1, 1}));
+    EXPECT_EQ(server->received(200, 1).back().payload, (Bytes{0, 0, 11, 7, 1, 17}));
+    EXPECT_EQ(clientMoves(model), game->moves);
+    EXPECT_EQ(model.game().GetColour(7, 8), 2);
+    EXPECT_EQ(model.shownMoves(), 18);
+    EXPECT_EQ(model.sideClock(1), 600000 - 9 * 2000);
+    EXPECT_NE(std::find(view.texts.begin(), view.texts.end(), u"白方 [ 放弃一手 ]"), view.texts.end());
+
+    // One move out of step: the window asks for the list and rebuilds.
+    const size_t resyncFrom = server->transcript().size();
+    TableBehaviours::MoveFields ahead;
+    ahead.moved = 1;
+    ahead.next = 0;
+    ahead.x = 14;
+    ahead.y = 14;
+    ahead.colour = 2;
+    ahead.number = 20;
+    server->send(200, 101, TableBehaviours::moveMade(0, ahead));
+    ASSERT_TRUE(room->pumpUntil([&] { return view.has("rebuild shown 18 last 10,8"); }));
+    all = server->transcript();
+    EXPECT_EQ(Lines(all.begin() + long(resyncFrom), all.end()),
+              (Lines{"S>C 200/101 (22)", "C>S 200/30 (2)", "S>C 200/130 (56)"}));
+    EXPECT_EQ(clientMoves(model), game->moves);
+    EXPECT_EQ(model.game().GetColour(14, 14), 0);
+
+    // The clocks from the server, then byo-yomi.
+    deliver(200, 124, TableBehaviours::clockUpdate(0, 4000, 300000, 0, 0));
+    EXPECT_EQ(model.sideClock(0), 4000);
+    deliver(200, 125, TableBehaviours::byoyomiStarted(0, 45000, 300000, 3, 10, 2, 1));
+    EXPECT_EQ(model.timePhase(0), 2);
+    EXPECT_EQ(model.byoyomiMovesLeft(0), 3);
+    EXPECT_TRUE(view.has("sound 21"));
+    model.onTick(1.0f);
+    EXPECT_EQ(view.clocks.clockText[0], "00:44   3 / 10");
+
+    // Time running out is reported every second; the server takes repeats.
+    deliver(200, 124, TableBehaviours::clockUpdate(0, 0, 300000, 0, 0));
+    for (int tick = 0; tick < 3; ++tick) model.onTick(1.0f);
+    ASSERT_TRUE(server->waitForMessage(200, 18, 3));
+    model.onTick(1.0f);
+    ASSERT_TRUE(server->waitForMessage(200, 18, 4));
+}
+
+TEST_F(TableLoopback, AnOnlookerFollowsTheGameAndKeepsHisPlaceWhileBrowsing)
+{
+    room->lookOn(0);
+    ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
+    ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    TableModel& model = room->find(0)->model;
+    EXPECT_TRUE(model.isLookerOn());
+    deliver(200, 100, TableBehaviours::gameStart(0, byoyomiGameBlock()));
+    ASSERT_EQ(model.gameState(), 1);
+
+    auto play = [&](int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            TableBehaviours::MoveFields move;
+            move.moved = uint16_t((n - 1) % 2);
+            move.next = uint16_t(n % 2);
+            move.x = uint8_t((n - 1) % 15);
+            move.y = uint8_t((n - 1) / 15);
+            move.colour = uint8_t(n % 2 ? 1 : 2);
+            move.number = uint8_t(n);
+            deliver(200, 101, TableBehaviours::moveMade(0, move));
+        }
+    };
+    play(1, 10);
+    EXPECT_EQ(model.game().GetMoveCount(), 10);
+    EXPECT_EQ(model.shownMoves(), 10);
+
+    for (int step = 0; step < 5; ++step) model.viewBack();
+    EXPECT_EQ(model.shownMoves(), 5);
+    play(11, 14);
+    EXPECT_EQ(model.game().GetMoveCount(), 14);
+    EXPECT_EQ(model.shownMoves(), 5);
+
+    model.viewLast();
+    play(15, 16);
+    EXPECT_EQ(model.shownMoves(), 16);
+    // An onlooker never sends a move.
+    model.onBoardClick(14, 14);
+    EXPECT_TRUE(server->received(200, 1).empty());
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 // game; bit 2 puts another player in the other chair. Kind bit 0 wraps the
 // body as a server table message (main 1 sub 2); bit 1 writes the window's
 // table id in front of the payload, so handlers go past their table check.
-// Later table issues add seeds for their messages.
+// Later table issues add seeds for their messages. After the messages the
+// player ticks, clicks and browses.
 
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
+#include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "tests/support/FuzzBody.h"
 
@@ -69,8 +71,31 @@ public:
     void updateUserRow(IClientUserItem* user) override { read(user); }
     void refreshPlayerPanels() override {}
     void setBetStage(uint8_t) override {}
+    // moves and clocks
+    void boardClear() override {}
+    void boardPlaceStone(uint8_t x, uint8_t y, uint8_t, uint8_t) override { cells += x * 15 + y; }
+    void boardSetCell(uint8_t x, uint8_t y, uint8_t, uint8_t) override { cells += x * 15 + y; }
+    void boardRebuild(const TableBoardCells& board) override { cells += board.shownMoves; }
+    void boardSetMoveCount(uint8_t) override {}
+    void boardSetClickMask(uint8_t) override {}
+    void boardSetTrialMode(bool) override {}
+    bool boardInTrialMode() const override { return false; }
+    void boardTrialBackOne() override {}
+    void boardHideMarks() override {}
+    void boardPlayStartAnimation(uint8_t) override {}
+    void boardHideOffers() override {}
+    void playSound(uint16_t) override {}
+    void setButtonShown(TableButton, bool) override {}
+    void showStepBackButton(bool) override {}
+    void showWagerAward(int32_t) override {}
+    void resetBetPanel() override {}
+    void tickBetPanel() override {}
+    void showLectureToolbar(bool) override {}
+    void setStatusMark(int, const char* frameName) override { units += frameName[0]; }
+    void refreshClocks(const TableClockDisplay& display) override { units += display.clockText[0].size(); }
 
     size_t units = 0;
+    size_t cells = 0;
 
 private:
     // A stale item would show here under the address sanitizer.
@@ -171,6 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             model.onRoomMessage(kFuzzTable, main, sub, exact.data(), exact.size());
     }
+    // The player's side of the game on whatever the messages left.
+    model.onTick(1.0f);
+    model.onBoardClick(7, 7);
+    model.onBoardRightClick(0, 0);
+    model.viewBackFive();
+    model.viewLast();
+    model.onTick(0.5f);
     model.getMyChairId();
     model.isLookerOn();
     return 0;

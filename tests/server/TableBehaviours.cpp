@@ -4,6 +4,7 @@
 #include "tests/server/ServerSession.h"
 #include "tests/server/TestServer.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -174,6 +175,115 @@ void acceptGameOption(TestServer& server, const Bytes& block)
         session.reply(100, 100, gameStatus(table, 4, 1));
         session.reply(100, 101, ruleOptions(table, block));
     }));
+}
+
+Bytes gameStart(uint16_t table, const Bytes& block)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    putU16(bytes, 0);
+    putU16(bytes, 0);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
+Bytes moveMade(uint16_t table, const MoveFields& move)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    putU16(bytes, move.moved);
+    putU16(bytes, move.next);
+    putU32(bytes, move.clocks[0]);
+    putU32(bytes, move.clocks[1]);
+    putU16(bytes, move.byoyomiMoves[0]);
+    putU16(bytes, move.byoyomiMoves[1]);
+    for (uint8_t value : {move.x, move.y, move.colour, move.number}) bytes.push_back(value);
+    return bytes;
+}
+
+Bytes clockUpdate(uint16_t table, uint32_t clock0, uint32_t clock1, uint32_t move0, uint32_t move1)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    for (uint32_t value : {clock0, clock1, move0, move1}) putU32(bytes, value);
+    return bytes;
+}
+
+Bytes byoyomiStarted(uint16_t table, uint32_t clock0, uint32_t clock1, uint16_t moves0, uint16_t moves1, uint8_t phase0,
+                     uint8_t phase1)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    putU32(bytes, clock0);
+    putU32(bytes, clock1);
+    putU16(bytes, moves0);
+    putU16(bytes, moves1);
+    bytes.push_back(phase0);
+    bytes.push_back(phase1);
+    return bytes;
+}
+
+Bytes moveList(uint16_t table, const std::vector<std::array<uint8_t, 3>>& records)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    for (const auto& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+std::shared_ptr<TableGame> playGame(TestServer& server, const Bytes& block,
+                                    const std::vector<std::array<uint8_t, 3>>& replies)
+{
+    auto game = std::make_shared<TableGame>();
+    game->replies = replies;
+    game->clientChair = wordOf(block, 94); // the first mover
+    server.on(100, 2, Behaviour().then([game, block](ServerSession& session, const ReceivedMessage& message) {
+        const uint16_t table = wordOf(message.payload, 0);
+        {
+            std::lock_guard<std::mutex> lock(game->mutex);
+            game->table = table;
+            game->moves.clear();
+            game->nextReply = 0;
+        }
+        session.reply(200, 100, gameStart(table, block));
+    }));
+    server.on(200, 1, Behaviour().then([game](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 6) return;
+        std::lock_guard<std::mutex> lock(game->mutex);
+        const uint16_t own = game->clientChair;
+        const uint16_t other = uint16_t(own ^ 1);
+        MoveFields move;
+        move.moved = own;
+        move.next = other;
+        move.x = message.payload[2];
+        move.y = message.payload[3];
+        move.colour = message.payload[4];
+        move.number = uint8_t(game->moves.size() + 1);
+        game->clocks[own & 1] -= 1000;
+        std::copy(game->clocks, game->clocks + 2, move.clocks);
+        std::copy(game->byoyomiMoves, game->byoyomiMoves + 2, move.byoyomiMoves);
+        game->moves.push_back({move.x, move.y, move.colour});
+        session.reply(200, 101, moveMade(game->table, move));
+        if (game->nextReply >= game->replies.size()) return;
+        const auto& reply = game->replies[game->nextReply++];
+        move.moved = other;
+        move.next = own;
+        move.x = reply[0];
+        move.y = reply[1];
+        move.colour = reply[2];
+        move.number = uint8_t(game->moves.size() + 1);
+        game->clocks[other & 1] -= 2000;
+        std::copy(game->clocks, game->clocks + 2, move.clocks);
+        game->moves.push_back(reply);
+        session.reply(200, 101, moveMade(game->table, move));
+    }));
+    server.on(200, 30, Behaviour().then([game](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(game->mutex);
+        session.reply(200, 130, moveList(game->table, game->moves));
+    }));
+    // Reports the client repeats every second until the clocks change.
+    for (uint16_t sub : {16, 18}) server.on(200, sub, Behaviour().then([](ServerSession&, const ReceivedMessage&) {}));
+    return game;
 }
 
 } // namespace TableBehaviours

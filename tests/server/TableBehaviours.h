@@ -10,8 +10,12 @@
 
 #include "tests/server/Bytes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 class TestServer;
 
@@ -59,5 +63,46 @@ void seatClient(TestServer& server, uint32_t userId);
 // 100/1 (the window announces itself) -> 100/100 no game with look-on
 // allowed, then 100/101 with the block, both for the announcing table.
 void acceptGameOption(TestServer& server, const Bytes& block = ruleBlock());
+
+// A game's messages (payloads with the table id first).
+// Game 100: {table, series scores 0 and 0, the 111-byte rule block}.
+Bytes gameStart(uint16_t table, const Bytes& block);
+// Game 101: the move head, then x, y, colour (3/4 passes) and move number.
+struct MoveFields {
+    uint16_t moved = 0;
+    uint16_t next = 1;
+    uint32_t clocks[2] = {600000, 600000};
+    uint16_t byoyomiMoves[2] = {0, 0};
+    uint8_t x = 0;
+    uint8_t y = 0;
+    uint8_t colour = 1;
+    uint8_t number = 1;
+};
+Bytes moveMade(uint16_t table, const MoveFields& move);
+// Game 124: side clocks and per-move clocks.
+Bytes clockUpdate(uint16_t table, uint32_t clock0, uint32_t clock1, uint32_t move0, uint32_t move1);
+// Game 125: side clocks, byo-yomi moves left and time phases.
+Bytes byoyomiStarted(uint16_t table, uint32_t clock0, uint32_t clock1, uint16_t moves0, uint16_t moves1, uint8_t phase0,
+                     uint8_t phase1);
+// Game 130 (or 119): {table, n x {x, y, colour}}.
+Bytes moveList(uint16_t table, const std::vector<std::array<uint8_t, 3>>& records);
+
+// The server's side of one game, shared with the test.
+struct TableGame {
+    std::mutex mutex;
+    uint16_t table = 0xFFFF;
+    uint16_t clientChair = 0;
+    std::vector<std::array<uint8_t, 3>> moves; // as the server recorded them
+    std::vector<std::array<uint8_t, 3>> replies; // the opponent's, one per client move
+    size_t nextReply = 0;
+    uint32_t clocks[2] = {600000, 600000};
+    uint16_t byoyomiMoves[2] = {0, 0};
+};
+// 100/2 (Ready) -> 200/100 with the block; 200/1 -> 200/101 echoing the
+// move with the next chair, clocks and byo-yomi moves, then the opponent's
+// next reply as 200/101 (colour 3 or 4: a pass); 200/30 -> 200/130 with the
+// server's moves; 200/16 and 200/18 are taken, however often they come.
+std::shared_ptr<TableGame> playGame(TestServer& server, const Bytes& block,
+                                    const std::vector<std::array<uint8_t, 3>>& replies);
 
 } // namespace TableBehaviours

@@ -1,0 +1,239 @@
+// The window's side of the moves and clocks: the board operations go to the
+// board widget (once the screen has made it), the clock area and the status
+// marks are made here on first use.
+
+#include "screens/table/TableLayer.h"
+
+#include "common/DesignSpace.h"
+#include "common/ItemManager.h"
+#include "common/SoundPlayer.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/actions/Repeat.h"
+#include "engine/2d/actions/ScaleTo.h"
+#include "engine/2d/actions/Sequence.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILoadingBar.h"
+#include "game/board/ChessBoard.h"
+#include "screens/table/TableBoardDrawing.h"
+#include "screens/table/TableClocks.h"
+#include "widgets/AwardPanel.h"
+
+#include <cstring>
+
+using namespace cocos2d;
+
+void drawTableBoardCells(ChessBoard& board, const TableBoardCells& cells)
+{
+    board.clear();
+    board.editCells([&](ChessBoardModel& model) {
+        for (int i = 0; i < kBoardCells; ++i) {
+            model.cells[i].colour = cells.colours[i];
+            model.cells[i].number = cells.numbers[i];
+        }
+        model.lastMoveX = cells.lastX;
+        model.lastMoveY = cells.lastY;
+        model.moveCount = cells.shownMoves;
+        board.redraw(); // runs once, when the edit ends
+    });
+}
+
+void placeTableStone(ChessBoard& board, uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
+{
+    if (!onBoard(x, y)) return;
+    board.editCells([&](ChessBoardModel& model) {
+        model.cells[boardIndex(x, y)] = tagBoardCell{colour, number};
+        model.lastMoveX = x;
+        model.lastMoveY = y;
+        board.redraw();
+    });
+    if (!board.model().trialMode) board.showClickEffect(x, y);
+}
+
+void TableLayer::setBoardWidget(ChessBoard* board)
+{
+    _board = board;
+    if (_board) _board->controller = this;
+}
+
+void TableLayer::boardClear()
+{
+    if (_board) _board->clear();
+}
+
+void TableLayer::boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
+{
+    if (_board) placeTableStone(*_board, x, y, colour, number);
+}
+
+void TableLayer::boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
+{
+    if (!_board || !onBoard(x, y)) return;
+    _board->editCells([&](ChessBoardModel& model) {
+        model.cells[boardIndex(x, y)] = tagBoardCell{colour, number};
+        _board->redraw();
+    });
+}
+
+void TableLayer::boardRebuild(const TableBoardCells& cells)
+{
+    if (_board) drawTableBoardCells(*_board, cells);
+}
+
+void TableLayer::boardSetMoveCount(uint8_t count)
+{
+    if (_board) _board->setMoveCount(count);
+}
+
+void TableLayer::boardSetClickMask(uint8_t mask)
+{
+    if (_board) _board->setClickMask(mask);
+}
+
+void TableLayer::boardSetTrialMode(bool on)
+{
+    if (_board) _board->setTrialMode(on);
+}
+
+bool TableLayer::boardInTrialMode() const
+{
+    return _board && _board->model().trialMode;
+}
+
+void TableLayer::boardTrialBackOne()
+{
+    if (_board) _board->trialBackOne();
+}
+
+void TableLayer::boardHideMarks()
+{
+    if (!_board) return;
+    _board->showFiveLine(false, 0, 0, 0, 0);
+    _board->showForbiddenPoint(false, 0, 0);
+}
+
+void TableLayer::boardPlayStartAnimation(uint8_t mode)
+{
+    if (_board) _board->playStartAnimation(mode);
+}
+
+void TableLayer::boardHideOffers()
+{
+    if (!_board) return;
+    _board->setAlterations(ChessBoardModel::AlterationList());
+    _board->redraw();
+    if (_board->getOkButton()) _board->getOkButton()->setVisible(false);
+    if (_board->getCancelButton()) _board->getCancelButton()->setVisible(false);
+}
+
+void TableLayer::playSound(uint16_t index)
+{
+    playSoundEffect(index);
+}
+
+void TableLayer::showWagerAward(int32_t silver)
+{
+    if (!_awardPanel) {
+        _awardPanel = AwardPanel::create();
+        if (!_awardPanel) return;
+        addChild(_awardPanel, 100);
+    }
+    _awardPanel->showAward(AwardPanel::kNotice, 0);
+    if (silver != 0) _awardPanel->addAwardItem(ItemManager::kSilver, silver, 0);
+    _awardPanel->show(true);
+}
+
+void TableLayer::setStatusMark(int side, const char* frameName)
+{
+    Sprite*& sprite = _statusSprites[side & 1];
+    if (!sprite) {
+        sprite = Sprite::createWithSpriteFrameName(frameName);
+        if (!sprite) return;
+        sprite->setScale(1.6f);
+        sprite->setPosition(Vec2(150, float(designHeight) - ((side & 1) ? 180 : 55)));
+        addChild(sprite, 5);
+    } else {
+        sprite->setSpriteFrame(frameName);
+    }
+}
+
+void TableLayer::refreshClocks(const TableClockDisplay& display)
+{
+    const float top = float(designHeight);
+    static const float kClockBelowTop[2] = {115, 240};
+    for (int c = 0; c < 2; ++c) {
+        if (!_clockLabels[c]) {
+            _clockLabels[c] = Label::createWithBMFont("num.fnt", "");
+            _reconnectLabels[c] = Label::createWithBMFont("num.fnt", "");
+            if (!_clockLabels[c] || !_reconnectLabels[c]) return;
+            _clockLabels[c]->setAnchorPoint(Vec2(0, 0.5f));
+            _clockLabels[c]->setPosition(Vec2(260, top - kClockBelowTop[c]));
+            addChild(_clockLabels[c], 5);
+            _reconnectLabels[c]->setScale(0.75f);
+            _reconnectLabels[c]->setAnchorPoint(Vec2(1, 0.5f));
+            _reconnectLabels[c]->setPosition(Vec2(545, top - kClockBelowTop[c]));
+            _reconnectLabels[c]->setVisible(false);
+            addChild(_reconnectLabels[c], 5);
+        }
+        _clockLabels[c]->setVisible(display.clocksShown);
+        if (!display.clocksShown) continue;
+        _clockLabels[c]->setString(display.clockText[c]);
+        if (display.reconnect[c] == TableClockDisplay::kShow) {
+            _reconnectLabels[c]->setString(display.reconnectText[c]);
+            _reconnectLabels[c]->setVisible(true);
+        } else if (display.reconnect[c] == TableClockDisplay::kHide) {
+            _reconnectLabels[c]->setVisible(false);
+        }
+    }
+
+    if (display.clocksShown) {
+        if (!_turnMarker) {
+            _turnMarker = Sprite::createWithSpriteFrameName("current_chair.png");
+            if (_turnMarker) {
+                _turnMarker->setAnchorPoint(Vec2(0, 0.5f));
+                addChild(_turnMarker, 5);
+            }
+        }
+        if (_turnMarker) {
+            float x = 0;
+            float below = 0;
+            tableclock::turnMarkerPlace(display.markerChair, x, below);
+            _turnMarker->setVisible(display.markerShown);
+            if (display.markerShown) _turnMarker->setPosition(Vec2(x, x >= 100000 ? 100000 : top - below));
+        }
+    }
+
+    // Hidden again when a later rule block turns the per-move limit off.
+    static const float kBarBelowTop[2] = {135, 260};
+    static const float kCaptionBelowTop[2] = {130, 255};
+    for (int c = 0; c < 2; ++c) {
+        if (!display.perMoveBars) {
+            if (_perMoveBars[c]) _perMoveBars[c]->setVisible(false);
+            if (_perMoveCaptions[c]) _perMoveCaptions[c]->setVisible(false);
+            continue;
+        }
+        if (!_perMoveBars[c]) {
+            _perMoveBars[c] =
+                ui::LoadingBar::create("blue_slider_progress.png", ui::Widget::TextureResType::PLIST, 100);
+            _perMoveCaptions[c] = Label::createWithTTF("步时", "zhunyuan.ttf", 16);
+            if (!_perMoveBars[c] || !_perMoveCaptions[c]) return;
+            _perMoveBars[c]->setAnchorPoint(Vec2(0, 0.5f));
+            _perMoveBars[c]->setScale(1.65f, 0.4f);
+            _perMoveBars[c]->setPosition(Vec2(170, top - kBarBelowTop[c]));
+            addChild(_perMoveBars[c], 5);
+            _perMoveCaptions[c]->setTextColor(Color4B(255, 0, 0, 255));
+            _perMoveCaptions[c]->setPosition(Vec2(150, top - kCaptionBelowTop[c]));
+            addChild(_perMoveCaptions[c], 5);
+        }
+        _perMoveBars[c]->setVisible(display.barShown[c]);
+        _perMoveCaptions[c]->setVisible(display.barShown[c]);
+        if (!display.barShown[c]) continue;
+        _perMoveBars[c]->setPercent(display.barPercent[c]);
+        _perMoveCaptions[c]->stopAllActions();
+        if (display.pulse[c]) {
+            _perMoveCaptions[c]->setScale(1.0f);
+            _perMoveCaptions[c]->runAction(
+                Repeat::create(Sequence::create(ScaleTo::create(0.2f, 1.4f), ScaleTo::create(0.1f, 1.0f)), 3));
+        }
+    }
+}

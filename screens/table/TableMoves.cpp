@@ -1,0 +1,628 @@
+// The road of one move: game start, the server's moves with their step
+// check, the move lists, the clock messages, the board's clicks and the
+// review toolbar. Nothing the server sends touches the game or the board
+// before it has been checked.
+
+#include "common/TextHelpers.h"
+#include "screens/table/ITableView.h"
+#include "screens/table/TableClocks.h"
+#include "screens/table/TableModel.h"
+#include "screens/table/TableMoveRecords.h"
+#include "screens/table/TablePayload.h"
+#include "screens/table/TableRecords.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool movesIsStone(uint8_t colour)
+{
+    return colour == kStoneBlack || colour == kStoneWhite;
+}
+bool movesIsPass(uint8_t colour)
+{
+    return colour == kPassBlack || colour == kPassWhite;
+}
+bool movesIsLetter(uint8_t colour)
+{
+    return colour >= kLetterFirst && colour <= kLetterLast;
+}
+bool movesCellHoldsStone(uint8_t colour)
+{
+    return colour >= 1 && colour <= 64;
+}
+// Server milliseconds into the model's signed clocks.
+int32_t movesClockValue(uint32_t milliseconds)
+{
+    return int32_t(std::min<uint32_t>(milliseconds, INT32_MAX));
+}
+bool movesClocksRun(uint8_t mode)
+{
+    return mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
+}
+uint8_t movesOpeningLimit(uint8_t rule)
+{
+    return rule == kRuleSwapChain || rule == kRuleSwapChainFree ? 6 : 5;
+}
+
+} // namespace
+
+// ---- Calls the opening rules, panels and caption complete ----
+
+void TableModel::setOpeningState(uint16_t)
+{
+}
+void TableModel::showOpeningPrompt()
+{
+}
+bool TableModel::checkOpeningRegion(uint16_t, uint8_t, uint8_t)
+{
+    return true;
+}
+bool TableModel::canOfferSwap(uint16_t) const
+{
+    return false;
+}
+bool TableModel::offerRule4Choice()
+{
+    return false;
+}
+void TableModel::refreshCaption()
+{
+}
+void TableModel::resetCommandButtons(bool)
+{
+}
+
+// ---- Game start ----
+
+bool TableModel::onGameStart(const uint8_t* payload, size_t size)
+{
+    GameStartRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+
+    _seriesScore[0] = record.seriesScore[0];
+    _seriesScore[1] = record.seriesScore[1];
+    _idleTicks = 0;
+    _afterGameTicks = 0;
+    _view.boardSetClickMask(0);
+    for (int side = 0; side < kSides; ++side) {
+        _reconnectFlags[side] = 0;
+        _reconnectSeconds[side] = kReconnectSeconds;
+    }
+    _openingStep = 0;
+    _lastOpeningAction = 0;
+    _gameState = kGameRunning;
+
+    _rules = record.rules;
+    _blackSide = _rules.firstMoverChair;
+    _turnChair = _rules.firstMoverChair;
+
+    _clockStamp = _clock.nowMilliseconds();
+    for (int side = 0; side < kSides; ++side) {
+        _sideClock[side] = movesClockValue(uint32_t(_rules.mainMinutes) * 60000u);
+        _moveClock[side] = movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
+        _timePhase[side] = 1;
+        if (_rules.timeControlKind == kTimeByoyomi) _byoyomiMovesLeft[side] = _rules.movesPerPeriod;
+    }
+
+    const uint8_t mode = _rules.gameMode;
+    const uint8_t rule = _rules.rule;
+    if (mode == kModeLecture) {
+        _openingLimit = 0;
+        _fifthOfferCount = 1;
+    } else {
+        _openingLimit = movesOpeningLimit(rule);
+        _fifthOfferCount = rule == kRuleSwap3Two5 ? 2 : rule == kRuleTaraguchi ? 7 : 1;
+    }
+
+    _game.Reset();
+    _shownMoves = 0;
+    _view.boardClear();
+    setOpeningState(0);
+    showOpeningPrompt();
+
+    const bool lookerOn = isLookerOn();
+    resetCommandButtons(lookerOn);
+    std::memset(_seatNames, 0, sizeof _seatNames);
+    std::memset(_seatDans, 0, sizeof _seatDans);
+    _result = 4;
+    _view.refreshPlayerPanels();
+    setStatusMark(0, 0);
+    setStatusMark(1, 0);
+    _view.setButtonEnabled(TableButton::Start, false);
+    _view.showStepBackButton(false);
+
+    if (!lookerOn) {
+        activateIfHidden();
+        _view.boardSetTrialMode(false);
+        _view.setButtonShown(TableButton::Bet, false);
+        _view.setButtonEnabled(TableButton::Swap, false);
+        _view.setButtonEnabled(TableButton::Cancel, mode != kModeScoring);
+        _view.setButtonEnabled(TableButton::AddTime, mode != kModeScoring);
+        if (mode == kModeLecture) {
+            for (TableButton button : {TableButton::Swap, TableButton::Skip, TableButton::Draw, TableButton::Resign,
+                                       TableButton::Undo, TableButton::AddTime, TableButton::Analyse})
+                _view.setButtonEnabled(button, false);
+            _view.showStepBackButton(true);
+        } else {
+            _view.setButtonEnabled(TableButton::Skip, false);
+            _view.setButtonEnabled(TableButton::Draw, true);
+            _view.setButtonEnabled(TableButton::Resign, true);
+            _view.setButtonEnabled(TableButton::Analyse, false);
+            _view.setButtonEnabled(TableButton::Undo, _openingState[getMyChairId() & 1] == 1);
+            _view.setButtonShown(TableButton::Submit,
+                                 rule == kRuleSwapChain || rule == kRuleFreeSwap2 || rule == kRuleSwapChainFree);
+        }
+    } else {
+        _view.setButtonEnabled(TableButton::Analyse, true);
+        _view.setButtonShown(TableButton::Bet,
+                             mode != kModePuzzle && mode != kModeLecture && mode != kModeFree &&
+                                 mode != kModeFourPlayer);
+    }
+
+    if (!lookerOn && _turnChair == getMyChairId()) {
+        activateIfHidden();
+        _view.boardSetClickMask(1);
+    }
+
+    if (_rules.wagerKind == kWagerMutualStake) {
+        _view.addSystemLine(u"本局双方各挂彩头" + int64ToWideString(_rules.wagerAmount) +
+                            u"银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
+        if (!lookerOn) _view.showWagerAward(-_rules.wagerAmount);
+    }
+
+    refreshCaption();
+    _betStage = kBetStageNone;
+    _view.resetBetPanel();
+    _view.setBetStage(kBetStageNone);
+    _view.boardPlayStartAnimation(mode);
+    return true;
+}
+
+// ---- The server's move ----
+
+void TableModel::pickNextColour()
+{
+    switch (_placementMode) {
+    case 0: _nextColour = (_game.GetMoveCount() & 1) ? kStoneWhite : kStoneBlack; break;
+    case 1: _nextColour = kStoneBlack; break;
+    case 2: _nextColour = kStoneWhite; break;
+    default: break;
+    }
+}
+
+bool TableModel::isOwnTurn() const
+{
+    return !isLookerOn() && _turnChair != kNone && _turnChair == getMyChairId();
+}
+
+void TableModel::setShownMoves(uint8_t count)
+{
+    _shownMoves = count;
+    _view.boardSetMoveCount(count);
+}
+
+bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
+{
+    MoveMadeRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    // Only a running or a finished game takes moves; nothing else reads them.
+    if (_gameState != kGameRunning && _gameState != kGameFinished) return true;
+
+    const uint8_t x = record.x;
+    const uint8_t y = record.y;
+    const uint8_t colour = record.colour;
+    const uint16_t nextChair = record.nextChair;
+    if (!onBoard(x, y) || !(movesIsStone(colour) || movesIsPass(colour) || movesIsLetter(colour))) return false;
+    if (!TablePayload::isChair(nextChair, true)) return false;
+    const uint16_t total = _game.GetMoveCount();
+    const bool counts = !movesIsLetter(colour);
+    if (counts && total >= kMaxMoves) return false;
+
+    const uint16_t myChair = getMyChairId();
+    const bool lookerOn = isLookerOn();
+    if (record.movedChair == myChair) pickNextColour();
+
+    const uint8_t rule = _rules.rule;
+    const bool swapChain = rule == kRuleSwapChain || rule == kRuleSwapChainFree;
+    const bool swap2Own = rule == kRuleFreeSwap2 && _blackSide == _rules.firstMoverChair;
+    const bool unchecked = (swapChain && total <= 6) || (swap2Own && total <= 4);
+    if (!unchecked && record.number != total + 1) {
+        sendGameCommand(TableGameSubToServer::Resync);
+        return true;
+    }
+
+    const bool running = _gameState == kGameRunning;
+    // The mover's own opening stones are on the board already.
+    const bool early = running && movesIsStone(colour) && !lookerOn && record.movedChair == myChair &&
+        ((swapChain && record.number < 6) || (swap2Own && record.number < 5));
+    // A stone or a letter on an occupied cell: this window is out of step.
+    if (!movesIsPass(colour) && !early && movesCellHoldsStone(_game.GetColour(x, y))) {
+        sendGameCommand(TableGameSubToServer::Resync);
+        return true;
+    }
+
+    _turnChair = nextChair;
+    if (!running) _view.boardHideOffers();
+    if (running) {
+        _lastOpeningAction = 1;
+        _openingStep = 0;
+        for (int side = 0; side < kSides; ++side) {
+            _sideClock[side] = movesClockValue(record.sideClock[side]);
+            _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
+            _moveClock[side] = movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
+        }
+        _clockStamp = _clock.nowMilliseconds();
+        if (movesIsPass(colour))
+            _view.addSystemLine(std::u16string(colour == kPassBlack ? u"黑" : u"白") + u"方 [ 放弃一手 ]");
+    }
+
+    uint16_t n = total;
+    if (movesIsStone(colour)) {
+        if (early) {
+            _view.playSound(tablesound::kMove);
+        } else {
+            n = _game.PlaceStone(x, y, colour);
+            _view.boardPlaceStone(x, y, colour, uint8_t(n));
+            _view.playSound(tablesound::kMove);
+        }
+    } else if (movesIsPass(colour)) {
+        n = uint16_t(_game.Pass(colour == kPassBlack));
+        _view.playSound(tablesound::kMove);
+    } else {
+        _game.SetStone(x, y, colour);
+        _view.boardSetCell(x, y, colour, 255);
+    }
+
+    // An onlooker browsing back keeps his place.
+    if (!lookerOn || _shownMoves + 1 >= n) _shownMoves = uint8_t(n);
+    _view.boardSetMoveCount(_shownMoves);
+
+    const uint16_t moveTotal = _game.GetMoveCount();
+    const uint8_t mode = _rules.gameMode;
+    if (!running) {
+        if (!lookerOn) {
+            _afterGameTicks = 0;
+            activateIfHidden();
+            _view.boardSetClickMask(1);
+        }
+        return true;
+    }
+
+    bool openingSteps = true;
+    if (movesClocksRun(mode) && rule == kRuleTaraguchi && moveTotal == 4) {
+        if (!lookerOn && nextChair == myChair) {
+            offerRule4Choice();
+            return true;
+        }
+        openingSteps = false;
+    }
+    if (openingSteps) {
+        setOpeningState(moveTotal);
+        showOpeningPrompt();
+        if (!lookerOn && nextChair == myChair) {
+            activateIfHidden();
+            _view.boardSetClickMask(1);
+        }
+        if (!lookerOn && mode == kModeLecture) _afterGameTicks = 0;
+        if (mode == kModeLecture && _lectureGuestPlacing) _view.boardSetClickMask(1);
+    }
+    if (!lookerOn) refreshMoveButtons();
+    return true;
+}
+
+void TableModel::refreshMoveButtons()
+{
+    const uint16_t total = _game.GetMoveCount();
+    const bool ownTurn = isOwnTurn();
+    if (_rules.gameMode == kModeLecture) {
+        _view.setButtonEnabled(TableButton::Skip, false);
+        _view.setButtonEnabled(TableButton::Undo, true);
+    } else {
+        _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _openingLimit);
+        const uint8_t state = _openingState[getMyChairId() & 1];
+        if (total > _openingLimit)
+            _view.setButtonEnabled(TableButton::Undo, true);
+        else if (ownTurn)
+            _view.setButtonEnabled(TableButton::Undo, state == 1 || state == 4 || state == 5);
+    }
+    _view.setButtonEnabled(TableButton::Swap, canOfferSwap(total) && ownTurn);
+}
+
+// ---- Clock messages ----
+
+bool TableModel::onClockUpdate(const uint8_t* payload, size_t size)
+{
+    ClockUpdateRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    for (int side = 0; side < kSides; ++side) {
+        _sideClock[side] = movesClockValue(record.sideClock[side]);
+        _moveClock[side] = movesClockValue(record.moveClock[side]);
+    }
+    _clockStamp = _clock.nowMilliseconds();
+    return true;
+}
+
+bool TableModel::onByoyomiStarted(const uint8_t* payload, size_t size)
+{
+    ByoyomiStartedRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    _view.playSound(tablesound::kByoyomiStart);
+    for (int side = 0; side < kSides; ++side) {
+        _sideClock[side] = movesClockValue(record.sideClock[side]);
+        _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
+        _timePhase[side] = record.timePhase[side];
+    }
+    _clockStamp = _clock.nowMilliseconds();
+    return true;
+}
+
+// ---- Move lists ----
+
+bool TableModel::onMoveList(const uint8_t* payload, size_t size)
+{
+    return replayMoveList(payload, size, false);
+}
+
+bool TableModel::onMoveListResync(const uint8_t* payload, size_t size)
+{
+    return replayMoveList(payload, size, true);
+}
+
+// Checked whole first: a refused list leaves the game and the board as
+// they were. The board is filled in one edit and drawn once.
+bool TableModel::replayMoveList(const uint8_t* payload, size_t size, bool afterResync)
+{
+    if (!payload || size < 2 || (size - 2) % 3 != 0) return false;
+    const uint8_t* records = payload + 2;
+    const size_t count = (size - 2) / 3;
+
+    uint8_t occupied[kBoardCells] = {};
+    size_t moves = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* record = records + 3 * i;
+        const uint8_t x = record[0];
+        const uint8_t y = record[1];
+        const uint8_t colour = record[2];
+        if (!onBoard(x, y)) return false;
+        uint8_t& cell = occupied[boardIndex(x, y)];
+        if (movesIsPass(colour)) {
+            ++moves;
+        } else if (movesIsStone(colour)) {
+            if (movesCellHoldsStone(cell)) return false;
+            cell = colour;
+            ++moves;
+        } else if (movesIsLetter(colour)) {
+            if (movesCellHoldsStone(cell)) return false;
+            cell = colour;
+        } else {
+            return false;
+        }
+        if (moves > kMaxMoves) return false;
+    }
+
+    _game.Reset();
+    TableBoardCells cells;
+    uint8_t shown = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* record = records + 3 * i;
+        const uint8_t x = record[0];
+        const uint8_t y = record[1];
+        const uint8_t colour = record[2];
+        const int index = boardIndex(x, y);
+        if (movesIsPass(colour)) {
+            shown = uint8_t(_game.Pass(colour == kPassBlack));
+        } else if (movesIsLetter(colour)) {
+            _game.SetStone(x, y, colour);
+            cells.colours[index] = colour;
+            cells.numbers[index] = 255;
+        } else {
+            shown = uint8_t(_game.PlaceStone(x, y, colour));
+            cells.colours[index] = colour;
+            cells.numbers[index] = shown;
+            cells.lastX = x;
+            cells.lastY = y;
+        }
+    }
+    _shownMoves = shown;
+    cells.shownMoves = shown;
+    _view.boardRebuild(cells);
+    if (count > 0) _view.playSound(tablesound::kMove);
+
+    const uint16_t total = _game.GetMoveCount();
+    _openingLimit = movesOpeningLimit(_rules.rule);
+    setOpeningState(total);
+    const uint8_t mode = _rules.gameMode;
+    if (!(afterResync && (mode == kModeMatch || mode == kModeScoring) && total == 0)) showOpeningPrompt();
+    return true;
+}
+
+// ---- The board's clicks ----
+
+void TableModel::sendPlaceStone(uint8_t x, uint8_t y)
+{
+    const uint16_t total = _game.GetMoveCount();
+    if (total >= kMaxMoves) return;
+    if (_placementMode == 0) pickNextColour();
+    const PlaceStoneData data{x, y, _nextColour, uint8_t(total + 1)};
+    sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceStone, &data, sizeof data);
+}
+
+void TableModel::onBoardClick(uint8_t x, uint8_t y)
+{
+    const uint16_t total = _game.GetMoveCount();
+    const bool lookerOn = isLookerOn();
+    const bool refused = x >= kBoardSize && y >= kBoardSize;
+    switch (_gameState) {
+    case kGameRunning: {
+        if (_shownMoves < total) {
+            if (isOwnTurn())
+                viewLast();
+            else
+                viewForward();
+            return;
+        }
+        if (refused) {
+            viewForward();
+            return;
+        }
+        const bool ownTurn = isOwnTurn();
+        const bool guest = _rules.gameMode == kModeLecture && _lectureGuestPlacing;
+        if (!ownTurn && !guest) return;
+        // Opening states other than 3 are the opening rules' steps; a lecture
+        // guest places regardless of the turn.
+        if (ownTurn && _openingState[getMyChairId() & 1] != 3) return;
+        if (!onBoard(x, y) || !checkOpeningRegion(total, x, y)) return;
+        if (_placementMode == 0) pickNextColour();
+        if (_nextColour >= kLetterFirst || _nextColour == 0) return; // letters: the opening rules' input
+        if (total >= kMaxMoves) return;
+        _view.boardSetClickMask(0);
+        _turnChair = kNone;
+        sendPlaceStone(x, y);
+        _view.setButtonEnabled(TableButton::Swap, false);
+        return;
+    }
+    case kGameFinished:
+        if (lookerOn) {
+            viewForward();
+            return;
+        }
+        if (_shownMoves < total) {
+            viewLast();
+            return;
+        }
+        if (refused || !onBoard(x, y)) return;
+        sendPlaceStone(x, y);
+        return;
+    case kGameRelay: viewForward(); return;
+    default: return;
+    }
+}
+
+void TableModel::onBoardRightClick(uint8_t, uint8_t)
+{
+    const uint16_t total = _game.GetMoveCount();
+    const uint8_t m = total < 2 ? 0 : uint8_t(total - 1);
+    const bool lookerOn = isLookerOn();
+    switch (_gameState) {
+    case kGameRunning:
+        if (_rules.gameMode != kModeLecture) {
+            viewBack();
+        } else if ((!lookerOn && isOwnTurn()) || (lookerOn && _lectureGuestPlacing)) {
+            sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoTo, &m, 1);
+            _view.setButtonEnabled(TableButton::Undo, false);
+        } else if (lookerOn) {
+            viewBack();
+        }
+        return;
+    case kGameFinished:
+        if (lookerOn) {
+            viewBack();
+            return;
+        }
+        {
+            const UndoReplyData data{m, 1};
+            sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoReply, &data, sizeof data);
+            _view.playSound(tablesound::kBack);
+        }
+        return;
+    case kGameRelay: viewBack(); return;
+    default: return;
+    }
+}
+
+// ---- The review toolbar ----
+
+namespace {
+// Four shown moves become five while fifth-move candidates wait, so that
+// the candidates show.
+uint8_t reviewWithMarks(uint8_t count, bool marks)
+{
+    return count == 4 && marks ? 5 : count;
+}
+} // namespace
+
+void TableModel::viewFirst()
+{
+    _view.boardHideMarks();
+    if (_view.boardInTrialMode()) return;
+    setShownMoves(0);
+    _view.playSound(tablesound::kBack);
+}
+
+void TableModel::viewBackFive()
+{
+    _view.boardHideMarks();
+    if (_view.boardInTrialMode()) return;
+    if (isOwnTurn() && _openingState[getMyChairId() & 1] == 4) return;
+    const uint8_t s = _shownMoves;
+    if (s == 0) return;
+    setShownMoves(s < 6 ? 0 : uint8_t(s - 5));
+    _view.playSound(tablesound::kBack);
+}
+
+void TableModel::viewBack()
+{
+    _view.boardHideMarks();
+    if (_view.boardInTrialMode()) {
+        _view.boardTrialBackOne();
+        return;
+    }
+    if (_shownMoves == 0) return;
+    setShownMoves(uint8_t(_shownMoves - 1));
+    _view.playSound(tablesound::kBack);
+}
+
+void TableModel::viewForward()
+{
+    _view.boardHideMarks();
+    if (_view.boardInTrialMode()) return;
+    const uint16_t t = _game.GetMoveCount();
+    const bool marks = _game.GetMarkList().GetSize() > 0;
+    const uint8_t s = _shownMoves;
+    if (s < t)
+        setShownMoves(reviewWithMarks(uint8_t(s + 1), marks));
+    else if (t == 4)
+        setShownMoves(marks ? 5 : s);
+    else
+        return;
+    _view.playSound(tablesound::kNext);
+}
+
+void TableModel::viewForwardFive()
+{
+    _view.boardHideMarks();
+    if (_view.boardInTrialMode()) return;
+    const uint16_t t = _game.GetMoveCount();
+    const bool marks = _game.GetMarkList().GetSize() > 0;
+    const uint8_t s = _shownMoves;
+    if (s + 4 < t)
+        setShownMoves(uint8_t(s + 5));
+    else if (s >= t)
+        return;
+    else
+        setShownMoves(reviewWithMarks(uint8_t(t), marks));
+    _view.playSound(tablesound::kNext);
+}
+
+void TableModel::viewLast()
+{
+    _view.boardHideMarks();
+    if (_view.boardInTrialMode()) return;
+    const uint16_t t = _game.GetMoveCount();
+    const bool marks = _game.GetMarkList().GetSize() > 0;
+    const uint8_t s = _shownMoves;
+    if (s != t)
+        setShownMoves(reviewWithMarks(uint8_t(t), marks));
+    else if (t == 4)
+        setShownMoves(marks ? 5 : s);
+    else
+        return;
+    _view.playSound(tablesound::kNext);
+}

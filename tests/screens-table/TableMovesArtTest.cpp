@@ -1,0 +1,154 @@
+// The window's moves and clocks drawn with the generated art
+// (build/app/resources): the server's moves and a move list on a real board,
+// the board's clicks reaching the model, and the clock area in byo-yomi.
+// The screenshot shows what a player sees.
+
+#include "tests/screens-table/TableMovesFixture.h"
+
+#include "common/DesignSpace.h"
+#include "common/KeySettings.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/ChessBoard.h"
+#include "screens/table/TableLayer.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace tabletest {
+namespace {
+
+class TableMovesArt : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.ok());
+        auto* files = cocos2d::FileUtils::getInstance();
+        files->setWritablePath(folder.path() + "/");
+        cocos2d::UserDefault::destroyInstance();
+        files->setDefaultResourceRootPath(std::string(QP_BUILT_RESOURCES) + "/");
+        for (const char* path : {"imagesets", "config", "fonts"}) files->addSearchPath(path);
+        KeySettings::getInstance()->loadFromFile("keys.ini");
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->loadAtlas(set);
+        scene = cocos2d::Scene::create();
+        engine->show(scene);
+
+        layer = TableLayer::create();
+        ASSERT_NE(layer, nullptr);
+        scene->addChild(layer);
+        layer->setRoom(&room);
+        layer->setTableId(kMovesTable);
+        board = ChessBoard::create();
+        board->setBoardScale(float(designHeight) / 720.f * 0.9f);
+        board->setPosition(cocos2d::Vec2(560, 30));
+        layer->addChild(board);
+        layer->setBoardWidget(board);
+
+        UserFields own;
+        own.userId = kOwnId;
+        own.table = kMovesTable;
+        own.chair = 0;
+        own.status = 2;
+        UserFields other;
+        other.userId = 900;
+        other.table = kMovesTable;
+        other.chair = 1;
+        other.status = 2;
+        ASSERT_TRUE(roomMessage(3, 102, tableInfo(kOwnId)));
+        ASSERT_TRUE(roomMessage(4, 100, userRecord(own)));
+        ASSERT_TRUE(roomMessage(4, 100, userRecord(other)));
+        ASSERT_TRUE(roomMessage(3, 104, {}));
+    }
+    void TearDown() override
+    {
+        engine->step(1);
+        EngineTest::TearDown();
+        cocos2d::UserDefault::destroyInstance();
+    }
+
+    bool roomMessage(uint16_t main, uint16_t sub, const Bytes& body)
+    {
+        return static_cast<ITableWindow*>(layer)->onRoomMessage(kMovesTable, main, sub,
+                                                                body.empty() ? nullptr : body.data(), body.size());
+    }
+    bool server(uint16_t sub, const Bytes& payload) { return roomMessage(1, 2, wrap(200, sub, payload)); }
+
+    qptest::ScratchFolder folder;
+    cocos2d::Scene* scene = nullptr;
+    TableLayer* layer = nullptr;
+    ChessBoard* board = nullptr;
+    FakeRoom room;
+};
+
+TEST_F(TableMovesArt, TheServersMovesAndListsReachTheBoardAndItsClicksTheServer)
+{
+    RuleFields r;
+    ASSERT_TRUE(server(100, gameStart(r)));
+    EXPECT_EQ(board->model().clickMask, 1);
+
+    // A click through the board's controller sends the move and draws nothing.
+    board->controller->onBoardClick(7, 7);
+    EXPECT_EQ(room.sentLines().back(), "200/1 (6)");
+    EXPECT_EQ(board->model().cells[boardIndex(7, 7)].colour, 0);
+    EXPECT_EQ(board->model().clickMask, 0);
+
+    MoveFields echo;
+    echo.moved = 0;
+    echo.next = 1;
+    ASSERT_TRUE(server(101, moveMade(echo)));
+    EXPECT_EQ(board->model().cells[boardIndex(7, 7)].colour, 1);
+    EXPECT_EQ(board->model().cells[boardIndex(7, 7)].number, 1);
+    EXPECT_EQ(board->model().lastMoveX, 7);
+    EXPECT_NE(board->stoneDisplayAt(7, 7), nullptr);
+
+    ASSERT_TRUE(server(130, moveList({{7, 7, 1}, {8, 8, 2}, {9, 9, 1}, {0, 0, 4}, {3, 3, 65}})));
+    EXPECT_EQ(board->model().cells[boardIndex(9, 9)].number, 3);
+    EXPECT_EQ(board->model().cells[boardIndex(3, 3)].colour, 65);
+    EXPECT_EQ(board->model().lastMoveX, 9);
+    EXPECT_EQ(board->model().moveCount, 4);
+
+    // The right button browses back on the board.
+    board->controller->onBoardRightClick(0, 0);
+    EXPECT_EQ(board->model().moveCount, 3);
+    engine->step(2);
+}
+
+TEST_F(TableMovesArt, TheClockAreaInByoyomi)
+{
+    RuleFields r;
+    r.kind = 1;
+    r.movesPerPeriod = 10;
+    r.perMoveLimit = 30;
+    r.options = 0x80;
+    ASSERT_TRUE(server(100, gameStart(r)));
+    ASSERT_TRUE(server(119, stonesList(12)));
+    Bytes started;
+    put16(started, kMovesTable);
+    for (uint32_t clock : {46000u, 512000u}) put32(started, clock);
+    for (uint16_t moves : {3, 10}) put16(started, moves);
+    started.push_back(2);
+    started.push_back(1);
+    ASSERT_TRUE(server(125, started));
+    layer->model().onTick(1.0f);
+
+    ASSERT_NE(layer->clockLabel(0), nullptr);
+    EXPECT_EQ(layer->clockLabel(0)->getString(), "00:45   3 / 10");
+    EXPECT_EQ(layer->clockLabel(1)->getString(), "08:32");
+    EXPECT_TRUE(layer->clockLabel(0)->isVisible());
+    ASSERT_NE(layer->turnMarker(), nullptr);
+    EXPECT_TRUE(layer->turnMarker()->isVisible());
+    EXPECT_EQ(layer->turnMarker()->getPosition(), cocos2d::Vec2(250, float(designHeight) - 45));
+    ASSERT_NE(layer->statusMarkSprite(0), nullptr);
+    engine->step(2);
+    EXPECT_FALSE(engine->screenshot("table_clocks_byoyomi").empty());
+}
+
+} // namespace
+} // namespace tabletest
