@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr int kDirectionStep[4] = {GomokuAI::kGridSize, 1, GomokuAI::kGridSize + 1, GomokuAI::kGridSize - 1};
+// Row-major grid: a row of the box is contiguous for the scans. Steps along
+// x, y, the diagonal (x+1, y+1) and the anti-diagonal (x+1, y-1).
+constexpr int kDirectionStep[4] = {1, GomokuAI::kGridSize, GomokuAI::kGridSize + 1, 1 - GomokuAI::kGridSize};
 constexpr int kMateBound = 25000;
 constexpr int kEvalLimit = 20000; // keeps positional scores clear of the mate range
 constexpr int kMaxMoves = 512;
@@ -323,7 +325,7 @@ int GomokuAI::classifyCell(const int codes[4])
     return 0;
 }
 
-GomokuAI::GomokuAI() : _saved(new SavedState[kStackSize])
+GomokuAI::GomokuAI() : _saved(new SavedState[kStackSize]), _candidates(new Candidates[kMaxPly + 1])
 {
     buildTables();
     std::memset(_grid, 0, sizeof(_grid));
@@ -344,7 +346,7 @@ void GomokuAI::init()
     const int last = kBorder + _width - 1;
     for (int gx = 0; gx < kGridSize; ++gx) {
         for (int gy = 0; gy < kGridSize; ++gy) {
-            Cell& cell = _grid[gx * kGridSize + gy];
+            Cell& cell = _grid[gridIndex(gx, gy)];
             std::memset(&cell, 0, sizeof(cell));
             const bool board = gx >= kBorder && gx <= last && gy >= kBorder && gy <= last;
             cell.state = board ? kEmpty : kOffBoard;
@@ -352,7 +354,7 @@ void GomokuAI::init()
     }
     for (int gx = kBorder; gx <= last; ++gx) {
         for (int gy = kBorder; gy <= last; ++gy) {
-            const int index = gx * kGridSize + gy;
+            const int index = gridIndex(gx, gy);
             Cell& cell = _grid[index];
             for (int d = 0; d < 4; ++d) {
                 for (int k = 1; k <= 4; ++k) {
@@ -462,7 +464,7 @@ void GomokuAI::makeMove(int gx, int gy)
     assert(_moveCount < kStackSize);
     assert(gx >= kBorder && gx < kBorder + _width && gy >= kBorder && gy < kBorder + _height);
     const int s = _side;
-    const int index = gx * kGridSize + gy;
+    const int index = gridIndex(gx, gy);
     Cell& cell = _grid[index];
     assert(cell.state == kEmpty);
 
@@ -554,7 +556,7 @@ bool GomokuAI::matchesFullRecompute() const
         const int state = _grid[index].state;
         if (state != kPlayer0 && state != kPlayer1) continue;
         ++stones;
-        const int gx = index / kGridSize, gy = index % kGridSize;
+        const int gx = index % kGridSize, gy = index / kGridSize;
         const int i = state * 1024 + gy * 32 + gx;
         key1 += g_tables.key1Number[i];
         key2 += g_tables.key2Number[i];
@@ -569,7 +571,7 @@ bool GomokuAI::matchesFullRecompute() const
     if (stones != _moveCount || key1 != _key1 || key2 != _key2) return false;
     for (int gx = kBorder; gx < kBorder + _width; ++gx) {
         for (int gy = kBorder; gy < kBorder + _height; ++gy) {
-            const int index = gx * kGridSize + gy;
+            const int index = gridIndex(gx, gy);
             const Cell& cell = _grid[index];
             if (cell.nearCount != nearCount[index] || cell.farCount != farCount[index]) return false;
             for (int d = 0; d < 4; ++d) {
@@ -638,7 +640,7 @@ bool GomokuAI::firstCellOfClass(int player, int cls, int& gx, int& gy) const
 {
     for (int y = _box.minY; y <= _box.maxY; ++y) {
         for (int x = _box.minX; x <= _box.maxX; ++x) {
-            const Cell& cell = _grid[x * kGridSize + y];
+            const Cell& cell = _grid[gridIndex(x, y)];
             if (cell.state == kEmpty && (cell.nearCount || cell.farCount) && cell.cls[player] == cls) {
                 gx = x;
                 gy = y;
@@ -680,7 +682,7 @@ int GomokuAI::checkThreats()
         if (!theirFours) return 5;
         for (int y = _box.minY; y <= _box.maxY; ++y) {
             for (int x = _box.minX; x <= _box.maxX; ++x) {
-                const Cell& cell = _grid[x * kGridSize + y];
+                const Cell& cell = _grid[gridIndex(x, y)];
                 if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || cell.cls[s] != 6) continue;
                 if (getStopFlag() != 0) return 0;
                 makeMove(x, y);
@@ -694,7 +696,7 @@ int GomokuAI::checkThreats()
     return 0;
 }
 
-int GomokuAI::scoreCell(const Cell& cell) const
+int GomokuAI::scoreCell(const Cell& cell)
 {
     return cell.orderSum + (cell.nearCount ? 1 : 0);
 }
@@ -704,12 +706,44 @@ bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b)
     return a.score > b.score;
 }
 
+// Best first and stable: equal scores keep their scan order. Ordering scores
+// are small (at most 4 * 30 + 1), so long lists go through a counting sort;
+// the table move, scored above them all, is already first.
+void GomokuAI::sortMoves(MoveRecord* moves, int count)
+{
+    constexpr int kBuckets = 128;
+    const int first = count > 0 && moves[0].score >= kBuckets ? 1 : 0;
+    bool small = count - first <= 12;
+    for (int i = first; i < count && !small; ++i) small = moves[i].score < 0 || moves[i].score >= kBuckets;
+    if (small) {
+        for (int i = 1; i < count; ++i) {
+            const MoveRecord move = moves[i];
+            int j = i;
+            for (; j > 0 && compareMoves(move, moves[j - 1]); --j) moves[j] = moves[j - 1];
+            moves[j] = move;
+        }
+        return;
+    }
+    int start[kBuckets + 1] = {};
+    for (int i = first; i < count; ++i) ++start[moves[i].score];
+    // start[s]: where the moves of score s begin, after all higher scores.
+    int position = first;
+    for (int score = kBuckets - 1; score >= 0; --score) {
+        const int n = start[score];
+        start[score] = position;
+        position += n;
+    }
+    MoveRecord sorted[kMaxMoves];
+    for (int i = first; i < count; ++i) sorted[start[moves[i].score]++] = moves[i];
+    std::memcpy(moves + first, sorted + first, sizeof(MoveRecord) * static_cast<size_t>(count - first));
+}
+
 int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
 {
     int count = 0;
     for (int y = _box.minY; y <= _box.maxY; ++y) {
         for (int x = _box.minX; x <= _box.maxX; ++x) {
-            const Cell& cell = _grid[x * kGridSize + y];
+            const Cell& cell = _grid[gridIndex(x, y)];
             if (cell.state != kEmpty || !(cell.nearCount || cell.farCount)) continue;
             if (threatsOnly && cell.cls[0] < 4 && cell.cls[1] < 4) continue;
             const int score = minScore < 0 ? 0 : scoreCell(cell);
@@ -720,56 +754,171 @@ int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
     return count;
 }
 
-int GomokuAI::generateMoves(MoveRecord* moves)
+namespace {
+
+// Candidates run best first, and in scan order (row by row) among equals.
+inline uint32_t candidateRank(const GomokuAI::MoveRecord& move)
+{
+    return static_cast<uint32_t>(move.score) << 16 | (0xFFFFu - (static_cast<uint32_t>(move.y) << 8 | move.x));
+}
+
+[[maybe_unused]] bool sameMove(const GomokuAI::MoveRecord& a, const GomokuAI::MoveRecord& b)
+{
+    return a.x == b.x && a.y == b.y && a.score == b.score;
+}
+
+} // namespace
+
+inline bool GomokuAI::isCandidate(const Cell& cell)
+{
+    return cell.state == kEmpty && (cell.nearCount | cell.farCount) != 0 && scoreCell(cell) > 1;
+}
+
+void GomokuAI::scanCandidates(Candidates& out) const
+{
+    // Every cell of the box is written and the count moves only for the
+    // wanted ones: which cells qualify is too irregular to branch on.
+    int count = 0;
+    MoveRecord* moves = out.moves;
+    for (int y = _box.minY; y <= _box.maxY; ++y) {
+        for (int x = _box.minX; x <= _box.maxX; ++x) {
+            const Cell& cell = _grid[gridIndex(x, y)];
+            const int score = scoreCell(cell);
+            // One store per cell: x, y and score packed as the record lays them out.
+            const uint64_t record =
+                static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
+            std::memcpy(&moves[count], &record, sizeof(record));
+            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) & (score > 1);
+            count += wanted ? 1 : 0;
+        }
+    }
+    sortMoves(moves, count);
+    out.count = count;
+}
+
+// A move changes only its own cell and the 32 cells along its lines, so a
+// child's candidates are its parent's with those cells taken out, scored
+// again and merged back in rank order: no box scan, no sort.
+void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
+{
+    const int index = _cellStack[_moveCount - 1];
+    const int mx = _moveStack[_moveCount - 1] & 0xFF, my = _moveStack[_moveCount - 1] >> 8;
+    MoveRecord fresh[32];
+    int freshCount = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+        for (int k = -4; k <= 4; ++k) {
+            if (k == 0) continue;
+            const int cellIndex = index + k * step;
+            const Cell& cell = _grid[cellIndex];
+            if (!isCandidate(cell)) continue;
+            const MoveRecord move{static_cast<uint8_t>(cellIndex % kGridSize),
+                                  static_cast<uint8_t>(cellIndex / kGridSize), scoreCell(cell)};
+            const uint32_t rank = candidateRank(move);
+            int j = freshCount++;
+            for (; j > 0 && candidateRank(fresh[j - 1]) < rank; --j) fresh[j] = fresh[j - 1];
+            fresh[j] = move;
+        }
+    }
+    int count = 0, f = 0;
+    for (int i = 0; i < parent.count; ++i) {
+        const MoveRecord& move = parent.moves[i];
+        const int dx = move.x - mx, dy = move.y - my;
+        const bool onLine = dx == 0 || dy == 0 || dx == dy || dx == -dy;
+        if (onLine && dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) continue;
+        const uint32_t rank = candidateRank(move);
+        while (f < freshCount && candidateRank(fresh[f]) > rank) out.moves[count++] = fresh[f++];
+        out.moves[count++] = move;
+    }
+    while (f < freshCount) out.moves[count++] = fresh[f++];
+    out.count = count;
+}
+
+int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candidates& own)
 {
     static_assert(sizeof(MoveRecord) == 8 && offsetof(MoveRecord, y) == 1 && offsetof(MoveRecord, score) == 4);
+    static_assert(kMaxMoves > 15 * 15 + 1);
+    if (parent)
+        deriveCandidates(*parent, own);
+    else
+        scanCandidates(own);
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    {
+        Candidates scanned;
+        scanCandidates(scanned);
+        assert(scanned.count == own.count);
+        for (int i = 0; i < own.count; ++i) assert(sameMove(scanned.moves[i], own.moves[i]));
+    }
+#endif
     const int s = _side, o = _other;
     int count = 0;
     int tableX = -1, tableY = -1;
     if (_used > 0) {
         const TableEntry& entry = _table[_slot];
         if (entry.key1 == _key1 && entry.key2 == _key2 && entry.depth >= 0 && entry.bestX != 0 &&
-            _grid[entry.bestX * kGridSize + entry.bestY].state == kEmpty) {
+            _grid[gridIndex(entry.bestX, entry.bestY)].state == kEmpty) {
             tableX = entry.bestX;
             tableY = entry.bestY;
             moves[count++] = {entry.bestX, entry.bestY, 10000};
         }
     }
-    // Every cell of the box is written and the count moves only for the
-    // wanted ones: which cells qualify is too irregular to branch on. The box
-    // has at most 225 cells, well within kMaxMoves.
-    static_assert(kMaxMoves > 15 * 15 + 1);
-    for (int y = _box.minY; y <= _box.maxY; ++y) {
-        for (int x = _box.minX; x <= _box.maxX; ++x) {
-            const Cell& cell = _grid[x * kGridSize + y];
-            const int score = scoreCell(cell);
-            // One store per cell: x, y and score packed as the record lays them out.
-            const uint64_t record =
-                static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
-            std::memcpy(&moves[count], &record, sizeof(record));
-            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) &
-                !((x == tableX) & (y == tableY)) & (score > 1);
-            count += wanted ? 1 : 0;
-        }
-    }
 
+    // The forcing cases take the first cell of a class in scan order (the
+    // table move first), or every threat cell best first.
     auto keepFirstOfClass = [&](int player, int cls) {
-        for (int i = 0; i < count; ++i) {
-            if (_grid[moves[i].x * kGridSize + moves[i].y].cls[player] == cls) {
-                moves[0] = moves[i];
-                count = 1;
-                return;
+        if (count > 0 && _grid[gridIndex(tableX, tableY)].cls[player] == cls) {
+            count = 1;
+            return;
+        }
+        int first = -1, firstKey = 1 << 30;
+        for (int i = 0; i < own.count; ++i) {
+            const MoveRecord& move = own.moves[i];
+            const int key = move.y << 8 | move.x;
+            if (key < firstKey && _grid[gridIndex(move.x, move.y)].cls[player] == cls) {
+                first = i;
+                firstKey = key;
             }
         }
+        if (first >= 0) {
+            moves[0] = own.moves[first];
+            count = 1;
+            return;
+        }
+        count = appendCandidates(moves, count, own, tableX, tableY);
     };
-    if (_classCount[s][8] > 0)
+    if (_classCount[s][8] > 0) {
         keepFirstOfClass(s, 8);
-    else if (_classCount[o][8] > 0)
+    } else if (_classCount[o][8] > 0) {
         keepFirstOfClass(o, 8);
-    else if (_classCount[s][7] > 0)
+    } else if (_classCount[s][7] > 0) {
         keepFirstOfClass(s, 7);
-    else if (_classCount[o][7] > 0)
-        count = collectBoxMoves(moves, 0, true);
+    } else if (_classCount[o][7] > 0) {
+        // Threat cells always score above 1, so they are all candidates.
+        count = 0;
+        for (int i = 0; i < own.count; ++i) {
+            const Cell& cell = _grid[gridIndex(own.moves[i].x, own.moves[i].y)];
+            if (cell.cls[0] >= 4 || cell.cls[1] >= 4) moves[count++] = own.moves[i];
+        }
+#ifdef GOMOKU_CHECK_INCREMENTAL
+        MoveRecord boxMoves[kMaxMoves];
+        const int boxCount = collectBoxMoves(boxMoves, 0, true);
+        sortMoves(boxMoves, boxCount);
+        assert(boxCount == count);
+        for (int i = 0; i < count; ++i) assert(sameMove(boxMoves[i], moves[i]));
+#endif
+    } else {
+        count = appendCandidates(moves, count, own, tableX, tableY);
+    }
+    return count;
+}
+
+int GomokuAI::appendCandidates(MoveRecord* moves, int count, const Candidates& own, int tableX, int tableY)
+{
+    for (int i = 0; i < own.count; ++i) {
+        const MoveRecord& move = own.moves[i];
+        moves[count] = move;
+        count += (move.x == tableX) & (move.y == tableY) ? 0 : 1;
+    }
     return count;
 }
 
@@ -789,7 +938,7 @@ void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove
     entry.bestY = static_cast<uint8_t>(bestMove >> 8);
 }
 
-int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove)
+int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove, const Candidates* parent)
 {
     bestMove = 0;
     if (alpha > beta + 1) return beta + 1;
@@ -816,18 +965,14 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     if (depth <= 0) return evaluate();
 
     MoveRecord moves[kMaxMoves];
-    int count = generateMoves(moves);
+    const int ply = _moveCount - _searchRootCount;
+    Candidates& own = _candidates[std::min(ply, kMaxPly)];
+    // Past the last kept ply the children scan the box themselves.
+    const Candidates* childParent = ply < kMaxPly ? &own : nullptr;
+    int count = generateMoves(moves, parent, own);
     if (root && count == 1) {
         bestMove = static_cast<uint16_t>(moves[0].x | moves[0].y << 8);
         return 0;
-    }
-    // A stable insertion sort: equal scores keep their scan order, as with
-    // std::stable_sort, without its buffer; the lists are short.
-    for (int i = 1; i < count; ++i) {
-        const MoveRecord move = moves[i];
-        int j = i;
-        for (; j > 0 && compareMoves(move, moves[j - 1]); --j) moves[j] = moves[j - 1];
-        moves[j] = move;
     }
     if (count == 0) count = collectBoxMoves(moves, -1, false);
     if (count == 0) return 0;
@@ -846,7 +991,7 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
             int childBeta = -1 - best;
             if (childBeta >= kMateBound) ++childBeta;
             uint16_t childBest = 0;
-            const int child = alphaBeta(depth - 1, false, childAlpha, childBeta, childBest);
+            const int child = alphaBeta(depth - 1, false, childAlpha, childBeta, childBest, childParent);
             score = -child;
             if (score >= kMateBound)
                 --score;
@@ -880,7 +1025,7 @@ bool GomokuAI::fallbackMove(int& x, int& y) const
     int bestScore = -1;
     for (int gy = kBorder; gy < kBorder + _height; ++gy) {
         for (int gx = kBorder; gx < kBorder + _width; ++gx) {
-            const Cell& cell = _grid[gx * kGridSize + gy];
+            const Cell& cell = _grid[gridIndex(gx, gy)];
             if (cell.state != kEmpty) continue;
             const int score = scoreCell(cell) + (cell.farCount ? 1 : 0);
             if (score > bestScore) {
@@ -897,6 +1042,7 @@ void GomokuAI::search(int& x, int& y, int depth)
 {
     _searchStart = nowMs();
     _searchMovesBase = _movesMade;
+    _searchRootCount = _moveCount;
     growTable(50000);
     x = y = 255; // no cell
     if (_moveCount == 0) {
@@ -913,7 +1059,7 @@ void GomokuAI::search(int& x, int& y, int depth)
     // Whatever cut the search short, an empty point is always answered.
     auto answerSomething = [&] {
         const bool onBoard = x >= 0 && x < _width && y >= 0 && y < _height;
-        if (!onBoard || _grid[(x + kBorder) * kGridSize + y + kBorder].state != kEmpty) {
+        if (!onBoard || _grid[gridIndex(x + kBorder, y + kBorder)].state != kEmpty) {
             x = y = 255;
             fallbackMove(x, y);
         }
@@ -926,7 +1072,7 @@ void GomokuAI::search(int& x, int& y, int depth)
         _turnLimitMs = 1000000;
         _nodeCount = 0;
         uint16_t move = 0;
-        alphaBeta(depth, true, -32000, 32000, move);
+        alphaBeta(depth, true, -32000, 32000, move, nullptr);
         answer(move);
         _turnLimitMs = turnLimit;
         endClockStop();
@@ -939,7 +1085,7 @@ void GomokuAI::search(int& x, int& y, int depth)
         const int64_t iterationStart = nowMs();
         _nodeCount = 0;
         uint16_t move = 0;
-        alphaBeta(d, true, -32000, 32000, move);
+        alphaBeta(d, true, -32000, 32000, move, nullptr);
         if (getStopFlag() != 0 && d > 4) break;
         answer(move);
         growTable(static_cast<uint32_t>(2 * _nodeCount));

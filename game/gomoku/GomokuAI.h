@@ -84,7 +84,8 @@ public:
     int64_t searchNodes() const { return _movesMade - _searchMovesBase; }
 
     // State inspection (tests, tools).
-    const Cell& cellAt(int gx, int gy) const { return _grid[gx * kGridSize + gy]; }
+    const Cell& cellAt(int gx, int gy) const { return _grid[gridIndex(gx, gy)]; }
+    static int gridIndex(int gx, int gy) { return gy * kGridSize + gx; }
     int classCount(int player, int cls) const { return _classCount[player][cls]; }
     int moveCount() const { return _moveCount; }
     int sideToMove() const { return _side; }
@@ -111,11 +112,25 @@ public:
     int evaluate() const;
 
 private:
-    int alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove);
-    int generateMoves(MoveRecord* moves);
+    // Empty cells near stones scoring above 1, best first, in scan order
+    // among equals: what a node orders its moves from.
+    struct Candidates {
+        int count;
+        MoveRecord moves[15 * 15];
+    };
+    static constexpr int kMaxPly = 64;
+
+    // parent: the candidates of the node one move up (nullptr at the root).
+    int alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove, const Candidates* parent);
+    int generateMoves(MoveRecord* moves, const Candidates* parent, Candidates& own);
+    void scanCandidates(Candidates& out) const;
+    void deriveCandidates(const Candidates& parent, Candidates& out) const;
+    static int appendCandidates(MoveRecord* moves, int count, const Candidates& own, int tableX, int tableY);
+    static bool isCandidate(const Cell& cell);
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
-    int scoreCell(const Cell& cell) const;
+    static int scoreCell(const Cell& cell);
     static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
+    static void sortMoves(MoveRecord* moves, int count);
     template <typename Visit>
     static void forEachChangedCell(int index, Visit visit);
     void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
@@ -152,6 +167,9 @@ private:
         Cell cells[33];
     };
     std::unique_ptr<SavedState[]> _saved;
+    // Candidates of the nodes on the search path, by ply from the root.
+    std::unique_ptr<Candidates[]> _candidates;
+    int _searchRootCount = 0;
     // Sum of the stone values of each player's stones: the static evaluation.
     int _stoneTotal[2] = {0, 0};
     uint16_t _moveStack[kStackSize];
