@@ -4,7 +4,9 @@
 #include <cassert>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -144,6 +146,9 @@ struct Tables {
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
+    // By (dy + 15) * 32 + dx + 15: 0 where a move at distance (dx, dy)
+    // changes the cell (its own cell and four points along each line).
+    uint8_t keptAfterMove[32 * 32];
     uint32_t slotNumber[2048];
     uint32_t key1Number[2048];
     uint32_t key2Number[2048];
@@ -224,6 +229,14 @@ void fillTables()
         const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
         t.classOf[i] = static_cast<uint8_t>(GomokuAI::classifyCell(codes));
         t.classOfKey[classKey(codes)] = t.classOf[i];
+    }
+
+    for (int dy = -15; dy <= 16; ++dy) {
+        for (int dx = -15; dx <= 16; ++dx) {
+            const bool onLine = dx == 0 || dy == 0 || dx == dy || dx == -dy;
+            const bool reached = onLine && std::abs(dx) <= 4 && std::abs(dy) <= 4;
+            t.keptAfterMove[(dy + 15) * 32 + dx + 15] = reached ? 0 : 1;
+        }
     }
 
     uint64_t seed = 0x5EED0F60u;
@@ -651,6 +664,29 @@ bool GomokuAI::firstCellOfClass(int player, int cls, int& gx, int& gy) const
     return false;
 }
 
+// With a single cell of the class, a cell of the class on the last move's
+// lines is the one the box scan would find; that is where a new one appears.
+bool GomokuAI::onlyCellOfClass(int player, int cls, int& gx, int& gy) const
+{
+    assert(_classCount[player][cls] == 1);
+    if (_moveCount > 0) {
+        const int index = _cellStack[_moveCount - 1];
+        for (int d = 0; d < 4; ++d) {
+            const int step = kDirectionStep[d];
+            for (int k = -4; k <= 4; ++k) {
+                const Cell& cell = _grid[index + k * step];
+                if (k == 0 || cell.state != kEmpty || cell.cls[player] != cls || !(cell.nearCount || cell.farCount))
+                    continue;
+                const int cellIndex = index + k * step;
+                gx = cellIndex % kGridSize;
+                gy = cellIndex / kGridSize;
+                return true;
+            }
+        }
+    }
+    return firstCellOfClass(player, cls, gx, gy);
+}
+
 int64_t GomokuAI::elapsedMs() const
 {
     return nowMs() - _searchStart;
@@ -670,7 +706,7 @@ int GomokuAI::checkThreats()
     if (theirs[8] >= 2) return -2;
     if (theirs[8] == 1) {
         int gx, gy;
-        if (!firstCellOfClass(o, 8, gx, gy)) return 0;
+        if (!onlyCellOfClass(o, 8, gx, gy)) return 0;
         makeMove(gx, gy);
         const int r = -checkThreats();
         undoMove();
@@ -701,43 +737,6 @@ int GomokuAI::scoreCell(const Cell& cell)
     return cell.orderSum + (cell.nearCount ? 1 : 0);
 }
 
-bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b)
-{
-    return a.score > b.score;
-}
-
-// Best first and stable: equal scores keep their scan order. Ordering scores
-// are small (at most 4 * 30 + 1), so long lists go through a counting sort;
-// the table move, scored above them all, is already first.
-void GomokuAI::sortMoves(MoveRecord* moves, int count)
-{
-    constexpr int kBuckets = 128;
-    const int first = count > 0 && moves[0].score >= kBuckets ? 1 : 0;
-    bool small = count - first <= 12;
-    for (int i = first; i < count && !small; ++i) small = moves[i].score < 0 || moves[i].score >= kBuckets;
-    if (small) {
-        for (int i = 1; i < count; ++i) {
-            const MoveRecord move = moves[i];
-            int j = i;
-            for (; j > 0 && compareMoves(move, moves[j - 1]); --j) moves[j] = moves[j - 1];
-            moves[j] = move;
-        }
-        return;
-    }
-    int start[kBuckets + 1] = {};
-    for (int i = first; i < count; ++i) ++start[moves[i].score];
-    // start[s]: where the moves of score s begin, after all higher scores.
-    int position = first;
-    for (int score = kBuckets - 1; score >= 0; --score) {
-        const int n = start[score];
-        start[score] = position;
-        position += n;
-    }
-    MoveRecord sorted[kMaxMoves];
-    for (int i = first; i < count; ++i) sorted[start[moves[i].score]++] = moves[i];
-    std::memcpy(moves + first, sorted + first, sizeof(MoveRecord) * static_cast<size_t>(count - first));
-}
-
 int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
 {
     int count = 0;
@@ -756,15 +755,22 @@ int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
 
 namespace {
 
-// Candidates run best first, and in scan order (row by row) among equals.
-inline uint32_t candidateRank(const GomokuAI::MoveRecord& move)
+// A candidate as one number: its score above its place in scan order (row by
+// row), so that best first, scan order among equals, is plain descending order.
+inline uint32_t candidateRank(int x, int y, int score)
 {
-    return static_cast<uint32_t>(move.score) << 16 | (0xFFFFu - (static_cast<uint32_t>(move.y) << 8 | move.x));
+    return static_cast<uint32_t>(score) << 16 | (0xFFFFu - static_cast<uint32_t>(y << 8 | x));
 }
 
-[[maybe_unused]] bool sameMove(const GomokuAI::MoveRecord& a, const GomokuAI::MoveRecord& b)
+inline unsigned candidatePlace(uint32_t rank)
 {
-    return a.x == b.x && a.y == b.y && a.score == b.score;
+    return 0xFFFFu - (rank & 0xFFFFu);
+}
+
+inline GomokuAI::MoveRecord candidateMove(uint32_t rank)
+{
+    const unsigned place = candidatePlace(rank);
+    return {static_cast<uint8_t>(place & 0xFF), static_cast<uint8_t>(place >> 8), static_cast<int>(rank >> 16)};
 }
 
 } // namespace
@@ -779,31 +785,28 @@ void GomokuAI::scanCandidates(Candidates& out) const
     // Every cell of the box is written and the count moves only for the
     // wanted ones: which cells qualify is too irregular to branch on.
     int count = 0;
-    MoveRecord* moves = out.moves;
     for (int y = _box.minY; y <= _box.maxY; ++y) {
         for (int x = _box.minX; x <= _box.maxX; ++x) {
             const Cell& cell = _grid[gridIndex(x, y)];
             const int score = scoreCell(cell);
-            // One store per cell: x, y and score packed as the record lays them out.
-            const uint64_t record =
-                static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
-            std::memcpy(&moves[count], &record, sizeof(record));
+            out.ranks[count] = candidateRank(x, y, score);
             const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) & (score > 1);
             count += wanted ? 1 : 0;
         }
     }
-    sortMoves(moves, count);
+    std::sort(out.ranks, out.ranks + count, std::greater<uint32_t>());
     out.count = count;
 }
 
 // A move changes only its own cell and the 32 cells along its lines, so a
-// child's candidates are its parent's with those cells taken out, scored
-// again and merged back in rank order: no box scan, no sort.
+// child's candidates are its parent's without those cells, merged with those
+// of them that are candidates now: no box scan, no sort of the whole list.
 void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
 {
     const int index = _cellStack[_moveCount - 1];
     const int mx = _moveStack[_moveCount - 1] & 0xFF, my = _moveStack[_moveCount - 1] >> 8;
-    MoveRecord fresh[32];
+    // Both lists end in a 0, below every rank, so the merge needs no bounds.
+    uint32_t fresh[33];
     int freshCount = 0;
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
@@ -811,26 +814,37 @@ void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
             if (k == 0) continue;
             const int cellIndex = index + k * step;
             const Cell& cell = _grid[cellIndex];
-            if (!isCandidate(cell)) continue;
-            const MoveRecord move{static_cast<uint8_t>(cellIndex % kGridSize),
-                                  static_cast<uint8_t>(cellIndex / kGridSize), scoreCell(cell)};
-            const uint32_t rank = candidateRank(move);
-            int j = freshCount++;
-            for (; j > 0 && candidateRank(fresh[j - 1]) < rank; --j) fresh[j] = fresh[j - 1];
-            fresh[j] = move;
+            fresh[freshCount] = candidateRank(cellIndex % kGridSize, cellIndex / kGridSize, scoreCell(cell));
+            freshCount += isCandidate(cell) ? 1 : 0;
         }
     }
-    int count = 0, f = 0;
-    for (int i = 0; i < parent.count; ++i) {
-        const MoveRecord& move = parent.moves[i];
-        const int dx = move.x - mx, dy = move.y - my;
-        const bool onLine = dx == 0 || dy == 0 || dx == dy || dx == -dy;
-        if (onLine && dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4) continue;
-        const uint32_t rank = candidateRank(move);
-        while (f < freshCount && candidateRank(fresh[f]) > rank) out.moves[count++] = fresh[f++];
-        out.moves[count++] = move;
+    for (int n = 1; n < freshCount; ++n) {
+        const uint32_t rank = fresh[n];
+        int j = n;
+        for (; j > 0 && fresh[j - 1] < rank; --j) fresh[j] = fresh[j - 1];
+        fresh[j] = rank;
     }
-    while (f < freshCount) out.moves[count++] = fresh[f++];
+    fresh[freshCount] = 0;
+    uint32_t kept[15 * 15 + 1];
+    int keptCount = 0;
+    for (int i = 0; i < parent.count; ++i) {
+        const uint32_t rank = parent.ranks[i];
+        const unsigned place = candidatePlace(rank);
+        const int dx = static_cast<int>(place & 0xFF) - mx, dy = static_cast<int>(place >> 8) - my;
+        kept[keptCount] = rank;
+        keptCount += g_tables.keptAfterMove[(dy + 15) * 32 + dx + 15];
+    }
+    kept[keptCount] = 0;
+    const int count = keptCount + freshCount;
+    int i = 0, j = 0;
+    for (int n = 0; n < count; ++n) {
+        // Arithmetic, not branches: which list gives the next rank is a coin toss.
+        const uint32_t a = kept[i], b = fresh[j];
+        const uint32_t takeKept = a > b ? 1u : 0u;
+        out.ranks[n] = b ^ ((a ^ b) & (0u - takeKept));
+        i += static_cast<int>(takeKept);
+        j += static_cast<int>(1u - takeKept);
+    }
     out.count = count;
 }
 
@@ -847,7 +861,7 @@ int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candida
         Candidates scanned;
         scanCandidates(scanned);
         assert(scanned.count == own.count);
-        for (int i = 0; i < own.count; ++i) assert(sameMove(scanned.moves[i], own.moves[i]));
+        assert(std::equal(own.ranks, own.ranks + own.count, scanned.ranks));
     }
 #endif
     const int s = _side, o = _other;
@@ -870,17 +884,14 @@ int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candida
             count = 1;
             return;
         }
-        int first = -1, firstKey = 1 << 30;
+        unsigned firstPlace = 0xFFFFu;
         for (int i = 0; i < own.count; ++i) {
-            const MoveRecord& move = own.moves[i];
-            const int key = move.y << 8 | move.x;
-            if (key < firstKey && _grid[gridIndex(move.x, move.y)].cls[player] == cls) {
-                first = i;
-                firstKey = key;
-            }
+            const unsigned place = candidatePlace(own.ranks[i]);
+            if (place < firstPlace && _grid[gridIndex(place & 0xFF, place >> 8)].cls[player] == cls) firstPlace = place;
         }
-        if (first >= 0) {
-            moves[0] = own.moves[first];
+        if (firstPlace != 0xFFFFu) {
+            const int x = firstPlace & 0xFF, y = firstPlace >> 8;
+            moves[0] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), scoreCell(_grid[gridIndex(x, y)])};
             count = 1;
             return;
         }
@@ -896,15 +907,18 @@ int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candida
         // Threat cells always score above 1, so they are all candidates.
         count = 0;
         for (int i = 0; i < own.count; ++i) {
-            const Cell& cell = _grid[gridIndex(own.moves[i].x, own.moves[i].y)];
-            if (cell.cls[0] >= 4 || cell.cls[1] >= 4) moves[count++] = own.moves[i];
+            const MoveRecord move = candidateMove(own.ranks[i]);
+            const Cell& cell = _grid[gridIndex(move.x, move.y)];
+            if (cell.cls[0] >= 4 || cell.cls[1] >= 4) moves[count++] = move;
         }
 #ifdef GOMOKU_CHECK_INCREMENTAL
         MoveRecord boxMoves[kMaxMoves];
         const int boxCount = collectBoxMoves(boxMoves, 0, true);
-        sortMoves(boxMoves, boxCount);
+        std::stable_sort(boxMoves, boxMoves + boxCount,
+                         [](const MoveRecord& a, const MoveRecord& b) { return a.score > b.score; });
         assert(boxCount == count);
-        for (int i = 0; i < count; ++i) assert(sameMove(boxMoves[i], moves[i]));
+        for (int i = 0; i < count; ++i)
+            assert(boxMoves[i].x == moves[i].x && boxMoves[i].y == moves[i].y && boxMoves[i].score == moves[i].score);
 #endif
     } else {
         count = appendCandidates(moves, count, own, tableX, tableY);
@@ -915,7 +929,7 @@ int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candida
 int GomokuAI::appendCandidates(MoveRecord* moves, int count, const Candidates& own, int tableX, int tableY)
 {
     for (int i = 0; i < own.count; ++i) {
-        const MoveRecord& move = own.moves[i];
+        const MoveRecord move = candidateMove(own.ranks[i]);
         moves[count] = move;
         count += (move.x == tableX) & (move.y == tableY) ? 0 : 1;
     }

@@ -113,10 +113,11 @@ public:
 
 private:
     // Empty cells near stones scoring above 1, best first, in scan order
-    // among equals: what a node orders its moves from.
+    // among equals: what a node orders its moves from. A rank holds the
+    // score and the place (see candidateRank).
     struct Candidates {
         int count;
-        MoveRecord moves[15 * 15];
+        uint32_t ranks[15 * 15];
     };
     static constexpr int kMaxPly = 64;
 
@@ -129,8 +130,6 @@ private:
     static bool isCandidate(const Cell& cell);
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
     static int scoreCell(const Cell& cell);
-    static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
-    static void sortMoves(MoveRecord* moves, int count);
     template <typename Visit>
     static void forEachChangedCell(int index, Visit visit);
     void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
@@ -144,6 +143,7 @@ private:
     int stoneValueOf(const Cell& cell) const;
     static void buildTables();
     bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
+    bool onlyCellOfClass(int player, int cls, int& gx, int& gy) const;
     bool budgetSpent() const;
     // The empty board point of the best ordering score, false on a full board.
     bool fallbackMove(int& x, int& y) const;
