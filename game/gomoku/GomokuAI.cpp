@@ -941,11 +941,11 @@ int GomokuAI::evaluate() const
     return std::clamp(_stoneTotal[_side] - _stoneTotal[_other], -kEvalLimit, kEvalLimit);
 }
 
-void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove)
+void GomokuAI::storeEntry(uint32_t slot, uint32_t key1, uint32_t key2, int score, int depth, uint16_t bestMove)
 {
     TableEntry& entry = _table[slot];
-    entry.key1 = _key1;
-    entry.key2 = _key2;
+    entry.key1 = key1;
+    entry.key2 = key2;
     entry.score = static_cast<int16_t>(score);
     entry.depth = static_cast<int16_t>(depth);
     entry.bestX = static_cast<uint8_t>(bestMove & 0xFF);
@@ -957,13 +957,7 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     bestMove = 0;
     if (alpha > beta + 1) return beta + 1;
 
-    if (--_nodeCountdown < 0) {
-        _nodeCountdown = _nodeLimit > 0 ? 0 : 1000;
-        if (budgetSpent()) {
-            int expected = 0;
-            _stopFlag.compare_exchange_strong(expected, 2);
-        }
-    }
+    tickClock();
 
     const int threat = checkThreats();
     if (!root) {
@@ -994,8 +988,20 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     int best = alpha - 1;
     for (int i = 0; i < count; ++i) {
         const uint16_t move = static_cast<uint16_t>(moves[i].x | moves[i].y << 8);
-        makeMove(moves[i].x, moves[i].y);
         int score;
+        if (depth == 1 && leafScore(moves[i].x, moves[i].y, beta, best, score)) {
+            if (score > best) {
+                best = score;
+                bestMove = move;
+            }
+            if (score > beta) {
+                bestMove = move;
+                return beta + 1;
+            }
+            if (getStopFlag() != 0) break;
+            continue;
+        }
+        makeMove(moves[i].x, moves[i].y);
         const TableEntry* entry = _used > 0 ? &_table[_slot] : nullptr;
         if (entry && entry->key1 == _key1 && entry->key2 == _key2 && entry->depth == depth - 1) {
             score = entry->score;
@@ -1012,7 +1018,7 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
             else if (score <= -kMateBound)
                 ++score;
             if (_used > 0 && childAlpha <= child && child <= childBeta && getStopFlag() == 0)
-                storeEntry(_slot, score, depth - 1, childBest);
+                storeEntry(_slot, _key1, _key2, score, depth - 1, childBest);
         }
         undoMove();
         if (score > best) {
@@ -1026,6 +1032,152 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
         if (getStopFlag() != 0) break;
     }
     return best;
+}
+
+void GomokuAI::tickClock()
+{
+    if (--_nodeCountdown < 0) {
+        _nodeCountdown = _nodeLimit > 0 ? 0 : 1000;
+        if (budgetSpent()) {
+            int expected = 0;
+            _stopFlag.compare_exchange_strong(expected, 2);
+        }
+    }
+}
+
+// What makeMove would do to the class counters and stone totals, without
+// doing it: the patterns, codes and classes of the cells stay as they are.
+__attribute__((always_inline)) inline void GomokuAI::probeNeighbour(const Cell& cell, int direction, unsigned mask,
+                                                                    LeafProbe& probe) const
+{
+    const unsigned before = patternKey(cell, direction);
+    const unsigned key = before ^ mask;
+    const unsigned state = cell.state;
+    if (state == kEmpty) {
+        const uint32_t info = g_tables.lineInfo[key];
+        const uint32_t keys = (cell.classKeys & ~(0x7007u << (3 * direction))) | classBits(info, direction);
+        if (keys == cell.classKeys) return;
+        for (int p = 0; p < 2; ++p) {
+            const int cls = g_tables.classOfKey[keys >> (12 * p) & 0xFFFu];
+            if (cls != cell.cls[p]) {
+                --probe.classCount[p][cell.cls[p]];
+                ++probe.classCount[p][cls];
+            }
+        }
+    } else if (state != kOffBoard) {
+        const int shift = 8 * static_cast<int>(state);
+        probe.stoneTotal[state] += static_cast<int>(g_tables.stoneInfo[key] >> shift & 0xFFu) -
+            static_cast<int>(g_tables.stoneInfo[before] >> shift & 0xFFu);
+    }
+}
+
+void GomokuAI::probeMove(int index, LeafProbe& probe) const
+{
+    const Cell& cell = _grid[index];
+    const int s = _side;
+    std::memcpy(probe.classCount, _classCount, sizeof(_classCount));
+    probe.stoneTotal[0] = _stoneTotal[0];
+    probe.stoneTotal[1] = _stoneTotal[1];
+    --probe.classCount[0][cell.cls[0]];
+    --probe.classCount[1][cell.cls[1]];
+    for (int d = 0; d < 4; ++d)
+        probe.stoneTotal[s] += static_cast<int>(g_tables.stoneInfo[patternKey(cell, d)] >> (8 * s) & 0xFFu);
+    const int shift = 8 * s;
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+        for (int k = 1; k <= 4; ++k) {
+            probeNeighbour(_grid[index - k * step], d, (16u << (k - 1)) << shift, probe);
+            probeNeighbour(_grid[index + k * step], d, (8u >> (k - 1)) << shift, probe);
+        }
+    }
+}
+
+// checkThreats from the counters alone; 0x7FFF where it would have to play
+// moves (a lone five point to block, or fours against fours).
+int GomokuAI::threatsOf(const int mine[kClasses], const int theirs[kClasses])
+{
+    if (mine[8] > 0) return 1;
+    if (theirs[8] >= 2) return -2;
+    if (theirs[8] == 1) return 0x7FFF;
+    if (mine[7] > 0) return 3;
+    const bool theirFours = theirs[7] > 0 || theirs[6] > 0 || theirs[5] > 0 || theirs[4] > 0;
+    if (mine[6] > 0) return theirFours ? 0x7FFF : 5;
+    if (mine[3] > 0 && !theirFours) return 5;
+    return 0;
+}
+
+// A move of a depth-1 node, scored as makeMove, the depth-0 child and
+// undoMove would score it, but from the counters a probe gives. False, with
+// nothing done, when the child's threat test has to play moves.
+bool GomokuAI::leafScore(int gx, int gy, int beta, int best, int& score)
+{
+    const int index = gridIndex(gx, gy);
+    const int i = _side * 1024 + gy * 32 + gx;
+    const uint32_t key1 = _key1 + g_tables.key1Number[i];
+    const uint32_t key2 = _key2 + g_tables.key2Number[i];
+    uint32_t slot = 0;
+    const TableEntry* entry = nullptr;
+    if (_used > 0) {
+        slot = (_slot + g_tables.slotNumber[i]) % _used;
+        entry = &_table[slot];
+        __builtin_prefetch(entry);
+    }
+    int childAlpha = -beta;
+    if (childAlpha <= -kMateBound) --childAlpha;
+    int childBeta = -1 - best;
+    if (childBeta >= kMateBound) ++childBeta;
+    const bool inWindow = childAlpha <= childBeta + 1;
+
+    LeafProbe probe;
+    int threat = 0;
+    if (inWindow) {
+        probeMove(index, probe);
+        threat = threatsOf(probe.classCount[_other], probe.classCount[_side]);
+    }
+    const bool tableHit = entry && entry->key1 == key1 && entry->key2 == key2 && entry->depth == 0;
+    if (!tableHit && threat == 0x7FFF) return false;
+
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    if (inWindow) {
+        const int nodeCount = _nodeCount;
+        const int64_t movesMade = _movesMade;
+        makeMove(gx, gy);
+        assert(std::memcmp(probe.classCount, _classCount, sizeof(_classCount)) == 0);
+        assert(probe.stoneTotal[0] == _stoneTotal[0] && probe.stoneTotal[1] == _stoneTotal[1]);
+        assert(key1 == _key1 && key2 == _key2 && slot == _slot);
+        assert(threat == 0x7FFF || threat == checkThreats());
+        undoMove();
+        _nodeCount = nodeCount;
+        _movesMade = movesMade;
+    }
+#endif
+
+    ++_nodeCount;
+    ++_movesMade;
+    if (tableHit) {
+        score = entry->score;
+        return true;
+    }
+    int child;
+    if (!inWindow) {
+        child = childBeta + 1;
+    } else {
+        tickClock();
+        if (threat > 0)
+            child = 30000 - threat;
+        else if (threat < 0)
+            child = -30000 - threat;
+        else
+            child = std::clamp(probe.stoneTotal[_other] - probe.stoneTotal[_side], -kEvalLimit, kEvalLimit);
+    }
+    score = -child;
+    if (score >= kMateBound)
+        --score;
+    else if (score <= -kMateBound)
+        ++score;
+    if (_used > 0 && childAlpha <= child && child <= childBeta && getStopFlag() == 0)
+        storeEntry(slot, key1, key2, score, 0, 0);
+    return true;
 }
 
 bool GomokuAI::budgetSpent() const

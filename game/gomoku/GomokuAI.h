@@ -132,7 +132,19 @@ private:
     static int scoreCell(const Cell& cell);
     template <typename Visit>
     static void forEachChangedCell(int index, Visit visit);
-    void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
+    void storeEntry(uint32_t slot, uint32_t key1, uint32_t key2, int score, int depth, uint16_t bestMove);
+    // Leaves: the class counters and stone totals a move would leave, read
+    // without making it (see leafScore).
+    struct LeafProbe {
+        int classCount[2][kClasses];
+        int stoneTotal[2];
+    };
+    void probeNeighbour(const Cell& cell, int direction, unsigned mask, LeafProbe& probe) const;
+    void probeMove(int index, LeafProbe& probe) const;
+    static int threatsOf(const int mine[kClasses], const int theirs[kClasses]);
+    bool leafScore(int gx, int gy, int beta, int best, int& score);
+    // The clock or node budget, checked as each node starts.
+    void tickClock();
     // Codes, code keys and ordering value of an empty cell in one direction
     // from its pattern bytes.
     static void refreshDirection(Cell& cell, int direction);
