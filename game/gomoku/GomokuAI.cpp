@@ -801,12 +801,11 @@ void GomokuAI::scanCandidates(Candidates& out) const
 // A move changes only its own cell and the 32 cells along its lines, so a
 // child's candidates are its parent's without those cells, merged with those
 // of them that are candidates now: no box scan, no sort of the whole list.
-void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
+// The cells of the last move's lines that are candidates now, best first,
+// ending in a 0.
+int GomokuAI::freshCandidates(uint32_t fresh[33]) const
 {
     const int index = _cellStack[_moveCount - 1];
-    const int mx = _moveStack[_moveCount - 1] & 0xFF, my = _moveStack[_moveCount - 1] >> 8;
-    // Both lists end in a 0, below every rank, so the merge needs no bounds.
-    uint32_t fresh[33];
     int freshCount = 0;
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
@@ -825,6 +824,15 @@ void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
         fresh[j] = rank;
     }
     fresh[freshCount] = 0;
+    return freshCount;
+}
+
+void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
+{
+    const int mx = _moveStack[_moveCount - 1] & 0xFF, my = _moveStack[_moveCount - 1] >> 8;
+    // Both lists end in a 0, below every rank, so the merge needs no bounds.
+    uint32_t fresh[33];
+    const int freshCount = freshCandidates(fresh);
     uint32_t kept[15 * 15 + 1];
     int keptCount = 0;
     for (int i = 0; i < parent.count; ++i) {
@@ -867,15 +875,7 @@ int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candida
     const int s = _side, o = _other;
     int count = 0;
     int tableX = -1, tableY = -1;
-    if (_used > 0) {
-        const TableEntry& entry = _table[_slot];
-        if (entry.key1 == _key1 && entry.key2 == _key2 && entry.depth >= 0 && entry.bestX != 0 &&
-            _grid[gridIndex(entry.bestX, entry.bestY)].state == kEmpty) {
-            tableX = entry.bestX;
-            tableY = entry.bestY;
-            moves[count++] = {entry.bestX, entry.bestY, 10000};
-        }
-    }
+    if (tableMove(tableX, tableY)) moves[count++] = {static_cast<uint8_t>(tableX), static_cast<uint8_t>(tableY), 10000};
 
     // The forcing cases take the first cell of a class in scan order (the
     // table move first), or every threat cell best first.
@@ -924,6 +924,68 @@ int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candida
         count = appendCandidates(moves, count, own, tableX, tableY);
     }
     return count;
+}
+
+// The best move the table holds for this position, when its cell is empty.
+bool GomokuAI::tableMove(int& x, int& y) const
+{
+    if (_used == 0) return false;
+    const TableEntry& entry = _table[_slot];
+    if (entry.key1 != _key1 || entry.key2 != _key2 || entry.depth < 0 || entry.bestX == 0 ||
+        _grid[gridIndex(entry.bestX, entry.bestY)].state != kEmpty)
+        return false;
+    x = entry.bestX;
+    y = entry.bestY;
+    return true;
+}
+
+// A depth-1 node with no forcing threat on the board: its moves in the
+// order generateMoves would give them, merged only as far as the node goes
+// (a cut-off usually comes within a few moves, and its children need no
+// candidate list of their own).
+void GomokuAI::startLazyMoves(const Candidates& parent, LazyMoves& lazy) const
+{
+    lazy.kept = parent.ranks;
+    lazy.keptLeft = parent.count;
+    freshCandidates(lazy.fresh);
+    lazy.freshNext = 0;
+    lazy.mx = _moveStack[_moveCount - 1] & 0xFF;
+    lazy.my = _moveStack[_moveCount - 1] >> 8;
+    int x = 0, y = 0;
+    lazy.tablePending = tableMove(x, y);
+    lazy.tablePlace = lazy.tablePending ? static_cast<unsigned>(y << 8 | x) : 0xFFFFu;
+}
+
+bool GomokuAI::nextLazyMove(LazyMoves& lazy)
+{
+    if (lazy.tablePending) {
+        lazy.tablePending = false;
+        lazy.move = {static_cast<uint8_t>(lazy.tablePlace & 0xFF), static_cast<uint8_t>(lazy.tablePlace >> 8), 10000};
+        return true;
+    }
+    for (;;) {
+        while (lazy.keptLeft > 0) {
+            const unsigned place = candidatePlace(*lazy.kept);
+            const int dx = static_cast<int>(place & 0xFF) - lazy.mx, dy = static_cast<int>(place >> 8) - lazy.my;
+            if (g_tables.keptAfterMove[(dy + 15) * 32 + dx + 15]) break;
+            ++lazy.kept;
+            --lazy.keptLeft;
+        }
+        const uint32_t a = lazy.keptLeft > 0 ? *lazy.kept : 0, b = lazy.fresh[lazy.freshNext];
+        if ((a | b) == 0) return false;
+        uint32_t rank;
+        if (a > b) {
+            rank = a;
+            ++lazy.kept;
+            --lazy.keptLeft;
+        } else {
+            rank = b;
+            ++lazy.freshNext;
+        }
+        if (candidatePlace(rank) == lazy.tablePlace) continue;
+        lazy.move = candidateMove(rank);
+        return true;
+    }
 }
 
 int GomokuAI::appendCandidates(MoveRecord* moves, int count, const Candidates& own, int tableX, int tableY)
@@ -977,19 +1039,57 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     Candidates& own = _candidates[std::min(ply, kMaxPly)];
     // Past the last kept ply the children scan the box themselves.
     const Candidates* childParent = ply < kMaxPly ? &own : nullptr;
-    int count = generateMoves(moves, parent, own);
+    const int* mine = _classCount[_side];
+    const int* theirs = _classCount[_other];
+    LazyMoves lazy;
+    bool isLazy = depth == 1 && parent && mine[8] == 0 && theirs[8] == 0 && mine[7] == 0 && theirs[7] == 0;
+    int count = 0;
+    if (isLazy) {
+        startLazyMoves(*parent, lazy);
+        // An empty list takes the fallback below, as a generated one would.
+        LazyMoves peek = lazy;
+        if (!nextLazyMove(peek)) isLazy = false;
+    } else {
+        count = generateMoves(moves, parent, own);
+    }
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    MoveRecord expected[kMaxMoves];
+    int expectedCount = count;
+    if (isLazy) {
+        Candidates scratch;
+        expectedCount = generateMoves(expected, parent, scratch);
+    }
+#endif
     if (root && count == 1) {
         bestMove = static_cast<uint16_t>(moves[0].x | moves[0].y << 8);
         return 0;
     }
-    if (count == 0) count = collectBoxMoves(moves, -1, false);
-    if (count == 0) return 0;
+    if (!isLazy) {
+        if (count == 0) count = collectBoxMoves(moves, -1, false);
+        if (count == 0) return 0;
+    }
 
     int best = alpha - 1;
-    for (int i = 0; i < count; ++i) {
-        const uint16_t move = static_cast<uint16_t>(moves[i].x | moves[i].y << 8);
+    for (int i = 0;; ++i) {
+        MoveRecord next;
+        if (isLazy) {
+            if (!nextLazyMove(lazy)) {
+#ifdef GOMOKU_CHECK_INCREMENTAL
+                assert(i == expectedCount);
+#endif
+                break;
+            }
+            next = lazy.move;
+#ifdef GOMOKU_CHECK_INCREMENTAL
+            assert(i < expectedCount && next.x == expected[i].x && next.y == expected[i].y);
+#endif
+        } else {
+            if (i >= count) break;
+            next = moves[i];
+        }
+        const uint16_t move = static_cast<uint16_t>(next.x | next.y << 8);
         int score;
-        if (depth == 1 && leafScore(moves[i].x, moves[i].y, beta, best, score)) {
+        if (depth == 1 && leafScore(next.x, next.y, beta, best, score)) {
             if (score > best) {
                 best = score;
                 bestMove = move;
@@ -1001,7 +1101,7 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
             if (getStopFlag() != 0) break;
             continue;
         }
-        makeMove(moves[i].x, moves[i].y);
+        makeMove(next.x, next.y);
         const TableEntry* entry = _used > 0 ? &_table[_slot] : nullptr;
         if (entry && entry->key1 == _key1 && entry->key2 == _key2 && entry->depth == depth - 1) {
             score = entry->score;

@@ -12,7 +12,9 @@
 
 class GomokuAI {
 public:
-    static constexpr int kGridSize = 40;
+    // The 15x15 board and a border of four off-board points on every side:
+    // 17 KB of cells, small enough to stay in the first cache level.
+    static constexpr int kGridSize = 15 + 2 * 4;
     static constexpr int kBorder = 4;
     static constexpr int kStackSize = 1024;
     static constexpr uint32_t kTableCapacity = 1437500;
@@ -127,6 +129,21 @@ private:
     void scanCandidates(Candidates& out) const;
     void deriveCandidates(const Candidates& parent, Candidates& out) const;
     static int appendCandidates(MoveRecord* moves, int count, const Candidates& own, int tableX, int tableY);
+    int freshCandidates(uint32_t fresh[33]) const;
+    bool tableMove(int& x, int& y) const;
+    // The moves of a depth-1 node, merged one at a time (see startLazyMoves).
+    struct LazyMoves {
+        const uint32_t* kept;
+        int keptLeft;
+        uint32_t fresh[33];
+        int freshNext;
+        int mx, my;
+        bool tablePending;
+        unsigned tablePlace;
+        MoveRecord move;
+    };
+    void startLazyMoves(const Candidates& parent, LazyMoves& lazy) const;
+    static bool nextLazyMove(LazyMoves& lazy);
     static bool isCandidate(const Cell& cell);
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
     static int scoreCell(const Cell& cell);
