@@ -801,27 +801,26 @@ void GomokuAI::scanCandidates(Candidates& out) const
 // A move changes only its own cell and the 32 cells along its lines, so a
 // child's candidates are its parent's without those cells, merged with those
 // of them that are candidates now: no box scan, no sort of the whole list.
-// The cells of the last move's lines that are candidates now, best first,
-// ending in a 0.
+// The cells of the last move's lines that are candidates now, in no order,
+// followed by a 0.
 int GomokuAI::freshCandidates(uint32_t fresh[33]) const
 {
+    // Steps of the place (y << 8 | x) along each direction.
+    constexpr int kPlaceStep[4] = {1, 256, 257, 1 - 256};
     const int index = _cellStack[_moveCount - 1];
+    const int place = _moveStack[_moveCount - 1]; // x | y << 8
     int freshCount = 0;
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
         for (int k = -4; k <= 4; ++k) {
             if (k == 0) continue;
-            const int cellIndex = index + k * step;
-            const Cell& cell = _grid[cellIndex];
-            fresh[freshCount] = candidateRank(cellIndex % kGridSize, cellIndex / kGridSize, scoreCell(cell));
-            freshCount += isCandidate(cell) ? 1 : 0;
+            const Cell& cell = _grid[index + k * step];
+            const int score = scoreCell(cell);
+            fresh[freshCount] =
+                static_cast<uint32_t>(score) << 16 | (0xFFFFu - static_cast<uint32_t>(place + k * kPlaceStep[d]));
+            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) & (score > 1);
+            freshCount += wanted ? 1 : 0;
         }
-    }
-    for (int n = 1; n < freshCount; ++n) {
-        const uint32_t rank = fresh[n];
-        int j = n;
-        for (; j > 0 && fresh[j - 1] < rank; --j) fresh[j] = fresh[j - 1];
-        fresh[j] = rank;
     }
     fresh[freshCount] = 0;
     return freshCount;
@@ -833,6 +832,12 @@ void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
     // Both lists end in a 0, below every rank, so the merge needs no bounds.
     uint32_t fresh[33];
     const int freshCount = freshCandidates(fresh);
+    for (int n = 1; n < freshCount; ++n) {
+        const uint32_t rank = fresh[n];
+        int j = n;
+        for (; j > 0 && fresh[j - 1] < rank; --j) fresh[j] = fresh[j - 1];
+        fresh[j] = rank;
+    }
     uint32_t kept[15 * 15 + 1];
     int keptCount = 0;
     for (int i = 0; i < parent.count; ++i) {
@@ -947,13 +952,23 @@ void GomokuAI::startLazyMoves(const Candidates& parent, LazyMoves& lazy) const
 {
     lazy.kept = parent.ranks;
     lazy.keptLeft = parent.count;
-    freshCandidates(lazy.fresh);
-    lazy.freshNext = 0;
+    lazy.freshCount = freshCandidates(lazy.fresh);
+    nextFresh(lazy);
     lazy.mx = _moveStack[_moveCount - 1] & 0xFF;
     lazy.my = _moveStack[_moveCount - 1] >> 8;
     int x = 0, y = 0;
     lazy.tablePending = tableMove(x, y);
     lazy.tablePlace = lazy.tablePending ? static_cast<unsigned>(y << 8 | x) : 0xFFFFu;
+}
+
+// The fresh cells are picked best first by a scan each time: few of them
+// are ever taken.
+void GomokuAI::nextFresh(LazyMoves& lazy)
+{
+    int best = lazy.freshCount;
+    for (int i = 0; i < lazy.freshCount; ++i)
+        if (lazy.fresh[i] > lazy.fresh[best]) best = i;
+    lazy.freshNext = best;
 }
 
 bool GomokuAI::nextLazyMove(LazyMoves& lazy)
@@ -980,7 +995,8 @@ bool GomokuAI::nextLazyMove(LazyMoves& lazy)
             --lazy.keptLeft;
         } else {
             rank = b;
-            ++lazy.freshNext;
+            lazy.fresh[lazy.freshNext] = 0;
+            nextFresh(lazy);
         }
         if (candidatePlace(rank) == lazy.tablePlace) continue;
         lazy.move = candidateMove(rank);

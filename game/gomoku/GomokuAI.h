@@ -135,8 +135,9 @@ private:
     struct LazyMoves {
         const uint32_t* kept;
         int keptLeft;
-        uint32_t fresh[33];
-        int freshNext;
+        uint32_t fresh[33]; // taken ones set to 0
+        int freshCount;
+        int freshNext; // the best left, fresh[freshCount] (0) when none
         int mx, my;
         bool tablePending;
         unsigned tablePlace;
@@ -144,6 +145,7 @@ private:
     };
     void startLazyMoves(const Candidates& parent, LazyMoves& lazy) const;
     static bool nextLazyMove(LazyMoves& lazy);
+    static void nextFresh(LazyMoves& lazy);
     static bool isCandidate(const Cell& cell);
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
     static int scoreCell(const Cell& cell);
