@@ -347,6 +347,7 @@ GomokuAI::GomokuAI() : _saved(new SavedState[kStackSize]), _candidates(new Candi
     std::memset(_cellStack, 0, sizeof(_cellStack));
     std::memset(_boxMinStack, 0, sizeof(_boxMinStack));
     std::memset(_boxMaxStack, 0, sizeof(_boxMaxStack));
+    std::memset(_slotStep, 0, sizeof(_slotStep));
     _box = {99, 99, 0, 0};
 }
 
@@ -507,7 +508,7 @@ void GomokuAI::makeMove(int gx, int gy)
     // The table entry of the new position is fetched while the lines update.
     const int i = s * 1024 + gy * 32 + gx;
     if (_used > 0) {
-        _slot = (_slot + g_tables.slotNumber[i]) % _used;
+        _slot = nextSlot(_slot, i);
         __builtin_prefetch(&_table[_slot]);
     }
     _key1 += g_tables.key1Number[i];
@@ -549,7 +550,10 @@ void GomokuAI::undoMove()
     std::swap(_side, _other);
     const int s = _side;
     const int i = s * 1024 + gy * 32 + gx;
-    if (_used > 0) _slot = (_slot + _used - g_tables.slotNumber[i] % _used) % _used;
+    if (_used > 0) {
+        // The inverse of nextSlot: _slot is below _used, which only grows.
+        _slot = _slot >= _slotStep[i] ? _slot - _slotStep[i] : _slot + _used - _slotStep[i];
+    }
     _key1 -= g_tables.key1Number[i];
     _key2 -= g_tables.key2Number[i];
 #ifdef GOMOKU_CHECK_INCREMENTAL
@@ -646,6 +650,7 @@ void GomokuAI::growTable(uint32_t requested)
     if (_used < _capacity) {
         _used = static_cast<uint32_t>(std::min<uint64_t>(2ull * requested, _capacity));
         std::memset(_table.get(), 0, sizeof(TableEntry) * _used);
+        for (int i = 0; i < 2048; ++i) _slotStep[i] = g_tables.slotNumber[i] % _used;
     }
 }
 
@@ -707,9 +712,7 @@ int GomokuAI::checkThreats()
     if (theirs[8] == 1) {
         int gx, gy;
         if (!onlyCellOfClass(o, 8, gx, gy)) return 0;
-        makeMove(gx, gy);
-        const int r = -checkThreats();
-        undoMove();
+        const int r = -threatsAfter(gx, gy);
         return r > 0 ? r + 1 : r < 0 ? r - 1 : 0;
     }
     if (mine[7] > 0) return 3;
@@ -721,15 +724,37 @@ int GomokuAI::checkThreats()
                 const Cell& cell = _grid[gridIndex(x, y)];
                 if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || cell.cls[s] != 6) continue;
                 if (getStopFlag() != 0) return 0;
-                makeMove(x, y);
-                const int r = -checkThreats();
-                undoMove();
+                const int r = -threatsAfter(x, y);
                 if (r > 0) return r + 1;
             }
         }
     }
     if (mine[3] > 0 && !theirFours) return 5;
     return 0;
+}
+
+// checkThreats after the side to move plays at (gx, gy), from a probe when
+// the answer needs no further moves. The move counts as made either way.
+int GomokuAI::threatsAfter(int gx, int gy)
+{
+    LeafProbe probe;
+    probeMove(gridIndex(gx, gy), probe);
+    const int threat = threatsOf(probe.classCount[_other], probe.classCount[_side]);
+    if (threat != 0x7FFF) {
+#ifdef GOMOKU_CHECK_INCREMENTAL
+        makeMove(gx, gy);
+        assert(checkThreats() == threat);
+        undoMove();
+#else
+        ++_nodeCount;
+        ++_movesMade;
+#endif
+        return threat;
+    }
+    makeMove(gx, gy);
+    const int r = checkThreats();
+    undoMove();
+    return r;
 }
 
 int GomokuAI::scoreCell(const Cell& cell)
@@ -1009,7 +1034,7 @@ int GomokuAI::appendCandidates(MoveRecord* moves, int count, const Candidates& o
     for (int i = 0; i < own.count; ++i) {
         const MoveRecord move = candidateMove(own.ranks[i]);
         moves[count] = move;
-        count += (move.x == tableX) & (move.y == tableY) ? 0 : 1;
+        count += ((move.x == tableX) & (move.y == tableY)) ? 0 : 1;
     }
     return count;
 }
@@ -1234,7 +1259,7 @@ bool GomokuAI::leafScore(int gx, int gy, int beta, int best, int& score)
     uint32_t slot = 0;
     const TableEntry* entry = nullptr;
     if (_used > 0) {
-        slot = (_slot + g_tables.slotNumber[i]) % _used;
+        slot = nextSlot(_slot, i);
         entry = &_table[slot];
         __builtin_prefetch(entry);
     }

@@ -162,6 +162,7 @@ private:
     void probeMove(int index, LeafProbe& probe) const;
     static int threatsOf(const int mine[kClasses], const int theirs[kClasses]);
     bool leafScore(int gx, int gy, int beta, int best, int& score);
+    int threatsAfter(int gx, int gy);
     // The clock or node budget, checked as each node starts.
     void tickClock();
     // Codes, code keys and ordering value of an empty cell in one direction
@@ -214,6 +215,14 @@ private:
     uint32_t _key1 = 0;
     uint32_t _key2 = 0;
     std::unique_ptr<TableEntry[]> _table;
+    // The slot numbers modulo _used, so that a move's slot is an add and a
+    // compare rather than a division: (slot + slotNumber) % _used.
+    uint32_t _slotStep[2048];
+    uint32_t nextSlot(uint32_t slot, int i) const
+    {
+        const uint32_t next = slot + _slotStep[i];
+        return next >= _used ? next - _used : next;
+    }
     int _nodeCount = 0;
     int64_t _searchStart = 0;
     int _turnLimitMs = 1000;
