@@ -1224,8 +1224,11 @@ void GomokuAI::probeMove(int index, LeafProbe& probe) const
     for (int d = 0; d < 4; ++d)
         probe.stoneTotal[s] += static_cast<int>(g_tables.stoneInfo[patternKey(cell, d)] >> (8 * s) & 0xFFu);
     const int shift = 8 * s;
+    // Unrolled, the direction and distance shifts become constants.
+#pragma GCC unroll 4
     for (int d = 0; d < 4; ++d) {
         const int step = kDirectionStep[d];
+#pragma GCC unroll 4
         for (int k = 1; k <= 4; ++k) {
             probeNeighbour(_grid[index - k * step], d, (16u << (k - 1)) << shift, probe);
             probeNeighbour(_grid[index + k * step], d, (8u >> (k - 1)) << shift, probe);
