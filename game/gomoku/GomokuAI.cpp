@@ -1085,11 +1085,14 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     LazyMoves lazy;
     bool isLazy = depth == 1 && parent && mine[8] == 0 && theirs[8] == 0 && mine[7] == 0 && theirs[7] == 0;
     int count = 0;
+    // lazy.move is always the move after the current one, so that its table
+    // entry is fetched while the current one is scored.
+    bool lazyAhead = false;
     if (isLazy) {
         startLazyMoves(*parent, lazy);
+        lazyAhead = nextLazyMove(lazy);
         // An empty list takes the fallback below, as a generated one would.
-        LazyMoves peek = lazy;
-        if (!nextLazyMove(peek)) isLazy = false;
+        if (!lazyAhead) isLazy = false;
     } else {
         count = generateMoves(moves, parent, own);
     }
@@ -1114,7 +1117,7 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     for (int i = 0;; ++i) {
         MoveRecord next;
         if (isLazy) {
-            if (!nextLazyMove(lazy)) {
+            if (!lazyAhead) {
 #ifdef GOMOKU_CHECK_INCREMENTAL
                 assert(i == expectedCount);
 #endif
@@ -1124,9 +1127,12 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
 #ifdef GOMOKU_CHECK_INCREMENTAL
             assert(i < expectedCount && next.x == expected[i].x && next.y == expected[i].y);
 #endif
+            lazyAhead = nextLazyMove(lazy);
+            if (lazyAhead) prefetchEntry(lazy.move.x, lazy.move.y);
         } else {
             if (i >= count) break;
             next = moves[i];
+            if (depth == 1 && i + 1 < count) prefetchEntry(moves[i + 1].x, moves[i + 1].y);
         }
         const uint16_t move = static_cast<uint16_t>(next.x | next.y << 8);
         int score;

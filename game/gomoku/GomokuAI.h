@@ -223,6 +223,11 @@ private:
         const uint32_t next = slot + _slotStep[i];
         return next >= _used ? next - _used : next;
     }
+    // Starts fetching the table entry of the position after the side to move plays (gx, gy).
+    void prefetchEntry(int gx, int gy) const
+    {
+        if (_used > 0) __builtin_prefetch(&_table[nextSlot(_slot, _side * 1024 + gy * 32 + gx)]);
+    }
     int _nodeCount = 0;
     int64_t _searchStart = 0;
     int _turnLimitMs = 1000;
