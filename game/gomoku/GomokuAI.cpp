@@ -800,11 +800,6 @@ inline GomokuAI::MoveRecord candidateMove(uint32_t rank)
 
 } // namespace
 
-inline bool GomokuAI::isCandidate(const Cell& cell)
-{
-    return cell.state == kEmpty && (cell.nearCount | cell.farCount) != 0 && scoreCell(cell) > 1;
-}
-
 void GomokuAI::scanCandidates(Candidates& out) const
 {
     // Every cell of the box is written and the count moves only for the
@@ -823,9 +818,6 @@ void GomokuAI::scanCandidates(Candidates& out) const
     out.count = count;
 }
 
-// A move changes only its own cell and the 32 cells along its lines, so a
-// child's candidates are its parent's without those cells, merged with those
-// of them that are candidates now: no box scan, no sort of the whole list.
 // The cells of the last move's lines that are candidates now, in no order,
 // followed by a 0.
 int GomokuAI::freshCandidates(uint32_t fresh[33]) const
@@ -851,6 +843,9 @@ int GomokuAI::freshCandidates(uint32_t fresh[33]) const
     return freshCount;
 }
 
+// A move changes only its own cell and the 32 cells along its lines, so a
+// child's candidates are its parent's without those cells, merged with those
+// of them that are candidates now: no box scan, no sort of the whole list.
 void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
 {
     const int mx = _moveStack[_moveCount - 1] & 0xFF, my = _moveStack[_moveCount - 1] >> 8;

@@ -146,7 +146,6 @@ private:
     void startLazyMoves(const Candidates& parent, LazyMoves& lazy) const;
     static bool nextLazyMove(LazyMoves& lazy);
     static void nextFresh(LazyMoves& lazy);
-    static bool isCandidate(const Cell& cell);
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
     static int scoreCell(const Cell& cell);
     template <typename Visit>
