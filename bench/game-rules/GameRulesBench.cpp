@@ -103,6 +103,8 @@ double percentile(const std::vector<double>& sorted, double p)
 // Each position searched at the depth of an offline level: time per move
 // (median, 95th percentile, worst), all nodes of the searches and nodes per
 // second over their wall time; the checksum of the moves shows a changed answer.
+// The same figures on the thread's CPU clock (cpu_*) tell the engine's speed
+// apart from a busy machine's time slices.
 void BM_GomokuMove(benchmark::State& state)
 {
     const auto& games = middleGames();
@@ -112,29 +114,35 @@ void BM_GomokuMove(benchmark::State& state)
     }
     const int depth = static_cast<int>(state.range(0));
     static GomokuAI ai;
-    std::vector<double> moveMs;
-    double seconds = 0;
+    std::vector<double> moveMs, cpuMs;
+    double seconds = 0, cpuSeconds = 0;
     long nodes = 0;
     unsigned long checksum = 0;
     for (auto _ : state) {
         moveMs.clear();
-        seconds = 0;
+        cpuMs.clear();
+        seconds = cpuSeconds = 0;
         nodes = 0;
         checksum = 0;
         for (const auto& game : games) {
             ai.init();
             for (const auto& [x, y] : game) ai.placeStone(x, y);
             int x = 0, y = 0;
+            const double cpuStart = threadCpuUs();
             const auto start = Clock::now();
             ai.search(x, y, depth);
             const double s = std::chrono::duration<double>(Clock::now() - start).count();
+            const double cpuS = (threadCpuUs() - cpuStart) / 1e6;
             moveMs.push_back(s * 1000);
+            cpuMs.push_back(cpuS * 1000);
             seconds += s;
+            cpuSeconds += cpuS;
             nodes += static_cast<long>(ai.searchNodes());
             checksum = (checksum * 31 + static_cast<unsigned long>(x * 15 + y)) % 1000003;
         }
     }
     std::sort(moveMs.begin(), moveMs.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
     state.counters["positions"] = static_cast<double>(games.size());
     state.counters["depth"] = depth;
     state.counters["median_ms"] = percentile(moveMs, 0.5);
@@ -142,6 +150,10 @@ void BM_GomokuMove(benchmark::State& state)
     state.counters["worst_ms"] = moveMs.back();
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["nodes_per_s"] = nodes / seconds;
+    state.counters["cpu_median_ms"] = percentile(cpuMs, 0.5);
+    state.counters["cpu_p95_ms"] = percentile(cpuMs, 0.95);
+    state.counters["cpu_worst_ms"] = cpuMs.back();
+    state.counters["cpu_nodes_per_s"] = nodes / cpuSeconds;
     state.counters["moves_checksum"] = static_cast<double>(checksum);
 }
 BENCHMARK(BM_GomokuMove)->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,13 +4,17 @@
 #include <cassert>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-constexpr int kDirectionStep[4] = {GomokuAI::kGridSize, 1, GomokuAI::kGridSize + 1, GomokuAI::kGridSize - 1};
+// Row-major grid: a row of the box is contiguous for the scans. Steps along
+// x, y, the diagonal (x+1, y+1) and the anti-diagonal (x+1, y-1).
+constexpr int kDirectionStep[4] = {1, GomokuAI::kGridSize, GomokuAI::kGridSize + 1, 1 - GomokuAI::kGridSize};
 constexpr int kMateBound = 25000;
 constexpr int kEvalLimit = 20000; // keeps positional scores clear of the mate range
 constexpr int kMaxMoves = 512;
@@ -142,6 +146,9 @@ struct Tables {
     uint8_t stoneIndex[65536];
     int32_t stoneWeight[256];
     int tupleCount;
+    // By (dy + 15) * 32 + dx + 15: 0 where a move at distance (dx, dy)
+    // changes the cell (its own cell and four points along each line).
+    uint8_t keptAfterMove[32 * 32];
     uint32_t slotNumber[2048];
     uint32_t key1Number[2048];
     uint32_t key2Number[2048];
@@ -222,6 +229,14 @@ void fillTables()
         const int codes[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
         t.classOf[i] = static_cast<uint8_t>(GomokuAI::classifyCell(codes));
         t.classOfKey[classKey(codes)] = t.classOf[i];
+    }
+
+    for (int dy = -15; dy <= 16; ++dy) {
+        for (int dx = -15; dx <= 16; ++dx) {
+            const bool onLine = dx == 0 || dy == 0 || dx == dy || dx == -dy;
+            const bool reached = onLine && std::abs(dx) <= 4 && std::abs(dy) <= 4;
+            t.keptAfterMove[(dy + 15) * 32 + dx + 15] = reached ? 0 : 1;
+        }
     }
 
     uint64_t seed = 0x5EED0F60u;
@@ -323,7 +338,7 @@ int GomokuAI::classifyCell(const int codes[4])
     return 0;
 }
 
-GomokuAI::GomokuAI() : _saved(new SavedState[kStackSize])
+GomokuAI::GomokuAI() : _saved(new SavedState[kStackSize]), _candidates(new Candidates[kMaxPly + 1])
 {
     buildTables();
     std::memset(_grid, 0, sizeof(_grid));
@@ -332,6 +347,7 @@ GomokuAI::GomokuAI() : _saved(new SavedState[kStackSize])
     std::memset(_cellStack, 0, sizeof(_cellStack));
     std::memset(_boxMinStack, 0, sizeof(_boxMinStack));
     std::memset(_boxMaxStack, 0, sizeof(_boxMaxStack));
+    std::memset(_slotStep, 0, sizeof(_slotStep));
     _box = {99, 99, 0, 0};
 }
 
@@ -344,7 +360,7 @@ void GomokuAI::init()
     const int last = kBorder + _width - 1;
     for (int gx = 0; gx < kGridSize; ++gx) {
         for (int gy = 0; gy < kGridSize; ++gy) {
-            Cell& cell = _grid[gx * kGridSize + gy];
+            Cell& cell = _grid[gridIndex(gx, gy)];
             std::memset(&cell, 0, sizeof(cell));
             const bool board = gx >= kBorder && gx <= last && gy >= kBorder && gy <= last;
             cell.state = board ? kEmpty : kOffBoard;
@@ -352,7 +368,7 @@ void GomokuAI::init()
     }
     for (int gx = kBorder; gx <= last; ++gx) {
         for (int gy = kBorder; gy <= last; ++gy) {
-            const int index = gx * kGridSize + gy;
+            const int index = gridIndex(gx, gy);
             Cell& cell = _grid[index];
             for (int d = 0; d < 4; ++d) {
                 for (int k = 1; k <= 4; ++k) {
@@ -462,7 +478,7 @@ void GomokuAI::makeMove(int gx, int gy)
     assert(_moveCount < kStackSize);
     assert(gx >= kBorder && gx < kBorder + _width && gy >= kBorder && gy < kBorder + _height);
     const int s = _side;
-    const int index = gx * kGridSize + gy;
+    const int index = gridIndex(gx, gy);
     Cell& cell = _grid[index];
     assert(cell.state == kEmpty);
 
@@ -492,7 +508,7 @@ void GomokuAI::makeMove(int gx, int gy)
     // The table entry of the new position is fetched while the lines update.
     const int i = s * 1024 + gy * 32 + gx;
     if (_used > 0) {
-        _slot = (_slot + g_tables.slotNumber[i]) % _used;
+        _slot = nextSlot(_slot, i);
         __builtin_prefetch(&_table[_slot]);
     }
     _key1 += g_tables.key1Number[i];
@@ -534,7 +550,10 @@ void GomokuAI::undoMove()
     std::swap(_side, _other);
     const int s = _side;
     const int i = s * 1024 + gy * 32 + gx;
-    if (_used > 0) _slot = (_slot + _used - g_tables.slotNumber[i] % _used) % _used;
+    if (_used > 0) {
+        // The inverse of nextSlot: _slot is below _used, which only grows.
+        _slot = _slot >= _slotStep[i] ? _slot - _slotStep[i] : _slot + _used - _slotStep[i];
+    }
     _key1 -= g_tables.key1Number[i];
     _key2 -= g_tables.key2Number[i];
 #ifdef GOMOKU_CHECK_INCREMENTAL
@@ -554,7 +573,7 @@ bool GomokuAI::matchesFullRecompute() const
         const int state = _grid[index].state;
         if (state != kPlayer0 && state != kPlayer1) continue;
         ++stones;
-        const int gx = index / kGridSize, gy = index % kGridSize;
+        const int gx = index % kGridSize, gy = index / kGridSize;
         const int i = state * 1024 + gy * 32 + gx;
         key1 += g_tables.key1Number[i];
         key2 += g_tables.key2Number[i];
@@ -569,7 +588,7 @@ bool GomokuAI::matchesFullRecompute() const
     if (stones != _moveCount || key1 != _key1 || key2 != _key2) return false;
     for (int gx = kBorder; gx < kBorder + _width; ++gx) {
         for (int gy = kBorder; gy < kBorder + _height; ++gy) {
-            const int index = gx * kGridSize + gy;
+            const int index = gridIndex(gx, gy);
             const Cell& cell = _grid[index];
             if (cell.nearCount != nearCount[index] || cell.farCount != farCount[index]) return false;
             for (int d = 0; d < 4; ++d) {
@@ -631,6 +650,7 @@ void GomokuAI::growTable(uint32_t requested)
     if (_used < _capacity) {
         _used = static_cast<uint32_t>(std::min<uint64_t>(2ull * requested, _capacity));
         std::memset(_table.get(), 0, sizeof(TableEntry) * _used);
+        for (int i = 0; i < 2048; ++i) _slotStep[i] = g_tables.slotNumber[i] % _used;
     }
 }
 
@@ -638,7 +658,7 @@ bool GomokuAI::firstCellOfClass(int player, int cls, int& gx, int& gy) const
 {
     for (int y = _box.minY; y <= _box.maxY; ++y) {
         for (int x = _box.minX; x <= _box.maxX; ++x) {
-            const Cell& cell = _grid[x * kGridSize + y];
+            const Cell& cell = _grid[gridIndex(x, y)];
             if (cell.state == kEmpty && (cell.nearCount || cell.farCount) && cell.cls[player] == cls) {
                 gx = x;
                 gy = y;
@@ -647,6 +667,29 @@ bool GomokuAI::firstCellOfClass(int player, int cls, int& gx, int& gy) const
         }
     }
     return false;
+}
+
+// With a single cell of the class, a cell of the class on the last move's
+// lines is the one the box scan would find; that is where a new one appears.
+bool GomokuAI::onlyCellOfClass(int player, int cls, int& gx, int& gy) const
+{
+    assert(_classCount[player][cls] == 1);
+    if (_moveCount > 0) {
+        const int index = _cellStack[_moveCount - 1];
+        for (int d = 0; d < 4; ++d) {
+            const int step = kDirectionStep[d];
+            for (int k = -4; k <= 4; ++k) {
+                const Cell& cell = _grid[index + k * step];
+                if (k == 0 || cell.state != kEmpty || cell.cls[player] != cls || !(cell.nearCount || cell.farCount))
+                    continue;
+                const int cellIndex = index + k * step;
+                gx = cellIndex % kGridSize;
+                gy = cellIndex / kGridSize;
+                return true;
+            }
+        }
+    }
+    return firstCellOfClass(player, cls, gx, gy);
 }
 
 int64_t GomokuAI::elapsedMs() const
@@ -668,10 +711,8 @@ int GomokuAI::checkThreats()
     if (theirs[8] >= 2) return -2;
     if (theirs[8] == 1) {
         int gx, gy;
-        if (!firstCellOfClass(o, 8, gx, gy)) return 0;
-        makeMove(gx, gy);
-        const int r = -checkThreats();
-        undoMove();
+        if (!onlyCellOfClass(o, 8, gx, gy)) return 0;
+        const int r = -threatsAfter(gx, gy);
         return r > 0 ? r + 1 : r < 0 ? r - 1 : 0;
     }
     if (mine[7] > 0) return 3;
@@ -680,12 +721,10 @@ int GomokuAI::checkThreats()
         if (!theirFours) return 5;
         for (int y = _box.minY; y <= _box.maxY; ++y) {
             for (int x = _box.minX; x <= _box.maxX; ++x) {
-                const Cell& cell = _grid[x * kGridSize + y];
+                const Cell& cell = _grid[gridIndex(x, y)];
                 if (cell.state != kEmpty || !(cell.nearCount || cell.farCount) || cell.cls[s] != 6) continue;
                 if (getStopFlag() != 0) return 0;
-                makeMove(x, y);
-                const int r = -checkThreats();
-                undoMove();
+                const int r = -threatsAfter(x, y);
                 if (r > 0) return r + 1;
             }
         }
@@ -694,14 +733,33 @@ int GomokuAI::checkThreats()
     return 0;
 }
 
-int GomokuAI::scoreCell(const Cell& cell) const
+// checkThreats after the side to move plays at (gx, gy), from a probe when
+// the answer needs no further moves. The move counts as made either way.
+int GomokuAI::threatsAfter(int gx, int gy)
 {
-    return cell.orderSum + (cell.nearCount ? 1 : 0);
+    LeafProbe probe;
+    probeMove(gridIndex(gx, gy), probe);
+    const int threat = threatsOf(probe.classCount[_other], probe.classCount[_side]);
+    if (threat != 0x7FFF) {
+#ifdef GOMOKU_CHECK_INCREMENTAL
+        makeMove(gx, gy);
+        assert(checkThreats() == threat);
+        undoMove();
+#else
+        ++_nodeCount;
+        ++_movesMade;
+#endif
+        return threat;
+    }
+    makeMove(gx, gy);
+    const int r = checkThreats();
+    undoMove();
+    return r;
 }
 
-bool GomokuAI::compareMoves(const MoveRecord& a, const MoveRecord& b)
+int GomokuAI::scoreCell(const Cell& cell)
 {
-    return a.score > b.score;
+    return cell.orderSum + (cell.nearCount ? 1 : 0);
 }
 
 int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
@@ -709,7 +767,7 @@ int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
     int count = 0;
     for (int y = _box.minY; y <= _box.maxY; ++y) {
         for (int x = _box.minX; x <= _box.maxX; ++x) {
-            const Cell& cell = _grid[x * kGridSize + y];
+            const Cell& cell = _grid[gridIndex(x, y)];
             if (cell.state != kEmpty || !(cell.nearCount || cell.farCount)) continue;
             if (threatsOnly && cell.cls[0] < 4 && cell.cls[1] < 4) continue;
             const int score = minScore < 0 ? 0 : scoreCell(cell);
@@ -720,56 +778,259 @@ int GomokuAI::collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly)
     return count;
 }
 
-int GomokuAI::generateMoves(MoveRecord* moves)
+namespace {
+
+// A candidate as one number: its score above its place in scan order (row by
+// row), so that best first, scan order among equals, is plain descending order.
+inline uint32_t candidateRank(int x, int y, int score)
 {
-    static_assert(sizeof(MoveRecord) == 8 && offsetof(MoveRecord, y) == 1 && offsetof(MoveRecord, score) == 4);
-    const int s = _side, o = _other;
-    int count = 0;
-    int tableX = -1, tableY = -1;
-    if (_used > 0) {
-        const TableEntry& entry = _table[_slot];
-        if (entry.key1 == _key1 && entry.key2 == _key2 && entry.depth >= 0 && entry.bestX != 0 &&
-            _grid[entry.bestX * kGridSize + entry.bestY].state == kEmpty) {
-            tableX = entry.bestX;
-            tableY = entry.bestY;
-            moves[count++] = {entry.bestX, entry.bestY, 10000};
-        }
-    }
+    return static_cast<uint32_t>(score) << 16 | (0xFFFFu - static_cast<uint32_t>(y << 8 | x));
+}
+
+inline unsigned candidatePlace(uint32_t rank)
+{
+    return 0xFFFFu - (rank & 0xFFFFu);
+}
+
+inline GomokuAI::MoveRecord candidateMove(uint32_t rank)
+{
+    const unsigned place = candidatePlace(rank);
+    return {static_cast<uint8_t>(place & 0xFF), static_cast<uint8_t>(place >> 8), static_cast<int>(rank >> 16)};
+}
+
+} // namespace
+
+void GomokuAI::scanCandidates(Candidates& out) const
+{
     // Every cell of the box is written and the count moves only for the
-    // wanted ones: which cells qualify is too irregular to branch on. The box
-    // has at most 225 cells, well within kMaxMoves.
-    static_assert(kMaxMoves > 15 * 15 + 1);
+    // wanted ones: which cells qualify is too irregular to branch on.
+    int count = 0;
     for (int y = _box.minY; y <= _box.maxY; ++y) {
         for (int x = _box.minX; x <= _box.maxX; ++x) {
-            const Cell& cell = _grid[x * kGridSize + y];
+            const Cell& cell = _grid[gridIndex(x, y)];
             const int score = scoreCell(cell);
-            // One store per cell: x, y and score packed as the record lays them out.
-            const uint64_t record =
-                static_cast<uint64_t>(x | y << 8) | static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32;
-            std::memcpy(&moves[count], &record, sizeof(record));
-            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) &
-                !((x == tableX) & (y == tableY)) & (score > 1);
+            out.ranks[count] = candidateRank(x, y, score);
+            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) & (score > 1);
             count += wanted ? 1 : 0;
         }
     }
+    std::sort(out.ranks, out.ranks + count, std::greater<uint32_t>());
+    out.count = count;
+}
 
-    auto keepFirstOfClass = [&](int player, int cls) {
-        for (int i = 0; i < count; ++i) {
-            if (_grid[moves[i].x * kGridSize + moves[i].y].cls[player] == cls) {
-                moves[0] = moves[i];
-                count = 1;
-                return;
-            }
+// The cells of the last move's lines that are candidates now, in no order,
+// followed by a 0.
+int GomokuAI::freshCandidates(uint32_t fresh[33]) const
+{
+    // Steps of the place (y << 8 | x) along each direction.
+    constexpr int kPlaceStep[4] = {1, 256, 257, 1 - 256};
+    const int index = _cellStack[_moveCount - 1];
+    const int place = _moveStack[_moveCount - 1]; // x | y << 8
+    int freshCount = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+        for (int k = -4; k <= 4; ++k) {
+            if (k == 0) continue;
+            const Cell& cell = _grid[index + k * step];
+            const int score = scoreCell(cell);
+            fresh[freshCount] =
+                static_cast<uint32_t>(score) << 16 | (0xFFFFu - static_cast<uint32_t>(place + k * kPlaceStep[d]));
+            const bool wanted = (cell.state == kEmpty) & ((cell.nearCount | cell.farCount) != 0) & (score > 1);
+            freshCount += wanted ? 1 : 0;
         }
+    }
+    fresh[freshCount] = 0;
+    return freshCount;
+}
+
+// A move changes only its own cell and the 32 cells along its lines, so a
+// child's candidates are its parent's without those cells, merged with those
+// of them that are candidates now: no box scan, no sort of the whole list.
+void GomokuAI::deriveCandidates(const Candidates& parent, Candidates& out) const
+{
+    const int mx = _moveStack[_moveCount - 1] & 0xFF, my = _moveStack[_moveCount - 1] >> 8;
+    // Both lists end in a 0, below every rank, so the merge needs no bounds.
+    uint32_t fresh[33];
+    const int freshCount = freshCandidates(fresh);
+    for (int n = 1; n < freshCount; ++n) {
+        const uint32_t rank = fresh[n];
+        int j = n;
+        for (; j > 0 && fresh[j - 1] < rank; --j) fresh[j] = fresh[j - 1];
+        fresh[j] = rank;
+    }
+    uint32_t kept[15 * 15 + 1];
+    int keptCount = 0;
+    for (int i = 0; i < parent.count; ++i) {
+        const uint32_t rank = parent.ranks[i];
+        const unsigned place = candidatePlace(rank);
+        const int dx = static_cast<int>(place & 0xFF) - mx, dy = static_cast<int>(place >> 8) - my;
+        kept[keptCount] = rank;
+        keptCount += g_tables.keptAfterMove[(dy + 15) * 32 + dx + 15];
+    }
+    kept[keptCount] = 0;
+    const int count = keptCount + freshCount;
+    int i = 0, j = 0;
+    for (int n = 0; n < count; ++n) {
+        // Arithmetic, not branches: which list gives the next rank is a coin toss.
+        const uint32_t a = kept[i], b = fresh[j];
+        const uint32_t takeKept = a > b ? 1u : 0u;
+        out.ranks[n] = b ^ ((a ^ b) & (0u - takeKept));
+        i += static_cast<int>(takeKept);
+        j += static_cast<int>(1u - takeKept);
+    }
+    out.count = count;
+}
+
+int GomokuAI::generateMoves(MoveRecord* moves, const Candidates* parent, Candidates& own)
+{
+    static_assert(sizeof(MoveRecord) == 8 && offsetof(MoveRecord, y) == 1 && offsetof(MoveRecord, score) == 4);
+    static_assert(kMaxMoves > 15 * 15 + 1);
+    if (parent)
+        deriveCandidates(*parent, own);
+    else
+        scanCandidates(own);
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    {
+        Candidates scanned;
+        scanCandidates(scanned);
+        assert(scanned.count == own.count);
+        assert(std::equal(own.ranks, own.ranks + own.count, scanned.ranks));
+    }
+#endif
+    const int s = _side, o = _other;
+    int count = 0;
+    int tableX = -1, tableY = -1;
+    if (tableMove(tableX, tableY)) moves[count++] = {static_cast<uint8_t>(tableX), static_cast<uint8_t>(tableY), 10000};
+
+    // The forcing cases take the first cell of a class in scan order (the
+    // table move first), or every threat cell best first.
+    auto keepFirstOfClass = [&](int player, int cls) {
+        if (count > 0 && _grid[gridIndex(tableX, tableY)].cls[player] == cls) {
+            count = 1;
+            return;
+        }
+        unsigned firstPlace = 0xFFFFu;
+        for (int i = 0; i < own.count; ++i) {
+            const unsigned place = candidatePlace(own.ranks[i]);
+            if (place < firstPlace && _grid[gridIndex(place & 0xFF, place >> 8)].cls[player] == cls) firstPlace = place;
+        }
+        if (firstPlace != 0xFFFFu) {
+            const int x = firstPlace & 0xFF, y = firstPlace >> 8;
+            moves[0] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), scoreCell(_grid[gridIndex(x, y)])};
+            count = 1;
+            return;
+        }
+        count = appendCandidates(moves, count, own, tableX, tableY);
     };
-    if (_classCount[s][8] > 0)
+    if (_classCount[s][8] > 0) {
         keepFirstOfClass(s, 8);
-    else if (_classCount[o][8] > 0)
+    } else if (_classCount[o][8] > 0) {
         keepFirstOfClass(o, 8);
-    else if (_classCount[s][7] > 0)
+    } else if (_classCount[s][7] > 0) {
         keepFirstOfClass(s, 7);
-    else if (_classCount[o][7] > 0)
-        count = collectBoxMoves(moves, 0, true);
+    } else if (_classCount[o][7] > 0) {
+        // Threat cells always score above 1, so they are all candidates.
+        count = 0;
+        for (int i = 0; i < own.count; ++i) {
+            const MoveRecord move = candidateMove(own.ranks[i]);
+            const Cell& cell = _grid[gridIndex(move.x, move.y)];
+            if (cell.cls[0] >= 4 || cell.cls[1] >= 4) moves[count++] = move;
+        }
+#ifdef GOMOKU_CHECK_INCREMENTAL
+        MoveRecord boxMoves[kMaxMoves];
+        const int boxCount = collectBoxMoves(boxMoves, 0, true);
+        std::stable_sort(boxMoves, boxMoves + boxCount,
+                         [](const MoveRecord& a, const MoveRecord& b) { return a.score > b.score; });
+        assert(boxCount == count);
+        for (int i = 0; i < count; ++i)
+            assert(boxMoves[i].x == moves[i].x && boxMoves[i].y == moves[i].y && boxMoves[i].score == moves[i].score);
+#endif
+    } else {
+        count = appendCandidates(moves, count, own, tableX, tableY);
+    }
+    return count;
+}
+
+// The best move the table holds for this position, when its cell is empty.
+bool GomokuAI::tableMove(int& x, int& y) const
+{
+    if (_used == 0) return false;
+    const TableEntry& entry = _table[_slot];
+    if (entry.key1 != _key1 || entry.key2 != _key2 || entry.depth < 0 || entry.bestX == 0 ||
+        _grid[gridIndex(entry.bestX, entry.bestY)].state != kEmpty)
+        return false;
+    x = entry.bestX;
+    y = entry.bestY;
+    return true;
+}
+
+// A depth-1 node with no forcing threat on the board: its moves in the
+// order generateMoves would give them, merged only as far as the node goes
+// (a cut-off usually comes within a few moves, and its children need no
+// candidate list of their own).
+void GomokuAI::startLazyMoves(const Candidates& parent, LazyMoves& lazy) const
+{
+    lazy.kept = parent.ranks;
+    lazy.keptLeft = parent.count;
+    lazy.freshCount = freshCandidates(lazy.fresh);
+    nextFresh(lazy);
+    lazy.mx = _moveStack[_moveCount - 1] & 0xFF;
+    lazy.my = _moveStack[_moveCount - 1] >> 8;
+    int x = 0, y = 0;
+    lazy.tablePending = tableMove(x, y);
+    lazy.tablePlace = lazy.tablePending ? static_cast<unsigned>(y << 8 | x) : 0xFFFFu;
+}
+
+// The fresh cells are picked best first by a scan each time: few of them
+// are ever taken.
+void GomokuAI::nextFresh(LazyMoves& lazy)
+{
+    int best = lazy.freshCount;
+    for (int i = 0; i < lazy.freshCount; ++i)
+        if (lazy.fresh[i] > lazy.fresh[best]) best = i;
+    lazy.freshNext = best;
+}
+
+bool GomokuAI::nextLazyMove(LazyMoves& lazy)
+{
+    if (lazy.tablePending) {
+        lazy.tablePending = false;
+        lazy.move = {static_cast<uint8_t>(lazy.tablePlace & 0xFF), static_cast<uint8_t>(lazy.tablePlace >> 8), 10000};
+        return true;
+    }
+    for (;;) {
+        while (lazy.keptLeft > 0) {
+            const unsigned place = candidatePlace(*lazy.kept);
+            const int dx = static_cast<int>(place & 0xFF) - lazy.mx, dy = static_cast<int>(place >> 8) - lazy.my;
+            if (g_tables.keptAfterMove[(dy + 15) * 32 + dx + 15]) break;
+            ++lazy.kept;
+            --lazy.keptLeft;
+        }
+        const uint32_t a = lazy.keptLeft > 0 ? *lazy.kept : 0, b = lazy.fresh[lazy.freshNext];
+        if ((a | b) == 0) return false;
+        uint32_t rank;
+        if (a > b) {
+            rank = a;
+            ++lazy.kept;
+            --lazy.keptLeft;
+        } else {
+            rank = b;
+            lazy.fresh[lazy.freshNext] = 0;
+            nextFresh(lazy);
+        }
+        if (candidatePlace(rank) == lazy.tablePlace) continue;
+        lazy.move = candidateMove(rank);
+        return true;
+    }
+}
+
+int GomokuAI::appendCandidates(MoveRecord* moves, int count, const Candidates& own, int tableX, int tableY)
+{
+    for (int i = 0; i < own.count; ++i) {
+        const MoveRecord move = candidateMove(own.ranks[i]);
+        moves[count] = move;
+        count += ((move.x == tableX) & (move.y == tableY)) ? 0 : 1;
+    }
     return count;
 }
 
@@ -778,29 +1039,23 @@ int GomokuAI::evaluate() const
     return std::clamp(_stoneTotal[_side] - _stoneTotal[_other], -kEvalLimit, kEvalLimit);
 }
 
-void GomokuAI::storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove)
+void GomokuAI::storeEntry(uint32_t slot, uint32_t key1, uint32_t key2, int score, int depth, uint16_t bestMove)
 {
     TableEntry& entry = _table[slot];
-    entry.key1 = _key1;
-    entry.key2 = _key2;
+    entry.key1 = key1;
+    entry.key2 = key2;
     entry.score = static_cast<int16_t>(score);
     entry.depth = static_cast<int16_t>(depth);
     entry.bestX = static_cast<uint8_t>(bestMove & 0xFF);
     entry.bestY = static_cast<uint8_t>(bestMove >> 8);
 }
 
-int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove)
+int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove, const Candidates* parent)
 {
     bestMove = 0;
     if (alpha > beta + 1) return beta + 1;
 
-    if (--_nodeCountdown < 0) {
-        _nodeCountdown = _nodeLimit > 0 ? 0 : 1000;
-        if (budgetSpent()) {
-            int expected = 0;
-            _stopFlag.compare_exchange_strong(expected, 2);
-        }
-    }
+    tickClock();
 
     const int threat = checkThreats();
     if (!root) {
@@ -816,27 +1071,79 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     if (depth <= 0) return evaluate();
 
     MoveRecord moves[kMaxMoves];
-    int count = generateMoves(moves);
+    const int ply = _moveCount - _searchRootCount;
+    Candidates& own = _candidates[std::min(ply, kMaxPly)];
+    // Past the last kept ply the children scan the box themselves.
+    const Candidates* childParent = ply < kMaxPly ? &own : nullptr;
+    const int* mine = _classCount[_side];
+    const int* theirs = _classCount[_other];
+    LazyMoves lazy;
+    bool isLazy = depth == 1 && parent && mine[8] == 0 && theirs[8] == 0 && mine[7] == 0 && theirs[7] == 0;
+    int count = 0;
+    // lazy.move is always the move after the current one, so that its table
+    // entry is fetched while the current one is scored.
+    bool lazyAhead = false;
+    if (isLazy) {
+        startLazyMoves(*parent, lazy);
+        lazyAhead = nextLazyMove(lazy);
+        // An empty list takes the fallback below, as a generated one would.
+        if (!lazyAhead) isLazy = false;
+    } else {
+        count = generateMoves(moves, parent, own);
+    }
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    MoveRecord expected[kMaxMoves];
+    int expectedCount = count;
+    if (isLazy) {
+        Candidates scratch;
+        expectedCount = generateMoves(expected, parent, scratch);
+    }
+#endif
     if (root && count == 1) {
         bestMove = static_cast<uint16_t>(moves[0].x | moves[0].y << 8);
         return 0;
     }
-    // A stable insertion sort: equal scores keep their scan order, as with
-    // std::stable_sort, without its buffer; the lists are short.
-    for (int i = 1; i < count; ++i) {
-        const MoveRecord move = moves[i];
-        int j = i;
-        for (; j > 0 && compareMoves(move, moves[j - 1]); --j) moves[j] = moves[j - 1];
-        moves[j] = move;
+    if (!isLazy) {
+        if (count == 0) count = collectBoxMoves(moves, -1, false);
+        if (count == 0) return 0;
     }
-    if (count == 0) count = collectBoxMoves(moves, -1, false);
-    if (count == 0) return 0;
 
     int best = alpha - 1;
-    for (int i = 0; i < count; ++i) {
-        const uint16_t move = static_cast<uint16_t>(moves[i].x | moves[i].y << 8);
-        makeMove(moves[i].x, moves[i].y);
+    for (int i = 0;; ++i) {
+        MoveRecord next;
+        if (isLazy) {
+            if (!lazyAhead) {
+#ifdef GOMOKU_CHECK_INCREMENTAL
+                assert(i == expectedCount);
+#endif
+                break;
+            }
+            next = lazy.move;
+#ifdef GOMOKU_CHECK_INCREMENTAL
+            assert(i < expectedCount && next.x == expected[i].x && next.y == expected[i].y);
+#endif
+            lazyAhead = nextLazyMove(lazy);
+            if (lazyAhead) prefetchEntry(lazy.move.x, lazy.move.y);
+        } else {
+            if (i >= count) break;
+            next = moves[i];
+            if (depth == 1 && i + 1 < count) prefetchEntry(moves[i + 1].x, moves[i + 1].y);
+        }
+        const uint16_t move = static_cast<uint16_t>(next.x | next.y << 8);
         int score;
+        if (depth == 1 && leafScore(next.x, next.y, beta, best, score)) {
+            if (score > best) {
+                best = score;
+                bestMove = move;
+            }
+            if (score > beta) {
+                bestMove = move;
+                return beta + 1;
+            }
+            if (getStopFlag() != 0) break;
+            continue;
+        }
+        makeMove(next.x, next.y);
         const TableEntry* entry = _used > 0 ? &_table[_slot] : nullptr;
         if (entry && entry->key1 == _key1 && entry->key2 == _key2 && entry->depth == depth - 1) {
             score = entry->score;
@@ -846,14 +1153,14 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
             int childBeta = -1 - best;
             if (childBeta >= kMateBound) ++childBeta;
             uint16_t childBest = 0;
-            const int child = alphaBeta(depth - 1, false, childAlpha, childBeta, childBest);
+            const int child = alphaBeta(depth - 1, false, childAlpha, childBeta, childBest, childParent);
             score = -child;
             if (score >= kMateBound)
                 --score;
             else if (score <= -kMateBound)
                 ++score;
             if (_used > 0 && childAlpha <= child && child <= childBeta && getStopFlag() == 0)
-                storeEntry(_slot, score, depth - 1, childBest);
+                storeEntry(_slot, _key1, _key2, score, depth - 1, childBest);
         }
         undoMove();
         if (score > best) {
@@ -869,6 +1176,155 @@ int GomokuAI::alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bes
     return best;
 }
 
+void GomokuAI::tickClock()
+{
+    if (--_nodeCountdown < 0) {
+        _nodeCountdown = _nodeLimit > 0 ? 0 : 1000;
+        if (budgetSpent()) {
+            int expected = 0;
+            _stopFlag.compare_exchange_strong(expected, 2);
+        }
+    }
+}
+
+// What makeMove would do to the class counters and stone totals, without
+// doing it: the patterns, codes and classes of the cells stay as they are.
+__attribute__((always_inline)) inline void GomokuAI::probeNeighbour(const Cell& cell, int direction, unsigned mask,
+                                                                    LeafProbe& probe) const
+{
+    const unsigned before = patternKey(cell, direction);
+    const unsigned key = before ^ mask;
+    const unsigned state = cell.state;
+    if (state == kEmpty) {
+        const uint32_t info = g_tables.lineInfo[key];
+        const uint32_t keys = (cell.classKeys & ~(0x7007u << (3 * direction))) | classBits(info, direction);
+        if (keys == cell.classKeys) return;
+        for (int p = 0; p < 2; ++p) {
+            const int cls = g_tables.classOfKey[keys >> (12 * p) & 0xFFFu];
+            if (cls != cell.cls[p]) {
+                --probe.classCount[p][cell.cls[p]];
+                ++probe.classCount[p][cls];
+            }
+        }
+    } else if (state != kOffBoard) {
+        const int shift = 8 * static_cast<int>(state);
+        probe.stoneTotal[state] += static_cast<int>(g_tables.stoneInfo[key] >> shift & 0xFFu) -
+            static_cast<int>(g_tables.stoneInfo[before] >> shift & 0xFFu);
+    }
+}
+
+void GomokuAI::probeMove(int index, LeafProbe& probe) const
+{
+    const Cell& cell = _grid[index];
+    const int s = _side;
+    std::memcpy(probe.classCount, _classCount, sizeof(_classCount));
+    probe.stoneTotal[0] = _stoneTotal[0];
+    probe.stoneTotal[1] = _stoneTotal[1];
+    --probe.classCount[0][cell.cls[0]];
+    --probe.classCount[1][cell.cls[1]];
+    for (int d = 0; d < 4; ++d)
+        probe.stoneTotal[s] += static_cast<int>(g_tables.stoneInfo[patternKey(cell, d)] >> (8 * s) & 0xFFu);
+    const int shift = 8 * s;
+    // Unrolled, the direction and distance shifts become constants.
+#pragma GCC unroll 4
+    for (int d = 0; d < 4; ++d) {
+        const int step = kDirectionStep[d];
+#pragma GCC unroll 4
+        for (int k = 1; k <= 4; ++k) {
+            probeNeighbour(_grid[index - k * step], d, (16u << (k - 1)) << shift, probe);
+            probeNeighbour(_grid[index + k * step], d, (8u >> (k - 1)) << shift, probe);
+        }
+    }
+}
+
+// checkThreats from the counters alone; 0x7FFF where it would have to play
+// moves (a lone five point to block, or fours against fours).
+int GomokuAI::threatsOf(const int mine[kClasses], const int theirs[kClasses])
+{
+    if (mine[8] > 0) return 1;
+    if (theirs[8] >= 2) return -2;
+    if (theirs[8] == 1) return 0x7FFF;
+    if (mine[7] > 0) return 3;
+    const bool theirFours = theirs[7] > 0 || theirs[6] > 0 || theirs[5] > 0 || theirs[4] > 0;
+    if (mine[6] > 0) return theirFours ? 0x7FFF : 5;
+    if (mine[3] > 0 && !theirFours) return 5;
+    return 0;
+}
+
+// A move of a depth-1 node, scored as makeMove, the depth-0 child and
+// undoMove would score it, but from the counters a probe gives. False, with
+// nothing done, when the child's threat test has to play moves.
+bool GomokuAI::leafScore(int gx, int gy, int beta, int best, int& score)
+{
+    const int index = gridIndex(gx, gy);
+    const int i = _side * 1024 + gy * 32 + gx;
+    const uint32_t key1 = _key1 + g_tables.key1Number[i];
+    const uint32_t key2 = _key2 + g_tables.key2Number[i];
+    uint32_t slot = 0;
+    const TableEntry* entry = nullptr;
+    if (_used > 0) {
+        slot = nextSlot(_slot, i);
+        entry = &_table[slot];
+        __builtin_prefetch(entry);
+    }
+    int childAlpha = -beta;
+    if (childAlpha <= -kMateBound) --childAlpha;
+    int childBeta = -1 - best;
+    if (childBeta >= kMateBound) ++childBeta;
+    const bool inWindow = childAlpha <= childBeta + 1;
+
+    LeafProbe probe;
+    int threat = 0;
+    if (inWindow) {
+        probeMove(index, probe);
+        threat = threatsOf(probe.classCount[_other], probe.classCount[_side]);
+    }
+    const bool tableHit = entry && entry->key1 == key1 && entry->key2 == key2 && entry->depth == 0;
+    if (!tableHit && threat == 0x7FFF) return false;
+
+#ifdef GOMOKU_CHECK_INCREMENTAL
+    if (inWindow) {
+        const int nodeCount = _nodeCount;
+        const int64_t movesMade = _movesMade;
+        makeMove(gx, gy);
+        assert(std::memcmp(probe.classCount, _classCount, sizeof(_classCount)) == 0);
+        assert(probe.stoneTotal[0] == _stoneTotal[0] && probe.stoneTotal[1] == _stoneTotal[1]);
+        assert(key1 == _key1 && key2 == _key2 && slot == _slot);
+        assert(threat == 0x7FFF || threat == checkThreats());
+        undoMove();
+        _nodeCount = nodeCount;
+        _movesMade = movesMade;
+    }
+#endif
+
+    ++_nodeCount;
+    ++_movesMade;
+    if (tableHit) {
+        score = entry->score;
+        return true;
+    }
+    int child;
+    if (!inWindow) {
+        child = childBeta + 1;
+    } else {
+        tickClock();
+        if (threat > 0)
+            child = 30000 - threat;
+        else if (threat < 0)
+            child = -30000 - threat;
+        else
+            child = std::clamp(probe.stoneTotal[_other] - probe.stoneTotal[_side], -kEvalLimit, kEvalLimit);
+    }
+    score = -child;
+    if (score >= kMateBound)
+        --score;
+    else if (score <= -kMateBound)
+        ++score;
+    if (_used > 0 && childAlpha <= child && child <= childBeta && getStopFlag() == 0)
+        storeEntry(slot, key1, key2, score, 0, 0);
+    return true;
+}
+
 bool GomokuAI::budgetSpent() const
 {
     if (_nodeLimit > 0) return searchNodes() >= _nodeLimit;
@@ -880,7 +1336,7 @@ bool GomokuAI::fallbackMove(int& x, int& y) const
     int bestScore = -1;
     for (int gy = kBorder; gy < kBorder + _height; ++gy) {
         for (int gx = kBorder; gx < kBorder + _width; ++gx) {
-            const Cell& cell = _grid[gx * kGridSize + gy];
+            const Cell& cell = _grid[gridIndex(gx, gy)];
             if (cell.state != kEmpty) continue;
             const int score = scoreCell(cell) + (cell.farCount ? 1 : 0);
             if (score > bestScore) {
@@ -897,6 +1353,7 @@ void GomokuAI::search(int& x, int& y, int depth)
 {
     _searchStart = nowMs();
     _searchMovesBase = _movesMade;
+    _searchRootCount = _moveCount;
     growTable(50000);
     x = y = 255; // no cell
     if (_moveCount == 0) {
@@ -913,7 +1370,7 @@ void GomokuAI::search(int& x, int& y, int depth)
     // Whatever cut the search short, an empty point is always answered.
     auto answerSomething = [&] {
         const bool onBoard = x >= 0 && x < _width && y >= 0 && y < _height;
-        if (!onBoard || _grid[(x + kBorder) * kGridSize + y + kBorder].state != kEmpty) {
+        if (!onBoard || _grid[gridIndex(x + kBorder, y + kBorder)].state != kEmpty) {
             x = y = 255;
             fallbackMove(x, y);
         }
@@ -926,7 +1383,7 @@ void GomokuAI::search(int& x, int& y, int depth)
         _turnLimitMs = 1000000;
         _nodeCount = 0;
         uint16_t move = 0;
-        alphaBeta(depth, true, -32000, 32000, move);
+        alphaBeta(depth, true, -32000, 32000, move, nullptr);
         answer(move);
         _turnLimitMs = turnLimit;
         endClockStop();
@@ -939,7 +1396,7 @@ void GomokuAI::search(int& x, int& y, int depth)
         const int64_t iterationStart = nowMs();
         _nodeCount = 0;
         uint16_t move = 0;
-        alphaBeta(d, true, -32000, 32000, move);
+        alphaBeta(d, true, -32000, 32000, move, nullptr);
         if (getStopFlag() != 0 && d > 4) break;
         answer(move);
         growTable(static_cast<uint32_t>(2 * _nodeCount));

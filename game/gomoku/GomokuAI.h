@@ -12,7 +12,9 @@
 
 class GomokuAI {
 public:
-    static constexpr int kGridSize = 40;
+    // The 15x15 board and a border of four off-board points on every side:
+    // 17 KB of cells, small enough to stay in the first cache level.
+    static constexpr int kGridSize = 15 + 2 * 4;
     static constexpr int kBorder = 4;
     static constexpr int kStackSize = 1024;
     static constexpr uint32_t kTableCapacity = 1437500;
@@ -84,7 +86,8 @@ public:
     int64_t searchNodes() const { return _movesMade - _searchMovesBase; }
 
     // State inspection (tests, tools).
-    const Cell& cellAt(int gx, int gy) const { return _grid[gx * kGridSize + gy]; }
+    const Cell& cellAt(int gx, int gy) const { return _grid[gridIndex(gx, gy)]; }
+    static int gridIndex(int gx, int gy) { return gy * kGridSize + gx; }
     int classCount(int player, int cls) const { return _classCount[player][cls]; }
     int moveCount() const { return _moveCount; }
     int sideToMove() const { return _side; }
@@ -111,14 +114,56 @@ public:
     int evaluate() const;
 
 private:
-    int alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove);
-    int generateMoves(MoveRecord* moves);
+    // Empty cells near stones scoring above 1, best first, in scan order
+    // among equals: what a node orders its moves from. A rank holds the
+    // score and the place (see candidateRank).
+    struct Candidates {
+        int count;
+        uint32_t ranks[15 * 15];
+    };
+    static constexpr int kMaxPly = 64;
+
+    // parent: the candidates of the node one move up (nullptr at the root).
+    int alphaBeta(int depth, bool root, int alpha, int beta, uint16_t& bestMove, const Candidates* parent);
+    int generateMoves(MoveRecord* moves, const Candidates* parent, Candidates& own);
+    void scanCandidates(Candidates& out) const;
+    void deriveCandidates(const Candidates& parent, Candidates& out) const;
+    static int appendCandidates(MoveRecord* moves, int count, const Candidates& own, int tableX, int tableY);
+    int freshCandidates(uint32_t fresh[33]) const;
+    bool tableMove(int& x, int& y) const;
+    // The moves of a depth-1 node, merged one at a time (see startLazyMoves).
+    struct LazyMoves {
+        const uint32_t* kept;
+        int keptLeft;
+        uint32_t fresh[33]; // taken ones set to 0
+        int freshCount;
+        int freshNext; // the best left, fresh[freshCount] (0) when none
+        int mx, my;
+        bool tablePending;
+        unsigned tablePlace;
+        MoveRecord move;
+    };
+    void startLazyMoves(const Candidates& parent, LazyMoves& lazy) const;
+    static bool nextLazyMove(LazyMoves& lazy);
+    static void nextFresh(LazyMoves& lazy);
     int collectBoxMoves(MoveRecord* moves, int minScore, bool threatsOnly);
-    int scoreCell(const Cell& cell) const;
-    static bool compareMoves(const MoveRecord& a, const MoveRecord& b);
+    static int scoreCell(const Cell& cell);
     template <typename Visit>
     static void forEachChangedCell(int index, Visit visit);
-    void storeEntry(uint32_t slot, int score, int depth, uint16_t bestMove);
+    void storeEntry(uint32_t slot, uint32_t key1, uint32_t key2, int score, int depth, uint16_t bestMove);
+    // Leaves: the class counters and stone totals a move would leave, read
+    // without making it (see leafScore).
+    struct LeafProbe {
+        int classCount[2][kClasses];
+        int stoneTotal[2];
+    };
+    void probeNeighbour(const Cell& cell, int direction, unsigned mask, LeafProbe& probe) const;
+    void probeMove(int index, LeafProbe& probe) const;
+    static int threatsOf(const int mine[kClasses], const int theirs[kClasses]);
+    bool leafScore(int gx, int gy, int beta, int best, int& score);
+    int threatsAfter(int gx, int gy);
+    // The clock or node budget, checked as each node starts.
+    void tickClock();
     // Codes, code keys and ordering value of an empty cell in one direction
     // from its pattern bytes.
     static void refreshDirection(Cell& cell, int direction);
@@ -129,6 +174,7 @@ private:
     int stoneValueOf(const Cell& cell) const;
     static void buildTables();
     bool firstCellOfClass(int player, int cls, int& gx, int& gy) const;
+    bool onlyCellOfClass(int player, int cls, int& gx, int& gy) const;
     bool budgetSpent() const;
     // The empty board point of the best ordering score, false on a full board.
     bool fallbackMove(int& x, int& y) const;
@@ -152,6 +198,9 @@ private:
         Cell cells[33];
     };
     std::unique_ptr<SavedState[]> _saved;
+    // Candidates of the nodes on the search path, by ply from the root.
+    std::unique_ptr<Candidates[]> _candidates;
+    int _searchRootCount = 0;
     // Sum of the stone values of each player's stones: the static evaluation.
     int _stoneTotal[2] = {0, 0};
     uint16_t _moveStack[kStackSize];
@@ -165,6 +214,19 @@ private:
     uint32_t _key1 = 0;
     uint32_t _key2 = 0;
     std::unique_ptr<TableEntry[]> _table;
+    // The slot numbers modulo _used, so that a move's slot is an add and a
+    // compare rather than a division: (slot + slotNumber) % _used.
+    uint32_t _slotStep[2048];
+    uint32_t nextSlot(uint32_t slot, int i) const
+    {
+        const uint32_t next = slot + _slotStep[i];
+        return next >= _used ? next - _used : next;
+    }
+    // Starts fetching the table entry of the position after the side to move plays (gx, gy).
+    void prefetchEntry(int gx, int gy) const
+    {
+        if (_used > 0) __builtin_prefetch(&_table[nextSlot(_slot, _side * 1024 + gy * 32 + gx)]);
+    }
     int _nodeCount = 0;
     int64_t _searchStart = 0;
     int _turnLimitMs = 1000;
