@@ -13,6 +13,7 @@
 #include "engine/ui/UIButton.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/IRoomHost.h"
+#include "screens/room/RatedGamePanel.h"
 #include "screens/room/RoomMessages.h"
 #include "screens/room/SeatingRules.h"
 #include "screens/room/TableState.h"
@@ -363,6 +364,7 @@ void RoomLayer::onLogonFinished()
     sendRequest(kMainUser, kSubPresentQuery);
     _waitingCount = 0;
     _pairing = false;
+    if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
     refreshPairingView();
     _askedToLeave.clear();
     _lastHallChatTime = now();
@@ -462,6 +464,7 @@ void RoomLayer::leaveRoom()
     clearTableList();
     if (_userList) _userList->removeAll();
     clearChatViews();
+    clearChatPanel();
     if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
     _stage = kStageClosed;
     _userManager.RemoveAllSilently();
@@ -607,6 +610,10 @@ void RoomLayer::closeRatedGamePanel()
 {
     _pairing = false;
     refreshPairingView();
+    if (_ratedGamePanel) {
+        _ratedGamePanel->endPairing();
+        _ratedGamePanel->show(false);
+    }
 }
 
 bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)

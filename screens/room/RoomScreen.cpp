@@ -12,6 +12,8 @@
 #include "engine/2d/actions/MoveTo.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerMouse.h"
 #include "engine/base/EventMouse.h"
 #include "engine/ui/UIButton.h"
@@ -29,7 +31,7 @@ namespace {
 
 constexpr float kSlideSeconds = 0.4f;
 constexpr float kSnapSeconds = 0.01f;
-constexpr float kChatPanelWidth = 540, kUserPanelWidth = 600, kPanelHeight = 720;
+constexpr float kPanelHeight = 720;
 constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
 const Color4B kHeadColor(108, 49, 10, 255);
 
@@ -133,45 +135,10 @@ void RoomLayer::initUI()
     _tablePager.builtRows = [this] { return _tableList.builtRows(); };
     _tablePager.buildMore = [this](int n) { return _tableList.buildRows(n); };
 
-    // The side panels.
-    _chatPanel = AboveLayer::create();
-    _chatPanel->setContentSize(Size(kChatPanelWidth, kPanelHeight));
-    _chatPanel->setPosition(Vec2(kChatHiddenX, panelY));
-    auto* chatBg = createFrameScale9("chat_panel_bg.png");
-    chatBg->setContentSize(Size(kChatPanelWidth - 20, kPanelHeight));
-    chatBg->setAnchorPoint(Vec2(0, 0));
-    _chatPanel->addChild(chatBg);
-    const std::pair<const char*, float> channels[] = {{"大厅", 80}, {"私聊", 220}};
-    for (const auto& [text, x] : channels) {
-        auto* tab = Button::create(getFrameName("std_tag_normal.png"), getFrameName("std_tag_selected.png"),
-                                   getFrameName("std_tag_selected.png"), Widget::TextureResType::PLIST);
-        tab->setTitleText(text);
-        tab->setPosition(Vec2(x, kPanelHeight - 40));
-        _chatPanel->addChild(tab);
-    }
-    auto* chatHide = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
-    chatHide->setPosition(Vec2(kChatPanelWidth - 5, kPanelHeight / 2));
-    chatHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
-    _chatPanel->addChild(chatHide, 1);
-    addChild(_chatPanel, 3);
-
-    _userPanel = AboveLayer::create();
-    _userPanel->setContentSize(Size(kUserPanelWidth, kPanelHeight));
-    _userPanel->setPosition(Vec2(kUserHiddenX, panelY));
-    auto* userBg = createFrameScale9("scale9_panel_bg3.png");
-    userBg->setContentSize(Size(kUserPanelWidth - 20, kPanelHeight));
-    userBg->setAnchorPoint(Vec2(0, 0));
-    _userPanel->addChild(userBg);
-    if (_userList) {
-        _userList->setContentSize(Size(UserListControl::kRowWidth, kPanelHeight - 40));
-        _userList->setPosition(Vec2(40, 20));
-        _userPanel->addChild(_userList);
-    }
-    auto* userHide = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
-    userHide->setPosition(Vec2(kUserPanelWidth + 10, kPanelHeight / 2));
-    userHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
-    _userPanel->addChild(userHide, 1);
-    addChild(_userPanel, 3);
+    // The side panels, the whisper notice and the pairing popups.
+    buildChatPanel(panelY);
+    buildUserPanel(panelY);
+    buildPairingPopups();
 
     // The wheel pages the list under it; the list views do not scroll on it.
     auto* mouse = EventListenerMouse::create();
@@ -179,6 +146,11 @@ void RoomLayer::initUI()
         if (isVisible()) onListScrolled(event->getScrollY());
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
+        if (isVisible()) onKeyReleased(int(key));
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 void RoomLayer::showSidePanel(int mode)
@@ -204,6 +176,8 @@ void RoomLayer::showSidePanel(int mode)
         _chatPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
         _userPanel->stopAllActions();
         _userPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
+        setChatBadgeShown(false);
+        setWhisperNoticeShown(false);
         setTableTabsShown(false);
     } else {
         _chatPanel->stopAllActions();
@@ -254,6 +228,9 @@ void RoomLayer::onTableListEndButton()
 void RoomLayer::onListScrolled(float wheel)
 {
     if (isTableWindowActive() || !_gameList) return;
-    if (_shownPanel == 2) return; // the user list pages itself (loadMoreRows)
+    if (_shownPanel == 2) {
+        setUserListPercent(_userPager.onWheel(wheel, _userSlider ? _userSlider->getPercent() : 0));
+        return;
+    }
     setTableListPercent(_tablePager.onWheel(wheel, _tableSlider ? _tableSlider->getPercent() : 0));
 }
