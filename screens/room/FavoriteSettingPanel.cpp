@@ -20,7 +20,7 @@ using namespace cocos2d;
 namespace {
 
 constexpr uint16_t kFavoriteButtonSound = 8;
-constexpr uint16_t kArenaKind = 1;
+constexpr uint16_t kFavoriteArenaKind = 1;
 const Color3B kFavoriteTitleColour(118, 74, 44);
 const Color4B kFavoriteLabelColour(141, 93, 44, 255);
 const Color3B kFavoriteButtonColour(108, 49, 10);
@@ -171,7 +171,7 @@ void FavoriteSettingPanel::selectOnly(ui::CheckBox* const boxes[3], int value)
 void FavoriteSettingPanel::refresh()
 {
     if (!isRoomShown() || !isBuilt() || !_rulesButton) return;
-    const bool arena = currentRoomKind() == kArenaKind;
+    const bool arena = currentRoomKind() == kFavoriteArenaKind;
     const float bottom = panelBottom();
     const float rows[3] = {bottom + 370, bottom + 290, bottom + 210};
     const float ruleBoxX = arena ? 500 : 380, ruleLabelX = arena ? 570 : 450;
@@ -219,7 +219,7 @@ void FavoriteSettingPanel::loadRulesText()
 {
     if (!isRoomShown() || !_rulesList) return;
     _rulesList->removeAll();
-    const std::string path = currentRoomKind() == kArenaKind ? "introduction_1.csv" : "introduction_2.csv";
+    const std::string path = currentRoomKind() == kFavoriteArenaKind ? "introduction_1.csv" : "introduction_2.csv";
     if (!FileUtils::getInstance()->isFileExist(path)) return;
     ValueVector rows;
     loadCSVFile(path, rows, true);

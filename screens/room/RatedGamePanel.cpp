@@ -16,12 +16,12 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr uint16_t kPairingButtonSound = 8;
-const Color4B kPairingTextColour(108, 49, 10, 255);
-const char* const kIdleButton = "std_btn_4x.png";
-const char* const kPairingButton = "std_btn_4x_deep.png";
+constexpr uint16_t kRatedButtonSound = 8;
+const Color4B kRatedTextColour(108, 49, 10, 255);
+const char* const kRatedIdleButton = "std_btn_4x.png";
+const char* const kRatedPairingButton = "std_btn_4x_deep.png";
 
-ParticleSystem* pairingEffect(const Color4F& colour)
+ParticleSystem* ratedPairingEffect(const Color4F& colour)
 {
     ParticleGalaxy* effect = ParticleGalaxy::create();
     if (!effect) return nullptr;
@@ -62,7 +62,7 @@ void RatedGamePanel::initUI()
     addChild(emblem, 1);
 
     _textLabel = createWidgetLabel("", 30);
-    _textLabel->setTextColor(kPairingTextColour);
+    _textLabel->setTextColor(kRatedTextColour);
     _textLabel->setPosition(Vec2(designCenterX, top - 50));
     addChild(_textLabel, 2);
 
@@ -72,12 +72,12 @@ void RatedGamePanel::initUI()
     _closeButton->addClickEventListener([this](Ref*) { onCloseButton(); });
     addChild(_closeButton, 2);
 
-    _mainButton = createFramedButton(kIdleButton);
+    _mainButton = createFramedButton(kRatedIdleButton);
     _mainButton->setPressedActionEnabled(true);
     _mainButton->setPosition(Vec2(designCenterX, bottom + 60));
     _mainButton->setTitleFontSize(30);
     _mainButton->setTitleText("对  弈");
-    if (Label* title = _mainButton->getTitleRenderer()) title->enableOutline(kPairingTextColour, 2);
+    if (Label* title = _mainButton->getTitleRenderer()) title->enableOutline(kRatedTextColour, 2);
     _mainButton->addClickEventListener([this](Ref*) { onMainButton(); });
     addChild(_mainButton, 2);
 
@@ -97,7 +97,7 @@ void RatedGamePanel::initUI()
         sprite->setScale(0.75f);
         sprite->setPosition(Vec2(stone.x, 0));
         _stoneGroup->addChild(sprite, 4);
-        if (ParticleSystem* effect = pairingEffect(stone.colour)) {
+        if (ParticleSystem* effect = ratedPairingEffect(stone.colour)) {
             effect->setPosition(Vec2(stone.x, 0));
             _stoneGroup->addChild(effect, 3);
             effect->retain();
@@ -112,7 +112,7 @@ void RatedGamePanel::refreshState()
 {
     if (!_stoneGroup) return; // not built: drawn on the first show
     _stoneGroup->stopAllActions();
-    const char* picture = _pairing ? kPairingButton : kIdleButton;
+    const char* picture = _pairing ? kRatedPairingButton : kRatedIdleButton;
     _mainButton->loadTextureNormal(getFrameName(picture), ui::Widget::TextureResType::PLIST);
     _mainButton->loadTexturePressed(getFrameName(picture), ui::Widget::TextureResType::PLIST);
     if (_pairing) {
@@ -147,7 +147,7 @@ void RatedGamePanel::endPairing()
 
 void RatedGamePanel::onMainButton()
 {
-    playSoundEffect(kPairingButtonSound);
+    playSoundEffect(kRatedButtonSound);
     if (_pairing) {
         _pairing = false;
         show(false);
@@ -161,6 +161,6 @@ void RatedGamePanel::onMainButton()
 
 void RatedGamePanel::onCloseButton()
 {
-    playSoundEffect(kPairingButtonSound);
+    playSoundEffect(kRatedButtonSound);
     if (!_pairing) show(false);
 }

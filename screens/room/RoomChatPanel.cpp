@@ -27,15 +27,15 @@ using namespace cocos2d::ui;
 
 namespace {
 
-constexpr float kChatPanelW = 480, kUserPanelW = 600, kSidePanelH = 720;
-constexpr float kChatPanelHiddenX = -540, kUserPanelHiddenX = -660;
-constexpr uint8_t kHallChannel = 1, kWhisperChannel = 5;
-constexpr int kChatInputLength = 62;
-constexpr uint16_t kSubPresentClaim = 121;
-constexpr int kPopupZ = 90;
-const Color3B kChatTabColour(85, 57, 35);
-const Color3B kSendTitleColour(108, 49, 10);
-const Color3B kChatHintColour(150, 120, 90);
+constexpr float kSidePanelChatW = 480, kSidePanelUserW = 600, kSidePanelH = 720;
+constexpr float kSidePanelChatHiddenX = -540, kSidePanelUserHiddenX = -660;
+constexpr uint8_t kSidePanelHallChannel = 1, kSidePanelWhisperChannel = 5;
+constexpr int kSidePanelInputLength = 62;
+constexpr uint16_t kSidePanelPresentClaimSub = 121;
+constexpr int kSidePanelPopupZ = 90;
+const Color3B kSidePanelTabColour(85, 57, 35);
+const Color3B kSidePanelSendColour(108, 49, 10);
+const Color3B kSidePanelHintColour(150, 120, 90);
 
 // Names in the room's chat are not links; comment lines get no icon.
 class RoomChatLinks : public IRichTextUIDelegate {
@@ -45,7 +45,7 @@ public:
 };
 RoomChatLinks s_roomChatLinks;
 
-Sprite* unreadBadge(const Vec2& at)
+Sprite* sidePanelBadge(const Vec2& at)
 {
     Sprite* badge = createFrameSprite("button_notice_flag.png");
     badge->setPosition(at);
@@ -53,7 +53,7 @@ Sprite* unreadBadge(const Vec2& at)
     return badge;
 }
 
-CRichEditMessage* chatView(const Size& size, const Vec2& at)
+CRichEditMessage* sidePanelChatView(const Size& size, const Vec2& at)
 {
     CRichEditMessage* view = CRichEditMessage::create();
     view->delegate = &s_roomChatLinks;
@@ -67,7 +67,7 @@ CRichEditMessage* chatView(const Size& size, const Vec2& at)
 }
 
 // A slider standing upright beside its list.
-Slider* listSlider(float length, const Vec2& at)
+Slider* sidePanelSlider(float length, const Vec2& at)
 {
     Slider* slider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
                                     Widget::TextureResType::PLIST);
@@ -80,7 +80,7 @@ Slider* listSlider(float length, const Vec2& at)
     return slider;
 }
 
-Button* listEndButton(const Vec2& at)
+Button* sidePanelEndButton(const Vec2& at)
 {
     Button* button = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
     button->setZoomScale(-0.1f);
@@ -90,7 +90,7 @@ Button* listEndButton(const Vec2& at)
     return button;
 }
 
-Button* panelHideButton(const Vec2& at)
+Button* sidePanelHideButton(const Vec2& at)
 {
     Button* button = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
     button->setZoomScale(-0.1f);
@@ -104,17 +104,17 @@ Button* panelHideButton(const Vec2& at)
 void RoomLayer::buildChatPanel(float panelY)
 {
     _chatPanel = AboveLayer::create();
-    _chatPanel->setContentSize(Size(kChatPanelW, kSidePanelH));
+    _chatPanel->setContentSize(Size(kSidePanelChatW, kSidePanelH));
     _chatPanel->setAnchorPoint(Vec2(0, 0));
-    _chatPanel->setPosition(Vec2(kChatPanelHiddenX, panelY));
+    _chatPanel->setPosition(Vec2(kSidePanelChatHiddenX, panelY));
     addChild(_chatPanel, 3);
 
     auto* background = createFrameScale9("scale9_panel_bg2.png");
-    background->setContentSize(Size(kChatPanelW, kSidePanelH));
+    background->setContentSize(Size(kSidePanelChatW, kSidePanelH));
     background->setAnchorPoint(Vec2(0, 0));
     background->setPosition(Vec2(0, 0));
     _chatPanel->addChild(background);
-    Button* hide = panelHideButton(Vec2(490, 360));
+    Button* hide = sidePanelHideButton(Vec2(490, 360));
     hide->addClickEventListener([this](Ref*) {
         playSound(8);
         showSidePanel(0);
@@ -122,21 +122,21 @@ void RoomLayer::buildChatPanel(float panelY)
     _chatPanel->addChild(hide, 1);
 
     // The chat button's unread mark sits on the button, not in the panel.
-    _chatBadge = unreadBadge(Vec2(70, 70));
+    _chatBadge = sidePanelBadge(Vec2(70, 70));
     if (_roundButtons[1]) _roundButtons[1]->addChild(_chatBadge, 1);
 
     const struct {
         const char* title;
         float x;
         uint8_t channel;
-    } tabs[] = {{"大厅", 120, kHallChannel}, {"私聊", 240, kWhisperChannel}};
+    } tabs[] = {{"大厅", 120, kSidePanelHallChannel}, {"私聊", 240, kSidePanelWhisperChannel}};
     for (int i = 0; i < 2; ++i) {
         Button* tab = Button::create(getFrameName("std_tag_normal.png"), getFrameName("std_tag_selected.png"),
                                      getFrameName("std_tag_selected.png"), Widget::TextureResType::PLIST);
         tab->setAnchorPoint(Vec2(0.5f, 0));
         tab->setPosition(Vec2(tabs[i].x, 625));
         tab->setTitleFontSize(26);
-        tab->setTitleColor(kChatTabColour);
+        tab->setTitleColor(kSidePanelTabColour);
         tab->setTitleText(tabs[i].title);
         const uint8_t channel = tabs[i].channel;
         tab->addClickEventListener([this, channel](Ref*) {
@@ -145,13 +145,13 @@ void RoomLayer::buildChatPanel(float panelY)
         });
         _chatPanel->addChild(tab);
         _channelTabs[i] = tab;
-        _channelBadges[i] = unreadBadge(Vec2(98, 45));
+        _channelBadges[i] = sidePanelBadge(Vec2(98, 45));
         tab->addChild(_channelBadges[i], 1);
     }
 
-    _publicChat = chatView(Size(422, 550), Vec2(29, 80));
+    _publicChat = sidePanelChatView(Size(422, 550), Vec2(29, 80));
     _chatPanel->addChild(_publicChat);
-    _whisperChat = chatView(Size(422, 508), Vec2(29, 122));
+    _whisperChat = sidePanelChatView(Size(422, 508), Vec2(29, 122));
     _chatPanel->addChild(_whisperChat);
 
     _whisperList = WhisperUserListControl::create();
@@ -180,9 +180,9 @@ void RoomLayer::buildChatPanel(float panelY)
         _chatInput->setFontColor(Color3B::RED);
         _chatInput->setPlaceholderFont("zhunyuan.ttf", 25);
         // A white hint would vanish on our light field.
-        _chatInput->setPlaceholderFontColor(kChatHintColour);
+        _chatInput->setPlaceholderFontColor(kSidePanelHintColour);
         _chatInput->setPlaceHolder("输入聊天");
-        _chatInput->setMaxLength(kChatInputLength);
+        _chatInput->setMaxLength(kSidePanelInputLength);
         _chatPanel->addChild(_chatInput);
     }
 
@@ -210,7 +210,7 @@ void RoomLayer::buildChatPanel(float panelY)
     send->setPosition(Vec2(451, 50));
     send->setZoomScale(-0.1f);
     send->setTitleFontSize(30);
-    send->setTitleColor(kSendTitleColour);
+    send->setTitleColor(kSidePanelSendColour);
     send->setTitleText("发 送");
     send->addClickEventListener([this](Ref*) {
         playSound(8);
@@ -224,19 +224,19 @@ void RoomLayer::buildChatPanel(float panelY)
 void RoomLayer::buildUserPanel(float panelY)
 {
     _userPanel = AboveLayer::create();
-    _userPanel->setContentSize(Size(kUserPanelW, kSidePanelH));
+    _userPanel->setContentSize(Size(kSidePanelUserW, kSidePanelH));
     _userPanel->setAnchorPoint(Vec2(0, 0));
-    _userPanel->setPosition(Vec2(kUserPanelHiddenX, panelY));
+    _userPanel->setPosition(Vec2(kSidePanelUserHiddenX, panelY));
     addChild(_userPanel, 3);
 
-    Button* hide = panelHideButton(Vec2(610, 360));
+    Button* hide = sidePanelHideButton(Vec2(610, 360));
     hide->addClickEventListener([this](Ref*) {
         playSound(8);
         showSidePanel(0);
     });
     _userPanel->addChild(hide, 1);
     auto* background = createFrameScale9("scale9_panel_bg3.png");
-    background->setContentSize(Size(kUserPanelW, kSidePanelH));
+    background->setContentSize(Size(kSidePanelUserW, kSidePanelH));
     background->setAnchorPoint(Vec2(0, 0));
     background->setPosition(Vec2(0, 0));
     _userPanel->addChild(background);
@@ -255,13 +255,13 @@ void RoomLayer::buildUserPanel(float panelY)
         });
         _userPanel->addChild(_userList);
     }
-    _userSlider = listSlider(560, Vec2(545, 360));
+    _userSlider = sidePanelSlider(560, Vec2(545, 360));
     _userSlider->addEventListener([this](Ref*, Slider::EventType type) {
         if (type == Slider::EventType::ON_PERCENTAGE_CHANGED && _userList)
             _userList->jumpToPercentVertical(float(_userSlider->getPercent()));
     });
     _userPanel->addChild(_userSlider);
-    Button* end = listEndButton(Vec2(545, 55));
+    Button* end = sidePanelEndButton(Vec2(545, 55));
     end->addClickEventListener([this](Ref*) {
         playSound(8);
         onUserListEndButton();
@@ -277,16 +277,16 @@ void RoomLayer::buildPairingPopups()
     _whisperNotice = Button::create(getFrameName("room_whisper.png"), "", "", Widget::TextureResType::PLIST);
     _whisperNotice->setAnchorPoint(Vec2(0.5f, 0.5f));
     _whisperNotice->setPosition(Vec2(1230, 50));
-    _whisperNotice->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.3f, 1.5f), ScaleTo::create(0.3f, 0.8f), nullptr)));
+    _whisperNotice->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.5f), ScaleTo::create(0.3f, 0.8f), nullptr)));
     _whisperNotice->setVisible(false);
     _whisperNotice->addClickEventListener([this](Ref*) { onWhisperNoticePressed(); });
-    addChild(_whisperNotice, kPopupZ);
+    addChild(_whisperNotice, kSidePanelPopupZ);
 
     _ratedGamePanel = RatedGamePanel::create();
     _ratedGamePanel->onRequest = [this] { requestAutoPair(); };
     _ratedGamePanel->onCancel = [this] { cancelAutoPair(); };
-    addChild(_ratedGamePanel, kPopupZ);
+    addChild(_ratedGamePanel, kSidePanelPopupZ);
 
     _pairingView = Node::create();
     _pairingView->setVisible(false);
@@ -295,15 +295,21 @@ void RoomLayer::buildPairingPopups()
     _favoriteSettingPanel->roomKind = [this] { return _roomKind; };
     _favoriteSettingPanel->roomShown = [this] { return isVisible(); };
     _favoriteSettingPanel->onPreferenceChanged = [this] { refreshAutoPairLabels(); };
-    _pairingView->addChild(_favoriteSettingPanel, kPopupZ);
+    _pairingView->addChild(_favoriteSettingPanel, kSidePanelPopupZ);
+}
+
+void RoomLayer::onEnter()
+{
+    DelayInitLayer::onEnter();
+    _panelMoving = false;
 }
 
 // ---- the chat panel's state ----
 
 void RoomLayer::selectChatChannel(uint8_t channel)
 {
-    const bool whisper = channel == kWhisperChannel;
-    _chatChannel = whisper ? kWhisperChannel : kHallChannel;
+    const bool whisper = channel == kSidePanelWhisperChannel;
+    _chatChannel = whisper ? kSidePanelWhisperChannel : kSidePanelHallChannel;
     // The disabled look marks the channel shown.
     if (_channelTabs[0]) _channelTabs[0]->setEnabled(whisper);
     if (_channelTabs[1]) _channelTabs[1]->setEnabled(!whisper);
@@ -334,7 +340,7 @@ void RoomLayer::onWhisperNoticePressed()
     showSidePanel(1);
     setChatBadgeShown(false);
     setTableTabsShown(false);
-    selectChatChannel(kWhisperChannel);
+    selectChatChannel(kSidePanelWhisperChannel);
     setWhisperNoticeShown(false);
 }
 
@@ -356,7 +362,7 @@ void RoomLayer::clearChatPanel()
         const Vec2 at = (*view)->getPosition();
         const bool visible = (*view)->isVisible();
         (*view)->removeFromParent();
-        *view = chatView(size, at);
+        *view = sidePanelChatView(size, at);
         (*view)->setVisible(visible);
         _chatPanel->addChild(*view);
     }
@@ -364,8 +370,8 @@ void RoomLayer::clearChatPanel()
     if (_tableSlider) _tableSlider->setPercent(0);
     if (_userSlider) _userSlider->setPercent(0);
     setChatBadgeShown(false);
-    setChannelBadgeShown(kHallChannel, false);
-    setChannelBadgeShown(kWhisperChannel, false);
+    setChannelBadgeShown(kSidePanelHallChannel, false);
+    setChannelBadgeShown(kSidePanelWhisperChannel, false);
     setWhisperNoticeShown(false);
 }
 
@@ -398,5 +404,5 @@ void RoomLayer::queryOnlinePresent()
 
 void RoomLayer::claimOnlinePresent(uint8_t index)
 {
-    sendRequest(room::kMainUser, kSubPresentClaim, &index, sizeof index);
+    sendRequest(room::kMainUser, kSidePanelPresentClaimSub, &index, sizeof index);
 }

@@ -230,6 +230,8 @@ public:
     const TableRuleBlock& getRuleBlock() const { return _ruleBlock; }
 
     // ---- room screen ----
+    // Back in the scene: a slide cut short by leaving it never ended.
+    void onEnter() override;
     // The chat panel: channel 1 hall, 5 whisper (its two tabs).
     void selectChatChannel(uint8_t channel);
     uint8_t getChatChannel() const { return _chatChannel; }

@@ -40,46 +40,26 @@ using Lines = std::vector<std::string>;
 
 // Stand-ins for the atlas frames, in the colours of our art.
 const std::pair<const char*, cocos2d::Color4B> kPanelFrames[] = {
-    {"scale9_panel_bg2.png", {236, 222, 196, 255}},
-    {"scale9_panel_bg3.png", {240, 228, 204, 255}},
-    {"scale9_panel_bg1.png", {246, 236, 214, 255}},
-    {"panel_bg2.png", {200, 180, 150, 255}},
-    {"panel_hide.png", {122, 106, 90, 255}},
-    {"room_tag_normal.png", {233, 207, 152, 255}},
-    {"room_tag_checked.png", {246, 168, 58, 255}},
-    {"room_play.png", {71, 168, 58, 255}},
-    {"room_chat.png", {58, 127, 200, 255}},
-    {"room_user.png", {224, 123, 36, 255}},
-    {"room_exit.png", {192, 57, 43, 255}},
-    {"room_whisper.png", {240, 192, 64, 255}},
-    {"button_notice_flag.png", {230, 30, 30, 255}},
-    {"std_tag_normal.png", {233, 207, 152, 255}},
-    {"std_tag_selected.png", {250, 236, 200, 255}},
-    {"chat_panel_bg.png", {250, 244, 232, 255}},
-    {"scale9_text_bg1.png", {255, 253, 246, 255}},
-    {"chat_expression.png", {240, 200, 60, 255}},
-    {"image_trumpet.png", {220, 120, 40, 255}},
-    {"std_btn_2x.png", {244, 214, 140, 255}},
-    {"std_btn_4x.png", {244, 214, 140, 255}},
-    {"std_btn_4x_deep.png", {214, 170, 90, 255}},
-    {"std_btn_8x_light.png", {250, 236, 200, 255}},
-    {"scale9_list_head.png", {214, 180, 130, 255}},
-    {"slider_track.png", {160, 120, 80, 255}},
-    {"slider_ball.png", {240, 200, 60, 255}},
-    {"slider_progress.png", {220, 160, 60, 255}},
-    {"to.png", {160, 100, 50, 255}},
-    {"check_box_normal.png", {250, 244, 232, 255}},
-    {"check_box_cross.png", {200, 40, 30, 255}},
-    {"panel_decorate2.png", {200, 150, 90, 255}},
-    {"title_bg2.png", {250, 226, 170, 255}},
-    {"panel_close.png", {192, 57, 43, 255}},
-    {"std_button_close2.png", {192, 57, 43, 255}},
-    {"auto_pairing_bg.png", {240, 226, 196, 255}},
-    {"black_stone.png", {20, 20, 20, 255}},
-    {"white_stone.png", {250, 250, 250, 255}},
-    {"avatar_bg.png", {200, 180, 150, 255}},
-    {"avatar_none.png", {160, 140, 120, 255}},
-    {"avatar_frame.png", {120, 80, 40, 255}},
+    {"scale9_panel_bg2.png", {236, 222, 196, 255}}, {"scale9_panel_bg3.png", {240, 228, 204, 255}},
+    {"scale9_panel_bg1.png", {246, 236, 214, 255}}, {"panel_bg2.png", {200, 180, 150, 255}},
+    {"panel_hide.png", {122, 106, 90, 255}},        {"room_tag_normal.png", {233, 207, 152, 255}},
+    {"room_tag_checked.png", {246, 168, 58, 255}},  {"room_play.png", {71, 168, 58, 255}},
+    {"room_chat.png", {58, 127, 200, 255}},         {"room_user.png", {224, 123, 36, 255}},
+    {"room_exit.png", {192, 57, 43, 255}},          {"room_whisper.png", {240, 192, 64, 255}},
+    {"button_notice_flag.png", {230, 30, 30, 255}}, {"std_tag_normal.png", {233, 207, 152, 255}},
+    {"std_tag_selected.png", {250, 236, 200, 255}}, {"chat_panel_bg.png", {250, 244, 232, 255}},
+    {"scale9_text_bg1.png", {255, 253, 246, 255}},  {"chat_expression.png", {240, 200, 60, 255}},
+    {"image_trumpet.png", {220, 120, 40, 255}},     {"std_btn_2x.png", {244, 214, 140, 255}},
+    {"std_btn_4x.png", {244, 214, 140, 255}},       {"std_btn_4x_deep.png", {214, 170, 90, 255}},
+    {"std_btn_8x_light.png", {250, 236, 200, 255}}, {"scale9_list_head.png", {214, 180, 130, 255}},
+    {"slider_track.png", {160, 120, 80, 255}},      {"slider_ball.png", {240, 200, 60, 255}},
+    {"slider_progress.png", {220, 160, 60, 255}},   {"to.png", {160, 100, 50, 255}},
+    {"check_box_normal.png", {250, 244, 232, 255}}, {"check_box_cross.png", {200, 40, 30, 255}},
+    {"panel_decorate2.png", {200, 150, 90, 255}},   {"title_bg2.png", {250, 226, 170, 255}},
+    {"panel_close.png", {192, 57, 43, 255}},        {"std_button_close2.png", {192, 57, 43, 255}},
+    {"auto_pairing_bg.png", {240, 226, 196, 255}},  {"black_stone.png", {20, 20, 20, 255}},
+    {"white_stone.png", {250, 250, 250, 255}},      {"avatar_bg.png", {200, 180, 150, 255}},
+    {"avatar_none.png", {160, 140, 120, 255}},      {"avatar_frame.png", {120, 80, 40, 255}},
 };
 
 // The room with the chat panel's and the pairing popup's handlers recorded.
@@ -226,6 +206,20 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
     EXPECT_TRUE(room->getWhisperView()->isVisible());
 }
 
+TEST_F(RoomPanels, ASlideCutShortByLeavingTheSceneIsOverOnReturn)
+{
+    room->showSidePanel(1);
+    engine->step(2, 0.04f);
+    ASSERT_TRUE(room->isPanelMoving());
+    room->removeFromParent(); // its actions stop with it
+    scene->addChild(room);
+    EXPECT_FALSE(room->isPanelMoving());
+    room->showSidePanel(2);
+    slide();
+    EXPECT_EQ(room->getShownPanel(), 2);
+    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), 0);
+}
+
 TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
 {
     WhisperUserListControl* partners = room->getWhisperList();
@@ -306,8 +300,7 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
     list->addUser(room->getUserManager().FindUserById(3001));
     cocos2d::Node* end = nullptr;
     for (cocos2d::Node* child : room->getUserPanel()->getChildren())
-        if (child != room->getUserSlider() && dynamic_cast<cocos2d::ui::Button*>(child) &&
-            child->getPositionX() == 545)
+        if (child != room->getUserSlider() && dynamic_cast<cocos2d::ui::Button*>(child) && child->getPositionX() == 545)
             end = child;
     ASSERT_NE(end, nullptr);
     engine->click(centreOf(end));
@@ -475,6 +468,10 @@ TEST_F(FavoritePanel, WealthRoomWritesMissingKeysAndBoxesActAsRadioGroups)
     EXPECT_EQ(selectedRule(), 2);
     EXPECT_TRUE(panel->getRuleBox(1)->isSelected());
     EXPECT_EQ(stored("FavoriteRule"), 2);
+    // A touch ending outside the frame closes it, as the close button does.
+    engine->click(cocos2d::Vec2(100, 100));
+    EXPECT_FALSE(panel->isVisible());
+    panel->show(true);
     // The close button; a show afterwards reads the store again.
     engine->click(centreOf(panel->getChildByTag(FavoriteSettingPanel::kCloseTag)));
     EXPECT_FALSE(panel->isVisible());
@@ -539,6 +536,36 @@ TEST_F(FavoritePanel, RulesViewLoadsTheKindsTableEachTime)
     EXPECT_FALSE(panel->getRulesList()->isVisible());
 }
 
+class RoomPanelsTall : public FavoritePanel {
+protected:
+    RoomPanelsTall()
+    {
+        windowWidth = 1200;
+        windowHeight = 900;
+    }
+};
+
+TEST_F(RoomPanelsTall, ChatPanelAndPreferencesAt1200x900)
+{
+    room->showSidePanel(1);
+    slide();
+    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionY(), 90);
+    cocos2d::Label* send = label(room->getChatPanel(), "发 送");
+    if (send) {
+        EXPECT_TRUE(qptest::textDrawn(*engine, send));
+    }
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getChatPanel()));
+    EXPECT_FALSE(engine->screenshot("room_chat_contents_1200x900").empty());
+    room->showSidePanel(0);
+    slide();
+
+    enterKind(2);
+    panel->show(true);
+    engine->step();
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
+    EXPECT_FALSE(engine->screenshot("room_favorite_setting_1200x900").empty());
+}
+
 // ---- the present requests on the wire ----
 
 class PresentRequests : public RoomTest {
@@ -566,8 +593,9 @@ TEST_F(PresentRequests, QueryAndClaimGoOutOnTheRoomConnection)
     plazaSide->claimOnlinePresent(2);
     ASSERT_TRUE(server.waitForMessage(3, 121));
     ASSERT_TRUE(server.waitForMessage(3, 120, 2));
-    EXPECT_EQ(server.transcript(), (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 1/102 (0)", "C>S 3/120 (0)",
-                                          "C>S 3/120 (0)", "C>S 3/121 (1)"}));
+    EXPECT_EQ(
+        server.transcript(),
+        (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 1/102 (0)", "C>S 3/120 (0)", "C>S 3/120 (0)", "C>S 3/121 (1)"}));
     const auto claims = server.received(3, 121);
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].payload, Bytes{2});
