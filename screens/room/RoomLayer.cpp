@@ -361,7 +361,7 @@ void RoomLayer::onLogonFinished()
     applyBoardSettings();
     resetOnlinePresents();
     _firstPresentReplyPending = true;
-    sendRequest(kMainUser, kSubPresentQuery);
+    queryOnlinePresent();
     _waitingCount = 0;
     _pairing = false;
     if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
