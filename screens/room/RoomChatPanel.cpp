@@ -4,6 +4,7 @@
 // pairing popups; and the two present requests of the plaza.
 
 #include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
@@ -21,6 +22,7 @@
 #include "widgets/IRichTextUIDelegate.h"
 #include "widgets/UserListControl.h"
 #include "widgets/WhisperUserListControl.h"
+#include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -273,7 +275,16 @@ void RoomLayer::buildUserPanel(float panelY)
 }
 
 void RoomLayer::buildPairingPopups()
-{
+{ // The room's title beside the hall tab; its text comes with the logon.
+    const float top = Director::getInstance()->getWinSize().height;
+    _roomTitleLabel = createWidgetLabel(toUtf8String(_roomTitle), 16);
+    {
+        _roomTitleLabel->enableOutline(Color4B(108, 49, 10, 255), 1);
+        _roomTitleLabel->setAnchorPoint(Vec2(0, 0.5f));
+        _roomTitleLabel->setPosition(Vec2(150, top - 18));
+        addChild(_roomTitleLabel, 0);
+    }
+
     _whisperNotice = Button::create(getFrameName("room_whisper.png"), "", "", Widget::TextureResType::PLIST);
     _whisperNotice->setAnchorPoint(Vec2(0.5f, 0.5f));
     _whisperNotice->setPosition(Vec2(1230, 50));

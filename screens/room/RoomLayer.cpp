@@ -7,6 +7,7 @@
 #include "common/MachineIdentity.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/TextureCache.h"
@@ -357,6 +358,7 @@ void RoomLayer::onLogonFinished()
     if (_ownUserItem && _ownUserItem->UserData()->tableId != kInvalidTableId)
         openTable(_ownUserItem->UserData()->tableId);
     _roomTitle = roomTitleFor(_gameServer.serverKind, fieldText(_gameServer, offsetof(tagGameServer, serverName), 32));
+    if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
     syncRefuseFlags();
     applyBoardSettings();
     resetOnlinePresents();

@@ -49,6 +49,9 @@ class RoomLayer;
 class UserListControl;
 
 // room screen
+namespace cocos2d {
+class Label;
+} // namespace cocos2d
 class CRichEditMessage;
 class FavoriteSettingPanel;
 class RatedGamePanel;
@@ -282,6 +285,7 @@ public:
     RatedGamePanel* getRatedGamePanel() const { return _ratedGamePanel; }
     FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
     cocos2d::Node* getPairingView() const { return _pairingView; }
+    cocos2d::Label* getRoomTitleLabel() const { return _roomTitleLabel; }
 
     // The tick counter: one for the whole process, never reset (tests set it).
     static int tickCount() { return s_tickCount.load(); }
@@ -475,6 +479,7 @@ private:
     RatedGamePanel* _ratedGamePanel = nullptr;
     FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
     cocos2d::Node* _pairingView = nullptr;
+    cocos2d::Label* _roomTitleLabel = nullptr;
 
     // Kind-dependent areas of the screen.
     bool _tableListShown = true;

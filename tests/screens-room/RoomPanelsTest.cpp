@@ -233,6 +233,11 @@ TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
     EXPECT_EQ(room->getWhisperPartner(), 0u);
     deliver(1, 102, {});
     ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+    // The logon names the room beside the hall tab.
+    EXPECT_EQ(room->getRoomTitleLabel()->getString(), "自选场 - 新手一区");
+    engine->step();
+    EXPECT_TRUE(qptest::textDrawn(*engine, room->getRoomTitleLabel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getRoomTitleLabel()));
     room->onWhisperPartnerSelected(1);
     EXPECT_EQ(room->getWhisperPartner(), 502u);
     // The chosen partner's row is marked (its button disabled).
