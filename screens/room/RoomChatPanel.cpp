@@ -315,6 +315,13 @@ void RoomLayer::onEnter()
     _panelMoving = false;
 }
 
+void RoomLayer::syncHallAreas()
+{
+    if (_tableArea) _tableArea->setVisible(_tableListShown);
+    if (_roundButtons[0]) _roundButtons[0]->setVisible(_quickJoinShown);
+    if (_pairingView) _pairingView->setVisible(_pairingAreaShown);
+}
+
 // ---- the chat panel's state ----
 
 void RoomLayer::selectChatChannel(uint8_t channel)

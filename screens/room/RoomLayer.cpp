@@ -162,6 +162,7 @@ void RoomLayer::show(bool visible)
             _pairingAreaShown = false;
         }
     }
+    syncHallAreas();
     if (_host) _host->setPlazaShown(!visible);
 }
 
@@ -463,6 +464,7 @@ void RoomLayer::leaveRoom()
     resetConnectionFlags();
     closeTableWindows(_stage == kStageInRoom);
     _tableListShown = true;
+    syncHallAreas();
     clearTableList();
     if (_userList) _userList->removeAll();
     clearChatViews();
@@ -604,6 +606,7 @@ bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t 
         _quickJoinShown = _roomKind != 6;
         _pairingAreaShown = false;
     }
+    syncHallAreas();
     initTables(tables, config.chairsPerTable);
     return true;
 }

@@ -286,6 +286,10 @@ public:
     FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
     cocos2d::Node* getPairingView() const { return _pairingView; }
     cocos2d::Label* getRoomTitleLabel() const { return _roomTitleLabel; }
+    cocos2d::Node* getTableArea() const { return _tableArea; }
+    // The table area, the quick-join button and the pairing view shown as
+    // the room kind wants them.
+    void syncHallAreas();
 
     // The tick counter: one for the whole process, never reset (tests set it).
     static int tickCount() { return s_tickCount.load(); }
@@ -480,6 +484,7 @@ private:
     FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
     cocos2d::Node* _pairingView = nullptr;
     cocos2d::Label* _roomTitleLabel = nullptr;
+    cocos2d::Node* _tableArea = nullptr;
 
     // Kind-dependent areas of the screen.
     bool _tableListShown = true;

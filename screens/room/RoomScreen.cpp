@@ -80,13 +80,16 @@ void RoomLayer::initUI()
     _roundButtons[2]->addClickEventListener([this](Ref*) { showSidePanel(2); });
     _roundButtons[3]->addClickEventListener([this](Ref*) { leaveRoom(); });
 
-    // The table list: head, list, slider, end button.
+    // The table list: head, list, slider, end button, in an area that
+    // pairing rooms hide.
+    _tableArea = Node::create();
+    addChild(_tableArea, 1);
     const float listX = 40, listTop = h - 110, listHeight = listTop - 20;
     auto* head = createFrameScale9("scale9_list_head.png");
     head->setContentSize(Size(GameListControl::kRowWidth, 40));
     head->setAnchorPoint(Vec2(0, 0));
     head->setPosition(Vec2(listX, listTop));
-    addChild(head, 1);
+    _tableArea->addChild(head);
     const std::pair<const char*, float> columns[] = {{"桌号", 35}, {"状态", 135}, {"对局", 530}};
     for (const auto& [text, x] : columns) {
         Label* label = createWidgetLabel(text, 20);
@@ -107,7 +110,7 @@ void RoomLayer::initUI()
             _tableSlider->setPercent(_gameList->getScrollPercent());
         if (type == ScrollView::EventType::BOUNCE_BOTTOM) onTableListBounce();
     });
-    addChild(_gameList, 1);
+    _tableArea->addChild(_gameList);
     // Rows built before the screen existed (the store fills from the
     // configuration on) are drawn now.
     _tableList.setView(_gameList);
@@ -125,12 +128,12 @@ void RoomLayer::initUI()
         if (type == Slider::EventType::ON_PERCENTAGE_CHANGED)
             _gameList->jumpToPercentVertical(_tableSlider->getPercent());
     });
-    addChild(_tableSlider, 1);
+    _tableArea->addChild(_tableSlider);
     auto* endButton = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
     endButton->setZoomScale(-0.1f);
     endButton->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 35));
     endButton->addClickEventListener([this](Ref*) { onTableListEndButton(); });
-    addChild(endButton, 1);
+    _tableArea->addChild(endButton);
 
     _tablePager.builtRows = [this] { return _tableList.builtRows(); };
     _tablePager.buildMore = [this](int n) { return _tableList.buildRows(n); };

@@ -206,6 +206,28 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
     EXPECT_TRUE(room->getWhisperView()->isVisible());
 }
 
+TEST_F(RoomPanels, TheRoomKindDecidesWhichHallAreasShow)
+{
+    const struct {
+        uint8_t kind;
+        bool tables, quickJoin, pairing;
+    } cases[] = {{1, false, false, true},
+                 {2, false, false, true},
+                 {3, true, true, false},
+                 {6, true, false, false},
+                 {4, true, true, false}};
+    for (const auto& c : cases) {
+        deliver(2, 101, {0, 0, 2, 0, c.kind, 0, 0, 0, 0, 0});
+        EXPECT_EQ(room->getTableArea()->isVisible(), c.tables) << int(c.kind);
+        EXPECT_EQ(room->getScreenButton(0)->isVisible(), c.quickJoin) << int(c.kind);
+        EXPECT_EQ(room->getPairingView()->isVisible(), c.pairing) << int(c.kind);
+        room->show(false);
+        room->show(true); // showing again keeps them
+        EXPECT_EQ(room->getTableArea()->isVisible(), c.tables) << int(c.kind);
+        EXPECT_EQ(room->getPairingView()->isVisible(), c.pairing) << int(c.kind);
+    }
+}
+
 TEST_F(RoomPanels, ASlideCutShortByLeavingTheSceneIsOverOnReturn)
 {
     room->showSidePanel(1);
@@ -345,7 +367,7 @@ TEST_F(RoomPanels, PairingPopupStates)
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(popup->isBuilt());
     ASSERT_NE(room->getPairingView(), nullptr);
-    EXPECT_FALSE(room->getPairingView()->isVisible());
+    EXPECT_TRUE(room->getPairingView()->isVisible()); // kind 0 until the configuration
     EXPECT_EQ(room->getFavoriteSettingPanel()->getParent(), room->getPairingView());
 
     popup->show(true);
