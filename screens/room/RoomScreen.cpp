@@ -34,11 +34,14 @@ constexpr float kSnapSeconds = 0.01f;
 constexpr float kPanelHeight = 720;
 constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
 const Color4B kHeadColor(108, 49, 10, 255);
+const Color3B kHallTabColor(85, 57, 35);
 
 Button* roundButton(const char* frame, const Vec2& at)
 {
     auto* button = Button::create(getFrameName(frame), "", "", Widget::TextureResType::PLIST);
     button->setZoomScale(-0.1f);
+    button->setScale(0.8f);
+    button->setAnchorPoint(Vec2(0, 0));
     button->setPosition(at);
     return button;
 }
@@ -51,30 +54,40 @@ void RoomLayer::initUI()
     const float w = win.width, h = win.height;
     const float panelY = (h - kPanelHeight) / 2;
 
-    Sprite* background = createFrameSprite("panel_bg2.png");
-    background->setPosition(Vec2(w / 2, h / 2));
-    const Size bgSize = background->getContentSize();
-    if (bgSize.width > 0 && bgSize.height > 0) background->setScale(w / bgSize.width, h / bgSize.height);
-    addChild(background, -1);
+    // The background: a panel over the whole screen with a soft glow on it.
+    auto* backing = createFrameScale9("scale9_panel_bg3.png");
+    backing->setContentSize(Size(w, h));
+    backing->setAnchorPoint(Vec2(0, 0));
+    backing->setPosition(Vec2(0, 0));
+    addChild(backing, 0);
+    Sprite* glow = createFrameSprite("panel_bg2.png");
+    glow->setOpacity(180);
+    glow->setScale(4, h * 4 / 720);
+    glow->setAnchorPoint(Vec2(0, 0));
+    glow->setPosition(Vec2(0, 0));
+    addChild(glow, 0);
 
     // The hall tab.
     auto* hallTab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
                                    getFrameName("room_tag_checked.png"), Widget::TextureResType::PLIST);
+    hallTab->setTitleFontSize(20);
+    hallTab->setTitleColor(kHallTabColor);
     hallTab->setTitleText("大厅 ");
     // Top left, where the shown tab bar keeps it (the bar slides by x).
     hallTab->setAnchorPoint(Vec2(0, 1));
     hallTab->setPosition(Vec2(_tableTabsShown ? 0 : -100, h));
     hallTab->setEnabled(false);
     hallTab->addClickEventListener([this](Ref*) { onRoomTabPressed(); });
-    addChild(hallTab, 1);
+    addChild(hallTab, 5);
     _roomTab = hallTab;
 
-    // Quick join, chat, users, leave.
+    // Quick join, chat, users, leave, down the left edge.
     const char* frames[] = {"room_play.png", "room_chat.png", "room_user.png", "room_exit.png"};
     for (int i = 0; i < 4; ++i) {
-        _roundButtons[i] = roundButton(frames[i], Vec2(w - 80, h - 130 - i * 110));
+        _roundButtons[i] = roundButton(frames[i], Vec2(10, 250 - i * 80));
         addChild(_roundButtons[i], 1);
     }
+    _roundButtons[1]->setPressedActionEnabled(true);
     _roundButtons[0]->addClickEventListener([this](Ref*) { onQuickJoinPressed(); });
     _roundButtons[1]->addClickEventListener([this](Ref*) { showSidePanel(1); });
     _roundButtons[2]->addClickEventListener([this](Ref*) { showSidePanel(2); });
@@ -83,23 +96,35 @@ void RoomLayer::initUI()
     // The table list: head, list, slider, end button, in an area that
     // pairing rooms hide.
     _tableArea = Node::create();
+    _tableArea->setPosition(Vec2(100, 0));
     addChild(_tableArea, 1);
-    const float listX = 40, listTop = h - 110, listHeight = listTop - 20;
+    auto* areaBacking = createFrameScale9("scale9_panel_bg3.png");
+    areaBacking->setContentSize(Size(1000, h - 40));
+    areaBacking->setAnchorPoint(Vec2(0, 0));
+    areaBacking->setPosition(Vec2(20, 10));
+    _tableArea->addChild(areaBacking);
     auto* head = createFrameScale9("scale9_list_head.png");
-    head->setContentSize(Size(GameListControl::kRowWidth, 40));
-    head->setAnchorPoint(Vec2(0, 0));
-    head->setPosition(Vec2(listX, listTop));
+    head->setContentSize(Size(956, 60));
+    head->setAnchorPoint(Vec2(0, 1));
+    head->setPosition(Vec2(42, h - 48));
     _tableArea->addChild(head);
-    const std::pair<const char*, float> columns[] = {{"桌号", 35}, {"状态", 135}, {"对局", 530}};
+    const std::pair<const char*, float> columns[] = {{"桌号", 33}, {"状态", 133}, {"对局", 548}};
     for (const auto& [text, x] : columns) {
-        Label* label = createWidgetLabel(text, 20);
+        Label* label = createWidgetLabel(text, 24);
         label->setTextColor(kHeadColor);
-        label->setPosition(Vec2(x, 20));
+        label->setPosition(Vec2(x, 30));
         head->addChild(label);
     }
+    for (float x : {83.f, 183.f}) {
+        Sprite* split = createFrameSprite("split_line_v.png");
+        split->setPosition(Vec2(x, 30));
+        head->addChild(split);
+    }
+    const float listHeight = h - 140;
     _gameList = GameListControl::create(_tableList);
     _gameList->setContentSize(Size(GameListControl::kRowWidth, listHeight));
-    _gameList->setPosition(Vec2(listX, 20));
+    _gameList->setAnchorPoint(Vec2(0, 0));
+    _gameList->setPosition(Vec2(40, 30));
     _gameList->onTableClicked = [this](uint16_t table, uint16_t chair) { onTableClicked(table, chair); };
     _gameList->addEventListener([this](Ref*, ListView::EventType type) {
         if (type == ListView::EventType::ON_SELECTED_ITEM_END || _shownPanel != 0)
@@ -121,9 +146,9 @@ void RoomLayer::initUI()
                                   Widget::TextureResType::PLIST);
     _tableSlider->loadProgressBarTexture(getFrameName("slider_progress.png"), Widget::TextureResType::PLIST);
     _tableSlider->setScale9Enabled(true);
-    _tableSlider->setContentSize(Size(listHeight - 60, 12));
+    _tableSlider->setContentSize(Size(listHeight - 120, 12));
     _tableSlider->setRotation(90);
-    _tableSlider->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 20 + listHeight / 2 + 20));
+    _tableSlider->setPosition(Vec2(1050, h / 2 - 30));
     _tableSlider->addEventListener([this](Ref*, Slider::EventType type) {
         if (type == Slider::EventType::ON_PERCENTAGE_CHANGED)
             _gameList->jumpToPercentVertical(_tableSlider->getPercent());
@@ -131,7 +156,9 @@ void RoomLayer::initUI()
     _tableArea->addChild(_tableSlider);
     auto* endButton = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
     endButton->setZoomScale(-0.1f);
-    endButton->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 35));
+    endButton->setScale(0.75f);
+    endButton->setRotation(90);
+    endButton->setPosition(Vec2(1050, h / 2 - 320));
     endButton->addClickEventListener([this](Ref*) { onTableListEndButton(); });
     _tableArea->addChild(endButton);
 
