@@ -30,7 +30,8 @@ TEST(UntexturedQuad, ATurnedQuadWithoutAPictureIsDrawnInItsColour)
         const float turn = 30 * float(M_PI) / 180, c = std::cos(turn), s = std::sin(turn);
         const float corners[4][2] = {{-10, -10}, {10, -10}, {-10, 10}, {10, 10}};
         for (int i = 0; i < 4; ++i) {
-            v[i].vertices = Vec2(20 + corners[i][0] * c - corners[i][1] * s, 20 + corners[i][0] * s + corners[i][1] * c);
+            v[i].vertices =
+                Vec2(20 + corners[i][0] * c - corners[i][1] * s, 20 + corners[i][0] * s + corners[i][1] * c);
             v[i].colors = Color4B(200, 40, 30, 255);
             v[i].texCoords = Tex2F{0, 0};
         }
