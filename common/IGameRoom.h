@@ -24,6 +24,10 @@ public:
     virtual bool connectRoom() = 0;
     // The record of the player's own user item; null before the room knows him.
     virtual tagUserData* ownUserData() { return nullptr; }
+    // The online presents: asks for their state, and claims the present of
+    // that index (0..3).
+    virtual void queryOnlinePresent() {}
+    virtual void claimOnlinePresent(uint8_t index) {}
     // Redraws the rows of that user, whose relation to the player changed.
     virtual void refreshUserRows(uint32_t userId) {}
     // The plaza's voice events for a table's voice room (roles 1 listener,

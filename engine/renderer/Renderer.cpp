@@ -588,7 +588,8 @@ void Renderer::drawSoftwareGroup(Texture2D* texture, const RasterPicture* pictur
         std::fabs(rect.bottom - rect.top - float(y1 - y0)) < 1e-3f;
     // Small copies (glyphs) cost less than looking them up.
     const bool worthKeeping = !oneToOne || int64_t(x1 - x0) * (y1 - y0) >= 256;
-    if (gQuadPictures && mode != RasterBlend::Replace && worthKeeping && splitsCleanly(v, corners)) {
+    // An untextured quad (a particle without its picture) has no picture to keep.
+    if (picture && gQuadPictures && mode != RasterBlend::Replace && worthKeeping && splitsCleanly(v, corners)) {
         const RasterVertex* ordered[6] = {&v[six[0]], &v[six[1]], &v[six[2]], &v[six[3]], &v[six[4]], &v[six[5]]};
         int ox = 0, oy = 0;
         if (const QuadRasterCache::Image* image = _quadCache.find(texture->contentId() * 2 + (picture->linear ? 1 : 0),

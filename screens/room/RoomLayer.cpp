@@ -7,12 +7,14 @@
 #include "common/MachineIdentity.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/UIButton.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/IRoomHost.h"
+#include "screens/room/RatedGamePanel.h"
 #include "screens/room/RoomMessages.h"
 #include "screens/room/SeatingRules.h"
 #include "screens/room/TableState.h"
@@ -160,6 +162,7 @@ void RoomLayer::show(bool visible)
             _pairingAreaShown = false;
         }
     }
+    syncHallAreas();
     if (_host) _host->setPlazaShown(!visible);
 }
 
@@ -356,13 +359,15 @@ void RoomLayer::onLogonFinished()
     if (_ownUserItem && _ownUserItem->UserData()->tableId != kInvalidTableId)
         openTable(_ownUserItem->UserData()->tableId);
     _roomTitle = roomTitleFor(_gameServer.serverKind, fieldText(_gameServer, offsetof(tagGameServer, serverName), 32));
+    if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
     syncRefuseFlags();
     applyBoardSettings();
     resetOnlinePresents();
     _firstPresentReplyPending = true;
-    sendRequest(kMainUser, kSubPresentQuery);
+    queryOnlinePresent();
     _waitingCount = 0;
     _pairing = false;
+    if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
     refreshPairingView();
     _askedToLeave.clear();
     _lastHallChatTime = now();
@@ -459,9 +464,11 @@ void RoomLayer::leaveRoom()
     resetConnectionFlags();
     closeTableWindows(_stage == kStageInRoom);
     _tableListShown = true;
+    syncHallAreas();
     clearTableList();
     if (_userList) _userList->removeAll();
     clearChatViews();
+    clearChatPanel();
     if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
     _stage = kStageClosed;
     _userManager.RemoveAllSilently();
@@ -588,6 +595,7 @@ bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t 
         _quickJoinShown = _roomKind != 6;
         _pairingAreaShown = false;
     }
+    syncHallAreas();
     initTables(tables, config.chairsPerTable);
     return true;
 }
@@ -596,6 +604,10 @@ void RoomLayer::closeRatedGamePanel()
 {
     _pairing = false;
     refreshPairingView();
+    if (_ratedGamePanel) {
+        _ratedGamePanel->endPairing();
+        _ratedGamePanel->show(false);
+    }
 }
 
 bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)

@@ -50,6 +50,18 @@ class Slider;
 class RoomLayer;
 class UserListControl;
 
+// room screen
+namespace cocos2d {
+class Label;
+} // namespace cocos2d
+class CRichEditMessage;
+class FavoriteSettingPanel;
+class RatedGamePanel;
+class WhisperUserListControl;
+namespace cocos2d::ui {
+class EditBox;
+} // namespace cocos2d::ui
+
 // The room's connection: the NetDelegate whose callbacks are the room's.
 class RoomConnection : public NetDelegate {
 public:
@@ -258,6 +270,65 @@ public:
     // The last 4/150 (zero until then and after leaving).
     const TableRuleBlock& getRuleBlock() const { return _ruleBlock; }
 
+    // ---- room screen ----
+    // Back in the scene: a slide cut short by leaving it never ended.
+    void onEnter() override;
+    // The chat panel: channel 1 hall, 5 whisper (its two tabs).
+    void selectChatChannel(uint8_t channel);
+    uint8_t getChatChannel() const { return _chatChannel; }
+    uint32_t getWhisperPartner() const { return _whisperPartner; }
+    // Unread marks: the chat button's badge, a channel tab's badge (1 or 5)
+    // and the pulsing whisper notice.
+    void setChatBadgeShown(bool shown);
+    void setChannelBadgeShown(uint8_t channel, bool shown);
+    void setWhisperNoticeShown(bool shown);
+    // The whisper notice pressed: the hall in front with the chat panel open
+    // on the whisper channel.
+    void onWhisperNoticePressed();
+    // A finished selection in the whisper partner list (in the room only).
+    void onWhisperPartnerSelected(int row);
+    // Empties both chat views and the partner list, resets the sliders and
+    // hides every unread mark.
+    void clearChatPanel();
+    // The user list's paging: scrolled to its bottom, and its end button.
+    void onUserListReachedEnd();
+    void onUserListEndButton();
+    // The chat input's keys and buttons; what they send is the chat rules'.
+    virtual void onKeyReleased(int keyCode) {}
+    virtual void onSendPressed() {}
+    virtual void onEmoticonPressed() {}
+    virtual void onLoudspeakerPressed() {}
+    // The pairing popup's requests; what they send is automatic pairing's.
+    virtual void requestAutoPair() {}
+    virtual void cancelAutoPair() {}
+    // The plaza's present panel: 3/120 without a body, 3/121 with the index
+    // of the present claimed.
+    void queryOnlinePresent() override;
+    void claimOnlinePresent(uint8_t index) override;
+    CRichEditMessage* getPublicChatView() const { return _publicChat; }
+    CRichEditMessage* getWhisperView() const { return _whisperChat; }
+    WhisperUserListControl* getWhisperList() const { return _whisperList; }
+    cocos2d::ui::EditBox* getChatInput() const { return _chatInput; }
+    cocos2d::ui::Button* getChannelTab(uint8_t channel) const
+    {
+        return channel == 5 ? _channelTabs[1] : _channelTabs[0];
+    }
+    cocos2d::Node* getChatBadge() const { return _chatBadge; }
+    cocos2d::Node* getChannelBadge(uint8_t channel) const
+    {
+        return channel == 5 ? _channelBadges[1] : _channelBadges[0];
+    }
+    cocos2d::ui::Button* getWhisperNotice() const { return _whisperNotice; }
+    cocos2d::ui::Slider* getUserSlider() const { return _userSlider; }
+    RatedGamePanel* getRatedGamePanel() const { return _ratedGamePanel; }
+    FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
+    cocos2d::Node* getPairingView() const { return _pairingView; }
+    cocos2d::Label* getRoomTitleLabel() const { return _roomTitleLabel; }
+    cocos2d::Node* getTableArea() const { return _tableArea; }
+    // The table area, the quick-join button and the pairing view shown as
+    // the room kind wants them.
+    void syncHallAreas();
+
     // The tick counter: one for the whole process, never reset (tests set it).
     static int tickCount() { return s_tickCount.load(); }
     static void setTickCount(int count) { s_tickCount = count; }
@@ -430,6 +501,29 @@ private:
     room::ListPager _tablePager;
     uint16_t _pendingTableId = kNoTable;
     bool _firstPresentReplyPending = false;
+
+    // room screen
+    void buildChatPanel(float panelY);
+    void buildUserPanel(float panelY);
+    void buildPairingPopups();
+    void setUserListPercent(int percent);
+    CRichEditMessage* _publicChat = nullptr;
+    CRichEditMessage* _whisperChat = nullptr;
+    WhisperUserListControl* _whisperList = nullptr;
+    cocos2d::ui::EditBox* _chatInput = nullptr;
+    cocos2d::ui::Button* _channelTabs[2] = {};
+    cocos2d::Node* _channelBadges[2] = {};
+    cocos2d::Node* _chatBadge = nullptr;
+    cocos2d::ui::Button* _whisperNotice = nullptr;
+    cocos2d::ui::Slider* _userSlider = nullptr;
+    room::ListPager _userPager;
+    uint8_t _chatChannel = 1;
+    uint32_t _whisperPartner = 0;
+    RatedGamePanel* _ratedGamePanel = nullptr;
+    FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
+    cocos2d::Node* _pairingView = nullptr;
+    cocos2d::Label* _roomTitleLabel = nullptr;
+    cocos2d::Node* _tableArea = nullptr;
 
     // Kind-dependent areas of the screen.
     bool _tableListShown = true;

@@ -12,6 +12,8 @@
 #include "engine/2d/actions/MoveTo.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerMouse.h"
 #include "engine/base/EventMouse.h"
 #include "engine/ui/UIButton.h"
@@ -29,14 +31,17 @@ namespace {
 
 constexpr float kSlideSeconds = 0.4f;
 constexpr float kSnapSeconds = 0.01f;
-constexpr float kChatPanelWidth = 540, kUserPanelWidth = 600, kPanelHeight = 720;
+constexpr float kPanelHeight = 720;
 constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
 const Color4B kHeadColor(108, 49, 10, 255);
+const Color3B kHallTabColor(85, 57, 35);
 
 Button* roundButton(const char* frame, const Vec2& at)
 {
     auto* button = Button::create(getFrameName(frame), "", "", Widget::TextureResType::PLIST);
     button->setZoomScale(-0.1f);
+    button->setScale(0.8f);
+    button->setAnchorPoint(Vec2(0, 0));
     button->setPosition(at);
     return button;
 }
@@ -49,52 +54,77 @@ void RoomLayer::initUI()
     const float w = win.width, h = win.height;
     const float panelY = (h - kPanelHeight) / 2;
 
-    Sprite* background = createFrameSprite("panel_bg2.png");
-    background->setPosition(Vec2(w / 2, h / 2));
-    const Size bgSize = background->getContentSize();
-    if (bgSize.width > 0 && bgSize.height > 0) background->setScale(w / bgSize.width, h / bgSize.height);
-    addChild(background, -1);
+    // The background: a panel over the whole screen with a soft glow on it.
+    auto* backing = createFrameScale9("scale9_panel_bg3.png");
+    backing->setContentSize(Size(w, h));
+    backing->setAnchorPoint(Vec2(0, 0));
+    backing->setPosition(Vec2(0, 0));
+    addChild(backing, 0);
+    Sprite* glow = createFrameSprite("panel_bg2.png");
+    glow->setOpacity(180);
+    glow->setScale(4, h * 4 / 720);
+    glow->setAnchorPoint(Vec2(0, 0));
+    glow->setPosition(Vec2(0, 0));
+    addChild(glow, 0);
 
     // The hall tab.
     auto* hallTab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
                                    getFrameName("room_tag_checked.png"), Widget::TextureResType::PLIST);
+    hallTab->setTitleFontSize(20);
+    hallTab->setTitleColor(kHallTabColor);
     hallTab->setTitleText("大厅 ");
     // Top left, where the shown tab bar keeps it (the bar slides by x).
     hallTab->setAnchorPoint(Vec2(0, 1));
     hallTab->setPosition(Vec2(_tableTabsShown ? 0 : -100, h));
     hallTab->setEnabled(false);
     hallTab->addClickEventListener([this](Ref*) { onRoomTabPressed(); });
-    addChild(hallTab, 1);
+    addChild(hallTab, 5);
     _roomTab = hallTab;
 
-    // Quick join, chat, users, leave.
+    // Quick join, chat, users, leave, down the left edge.
     const char* frames[] = {"room_play.png", "room_chat.png", "room_user.png", "room_exit.png"};
     for (int i = 0; i < 4; ++i) {
-        _roundButtons[i] = roundButton(frames[i], Vec2(w - 80, h - 130 - i * 110));
+        _roundButtons[i] = roundButton(frames[i], Vec2(10, 250 - i * 80));
         addChild(_roundButtons[i], 1);
     }
+    _roundButtons[1]->setPressedActionEnabled(true);
     _roundButtons[0]->addClickEventListener([this](Ref*) { onQuickJoinPressed(); });
     _roundButtons[1]->addClickEventListener([this](Ref*) { showSidePanel(1); });
     _roundButtons[2]->addClickEventListener([this](Ref*) { showSidePanel(2); });
     _roundButtons[3]->addClickEventListener([this](Ref*) { leaveRoom(); });
 
-    // The table list: head, list, slider, end button.
-    const float listX = 40, listTop = h - 110, listHeight = listTop - 20;
+    // The table list: head, list, slider, end button, in an area that
+    // pairing rooms hide.
+    _tableArea = Node::create();
+    _tableArea->setPosition(Vec2(100, 0));
+    addChild(_tableArea, 1);
+    auto* areaBacking = createFrameScale9("scale9_panel_bg3.png");
+    areaBacking->setContentSize(Size(1000, h - 40));
+    areaBacking->setAnchorPoint(Vec2(0, 0));
+    areaBacking->setPosition(Vec2(20, 10));
+    _tableArea->addChild(areaBacking);
     auto* head = createFrameScale9("scale9_list_head.png");
-    head->setContentSize(Size(GameListControl::kRowWidth, 40));
-    head->setAnchorPoint(Vec2(0, 0));
-    head->setPosition(Vec2(listX, listTop));
-    addChild(head, 1);
-    const std::pair<const char*, float> columns[] = {{"桌号", 35}, {"状态", 135}, {"对局", 530}};
+    head->setContentSize(Size(956, 60));
+    head->setAnchorPoint(Vec2(0, 1));
+    head->setPosition(Vec2(42, h - 48));
+    _tableArea->addChild(head);
+    const std::pair<const char*, float> columns[] = {{"桌号", 33}, {"状态", 133}, {"对局", 548}};
     for (const auto& [text, x] : columns) {
-        Label* label = createWidgetLabel(text, 20);
+        Label* label = createWidgetLabel(text, 24);
         label->setTextColor(kHeadColor);
-        label->setPosition(Vec2(x, 20));
+        label->setPosition(Vec2(x, 30));
         head->addChild(label);
     }
+    for (float x : {83.f, 183.f}) {
+        Sprite* split = createFrameSprite("split_line_v.png");
+        split->setPosition(Vec2(x, 30));
+        head->addChild(split);
+    }
+    const float listHeight = h - 140;
     _gameList = GameListControl::create(_tableList);
     _gameList->setContentSize(Size(GameListControl::kRowWidth, listHeight));
-    _gameList->setPosition(Vec2(listX, 20));
+    _gameList->setAnchorPoint(Vec2(0, 0));
+    _gameList->setPosition(Vec2(40, 30));
     _gameList->onTableClicked = [this](uint16_t table, uint16_t chair) { onTableClicked(table, chair); };
     _gameList->addEventListener([this](Ref*, ListView::EventType type) {
         if (type == ListView::EventType::ON_SELECTED_ITEM_END || _shownPanel != 0)
@@ -105,7 +135,7 @@ void RoomLayer::initUI()
             _tableSlider->setPercent(_gameList->getScrollPercent());
         if (type == ScrollView::EventType::BOUNCE_BOTTOM) onTableListBounce();
     });
-    addChild(_gameList, 1);
+    _tableArea->addChild(_gameList);
     // Rows built before the screen existed (the store fills from the
     // configuration on) are drawn now.
     _tableList.setView(_gameList);
@@ -116,62 +146,29 @@ void RoomLayer::initUI()
                                   Widget::TextureResType::PLIST);
     _tableSlider->loadProgressBarTexture(getFrameName("slider_progress.png"), Widget::TextureResType::PLIST);
     _tableSlider->setScale9Enabled(true);
-    _tableSlider->setContentSize(Size(listHeight - 60, 12));
+    _tableSlider->setContentSize(Size(listHeight - 120, 12));
     _tableSlider->setRotation(90);
-    _tableSlider->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 20 + listHeight / 2 + 20));
+    _tableSlider->setPosition(Vec2(1050, h / 2 - 30));
     _tableSlider->addEventListener([this](Ref*, Slider::EventType type) {
         if (type == Slider::EventType::ON_PERCENTAGE_CHANGED)
             _gameList->jumpToPercentVertical(_tableSlider->getPercent());
     });
-    addChild(_tableSlider, 1);
+    _tableArea->addChild(_tableSlider);
     auto* endButton = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
     endButton->setZoomScale(-0.1f);
-    endButton->setPosition(Vec2(listX + GameListControl::kRowWidth + 25, 35));
+    endButton->setScale(0.75f);
+    endButton->setRotation(90);
+    endButton->setPosition(Vec2(1050, h / 2 - 320));
     endButton->addClickEventListener([this](Ref*) { onTableListEndButton(); });
-    addChild(endButton, 1);
+    _tableArea->addChild(endButton);
 
     _tablePager.builtRows = [this] { return _tableList.builtRows(); };
     _tablePager.buildMore = [this](int n) { return _tableList.buildRows(n); };
 
-    // The side panels.
-    _chatPanel = AboveLayer::create();
-    _chatPanel->setContentSize(Size(kChatPanelWidth, kPanelHeight));
-    _chatPanel->setPosition(Vec2(kChatHiddenX, panelY));
-    auto* chatBg = createFrameScale9("chat_panel_bg.png");
-    chatBg->setContentSize(Size(kChatPanelWidth - 20, kPanelHeight));
-    chatBg->setAnchorPoint(Vec2(0, 0));
-    _chatPanel->addChild(chatBg);
-    const std::pair<const char*, float> channels[] = {{"大厅", 80}, {"私聊", 220}};
-    for (const auto& [text, x] : channels) {
-        auto* tab = Button::create(getFrameName("std_tag_normal.png"), getFrameName("std_tag_selected.png"),
-                                   getFrameName("std_tag_selected.png"), Widget::TextureResType::PLIST);
-        tab->setTitleText(text);
-        tab->setPosition(Vec2(x, kPanelHeight - 40));
-        _chatPanel->addChild(tab);
-    }
-    auto* chatHide = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
-    chatHide->setPosition(Vec2(kChatPanelWidth - 5, kPanelHeight / 2));
-    chatHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
-    _chatPanel->addChild(chatHide, 1);
-    addChild(_chatPanel, 3);
-
-    _userPanel = AboveLayer::create();
-    _userPanel->setContentSize(Size(kUserPanelWidth, kPanelHeight));
-    _userPanel->setPosition(Vec2(kUserHiddenX, panelY));
-    auto* userBg = createFrameScale9("scale9_panel_bg3.png");
-    userBg->setContentSize(Size(kUserPanelWidth - 20, kPanelHeight));
-    userBg->setAnchorPoint(Vec2(0, 0));
-    _userPanel->addChild(userBg);
-    if (_userList) {
-        _userList->setContentSize(Size(UserListControl::kRowWidth, kPanelHeight - 40));
-        _userList->setPosition(Vec2(40, 20));
-        _userPanel->addChild(_userList);
-    }
-    auto* userHide = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
-    userHide->setPosition(Vec2(kUserPanelWidth + 10, kPanelHeight / 2));
-    userHide->addClickEventListener([this](Ref*) { showSidePanel(0); });
-    _userPanel->addChild(userHide, 1);
-    addChild(_userPanel, 3);
+    // The side panels, the whisper notice and the pairing popups.
+    buildChatPanel(panelY);
+    buildUserPanel(panelY);
+    buildPairingPopups();
 
     // The wheel pages the list under it; the list views do not scroll on it.
     auto* mouse = EventListenerMouse::create();
@@ -179,6 +176,11 @@ void RoomLayer::initUI()
         if (isVisible()) onListScrolled(event->getScrollY());
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
+        if (isVisible()) onKeyReleased(int(key));
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 void RoomLayer::showSidePanel(int mode)
@@ -204,6 +206,8 @@ void RoomLayer::showSidePanel(int mode)
         _chatPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
         _userPanel->stopAllActions();
         _userPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
+        setChatBadgeShown(false);
+        setWhisperNoticeShown(false);
         setTableTabsShown(false);
     } else {
         _chatPanel->stopAllActions();
@@ -254,6 +258,9 @@ void RoomLayer::onTableListEndButton()
 void RoomLayer::onListScrolled(float wheel)
 {
     if (isTableWindowActive() || !_gameList) return;
-    if (_shownPanel == 2) return; // the user list pages itself (loadMoreRows)
+    if (_shownPanel == 2) {
+        setUserListPercent(_userPager.onWheel(wheel, _userSlider ? _userSlider->getPercent() : 0));
+        return;
+    }
     setTableListPercent(_tablePager.onWheel(wheel, _tableSlider ? _tableSlider->getPercent() : 0));
 }

@@ -163,6 +163,7 @@ bool RoomLayer::activateTable(ITableWindow* window)
     }
     if (_roomTab) _roomTab->setEnabled(true);
     _tableListShown = false;
+    syncHallAreas();
     layoutTableTabs();
     setTableTabsShown(true);
     showPlazaUi(false);
@@ -249,6 +250,7 @@ void RoomLayer::showHallAreas()
         _quickJoinShown = _roomKind != 6;
         _pairingAreaShown = false;
     }
+    syncHallAreas();
 }
 
 void RoomLayer::showPlazaUi(bool shown)

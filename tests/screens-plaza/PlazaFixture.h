@@ -45,7 +45,10 @@ public:
         return true;
     }
 
+    void queryOnlinePresent() override { ++presentQueries; }
+
     bool shown = false;
+    int presentQueries = 0;
     tagGameServer server{};
     uint16_t pendingTable = kNoTable;
     std::vector<EnteredServer> entered;

@@ -443,6 +443,19 @@ TEST_F(ButtonTest, EveryButtonOpensItsPanelAndSendsItsFirstRequests)
     EXPECT_EQ(PlazaLayer::panelForButton(P::kMenuToggle), PlazaPanelId::None);
 }
 
+TEST_F(ButtonTest, ThePresentsButtonAsksAShownRoomForThePresentState)
+{
+    buildRecordingLobby();
+    ui::Button* presents = plaza->getRoomMenuButton(8);
+    plaza->onMenuButton(presents, ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(host.room.presentQueries, 0) << "no room, no question";
+    host.room.shown = true;
+    plaza->setOnlinePresentNoticeFlag(true);
+    plaza->onMenuButton(presents, ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(host.room.presentQueries, 1);
+    EXPECT_TRUE(plaza->getOnlinePresentBadgeNode()->getChildren().empty());
+}
+
 TEST_F(ButtonTest, APressReleasedOutsideItsButtonDoesNothing)
 {
     buildRecordingLobby();
