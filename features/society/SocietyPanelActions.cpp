@@ -184,7 +184,8 @@ void SocietyPanel::buildLogoChooser()
         button->setZoomScale(-0.05f);
         button->setTag(n);
         button->setPosition(Vec2(float(n % 7) * 100 + 140, 290 - (float(n / 7) - 0.5f) * 80));
-        button->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) { onLogoChosen(sender, type); });
+        button->addTouchEventListener(
+            [this](Ref* sender, ui::Widget::TouchEventType type) { onLogoChosen(sender, type); });
         _logoChooser->addChild(button, 1);
     }
     _logoChooserCloseButton = createButton("std_button_close2.png", "", "");
@@ -332,17 +333,17 @@ void SocietyPanel::onExchangeListEvent(Ref*, ListEvent type)
     if (record && record->status != 2) _model.requestExchangeDetail(record->exchangeId);
 }
 
-void SocietyPanel::onFundListEvent(Ref*, ListEvent) {}
+void SocietyPanel::onFundListEvent(Ref*, ListEvent)
+{
+}
 
 void SocietyPanel::onNoAidCheckBox(Ref* sender, ui::CheckBox::EventType type)
 {
     if (!sender || sender != _noAidCheckBox) return;
-    uint32_t& flags = _model.exchangeMatch().flags;
-    if (type == ui::CheckBox::EventType::SELECTED) {
-        flags |= 1u;
-    } else {
-        flags &= ~1u;
-    }
+    // A packed field: changed by value, never through a reference.
+    tagExchangeMatch& match = _model.exchangeMatch();
+    const uint32_t flags = match.flags;
+    match.flags = type == ui::CheckBox::EventType::SELECTED ? flags | 1u : flags & ~1u;
 }
 
 void SocietyPanel::requestRecruitBoard()
@@ -384,7 +385,7 @@ void SocietyPanel::playMapOpenAnimation()
 {
     if (!_mapClipper) return;
     std::vector<cocos2d::Node*> parts{_mapClipper->getStencil(), _mapClipper->getChildByName("MapFrameTop"),
-                             _mapClipper->getChildByName("MapFrameBottom")};
+                                      _mapClipper->getChildByName("MapFrameBottom")};
     for (cocos2d::Node* part : parts) {
         if (!part) continue;
         part->stopAllActions();

@@ -123,8 +123,8 @@ protected:
     {
         const std::string plain = levelTableText(rows);
         size_t length = 0;
-        unsigned char* cipher = xxteaEncrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-                                             kActionsDataKey, &length);
+        unsigned char* cipher =
+            xxteaEncrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), kActionsDataKey, &length);
         std::ofstream(folder / "society_level.csv", std::ios::binary)
             .write(reinterpret_cast<const char*>(cipher), std::streamsize(length));
         std::free(cipher);
@@ -175,8 +175,8 @@ protected:
     {
         const int index = panel->getMemberList()->indexOf(id);
         if (index < 0) return "gone";
-        auto* label = dynamic_cast<Label*>(
-            panel->getMemberList()->getItems().at(size_t(index))->getChildByName("SocietyRight"));
+        auto* label =
+            dynamic_cast<Label*>(panel->getMemberList()->getItems().at(size_t(index))->getChildByName("SocietyRight"));
         return label ? label->getString() : "none";
     }
     // Chooses the item of that tag in a menu or a popup's buttons.
@@ -230,8 +230,8 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
         uint8_t level;
         bool shown;
     };
-    for (const Case& c : {Case{19, 5, false}, Case{21, 5, false}, Case{20, 0, false}, Case{20, 21, false},
-                          Case{20, 5, true}}) {
+    for (const Case& c :
+         {Case{19, 5, false}, Case{21, 5, false}, Case{20, 0, false}, Case{20, 21, false}, Case{20, 5, true}}) {
         writeLevels(c.rows);
         makePanel();
         plaza.lines.clear();
@@ -366,14 +366,14 @@ TEST_F(SocietyPanelActionsTest, ARefusedExchangeMatchAsksForNothing)
     ui::CheckBox* box = ui::CheckBox::create();
     ui::CheckBox* other = ui::CheckBox::create();
     panel->setNoAidCheckBox(box);
-    uint32_t& flags = panel->model().exchangeMatch().flags;
-    flags = 0x10;
+    tagExchangeMatch& match = panel->model().exchangeMatch();
+    match.flags = 0x10;
     panel->onNoAidCheckBox(other, ui::CheckBox::EventType::SELECTED);
-    EXPECT_EQ(flags, 0x10u);
+    EXPECT_EQ(+match.flags, 0x10u);
     panel->onNoAidCheckBox(box, ui::CheckBox::EventType::SELECTED);
-    EXPECT_EQ(flags, 0x11u);
+    EXPECT_EQ(+match.flags, 0x11u);
     panel->onNoAidCheckBox(box, ui::CheckBox::EventType::UNSELECTED);
-    EXPECT_EQ(flags, 0x10u);
+    EXPECT_EQ(+match.flags, 0x10u);
     panel->setNoAidCheckBox(nullptr);
 }
 
@@ -456,8 +456,9 @@ TEST_F(SocietyMemberMenuPanelTest, APresidentPromotesDemotesAndExpels)
     EXPECT_EQ(+row(102)->role, 1);
     panel->onMemberMenu(kMenuPromote, *row(kOwnId));
     panel->onMemberMenu(kMenuDemote, *row(101));
-    EXPECT_EQ(plaza.lines, (std::vector<std::string>{"4/536 " + body(kOwnSociety, kOwnId, 100) + "0104",
-                                                     "4/536 " + body(kOwnSociety, kOwnId, 102) + "0401"}))
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{"4/536 " + body(kOwnSociety, kOwnId, 100) + "0104",
+                                        "4/536 " + body(kOwnSociety, kOwnId, 102) + "0401"}))
         << "a president and a member have no step that way";
 
     panel->onMemberMenu(kMenuViewInfo, *row(101));
@@ -489,8 +490,8 @@ TEST_F(SocietyMemberMenuPanelTest, ABoardMovesToItsNewPlayerWithOneRequest)
 
     // With a board the menu offers to take it away.
     menu = panel->openMemberMenu(row(100));
-    EXPECT_EQ(menuTexts(menu), (std::vector<std::u16string>{u"查看信息", u"设为比赛选手", u"设为非比赛选手",
-                                                            u"升职", u"降职"}));
+    EXPECT_EQ(menuTexts(menu),
+              (std::vector<std::u16string>{u"查看信息", u"设为比赛选手", u"设为非比赛选手", u"升职", u"降职"}));
     ASSERT_TRUE(choose(menu->getButtonMenu(), kMenuClearBoard));
     EXPECT_EQ(+row(100)->matchBoard, 0);
     EXPECT_EQ(plaza.lines.back(), "4/543 " + body(kOwnSociety, kOwnId, 100) + "00");
@@ -548,10 +549,10 @@ TEST_F(SocietyMemberMenuPanelTest, AnswersAfterAReloadActOnTheRowsFoundAgain)
     board->value = 2;
     ASSERT_TRUE(choose(board->getButtonMenu(), PopupLayer::kResultOk));
     EXPECT_EQ(+row(100)->matchBoard, 2);
-    EXPECT_EQ(plaza.lines, (std::vector<std::string>{"4/536 " + body(kOwnSociety, kOwnId, 100) + "0104",
-                                                     "4/537 " + body(kOwnSociety, kOwnId, 101),
-                                                     "4/534 " + body(kOwnSociety, kOwnId, 102),
-                                                     "4/543 " + body(kOwnSociety, kOwnId, 100) + "02"}))
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{
+                  "4/536 " + body(kOwnSociety, kOwnId, 100) + "0104", "4/537 " + body(kOwnSociety, kOwnId, 101),
+                  "4/534 " + body(kOwnSociety, kOwnId, 102), "4/543 " + body(kOwnSociety, kOwnId, 100) + "02"}))
         << "a row gone still sends with the kept values";
 
     // Answered after the panel went away, nothing runs.
@@ -586,8 +587,8 @@ TEST_F(SocietyMemberMenuPanelTest, OnlyElitesAndManagersGetTheApplicationMenu)
         ASSERT_TRUE(choose(menu->getButtonMenu(), tag));
     }
     const std::string applyBody = hex32(kOwnId) + hex32(kOwnSociety) + hex32(300);
-    EXPECT_EQ(plaza.lines, (std::vector<std::string>{"3/355 " + hex32(300), "4/539 " + applyBody,
-                                                     "4/540 " + applyBody}));
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{"3/355 " + hex32(300), "4/539 " + applyBody, "4/540 " + applyBody}));
     EXPECT_EQ(panel->getApplyList()->getItemCount(), 1) << "the replies change the list, not the menu";
 }
 

@@ -3,8 +3,8 @@
 // item sets and role steps: the logic behind the building page and the
 // member and application menus, without drawing.
 
-#include "features/society/SocietyMenuRules.h"
 #include "features/society/SocietyTables.h"
+#include "features/society/SocietyMenuRules.h"
 
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
@@ -47,9 +47,8 @@ std::string levelCsv(int rows)
     for (int k = 0; k < rows; ++k) {
         const tagSocietyLevelData r = levelRow(k);
         text += std::to_string(+r.SocietyLevel) + "," + std::to_string(r.MaxMember) + "," +
-            std::to_string(r.MaxManager) + "," + std::to_string(r.EffectiveMember) + "," +
-            std::to_string(r.NeedHonor) + "," + std::to_string(r.NeedMember) + "," + std::to_string(r.CostFund) +
-            "\r\n";
+            std::to_string(r.MaxManager) + "," + std::to_string(r.EffectiveMember) + "," + std::to_string(r.NeedHonor) +
+            "," + std::to_string(r.NeedMember) + "," + std::to_string(r.CostFund) + "\r\n";
     }
     return text;
 }
@@ -139,18 +138,60 @@ TEST(SocietyUpgradeDisplayTest, LevelsAgainstTheTable)
         uint16_t limits[4]; // max member from, to; ranked from, to
     };
     const Case cases[] = {
-        {"level 1 against row 1", societyAt(1, 500, 3, 100), u"升 级", u"2", u"500/2000", u"3/4", u"100/200",
-         {25, 75, 50}, {20, 25, 10, 11}},
-        {"level 19 against row 19", societyAt(19, 20000, 40, 1999), u"升 级", u"20", u"20000/20000", u"40/40",
-         u"1999/2000", {100, 100, 99}, {110, 115, 28, 29}},
-        {"level 20 is the top", societyAt(20, 300, 30, 9000), u"满 级", u"-", u"300/-", u"30/-", u"9000/-",
-         {100, 100, 100}, {115, 115, 29, 29}},
-        {"honour above the need", societyAt(1, 5000, 0, 0), u"升 级", u"2", u"5000/2000", u"0/4", u"0/200",
-         {250, 0, 0}, {20, 25, 10, 11}},
-        {"a need of 0", societyAt(5, 0, 7, 0), u"升 级", u"6", u"0/6000", u"7/0", u"0/600", {0, 100, 0},
+        {"level 1 against row 1",
+         societyAt(1, 500, 3, 100),
+         u"升 级",
+         u"2",
+         u"500/2000",
+         u"3/4",
+         u"100/200",
+         {25, 75, 50},
+         {20, 25, 10, 11}},
+        {"level 19 against row 19",
+         societyAt(19, 20000, 40, 1999),
+         u"升 级",
+         u"20",
+         u"20000/20000",
+         u"40/40",
+         u"1999/2000",
+         {100, 100, 99},
+         {110, 115, 28, 29}},
+        {"level 20 is the top",
+         societyAt(20, 300, 30, 9000),
+         u"满 级",
+         u"-",
+         u"300/-",
+         u"30/-",
+         u"9000/-",
+         {100, 100, 100},
+         {115, 115, 29, 29}},
+        {"honour above the need",
+         societyAt(1, 5000, 0, 0),
+         u"升 级",
+         u"2",
+         u"5000/2000",
+         u"0/4",
+         u"0/200",
+         {250, 0, 0},
+         {20, 25, 10, 11}},
+        {"a need of 0",
+         societyAt(5, 0, 7, 0),
+         u"升 级",
+         u"6",
+         u"0/6000",
+         u"7/0",
+         u"0/600",
+         {0, 100, 0},
          {40, 45, 14, 15}},
-        {"a percentage past int", societyAt(6, UINT32_MAX, 0, 0), u"升 级", u"7", u"4294967295/1", u"0/14",
-         u"0/700", {INT_MAX, 0, 0}, {45, 50, 15, 16}},
+        {"a percentage past int",
+         societyAt(6, UINT32_MAX, 0, 0),
+         u"升 级",
+         u"7",
+         u"4294967295/1",
+         u"0/14",
+         u"0/700",
+         {INT_MAX, 0, 0},
+         {45, 50, 15, 16}},
     };
     for (const Case& c : cases) {
         SocietyUpgradeDisplay shown;
@@ -222,8 +263,8 @@ TEST(SocietyExchangeRulesTest, RowsOfTypeZeroAreLeftOut)
         map["HyperLink"] = Value("");
         return Value(map);
     };
-    const ValueVector rows = {Value(ValueMap{}), row(0, "标题"), row(1, "交流赛"), row(0, "又一个"), row(3, "计分"),
-                              Value("not a row")};
+    const ValueVector rows = {Value(ValueMap{}), row(0, "标题"), row(1, "交流赛"),
+                              row(0, "又一个"),  row(3, "计分"), Value("not a row")};
     const std::vector<tagTextItem> items = exchangeRuleItems(rows);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(+items[0].type, 1);
@@ -244,12 +285,12 @@ TEST(SocietyMemberMenuTest, ItemsByOwnRoleMemberRoleRowAndBoard)
         std::vector<int> tail; // the items after 2008 (and 2007 with a board)
     };
     const Case cases[] = {
-        {5, 5, true, {}},       {5, 4, true, {}},       {5, 1, true, {}},       {5, 0, true, {}},
-        {5, 5, false, {}},      {5, 4, false, {T, D}},  {5, 1, false, {P, D}},  {5, 0, false, {P, X}},
-        {4, 5, true, {}},       {4, 4, true, {}},       {4, 1, true, {}},       {4, 0, true, {}},
-        {4, 5, false, {O}},     {4, 4, false, {P, X}},  {4, 1, false, {P, D}},  {4, 0, false, {P, X}},
-        {1, 5, false, {}},      {1, 4, false, {}},      {1, 1, false, {}},      {1, 0, false, {X}},
-        {1, 1, true, {}},       {1, 0, true, {X}},
+        {5, 5, true, {}},   {5, 4, true, {}},      {5, 1, true, {}},      {5, 0, true, {}},
+        {5, 5, false, {}},  {5, 4, false, {T, D}}, {5, 1, false, {P, D}}, {5, 0, false, {P, X}},
+        {4, 5, true, {}},   {4, 4, true, {}},      {4, 1, true, {}},      {4, 0, true, {}},
+        {4, 5, false, {O}}, {4, 4, false, {P, X}}, {4, 1, false, {P, D}}, {4, 0, false, {P, X}},
+        {1, 5, false, {}},  {1, 4, false, {}},     {1, 1, false, {}},     {1, 0, false, {X}},
+        {1, 1, true, {}},   {1, 0, true, {X}},
     };
     for (const Case& c : cases) {
         for (uint8_t board : {0, 3}) {
@@ -281,9 +322,9 @@ TEST(SocietyMemberMenuTest, PromoteAndDemoteStepOneRoleAndNothingElse)
         int to;
     };
     const Case cases[] = {
-        {kMenuPromote, 0, 1},  {kMenuPromote, 1, 4},  {kMenuPromote, 4, -1}, {kMenuPromote, 5, -1},
-        {kMenuPromote, 2, -1}, {kMenuDemote, 4, 1},   {kMenuDemote, 1, 0},   {kMenuDemote, 0, -1},
-        {kMenuDemote, 5, -1},  {kMenuDemote, 3, -1},  {kMenuExpel, 1, -1},
+        {kMenuPromote, 0, 1},  {kMenuPromote, 1, 4}, {kMenuPromote, 4, -1}, {kMenuPromote, 5, -1},
+        {kMenuPromote, 2, -1}, {kMenuDemote, 4, 1},  {kMenuDemote, 1, 0},   {kMenuDemote, 0, -1},
+        {kMenuDemote, 5, -1},  {kMenuDemote, 3, -1}, {kMenuExpel, 1, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(societyRoleAfter(c.tag, c.from), c.to) << c.tag << " " << +c.from;
 }
