@@ -251,7 +251,9 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
         }
         EXPECT_EQ(panel->getLimitLabel(0)->getString(), c.shown ? "40" : "") << what;
         EXPECT_EQ(panel->getLimitLabel(3)->getString(), c.shown ? "15" : "") << what;
-        if (c.shown) EXPECT_EQ(panel->getUpgradeDisplay().honorPercent, 150) << "kept above 100, drawn full";
+        if (c.shown) {
+            EXPECT_EQ(panel->getUpgradeDisplay().honorPercent, 150) << "kept above 100, drawn full";
+        }
 
         // Upgrading: nothing at all without a 20-row table; level 21 is refused as full.
         panel->upgradeSociety();
