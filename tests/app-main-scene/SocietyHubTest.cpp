@@ -258,6 +258,7 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "以棋会友")));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->getLogoButton(),
                                        panel->getLogoButton()->convertToWorldSpace(Vec2(40, 40))));
+    wait(3.0f); // the plaza's greeting toast fades first
     engine->screenshot("society_building_page_levels");
 }
 
