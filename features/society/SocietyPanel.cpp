@@ -14,9 +14,11 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "features/society/SocietyListControls.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
+#include "widgets/TextListControl.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
@@ -62,12 +64,14 @@ SocietyPanel::SocietyPanel()
 SocietyPanel::~SocietyPanel()
 {
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
+    _lifeToken.reset();
     if (_challengeApplicationList) _challengeApplicationList->release();
 }
 
 void SocietyPanel::show(bool visible)
 {
     DelayInitLayer::show(visible);
+    if (!visible && _logoChooser) _logoChooser->setVisible(false);
     if (visible) {
         resetSociety();
         refreshView();
@@ -177,6 +181,10 @@ void SocietyPanel::initUI()
         _layouts[index]->setVisible(false);
     _backButton->setVisible(false);
     buildLists();
+    buildBuildingPage();
+    buildLogoChooser();
+    loadSocietyLevels();
+    loadExchangeRules();
 }
 
 void SocietyPanel::buildLists()
@@ -205,6 +213,28 @@ void SocietyPanel::buildLists()
     place(_exchangeList, _layouts[kExchangeList], 280, 720);
     for (ui::ListView* hidden : std::initializer_list<ui::ListView*>{_recruitList, _searchList, _fundList, _applyList})
         hidden->setVisible(false);
+    _rankList->addEventListener([this](Ref* s, ListEvent t) { onRankListEvent(s, t); });
+    _recruitList->addEventListener([this](Ref* s, ListEvent t) { onRecruitListEvent(s, t); });
+    _searchList->addEventListener([this](Ref* s, ListEvent t) { onSearchListEvent(s, t); });
+    _memberList->addEventListener([this](Ref* s, ListEvent t) { onMemberListEvent(s, t); });
+    _fundList->addEventListener([this](Ref* s, ListEvent t) { onFundListEvent(s, t); });
+    _applyList->addEventListener([this](Ref* s, ListEvent t) { onApplyListEvent(s, t); });
+    _exchangeList->addEventListener([this](Ref* s, ListEvent t) { onExchangeListEvent(s, t); });
+
+    // The rules of the exchange matches beside their list.
+    _exchangeTextList = TextListControl::create();
+    _exchangeTextList->rowWidth = 260;
+    _exchangeTextList->setAnchorPoint(Vec2(0, 0));
+    _exchangeTextList->setPosition(Vec2(10, 100));
+    _exchangeTextList->setContentSize(Size(260, 410));
+    _layouts[kExchangeList]->addChild(_exchangeTextList, 1);
+
+    _applyJoinButton = makeButton("std_btn_2x.png", "", u"申请加入", 30);
+    _applyJoinButton->setScale(0.75f);
+    _applyJoinButton->setPosition(Vec2(220, 40));
+    _applyJoinButton->setVisible(false);
+    _layouts[kInfo]->addChild(_applyJoinButton, 2);
+
     _challengeApplicationList = ChallengeApplicationListControl::create();
     _challengeApplicationList->retain();
     _challengeApplicationList->setContentSize(Size(500, 390));
@@ -277,6 +307,7 @@ void SocietyPanel::layOutPage(int page, bool sendRequest)
         break;
     case kChallengePage:
         _layouts[kChallengeMap]->setVisible(true);
+        playMapOpenAnimation();
         if (sendRequest) _model.requestChallengeOverview();
         break;
     default:
@@ -316,6 +347,9 @@ void SocietyPanel::refreshView()
         societyButtonStates(SocietyModel::ownRole(), SocietyModel::ownSocietyId(), _model.shownSocietyId(),
                             _model.exchangeStage().stage, _model.challengeApplyState());
     if (states.mySocietyLayoutHidden) _layouts[kMySociety]->setVisible(false);
+    _applyJoinButton->setVisible(states.applyJoinVisible);
+    if (_noAidCheckBox) _noAidCheckBox->setSelected((_model.exchangeMatch().flags & 1) != 0);
+    refreshUpgradeInfo();
 }
 
 bool SocietyPanel::onTouchBegan(Touch*, Event*)
@@ -343,6 +377,7 @@ void SocietyPanel::close()
 void SocietyPanel::onButton(Ref* sender)
 {
     playSoundEffect(kButtonSound);
+    if (_logoChooser) _logoChooser->setVisible(false);
     if (sender == _closeButton) {
         close();
         return;
@@ -357,6 +392,12 @@ void SocietyPanel::onButton(Ref* sender)
         chooseTab(_page, true);
     } else if (sender == _helpButton && introductionOpener) {
         introductionOpener(kHelpPage);
+    } else if (sender == _logoButton) {
+        openLogoChooser();
+    } else if (sender == _upgradeButton) {
+        upgradeSociety();
+    } else if (sender == _applyJoinButton) {
+        _model.requestJoin();
     }
 }
 
@@ -397,11 +438,15 @@ void SocietyPanel::setChatAddress(std::string host, uint16_t port)
 void SocietyPanel::showMessage(const std::u16string& text)
 {
     PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
-    if (!box) return;
+    if (box) queuePopup(box);
+}
+
+void SocietyPanel::queuePopup(PopupLayer* popup)
+{
     if (popupQueue) {
-        popupQueue(box);
+        popupQueue(popup);
     } else {
-        addChild(box, kMessageZ);
+        addChild(popup, kMessageZ);
     }
 }
 

@@ -9,23 +9,36 @@
 #include "common/PlazaRequestSender.h"
 #include "common/tagGameServer.h"
 #include "engine/base/Ref.h"
+#include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIListView.h"
+#include "engine/ui/UIWidget.h"
+#include "features/society/SocietyListRecords.h"
 #include "features/society/SocietyModel.h"
+#include "features/society/SocietyTables.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace cocos2d {
+class ClippingNode;
 class Label;
 class Sprite;
 namespace ui {
 class Button;
 class Layout;
+class Slider;
+class Text;
 } // namespace ui
 } // namespace cocos2d
+class AboveLayer;
 class AwardPanel;
+class PopupMenu;
+class TextListControl;
 class ChallengeApplicationListControl;
 class PopupLayer;
 class SocietyApplyListControl;
@@ -108,6 +121,71 @@ public:
     SocietySearchListControl* getSearchList() const { return _searchList; }
     ChallengeApplicationListControl* getChallengeApplicationList() const { return _challengeApplicationList; }
 
+    // The level table and the building page it drives.
+    bool loadSocietyLevels();
+    const SocietyLevelTable& levelTable() const { return _levelTable; }
+    // Where the table is read from; tests point it at their own files.
+    void setLevelTablePath(std::string path) { _levelTablePath = std::move(path); }
+    void refreshUpgradeInfo();
+    // The building page in place of the information column and the own society.
+    void showBuildingPage();
+    // The upgrade button: its checks, then the confirmation that sends 522.
+    void upgradeSociety();
+    void onLogoChosen(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
+    void openLogoChooser();
+
+    // The list selections.
+    using ListEvent = cocos2d::ui::ListView::EventType;
+    void onRankListEvent(cocos2d::Ref* sender, ListEvent type);
+    void onRecruitListEvent(cocos2d::Ref* sender, ListEvent type);
+    void onSearchListEvent(cocos2d::Ref* sender, ListEvent type);
+    void onExchangeListEvent(cocos2d::Ref* sender, ListEvent type);
+    void onFundListEvent(cocos2d::Ref* sender, ListEvent type);
+    void onMemberListEvent(cocos2d::Ref* sender, ListEvent type);
+    void onApplyListEvent(cocos2d::Ref* sender, ListEvent type);
+    void onNoAidCheckBox(cocos2d::Ref* sender, cocos2d::ui::CheckBox::EventType type);
+    void setNoAidCheckBox(cocos2d::ui::CheckBox* box) { _noAidCheckBox = box; }
+
+    // The society of a chosen row: asked for, and the join button for a player without one.
+    void chooseSociety(uint32_t societyId);
+    void requestRecruitBoard();
+    void promptSocietySearch();
+    bool loadExchangeRules();
+    // The map of page 3 unrolls sideways; nothing before the map exists.
+    void playMapOpenAnimation();
+    void setMapClipper(cocos2d::ClippingNode* clipper) { _mapClipper = clipper; }
+    // The cached name, or null after a query for it went out.
+    const char16_t* getSocietyName(uint32_t societyId);
+
+    // The row menus: open on a row's record, choose with the kept copy.
+    // Null when no menu opens.
+    PopupMenu* openMemberMenu(const tagSocietyMemberItem* record);
+    PopupMenu* openApplyMenu(const tagSocietyApplyItem* record);
+    // Takes its own copy: a row record handed in may change as the rows are updated.
+    void onMemberMenu(int tag, tagSocietyMemberItem kept);
+    void onApplyMenu(int tag, uint32_t applicantId);
+
+    cocos2d::ui::Button* getApplyJoinButton() const { return _applyJoinButton; }
+    cocos2d::ui::Button* getUpgradeButton() const { return _upgradeButton; }
+    cocos2d::ui::Button* getLogoButton() const { return _logoButton; }
+    AboveLayer* getLogoChooser() const { return _logoChooser; }
+    cocos2d::ui::Text* getDeclarationText() const { return _declarationText; }
+    cocos2d::ui::Text* getNoticeText() const { return _noticeText; }
+    cocos2d::Label* getLevelFromLabel() const { return _levelFromLabel; }
+    cocos2d::Label* getLevelToLabel() const { return _levelToLabel; }
+    // 0 max member from, 1 to, 2 ranked members from, 3 to.
+    cocos2d::Label* getLimitLabel(int index) const { return index >= 0 && index < 4 ? _limitLabels[index] : nullptr; }
+    // 0 honour, 1 members, 2 fund.
+    cocos2d::ui::Slider* getNeedSlider(int index) const
+    {
+        return index >= 0 && index < 3 ? _needSliders[index] : nullptr;
+    }
+    cocos2d::Label* getNeedLabel(int index) const { return index >= 0 && index < 3 ? _needLabels[index] : nullptr; }
+    // What the last refresh computed, bars above 100 included.
+    const SocietyUpgradeDisplay& getUpgradeDisplay() const { return _upgradeDisplay; }
+    TextListControl* getExchangeTextList() const { return _exchangeTextList; }
+    int getLogoShown() const { return _logoShown; }
+
     // ISocietyView.
     bool isBuilt() const override { return DelayInitLayer::isBuilt(); }
     void showMessage(const std::u16string& text) override;
@@ -120,6 +198,8 @@ public:
     void appendRow(List list, const uint8_t* record, size_t size) override;
     void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) override;
     void updateExchangeName(uint32_t societyId, const std::u16string& name) override;
+    // Until the sub-page tabs exist, a sub-page is its list alone.
+    void showNode(ISocietyView::Node node) override;
 
     // ICustomFaceObserver: the member list shows an arrived face.
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
@@ -150,7 +230,26 @@ private:
     cocos2d::ui::Button* makeButton(const std::string& normal, const std::string& pressed, const std::u16string& title,
                                     float fontSize);
 
+    void buildBuildingPage();
+    void buildLogoChooser();
+    void showLogo(unsigned logo);
+    // A yes/no question queued like the messages; yes runs onYes unless the panel is gone.
+    void askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes);
+    void queuePopup(PopupLayer* popup);
+    // A row update of the member found again by id; a row gone is left alone.
+    void changeMemberRow(uint32_t userId, const std::function<void(tagSocietyMemberItem&)>& change);
+    void setMatchBoard(const tagSocietyMemberItem& kept, uint8_t board);
+    PopupMenu* showMenu(const std::vector<int>& tags, const char* normal, const char* selected);
+    template <typename Record, typename ListControl>
+    const Record* selectedRecord(ListControl* list, ListEvent type) const;
+
     SocietyModel _model;
+    // Callbacks of queued popups hold a weak copy: a popup answered after the panel went does nothing.
+    std::shared_ptr<int> _lifeToken = std::make_shared<int>(0);
+    SocietyLevelTable _levelTable;
+    std::string _levelTablePath = "society_level.csv";
+    SocietyUpgradeDisplay _upgradeDisplay;
+    int _logoShown = -1;
     AwardPanel* _awardPanel = nullptr;
     std::string _chatHost;
     uint32_t _sharedRecordId = 0;
@@ -175,6 +274,22 @@ private:
     SocietyRankListControl* _rankList = nullptr;
     SocietyRecruitListControl* _recruitList = nullptr;
     SocietySearchListControl* _searchList = nullptr;
+    // The building page and the logo chooser.
+    cocos2d::ui::Text* _declarationText = nullptr;
+    cocos2d::ui::Text* _noticeText = nullptr;
+    cocos2d::ui::Button* _logoButton = nullptr;
+    cocos2d::ui::Button* _upgradeButton = nullptr;
+    cocos2d::Label* _levelFromLabel = nullptr;
+    cocos2d::Label* _levelToLabel = nullptr;
+    cocos2d::Label* _limitLabels[4] = {};
+    cocos2d::ui::Slider* _needSliders[3] = {};
+    cocos2d::Label* _needLabels[3] = {};
+    AboveLayer* _logoChooser = nullptr;
+    cocos2d::ui::Button* _logoChooserCloseButton = nullptr;
+    cocos2d::ui::Button* _applyJoinButton = nullptr;
+    cocos2d::ui::CheckBox* _noAidCheckBox = nullptr;
+    cocos2d::ClippingNode* _mapClipper = nullptr;
+    TextListControl* _exchangeTextList = nullptr;
     // Shown by the applications popup, which adds it; kept here meanwhile.
     ChallengeApplicationListControl* _challengeApplicationList = nullptr;
 };

@@ -12,13 +12,19 @@
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UISlider.h"
 #include "features/society/SocietyListControls.h"
+#include "features/society/SocietyMenuRules.h"
 #include "features/society/SocietyPanel.h"
+#include "tests/server/Behaviour.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SocietyBehaviours.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/PopupMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,33 @@ protected:
         const Size size = node->getContentSize();
         engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
         engine->step();
+    }
+    // The row menu open on the panel, or null.
+    PopupMenu* openMenu(SocietyPanel* panel)
+    {
+        for (Node* child : panel->getChildren())
+            if (auto* menu = dynamic_cast<PopupMenu*>(child)) return menu;
+        return nullptr;
+    }
+    // Clicks the menu item of that tag where it is drawn, once the menu has opened.
+    void pressMenuItem(PopupMenu* menu, int tag)
+    {
+        ASSERT_NE(menu, nullptr);
+        wait(0.5f);
+        Node* item = menu->getButtonMenu()->getChildByTag(tag);
+        ASSERT_NE(item, nullptr) << tag;
+        press(item);
+    }
+    // The player in his society with that role, the panel open on page 1.
+    SocietyPanel* openAsMember(uint8_t role)
+    {
+        tagGlobalUserData& own = global->globalUserInfo.user();
+        own.societyId = 4242;
+        own.societyRole = role;
+        sob::answerMySociety(plazaServer, sob::mySociety(4242, u"黑白社", role, 0, u"周六集训"));
+        SocietyPanel* panel = openByTheBuilding();
+        if (panel && !settle([&] { return panel->model().findCached(4242) != nullptr; })) return nullptr;
+        return panel;
     }
 };
 
@@ -200,6 +233,89 @@ TEST_F(SocietyHubTest, ThreeExchangesNamingTwoNewSocietiesAskForEachNameOnce)
     }
     EXPECT_TRUE(plaza->getQueuedSocietyQueries().empty());
     engine->screenshot("society_exchange_list_named");
+}
+
+TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
+{
+    SocietyPanel* panel = openAsMember(5);
+    ASSERT_NE(panel, nullptr);
+    panel->showBuildingPage();
+    engine->step();
+    // Level 3 of the scripted society against "society_level.csv": level 4 needs
+    // 6000 honour, 17 members and 24000 fund; levels 3 and 4 take 30 and 35 members.
+    EXPECT_EQ(panel->getLevelFromLabel()->getString(), "3");
+    EXPECT_EQ(panel->getLevelToLabel()->getString(), "4");
+    const char* const needs[3] = {"300/6000", "30/17", "9000/24000"};
+    const int percents[3] = {5, 100, 37};
+    for (int bar = 0; bar < 3; ++bar) {
+        EXPECT_EQ(panel->getNeedLabel(bar)->getString(), needs[bar]);
+        EXPECT_EQ(panel->getNeedSlider(bar)->getPercent(), percents[bar]) << bar;
+        EXPECT_TRUE(qptest::textDrawn(*engine, panel->getNeedLabel(bar))) << needs[bar];
+    }
+    EXPECT_EQ(panel->getUpgradeDisplay().memberPercent, 176) << "past the need, drawn full";
+    EXPECT_EQ(panel->getLimitLabel(0)->getString(), "30");
+    EXPECT_EQ(panel->getLimitLabel(1)->getString(), "35");
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "以棋会友")));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->getLogoButton(),
+                                       panel->getLogoButton()->convertToWorldSpace(Vec2(40, 40))));
+    wait(3.0f); // the plaza's greeting toast fades first
+    engine->screenshot("society_building_page_levels");
+}
+
+TEST_F(SocietyHubTest, APresidentPromotesAnEliteAtOnceAndARefusalReloadsTheMembers)
+{
+    plazaServer.on(4, 505, Behaviour().reply(4, 505, [] {
+        Bytes rows = sob::member(77, u"棋手", 5);
+        for (const Bytes& row : {sob::member(100, u"甲", 1), sob::member(101, u"乙", 0, 3)})
+            rows.insert(rows.end(), row.begin(), row.end());
+        return rows;
+    }()));
+    SocietyPanel* panel = openAsMember(5);
+    ASSERT_NE(panel, nullptr);
+    panel->model().requestMemberList();
+    SocietyMemberListControl* list = panel->getMemberList();
+    ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
+    engine->step();
+
+    press(list->getItems().at(1));
+    PopupMenu* menu = openMenu(panel);
+    ASSERT_NE(menu, nullptr) << "the elite's row opens the member menu";
+    wait(0.5f);
+    engine->screenshot("society_member_menu");
+    pressMenuItem(menu, kMenuPromote);
+    auto* role = dynamic_cast<Label*>(list->getItems().at(1)->getChildByName("SocietyRight"));
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(role->getString(), "副社长") << "shown before any reply";
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 536));
+    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/505 92100000", "4/536 921000004d000000640000000104"}));
+
+    plazaServer.send(4, 901, sob::refused(u"权限不足"));
+    ASSERT_TRUE(settle([&] { return plazaServer.received(4, 505).size() == 2; }));
+    ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
+    wait(0.5f);
+    EXPECT_NE(qptest::findLabel(scene, "权限不足"), nullptr);
+    auto* reloaded = dynamic_cast<Label*>(list->getItems().at(1)->getChildByName("SocietyRight"));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->getString(), "精英") << "the reload shows the server's roles again";
+}
+
+TEST_F(SocietyHubTest, AVicePresidentApprovesAnApplicationFromItsMenu)
+{
+    plazaServer.on(4, 507, Behaviour().reply(4, 507, sob::application(300, u"新人")));
+    SocietyPanel* panel = openAsMember(4);
+    ASSERT_NE(panel, nullptr);
+    panel->model().requestApplyList();
+    SocietyApplyListControl* list = panel->getApplyList();
+    ASSERT_TRUE(settle([&] { return list->getItemCount() == 1; }));
+    EXPECT_TRUE(list->isVisible());
+    engine->step();
+    press(list->getItems().at(0));
+    PopupMenu* menu = openMenu(panel);
+    ASSERT_NE(menu, nullptr);
+    pressMenuItem(menu, kMenuApprove);
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 539));
+    EXPECT_EQ(societyRequests().back(), "4/539 4d00000092100000" + std::string("2c010000"));
+    EXPECT_EQ(openMenu(panel), nullptr) << "the menu closes with its choice";
 }
 
 } // namespace

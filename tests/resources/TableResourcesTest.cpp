@@ -48,15 +48,12 @@ size_t units(const std::string& utf8)
 TEST_F(TableResources, EveryEncipheredTableParses)
 {
     std::istringstream list(restest::readFile(restest::sourceRoot() + "/data/tables.txt"));
-    std::string src, dst, mode;
+    std::string line;
     int tables = 0;
-    while (list >> src) {
-        if (src[0] == '#') {
-            std::getline(list, src);
-            continue;
-        }
-        list >> dst >> mode;
-        if (mode != "enc") continue;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string src, dst, mode;
+        if (!(fields >> src >> dst >> mode) || src[0] == '#' || mode != "enc") continue;
         const std::string name = dst.substr(dst.rfind('/') + 1);
         EXPECT_GE(table(name).size(), 1u) << name << " has no data row";
         ++tables;
@@ -66,6 +63,18 @@ TEST_F(TableResources, EveryEncipheredTableParses)
         const auto rows = table("introduction_" + std::to_string(page) + ".csv");
         ASSERT_GE(rows.size(), 2u) << page;
         EXPECT_EQ(rows[0].at("Type"), "0") << "page " << page << " starts with its title";
+    }
+}
+
+TEST_F(TableResources, TheSocietyLevelsAreTwentyRisingRows)
+{
+    const auto rows = table("society_level.csv");
+    ASSERT_EQ(rows.size(), 20u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("SocietyLevel"), std::to_string(i + 1));
+        if (i < 2) continue;
+        for (const char* column : {"MaxMember", "EffectiveMember", "NeedHonor", "NeedMember", "CostFund"})
+            EXPECT_GT(std::stoul(rows[i].at(column)), std::stoul(rows[i - 1].at(column))) << column << " " << i;
     }
 }
 

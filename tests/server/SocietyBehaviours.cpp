@@ -56,6 +56,38 @@ Bytes exchange(uint32_t id, uint32_t inviting, uint32_t invited, int32_t logoA, 
     return bytes;
 }
 
+Bytes member(uint32_t userId, const std::u16string& name, uint8_t role, uint8_t board)
+{
+    Bytes bytes;
+    putU32(bytes, userId);
+    putU16(bytes, 3); // face
+    putU32(bytes, 0); // no custom face
+    bytes.push_back(0); // vip
+    putText(bytes, name, 11);
+    bytes.push_back(role);
+    bytes.push_back(board);
+    putU32(bytes, 120); // contribution
+    putU32(bytes, 45); // honour
+    putU32(bytes, 0);
+    bytes.push_back(5); // dan
+    putText(bytes, u"2026-12-01", 11);
+    return bytes;
+}
+
+Bytes application(uint32_t userId, const std::u16string& name)
+{
+    Bytes bytes;
+    putU32(bytes, userId);
+    putText(bytes, name, 11);
+    bytes.push_back(4); // dan
+    Bytes time;
+    putText(time, u"2026-12-13 20:15", 34);
+    time.push_back(0);
+    bytes.insert(bytes.end(), time.begin(), time.end());
+    bytes.insert(bytes.end(), 3, 0);
+    return bytes;
+}
+
 Bytes refused(const std::u16string& text)
 {
     Bytes bytes;

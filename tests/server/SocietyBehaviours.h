@@ -21,6 +21,10 @@ Bytes mySociety(uint32_t id, const std::u16string& name, uint8_t role, uint8_t a
 // One 23-byte exchange match of reply 4/570: id, the two societies, their logos, weekday, status.
 Bytes exchange(uint32_t id, uint32_t inviting, uint32_t invited, int32_t logoA = -1, int32_t logoB = -1,
                uint8_t day = 4, uint8_t status = 0);
+// One 70-byte member of reply 4/505: id, name, role, match board, last logon.
+Bytes member(uint32_t userId, const std::u16string& name, uint8_t role, uint8_t board = 0);
+// One 99-byte join application of reply 4/507: id, name, dan, time.
+Bytes application(uint32_t userId, const std::u16string& name);
 // 4/901: the refusal with its text.
 Bytes refused(const std::u16string& text);
 

@@ -309,11 +309,21 @@ bool Generator::makeTables(std::string& error)
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream f(line);
-        std::string src, dst, mode;
+        std::string src, dst, mode, rowRule;
         if (!(f >> src) || src[0] == '#') continue;
         if (!(f >> dst >> mode) || (mode != "enc" && mode != "plain")) {
             error = "tables.txt: bad line: " + line;
             return false;
+        }
+        // An optional "rows=N": the table's readers take exactly N data rows.
+        size_t dataRows = 0;
+        if (f >> rowRule) {
+            if (rowRule.compare(0, 5, "rows=") != 0 || rowRule.size() == 5 ||
+                rowRule.find_first_not_of("0123456789", 5) != std::string::npos) {
+                error = "tables.txt: bad line: " + line;
+                return false;
+            }
+            dataRows = size_t(std::stoul(rowRule.substr(5)));
         }
         std::string text;
         if (!readBytes(_opt.source + "/data/" + src, text)) {
@@ -340,6 +350,11 @@ bool Generator::makeTables(std::string& error)
                         std::to_string(columns);
                     return false;
                 }
+            if (dataRows != 0 && table.getRows().size() - 1 != dataRows) {
+                error = src + ": " + std::to_string(table.getRows().size() - 1) + " data rows, not " +
+                    std::to_string(dataRows);
+                return false;
+            }
         }
         const std::string path = _opt.out + "/" + dst;
         if (mode == "enc") {

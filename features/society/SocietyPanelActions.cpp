@@ -1,0 +1,547 @@
+// The society panel's building page with its level display, the logo
+// chooser, the list selections and the member and application row menus.
+
+#include "features/society/SocietyPanel.h"
+
+#include "common/BoundedText.h"
+#include "common/CSVParser.h"
+#include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/actions/ScaleTo.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UIText.h"
+#include "features/society/SocietyListControls.h"
+#include "features/society/SocietyMenuRules.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
+#include "widgets/TextListControl.h"
+#include "widgets/WidgetParts.h"
+
+#include <algorithm>
+
+using namespace cocos2d;
+
+namespace {
+
+const Color4B kBuildingBrown(108, 49, 10, 255);
+const Color3B kMenuTextBrown(108, 49, 10);
+constexpr int kActionMenuZ = 90;
+constexpr uint32_t kConfirmSeconds = 60;
+constexpr float kSocietyLogoScale = 1.25f;
+constexpr int kSocietyLogoCount = 28;
+
+Label* buildingLabel(ui::Layout* page, const std::string& text, const Vec2& at, const Color4B& color = kBuildingBrown)
+{
+    Label* label = createWidgetLabel(text, 20);
+    label->setTextColor(color);
+    label->setPosition(at);
+    page->addChild(label, 1);
+    return label;
+}
+
+Label* buildingLevelLabel(ui::Layout* page, const std::string& text, const Vec2& at)
+{
+    Label* label = Label::createWithBMFont("num.fnt", text);
+    if (!label) label = createWidgetLabel(text, 24);
+    label->setColor(Color3B::YELLOW);
+    label->setPosition(at);
+    page->addChild(label, 2);
+    return label;
+}
+
+ui::Text* buildingText(ui::Layout* page, const Vec2& at, const Size& size)
+{
+    ui::Text* text = ui::Text::create("", kWidgetFont, 20);
+    text->setTextHorizontalAlignment(TextHAlignment::CENTER);
+    text->setTextVerticalAlignment(TextVAlignment::TOP);
+    text->setTextColor(kBuildingBrown);
+    text->setTouchEnabled(false);
+    text->ignoreContentAdaptWithSize(false);
+    text->setContentSize(size);
+    text->setTextAreaSize(size);
+    text->setPosition(at);
+    page->addChild(text, 1);
+    return text;
+}
+
+} // namespace
+
+// ---- building page ----
+
+void SocietyPanel::buildBuildingPage()
+{
+    ui::Layout* page = _layouts[kBuilding];
+    auto box = [page](const char* frame, const Vec2& at, const Size& size, const Vec2& anchor, int z) {
+        ui::Scale9Sprite* sprite = createFrameScale9(frame);
+        sprite->setContentSize(size);
+        sprite->setAnchorPoint(anchor);
+        sprite->setPosition(at);
+        page->addChild(sprite, z);
+    };
+    auto picture = [page](const char* frame, const Vec2& at, float scale, int z) {
+        Sprite* sprite = createFrameSprite(frame);
+        sprite->setScale(scale);
+        sprite->setPosition(at);
+        page->addChild(sprite, z);
+    };
+    // Declaration and notice.
+    box("scale9_bg2.png", Vec2(250, 40), Size(330, 540), Vec2(0.5f, 0), 0);
+    picture("text_bg2.png", Vec2(250, 540), 1, 1);
+    buildingLabel(page, "棋社宣言", Vec2(250, 540), Color4B::WHITE);
+    box("scale9_text_bg1.png", Vec2(250, 450), Size(310, 130), Vec2(0.5f, 0.5f), 0);
+    _declarationText = buildingText(page, Vec2(250, 450), Size(310, 120));
+    picture("text_bg2.png", Vec2(250, 340), 1, 1);
+    buildingLabel(page, "内部公告", Vec2(250, 340), Color4B::WHITE);
+    box("scale9_text_bg1.png", Vec2(250, 190), Size(310, 250), Vec2(0.5f, 0.5f), 0);
+    _noticeText = buildingText(page, Vec2(250, 190), Size(310, 240));
+
+    // Logo.
+    picture("text_bg1.png", Vec2(830, 540), 2, 0);
+    _logoButton = makeButton(ResourceManager::getSocietyLogoName(0), ResourceManager::getSocietyLogoName(0), u"", 0);
+    _logoButton->setScale(kSocietyLogoScale);
+    _logoButton->setZoomScale(0.05f);
+    _logoButton->setPosition(Vec2(830, 540));
+    page->addChild(_logoButton, 1);
+    picture("text_bg2.png", Vec2(600, 540), 1, 2);
+    buildingLabel(page, "棋社社徽", Vec2(600, 540), Color4B::WHITE)->setLocalZOrder(3);
+
+    // Level comparison.
+    box("scale9_bg1.png", Vec2(830, 40), Size(680, 420), Vec2(0.5f, 0), 0);
+    picture("to.png", Vec2(830, 400), 0.75f, 1);
+    picture("user_level.png", Vec2(730, 400), 1, 1);
+    _levelFromLabel = buildingLevelLabel(page, "1", Vec2(730, 397));
+    picture("user_level.png", Vec2(930, 400), 1, 1);
+    _levelToLabel = buildingLevelLabel(page, "2", Vec2(930, 397));
+    for (float y : {330.0f, 270.0f}) {
+        box("scale9_bg3.png", Vec2(830, y), Size(320, 32), Vec2(0.5f, 0.5f), 1);
+        picture("to.png", Vec2(830, y), 0.4f, 1);
+    }
+    picture("text_bg2.png", Vec2(600, 400), 1, 1);
+    buildingLabel(page, "棋社等级", Vec2(600, 400), Color4B::WHITE)->setLocalZOrder(2);
+    buildingLabel(page, "成员上限", Vec2(600, 330));
+    buildingLabel(page, "排行人数", Vec2(600, 270));
+    _limitLabels[0] = buildingLabel(page, "", Vec2(730, 330));
+    _limitLabels[1] = buildingLabel(page, "", Vec2(930, 330));
+    _limitLabels[2] = buildingLabel(page, "", Vec2(730, 270));
+    _limitLabels[3] = buildingLabel(page, "", Vec2(930, 270));
+
+    // Next-level needs: display-only bars.
+    static const char* const kBars[3] = {"progress_bar_red.png", "progress_bar_green.png", "progress_bar_blue.png"};
+    static const char* const kCaptions[3] = {"所需荣誉", "所需成员", "消耗基金"};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 210.0f - 60.0f * float(i);
+        ui::Slider* bar = ui::Slider::create();
+        bar->loadBarTexture(getFrameName("progress_bar_bg.png"), ui::Widget::TextureResType::PLIST);
+        bar->loadProgressBarTexture(getFrameName(kBars[i]), ui::Widget::TextureResType::PLIST);
+        bar->setScale9Enabled(true);
+        bar->setContentSize(Size(320, 32));
+        bar->setEnabled(false);
+        bar->setTouchEnabled(false);
+        bar->setPercent(50);
+        bar->setPosition(Vec2(830, y));
+        page->addChild(bar, 0);
+        _needSliders[i] = bar;
+        _needLabels[i] = buildingLabel(page, "", Vec2(830, y), Color4B::WHITE);
+        _needLabels[i]->enableOutline(kBuildingBrown, 1);
+        buildingLabel(page, kCaptions[i], Vec2(600, y));
+    }
+
+    _upgradeButton = makeButton("std_btn_2x.png", "", u"升 级", 30);
+    _upgradeButton->setScale(0.75f);
+    _upgradeButton->setZoomScale(-0.1f);
+    if (Label* title = _upgradeButton->getTitleRenderer()) title->enableOutline(kBuildingBrown, 2);
+    _upgradeButton->setPosition(Vec2(1080, 400));
+    page->addChild(_upgradeButton, 1);
+}
+
+void SocietyPanel::buildLogoChooser()
+{
+    _logoChooser = AboveLayer::create();
+    _logoChooser->setContentSize(Size(880, 480));
+    _logoChooser->setPosition(Vec2(panelLeft() + 200, panelBottom() + 120));
+    addChild(_logoChooser, kActionMenuZ);
+    _logoChooser->setVisible(false);
+    ui::Scale9Sprite* frame = createFrameScale9("scale9_panel_bg3.png");
+    frame->setContentSize(Size(880, 480));
+    frame->setPosition(Vec2(440, 240));
+    _logoChooser->addChild(frame, 0);
+    for (int n = 0; n < kSocietyLogoCount; ++n) {
+        const std::string logo = ResourceManager::getSocietyLogoName(unsigned(n));
+        ui::Button* button = createButton(logo, logo, logo);
+        button->setScale(0.75f);
+        button->setPressedActionEnabled(true);
+        button->setZoomScale(-0.05f);
+        button->setTag(n);
+        button->setPosition(Vec2(float(n % 7) * 100 + 140, 290 - (float(n / 7) - 0.5f) * 80));
+        button->addTouchEventListener(
+            [this](Ref* sender, ui::Widget::TouchEventType type) { onLogoChosen(sender, type); });
+        _logoChooser->addChild(button, 1);
+    }
+    _logoChooserCloseButton = createButton("std_button_close2.png", "", "");
+    _logoChooserCloseButton->setPressedActionEnabled(true);
+    _logoChooserCloseButton->setZoomScale(-0.1f);
+    _logoChooserCloseButton->setPosition(Vec2(840, 440));
+    _logoChooserCloseButton->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) _logoChooser->setVisible(false);
+    });
+    _logoChooser->addChild(_logoChooserCloseButton, 1);
+    ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg4.png");
+    plate->setContentSize(Size(200, 50));
+    plate->setPosition(Vec2(440, 420));
+    _logoChooser->addChild(plate, 1);
+    Label* title = createWidgetLabel("设置社徽", 30);
+    title->setTextColor(kBuildingBrown);
+    title->setPosition(Vec2(440, 420));
+    _logoChooser->addChild(title, 2);
+}
+
+bool SocietyPanel::loadSocietyLevels()
+{
+    return loadSocietyLevelFile(_levelTablePath, _levelTable);
+}
+
+void SocietyPanel::showBuildingPage()
+{
+    if (!DelayInitLayer::isBuilt()) return;
+    _layouts[kInfo]->setVisible(false);
+    _layouts[kMySociety]->setVisible(false);
+    _layouts[kBuilding]->setVisible(true);
+    _backButton->setVisible(true);
+}
+
+void SocietyPanel::showLogo(unsigned logo)
+{
+    const std::string name = getFrameName(ResourceManager::getSocietyLogoName(logo));
+    _logoButton->loadTextures(name, name, name, ui::Widget::TextureResType::PLIST);
+    _logoButton->setScale(kSocietyLogoScale);
+    _logoShown = int(logo);
+}
+
+void SocietyPanel::refreshUpgradeInfo()
+{
+    if (!DelayInitLayer::isBuilt()) return;
+    const uint32_t own = SocietyModel::ownSocietyId();
+    const tagSocietyInfo* info = own != 0 ? _model.findCached(own) : nullptr;
+    SocietyUpgradeDisplay shown;
+    // A level the table has no row for leaves the page as it is.
+    if (!info || !societyUpgradeDisplay(*info, _levelTable, shown)) return;
+    _upgradeDisplay = shown;
+    _declarationText->setString(toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, declaration), 41)));
+    _noticeText->setString(toUtf8String(_model.internalNotice()));
+    showLogo(info->logo);
+    _levelFromLabel->setString(toUtf8String(shown.levelFrom));
+    _levelToLabel->setString(toUtf8String(shown.levelTo));
+    _upgradeButton->setTitleText(toUtf8String(shown.upgradeTitle));
+    const uint16_t limits[4] = {shown.maxMemberFrom, shown.maxMemberTo, shown.rankCountFrom, shown.rankCountTo};
+    for (int i = 0; i < 4; ++i) _limitLabels[i]->setString(std::to_string(limits[i]));
+    const std::u16string* texts[3] = {&shown.honorText, &shown.memberText, &shown.fundText};
+    const int percents[3] = {shown.honorPercent, shown.memberPercent, shown.fundPercent};
+    for (int i = 0; i < 3; ++i) {
+        _needLabels[i]->setString(toUtf8String(*texts[i]));
+        // A need already passed draws the bar full.
+        _needSliders[i]->setPercent(std::min(percents[i], 100));
+    }
+}
+
+void SocietyPanel::upgradeSociety()
+{
+    const uint32_t own = SocietyModel::ownSocietyId();
+    const SocietyUpgradeCheck check =
+        societyUpgradeCheck(SocietyModel::ownRole(), own ? _model.findCached(own) : nullptr, _levelTable);
+    switch (check.outcome) {
+    case SocietyUpgradeCheck::Outcome::nothing: return;
+    case SocietyUpgradeCheck::Outcome::refuse: showToast(check.text); return;
+    case SocietyUpgradeCheck::Outcome::confirm:
+        askQuestion(check.text, kConfirmSeconds, [this] { _model.requestUpgrade(); });
+        return;
+    }
+}
+
+void SocietyPanel::openLogoChooser()
+{
+    if (SocietyModel::ownRole() > 3) {
+        _logoChooser->setVisible(true);
+    } else {
+        showToast(u"社长和副社长才有此权限！");
+    }
+}
+
+void SocietyPanel::onLogoChosen(Ref* sender, ui::Widget::TouchEventType type)
+{
+    if (type != ui::Widget::TouchEventType::ENDED) return;
+    if (_logoChooser) _logoChooser->setVisible(false);
+    auto* button = dynamic_cast<ui::Button*>(sender);
+    if (!button) return;
+    if (SocietyModel::ownRole() > 3) {
+        const int logo = button->getTag();
+        if (logo < 0 || logo >= kSocietyLogoCount) return;
+        // Shown before any reply.
+        showLogo(unsigned(logo));
+        _model.requestSetLogo(uint32_t(logo));
+    } else {
+        showToast(u"社长和副社长才有此权限！");
+    }
+}
+
+// ---- list selections ----
+
+template <typename Record, typename ListControl>
+const Record* SocietyPanel::selectedRecord(ListControl* list, ListEvent type) const
+{
+    if (!list || type != ListEvent::ON_SELECTED_ITEM_END) return nullptr;
+    return list->getItem(int(list->getCurSelectedIndex()));
+}
+
+void SocietyPanel::chooseSociety(uint32_t societyId)
+{
+    if (societyId != 0) _model.requestSocietyInfo(societyId);
+    if (SocietyModel::ownSocietyId() == 0 && _applyJoinButton) _applyJoinButton->setVisible(true);
+    _model.setShownSocietyId(societyId);
+}
+
+void SocietyPanel::onRankListEvent(Ref*, ListEvent type)
+{
+    if (const auto* record = selectedRecord<tagSocietyRankItem>(_rankList, type)) chooseSociety(record->societyId);
+}
+
+void SocietyPanel::onRecruitListEvent(Ref*, ListEvent type)
+{
+    if (const auto* record = selectedRecord<tagSocietyRecruitItem>(_recruitList, type))
+        chooseSociety(record->societyId);
+}
+
+void SocietyPanel::onSearchListEvent(Ref*, ListEvent type)
+{
+    if (const auto* record = selectedRecord<tagSocietySearchItem>(_searchList, type)) chooseSociety(record->societyId);
+}
+
+void SocietyPanel::onExchangeListEvent(Ref*, ListEvent type)
+{
+    const auto* record = selectedRecord<tagSocietyExchangeListItemEx>(_exchangeList, type);
+    // A refused match has nothing more to show.
+    if (record && record->status != 2) _model.requestExchangeDetail(record->exchangeId);
+}
+
+void SocietyPanel::onFundListEvent(Ref*, ListEvent)
+{
+}
+
+void SocietyPanel::onNoAidCheckBox(Ref* sender, ui::CheckBox::EventType type)
+{
+    if (!sender || sender != _noAidCheckBox) return;
+    // A packed field: changed by value, never through a reference.
+    tagExchangeMatch& match = _model.exchangeMatch();
+    const uint32_t flags = match.flags;
+    match.flags = type == ui::CheckBox::EventType::SELECTED ? flags | 1u : flags & ~1u;
+}
+
+void SocietyPanel::requestRecruitBoard()
+{
+    _model.requestRecruitBoard();
+}
+
+void SocietyPanel::promptSocietySearch()
+{
+    PopupStringEdit* prompt = PopupStringEdit::create(u"棋社名关键字", 10, false);
+    if (!prompt) return;
+    std::weak_ptr<int> alive = _lifeToken;
+    prompt->setCallback([this, alive, prompt](int result) {
+        if (alive.expired() || result != PopupLayer::kResultOk) return;
+        const std::u16string keyword = prompt->getText();
+        if (keyword.empty()) {
+            showToast(u"关键字过短，请重新输入！");
+            return;
+        }
+        _model.requestSearch(keyword);
+    });
+    queuePopup(prompt);
+}
+
+bool SocietyPanel::loadExchangeRules()
+{
+    if (!_exchangeTextList) return false;
+    _exchangeTextList->removeAll();
+    const std::string path = "introduction_12.csv";
+    if (!FileUtils::getInstance()->isFileExist(path)) return false;
+    ValueVector rows;
+    loadCSVFile(path, rows, true);
+    if (rows.size() < 2) return false;
+    for (const tagTextItem& item : exchangeRuleItems(rows)) _exchangeTextList->addItem(item);
+    return true;
+}
+
+void SocietyPanel::playMapOpenAnimation()
+{
+    if (!_mapClipper) return;
+    std::vector<cocos2d::Node*> parts{_mapClipper->getStencil(), _mapClipper->getChildByName("MapFrameTop"),
+                                      _mapClipper->getChildByName("MapFrameBottom")};
+    for (cocos2d::Node* part : parts) {
+        if (!part) continue;
+        part->stopAllActions();
+        part->setScaleX(0.7f);
+        part->runAction(ScaleTo::create(0.5f, 1.0f));
+    }
+}
+
+const char16_t* SocietyPanel::getSocietyName(uint32_t societyId)
+{
+    return ResourceManager::getInstance()->getSocietyName(societyId);
+}
+
+void SocietyPanel::showNode(ISocietyView::Node node)
+{
+    if (!DelayInitLayer::isBuilt()) return;
+    _memberList->setVisible(node == ISocietyView::Node::member);
+    _fundList->setVisible(node == ISocietyView::Node::fund);
+    _applyList->setVisible(node == ISocietyView::Node::apply);
+}
+
+// ---- row menus ----
+
+void SocietyPanel::askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes)
+{
+    PopupMessage* box = PopupMessage::create(u"消息", text, 2, seconds);
+    if (!box) return;
+    std::weak_ptr<int> alive = _lifeToken;
+    box->setCallback([alive, onYes = std::move(onYes)](int result) {
+        if (!alive.expired() && result == PopupLayer::kResultYes) onYes();
+    });
+    queuePopup(box);
+}
+
+PopupMenu* SocietyPanel::showMenu(const std::vector<int>& tags, const char* normal, const char* selected)
+{
+    if (tags.empty()) return nullptr;
+    PopupMenu* menu = PopupMenu::create();
+    if (!menu) return nullptr;
+    for (int tag : tags) menu->addItem(normal, selected, toUtf8String(societyMenuText(tag)), tag, kMenuTextBrown);
+    addChild(menu, kActionMenuZ);
+    return menu;
+}
+
+void SocietyPanel::onMemberListEvent(Ref*, ListEvent type)
+{
+    openMemberMenu(selectedRecord<tagSocietyMemberItem>(_memberList, type));
+}
+
+PopupMenu* SocietyPanel::openMemberMenu(const tagSocietyMemberItem* record)
+{
+    if (!record) return nullptr;
+    // The menu and everything it leads to keep their own copy: a reload frees the rows.
+    const tagSocietyMemberItem kept = *record;
+    const bool self = kept.userId == SocietyModel::ownUserId();
+    PopupMenu* menu = showMenu(memberMenuItems(SocietyModel::ownRole(), kept.role, self, kept.matchBoard),
+                               "menu_item_2x_normal.png", "menu_item_2x_selected.png");
+    if (menu) menu->setCallback([this, kept](int tag) { onMemberMenu(tag, kept); });
+    return menu;
+}
+
+void SocietyPanel::changeMemberRow(uint32_t userId, const std::function<void(tagSocietyMemberItem&)>& change)
+{
+    if (!_memberList) return;
+    const tagSocietyMemberItem* row = _memberList->findItem(userId);
+    if (!row) return;
+    tagSocietyMemberItem updated = *row;
+    change(updated);
+    _memberList->updateItem(updated);
+}
+
+void SocietyPanel::setMatchBoard(const tagSocietyMemberItem& kept, uint8_t board)
+{
+    if (board != 0 && _memberList) {
+        // A board belongs to one row at most: its holder gives it up first.
+        for (int i = 0; i < _memberList->getItemCount(); ++i) {
+            const tagSocietyMemberItem* holder = _memberList->getItem(i);
+            if (holder->matchBoard != board) continue;
+            tagSocietyMemberItem freed = *holder;
+            freed.matchBoard = 0;
+            _memberList->updateItem(freed);
+            break;
+        }
+    }
+    changeMemberRow(kept.userId, [board](tagSocietyMemberItem& row) { row.matchBoard = board; });
+    _model.requestSetMatchBoard(kept.userId, board);
+}
+
+void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
+{
+    const uint32_t member = kept.userId;
+    switch (tag) {
+    case kMenuViewInfo: sendRequest(3, 355, &member, sizeof member); break;
+    case kMenuTransferPresident:
+        askQuestion(u"你确定要转让社长吗？", kConfirmSeconds, [this, member] {
+            changeMemberRow(member, [](tagSocietyMemberItem& row) { row.role = 5; });
+            changeMemberRow(SocietyModel::ownUserId(), [](tagSocietyMemberItem& row) { row.role = 4; });
+            _model.requestTransferPresident(member);
+        });
+        break;
+    case kMenuTakeOverPresident:
+        askQuestion(u"你确定要接替社长职位吗？", kConfirmSeconds,
+                    [this, member] { _model.requestTakeOverPresident(member); });
+        break;
+    case kMenuPromote:
+    case kMenuDemote: {
+        const int role = societyRoleAfter(tag, kept.role);
+        if (role < 0) break;
+        changeMemberRow(member, [role](tagSocietyMemberItem& row) { row.role = uint8_t(role); });
+        _model.requestSetRole(member, kept.role, uint8_t(role));
+        break;
+    }
+    case kMenuExpel:
+        askQuestion(u"你确定要开除该成员吗？", kConfirmSeconds, [this, member] {
+            // Removed by the record found now, never by a pointer kept from before.
+            if (_memberList) _memberList->removeItem(_memberList->findItem(member));
+            _model.requestExpel(member);
+        });
+        break;
+    case kMenuClearBoard: setMatchBoard(kept, 0); break;
+    case kMenuSetBoard: {
+        PopupNumberEdit* edit = PopupNumberEdit::create(u"设定他的比赛台次   ", 1, 8, 1, false, 1);
+        if (!edit) break;
+        std::weak_ptr<int> alive = _lifeToken;
+        edit->setCallback([this, alive, edit, kept](int result) {
+            if (alive.expired() || result != PopupLayer::kResultOk || edit->value == 0) return;
+            setMatchBoard(kept, uint8_t(edit->value));
+        });
+        queuePopup(edit);
+        break;
+    }
+    default: break;
+    }
+}
+
+void SocietyPanel::onApplyListEvent(Ref*, ListEvent type)
+{
+    openApplyMenu(selectedRecord<tagSocietyApplyItem>(_applyList, type));
+}
+
+PopupMenu* SocietyPanel::openApplyMenu(const tagSocietyApplyItem* record)
+{
+    if (!record) return nullptr;
+    const uint32_t applicant = record->userId;
+    PopupMenu* menu =
+        showMenu(applyMenuItems(SocietyModel::ownRole()), "menu_item_3x_normal.png", "menu_item_3x_selected.png");
+    if (menu) menu->setCallback([this, applicant](int tag) { onApplyMenu(tag, applicant); });
+    return menu;
+}
+
+void SocietyPanel::onApplyMenu(int tag, uint32_t applicantId)
+{
+    switch (tag) {
+    case kMenuViewInfo: sendRequest(3, 355, &applicantId, sizeof applicantId); break;
+    case kMenuApprove: _model.requestApprove(applicantId); break;
+    case kMenuRefuse: _model.requestRefuse(applicantId); break;
+    default: break;
+    }
+}

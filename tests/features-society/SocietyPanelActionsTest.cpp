@@ -1,0 +1,597 @@
+// The society panel's building page, logo choice, list selections and row
+// menus on a headless engine: what each shows and the exact request it sends,
+// and that menus and questions answered after a member-list reload act on
+// the rows found again (also run under the sanitizers).
+
+#include "features/society/SocietyPanel.h"
+
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/IPlazaRequester.h"
+#include "common/KeySettings.h"
+#include "common/XXTEA.h"
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBox.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UIText.h"
+#include "features/society/SocietyListControls.h"
+#include "features/society/SocietyMenuRules.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
+#include "widgets/TextListControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cocos2d;
+
+namespace {
+
+const std::string kActionsDataKey = "0123456789abcdef";
+constexpr uint32_t kOwnId = 77;
+constexpr uint32_t kOwnSociety = 4242;
+
+std::string levelTableText(int rows)
+{
+    // Row index k: level k + 1, members 20 + 5k, ranked 10 + k, honour 1000 (k + 1), members 2 (k + 1), fund 100 (k + 1).
+    std::string text = "SocietyLevel,MaxMember,MaxManager,EffectiveMember,NeedHonor,NeedMember,CostFund\r\n";
+    for (int k = 0; k < rows; ++k)
+        text += std::to_string(k + 1) + "," + std::to_string(20 + 5 * k) + ",3," + std::to_string(10 + k) + "," +
+            std::to_string(1000 * (k + 1)) + "," + std::to_string(2 * (k + 1)) + "," + std::to_string(100 * (k + 1)) +
+            "\r\n";
+    return text;
+}
+
+struct CapturingPlaza : IPlazaRequester {
+    std::vector<std::string> lines;
+    std::function<void(uint16_t sub)> onSend;
+    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
+    {
+        static const char* const kHex = "0123456789abcdef";
+        std::string line = std::to_string(mainCommand) + "/" + std::to_string(subCommand);
+        if (size) line += " ";
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t byte = static_cast<const uint8_t*>(payload)[i];
+            line += kHex[byte >> 4];
+            line += kHex[byte & 15];
+        }
+        lines.push_back(line);
+        if (onSend) onSend(subCommand);
+    }
+};
+
+std::string hex32(uint32_t value)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF,
+                  value >> 24);
+    return text;
+}
+
+tagSocietyMemberItem member(uint32_t id, uint8_t role, uint8_t board, const std::u16string& name)
+{
+    tagSocietyMemberItem record{};
+    record.userId = id;
+    record.role = role;
+    record.matchBoard = board;
+    storeBoundedText(record.nickname, 11, name);
+    return record;
+}
+
+class SocietyPanelActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok());
+        KeySettings::getInstance()->loadFromText("DataFileKey=" + kActionsDataKey);
+        FileUtils::getInstance()->addSearchPath(folder.path(), true);
+        writeLevels(20);
+        CGlobalUserInfo::instance = &userInfo;
+        setOwn(kOwnSociety, 5);
+        scene = Scene::create();
+        engine.show(scene);
+        makePanel();
+    }
+    void TearDown() override
+    {
+        CGlobalUserInfo::instance = nullptr;
+        FileUtils::destroyInstance();
+        KeySettings::getInstance()->loadFromText("");
+    }
+
+    void writeLevels(int rows)
+    {
+        const std::string plain = levelTableText(rows);
+        size_t length = 0;
+        unsigned char* cipher =
+            xxteaEncrypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), kActionsDataKey, &length);
+        std::ofstream(folder / "society_level.csv", std::ios::binary)
+            .write(reinterpret_cast<const char*>(cipher), std::streamsize(length));
+        std::free(cipher);
+    }
+    void setOwn(uint32_t society, uint8_t role)
+    {
+        userInfo.user().userId = kOwnId;
+        userInfo.user().societyId = society;
+        userInfo.user().societyRole = role;
+    }
+    void makePanel()
+    {
+        if (panel) panel->removeFromParent();
+        panel = SocietyPanel::create();
+        panel->setRequester(&plaza);
+        panel->popupQueue = [this](PopupLayer* popup) {
+            popups.push_back(popup);
+            scene->addChild(popup, 2000);
+        };
+        scene->addChild(panel);
+        panel->show(true);
+        engine.step();
+    }
+    // The own society's reply 500 at that level.
+    void ownSociety(uint8_t level, uint32_t honour, uint16_t members, uint32_t fund, uint8_t role = 5)
+    {
+        tagMySocietyReply reply{};
+        reply.info.societyId = kOwnSociety;
+        storeBoundedText(reply.info.name, 11, u"黑白社");
+        storeBoundedText(reply.info.declaration, 41, u"以棋会友");
+        storeBoundedText(reply.notice, 61, u"周六集训");
+        reply.info.level = level;
+        reply.info.honour = honour;
+        reply.info.memberCount = members;
+        reply.info.fund = fund;
+        reply.info.logo = 9;
+        reply.role = role;
+        ASSERT_TRUE(panel->onSocietyMessage(500, reinterpret_cast<const uint8_t*>(&reply), sizeof reply));
+    }
+    void members(const std::vector<tagSocietyMemberItem>& rows)
+    {
+        panel->clearList(ISocietyView::List::member);
+        for (const tagSocietyMemberItem& row : rows)
+            panel->appendRow(ISocietyView::List::member, reinterpret_cast<const uint8_t*>(&row), sizeof row);
+    }
+    const tagSocietyMemberItem* row(uint32_t id) const { return panel->getMemberList()->findItem(id); }
+    std::string roleShown(uint32_t id) const
+    {
+        const int index = panel->getMemberList()->indexOf(id);
+        if (index < 0) return "gone";
+        auto* label =
+            dynamic_cast<Label*>(panel->getMemberList()->getItems().at(size_t(index))->getChildByName("SocietyRight"));
+        return label ? label->getString() : "none";
+    }
+    // Chooses the item of that tag in a menu or a popup's buttons.
+    static bool choose(Menu* menu, int tag)
+    {
+        if (!menu) return false;
+        for (Node* child : menu->getChildren()) {
+            auto* item = dynamic_cast<MenuItem*>(child);
+            if (item && item->getTag() == tag) {
+                item->activate();
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::vector<std::u16string> menuTexts(PopupMenu* menu)
+    {
+        std::vector<std::u16string> texts;
+        for (Node* child : menu->getButtonMenu()->getChildren()) texts.push_back(societyMenuText(child->getTag()));
+        return texts;
+    }
+    PopupLayer* lastPopup() const { return popups.empty() ? nullptr : popups.back(); }
+    bool answer(int result)
+    {
+        PopupLayer* popup = lastPopup();
+        return popup && choose(popup->getButtonMenu(), result);
+    }
+    void clickRow(ui::ListView* list, int index)
+    {
+        engine.step();
+        ui::Widget* item = list->getItem(index);
+        ASSERT_NE(item, nullptr);
+        const Size size = item->getContentSize();
+        engine.click(item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine.step();
+    }
+
+    qptest::ScratchFolder folder{"qp-society-actions"};
+    qptest::EngineHarness engine;
+    CGlobalUserInfo userInfo;
+    CapturingPlaza plaza;
+    Scene* scene = nullptr;
+    SocietyPanel* panel = nullptr;
+    std::vector<PopupLayer*> popups;
+};
+
+TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALevelItHas)
+{
+    struct Case {
+        int rows;
+        uint8_t level;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{19, 5, false}, Case{21, 5, false}, Case{20, 0, false}, Case{20, 21, false}, Case{20, 5, true}}) {
+        writeLevels(c.rows);
+        makePanel();
+        plaza.lines.clear();
+        popups.clear();
+        ownSociety(c.level, 9000, 12, 660);
+        const std::string what = std::to_string(c.rows) + " rows, level " + std::to_string(c.level);
+        EXPECT_EQ(panel->getLevelFromLabel()->getString(), c.shown ? "5" : "1") << what;
+        EXPECT_EQ(panel->getLevelToLabel()->getString(), c.shown ? "6" : "2") << what;
+        EXPECT_EQ(panel->getDeclarationText()->getString(), c.shown ? "以棋会友" : "") << what;
+        EXPECT_EQ(panel->getNoticeText()->getString(), c.shown ? "周六集训" : "") << what;
+        EXPECT_EQ(panel->getLogoShown(), c.shown ? 9 : -1) << what;
+        // Row index 5 needs 6000 honour, 12 members and 600 fund.
+        const char* const needs[3] = {"9000/6000", "12/12", "660/600"};
+        for (int bar = 0; bar < 3; ++bar) {
+            EXPECT_EQ(panel->getNeedLabel(bar)->getString(), c.shown ? needs[bar] : "") << what;
+            EXPECT_EQ(panel->getNeedSlider(bar)->getPercent(), c.shown ? 100 : 50) << what;
+        }
+        EXPECT_EQ(panel->getLimitLabel(0)->getString(), c.shown ? "40" : "") << what;
+        EXPECT_EQ(panel->getLimitLabel(3)->getString(), c.shown ? "15" : "") << what;
+        if (c.shown) {
+            EXPECT_EQ(panel->getUpgradeDisplay().honorPercent, 150) << "kept above 100, drawn full";
+        }
+
+        // Upgrading: nothing at all without a 20-row table; level 21 is refused as full.
+        panel->upgradeSociety();
+        const bool asks = c.rows == 20 && c.level < 20;
+        ASSERT_EQ(popups.size(), asks ? 1u : 0u) << what;
+        if (asks && c.shown) {
+            ASSERT_TRUE(answer(PopupLayer::kResultYes));
+            EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/522 " + hex32(kOwnSociety) + hex32(kOwnId)});
+        } else {
+            EXPECT_TRUE(plaza.lines.empty()) << what;
+        }
+    }
+
+    // The top level: full bars, the last row's limits on both sides.
+    ownSociety(20, 10, 5, 3);
+    EXPECT_EQ(panel->getUpgradeButton()->getTitleText(), "满 级");
+    EXPECT_EQ(panel->getLevelToLabel()->getString(), "-");
+    EXPECT_EQ(panel->getNeedLabel(1)->getString(), "5/-");
+    for (int bar = 0; bar < 3; ++bar) EXPECT_EQ(panel->getNeedSlider(bar)->getPercent(), 100);
+    EXPECT_EQ(panel->getLimitLabel(0)->getString(), "115");
+    EXPECT_EQ(panel->getLimitLabel(1)->getString(), "115");
+    EXPECT_EQ(panel->getLimitLabel(2)->getString(), "29");
+    EXPECT_EQ(panel->getLimitLabel(3)->getString(), "29");
+}
+
+TEST_F(SocietyPanelActionsTest, OnlyManagersChangeTheLogoAndSeeItAtOnce)
+{
+    ownSociety(3, 0, 1, 0);
+    auto logoButton = [&](int n) { return panel->getLogoChooser()->getChildByTag(n); };
+    ASSERT_NE(logoButton(27), nullptr);
+    EXPECT_EQ(logoButton(27)->getPosition(), Vec2(740, 90)) << "the last logo sits bottom right";
+
+    setOwn(kOwnSociety, 1);
+    panel->getLogoChooser()->setVisible(true);
+    plaza.lines.clear();
+    panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(panel->getLogoChooser()->isVisible());
+    EXPECT_EQ(panel->getLogoShown(), 9) << "the society's logo stays";
+    EXPECT_TRUE(plaza.lines.empty());
+    EXPECT_NE(qptest::findLabel(panel, "社长和副社长才有此权限！"), nullptr);
+    panel->openLogoChooser();
+    EXPECT_FALSE(panel->getLogoChooser()->isVisible()) << "an elite cannot open the chooser";
+
+    setOwn(kOwnSociety, 4);
+    panel->openLogoChooser();
+    EXPECT_TRUE(panel->getLogoChooser()->isVisible());
+    panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::BEGAN);
+    EXPECT_TRUE(panel->getLogoChooser()->isVisible()) << "only the end of a touch chooses";
+    panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(panel->getLogoChooser()->isVisible());
+    EXPECT_EQ(panel->getLogoShown(), 7);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/524 " + hex32(kOwnSociety) + hex32(kOwnId) + hex32(7)});
+}
+
+TEST_F(SocietyPanelActionsTest, ChoosingASocietyAsksForItAndOffersTheJoinButtonToPlayersWithout)
+{
+    setOwn(0, 0);
+    panel->showPage(SocietyPanel::kRankingPage);
+    tagSocietyRankItem rank[2] = {};
+    rank[0].rank = 1;
+    rank[0].societyId = 601;
+    rank[0].listing = 1;
+    rank[1].rank = 2;
+    rank[1].listing = 1;
+    for (const tagSocietyRankItem& r : rank)
+        panel->appendRow(ISocietyView::List::rank, reinterpret_cast<const uint8_t*>(&r), sizeof r);
+    plaza.lines.clear();
+    clickRow(panel->getRankList(), 0);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/501 " + hex32(601)});
+    EXPECT_TRUE(panel->getApplyJoinButton()->isVisible());
+    EXPECT_EQ(panel->model().shownSocietyId(), 601u);
+    clickRow(panel->getRankList(), 1);
+    EXPECT_EQ(plaza.lines.size(), 1u) << "society id 0 is not asked for";
+    EXPECT_EQ(panel->model().shownSocietyId(), 0u);
+
+    // A player in a society gets no join button; the search results read byte 0.
+    setOwn(kOwnSociety, 0);
+    panel->getApplyJoinButton()->setVisible(false);
+    panel->getRankList()->setVisible(false);
+    panel->getSearchList()->setVisible(true);
+    tagSocietySearchItem found{};
+    found.societyId = 602;
+    panel->appendRow(ISocietyView::List::search, reinterpret_cast<const uint8_t*>(&found), sizeof found);
+    clickRow(panel->getSearchList(), 0);
+    EXPECT_EQ(plaza.lines.back(), "4/501 " + hex32(602));
+    EXPECT_FALSE(panel->getApplyJoinButton()->isVisible());
+    EXPECT_EQ(panel->model().shownSocietyId(), 602u);
+
+    plaza.lines.clear();
+    panel->requestRecruitBoard();
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/504"});
+}
+
+TEST_F(SocietyPanelActionsTest, ARefusedExchangeMatchAsksForNothing)
+{
+    panel->showPage(SocietyPanel::kExchangePage);
+    std::vector<uint8_t> rows;
+    for (uint8_t status : {2, 0, 4}) {
+        tagSocietyExchangeRecord wire{};
+        wire.exchangeId = 900u + status;
+        wire.sideA = 601;
+        wire.sideB = 602;
+        wire.logoA = wire.logoB = -1;
+        wire.status = status;
+        panel->appendRow(ISocietyView::List::exchange, reinterpret_cast<const uint8_t*>(&wire), sizeof wire);
+    }
+    plaza.lines.clear();
+    for (int index = 0; index < 3; ++index) clickRow(panel->getExchangeList(), index);
+    EXPECT_EQ(plaza.lines, (std::vector<std::string>{"4/571 " + hex32(900), "4/571 " + hex32(904)}));
+
+    // The no-aid box owns bit 0 of the invitation's flags and no other.
+    ui::CheckBox* box = ui::CheckBox::create();
+    ui::CheckBox* other = ui::CheckBox::create();
+    panel->setNoAidCheckBox(box);
+    tagExchangeMatch& match = panel->model().exchangeMatch();
+    match.flags = 0x10;
+    panel->onNoAidCheckBox(other, ui::CheckBox::EventType::SELECTED);
+    EXPECT_EQ(+match.flags, 0x10u);
+    panel->onNoAidCheckBox(box, ui::CheckBox::EventType::SELECTED);
+    EXPECT_EQ(+match.flags, 0x11u);
+    panel->onNoAidCheckBox(box, ui::CheckBox::EventType::UNSELECTED);
+    EXPECT_EQ(+match.flags, 0x10u);
+    panel->setNoAidCheckBox(nullptr);
+}
+
+TEST_F(SocietyPanelActionsTest, TheSearchKeywordIsElevenUnitsAndAnEmptyOneIsRefused)
+{
+    for (const char* keyword : {"", "黑"}) {
+        popups.clear();
+        plaza.lines.clear();
+        panel->promptSocietySearch();
+        auto* prompt = dynamic_cast<PopupStringEdit*>(lastPopup());
+        ASSERT_NE(prompt, nullptr);
+        prompt->getEditBox()->setText(keyword);
+        ASSERT_TRUE(answer(PopupLayer::kResultOk));
+        engine.step();
+        if (*keyword == 0) {
+            EXPECT_TRUE(plaza.lines.empty());
+            EXPECT_NE(qptest::findLabel(panel, "关键字过短，请重新输入！"), nullptr);
+        } else {
+            EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/510 d19e" + std::string(40, '0')});
+        }
+    }
+}
+
+TEST_F(SocietyPanelActionsTest, TheExchangeRulesLeaveOutTitleRowsAndTheMapUnrollsSideways)
+{
+    const std::string rules = "Type,TitleColor,ContentColor,Title,Content,HyperLink\r\n0,0,0,规则,,\r\n1,1,0,交流赛,"
+                              "约定时间对局,\r\n3,0,1,,祝愉快,\r\n";
+    size_t length = 0;
+    unsigned char* cipher =
+        xxteaEncrypt(reinterpret_cast<const unsigned char*>(rules.data()), rules.size(), kActionsDataKey, &length);
+    std::ofstream(folder / "introduction_12.csv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(cipher), std::streamsize(length));
+    std::free(cipher);
+    ASSERT_TRUE(panel->loadExchangeRules());
+    ASSERT_EQ(panel->getExchangeTextList()->getItemCount(), 2);
+    EXPECT_EQ(panel->getExchangeTextList()->getItem(0)->title, "交流赛");
+
+    ClippingNode* clipper = ClippingNode::create(Sprite::create());
+    for (const char* name : {"MapFrameTop", "MapFrameBottom"}) {
+        Node* frame = Node::create();
+        frame->setName(name);
+        clipper->addChild(frame);
+    }
+    panel->addChild(clipper);
+    panel->setMapClipper(clipper);
+    panel->showPage(SocietyPanel::kChallengePage);
+    std::vector<Node*> parts{clipper->getStencil(), clipper->getChildByName("MapFrameTop"),
+                             clipper->getChildByName("MapFrameBottom")};
+    for (Node* part : parts) EXPECT_FLOAT_EQ(part->getScaleX(), 0.7f);
+    engine.step(15, 0.04f);
+    for (Node* part : parts) {
+        EXPECT_FLOAT_EQ(part->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(part->getScaleY(), 1.0f);
+    }
+}
+
+class SocietyMemberMenuPanelTest : public SocietyPanelActionsTest {
+protected:
+    void SetUp() override
+    {
+        SocietyPanelActionsTest::SetUp();
+        ownSociety(3, 0, 4, 0);
+        members({member(kOwnId, 5, 0, u"我"), member(100, 1, 0, u"甲"), member(101, 0, 3, u"乙"),
+                 member(102, 4, 0, u"丙")});
+        plaza.lines.clear();
+    }
+    std::string body(uint32_t a, uint32_t b, uint32_t c) { return hex32(a) + hex32(b) + hex32(c); }
+};
+
+TEST_F(SocietyMemberMenuPanelTest, APresidentPromotesDemotesAndExpels)
+{
+    PopupMenu* menu = panel->openMemberMenu(row(100));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(menu), (std::vector<std::u16string>{u"查看信息", u"设为比赛选手", u"升职", u"降职"}));
+    ASSERT_TRUE(choose(menu->getButtonMenu(), kMenuPromote));
+    EXPECT_EQ(roleShown(100), "副社长");
+    EXPECT_EQ(+row(100)->role, 4);
+
+    panel->onMemberMenu(kMenuDemote, *row(102));
+    EXPECT_EQ(+row(102)->role, 1);
+    panel->onMemberMenu(kMenuPromote, *row(kOwnId));
+    panel->onMemberMenu(kMenuDemote, *row(101));
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{"4/536 " + body(kOwnSociety, kOwnId, 100) + "0104",
+                                        "4/536 " + body(kOwnSociety, kOwnId, 102) + "0401"}))
+        << "a president and a member have no step that way";
+
+    panel->onMemberMenu(kMenuViewInfo, *row(101));
+    EXPECT_EQ(plaza.lines.back(), "3/355 " + hex32(101));
+
+    plaza.lines.clear();
+    panel->onMemberMenu(kMenuExpel, *row(101));
+    ASSERT_TRUE(answer(PopupLayer::kResultNo));
+    EXPECT_NE(row(101), nullptr);
+    panel->onMemberMenu(kMenuExpel, *row(101));
+    plaza.onSend = [&](uint16_t) { EXPECT_EQ(row(101), nullptr) << "removed before the request"; };
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/537 " + body(kOwnSociety, kOwnId, 101)});
+}
+
+TEST_F(SocietyMemberMenuPanelTest, ABoardMovesToItsNewPlayerWithOneRequest)
+{
+    PopupMenu* menu = panel->openMemberMenu(row(100));
+    ASSERT_TRUE(choose(menu->getButtonMenu(), kMenuSetBoard));
+    auto* edit = dynamic_cast<PopupNumberEdit*>(lastPopup());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getMin(), 1u);
+    EXPECT_EQ(edit->getMax(), 8u);
+    edit->value = 3;
+    ASSERT_TRUE(answer(PopupLayer::kResultOk));
+    EXPECT_EQ(+row(101)->matchBoard, 0);
+    EXPECT_EQ(+row(100)->matchBoard, 3);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/543 " + body(kOwnSociety, kOwnId, 100) + "03"});
+
+    // With a board the menu offers to take it away.
+    menu = panel->openMemberMenu(row(100));
+    EXPECT_EQ(menuTexts(menu),
+              (std::vector<std::u16string>{u"查看信息", u"设为比赛选手", u"设为非比赛选手", u"升职", u"降职"}));
+    ASSERT_TRUE(choose(menu->getButtonMenu(), kMenuClearBoard));
+    EXPECT_EQ(+row(100)->matchBoard, 0);
+    EXPECT_EQ(plaza.lines.back(), "4/543 " + body(kOwnSociety, kOwnId, 100) + "00");
+}
+
+TEST_F(SocietyMemberMenuPanelTest, HandingOverShowsTheNewPresidentBeforeTheRequestAndTakingOverNamesHimFirst)
+{
+    panel->onMemberMenu(kMenuTransferPresident, *row(102));
+    auto* question = lastPopup();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getAutoCloseSeconds(), 60u);
+    plaza.onSend = [&](uint16_t) {
+        EXPECT_EQ(+row(102)->role, 5);
+        EXPECT_EQ(+row(kOwnId)->role, 4);
+        EXPECT_EQ(roleShown(102), "社长");
+    };
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/534 " + body(kOwnSociety, kOwnId, 102)});
+
+    plaza.onSend = nullptr;
+    plaza.lines.clear();
+    setOwn(kOwnSociety, 4);
+    members({member(500, 5, 0, u"社长"), member(kOwnId, 4, 0, u"我")});
+    PopupMenu* menu = panel->openMemberMenu(row(500));
+    EXPECT_EQ(menuTexts(menu), (std::vector<std::u16string>{u"查看信息", u"设为比赛选手", u"接替社长"}));
+    ASSERT_TRUE(choose(menu->getButtonMenu(), kMenuTakeOverPresident));
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/535 " + body(kOwnSociety, 500, kOwnId)});
+    EXPECT_EQ(+row(500)->role, 5) << "taking over changes no row";
+}
+
+TEST_F(SocietyMemberMenuPanelTest, AnswersAfterAReloadActOnTheRowsFoundAgain)
+{
+    PopupMenu* promote = panel->openMemberMenu(row(100));
+    panel->onMemberMenu(kMenuExpel, *row(101));
+    PopupLayer* expel = lastPopup();
+    panel->onMemberMenu(kMenuTransferPresident, *row(102));
+    PopupLayer* transfer = lastPopup();
+    panel->onMemberMenu(kMenuSetBoard, *row(100));
+    auto* board = dynamic_cast<PopupNumberEdit*>(lastPopup());
+    ASSERT_NE(board, nullptr);
+
+    // The reply to a reload frees every record the menus were opened on.
+    members({member(101, 1, 0, u"乙"), member(kOwnId, 5, 0, u"我"), member(100, 1, 2, u"甲")});
+    engine.step();
+
+    plaza.lines.clear();
+    ASSERT_TRUE(choose(promote->getButtonMenu(), kMenuPromote));
+    EXPECT_EQ(+row(100)->role, 4);
+    ASSERT_TRUE(choose(expel->getButtonMenu(), PopupLayer::kResultYes));
+    EXPECT_EQ(row(101), nullptr) << "the row found again is the one removed";
+    EXPECT_EQ(panel->getMemberList()->getItemCount(), 2);
+    ASSERT_TRUE(choose(transfer->getButtonMenu(), PopupLayer::kResultYes));
+    EXPECT_EQ(+row(kOwnId)->role, 4) << "the own row is still there";
+    board->value = 2;
+    ASSERT_TRUE(choose(board->getButtonMenu(), PopupLayer::kResultOk));
+    EXPECT_EQ(+row(100)->matchBoard, 2);
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{
+                  "4/536 " + body(kOwnSociety, kOwnId, 100) + "0104", "4/537 " + body(kOwnSociety, kOwnId, 101),
+                  "4/534 " + body(kOwnSociety, kOwnId, 102), "4/543 " + body(kOwnSociety, kOwnId, 100) + "02"}))
+        << "a row gone still sends with the kept values";
+
+    // Answered after the panel went away, nothing runs.
+    panel->onMemberMenu(kMenuExpel, *row(100));
+    PopupLayer* late = lastPopup();
+    late->retain();
+    late->removeFromParent();
+    panel->removeFromParent();
+    panel = nullptr;
+    engine.step();
+    plaza.lines.clear();
+    choose(late->getButtonMenu(), PopupLayer::kResultYes);
+    late->release();
+    EXPECT_TRUE(plaza.lines.empty());
+}
+
+TEST_F(SocietyMemberMenuPanelTest, OnlyElitesAndManagersGetTheApplicationMenu)
+{
+    tagSocietyApplyItem application{};
+    application.userId = 300;
+    panel->appendRow(ISocietyView::List::apply, reinterpret_cast<const uint8_t*>(&application), sizeof application);
+    const tagSocietyApplyItem* record = panel->getApplyList()->findItem(300);
+    ASSERT_NE(record, nullptr);
+    setOwn(kOwnSociety, 0);
+    EXPECT_EQ(panel->openApplyMenu(record), nullptr);
+
+    setOwn(kOwnSociety, 4);
+    for (int tag : {kMenuViewInfo, kMenuApprove, kMenuRefuse}) {
+        PopupMenu* menu = panel->openApplyMenu(record);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menuTexts(menu), (std::vector<std::u16string>{u"查看信息", u"批准申请", u"拒绝申请"}));
+        ASSERT_TRUE(choose(menu->getButtonMenu(), tag));
+    }
+    const std::string applyBody = hex32(kOwnId) + hex32(kOwnSociety) + hex32(300);
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{"3/355 " + hex32(300), "4/539 " + applyBody, "4/540 " + applyBody}));
+    EXPECT_EQ(panel->getApplyList()->getItemCount(), 1) << "the replies change the list, not the menu";
+}
+
+} // namespace
