@@ -234,6 +234,30 @@ void PlazaLayer::refreshRoomUser(uint32_t userId)
     if (room && room->isRoomShown()) room->refreshUserRows(userId);
 }
 
+void PlazaLayer::sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size)
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    if (room && room->isRoomShown()) room->sendRoomRequest(mainCommand, subCommand, payload, size);
+}
+
+void PlazaLayer::openStoreCategory(uint8_t category)
+{
+    switchPanel(static_cast<PlazaPanelId>(14));
+    if (!_storePanel) return;
+    _storePanel->requestStore();
+    _storePanel->showCategory(category);
+}
+
+uint32_t PlazaLayer::storeItemCount(uint32_t bagItem)
+{
+    return _storePanel ? _storePanel->getItemCount(bagItem) : 0;
+}
+
+void PlazaLayer::queryUserManuals(uint32_t userId)
+{
+    if (_manualPanel) _manualPanel->queryUserManuals(userId);
+}
+
 // ---- custom faces and society names ----
 
 void PlazaLayer::queueCustomFaceRequest(uint32_t userId)
