@@ -73,4 +73,6 @@ public:
         return false;
     }
     virtual bool openRenameStrip(uint32_t cardItem, uint32_t count) { return false; }
+    // The item detail popup on that catalogue entry.
+    virtual void showItemInfo(uint32_t uniqueId) {}
 };

@@ -4,6 +4,7 @@
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/ItemManager.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
@@ -122,7 +123,7 @@ void UserInfoPanel::onEnter()
 void UserInfoPanel::onExit()
 {
     // The titles the player has seen so far stay seen.
-    if (isBuilt() && _showsSelf) {
+    if (isBuilt()) {
         if (const CGlobalUserInfo* info = CGlobalUserInfo::instance)
             saveTitleMark(info->user().userId, int32_t(info->user().titleBits));
     }
@@ -510,6 +511,7 @@ void UserInfoPanel::setFriendNoticeFlag(bool shown)
     if (!isBuilt()) return;
     _friendNotice = shown;
     setShown(_friendsBadge, shown);
+    setShown(_requestsBadge, shown);
     if (IPlazaRequester* plaza = getRequester()) plaza->setFriendNoticeFlag(shown);
 }
 
@@ -739,7 +741,10 @@ void UserInfoPanel::onRemoveBlacklist(uint32_t userId)
     sendPair(108, userId);
 }
 
-void UserInfoPanel::onShowItem(uint32_t)
+void UserInfoPanel::onShowItem(uint32_t propertyId)
 {
-    // The item detail popup belongs to the store, which the profile cannot reach.
+    const ItemManager* catalogue = ItemManager::instance;
+    const tagUniqueItemInfo* entry = catalogue ? catalogue->findPropertyItem(uint16_t(propertyId)) : nullptr;
+    IPlazaRequester* plaza = getRequester();
+    if (entry && plaza) plaza->showItemInfo(entry->uniqueId);
 }

@@ -609,6 +609,10 @@ void UserInfoPanel::queueTextPopup(const std::u16string& title, uint32_t maxLeng
     PopupStringEdit* popup = PopupStringEdit::create(title, maxLength, false);
     if (!popup) return;
     if (digits && popup->getEditBox()) popup->getEditBox()->setInputMode(EditBox::InputMode::NUMERIC);
+    // Typed passwords are not shown on screen.
+    if (maxLength == profilechain::kOldPasswordMax || title == u"请输入新密码" || title == u"请再次输入新密码") {
+        if (popup->getEditBox()) popup->getEditBox()->setInputFlag(EditBox::InputFlag::PASSWORD);
+    }
     // Only OK goes on; cancel and the auto-close end the chain silently.
     popup->setCallback([this, popup, step](int result) {
         if (result != PopupLayer::kResultOk) {
@@ -721,7 +725,8 @@ void UserInfoPanel::startSignatureChain()
 
 void UserInfoPanel::onSignatureEntered(const std::u16string& text)
 {
-    const std::u16string refusal = profilechain::checkSignature(text, textCleanCheck ? textCleanCheck : TextCleanCheck(resourceTextClean));
+    const std::u16string refusal =
+        profilechain::checkSignature(text, textCleanCheck ? textCleanCheck : TextCleanCheck(resourceTextClean));
     if (!refusal.empty()) {
         showToast(refusal);
         return;
@@ -748,7 +753,8 @@ void UserInfoPanel::onGameNameEntered(const std::u16string& text)
 {
     const std::u16string current =
         CGlobalUserInfo::instance ? boundedText(CGlobalUserInfo::instance->user().nickname, 11) : u"";
-    const std::u16string refusal = profilechain::checkGameName(text, current, textCleanCheck ? textCleanCheck : TextCleanCheck(resourceTextClean));
+    const std::u16string refusal =
+        profilechain::checkGameName(text, current, textCleanCheck ? textCleanCheck : TextCleanCheck(resourceTextClean));
     if (!refusal.empty()) {
         showToast(refusal);
         return;
@@ -764,7 +770,8 @@ void UserInfoPanel::startMessageChain()
 
 void UserInfoPanel::onMessageEntered(const std::u16string& text)
 {
-    const std::u16string refusal = profilechain::checkMessage(text, textCleanCheck ? textCleanCheck : TextCleanCheck(resourceTextClean));
+    const std::u16string refusal =
+        profilechain::checkMessage(text, textCleanCheck ? textCleanCheck : TextCleanCheck(resourceTextClean));
     if (!refusal.empty()) {
         showToast(refusal);
         return;

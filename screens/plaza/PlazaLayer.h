@@ -186,6 +186,7 @@ public:
     void openStoreCategory(uint8_t category) override;
     uint32_t storeItemCount(uint32_t bagItem) override;
     void queryUserManuals(uint32_t userId) override;
+    void showItemInfo(uint32_t uniqueId) override;
     void shareGameRecord(uint32_t recordId) override;
     void addCollectionCard(uint32_t cardId) override;
     void queryMatchManuals(uint32_t matchId) override;

@@ -19,6 +19,7 @@
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
+#include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -256,6 +257,11 @@ uint32_t PlazaLayer::storeItemCount(uint32_t bagItem)
 void PlazaLayer::queryUserManuals(uint32_t userId)
 {
     if (_manualPanel) _manualPanel->queryUserManuals(userId);
+}
+
+void PlazaLayer::showItemInfo(uint32_t uniqueId)
+{
+    if (_itemInfoPanel) _itemInfoPanel->showItem(uniqueId);
 }
 
 // ---- custom faces and society names ----

@@ -109,7 +109,8 @@ TEST_F(ProfilePagesTest, FriendsSubTabsEmptyTheirListAndAskAgainFromTheTop)
     const struct {
         UserInfoPanel::FriendsList list;
         uint16_t sub;
-    } tabs[] = {{UserInfoPanel::kRequestsList, 101}, {UserInfoPanel::kBlacklist, 106}, {UserInfoPanel::kFriendsList, 100}};
+    } tabs[] = {
+        {UserInfoPanel::kRequestsList, 101}, {UserInfoPanel::kBlacklist, 106}, {UserInfoPanel::kFriendsList, 100}};
     for (const auto& tab : tabs) {
         plaza.sent.clear();
         panel->selectFriendsList(tab.list);

@@ -85,8 +85,8 @@ TEST(TitleRulesTest, AWornTitleShowsOnlyWhenItIsInRangeAndOwned)
         uint8_t worn;
         uint8_t shown;
     } cases[] = {
-        {bits({5}), 5, 5},        {bits({4, 6}), 5, 0}, {0xFFFFFFFF, 0, 0}, {0xFFFFFFFF, 31, 0},
-        {0xFFFFFFFF, 32, 0},      {0xFFFFFFFF, 37, 0},  {bits({16}), 16, 16}, {bits({30}), 30, 30},
+        {bits({5}), 5, 5},   {bits({4, 6}), 5, 0}, {0xFFFFFFFF, 0, 0},   {0xFFFFFFFF, 31, 0},
+        {0xFFFFFFFF, 32, 0}, {0xFFFFFFFF, 37, 0},  {bits({16}), 16, 16}, {bits({30}), 30, 30},
     };
     for (const auto& row : cases)
         EXPECT_EQ(+shownWornTitle(row.owned, row.worn), +row.shown) << int(row.worn) << " of " << row.owned;
@@ -121,7 +121,9 @@ TEST_F(TitleMarkTest, OnlyAFourByteFileReadsAsTheSeenTitles)
         std::string bytes;
         int32_t value;
     } cases[] = {
-        {"", 0}, {std::string("\x01\x02\x03", 3), 0}, {std::string("\x01\x02\x03\x04", 4), 0x04030201},
+        {"", 0},
+        {std::string("\x01\x02\x03", 3), 0},
+        {std::string("\x01\x02\x03\x04", 4), 0x04030201},
         {std::string("\x01\x02\x03\x04\x05", 5), 0},
     };
     for (const auto& row : cases) {
