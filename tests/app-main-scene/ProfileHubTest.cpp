@@ -19,7 +19,6 @@
 #include "features/profile/TitleListControl.h"
 #include "features/profile/TitleRules.h"
 #include "features/profile/UserInfoPanel.h"
-#include "tests/server/LoginBehaviours.h"
 #include "tests/server/ProfileBehaviours.h"
 
 #include <gtest/gtest.h>
@@ -280,21 +279,14 @@ TEST_F(ProfilePagesHub, AChangedPasswordIsRememberedAsItsDigestOnlyOnceTheServer
     const ReceivedMessage sent = plazaServer.received(3, 101).back();
     EXPECT_EQ(sent.payload.size(), 136u);
     // 901: the server refuses; the remembered login stays as it was.
-    Bytes refused;
-    LoginBehaviours::putU32(refused, 1);
-    LoginBehaviours::putText(refused, u"原密码错误", 6);
-    plazaServer.send(3, 901, refused);
+    plazaServer.send(3, 901, prof::changeRefused(u"原密码错误"));
     ASSERT_TRUE(settle([&] { return profile->getPendingChange().operation() == PendingProfileChange::kNone; }));
     EXPECT_EQ(rememberedDigest(0), profilechain::digestOf(u"old-pass"));
 
     profile->reset();
     changePasswordTo(u"new-pass-2");
     ASSERT_TRUE(plazaServer.waitForMessage(3, 101, 2));
-    Bytes done;
-    LoginBehaviours::putU32(done, 0);
-    LoginBehaviours::putU32(done, 0);
-    LoginBehaviours::putText(done, u"修改成功", 5);
-    plazaServer.send(3, 900, done);
+    plazaServer.send(3, 900, prof::changeDone(0, u"修改成功"));
     ASSERT_TRUE(settle([&] { return rememberedDigest(0) == profilechain::digestOf(u"new-pass-2"); }));
     const std::string file = settingsText();
     EXPECT_NE(file.find("alice"), std::string::npos);
@@ -313,7 +305,7 @@ TEST_F(ProfilePagesHub, WearingATitleShowsItsPictureWhenTheServerConfirms)
     ASSERT_TRUE(plazaServer.waitForMessage(3, 350));
     EXPECT_EQ(plazaServer.received(3, 350).back().payload, (Bytes{77, 0, 0, 0, 3}));
 
-    plazaServer.send(3, 350, Bytes{77, 0, 0, 0, 3});
+    plazaServer.send(3, 350, prof::wornTitle(kOwnId, 3));
     ASSERT_TRUE(settle([&] { return profile->getShownWornTitle() == 3; }));
     engine->step(2);
     EXPECT_EQ(profile->getInfoWornTitle()->getChildrenCount(), 1u);

@@ -32,6 +32,7 @@ struct ProfilePlaza : IPlazaRequester {
     std::vector<std::pair<uint32_t, uint32_t>> presentStrip;
     uint32_t presentStripUser = 0;
     int renameStrips = 0;
+    std::vector<uint32_t> itemInfos;
 
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
     {
@@ -60,6 +61,7 @@ struct ProfilePlaza : IPlazaRequester {
         presentStrip = items;
         return true;
     }
+    void showItemInfo(uint32_t uniqueId) override { itemInfos.push_back(uniqueId); }
     bool openRenameStrip(uint32_t, uint32_t) override
     {
         ++renameStrips;

@@ -296,3 +296,12 @@ TEST_F(ProfileTitlesTest, WearingGoesToTheRoomWhileItIsShownAndToThePlazaOtherwi
     EXPECT_EQ(plaza.roomSent[0].subCommand, 105);
     EXPECT_EQ(plaza.roomSent[0].body, (std::vector<uint8_t>{0x0D, 0x0C, 0x0B, 0x0A, 7}));
 }
+
+// Not a title, but the same catalogue: a received present's row shows its item.
+TEST_F(ProfileTitlesTest, APresentsItemOpensTheDetailOfItsCatalogueEntry)
+{
+    panel->onShowItem(61);
+    EXPECT_EQ(plaza.itemInfos, (std::vector<uint32_t>{0x0503003D}));
+    panel->onShowItem(9999);
+    EXPECT_EQ(plaza.itemInfos.size(), 1u);
+}
