@@ -218,8 +218,9 @@ void UserInfoPanel::buildTitlesPage()
         float x;
     } heads[] = {{"称号", 260}, {"时效", 440}, {"获得条件", 840}};
     for (const auto& column : heads) {
-        Label* label = createWidgetLabel(column.text, 22);
-        label->setTextColor(Color4B(118, 74, 44, 255));
+        // Light and large enough on the dark list head.
+        Label* label = createWidgetLabel(column.text, 24);
+        label->setTextColor(Color4B(255, 250, 240, 255));
         label->setPosition(Vec2(column.x, 475));
         _titlesPage->addChild(label, 2);
     }

@@ -73,6 +73,7 @@ protected:
 TEST_F(ProfilePagesTest, TabsSwitchPagesAndShowingAgainStartsOnTheInformation)
 {
     EXPECT_EQ(panel->getSelectedTab(), UserInfoPanel::Tab::information);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_page_information").empty());
 
     engine->click(Vec2(1280 - 44, 720 - 304));
@@ -82,6 +83,7 @@ TEST_F(ProfilePagesTest, TabsSwitchPagesAndShowingAgainStartsOnTheInformation)
     EXPECT_FALSE(panel->getInfoPage()->isVisible());
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "成就称号")));
     EXPECT_EQ(panel->getObtainedTitles()->getItemCount(), 3);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_page_titles").empty());
 
     engine->click(Vec2(1280 - 44, 720 - 437));
@@ -90,6 +92,7 @@ TEST_F(ProfilePagesTest, TabsSwitchPagesAndShowingAgainStartsOnTheInformation)
     EXPECT_TRUE(panel->getFriendsPage()->isVisible());
     EXPECT_FALSE(panel->getTitlesPage()->isVisible());
     EXPECT_TRUE(plaza.sent.empty()) << "the friends tab itself asks nothing";
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_page_friends").empty());
 
     panel->show(false);
@@ -156,6 +159,7 @@ TEST_F(ProfilePagesTest, PresentsAndAccountsPopupsAndTheShortcuts)
     panel->showAccountsPopup(true);
     engine->step(2);
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "修改密码")));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_popup_accounts").empty());
     panel->showAccountsPopup(false);
 
@@ -163,6 +167,7 @@ TEST_F(ProfilePagesTest, PresentsAndAccountsPopupsAndTheShortcuts)
     engine->step(2);
     EXPECT_TRUE(panel->getPresentsPopup()->isVisible());
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "收到的礼物")));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_popup_presents").empty());
     panel->showPresentsPopup(false);
     engine->step(1);
