@@ -19,6 +19,7 @@
 #include "features/profile/TitleListControl.h"
 #include "features/profile/TitleRules.h"
 #include "features/profile/UserInfoPanel.h"
+#include "screens/room/RoomLayer.h"
 #include "tests/server/ProfileBehaviours.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,27 @@ protected:
     ItemManager* previousCatalogue = nullptr;
 };
 
+Bytes roomFields(std::initializer_list<std::pair<uint32_t, int>> fields)
+{
+    Bytes bytes;
+    for (const auto& [value, size] : fields)
+        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+    return bytes;
+}
+
+// Room 3/100: a user standing in the room, then his nickname item.
+Bytes roomUserEntered(uint32_t userId, const std::u16string& nickname)
+{
+    Bytes bytes =
+        roomFields({{userId, 4}, {0, 2}, {0, 4}, {0, 5}, {0, 4}, {3, 1}, {0, 4}, {0, 2}, {0xFFFF, 2}, {0xFFFF, 2}});
+    for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
+    const Bytes tail = roomFields({{1, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
+    bytes.push_back(0), bytes.push_back(0);
+    return bytes;
+}
+
 } // namespace
 
 TEST_F(ProfilePagesHub, EachTabAndPopupOnScreenAndTheFriendsSubTabsAskTheServer)
@@ -326,4 +348,36 @@ TEST_F(ProfilePagesHub, ANewTitleMarksTheTitlesTabUntilItIsOpened)
     engine->step(1);
     EXPECT_FALSE(profile->isTitlesBadgeShown());
     EXPECT_EQ(loadTitleMark(kOwnId), int32_t((1u << 1) | (1u << 4)));
+}
+
+TEST_F(ProfilePagesHub, WhileTheRoomIsShownATitleIsWornOnTheRoomConnection)
+{
+    TestServer game;
+    RoomLayer* room = RoomLayer::create();
+    ASSERT_NE(room, nullptr);
+    scene->addChild(room);
+    room->setVisible(false);
+    host.room = room;
+    tagGameServer server{};
+    server.serverId = 3;
+    server.serverKind = 3;
+    server.port = game.port();
+    storeBoundedText(server.serverAddress, 32, u"127.0.0.1");
+    ASSERT_TRUE(plaza->enterGameServer(&server, 0xFFFF));
+    ASSERT_TRUE(game.waitForMessage(1, 1));
+    game.send(1, 100, Bytes(8, 0));
+    game.send(2, 101, roomFields({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
+    game.send(1, 102);
+    ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
+    game.send(3, 100, roomUserEntered(kOwnId, u"棋手"));
+    ASSERT_TRUE(settle([&] { return room->getOwnUserItem() != nullptr; }));
+
+    openOwnProfile((1u << 3) | (1u << 5));
+    profile->onTitleSelected(1);
+    profile->onTitleMenu(1);
+    ASSERT_TRUE(game.waitForMessage(3, 105));
+    EXPECT_EQ(game.received(3, 105).back().payload, (Bytes{77, 0, 0, 0, 5}));
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(plazaServer.received(3, 350).empty()) << "not on the plaza while the room shows";
+    room->connection().stopNetworkThread();
 }
