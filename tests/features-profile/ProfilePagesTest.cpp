@@ -7,10 +7,15 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/ItemManager.h"
+#include "engine/2d/Menu.h"
 #include "engine/2d/Scene.h"
+#include "engine/ui/UIEditBox.h"
 #include "engine/ui/UISlider.h"
+#include "features/profile/ProfileChains.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupStringEdit.h"
 
 using namespace profiletest;
 using namespace cocos2d;
@@ -61,6 +66,34 @@ protected:
         std::vector<uint16_t> subs;
         for (const ProfileRequest& request : plaza.sent) subs.push_back(request.subCommand);
         return subs;
+    }
+
+    template <typename T>
+    T* topPopup()
+    {
+        T* found = nullptr;
+        for (Node* child : scene->getChildren())
+            if (auto* popup = dynamic_cast<T*>(child)) found = popup;
+        return found;
+    }
+    // Types into the newest prompt and clicks its button of that result.
+    bool answer(const char* text, int result = PopupLayer::kResultOk)
+    {
+        auto* prompt = topPopup<PopupStringEdit>();
+        if (!prompt) return false;
+        prompt->getEditBox()->setText(text);
+        return press(prompt, result);
+    }
+    bool press(PopupLayer* popup, int result)
+    {
+        engine->step(12);
+        for (Node* item : popup->getButtonMenu()->getChildren()) {
+            if (item->getTag() != result) continue;
+            engine->click(item->getParent()->convertToWorldSpace(item->getPosition()));
+            engine->step();
+            return true;
+        }
+        return false;
     }
 
     ItemManager catalogue;
@@ -178,4 +211,36 @@ TEST_F(ProfilePagesTest, PresentsAndAccountsPopupsAndTheShortcuts)
     engine->click(Vec2(735, 80));
     EXPECT_EQ(plaza.storeCategories, (std::vector<int>{4, 5}));
     EXPECT_EQ(plaza.manualQueries, (std::vector<uint32_t>{kOwnId}));
+}
+
+TEST_F(ProfilePagesTest, TheDialogsOfAChainHandTheirTextsOnAndCancelEndsIt)
+{
+    storeBoundedText(user.user().passwordDigest, 33, profilechain::digestOf(u"login-pass"));
+    panel->showAccountsPopup(true);
+    engine->step(2);
+    // The "修改密码" button of the accounts popup.
+    engine->click(Vec2(390 + 250, 150 + 220));
+    ASSERT_TRUE(answer("abc"));
+    ASSERT_TRUE(answer("123456"));
+    ASSERT_TRUE(answer("123456"));
+    ASSERT_EQ(plaza.sent.size(), 1u);
+    EXPECT_EQ(plaza.sent[0].subCommand, 101);
+    EXPECT_EQ(plaza.sent[0].body.size(), 136u);
+    EXPECT_FALSE(panel->holdsTypedText());
+
+    // The phone button: cancel at the number ends the chain and forgets the digest.
+    engine->click(Vec2(390 + 250, 150 + 120));
+    ASSERT_TRUE(answer("login-pass"));
+    EXPECT_TRUE(panel->holdsTypedText());
+    ASSERT_TRUE(answer("13812345678", PopupLayer::kResultCancel));
+    EXPECT_FALSE(panel->holdsTypedText());
+    EXPECT_EQ(plaza.sent.size(), 1u);
+
+    // Removing a friend: yes in the confirmation sends the removal.
+    panel->onRemoveFriend(4242);
+    auto* confirm = topPopup<PopupMessage>();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(press(confirm, PopupLayer::kResultYes));
+    ASSERT_EQ(plaza.sent.size(), 2u);
+    EXPECT_EQ(plaza.sent[1].subCommand, 105);
 }
