@@ -14,6 +14,7 @@
 #include "features/profile/ProfileChains.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
+#include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
 
@@ -243,4 +244,33 @@ TEST_F(ProfilePagesTest, TheDialogsOfAChainHandTheirTextsOnAndCancelEndsIt)
     ASSERT_TRUE(press(confirm, PopupLayer::kResultYes));
     ASSERT_EQ(plaza.sent.size(), 2u);
     EXPECT_EQ(plaza.sent[1].subCommand, 105);
+}
+
+TEST_F(ProfilePagesTest, TouchingAnObtainedTitleOffersToWearIt)
+{
+    panel->selectTab(UserInfoPanel::Tab::titles);
+    engine->step(2);
+    // The first row of the obtained list, just under the list's top at 440.
+    engine->click(Vec2(640, 400));
+    engine->step(2);
+    PopupMenu* menu = nullptr;
+    for (Node* child : panel->getChildren())
+        if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+    ASSERT_NE(menu, nullptr);
+    // Choosing removes the menu: the place is read, once laid out, before the click.
+    engine->step(12);
+    EXPECT_FALSE(engine->screenshot("profile_title_menu").empty());
+    Vec2 wear;
+    bool found = false;
+    for (Node* item : menu->getButtonMenu()->getChildren()) {
+        if (item->getTag() != 1) continue;
+        wear = item->getParent()->convertToWorldSpace(item->getPosition());
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    engine->click(wear);
+    engine->step();
+    ASSERT_EQ(plaza.sent.size(), 1u);
+    EXPECT_EQ(plaza.sent[0].subCommand, 350);
+    EXPECT_EQ(plaza.sent[0].body, (std::vector<uint8_t>{0x89, 0x13, 0, 0, 1}));
 }
