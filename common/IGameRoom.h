@@ -7,6 +7,7 @@
 #include "common/tagGameServer.h"
 #include "common/tagUserData.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class IGameRoom {
@@ -30,6 +31,8 @@ public:
     virtual void claimOnlinePresent(uint8_t index) {}
     // Redraws the rows of that user, whose relation to the player changed.
     virtual void refreshUserRows(uint32_t userId) {}
+    // Sends on the room's connection.
+    virtual void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) {}
     // The plaza's voice events for a table's voice room (roles 1 listener,
     // 2 guest, 3 anchor), told to the table's other players.
     virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // Every operation does nothing by default: stand-ins (tests, a panel outside
 // the plaza) override only what they use.
@@ -56,4 +58,21 @@ public:
     virtual void openSocietyPage(int page, bool askOwnSociety) {}
     // The puzzle event's board goes away before its panel opens.
     virtual void hidePuzzleEventBoard() {}
+    // A request on the game room's connection while the room is shown.
+    virtual void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {}
+    // The store on one goods category (4 silver, 5 gold).
+    virtual void openStoreCategory(uint8_t category) {}
+    // How many of that bag item the store knows the player has.
+    virtual uint32_t storeItemCount(uint32_t bagItem) { return 0; }
+    // A player's online game records (the player's own at once).
+    virtual void queryUserManuals(uint32_t userId) {}
+    // The item strip for a present to that user or for the rename card, with
+    // {item, count} entries; false where there is no such strip.
+    virtual bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items)
+    {
+        return false;
+    }
+    virtual bool openRenameStrip(uint32_t cardItem, uint32_t count) { return false; }
+    // The item detail popup on that catalogue entry.
+    virtual void showItemInfo(uint32_t uniqueId) {}
 };

@@ -4,6 +4,7 @@
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/ItemManager.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
@@ -18,6 +19,7 @@
 #include "features/profile/ProfileAvatar.h"
 #include "features/profile/ProfileRules.h"
 #include "features/profile/RelationshipListControl.h"
+#include "features/profile/TitleListControl.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
@@ -118,6 +120,16 @@ void UserInfoPanel::onEnter()
     enableTimer(1.0f / 60);
 }
 
+void UserInfoPanel::onExit()
+{
+    // The titles the player has seen so far stay seen.
+    if (isBuilt()) {
+        if (const CGlobalUserInfo* info = CGlobalUserInfo::instance)
+            saveTitleMark(info->user().userId, int32_t(info->user().titleBits));
+    }
+    DelayInitLayer::onExit();
+}
+
 void UserInfoPanel::onTimer(float)
 {
     _pending.expire(now());
@@ -142,12 +154,7 @@ void UserInfoPanel::show(bool visible)
 
 void UserInfoPanel::selectInformationTab()
 {
-    if (!isBuilt()) return;
-    setWidgetEnabled(_infoTab, false);
-    setWidgetEnabled(_titlesTab, true);
-    setWidgetEnabled(_friendsTab, true);
-    setShown(_infoPage, true);
-    _title->setString("玩家信息");
+    selectTab(Tab::information);
 }
 
 void UserInfoPanel::initUI()
@@ -206,6 +213,21 @@ void UserInfoPanel::initUI()
     _infoTab = tab("信\n息", 171);
     _titlesTab = tab("称\n号", 304);
     _friendsTab = tab("好\n友", 437);
+    _infoTab->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
+        if (type != Widget::TouchEventType::ENDED) return;
+        playSoundEffect(kButtonSound);
+        selectTab(Tab::information);
+    });
+    _titlesTab->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
+        if (type != Widget::TouchEventType::ENDED) return;
+        playSoundEffect(kButtonSound);
+        selectTab(Tab::titles);
+    });
+    _friendsTab->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
+        if (type != Widget::TouchEventType::ENDED) return;
+        playSoundEffect(kButtonSound);
+        selectTab(Tab::friends);
+    });
     _titlesBadge = badge(_titlesTab, Vec2(-10, 120));
     _friendsBadge = badge(_friendsTab, Vec2(-10, 120));
     Sprite* rope = createFrameSprite("tag1_rope_x3.png");
@@ -281,10 +303,19 @@ void UserInfoPanel::initUI()
     titleHead->setTextColor(kValueColour);
     titleHead->setPosition(Vec2(90, 140));
     _infoPage->addChild(titleHead, 1);
-    Button* titleBox = frameButton("text_bg2.png");
-    titleBox->setScale(1.75f);
-    titleBox->setPosition(Vec2(245, 140));
-    _infoPage->addChild(titleBox, 1);
+    _titleBox = frameButton("text_bg2.png");
+    _titleBox->setScale(1.75f);
+    _titleBox->setZoomScale(-0.05f);
+    _titleBox->setPosition(Vec2(245, 140));
+    _infoPage->addChild(_titleBox, 1);
+    _infoWornTitle = Node::create();
+    _infoWornTitle->setPosition(Vec2(245, 140));
+    _infoPage->addChild(_infoWornTitle, 2);
+    _infoWornText = createWidgetLabel("", 24);
+    // Light on the dark title plate, where the page's brown would not read.
+    _infoWornText->setTextColor(Color4B(255, 236, 200, 255));
+    _infoWornText->setPosition(Vec2(245, 140));
+    _infoPage->addChild(_infoWornText, 2);
 
     const struct {
         const char* left;
@@ -318,9 +349,9 @@ void UserInfoPanel::initUI()
     _goldPlus->setPosition(Vec2(1145, 280));
     _infoPage->addChild(_goldPlus, 1);
 
-    Button* records = frameButton("user_panel_manual.png");
-    records->setPosition(Vec2(735, 80));
-    _infoPage->addChild(records, 1);
+    _recordsButton = frameButton("user_panel_manual.png");
+    _recordsButton->setPosition(Vec2(735, 80));
+    _infoPage->addChild(_recordsButton, 1);
     _presentsButton = frameButton("user_panel_present.png");
     _presentsButton->setPosition(Vec2(835, 80));
     _infoPage->addChild(_presentsButton, 1);
@@ -338,7 +369,16 @@ void UserInfoPanel::initUI()
     _uploadButton = frameButton("pencil.png");
     _uploadButton->setVisible(false);
     _infoPage->addChild(_uploadButton, 1);
+    for (Button* button : {_titleBox, _recordsButton, _presentsButton, _accountsButton, _addFriendButton,
+                           _messageButton, _renamePencil, _signaturePencil, _silverPlus, _goldPlus}) {
+        button->addTouchEventListener(
+            [this](Ref* sender, Widget::TouchEventType type) { onButton(sender, int(type)); });
+    }
 
+    buildPopups(left, panelBottom());
+    buildTitlesPage();
+    buildFriendsPage();
+    selectInformationTab();
     refreshUserInfo();
 }
 
@@ -388,7 +428,6 @@ void UserInfoPanel::refreshUserInfo()
     } else {
         setPresentNoticeFlag(false);
         setFriendNoticeFlag(false);
-        setShown(_titlesBadge, false);
     }
 
     // Custom faces are a privilege of member level 2 and above.
@@ -456,6 +495,7 @@ void UserInfoPanel::refreshUserInfo()
     const CGlobalUserInfo* info = CGlobalUserInfo::instance;
     _values[kSilver]->setString(own ? std::to_string(info ? info->user().silver : _shown.silver) : "");
     _values[kGold]->setString(own ? std::to_string(info ? info->user().gold : _shown.gold) : "");
+    refreshTitles();
 }
 
 void UserInfoPanel::updateAvatar(uint32_t userId, uint32_t unused, uint32_t version)
@@ -471,6 +511,7 @@ void UserInfoPanel::setFriendNoticeFlag(bool shown)
     if (!isBuilt()) return;
     _friendNotice = shown;
     setShown(_friendsBadge, shown);
+    setShown(_requestsBadge, shown);
     if (IPlazaRequester* plaza = getRequester()) plaza->setFriendNoticeFlag(shown);
 }
 
@@ -485,6 +526,7 @@ void UserInfoPanel::setPresentNoticeFlag(bool shown)
 void UserInfoPanel::showPhoneBinding(bool bound)
 {
     setShown(_accountsBadge, !bound);
+    if (_accountsPopup && _accountsPopup->isVisible()) showAccountsPopup(true);
 }
 
 bool UserInfoPanel::isFriend(uint32_t userId) const
@@ -653,10 +695,7 @@ void UserInfoPanel::chooseStockFace(uint16_t faceId)
 
 void UserInfoPanel::wearTitle(uint8_t titleId)
 {
-    TitleRequest request{};
-    if (!ownUserId(request.ownId)) return;
-    request.titleId = titleId;
-    sendRequest(3, 350, &request, sizeof request);
+    sendWornTitle(titleId);
 }
 
 void UserInfoPanel::queryTitleDays(uint8_t titleId)
@@ -686,7 +725,15 @@ void UserInfoPanel::onRefuseFriend(uint32_t userId)
 
 void UserInfoPanel::onRemoveFriend(uint32_t userId)
 {
-    sendPair(105, userId);
+    PopupMessage* box = PopupMessage::create(u"移除好友", u"您确定要移除该好友吗？", 2, kRemoveFriendSeconds);
+    if (!box) return;
+    box->setCallback([this, userId](int result) { onRemoveFriendConfirmed(userId, result); });
+    queuePopup(box);
+}
+
+void UserInfoPanel::onRemoveFriendConfirmed(uint32_t userId, int result)
+{
+    if (result == PopupLayer::kResultYes) sendPair(105, userId);
 }
 
 void UserInfoPanel::onRemoveBlacklist(uint32_t userId)
@@ -694,7 +741,10 @@ void UserInfoPanel::onRemoveBlacklist(uint32_t userId)
     sendPair(108, userId);
 }
 
-void UserInfoPanel::onShowItem(uint32_t)
+void UserInfoPanel::onShowItem(uint32_t propertyId)
 {
-    // The item detail popup belongs to the store; it is opened from there.
+    const ItemManager* catalogue = ItemManager::instance;
+    const tagUniqueItemInfo* entry = catalogue ? catalogue->findPropertyItem(uint16_t(propertyId)) : nullptr;
+    IPlazaRequester* plaza = getRequester();
+    if (entry && plaza) plaza->showItemInfo(entry->uniqueId);
 }

@@ -15,6 +15,7 @@
 #include "features/profile/IRelationshipListController.h"
 #include "features/profile/PendingProfileChange.h"
 #include "features/profile/ProfileRecords.h"
+#include "features/profile/TitleRules.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ class Slider;
 } // namespace cocos2d
 class RelationshipListControl;
 class PresentListControl;
+class TitleListControl;
+class PopupLayer;
 
 class UserInfoPanel : public DelayInitLayer,
                       public PlazaRequestSender,
@@ -45,6 +48,14 @@ public:
     static constexpr uint32_t kMessageSeconds = 30;
     static constexpr uint32_t kWealthAwardItem = 0x02010007;
     static constexpr uint16_t kRenameCard = 5;
+    static constexpr uint32_t kRenameCardItem = 0x05010005;
+    static constexpr uint32_t kPresentItemBase = 0x05030000;
+    static constexpr uint16_t kFirstPresentItem = 61;
+    static constexpr uint16_t kLastPresentItem = 65;
+    static constexpr uint32_t kRemoveFriendSeconds = 30;
+
+    enum class Tab { information, titles, friends };
+    enum FriendsList { kFriendsList = 0, kRequestsList = 1, kBlacklist = 2, kNoFriendsList = -1 };
 
     CREATE_FUNC(UserInfoPanel)
     UserInfoPanel();
@@ -53,7 +64,75 @@ public:
     bool init() override;
     void show(bool visible) override;
     void onEnter() override;
+    void onExit() override;
     void onTimer(float seconds) override;
+
+    // Where the text-entry popups and confirmations go (the main scene's
+    // queue); without it they are added above the panel.
+    std::function<void(PopupLayer*)> popupQueue;
+    // The word filter the chains use; the resource manager's by default.
+    std::function<bool(const std::u16string&)> textCleanCheck;
+
+    // ---- pages ----
+    void selectTab(Tab tab);
+    // The worn-title box: the titles page without marking the titles as seen.
+    void openTitlesFromWornBox();
+    Tab getSelectedTab() const { return _tab; }
+    void selectFriendsList(FriendsList list);
+    // The first visible of the three relation lists, or kNoFriendsList.
+    FriendsList visibleFriendsList() const;
+    void selectTitlesList(bool obtained);
+    // The slider and the visible relation list follow each other.
+    void onSliderEvent();
+    void onListScroll();
+    cocos2d::ui::Slider* getFriendsSlider() const { return _friendsSlider; }
+    cocos2d::Node* getTitlesPage() const { return _titlesPage; }
+    cocos2d::Node* getFriendsPage() const { return _friendsPage; }
+    cocos2d::Node* getPresentsPopup() const { return _presentsPopup; }
+    cocos2d::Node* getAccountsPopup() const { return _accountsPopup; }
+    void showPresentsPopup(bool shown);
+    void showAccountsPopup(bool shown);
+
+    // ---- titles ----
+    TitleListControl* getObtainedTitles() const { return _obtainedTitles; }
+    TitleListControl* getMissingTitles() const { return _missingTitles; }
+    bool isTitlesBadgeShown() const;
+    // The worn title as shown (0: none), its text and the titles page's hint.
+    uint8_t getShownWornTitle() const { return _shownWornTitle; }
+    const std::string& getWornTitleText() const { return _wornTitleText; }
+    const std::string& getTitleHint() const { return _titleHint; }
+    cocos2d::Node* getInfoWornTitle() const { return _infoWornTitle; }
+    cocos2d::Node* getPageWornTitle() const { return _pageWornTitle; }
+    // A row of the obtained list was chosen: on the own profile, the wear menu.
+    void onTitleSelected(int row);
+    // 1 wears the remembered title, 2 wears none.
+    void onTitleMenu(int tag);
+    // Room 3/105 while the room is shown, plaza 3/350 otherwise.
+    void sendWornTitle(uint8_t titleId);
+
+    // ---- the buttons' chains; each popup's OK hands its text to the next step ----
+    void startPasswordChain();
+    void onOldPasswordEntered(const std::u16string& text);
+    void onNewPasswordEntered(const std::u16string& text);
+    void onRepeatPasswordEntered(const std::u16string& text);
+    void startPhoneChain();
+    void onLoginPasswordEntered(const std::u16string& text);
+    void onPhoneNumberEntered(const std::u16string& text);
+    void startSignatureChain();
+    void onSignatureEntered(const std::u16string& text);
+    // The rename pencil: the item strip with the rename card, or the name
+    // dialog at once where there is no strip.
+    void startGameNameChain();
+    void askNewGameName();
+    void onGameNameEntered(const std::u16string& text);
+    void startMessageChain();
+    void onMessageEntered(const std::u16string& text);
+    void onPresentsButton();
+    // 1 gives a present through the item strip, 2 shows the received ones.
+    void onPresentMenu(int tag);
+    void onRemoveFriendConfirmed(uint32_t userId, int result);
+    // The typed texts an unfinished chain holds (for checks that they go).
+    bool holdsTypedText() const { return !_chainOld.empty() || !_chainNew.empty() || !_chainDigest.empty(); }
 
     // self: the page shows the logged-in player, loaded from his own data;
     // otherwise a copy of the given record (a null record does nothing).
@@ -156,6 +235,18 @@ private:
     void showToast(const std::u16string& text);
     void showMessage(const std::u16string& text);
     void selectInformationTab();
+    void buildTitlesPage();
+    void buildFriendsPage();
+    void buildPopups(float left, float bottom);
+    void refreshTitles();
+    void updateTitlesBadge();
+    void markTitlesSeen();
+    void showWornTitleIn(cocos2d::Node* holder, uint8_t worn);
+    void queueTextPopup(const std::u16string& title, uint32_t maxLength,
+                        const std::function<void(UserInfoPanel*, const std::u16string&)>& step, bool digits = false);
+    void queuePopup(PopupLayer* popup);
+    void clearChainTexts();
+    void onButton(cocos2d::Ref* sender, int type);
     double now() const;
     bool relationListsBuilt() const { return _friendList && _requestList && _blackList; }
 
@@ -175,6 +266,39 @@ private:
     RelationshipListControl* _requestList = nullptr;
     RelationshipListControl* _blackList = nullptr;
     PresentListControl* _presentList = nullptr;
+
+    Tab _tab = Tab::information;
+    uint8_t _menuTitle = 0;
+    uint8_t _shownWornTitle = 0;
+    std::string _wornTitleText;
+    std::string _titleHint;
+    // Texts typed earlier in the running chain; wiped when it ends.
+    std::u16string _chainOld;
+    std::u16string _chainNew;
+    std::u16string _chainDigest;
+
+    TitleListControl* _obtainedTitles = nullptr;
+    TitleListControl* _missingTitles = nullptr;
+    cocos2d::Node* _titlesPage = nullptr;
+    cocos2d::Node* _friendsPage = nullptr;
+    cocos2d::Node* _presentsPopup = nullptr;
+    cocos2d::Node* _accountsPopup = nullptr;
+    cocos2d::ui::Button* _obtainedTab = nullptr;
+    cocos2d::ui::Button* _missingTab = nullptr;
+    cocos2d::ui::Button* _friendTabs[3] = {};
+    cocos2d::Sprite* _requestsBadge = nullptr;
+    cocos2d::ui::Slider* _friendsSlider = nullptr;
+    cocos2d::Node* _infoWornTitle = nullptr;
+    cocos2d::Node* _pageWornTitle = nullptr;
+    cocos2d::Label* _infoWornText = nullptr;
+    cocos2d::Label* _pageWornText = nullptr;
+    cocos2d::Label* _titleHintLabel = nullptr;
+    cocos2d::ui::Button* _titleBox = nullptr;
+    cocos2d::ui::Button* _recordsButton = nullptr;
+    cocos2d::ui::Button* _passwordButton = nullptr;
+    cocos2d::ui::Button* _phoneButton = nullptr;
+    cocos2d::Label* _accountNameLabel = nullptr;
+    cocos2d::Label* _phoneHintLabel = nullptr;
 
     cocos2d::Label* _title = nullptr;
     cocos2d::ui::Button* _infoTab = nullptr;

@@ -16,6 +16,7 @@
 #include "features/profile/PresentListControl.h"
 #include "features/profile/ProfileRules.h"
 #include "features/profile/RelationshipListControl.h"
+#include "features/profile/TitleListControl.h"
 #include "features/profile/UserInfoPanel.h"
 #include "widgets/FrameAnimation.h"
 
@@ -169,10 +170,12 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
         if (CGlobalUserInfo* info = CGlobalUserInfo::instance) info->user().wornTitle = data[4];
         setUserData(true, nullptr);
         return true;
-    case 351:
-        // The remaining days go to the titles page, which shows them on the
-        // title's row.
-        return size == sizeof(TitleDaysReply);
+    case 351: {
+        if (size != sizeof(TitleDaysReply)) return false;
+        const auto reply = readRecord<TitleDaysReply>(data);
+        if (_obtainedTitles) _obtainedTitles->setRemainDays(reply.titleId, reply.days);
+        return true;
+    }
     case 355:
         if (size != kPublicProfileSize) return false;
         onPublicProfile(data);

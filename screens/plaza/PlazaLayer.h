@@ -183,6 +183,11 @@ public:
     void showItemAward(uint32_t itemId, uint32_t amount) override;
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
+    void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override;
+    void openStoreCategory(uint8_t category) override;
+    uint32_t storeItemCount(uint32_t bagItem) override;
+    void queryUserManuals(uint32_t userId) override;
+    void showItemInfo(uint32_t uniqueId) override;
     void shareGameRecord(uint32_t recordId) override;
     void addCollectionCard(uint32_t cardId) override;
     void queryMatchManuals(uint32_t matchId) override;

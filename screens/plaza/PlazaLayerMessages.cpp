@@ -19,6 +19,7 @@
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
+#include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -232,6 +233,35 @@ void PlazaLayer::refreshRoomUser(uint32_t userId)
 {
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
     if (room && room->isRoomShown()) room->refreshUserRows(userId);
+}
+
+void PlazaLayer::sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size)
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    if (room && room->isRoomShown()) room->sendRoomRequest(mainCommand, subCommand, payload, size);
+}
+
+void PlazaLayer::openStoreCategory(uint8_t category)
+{
+    switchPanel(static_cast<PlazaPanelId>(14));
+    if (!_storePanel) return;
+    _storePanel->requestStore();
+    _storePanel->showCategory(category);
+}
+
+uint32_t PlazaLayer::storeItemCount(uint32_t bagItem)
+{
+    return _storePanel ? _storePanel->getItemCount(bagItem) : 0;
+}
+
+void PlazaLayer::queryUserManuals(uint32_t userId)
+{
+    if (_manualPanel) _manualPanel->queryUserManuals(userId);
+}
+
+void PlazaLayer::showItemInfo(uint32_t uniqueId)
+{
+    if (_itemInfoPanel) _itemInfoPanel->showItem(uniqueId);
 }
 
 // ---- custom faces and society names ----

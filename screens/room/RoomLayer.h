@@ -184,6 +184,10 @@ public:
     void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override;
     // The relation icon of that user in the room's list and the windows' lists.
     void refreshUserRows(uint32_t userId) override;
+    void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) override
+    {
+        sendRequest(mainCommand, subCommand, body, size);
+    }
     // The user menus ask for a user's details: the next 3/101 opens the profile.
     void setShowProfileOnNextRecord(bool shown) { _showProfileOnNextRecord = shown; }
     bool isShowProfileOnNextRecord() const { return _showProfileOnNextRecord; }

@@ -497,7 +497,9 @@ TEST_F(GameLayerTest, TheRoomsUsersReachTheChoosersCountAndTheProfile)
     EXPECT_EQ(+profile->getShownUser().userId, 600u);
     EXPECT_EQ(+profile->getShownUser().dan, 7);
 
-    // The own worn title reaches the own profile.
+    // The own worn title reaches the own profile; the player owns it (a
+    // title worn but not owned shows as none).
+    global->globalUserInfo.user().titleBits = 0x8;
     profile->setUserData(true, nullptr);
     const UserTitleUpdate title{5001, 0x8, 3};
     room->onMessage(3 | (105u << 16), reinterpret_cast<const uint8_t*>(&title), sizeof title);

@@ -6,13 +6,26 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
+#include "common/ItemManager.h"
+#include "common/PasswordScrambler.h"
+#include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UISlider.h"
+#include "features/profile/ProfileChains.h"
 #include "features/profile/RelationshipListControl.h"
+#include "features/profile/TitleListControl.h"
+#include "features/profile/TitleRules.h"
 #include "features/profile/UserInfoPanel.h"
+#include "screens/room/RoomLayer.h"
 #include "tests/server/ProfileBehaviours.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 using namespace plazahub;
 namespace prof = ProfileBehaviours;
@@ -124,4 +137,247 @@ TEST_F(ProfileHub, TheOwnProfileShowsTheGoldABalanceReplyBrings)
     EXPECT_TRUE(drawn("4444"));
     EXPECT_TRUE(drawn("5555"));
     EXPECT_FALSE(engine->screenshot("profile_hub_own").empty());
+}
+
+// ---- the pages, the password change and the titles, over the wire ----
+
+namespace {
+
+class ProfilePagesHub : public ProfileHub {
+protected:
+    void SetUp() override
+    {
+        ProfileHub::SetUp();
+        ASSERT_TRUE(catalogue.loadUniqueItems());
+        previousCatalogue = ItemManager::instance;
+        ItemManager::instance = &catalogue;
+    }
+    void TearDown() override
+    {
+        ItemManager::instance = previousCatalogue;
+        ProfileHub::TearDown();
+    }
+    void openOwnProfile(uint32_t titles, uint8_t worn = 0)
+    {
+        prof::Profile own = someone(kOwnId, u"棋手");
+        own.counters[15] = titles;
+        own.wornTitle = worn;
+        plazaServer.send(3, 355, prof::publicProfile(own));
+        ASSERT_TRUE(settle([&] {
+            return profile->isVisible() && profile->isShowingSelf() &&
+                global->globalUserInfo.user().titleBits == titles;
+        }));
+        engine->step(2);
+    }
+    static std::string settingsText()
+    {
+        std::ifstream in(cocos2d::UserDefault::getXMLFilePath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::u16string rememberedDigest(int slot)
+    {
+        const std::string value =
+            cocos2d::UserDefault::getInstance()->getStringForKey(("PasswordRecord" + std::to_string(slot)).c_str());
+        char16_t out[33] = {};
+        if (!unscrambleString(toWideString(value).c_str(), out)) return u"";
+        return out;
+    }
+    void rememberAlice()
+    {
+        tagGlobalUserData& own = global->globalUserInfo.user();
+        storeBoundedText(own.accountName, 16, u"alice");
+        storeBoundedText(own.passwordDigest, 33, profilechain::digestOf(u"old-pass"));
+        auto* store = cocos2d::UserDefault::getInstance();
+        store->setStringForKey("AccountsRecord0", "alice");
+        char16_t scrambled[511] = {};
+        ASSERT_TRUE(scrambleString(profilechain::digestOf(u"old-pass").c_str(), scrambled));
+        store->setStringForKey("PasswordRecord0", toUtf8String(scrambled));
+        store->flush();
+    }
+    void changePasswordTo(const std::u16string& fresh)
+    {
+        profile->startPasswordChain();
+        profile->onOldPasswordEntered(u"old-pass");
+        profile->onNewPasswordEntered(fresh);
+        profile->onRepeatPasswordEntered(fresh);
+    }
+
+    ItemManager catalogue;
+    ItemManager* previousCatalogue = nullptr;
+};
+
+Bytes roomFields(std::initializer_list<std::pair<uint32_t, int>> fields)
+{
+    Bytes bytes;
+    for (const auto& [value, size] : fields)
+        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+    return bytes;
+}
+
+// Room 3/100: a user standing in the room, then his nickname item.
+Bytes roomUserEntered(uint32_t userId, const std::u16string& nickname)
+{
+    Bytes bytes =
+        roomFields({{userId, 4}, {0, 2}, {0, 4}, {0, 5}, {0, 4}, {3, 1}, {0, 4}, {0, 2}, {0xFFFF, 2}, {0xFFFF, 2}});
+    for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
+    const Bytes tail = roomFields({{1, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
+    bytes.push_back(0), bytes.push_back(0);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ProfilePagesHub, EachTabAndPopupOnScreenAndTheFriendsSubTabsAskTheServer)
+{
+    openOwnProfile((1u << 1) | (1u << 16), 16);
+    EXPECT_FALSE(engine->screenshot("profile_hub_page_information").empty());
+    profile->showAccountsPopup(true);
+    engine->step(2);
+    EXPECT_TRUE(drawn("修改密码"));
+    EXPECT_FALSE(engine->screenshot("profile_hub_popup_accounts").empty());
+    profile->showAccountsPopup(false);
+    profile->onPresentsButton();
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 110));
+    engine->step(2);
+    EXPECT_TRUE(drawn("收到的礼物"));
+    EXPECT_FALSE(engine->screenshot("profile_hub_popup_presents").empty());
+    profile->showPresentsPopup(false);
+
+    engine->click(cocos2d::Vec2(1280 - 44, 720 - 304));
+    engine->step(2);
+    EXPECT_EQ(profile->getSelectedTab(), UserInfoPanel::Tab::titles);
+    EXPECT_FALSE(engine->screenshot("profile_hub_page_titles").empty());
+
+    const size_t before = plazaServer.received().size();
+    engine->click(cocos2d::Vec2(1280 - 44, 720 - 437));
+    engine->step(2);
+    EXPECT_EQ(profile->getSelectedTab(), UserInfoPanel::Tab::friends);
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(plazaServer.received().size(), before) << "the friends tab itself asks nothing";
+
+    // The sub-tabs stand on the page's top edge, their bottoms at 547.
+    engine->click(cocos2d::Vec2(300, 565));
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 101, 2));
+    engine->click(cocos2d::Vec2(420, 565));
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 106, 2));
+    engine->click(cocos2d::Vec2(180, 565));
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 100, 2));
+    EXPECT_EQ(profile->visibleFriendsList(), UserInfoPanel::kFriendsList);
+
+    Bytes friends;
+    for (uint32_t i = 0; i < 15; ++i) {
+        const Bytes one = prof::relation(kOwnId, 500 + i, 3, u"好友");
+        friends.insert(friends.end(), one.begin(), one.end());
+    }
+    plazaServer.send(17, 100, friends);
+    ASSERT_TRUE(settle([&] { return profile->getFriendList()->getItemCount() == 15; }));
+    engine->step(2);
+    EXPECT_FALSE(engine->screenshot("profile_hub_page_friends").empty());
+
+    // Dragging the turned slider to its lower end shows the list's end.
+    cocos2d::ui::Slider* slider = profile->getFriendsSlider();
+    const float half = slider->getContentSize().width / 2;
+    const cocos2d::Vec2 middle = slider->getParent()->convertToWorldSpace(slider->getPosition());
+    engine->press(middle);
+    engine->moveTo(cocos2d::Vec2(middle.x, middle.y - half - 10));
+    engine->release(cocos2d::Vec2(middle.x, middle.y - half - 10));
+    engine->step(2);
+    EXPECT_EQ(profile->getFriendList()->getScrollPercent(), 100);
+    // And scrolling the list back to the top brings the slider along.
+    profile->getFriendList()->jumpToTop();
+    profile->onListScroll();
+    EXPECT_EQ(slider->getPercent(), 0);
+}
+
+TEST_F(ProfilePagesHub, AChangedPasswordIsRememberedAsItsDigestOnlyOnceTheServerAgrees)
+{
+    rememberAlice();
+    changePasswordTo(u"new-pass-1");
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 101));
+    const ReceivedMessage sent = plazaServer.received(3, 101).back();
+    EXPECT_EQ(sent.payload.size(), 136u);
+    // 901: the server refuses; the remembered login stays as it was.
+    plazaServer.send(3, 901, prof::changeRefused(u"原密码错误"));
+    ASSERT_TRUE(settle([&] { return profile->getPendingChange().operation() == PendingProfileChange::kNone; }));
+    EXPECT_EQ(rememberedDigest(0), profilechain::digestOf(u"old-pass"));
+
+    profile->reset();
+    changePasswordTo(u"new-pass-2");
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 101, 2));
+    plazaServer.send(3, 900, prof::changeDone(0, u"修改成功"));
+    ASSERT_TRUE(settle([&] { return rememberedDigest(0) == profilechain::digestOf(u"new-pass-2"); }));
+    const std::string file = settingsText();
+    EXPECT_NE(file.find("alice"), std::string::npos);
+    EXPECT_EQ(file.find("new-pass"), std::string::npos) << "never the password itself";
+    EXPECT_EQ(toUtf8String(boundedText(global->globalUserInfo.user().passwordDigest, 33)),
+              toUtf8String(profilechain::digestOf(u"new-pass-2")));
+}
+
+TEST_F(ProfilePagesHub, WearingATitleShowsItsPictureWhenTheServerConfirms)
+{
+    openOwnProfile((1u << 3) | (1u << 5));
+    EXPECT_EQ(profile->getWornTitleText(), "未佩戴称号");
+    profile->selectTab(UserInfoPanel::Tab::titles);
+    profile->onTitleSelected(0);
+    profile->onTitleMenu(1);
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 350));
+    EXPECT_EQ(plazaServer.received(3, 350).back().payload, (Bytes{77, 0, 0, 0, 3}));
+
+    plazaServer.send(3, 350, prof::wornTitle(kOwnId, 3));
+    ASSERT_TRUE(settle([&] { return profile->getShownWornTitle() == 3; }));
+    engine->step(2);
+    EXPECT_EQ(profile->getInfoWornTitle()->getChildrenCount(), 1u);
+    EXPECT_EQ(profile->getPageWornTitle()->getChildrenCount(), 1u);
+    EXPECT_TRUE(profile->getPageWornTitle()->isVisible());
+    EXPECT_FALSE(engine->screenshot("profile_hub_title_worn").empty());
+}
+
+TEST_F(ProfilePagesHub, ANewTitleMarksTheTitlesTabUntilItIsOpened)
+{
+    ASSERT_TRUE(saveTitleMark(kOwnId, int32_t(1u << 1)));
+    openOwnProfile(1u << 1);
+    EXPECT_FALSE(profile->isTitlesBadgeShown());
+
+    openOwnProfile((1u << 1) | (1u << 4));
+    EXPECT_TRUE(profile->isTitlesBadgeShown());
+    engine->click(cocos2d::Vec2(1280 - 44, 720 - 304));
+    engine->step(1);
+    EXPECT_FALSE(profile->isTitlesBadgeShown());
+    EXPECT_EQ(loadTitleMark(kOwnId), int32_t((1u << 1) | (1u << 4)));
+}
+
+TEST_F(ProfilePagesHub, WhileTheRoomIsShownATitleIsWornOnTheRoomConnection)
+{
+    TestServer game;
+    RoomLayer* room = RoomLayer::create();
+    ASSERT_NE(room, nullptr);
+    scene->addChild(room);
+    room->setVisible(false);
+    host.room = room;
+    tagGameServer server{};
+    server.serverId = 3;
+    server.serverKind = 3;
+    server.port = game.port();
+    storeBoundedText(server.serverAddress, 32, u"127.0.0.1");
+    ASSERT_TRUE(plaza->enterGameServer(&server, 0xFFFF));
+    ASSERT_TRUE(game.waitForMessage(1, 1));
+    game.send(1, 100, Bytes(8, 0));
+    game.send(2, 101, roomFields({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
+    game.send(1, 102);
+    ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
+    game.send(3, 100, roomUserEntered(kOwnId, u"棋手"));
+    ASSERT_TRUE(settle([&] { return room->getOwnUserItem() != nullptr; }));
+
+    openOwnProfile((1u << 3) | (1u << 5));
+    profile->onTitleSelected(1);
+    profile->onTitleMenu(1);
+    ASSERT_TRUE(game.waitForMessage(3, 105));
+    EXPECT_EQ(game.received(3, 105).back().payload, (Bytes{77, 0, 0, 0, 5}));
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(plazaServer.received(3, 350).empty()) << "not on the plaza while the room shows";
+    room->connection().stopNetworkThread();
 }

@@ -3,6 +3,8 @@
 
 #include "ProfileFixture.h"
 
+#include "widgets/PopupLayer.h"
+
 #include "features/profile/RelationshipListControl.h"
 
 #include <functional>
@@ -55,7 +57,7 @@ TEST_F(ProfileTest, EveryRequestHasItsCommandSizeAndFields)
         {"ask friendship", [&] { panel->requestFriendship(42); }, 17, 102, 8, pairOf(42)},
         {"accept", [&] { panel->onAcceptFriend(43); }, 17, 103, 8, pairOf(43)},
         {"refuse", [&] { panel->onRefuseFriend(44); }, 17, 104, 8, pairOf(44)},
-        {"remove friend", [&] { panel->onRemoveFriend(45); }, 17, 105, 8, pairOf(45)},
+        {"remove friend", [&] { panel->onRemoveFriendConfirmed(45, PopupLayer::kResultYes); }, 17, 105, 8, pairOf(45)},
         {"blacklist", [&] { panel->requestBlacklist(); }, 17, 106, 4, ownFirst},
         {"leave blacklist", [&] { panel->onRemoveBlacklist(46); }, 17, 108, 8, pairOf(46)},
         {"present mark", [&] { panel->requestPresentMark(); }, 17, 109, 4, ownFirst},

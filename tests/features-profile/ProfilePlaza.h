@@ -26,6 +26,13 @@ struct ProfilePlaza : IPlazaRequester {
     bool presentNotice = false;
     bool roomShown = false;
     tagUserData roomOwn{};
+    std::vector<ProfileRequest> roomSent;
+    std::vector<int> storeCategories;
+    std::vector<uint32_t> manualQueries;
+    std::vector<std::pair<uint32_t, uint32_t>> presentStrip;
+    uint32_t presentStripUser = 0;
+    int renameStrips = 0;
+    std::vector<uint32_t> itemInfos;
 
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
     {
@@ -39,4 +46,25 @@ struct ProfilePlaza : IPlazaRequester {
     void showItemAward(uint32_t itemId, uint32_t amount) override { awards.emplace_back(itemId, amount); }
     tagUserData* roomOwnUserData() override { return roomShown ? &roomOwn : nullptr; }
     void refreshRoomUser(uint32_t userId) override { refreshedRoomUsers.push_back(userId); }
+    void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        roomSent.push_back(ProfileRequest{mainCommand, subCommand, std::vector<uint8_t>(bytes, bytes + size)});
+    }
+    void openStoreCategory(uint8_t category) override { storeCategories.push_back(category); }
+    // Bag item n holds n + 100 pieces.
+    uint32_t storeItemCount(uint32_t bagItem) override { return bagItem + 100; }
+    void queryUserManuals(uint32_t userId) override { manualQueries.push_back(userId); }
+    bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override
+    {
+        presentStripUser = userId;
+        presentStrip = items;
+        return true;
+    }
+    void showItemInfo(uint32_t uniqueId) override { itemInfos.push_back(uniqueId); }
+    bool openRenameStrip(uint32_t, uint32_t) override
+    {
+        ++renameStrips;
+        return false;
+    }
 };

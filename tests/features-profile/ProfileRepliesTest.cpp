@@ -240,6 +240,7 @@ TEST_F(ProfileTest, PresentsAreAppendedAndAWornTitleReloadsTheOwnProfile)
     other.userId = 90;
     panel->setUserData(false, &other);
     user.user().wornTitle = 0;
+    user.user().titleBits = 1u << 6;
     ASSERT_TRUE(userReply(350, {0, 0, 0, 0, 6}));
     EXPECT_EQ(user.user().wornTitle, 6);
     EXPECT_TRUE(panel->isShowingSelf());

@@ -52,4 +52,29 @@ Bytes balances(uint32_t gold, uint32_t silver)
     return bytes;
 }
 
+Bytes changeDone(uint32_t cost, const std::u16string& text)
+{
+    Bytes bytes;
+    putU32(bytes, 0);
+    putU32(bytes, cost);
+    putText(bytes, text, text.size() + 1);
+    return bytes;
+}
+
+Bytes changeRefused(const std::u16string& reason)
+{
+    Bytes bytes;
+    putU32(bytes, 1);
+    putText(bytes, reason, reason.size() + 1);
+    return bytes;
+}
+
+Bytes wornTitle(uint32_t userId, uint8_t title)
+{
+    Bytes bytes;
+    putU32(bytes, userId);
+    bytes.push_back(title);
+    return bytes;
+}
+
 } // namespace ProfileBehaviours

@@ -37,4 +37,11 @@ Bytes publicProfile(const Profile& profile);
 // 3/400: gold, silver.
 Bytes balances(uint32_t gold, uint32_t silver);
 
+// 3/900: the own-profile change is done (silver it cost, a text for the player).
+Bytes changeDone(uint32_t cost, const std::u16string& text);
+// 3/901: refused, with the reason.
+Bytes changeRefused(const std::u16string& reason);
+// 3/350 (the plaza) and 3/105 (the room's answer is 9 bytes there): user id and title.
+Bytes wornTitle(uint32_t userId, uint8_t title);
+
 } // namespace ProfileBehaviours
