@@ -16,6 +16,9 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/actions/MoveTo.h"
+#include "engine/2d/actions/RepeatForever.h"
+#include "engine/2d/actions/ScaleTo.h"
+#include "engine/2d/actions/Sequence.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/base/Touch.h"
@@ -26,6 +29,7 @@
 #include "features/competitions/MatchListControl.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/ButtonEx.h"
+#include "widgets/FrameAnimation.h"
 #include "widgets/TextListControl.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
@@ -355,7 +359,8 @@ void MatchPanel::buildBracketPage()
     _bracketPage->addChild(_championFrame, 4);
 
     auto buildSlot = [this](BracketSlotWidgets& slot, const Vec2& centre, float s, int frameZ) {
-        slot.name = matchLabel(u"", 16, Color4B::WHITE);
+        // Dark on the light bracket table.
+        slot.name = matchLabel(u"", 16, kTitleBrown);
         slot.name->setPosition(centre);
         _bracketPage->addChild(slot.name, 5);
         slot.avatar = createFrameSprite("avatar_bg.png");
@@ -765,9 +770,33 @@ void MatchPanel::refreshMatchDetail()
 
     const bool bracketType = type == MatchModel::kChampionship || type == MatchModel::kBlitz;
     for (ui::Button* tab : _groupTabs) tab->setVisible(bracketType);
-    _championShine->setVisible(bracketType && _model.group() == MatchModel::kFinalGroup);
-    _guessButton->setVisible(type == MatchModel::kChampionship);
-    _effectNode->setVisible(type == MatchModel::kChampionship && state == 2);
+    if (!bracketType) _championShine->setVisible(false);
+    if (bracketType) {
+        refreshBracket();
+        _championShine->stopAllActions();
+        const bool shine = _model.group() == MatchModel::kFinalGroup;
+        _championShine->setVisible(shine);
+        if (shine)
+            _championShine->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.8f, 1.8f), ScaleTo::create(1.4f, 1.2f), nullptr)));
+    }
+    if (type == MatchModel::kChampionship) {
+        refreshGuessing();
+        refreshBetControls();
+        _guessButton->setVisible(true);
+        _effectNode->setVisible(state == 2);
+        if (state == 2) {
+            _effectNode->removeAllChildren();
+            if (Sprite* circle = playFrameAnimation("circle_notice.plist", "circle_notice", 0, 0.04f)) {
+                circle->setScale(2.6f);
+                circle->setPosition(_guessButton->getPosition());
+                _effectNode->addChild(circle);
+            }
+        }
+    } else {
+        _guessButton->setVisible(false);
+        _effectNode->setVisible(false);
+    }
 }
 
 // ---- controls ----
@@ -829,7 +858,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
 
     const MatchDetailRecord& current = _model.current();
     if (sender == _detailButtons[kSignUpButton]) {
-        // The sign-up with its password prompt and fee question comes with the venue entry.
+        signUp();
         return;
     }
     if (sender == _detailButtons[kEnterButton]) {
@@ -893,21 +922,10 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
         if (tag >= 1 && plaza) plaza->queryUserInfo(uint32_t(tag));
         return;
     }
-    for (int i = 12; i <= 17; ++i)
-        if (sender == _guessWidgets[size_t(i)]) return; // the chips and clear come with the guessing rules
-    if (sender == _guessWidgets[10] || sender == _guessWidgets[11]) return;
+    if (onGuessButton(sender)) return;
     // The game buttons the bracket adds carry their game index.
-    if (tag >= 0 && plaza) plaza->queryMatchRoundManuals(current.matchId, uint32_t(tag));
-}
-
-void MatchPanel::onFlowerButton(Ref* sender, ui::Widget::TouchEventType type)
-{
-    if (type != ui::Widget::TouchEventType::ENDED) return;
-    auto* button = dynamic_cast<Node*>(sender);
-    const int tag = button ? button->getTag() : -1;
-    const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
-    if (tag < 1 || uint32_t(tag) == ownId) return;
-    // The flower gift itself goes through the item-use panel with the bracket's drawing.
+    for (ui::Button* game : _gameButtons)
+        if (game && sender == game && plaza) plaza->queryMatchRoundManuals(current.matchId, uint32_t(tag));
 }
 
 void MatchPanel::onMatchListEvent(Ref* sender, int eventType)
@@ -925,9 +943,4 @@ void MatchPanel::onMatchListEvent(Ref* sender, int eventType)
     const bool championship = item->type == MatchModel::kChampionship;
     queryMatch(matchId);
     if (championship) sendMatchQuery(15, 101, matchId);
-}
-
-void MatchPanel::onGuessSideChanged(Ref*, int)
-{
-    // The side rules come with the guessing window's refresh.
 }
