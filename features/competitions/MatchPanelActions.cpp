@@ -215,8 +215,7 @@ void MatchPanel::showSlotFace(Sprite* avatar, int slot)
                 return;
         }
     }
-    avatar->setSpriteFrame(
-        ResourceManager::getFrameName(ResourceManager::getAvatarImageName(_model.slotFace(slot))));
+    avatar->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(_model.slotFace(slot))));
 }
 
 void MatchPanel::emptyBracketSlot(BracketSlotWidgets& widgets, bool shown)
@@ -317,6 +316,9 @@ void MatchPanel::refreshBracket()
                 widgets.flower->setOpacity(MatchRules::flowerOpacity(flowers));
                 setBracketLabel(widgets.count, MatchRules::flowerCountText(flowers));
             }
+            widgets.name->setVisible(true);
+            widgets.avatar->setVisible(true);
+            widgets.frame->setVisible(true);
             widgets.avatar->setScale(0.5f);
             if (_model.slot(slot).furthestRound >= 3) {
                 winner = true;
@@ -374,7 +376,8 @@ void MatchPanel::onFlowerButton(Ref* sender, ui::Widget::TouchEventType type)
     const int tag = button ? button->getTag() : -1;
     if (tag < 1 || uint32_t(tag) == matchPanelOwnId()) return;
     const MatchDetailRecord& current = _model.current();
-    if (IPlazaRequester* plaza = getRequester()) plaza->openMatchFlowerGift(current.matchId, current.key, uint32_t(tag));
+    if (IPlazaRequester* plaza = getRequester())
+        plaza->openMatchFlowerGift(current.matchId, current.key, uint32_t(tag));
 }
 
 // ---- guessing ----
@@ -530,8 +533,8 @@ void MatchPanel::flyChipCoin(int chip)
     Sprite* coin = createFrameSprite("silver.png");
     coin->setPosition(_guessWidgets[size_t(kFirstChip + chip)]->getPosition());
     _guessingWindow->addChild(coin, 5);
-    coin->runAction(
-        Sequence::create(MoveTo::create(0.4f, _guessWidgets[kStakeLabel]->getPosition()), RemoveSelf::create(), nullptr));
+    coin->runAction(Sequence::create(MoveTo::create(0.4f, _guessWidgets[kStakeLabel]->getPosition()),
+                                     RemoveSelf::create(), nullptr));
 }
 
 void MatchPanel::flyStakeCoin(uint8_t side)

@@ -808,6 +808,7 @@ TEST_F(MatchActionsTest, BracketGroupAndFinalViewsWithFlowersGamesAndRoundTimes)
     EXPECT_EQ(panel->getTopFourFrame(0)->getTag(), 100);
     press(panel->getGroupTab(1));
     EXPECT_EQ(panel->getTopEightFrame(0)->getTag(), -1);
+    EXPECT_TRUE(panel->getTopEightFrame(0)->isVisible()) << "back from the final view";
 }
 
 TEST_F(MatchActionsTest, GuessingOddsStakesSubmitAndReward)
