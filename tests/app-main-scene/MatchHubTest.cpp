@@ -6,6 +6,7 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/IGameRoom.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/ui/UIButton.h"
@@ -147,6 +148,19 @@ protected:
         ADD_FAILURE() << "no button " << result;
     }
     std::shared_ptr<mb::PlayerState> server = std::make_shared<mb::PlayerState>();
+};
+
+// The game room as the plaza drives it: it takes the server and shows itself.
+struct RecordingRoom : IGameRoom {
+    bool shown = false;
+    tagGameServer server{};
+    uint16_t table = 0;
+    bool isRoomShown() const override { return shown; }
+    void setGameServer(const tagGameServer& entered) override { server = entered; }
+    void setPendingTableId(uint16_t tableId) override { table = tableId; }
+    uint16_t getPendingTableId() const override { return table; }
+    void showRoom() override { shown = true; }
+    bool connectRoom() override { return true; }
 };
 
 Bytes withCondition(Bytes detail, uint8_t condition)
@@ -541,6 +555,51 @@ TEST_F(MatchHubTest, OneStakePerGuessAndFlowersOnlyForBracketPlayers)
     mb::putU32At(gift, 10, 12);
     plaza->sendPlazaRequest(9, 343, gift.data(), gift.size());
     EXPECT_TRUE(messageShown("送花成功！"));
+}
+
+TEST_F(MatchHubTest, TheEnterButtonTakesThePlayerToTheFirstVenueOfTheKind)
+{
+    RecordingRoom room;
+    host.room = &room;
+    tagGameServer servers[3] = {};
+    const uint16_t ids[3] = {30, 61, 62};
+    const uint16_t kinds[3] = {3, 6, 6};
+    {
+        std::lock_guard<std::mutex> lock(host.serverListMutex());
+        for (int i = 0; i < 3; ++i) {
+            servers[i].serverId = ids[i];
+            servers[i].serverKind = kinds[i];
+            host.serverList().Add(&servers[i]);
+        }
+    }
+    mb::answerMatch(plazaServer, mb::detail(1, 1, 2), {});
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    press(panel->listOfType(1)->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->getDetailPane()->isVisible(); }));
+
+    // No custom venue is open.
+    panel->enterMatchRoom(8, 8);
+    EXPECT_TRUE(messageShown("赛场暂未开放！"));
+    press(panel->getDetailButton(MatchPanel::kEnterButton));
+    EXPECT_TRUE(room.shown);
+    EXPECT_EQ(room.server.serverId, 61);
+    EXPECT_FALSE(panel->isVisible());
+
+    // In a room already: by its kind, a toast and no second entry.
+    panel->show(true);
+    wait(1.0f);
+    panel->enterMatchRoom(1, 1);
+    EXPECT_TRUE(messageShown("您已经在比赛房间了！"));
+    wait(2.0f);
+    panel->enterMatchRoom(8, 8);
+    EXPECT_TRUE(messageShown("请先退出当前对弈房间！"));
+    EXPECT_EQ(room.server.serverId, 61);
+
+    std::lock_guard<std::mutex> lock(host.serverListMutex());
+    host.serverList().RemoveAll();
+    host.room = nullptr;
 }
 
 } // namespace
