@@ -27,6 +27,7 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIText.h"
 #include "features/competitions/MatchListControl.h"
+#include "features/competitions/MatchRules.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/ButtonEx.h"
 #include "widgets/FrameAnimation.h"
@@ -99,13 +100,6 @@ AboveLayer* matchLayer(const Size& size, const Vec2& at)
     layer->setPosition(at);
     layer->setVisible(false);
     return layer;
-}
-
-std::u16string matchDecimal(int64_t value)
-{
-    std::u16string text;
-    for (char c : std::to_string(value)) text.push_back(char16_t(c));
-    return text;
 }
 
 void setNodeText(Node* node, const std::u16string& text)
@@ -738,35 +732,20 @@ void MatchPanel::refreshMatchDetail()
     setNodeText(_detailLabels[kNameLabel], fieldText(current, offsetof(MatchDetailRecord, name), 13));
     setNodeText(_detailLabels[kDescriptionLabel], fieldText(current, offsetof(MatchDetailRecord, description), 80));
     setNodeText(_detailLabels[kTimeLabel], fieldText(current, offsetof(MatchDetailRecord, startTime), 32));
-    const int32_t fee = current.fee;
-    std::u16string feeText =
-        fee > 0 ? matchDecimal(fee) + u"银两" : (type == MatchModel::kChampionship ? std::u16string(u"--") : u"免费");
-    setNodeText(_detailLabels[kFeeLabel], feeText);
-    std::u16string condition;
-    switch (current.entryCondition) {
-    case 0: condition = u"无限制"; break;
-    case 1: condition = u"需要密码"; break;
-    case 2: condition = u"参赛棋社自定"; break;
-    case 3: condition = u"1.竞技积分周排行榜每周日0点排名前32\n2.特邀知名棋手\n  (不超过4人，优先占用名额)"; break;
-    default: break;
-    }
-    setNodeText(_detailLabels[kConditionLabel], condition);
+    setNodeText(_detailLabels[kFeeLabel], MatchRules::feeText(current.fee, type));
+    setNodeText(_detailLabels[kConditionLabel], MatchRules::conditionText(current.entryCondition));
 
     _playerList->clearItems();
     for (const tagMatchPlayerListItem& player : _model.players()) _playerList->addItem(player);
 
-    setWidgetEnabled(_detailButtons[kDetailsButton], type >= 1 && type <= 4);
     const uint8_t state = current.state;
+    setWidgetEnabled(_detailButtons[kDetailsButton], MatchRules::detailsEnabled(type));
     setWidgetEnabled(_detailButtons[kSignUpButton],
-                     (state == 1 || state == 3) && !_model.participant() && current.entryCondition != 2 &&
-                         current.entryCondition != 3);
-    setWidgetEnabled(_detailButtons[kEnterButton], state >= 2 && state < 98);
+                     MatchRules::signUpEnabled(state, current.entryCondition, _model.participant()));
+    setWidgetEnabled(_detailButtons[kEnterButton], MatchRules::enterEnabled(state));
     const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
-    bool rewarded = false;
-    for (int i = 0; i < MatchModel::kSlotCount && state == 98; ++i)
-        rewarded = rewarded || (_model.slot(i).userId == ownId && _model.slot(i).furthestRound >= 2);
-    _rewardButton->setVisible(rewarded);
-    setWidgetEnabled(_detailButtons[kRecordsButton], (current.flags & MatchModel::kFlagNoRecords) == 0);
+    _rewardButton->setVisible(MatchRules::rewardShown(state, &_model.slot(0), MatchModel::kSlotCount, ownId));
+    setWidgetEnabled(_detailButtons[kRecordsButton], MatchRules::recordsEnabled(current.flags));
 
     const bool bracketType = type == MatchModel::kChampionship || type == MatchModel::kBlitz;
     for (ui::Button* tab : _groupTabs) tab->setVisible(bracketType);
