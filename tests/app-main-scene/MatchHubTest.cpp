@@ -121,6 +121,14 @@ protected:
         if (!settle([&] { return panel->getDetailPane()->isVisible(); })) return nullptr;
         return panel;
     }
+    // The sign-up requests, whatever the replies asked for after them.
+    Lines signUpRequests()
+    {
+        Lines lines;
+        for (const std::string& line : matchRequests())
+            if (line.rfind("9/314", 0) == 0) lines.push_back(line);
+        return lines;
+    }
     template <typename T>
     T* popupShown()
     {
@@ -443,7 +451,7 @@ TEST_F(MatchHubTest, AFreeSignUpGoesAtOnceAndTheServerAcceptsIt)
     ASSERT_NE(panel, nullptr);
     press(panel->getDetailButton(MatchPanel::kSignUpButton));
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 314).empty(); }));
-    EXPECT_EQ(matchRequests().back(), "9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0')) << "23 bytes";
+    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0')})) << "23 bytes";
     EXPECT_TRUE(messageShown("报名比赛成功！"));
     EXPECT_EQ(server->signedUpTo, (std::vector<uint32_t>{8}));
 }
@@ -510,7 +518,7 @@ TEST_F(MatchHubTest, AFeeIsAskedAboutAndTooLittleSilverSendsNothing)
     EXPECT_EQ(question->getContentLabel()->getString(), "该比赛报名费为300银两, 确定要报名吗?");
     answer(question, PopupLayer::kResultYes);
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 314).empty(); }));
-    EXPECT_EQ(matchRequests().back(), "9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0'));
+    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0')}));
     EXPECT_TRUE(messageShown("银两不足"));
     EXPECT_EQ(silver(), 300u);
     EXPECT_TRUE(server->signedUpTo.empty());
