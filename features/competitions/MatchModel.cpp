@@ -172,6 +172,18 @@ bool MatchModel::addChip(int32_t value)
     return true;
 }
 
+void MatchModel::clearStake()
+{
+    _silverLeft += _stake;
+    _stake = 0;
+}
+
+void MatchModel::dropStake()
+{
+    _stake = 0;
+    _silverLeft = _silverSnapshot;
+}
+
 std::u16string MatchModel::rewardText(uint8_t place)
 {
     switch (place) {

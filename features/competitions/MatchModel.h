@@ -101,6 +101,12 @@ public:
     // A chip moves its value from the silver left to the stake; false when
     // the silver left cannot pay it.
     bool addChip(int32_t value);
+    // Clear: the stake goes back to the silver left.
+    void clearStake();
+    // The silver changed under the window: no stake, the silver left back at the snapshot.
+    void dropStake();
+    void setSide(uint8_t side) { _side = side; }
+    void setOdds(int side, float odds) { _odds[size_t(side & 1)] = odds; }
 
 private:
     void clearBracket();

@@ -67,11 +67,6 @@ void MatchPanel::showAndQueryMatches()
     sendRequest(kMainMatch, 311, &query, sizeof query);
 }
 
-void MatchPanel::enterMatchRoom(uint32_t, uint8_t)
-{
-    // The venue entry comes with the sign-up; until then the button leads nowhere.
-}
-
 // ---- lists ----
 
 MatchListControl* MatchPanel::listOfType(uint8_t type) const
@@ -261,6 +256,7 @@ bool MatchPanel::onStakeAccepted(const uint8_t* data, uint16_t size)
     uint32_t* silver = ownSilver();
     _model.acceptStake(accepted, silver ? *silver : unused);
     refreshMatchDetail();
+    flyStakeCoin(accepted.side);
     return true;
 }
 

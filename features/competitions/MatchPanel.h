@@ -31,6 +31,7 @@ class PopupMessage;
 class TextListControl;
 
 namespace cocos2d {
+class DrawNode;
 class Event;
 class Label;
 class Node;
@@ -93,6 +94,14 @@ public:
     // Redraws the detail pane and the bracket page's buttons.
     void refreshMatchDetail();
 
+    // The knockout view of the current group or the final, from the bracket data.
+    void refreshBracket();
+    // The guessing window's numbers and its usable controls, for the current group.
+    void refreshGuessing();
+    void refreshBetControls();
+    void flyChipCoin(int chip);
+    void flyStakeCoin(uint8_t side);
+
     void enterMatchRoom(uint32_t matchId, uint8_t type) override;
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
@@ -143,6 +152,35 @@ public:
     void onFlowerButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
     void onMatchListEvent(cocos2d::Ref* list, int eventType);
     void onGuessSideChanged(cocos2d::Ref* sender, int eventType);
+    // The password prompt's result with the text it took.
+    void onSignUpPassword(int result, const std::u16string& password);
+
+    // Guessing window widgets by role, for the screen tests.
+    enum GuessWidget {
+        kLeftTotal = 0,
+        kRightTotal = 1,
+        kLeftOdds = 2,
+        kRightOdds = 3,
+        kLeftGuessed = 4,
+        kRightGuessed = 5,
+        kOwnSilver = 6,
+        kStakeLabel = 7,
+        kLeftBox = 8,
+        kRightBox = 9,
+        kSubmitButton = 10,
+        kGuessRewardButton = 11,
+        kFirstChip = 12,
+        kClearButton = 17,
+        kLeftBar = 18,
+        kRightBar = 19,
+        kStatusStamp = 20,
+    };
+    cocos2d::ui::Button* getGameButton(int game) const { return _gameButtons[size_t(game)]; }
+    cocos2d::Node* getRoundBox(int box) const { return _roundBoxes[size_t(box)]; }
+    cocos2d::Label* getRoundLabel(int box) const { return _roundLabels[size_t(box)]; }
+    cocos2d::Sprite* getChampionAvatar() const { return _championAvatar; }
+    cocos2d::DrawNode* getLineNode() const { return _lineNode; }
+    cocos2d::Sprite* getViewBackground() const { return _viewBackground; }
 
 protected:
     void initUI() override;
@@ -194,6 +232,16 @@ private:
     cocos2d::ui::Button* wireButton(cocos2d::ui::Button* button);
     void chooseGroupTab(int group);
 
+    // Sign-up: the password prompt, the fee question, the request.
+    void signUp();
+    void signUpWith(uint32_t matchId, int32_t fee, const std::u16string* password);
+    void sendSignUp(uint32_t matchId, const std::u16string* password);
+    // Guessing buttons.
+    bool onGuessButton(cocos2d::Ref* sender);
+    void fillBracketSlot(BracketSlotWidgets& widgets, int slot, int frameZ);
+    void emptyBracketSlot(BracketSlotWidgets& widgets, bool shown);
+    void showSlotFace(cocos2d::Sprite* avatar, int slot);
+
     MatchModel _model;
     AwardPanel* _awardPanel = nullptr;
 
@@ -230,4 +278,10 @@ private:
     cocos2d::Label* _guessTitle = nullptr;
     cocos2d::ui::Button* _guessCloseButton = nullptr;
     std::array<cocos2d::Node*, 21> _guessWidgets{};
+    // Built on the first bracket refresh.
+    cocos2d::DrawNode* _lineNode = nullptr;
+    cocos2d::Sprite* _viewBackground = nullptr;
+    std::array<cocos2d::Node*, 5> _roundBoxes{};
+    std::array<cocos2d::Label*, 5> _roundLabels{};
+    std::array<cocos2d::ui::Button*, 32> _gameButtons{};
 };

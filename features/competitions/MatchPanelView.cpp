@@ -16,6 +16,9 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/actions/MoveTo.h"
+#include "engine/2d/actions/RepeatForever.h"
+#include "engine/2d/actions/ScaleTo.h"
+#include "engine/2d/actions/Sequence.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/base/Touch.h"
@@ -24,8 +27,10 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIText.h"
 #include "features/competitions/MatchListControl.h"
+#include "features/competitions/MatchRules.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/ButtonEx.h"
+#include "widgets/FrameAnimation.h"
 #include "widgets/TextListControl.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
@@ -95,13 +100,6 @@ AboveLayer* matchLayer(const Size& size, const Vec2& at)
     layer->setPosition(at);
     layer->setVisible(false);
     return layer;
-}
-
-std::u16string matchDecimal(int64_t value)
-{
-    std::u16string text;
-    for (char c : std::to_string(value)) text.push_back(char16_t(c));
-    return text;
 }
 
 void setNodeText(Node* node, const std::u16string& text)
@@ -355,7 +353,8 @@ void MatchPanel::buildBracketPage()
     _bracketPage->addChild(_championFrame, 4);
 
     auto buildSlot = [this](BracketSlotWidgets& slot, const Vec2& centre, float s, int frameZ) {
-        slot.name = matchLabel(u"", 16, Color4B::WHITE);
+        // Dark on the light bracket table.
+        slot.name = matchLabel(u"", 16, kTitleBrown);
         slot.name->setPosition(centre);
         _bracketPage->addChild(slot.name, 5);
         slot.avatar = createFrameSprite("avatar_bg.png");
@@ -733,41 +732,50 @@ void MatchPanel::refreshMatchDetail()
     setNodeText(_detailLabels[kNameLabel], fieldText(current, offsetof(MatchDetailRecord, name), 13));
     setNodeText(_detailLabels[kDescriptionLabel], fieldText(current, offsetof(MatchDetailRecord, description), 80));
     setNodeText(_detailLabels[kTimeLabel], fieldText(current, offsetof(MatchDetailRecord, startTime), 32));
-    const int32_t fee = current.fee;
-    std::u16string feeText =
-        fee > 0 ? matchDecimal(fee) + u"银两" : (type == MatchModel::kChampionship ? std::u16string(u"--") : u"免费");
-    setNodeText(_detailLabels[kFeeLabel], feeText);
-    std::u16string condition;
-    switch (current.entryCondition) {
-    case 0: condition = u"无限制"; break;
-    case 1: condition = u"需要密码"; break;
-    case 2: condition = u"参赛棋社自定"; break;
-    case 3: condition = u"1.竞技积分周排行榜每周日0点排名前32\n2.特邀知名棋手\n  (不超过4人，优先占用名额)"; break;
-    default: break;
-    }
-    setNodeText(_detailLabels[kConditionLabel], condition);
+    setNodeText(_detailLabels[kFeeLabel], MatchRules::feeText(current.fee, type));
+    setNodeText(_detailLabels[kConditionLabel], MatchRules::conditionText(current.entryCondition));
 
     _playerList->clearItems();
     for (const tagMatchPlayerListItem& player : _model.players()) _playerList->addItem(player);
 
-    setWidgetEnabled(_detailButtons[kDetailsButton], type >= 1 && type <= 4);
     const uint8_t state = current.state;
+    setWidgetEnabled(_detailButtons[kDetailsButton], MatchRules::detailsEnabled(type));
     setWidgetEnabled(_detailButtons[kSignUpButton],
-                     (state == 1 || state == 3) && !_model.participant() && current.entryCondition != 2 &&
-                         current.entryCondition != 3);
-    setWidgetEnabled(_detailButtons[kEnterButton], state >= 2 && state < 98);
+                     MatchRules::signUpEnabled(state, current.entryCondition, _model.participant()));
+    setWidgetEnabled(_detailButtons[kEnterButton], MatchRules::enterEnabled(state));
     const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
-    bool rewarded = false;
-    for (int i = 0; i < MatchModel::kSlotCount && state == 98; ++i)
-        rewarded = rewarded || (_model.slot(i).userId == ownId && _model.slot(i).furthestRound >= 2);
-    _rewardButton->setVisible(rewarded);
-    setWidgetEnabled(_detailButtons[kRecordsButton], (current.flags & MatchModel::kFlagNoRecords) == 0);
+    _rewardButton->setVisible(MatchRules::rewardShown(state, &_model.slot(0), MatchModel::kSlotCount, ownId));
+    setWidgetEnabled(_detailButtons[kRecordsButton], MatchRules::recordsEnabled(current.flags));
 
     const bool bracketType = type == MatchModel::kChampionship || type == MatchModel::kBlitz;
     for (ui::Button* tab : _groupTabs) tab->setVisible(bracketType);
-    _championShine->setVisible(bracketType && _model.group() == MatchModel::kFinalGroup);
-    _guessButton->setVisible(type == MatchModel::kChampionship);
-    _effectNode->setVisible(type == MatchModel::kChampionship && state == 2);
+    if (!bracketType) _championShine->setVisible(false);
+    if (bracketType) {
+        refreshBracket();
+        _championShine->stopAllActions();
+        const bool shine = _model.group() == MatchModel::kFinalGroup;
+        _championShine->setVisible(shine);
+        if (shine)
+            _championShine->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.8f, 1.8f), ScaleTo::create(1.4f, 1.2f), nullptr)));
+    }
+    if (type == MatchModel::kChampionship) {
+        refreshGuessing();
+        refreshBetControls();
+        _guessButton->setVisible(true);
+        _effectNode->setVisible(state == 2);
+        if (state == 2) {
+            _effectNode->removeAllChildren();
+            if (Sprite* circle = playFrameAnimation("circle_notice.plist", "circle_notice", 0, 0.04f)) {
+                circle->setScale(2.6f);
+                circle->setPosition(_guessButton->getPosition());
+                _effectNode->addChild(circle);
+            }
+        }
+    } else {
+        _guessButton->setVisible(false);
+        _effectNode->setVisible(false);
+    }
 }
 
 // ---- controls ----
@@ -829,7 +837,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
 
     const MatchDetailRecord& current = _model.current();
     if (sender == _detailButtons[kSignUpButton]) {
-        // The sign-up with its password prompt and fee question comes with the venue entry.
+        signUp();
         return;
     }
     if (sender == _detailButtons[kEnterButton]) {
@@ -893,21 +901,10 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
         if (tag >= 1 && plaza) plaza->queryUserInfo(uint32_t(tag));
         return;
     }
-    for (int i = 12; i <= 17; ++i)
-        if (sender == _guessWidgets[size_t(i)]) return; // the chips and clear come with the guessing rules
-    if (sender == _guessWidgets[10] || sender == _guessWidgets[11]) return;
+    if (onGuessButton(sender)) return;
     // The game buttons the bracket adds carry their game index.
-    if (tag >= 0 && plaza) plaza->queryMatchRoundManuals(current.matchId, uint32_t(tag));
-}
-
-void MatchPanel::onFlowerButton(Ref* sender, ui::Widget::TouchEventType type)
-{
-    if (type != ui::Widget::TouchEventType::ENDED) return;
-    auto* button = dynamic_cast<Node*>(sender);
-    const int tag = button ? button->getTag() : -1;
-    const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
-    if (tag < 1 || uint32_t(tag) == ownId) return;
-    // The flower gift itself goes through the item-use panel with the bracket's drawing.
+    for (ui::Button* game : _gameButtons)
+        if (game && sender == game && plaza) plaza->queryMatchRoundManuals(current.matchId, uint32_t(tag));
 }
 
 void MatchPanel::onMatchListEvent(Ref* sender, int eventType)
@@ -925,9 +922,4 @@ void MatchPanel::onMatchListEvent(Ref* sender, int eventType)
     const bool championship = item->type == MatchModel::kChampionship;
     queryMatch(matchId);
     if (championship) sendMatchQuery(15, 101, matchId);
-}
-
-void MatchPanel::onGuessSideChanged(Ref*, int)
-{
-    // The side rules come with the guessing window's refresh.
 }

@@ -160,6 +160,8 @@ public:
     void onConnected() override;
     void queryUserInfo(uint32_t userId) override;
     bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) override;
+    bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override;
+    int shownRoomServerKind() override;
     // Queues a banner notice (the banner shows itself).
     void pushScrollNotice(int type, const std::u16string& text, int count);
 
@@ -283,6 +285,8 @@ private:
     bool isFaceQueued(uint32_t userId);
 
     IPlazaHost* _host = nullptr;
+    // The kind of the server the room was last given.
+    int _roomServerKind = -1;
     PlazaConnection* _connection = nullptr;
     // Read on the network thread when the plaza connects.
     std::atomic<NetDelegate*> _logonConnection{nullptr};

@@ -204,10 +204,31 @@ bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTa
     if (!room || !server) return false;
     if (room->isRoomShown()) return true;
     room->setGameServer(*server);
+    _roomServerKind = server->serverKind;
     // No table keeps whatever the room was asked to watch before.
     if (pendingTableId != IGameRoom::kNoTable) room->setPendingTableId(pendingTableId);
     room->showRoom();
     return room->connectRoom();
+}
+
+bool PlazaLayer::findGameServerOfKind(uint16_t kind, tagGameServer& server)
+{
+    if (!_host) return false;
+    std::lock_guard<std::mutex> lock(_host->serverListMutex());
+    const IPlazaHost::ServerList& all = _host->serverList();
+    for (int n = 0; n < all.GetSize(); ++n) {
+        const tagGameServer* candidate = all.GetData()[n];
+        if (!candidate || candidate->serverKind != kind) continue;
+        server = *candidate;
+        return true;
+    }
+    return false;
+}
+
+int PlazaLayer::shownRoomServerKind()
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    return room && room->isRoomShown() ? _roomServerKind : -1;
 }
 
 void PlazaLayer::consumeStoreItem(uint16_t itemId, uint16_t count)

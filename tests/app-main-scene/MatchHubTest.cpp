@@ -6,8 +6,12 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/IGameRoom.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBox.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
 #include "features/society/SocietyPanel.h"
@@ -18,6 +22,8 @@
 #include "widgets/AwardPanel.h"
 #include "widgets/ButtonEx.h"
 #include "widgets/PopupLayer.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +108,74 @@ protected:
         engine->step();
     }
     uint32_t silver() { return global->globalUserInfo.user().silver; }
+
+    // The custom tournament 8 with that detail, chosen from its list; the server keeps the player's state.
+    MatchPanel* chooseCustom(const Bytes& detail)
+    {
+        mb::answerMatch(plazaServer, detail, {});
+        mb::serveSignUpsStakesAndFlowers(plazaServer, server);
+        MatchPanel* panel = openByTheBuilding();
+        if (!panel) return nullptr;
+        press(panel->getTypeCard(MatchPanel::kCustomCard));
+        press(panel->listOfType(8)->getItems().at(0));
+        if (!settle([&] { return panel->getDetailPane()->isVisible(); })) return nullptr;
+        return panel;
+    }
+    // The sign-up requests, whatever the replies asked for after them.
+    Lines signUpRequests()
+    {
+        Lines lines;
+        for (const std::string& line : matchRequests())
+            if (line.rfind("9/314", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    template <typename T>
+    T* popupShown()
+    {
+        T* found = nullptr;
+        stepUntil(
+            [&] {
+                for (Node* child : scene->getChildren())
+                    if (auto* popup = dynamic_cast<T*>(child)) found = popup;
+                return found != nullptr;
+            },
+            100);
+        return found;
+    }
+    // Clicks the popup's button of that result once it has opened.
+    void answer(PopupLayer* popup, int result)
+    {
+        ASSERT_NE(popup, nullptr);
+        wait(0.5f);
+        for (Node* item : popup->getButtonMenu()->getChildren()) {
+            if (item->getTag() != result) continue;
+            engine->click(item->getParent()->convertToWorldSpace(item->getPosition()));
+            engine->step(3);
+            return;
+        }
+        ADD_FAILURE() << "no button " << result;
+    }
+    std::shared_ptr<mb::PlayerState> server = std::make_shared<mb::PlayerState>();
 };
+
+// The game room as the plaza drives it: it takes the server and shows itself.
+struct RecordingRoom : IGameRoom {
+    bool shown = false;
+    tagGameServer server{};
+    uint16_t table = 0;
+    bool isRoomShown() const override { return shown; }
+    void setGameServer(const tagGameServer& entered) override { server = entered; }
+    void setPendingTableId(uint16_t tableId) override { table = tableId; }
+    uint16_t getPendingTableId() const override { return table; }
+    void showRoom() override { shown = true; }
+    bool connectRoom() override { return true; }
+};
+
+Bytes withCondition(Bytes detail, uint8_t condition)
+{
+    detail[39] = condition;
+    return detail;
+}
 
 TEST_F(MatchHubTest, TheBuildingAsksForTheListsAndOnlyTypesOneTwoAndEightAreListed)
 {
@@ -370,6 +443,171 @@ TEST_F(MatchHubTest, TheRewardButtonAsksForTheRewardAndTheChallengeCardOpensTheS
     EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Society);
     EXPECT_EQ(plaza->getSocietyPanel()->getShownPage(), SocietyPanel::kChallengePage);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(MatchHubTest, AFreeSignUpGoesAtOnceAndTheServerAcceptsIt)
+{
+    MatchPanel* panel = chooseCustom(mb::detail(8, 8, 1));
+    ASSERT_NE(panel, nullptr);
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 314).empty(); }));
+    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0')})) << "23 bytes";
+    EXPECT_TRUE(messageShown("报名比赛成功！"));
+    EXPECT_EQ(server->signedUpTo, (std::vector<uint32_t>{8}));
+}
+
+TEST_F(MatchHubTest, APasswordIsTypedMaskedAndSentWithItsFlagAndAWrongOneIsRefused)
+{
+    server->passwords[8] = u"abc123";
+    MatchPanel* panel = chooseCustom(withCondition(mb::detail(8, 8, 1), 1));
+    ASSERT_NE(panel, nullptr);
+    // Cancelled, then empty: nothing is sent.
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    auto* prompt = popupShown<PopupStringEdit>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getEditBox()->getInputFlag(), ui::EditBox::InputFlag::PASSWORD);
+    prompt->getEditBox()->setText("abc123");
+    answer(prompt, PopupLayer::kResultCancel);
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    prompt = popupShown<PopupStringEdit>();
+    answer(prompt, PopupLayer::kResultOk);
+
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    prompt = popupShown<PopupStringEdit>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->getEditBox()->setText("abc124");
+    answer(prompt, PopupLayer::kResultOk);
+    EXPECT_TRUE(messageShown("报名密码错误"));
+    answer(popupShown<PopupMessage>(), PopupLayer::kResultOk);
+
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    prompt = popupShown<PopupStringEdit>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->getEditBox()->setText("abc123");
+    answer(prompt, PopupLayer::kResultOk);
+    ASSERT_TRUE(settle([&] { return plazaServer.received(9, 314).size() == 2; }));
+    Lines signUps;
+    for (const std::string& line : matchRequests())
+        if (line.rfind("9/314", 0) == 0) signUps.push_back(line);
+    // The password in 7 units, zero-filled.
+    EXPECT_EQ(signUps,
+              (Lines{"9/314 " + idHex(8) + kOwnHex + "01" + "610062006300310032003400" + "0000",
+                     "9/314 " + idHex(8) + kOwnHex + "01" + "610062006300310032003300" + "0000"}));
+    EXPECT_TRUE(messageShown("报名比赛成功！"));
+}
+
+TEST_F(MatchHubTest, AFeeIsAskedAboutAndTooLittleSilverSendsNothing)
+{
+    server->fees[8] = 300;
+    server->silver = 200;
+    MatchPanel* panel = chooseCustom(mb::detail(8, 8, 1, 300));
+    ASSERT_NE(panel, nullptr);
+    global->globalUserInfo.user().silver = 299;
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    EXPECT_TRUE(messageShown("该比赛报名费为300银两, 您的银两不足"));
+    answer(popupShown<PopupMessage>(), PopupLayer::kResultOk);
+    wait(0.5f);
+    EXPECT_TRUE(plazaServer.received(9, 314).empty());
+
+    // Exactly the fee: the question, and yes sends; the server, which knows
+    // the player has less, refuses and nothing is charged.
+    global->globalUserInfo.user().silver = 300;
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    auto* question = popupShown<PopupMessage>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getContentLabel()->getString(), "该比赛报名费为300银两, 确定要报名吗?");
+    answer(question, PopupLayer::kResultYes);
+    ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 314).empty(); }));
+    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0')}));
+    EXPECT_TRUE(messageShown("银两不足"));
+    EXPECT_EQ(silver(), 300u);
+    EXPECT_TRUE(server->signedUpTo.empty());
+}
+
+TEST_F(MatchHubTest, OneStakePerGuessAndFlowersOnlyForBracketPlayers)
+{
+    server->bracketPlayers = {12};
+    mb::answerMatch(plazaServer, mb::detail(1, 1, 2), {});
+    mb::serveSignUpsStakesAndFlowers(plazaServer, server);
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    press(panel->listOfType(1)->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->model().guess(4).guessId == 5; }));
+    press(panel->getDetailButton(MatchPanel::kDetailsButton));
+    press(panel->getGuessButton());
+    press(panel->getGuessWidget(MatchPanel::kFirstChip + 1));
+    press(panel->getGuessWidget(MatchPanel::kRightBox));
+    press(panel->getGuessWidget(MatchPanel::kSubmitButton));
+    ASSERT_TRUE(settle([&] { return silver() == 4000; }));
+    EXPECT_EQ(matchRequests().back(), "15/103 " + idHex(1) + idHex(1) + kOwnHex + "01" + idHex(1000));
+    EXPECT_EQ(+panel->model().bet(0).stake, 1000);
+    EXPECT_FALSE(static_cast<ui::Widget*>(panel->getGuessWidget(MatchPanel::kSubmitButton))->isEnabled());
+
+    // A second stake on the same guess is refused by the server.
+    Bytes again(17, 0);
+    mb::putU32At(again, 0, 1);
+    mb::putU32At(again, 13, 100);
+    plaza->sendPlazaRequest(15, 103, again.data(), again.size());
+    EXPECT_TRUE(messageShown("已经竞猜过了"));
+    EXPECT_EQ(silver(), 4000u);
+
+    // Flowers: a player of the bracket gets them, anyone else is refused.
+    Bytes gift(16, 0);
+    mb::putU32At(gift, 0, 1);
+    mb::putU32At(gift, 6, 77);
+    mb::putU32At(gift, 10, 13);
+    gift[14] = 1;
+    plaza->sendPlazaRequest(9, 343, gift.data(), gift.size());
+    EXPECT_TRUE(messageShown("该选手不在对阵表中"));
+    mb::putU32At(gift, 10, 12);
+    plaza->sendPlazaRequest(9, 343, gift.data(), gift.size());
+    EXPECT_TRUE(messageShown("送花成功！"));
+}
+
+TEST_F(MatchHubTest, TheEnterButtonTakesThePlayerToTheFirstVenueOfTheKind)
+{
+    RecordingRoom room;
+    host.room = &room;
+    tagGameServer servers[3] = {};
+    const uint16_t ids[3] = {30, 61, 62};
+    const uint16_t kinds[3] = {3, 6, 6};
+    {
+        std::lock_guard<std::mutex> lock(host.serverListMutex());
+        for (int i = 0; i < 3; ++i) {
+            servers[i].serverId = ids[i];
+            servers[i].serverKind = kinds[i];
+            host.serverList().Add(&servers[i]);
+        }
+    }
+    mb::answerMatch(plazaServer, mb::detail(1, 1, 2), {});
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    press(panel->listOfType(1)->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->getDetailPane()->isVisible(); }));
+
+    // No custom venue is open.
+    panel->enterMatchRoom(8, 8);
+    EXPECT_TRUE(messageShown("赛场暂未开放！"));
+    press(panel->getDetailButton(MatchPanel::kEnterButton));
+    EXPECT_TRUE(room.shown);
+    EXPECT_EQ(room.server.serverId, 61);
+    EXPECT_FALSE(panel->isVisible());
+
+    // In a room already: by its kind, a toast and no second entry.
+    panel->show(true);
+    wait(1.0f);
+    panel->enterMatchRoom(1, 1);
+    EXPECT_TRUE(messageShown("您已经在比赛房间了！"));
+    wait(2.0f);
+    panel->enterMatchRoom(8, 8);
+    EXPECT_TRUE(messageShown("请先退出当前对弈房间！"));
+    EXPECT_EQ(room.server.serverId, 61);
+
+    std::lock_guard<std::mutex> lock(host.serverListMutex());
+    host.serverList().RemoveAll();
+    host.room = nullptr;
 }
 
 } // namespace

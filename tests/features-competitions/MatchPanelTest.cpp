@@ -15,7 +15,9 @@
 #include "common/DesignSpace.h"
 #include "common/IPlazaRequester.h"
 #include "common/ResourceManager.h"
+#include "engine/2d/DrawNode.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -26,11 +28,14 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBox.h"
 #include "engine/ui/UILayout.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/ButtonEx.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupStringEdit.h"
 #include "widgets/TextListControl.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +52,41 @@ namespace {
 
 struct RecordingPlaza : IPlazaRequester {
     std::vector<std::string> log;
+    std::vector<Bytes> bodies;
+    std::vector<tagGameServer> servers;
+    int roomKind = -1;
     MatchPanel* panel = nullptr;
 
-    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t size) override
+    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
     {
         log.push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +
                       ")");
+        const auto* bytes = static_cast<const uint8_t*>(payload);
+        bodies.push_back(bytes ? Bytes(bytes, bytes + size) : Bytes());
+    }
+    bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override
+    {
+        for (const tagGameServer& candidate : servers) {
+            if (candidate.serverKind != kind) continue;
+            server = candidate;
+            return true;
+        }
+        return false;
+    }
+    int shownRoomServerKind() override { return roomKind; }
+    bool enterGameServer(const tagGameServer* server, uint16_t table) override
+    {
+        log.push_back("enter " + std::to_string(server->serverId) + " table " + std::to_string(table));
+        return true;
+    }
+    void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) override
+    {
+        log.push_back("flowers " + std::to_string(matchId) + " key " + std::to_string(key) + " to " +
+                      std::to_string(receiverId));
+    }
+    void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override
+    {
+        log.push_back("game records " + std::to_string(matchId) + " game " + std::to_string(game));
     }
     void switchPlazaPanel(int id) override
     {
@@ -486,6 +520,371 @@ TEST_F(MatchPanelTest, TheBracketPageWithItsGroupTabsAndTheGuessingWindow)
     press(panel->getBracketBackButton());
     EXPECT_TRUE(panel->getListPage()->isVisible());
     EXPECT_EQ(panel->getTitleLabel()->getString(), "青枰之巅");
+}
+
+// The actions of the detail pane, the bracket and the guessing window, with
+// the plaza standing in.
+class MatchActionsTest : public MatchPanelTest {
+protected:
+    // A tournament of that type in its list, chosen, with its detail arrived.
+    void choose(uint32_t id, uint8_t type, uint8_t state, int32_t fee, uint8_t condition = 0, uint8_t flags = 0)
+    {
+        reply(311, mb::listRow(id, type, state));
+        Bytes record = mb::detail(id, type, state, fee);
+        record[20] = flags;
+        record[39] = condition;
+        reply(312, record);
+        engine->step(2);
+        plaza.log.clear();
+        plaza.bodies.clear();
+    }
+    template <typename T>
+    T* popupOnPanel() const
+    {
+        T* found = nullptr;
+        for (Node* child : panel->getChildren())
+            if (auto* popup = dynamic_cast<T*>(child)) found = popup;
+        return found;
+    }
+    // Clicks the popup's button of that result once it has opened.
+    void answer(PopupLayer* popup, int result)
+    {
+        ASSERT_NE(popup, nullptr);
+        engine->step(12);
+        for (Node* item : popup->getButtonMenu()->getChildren()) {
+            if (item->getTag() != result) continue;
+            engine->click(item->getParent()->convertToWorldSpace(item->getPosition()));
+            engine->step(3);
+            return;
+        }
+        ADD_FAILURE() << "no button " << result;
+    }
+    // The sign-up body: match id, user id, password flag, 7 password units.
+    static Bytes signUpBody(uint32_t id, uint32_t userId, const std::u16string& password = {})
+    {
+        Bytes body(23, 0);
+        mb::putU32At(body, 0, id);
+        mb::putU32At(body, 4, userId);
+        if (!password.empty()) {
+            body[8] = 1;
+            mb::putTextAt(body, 9, password, 7);
+        }
+        return body;
+    }
+    void reopenGuessing()
+    {
+        press(panel->getGuessCloseButton());
+        press(panel->getGuessButton());
+    }
+    void openCustomList()
+    {
+        open();
+        press(panel->getTypeCard(MatchPanel::kCustomCard));
+        engine->step(3);
+    }
+};
+
+TEST_F(MatchActionsTest, DetailPaneFollowsTypeStateConditionFeeFlagsAndParticipation)
+{
+    openCustomList();
+    const struct {
+        uint8_t type, state, condition;
+        int32_t fee;
+        uint8_t flags;
+        bool signUp, enter, records, details;
+        const char* fee_text;
+        const char* condition_text;
+    } cases[] = {
+        {8, 1, 0, 0, 0, true, false, true, false, "免费", "无限制"},
+        {8, 3, 1, 300, 0x40, true, true, false, false, "300银两", "需要密码"},
+        {8, 2, 2, 0, 0, false, true, true, false, "免费", "参赛棋社自定"},
+        {8, 97, 4, 0, 0xBF, false, true, true, false, "免费", ""},
+        {8, 98, 0, 0, 0, false, false, true, false, "免费", "无限制"},
+        {2, 3, 3, 0, 0, false, true, true, true, "免费",
+         "1.竞技积分周排行榜每周日0点排名前32\n2.特邀知名棋手\n  (不超过4人，优先占用名额)"},
+        {1, 99, 0, 0, 0, false, false, true, true, "--", "无限制"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " state " << int(c.state));
+        choose(10, c.type, c.state, c.fee, c.condition, c.flags);
+        EXPECT_EQ(panel->getDetailButton(MatchPanel::kSignUpButton)->isEnabled(), c.signUp);
+        EXPECT_EQ(panel->getDetailButton(MatchPanel::kEnterButton)->isEnabled(), c.enter);
+        EXPECT_EQ(panel->getDetailButton(MatchPanel::kRecordsButton)->isEnabled(), c.records);
+        EXPECT_EQ(panel->getDetailButton(MatchPanel::kDetailsButton)->isEnabled(), c.details);
+        auto* fee = dynamic_cast<Label*>(panel->getDetailLabel(MatchPanel::kFeeLabel));
+        auto* condition = dynamic_cast<Label*>(panel->getDetailLabel(MatchPanel::kConditionLabel));
+        ASSERT_TRUE(fee && condition);
+        EXPECT_EQ(fee->getString(), c.fee_text);
+        EXPECT_EQ(condition->getString(), c.condition_text);
+        // The buttons by type: custom 4, blitz sign-up and details, championship enter and details.
+        const bool custom = c.type == 8;
+        EXPECT_EQ(panel->getDetailButton(MatchPanel::kPlayersButton)->isVisible(), custom);
+        EXPECT_EQ(panel->getDetailButton(MatchPanel::kSignUpButton)->isVisible(), c.type != 1);
+        EXPECT_EQ(panel->getDetailButton(MatchPanel::kEnterButton)->isVisible(), c.type != 2);
+    }
+    // A participant cannot sign up again.
+    reply(313, mb::players(10, {mb::player(kOwnId, u"棋手")}));
+    choose(10, 8, 1, 0);
+    EXPECT_FALSE(panel->getDetailButton(MatchPanel::kSignUpButton)->isEnabled());
+}
+
+TEST_F(MatchActionsTest, SignUpFreeWithPasswordAndWithAFee)
+{
+    openCustomList();
+    // Free without a password: at once, no popup.
+    choose(21, 8, 1, 0);
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"9/314 (23)"}));
+    EXPECT_EQ(plaza.bodies.back(), signUpBody(21, kOwnId));
+    EXPECT_EQ(popupOnPanel<PopupLayer>(), nullptr);
+
+    // A password: the prompt masks its input; empty or cancelled sends nothing.
+    choose(22, 8, 1, 0, 1);
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    auto* prompt = popupOnPanel<PopupStringEdit>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getEditBox()->getInputFlag(), ui::EditBox::InputFlag::PASSWORD);
+    answer(prompt, PopupLayer::kResultOk);
+    EXPECT_TRUE(plaza.log.empty()) << "an empty password";
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    prompt = popupOnPanel<PopupStringEdit>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->getEditBox()->setText("abc123");
+    answer(prompt, PopupLayer::kResultCancel);
+    EXPECT_TRUE(plaza.log.empty()) << "cancelled";
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    prompt = popupOnPanel<PopupStringEdit>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->getEditBox()->setText("abc123");
+    answer(prompt, PopupLayer::kResultOk);
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"9/314 (23)"}));
+    EXPECT_EQ(plaza.bodies.back(), signUpBody(22, kOwnId, u"abc123"));
+
+    // A fee above the silver: the message box and nothing sent.
+    userInfo.user().silver = 299;
+    choose(23, 8, 1, 300);
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    auto* box = popupOnPanel<PopupMessage>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getContentLabel()->getString(), "该比赛报名费为300银两, 您的银两不足");
+    answer(box, PopupLayer::kResultOk);
+    EXPECT_TRUE(plaza.log.empty());
+
+    // Exactly the fee: the question, and yes signs up for the tournament it asked about,
+    // even after another one was chosen.
+    userInfo.user().silver = 300;
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    auto* question = popupOnPanel<PopupMessage>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getContentLabel()->getString(), "该比赛报名费为300银两, 确定要报名吗?");
+    choose(24, 8, 1, 0);
+    answer(question, PopupLayer::kResultYes);
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"9/314 (23)"}));
+    EXPECT_EQ(plaza.bodies.back(), signUpBody(23, kOwnId));
+
+    // A password and a fee: the question keeps the password until yes.
+    choose(25, 8, 3, 100, 1);
+    press(panel->getDetailButton(MatchPanel::kSignUpButton));
+    prompt = popupOnPanel<PopupStringEdit>();
+    ASSERT_NE(prompt, nullptr);
+    prompt->getEditBox()->setText("pw");
+    answer(prompt, PopupLayer::kResultOk);
+    EXPECT_TRUE(plaza.log.empty());
+    answer(popupOnPanel<PopupMessage>(), PopupLayer::kResultNo);
+    EXPECT_TRUE(plaza.log.empty()) << "no";
+}
+
+TEST_F(MatchActionsTest, EnterMatchRoomFindsTheVenueOfTheType)
+{
+    open();
+    auto server = [](uint16_t id, uint16_t kind) {
+        tagGameServer record{};
+        record.serverId = id;
+        record.serverKind = kind;
+        return record;
+    };
+    panel->enterMatchRoom(1, 1);
+    EXPECT_TRUE(plaza.log.empty());
+    EXPECT_NE(qptest::findLabel(panel, "赛场暂未开放！"), nullptr);
+
+    plaza.servers = {server(50, 3), server(61, 6), server(71, 7), server(62, 6)};
+    const struct {
+        uint32_t id;
+        uint8_t type;
+        std::vector<std::string> log;
+    } cases[] = {
+        {1, 1, {"switch 0", "enter 61 table 65535"}},
+        {2, 8, {"switch 0", "enter 71 table 65535"}},
+        {3, 2, {}},
+        {0, 1, {}},
+    };
+    for (const auto& c : cases) {
+        plaza.log.clear();
+        panel->enterMatchRoom(c.id, c.type);
+        EXPECT_EQ(plaza.log, c.log) << "type " << int(c.type);
+    }
+    EXPECT_FALSE(panel->isVisible()) << "the venue closes the panel";
+    // A room is shown already: a toast and nothing else.
+    panel->show(true);
+    plaza.roomKind = 6;
+    plaza.log.clear();
+    engine->step(120);
+    panel->enterMatchRoom(1, 1);
+    EXPECT_NE(qptest::findLabel(panel, "您已经在比赛房间了！"), nullptr);
+    engine->step(120);
+    panel->enterMatchRoom(2, 8);
+    EXPECT_NE(qptest::findLabel(panel, "请先退出当前对弈房间！"), nullptr);
+    EXPECT_TRUE(plaza.log.empty());
+}
+
+TEST_F(MatchActionsTest, BracketGroupAndFinalViewsWithFlowersGamesAndRoundTimes)
+{
+    open();
+    reply(311, mb::listRow(1, 1, 5, u"青枰之巅"));
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    std::vector<Bytes> players;
+    std::vector<mb::SlotEntry> slots;
+    const char16_t* names[8] = {u"黑白子", u"天元", u"星位", u"小目", u"高目", u"三三", u"目外", u"棋手"};
+    const uint8_t rounds[8] = {3, 0, 1, 0, 2, 0, 1, 0};
+    for (uint32_t s = 0; s < 32; ++s) {
+        const uint32_t id = s == 7 ? kOwnId : 100 + s;
+        players.push_back(
+            mb::player(id, s < 8 ? names[s] : u"选手", uint16_t(1 + s % 5), uint8_t(s % 3), uint16_t(s % 4)));
+        // The group winners of groups 1..3 sit in their first slots; slot 8 is the champion.
+        const uint8_t round = s < 8 ? rounds[s] : (s % 8 == 0 ? (s == 8 ? 5 : (s == 16 ? 4 : 3)) : 0);
+        slots.push_back({int(s), id, round});
+    }
+    reply(313, mb::players(1, players));
+    reply(312, mb::detail(1, 1, 5, 0, u"青枰之巅"));
+    reply(317, mb::bracket(1, slots));
+    engine->step(5);
+    ASSERT_TRUE(panel->getBracketPage()->isVisible());
+    ASSERT_EQ(panel->model().group(), 0);
+
+    // Group 0: its winner in the centre, the decided games with buttons, round times from 20:00 at 49 minutes.
+    EXPECT_EQ(panel->getChampionFrame()->getTag(), 100);
+    for (int game : {0, 1, 2, 3, 16, 17, 24}) EXPECT_NE(panel->getGameButton(game), nullptr) << game;
+    for (int game : {4, 28, 30}) EXPECT_EQ(panel->getGameButton(game), nullptr) << game;
+    EXPECT_EQ(panel->getRoundLabel(0)->getString(), "20:00");
+    EXPECT_EQ(panel->getRoundLabel(1)->getString(), "20:49");
+    EXPECT_EQ(panel->getRoundLabel(2)->getString(), "21:38");
+    EXPECT_EQ(panel->getTopEightFlower(0)->getOpacity(), 80);
+    EXPECT_EQ(panel->getTopEightFlower(1)->getOpacity(), 255);
+    EXPECT_NE(qptest::findLabel(panel->getBracketPage(), "3"), nullptr) << "three flowers on slot 3";
+    Label* name = qptest::findLabel(panel->getBracketPage(), "黑白子");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, name));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getBracketPage()));
+    engine->screenshot("match-bracket-group");
+
+    // Game records, flowers for another player, none for oneself.
+    press(panel->getGameButton(16));
+    EXPECT_EQ(plaza.log.back(), "game records 1 game 16");
+    plaza.log.clear();
+    press(panel->getTopEightFlower(7));
+    EXPECT_TRUE(plaza.log.empty()) << "own flower button";
+    press(panel->getTopEightFlower(2));
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"flowers 1 key 7 to 102"}));
+
+    // The final view: the four group winners, the champion in the centre.
+    press(panel->getGroupTab(4));
+    engine->step(5);
+    EXPECT_EQ(panel->getChampionFrame()->getTag(), 108);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(panel->getTopFourFrame(k)->getTag(), int(100 + 8 * k)) << k;
+    EXPECT_FALSE(panel->getTopEightFrame(0)->isVisible());
+    EXPECT_NE(panel->getGameButton(28), nullptr);
+    EXPECT_NE(panel->getGameButton(29), nullptr);
+    EXPECT_NE(panel->getGameButton(30), nullptr);
+    EXPECT_EQ(panel->getGameButton(0), nullptr);
+    EXPECT_FALSE(panel->getRoundBox(0)->isVisible());
+    EXPECT_EQ(panel->getRoundLabel(2)->getString(), "23:16");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getBracketPage()));
+    engine->screenshot("match-bracket-final");
+
+    // Cancelled: no lines, the group slots empty, the final view keeps its winners.
+    reply(312, mb::detail(1, 1, 99, 0, u"青枰之巅"));
+    engine->step(2);
+    press(panel->getGroupTab(4));
+    EXPECT_EQ(panel->getTopFourFrame(0)->getTag(), 100);
+    press(panel->getGroupTab(1));
+    EXPECT_EQ(panel->getTopEightFrame(0)->getTag(), -1);
+    EXPECT_TRUE(panel->getTopEightFrame(0)->isVisible()) << "back from the final view";
+}
+
+TEST_F(MatchActionsTest, GuessingOddsStakesSubmitAndReward)
+{
+    open();
+    reply(311, mb::listRow(1, 1, 2, u"青枰之巅"));
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    reply(312, mb::detail(1, 1, 2, 0, u"青枰之巅"));
+    Bytes guesses = mb::guesses(500, 300, 100);
+    // Guess 4 (the champion) is settled for the left side; the player staked 500 on it.
+    guesses[159 * 4 + 141] = 2;
+    guesses[159 * 4 + 158] = 0;
+    panel->onMatchGuessMessage(101, guesses.data(), uint16_t(guesses.size()));
+    const Bytes bets = mb::bets({{504, 0, 500}});
+    panel->onMatchGuessMessage(102, bets.data(), uint16_t(bets.size()));
+    press(panel->getDetailButton(MatchPanel::kDetailsButton));
+    userInfo.user().silver = 5000;
+    press(panel->getGuessButton());
+    plaza.log.clear();
+    engine->step(5);
+    auto label = [this](int widget) { return static_cast<Label*>(panel->getGuessWidget(widget))->getString(); };
+    EXPECT_EQ(label(MatchPanel::kLeftOdds), "1.31");
+    EXPECT_EQ(label(MatchPanel::kRightOdds), "3.85");
+    auto enabled = [this](int widget) { return static_cast<ui::Widget*>(panel->getGuessWidget(widget))->isEnabled(); };
+    EXPECT_TRUE(enabled(MatchPanel::kFirstChip + 1));
+    EXPECT_FALSE(enabled(MatchPanel::kFirstChip + 2)) << "10,000 above 5,000";
+    EXPECT_FALSE(enabled(MatchPanel::kSubmitButton));
+    EXPECT_NE(panel->getGuessingWindow()->getChildByName("ScaleBarFire0"), nullptr);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getGuessingWindow()));
+    engine->screenshot("match-guessing-fire");
+
+    // No side: nothing. Then 100 on the left is sent.
+    press(panel->getGuessWidget(MatchPanel::kFirstChip));
+    EXPECT_EQ(panel->model().stake(), 100);
+    press(panel->getGuessWidget(MatchPanel::kSubmitButton));
+    EXPECT_TRUE(plaza.log.empty());
+    press(panel->getGuessWidget(MatchPanel::kLeftBox));
+    EXPECT_EQ(panel->model().side(), 0);
+    EXPECT_TRUE(enabled(MatchPanel::kSubmitButton));
+
+    // The silver changed since the window opened: the stake is dropped, nothing sent.
+    userInfo.user().silver = 4000;
+    press(panel->getGuessWidget(MatchPanel::kSubmitButton));
+    EXPECT_TRUE(plaza.log.empty());
+    EXPECT_EQ(panel->model().stake(), 0);
+
+    reopenGuessing();
+    press(panel->getGuessWidget(MatchPanel::kFirstChip));
+    press(panel->getGuessWidget(MatchPanel::kRightBox));
+    press(panel->getGuessWidget(MatchPanel::kSubmitButton));
+    ASSERT_EQ(plaza.log, (std::vector<std::string>{"15/103 (17)"}));
+    Bytes stake(17, 0);
+    mb::putU32At(stake, 0, 500);
+    mb::putU32At(stake, 4, 1);
+    mb::putU32At(stake, 8, kOwnId);
+    stake[12] = 1;
+    mb::putU32At(stake, 13, 100);
+    EXPECT_EQ(plaza.bodies.back(), stake);
+    EXPECT_FALSE(enabled(MatchPanel::kSubmitButton));
+
+    // Accepted: the guess's controls stay disabled, also after reopening.
+    const Bytes accepted = mb::stakeAccepted(500, 100, 1);
+    panel->onMatchGuessMessage(110, accepted.data(), uint16_t(accepted.size()));
+    reopenGuessing();
+    for (int widget : {int(MatchPanel::kFirstChip), int(MatchPanel::kLeftBox), int(MatchPanel::kClearButton),
+                       int(MatchPanel::kSubmitButton)})
+        EXPECT_FALSE(enabled(widget)) << widget;
+
+    // The settled champion guess: the reward collects it.
+    press(panel->getGuessCloseButton());
+    press(panel->getGroupTab(4));
+    press(panel->getGuessButton());
+    ASSERT_TRUE(panel->getGuessWidget(MatchPanel::kGuessRewardButton)->isVisible());
+    plaza.log.clear();
+    press(panel->getGuessWidget(MatchPanel::kGuessRewardButton));
+    EXPECT_EQ(plaza.log, (std::vector<std::string>{"15/104 (8)"}));
 }
 
 } // namespace

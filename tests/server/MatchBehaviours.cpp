@@ -94,4 +94,64 @@ void acceptStakes(TestServer& server)
     }));
 }
 
+namespace {
+
+uint32_t readU32At(const Bytes& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+        uint32_t(bytes[at + 3]) << 24;
+}
+
+} // namespace
+
+void serveSignUpsStakesAndFlowers(TestServer& server, const std::shared_ptr<PlayerState>& state)
+{
+    server.on(9, 314, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 23) return;
+        const uint32_t matchId = readU32At(body, 0);
+        const auto password = state->passwords.find(matchId);
+        if (password != state->passwords.end()) {
+            std::u16string sent;
+            for (size_t i = 0; i < 7; ++i) {
+                const char16_t unit = char16_t(body[9 + 2 * i] | body[10 + 2 * i] << 8);
+                if (unit == 0) break;
+                sent.push_back(unit);
+            }
+            if (body[8] != 1 || sent != password->second) {
+                session.reply(9, 360, failure(u"报名密码错误"));
+                return;
+            }
+        }
+        const auto fee = state->fees.find(matchId);
+        const int32_t charged = fee == state->fees.end() ? 0 : fee->second;
+        if (charged > 0 && uint32_t(charged) > state->silver) {
+            session.reply(9, 360, failure(u"银两不足"));
+            return;
+        }
+        if (charged > 0) state->silver -= uint32_t(charged);
+        state->signedUpTo.push_back(matchId);
+        session.reply(9, 314, signedUp(matchId, charged));
+    }));
+    server.on(15, 103, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 17) return;
+        const uint32_t guessId = readU32At(body, 0);
+        if (!state->staked.insert(guessId).second) {
+            session.reply(15, 120, failure(u"已经竞猜过了"));
+            return;
+        }
+        session.reply(15, 110, stakeAccepted(guessId, int32_t(readU32At(body, 13)), body[12]));
+    }));
+    server.on(9, 343, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 16) return;
+        if (state->bracketPlayers.count(readU32At(body, 10)) == 0) {
+            session.reply(9, 360, failure(u"该选手不在对阵表中"));
+            return;
+        }
+        session.reply(9, 344, body);
+    }));
+}
+
 } // namespace MatchBehaviours

@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,5 +183,21 @@ void answerReward(TestServer& server, uint8_t place, uint32_t silver, uint32_t a
 void echoFlowers(TestServer& server);
 // 15/103 -> 15/110 with the stake and side asked for.
 void acceptStakes(TestServer& server);
+
+// What the tournament server keeps of the player: his silver, the fees and
+// passwords of the tournaments, the guesses he staked on and the bracket's
+// players.
+struct PlayerState {
+    uint32_t silver = 0;
+    std::map<uint32_t, int32_t> fees;
+    std::map<uint32_t, std::u16string> passwords;
+    std::set<uint32_t> staked;
+    std::set<uint32_t> bracketPlayers;
+    std::vector<uint32_t> signedUpTo;
+};
+// 9/314 -> 9/314 charging the fee, or 9/360 for a wrong password or too
+// little silver; 15/103 -> 15/110 once per guess, 15/120 after; 9/343 ->
+// 9/344 only for a receiver in the bracket, 9/360 otherwise.
+void serveSignUpsStakesAndFlowers(TestServer& server, const std::shared_ptr<PlayerState>& state);
 
 } // namespace MatchBehaviours
