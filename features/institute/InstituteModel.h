@@ -70,6 +70,8 @@ public:
     uint8_t attemptsUsed() const { return _attemptsUsed; }
     int currentChapter() const { return _currentChapter; }
     void setCurrentChapter(int chapter) { _currentChapter = chapter; }
+    int levelIndex() const { return _levelIndex; }
+    void setLevelIndex(int index) { _levelIndex = index; }
     const tagLevelOpened& lastLevelOpened() const { return _lastLevelOpened; }
     const tagLevelResult& lastLevelResult() const { return _lastLevelResult; }
     uint32_t lastAttemptsCost() const { return _lastAttemptsCost; }
@@ -108,6 +110,7 @@ private:
     uint8_t _levelsPassed = 0;
     uint8_t _attemptsUsed = 0;
     int _currentChapter = 0;
+    int _levelIndex = 0;
     tagLevelOpened _lastLevelOpened{};
     tagLevelResult _lastLevelResult{};
     uint32_t _lastAttemptsCost = 0;
