@@ -50,10 +50,10 @@ const Color3B kInstituteTabColour(85, 57, 35);
 const Color3B kInstituteInfoColour(141, 93, 44);
 const char* const kInstituteTabNames[3] = {"历练", "门派", "大盘"};
 constexpr const char* kVacantOffice = "虚位以待";
-const float kInstituteButtonXY[12][2] = {{231, 130}, {161, 295}, {221, 470}, {621, 515}, {931, 530}, {911, 340},
+const float kInstituteButtonXY[12][2] = {{231, 130},  {161, 295}, {221, 470}, {621, 515}, {931, 530}, {911, 340},
                                          {1081, 180}, {811, 130}, {651, 230}, {431, 230}, {436, 370}, {651, 365}};
-const char* const kReplayButtonFrames[8] = {"view_first.png",    "view_previous_fast.png", "view_previous.png",
-                                            "view_next.png",     "view_next_fast.png",     "view_last.png",
+const char* const kReplayButtonFrames[8] = {"view_first.png",        "view_previous_fast.png", "view_previous.png",
+                                            "view_next.png",         "view_next_fast.png",     "view_last.png",
                                             "view_stone_number.png", "view_analyse.png"};
 
 Label* instituteLabel(const std::string& text, float size, const Color3B& colour)
