@@ -4,6 +4,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/IPlazaRequester.h"
 #include "common/ItemManager.h"
+#include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
@@ -53,6 +54,21 @@ void putInstituteWord(uint8_t* at, uint32_t word)
 }
 
 } // namespace
+
+InstitutePanel::InstitutePanel()
+{
+    ResourceManager::getInstance()->addCustomFaceObserver(this);
+}
+
+InstitutePanel::~InstitutePanel()
+{
+    ResourceManager::getInstance()->removeCustomFaceObserver(this);
+}
+
+void InstitutePanel::onCustomFaceArrived(uint32_t, uint32_t, bool ownFace)
+{
+    if (ownFace) refreshJourney();
+}
 
 bool InstitutePanel::init()
 {

@@ -6,6 +6,7 @@
 // and game lists and the variation popup. A won level waits in the progress
 // file until the server has confirmed it.
 
+#include "common/ICustomFaceObserver.h"
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
 #include "features/institute/ICandidateListController.h"
@@ -46,7 +47,8 @@ class InstitutePanel : public DelayInitLayer,
                        public PlazaRequestSender,
                        public ICandidateListController,
                        public IInstituteGameListController,
-                       public IChessBoardController {
+                       public IChessBoardController,
+                       public ICustomFaceObserver {
 public:
     enum Tab { kJourneyTab = 0, kSectsTab = 1, kCollectiveTab = 2 };
     static constexpr uint32_t kGoldItem = 0x01010001;
@@ -59,7 +61,11 @@ public:
     static constexpr uint16_t kChapterToastSound = 45;
 
     CREATE_FUNC(InstitutePanel)
+    InstitutePanel();
+    ~InstitutePanel() override;
     bool init() override;
+    // The player's own face redraws the map marker and the level path.
+    void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
     // Plaza main 10; the plaza hands the same message to the puzzle event next.
     virtual bool onJourneyMessage(uint16_t sub, const uint8_t* data, uint16_t size);

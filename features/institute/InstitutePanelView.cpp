@@ -47,7 +47,8 @@ namespace {
 const Color3B kInstituteTitleColour(118, 74, 44);
 const Color3B kInstituteHeadingColour(108, 49, 10);
 const Color3B kInstituteTabColour(85, 57, 35);
-const Color3B kInstituteInfoColour(141, 93, 44);
+// Our frame bands and heading plates are dark: the texts on them are light.
+const Color3B kInstituteOnDarkColour(255, 236, 200);
 const char* const kInstituteTabNames[3] = {"历练", "门派", "大盘"};
 constexpr const char* kVacantOffice = "虚位以待";
 const float kInstituteButtonXY[12][2] = {{231, 130},  {161, 295}, {221, 470}, {621, 515}, {931, 530}, {911, 340},
@@ -243,6 +244,8 @@ void InstitutePanel::buildMapView()
         sprite->setPosition(Vec2(35, 35));
         marker->addChild(sprite, 3);
     }
+    // Hidden until the sect refresh places it on the player's institute.
+    marker->setVisible(false);
     _mapClip->addChild(marker, 3);
 }
 
@@ -300,7 +303,7 @@ void InstitutePanel::buildSectView()
         Sprite* plate = createFrameSprite("text_bg2.png");
         plate->setPosition(Vec2(left + 830, bottom + headingY[i]));
         _sectView->addChild(plate, 2);
-        Label* heading = instituteLabel(headings[i], 24, kInstituteHeadingColour);
+        Label* heading = instituteLabel(headings[i], 24, kInstituteOnDarkColour);
         heading->setPosition(plate->getPosition());
         _sectView->addChild(heading, 3);
     }
@@ -516,7 +519,7 @@ void InstitutePanel::buildJourneyView()
     _forbiddenCheckBox->addEventListener(
         [this](Ref*, CheckBox::EventType type) { onForbiddenModeChanged(type == CheckBox::EventType::SELECTED); });
     _journeyView->addChild(_forbiddenCheckBox, 90);
-    Label* forbidden = instituteLabel("有禁手模式", 20, kInstituteHeadingColour);
+    Label* forbidden = instituteLabel("有禁手模式", 20, kInstituteOnDarkColour);
     forbidden->setAnchorPoint(Vec2(0, 0.5f));
     forbidden->setPosition(Vec2(200, header));
     _journeyView->addChild(forbidden, 90);
@@ -553,7 +556,7 @@ void InstitutePanel::buildJourneyView()
     _addAttemptsButton->setVisible(false);
     _journeyView->addChild(_addAttemptsButton, 2);
 
-    _chapterInfo = instituteLabel("", 20, kInstituteInfoColour);
+    _chapterInfo = instituteLabel("", 20, kInstituteOnDarkColour);
     _chapterInfo->setPosition(Vec2(640, bottom + 40));
     _journeyView->addChild(_chapterInfo, 2);
 

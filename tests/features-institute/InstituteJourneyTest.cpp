@@ -68,9 +68,8 @@ TEST(JourneyRules, LevelsReplayBelowTheUnlockedChapterAndBelowTheLevelsPassed)
         bool open;
     };
     const Case cases[] = {
-        {3, 0, 5, 0, true},   {3, 24, 5, 0, true},  {5, 3, 5, 4, true},   {5, 4, 5, 4, false},
-        {5, 0, 5, 0, false},  {6, 0, 5, 25, false}, {1, 0, 0, 3, false},  {12, 24, 13, 0, true},
-        {3, 25, 5, 0, false}, {3, -1, 5, 0, false},
+        {3, 0, 5, 0, true},   {3, 24, 5, 0, true}, {5, 3, 5, 4, true},    {5, 4, 5, 4, false},  {5, 0, 5, 0, false},
+        {6, 0, 5, 25, false}, {1, 0, 0, 3, false}, {12, 24, 13, 0, true}, {3, 25, 5, 0, false}, {3, -1, 5, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isLevelOpen(c.chapter, c.index, c.lastUnlocked, c.passed), c.open)
@@ -96,7 +95,7 @@ TEST(JourneyRules, FlagsAvatarAndScrollFollowTheLevelsPassed)
         bool scrolls;
         float percent, seconds;
     };
-    const Case cases[] = {{false, 7, false, 0, 0},   {false, 8, true, 33, 1.5f},  {false, 13, true, 33, 1.5f},
+    const Case cases[] = {{false, 7, false, 0, 0},     {false, 8, true, 33, 1.5f},   {false, 13, true, 33, 1.5f},
                           {false, 14, true, 66, 2.0f}, {false, 19, true, 100, 2.5f}, {true, 0, true, 100, 2.5f}};
     for (const Case& c : cases) {
         const PathScroll target = pathScrollTarget(c.finished, c.passed);
@@ -154,13 +153,32 @@ protected:
     {
         qptest::EngineTest::SetUp();
         ASSERT_TRUE(folder.ok());
-        for (const char* name :
-             {"blank.png", "scale9_text_bg5.png", "puzzle_flag_1.png", "puzzle_flag_2.png", "star1.png", "star2.png",
-              "star3.png", "star4.png", "star5.png", "avatar_frame.png", "avatar_frame_vip1.png",
-              "avatar_frame_vip2.png", "avatar_none.png", "puzzle_institute_complete.png",
-              "puzzle_institute_active.png", "institute_3.png", "institute_12.png", "institute_1.png",
-              "tag1_normal.png", "tag1_selected.png", "std_btn_4x.png", "std_button_yes.png", "std_button_no.png",
-              "scale9_panel_bg1.png", "level_up.png", "scale9_button6.png"})
+        for (const char* name : {"blank.png",
+                                 "scale9_text_bg5.png",
+                                 "puzzle_flag_1.png",
+                                 "puzzle_flag_2.png",
+                                 "star1.png",
+                                 "star2.png",
+                                 "star3.png",
+                                 "star4.png",
+                                 "star5.png",
+                                 "avatar_frame.png",
+                                 "avatar_frame_vip1.png",
+                                 "avatar_frame_vip2.png",
+                                 "avatar_none.png",
+                                 "puzzle_institute_complete.png",
+                                 "puzzle_institute_active.png",
+                                 "institute_3.png",
+                                 "institute_12.png",
+                                 "institute_1.png",
+                                 "tag1_normal.png",
+                                 "tag1_selected.png",
+                                 "std_btn_4x.png",
+                                 "std_button_yes.png",
+                                 "std_button_no.png",
+                                 "scale9_panel_bg1.png",
+                                 "level_up.png",
+                                 "scale9_button6.png"})
             qptest::addFrame(name, 48, 48, Color4B(200, 180, 150, 255));
         KeySettings::getInstance()->loadFromText("DataFileKey=" + kJourneyKey + "\nProgressKey=" + kJourneyKey);
         FileUtils::getInstance()->addSearchPath(folder.path(), true);
@@ -197,8 +215,8 @@ protected:
         std::string text = "Difficulty,DifficultyFM,PositionX,PositionY,Name\r\n";
         for (int row = 0; row < rows; ++row)
             text += std::to_string(row % 5 + 1) + "," + std::to_string(5 - row % 5) + "," +
-                    std::to_string(80 + row * 75) + "," + std::to_string(row % 2 == 0 ? 200 : 300) + ",第" +
-                    std::to_string(row + 1) + "关\r\n";
+                std::to_string(80 + row * 75) + "," + std::to_string(row % 2 == 0 ? 200 : 300) + ",第" +
+                std::to_string(row + 1) + "关\r\n";
         size_t length = 0;
         unsigned char* cipher =
             xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(), kJourneyKey, &length);
@@ -246,10 +264,7 @@ protected:
         engine->step(2);
     }
     bool toastShown(const std::string& text) { return qptest::findLabel(scene, text) != nullptr; }
-    Vec2 centreOf(Node* node) const
-    {
-        return node->getParent()->convertToWorldSpace(node->getPosition()) / uiScale;
-    }
+    Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()) / uiScale; }
 
     qptest::ScratchFolder folder{"qp-institute-journey"};
     CGlobalUserInfo user;
@@ -310,8 +325,10 @@ TEST_F(InstituteJourneyTest, ATouchEndingOutsideTheFrameClosesThePanelThroughThe
 
 TEST_F(InstituteJourneyTest, TheAvatarFrameFollowsTheMemberLevel)
 {
-    const std::pair<uint8_t, const char*> cases[] = {
-        {0, "avatar_frame.png"}, {1, "avatar_frame_vip1.png"}, {2, "avatar_frame_vip2.png"}, {7, "avatar_frame_vip2.png"}};
+    const std::pair<uint8_t, const char*> cases[] = {{0, "avatar_frame.png"},
+                                                     {1, "avatar_frame_vip1.png"},
+                                                     {2, "avatar_frame_vip2.png"},
+                                                     {7, "avatar_frame_vip2.png"}};
     panel->show(true);
     for (const auto& c : cases) {
         user.user().memberLevel = c.first;
