@@ -153,6 +153,8 @@ void InstitutePanel::openLevel(int index, bool retry)
         if (!_puzzleBoard) return;
         tagPuzzleInfo level = _model.levels()[size_t(index)];
         level.index = index;
+        // The result names the chapter the server opened, even when its table is missing.
+        level.chapter = chapter;
         _puzzleBoard->show(true);
         _puzzleBoard->loadLevel(level, true);
         break;
@@ -381,6 +383,7 @@ void InstitutePanel::onLevelOpened()
         if (_puzzleBoard) {
             tagPuzzleInfo level = _model.levels()[opened.levelIndex];
             level.index = opened.levelIndex;
+            level.chapter = _model.currentChapter();
             _puzzleBoard->show(true);
             _puzzleBoard->loadLevel(level, false);
         }
