@@ -84,6 +84,8 @@ public:
     uint8_t hasVoted() const { return _hasVoted; }
     const tagSectInfo& sectInfo() const { return _sectInfo; }
     int64_t electionBase() const { return _electionBase; }
+    // The sect's seconds counted down from its 16/101 arrival.
+    int64_t electionSecondsLeft() const { return int64_t(_sectInfo.secondsLeft) + _electionBase - now(); }
     // The candidates of the last 16/104 and whether they may be voted for.
     const std::vector<tagInstituteCandidateItem>& candidates() const { return _candidates; }
     bool voteButtonsEnabled() const { return _voteButtonsEnabled; }

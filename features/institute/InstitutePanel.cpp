@@ -246,6 +246,13 @@ void InstitutePanel::onEnter()
 void InstitutePanel::onTimer(float)
 {
     if (isBuilt() && _collectiveView->isVisible()) _gameList->updateTimeLeft(_model.gameSecondsLeft());
+    if (isBuilt() && _electionOverlay->isVisible()) {
+        const institute::ElectionCountdown countdown = institute::electionCountdown(_model.electionSecondsLeft());
+        _stageLabel->setString(countdown.caption);
+        _timeLeftLabel->setString(countdown.time);
+        _stageLabel->setVisible(countdown.shown);
+        _timeLeftLabel->setVisible(countdown.shown);
+    }
     if (isVisible()) sendPendingResult();
 }
 

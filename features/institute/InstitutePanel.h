@@ -178,6 +178,8 @@ public:
     {
         return id >= 1 && id <= 12 ? _instituteButtons[id - 1] : nullptr;
     }
+    cocos2d::Label* getStageLabel() const { return _stageLabel; }
+    cocos2d::Label* getTimeLeftLabel() const { return _timeLeftLabel; }
     cocos2d::Label* getOfficeName(int office) const
     {
         return office >= 0 && office < 5 ? _officeNames[office] : nullptr;

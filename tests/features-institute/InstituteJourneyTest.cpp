@@ -25,6 +25,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "features/institute/InstitutePanel.h"
+#include "features/institute/InstituteRules.h"
 #include "features/institute/JourneyRules.h"
 #include "features/institute/PuzzleBoard.h"
 #include "game/board/ChessBoard.h"
@@ -138,6 +139,25 @@ TEST(JourneyRules, OpeningChaptersAndAttemptsDecide)
     EXPECT_EQ(starFrame(9), "star1.png");
     EXPECT_EQ(levelFlagFrame(4), "puzzle_flag_2.png");
     EXPECT_EQ(levelFlagFrame(5), "puzzle_flag_1.png");
+}
+
+TEST(JourneyRules, TheElectionCountdownNamesItsPhase)
+{
+    struct Case {
+        int64_t seconds;
+        const char* caption;
+        const char* time;
+        bool shown;
+    };
+    const Case cases[] = {{400000, "距下届选举开始", "15:06:40", true}, {200000, "距报名结束", "07:33:20", true},
+                          {90000, "距投票结束", "1天", true},           {59, "距投票结束", "00:00:59", true},
+                          {0, "距投票结束", "00:00:00", false},         {-5, "距投票结束", "00:00:00", false}};
+    for (const Case& c : cases) {
+        const ElectionCountdown countdown = electionCountdown(c.seconds);
+        EXPECT_EQ(countdown.caption, c.caption) << c.seconds;
+        EXPECT_EQ(countdown.time, c.time) << c.seconds;
+        EXPECT_EQ(countdown.shown, c.shown) << c.seconds;
+    }
 }
 
 // The panel.
@@ -337,6 +357,33 @@ TEST_F(InstituteJourneyTest, TheAvatarFrameFollowsTheMemberLevel)
         EXPECT_EQ(panel->getPathFrame()->getSpriteFrame(), expected) << int(c.first);
         EXPECT_EQ(panel->getMarkerFrame()->getSpriteFrame(), expected) << int(c.first);
     }
+}
+
+TEST_F(InstituteJourneyTest, TheElectionWindowCountsDownEverySecondWhileShown)
+{
+    int64_t now = 1000;
+    panel->model().clock = [&] { return now; };
+    panel->show(true);
+    tagSectInfo info{};
+    info.sectId = 3;
+    info.stage = 1;
+    info.secondsLeft = 200000;
+    ASSERT_TRUE(panel->onSectMessage(101, reinterpret_cast<const uint8_t*>(&info), uint16_t(sizeof info)));
+    panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
+    panel->onButton(panel->getInstituteButton(3));
+    ASSERT_TRUE(panel->getSectView()->isVisible());
+    now += 10;
+    panel->onTimer(1.0f);
+    EXPECT_FALSE(panel->getElectionOverlay()->isVisible());
+    EXPECT_EQ(panel->getTimeLeftLabel()->getString(), "") << "nothing while the window is hidden";
+    panel->getElectionOverlay()->setVisible(true);
+    panel->onTimer(1.0f);
+    EXPECT_EQ(panel->getStageLabel()->getString(), "距报名结束");
+    EXPECT_EQ(panel->getTimeLeftLabel()->getString(), "07:33:10");
+    now += 200000;
+    panel->onTimer(1.0f);
+    EXPECT_FALSE(panel->getStageLabel()->isVisible()) << "no time left";
+    EXPECT_FALSE(panel->getTimeLeftLabel()->isVisible());
 }
 
 TEST_F(InstituteJourneyTest, TheCollectiveBoardStartsWithoutNumbersWhenHidden)
