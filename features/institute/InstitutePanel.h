@@ -174,6 +174,9 @@ public:
     cocos2d::Sprite* getPathFrame() const { return _pathFrame; }
     cocos2d::Sprite* getPathMarker() const { return _pathMarker; }
     cocos2d::Sprite* getMarkerFrame() const { return _markerFrame; }
+    cocos2d::Node* getMarker() const { return _marker; }
+    cocos2d::ui::Button* getJoinButton() const { return _joinButton; }
+    cocos2d::Label* getDailyLabel(int i) const { return i >= 0 && i < 2 ? _dailyLabels[i] : nullptr; }
     cocos2d::ui::Button* getInstituteButton(int id) const
     {
         return id >= 1 && id <= 12 ? _instituteButtons[id - 1] : nullptr;
@@ -198,6 +201,9 @@ private:
     void buildCollectiveView();
     void buildJourneyView();
     void refreshAvatar(cocos2d::Sprite* avatar, cocos2d::Sprite* frame);
+    // The marker on the player's institute and the shown sect.
+    void refreshMarker();
+    void refreshSectView();
     void refreshLevelSlot(int index, bool finished);
     void removeLevelSlot(int index);
     void fadeInJourneyView();
@@ -249,6 +255,14 @@ private:
     ButtonEx* _cardButton = nullptr;
     cocos2d::Node* _cardFront = nullptr;
     cocos2d::Node* _cardBack = nullptr;
+    cocos2d::Sprite* _sectPicture = nullptr;
+    cocos2d::Sprite* _sectInfoPicture = nullptr;
+    cocos2d::Sprite* _joinDanSprite = nullptr;
+    cocos2d::Label* _sectInfoLabel = nullptr;
+    cocos2d::Sprite* _markerDan = nullptr;
+    cocos2d::Label* _candidateLabel = nullptr;
+    cocos2d::Label* _votedLabel = nullptr;
+    cocos2d::Sprite* _officeAvatars[5] = {};
     cocos2d::Label* _officeNames[5] = {};
     cocos2d::ui::Button* _officeButtons[5] = {};
     cocos2d::ui::Button* _dailyIcons[2] = {};

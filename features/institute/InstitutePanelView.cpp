@@ -5,6 +5,7 @@
 
 #include "features/institute/InstitutePanel.h"
 
+#include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/ItemManager.h"
@@ -233,10 +234,9 @@ void InstitutePanel::buildMapView()
     ui::Scale9Sprite* marker = instituteBox("popup_menu_bg.png", Size(140, 70));
     marker->setScale(0.75f);
     _marker = marker;
-    Sprite* dan = createFrameSprite("dan_1.png");
-    dan->setName("MarkerDan");
-    dan->setPosition(Vec2(100, 35));
-    marker->addChild(dan, 3);
+    _markerDan = createFrameSprite("dan_1.png");
+    _markerDan->setPosition(Vec2(100, 35));
+    marker->addChild(_markerDan, 3);
     _markerAvatar = createFrameSprite("avatar_none.png");
     _markerFrame = createFrameSprite("avatar_frame.png");
     for (Sprite* sprite : {_markerAvatar, _markerFrame}) {
@@ -284,11 +284,21 @@ void InstitutePanel::buildSectView()
     Label* condition = instituteLabel("加入条件", 16, kInstituteHeadingColour);
     condition->setPosition(Vec2(80, 22));
     _cardFront->addChild(condition);
-    Sprite* joinDan = createFrameSprite(ResourceManager::getDanImageName(1));
-    joinDan->setName("JoinDan");
-    joinDan->setScale(0.65f);
-    joinDan->setPosition(Vec2(180, 22));
-    _cardFront->addChild(joinDan);
+    _joinDanSprite = createFrameSprite(ResourceManager::getDanImageName(1));
+    _joinDanSprite->setScale(0.65f);
+    _joinDanSprite->setPosition(Vec2(180, 22));
+    _cardFront->addChild(_joinDanSprite);
+    const float cardCentreX = front->getContentSize().width / 2;
+    _sectPicture = createFrameSprite("blank.png");
+    _sectPicture->setPosition(Vec2(cardCentreX, 250));
+    _cardFront->addChild(_sectPicture);
+    _sectInfoPicture = createFrameSprite("blank.png");
+    _sectInfoPicture->setPosition(Vec2(cardCentreX, 120));
+    _cardFront->addChild(_sectInfoPicture);
+    _sectInfoLabel = instituteLabel("", 24, kInstituteHeadingColour);
+    _sectInfoLabel->setDimensions(261 * 0.8f, 376 * 0.8f);
+    _sectInfoLabel->setPosition(Vec2(backFace->getContentSize().width / 2, backFace->getContentSize().height / 2));
+    _cardBack->addChild(_sectInfoLabel);
     Sprite* flag = createFrameSprite("button_notice_flag.png");
     flag->setScale(0.8f);
     flag->setPosition(Vec2(30, front->getContentSize().height - 40));
@@ -320,6 +330,7 @@ void InstitutePanel::buildSectView()
         avatarBack->setScale(0.5f);
         avatarBack->setPosition(Vec2(left + avatarX, bottom + y));
         _sectView->addChild(avatarBack, 3);
+        _officeAvatars[office] = avatarBack;
         Button* avatar = wireButton(createFramedButton(office == 0 ? "frame_top1.png" : "frame_top4.png"));
         avatar->setScale(0.5f);
         avatar->setPressedActionEnabled(true);
@@ -419,10 +430,10 @@ void InstitutePanel::buildElectionWindow()
     const char* marks[2] = {"已参选", "已投票"};
     for (int i = 0; i < 2; ++i) {
         Label* mark = instituteLabel(marks[i], 20, kInstituteHeadingColour);
-        mark->setName(marks[i]);
         mark->setPosition(Vec2(420 + 200 * i, 50));
         mark->setVisible(false);
         window->addChild(mark, 1);
+        (i == 0 ? _candidateLabel : _votedLabel) = mark;
     }
 }
 
@@ -610,10 +621,61 @@ void InstitutePanel::refreshAvatar(Sprite* avatar, Sprite* frame)
     frame->setSpriteFrame(getFrameName(institute::avatarFrameFor(user->memberLevel)));
 }
 
+void InstitutePanel::refreshMarker()
+{
+    const uint32_t own = _model.ownSectId();
+    _marker->setVisible(own >= 1 && own <= 12);
+    if (!_marker->isVisible()) return;
+    _marker->setPosition(_instituteButtons[own - 1]->getPosition() + Vec2(0, 30));
+    refreshAvatar(_markerAvatar, _markerFrame);
+    const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
+    if (user) _markerDan->setSpriteFrame(getFrameName(ResourceManager::getDanImageName(user->dan)));
+}
+
+void InstitutePanel::refreshSectView()
+{
+    const tagSectInfo& sect = _model.sectInfo();
+    const uint32_t id = sect.sectId;
+    if (id < 1 || id > 12) return;
+    _sectPicture->setSpriteFrame(getFrameName(ResourceManager::getInstituteImageName(int(id))));
+    _sectPicture->setScale(1.1f);
+    _sectInfoPicture->setSpriteFrame(getFrameName(ResourceManager::getInstituteInfoImageName(int(id))));
+    _sectInfoPicture->setScale(0.8f);
+    _joinDanSprite->setSpriteFrame(getFrameName(ResourceManager::getDanImageName(id > 8 ? 2 : 1)));
+    _sectInfoLabel->setString(_model.institutes()[id - 1].info);
+    const bool ownSect = _model.ownSectId() == id;
+    _joinButton->setTitleText(ownSect ? "退出门派" : "加入门派");
+    _candidacyButton->setVisible(ownSect && _model.isCandidate() == 0 && sect.stage == 1);
+    _candidateLabel->setVisible(ownSect && _model.isCandidate() == 1);
+    _votedLabel->setVisible(ownSect && _model.hasVoted() == 1);
+    for (int office = 0; office < 5; ++office) {
+        const uint32_t holder = sect.officeUserIds[office];
+        if (holder == 0) {
+            _officeNames[office]->setString(kVacantOffice);
+            _officeAvatars[office]->setSpriteFrame(getFrameName("avatar_bg.png"));
+            continue;
+        }
+        _officeNames[office]->setString(toUtf8String(boundedText(sect.officeNames[office], 11)));
+        bool custom = false;
+        const uint32_t version = sect.officeFaceVersions[office];
+        if (version != 0) {
+            auto face = std::make_unique<tagCustomFaceData>();
+            ResourceManager* resources = ResourceManager::getInstance();
+            custom = resources->loadCustomFace(holder, version, face.get()) &&
+                resources->setCustomFaceTexture(_officeAvatars[office], face->length, face->image);
+        }
+        if (!custom)
+            _officeAvatars[office]->setSpriteFrame(
+                getFrameName(ResourceManager::getAvatarImageName(sect.officeFaces[office])));
+    }
+    for (int i = 0; i < 2; ++i) _dailyLabels[i]->setString("+" + std::to_string(sect.dailyValues[i]) + "/天");
+}
+
 void InstitutePanel::refreshJourney()
 {
     if (!isBuilt()) return;
-    refreshAvatar(_markerAvatar, _markerFrame);
+    refreshMarker();
+    refreshSectView();
     const int chapter = _model.currentChapter();
     if (chapter < 1 || chapter > institute::kChapterCount) return;
 

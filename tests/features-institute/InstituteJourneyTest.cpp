@@ -350,6 +350,12 @@ TEST_F(InstituteJourneyTest, TheAvatarFrameFollowsTheMemberLevel)
                                                      {2, "avatar_frame_vip2.png"},
                                                      {7, "avatar_frame_vip2.png"}};
     panel->show(true);
+    EXPECT_FALSE(panel->getMarker()->isVisible()) << "no sect, no marker";
+    // A member of sect 3: the marker stands on its institute.
+    const Body status = joined(joined(le32(1), le32(3)), Body{0, 0, 0});
+    ASSERT_TRUE(panel->onSectMessage(100, status.data(), uint16_t(status.size())));
+    EXPECT_TRUE(panel->getMarker()->isVisible());
+    EXPECT_EQ(panel->getMarker()->getPosition(), panel->getInstituteButton(3)->getPosition() + Vec2(0, 30));
     for (const auto& c : cases) {
         user.user().memberLevel = c.first;
         ASSERT_TRUE(journey(510, {3, 4, 9}));
@@ -368,10 +374,18 @@ TEST_F(InstituteJourneyTest, TheElectionWindowCountsDownEverySecondWhileShown)
     info.sectId = 3;
     info.stage = 1;
     info.secondsLeft = 200000;
+    info.officeUserIds[2] = 55;
+    info.officeNames[2][0] = u'甲';
+    info.dailyValues[1] = 30;
     ASSERT_TRUE(panel->onSectMessage(101, reinterpret_cast<const uint8_t*>(&info), uint16_t(sizeof info)));
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
     panel->onButton(panel->getInstituteButton(3));
     ASSERT_TRUE(panel->getSectView()->isVisible());
+    ASSERT_TRUE(panel->onSectMessage(101, reinterpret_cast<const uint8_t*>(&info), uint16_t(sizeof info)));
+    EXPECT_EQ(panel->getOfficeName(0)->getString(), "虚位以待");
+    EXPECT_EQ(panel->getOfficeName(2)->getString(), "甲");
+    EXPECT_EQ(panel->getDailyLabel(1)->getString(), "+30/天");
+    EXPECT_EQ(panel->getJoinButton()->getTitleText(), "加入门派");
     now += 10;
     panel->onTimer(1.0f);
     EXPECT_FALSE(panel->getElectionOverlay()->isVisible());
