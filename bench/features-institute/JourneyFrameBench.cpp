@@ -25,7 +25,7 @@ void writeJourneyBenchTable(const std::string& path)
     std::string text = "Difficulty,DifficultyFM,PositionX,PositionY,Name\r\n";
     for (int row = 0; row < 25; ++row)
         text += std::to_string(row % 5 + 1) + ",3," + std::to_string(80 + row * 72) + "," +
-                std::to_string(row % 2 == 0 ? 180 : 300) + ",第" + std::to_string(row + 1) + "关\r\n";
+            std::to_string(row % 2 == 0 ? 180 : 300) + ",第" + std::to_string(row + 1) + "关\r\n";
     const std::string& key = KeySettings::getInstance()->getDataFileKey();
     size_t length = 0;
     unsigned char* cipher =

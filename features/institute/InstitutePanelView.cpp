@@ -87,6 +87,13 @@ ui::Scale9Sprite* instituteBox(const std::string& frame, const Size& size)
     return box;
 }
 
+// One picture for normal and pressed and none for disabled, so a disabled
+// button is drawn grey.
+Button* instituteImageButton(const std::string& frame)
+{
+    return createButton(frame, frame, "");
+}
+
 int instituteRandomBonus()
 {
     return std::rand() % 4;
@@ -218,13 +225,13 @@ void InstitutePanel::buildMapView()
     frameBottom->setPosition(Vec2(601, 25));
     _mapClip->addChild(frameBottom, 1);
     for (int id = 1; id <= 12; ++id) {
-        Button* button = wireButton(createFramedButton(ResourceManager::getInstituteImageName(id)));
+        Button* button = wireButton(instituteImageButton(ResourceManager::getInstituteImageName(id)));
         button->setTag(id);
         button->setPosition(Vec2(kInstituteButtonXY[id - 1][0], kInstituteButtonXY[id - 1][1]));
         _mapClip->addChild(button, 0);
         _instituteButtons[id - 1] = button;
     }
-    _mapHelpButton = wireButton(createFramedButton("std_button_help.png"));
+    _mapHelpButton = wireButton(instituteImageButton("std_button_help.png"));
     _mapHelpButton->setScale(0.9f);
     _mapHelpButton->setPressedActionEnabled(true);
     _mapHelpButton->setZoomScale(-0.1f);
@@ -331,7 +338,7 @@ void InstitutePanel::buildSectView()
         avatarBack->setPosition(Vec2(left + avatarX, bottom + y));
         _sectView->addChild(avatarBack, 3);
         _officeAvatars[office] = avatarBack;
-        Button* avatar = wireButton(createFramedButton(office == 0 ? "frame_top1.png" : "frame_top4.png"));
+        Button* avatar = wireButton(instituteImageButton(office == 0 ? "frame_top1.png" : "frame_top4.png"));
         avatar->setScale(0.5f);
         avatar->setPressedActionEnabled(true);
         avatar->setZoomScale(-0.05f);
@@ -346,7 +353,7 @@ void InstitutePanel::buildSectView()
         _officeNames[office] = name;
     }
     for (int i = 0; i < 2; ++i) {
-        Button* icon = wireButton(createFramedButton(ItemManager::getCharacterImageName(5)));
+        Button* icon = wireButton(instituteImageButton(ItemManager::getCharacterImageName(5)));
         icon->setScale(0.5f);
         icon->setPressedActionEnabled(true);
         icon->setZoomScale(0.03f);
@@ -388,7 +395,7 @@ void InstitutePanel::buildElectionWindow()
     ui::Scale9Sprite* back = instituteBox("scale9_panel_bg2.png", Size(840, 580));
     back->setAnchorPoint(Vec2(0, 0));
     window->addChild(back);
-    _electionCloseButton = wireButton(createFramedButton("std_button_close2.png"));
+    _electionCloseButton = wireButton(instituteImageButton("std_button_close2.png"));
     _electionCloseButton->setPressedActionEnabled(true);
     _electionCloseButton->setZoomScale(-0.1f);
     _electionCloseButton->setPosition(Vec2(800, 540));
@@ -452,7 +459,7 @@ void InstitutePanel::buildCollectiveView()
     _board->redraw();
     _collectiveView->addChild(_board, 1);
     for (int i = 0; i < 8; ++i) {
-        Button* button = wireButton(createFramedButton(kReplayButtonFrames[i]));
+        Button* button = wireButton(instituteImageButton(kReplayButtonFrames[i]));
         button->setAnchorPoint(Vec2(0, 0));
         button->setPressedActionEnabled(true);
         button->setZoomScale(-0.1f);
@@ -504,7 +511,7 @@ void InstitutePanel::buildCollectiveView()
     _awardButton->setZoomScale(-0.1f);
     _awardButton->setPosition(Vec2(640, bottom + 70));
     _collectiveView->addChild(_awardButton, 1);
-    _collectiveHelpButton = wireButton(createFramedButton("std_button_help.png"));
+    _collectiveHelpButton = wireButton(instituteImageButton("std_button_help.png"));
     _collectiveHelpButton->setScale(0.9f);
     _collectiveHelpButton->setPressedActionEnabled(true);
     _collectiveHelpButton->setZoomScale(-0.1f);
@@ -516,7 +523,7 @@ void InstitutePanel::buildJourneyView()
 {
     const float bottom = panelBottom();
     const float header = bottom + 615;
-    _journeyHelpButton = wireButton(createFramedButton("std_button_help.png"));
+    _journeyHelpButton = wireButton(instituteImageButton("std_button_help.png"));
     _journeyHelpButton->setScale(0.75f);
     _journeyHelpButton->setPressedActionEnabled(true);
     _journeyHelpButton->setZoomScale(-0.1f);
@@ -535,7 +542,7 @@ void InstitutePanel::buildJourneyView()
     forbidden->setPosition(Vec2(200, header));
     _journeyView->addChild(forbidden, 90);
 
-    _prevChapterButton = wireButton(createFramedButton("page_previous.png"));
+    _prevChapterButton = wireButton(instituteImageButton("page_previous.png"));
     _prevChapterButton->setPosition(Vec2(480, header));
     _journeyView->addChild(_prevChapterButton, 90);
     Sprite* plate = createFrameSprite("text_bg1.png");
@@ -546,11 +553,11 @@ void InstitutePanel::buildJourneyView()
     _chapterTitle->enableOutline(Color4B(108, 49, 10, 255), 2);
     _chapterTitle->setPosition(Vec2(640, header));
     _journeyView->addChild(_chapterTitle, 2);
-    _nextChapterButton = wireButton(createFramedButton("page_next.png"));
+    _nextChapterButton = wireButton(instituteImageButton("page_next.png"));
     _nextChapterButton->setPosition(Vec2(800, header));
     _journeyView->addChild(_nextChapterButton, 90);
 
-    _attemptsIcon = wireButton(createFramedButton("puzzle_chance.png"));
+    _attemptsIcon = wireButton(instituteImageButton("puzzle_chance.png"));
     _attemptsIcon->setPressedActionEnabled(true);
     _attemptsIcon->setZoomScale(-0.1f);
     _attemptsIcon->setPosition(Vec2(1100, header));
@@ -560,7 +567,7 @@ void InstitutePanel::buildJourneyView()
     _attemptsLabel->setScale(0.75f);
     _attemptsLabel->setPosition(Vec2(1140, header));
     _journeyView->addChild(_attemptsLabel, 2);
-    _addAttemptsButton = wireButton(createFramedButton("button_add.png"));
+    _addAttemptsButton = wireButton(instituteImageButton("button_add.png"));
     _addAttemptsButton->setPressedActionEnabled(true);
     _addAttemptsButton->setZoomScale(-0.1f);
     _addAttemptsButton->setPosition(Vec2(1180, header));
@@ -751,7 +758,7 @@ void InstitutePanel::refreshLevelSlot(int i, bool finished)
         _pathScroll->addChild(_levelNames[i], 2);
     }
     if (!_levelFlags[i]) {
-        _levelFlags[i] = wireButton(createFramedButton(institute::levelFlagFrame(i)));
+        _levelFlags[i] = wireButton(instituteImageButton(institute::levelFlagFrame(i)));
         _levelFlags[i]->setAnchorPoint(Vec2(0.5f, 0));
         _levelFlags[i]->setPressedActionEnabled(true);
         _levelFlags[i]->setTag(i);

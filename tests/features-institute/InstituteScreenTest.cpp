@@ -215,6 +215,15 @@ TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
         *engine, panel->getPathAvatar(),
         panel->getPathAvatar()->getParent()->convertToWorldSpace(panel->getPathAvatar()->getPosition()) / uiScale));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    // A passed level's flag is red, a locked one grey.
+    const auto flagRedness = [&](int index) {
+        ui::Button* flag = panel->getLevelFlag(index);
+        const Vec2 cloth = flag->getParent()->convertToWorldSpace(flag->getPosition() + Vec2(8, 55)) / uiScale;
+        const Color4B pixel = engine->pixelAt(cloth);
+        return int(pixel.r) - int(pixel.g);
+    };
+    EXPECT_GT(flagRedness(3), 80);
+    EXPECT_LT(flagRedness(5), 20);
     EXPECT_FALSE(engine->screenshot("institute_journey").empty());
 
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
