@@ -56,6 +56,8 @@ public:
     virtual void showIntroductionPage(int page) {}
     // The society panel on that page; askOwnSociety also asks for the player's society.
     virtual void openSocietyPage(int page, bool askOwnSociety) {}
+    // The item detail popup for a unique item id.
+    virtual void showItemInfo(uint32_t uniqueId) {}
     // The puzzle event's board goes away before its panel opens.
     virtual void hidePuzzleEventBoard() {}
     // A request on the game room's connection while the room is shown.

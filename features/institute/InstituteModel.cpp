@@ -6,6 +6,7 @@
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "features/institute/InstituteRules.h"
+#include "features/institute/JourneyRules.h"
 
 #include <cstring>
 #include <ctime>
@@ -87,10 +88,15 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
         _currentChapter = _lastUnlockedChapter;
         break;
     }
-    case 511:
-        _lastLevelOpened = readInstituteRecord<tagLevelOpened>(data);
+    case 511: {
+        // The level index picks one of the chapter's 25 levels: a larger one
+        // is refused like a body of the wrong size, before anything is paid.
+        const auto opened = readInstituteRecord<tagLevelOpened>(data);
+        if (opened.levelIndex >= institute::kLevelCount) return false;
+        _lastLevelOpened = opened;
         if (_lastLevelOpened.result == 0) spendSilver(_lastLevelOpened.silverCost);
         break;
+    }
     case 512: {
         // Whatever the result, the server has the pending one now.
         {
@@ -109,7 +115,7 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
     }
     case 513: {
         const auto added = readInstituteRecord<tagAttemptsAdded>(data);
-        _attemptsUsed = uint8_t(kDailyAttempts - added.attemptsLeft);
+        _attemptsUsed = institute::attemptsUsedFromLeft(added.attemptsLeft);
         _lastAttemptsCost = added.goldCost;
         spendGold(added.goldCost);
         break;

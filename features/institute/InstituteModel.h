@@ -70,6 +70,8 @@ public:
     uint8_t attemptsUsed() const { return _attemptsUsed; }
     int currentChapter() const { return _currentChapter; }
     void setCurrentChapter(int chapter) { _currentChapter = chapter; }
+    int levelIndex() const { return _levelIndex; }
+    void setLevelIndex(int index) { _levelIndex = index; }
     const tagLevelOpened& lastLevelOpened() const { return _lastLevelOpened; }
     const tagLevelResult& lastLevelResult() const { return _lastLevelResult; }
     uint32_t lastAttemptsCost() const { return _lastAttemptsCost; }
@@ -82,6 +84,8 @@ public:
     uint8_t hasVoted() const { return _hasVoted; }
     const tagSectInfo& sectInfo() const { return _sectInfo; }
     int64_t electionBase() const { return _electionBase; }
+    // The sect's seconds counted down from its 16/101 arrival.
+    int64_t electionSecondsLeft() const { return int64_t(_sectInfo.secondsLeft) + _electionBase - now(); }
     // The candidates of the last 16/104 and whether they may be voted for.
     const std::vector<tagInstituteCandidateItem>& candidates() const { return _candidates; }
     bool voteButtonsEnabled() const { return _voteButtonsEnabled; }
@@ -108,6 +112,7 @@ private:
     uint8_t _levelsPassed = 0;
     uint8_t _attemptsUsed = 0;
     int _currentChapter = 0;
+    int _levelIndex = 0;
     tagLevelOpened _lastLevelOpened{};
     tagLevelResult _lastLevelResult{};
     uint32_t _lastAttemptsCost = 0;

@@ -4,17 +4,23 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/IPlazaRequester.h"
 #include "common/ItemManager.h"
+#include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIScrollView.h"
 #include "features/institute/InstituteCandidateListControl.h"
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/InstituteRules.h"
+#include "features/institute/JourneyRules.h"
+#include "features/institute/PuzzleBoard.h"
 #include "features/institute/VariationDetailPanel.h"
+#include "game/board/ChessBoard.h"
 #include "widgets/AwardPanel.h"
-#include "widgets/PanelFrame.h"
+#include "widgets/ButtonEx.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 #include "widgets/WidgetParts.h"
@@ -34,7 +40,6 @@ constexpr uint16_t kButtonSound = 8;
 constexpr uint16_t kJoinedSound = 45;
 constexpr uint32_t kVoteExperience = 1000;
 
-const char* const kTabTitles[3] = {"历练", "门派", "大盘"};
 const char* const kViewTitles[3] = {"棋道历练", "青枰门派", "大盘论道"};
 
 // Award counts are signed 32-bit; larger amounts show as the largest.
@@ -50,68 +55,26 @@ void putInstituteWord(uint8_t* at, uint32_t word)
 
 } // namespace
 
+InstitutePanel::InstitutePanel()
+{
+    ResourceManager::getInstance()->addCustomFaceObserver(this);
+}
+
+InstitutePanel::~InstitutePanel()
+{
+    ResourceManager::getInstance()->removeCustomFaceObserver(this);
+}
+
+void InstitutePanel::onCustomFaceArrived(uint32_t, uint32_t, bool ownFace)
+{
+    if (ownFace) refreshJourney();
+}
+
 bool InstitutePanel::init()
 {
     if (!DelayInitLayer::init()) return false;
     enableTimer(1.0f);
     return true;
-}
-
-void InstitutePanel::initUI()
-{
-    _titleLabel = buildPanelFrame(this, lobbyPanelSize(), kViewTitles[0]);
-    _model.loadInstituteTable();
-    const Size size = getPanelSize();
-    for (int tab = 0; tab < 3; ++tab) {
-        Button* button = createButton("std_btn_2x.png", "std_btn_2x_light.png", "std_btn_2x_light.png");
-        button->setTitleFontName(kWidgetFont);
-        button->setTitleFontSize(24);
-        button->setTitleColor(Color3B(108, 49, 10));
-        button->setTitleText(kTabTitles[tab]);
-        button->setName(std::string("Tab") + std::to_string(tab));
-        button->setPosition(Vec2(panelLeft() + 110 + 170 * tab, panelTop() - 70));
-        button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) {
-            if (type == Widget::TouchEventType::ENDED) onButton(sender);
-        });
-        addChild(button, 2);
-        _tabs[tab] = button;
-    }
-    Node** views[4] = {&_journeyView, &_mapView, &_sectView, &_collectiveView};
-    for (Node** view : views) {
-        *view = Node::create();
-        addChild(*view, 1);
-    }
-    _gameList = InstituteGameListControl::create();
-    _gameList->setController(this);
-    _gameList->setDirection(ScrollView::Direction::VERTICAL);
-    _gameList->setBounceEnabled(true);
-    _gameList->setScrollBarEnabled(false);
-    _gameList->setContentSize(Size(InstituteGameListControl::kRowWidth, size.height - 120));
-    _gameList->setPosition(Vec2(panelLeft() + 20, panelBottom() + 20));
-    _gameList->addEventListener([this](Ref*, ListView::EventType type) {
-        if (type != ListView::EventType::ON_SELECTED_ITEM_END) return;
-        _gameList->selectRow(int(_gameList->getCurSelectedIndex()));
-        const tagInstituteGameItem* game = _gameList->getItem(_gameList->getSelectedRow());
-        if (!game) return;
-        requestGameMoves(game->gameId);
-        const uint32_t own = _model.ownSectId();
-        if (own != 0 && (game->sectA == own || game->sectB == own)) requestProposalStatus(game->gameId);
-    });
-    _collectiveView->addChild(_gameList);
-    _variationPanel = VariationDetailPanel::create();
-    _variationPanel->setPosition(Vec2(panelRight() - VariationDetailPanel::kWidth / 2 - 10, designCenterOfPanel()));
-    _collectiveView->addChild(_variationPanel, 5);
-
-    _electionOverlay = Node::create();
-    _electionOverlay->setVisible(false);
-    addChild(_electionOverlay, 3);
-    _candidateList = InstituteCandidateListControl::create();
-    _candidateList->setController(this);
-    _candidateList->setDirection(ScrollView::Direction::VERTICAL);
-    _candidateList->setScrollBarEnabled(false);
-    _candidateList->setContentSize(Size(InstituteCandidateListControl::kRowWidth, size.height - 140));
-    _candidateList->setPosition(Vec2(panelLeft(), panelBottom() + 20));
-    _electionOverlay->addChild(_candidateList);
 }
 
 float InstitutePanel::designCenterOfPanel() const
@@ -136,8 +99,17 @@ void InstitutePanel::resetView()
 {
     if (!isBuilt()) return;
     switchTab(kJourneyTab);
+    for (Node* child : _journeyView->getChildren()) child->setOpacity(100);
     _electionOverlay->setVisible(false);
+    _puzzleBoard->show(false);
     _variationPanel->show(false);
+    _cardButton->setScale(1.25f);
+    _cardFront->setVisible(true);
+    _cardBack->setVisible(false);
+    _analyseMode = false;
+    _gameList->resetSelection();
+    _awardButton->setVisible(false);
+    _proposalDetailsButton->setVisible(false);
     _model.resetSectState();
 }
 
@@ -153,10 +125,116 @@ void InstitutePanel::switchTab(int tab)
     _collectiveView->setVisible(tab == kCollectiveTab);
 }
 
-void InstitutePanel::refreshJourney()
+void InstitutePanel::showChapter()
 {
-    // The journey view and the map marker are drawn from the model; until
-    // they exist there is nothing to redraw.
+    if (!isBuilt()) return;
+    // The server's chapter may be 0 (no progress) or 13 (all finished).
+    _model.setCurrentChapter(institute::shownChapter(_model.currentChapter()));
+    const int chapter = _model.currentChapter();
+    _pathScroll->jumpToLeft();
+    _model.loadChapterLevels();
+    _levelCount = std::min<int>(_model.journeyInfo().levelCounts[chapter - 1], institute::kLevelCount);
+    refreshJourney();
+    fadeInJourneyView();
+    const bool finished = institute::isChapterFinished(chapter, _model.lastUnlockedChapter(), _model.levelsPassed());
+    const institute::PathScroll target = institute::pathScrollTarget(finished, _model.levelsPassed());
+    if (target.scrolls) _pathScroll->scrollToPercentHorizontal(target.percent, target.seconds, true);
+}
+
+void InstitutePanel::openLevel(int index, bool retry)
+{
+    const int chapter = _model.currentChapter();
+    const institute::LevelOpening opening = institute::levelOpening(chapter, index, retry, _model.lastUnlockedChapter(),
+                                                                    _model.levelsPassed(), _model.attemptsUsed());
+    if (opening == institute::LevelOpening::Nothing) return;
+    _model.setLevelIndex(index);
+    switch (opening) {
+    case institute::LevelOpening::Replay: {
+        if (!_puzzleBoard) return;
+        tagPuzzleInfo level = _model.levels()[size_t(index)];
+        level.index = index;
+        // The result names the chapter the server opened, even when its table is missing.
+        level.chapter = chapter;
+        _puzzleBoard->show(true);
+        _puzzleBoard->loadLevel(level, true);
+        break;
+    }
+    case institute::LevelOpening::DailyLimit:
+        toast(u"您今日过关次数已用完！棋道的历练贵在持之以恒，请明日再来！", 2.0f);
+        break;
+    default: {
+        const bool again = opening == institute::LevelOpening::AskRetry;
+        askQuestion(again ? u"再次尝试" : u"开启新关卡",
+                    again ? u"消耗100银两重新开启本关吗？" : u"消耗100银两开启新的一关吗？", 60,
+                    [this, chapter, index] { sendOpenLevel(uint8_t(chapter), uint8_t(index)); });
+        break;
+    }
+    }
+}
+
+void InstitutePanel::onForbiddenModeChanged(bool selected)
+{
+    _forbiddenMode = selected;
+    UserDefault::getInstance()->setBoolForKey("PuzzleForbiddenMode", selected);
+    if (selected) toast(u"请注意，有禁模式难度可能会更高！", 3.0f);
+    refreshJourney();
+}
+
+void InstitutePanel::onChapterButton(bool next)
+{
+    const int chapter = _model.currentChapter();
+    if (!next) {
+        if (chapter <= 1) return;
+        _model.setCurrentChapter(chapter - 1);
+        showChapter();
+        return;
+    }
+    switch (institute::nextChapter(chapter, _model.lastUnlockedChapter())) {
+    case institute::NextChapter::Advance:
+        _model.setCurrentChapter(chapter + 1);
+        showChapter();
+        break;
+    case institute::NextChapter::LastChapter: chapterToast(u"已经是最后一章了"); break;
+    case institute::NextChapter::Locked: chapterToast(u"下一章尚未解锁"); break;
+    }
+}
+
+void InstitutePanel::chapterToast(const std::u16string& text)
+{
+    playSoundEffect(kChapterToastSound);
+    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, 0.5f)) addChild(layer, QuickMessageLayer::kZOrder);
+}
+
+void InstitutePanel::onAddAttemptsButton()
+{
+    const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
+    switch (institute::addAttempts(_model.attemptsUsed(), user ? user->gold : 0)) {
+    case institute::AddAttempts::AttemptsLeft: panelToast(u"今日还有剩余历练次数。", 2.0f); break;
+    case institute::AddAttempts::GoldShort: panelToast(u"花费20元宝可增加5次历练次数，您的元宝不足。", 2.0f); break;
+    case institute::AddAttempts::Ask:
+        askQuestion(u"增加历练次数", u"花费20元宝增加5次历练次数吗？", 20, [this] { sendAddAttempts(); });
+        break;
+    }
+}
+
+void InstitutePanel::askQuestion(const std::u16string& title, const std::u16string& text, int seconds,
+                                 const std::function<void()>& onYes)
+{
+    PopupMessage* box = PopupMessage::create(title, text, 2, seconds);
+    if (!box) return;
+    box->setCallback([onYes](int result) {
+        if (result == PopupMessage::kResultYes) onYes();
+    });
+    addChild(box, kQuestionZ);
+}
+
+void InstitutePanel::onBoardClick(uint8_t, uint8_t)
+{
+    // Proposals are made from the game rows' play buttons.
+}
+
+void InstitutePanel::onBoardRightClick(uint8_t, uint8_t)
+{
 }
 
 void InstitutePanel::onEnter()
@@ -168,6 +246,13 @@ void InstitutePanel::onEnter()
 void InstitutePanel::onTimer(float)
 {
     if (isBuilt() && _collectiveView->isVisible()) _gameList->updateTimeLeft(_model.gameSecondsLeft());
+    if (isBuilt() && _electionOverlay->isVisible()) {
+        const institute::ElectionCountdown countdown = institute::electionCountdown(_model.electionSecondsLeft());
+        _stageLabel->setString(countdown.caption);
+        _timeLeftLabel->setString(countdown.time);
+        _stageLabel->setVisible(countdown.shown);
+        _timeLeftLabel->setVisible(countdown.shown);
+    }
     if (isVisible()) sendPendingResult();
 }
 
@@ -186,12 +271,88 @@ void InstitutePanel::onButton(Ref* sender)
 {
     playSoundEffect(kButtonSound);
     _model.rearmPendingResult();
+    if (!isBuilt()) return;
+    IPlazaRequester* plaza = getRequester();
+    if (sender == _closeButton) {
+        if (plaza) {
+            plaza->switchPlazaPanel(0);
+        } else {
+            show(false);
+        }
+        return;
+    }
     for (int tab = 0; tab < 3; ++tab) {
         if (sender != _tabs[tab]) continue;
         switchTab(tab);
-        if (tab == kCollectiveTab) {
+        if (tab == kJourneyTab) {
+            for (Node* child : _journeyView->getChildren()) child->setOpacity(100);
+            _model.setCurrentChapter(_model.lastUnlockedChapter());
+            showChapter();
+        } else if (tab == kSectsTab) {
+            _cardButton->setScale(1.25f);
+            _cardFront->setVisible(true);
+            _cardBack->setVisible(false);
+        } else {
             _gameList->resetSelection();
+            _awardButton->setVisible(false);
+            _proposalDetailsButton->setVisible(false);
             requestGameList();
+        }
+        return;
+    }
+    for (int index = 0; index < institute::kLevelCount; ++index) {
+        if (sender == _levelFlags[index]) {
+            openLevel(index, false);
+            return;
+        }
+    }
+    for (int id = 1; id <= institute::kInstituteCount; ++id) {
+        if (sender != _instituteButtons[id - 1]) continue;
+        _mapView->setVisible(false);
+        _sectView->setVisible(true);
+        _cardFront->setVisible(true);
+        _cardBack->setVisible(false);
+        querySect(uint32_t(id));
+        return;
+    }
+    if (sender == _prevChapterButton || sender == _nextChapterButton) {
+        onChapterButton(sender == _nextChapterButton);
+    } else if (sender == _attemptsIcon) {
+        panelToast(u"今日剩余历练次数。只有成功闯过新的一关才会扣除。", 2.0f);
+    } else if (sender == _addAttemptsButton) {
+        onAddAttemptsButton();
+    } else if (sender == _journeyHelpButton || sender == _mapHelpButton || sender == _collectiveHelpButton) {
+        if (plaza)
+            plaza->showIntroductionPage(sender == _mapHelpButton ? 22 : sender == _collectiveHelpButton ? 23 : 24);
+    } else if (sender == _backButton) {
+        _mapView->setVisible(true);
+        _sectView->setVisible(false);
+        _electionOverlay->setVisible(false);
+        refreshJourney();
+    } else if (sender == _cardButton) {
+        const bool front = _cardFront->isVisible();
+        _cardFront->setVisible(!front);
+        _cardBack->setVisible(front);
+    } else if (sender == _electionButton) {
+        _electionOverlay->setVisible(true);
+        queryElection(_model.sectInfo().sectId);
+    } else if (sender == _electionCloseButton) {
+        _electionOverlay->setVisible(false);
+    } else if (sender == _replayButtons[6]) {
+        const bool hide = !UserDefault::getInstance()->getBoolForKey("HideStoneIndex", false);
+        UserDefault::getInstance()->setBoolForKey("HideStoneIndex", hide);
+        _board->setShowNumbers(!hide);
+        _board->redraw();
+    } else if (sender == _replayButtons[7]) {
+        _analyseMode = !_analyseMode;
+    } else if (sender == _dailyIcons[0] || sender == _dailyIcons[1]) {
+        if (plaza) plaza->showItemInfo(0x02010005);
+    } else if (sender == _awardButton) {
+        claimReward();
+    } else {
+        for (int office = 0; office < 5; ++office) {
+            const uint32_t holder = _model.sectInfo().officeUserIds[office];
+            if (sender == _officeButtons[office] && holder != 0 && plaza) plaza->queryUserInfo(holder);
         }
     }
 }
@@ -209,13 +370,12 @@ void InstitutePanel::onJourneyReply(uint16_t sub, const uint8_t*)
 {
     switch (sub) {
     case 500: refreshJourney(); break;
-    case 510:
-        _model.loadChapterLevels();
-        refreshJourney();
-        break;
+    case 510: showChapter(); break;
     case 511: onLevelOpened(); break;
     case 512: onLevelResult(); break;
     case 513:
+        refreshJourney();
+        if (_addAttemptsButton) _addAttemptsButton->setVisible(false);
         toast(u"增加成功！", 3.0f);
         showCost(kGoldItem, _model.lastAttemptsCost());
         break;
@@ -226,7 +386,16 @@ void InstitutePanel::onLevelOpened()
 {
     const tagLevelOpened& opened = _model.lastLevelOpened();
     switch (opened.result) {
-    case 0: showCost(kSilverItem, opened.silverCost); break;
+    case 0:
+        if (_puzzleBoard) {
+            tagPuzzleInfo level = _model.levels()[opened.levelIndex];
+            level.index = opened.levelIndex;
+            level.chapter = _model.currentChapter();
+            _puzzleBoard->show(true);
+            _puzzleBoard->loadLevel(level, false);
+        }
+        showCost(kSilverItem, opened.silverCost);
+        break;
     case 1: toast(u"抱歉，您的银两不足，开启新一关失败！", 2.0f); break;
     case 2: toast(u"今日过关数量已达上限！", 2.0f); break;
     default: toast(u"数据错误！", 2.0f); break;
@@ -237,6 +406,7 @@ void InstitutePanel::onLevelResult()
 {
     const tagLevelResult& result = _model.lastLevelResult();
     refreshJourney();
+    if (result.result == 1 && _puzzleBoard) _puzzleBoard->showNextLevelButton();
     if (result.result == 2) {
         const bool unlocked = result.newUnlockedChapter != 0 && result.newUnlockedChapter <= 12;
         toast(unlocked ? u"恭喜您通关成功并解锁了下一个棋院！" : u"恭喜您通关成功！", 3.0f);
@@ -537,6 +707,11 @@ void InstitutePanel::toast(const std::u16string& text, float seconds)
     if (!layer) return;
     Node* host = getParent() ? getParent() : this;
     host->addChild(layer, QuickMessageLayer::kZOrder);
+}
+
+void InstitutePanel::panelToast(const std::u16string& text, float seconds)
+{
+    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, seconds)) addChild(layer, QuickMessageLayer::kZOrder);
 }
 
 void InstitutePanel::showMessage(const std::u16string& text)

@@ -6,11 +6,13 @@
 // and game lists and the variation popup. A won level waits in the progress
 // file until the server has confirmed it.
 
+#include "common/ICustomFaceObserver.h"
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
 #include "features/institute/ICandidateListController.h"
 #include "features/institute/IInstituteGameListController.h"
 #include "features/institute/InstituteModel.h"
+#include "game/board/IChessBoardController.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
@@ -19,23 +21,34 @@
 #include <string>
 
 class AwardPanel;
+class ButtonEx;
+class ChessBoard;
 class InstituteCandidateListControl;
+class PuzzleBoard;
 class InstituteGameListControl;
 class PopupLayer;
 class VariationDetailPanel;
 
 namespace cocos2d {
+class ClippingNode;
+class Event;
 class Label;
 class Node;
+class Sprite;
+class Touch;
 namespace ui {
 class Button;
-}
+class CheckBox;
+class ScrollView;
+} // namespace ui
 } // namespace cocos2d
 
 class InstitutePanel : public DelayInitLayer,
                        public PlazaRequestSender,
                        public ICandidateListController,
-                       public IInstituteGameListController {
+                       public IInstituteGameListController,
+                       public IChessBoardController,
+                       public ICustomFaceObserver {
 public:
     enum Tab { kJourneyTab = 0, kSectsTab = 1, kCollectiveTab = 2 };
     static constexpr uint32_t kGoldItem = 0x01010001;
@@ -45,9 +58,14 @@ public:
     static constexpr uint32_t kCostPopup = 3;
     static constexpr uint32_t kLevelRewardPopup = 7;
     static constexpr int kQuestionZ = 90;
+    static constexpr uint16_t kChapterToastSound = 45;
 
     CREATE_FUNC(InstitutePanel)
+    InstitutePanel();
+    ~InstitutePanel() override;
     bool init() override;
+    // The player's own face redraws the map marker and the level path.
+    void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
     // Plaza main 10; the plaza hands the same message to the puzzle event next.
     virtual bool onJourneyMessage(uint16_t sub, const uint8_t* data, uint16_t size);
@@ -62,6 +80,14 @@ public:
     void resetView();
     // Redraws what the journey shows.
     void refreshJourney();
+    // Rebuilds the journey view for the current chapter (kept within 1..12).
+    void showChapter();
+    // A level of the current chapter: a replay at once, a new one after the
+    // daily limit and the payment question.
+    void openLevel(int index, bool retry);
+    void onForbiddenModeChanged(bool selected);
+    // The "当前…人" figure adds 0..3 from this at every redraw.
+    std::function<int()> randomSource;
     void onEnter() override;
     void onTimer(float seconds) override;
 
@@ -101,6 +127,9 @@ public:
     // The game rows; both act on the list's selected row.
     void onPlay(uint32_t tag, int side) override;
     void onShowBet(uint32_t tag) override;
+    // The collective board.
+    void onBoardClick(uint8_t x, uint8_t y) override;
+    void onBoardRightClick(uint8_t x, uint8_t y) override;
 
     // Every button of the panel: the sound, a pending result re-armed, its action.
     void onButton(cocos2d::Ref* sender);
@@ -119,11 +148,73 @@ public:
     InstituteCandidateListControl* getCandidateList() const { return _candidateList; }
     InstituteGameListControl* getGameList() const { return _gameList; }
     VariationDetailPanel* getVariationPanel() const { return _variationPanel; }
+    cocos2d::ui::Button* getCloseButton() const { return _closeButton; }
+    cocos2d::Node* getJourneyView() const { return _journeyView; }
+    cocos2d::Node* getMapView() const { return _mapView; }
+    cocos2d::Node* getSectView() const { return _sectView; }
+    cocos2d::Node* getCollectiveView() const { return _collectiveView; }
+    PuzzleBoard* getPuzzleBoard() const { return _puzzleBoard; }
+    ChessBoard* getCollectiveBoard() const { return _board; }
+    int getLevelCount() const { return _levelCount; }
+    cocos2d::ui::Button* getLevelFlag(int index) const
+    {
+        return index >= 0 && index < 25 ? _levelFlags[index] : nullptr;
+    }
+    cocos2d::Sprite* getLevelStar(int index) const { return index >= 0 && index < 25 ? _levelStars[index] : nullptr; }
+    cocos2d::ui::Button* getPrevChapterButton() const { return _prevChapterButton; }
+    cocos2d::ui::Button* getNextChapterButton() const { return _nextChapterButton; }
+    cocos2d::ui::Button* getAttemptsIcon() const { return _attemptsIcon; }
+    cocos2d::ui::Button* getAddAttemptsButton() const { return _addAttemptsButton; }
+    cocos2d::ui::CheckBox* getForbiddenCheckBox() const { return _forbiddenCheckBox; }
+    cocos2d::Label* getChapterTitle() const { return _chapterTitle; }
+    cocos2d::Label* getChapterInfo() const { return _chapterInfo; }
+    cocos2d::Label* getAttemptsLabel() const { return _attemptsLabel; }
+    cocos2d::ui::ScrollView* getPathScroll() const { return _pathScroll; }
+    cocos2d::Sprite* getPathAvatar() const { return _pathAvatar; }
+    cocos2d::Sprite* getPathFrame() const { return _pathFrame; }
+    cocos2d::Sprite* getPathMarker() const { return _pathMarker; }
+    cocos2d::Sprite* getMarkerFrame() const { return _markerFrame; }
+    cocos2d::Node* getMarker() const { return _marker; }
+    cocos2d::ui::Button* getJoinButton() const { return _joinButton; }
+    cocos2d::Label* getDailyLabel(int i) const { return i >= 0 && i < 2 ? _dailyLabels[i] : nullptr; }
+    cocos2d::ui::Button* getInstituteButton(int id) const
+    {
+        return id >= 1 && id <= 12 ? _instituteButtons[id - 1] : nullptr;
+    }
+    cocos2d::Label* getStageLabel() const { return _stageLabel; }
+    cocos2d::Label* getTimeLeftLabel() const { return _timeLeftLabel; }
+    cocos2d::Label* getOfficeName(int office) const
+    {
+        return office >= 0 && office < 5 ? _officeNames[office] : nullptr;
+    }
 
 protected:
     void initUI() override;
 
 private:
+    // The screen, built once.
+    cocos2d::ui::Button* wireButton(cocos2d::ui::Button* button);
+    void buildFrame();
+    void buildMapView();
+    void buildSectView();
+    void buildElectionWindow();
+    void buildCollectiveView();
+    void buildJourneyView();
+    void refreshAvatar(cocos2d::Sprite* avatar, cocos2d::Sprite* frame);
+    // The marker on the player's institute and the shown sect.
+    void refreshMarker();
+    void refreshSectView();
+    void refreshLevelSlot(int index, bool finished);
+    void removeLevelSlot(int index);
+    void fadeInJourneyView();
+    void onChapterButton(bool next);
+    void onAddAttemptsButton();
+    void chapterToast(const std::u16string& text);
+    void askQuestion(const std::u16string& title, const std::u16string& text, int seconds,
+                     const std::function<void()>& onYes);
+    bool onPanelTouchBeganHere(cocos2d::Touch* touch, cocos2d::Event* event);
+    void onPanelTouchEndedHere(cocos2d::Touch* touch, cocos2d::Event* event);
+
     void onJourneyReply(uint16_t sub, const uint8_t* data);
     void onSectReply(uint16_t sub, const uint8_t* data, uint16_t size);
     void onLevelOpened();
@@ -133,6 +224,8 @@ private:
     void sendPendingResult();
     void sendSectAndOwnId(uint16_t sub, uint32_t sectId);
     void toast(const std::u16string& text, float seconds);
+    // On the panel itself, above its views.
+    void panelToast(const std::u16string& text, float seconds);
     float designCenterOfPanel() const;
     void showMessage(const std::u16string& text);
 
@@ -150,4 +243,62 @@ private:
     InstituteCandidateListControl* _candidateList = nullptr;
     InstituteGameListControl* _gameList = nullptr;
     VariationDetailPanel* _variationPanel = nullptr;
+
+    cocos2d::ui::Button* _closeButton = nullptr;
+    cocos2d::ClippingNode* _mapClip = nullptr;
+    cocos2d::ui::Button* _instituteButtons[12] = {};
+    cocos2d::ui::Button* _mapHelpButton = nullptr;
+    cocos2d::Node* _marker = nullptr;
+    cocos2d::Sprite* _markerAvatar = nullptr;
+    cocos2d::Sprite* _markerFrame = nullptr;
+    cocos2d::ui::Button* _backButton = nullptr;
+    ButtonEx* _cardButton = nullptr;
+    cocos2d::Node* _cardFront = nullptr;
+    cocos2d::Node* _cardBack = nullptr;
+    cocos2d::Sprite* _sectPicture = nullptr;
+    cocos2d::Sprite* _sectInfoPicture = nullptr;
+    cocos2d::Sprite* _joinDanSprite = nullptr;
+    cocos2d::Label* _sectInfoLabel = nullptr;
+    cocos2d::Sprite* _markerDan = nullptr;
+    cocos2d::Label* _candidateLabel = nullptr;
+    cocos2d::Label* _votedLabel = nullptr;
+    cocos2d::Sprite* _officeAvatars[5] = {};
+    cocos2d::Label* _officeNames[5] = {};
+    cocos2d::ui::Button* _officeButtons[5] = {};
+    cocos2d::ui::Button* _dailyIcons[2] = {};
+    cocos2d::Label* _dailyLabels[2] = {};
+    cocos2d::ui::Button* _joinButton = nullptr;
+    cocos2d::ui::Button* _electionButton = nullptr;
+    cocos2d::ui::Button* _electionCloseButton = nullptr;
+    cocos2d::ui::Button* _candidacyButton = nullptr;
+    cocos2d::Label* _stageLabel = nullptr;
+    cocos2d::Label* _timeLeftLabel = nullptr;
+    ChessBoard* _board = nullptr;
+    cocos2d::ui::Button* _replayButtons[8] = {};
+    cocos2d::ui::Button* _collectiveHelpButton = nullptr;
+    cocos2d::ui::Button* _proposalDetailsButton = nullptr;
+    cocos2d::ui::Button* _awardButton = nullptr;
+    bool _analyseMode = false;
+
+    cocos2d::ui::Button* _journeyHelpButton = nullptr;
+    cocos2d::ui::Button* _prevChapterButton = nullptr;
+    cocos2d::ui::Button* _nextChapterButton = nullptr;
+    cocos2d::ui::CheckBox* _forbiddenCheckBox = nullptr;
+    cocos2d::Label* _chapterTitle = nullptr;
+    cocos2d::Label* _chapterInfo = nullptr;
+    cocos2d::Label* _attemptsLabel = nullptr;
+    cocos2d::ui::Button* _attemptsIcon = nullptr;
+    cocos2d::ui::Button* _addAttemptsButton = nullptr;
+    cocos2d::ui::ScrollView* _pathScroll = nullptr;
+    cocos2d::Sprite* _pathAvatar = nullptr;
+    cocos2d::Sprite* _pathFrame = nullptr;
+    cocos2d::Sprite* _pathMarker = nullptr;
+    cocos2d::Sprite* _chapterPicture = nullptr;
+    cocos2d::ui::Button* _levelFlags[25] = {};
+    cocos2d::Label* _levelNames[25] = {};
+    cocos2d::Sprite* _levelStars[25] = {};
+    cocos2d::Sprite* _levelNameBacks[25] = {};
+    int _levelCount = 0;
+    bool _forbiddenMode = false;
+    PuzzleBoard* _puzzleBoard = nullptr;
 };

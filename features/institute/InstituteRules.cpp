@@ -190,4 +190,29 @@ bool experienceLevelsUp(uint32_t experience, uint32_t gain)
     return after > before;
 }
 
+ElectionCountdown electionCountdown(int64_t secondsLeft)
+{
+    constexpr int64_t kDay = 86400;
+    ElectionCountdown countdown;
+    int64_t t = secondsLeft > 0 ? secondsLeft : 0;
+    if (t > 4 * kDay) {
+        countdown.caption = "距下届选举开始";
+        t -= 4 * kDay;
+    } else if (t > 2 * kDay) {
+        countdown.caption = "距报名结束";
+        t -= 2 * kDay;
+    } else {
+        countdown.caption = "距投票结束";
+    }
+    countdown.shown = secondsLeft > 0;
+    if (t / kDay != 0) {
+        countdown.time = std::to_string(t / kDay) + "天";
+    } else {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(t / 3600), int(t % 3600 / 60), int(t % 60));
+        countdown.time = text;
+    }
+    return countdown;
+}
+
 } // namespace institute

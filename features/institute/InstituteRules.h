@@ -57,6 +57,15 @@ std::string shareText(float share);
 // The vote bar, votes * 100 / max in 64 bits, 0..100.
 int candidateBarPercent(uint32_t votes, uint32_t maxVotes);
 
+// The election window's countdown for the seconds left in the cycle: the
+// caption of the phase and its time ("15:06:40", or "1天" from a day on).
+struct ElectionCountdown {
+    std::string caption;
+    std::string time;
+    bool shown = false; // false once nothing is left
+};
+ElectionCountdown electionCountdown(int64_t secondsLeft);
+
 // Whether gaining that experience raises the player's level (compared as 16-bit numbers).
 bool experienceLevelsUp(uint32_t experience, uint32_t gain);
 

@@ -313,6 +313,11 @@ void PlazaLayer::showIntroductionPage(int page)
     if (_introductionPanel) _introductionPanel->showIntroduction(page);
 }
 
+void PlazaLayer::showItemInfo(uint32_t uniqueId)
+{
+    if (_itemInfoPanel) _itemInfoPanel->showItem(uniqueId);
+}
+
 void PlazaLayer::openSocietyPage(int page, bool askOwnSociety)
 {
     if (!_societyPanel) return;

@@ -9,12 +9,16 @@
 #include "common/KeySettings.h"
 #include "common/PathHelpers.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
 #include "engine/ui/UIButton.h"
 #include "features/institute/InstituteCandidateListControl.h"
 #include "features/institute/InstitutePanel.h"
+#include "features/institute/PuzzleBoard.h"
 #include "features/institute/PuzzleProgressFile.h"
 #include "tests/server/InstituteBehaviours.h"
 #include "widgets/PopupLayer.h"
+#include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +236,61 @@ TEST_F(InstituteHubTest, ASectConversationJoinsVotesAndShowsTheServersRefusal)
               (Lines{"10/500", "10/510 " + kOwnHex, "16/100 " + kOwnHex, "16/101 03000000", "16/102 03000000" + kOwnHex,
                      "16/102 03000000" + kOwnHex, "16/104 03000000", "16/106 03000000" + kOwnHex + "f5010000",
                      "16/104 03000000"}));
+}
+
+TEST_F(InstituteHubTest, AJourneyLevelIsPaidForPlayedAndConfirmedByTheServer)
+{
+    ib::PlayerState player;
+    player.lastUnlocked = 3;
+    player.levelsPassed = 4;
+    player.attemptsUsed = 9;
+    world->setPlayer(kOwnId, player);
+    InstitutePanel* panel = enter();
+    ASSERT_NE(panel, nullptr);
+    global->globalUserInfo.user().silver = 500;
+    openInstitute(panel);
+    ASSERT_TRUE(settle([&] { return panel->model().currentChapter() == 3; }));
+    ASSERT_TRUE(plazaServer.waitForMessage(16, 100));
+    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "1");
+    EXPECT_TRUE(panel->getLevelFlag(4)->isEnabled());
+    EXPECT_FALSE(panel->getLevelFlag(5)->isEnabled());
+
+    // A passed level replays at once, without the server.
+    panel->onButton(panel->getLevelFlag(3));
+    EXPECT_TRUE(panel->getPuzzleBoard()->isVisible());
+    EXPECT_TRUE(panel->getPuzzleBoard()->isReplay());
+    panel->getPuzzleBoard()->show(false);
+
+    // The next one costs 100 silver after the question.
+    panel->onButton(panel->getLevelFlag(4));
+    PopupMessage* question = nullptr;
+    for (cocos2d::Node* child : panel->getChildren())
+        if (auto* box = dynamic_cast<PopupMessage*>(child)) question = box;
+    ASSERT_NE(question, nullptr);
+    auto* yes = dynamic_cast<cocos2d::MenuItem*>(question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
+    ASSERT_NE(yes, nullptr);
+    yes->activate();
+    ASSERT_TRUE(settle([&] { return panel->getPuzzleBoard()->isVisible(); }));
+    EXPECT_FALSE(panel->getPuzzleBoard()->isReplay());
+    EXPECT_EQ(panel->getPuzzleBoard()->level().index, 4);
+    EXPECT_EQ(global->globalUserInfo.user().silver, 400u);
+
+    // Won: the result goes out on the next tick and the answer opens the next level.
+    panel->getPuzzleBoard()->levelWon();
+    EXPECT_TRUE(fileExists());
+    tick();
+    ASSERT_TRUE(plazaServer.waitForMessage(10, 512));
+    ASSERT_TRUE(settle([&] { return panel->model().levelsPassed() == 5; }))
+        << +panel->model().lastLevelResult().result << " " << +panel->model().levelsPassed() << " "
+        << world->player(kOwnId).resultsAccepted << world->player(kOwnId).resultsRefused;
+    EXPECT_FALSE(fileExists());
+    EXPECT_TRUE(panel->getLevelFlag(5)->isEnabled());
+    EXPECT_TRUE(panel->getPuzzleBoard()->getNextButton()->isVisible());
+    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "0");
+    EXPECT_EQ(world->player(kOwnId).resultsAccepted, 1);
+    EXPECT_EQ(instituteRequests(),
+              (Lines{"10/500", "10/510 " + kOwnHex, "16/100 " + kOwnHex, "10/511 " + kOwnHex + "0304",
+                     "10/512 " + kOwnHex + "0304"}));
 }
 
 } // namespace

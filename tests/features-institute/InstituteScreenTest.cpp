@@ -6,18 +6,28 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/XXTEA.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIScrollView.h"
 #include "features/institute/InstituteCandidateListControl.h"
 #include "features/institute/InstituteGameListControl.h"
+#include "features/institute/InstitutePanel.h"
 #include "features/institute/VariationDetailPanel.h"
 #include "features/institute/VariationListControl.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 using namespace cocos2d;
 
@@ -135,6 +145,107 @@ TEST_F(InstituteScreenTest, VariationsAndCandidatesAreLegible)
     }
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("institute_candidates").empty());
+}
+
+// The whole screen on the generated art: each of its four views draws,
+// with its texts legible, and the run keeps a screenshot of each.
+class InstitutePanelScreenTest : public InstituteScreenTest {
+protected:
+    void SetUp() override
+    {
+        InstituteScreenTest::SetUp();
+        ASSERT_TRUE(folder.ok());
+        FileUtils::getInstance()->addSearchPath(folder.path(), true);
+        writeChapterTable(3);
+        previousUser = CGlobalUserInfo::instance;
+        CGlobalUserInfo::instance = &user;
+        user.user().userId = 77;
+        user.user().memberLevel = 1;
+        panel = InstitutePanel::create();
+        panel->randomSource = [] { return 1; };
+        scene->addChild(panel);
+    }
+    void TearDown() override
+    {
+        CGlobalUserInfo::instance = previousUser;
+        InstituteScreenTest::TearDown();
+    }
+    // A winding path of 25 levels across the 2048-wide picture.
+    void writeChapterTable(int chapter)
+    {
+        std::string text = "Difficulty,DifficultyFM,PositionX,PositionY,Name\r\n";
+        for (int row = 0; row < 25; ++row)
+            text += std::to_string(row % 5 + 1) + "," + std::to_string(5 - row % 5) + "," +
+                std::to_string(80 + row * 72) + "," +
+                std::to_string(row % 4 < 2 ? 150 + 60 * (row % 2) : 330 - 60 * (row % 2)) + ",第" +
+                std::to_string(row + 1) + "关\r\n";
+        const std::string& key = KeySettings::getInstance()->getDataFileKey();
+        size_t length = 0;
+        unsigned char* cipher =
+            xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(), key, &length);
+        std::ofstream(folder / ("puzzle" + std::to_string(chapter) + ".csv"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(cipher), std::streamsize(length));
+        std::free(cipher);
+    }
+    bool journey(uint16_t sub, const std::vector<uint8_t>& body)
+    {
+        return panel->onJourneyMessage(sub, body.data(), uint16_t(body.size()));
+    }
+
+    qptest::ScratchFolder folder{"qp-institute-screen"};
+    CGlobalUserInfo user;
+    CGlobalUserInfo* previousUser = nullptr;
+    InstitutePanel* panel = nullptr;
+};
+
+TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
+{
+    panel->show(true);
+    std::vector<uint8_t> info(120, 0);
+    for (int chapter = 0; chapter < 12; ++chapter) info[size_t(chapter) * 2] = 25;
+    info[24 + 2 * 4] = 40; // chapter 3's training players
+    info[72 + 2 * 4] = 7; // and finished players
+    ASSERT_TRUE(journey(500, info));
+    ASSERT_TRUE(journey(510, {3, 4, 9}));
+    engine->step(60); // the fade-in and the path's scroll are over
+    EXPECT_EQ(panel->getChapterInfo()->getString(), "已通关7人     当前44人");
+    for (Label* label : {panel->getChapterTitle(), panel->getChapterInfo(), panel->getTitleLabel()})
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << label->getString();
+    EXPECT_TRUE(qptest::visibleOnTopAt(
+        *engine, panel->getPathAvatar(),
+        panel->getPathAvatar()->getParent()->convertToWorldSpace(panel->getPathAvatar()->getPosition()) / uiScale));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    // A passed level's flag is red, a locked one grey.
+    const auto flagRedness = [&](int index) {
+        ui::Button* flag = panel->getLevelFlag(index);
+        const Vec2 cloth = flag->getParent()->convertToWorldSpace(flag->getPosition() + Vec2(8, 55)) / uiScale;
+        const Color4B pixel = engine->pixelAt(cloth);
+        return int(pixel.r) - int(pixel.g);
+    };
+    EXPECT_GT(flagRedness(3), 80);
+    EXPECT_LT(flagRedness(5), 20);
+    EXPECT_FALSE(engine->screenshot("institute_journey").empty());
+
+    panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
+    engine->step(30);
+    ui::Button* institute = panel->getInstituteButton(4);
+    EXPECT_TRUE(qptest::visibleOnTopAt(
+        *engine, institute, institute->getParent()->convertToWorldSpace(institute->getPosition()) / uiScale));
+    EXPECT_FALSE(engine->screenshot("institute_map").empty());
+
+    panel->onButton(institute);
+    engine->step(10);
+    EXPECT_TRUE(panel->getSectView()->isVisible());
+    EXPECT_EQ(panel->getOfficeName(0)->getString(), "虚位以待");
+    EXPECT_TRUE(qptest::textDrawn(*engine, panel->getOfficeName(3)));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("institute_sect_empty").empty());
+
+    panel->onButton(panel->getTab(InstitutePanel::kCollectiveTab));
+    engine->step(10);
+    EXPECT_TRUE(panel->getCollectiveView()->isVisible());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    EXPECT_FALSE(engine->screenshot("institute_collective").empty());
 }
 
 } // namespace

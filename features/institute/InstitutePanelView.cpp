@@ -1,0 +1,791 @@
+// The institute's screen: the frame with its three tabs, the map of the
+// twelve institutes, the sect view with its election window, the collective
+// board with its game list, and the journey's level path, with the drawing
+// of the journey.
+
+#include "features/institute/InstitutePanel.h"
+
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/DesignSpace.h"
+#include "common/ItemManager.h"
+#include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/DrawNode.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/actions/FadeIn.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/base/Touch.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIScrollView.h"
+#include "features/institute/InstituteCandidateListControl.h"
+#include "features/institute/InstituteGameListControl.h"
+#include "features/institute/JourneyRules.h"
+#include "features/institute/PuzzleBoard.h"
+#include "features/institute/VariationDetailPanel.h"
+#include "game/board/ChessBoard.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/ButtonEx.h"
+#include "widgets/WidgetParts.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+
+namespace {
+
+const Color3B kInstituteTitleColour(118, 74, 44);
+const Color3B kInstituteHeadingColour(108, 49, 10);
+const Color3B kInstituteTabColour(85, 57, 35);
+// Our frame bands and heading plates are dark: the texts on them are light.
+const Color3B kInstituteOnDarkColour(255, 236, 200);
+const char* const kInstituteTabNames[3] = {"历练", "门派", "大盘"};
+constexpr const char* kVacantOffice = "虚位以待";
+const float kInstituteButtonXY[12][2] = {{231, 130},  {161, 295}, {221, 470}, {621, 515}, {931, 530}, {911, 340},
+                                         {1081, 180}, {811, 130}, {651, 230}, {431, 230}, {436, 370}, {651, 365}};
+const char* const kReplayButtonFrames[8] = {"view_first.png",        "view_previous_fast.png", "view_previous.png",
+                                            "view_next.png",         "view_next_fast.png",     "view_last.png",
+                                            "view_stone_number.png", "view_analyse.png"};
+
+Label* instituteLabel(const std::string& text, float size, const Color3B& colour)
+{
+    Label* label = createWidgetLabel(text, size);
+    label->setTextColor(Color4B(colour.r, colour.g, colour.b, 255));
+    return label;
+}
+
+void loadInstituteAtlas(const char* wanted)
+{
+    for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+        if (std::string(ResourceManager::getAtlasName(set)) == wanted) ResourceManager::getInstance()->loadAtlas(set);
+}
+
+// A large enciphered picture: decoded once, its cache entry dropped at once
+// so the memory goes with the sprite.
+Sprite* instituteLargePicture(const std::string& file)
+{
+    Sprite* sprite = createEncryptedSprite(file);
+    TextureCache::getInstance()->removeTextureForKey(file);
+    return sprite;
+}
+
+ui::Scale9Sprite* instituteBox(const std::string& frame, const Size& size)
+{
+    ui::Scale9Sprite* box = createFrameScale9(frame);
+    box->setContentSize(size);
+    return box;
+}
+
+// One picture for normal and pressed and none for disabled, so a disabled
+// button is drawn grey.
+Button* instituteImageButton(const std::string& frame)
+{
+    return createButton(frame, frame, "");
+}
+
+int instituteRandomBonus()
+{
+    return std::rand() % 4;
+}
+
+} // namespace
+
+Button* InstitutePanel::wireButton(Button* button)
+{
+    button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) {
+        if (type == Widget::TouchEventType::ENDED) onButton(sender);
+    });
+    return button;
+}
+
+void InstitutePanel::initUI()
+{
+    loadInstituteAtlas("puzzle");
+    loadInstituteAtlas("institute");
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onPanelTouchBeganHere(t, e); };
+    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onPanelTouchEndedHere(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    setPanelSize(Size(1280, 720));
+
+    buildFrame();
+    buildMapView();
+    _model.loadInstituteTable();
+    buildSectView();
+    buildElectionWindow();
+    buildCollectiveView();
+    buildJourneyView();
+
+    _puzzleBoard = PuzzleBoard::create();
+    _puzzleBoard->onLevelWon = [this](int chapter, int index) { recordLevelPassed(chapter, index); };
+    _puzzleBoard->onOpenLevel = [this](int index, bool retry) { openLevel(index, retry); };
+    addChild(_puzzleBoard, 10);
+    _puzzleBoard->setVisible(false);
+
+    _currentTab = kJourneyTab;
+    _journeyView->setVisible(false);
+    _sectView->setVisible(false);
+    _collectiveView->setVisible(false);
+    _tabs[kSectsTab]->setEnabled(false);
+}
+
+bool InstitutePanel::onPanelTouchBeganHere(Touch*, Event*)
+{
+    return isVisible();
+}
+
+void InstitutePanel::onPanelTouchEndedHere(Touch* touch, Event*)
+{
+    if (isInsidePanel(touch->getLocation() / uiScale)) return;
+    if (IPlazaRequester* plaza = getRequester()) {
+        plaza->switchPlazaPanel(0);
+    } else {
+        show(false);
+    }
+}
+
+void InstitutePanel::buildFrame()
+{
+    const float top = panelTop(), right = panelRight();
+    ui::Scale9Sprite* back = instituteBox("scale9_panel_bg1.png", Size(1280, 720));
+    back->setPosition(Vec2(640, designCenterY));
+    addChild(back, 0);
+    Node** views[4] = {&_mapView, &_sectView, &_collectiveView, &_journeyView};
+    for (Node** view : views) {
+        *view = Node::create();
+        addChild(*view, 0);
+    }
+    Sprite* strip = createFrameSprite("title_bg1.png");
+    strip->setPosition(Vec2(640, top - 40));
+    addChild(strip, 4);
+    _titleLabel = instituteLabel("棋道历练", 30, kInstituteTitleColour);
+    _titleLabel->setPosition(Vec2(640, top - 43));
+    addChild(_titleLabel, 5);
+    _closeButton = wireButton(createButton("panel_close.png", "", ""));
+    _closeButton->setPressedActionEnabled(true);
+    _closeButton->setPosition(Vec2(right - 50, top - 55));
+    addChild(_closeButton, 5);
+    for (int tab = 0; tab < 3; ++tab) {
+        Button* button = wireButton(createButton("tag1_normal.png", "tag1_selected.png", "tag1_selected.png"));
+        button->setPressedActionEnabled(false);
+        button->setTitleFontName(kWidgetFont);
+        button->setTitleFontSize(26);
+        button->setTitleColor(kInstituteTabColour);
+        button->setTitleText(kInstituteTabNames[tab]);
+        // One character above the other.
+        if (Label* title = button->getTitleRenderer()) title->setMaxLineWidth(1);
+        button->setName(std::string("Tab") + std::to_string(tab));
+        button->setPosition(Vec2(right - 44, top - 171 - 133 * tab));
+        addChild(button, 3);
+        _tabs[tab] = button;
+    }
+    Sprite* rope = createFrameSprite("tag1_rope_x3.png");
+    rope->setAnchorPoint(Vec2(0.5f, 1));
+    rope->setPosition(Vec2(right - 44, top - 80));
+    addChild(rope, 4);
+}
+
+void InstitutePanel::buildMapView()
+{
+    auto* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(-601, -360), Vec2(601, 360), Color4F(1, 1, 1, 1));
+    _mapClip = ClippingNode::create(stencil);
+    _mapClip->setContentSize(Size(1202, 720));
+    _mapClip->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _mapClip->setPosition(Vec2(panelLeft() + 640, panelBottom() + 360));
+    _mapView->addChild(_mapClip);
+    // The stencil is drawn around the clipping node's centre.
+    stencil->setPosition(Vec2(601, 360));
+
+    Sprite* map = instituteLargePicture("institute_map.jpg");
+    map->setAnchorPoint(Vec2(0.5f, 0));
+    map->setPosition(Vec2(601, 55));
+    _mapClip->addChild(map);
+    Sprite* frameTop = createFrameSprite("institute_map_frame_top.png");
+    frameTop->setName("MapFrameTop");
+    frameTop->setAnchorPoint(Vec2(0.5f, 1));
+    frameTop->setPosition(Vec2(601, 641));
+    _mapClip->addChild(frameTop, 1);
+    Sprite* frameBottom = createFrameSprite("institute_map_frame_bottom.png");
+    frameBottom->setName("MapFrameBottom");
+    frameBottom->setAnchorPoint(Vec2(0.5f, 0));
+    frameBottom->setPosition(Vec2(601, 25));
+    _mapClip->addChild(frameBottom, 1);
+    for (int id = 1; id <= 12; ++id) {
+        Button* button = wireButton(instituteImageButton(ResourceManager::getInstituteImageName(id)));
+        button->setTag(id);
+        button->setPosition(Vec2(kInstituteButtonXY[id - 1][0], kInstituteButtonXY[id - 1][1]));
+        _mapClip->addChild(button, 0);
+        _instituteButtons[id - 1] = button;
+    }
+    _mapHelpButton = wireButton(instituteImageButton("std_button_help.png"));
+    _mapHelpButton->setScale(0.9f);
+    _mapHelpButton->setPressedActionEnabled(true);
+    _mapHelpButton->setZoomScale(-0.1f);
+    _mapHelpButton->setPosition(Vec2(61, 100));
+    _mapClip->addChild(_mapHelpButton, 2);
+
+    ui::Scale9Sprite* marker = instituteBox("popup_menu_bg.png", Size(140, 70));
+    marker->setScale(0.75f);
+    _marker = marker;
+    _markerDan = createFrameSprite("dan_1.png");
+    _markerDan->setPosition(Vec2(100, 35));
+    marker->addChild(_markerDan, 3);
+    _markerAvatar = createFrameSprite("avatar_none.png");
+    _markerFrame = createFrameSprite("avatar_frame.png");
+    for (Sprite* sprite : {_markerAvatar, _markerFrame}) {
+        sprite->setScale(0.5f);
+        sprite->setPosition(Vec2(35, 35));
+        marker->addChild(sprite, 3);
+    }
+    // Hidden until the sect refresh places it on the player's institute.
+    marker->setVisible(false);
+    _mapClip->addChild(marker, 3);
+}
+
+void InstitutePanel::buildSectView()
+{
+    const float left = panelLeft(), bottom = panelBottom();
+    for (int side = 0; side < 2; ++side) {
+        Sprite* band = createFrameSprite("panel_bg1.png");
+        band->setScale(1.98f);
+        band->setAnchorPoint(side == 0 ? Vec2(1, 0) : Vec2(0, 0));
+        band->setFlippedX(side == 1);
+        band->setPosition(Vec2(left + 640, bottom + 24));
+        _sectView->addChild(band, 0);
+    }
+    _backButton = wireButton(createButton("std_button_back.png", "", ""));
+    _backButton->setPressedActionEnabled(true);
+    _backButton->setPosition(Vec2(left + 100, bottom + 615));
+    _sectView->addChild(_backButton, 2);
+
+    _cardButton = ButtonEx::create("");
+    _cardButton->setScale9Enabled(true);
+    _cardButton->setContentSize(Size(261, 376));
+    _cardButton->setScale(1.25f);
+    _cardButton->setZoomScale(-0.04f);
+    _cardButton->setPosition(Vec2(left + 280, bottom + 340));
+    wireButton(_cardButton);
+    _sectView->addChild(_cardButton, 1);
+    Sprite* front = createFrameSprite("room_type_bg1.png");
+    Sprite* backFace = createFrameSprite("room_type_bg2.png");
+    _cardFront = front;
+    _cardBack = backFace;
+    for (Node* face : {_cardFront, _cardBack}) face->setPosition(Vec2(130.5f, 188));
+    _cardButton->addChild(_cardFront, 3);
+    _cardButton->addChild(_cardBack, 1);
+    _cardBack->setVisible(false);
+    Label* condition = instituteLabel("加入条件", 16, kInstituteHeadingColour);
+    condition->setPosition(Vec2(80, 22));
+    _cardFront->addChild(condition);
+    _joinDanSprite = createFrameSprite(ResourceManager::getDanImageName(1));
+    _joinDanSprite->setScale(0.65f);
+    _joinDanSprite->setPosition(Vec2(180, 22));
+    _cardFront->addChild(_joinDanSprite);
+    const float cardCentreX = front->getContentSize().width / 2;
+    _sectPicture = createFrameSprite("blank.png");
+    _sectPicture->setPosition(Vec2(cardCentreX, 250));
+    _cardFront->addChild(_sectPicture);
+    _sectInfoPicture = createFrameSprite("blank.png");
+    _sectInfoPicture->setPosition(Vec2(cardCentreX, 120));
+    _cardFront->addChild(_sectInfoPicture);
+    _sectInfoLabel = instituteLabel("", 24, kInstituteHeadingColour);
+    _sectInfoLabel->setDimensions(261 * 0.8f, 376 * 0.8f);
+    _sectInfoLabel->setPosition(Vec2(backFace->getContentSize().width / 2, backFace->getContentSize().height / 2));
+    _cardBack->addChild(_sectInfoLabel);
+    Sprite* flag = createFrameSprite("button_notice_flag.png");
+    flag->setScale(0.8f);
+    flag->setPosition(Vec2(30, front->getContentSize().height - 40));
+    _cardFront->addChild(flag);
+
+    ui::Scale9Sprite* box = instituteBox("scale9_bg2.png", Size(680, 400));
+    box->setPosition(Vec2(left + 830, bottom + 390));
+    _sectView->addChild(box, 1);
+    const char* headings[2] = {"掌门", "长老"};
+    const float headingY[2] = {540, 400};
+    for (int i = 0; i < 2; ++i) {
+        Sprite* plate = createFrameSprite("text_bg2.png");
+        plate->setPosition(Vec2(left + 830, bottom + headingY[i]));
+        _sectView->addChild(plate, 2);
+        Label* heading = instituteLabel(headings[i], 24, kInstituteOnDarkColour);
+        heading->setPosition(plate->getPosition());
+        _sectView->addChild(heading, 3);
+    }
+    for (int office = 0; office < 5; ++office) {
+        // The head, then the four elders (row * 2 + column).
+        const float dx = office == 0 ? 0 : ((office - 1) % 2) * 300.0f;
+        const float y = office == 0 ? 480 : ((office - 1) / 2 == 0 ? 340 : 260);
+        const float slotX = office == 0 ? 830 : 690 + dx;
+        const float avatarX = office == 0 ? 730 : 570 + dx;
+        ui::Scale9Sprite* slot = instituteBox("scale9_bg3.png", Size(office == 0 ? 250 : 280, 40));
+        slot->setPosition(Vec2(left + slotX, bottom + y));
+        _sectView->addChild(slot, 2);
+        Sprite* avatarBack = createFrameSprite("avatar_bg.png");
+        avatarBack->setScale(0.5f);
+        avatarBack->setPosition(Vec2(left + avatarX, bottom + y));
+        _sectView->addChild(avatarBack, 3);
+        _officeAvatars[office] = avatarBack;
+        Button* avatar = wireButton(instituteImageButton(office == 0 ? "frame_top1.png" : "frame_top4.png"));
+        avatar->setScale(0.5f);
+        avatar->setPressedActionEnabled(true);
+        avatar->setZoomScale(-0.05f);
+        avatar->setPosition(avatarBack->getPosition());
+        _sectView->addChild(avatar, 4);
+        _officeButtons[office] = avatar;
+        // Both slots say the same while vacant, so the text does not change at the first refresh.
+        Label* name = instituteLabel(kVacantOffice, 20, kInstituteHeadingColour);
+        name->setAnchorPoint(Vec2(0, 0.5f));
+        name->setPosition(Vec2(left + avatarX + 45, bottom + y));
+        _sectView->addChild(name, 4);
+        _officeNames[office] = name;
+    }
+    for (int i = 0; i < 2; ++i) {
+        Button* icon = wireButton(instituteImageButton(ItemManager::getCharacterImageName(5)));
+        icon->setScale(0.5f);
+        icon->setPressedActionEnabled(true);
+        icon->setZoomScale(0.03f);
+        icon->setAnchorPoint(Vec2(0, 0.5f));
+        icon->setPosition(Vec2(left + 1020, bottom + headingY[i]));
+        _sectView->addChild(icon, 3);
+        _dailyIcons[i] = icon;
+        Label* value = instituteLabel("", 16, Color3B(7, 148, 0));
+        value->setAnchorPoint(Vec2(0, 0.5f));
+        value->setPosition(Vec2(left + 1060, bottom + headingY[i]));
+        _sectView->addChild(value, 3);
+        _dailyLabels[i] = value;
+    }
+    const char* texts[2] = {"门派选举", "加入门派"};
+    const float xs[2] = {700, 960};
+    for (int i = 0; i < 2; ++i) {
+        Button* button = wireButton(createButton("std_btn_4x.png", "", ""));
+        button->setTitleFontName(kWidgetFont);
+        button->setTitleFontSize(30);
+        button->setTitleColor(kInstituteHeadingColour);
+        button->setTitleText(texts[i]);
+        button->setScale(0.9f);
+        button->setPressedActionEnabled(true);
+        button->setZoomScale(-0.1f);
+        button->setPosition(Vec2(left + xs[i], bottom + 125));
+        _sectView->addChild(button, 2);
+        (i == 0 ? _electionButton : _joinButton) = button;
+    }
+}
+
+void InstitutePanel::buildElectionWindow()
+{
+    AboveLayer* window = AboveLayer::create();
+    window->setContentSize(Size(840, 580));
+    window->setPosition(Vec2(panelLeft() + 220, panelBottom() + 50));
+    window->setVisible(false);
+    _sectView->addChild(window, 10);
+    _electionOverlay = window;
+    ui::Scale9Sprite* back = instituteBox("scale9_panel_bg2.png", Size(840, 580));
+    back->setAnchorPoint(Vec2(0, 0));
+    window->addChild(back);
+    _electionCloseButton = wireButton(instituteImageButton("std_button_close2.png"));
+    _electionCloseButton->setPressedActionEnabled(true);
+    _electionCloseButton->setZoomScale(-0.1f);
+    _electionCloseButton->setPosition(Vec2(800, 540));
+    window->addChild(_electionCloseButton, 1);
+    ui::Scale9Sprite* heading = instituteBox("scale9_text_bg4.png", Size(200, 50));
+    heading->setPosition(Vec2(420, 530));
+    window->addChild(heading, 1);
+    Label* headingText = instituteLabel("参选玩家", 24, kInstituteTitleColour);
+    headingText->setPosition(Vec2(420, 530));
+    window->addChild(headingText, 1);
+    _stageLabel = instituteLabel("", 20, kInstituteHeadingColour);
+    _timeLeftLabel = instituteLabel("", 20, kInstituteHeadingColour);
+    _stageLabel->setAnchorPoint(Vec2(0, 0.5f));
+    _timeLeftLabel->setAnchorPoint(Vec2(0, 0.5f));
+    _stageLabel->setPosition(Vec2(40, 540));
+    _timeLeftLabel->setPosition(Vec2(40, 515));
+    window->addChild(_stageLabel, 1);
+    window->addChild(_timeLeftLabel, 1);
+
+    _candidateList = InstituteCandidateListControl::create();
+    _candidateList->setController(this);
+    _candidateList->setDirection(ScrollView::Direction::VERTICAL);
+    _candidateList->setBounceEnabled(true);
+    _candidateList->setScrollBarEnabled(false);
+    _candidateList->setContentSize(Size(800, 390));
+    _candidateList->setAnchorPoint(Vec2(0, 0));
+    _candidateList->setPosition(Vec2(20, 100));
+    window->addChild(_candidateList, 1);
+    _candidacyButton = wireButton(createButton("std_btn_4x.png", "", ""));
+    _candidacyButton->setTitleFontName(kWidgetFont);
+    _candidacyButton->setTitleFontSize(30);
+    _candidacyButton->setTitleColor(kInstituteHeadingColour);
+    _candidacyButton->setTitleText("参加竞选");
+    _candidacyButton->setScale(0.9f);
+    _candidacyButton->setPressedActionEnabled(true);
+    _candidacyButton->setZoomScale(-0.1f);
+    _candidacyButton->setPosition(Vec2(420, 50));
+    window->addChild(_candidacyButton, 1);
+    const char* marks[2] = {"已参选", "已投票"};
+    for (int i = 0; i < 2; ++i) {
+        Label* mark = instituteLabel(marks[i], 20, kInstituteHeadingColour);
+        mark->setPosition(Vec2(420 + 200 * i, 50));
+        mark->setVisible(false);
+        window->addChild(mark, 1);
+        (i == 0 ? _candidateLabel : _votedLabel) = mark;
+    }
+}
+
+void InstitutePanel::buildCollectiveView()
+{
+    const float left = panelLeft(), bottom = panelBottom();
+    _board = ChessBoard::create();
+    _board->controller = this;
+    _board->setBoardScale(500.0f / 720.0f);
+    _board->setContentSize(Size(500, 500));
+    _board->setAnchorPoint(Vec2(0, 0));
+    _board->setPosition(Vec2(left + 70, bottom + 120));
+    _board->directClick = false;
+    _board->setClickMask(0);
+    _board->setShowNumbers(!UserDefault::getInstance()->getBoolForKey("HideStoneIndex", false));
+    _board->redraw();
+    _collectiveView->addChild(_board, 1);
+    for (int i = 0; i < 8; ++i) {
+        Button* button = wireButton(instituteImageButton(kReplayButtonFrames[i]));
+        button->setAnchorPoint(Vec2(0, 0));
+        button->setPressedActionEnabled(true);
+        button->setZoomScale(-0.1f);
+        button->setPosition(Vec2(left + 70 + 62 * i, bottom + 45));
+        _collectiveView->addChild(button, 2);
+        _replayButtons[i] = button;
+    }
+    ui::Scale9Sprite* listBack = instituteBox("scale9_panel_bg3.png", Size(600, 500));
+    listBack->setAnchorPoint(Vec2(0.5f, 0));
+    listBack->setPosition(Vec2(left + 880, bottom + 120));
+    _collectiveView->addChild(listBack, 0);
+
+    _gameList = InstituteGameListControl::create();
+    _gameList->setController(this);
+    _gameList->setDirection(ScrollView::Direction::VERTICAL);
+    _gameList->setBounceEnabled(true);
+    _gameList->setScrollBarEnabled(false);
+    _gameList->setContentSize(Size(560, 460));
+    _gameList->setAnchorPoint(Vec2(0.5f, 0));
+    _gameList->setPosition(Vec2(left + 880, bottom + 140));
+    _gameList->addEventListener([this](Ref*, ListView::EventType type) {
+        if (type != ListView::EventType::ON_SELECTED_ITEM_END) return;
+        _gameList->selectRow(int(_gameList->getCurSelectedIndex()));
+        const tagInstituteGameItem* game = _gameList->getItem(_gameList->getSelectedRow());
+        if (!game) return;
+        requestGameMoves(game->gameId);
+        const uint32_t own = _model.ownSectId();
+        if (own != 0 && (game->sectA == own || game->sectB == own)) requestProposalStatus(game->gameId);
+    });
+    _collectiveView->addChild(_gameList, 1);
+
+    _variationPanel = VariationDetailPanel::create();
+    _variationPanel->setPosition(Vec2(left + 880 - 640, bottom + 360 - 360));
+    _collectiveView->addChild(_variationPanel, 90);
+
+    _proposalDetailsButton = wireButton(createButton("std_btn_4x.png", "", ""));
+    _proposalDetailsButton->setTitleFontName(kWidgetFont);
+    _proposalDetailsButton->setTitleFontSize(30);
+    _proposalDetailsButton->setTitleColor(kInstituteHeadingColour);
+    _proposalDetailsButton->setTitleText("建议详情");
+    _proposalDetailsButton->setScale(0.8f);
+    _proposalDetailsButton->setPressedActionEnabled(true);
+    _proposalDetailsButton->setZoomScale(-0.1f);
+    _proposalDetailsButton->setPosition(Vec2(left + 880, bottom + 70));
+    _collectiveView->addChild(_proposalDetailsButton, 1);
+    _awardButton = wireButton(createButton("get_award_normal.png", "get_award_normal.png", "get_award_enabled.png"));
+    _awardButton->setScale(0.6f);
+    _awardButton->setPressedActionEnabled(true);
+    _awardButton->setZoomScale(-0.1f);
+    _awardButton->setPosition(Vec2(640, bottom + 70));
+    _collectiveView->addChild(_awardButton, 1);
+    _collectiveHelpButton = wireButton(instituteImageButton("std_button_help.png"));
+    _collectiveHelpButton->setScale(0.9f);
+    _collectiveHelpButton->setPressedActionEnabled(true);
+    _collectiveHelpButton->setZoomScale(-0.1f);
+    _collectiveHelpButton->setPosition(Vec2(1200, bottom + 70));
+    _collectiveView->addChild(_collectiveHelpButton, 1);
+}
+
+void InstitutePanel::buildJourneyView()
+{
+    const float bottom = panelBottom();
+    const float header = bottom + 615;
+    _journeyHelpButton = wireButton(instituteImageButton("std_button_help.png"));
+    _journeyHelpButton->setScale(0.75f);
+    _journeyHelpButton->setPressedActionEnabled(true);
+    _journeyHelpButton->setZoomScale(-0.1f);
+    _journeyHelpButton->setPosition(Vec2(110, header));
+    _journeyView->addChild(_journeyHelpButton, 90);
+
+    _forbiddenCheckBox = createCheckBox("check_box_normal.png", "check_box_cross.png");
+    _forbiddenCheckBox->setScale(0.75f);
+    _forbiddenCheckBox->setAnchorPoint(Vec2(1, 0.5f));
+    _forbiddenCheckBox->setPosition(Vec2(200, header));
+    _forbiddenCheckBox->addEventListener(
+        [this](Ref*, CheckBox::EventType type) { onForbiddenModeChanged(type == CheckBox::EventType::SELECTED); });
+    _journeyView->addChild(_forbiddenCheckBox, 90);
+    Label* forbidden = instituteLabel("有禁手模式", 20, kInstituteOnDarkColour);
+    forbidden->setAnchorPoint(Vec2(0, 0.5f));
+    forbidden->setPosition(Vec2(200, header));
+    _journeyView->addChild(forbidden, 90);
+
+    _prevChapterButton = wireButton(instituteImageButton("page_previous.png"));
+    _prevChapterButton->setPosition(Vec2(480, header));
+    _journeyView->addChild(_prevChapterButton, 90);
+    Sprite* plate = createFrameSprite("text_bg1.png");
+    plate->setScaleX(1.5f);
+    plate->setPosition(Vec2(640, header));
+    _journeyView->addChild(plate, 2);
+    _chapterTitle = instituteLabel("", 24, Color3B(255, 230, 80));
+    _chapterTitle->enableOutline(Color4B(108, 49, 10, 255), 2);
+    _chapterTitle->setPosition(Vec2(640, header));
+    _journeyView->addChild(_chapterTitle, 2);
+    _nextChapterButton = wireButton(instituteImageButton("page_next.png"));
+    _nextChapterButton->setPosition(Vec2(800, header));
+    _journeyView->addChild(_nextChapterButton, 90);
+
+    _attemptsIcon = wireButton(instituteImageButton("puzzle_chance.png"));
+    _attemptsIcon->setPressedActionEnabled(true);
+    _attemptsIcon->setZoomScale(-0.1f);
+    _attemptsIcon->setPosition(Vec2(1100, header));
+    _journeyView->addChild(_attemptsIcon, 2);
+    _attemptsLabel = Label::createWithBMFont("num.fnt", "");
+    if (!_attemptsLabel) _attemptsLabel = createWidgetLabel("", 24);
+    _attemptsLabel->setScale(0.75f);
+    _attemptsLabel->setPosition(Vec2(1140, header));
+    _journeyView->addChild(_attemptsLabel, 2);
+    _addAttemptsButton = wireButton(instituteImageButton("button_add.png"));
+    _addAttemptsButton->setPressedActionEnabled(true);
+    _addAttemptsButton->setZoomScale(-0.1f);
+    _addAttemptsButton->setPosition(Vec2(1180, header));
+    _addAttemptsButton->setVisible(false);
+    _journeyView->addChild(_addAttemptsButton, 2);
+
+    _chapterInfo = instituteLabel("", 20, kInstituteOnDarkColour);
+    _chapterInfo->setPosition(Vec2(640, bottom + 40));
+    _journeyView->addChild(_chapterInfo, 2);
+
+    _pathScroll = ScrollView::create();
+    _pathScroll->setDirection(ScrollView::Direction::HORIZONTAL);
+    _pathScroll->setScrollBarEnabled(false);
+    _pathScroll->setContentSize(Size(1196, 520));
+    _pathScroll->setInnerContainerSize(Size(2048, 520));
+    _pathScroll->setAnchorPoint(Vec2(0.5f, 0));
+    _pathScroll->setPosition(Vec2(640, bottom + 60));
+    _journeyView->addChild(_pathScroll, 0);
+    Sprite* path = instituteLargePicture("puzzle_institute_bg.jpg");
+    path->setAnchorPoint(Vec2(0, 0));
+    path->setPosition(Vec2(0, 0));
+    _pathScroll->addChild(path);
+    _pathAvatar = createFrameSprite("avatar_none.png");
+    _pathFrame = createFrameSprite("avatar_frame.png");
+    for (Sprite* sprite : {_pathAvatar, _pathFrame}) {
+        sprite->setScale(0.5f);
+        _pathScroll->addChild(sprite, 3);
+    }
+    _pathMarker = createFrameSprite("puzzle_institute_active.png");
+    _pathScroll->addChild(_pathMarker, 3);
+    _pathScroll->jumpToLeft();
+
+    Sprite* frameTop = createFrameSprite("institute_map_frame_top.png");
+    frameTop->setAnchorPoint(Vec2(0.5f, 0));
+    frameTop->setPosition(Vec2(640, bottom + 572));
+    _journeyView->addChild(frameTop, 1);
+    Sprite* frameBottom = createFrameSprite("institute_map_frame_bottom.png");
+    frameBottom->setAnchorPoint(Vec2(0.5f, 0));
+    frameBottom->setPosition(Vec2(640, bottom + 32));
+    _journeyView->addChild(frameBottom, 1);
+}
+
+// Drawing.
+
+void InstitutePanel::refreshAvatar(Sprite* avatar, Sprite* frame)
+{
+    const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
+    if (!user || !avatar || !frame) return;
+    if (user->customFaceVersion != 0) {
+        // A face not yet cached leaves the picture as it is; its arrival redraws.
+        auto face = std::make_unique<tagCustomFaceData>();
+        ResourceManager* resources = ResourceManager::getInstance();
+        if (resources->loadCustomFace(user->userId, user->customFaceVersion, face.get()))
+            resources->setCustomFaceTexture(avatar, face->length, face->image);
+    } else {
+        avatar->setSpriteFrame(getFrameName(ResourceManager::getAvatarImageName(user->faceId)));
+    }
+    frame->setSpriteFrame(getFrameName(institute::avatarFrameFor(user->memberLevel)));
+}
+
+void InstitutePanel::refreshMarker()
+{
+    const uint32_t own = _model.ownSectId();
+    _marker->setVisible(own >= 1 && own <= 12);
+    if (!_marker->isVisible()) return;
+    _marker->setPosition(_instituteButtons[own - 1]->getPosition() + Vec2(0, 30));
+    refreshAvatar(_markerAvatar, _markerFrame);
+    const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
+    if (user) _markerDan->setSpriteFrame(getFrameName(ResourceManager::getDanImageName(user->dan)));
+}
+
+void InstitutePanel::refreshSectView()
+{
+    const tagSectInfo& sect = _model.sectInfo();
+    const uint32_t id = sect.sectId;
+    if (id < 1 || id > 12) return;
+    _sectPicture->setSpriteFrame(getFrameName(ResourceManager::getInstituteImageName(int(id))));
+    _sectPicture->setScale(1.1f);
+    _sectInfoPicture->setSpriteFrame(getFrameName(ResourceManager::getInstituteInfoImageName(int(id))));
+    _sectInfoPicture->setScale(0.8f);
+    _joinDanSprite->setSpriteFrame(getFrameName(ResourceManager::getDanImageName(id > 8 ? 2 : 1)));
+    _sectInfoLabel->setString(_model.institutes()[id - 1].info);
+    const bool ownSect = _model.ownSectId() == id;
+    _joinButton->setTitleText(ownSect ? "退出门派" : "加入门派");
+    _candidacyButton->setVisible(ownSect && _model.isCandidate() == 0 && sect.stage == 1);
+    _candidateLabel->setVisible(ownSect && _model.isCandidate() == 1);
+    _votedLabel->setVisible(ownSect && _model.hasVoted() == 1);
+    for (int office = 0; office < 5; ++office) {
+        const uint32_t holder = sect.officeUserIds[office];
+        if (holder == 0) {
+            _officeNames[office]->setString(kVacantOffice);
+            _officeAvatars[office]->setSpriteFrame(getFrameName("avatar_bg.png"));
+            continue;
+        }
+        _officeNames[office]->setString(toUtf8String(boundedText(sect.officeNames[office], 11)));
+        bool custom = false;
+        const uint32_t version = sect.officeFaceVersions[office];
+        if (version != 0) {
+            auto face = std::make_unique<tagCustomFaceData>();
+            ResourceManager* resources = ResourceManager::getInstance();
+            custom = resources->loadCustomFace(holder, version, face.get()) &&
+                resources->setCustomFaceTexture(_officeAvatars[office], face->length, face->image);
+        }
+        if (!custom)
+            _officeAvatars[office]->setSpriteFrame(
+                getFrameName(ResourceManager::getAvatarImageName(sect.officeFaces[office])));
+    }
+    for (int i = 0; i < 2; ++i) _dailyLabels[i]->setString("+" + std::to_string(sect.dailyValues[i]) + "/天");
+}
+
+void InstitutePanel::refreshJourney()
+{
+    if (!isBuilt()) return;
+    refreshMarker();
+    refreshSectView();
+    const int chapter = _model.currentChapter();
+    if (chapter < 1 || chapter > institute::kChapterCount) return;
+
+    _forbiddenMode = UserDefault::getInstance()->getBoolForKey("PuzzleForbiddenMode", false);
+    _forbiddenCheckBox->setSelected(_forbiddenMode);
+    if (!_chapterPicture) {
+        _chapterPicture = createFrameSprite("blank.png");
+        _chapterPicture->setPosition(Vec2(1910, 230));
+        _pathScroll->addChild(_chapterPicture, 2);
+    }
+    _chapterPicture->setSpriteFrame(getFrameName(ResourceManager::getInstituteImageName(chapter)));
+    _chapterTitle->setString("第" + std::to_string(chapter) + "章   " +
+                             toUtf8String(ResourceManager::getInstituteName(chapter)));
+    const tagJourneyInfo& info = _model.journeyInfo();
+    const int32_t finishedPlayers = info.finished[chapter - 1];
+    const int32_t trainingPlayers = info.training[chapter - 1];
+    const int bonus = randomSource ? randomSource() : instituteRandomBonus();
+    _chapterInfo->setString("已通关" + std::to_string(finishedPlayers) + "人     当前" +
+                            std::to_string(int64_t(trainingPlayers) + 3 + bonus) + "人");
+    _attemptsLabel->setString(std::to_string(institute::attemptsLeft(_model.attemptsUsed())));
+    _addAttemptsButton->setVisible(institute::showsAddAttempts(_model.attemptsUsed()));
+
+    const bool finished = institute::isChapterFinished(chapter, _model.lastUnlockedChapter(), _model.levelsPassed());
+    for (int i = 0; i < institute::kLevelCount; ++i) {
+        if (i >= _levelCount) {
+            removeLevelSlot(i);
+        } else {
+            refreshLevelSlot(i, finished);
+        }
+    }
+    refreshAvatar(_pathAvatar, _pathFrame);
+    const int slot = institute::avatarSlot(finished, _model.levelsPassed(), _levelCount);
+    if (slot < 0) {
+        const Vec2 at = _chapterPicture->getPosition();
+        _pathAvatar->setPosition(at + Vec2(0, 80));
+        _pathFrame->setPosition(at + Vec2(0, 80));
+        _pathMarker->setPosition(at + Vec2(-70, 30));
+        _pathMarker->setSpriteFrame(getFrameName("puzzle_institute_complete.png"));
+    } else {
+        const tagPuzzleInfo& level = _model.levels()[size_t(slot)];
+        const Vec2 at(level.positionX, level.positionY);
+        _pathAvatar->setPosition(at + Vec2(0, 60));
+        _pathFrame->setPosition(at + Vec2(0, 60));
+        _pathMarker->setPosition(at + Vec2(-50, 30));
+        _pathMarker->setSpriteFrame(getFrameName("puzzle_institute_active.png"));
+    }
+}
+
+void InstitutePanel::removeLevelSlot(int i)
+{
+    Node* widgets[4] = {_levelNameBacks[i], _levelNames[i], _levelFlags[i], _levelStars[i]};
+    for (Node* widget : widgets)
+        if (widget) widget->removeFromParent();
+    _levelNameBacks[i] = nullptr;
+    _levelNames[i] = nullptr;
+    _levelFlags[i] = nullptr;
+    _levelStars[i] = nullptr;
+}
+
+void InstitutePanel::refreshLevelSlot(int i, bool finished)
+{
+    const tagPuzzleInfo& level = _model.levels()[size_t(i)];
+    const Vec2 at(level.positionX, level.positionY);
+    if (!_levelNameBacks[i]) {
+        _levelNameBacks[i] = createFrameSprite("scale9_text_bg5.png");
+        _levelNameBacks[i]->setScale(0.55f);
+        _levelNameBacks[i]->setAnchorPoint(Vec2(0.5f, 1));
+        _pathScroll->addChild(_levelNameBacks[i], 2);
+    }
+    if (!_levelNames[i]) {
+        _levelNames[i] = createWidgetLabel("", 16);
+        _levelNames[i]->setAnchorPoint(Vec2(0.5f, 1));
+        _pathScroll->addChild(_levelNames[i], 2);
+    }
+    if (!_levelFlags[i]) {
+        _levelFlags[i] = wireButton(instituteImageButton(institute::levelFlagFrame(i)));
+        _levelFlags[i]->setAnchorPoint(Vec2(0.5f, 0));
+        _levelFlags[i]->setPressedActionEnabled(true);
+        _levelFlags[i]->setTag(i);
+        _pathScroll->addChild(_levelFlags[i], 2);
+    }
+    if (!_levelStars[i]) {
+        _levelStars[i] = createFrameSprite("star1.png");
+        _levelStars[i]->setScale(0.5f);
+        _levelStars[i]->setAnchorPoint(Vec2(0.5f, 2));
+        _pathScroll->addChild(_levelStars[i], 2);
+    }
+    _levelNameBacks[i]->setPosition(at);
+    _levelNames[i]->setPosition(at);
+    _levelNames[i]->setString(level.name);
+    _levelFlags[i]->setPosition(at);
+    _levelStars[i]->setPosition(at);
+    _levelStars[i]->setSpriteFrame(
+        getFrameName(institute::starFrame(_forbiddenMode ? level.difficultyFM : level.difficulty)));
+    const bool enabled = institute::isFlagEnabled(finished, i, _model.levelsPassed());
+    _levelFlags[i]->setEnabled(enabled);
+    _levelFlags[i]->setBright(enabled);
+}
+
+void InstitutePanel::fadeInJourneyView()
+{
+    for (Node* child : _journeyView->getChildren()) {
+        child->setOpacity(100);
+        child->runAction(FadeIn::create(1.0f));
+    }
+}
