@@ -26,6 +26,10 @@ public:
     virtual tagUserData* ownUserData() { return nullptr; }
     // Redraws the rows of that user, whose relation to the player changed.
     virtual void refreshUserRows(uint32_t userId) {}
+    // The online presents' schedule (main 3 sub 120) and the claim of one
+    // present (main 3 sub 121) on the room's connection.
+    virtual void queryOnlinePresent() {}
+    virtual void claimOnlinePresent() {}
     // The plaza's voice events for a table's voice room (roles 1 listener,
     // 2 guest, 3 anchor), told to the table's other players.
     virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}

@@ -549,9 +549,9 @@ void PlazaLayer::queryMessages()
     _messagePanel->queryMessages();
 }
 
-// RoomLayer::queryOnlinePresent, once the room has it.
 void PlazaLayer::queryOnlinePresent()
 {
+    if (IGameRoom* room = _host ? _host->gameRoom() : nullptr) room->queryOnlinePresent();
 }
 
 void PlazaLayer::showSocietyPage()

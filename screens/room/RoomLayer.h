@@ -346,6 +346,18 @@ public:
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);
 
+    // ---- online presents ----
+    // The schedule query (3/120, no body) and the claim of the current
+    // present (3/121, its index); the present answers (RoomPresents.cpp).
+    void queryOnlinePresent() override;
+    void claimOnlinePresent() override;
+
+protected:
+    // 3/120 (the schedule, 36 bytes) and 3/122 (the claim result, 11 bytes).
+    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    virtual void resetOnlinePresents();
+    virtual void tickOnlinePresent();
+
 protected:
     void initUI() override;
 
@@ -358,7 +370,6 @@ protected:
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
     virtual void onMatchFlower(const uint8_t* body, uint16_t size) {}
-    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
         _tableList.initTables(tableCount, chairsPerTable, _roomKind);
@@ -372,8 +383,6 @@ protected:
     virtual void refreshPairingView() {} // spinner, stone group, labels
     virtual void clearRecommendedGames() {} // under its mutex
     virtual void clearChatViews() {} // chat, whisper, partners, sliders, unread marks
-    virtual void resetOnlinePresents() {}
-    virtual void tickOnlinePresent() {}
     // A system line in the room chat.
     virtual void addSystemLine(const std::u16string& text) {}
 
