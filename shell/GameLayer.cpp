@@ -241,6 +241,11 @@ void GameLayer::hidePresentPanel()
     if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr) presents->show(false);
 }
 
+void GameLayer::pushScrollNotice(int type, const std::u16string& text, int count)
+{
+    if (_plazaLayer) _plazaLayer->pushScrollNotice(type, text, count);
+}
+
 void GameLayer::resetOnlinePresents()
 {
     if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr)

@@ -74,6 +74,7 @@ public:
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
     void showUserProfile(bool own, const tagUserData* record) override;
     void refreshOwnProfile() override;
+    void pushScrollNotice(int type, const std::u16string& text, int count) override;
     // The online presents, on the plaza's present panel.
     void resetOnlinePresents() override;
     void applyOnlinePresentState(const uint8_t* record) override;

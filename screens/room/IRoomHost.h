@@ -9,6 +9,7 @@
 // main scene hands itself in.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     virtual void showUserProfile(bool own, const tagUserData* record) {}
     // The profile shows the player's own data again when it shows him.
     virtual void refreshOwnProfile() {}
+
+    // A notice for the plaza's banner (PlazaLayer::pushScrollNotice): type
+    // 0..6 picks its icon, count its passes.
+    virtual void pushScrollNotice(int type, const std::u16string& text, int count) {}
 
     // ---- online presents ----
     // The plaza's present panel: the default schedule; the server's 36-byte

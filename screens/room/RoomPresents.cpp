@@ -95,7 +95,8 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
     if (card != 0) {
         _host->addCollectionCard(card);
         // A card the catalogue does not know is recorded but not listed.
-        const tagUniqueItemInfo* item = ItemManager::instance ? ItemManager::instance->findCollectionItem(card) : nullptr;
+        const tagUniqueItemInfo* item =
+            ItemManager::instance ? ItemManager::instance->findCollectionItem(card) : nullptr;
         if (item) items.push_back({item->uniqueId, 1, 0});
     }
     _host->showFlaggedAward(kPresentAwardType, items);

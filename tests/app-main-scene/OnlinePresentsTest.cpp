@@ -16,9 +16,10 @@
 #include "features/store/CollectionPanel.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PresentPanel.h"
+#include "screens/plaza/ScrollNoticeLayer.h"
 #include "screens/room/RoomLayer.h"
-#include "shell/GameLayer.h"
 #include "shell/GameGlobal.h"
+#include "shell/GameLayer.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/Settle.h"
 #include "tests/support/TestFrames.h"
@@ -170,10 +171,10 @@ TEST_F(OnlinePresents, TheQueryAfterLogonFillsTheScheduleAndThePresentsButtonLea
     plaza->setPlazaUiShown(true);
     plaza->setOnlinePresentNoticeFlag(true);
     ASSERT_EQ(plaza->getOnlinePresentBadgeNode()->getChildrenCount(), 1u);
-    engine->screenshot("online_present_badge_room_menu");
     ui::Button* presents = nullptr;
     for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i)
-        if (plaza->getRoomMenuButton(i)->getTag() == PlazaLayer::kPresentsButton) presents = plaza->getRoomMenuButton(i);
+        if (plaza->getRoomMenuButton(i)->getTag() == PlazaLayer::kPresentsButton)
+            presents = plaza->getRoomMenuButton(i);
     ASSERT_NE(presents, nullptr);
     plaza->onMenuButton(presents, ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(plaza->getOnlinePresentBadgeNode()->getChildrenCount(), 0u);
@@ -186,8 +187,9 @@ TEST_F(OnlinePresents, TheQueryAfterLogonFillsTheScheduleAndThePresentsButtonLea
     ASSERT_TRUE(settle([&] { return panel->getCurrentPresent() == 1; }));
     EXPECT_EQ(panel->getCountdown(1), 1200);
     EXPECT_TRUE(panel->isVisible()) << "a query the player asked for leaves it open";
-    EXPECT_EQ(presentLines(), (PresentLines{"C>S 3/120 (0)", "S>C 3/120 (36)", "C>S 3/120 (0)", "S>C 3/120 (35)",
-                                            "S>C 3/120 (37)", "S>C 3/120 (36)"}));
+    EXPECT_EQ(presentLines(),
+              (PresentLines{"C>S 3/120 (0)", "S>C 3/120 (36)", "C>S 3/120 (0)", "S>C 3/120 (35)", "S>C 3/120 (37)",
+                            "S>C 3/120 (36)"}));
 }
 
 TEST_F(OnlinePresents, AClaimCreditsTheSilverAndShowsTheDoubledReward)
@@ -213,12 +215,12 @@ TEST_F(OnlinePresents, AClaimCreditsTheSilverAndShowsTheDoubledReward)
     ASSERT_EQ(award->getAwardItems().size(), 1u);
     EXPECT_EQ(award->getAwardItems()[0].count->getString(), "+150");
     const Vector<Node*>& marks = award->getAwardItems()[0].button->getChildren();
-    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](Node* mark) { return mark->getPosition() == Vec2(100, 100); }))
-        << "flags 1: the double-reward mark";
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](Node* mark) {
+        return mark->getPosition() == Vec2(100, 100);
+    })) << "flags 1: the double-reward mark";
     EXPECT_EQ(+global->globalUserInfo.user().silver, 1150);
     EXPECT_EQ(+room->getOwnUserItem()->UserData()->silver, 1150);
-    EXPECT_EQ(presentLines(),
-              (PresentLines{"C>S 3/120 (0)", "S>C 3/120 (36)", "C>S 3/121 (1)", "S>C 3/122 (11)"}));
+    EXPECT_EQ(presentLines(), (PresentLines{"C>S 3/120 (0)", "S>C 3/120 (36)", "C>S 3/121 (1)", "S>C 3/122 (11)"}));
 }
 
 TEST_F(OnlinePresents, ClaimResultsWithBadIndexesAndUnknownCards)
@@ -269,6 +271,21 @@ TEST_F(OnlinePresents, AFailedClaimHidesThePanelAndAsksAgain)
         if (auto* popup = dynamic_cast<PopupLayer*>(child))
             popupShown = popupShown || popup->getContentLabel()->getString() == "领取失败";
     EXPECT_TRUE(popupShown);
+}
+
+TEST_F(OnlinePresents, TheRoomsNoticesReachThePlazaBannerWithTheirTypesAndCounts)
+{
+    IRoomHost& host = *game;
+    host.pushScrollNotice(1, u"甲用大喇叭说：来下棋", 1);
+    host.pushScrollNotice(5, u"乙送给丙 3 个玉如意", 1);
+    ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();
+    EXPECT_TRUE(banner->isVisible());
+    const auto pending = banner->pendingNotices();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].type, 1);
+    EXPECT_EQ(pending[0].text, "甲用大喇叭说：来下棋");
+    EXPECT_EQ(pending[0].count, 1);
+    EXPECT_EQ(pending[1].type, 5);
 }
 
 } // namespace

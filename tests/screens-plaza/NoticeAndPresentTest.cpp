@@ -229,6 +229,33 @@ TEST_F(Banner, AMidScrollNoticeIsClippedToItsWindow)
     EXPECT_FALSE(same(insideWith, insideWithout)) << "the text inside it";
 }
 
+TEST_F(Banner, TheOnlinePresentBadgeBesideTheToggleAndAtThePresentsButton)
+{
+    host.room.shown = true;
+    plaza->setOnlinePresentNoticeFlag(true);
+    Node* badges = plaza->getOnlinePresentBadgeNode();
+    ASSERT_EQ(badges->getChildrenCount(), 1u);
+    EXPECT_EQ(badges->getChildren().at(0)->getPosition(), Vec2(1250, float(designHeight) - 30));
+    engine->step(3);
+    engine->screenshot("online_present_badge_map");
+
+    // In a room the menu is out: the badge sits on the presents button.
+    plaza->setPlazaShown(false);
+    plaza->setPlazaUiShown(true);
+    runFor(1);
+    plaza->setOnlinePresentNoticeFlag(true);
+    ui::Button* presents = nullptr;
+    for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i)
+        if (plaza->getRoomMenuButton(i)->getTag() == PlazaLayer::kPresentsButton)
+            presents = plaza->getRoomMenuButton(i);
+    ASSERT_NE(presents, nullptr);
+    EXPECT_EQ(badges->getChildren().at(0)->getPosition(), presents->getPosition());
+    engine->step(3);
+    engine->screenshot("online_present_badge_room_menu");
+    plaza->setOnlinePresentNoticeFlag(false);
+    EXPECT_EQ(badges->getChildrenCount(), 0u);
+}
+
 // ---- the present panel ----
 
 TEST(PresentRules, RewardsCountdownsCurrentPresentAndMemberFlags)
@@ -285,10 +312,7 @@ protected:
     {
         for (int i = 0; i < times; ++i) panel->tickOnlinePresent(roomShown);
     }
-    void pressClaim()
-    {
-        panel->onButton(panel->getClaimButton(), ui::Widget::TouchEventType::ENDED);
-    }
+    void pressClaim() { panel->onButton(panel->getClaimButton(), ui::Widget::TouchEventType::ENDED); }
 
     PresentPanel* panel = nullptr;
     RoomUserRequester requester;
