@@ -25,14 +25,14 @@ public:
     virtual bool connectRoom() = 0;
     // The record of the player's own user item; null before the room knows him.
     virtual tagUserData* ownUserData() { return nullptr; }
-    // The online presents: asks for their state, and claims the present of
-    // that index (0..3).
-    virtual void queryOnlinePresent() {}
-    virtual void claimOnlinePresent(uint8_t index) {}
     // Redraws the rows of that user, whose relation to the player changed.
     virtual void refreshUserRows(uint32_t userId) {}
     // Sends on the room's connection.
     virtual void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) {}
+    // The online presents' schedule (main 3 sub 120) and the claim of the
+    // present panel's current present (main 3 sub 121) on the room's connection.
+    virtual void queryOnlinePresent() {}
+    virtual void claimOnlinePresent() {}
     // The plaza's voice events for a table's voice room (roles 1 listener,
     // 2 guest, 3 anchor), told to the table's other players.
     virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}

@@ -75,8 +75,6 @@ public:
         return false;
     }
     virtual bool openRenameStrip(uint32_t cardItem, uint32_t count) { return false; }
-    // The item detail popup on that catalogue entry.
-    virtual void showItemInfo(uint32_t uniqueId) {}
     // A copy of the first game server of that kind in the global list; false when there is none.
     virtual bool findGameServerOfKind(uint16_t kind, tagGameServer& server) { return false; }
     // The kind of the game server whose room is shown; -1 while no room is shown.

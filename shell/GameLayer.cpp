@@ -25,6 +25,7 @@
 #include "widgets/QuickMessageLayer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 using namespace cocos2d;
@@ -238,6 +239,58 @@ void GameLayer::clearOnlinePresentBadge()
 void GameLayer::hidePresentPanel()
 {
     if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr) presents->show(false);
+}
+
+void GameLayer::pushScrollNotice(int type, const std::u16string& text, int count)
+{
+    if (_plazaLayer) _plazaLayer->pushScrollNotice(type, text, count);
+}
+
+void GameLayer::resetOnlinePresents()
+{
+    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr)
+        presents->resetOnlinePresents();
+}
+
+void GameLayer::applyOnlinePresentState(const uint8_t* record)
+{
+    PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr;
+    if (!presents || !record) return;
+    OnlinePresentState state;
+    std::memcpy(&state, record, sizeof state);
+    presents->applySchedule(state);
+    presents->show(true);
+}
+
+void GameLayer::tickOnlinePresent(bool roomShown)
+{
+    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr)
+        presents->tickOnlinePresent(roomShown);
+}
+
+uint32_t GameLayer::currentOnlinePresent()
+{
+    PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr;
+    return presents ? presents->getCurrentPresent() : kNoPresent;
+}
+
+void GameLayer::markOnlinePresentClaimed(uint8_t index)
+{
+    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr) presents->markClaimed(index);
+}
+
+void GameLayer::addCollectionCard(uint32_t cardId)
+{
+    if (_plazaLayer) _plazaLayer->addCollectionCard(cardId);
+}
+
+void GameLayer::showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items)
+{
+    AwardPanel* award = _plazaLayer ? _plazaLayer->getAwardPanel() : nullptr;
+    if (!award) return;
+    award->showAward(type, 0);
+    for (const FlaggedAwardItem& item : items) award->addAwardItem(item.itemId, item.count, item.flags);
+    award->show(true);
 }
 
 bool GameLayer::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)

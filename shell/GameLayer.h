@@ -74,6 +74,15 @@ public:
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
     void showUserProfile(bool own, const tagUserData* record) override;
     void refreshOwnProfile() override;
+    void pushScrollNotice(int type, const std::u16string& text, int count) override;
+    // The online presents, on the plaza's present panel.
+    void resetOnlinePresents() override;
+    void applyOnlinePresentState(const uint8_t* record) override;
+    void tickOnlinePresent(bool roomShown) override;
+    uint32_t currentOnlinePresent() override;
+    void markOnlinePresentClaimed(uint8_t index) override;
+    void addCollectionCard(uint32_t cardId) override;
+    void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) override;
 
 private:
     // Store boxes queue on this scene; purchases and member cards reach the room.

@@ -94,6 +94,12 @@ bool PlazaLayer::createPanels()
     _roomListPanel = addPanel(RoomListPanel::create(), kPanelZ, false);
     _gameSettingPanel = addPanel(GameSettingPanel::create(), kPanelZ, false);
     _presentPanel = addPanel(PresentPanel::create(), kPanelZ, false);
+    if (_presentPanel) {
+        _presentPanel->setClaimHandler([this](uint8_t) {
+            if (IGameRoom* room = _host ? _host->gameRoom() : nullptr) room->claimOnlinePresent();
+        });
+        _presentPanel->setBadgeHandler([this](bool shown) { setOnlinePresentNoticeFlag(shown); });
+    }
     for (int id = 1; id <= int(PlazaPanelId::RoomList); ++id)
         if (!getPanel(PlazaPanelId(id))) return false;
     if (!_introductionPanel || !_itemInfoPanel || !_awardPanel || !_usePropertyPanel || !_scrollNoticeLayer)
@@ -125,6 +131,7 @@ bool PlazaLayer::createPanels()
     _storePanel->introductionOpener = [this](unsigned page) { _introductionPanel->showIntroduction(int(page)); };
     _societyPanel->introductionOpener = _storePanel->introductionOpener;
     _userInfoPanel->setRequester(this);
+    _presentPanel->setRequester(this);
     _manualPanel->setRequester(this);
     _manualPanel->setAwardPanel(_awardPanel);
     _messagePanel->setRequester(this);

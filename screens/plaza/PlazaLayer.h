@@ -195,7 +195,6 @@ public:
     void queryMatchManuals(uint32_t matchId) override;
     void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
     void showIntroductionPage(int page) override;
-    void showItemInfo(uint32_t uniqueId) override;
     void openSocietyPage(int page, bool askOwnSociety) override;
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
     bool getFriendNoticeFlag() const { return _friendNotice; }

@@ -280,11 +280,6 @@ void PlazaLayer::queryUserManuals(uint32_t userId)
     if (_manualPanel) _manualPanel->queryUserManuals(userId);
 }
 
-void PlazaLayer::showItemInfo(uint32_t uniqueId)
-{
-    if (_itemInfoPanel) _itemInfoPanel->showItem(uniqueId);
-}
-
 // ---- custom faces and society names ----
 
 void PlazaLayer::queueCustomFaceRequest(uint32_t userId)

@@ -9,6 +9,7 @@
 // main scene hands itself in.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,4 +55,28 @@ public:
     virtual void showUserProfile(bool own, const tagUserData* record) {}
     // The profile shows the player's own data again when it shows him.
     virtual void refreshOwnProfile() {}
+
+    // A notice for the plaza's banner (PlazaLayer::pushScrollNotice): type
+    // 0..6 picks its icon, count its passes.
+    virtual void pushScrollNotice(int type, const std::u16string& text, int count) {}
+
+    // ---- online presents ----
+    // The plaza's present panel: the default schedule; the server's 36-byte
+    // schedule, with the panel shown; one second of countdown (the badge
+    // follows); the present a claim names; a claimed present.
+    virtual void resetOnlinePresents() {}
+    virtual void applyOnlinePresentState(const uint8_t* record) {}
+    virtual void tickOnlinePresent(bool roomShown) {}
+    virtual uint32_t currentOnlinePresent() { return kNoPresent; }
+    virtual void markOnlinePresentClaimed(uint8_t index) {}
+    // A won card goes into the collection panel.
+    virtual void addCollectionCard(uint32_t cardId) {}
+    // The award popup whose items carry reward flags (a double-reward mark when flags & 3).
+    struct FlaggedAwardItem {
+        uint32_t itemId;
+        int32_t count;
+        uint32_t flags;
+    };
+    virtual void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) {}
+    static constexpr uint32_t kNoPresent = 4;
 };

@@ -33,7 +33,6 @@ constexpr float kSidePanelChatW = 480, kSidePanelUserW = 600, kSidePanelH = 720;
 constexpr float kSidePanelChatHiddenX = -540, kSidePanelUserHiddenX = -660;
 constexpr uint8_t kSidePanelHallChannel = 1, kSidePanelWhisperChannel = 5;
 constexpr int kSidePanelInputLength = 62;
-constexpr uint16_t kSidePanelPresentClaimSub = 121;
 constexpr int kSidePanelPopupZ = 90;
 const Color3B kSidePanelTabColour(85, 57, 35);
 const Color3B kSidePanelSendColour(108, 49, 10);
@@ -411,16 +410,4 @@ void RoomLayer::onUserListReachedEnd()
 void RoomLayer::onUserListEndButton()
 {
     setUserListPercent(_userPager.onEndButton());
-}
-
-// ---- the plaza's present requests ----
-
-void RoomLayer::queryOnlinePresent()
-{
-    sendRequest(room::kMainUser, room::kSubPresentQuery);
-}
-
-void RoomLayer::claimOnlinePresent(uint8_t index)
-{
-    sendRequest(room::kMainUser, kSidePanelPresentClaimSub, &index, sizeof index);
 }

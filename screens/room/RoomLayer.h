@@ -305,10 +305,6 @@ public:
     // The pairing popup's requests; what they send is automatic pairing's.
     virtual void requestAutoPair() {}
     virtual void cancelAutoPair() {}
-    // The plaza's present panel: 3/120 without a body, 3/121 with the index
-    // of the present claimed.
-    void queryOnlinePresent() override;
-    void claimOnlinePresent(uint8_t index) override;
     CRichEditMessage* getPublicChatView() const { return _publicChat; }
     CRichEditMessage* getWhisperView() const { return _whisperChat; }
     WhisperUserListControl* getWhisperList() const { return _whisperList; }
@@ -421,6 +417,18 @@ public:
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);
 
+    // ---- online presents ----
+    // The schedule query (3/120, no body) and the claim of the current
+    // present (3/121, its index); the present answers (RoomPresents.cpp).
+    void queryOnlinePresent() override;
+    void claimOnlinePresent() override;
+
+protected:
+    // 3/120 (the schedule, 36 bytes) and 3/122 (the claim result, 11 bytes).
+    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    virtual void resetOnlinePresents();
+    virtual void tickOnlinePresent();
+
 protected:
     void initUI() override;
 
@@ -433,7 +441,6 @@ protected:
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
     virtual void onMatchFlower(const uint8_t* body, uint16_t size) {}
-    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
         _tableList.initTables(tableCount, chairsPerTable, _roomKind);
@@ -447,8 +454,6 @@ protected:
     virtual void refreshPairingView() {} // spinner, stone group, labels
     virtual void clearRecommendedGames() {} // under its mutex
     virtual void clearChatViews() {} // chat, whisper, partners, sliders, unread marks
-    virtual void resetOnlinePresents() {}
-    virtual void tickOnlinePresent() {}
     // A system line in the room chat.
     virtual void addSystemLine(const std::u16string& text) {}
 

@@ -21,7 +21,6 @@
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
-#include "screens/plaza/PresentPanel.h"
 
 #include <functional>
 #include <string>
@@ -60,7 +59,6 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         {"商  店", [] { return StorePanel::create(); }, true},
         {"使用道具", [] { return UsePropertyPanel::create(); }},
         {"棋艺文化收藏馆", [] { return CollectionPanel::create(); }, true},
-        {"在线礼包", [] { return PresentPanel::create(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -603,7 +603,7 @@ protected:
     TestServer server;
 };
 
-TEST_F(PresentRequests, QueryAndClaimGoOutOnTheRoomConnection)
+TEST_F(PresentRequests, TheQueryGoesOutOnTheRoomConnection)
 {
     ASSERT_TRUE(server.isRunning());
     enter(server.port(), 3);
@@ -615,15 +615,10 @@ TEST_F(PresentRequests, QueryAndClaimGoOutOnTheRoomConnection)
     // The plaza's way in.
     IGameRoom* plazaSide = room;
     plazaSide->queryOnlinePresent();
-    plazaSide->claimOnlinePresent(2);
-    ASSERT_TRUE(server.waitForMessage(3, 121));
     ASSERT_TRUE(server.waitForMessage(3, 120, 2));
-    EXPECT_EQ(
-        server.transcript(),
-        (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 1/102 (0)", "C>S 3/120 (0)", "C>S 3/120 (0)", "C>S 3/121 (1)"}));
-    const auto claims = server.received(3, 121);
-    ASSERT_EQ(claims.size(), 1u);
-    EXPECT_EQ(claims[0].payload, Bytes{2});
+    EXPECT_EQ(server.transcript(),
+              (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 1/102 (0)", "C>S 3/120 (0)", "C>S 3/120 (0)"}));
+    // Claims need the present panel's current present: the main scene's test covers them.
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+// The online presents on the room's connection: the schedule query and its
+// answer, the claim and its result. The plaza's present panel keeps the
+// schedule; the room reaches it through its host.
+
+#include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/ItemManager.h"
+#include "screens/room/IRoomHost.h"
+#include "screens/room/RoomLayer.h"
+#include "screens/room/RoomMessages.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kSubPresentClaim = 121;
+constexpr uint16_t kSubPresentClaimResult = 122;
+constexpr size_t kPresentScheduleSize = 36;
+constexpr uint32_t kPresentAwardType = 1; // the award title
+
+#pragma pack(push, 1)
+struct OnlinePresentClaimResult {
+    uint8_t index; // 4 or more: not a present
+    uint32_t silver;
+    uint16_t cardId; // 0: none
+    uint32_t rewardFlags;
+};
+#pragma pack(pop)
+static_assert(sizeof(OnlinePresentClaimResult) == 11, "OnlinePresentClaimResult is 11 bytes on the wire");
+static_assert(offsetof(OnlinePresentClaimResult, silver) == 1, "silver at 1");
+static_assert(offsetof(OnlinePresentClaimResult, cardId) == 5, "card at 5");
+static_assert(offsetof(OnlinePresentClaimResult, rewardFlags) == 7, "flags at 7");
+
+} // namespace
+
+void RoomLayer::queryOnlinePresent()
+{
+    sendRequest(kMainUser, kSubPresentQuery);
+}
+
+void RoomLayer::claimOnlinePresent()
+{
+    if (!_host) return;
+    const uint32_t current = _host->currentOnlinePresent();
+    if (current >= IRoomHost::kNoPresent) return;
+    const uint8_t index = uint8_t(current);
+    sendRequest(kMainUser, kSubPresentClaim, &index, sizeof index);
+}
+
+void RoomLayer::resetOnlinePresents()
+{
+    if (_host) _host->resetOnlinePresents();
+}
+
+void RoomLayer::tickOnlinePresent()
+{
+    if (_host) _host->tickOnlinePresent(isRoomShown());
+}
+
+void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+{
+    if (sub == kSubPresentQuery) {
+        if (size != kPresentScheduleSize) return;
+        if (_host) _host->applyOnlinePresentState(body);
+        // Only a query the player asked for leaves the panel open.
+        if (_firstPresentReplyPending) {
+            _firstPresentReplyPending = false;
+            if (_host) _host->hidePresentPanel();
+        }
+        return;
+    }
+    if (sub != kSubPresentClaimResult || size != sizeof(OnlinePresentClaimResult)) return;
+    OnlinePresentClaimResult result;
+    std::memcpy(&result, body, sizeof result);
+    if (result.index >= IRoomHost::kNoPresent) return;
+    if (!_host) return;
+    _host->markOnlinePresentClaimed(result.index);
+    _host->hidePresentPanel();
+
+    std::vector<IRoomHost::FlaggedAwardItem> items;
+    const uint32_t silver = result.silver;
+    if (silver != 0) {
+        uint32_t total = silver;
+        if (CGlobalUserInfo::instance) {
+            tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+            total = user.silver + silver; // a packed field: no reference to it
+            user.silver = total;
+        }
+        if (_ownUserItem) _ownUserItem->UserData()->silver = total;
+        items.push_back({kSilverItemId, int32_t(silver), result.rewardFlags});
+    }
+    const uint16_t card = result.cardId;
+    if (card != 0) {
+        _host->addCollectionCard(card);
+        // A card the catalogue does not know is recorded but not listed.
+        const tagUniqueItemInfo* item =
+            ItemManager::instance ? ItemManager::instance->findCollectionItem(card) : nullptr;
+        if (item) items.push_back({item->uniqueId, 1, 0});
+    }
+    _host->showFlaggedAward(kPresentAwardType, items);
+}
