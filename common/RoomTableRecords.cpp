@@ -29,6 +29,29 @@ UserEnteredRecord userEnteredOf(const tagUserData& user, uint8_t watchAction)
     return record;
 }
 
+void applyUserEntered(const UserEnteredRecord& in, tagUserData& out)
+{
+    out.userId = in.userId;
+    out.faceId = in.faceId;
+    out.gender = in.faceId < 6 ? 1 : 0;
+    out.customFaceVersion = in.customFaceVersion;
+    out.countryIndex = in.countryIndex;
+    out.provinceIndex = in.provinceIndex;
+    out.privilegeRank = in.privilegeRank;
+    out.extraFlag = in.extraFlag;
+    out.memberLevel = in.memberLevel;
+    out.societyId = in.societyId;
+    out.dan = in.dan;
+    out.titleBits = in.titleBits;
+    out.wornTitle = in.wornTitle;
+    out.deviceType = in.deviceType;
+    out.tableId = in.tableId;
+    out.chairId = in.chairId;
+    std::memcpy(out.watchedTables, in.watchedTables, sizeof out.watchedTables);
+    out.userStatus = in.userStatus;
+    out.userValue = in.userValue;
+}
+
 std::vector<uint8_t> buildTableUserRecord(const tagUserData& user, uint8_t relation)
 {
     TableUserRecordHead head{};
@@ -50,30 +73,11 @@ bool readTableUserRecord(const uint8_t* body, size_t size, tagUserData& user, ui
     if (body == nullptr || size < sizeof(TableUserRecordHead)) return false;
     TableUserRecordHead head;
     std::memcpy(&head, body, sizeof head);
-    const UserEnteredRecord& in = head.user;
     user = tagUserData{};
     relation = head.relation;
-    user.userId = in.userId;
-    user.faceId = in.faceId;
-    user.gender = in.faceId < 6 ? 1 : 0;
-    user.customFaceVersion = in.customFaceVersion;
-    user.countryIndex = in.countryIndex;
-    user.provinceIndex = in.provinceIndex;
-    user.privilegeRank = in.privilegeRank;
-    user.extraFlag = in.extraFlag;
-    user.memberLevel = in.memberLevel;
-    user.societyId = in.societyId;
-    user.dan = in.dan;
-    user.titleBits = in.titleBits;
-    user.wornTitle = in.wornTitle;
-    user.deviceType = in.deviceType;
-    user.tableId = in.tableId;
-    user.chairId = in.chairId;
-    std::memcpy(user.watchedTables, in.watchedTables, sizeof user.watchedTables);
+    applyUserEntered(head.user, user);
     for (uint16_t& chair : user.watchedChairs) chair = kInvalidChairId;
-    user.userStatus = in.userStatus;
-    user.statusAction = in.statusAction;
-    user.userValue = in.userValue;
+    user.statusAction = head.user.statusAction;
     const size_t tail = size - sizeof head;
     readUserTail(body + sizeof head, uint16_t(tail > 0xFFFF ? 0xFFFF : tail), user);
     std::memset(user.signature, 0, sizeof user.signature);

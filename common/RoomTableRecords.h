@@ -119,6 +119,10 @@ static_assert(sizeof(TableRelationRecord) == 8 && sizeof(TableFaceRecord) == 8);
 
 // The user-entered fields of a record (the watch action as given).
 UserEnteredRecord userEnteredOf(const tagUserData& user, uint8_t watchAction);
+// The other way: every field the record carries except the watch action
+// (byte 41, which the room's message leaves unread); the gender follows the
+// face id (pictures below 6 are boys').
+void applyUserEntered(const UserEnteredRecord& in, tagUserData& out);
 // 4/100 for a user: head, then the nickname and society-name items (only
 // the non-empty ones, each with its NUL) within kUserTailLimit.
 std::vector<uint8_t> buildTableUserRecord(const tagUserData& user, uint8_t relation);

@@ -48,32 +48,23 @@ bool readUserEntered(const uint8_t* body, size_t size, const Viewer& viewer, tag
     UserEnteredRecord in;
     std::memcpy(&in, body, sizeof in);
     tagUserData out = emptyUserRecord();
-    out.userId = in.userId;
-    out.countryIndex = in.countryIndex;
-    out.provinceIndex = in.provinceIndex;
-    out.privilegeRank = in.privilegeRank;
-    out.extraFlag = in.extraFlag;
-    out.memberLevel = in.memberLevel;
-    out.deviceType = in.deviceType;
-    out.userStatus = in.userStatus;
-    out.userValue = in.userValue;
     if (!seesInFull(viewer, in.userId, in.privilegeRank)) {
+        out.userId = in.userId;
+        out.countryIndex = in.countryIndex;
+        out.provinceIndex = in.provinceIndex;
+        out.privilegeRank = in.privilegeRank;
+        out.extraFlag = in.extraFlag;
+        out.memberLevel = in.memberLevel;
+        out.deviceType = in.deviceType;
+        out.userStatus = in.userStatus;
+        out.userValue = in.userValue;
         // No seat either: a seated anonymous user would land on chair 0 of
         // table 0. His next status block places him.
         storeFieldText(out, offsetof(tagUserData, nickname), 11, kAnonymousName);
         user = out;
         return true;
     }
-    out.faceId = in.faceId;
-    out.gender = in.faceId < 6 ? 1 : 0;
-    out.customFaceVersion = in.customFaceVersion;
-    out.societyId = in.societyId;
-    out.dan = in.dan;
-    out.titleBits = in.titleBits;
-    out.wornTitle = in.wornTitle;
-    out.tableId = in.tableId;
-    out.chairId = in.chairId;
-    std::memcpy(out.watchedTables, in.watchedTables, sizeof out.watchedTables);
+    applyUserEntered(in, out);
     readUserTail(body + kUserEnteredMin, usersTailSize(size, kUserEnteredMin), out);
     std::memset(out.signature, 0, sizeof out.signature); // 3/100 carries none
     user = out;
