@@ -2,6 +2,8 @@
 // One row of a text list: help, rule and introduction pages fill these from
 // their tables (Type, TitleColor, ContentColor, Title, Content, HyperLink).
 
+#include "engine/base/Value.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,3 +17,6 @@ struct tagTextItem {
     std::string content; // UTF-8
     std::string hyperlink; // carried along, not shown
 };
+
+// A row of such a table (a missing column reads 0 or empty).
+tagTextItem textItemFromRow(const cocos2d::ValueMap& row);

@@ -663,25 +663,9 @@ bool MatchPanel::loadTypeRules(int page)
     if (!FileUtils::getInstance()->isFileExist(path)) return false;
     ValueVector rows;
     loadCSVFile(path, rows, true);
-    auto number = [](const ValueMap& row, const char* column) {
-        auto it = row.find(column);
-        return it == row.end() ? uint8_t(0) : uint8_t(it->second.asInt());
-    };
-    auto text = [](const ValueMap& row, const char* column) {
-        auto it = row.find(column);
-        return it == row.end() ? std::string() : it->second.asString();
-    };
     for (size_t i = 1; i < rows.size(); ++i) {
         if (rows[i].getType() != Value::Type::MAP) continue;
-        const ValueMap& row = rows[i].asValueMap();
-        tagTextItem item;
-        item.type = number(row, "Type");
-        item.titleColor = number(row, "TitleColor");
-        item.contentColor = number(row, "ContentColor");
-        item.title = text(row, "Title");
-        item.content = text(row, "Content");
-        item.hyperlink = text(row, "HyperLink");
-        _rulesList->addItem(item);
+        _rulesList->addItem(textItemFromRow(rows[i].asValueMap()));
     }
     return true;
 }

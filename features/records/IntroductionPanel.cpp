@@ -23,18 +23,6 @@ constexpr float kPanelHeight = 540;
 constexpr float kTitleFontSize = 26;
 constexpr uint16_t kButtonSound = 8;
 
-uint8_t byteField(const ValueMap& row, const char* column)
-{
-    auto it = row.find(column);
-    return it == row.end() ? 0 : uint8_t(it->second.asInt());
-}
-
-std::string textField(const ValueMap& row, const char* column)
-{
-    auto it = row.find(column);
-    return it == row.end() ? std::string() : it->second.asString();
-}
-
 } // namespace
 
 void IntroductionPanel::initUI()
@@ -117,15 +105,8 @@ bool IntroductionPanel::loadIntroduction(unsigned page)
 
     for (size_t i = 1; i < rows.size(); ++i) {
         if (rows[i].getType() != Value::Type::MAP) continue;
-        const ValueMap& row = rows[i].asValueMap();
-        tagTextItem item;
-        item.type = byteField(row, "Type");
-        item.titleColor = byteField(row, "TitleColor");
-        item.contentColor = byteField(row, "ContentColor");
-        item.title = textField(row, "Title");
-        item.content = textField(row, "Content");
-        // Kept with the row, never shown or opened: the notice comes over plain HTTP.
-        item.hyperlink = textField(row, "HyperLink");
+        // The hyperlink is kept with the row, never shown or opened: the notice comes over plain HTTP.
+        const tagTextItem item = textItemFromRow(rows[i].asValueMap());
         if (item.type == tagTextItem::kHeading) {
             _title = item.title;
         } else {

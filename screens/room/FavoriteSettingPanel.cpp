@@ -28,18 +28,6 @@ constexpr float kFavoriteRulesWidth = 640;
 // Columns out of sight in the arena, which has no stakes.
 constexpr float kFavoriteHiddenBoxX = 68000, kFavoriteHiddenLabelX = 75000;
 
-uint8_t favoriteByteField(const ValueMap& row, const char* column)
-{
-    auto it = row.find(column);
-    return it == row.end() ? 0 : uint8_t(it->second.asInt());
-}
-
-std::string favoriteTextField(const ValueMap& row, const char* column)
-{
-    auto it = row.find(column);
-    return it == row.end() ? std::string() : it->second.asString();
-}
-
 } // namespace
 
 namespace room {
@@ -225,14 +213,6 @@ void FavoriteSettingPanel::loadRulesText()
     loadCSVFile(path, rows, true);
     for (size_t i = 1; i < rows.size(); ++i) {
         if (rows[i].getType() != Value::Type::MAP) continue;
-        const ValueMap& row = rows[i].asValueMap();
-        tagTextItem item;
-        item.type = favoriteByteField(row, "Type");
-        item.titleColor = favoriteByteField(row, "TitleColor");
-        item.contentColor = favoriteByteField(row, "ContentColor");
-        item.title = favoriteTextField(row, "Title");
-        item.content = favoriteTextField(row, "Content");
-        item.hyperlink = favoriteTextField(row, "HyperLink");
-        _rulesList->addItem(item);
+        _rulesList->addItem(textItemFromRow(rows[i].asValueMap()));
     }
 }
