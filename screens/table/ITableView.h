@@ -31,6 +31,10 @@ constexpr int kTableButtonCount = 12;
 // moves and clocks
 struct TableBoardCells;
 struct TableClockDisplay;
+// rules, scene and game end
+struct TableRuleBlock;
+struct tagAlterationInfo;
+enum class TableQuestion : uint8_t { Draw, Undo, Cancel };
 
 class ITableView {
 public:
@@ -94,4 +98,16 @@ public:
     virtual void showLectureToolbar(bool lecture) = 0;
     virtual void setStatusMark(int side, const char* frameName) = 0;
     virtual void refreshClocks(const TableClockDisplay& display) = 0;
+
+    // rules, scene and game end
+    // The rule panel for the seated player, on this block; a user-match room
+    // keeps its own fields fixed.
+    virtual void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) {}
+    // The edit-record and manage-game buttons, enabled and shown together.
+    virtual void setManageButtons(bool on) {}
+    // The fifth-move offer marks of a scene (none: cleared).
+    virtual void boardSetOffers(const tagAlterationInfo* points, size_t count) {}
+    // A yes/no question titled with the window title that closes itself
+    // after 30 seconds; its result goes back to TableModel::answerQuestion.
+    virtual void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) {}
 };

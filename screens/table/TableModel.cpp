@@ -655,10 +655,6 @@ bool TableModel::onGameCancelled(const uint8_t*, size_t)
 {
     return true;
 }
-bool TableModel::onRulesChanged(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onBetStageMessage(const uint8_t*, size_t)
 {
     return true;
@@ -676,14 +672,6 @@ bool TableModel::onChatLine(const uint8_t*, size_t)
     return true;
 }
 bool TableModel::onChatLineEx(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onRuleOptions(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onGameScene(const uint8_t*, size_t)
 {
     return true;
 }

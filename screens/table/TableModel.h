@@ -11,6 +11,7 @@
 #include "common/RoomTableRecords.h"
 #include "common/TableRuleBlock.h"
 #include "game/rules/CGameLogic.h"
+#include "screens/table/ITableView.h"
 #include "screens/table/TableCatalogue.h"
 
 #include <cstddef>
@@ -283,4 +284,27 @@ protected:
     void refreshClocks();
     bool _lectureGuestRole = false;
     uint8_t _statusMarks[kSides] = {};
+
+    // rules, scene and game end
+public:
+    // The answer questions a request or a scene opens for the seated player.
+    void askDrawAnswer();
+    void askUndoAnswer(uint8_t moveNumber);
+    void askCancelAnswer();
+    // A question's popup result: 6 yes, 7 no, 2 closed by its timer (no).
+    void answerQuestion(TableQuestion question, uint8_t moveNumber, int result);
+    // The record line of rules 4 and 5: who took each opening decision.
+    static std::u16string openingRecordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
+                                            const std::u16string& name1);
+    // A scene's seat name, bounded to its 11 units.
+    std::u16string seatName(int chair) const;
+    uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
+    uint8_t lastOpeningAction() const { return _lastOpeningAction; }
+
+protected:
+    bool isUserMatchRoom() const;
+    void showRulePanel();
+    void refreshManageButtons();
+    void restoreSeatedControls(const uint8_t* scene);
+    void addOpeningRecord(const uint8_t* scene);
 };
