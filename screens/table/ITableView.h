@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IClientUserItem;
 
@@ -35,6 +36,11 @@ struct TableClockDisplay;
 struct TableRuleBlock;
 struct tagAlterationInfo;
 enum class TableQuestion : uint8_t { Draw, Undo, Cancel };
+// One item of the result popup: a catalogue item and its amount.
+struct TableAwardItem {
+    uint32_t itemId;
+    int64_t amount;
+};
 
 class ITableView {
 public:
@@ -110,4 +116,15 @@ public:
     // A yes/no question titled with the window title that closes itself
     // after 30 seconds; its result goes back to TableModel::answerQuestion.
     virtual void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) {}
+    // Chat: an orange line (rewards, stakes), a prompt line (hints) and a
+    // won collection card under the winner's name.
+    virtual void addPlainLine(const std::u16string& text) {}
+    virtual void addPromptLine(const std::u16string& text) {}
+    virtual void addCardLine(const std::u16string& nickname, uint32_t itemId) {}
+    virtual void boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {}
+    virtual void boardShowForbiddenPoint(uint8_t x, uint8_t y) {}
+    // The seated player's result: kind 4 won, 5 lost, 6 draw, the items in order.
+    virtual void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) {}
+    // A message with one OK button that closes itself after 30 seconds.
+    virtual void showNotice(const std::u16string& text) {}
 };

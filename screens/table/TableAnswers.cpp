@@ -33,9 +33,7 @@ void TableModel::answerQuestion(TableQuestion question, uint8_t moveNumber, int 
 {
     const uint8_t agree = result == kAnswerYes ? 1 : 0;
     switch (question) {
-    case TableQuestion::Draw:
-        sendTableMessage(tableclass::kGame, TableGameSubToServer::DrawReply, &agree, 1);
-        break;
+    case TableQuestion::Draw: sendTableMessage(tableclass::kGame, TableGameSubToServer::DrawReply, &agree, 1); break;
     case TableQuestion::Undo: {
         const uint8_t reply[2] = {moveNumber, agree};
         sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoReply, reply, sizeof reply);

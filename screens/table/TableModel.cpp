@@ -639,19 +639,11 @@ bool TableModel::onColoursSwapped(const uint8_t*, size_t)
 {
     return true;
 }
-bool TableModel::onGameEnd(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onCancelRequest(const uint8_t*, size_t)
 {
     return true;
 }
 bool TableModel::onCancelRefused(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onGameCancelled(const uint8_t*, size_t)
 {
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class IClientUserItem;
 class ITableClock;
 class ITableRoom;
 class ITableView;
+// rules, scene and game end
+struct GameEndRecord;
 
 class TableModel : public IUserManagerSink {
 public:
@@ -300,6 +303,12 @@ public:
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
     uint8_t lastOpeningAction() const { return _lastOpeningAction; }
+    // The stake a winner is shown: twice the wager for members, 1.95 times
+    // (truncated) for others.
+    static int64_t stakeWinnings(int32_t wager, bool member);
+    // The catalogue item of a collection card (0: unknown); the item
+    // catalogue unless a test sets its own.
+    void setCardCatalogue(std::function<uint32_t(uint16_t)> lookup) { _cardCatalogue = std::move(lookup); }
 
 protected:
     bool isUserMatchRoom() const;
@@ -307,4 +316,8 @@ protected:
     void refreshManageButtons();
     void restoreSeatedControls(const uint8_t* scene);
     void addOpeningRecord(const uint8_t* scene);
+    uint32_t cardItem(uint16_t subId) const;
+    void addRewardLines(const GameEndRecord& end, int chairs, bool fourPlayers);
+    void showResultPopup(const GameEndRecord& end);
+    std::function<uint32_t(uint16_t)> _cardCatalogue;
 };

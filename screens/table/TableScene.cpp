@@ -67,14 +67,10 @@ int32_t sceneI32(const uint8_t* payload, size_t offset)
 uint8_t sceneOpeningAction(uint8_t state)
 {
     switch (state) {
-    case 1:
-        return 3;
-    case 2:
-        return 2;
-    case 3:
-        return 1;
-    default:
-        return 0;
+    case 1: return 3;
+    case 2: return 2;
+    case 3: return 1;
+    default: return 0;
     }
 }
 
@@ -149,15 +145,16 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     const uint8_t rule = _rules.rule;
     if (_gameState == kGameRunning) {
         const bool fifthRule = rule == kRuleSwap3Multi5 || rule == kRuleSosov || rule == kRuleShanghai;
-        const bool fifthMode = mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
+        const bool fifthMode =
+            mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
         if (_fifthOfferCount != 0 && sceneByte(payload, kSceneOffersAnnounced) == 1 && fifthMode && fifthRule)
             _view.addSystemLine(u"本局要求的第五手打点数目为" + int64ToWideString(_fifthOfferCount));
         if (!lookerOn)
             restoreSeatedControls(payload);
         else {
             _view.setButtonEnabled(TableButton::Analyse, true);
-            const bool noBets = mode == kModePuzzle || mode == kModeLecture || mode == kModeFree ||
-                                mode == kModeFourPlayer;
+            const bool noBets =
+                mode == kModePuzzle || mode == kModeLecture || mode == kModeFree || mode == kModeFourPlayer;
             _view.setButtonShown(TableButton::Bet, !noBets);
         }
     } else {
@@ -221,13 +218,12 @@ void TableModel::restoreSeatedControls(const uint8_t* payload)
         const uint16_t total = _game.GetMoveCount();
         const uint8_t ownState = _openingState[myChair & 1];
         _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _openingLimit);
-        _view.setButtonEnabled(TableButton::Undo, total > _openingLimit ||
-                                                      (ownTurn && (ownState == 1 || ownState == 4 || ownState == 5)));
+        _view.setButtonEnabled(TableButton::Undo,
+                               total > _openingLimit || (ownTurn && (ownState == 1 || ownState == 4 || ownState == 5)));
         _view.setButtonEnabled(TableButton::Draw, true);
         _view.setButtonEnabled(TableButton::Resign, true);
         _view.setButtonEnabled(TableButton::Analyse, false);
-        _view.setButtonEnabled(TableButton::Swap,
-                               ownTurn && sceneByte(payload, kSceneMaySwap + (_turnChair & 1)) == 1);
+        _view.setButtonEnabled(TableButton::Swap, ownTurn && sceneByte(payload, kSceneMaySwap + (_turnChair & 1)) == 1);
         const uint8_t rule = _rules.rule;
         _view.setButtonShown(TableButton::Submit,
                              rule == kRuleSwapChain || rule == kRuleFreeSwap2 || rule == kRuleSwapChainFree);
@@ -269,14 +265,13 @@ void TableModel::addOpeningRecord(const uint8_t* payload)
             names[1] = chair1->Nickname();
         } else {
             for (int chair = 0; chair < 2; ++chair)
-                names[chair] = boundedText(payload + kSceneSeatNames + 2 * kSceneNameUnits * size_t(chair),
-                                           kSceneNameUnits);
+                names[chair] =
+                    boundedText(payload + kSceneSeatNames + 2 * kSceneNameUnits * size_t(chair), kSceneNameUnits);
         }
         _view.addSystemLine(openingRecordLine(_rules.rule, payload + kSceneDecisions, names[0], names[1]));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/TableRuleBlock.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace tabletest {
@@ -35,7 +36,42 @@ public:
         calls.push_back("ask " + std::to_string(int(question)) + " " + std::to_string(moveNumber));
         questions.push_back(text);
     }
+    // The chat lines by kind ("system", "plain", "prompt", "card"), in order.
+    void addSystemLine(const std::u16string& text) override
+    {
+        RecordingView::addSystemLine(text);
+        chat.push_back(u"system " + text);
+    }
+    void addPlainLine(const std::u16string& text) override { chat.push_back(u"plain " + text); }
+    void addPromptLine(const std::u16string& text) override { chat.push_back(u"prompt " + text); }
+    void addCardLine(const std::u16string& nickname, uint32_t itemId) override
+    {
+        chat.push_back(u"card " + nickname + u" " + toWide(std::to_string(itemId)));
+    }
+    void boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) override
+    {
+        calls.push_back("five " + std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
+                        std::to_string(y2));
+    }
+    void boardShowForbiddenPoint(uint8_t x, uint8_t y) override
+    {
+        calls.push_back("forbidden " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) override
+    {
+        std::string line = "popup " + std::to_string(kind);
+        char id[16];
+        for (const TableAwardItem& item : items) {
+            std::snprintf(id, sizeof id, "%08X", unsigned(item.itemId));
+            line += std::string(" ") + id + ":" + std::to_string(item.amount);
+        }
+        calls.push_back(line);
+    }
+    void showNotice(const std::u16string& text) override { chat.push_back(u"notice " + text); }
+    static std::u16string toWide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
     std::vector<std::u16string> questions;
+    std::vector<std::u16string> chat;
 };
 
 struct RulesWindow {

@@ -210,8 +210,8 @@ TEST(TableGameScene, GivesTheSeatedPlayerHisControlsByTurnSwapFlagsAndMode)
          8,
          {1, 0},
          0,
-         {"button 1 off", "show 11 off", "button 2 off", "button 8 off", "button 7 off", "button 5 off",
-          "button 0 on", "button 3 on", "button 10 off", "button 4 off", "show 9 on", "mask 1"}},
+         {"button 1 off", "show 11 off", "button 2 off", "button 8 off", "button 7 off", "button 5 off", "button 0 on",
+          "button 3 on", "button 10 off", "button 4 off", "show 9 on", "mask 1"}},
         {"lecture",
          0,
          0,
@@ -219,8 +219,8 @@ TEST(TableGameScene, GivesTheSeatedPlayerHisControlsByTurnSwapFlagsAndMode)
          6,
          {0, 0},
          0,
-         {"button 1 off", "show 11 off", "button 2 on", "button 8 on", "button 4 off", "button 7 off",
-          "button 0 off", "button 3 off", "button 5 off", "step back on", "button 8 off", "button 10 off", "mask 1"}},
+         {"button 1 off", "show 11 off", "button 2 on", "button 8 on", "button 4 off", "button 7 off", "button 0 off",
+          "button 3 off", "button 5 off", "step back on", "button 8 off", "button 10 off", "mask 1"}},
     };
     for (const Case& c : cases) {
         RulesRoom room;
@@ -251,7 +251,7 @@ TEST(TableGameScene, WritesTheFifthMoveLineOnlyForItsModesAndRules)
         bool line;
     };
     const Case cases[] = {
-        {3, 1, 1, 3, true},  {5, 3, 1, 3, true},  {6, 30, 1, 3, true}, {7, 1, 1, 3, true}, {6, 1, 0, 3, false},
+        {3, 1, 1, 3, true},  {5, 3, 1, 3, true},  {6, 30, 1, 3, true}, {7, 1, 1, 3, true},  {6, 1, 0, 3, false},
         {6, 1, 1, 0, false}, {0, 1, 1, 3, false}, {6, 2, 1, 3, false}, {4, 3, 1, 3, false},
     };
     for (const Case& c : cases) {
@@ -306,8 +306,9 @@ TEST(TableGameScene, WritesTheWagerLinesForTheSeatedPlayerAndTheOpeningRecordByR
             ASSERT_TRUE(window.server(100, 102, sceneBytes(scene)));
             std::vector<std::u16string> expected;
             if (chair == 0)
-                expected.push_back(kind == 1 ? u"本局双方各挂彩头1200银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。"
-                                             : u"本局指导费为1200银两！");
+                expected.push_back(
+                    kind == 1 ? u"本局双方各挂彩头1200银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。"
+                              : u"本局指导费为1200银两！");
             EXPECT_EQ(window.view.texts, expected) << +kind << " " << chair;
         }
     }
@@ -317,8 +318,7 @@ TEST(TableGameScene, TheRecordOfRules4And5NamesTheChairsWithCircledDigits)
 {
     const uint8_t decisions[6] = {0, 1, 1, 0, 9, 9};
     EXPECT_EQ(TableModel::openingRecordLine(5, decisions, u"甲", u"乙"), u"连换规则 开局纪录: [甲] ①④\n [乙] ②③");
-    EXPECT_EQ(TableModel::openingRecordLine(4, decisions, u"甲", u"乙"),
-              u"塔拉-山口规则 开局纪录: [甲] ①④\n [乙] ②③");
+    EXPECT_EQ(TableModel::openingRecordLine(4, decisions, u"甲", u"乙"), u"塔拉-山口规则 开局纪录: [甲] ①④\n [乙] ②③");
     EXPECT_EQ(TableModel::openingRecordLine(2, decisions, u"甲", u"乙"), u"");
 
     // Without both chair users the names are the scene's seats, read within
@@ -333,8 +333,7 @@ TEST(TableGameScene, TheRecordOfRules4And5NamesTheChairsWithCircledDigits)
     scene.seatNames[0] = u"甲";
     ASSERT_TRUE(window.server(100, 102, sceneBytes(scene)));
     ASSERT_EQ(window.view.texts.size(), 1u);
-    EXPECT_EQ(window.view.texts[0],
-              u"连换规则 开局纪录: [甲AAAAAAAAAA] ①④\n [AAAAAAAAAAA] ②③");
+    EXPECT_EQ(window.view.texts[0], u"连换规则 开局纪录: [甲AAAAAAAAAA] ①④\n [AAAAAAAAAAA] ②③");
 }
 
 TEST(TableGameScene, AFinishedSceneWithARuleShowsTheSeatedPlayerThePanel)
@@ -369,10 +368,10 @@ TEST(TableAnswerQuestions, YesAgreesAndNoOrTheTimersCloseRefuses)
         Bytes data;
     };
     const Case cases[] = {
-        {TableQuestion::Draw, 0, 6, 15, {1}},        {TableQuestion::Draw, 0, 7, 15, {0}},
-        {TableQuestion::Draw, 0, 2, 15, {0}},        {TableQuestion::Undo, 12, 6, 13, {12, 1}},
-        {TableQuestion::Undo, 12, 7, 13, {12, 0}},   {TableQuestion::Undo, 12, 2, 13, {12, 0}},
-        {TableQuestion::Cancel, 0, 6, 23, {1}},      {TableQuestion::Cancel, 0, 2, 23, {0}},
+        {TableQuestion::Draw, 0, 6, 15, {1}},      {TableQuestion::Draw, 0, 7, 15, {0}},
+        {TableQuestion::Draw, 0, 2, 15, {0}},      {TableQuestion::Undo, 12, 6, 13, {12, 1}},
+        {TableQuestion::Undo, 12, 7, 13, {12, 0}}, {TableQuestion::Undo, 12, 2, 13, {12, 0}},
+        {TableQuestion::Cancel, 0, 6, 23, {1}},    {TableQuestion::Cancel, 0, 2, 23, {0}},
     };
     for (const Case& c : cases) {
         RulesRoom room;
