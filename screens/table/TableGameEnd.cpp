@@ -46,16 +46,11 @@ const char16_t* matchKindText(uint8_t kind)
 const char16_t* uncontestedEndText(uint8_t mode)
 {
     switch (mode) {
-    case kModeLecture:
-        return u"讲解已经取消";
-    case kModeLive:
-        return u"直播已经结束";
-    case kModePuzzle:
-        return u"习题已经取消";
-    case kModeQuiz:
-        return u"竞猜已经结束";
-    default:
-        return nullptr;
+    case kModeLecture: return u"讲解已经取消";
+    case kModeLive: return u"直播已经结束";
+    case kModePuzzle: return u"习题已经取消";
+    case kModeQuiz: return u"竞猜已经结束";
+    default: return nullptr;
     }
 }
 

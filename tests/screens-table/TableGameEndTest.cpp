@@ -266,19 +266,20 @@ TEST(TableGameEnd, RewardLinesFollowTheirOrderAndSkipUnknownCards)
     end.cards[0] = 77;
     end.cards[1] = 99; // not in the catalogue
     ASSERT_TRUE(window.server(200, 118, gameEnd(end)));
-    EXPECT_EQ(window.view.chat, (std::vector<std::u16string>{
-                                    u"system 选手认输,对局结束.\n[黑]黑子 - [白]白子  1 : 0",
-                                    u"plain 黑子奖杯+12",
-                                    u"plain 黑子竞技积分+30",
-                                    u"plain 黑子银两+500(会员加成中)",
-                                    u"plain 黑子为棋社[棋社甲]获得5点荣誉.",
-                                    u"plain 黑子获得挑战赛对局奖励2000银两！",
-                                    u"card 黑子 67174519",
-                                    u"plain 白子奖杯-8",
-                                    u"plain 白子银两+100",
-                                    u"plain 白子获得挑战赛对局奖励1000银两！",
-                                    u"prompt [复盘状态] 对局者可以自由摆放棋子.",
-                                }));
+    EXPECT_EQ(window.view.chat,
+              (std::vector<std::u16string>{
+                  u"system 选手认输,对局结束.\n[黑]黑子 - [白]白子  1 : 0",
+                  u"plain 黑子奖杯+12",
+                  u"plain 黑子竞技积分+30",
+                  u"plain 黑子银两+500(会员加成中)",
+                  u"plain 黑子为棋社[棋社甲]获得5点荣誉.",
+                  u"plain 黑子获得挑战赛对局奖励2000银两！",
+                  u"card 黑子 67174519",
+                  u"plain 白子奖杯-8",
+                  u"plain 白子银两+100",
+                  u"plain 白子获得挑战赛对局奖励1000银两！",
+                  u"prompt [复盘状态] 对局者可以自由摆放棋子.",
+              }));
 
     // Match kind 5 has no line; mode 7 keeps only silver and cards.
     struct Case {
@@ -446,8 +447,12 @@ TEST(TableGameEnd, AnOnlookerGetsTheLinesButNoPopupAndNoStart)
 TEST(TableStakeWinnings, AreExactInWholeNumbers)
 {
     const std::tuple<int32_t, bool, int64_t> cases[] = {
-        {101, false, 196},         {101, true, 202},           {393221, false, 766780},
-        {2147483647, true, 4294967294LL}, {2147483647, false, 4187593111LL}, {0, false, 0},
+        {101, false, 196},
+        {101, true, 202},
+        {393221, false, 766780},
+        {2147483647, true, 4294967294LL},
+        {2147483647, false, 4187593111LL},
+        {0, false, 0},
     };
     for (const auto& [wager, member, winnings] : cases)
         EXPECT_EQ(TableModel::stakeWinnings(wager, member), winnings) << wager << " " << member;
