@@ -45,7 +45,8 @@ void TableLayer::askAnswer(TableQuestion question, uint8_t moveNumber, const std
         return;
     }
     TableModel* model = _model.get();
-    popup->setCallback([model, question, moveNumber](int result) { model->answerQuestion(question, moveNumber, result); });
+    popup->setCallback(
+        [model, question, moveNumber](int result) { model->answerQuestion(question, moveNumber, result); });
     addChild(popup, kTablePopupZ);
 }
 
