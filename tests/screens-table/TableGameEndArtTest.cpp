@@ -90,7 +90,8 @@ TEST_F(TableGameEndArt, AFiveEndsTheGameWithItsLineTheWinPopupAndFreePlacing)
     RuleFields r;
     ASSERT_TRUE(server(100, gameStart(r)));
     ASSERT_TRUE(server(
-        119, moveList({{3, 7, 1}, {3, 8, 2}, {4, 7, 1}, {4, 8, 2}, {5, 7, 1}, {5, 8, 2}, {6, 7, 1}, {6, 8, 2}, {7, 7, 1}})));
+        119,
+        moveList({{3, 7, 1}, {3, 8, 2}, {4, 7, 1}, {4, 8, 2}, {5, 7, 1}, {5, 8, 2}, {6, 7, 1}, {6, 8, 2}, {7, 7, 1}})));
 
     Bytes end;
     put16(end, kMovesTable);

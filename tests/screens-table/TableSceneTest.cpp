@@ -387,3 +387,27 @@ TEST(TableAnswerQuestions, YesAgreesAndNoOrTheTimersCloseRefuses)
         EXPECT_EQ(room.sent[0].body, expected + c.data) << c.sub << " " << c.result;
     }
 }
+
+TEST(TableGameScene, StonesOnTheBoardTurnTheOtherSidesOpeningStateIntoTheLastOpeningAction)
+{
+    struct Case {
+        uint8_t mode, otherState, action;
+        bool stones;
+    };
+    const Case cases[] = {
+        {6, 1, 3, true},  {6, 2, 2, true}, {6, 3, 1, true},
+        {6, 4, 0, true},  {3, 1, 1, true}, // match games keep the state as read
+        {6, 1, 1, false}, // no stones yet: the state as read
+    };
+    for (const Case& c : cases) {
+        RulesRoom room;
+        RulesWindow window(room, kSceneTable);
+        window.open(0);
+        if (c.stones) window.model._game.PlaceStone(7, 7, 1);
+        SceneFields scene = runningScene();
+        scene.rules.mode = c.mode;
+        scene.openingStates[1] = c.otherState;
+        ASSERT_TRUE(window.server(100, 102, sceneBytes(scene)));
+        EXPECT_EQ(+window.model.lastOpeningAction(), c.action) << +c.mode << " " << +c.otherState << " " << c.stones;
+    }
+}
