@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IClientUserItem;
 
@@ -31,6 +32,15 @@ constexpr int kTableButtonCount = 12;
 // moves and clocks
 struct TableBoardCells;
 struct TableClockDisplay;
+// rules, scene and game end
+struct TableRuleBlock;
+struct tagAlterationInfo;
+enum class TableQuestion : uint8_t { Draw, Undo, Cancel };
+// One item of the result popup: a catalogue item and its amount.
+struct TableAwardItem {
+    uint32_t itemId;
+    int64_t amount;
+};
 
 class ITableView {
 public:
@@ -94,4 +104,27 @@ public:
     virtual void showLectureToolbar(bool lecture) = 0;
     virtual void setStatusMark(int side, const char* frameName) = 0;
     virtual void refreshClocks(const TableClockDisplay& display) = 0;
+
+    // rules, scene and game end
+    // The rule panel for the seated player, on this block; a user-match room
+    // keeps its own fields fixed.
+    virtual void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) {}
+    // The edit-record and manage-game buttons, enabled and shown together.
+    virtual void setManageButtons(bool on) {}
+    // The fifth-move offer marks of a scene (none: cleared).
+    virtual void boardSetOffers(const tagAlterationInfo* points, size_t count) {}
+    // A yes/no question titled with the window title that closes itself
+    // after 30 seconds; its result goes back to TableModel::answerQuestion.
+    virtual void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) {}
+    // Chat: an orange line (rewards, stakes), a prompt line (hints) and a
+    // won collection card under the winner's name.
+    virtual void addPlainLine(const std::u16string& text) {}
+    virtual void addPromptLine(const std::u16string& text) {}
+    virtual void addCardLine(const std::u16string& nickname, uint32_t itemId) {}
+    virtual void boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {}
+    virtual void boardShowForbiddenPoint(uint8_t x, uint8_t y) {}
+    // The seated player's result: kind 4 won, 5 lost, 6 draw, the items in order.
+    virtual void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) {}
+    // A message with one OK button that closes itself after 30 seconds.
+    virtual void showNotice(const std::u16string& text) {}
 };

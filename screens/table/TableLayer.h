@@ -261,4 +261,18 @@ private:
     cocos2d::ui::Slider* _userSlider = nullptr;
     cocos2d::ui::Button* _toButton = nullptr;
     RuleOptionPanel* _ruleOptions = nullptr;
+
+    // rules, scene and game end (TableLayerGameEnd.cpp)
+    void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override {}
+    void boardSetOffers(const tagAlterationInfo* points, size_t count) override;
+    void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) override;
+    void addPlainLine(const std::u16string& text) override;
+    void addPromptLine(const std::u16string& text) override;
+    void addCardLine(const std::u16string& nickname, uint32_t itemId) override;
+    void boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) override;
+    void boardShowForbiddenPoint(uint8_t x, uint8_t y) override;
+    void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) override;
+    void showNotice(const std::u16string& text) override;
+    // The window's popups sit above everything else on it.
+    static constexpr int kTablePopupZ = 200;
 };

@@ -639,23 +639,11 @@ bool TableModel::onColoursSwapped(const uint8_t*, size_t)
 {
     return true;
 }
-bool TableModel::onGameEnd(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onCancelRequest(const uint8_t*, size_t)
 {
     return true;
 }
 bool TableModel::onCancelRefused(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onGameCancelled(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onRulesChanged(const uint8_t*, size_t)
 {
     return true;
 }
@@ -676,14 +664,6 @@ bool TableModel::onChatLine(const uint8_t*, size_t)
     return true;
 }
 bool TableModel::onChatLineEx(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onRuleOptions(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onGameScene(const uint8_t*, size_t)
 {
     return true;
 }

@@ -11,10 +11,12 @@
 #include "common/RoomTableRecords.h"
 #include "common/TableRuleBlock.h"
 #include "game/rules/CGameLogic.h"
+#include "screens/table/ITableView.h"
 #include "screens/table/TableCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ class IClientUserItem;
 class ITableClock;
 class ITableRoom;
 class ITableView;
+// rules, scene and game end
+struct GameEndRecord;
 
 class TableModel : public IUserManagerSink {
 public:
@@ -283,4 +287,37 @@ protected:
     void refreshClocks();
     bool _lectureGuestRole = false;
     uint8_t _statusMarks[kSides] = {};
+
+    // rules, scene and game end
+public:
+    // The answer questions a request or a scene opens for the seated player.
+    void askDrawAnswer();
+    void askUndoAnswer(uint8_t moveNumber);
+    void askCancelAnswer();
+    // A question's popup result: 6 yes, 7 no, 2 closed by its timer (no).
+    void answerQuestion(TableQuestion question, uint8_t moveNumber, int result);
+    // The record line of rules 4 and 5: who took each opening decision.
+    static std::u16string openingRecordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
+                                            const std::u16string& name1);
+    // A scene's seat name, bounded to its 11 units.
+    std::u16string seatName(int chair) const;
+    uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
+    uint8_t lastOpeningAction() const { return _lastOpeningAction; }
+    // The stake a winner is shown: twice the wager for members, 1.95 times
+    // (truncated) for others.
+    static int64_t stakeWinnings(int32_t wager, bool member);
+    // The catalogue item of a collection card (0: unknown); the item
+    // catalogue unless a test sets its own.
+    void setCardCatalogue(std::function<uint32_t(uint16_t)> lookup) { _cardCatalogue = std::move(lookup); }
+
+protected:
+    bool isUserMatchRoom() const;
+    void showRulePanel();
+    void refreshManageButtons();
+    void restoreSeatedControls(const uint8_t* scene);
+    void addOpeningRecord(const uint8_t* scene);
+    uint32_t cardItem(uint16_t subId) const;
+    void addRewardLines(const GameEndRecord& end, int chairs, bool fourPlayers);
+    void showResultPopup(const GameEndRecord& end);
+    std::function<uint32_t(uint16_t)> _cardCatalogue;
 };

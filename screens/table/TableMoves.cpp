@@ -407,7 +407,11 @@ bool TableModel::replayMoveList(const uint8_t* payload, size_t size, bool afterR
         if (moves > kMaxMoves) return false;
     }
 
+    // The rebuilt moves keep the game's fifth-move offers (a scene sets them
+    // before its move list arrives).
+    const CGameLogic::MarkList offers = _game.GetMarkList();
     _game.Reset();
+    _game.SetAlterations(offers);
     TableBoardCells cells;
     uint8_t shown = 0;
     for (size_t i = 0; i < count; ++i) {

@@ -4,7 +4,7 @@
 // the room does, wraps every table message for every window and carries
 // what the windows send. The tests read as transcripts.
 
-#include "tests/screens-table/TableFixture.h"
+#include "tests/screens-table/TableRulesFixture.h"
 
 #include "net/NetDelegate.h"
 #include "tests/server/TableBehaviours.h"
@@ -27,7 +27,7 @@ class LoopbackRoom : public NetDelegate, public ITableRoom {
 public:
     struct OpenWindow {
         explicit OpenWindow(LoopbackRoom& room) : model(nullptr, view, clock) { model.setRoom(&room); }
-        RecordingView view;
+        RulesView view;
         FakeClock clock;
         TableModel model;
         bool closing = false;
@@ -425,6 +425,96 @@ TEST_F(TableLoopback, AnOnlookerFollowsTheGameAndKeepsHisPlaceWhileBrowsing)
     // An onlooker never sends a move.
     model.onBoardClick(14, 14);
     EXPECT_TRUE(server->received(200, 1).empty());
+}
+
+// rules, scene and game end
+
+TEST_F(TableLoopback, AnOnlookerJoinsARunningGameFromItsSceneAndSeesItEnd)
+{
+    room->lookOn(3);
+    ASSERT_TRUE(room->pumpUntil([&] { return room->find(3) != nullptr; }));
+    ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    TableModel& model = room->find(3)->model;
+    RulesView& view = room->find(3)->view;
+    view.calls.clear();
+    view.chat.clear();
+
+    const size_t from = server->transcript().size();
+    const Bytes block = TableBehaviours::ruleBlock(6, 2);
+    deliver(100, 100, TableBehaviours::gameStatus(3, 1, 1));
+    deliver(100, 101, TableBehaviours::ruleOptions(3, block));
+    deliver(100, 102, TableBehaviours::gameScene(3, block, {{7, 9}, {9, 9}}));
+    deliver(200, 119, TableBehaviours::moveList(3, {{7, 7, 1}, {8, 7, 2}, {7, 8, 1}, {8, 8, 2}}));
+    Lines all = server->transcript();
+    EXPECT_EQ(Lines(all.begin() + long(from), all.end()),
+              (Lines{"S>C 100/100 (4)", "S>C 100/11 (0)", "S>C 100/101 (113)", "S>C 100/11 (0)", "S>C 100/102 (341)",
+                     "S>C 100/11 (0)", "S>C 200/119 (14)", "S>C 100/11 (0)"}));
+    EXPECT_EQ(model.gameState(), 1);
+    EXPECT_EQ(model.rules().rule, 2);
+    EXPECT_EQ(model.sideClock(0), 300000);
+    EXPECT_EQ(model.moveClock(1), 20000);
+    ASSERT_EQ(model.game().GetMarkList().GetSize(), 2);
+    EXPECT_EQ(model.game().GetMarkList().GetAt(1)->x, 9);
+    EXPECT_TRUE(view.has("offers 7,9 9,9"));
+    EXPECT_EQ(model.game().GetMoveCount(), 4);
+    EXPECT_EQ(model.seatName(1), u"白方");
+    EXPECT_EQ(view.chat, std::vector<std::u16string>{u"system 第三手棋后黑白交换了"});
+    EXPECT_TRUE(view.only("ask").empty());
+
+    view.chat.clear();
+    TableBehaviours::GameEndFields end;
+    end.winner = 1;
+    end.reason = 6;
+    deliver(200, 118, TableBehaviours::gameEnd(3, end));
+    EXPECT_EQ(model.gameState(), 2);
+    EXPECT_EQ(view.chat,
+              (std::vector<std::u16string>{u"system 选手认输,对局结束.\n[黑] - [白]  0 : 1",
+                                           u"prompt [复盘状态] 对局者可以自由摆放棋子."}));
+    EXPECT_TRUE(view.only("popup").empty());
+    EXPECT_TRUE(view.has("button 1 off"));
+}
+
+TEST_F(TableLoopback, AGameOfFiveInARowEndsWithTheFiveTheWinPopupAndFreePlacing)
+{
+    // The opponent answers four moves along row 8; the fifth black stone wins.
+    const auto game =
+        TableBehaviours::playGame(*server, byoyomiGameBlock(), {{3, 8, 2}, {4, 8, 2}, {5, 8, 2}, {6, 8, 2}});
+    room->sitDown(0, 0);
+    ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
+    ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    TableModel& model = room->find(0)->model;
+    RulesView& view = room->find(0)->view;
+    server->send(100, 2, {});
+    ASSERT_TRUE(room->pumpUntil([&] { return model.gameState() == 1; }));
+    for (uint8_t i = 0; i < 5; ++i) {
+        model.onBoardClick(uint8_t(3 + i), 7);
+        ASSERT_TRUE(room->pumpUntil([&] { return model.game().GetMoveCount() >= 2 * i + 1; })) << int(i);
+        if (i < 4) ASSERT_TRUE(room->pumpUntil([&] { return model.game().GetMoveCount() == 2 * (i + 1); }));
+    }
+    view.calls.clear();
+    view.chat.clear();
+
+    const size_t from = server->transcript().size();
+    TableBehaviours::GameEndFields end;
+    end.winner = 0;
+    end.reason = 3;
+    end.trophies[0] = 15;
+    end.silver[0] = 300;
+    deliver(200, 118, TableBehaviours::gameEnd(0, end));
+    Lines all = server->transcript();
+    EXPECT_EQ(Lines(all.begin() + long(from), all.end()), (Lines{"S>C 200/118 (115)", "S>C 100/11 (0)"}));
+    EXPECT_EQ(model.gameState(), 2);
+    EXPECT_TRUE(view.has("five 3,7 7,7"));
+    EXPECT_EQ(view.only("popup"), Lines{"popup 4 02010002:15 01010002:300"});
+    EXPECT_EQ(view.chat.at(0), u"system 连五胜,对局结束.\n[黑] - [白]  1 : 0");
+    EXPECT_TRUE(view.has("button 1 on"));
+    EXPECT_TRUE(view.has("mask 1"));
+
+    // In review the player places freely: a click goes nowhere but the board.
+    const size_t reviewFrom = server->transcript().size();
+    model.onBoardClick(0, 0);
+    EXPECT_EQ(model.gameState(), 2);
+    EXPECT_EQ(clientLines(reviewFrom), Lines{});
 }
 
 } // namespace

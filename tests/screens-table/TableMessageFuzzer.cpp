@@ -10,6 +10,7 @@
 
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
+#include "game/rules/BoardDefs.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
@@ -93,6 +94,22 @@ public:
     void showLectureToolbar(bool) override {}
     void setStatusMark(int, const char* frameName) override { units += frameName[0]; }
     void refreshClocks(const TableClockDisplay& display) override { units += display.clockText[0].size(); }
+    // rules, scene and game end
+    void boardSetOffers(const tagAlterationInfo* points, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i) cells += points[i].x * 15 + points[i].y;
+    }
+    void askAnswer(TableQuestion, uint8_t, const std::u16string& text) override { units += text.size(); }
+    void addPlainLine(const std::u16string& text) override { units += text.size(); }
+    void addPromptLine(const std::u16string& text) override { units += text.size(); }
+    void addCardLine(const std::u16string& nickname, uint32_t) override { units += nickname.size(); }
+    void boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) override { cells += x1 + y1 + x2 + y2; }
+    void boardShowForbiddenPoint(uint8_t x, uint8_t y) override { cells += x * 15 + y; }
+    void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) override
+    {
+        units += kind + items.size();
+    }
+    void showNotice(const std::u16string& text) override { units += text.size(); }
 
     size_t units = 0;
     size_t cells = 0;

@@ -231,6 +231,59 @@ Bytes moveList(uint16_t table, const std::vector<std::array<uint8_t, 3>>& record
     return bytes;
 }
 
+Bytes gameScene(uint16_t table, const Bytes& block, const std::vector<std::array<uint8_t, 2>>& offers)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    putU16(bytes, 0); // black side
+    for (uint32_t clock : {300000u, 240000u, 30000u, 20000u}) putU32(bytes, clock);
+    bytes.insert(bytes.end(), {1, 1}); // time phases
+    for (int i = 0; i < 4; ++i) putU16(bytes, 0); // byo-yomi moves left, pending requests
+    bytes.insert(bytes.end(), {0, 0, 0, 0}); // opening states, may swap
+    bytes.push_back(uint8_t(offers.size()));
+    bytes.insert(bytes.end(), {0, 0}); // announced, undo move
+    putU16(bytes, 0); // turn chair
+    bytes.insert(bytes.end(), {1, 1, 0}); // running, swapped at the first point
+    bytes.insert(bytes.end(), {9, 9, 9, 9, 9, 9});
+    putU16(bytes, 0);
+    putU16(bytes, 0);
+    bytes.push_back(4); // betting stage
+    for (const char16_t* name : {u"黑方", u"白方", u"", u""}) {
+        Bytes field(22, 0);
+        for (size_t i = 0; name[i]; ++i) {
+            field[2 * i] = uint8_t(name[i]);
+            field[2 * i + 1] = uint8_t(name[i] >> 8);
+        }
+        bytes.insert(bytes.end(), field.begin(), field.end());
+    }
+    bytes.insert(bytes.end(), {2, 3, 0, 0, 4}); // dans, no result
+    Bytes name(80, 0);
+    name[0] = 'T';
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    for (const auto& offer : offers) bytes.insert(bytes.end(), offer.begin(), offer.end());
+    return bytes;
+}
+
+Bytes gameEnd(uint16_t table, const GameEndFields& fields)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    putU16(bytes, fields.winner);
+    for (uint32_t clock : {100000u, 90000u, 0u, 0u}) putU32(bytes, clock);
+    for (int32_t value : fields.trophies) putU32(bytes, uint32_t(value));
+    for (int i = 0; i < 4; ++i) putU32(bytes, 0); // arena
+    for (int32_t value : fields.silver) putU32(bytes, uint32_t(value));
+    for (int i = 0; i < 8; ++i) putU32(bytes, 0); // honour, match reward
+    bytes.push_back(0); // match kind
+    for (int i = 0; i < 4; ++i) putU16(bytes, 0); // cards
+    bytes.push_back(fields.reason);
+    bytes.push_back(fields.stakeOutcome);
+    putU16(bytes, 2);
+    putU16(bytes, 0);
+    return bytes;
+}
+
 std::shared_ptr<TableGame> playGame(TestServer& server, const Bytes& block,
                                     const std::vector<std::array<uint8_t, 3>>& replies)
 {

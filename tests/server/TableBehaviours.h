@@ -87,6 +87,21 @@ Bytes byoyomiStarted(uint16_t table, uint32_t clock0, uint32_t clock1, uint16_t 
 // Game 130 (or 119): {table, n x {x, y, colour}}.
 Bytes moveList(uint16_t table, const std::vector<std::array<uint8_t, 3>>& records);
 
+// Frame 102, a running game's scene: the block, black at chair 0 and chair 0
+// to move, side clocks 300 and 240 s, per-move clocks 30 and 20 s, rule 1-3
+// swap flags 1 and 0, seat names, no result, the table name and the offers.
+Bytes gameScene(uint16_t table, const Bytes& block, const std::vector<std::array<uint8_t, 2>>& offers);
+// Game 118: {table, winning chair, clocks, trophies, arena, silver, honour,
+// match reward of chairs 0..3, match kind, cards, reason, stake outcome, scores}.
+struct GameEndFields {
+    uint16_t winner = 0xFFFF;
+    int32_t trophies[4] = {};
+    int32_t silver[4] = {};
+    uint8_t reason = 3;
+    uint8_t stakeOutcome = 0;
+};
+Bytes gameEnd(uint16_t table, const GameEndFields& fields);
+
 // The server's side of one game, shared with the test.
 struct TableGame {
     std::mutex mutex;
