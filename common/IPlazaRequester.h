@@ -56,4 +56,10 @@ public:
     virtual void openSocietyPage(int page, bool askOwnSociety) {}
     // The puzzle event's board goes away before its panel opens.
     virtual void hidePuzzleEventBoard() {}
+    // The item-use strip with the player's flowers for a tournament player
+    // (the two tournament values go into the request unchanged), with his
+    // presents for another user, or with his rename card.
+    virtual void openMatchFlowerStrip(uint32_t userId, uint32_t matchValue, uint16_t matchValue2) {}
+    virtual void openPresentStrip(uint32_t userId) {}
+    virtual void openRenameStrip() {}
 };

@@ -119,6 +119,7 @@ bool PlazaLayer::createPanels()
         _collectionPanel->selectSet(uint8_t(itemId >> 16));
     };
     _itemInfoPanel->openBag = [this](uint32_t) {
+        _awardPanel->show(false);
         switchPanel(PlazaPanelId::Store);
         _storePanel->showBag(true);
     };
@@ -128,12 +129,45 @@ bool PlazaLayer::createPanels()
     _manualPanel->setRequester(this);
     _manualPanel->setAwardPanel(_awardPanel);
     _messagePanel->setRequester(this);
+    _messagePanel->setAwardPanel(_awardPanel);
+    _messagePanel->toastHost = this;
+    _messagePanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
     _institutePanel->setRequester(this);
     _institutePanel->setAwardPanel(_awardPanel);
     _puzzleMatchPanel->setRequester(this);
     _guidePanel->setRequester(this);
     _usePropertyPanel->setRequester(this);
+    _usePropertyPanel->setStorePanel(_storePanel);
     return true;
+}
+
+// ---- the item-use strip, for panels that cannot reach it ----
+
+namespace {
+constexpr uint32_t kPlazaFlowerKey = 0x05030000 + 61;
+constexpr uint32_t kPlazaRenameCardKey = 0x05010005;
+} // namespace
+
+void PlazaLayer::openMatchFlowerStrip(uint32_t userId, uint32_t matchValue, uint16_t matchValue2)
+{
+    _usePropertyPanel->openForMatchPlayer(userId, matchValue, matchValue2);
+    _usePropertyPanel->addItem(kPlazaFlowerKey, _storePanel->getItemCount(kPlazaFlowerKey));
+    _usePropertyPanel->show(true);
+}
+
+void PlazaLayer::openPresentStrip(uint32_t userId)
+{
+    _usePropertyPanel->openForPresent(userId);
+    for (uint32_t id = 61; id <= 65; ++id)
+        _usePropertyPanel->addItem(0x05030000 + id, _storePanel->getItemCount(0x05030000 + id));
+    _usePropertyPanel->show(true);
+}
+
+void PlazaLayer::openRenameStrip()
+{
+    _usePropertyPanel->openForRename();
+    _usePropertyPanel->addItem(kPlazaRenameCardKey, _storePanel->getItemCount(kPlazaRenameCardKey));
+    _usePropertyPanel->show(true);
 }
 
 DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const

@@ -189,6 +189,9 @@ public:
     void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
     void showIntroductionPage(int page) override;
     void openSocietyPage(int page, bool askOwnSociety) override;
+    void openMatchFlowerStrip(uint32_t userId, uint32_t matchValue, uint16_t matchValue2) override;
+    void openPresentStrip(uint32_t userId) override;
+    void openRenameStrip() override;
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
