@@ -31,9 +31,9 @@ void MessageListControl::addItem(const tagMessageListItem& record)
     auto* row = Layout::create();
     row->setContentSize(Size(kRowWidth, kRowHeight));
     const std::string background = rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
-    auto* button = Button::create(ResourceManager::getFrameName(background),
-                                  ResourceManager::getFrameName("scale9_button3.png"),
-                                  ResourceManager::getFrameName("scale9_button3.png"), Widget::TextureResType::PLIST);
+    auto* button =
+        Button::create(ResourceManager::getFrameName(background), ResourceManager::getFrameName("scale9_button3.png"),
+                       ResourceManager::getFrameName("scale9_button3.png"), Widget::TextureResType::PLIST);
     button->setScale9Enabled(true);
     button->setContentSize(Size(kRowWidth, kRowHeight));
     button->setName("Button");

@@ -44,7 +44,7 @@ uint8_t storeCategory(UsePropertyMode mode)
 bool needsTarget(UsePropertyMode mode)
 {
     return mode == UsePropertyMode::present || mode == UsePropertyMode::roomGift ||
-           mode == UsePropertyMode::matchPlayer;
+        mode == UsePropertyMode::matchPlayer;
 }
 
 tagPropertyGiveRequest giveRequest(uint32_t ownId, uint32_t target, uint32_t itemKey, uint16_t count)

@@ -7,7 +7,14 @@
 #include <cstdint>
 #include <string>
 
-enum class UsePropertyMode : uint8_t { none = 0, present = 1, roomGift = 2, matchPlayer = 3, loudspeaker = 4, rename = 5 };
+enum class UsePropertyMode : uint8_t {
+    none = 0,
+    present = 1,
+    roomGift = 2,
+    matchPlayer = 3,
+    loudspeaker = 4,
+    rename = 5
+};
 
 #pragma pack(push, 1)
 

@@ -152,8 +152,7 @@ TEST_F(MessagePanelTest, ReadMarksFollowTheServerOrTheSettingsStoreAndDriveTheBa
     ASSERT_TRUE(mail(110, mailBytes(rows)));
     MessageListControl* list = panel->getMessageList();
     ASSERT_EQ(list->getItemCount(), 5);
-    const char* expected[] = {"read_flag1.png", "read_flag1.png", "read_flag0.png", "read_flag0.png",
-                              "read_flag0.png"};
+    const char* expected[] = {"read_flag1.png", "read_flag1.png", "read_flag0.png", "read_flag0.png", "read_flag0.png"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(list->readFlagFrame(*list->getItem(i)), expected[i]) << i;
     EXPECT_TRUE(plaza.badge) << "row 3 is unread by the server while the box is hidden";
 
@@ -192,8 +191,8 @@ TEST_F(MessagePanelTest, AnEmptyListWaitsForTheTimerBeforeSayingSo)
 TEST_F(MessagePanelTest, AnOpenedMessageShowsItsSlotsAndItsClaimState)
 {
     panel->show(true);
-    ASSERT_TRUE(mail(110, mailBytes(std::vector<tagMessageListItem>{mailRow(1, 0, 0), mailRow(2, 0, 0),
-                                                                    mailRow(3, 2, 0)})));
+    ASSERT_TRUE(
+        mail(110, mailBytes(std::vector<tagMessageListItem>{mailRow(1, 0, 0), mailRow(2, 0, 0), mailRow(3, 2, 0)})));
     EXPECT_FALSE(open(mailContent(9, {}, {}, 0))) << "not in the list";
     EXPECT_FALSE(mail(111, std::vector<uint8_t>(318)));
 

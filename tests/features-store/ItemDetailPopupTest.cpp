@@ -35,8 +35,7 @@ constexpr uint32_t kDetailCard = 0x04030015; // card 21 of set 3
 // A catalogue file of the test's own, enciphered as the program's are.
 void writeItemDetailCatalogue(const std::string& path, const std::string& rows)
 {
-    const std::string text =
-        "UniqueID,MainType,SubType,SubID,ItemName,Description,MainTypeInfo,SubTypeInfo\r\n" + rows;
+    const std::string text = "UniqueID,MainType,SubType,SubID,ItemName,Description,MainTypeInfo,SubTypeInfo\r\n" + rows;
     size_t length = 0;
     unsigned char* cipher = xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                                          KeySettings::getInstance()->getDataFileKey(), &length);

@@ -177,8 +177,7 @@ TEST_F(UsePropertyPanelTest, ARoomGiftAsksForTheBagAgainAndAFlowerCarriesTheTour
     count->value = 1;
     answer(count, PopupLayer::kResultOk);
     ASSERT_EQ(plaza.sent.size(), 1u);
-    EXPECT_EQ(plaza.sent[0],
-              (SentRequest{9, 343, {1, 0, 0, 0x80, 0xFF, 0xFF, 4, 3, 2, 1, 9, 0, 0, 0, 1, 0}}));
+    EXPECT_EQ(plaza.sent[0], (SentRequest{9, 343, {1, 0, 0, 0x80, 0xFF, 0xFF, 4, 3, 2, 1, 9, 0, 0, 0, 1, 0}}));
 }
 
 TEST_F(UsePropertyPanelTest, NothingOwnedOffersTheStoreOnTheModesCategory)

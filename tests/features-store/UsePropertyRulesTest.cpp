@@ -29,10 +29,8 @@ TEST(UsePropertyRulesTest, RowLayoutFollowsPanelWidthAndItemCount)
     };
     const Case cases[] = {
         {UsePropertyMode::matchPlayer, 3, 240, true}, // 320 wide inside a 240 window
-        {UsePropertyMode::matchPlayer, 2, 210, false},
-        {UsePropertyMode::present, 5, 540, false},
-        {UsePropertyMode::loudspeaker, 2, 210, false},
-        {UsePropertyMode::rename, 1, 100, false},
+        {UsePropertyMode::matchPlayer, 2, 210, false}, {UsePropertyMode::present, 5, 540, false},
+        {UsePropertyMode::loudspeaker, 2, 210, false}, {UsePropertyMode::rename, 1, 100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode) * 100 + int(c.items));
@@ -64,8 +62,8 @@ TEST(UsePropertyRulesTest, RequestsCarryTheirFieldsInPlace)
     // The tournament values go through whole, the top bits included.
     const std::vector<uint8_t> flower =
         bytesOf(UsePropertyRules::flowerRequest(0xFFEEDDCC, 0xBBAA, 0x01020304, 0x0A0B0C0D, 7));
-    EXPECT_EQ(flower, (std::vector<uint8_t>{0xCC, 0xDD, 0xEE, 0xFF, 0xAA, 0xBB, 4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A,
-                                            7, 0}));
+    EXPECT_EQ(flower,
+              (std::vector<uint8_t>{0xCC, 0xDD, 0xEE, 0xFF, 0xAA, 0xBB, 4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A, 7, 0}));
 
     const std::u16string shout(70, u'喊');
     const tagLoudspeakerRequest speaker = UsePropertyRules::loudspeakerRequest(77, 0x05020015, shout);
