@@ -11,6 +11,7 @@
 #include "engine/ui/UIButton.h"
 #include "features/profile/MessageListControl.h"
 #include "features/profile/MessagePanel.h"
+#include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
 #include "tests/server/LoginBehaviours.h"
@@ -60,12 +61,14 @@ protected:
 
 TEST_F(MessageHubTest, TheMailListOpensClaimsAndShowsStakes)
 {
-    plazaServer.on(7, 110,
-                   Behaviour().reply(7, 110, mb::list({mb::row(1, 0, 1, u"欢迎来到棋院"), mb::row(2, 0, 0, u"比赛奖励")})));
+    plazaServer.on(
+        7, 110,
+        Behaviour().reply(7, 110, mb::list({mb::row(1, 0, 1, u"欢迎来到棋院"), mb::row(2, 0, 0, u"比赛奖励")})));
     plazaServer.on(7, 111,
-                   Behaviour().reply(7, 111, mb::content(2, u"系统", {0x01010001, 0x0503003D}, {500, 2}, 0,
-                                                         u"恭喜您在比赛中获得名次，请领取奖励。")));
-    plazaServer.on(7, 113, Behaviour().reply(7, 113, mb::claimResult({0x01010001, 0x0503003D}, {500, 2})));
+                   Behaviour().reply(7, 111,
+                                     mb::content(2, u"系统", {0x01010001, 0x0503003D}, {500, 2}, 0,
+                                                 u"恭喜您在比赛中获得名次，请领取奖励。")));
+    plazaServer.on(7, 113, Behaviour().reply(7, 113, mb::claimResult({0x01010001, 0x04030015}, {500, 1})));
     plazaServer.on(15, 100, Behaviour().reply(15, 100, mb::list({mb::betRecord(1), mb::betRecord(2)})));
     global->globalUserInfo.user().gold = 50;
 
@@ -104,6 +107,22 @@ TEST_F(MessageHubTest, TheMailListOpensClaimsAndShowsStakes)
     ASSERT_TRUE(settle([&] { return award->isVisible(); }));
     EXPECT_EQ(box->getClaimButton()->getTitleText(), "已领");
     EXPECT_EQ(+global->globalUserInfo.user().gold, 550u);
+
+    // The card in the reward popup opens its details, as it does in the main scene.
+    global->inGameScene = true;
+    engine->step(40);
+    ui::Button* card = nullptr;
+    for (const AwardPanel::AwardListItem& item : award->getAwardItems())
+        if (item.button && uint32_t(item.button->getTag()) == 0x04030015u) card = item.button;
+    ASSERT_NE(card, nullptr);
+    press(card);
+    ItemInfoPanel* details = plaza->getItemInfoPanel();
+    ASSERT_TRUE(details->isVisible());
+    EXPECT_EQ(details->getShownItem(), 0x04030015u);
+    EXPECT_EQ(details->getLinkButton()->getTitleText(), "查看收藏");
+    engine->step(5);
+    EXPECT_FALSE(engine->screenshot("item_detail_from_award").empty());
+    details->show(false);
     award->show(false);
 
     box->openStakesTab();
