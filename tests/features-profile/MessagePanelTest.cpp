@@ -32,6 +32,7 @@
 #include <vector>
 
 using namespace cocos2d;
+using cocos2d::ui::Widget;
 
 namespace {
 
@@ -166,6 +167,19 @@ TEST_F(MessagePanelTest, ReadMarksFollowTheServerOrTheSettingsStoreAndDriveTheBa
     EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("MessageID_5"));
     EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("MessageID_6"));
     EXPECT_EQ(list->readFlagFrame(*list->getItem(1)), "read_flag1.png");
+
+    // A title that fills its 20 units shows them all and nothing of the sender id after it.
+    tagMessageListItem full = mailRow(8, 0, 1);
+    for (char16_t& unit : full.title) unit = u'题';
+    full.senderId = 0x00410041;
+    ASSERT_TRUE(mail(110, mailBytes(std::vector<tagMessageListItem>{full})));
+    Widget* row = list->ListView::getItem(0);
+    ASSERT_NE(row, nullptr);
+    auto* title = dynamic_cast<Label*>(row->getChildByName("Title"));
+    ASSERT_NE(title, nullptr);
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += "题";
+    EXPECT_EQ(title->getString(), twenty);
 }
 
 TEST_F(MessagePanelTest, AnEmptyListWaitsForTheTimerBeforeSayingSo)
