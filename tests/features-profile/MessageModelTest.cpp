@@ -146,8 +146,10 @@ TEST_F(MessageModelTest, OpeningAMessageFillsTheView)
 
     // Texts that fill their fields stop at the field's end.
     tagMessageContent full = content(1, {}, {});
-    for (char16_t& unit : full.sender) unit = u'名';
-    for (char16_t& unit : full.content) unit = u'字';
+    // Filled byte-wise: the content sits at an odd offset.
+    const std::u16string names(17, u'名'), words(100, u'字');
+    std::memcpy(reinterpret_cast<uint8_t*>(&full) + offsetof(tagMessageContent, sender), names.data(), 34);
+    std::memcpy(reinterpret_cast<uint8_t*>(&full) + offsetof(tagMessageContent, content), words.data(), 200);
     ASSERT_TRUE(open(full));
     EXPECT_EQ(model.view().content, std::u16string(100, u'字'));
     list({listItem(4, 3, 0)});

@@ -170,7 +170,8 @@ TEST_F(MessagePanelTest, ReadMarksFollowTheServerOrTheSettingsStoreAndDriveTheBa
 
     // A title that fills its 20 units shows them all and nothing of the sender id after it.
     tagMessageListItem full = mailRow(8, 0, 1);
-    for (char16_t& unit : full.title) unit = u'题';
+    const std::u16string units(20, u'题');
+    std::memcpy(full.title, units.data(), 40);
     full.senderId = 0x00410041;
     ASSERT_TRUE(mail(110, mailBytes(std::vector<tagMessageListItem>{full})));
     Widget* row = list->ListView::getItem(0);
