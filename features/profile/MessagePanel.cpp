@@ -1,32 +1,478 @@
 #include "features/profile/MessagePanel.h"
 
-#include "widgets/PanelFrame.h"
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/DesignSpace.h"
+#include "common/ItemManager.h"
+#include "common/ResourceManager.h"
+#include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "features/profile/MessageListControl.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupStringEdit.h"
+#include "widgets/QuickMessageLayer.h"
+#include "widgets/WidgetParts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+using namespace cocos2d;
+
+namespace {
+
+const Color4B kMailText(108, 49, 10, 255);
+const Color4B kMailTitle(118, 74, 44, 255);
+constexpr unsigned kMessageAtlas = 14;
+constexpr uint16_t kMailMain = 7;
+
+ui::Button* mailButton(const std::string& frame, const std::string& title, float fontSize)
+{
+    ui::Button* button = createButton(frame, frame, frame);
+    button->setPressedActionEnabled(true);
+    button->setZoomScale(-0.1f);
+    button->setTitleFontName(kWidgetFont);
+    button->setTitleFontSize(fontSize);
+    button->setTitleText(title);
+    return button;
+}
+
+ui::Scale9Sprite* mailBox(const std::string& frame, const Size& size, const Vec2& at, const Vec2& anchor)
+{
+    ui::Scale9Sprite* box = createFrameScale9(frame);
+    box->setContentSize(size);
+    box->setAnchorPoint(anchor);
+    box->setPosition(at);
+    return box;
+}
+
+} // namespace
 
 void MessagePanel::initUI()
 {
-    buildPanelFrame(this, lobbyPanelSize(), "消息");
+    ResourceManager::getInstance()->loadAtlas(kMessageAtlas);
+    setPanelSize(Size(960, 640));
+    installPopupPanelHandlers();
+    const float left = panelLeft(), right = panelRight(), top = panelTop(), bottom = panelBottom();
+
+    addChild(mailBox("scale9_panel_bg1.png", getPanelSize(), Vec2(designCenterX, designCenterY), Vec2(0.5f, 0.5f)));
+    Sprite* titleBacking = createFrameSprite("title_bg2.png");
+    titleBacking->setPosition(Vec2(designCenterX, top - 40));
+    addChild(titleBacking, 4);
+    _title = createWidgetLabel("消息", 30);
+    _title->setTextColor(kMailTitle);
+    // Brown on our orange ribbon needs a light rim to be read.
+    _title->enableOutline(Color4B(255, 244, 220, 255), 2);
+    _title->setPosition(Vec2(designCenterX, top - 43));
+    addChild(_title, 5);
+
+    ui::Button* close = createButton("panel_close.png", "panel_close.png", "panel_close.png");
+    close->setPressedActionEnabled(true);
+    close->setPosition(Vec2(right - 50, top - 55));
+    close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) show(false);
+    });
+    addChild(close, 5);
+
+    const auto tab = [&](const std::string& title, float y, bool mail) {
+        ui::Button* button = createButton("tag1_normal.png", "tag1_selected.png", "tag1_selected.png");
+        button->setTitleFontName(kWidgetFont);
+        button->setTitleFontSize(26);
+        button->setTitleColor(Color3B(85, 57, 35));
+        button->setTitleText(title.substr(0, 3) + "\n" + title.substr(3));
+        button->setPosition(Vec2(right - 44, y));
+        button->addTouchEventListener([this, mail](Ref*, ui::Widget::TouchEventType type) {
+            if (type != ui::Widget::TouchEventType::ENDED) return;
+            playSoundEffect(8);
+            if (mail) {
+                openMailTab();
+            } else {
+                openStakesTab();
+            }
+        });
+        addChild(button, 1);
+        return button;
+    };
+    _mailTab = tab("邮件", top - 171, true);
+    _stakesTab = tab("竞猜", top - 304, false);
+    Sprite* rope = createFrameSprite("tag1_rope_x2.png");
+    rope->setAnchorPoint(Vec2(0.5f, 1));
+    rope->setPosition(Vec2(right - 44, top - 80));
+    addChild(rope, 2);
+
+    _mailPage = Node::create();
+    addChild(_mailPage, 1);
+    _stakesPage = Node::create();
+    addChild(_stakesPage, 1);
+
+    _mailPage->addChild(mailBox("scale9_bg3.png", Size(300, 500), Vec2(left + 60, bottom + 40), Vec2(0, 0)));
+    _list = MessageListControl::create();
+    _list->setReadStore(&_readStore);
+    _list->setContentSize(Size(280, 480));
+    _list->setAnchorPoint(Vec2(0, 0));
+    _list->setPosition(Vec2(left + 70, bottom + 50));
+    _list->setBounceEnabled(true);
+    _list->addEventListener([this](Ref*, ui::ListView::EventType type) {
+        if (type == ui::ListView::EventType::ON_SELECTED_ITEM_END) openRow(int(_list->getCurSelectedIndex()));
+    });
+    _mailPage->addChild(_list, 1);
+    _mailPage->addChild(mailBox("scale9_text_bg1.png", Size(500, 500), Vec2(left + 620, bottom + 40), Vec2(0.5f, 0)));
+    for (float y : {bottom + 470, bottom + 130}) {
+        Sprite* line = createFrameSprite("split_line_h.png");
+        line->setScaleX(3.6f);
+        line->setPosition(Vec2(left + 620, y));
+        _mailPage->addChild(line, 1);
+    }
+    _senderLabel = createWidgetLabel("", 24);
+    _senderLabel->setTextColor(kMailText);
+    _senderLabel->setAnchorPoint(Vec2(0, 0.5f));
+    _senderLabel->setPosition(Vec2(left + 400, bottom + 500));
+    _mailPage->addChild(_senderLabel, 1);
+    _contentLabel = createWidgetLabel("", 24);
+    _contentLabel->setTextColor(kMailText);
+    _contentLabel->setDimensions(440, 220);
+    _contentLabel->setAnchorPoint(Vec2(0, 1));
+    _contentLabel->setPosition(Vec2(left + 400, bottom + 450));
+    _mailPage->addChild(_contentLabel, 1);
+
+    const auto action = [&](const std::string& title, bool reply) {
+        ui::Button* button = mailButton("std_btn_2x.png", title, 30);
+        button->setScale(0.75f);
+        button->setPosition(Vec2(left + 620, bottom + 80));
+        button->setVisible(false);
+        button->addTouchEventListener([this, reply](Ref*, ui::Widget::TouchEventType type) {
+            if (type != ui::Widget::TouchEventType::ENDED) return;
+            playSoundEffect(8);
+            if (reply) {
+                answerSelected();
+            } else {
+                claimSelected();
+            }
+        });
+        _mailPage->addChild(button, 2);
+        return button;
+    };
+    _replyButton = action("回复", true);
+    _claimButton = action("领取", false);
+
+    _attachments = Node::create();
+    _attachments->setVisible(false);
+    _mailPage->addChild(_attachments, 2);
+    for (int i = 0; i < 4; ++i) {
+        const float x = left + 440 + 95 * float(i);
+        Slot& slot = _slots[i];
+        slot.frame = createButton("item_frame.png", "item_frame.png", "item_frame.png");
+        slot.frame->setScale(0.8f);
+        slot.frame->setPressedActionEnabled(true);
+        slot.frame->setZoomScale(0.03f);
+        slot.frame->setPosition(Vec2(x, bottom + 180));
+        slot.frame->addTouchEventListener([this, i](Ref*, ui::Widget::TouchEventType type) {
+            if (type != ui::Widget::TouchEventType::ENDED) return;
+            playSoundEffect(8);
+            const int tag = _slots[i].frame->getTag();
+            if (tag >= 1 && itemDetailOpener) itemDetailOpener(uint32_t(tag));
+        });
+        _attachments->addChild(slot.frame, 1);
+        slot.icon = createFrameSprite("blank.png");
+        slot.icon->setPosition(Vec2(x, bottom + 180));
+        _attachments->addChild(slot.icon, 2);
+        slot.count = Label::createWithBMFont("num.fnt", "");
+        if (!slot.count) slot.count = createWidgetLabel("", 16);
+        slot.count->setScale(0.5f);
+        slot.count->setPosition(Vec2(x, bottom + 150));
+        _attachments->addChild(slot.count, 3);
+    }
+
+    _stakesPage->addChild(
+        mailBox("scale9_text_bg1.png", Size(740, 500), Vec2(designCenterX, bottom + 40), Vec2(0.5f, 0)));
+    // The stakes list draws its records with the betting screens; until then the box says how many there are.
+    _stakesCount = createWidgetLabel("", 24);
+    _stakesCount->setTextColor(kMailText);
+    _stakesCount->setPosition(Vec2(designCenterX, bottom + 290));
+    _stakesPage->addChild(_stakesCount, 1);
+    _stakesPage->setVisible(false);
+    _mailTab->setEnabled(false);
+    refreshEmptyState();
 }
 
-bool MessagePanel::onMessage(uint16_t, const uint8_t*, uint16_t)
+void MessagePanel::show(bool visible)
 {
-    // The mail is read with the message pages; until then refused.
-    return false;
+    DelayInitLayer::show(visible);
+    if (!visible) return;
+    reset();
+    selectTab(true);
+    refreshEmptyState();
 }
 
-bool MessagePanel::onBetRecords(uint16_t, const uint8_t* data, uint16_t size)
+void MessagePanel::selectTab(bool mail)
 {
-    if (size % kBetRecordSize != 0 || (size != 0 && !data)) return false;
-    // The records join the bet list when it exists; until then only their number is kept.
-    _betRecordCount += size / kBetRecordSize;
-    return true;
-}
-
-void MessagePanel::queryMessages()
-{
-    sendOwnIdRequest(7, 110);
+    _mailPage->setVisible(mail);
+    _stakesPage->setVisible(!mail);
+    _mailTab->setEnabled(!mail);
+    _stakesTab->setEnabled(mail);
+    _title->setString(mail ? "消息" : "竞猜记录");
 }
 
 void MessagePanel::reset()
 {
-    _betRecordCount = 0;
+    // Past stakes are asked for again whenever their tab opens.
+    _model.clearBetRecords();
+    if (!isBuilt()) return;
+    _contentLabel->setString("");
+    {
+        std::lock_guard<std::mutex> lock(_list->getListMutex());
+        _list->clearItems();
+    }
+    _model.clearItems();
+    _model.clearView();
+    _replyButton->setVisible(false);
+    _claimButton->setVisible(false);
+    _claimButton->setEnabled(false);
+    _attachments->setVisible(false);
+    _list->clearSelection();
+}
+
+void MessagePanel::queryMessages()
+{
+    _model.loading = true;
+    scheduleOnce([this](float) { onQueryTimer(); }, 1.0f, "MessageListQuery");
+    refreshEmptyState();
+    sendOwnIdRequest(kMailMain, 110);
+}
+
+void MessagePanel::openMailTab()
+{
+    selectTab(true);
+    reset();
+    queryMessages();
+}
+
+void MessagePanel::openStakesTab()
+{
+    if (!isBuilt()) return;
+    selectTab(false);
+    _model.clearBetRecords();
+    _model.loading = true;
+    scheduleOnce([this](float) { onQueryTimer(); }, 1.0f, "BetRecordQuery");
+    refreshEmptyState();
+    sendOwnIdRequest(15, 100);
+}
+
+void MessagePanel::onQueryTimer()
+{
+    _model.loading = false;
+    refreshEmptyState();
+}
+
+void MessagePanel::refreshEmptyState()
+{
+    if (!isBuilt()) return;
+    if (_stakesCount) {
+        const size_t count = _model.betRecordCount();
+        _stakesCount->setString(count ? std::to_string(count) + "条竞猜记录" : "");
+    }
+    const bool loading = _model.loading;
+    const bool noMail = _list->getItemCount() == 0;
+    if (!loading && noMail && !_mailEmpty) {
+        _mailEmpty = createFrameSprite("mail_empty.png");
+        _mailEmpty->setPosition(Vec2(panelLeft() + 200, panelBottom() + 300));
+        Label* text = createWidgetLabel("暂无消息", 30);
+        text->enableShadow(Color4B::BLACK, Size(2, -2));
+        text->setPosition(Vec2(60, -40));
+        _mailEmpty->addChild(text);
+        _mailPage->addChild(_mailEmpty, 3);
+    }
+    if (_mailEmpty) _mailEmpty->setVisible(!loading && noMail);
+
+    const bool noStakes = _model.betRecordCount() == 0;
+    if (!loading && noStakes && !_stakesEmpty) {
+        _stakesEmpty = createFrameSprite("bet_record_empty.png");
+        _stakesEmpty->setPosition(Vec2(designCenterX, designCenterY));
+        Label* text = createWidgetLabel("暂无记录", 30);
+        text->enableShadow(Color4B::BLACK, Size(2, -2));
+        text->setPosition(Vec2(100, -50));
+        _stakesEmpty->addChild(text);
+        _stakesPage->addChild(_stakesEmpty, 3);
+    }
+    if (_stakesEmpty) _stakesEmpty->setVisible(!loading && noStakes);
+}
+
+bool MessagePanel::onMessage(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    if (size != 0 && !data) return false;
+    switch (sub) {
+    case 110: return onList(data, size);
+    case 111: return onContent(data, size);
+    case 112: toast(u"发送成功！", toastHost ? toastHost : this); return true;
+    case 113: return onClaimResult(data, size);
+    case 115: return onFailure(data, size);
+    default: return true;
+    }
+}
+
+bool MessagePanel::onList(const uint8_t* data, uint16_t size)
+{
+    bool anyUnread = false;
+    if (!_model.takeList(data, size, anyUnread)) return false;
+    if (!isBuilt()) return true;
+    {
+        std::lock_guard<std::mutex> lock(_list->getListMutex());
+        _list->clearItems();
+        for (const tagMessageListItem& item : _model.items()) _list->addItem(item);
+    }
+    if (size == 0) return true;
+    if (IPlazaRequester* plaza = getRequester()) plaza->setMessageNoticeFlag(isVisible() ? false : anyUnread);
+    refreshEmptyState();
+    return true;
+}
+
+bool MessagePanel::onContent(const uint8_t* data, uint16_t size)
+{
+    if (!_model.takeContent(data, size)) return false;
+    if (const tagMessageListItem* row = _model.findItem(_model.view().messageId)) {
+        if (isBuilt()) _list->updateItem(*row);
+    }
+    showView();
+    return true;
+}
+
+void MessagePanel::showView()
+{
+    if (!isBuilt()) return;
+    const MessageView& view = _model.view();
+    _contentLabel->setString(toUtf8String(view.content));
+    _senderLabel->setString(toUtf8String(view.sender));
+    _replyButton->setVisible(view.replyShown);
+    _claimButton->setVisible(view.claimShown);
+    _attachments->setVisible(view.claimShown);
+    if (!view.claimShown) return;
+    for (int i = 0; i < 4; ++i) {
+        Slot& slot = _slots[i];
+        const MessageAttachment& item = view.slots[i];
+        const bool shown = item.itemId != 0;
+        slot.frame->setVisible(shown);
+        slot.icon->setVisible(shown);
+        slot.count->setVisible(shown);
+        slot.frame->setTag(shown ? int(item.itemId) : 0);
+        if (!shown) continue;
+        const ItemManager* catalogue = ItemManager::instance;
+        const std::string picture = catalogue && catalogue->getItemInfo(item.itemId)
+            ? ItemManager::getItemImageName(item.itemId)
+            : std::string();
+        Sprite* icon = createFrameSprite(picture.empty() ? "blank.png" : picture);
+        icon->setScale(picture.empty() ? 1.0f : ItemManager::getItemImageScale(item.itemId));
+        icon->setPosition(slot.icon->getPosition());
+        slot.icon->removeFromParent();
+        slot.icon = icon;
+        _attachments->addChild(icon, 2);
+        slot.count->setString("x" + std::to_string(item.count));
+    }
+    _claimButton->setEnabled(!view.claimed);
+    _claimButton->setTitleText(view.claimed ? "已领" : "领取");
+}
+
+bool MessagePanel::onClaimResult(const uint8_t* data, uint16_t size)
+{
+    MessageClaimOutcome outcome;
+    if (!_model.takeClaimResult(data, size, outcome)) return false;
+    if (CGlobalUserInfo::instance) {
+        tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+        user.gold = MessageRules::addSaturating(user.gold, outcome.gold);
+        user.silver = MessageRules::addSaturating(user.silver, outcome.silver);
+    }
+    if (_awardPanel) {
+        _awardPanel->showAward(AwardPanel::kRewards, 0);
+        for (const MessageAttachment& item : outcome.awarded)
+            _awardPanel->addAwardItem(item.itemId, int32_t(std::min<uint32_t>(item.count, INT32_MAX)), 0);
+        _awardPanel->show(true);
+    }
+    if (outcome.marksShownMessage && isBuilt()) {
+        _claimButton->setTitleText("已领");
+        _claimButton->setEnabled(false);
+    }
+    return true;
+}
+
+bool MessagePanel::onFailure(const uint8_t* data, uint16_t size)
+{
+    if (size < 4) return false;
+    std::u16string text = boundedText(data + 4, (size - 4) / 2);
+    if (text.empty()) text = u"操作失败!";
+    queuePopup(PopupMessage::create(u"消息", text, 1, 30));
+    return true;
+}
+
+bool MessagePanel::onBetRecords(uint16_t sub, const uint8_t* data, uint16_t size)
+{
+    if (sub != 100) return true;
+    if (!_model.takeBetRecords(data, size)) return false;
+    if (size != 0) refreshEmptyState();
+    return true;
+}
+
+void MessagePanel::openRow(int row)
+{
+    if (!isBuilt()) return;
+    _list->selectRow(row);
+    const tagMessageListItem* item = _list->getItem(row);
+    if (!item) return;
+    const uint32_t id = item->messageId;
+    sendRequest(kMailMain, 111, &id, sizeof id);
+}
+
+void MessagePanel::answerSelected()
+{
+    const tagMessageListItem* item = _list ? _list->getItem(_list->getSelectedRow()) : nullptr;
+    if (!item) return;
+    const uint32_t recipient = item->senderId;
+    PopupStringEdit* popup = PopupStringEdit::create(u"回复消息", uint32_t(kReplyLength), false);
+    if (!popup) return;
+    popup->setCallback([this, popup, recipient](int result) {
+        if (result == PopupLayer::kResultOk) sendReply(recipient, popup->getText());
+    });
+    queuePopup(popup);
+}
+
+void MessagePanel::sendReply(uint32_t recipientId, const std::u16string& text)
+{
+    if (!ResourceManager::getInstance()->isTextClean(text)) {
+        toast(u"消息中含有敏感字符，请重新输入！", this);
+        return;
+    }
+    uint32_t ownId = 0;
+    if (!ownUserId(ownId)) return;
+    const tagMessageSendRequest request = MessageRules::replyRequest(recipientId, ownId, text);
+    sendRequest(kMailMain, 112, &request, sizeof request);
+}
+
+void MessagePanel::claimSelected()
+{
+    const tagMessageListItem* item = _list ? _list->getItem(_list->getSelectedRow()) : nullptr;
+    if (!item) return;
+    tagMessageClaimRequest request{};
+    request.messageId = item->messageId;
+    if (!ownUserId(request.userId)) return;
+    _model.claimSent(item->messageId);
+    sendRequest(kMailMain, 113, &request, sizeof request);
+}
+
+void MessagePanel::toast(const std::u16string& text, Node* host)
+{
+    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, 0.5f)) host->addChild(layer, kTopZ);
+}
+
+void MessagePanel::queuePopup(PopupLayer* popup)
+{
+    if (!popup) return;
+    if (popupQueue) {
+        popupQueue(popup);
+    } else {
+        addChild(popup, kTopZ);
+    }
 }

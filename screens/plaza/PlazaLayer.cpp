@@ -125,6 +125,7 @@ bool PlazaLayer::createPanels()
         _collectionPanel->selectSet(uint8_t(itemId >> 16));
     };
     _itemInfoPanel->openBag = [this](uint32_t) {
+        _awardPanel->show(false);
         switchPanel(PlazaPanelId::Store);
         _storePanel->showBag(true);
     };
@@ -135,11 +136,48 @@ bool PlazaLayer::createPanels()
     _manualPanel->setRequester(this);
     _manualPanel->setAwardPanel(_awardPanel);
     _messagePanel->setRequester(this);
+    _messagePanel->setAwardPanel(_awardPanel);
+    _messagePanel->toastHost = this;
+    _messagePanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
     _institutePanel->setRequester(this);
     _institutePanel->setAwardPanel(_awardPanel);
     _puzzleMatchPanel->setRequester(this);
     _guidePanel->setRequester(this);
     _usePropertyPanel->setRequester(this);
+    _usePropertyPanel->setStorePanel(_storePanel);
+    return true;
+}
+
+// ---- the item-use strip, for panels that cannot reach it ----
+
+namespace {
+constexpr uint32_t kPlazaFlowerKey = 0x05030000 + 61;
+} // namespace
+
+void PlazaLayer::openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId)
+{
+    if (!_usePropertyPanel || !_storePanel) return;
+    _usePropertyPanel->openForMatchPlayer(receiverId, matchId, key);
+    _usePropertyPanel->addItem(kPlazaFlowerKey, _storePanel->getItemCount(kPlazaFlowerKey));
+    _usePropertyPanel->show(true);
+}
+
+bool PlazaLayer::openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items)
+{
+    if (!_usePropertyPanel) return false;
+    _usePropertyPanel->openForPresent(userId);
+    for (const auto& [item, count] : items) _usePropertyPanel->addItem(item, count);
+    _usePropertyPanel->show(true);
+    return true;
+}
+
+bool PlazaLayer::openRenameStrip(uint32_t cardItem, uint32_t count)
+{
+    if (!_usePropertyPanel || !_userInfoPanel) return false;
+    _usePropertyPanel->askNewGameName = [this] { _userInfoPanel->askNewGameName(); };
+    _usePropertyPanel->openForRename();
+    _usePropertyPanel->addItem(cardItem, count);
+    _usePropertyPanel->show(true);
     return true;
 }
 

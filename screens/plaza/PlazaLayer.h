@@ -196,6 +196,9 @@ public:
     void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
     void showIntroductionPage(int page) override;
     void openSocietyPage(int page, bool askOwnSociety) override;
+    void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) override;
+    bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override;
+    bool openRenameStrip(uint32_t cardItem, uint32_t count) override;
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }

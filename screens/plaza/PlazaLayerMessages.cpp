@@ -137,7 +137,13 @@ bool PlazaLayer::onMessage(uint32_t command, const uint8_t* payload, uint16_t si
         if (sub == 100) return _messagePanel->onBetRecords(sub, payload, size);
         return _matchPanel->onMatchGuessMessage(sub, payload, size);
     case 16: return _institutePanel->onSectMessage(sub, payload, size);
-    case 17: return _userInfoPanel->onRelationMessage(sub, payload, size);
+    case 17:
+        // A room gift's reply has no layout to read: the bag comes again from the server.
+        if (sub == 112) {
+            _storePanel->requestStore();
+            return true;
+        }
+        return _userInfoPanel->onRelationMessage(sub, payload, size);
     case 40: return _storePanel->onPaymentMessage(sub, payload, size);
     case 50: return true;
     default: return false;

@@ -1,0 +1,199 @@
+// The message box and the item-use strip in the plaza, against the loopback
+// plaza server: the mail list asked for on entry and its badge, a message
+// opened and claimed, the stakes tab, and flowers given from the strip.
+
+#include "PlazaHubFixture.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/ui/UIButton.h"
+#include "features/profile/MessageListControl.h"
+#include "features/profile/MessagePanel.h"
+#include "features/store/ItemInfoPanel.h"
+#include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
+#include "tests/server/LoginBehaviours.h"
+#include "tests/server/MessageBehaviours.h"
+#include "tests/server/StoreBehaviours.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupNumberEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace plazahub;
+using namespace cocos2d;
+namespace mb = MessageBehaviours;
+namespace sb = StoreBehaviours;
+
+namespace {
+
+const std::string kMailOwnHex = "4d000000"; // 77
+constexpr uint32_t kHubFlower = 0x05030000 + 61;
+
+class MessageHubTest : public PlazaHubTest {
+protected:
+    void SetUp() override
+    {
+        PlazaHubTest::SetUp();
+        ASSERT_TRUE(restest::useBuiltResources());
+        ASSERT_TRUE(global->itemManager.loadUniqueItems());
+        sb::answerGoodsAndBag(plazaServer, {sb::goods(61, 3, 120, 1)}, {{61, 5}});
+    }
+    Lines lines(const std::string& prefix)
+    {
+        Lines kept;
+        for (const std::string& line : requests(plazaServer))
+            if (line.rfind(prefix, 0) == 0) kept.push_back(line);
+        return kept;
+    }
+    void press(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+    }
+};
+
+TEST_F(MessageHubTest, TheMailListOpensClaimsAndShowsStakes)
+{
+    plazaServer.on(
+        7, 110,
+        Behaviour().reply(7, 110, mb::list({mb::row(1, 0, 1, u"欢迎来到棋院"), mb::row(2, 0, 0, u"比赛奖励")})));
+    plazaServer.on(7, 111,
+                   Behaviour().reply(7, 111,
+                                     mb::content(2, u"系统", {0x01010001, 0x0503003D}, {500, 2}, 0,
+                                                 u"恭喜您在比赛中获得名次，请领取奖励。")));
+    plazaServer.on(7, 113, Behaviour().reply(7, 113, mb::claimResult({0x01010001, 0x04030015}, {500, 1})));
+    plazaServer.on(15, 100, Behaviour().reply(15, 100, mb::list({mb::betRecord(1), mb::betRecord(2)})));
+    global->globalUserInfo.user().gold = 50;
+
+    ASSERT_NE(makePlaza(), nullptr);
+    MessagePanel* box = plaza->getMessagePanel();
+    ASSERT_TRUE(plazaServer.waitForMessage(7, 110));
+    EXPECT_EQ(lines("7/").front(), "7/110 " + kMailOwnHex);
+    ASSERT_TRUE(settle([&] { return box->getMessageList()->getItemCount() == 2; }));
+    EXPECT_TRUE(plaza->getMessageNoticeFlag()) << "an unread row while the box is hidden";
+    MessageListControl* list = box->getMessageList();
+    EXPECT_EQ(list->readFlagFrame(*list->getItem(0)), "read_flag1.png");
+    EXPECT_EQ(list->readFlagFrame(*list->getItem(1)), "read_flag0.png");
+
+    plaza->switchPanel(PlazaPanelId::Message);
+    box->queryMessages();
+    ASSERT_TRUE(settle([&] { return box->getMessageList()->getItemCount() == 2; }));
+    engine->step(30);
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "比赛奖励")));
+    EXPECT_FALSE(engine->screenshot("message_box_list").empty());
+
+    box->openRow(1);
+    ASSERT_TRUE(plazaServer.waitForMessage(7, 111));
+    EXPECT_EQ(lines("7/111"), (Lines{"7/111 02000000"}));
+    ASSERT_TRUE(settle([&] { return box->getClaimButton()->isVisible(); }));
+    EXPECT_TRUE(box->getSlotButton(0)->isVisible());
+    EXPECT_TRUE(box->getSlotButton(1)->isVisible());
+    EXPECT_FALSE(box->getSlotButton(2)->isVisible());
+    EXPECT_EQ(box->getClaimButton()->getTitleText(), "领取");
+    engine->step(5);
+    EXPECT_FALSE(engine->screenshot("message_box_message").empty());
+
+    press(box->getClaimButton());
+    ASSERT_TRUE(plazaServer.waitForMessage(7, 113));
+    EXPECT_EQ(lines("7/113"), (Lines{"7/113 02000000" + kMailOwnHex}));
+    AwardPanel* award = plaza->getAwardPanel();
+    ASSERT_TRUE(settle([&] { return award->isVisible(); }));
+    EXPECT_EQ(box->getClaimButton()->getTitleText(), "已领");
+    EXPECT_EQ(+global->globalUserInfo.user().gold, 550u);
+
+    // The card in the reward popup opens its details, as it does in the main scene.
+    global->inGameScene = true;
+    engine->step(40);
+    ui::Button* card = nullptr;
+    for (const AwardPanel::AwardListItem& item : award->getAwardItems())
+        if (item.button && uint32_t(item.button->getTag()) == 0x04030015u) card = item.button;
+    ASSERT_NE(card, nullptr);
+    press(card);
+    ItemInfoPanel* details = plaza->getItemInfoPanel();
+    ASSERT_TRUE(details->isVisible());
+    EXPECT_EQ(details->getShownItem(), 0x04030015u);
+    EXPECT_EQ(details->getLinkButton()->getTitleText(), "查看收藏");
+    engine->step(5);
+    EXPECT_FALSE(engine->screenshot("item_detail_from_award").empty());
+    details->show(false);
+    award->show(false);
+
+    box->openStakesTab();
+    ASSERT_TRUE(plazaServer.waitForMessage(15, 100));
+    EXPECT_EQ(lines("15/100"), (Lines{"15/100 " + kMailOwnHex}));
+    ASSERT_TRUE(settle([&] { return box->getBetRecordCount() == 2; }));
+    engine->step(5);
+    EXPECT_FALSE(engine->screenshot("message_box_stakes").empty());
+}
+
+TEST_F(MessageHubTest, FlowersGivenFromTheStripLowerTheBagWhenTheServerSaysSo)
+{
+    Bytes given;
+    LoginBehaviours::putU32(given, 0);
+    LoginBehaviours::putU32(given, 900);
+    LoginBehaviours::putU16(given, 61);
+    LoginBehaviours::putU16(given, 2);
+    LoginBehaviours::putU32(given, 0);
+    LoginBehaviours::putU32(given, 0);
+    plazaServer.on(17, 111, Behaviour().reply(17, 111, given));
+    ASSERT_NE(makePlaza(), nullptr);
+    StorePanel* store = plaza->getStorePanel();
+    ASSERT_TRUE(settle([&] { return store->getItemCount(kHubFlower) == 5; }));
+
+    plaza->openPresentStrip(900, {{kHubFlower, store->getItemCount(kHubFlower)}});
+    UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+    ASSERT_TRUE(strip->isVisible());
+    engine->step(2);
+    press(strip->getItemButton(kHubFlower));
+    engine->step(15);
+    PopupNumberEdit* count = nullptr;
+    for (Node* child : strip->getChildren())
+        if (auto* popup = dynamic_cast<PopupNumberEdit*>(child)) count = popup;
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getMax(), 5u);
+    count->value = 2;
+    press(count->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 111));
+    EXPECT_EQ(lines("17/111"), (Lines{"17/111 " + kMailOwnHex + "84030000" + "3d000200"}));
+    ASSERT_TRUE(settle([&] { return store->getItemCount(kHubFlower) == 3; }));
+    EXPECT_FALSE(strip->isVisible());
+}
+
+TEST_F(MessageHubTest, ARoomGiftIsFollowedByTheBagAndItsReplyAsksAgain)
+{
+    plazaServer.on(17, 112, Behaviour().reply(17, 112, Bytes{1, 2, 3}));
+    ASSERT_NE(makePlaza(), nullptr);
+    StorePanel* store = plaza->getStorePanel();
+    ASSERT_TRUE(settle([&] { return store->getItemCount(kHubFlower) == 5; }));
+    const size_t bagsBefore = plazaServer.received(14, 101).size();
+
+    UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+    strip->openForRoomGift(900);
+    strip->addItem(kHubFlower, store->getItemCount(kHubFlower));
+    strip->show(true);
+    strip->onItemTouched(kHubFlower);
+    engine->step(15);
+    PopupNumberEdit* count = nullptr;
+    for (Node* child : strip->getChildren())
+        if (auto* popup = dynamic_cast<PopupNumberEdit*>(child)) count = popup;
+    ASSERT_NE(count, nullptr);
+    count->value = 1;
+    press(count->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(settle([&] { return plazaServer.received(14, 101).size() >= bagsBefore + 2; }));
+    const Lines sent = requests(plazaServer);
+    const auto gift = std::find(sent.begin(), sent.end(), "17/112 " + kMailOwnHex + "84030000" + "3d000100");
+    ASSERT_NE(gift, sent.end());
+    ASSERT_NE(gift + 1, sent.end());
+    EXPECT_EQ(*(gift + 1), "14/101 " + kMailOwnHex) << "the bag right after the gift";
+    EXPECT_EQ(std::count(gift, sent.end(), "14/101 " + kMailOwnHex), 2) << "and once more for the reply";
+    EXPECT_EQ(store->getItemCount(kHubFlower), 5u) << "the server's bag, never lowered here";
+}
+
+} // namespace
