@@ -9,6 +9,7 @@
 // main scene hands itself in.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,4 +55,13 @@ public:
     virtual void showUserProfile(bool own, const tagUserData* record) {}
     // The profile shows the player's own data again when it shows him.
     virtual void refreshOwnProfile() {}
+    // ---- chat ----
+    // The plaza's marquee (PlazaLayer::pushScrollNotice): type 1 loudspeaker,
+    // 2 .. 6 the gifts' icons.
+    virtual void pushScrollNotice(const std::u16string& text, uint8_t noticeType, int repeat) {}
+    // The bag loses count items of that kind (StorePanel::consumeItem).
+    virtual void consumeItem(uint16_t kind, int count) {}
+    // The item-use panel for the two loudspeakers (items 21 and 22) with
+    // their owned counts.
+    virtual void openLoudspeakerPanel() {}
 };

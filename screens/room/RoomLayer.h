@@ -294,10 +294,10 @@ public:
     void onUserListReachedEnd();
     void onUserListEndButton();
     // The chat input's keys and buttons; what they send is the chat rules'.
-    virtual void onKeyReleased(int keyCode) {}
-    virtual void onSendPressed() {}
-    virtual void onEmoticonPressed() {}
-    virtual void onLoudspeakerPressed() {}
+    virtual void onKeyReleased(int keyCode);
+    virtual void onSendPressed();
+    virtual void onEmoticonPressed();
+    virtual void onLoudspeakerPressed();
     // The pairing popup's requests; what they send is automatic pairing's.
     virtual void requestAutoPair() {}
     virtual void cancelAutoPair() {}
@@ -417,6 +417,25 @@ public:
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);
 
+    // ---- chat and user menus ----
+    // The chat rules against the own user and the room (RoomChat.cpp): true
+    // lets the line go; a refusal is shown in the hall view or as a toast.
+    bool checkChatText(const std::u16string& text, uint8_t channel);
+    // 3/221 with at most 64 units of the text, its NUL included.
+    bool sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour);
+    // The chat input's text on the current channel; the Enter key and the
+    // send button answer the arena and wealth halls differently.
+    void sendChatInput(bool byEnterKey);
+    // The picker's choice: "#" and the emoticon's code after the input's text.
+    void onExpressionChosen(int index);
+    // Received chat: false refuses the body.
+    bool onHallChat(const uint8_t* body, uint16_t size);
+    bool onWhisper(const uint8_t* body, uint16_t size);
+    bool onLoudspeaker(const uint8_t* body, uint16_t size);
+    bool onGift(const uint8_t* body, uint16_t size);
+    // An orange notice line in the hall view.
+    void addOrangeLine(const std::u16string& text);
+
 protected:
     void initUI() override;
 
@@ -428,7 +447,7 @@ protected:
     // Handlers still to come: they do nothing yet.
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
-    virtual void onMatchFlower(const uint8_t* body, uint16_t size) {}
+    virtual void onMatchFlower(const uint8_t* body, uint16_t size);
     virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
@@ -446,7 +465,7 @@ protected:
     virtual void resetOnlinePresents() {}
     virtual void tickOnlinePresent() {}
     // A system line in the room chat.
-    virtual void addSystemLine(const std::u16string& text) {}
+    virtual void addSystemLine(const std::u16string& text);
 
 private:
     void onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
