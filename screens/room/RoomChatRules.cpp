@@ -139,8 +139,8 @@ bool giftMarquee(const GiftNotice& gift, std::u16string& text, uint8_t& noticeTy
 std::u16string matchFlowerText(const MatchFlowerNotice& notice)
 {
     return fieldText(notice, offsetof(MatchFlowerNotice, giverName), 11) + u"为比赛选手" +
-           fieldText(notice, offsetof(MatchFlowerNotice, playerName), 11) + u"献上了" +
-           chatRulesDecimal(notice.count) + u"朵鲜花以表达自己的倾慕之情！";
+        fieldText(notice, offsetof(MatchFlowerNotice, playerName), 11) + u"献上了" + chatRulesDecimal(notice.count) +
+        u"朵鲜花以表达自己的倾慕之情！";
 }
 
 LoudspeakerRelay makeLoudspeakerRelay(const LoudspeakerLine& line, const std::u16string& senderName)

@@ -136,7 +136,7 @@ TEST(RoomChatRulesTest, WhisperFilter)
     struct {
         uint8_t refuse, relation;
         bool shown;
-    } const cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {0, 3, false},
+    } const cases[] = {{0, 0, true},  {0, 1, true}, {0, 2, false}, {0, 3, false},
                        {2, 0, false}, {2, 1, true}, {2, 2, false}, {1, 0, true}};
     for (const auto& c : cases)
         EXPECT_EQ(acceptsWhisper(c.refuse, c.relation), c.shown) << int(c.refuse) << "/" << int(c.relation);

@@ -7,6 +7,7 @@
 #include "common/BoundedText.h"
 #include "common/IUserRelationLookup.h"
 #include "engine/2d/Scene.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/room/RoomChatRules.h"
 #include "screens/room/RoomMessages.h"
@@ -182,6 +183,7 @@ protected:
         addUser(kFriendId, u"朋友");
         addUser(kOtherId, u"路人");
         addUser(kIgnoredId, u"黑名单");
+        chat->sent.clear(); // the logon's own requests
     }
     void TearDown() override
     {
@@ -307,9 +309,19 @@ TEST_F(RoomChat, HallLinesNeedTheirSizeAndPassTheFilters)
         bool badge;
     } const cases[] = {
         {"14 bytes", Bytes(14, 0), false, false, false},
-        {"one byte short", [] { Bytes b = hallLine(1, kOtherId, 0, u"ab"); b.pop_back(); return b; }(), false, false,
-         false},
-        {"one unit over", [] { Bytes b = hallLine(1, kOtherId, 0, u"ab"); b.insert(b.end(), {0, 0}); return b; }(),
+        {"one byte short",
+         [] {
+             Bytes b = hallLine(1, kOtherId, 0, u"ab");
+             b.pop_back();
+             return b;
+         }(),
+         false, false, false},
+        {"one unit over",
+         [] {
+             Bytes b = hallLine(1, kOtherId, 0, u"ab");
+             b.insert(b.end(), {0, 0});
+             return b;
+         }(),
          false, false, false},
         {"unknown sender", hallLine(1, 999, 0, u"ab"), true, false, false},
         {"blacklisted sender", hallLine(1, kIgnoredId, 0, u"ab"), true, false, false},
@@ -343,8 +355,10 @@ TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
         uint32_t sender;
         bool shown;
     } const cases[] = {
-        {"stranger", 0, kOtherId, true},         {"blacklisted", 0, kIgnoredId, false},
-        {"refusing, stranger", 2, kOtherId, false}, {"refusing, friend", 2, kFriendId, true},
+        {"stranger", 0, kOtherId, true},
+        {"blacklisted", 0, kIgnoredId, false},
+        {"refusing, stranger", 2, kOtherId, false},
+        {"refusing, friend", 2, kFriendId, true},
         {"own echo", 0, kOwnUserId, false},
     };
     for (const auto& c : cases) {
