@@ -122,7 +122,10 @@ void RoomLayer::onExpressionChosen(int index)
     if (!expressions->isLoaded()) expressions->load();
     const CExpression* expression = expressions->getExpression(uint16_t(index));
     if (!expression) return;
-    const std::u16string text = toWideString(_chatInput->getText()) + u"#" + expression->code(0);
+    // The table fills one code slot per emoticon: its first filled one.
+    std::u16string code;
+    for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
+    const std::u16string text = toWideString(_chatInput->getText()) + u"#" + code;
     _chatInput->setText(toUtf8String(text).c_str());
 }
 

@@ -13,12 +13,16 @@
 #include "screens/room/RoomMessages.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-chat/GifWriter.h"
+#include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/WhisperUserListControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace roomtest {
@@ -479,17 +483,65 @@ TEST_F(RoomChat, GiftsAndMatchFlowersGoToTheMarquee)
     EXPECT_EQ(chatHost.marquee[2].second, 2);
 }
 
+// An emoticon table of our own in the test's folder: "e<i>x" is emoticon i,
+// drawn from <iii>.gif.
+void writeEmoticons(const std::string& dir)
+{
+    std::ofstream ini(dir + "/expression.ini", std::ios::binary);
+    for (int i = 0; i < 45; ++i) ini << "NB0001e" << i << "x\r\n";
+    ini.close();
+    for (int i = 0; i < 45; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%03d.gif", i);
+        const int side = i < 40 ? 32 : 44;
+        chattest::GifFrameDesc face = chattest::solidFrame(side, side, 1, 20);
+        const std::vector<GifColorType> palette = {{250, 200, 40}, {255, 220, 90}, {200, 60, 40}, {60, 40, 20}};
+        chattest::writeGif(dir + name, side, side, {face}, palette);
+    }
+    cocos2d::FileUtils::getInstance()->addSearchPath(dir);
+    CExpressionManager::getInstance()->clear();
+}
+
+TEST_F(RoomChat, EmoticonInsertionAppendsItsCode)
+{
+    writeEmoticons(folder.path());
+    type(u"你好");
+    room->onExpressionChosen(3);
+    EXPECT_TRUE(input() == u"你好#e3x");
+    // 62 units pass; the emoticon that makes 63 is refused on sending.
+    clockSeconds += 30;
+    type(std::u16string(58, u'a'));
+    room->onExpressionChosen(1); // "#e1x": 62
+    room->onSendPressed();
+    EXPECT_EQ(chat->sent.size(), 1u);
+    clockSeconds += 30;
+    type(std::u16string(58, u'a'));
+    room->onExpressionChosen(10); // "#e10x": 63
+    const size_t before = hallLines();
+    room->onSendPressed();
+    EXPECT_EQ(chat->sent.size(), 1u);
+    EXPECT_GT(hallLines(), before); // the orange line
+    EXPECT_EQ(input().size(), 63u);
+    // Not in the room: nothing is inserted.
+    room->show(false);
+    room->onExpressionChosen(3);
+    EXPECT_EQ(input().size(), 63u);
+    CExpressionManager::getInstance()->clear();
+}
+
 TEST_F(RoomChat, ChatPanelWithHallLinesALoudspeakerAndEmoticons)
 {
+    writeEmoticons(folder.path());
     room->showSidePanel(1);
     engine->step(20, 0.04f);
-    deliver(3, 221, hallLine(1, kOtherId, 0, u"大家好#001"));
-    deliver(3, 221, hallLine(1, kFriendId, 0, u"下一盘吧#002#003"));
+    deliver(3, 221, hallLine(1, kOtherId, 0, u"大家好#e1x"));
+    deliver(3, 221, hallLine(1, kFriendId, 0, u"下一盘吧#e2x#e3x"));
     deliver(3, 1305, loudspeaker(21, kFriendId, u"喇叭响了"));
     deliver(3, 1305, loudspeaker(22, kOtherId, u"大喇叭来了"));
     engine->step(2, 0.04f);
     EXPECT_GE(hallLines(), 4u);
     EXPECT_FALSE(engine->screenshot("room_chat_lines_1280x720").empty());
+    CExpressionManager::getInstance()->clear();
 }
 
 } // namespace
