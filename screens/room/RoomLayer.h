@@ -58,6 +58,7 @@ class CRichEditMessage;
 class FavoriteSettingPanel;
 class RatedGamePanel;
 class WhisperUserListControl;
+class PopupMenu;
 namespace cocos2d::ui {
 class EditBox;
 } // namespace cocos2d::ui
@@ -435,6 +436,13 @@ public:
     bool onGift(const uint8_t* body, uint16_t size);
     // An orange notice line in the hall view.
     void addOrangeLine(const std::u16string& text);
+    // The room's user menu (RoomMenuActions.cpp): a finished selection in
+    // the user list (event type 1) opens it for that row's user, at z 90.
+    void onUserListEvent(int eventType);
+    PopupMenu* showUserMenu(IClientUserItem* other);
+    void onUserMenuItem(int tag, uint32_t otherId);
+    // The whisper popup's result: 1 sends its text as typed.
+    void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
 
 protected:
     void initUI() override;
@@ -592,6 +600,9 @@ private:
     uint16_t _lastPairingTable = kInvalidTableId;
     uint16_t _lastPairingChair = kInvalidChairId;
     std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
+
+    // chat and user menus
+    int64_t _lastInvitationTime = 0; // the room menu's last game invitation
 
     RoomConnection _connection{*this}; // last: its thread ends first
 };

@@ -32,8 +32,7 @@ std::u16string menuTableText(uint16_t tableId)
 
 } // namespace
 
-std::vector<MenuEntry> roomMenu(const MenuPlayer& other, const MenuPlayer& own, uint16_t roomKind,
-                                uint32_t roomOptions)
+std::vector<MenuEntry> roomMenu(const MenuPlayer& other, const MenuPlayer& own, uint16_t roomKind, uint32_t roomOptions)
 {
     std::vector<MenuEntry> menu;
     if ((roomOptions & kAnonymousOption) != 0) return menu;
@@ -60,8 +59,8 @@ std::vector<MenuEntry> roomMenu(const MenuPlayer& other, const MenuPlayer& own, 
     return menu;
 }
 
-std::vector<MenuEntry> tableMenu(const MenuPlayer& other, const MenuPlayer& own, uint32_t roomOptions,
-                                 uint16_t tableId, bool ownSeatedHere, uint8_t gameStatus)
+std::vector<MenuEntry> tableMenu(const MenuPlayer& other, const MenuPlayer& own, uint32_t roomOptions, uint16_t tableId,
+                                 bool ownSeatedHere, uint8_t gameStatus)
 {
     std::vector<MenuEntry> menu;
     if ((roomOptions & kAnonymousOption) != 0 || other.userId == own.userId) return menu;

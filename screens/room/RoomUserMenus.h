@@ -51,8 +51,8 @@ std::vector<MenuEntry> roomMenu(const MenuPlayer& other, const MenuPlayer& own, 
 // ownSeatedHere: the own user sits at this table (not a looker-on);
 // gameStatus: the table's game status. Empty for the own user and in
 // anonymous rooms.
-std::vector<MenuEntry> tableMenu(const MenuPlayer& other, const MenuPlayer& own, uint32_t roomOptions,
-                                 uint16_t tableId, bool ownSeatedHere, uint8_t gameStatus);
+std::vector<MenuEntry> tableMenu(const MenuPlayer& other, const MenuPlayer& own, uint32_t roomOptions, uint16_t tableId,
+                                 bool ownSeatedHere, uint8_t gameStatus);
 
 // The entries' tags in order.
 std::vector<int> tagsOf(const std::vector<MenuEntry>& entries);

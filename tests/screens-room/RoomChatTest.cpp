@@ -16,6 +16,7 @@
 #include "tests/widgets-chat/GifWriter.h"
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
+#include "widgets/PopupMenu.h"
 #include "widgets/WhisperUserListControl.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,20 @@ public:
     }
     void consumeItem(uint16_t kind, int count) override { consumed.push_back(kind * 100 + count); }
     void openLoudspeakerPanel() override { ++loudspeakerPanels; }
+    void sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(body);
+        plaza.push_back(std::to_string(main) + "/" + std::to_string(sub));
+        plazaBodies.emplace_back(bytes, bytes + size);
+    }
+    void showSociety(uint32_t societyId, bool resetFirst) override
+    {
+        panels.push_back("society " + std::to_string(societyId));
+    }
+    void queryUserManuals(uint32_t userId) override { panels.push_back("records " + std::to_string(userId)); }
+    void openGiftPanel(uint32_t userId) override { panels.push_back("gifts " + std::to_string(userId)); }
+    std::vector<std::string> plaza, panels;
+    std::vector<Bytes> plazaBodies;
     std::vector<std::pair<std::u16string, uint8_t>> marquee;
     std::vector<int> consumed;
     int loudspeakerPanels = 0;
@@ -481,6 +496,86 @@ TEST_F(RoomChat, GiftsAndMatchFlowersGoToTheMarquee)
     ASSERT_EQ(chatHost.marquee.size(), 3u);
     EXPECT_TRUE(chatHost.marquee[2].first == text);
     EXPECT_EQ(chatHost.marquee[2].second, 2);
+}
+
+TEST_F(RoomChat, UserMenuActions)
+{
+    IClientUserItem* other = room->getUserManager().FindUserById(kOtherId);
+    ASSERT_NE(room->showUserMenu(other), nullptr);
+    EXPECT_EQ(room->showUserMenu(other)->getLocalZOrder(), 90);
+
+    room->onUserMenuItem(3000, kOtherId);
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].main, 3);
+    EXPECT_EQ(chat->sent[0].sub, 20);
+    EXPECT_EQ(chat->sent[0].body, (Bytes{0xD2, 0x07, 0, 0})); // 2002
+    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+
+    // Stale targets: he stands in the room.
+    room->onUserMenuItem(3003, kOtherId);
+    room->onUserMenuItem(3004, kOtherId);
+    EXPECT_EQ(chatHost.popupTexts(),
+              (std::vector<std::string>{"消息|该玩家已不在游戏中！", "消息|该玩家已不在桌子上！"}));
+    // Playing at table 3: watched at his seat.
+    other->UserData()->tableId = 3;
+    other->UserData()->chairId = 1;
+    other->UserData()->userStatus = 4;
+    room->onUserMenuItem(3003, kOtherId);
+    EXPECT_EQ(room->hooks.back(), "lookOnTable 3 1");
+
+    // Invitations from the room menu: at most one in 10 s.
+    tagUserData* own = room->getOwnUserItem()->UserData();
+    own->tableId = 4;
+    own->userStatus = 2;
+    chat->sent.clear();
+    room->onUserMenuItem(3005, kOtherId);
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].sub, 7);
+    EXPECT_EQ(chat->sent[0].body, (Bytes{7, 0, 4, 0, 0xD2, 0x07, 0, 0, 0}));
+    clockSeconds += 10;
+    const size_t before = hallLines();
+    room->onUserMenuItem(3005, kOtherId);
+    EXPECT_EQ(chat->sent.size(), 1u);
+    EXPECT_GT(hallLines(), before); // "操作过快，请歇一歇吧！"
+    clockSeconds += 1;
+    room->onUserMenuItem(3005, kOtherId);
+    EXPECT_EQ(chat->sent.size(), 2u);
+
+    room->onUserMenuItem(3006, kOtherId);
+    room->onUserMenuItem(3007, kOtherId);
+    EXPECT_EQ(chatHost.panels, (std::vector<std::string>{"records 2002", "gifts 2002"}));
+    room->onUserMenuItem(3100, kOtherId);
+    room->onUserMenuItem(3102, kOtherId);
+    EXPECT_EQ(chatHost.plaza, (std::vector<std::string>{"17/102", "17/107"}));
+    const Bytes pair = {0xE9, 0x03, 0, 0, 0xD2, 0x07, 0, 0};
+    EXPECT_EQ(chatHost.plazaBodies, (std::vector<Bytes>{pair, pair}));
+
+    // No menu in anonymous rooms.
+    Bytes config(10, 0);
+    put<uint16_t>(config, 4, 3);
+    put<uint32_t>(config, 6, 0x80);
+    deliver(2, 101, config);
+    EXPECT_EQ(room->showUserMenu(other), nullptr);
+}
+
+TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
+{
+    chat->sent.clear();
+    // None of the chat input's rules: a level-1 player, a link and a member emoticon.
+    room->getOwnUserItem()->UserData()->experience = 0;
+    const std::u16string text = u"http://x #045";
+    room->onWhisperInput(0, text, kOtherId); // cancelled
+    EXPECT_TRUE(chat->sent.empty());
+    room->onWhisperInput(1, text, kOtherId);
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].sub, 223);
+    EXPECT_EQ(chat->sent[0].body, roomchat::buildWhisperRequest(kOtherId, text, 0));
+    EXPECT_EQ(chat->sent[0].body.size(), 10u + 2 * (text.size() + 1));
+    EXPECT_GT(whisperLines(), 0u);
+    EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+    EXPECT_EQ(room->getWhisperPartner(), kOtherId);
+    room->onWhisperInput(1, u"再说", kOtherId);
+    EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
 }
 
 // An emoticon table of our own in the test's folder: "e<i>x" is emoticon i,
