@@ -11,7 +11,9 @@
 #include "engine/ui/UIEditBox.h"
 #include "screens/room/RoomChatRules.h"
 #include "screens/room/RoomMessages.h"
+#include "tests/net/TestClient.h"
 #include "tests/screens-room/RoomFixture.h"
+#include "tests/server/TestServer.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-chat/GifWriter.h"
 #include "widgets/CExpressionManager.h"
@@ -101,7 +103,9 @@ public:
     {
         const auto* bytes = static_cast<const uint8_t*>(body);
         sent.push_back({main, sub, bytes ? Bytes(bytes, bytes + size) : Bytes{}});
+        if (wire) RoomLayer::sendRequest(main, sub, body, size);
     }
+    bool wire = false; // true: requests go out on the connection as well
     void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
     {
         const auto* bytes = static_cast<const uint8_t*>(body);
@@ -173,6 +177,9 @@ constexpr uint32_t kFriendId = 2001, kOtherId = 2002, kIgnoredId = 2003;
 
 class RoomChat : public RoomTest {
 protected:
+    // Offline: the room logs on by a delivered 1/102; online: on the
+    // loopback game server.
+    virtual bool online() const { return false; }
     void SetUp() override
     {
         RoomTest::SetUp();
@@ -190,10 +197,19 @@ protected:
         scene = cocos2d::Scene::create();
         scene->addChild(room);
         engine->show(scene);
-        room->setGameServer(server(1, 3));
-        room->showRoom();
+        if (online()) {
+            chat->wire = true;
+            enter(gameServer.port());
+            ASSERT_TRUE(gameServer.waitForMessage(1, 1));
+            gameServer.send(2, 101, Bytes{0, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+            gameServer.send(1, 102); // logged on: the hall interval starts now
+            ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
+        } else {
+            room->setGameServer(server(1, 3));
+            room->showRoom();
+            deliver(1, 102, {}); // logged on: the hall interval starts now
+        }
         ASSERT_NE(room->getChatPanel(), nullptr);
-        deliver(1, 102, {}); // logged on: the hall interval starts now
         ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
         tagUserData own = userRecord(kOwnUserId, 1);
         own.experience = 5000;
@@ -227,6 +243,7 @@ protected:
     size_t hallLines() const { return room->getPublicChatView()->getItems().size(); }
     size_t whisperLines() const { return room->getWhisperView()->getItems().size(); }
 
+    TestServer gameServer;
     ChatRoom* chat = nullptr;
     ChatHost chatHost;
     ChatRelations relations;
@@ -576,6 +593,57 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     EXPECT_EQ(room->getWhisperPartner(), kOtherId);
     room->onWhisperInput(1, u"再说", kOtherId);
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+}
+
+// Two players on the loopback game server: the room (player A, 1001) and a
+// second connection (player B, 2002 in A's room).
+class RoomChatTwoPlayers : public RoomChat {
+protected:
+    bool online() const override { return true; }
+};
+
+TEST_F(RoomChatTwoPlayers, HallLineEchoedToBothAndAWhisperFromB)
+{
+    TestClient playerB;
+    playerB.setPort(gameServer.port());
+    ASSERT_TRUE(playerB.connect());
+    ASSERT_TRUE(playerB.waitForEvent("connected"));
+    ASSERT_TRUE(gameServer.waitForSessions(2));
+    playerB.send(1, 1); // B's logon: its first packet carries the scrambling seed
+    ASSERT_TRUE(gameServer.waitForMessage(1, 1, 2));
+
+    // A's hall line reaches the server as typed, then comes back to both.
+    clockSeconds += 21;
+    type(u"大家好");
+    room->onSendPressed();
+    ASSERT_TRUE(gameServer.waitForMessage(3, 221));
+    const ReceivedMessage line = gameServer.received(3, 221).front();
+    EXPECT_EQ(line.session, 1);
+    EXPECT_EQ(line.payload, roomchat::buildHallChatRequest(1, u"大家好", 0));
+    const size_t before = hallLines();
+    const Bytes echo = hallLine(1, kOwnUserId, 0, u"大家好");
+    gameServer.sendToAll(3, 221, echo);
+    ASSERT_TRUE(settle([&] { return hallLines() > before; }));
+    ASSERT_TRUE(settle([&] {
+        playerB.pump();
+        return !playerB.delivered().empty();
+    })) << ::testing::PrintToString(playerB.events());
+    ASSERT_EQ(playerB.delivered().size(), 1u);
+    EXPECT_EQ(playerB.delivered()[0].subCommand, 221);
+    EXPECT_EQ(playerB.delivered()[0].payload, echo);
+
+    // B whispers to A: the server hands it to A's connection only.
+    const Bytes request = roomchat::buildWhisperRequest(kOwnUserId, u"悄悄话", 0);
+    playerB.send(3, 223, request.data(), request.size());
+    ASSERT_TRUE(gameServer.waitForMessage(3, 223));
+    EXPECT_EQ(gameServer.received(3, 223).front().session, 2);
+    gameServer.sendTo(1, 3, 223, whisperLine(kOtherId, kOwnUserId, u"悄悄话"));
+    ASSERT_TRUE(settle([&] { return whisperLines() > 0; }));
+    EXPECT_EQ(room->getWhisperPartner(), kOtherId);
+    EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+    EXPECT_TRUE(room->getWhisperNotice()->isVisible());
+    EXPECT_EQ(playerB.delivered().size(), 1u);
+    EXPECT_TRUE(gameServer.errors().empty());
 }
 
 // An emoticon table of our own in the test's folder: "e<i>x" is emoticon i,
