@@ -533,6 +533,23 @@ TEST_F(RoomChat, UserMenuActions)
     room->onUserMenuItem(3004, kOtherId);
     EXPECT_EQ(chatHost.popupTexts(),
               (std::vector<std::string>{"消息|该玩家已不在游戏中！", "消息|该玩家已不在桌子上！"}));
+    // Waiting at table 2, chair 0 of two: the join takes chair 1.
+    deliver(2, 101, Bytes{4, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+    other->UserData()->tableId = 2;
+    other->UserData()->chairId = 0;
+    other->UserData()->userStatus = 2;
+    room->getTableList().setChairUser(2, 0, other);
+    chat->sent.clear();
+    room->onUserMenuItem(3004, kOtherId);
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].sub, 4);
+    EXPECT_EQ(chat->sent[0].body[0], 2);
+    EXPECT_EQ(chat->sent[0].body[2], 1);
+    room->clearPendingSeat();
+    room->getTableList().setChairUser(2, 1, room->getUserManager().FindUserById(kFriendId));
+    room->onUserMenuItem(3004, kOtherId);
+    EXPECT_EQ(chatHost.popupTexts().back(), "消息|此游戏桌已经没有空位置了！");
+    chat->sent.clear();
     // Playing at table 3: watched at his seat.
     other->UserData()->tableId = 3;
     other->UserData()->chairId = 1;
