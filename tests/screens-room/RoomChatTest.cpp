@@ -19,6 +19,7 @@
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMenu.h"
+#include "widgets/UserListControl.h"
 #include "widgets/WhisperUserListControl.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,9 @@ protected:
     {
         RoomTest::SetUp();
         for (const auto& [frame, colour] : kChatFrames) qptest::addFrame(frame, 48, 48, colour);
+        // The menu items are wide, as in our art.
+        qptest::addFrame("menu_item_3x_normal.png", 180, 48, cocos2d::Color4B(250, 236, 200, 255));
+        qptest::addFrame("menu_item_3x_selected.png", 180, 48, cocos2d::Color4B(246, 168, 58, 255));
         room->release();
         room = chat = ChatRoom::create();
         ASSERT_NE(room, nullptr);
@@ -590,6 +594,28 @@ TEST_F(RoomChat, UserMenuActions)
     put<uint32_t>(config, 6, 0x80);
     deliver(2, 101, config);
     EXPECT_EQ(room->showUserMenu(other), nullptr);
+}
+
+TEST_F(RoomChat, ATouchOnAUserRowOpensHisMenu)
+{
+    room->showSidePanel(2);
+    engine->step(20, 0.04f);
+    UserListControl* list = room->getUserList();
+    ASSERT_GT(list->getItems().size(), 1u);
+    cocos2d::Node* row = list->getItems().at(1);
+    const cocos2d::Size size = row->getContentSize();
+    engine->click(row->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    engine->step(10, 0.04f); // the menu's opening
+    PopupMenu* menu = nullptr;
+    for (cocos2d::Node* child : room->getChildren())
+        if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLocalZOrder(), 90);
+    cocos2d::Label* details = qptest::findLabel(menu, "查看信息");
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, details));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, menu));
+    EXPECT_FALSE(engine->screenshot("room_user_menu_1280x720").empty());
 }
 
 TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
