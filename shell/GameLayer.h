@@ -74,6 +74,13 @@ public:
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
     void showUserProfile(bool own, const tagUserData* record) override;
     void refreshOwnProfile() override;
+    void pushScrollNotice(const std::u16string& text, uint8_t noticeType, int repeat) override;
+    void consumeItem(uint16_t kind, int count) override;
+    void openLoudspeakerPanel() override;
+    void sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size) override;
+    void showSociety(uint32_t societyId, bool resetFirst) override;
+    void queryUserManuals(uint32_t userId) override;
+    void openGiftPanel(uint32_t userId) override;
 
 private:
     // Store boxes queue on this scene; purchases and member cards reach the room.
