@@ -14,8 +14,10 @@
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/PlazaPanelId.h"
 #include "screens/plaza/PresentPanel.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
@@ -229,6 +231,62 @@ void GameLayer::showAward(uint32_t type, const AwardItems& items)
     award->showAward(type, 0);
     for (const auto& [itemId, count] : items) award->addAwardItem(itemId, count, 0);
     award->show(true);
+}
+
+// ---- the room's chat and user menus ----
+
+void GameLayer::consumeItem(uint16_t kind, int count)
+{
+    if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr)
+        store->consumeItem(kind, uint16_t(count));
+}
+
+namespace {
+
+// The item-use panel with items of one catalogue type, each with its owned count.
+void fillUsePanel(UsePropertyPanel* panel, StorePanel* store, uint32_t catalogueBase,
+                  std::initializer_list<uint32_t> items)
+{
+    for (uint32_t item : items) panel->addItem(catalogueBase + item, store ? store->getItemCount(item) : 0);
+    panel->show(true);
+}
+
+} // namespace
+
+void GameLayer::openLoudspeakerPanel()
+{
+    UsePropertyPanel* panel = _plazaLayer ? _plazaLayer->getUsePropertyPanel() : nullptr;
+    if (!panel) return;
+    panel->openForLoudspeaker();
+    fillUsePanel(panel, _plazaLayer->getStorePanel(), 0x05020000, {21, 22});
+}
+
+void GameLayer::openGiftPanel(uint32_t userId)
+{
+    UsePropertyPanel* panel = _plazaLayer ? _plazaLayer->getUsePropertyPanel() : nullptr;
+    if (!panel) return;
+    panel->openForRoomGift(userId);
+    fillUsePanel(panel, _plazaLayer->getStorePanel(), 0x05030000, {61, 62, 63, 64, 65});
+}
+
+void GameLayer::sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size)
+{
+    if (_plazaLayer) _plazaLayer->sendPlazaRequest(main, sub, body, size);
+}
+
+void GameLayer::showSociety(uint32_t societyId, bool resetFirst)
+{
+    SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr;
+    if (!society) return;
+    if (resetFirst) society->resetSociety();
+    _plazaLayer->switchPanel(PlazaPanelId::Society);
+    society->showPage(2);
+    if (societyId != 0) society->requestSocietyInfo(societyId);
+}
+
+void GameLayer::queryUserManuals(uint32_t userId)
+{
+    if (ManualPanel* manuals = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr) manuals->queryUserManuals(userId);
 }
 
 void GameLayer::clearOnlinePresentBadge()

@@ -83,6 +83,12 @@ public:
     void markOnlinePresentClaimed(uint8_t index) override;
     void addCollectionCard(uint32_t cardId) override;
     void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) override;
+    void consumeItem(uint16_t kind, int count) override;
+    void openLoudspeakerPanel() override;
+    void sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size) override;
+    void showSociety(uint32_t societyId, bool resetFirst) override;
+    void queryUserManuals(uint32_t userId) override;
+    void openGiftPanel(uint32_t userId) override;
 
 private:
     // Store boxes queue on this scene; purchases and member cards reach the room.

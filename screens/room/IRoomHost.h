@@ -8,6 +8,7 @@
 // panel and the end of the program are reached through it as well. The
 // main scene hands itself in.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -79,4 +80,22 @@ public:
     };
     virtual void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) {}
     static constexpr uint32_t kNoPresent = 4;
+
+    // ---- chat ----
+    // The bag loses count items of that kind (StorePanel::consumeItem).
+    virtual void consumeItem(uint16_t kind, int count) {}
+    // The item-use panel for the two loudspeakers (items 21 and 22) with
+    // their owned counts.
+    virtual void openLoudspeakerPanel() {}
+    // ---- the user menus ----
+    // A request on the plaza's connection (friend request 17/102, blacklist 17/107).
+    virtual void sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size) {}
+    // The society panel on page 2, asking for that society when not 0;
+    // reset first when the room asks.
+    virtual void showSociety(uint32_t societyId, bool resetFirst) {}
+    // The records panel asking for that user's games.
+    virtual void queryUserManuals(uint32_t userId) {}
+    // The item-use panel giving the five gifts (61 .. 65, with their owned
+    // counts) to that user.
+    virtual void openGiftPanel(uint32_t userId) {}
 };

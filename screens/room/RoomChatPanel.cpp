@@ -249,6 +249,9 @@ void RoomLayer::buildUserPanel(float panelY)
         _userList->setContentSize(Size(480, 660));
         _userList->setAnchorPoint(Vec2(0, 0));
         _userList->setPosition(Vec2(30, 30));
+        _userList->addEventListener([this](Ref*, ListView::EventType type) {
+            if (type == ListView::EventType::ON_SELECTED_ITEM_END) onUserListEvent(1);
+        });
         _userList->ScrollView::addEventListener([this](Ref*, ScrollView::EventType type) {
             if (type == ScrollView::EventType::SCROLLING && _userSlider)
                 _userSlider->setPercent(_userList->getScrollPercent());

@@ -627,6 +627,10 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
     }
     case 120:
     case 122: onPresentMessage(sub, body, size); return true;
+    case 221: return onHallChat(body, size);
+    case 223: return onWhisper(body, size);
+    case 1305: return onLoudspeaker(body, size);
+    case 1310: return onGift(body, size);
     case kSubSeatRefused: return onSeatRefused(body, size);
     case kSubGameInvitation: return onGameInvitation(body, size);
     default: onUserRecordMessage(sub, body, size); return true;

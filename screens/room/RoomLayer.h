@@ -58,6 +58,7 @@ class CRichEditMessage;
 class FavoriteSettingPanel;
 class RatedGamePanel;
 class WhisperUserListControl;
+class PopupMenu;
 namespace cocos2d::ui {
 class EditBox;
 } // namespace cocos2d::ui
@@ -298,10 +299,10 @@ public:
     void onUserListReachedEnd();
     void onUserListEndButton();
     // The chat input's keys and buttons; what they send is the chat rules'.
-    virtual void onKeyReleased(int keyCode) {}
-    virtual void onSendPressed() {}
-    virtual void onEmoticonPressed() {}
-    virtual void onLoudspeakerPressed() {}
+    virtual void onKeyReleased(int keyCode);
+    virtual void onSendPressed();
+    virtual void onEmoticonPressed();
+    virtual void onLoudspeakerPressed();
     // The pairing popup's requests; what they send is automatic pairing's.
     virtual void requestAutoPair() {}
     virtual void cancelAutoPair() {}
@@ -417,6 +418,32 @@ public:
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);
 
+    // ---- chat and user menus ----
+    // The chat rules against the own user and the room (RoomChat.cpp): true
+    // lets the line go; a refusal is shown in the hall view or as a toast.
+    bool checkChatText(const std::u16string& text, uint8_t channel);
+    // 3/221 with at most 64 units of the text, its NUL included.
+    bool sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour);
+    // The chat input's text on the current channel; the Enter key and the
+    // send button answer the arena and wealth halls differently.
+    void sendChatInput(bool byEnterKey);
+    // The picker's choice: "#" and the emoticon's code after the input's text.
+    void onExpressionChosen(int index);
+    // Received chat: false refuses the body.
+    bool onHallChat(const uint8_t* body, uint16_t size);
+    bool onWhisper(const uint8_t* body, uint16_t size);
+    bool onLoudspeaker(const uint8_t* body, uint16_t size);
+    bool onGift(const uint8_t* body, uint16_t size);
+    // An orange notice line in the hall view.
+    void addOrangeLine(const std::u16string& text);
+    // The room's user menu (RoomMenuActions.cpp): a finished selection in
+    // the user list (event type 1) opens it for that row's user, at z 90.
+    void onUserListEvent(int eventType);
+    PopupMenu* showUserMenu(IClientUserItem* other);
+    void onUserMenuItem(int tag, uint32_t otherId);
+    // The whisper popup's result: 1 sends its text as typed.
+    void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
+
     // ---- online presents ----
     // The schedule query (3/120, no body) and the claim of the current
     // present (3/121, its index); the present answers (RoomPresents.cpp).
@@ -440,7 +467,7 @@ protected:
     // Handlers still to come: they do nothing yet.
     virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
     virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
-    virtual void onMatchFlower(const uint8_t* body, uint16_t size) {}
+    virtual void onMatchFlower(const uint8_t* body, uint16_t size);
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
         _tableList.initTables(tableCount, chairsPerTable, _roomKind);
@@ -455,7 +482,7 @@ protected:
     virtual void clearRecommendedGames() {} // under its mutex
     virtual void clearChatViews() {} // chat, whisper, partners, sliders, unread marks
     // A system line in the room chat.
-    virtual void addSystemLine(const std::u16string& text) {}
+    virtual void addSystemLine(const std::u16string& text);
 
 private:
     void onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
@@ -582,6 +609,9 @@ private:
     uint16_t _lastPairingTable = kInvalidTableId;
     uint16_t _lastPairingChair = kInvalidChairId;
     std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
+
+    // chat and user menus
+    int64_t _lastInvitationTime = 0; // the room menu's last game invitation
 
     RoomConnection _connection{*this}; // last: its thread ends first
 };

@@ -37,7 +37,7 @@ static_assert(offsetof(OnlinePresentClaimResult, rewardFlags) == 7, "flags at 7"
 
 void RoomLayer::queryOnlinePresent()
 {
-    sendRequest(kMainUser, kSubPresentQuery);
+    sendRequest(room::kMainUser, room::kSubPresentQuery);
 }
 
 void RoomLayer::claimOnlinePresent()
@@ -46,7 +46,7 @@ void RoomLayer::claimOnlinePresent()
     const uint32_t current = _host->currentOnlinePresent();
     if (current >= IRoomHost::kNoPresent) return;
     const uint8_t index = uint8_t(current);
-    sendRequest(kMainUser, kSubPresentClaim, &index, sizeof index);
+    sendRequest(room::kMainUser, kSubPresentClaim, &index, sizeof index);
 }
 
 void RoomLayer::resetOnlinePresents()
@@ -61,7 +61,7 @@ void RoomLayer::tickOnlinePresent()
 
 void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    if (sub == kSubPresentQuery) {
+    if (sub == room::kSubPresentQuery) {
         if (size != kPresentScheduleSize) return;
         if (_host) _host->applyOnlinePresentState(body);
         // Only a query the player asked for leaves the panel open.

@@ -20,6 +20,7 @@
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/IntroductionPanel.h"
 #include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "screens/login/LoginHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
@@ -329,6 +330,21 @@ TEST_F(GameLayerTest, TheRoomQueuesItsPopupsAndFillsThePlazasAwardPopup)
     EXPECT_EQ(award->getAwardType(), 1u);
     EXPECT_EQ(award->getAwardItems().size(), 1u);
     EXPECT_TRUE(award->isVisible());
+}
+
+TEST_F(GameLayerTest, TheRoomsGiftAndLoudspeakerEntriesFillTheItemUsePanel)
+{
+    enterMainScene();
+    UsePropertyPanel* panel = game->getPlazaLayer()->getUsePropertyPanel();
+    ASSERT_NE(panel, nullptr);
+    // Without the built catalogue the strip lists no items: its own tests
+    // cover them; here the room's two ways in.
+    game->openGiftPanel(2002);
+    EXPECT_EQ(panel->getGiftTarget(), 2002u);
+    EXPECT_TRUE(panel->isVisible());
+    game->openLoudspeakerPanel();
+    EXPECT_EQ(panel->getGiftTarget(), 0u);
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)

@@ -93,6 +93,20 @@ void TestServer::send(uint16_t mainCommand, uint16_t subCommand, const Bytes& pa
     act([=](ServerSession& session) { session.reply(mainCommand, subCommand, payload); });
 }
 
+void TestServer::sendToAll(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
+{
+    sendTo(0, mainCommand, subCommand, payload);
+}
+
+void TestServer::sendTo(int session, uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _targeted.emplace_back(session, [=](ServerSession& target) { target.reply(mainCommand, subCommand, payload); });
+    }
+    wake();
+}
+
 void TestServer::sendRaw(const Bytes& bytes)
 {
     act([=](ServerSession& session) { session.sendRaw(bytes); });
@@ -348,6 +362,16 @@ void TestServer::readFrom(ServerSession& session)
 
 void TestServer::runPosted()
 {
+    std::vector<std::pair<int, std::function<void(ServerSession&)>>> targeted;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        targeted.swap(_targeted);
+    }
+    for (auto& [number, action] : targeted) {
+        for (size_t i = 0; i < _sessions.size(); ++i) {
+            if (_sessions[i]->isOpen() && (number == 0 || number == int(i) + 1)) action(*_sessions[i]);
+        }
+    }
     ServerSession* newest = nullptr;
     for (auto it = _sessions.rbegin(); it != _sessions.rend(); ++it) {
         if ((*it)->isOpen()) {

@@ -64,6 +64,10 @@ public:
     void sendWithWrongCheckCode(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
     void sendSplit(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload, size_t chunkSize, Milliseconds gap);
     void sendHalfPacket(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload);
+    // On every open connection (a room's broadcast), or on one connection
+    // (numbered from 1 in accept order, as in ReceivedMessage); in order.
+    void sendToAll(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload = {});
+    void sendTo(int session, uint16_t mainCommand, uint16_t subCommand, const Bytes& payload = {});
     void pause(Milliseconds duration);
     void closeClient();
     void stopReading();
@@ -110,6 +114,8 @@ private:
     std::map<uint32_t, std::shared_ptr<const Behaviour>> _behaviours;
     std::function<void(const ReceivedMessage&)> _observer;
     std::vector<std::function<void(ServerSession&)>> _posted;
+    // Actions for a chosen connection (its number) or every one (0).
+    std::vector<std::pair<int, std::function<void(ServerSession&)>>> _targeted;
     std::vector<ReceivedMessage> _received;
     std::vector<std::string> _errors;
     std::vector<std::string> _transcript;

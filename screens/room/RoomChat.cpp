@@ -1,0 +1,253 @@
+// The room chat: the chat input's actions, the hall and whisper lines both
+// ways, loudspeakers, gifts and the flowers for match players. The rules
+// themselves live in RoomChatRules.cpp.
+
+#include "screens/room/RoomLayer.h"
+
+#include "common/BoundedText.h"
+#include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/ResourceManager.h"
+#include "common/TextHelpers.h"
+#include "engine/ui/UIEditBox.h"
+#include "screens/room/IRoomHost.h"
+#include "screens/room/RoomChatRules.h"
+#include "widgets/CExpression.h"
+#include "widgets/CExpressionManager.h"
+#include "widgets/CRichEditMessage.h"
+#include "widgets/PopupExpression.h"
+#include "widgets/QuickMessageLayer.h"
+#include "widgets/WhisperUserListControl.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t kRoomChatMain = 3, kRoomChatHallSub = 221, kRoomChatWhisperSub = 223;
+constexpr uint16_t kRoomChatKeyEnter = 164, kRoomChatKeyPadEnter = 35;
+constexpr uint32_t kRoomChatAwardItem = 0x02010006;
+constexpr int kRoomChatPickerZ = 90;
+
+} // namespace
+
+void RoomLayer::addSystemLine(const std::u16string& text)
+{
+    if (_publicChat) _publicChat->addSystemMessage(text);
+}
+
+void RoomLayer::addOrangeLine(const std::u16string& text)
+{
+    if (_publicChat) _publicChat->appendText(text, CRichEditMessage::kNoticeColour, false, 0);
+}
+
+bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
+{
+    if (!_ownUserItem) return false;
+    roomchat::ChatContext context;
+    context.level = _ownUserItem->Level();
+    context.roomOptions = _roomOptions;
+    context.rights = _rights;
+    context.memberLevel = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().memberLevel : 0;
+    context.adminLevel = _ownUserItem->UserData()->privilegeRank;
+    context.now = uint32_t(now());
+    context.isTextClean = [](const std::u16string& line) { return ResourceManager::getInstance()->isTextClean(line); };
+    uint32_t last = uint32_t(_lastHallChatTime);
+    const roomchat::ChatVerdict verdict = roomchat::checkChatText(text, channel, context, last);
+    _lastHallChatTime = last;
+    switch (verdict.refusal) {
+    case roomchat::Refusal::None: return true;
+    case roomchat::Refusal::OrangeLine: addOrangeLine(verdict.text); break;
+    case roomchat::Refusal::SystemLine: addSystemLine(verdict.text); break;
+    case roomchat::Refusal::Toast: showToast(verdict.text); break;
+    }
+    return false;
+}
+
+bool RoomLayer::sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour)
+{
+    const std::vector<uint8_t> body = roomchat::buildHallChatRequest(kind, text, colour);
+    sendRequest(kRoomChatMain, kRoomChatHallSub, body.data(), body.size());
+    return true;
+}
+
+void RoomLayer::sendChatInput(bool byEnterKey)
+{
+    if (!_chatInput || !_ownUserItem) return;
+    const std::u16string text = toWideString(_chatInput->getText());
+    if (text.empty()) return;
+    if (_chatChannel == roomchat::kChannelHall) {
+        if (_roomKind == 1 || _roomKind == 2) {
+            if (byEnterKey)
+                addOrangeLine(u"\n本房间仅可使用私聊！");
+            else
+                showToast(_roomKind == 1 ? u"不能在竞技场大厅聊天！" : u"不能在财富场大厅聊天！");
+            return;
+        }
+        if (!checkChatText(text, roomchat::kChannelHall)) return;
+        sendRoomChat(1, text, 0);
+        _chatInput->setText("");
+        return;
+    }
+    if (_whisperPartner == 0) return;
+    if (!checkChatText(text, roomchat::kChannelWhisper)) return;
+    if (!_userManager.FindUserById(_whisperPartner)) return; // the partner left: the text stays
+    const std::vector<uint8_t> body = roomchat::buildWhisperRequest(_whisperPartner, text, 0);
+    sendRequest(kRoomChatMain, kRoomChatWhisperSub, body.data(), body.size());
+    if (_whisperChat) _whisperChat->addUserChatEx(_ownUserItem, roomchat::kChannelWhisper, 0, text);
+    _chatInput->setText("");
+}
+
+void RoomLayer::onKeyReleased(int keyCode)
+{
+    if (keyCode == kRoomChatKeyEnter || keyCode == kRoomChatKeyPadEnter) sendChatInput(true);
+}
+
+void RoomLayer::onSendPressed()
+{
+    sendChatInput(false);
+}
+
+void RoomLayer::onEmoticonPressed()
+{
+    PopupExpression* picker = PopupExpression::create();
+    if (!picker) return;
+    picker->setCallback([this](int index) { onExpressionChosen(index); });
+    addChild(picker, kRoomChatPickerZ);
+}
+
+void RoomLayer::onExpressionChosen(int index)
+{
+    if (!isVisible() || _stage != kStageInRoom || !_chatInput || index < 0) return;
+    CExpressionManager* expressions = CExpressionManager::getInstance();
+    if (!expressions->isLoaded()) expressions->load();
+    const CExpression* expression = expressions->getExpression(uint16_t(index));
+    if (!expression) return;
+    // The table fills one code slot per emoticon: its first filled one.
+    std::u16string code;
+    for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
+    const std::u16string text = toWideString(_chatInput->getText()) + u"#" + code;
+    _chatInput->setText(toUtf8String(text).c_str());
+}
+
+void RoomLayer::onLoudspeakerPressed()
+{
+    if (_roomKind == 1) return showToast(u"不能在竞技场大厅使用喇叭！");
+    if (_roomKind == 2) return showToast(u"不能在财富场大厅使用喇叭！");
+    if (_host) _host->openLoudspeakerPanel();
+}
+
+// ---- received ----
+
+bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
+{
+    HallChatLineHead head;
+    std::u16string text;
+    if (!roomchat::readHallChatLine(body, size, head, text)) return false;
+    IClientUserItem* sender = _userManager.FindUserById(head.senderId);
+    if (!sender) return true;
+    if (sender != _ownUserItem) {
+        if (sender->Relation() == 2) return true;
+        if (_shownPanel != 1) setChatBadgeShown(true);
+    }
+    if (head.kind != 1) return true;
+    if (head.targetId != 0) {
+        if (!_userManager.FindUserById(head.targetId)) return true;
+        if (_publicChat) _publicChat->addUserChatEx(sender, roomchat::kChannelHall, 0, text);
+    } else if (_publicChat) {
+        _publicChat->addUserChat(sender, roomchat::kChannelHall, text);
+    }
+    if (_chatChannel != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
+    return true;
+}
+
+bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
+{
+    WhisperLineHead head;
+    std::u16string text;
+    if (!roomchat::readWhisperLine(body, size, head, text)) return false;
+    IClientUserItem* sender = _userManager.FindUserById(head.senderId);
+    if (!sender || !_userManager.FindUserById(head.receiverId) || sender == _ownUserItem) return true;
+    const uint8_t refuse = _ownUserItem ? uint8_t(_ownUserItem->UserData()->userValue) : 0;
+    if (!roomchat::acceptsWhisper(refuse, sender->Relation())) return true;
+    if (_shownPanel != 1) setChatBadgeShown(true);
+    if (_chatChannel != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
+    if (_whisperChat) _whisperChat->addUserChatEx(sender, roomchat::kChannelWhisper, 0, text);
+    if (_whisperList) {
+        if (!_whisperList->findItem(head.senderId)) {
+            tagWhisperUserListItem partner;
+            std::memset(&partner, 0, sizeof partner);
+            partner.userId = head.senderId;
+            storeBoundedText(partner.nickname, 11, sender->Nickname());
+            _whisperList->addPartner(&partner);
+        }
+        _whisperList->selectUser(head.senderId);
+    }
+    _whisperPartner = head.senderId;
+    if (_shownPanel != 1) setWhisperNoticeShown(true);
+    return true;
+}
+
+bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
+{
+    if (body == nullptr || size != sizeof(LoudspeakerLine)) return false;
+    LoudspeakerLine line;
+    std::memcpy(&line, body, sizeof line);
+    IClientUserItem* sender = _userManager.FindUserById(line.senderId);
+    if (!sender) return true;
+    const std::u16string name = sender->Nickname();
+    const std::u16string text = fieldText(line, offsetof(LoudspeakerLine, text), 64);
+    if (line.kind == 21) {
+        if (_publicChat) _publicChat->addSmallTrumpet(name.c_str(), text);
+    } else if (line.kind == 22) {
+        std::u16string marquee = text;
+        ResourceManager::getInstance()->maskFilteredWords(marquee);
+        if (_host) _host->pushScrollNotice(1, name + u"用大喇叭说：" + marquee, 1);
+        if (_publicChat) _publicChat->addBigTrumpet(name.c_str(), text);
+        const LoudspeakerRelay relay = roomchat::makeLoudspeakerRelay(line, name);
+        uint8_t frame[4 + sizeof relay];
+        const uint16_t frameHead[2] = {100, 12};
+        std::memcpy(frame, frameHead, sizeof frameHead);
+        std::memcpy(frame + 4, &relay, sizeof relay);
+        if (_ownUserItem) {
+            const tagUserData& own = *_ownUserItem->UserData();
+            if (own.tableId != kInvalidTableId) sendToTableWindow(own.tableId, 1, 2, frame, sizeof frame);
+            for (uint16_t table : own.watchedTables)
+                if (table != kInvalidTableId) sendToTableWindow(table, 1, 2, frame, sizeof frame);
+        }
+    }
+    if (sender == _ownUserItem) {
+        if (_host) _host->consumeItem(line.kind, 1);
+    } else if (_shownPanel != 1) {
+        setChatBadgeShown(true);
+    }
+    return true;
+}
+
+bool RoomLayer::onGift(const uint8_t* body, uint16_t size)
+{
+    if (body == nullptr || size != sizeof(GiftNotice)) return false;
+    GiftNotice gift;
+    std::memcpy(&gift, body, sizeof gift);
+    std::u16string text;
+    uint8_t noticeType = 0;
+    if (!roomchat::giftMarquee(gift, text, noticeType)) return false;
+    if (!_host) return true;
+    _host->pushScrollNotice(noticeType, text, 1);
+    if (CGlobalUserInfo::instance && gift.receiverId == CGlobalUserInfo::instance->user().userId) {
+        IRoomHost::AwardItems items;
+        if (gift.reward != 0) items.emplace_back(kRoomChatAwardItem, int32_t(gift.reward));
+        _host->showAward(1, items);
+    }
+    return true;
+}
+
+void RoomLayer::onMatchFlower(const uint8_t* body, uint16_t size)
+{
+    if (body == nullptr || size != sizeof(MatchFlowerNotice)) return;
+    MatchFlowerNotice notice;
+    std::memcpy(&notice, body, sizeof notice);
+    const std::u16string text = roomchat::matchFlowerText(notice);
+    addSystemLine(text);
+    if (_shownPanel != 1) setChatBadgeShown(true);
+    if (_host) _host->pushScrollNotice(2, text, 1);
+}
