@@ -283,7 +283,7 @@ protected:
         room->connectRoom();
     }
 
-    // The own user, through the manager (as the room-users Part will).
+    // The own user, through the manager, as the room adds users.
     CClientUserItem* addOwnUser(uint8_t status, uint16_t table = kInvalidTableId)
     {
         const tagUserData record = userRecord(kOwnUserId, status, table);
