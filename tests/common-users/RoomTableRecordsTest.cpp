@@ -44,8 +44,10 @@ TEST(TableUserRecord, ReadsBackWhatTheRoomWrote)
     ASSERT_TRUE(readTableUserRecord(body.data(), body.size(), back, relation));
     EXPECT_EQ(relation, 1);
     EXPECT_EQ(back.userId, 4711u);
-    EXPECT_EQ(std::u16string(back.nickname), u"棋手甲");
-    EXPECT_EQ(back.signature[0], 0);
+    char16_t nickname[11];
+    std::memcpy(nickname, back.nickname, sizeof nickname); // the packed field may sit unaligned
+    EXPECT_EQ(std::u16string(nickname), u"棋手甲");
+    EXPECT_EQ(+back.signature[0], 0);
     EXPECT_EQ(+back.tableId, 3);
     EXPECT_EQ(+back.watchedTables[1], 9);
     EXPECT_EQ(+back.watchedChairs[0], 0xFFFF);
