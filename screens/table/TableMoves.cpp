@@ -73,8 +73,9 @@ bool TableModel::offerRule4Choice()
 void TableModel::refreshCaption()
 {
 }
-void TableModel::resetCommandButtons(bool)
+void TableModel::resetCommandButtons(bool notSeatedHere)
 {
+    _view.resetCommandButtons(notSeatedHere);
 }
 
 // ---- Game start ----
