@@ -7,6 +7,7 @@
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
+#include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomChatRules.h"
@@ -155,6 +156,11 @@ void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t 
     if (result != 1 || !_ownUserItem) return;
     IClientUserItem* other = _userManager.FindUserById(otherId);
     if (!other) return;
+    // As typed, but never with a filtered word.
+    if (!ResourceManager::getInstance()->isTextClean(text)) {
+        showToast(u"聊天信息中含有敏感字符，请重新输入！");
+        return;
+    }
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(otherId, text, 0);
     sendRequest(3, 223, body.data(), body.size());
     const tagUserData& own = *_ownUserItem->UserData();

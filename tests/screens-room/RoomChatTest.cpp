@@ -6,6 +6,7 @@
 
 #include "common/BoundedText.h"
 #include "common/IUserRelationLookup.h"
+#include "common/ResourceManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
@@ -636,6 +637,16 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     EXPECT_EQ(room->getWhisperPartner(), kOtherId);
     room->onWhisperInput(1, u"再说", kOtherId);
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+
+    // Only the word filter applies.
+    const std::string words = "禁语词;";
+    cocos2d::Data filter;
+    filter.copy(reinterpret_cast<const unsigned char*>(words.data()), ssize_t(words.size()));
+    ResourceManager::getInstance()->onWordFilterLoaded(filter);
+    chat->sent.clear();
+    room->onWhisperInput(1, u"这是禁语词", kOtherId);
+    EXPECT_TRUE(chat->sent.empty());
+    ResourceManager::getInstance()->onWordFilterLoaded(cocos2d::Data());
 }
 
 // Two players on the loopback game server: the room (player A, 1001) and a
