@@ -510,11 +510,15 @@ TEST_F(TableLoopback, AGameOfFiveInARowEndsWithTheFiveTheWinPopupAndFreePlacing)
     EXPECT_TRUE(view.has("button 1 on"));
     EXPECT_TRUE(view.has("mask 1"));
 
-    // In review the player places freely: a click goes nowhere but the board.
+    // In review the seated player places freely: looking at the last move,
+    // a click goes to the server, which echoes it in state 2.
+    ASSERT_TRUE(server->waitForMessage(200, 1, 5));
     const size_t reviewFrom = server->transcript().size();
+    model.viewLast();
     model.onBoardClick(0, 0);
+    ASSERT_TRUE(server->waitForMessage(200, 1, 6));
     EXPECT_EQ(model.gameState(), 2);
-    EXPECT_EQ(clientLines(reviewFrom), Lines{});
+    EXPECT_EQ(clientLines(reviewFrom), Lines{"C>S 200/1 (6)"});
 }
 
 } // namespace
