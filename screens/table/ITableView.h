@@ -127,4 +127,24 @@ public:
     virtual void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) {}
     // A message with one OK button that closes itself after 30 seconds.
     virtual void showNotice(const std::u16string& text) {}
+
+    // Openings.
+    // The allowed region: 0 none, 1 to 5 a centred square of 2k - 1 cells.
+    virtual void boardShowMoveRegion(uint8_t k) {}
+    // The fifth-move offer marks shown or hidden; the list stays.
+    virtual void boardShowOffers(bool shown) {}
+    virtual void boardSetLastMove(uint8_t x, uint8_t y) {}
+    virtual void boardShowClickEffect(uint8_t x, uint8_t y) {}
+    // The declaration of the offer count, without Cancel; OK goes to
+    // TableModel::onThreeStonesDeclared (after three stones) or
+    // TableModel::onFourthDeclaredAnswer (after the fourth move).
+    virtual void askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
+                                 uint8_t value)
+    {
+    }
+    // The rule-4 question, translucent, never closing itself; the answer goes
+    // to TableModel::onOpeningChoiceAnswer.
+    virtual void askOpeningChoice(const std::u16string& text) {}
+    // The letter input for (x, y), with Cancel; TableModel::onLetterEntered.
+    virtual void askLetter(uint8_t x, uint8_t y) {}
 };

@@ -275,4 +275,14 @@ private:
     void showNotice(const std::u16string& text) override;
     // The window's popups sit above everything else on it.
     static constexpr int kTablePopupZ = 200;
+
+    // Openings (TableLayerOpenings.cpp).
+    void boardShowMoveRegion(uint8_t k) override;
+    void boardShowOffers(bool shown) override;
+    void boardSetLastMove(uint8_t x, uint8_t y) override;
+    void boardShowClickEffect(uint8_t x, uint8_t y) override;
+    void askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
+                         uint8_t value) override;
+    void askOpeningChoice(const std::u16string& text) override;
+    void askLetter(uint8_t x, uint8_t y) override;
 };

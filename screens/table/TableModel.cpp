@@ -591,30 +591,6 @@ bool TableModel::onTableNameChanged(const uint8_t*, size_t)
 {
     return true;
 }
-bool TableModel::onTwoStones(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onThreeStones(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onFifthOffers(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onFifthAndSixth(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onFourthDeclared(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onMarkPlaced(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onTimeAdded(const uint8_t*, size_t)
 {
     return true;
@@ -632,10 +608,6 @@ bool TableModel::onUndoDone(const uint8_t*, size_t)
     return true;
 }
 bool TableModel::onDrawOffer(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onColoursSwapped(const uint8_t*, size_t)
 {
     return true;
 }

@@ -320,4 +320,25 @@ protected:
     void addRewardLines(const GameEndRecord& end, int chairs, bool fourPlayers);
     void showResultPopup(const GameEndRecord& end);
     std::function<uint32_t(uint16_t)> _cardCatalogue;
+
+    // Openings.
+public:
+    // The answers of the opening inputs and the Swap and Submit buttons.
+    void onOpeningChoiceAnswer(bool yes);
+    void onThreeStonesDeclared(uint32_t count);
+    void onFourthDeclaredAnswer(uint32_t count);
+    // OK with the entered text, or Cancel.
+    void onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text);
+    void onSwapButton();
+    void onSubmitButton();
+    const std::vector<tagAlterationInfo>& localOffers() const { return _localOffers; }
+
+protected:
+    // A board click on the own turn while the own side is in an opening step.
+    void onOpeningClick(uint8_t x, uint8_t y);
+    bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
+    bool openingStonesFit(const tagStoneInfo* stones, size_t count) const;
+    void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
+    void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
+    void sendThreeStones();
 };

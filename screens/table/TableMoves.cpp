@@ -50,26 +50,8 @@ uint8_t movesOpeningLimit(uint8_t rule)
 
 } // namespace
 
-// ---- Calls the opening rules, panels and caption complete ----
+// ---- Calls the panels and caption complete ----
 
-void TableModel::setOpeningState(uint16_t)
-{
-}
-void TableModel::showOpeningPrompt()
-{
-}
-bool TableModel::checkOpeningRegion(uint16_t, uint8_t, uint8_t)
-{
-    return true;
-}
-bool TableModel::canOfferSwap(uint16_t) const
-{
-    return false;
-}
-bool TableModel::offerRule4Choice()
-{
-    return false;
-}
 void TableModel::refreshCaption()
 {
 }
@@ -482,10 +464,17 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
         if (!ownTurn && !guest) return;
         // Opening states other than 3 are the opening rules' steps; a lecture
         // guest places regardless of the turn.
-        if (ownTurn && _openingState[getMyChairId() & 1] != 3) return;
+        if (ownTurn && _openingState[getMyChairId() & 1] != 3) {
+            onOpeningClick(x, y);
+            return;
+        }
         if (!onBoard(x, y) || !checkOpeningRegion(total, x, y)) return;
         if (_placementMode == 0) pickNextColour();
-        if (_nextColour >= kLetterFirst || _nextColour == 0) return; // letters: the opening rules' input
+        if (movesIsLetter(_nextColour)) {
+            _view.askLetter(x, y);
+            return;
+        }
+        if (_nextColour >= kLetterFirst || _nextColour == 0) return;
         if (total >= kMaxMoves) return;
         _view.boardSetClickMask(0);
         _turnChair = kNone;

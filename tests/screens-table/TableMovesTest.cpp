@@ -398,6 +398,7 @@ TEST(TableMoveRoad, ButtonsAfterAMoveFollowTurnLimitAndOpeningState)
         int stones; // before the move
         uint8_t openingState;
         Lines expected;
+        uint8_t rule = 6; // state 4 lives only under the offer rules
     };
     const Case cases[] = {
         {"lecture",
@@ -421,9 +422,10 @@ TEST(TableMoveRoad, ButtonsAfterAMoveFollowTurnLimitAndOpeningState)
         {"own turn, opening state 4",
          6,
          0,
-         2,
+         3,
          4,
-         {button(TableButton::Skip, false), button(TableButton::Undo, true), button(TableButton::Swap, false)}},
+         {button(TableButton::Skip, false), button(TableButton::Undo, true), button(TableButton::Swap, false)},
+         1},
         {"other's turn in the opening",
          6,
          1,
@@ -437,6 +439,7 @@ TEST(TableMoveRoad, ButtonsAfterAMoveFollowTurnLimitAndOpeningState)
         GameWindow window(room);
         RuleFields r;
         r.mode = c.mode;
+        r.rule = c.rule;
         ASSERT_TRUE(window.start(r));
         ASSERT_TRUE(window.server(200, 119, stonesList(c.stones)));
         window.model._openingState[0] = c.openingState;
