@@ -88,8 +88,8 @@ bool canOfferSwap(const Situation& s, uint16_t total)
 bool regionAllows(const Situation& s, uint16_t total, uint8_t x, uint8_t y, std::u16string* toast)
 {
     const bool checked = (s.mode == kModeMatch || s.mode >= kModeScoring) && total <= s.openingLimit &&
-        !openingRuleIn(s.rule, {kRuleSwapChain, kRuleFree, kRuleFreeSwap1, kRuleFreeSwap2, kRuleForbidden,
-                                kRuleSwapChainFree});
+        !openingRuleIn(s.rule,
+                       {kRuleSwapChain, kRuleFree, kRuleFreeSwap1, kRuleFreeSwap2, kRuleForbidden, kRuleSwapChainFree});
     if (!checked) return true;
     const int dx = centreDistance(x);
     const int dy = centreDistance(y);
@@ -184,8 +184,9 @@ Prompt promptRow(const Situation& s, uint8_t state, uint16_t n, bool swap, uint8
     case kChooseFifth: return {u"(5) 请选择一个打点并继续下第六手棋.", 0};
     case kFourthAndCount:
         if (rule == kRuleShanghai && swap)
-            return {u") 您有权选择:\n1.交换黑白;\n2.在棋盘中心5×5范围内落下一颗白子并声明第五手棋的打点数量.对方有权交换.",
-                    3};
+            return {
+                u") 您有权选择:\n1.交换黑白;\n2.在棋盘中心5×5范围内落下一颗白子并声明第五手棋的打点数量.对方有权交换.",
+                3};
         if (rule == kRuleShanghai)
             return {u") 请在棋盘中心5×5范围内落下一颗白子并声明第五手棋的打点数量.对方有权交换..", 3};
         if (rule == kRuleSosov && swap)

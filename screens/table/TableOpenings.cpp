@@ -56,8 +56,8 @@ static opening::Situation tableOpeningSituation(const TableRuleBlock& rules, uin
 void TableModel::setOpeningState(uint16_t moveTotal)
 {
     if (_turnChair == kNone) return;
-    const opening::States next = opening::nextStates(
-        tableOpeningSituation(_rules, _openingLimit, _lastOpeningAction), moveTotal, _turnChair & 1, _openingState);
+    const opening::States next = opening::nextStates(tableOpeningSituation(_rules, _openingLimit, _lastOpeningAction),
+                                                     moveTotal, _turnChair & 1, _openingState);
     _openingState[0] = next.state[0];
     _openingState[1] = next.state[1];
     if (next.clickMaskBlack) _view.boardSetClickMask(2);
@@ -544,8 +544,7 @@ bool TableModel::onMarkPlaced(const uint8_t* payload, size_t size)
     const uint8_t mode = _rules.gameMode;
     if (mode != kModeLive && mode != kModePuzzle && mode != kModeQuiz && mode != kModeLecture) return true;
     const uint8_t letter = record.letter;
-    if (!onBoard(record.x, record.y) || (letter != 0 && (letter < kLetterFirst || letter > kLetterLast)))
-        return false;
+    if (!onBoard(record.x, record.y) || (letter != 0 && (letter < kLetterFirst || letter > kLetterLast))) return false;
     // A mark on a stone: this window is out of step.
     const uint8_t cell = _game.GetColour(record.x, record.y);
     if (cell >= 1 && cell <= 64) {

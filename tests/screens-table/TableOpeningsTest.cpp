@@ -17,7 +17,10 @@ constexpr uint16_t kOpeningTable = 5;
 class OpeningsView : public RulesView {
 public:
     void boardShowMoveRegion(uint8_t k) override { calls.push_back("region " + std::to_string(k)); }
-    void boardShowOffers(bool shown) override { calls.push_back(std::string("offers ") + (shown ? "shown" : "hidden")); }
+    void boardShowOffers(bool shown) override
+    {
+        calls.push_back(std::string("offers ") + (shown ? "shown" : "hidden"));
+    }
     void boardSetLastMove(uint8_t x, uint8_t y) override
     {
         calls.push_back("last " + std::to_string(x) + "," + std::to_string(y));
@@ -143,8 +146,9 @@ TEST(OpeningClicks, RuleOneThreeStonesInTheCentreThenTheDeclaredCountBecomesTheN
     ASSERT_TRUE(w.server(100, gameStart(r, kOpeningTable)));
     w.room.sent.clear();
     EXPECT_EQ(w.model.openingState(0), 1);
-    EXPECT_EQ(w.view.chat,
-              std::vector<std::u16string>{u"prompt (0) 请在棋盘上连续摆三颗棋子并声明第五手棋的打点数量.对方有权交换."});
+    EXPECT_EQ(
+        w.view.chat,
+        std::vector<std::u16string>{u"prompt (0) 请在棋盘上连续摆三颗棋子并声明第五手棋的打点数量.对方有权交换."});
     EXPECT_TRUE(w.view.has("region 1"));
     w.view.calls.clear();
 
@@ -380,8 +384,9 @@ TEST(OpeningMessages, TheOwnEchoIsSilentTheOpponentsStonesArePlacedWithTheirSoun
         EXPECT_EQ(w.view.only("stone"), (Lines{"stone 7,7 1 #1", "stone 8,8 2 #2", "stone 9,9 1 #3"}));
         EXPECT_EQ(w.sounds(), 3);
         EXPECT_EQ(w.model.fifthOfferCount(), 6);
-        EXPECT_EQ(w.view.chat, (std::vector<std::u16string>{u"system (3) 开局方申明第五手棋的打点数目为6",
-                                                            u"prompt (3) 您有权交换黑白."}));
+        EXPECT_EQ(w.view.chat,
+                  (std::vector<std::u16string>{u"system (3) 开局方申明第五手棋的打点数目为6",
+                                               u"prompt (3) 您有权交换黑白."}));
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, true)));
         EXPECT_EQ(w.model.turnChair(), 1);
         EXPECT_EQ(w.model.sideClock(1), 400000);
@@ -430,8 +435,9 @@ TEST(OpeningMessages, TheBlackSideSwitchesWithTwoStonesAndAColourSwapReevaluates
     EXPECT_EQ(w.model.turnChair(), 0);
     EXPECT_EQ(w.model.lastOpeningAction(), 0);
     EXPECT_EQ(w.model.sideClock(0), 450000);
-    EXPECT_EQ(w.view.chat, (std::vector<std::u16string>{u"system [ 黑方 ] 与 [ 白方 ] 交换了.",
-                                                        u"notice [ 黑方 ] 与 [ 白方 ] 交换了."}));
+    EXPECT_EQ(
+        w.view.chat,
+        (std::vector<std::u16string>{u"system [ 黑方 ] 与 [ 白方 ] 交换了.", u"notice [ 黑方 ] 与 [ 白方 ] 交换了."}));
     EXPECT_EQ(w.model.openingState(0), 2);
     EXPECT_EQ(w.model.openingState(1), 3);
     EXPECT_TRUE(w.view.has("sound 16"));
