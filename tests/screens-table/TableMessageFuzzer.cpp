@@ -6,7 +6,7 @@
 // body as a server table message (main 1 sub 2); bit 1 writes the window's
 // table id in front of the payload, so handlers go past their table check.
 // Later table issues add seeds for their messages. After the messages the
-// player ticks, clicks and browses.
+// player ticks, clicks and browses, and answers the opening inputs.
 
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
@@ -222,5 +222,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model.onTick(0.5f);
     model.getMyChairId();
     model.isLookerOn();
+    // Openings: the opening steps and the inputs' answers on whatever state.
+    model.onBoardClick(8, 8);
+    model.onBoardClick(9, 6);
+    model.onThreeStonesDeclared(data[0] % 22u);
+    model.onFourthDeclaredAnswer(data[0] % 10u);
+    model.onOpeningChoiceAnswer((data[0] & 8) != 0);
+    model.onLetterEntered(1, 1, (data[0] & 16) != 0, u"q");
+    model.onSwapButton();
+    model.onSubmitButton();
     return 0;
 }

@@ -147,7 +147,8 @@ std::vector<std::array<uint8_t, 3>> boardOf(const TableModel& model)
 {
     std::vector<std::array<uint8_t, 3>> moves;
     const auto& list = model.game().GetMoveList();
-    for (int i = 0; i < list.GetSize(); ++i) moves.push_back({list.GetAt(i)->x, list.GetAt(i)->y, list.GetAt(i)->colour});
+    for (int i = 0; i < list.GetSize(); ++i)
+        moves.push_back({list.GetAt(i)->x, list.GetAt(i)->y, list.GetAt(i)->colour});
     return moves;
 }
 
@@ -234,8 +235,14 @@ TEST_F(TableOpeningsLoopback, ThreeStoneOpeningsWithDeclaredOrFixedOffers)
           0,
           0,
           {Opening::move(6, 6, 2), Opening::fifthAndSixth(1, 0, 10, 10)},
-          {click(7, 7), click(8, 8), click(9, 6), {Act::DeclareThree, 3}, click(0, 0), click(1, 0),
-           click(2, 0, true), click(11, 11, true)},
+          {click(7, 7),
+           click(8, 8),
+           click(9, 6),
+           {Act::DeclareThree, 3},
+           click(0, 0),
+           click(1, 0),
+           click(2, 0, true),
+           click(11, 11, true)},
           {{3, {7, 8, 9, 7, 8, 6, 3}}, {4, {0, 0, 1, 0, 2, 0}}, {1, {11, 11, 1, 7}}},
           7,
           {"S>C 100/2 (0)", "C>S 100/2 (2)", "S>C 200/100 (117)", "C>S 200/3 (9)", "S>C 200/103 (25)",

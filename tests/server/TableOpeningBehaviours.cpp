@@ -113,26 +113,29 @@ std::shared_ptr<OpeningGame> playOpening(TestServer& server, const Bytes& block,
     game->script = script;
     const uint16_t firstMover = uint16_t(block.size() > 95 ? block[94] | block[95] << 8 : 0);
     game->blackSide = firstMover;
-    server.on(100, 2, Behaviour().then([game, block, firstMover](ServerSession& session, const ReceivedMessage& message) {
-        std::lock_guard<std::mutex> lock(game->mutex);
-        game->table = message.payload.size() >= 2 ? uint16_t(message.payload[0] | message.payload[1] << 8) : 0;
-        session.reply(200, 100, TableBehaviours::gameStart(game->table, block));
-        if (firstMover != game->clientChair) playOpponentStep(session, *game);
-        ++game->answered;
-    }));
-    // The client's steps: the data after the table id becomes the echo.
-    const std::pair<uint16_t, uint16_t> echoes[] = {{1, 101}, {2, 102}, {3, 103}, {4, 104},
-                                                   {5, 105}, {6, 106}, {21, 117}};
-    for (const auto& echo : echoes) {
-        const uint16_t echoSub = echo.second;
-        server.on(200, echo.first, Behaviour().then([game, echoSub](ServerSession& session, const ReceivedMessage& message) {
+    server.on(
+        100, 2, Behaviour().then([game, block, firstMover](ServerSession& session, const ReceivedMessage& message) {
             std::lock_guard<std::mutex> lock(game->mutex);
-            Bytes data(message.payload.begin() + std::min<size_t>(2, message.payload.size()), message.payload.end());
-            if (echoSub == 101 && data.size() != 4) return;
-            session.reply(200, echoSub, openingServerMessage(*game, game->clientChair, echoSub, data));
-            playOpponentStep(session, *game);
+            game->table = message.payload.size() >= 2 ? uint16_t(message.payload[0] | message.payload[1] << 8) : 0;
+            session.reply(200, 100, TableBehaviours::gameStart(game->table, block));
+            if (firstMover != game->clientChair) playOpponentStep(session, *game);
             ++game->answered;
         }));
+    // The client's steps: the data after the table id becomes the echo.
+    const std::pair<uint16_t, uint16_t> echoes[] = {{1, 101}, {2, 102}, {3, 103}, {4, 104},
+                                                    {5, 105}, {6, 106}, {21, 117}};
+    for (const auto& echo : echoes) {
+        const uint16_t echoSub = echo.second;
+        server.on(200, echo.first,
+                  Behaviour().then([game, echoSub](ServerSession& session, const ReceivedMessage& message) {
+                      std::lock_guard<std::mutex> lock(game->mutex);
+                      Bytes data(message.payload.begin() + std::min<size_t>(2, message.payload.size()),
+                                 message.payload.end());
+                      if (echoSub == 101 && data.size() != 4) return;
+                      session.reply(200, echoSub, openingServerMessage(*game, game->clientChair, echoSub, data));
+                      playOpponentStep(session, *game);
+                      ++game->answered;
+                  }));
     }
     // Reports the client repeats every second until the clocks change.
     for (uint16_t sub : {16, 18}) server.on(200, sub, Behaviour().then([](ServerSession&, const ReceivedMessage&) {}));
