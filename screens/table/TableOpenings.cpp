@@ -6,6 +6,7 @@
 
 #include "common/TableRuleBlock.h"
 #include "common/TextHelpers.h"
+#include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/OpeningRecords.h"
 #include "screens/table/OpeningRules.h"
