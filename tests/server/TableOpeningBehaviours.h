@@ -5,9 +5,9 @@
 // opponent's next scripted step. It keeps the record of the stones as the
 // server sees them.
 //
-//   auto game = TableOpeningBehaviours::playOpening(server, block, {
-//       TableOpeningBehaviours::threeStones(7, 7, 8, 8, 9, 9, 2),   // the opponent opens
-//       TableOpeningBehaviours::move(6, 6, 2),                      // after the client's swap
+//   auto game = TableOpeningBehaviours::playOpening(server, block, 1, {
+//       TableOpeningBehaviours::threeStones(7, 7, 8, 8, 9, 9, 2),   // chair 0 opens
+//       TableOpeningBehaviours::fourth(6, 6, 2),                    // after the client's swap
 //   });
 
 #include "tests/server/Bytes.h"
