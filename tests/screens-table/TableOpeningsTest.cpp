@@ -308,6 +308,11 @@ TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
         w.start(8);
         w.model._openingState[0] = 2;
         w.click(3, 4);
+        // Looking back, Submit first shows the last move.
+        w.model.viewBack();
+        w.model.onSubmitButton();
+        EXPECT_TRUE(w.sent().empty());
+        EXPECT_EQ(w.model.shownMoves(), 1);
         w.model.onSubmitButton();
         ASSERT_EQ(w.sent(), Lines{"200/1 (6)"});
         EXPECT_EQ(w.data(0), (Bytes{3, 4, 1, 1}));
