@@ -143,9 +143,7 @@ RuleOptionModel::MenuItems RuleOptionModel::menuItems(Menu menu) const
         for (uint8_t rule : rules) items.emplace_back(tableRuleName(rule), rule);
     };
     switch (menu) {
-    case Menu::Opening:
-        items = {{u"猜先开局", 1}, {u"我方开局", 2}, {u"对方开局", 3}};
-        break;
+    case Menu::Opening: items = {{u"猜先开局", 1}, {u"我方开局", 2}, {u"对方开局", 3}}; break;
     case Menu::Mode:
         if (_userMatchRoom)
             items = {{u"比赛模式", kModeMatch}, {u"讲解模式", kModeLecture}};
@@ -171,15 +169,13 @@ RuleOptionModel::MenuItems RuleOptionModel::menuItems(Menu menu) const
 RuleOptionModel::NumberEntry RuleOptionModel::numberEntry(Number number) const
 {
     switch (number) {
-    case Number::MainMinutes:
-        return {u"主时限(分钟): ", 1, rulelimits::kMainMinutesMax, _block.mainMinutes};
+    case Number::MainMinutes: return {u"主时限(分钟): ", 1, rulelimits::kMainMinutesMax, _block.mainMinutes};
     case Number::ByoyomiMinutes:
         return {u"一个读秒周期多少分钟: ", 1, rulelimits::kByoyomiMinutesMax, _block.byoYomiMinutes};
     case Number::MovesPerPeriod:
         return {u"一个读秒周期需完成多少步: ", 1, rulelimits::kMovesPerPeriodMax, _block.movesPerPeriod};
     case Number::SecondsPerMove:
-    default:
-        return {u"每手棋加多少秒: ", 1, rulelimits::kSecondsPerMoveMax, _block.secondsPerMove};
+    default: return {u"每手棋加多少秒: ", 1, rulelimits::kSecondsPerMoveMax, _block.secondsPerMove};
     }
 }
 

@@ -412,8 +412,7 @@ bool TableModel::onCancelRequest(const uint8_t* payload, size_t size)
     uint16_t chair = 0;
     if (!TablePayload(payload, size).chair(2, chair, false)) return false;
     if (!isLookerOn()) askCancelAnswer();
-    if (IClientUserItem* user = _userManager.ChairUser(chair))
-        _view.addSystemLine(user->Nickname() + u"请求取消本局");
+    if (IClientUserItem* user = _userManager.ChairUser(chair)) _view.addSystemLine(user->Nickname() + u"请求取消本局");
     return true;
 }
 

@@ -50,10 +50,7 @@ struct Panel {
         model.onBuilt();
         host.refusals.clear();
     }
-    void load(const TableRuleBlock& block, bool userMatch = false)
-    {
-        model.setRuleBlock(block, userMatch);
-    }
+    void load(const TableRuleBlock& block, bool userMatch = false) { model.setRuleBlock(block, userMatch); }
     FakeRuleHost host;
     RuleOptionModel model;
 };
@@ -101,11 +98,20 @@ TEST(RuleOptionModel, SeatChecksRefuseAndChangeTheMode)
     const std::u16string seat = u"您在当前的座位,不能开始讲解！请到【左方1号椅】或者【右方1号椅】就坐进行讲解.";
     const Case cases[] = {
         {"free with chair 2 taken", 6, {true, true, true, false}, 0, 7, {u"【左方2号椅】有其他玩家就坐,不能切换模式."}},
-        {"free with chair 3 taken", 6, {true, false, false, true}, 0, 7, {u"【右方2号椅】有其他玩家就坐,不能切换模式."}},
+        {"free with chair 3 taken",
+         6,
+         {true, false, false, true},
+         0,
+         7,
+         {u"【右方2号椅】有其他玩家就坐,不能切换模式."}},
         {"lecture with another seated", 4, {true, true, false, false}, 0, 6, {u"有其他玩家就坐,不能开始讲解！"}},
         {"lecture while not seated", 4, {false, false, false, false}, 0xFFFF, 6, {seat}},
         // Free mode is checked again at once: chair 2 is the player's own.
-        {"lecture from chair 2", 4, {false, false, true, false}, 2, 7,
+        {"lecture from chair 2",
+         4,
+         {false, false, true, false},
+         2,
+         7,
          {u"【左方2号椅】有其他玩家就坐,不能切换模式.", seat}},
         {"free alone", 6, {true, false, false, false}, 0, 6, {}},
     };
@@ -196,9 +202,9 @@ TEST(RuleOptionModel, TheRoomDecidesModesAndControls)
         uint8_t expectedMode;
     };
     const Case cases[] = {
-        {"user match, none", true, 127, 3}, {"user match, scoring", true, 5, 3}, {"user match, free", true, 6, 3},
-        {"user match, lecture", true, 4, 4}, {"free room, none", false, 127, 6}, {"free room, match", false, 3, 6},
-        {"free room, scoring", false, 5, 6},  {"free room, four", false, 7, 7},
+        {"user match, none", true, 127, 3},  {"user match, scoring", true, 5, 3}, {"user match, free", true, 6, 3},
+        {"user match, lecture", true, 4, 4}, {"free room, none", false, 127, 6},  {"free room, match", false, 3, 6},
+        {"free room, scoring", false, 5, 6}, {"free room, four", false, 7, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -481,8 +481,8 @@ TEST(TableRequestHandlers, UndoRefusedReenablesUndoOnlyWithAnOwnStone)
     window.play(6, 1);
     ASSERT_TRUE(window.server(200, 113, {kReqTable, 0, 1}));
     ASSERT_TRUE(window.server(200, 113, {kReqTable, 0, 2}));
-    EXPECT_EQ(window.view.chat, (std::vector<std::u16string>{u"system 你的 [ 悔棋 ] 请求次数已达上限",
-                                                             u"system 对手不同意你 [ 悔棋 ]"}));
+    EXPECT_EQ(window.view.chat,
+              (std::vector<std::u16string>{u"system 你的 [ 悔棋 ] 请求次数已达上限", u"system 对手不同意你 [ 悔棋 ]"}));
     EXPECT_FALSE(window.view.has("button 5 on"));
     window.play(6, 2);
     ASSERT_TRUE(window.server(200, 113, {kReqTable, 0, 2}));
@@ -535,8 +535,7 @@ TEST(TableRequestHandlers, DrawAndCancelRequestsAndTheirRefusals)
         ASSERT_TRUE(window.server(200, 115, chairPayload(1)));
         ASSERT_TRUE(window.server(200, 120, chairPayload(1)));
         EXPECT_EQ(window.view.only("ask"), seated ? (Lines{"ask 0 0", "ask 2 0"}) : Lines{});
-        EXPECT_EQ(window.view.chat,
-                  (std::vector<std::u16string>{u"system 乙提议和棋", u"system 乙请求取消本局"}));
+        EXPECT_EQ(window.view.chat, (std::vector<std::u16string>{u"system 乙提议和棋", u"system 乙请求取消本局"}));
         if (seated) {
             window.model.answerQuestion(TableQuestion::Draw, 0, 2); // closed by its timer
             window.model.answerQuestion(TableQuestion::Cancel, 0, 6);
