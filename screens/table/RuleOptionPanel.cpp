@@ -95,7 +95,9 @@ RuleOptionPanel* RuleOptionPanel::create()
     return nullptr;
 }
 
-RuleOptionPanel::RuleOptionPanel() : _model(*this) {}
+RuleOptionPanel::RuleOptionPanel() : _model(*this)
+{
+}
 
 bool RuleOptionPanel::init()
 {

@@ -120,9 +120,8 @@ protected:
     }
     void deliver(uint16_t main, uint16_t sub, const Bytes& body)
     {
-        ASSERT_TRUE(
-            static_cast<ITableWindow*>(layer)->onRoomMessage(kTable, main, sub, body.empty() ? nullptr : body.data(),
-                                                             body.size()));
+        ASSERT_TRUE(static_cast<ITableWindow*>(layer)->onRoomMessage(
+            kTable, main, sub, body.empty() ? nullptr : body.data(), body.size()));
     }
     static Vec2 centreOf(cocos2d::Node* node)
     {
