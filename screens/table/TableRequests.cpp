@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -264,7 +265,7 @@ void TableModel::openStartPanel()
         rules.wagerKind = kWagerNone;
         rules.wagerAmount = 0;
         rules.optionBits = _roomRules.optionBits;
-        std::copy(std::begin(_roomRules.tableName), std::end(_roomRules.tableName), std::begin(rules.tableName));
+        std::memcpy(rules.tableName, _roomRules.tableName, sizeof rules.tableName);
         rules.openingFlag = (_roomRules.optionBits & kOptionRoomOpeningFlag) ? 1 : 0;
         _rules = rules;
     } else if (_rules.rule == kRuleNone) {

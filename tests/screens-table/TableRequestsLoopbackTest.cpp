@@ -145,8 +145,8 @@ protected:
     {
         EngineTest::SetUp();
         registerTableScreenFrames();
-        for (const char* frame : {"std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
-                                  "std_button_no_selected.png"})
+        for (const char* frame :
+             {"std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png", "std_button_no_selected.png"})
             qptest::addFrame(frame, 150, 70, cocos2d::Color4B(71, 168, 58, 255));
         scene = cocos2d::Scene::create();
         engine->show(scene);

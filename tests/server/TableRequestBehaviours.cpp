@@ -88,8 +88,7 @@ void answerRequests(TestServer& server, const std::shared_ptr<TableGame>& game, 
         // Back to before the asked move: the asker is to move again.
         const uint16_t taken = uint16_t(game->moves.size() - (move - 1u));
         game->moves.resize(move - 1u);
-        session.reply(200, 114,
-                      undoDone(game->table, game->clocks, game->clientChair, game->clientChair, taken));
+        session.reply(200, 114, undoDone(game->table, game->clocks, game->clientChair, game->clientChair, taken));
     }));
     server.on(200, 22, Behaviour().then([game, answers](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(game->mutex);
