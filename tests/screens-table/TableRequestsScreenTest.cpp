@@ -179,6 +179,12 @@ TEST_F(TableRequestsScreen, StartShowsTheRulePanelInAFreeRoomAndOkSendsReady)
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel()));
     EXPECT_FALSE(engine->screenshot("table_rule_panel_free_room").empty());
 
+    // Help opens the rule's page.
+    std::vector<int> pages;
+    layer->setHelpOpener([&pages](int page) { pages.push_back(page); });
+    engine->click(centreOf(panel()->helpButton()));
+    EXPECT_EQ(pages, std::vector<int>{15});
+
     // A choice from the byo-yomi box enables its buttons at once.
     engine->click(centreOf(panel()->timeBox(1)));
     EXPECT_TRUE(panel()->byoyomiButton()->isEnabled());
