@@ -43,4 +43,8 @@ public:
     virtual const tagGameServer& gameServer() const = 0;
     // The table mode asked for in a sit-down request (7 in four-player rooms).
     virtual uint8_t requestedTableMode() const = 0;
+
+    // Game requests and player commands.
+    // Start in arena and wealth rooms: the room's automatic pairing popup.
+    virtual void showRatedGamePanel() {}
 };

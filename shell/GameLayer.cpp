@@ -10,6 +10,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "features/competitions/MatchPanel.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/records/IntroductionPanel.h"
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
@@ -370,6 +371,13 @@ ITableWindow* GameLayer::createTableWindow()
 {
     TableLayer* window = TableLayer::create();
     if (window) window->setVoice(&_tableVoice);
+    // The rule panel's help opens the plaza's numbered pages.
+    if (window) {
+        window->setHelpOpener([this](int page) {
+            if (IntroductionPanel* panel = _plazaLayer ? _plazaLayer->getIntroductionPanel() : nullptr)
+                panel->showIntroduction(page);
+        });
+    }
     return window;
 }
 

@@ -414,3 +414,10 @@ void RoomLayer::onUserListEndButton()
 {
     setUserListPercent(_userPager.onEndButton());
 }
+
+// ---- A table's Start in a pairing room ----
+
+void RoomLayer::showRatedGamePanel()
+{
+    if (_ratedGamePanel) _ratedGamePanel->show(true);
+}

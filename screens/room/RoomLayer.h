@@ -414,6 +414,8 @@ public:
     uint16_t roomKind() const override { return _roomKind; }
     const tagGameServer& gameServer() const override { return _gameServer; }
     uint8_t requestedTableMode() const override { return _tableModeHint; }
+    // Game requests and player commands: a table's Start in a pairing room.
+    void showRatedGamePanel() override;
 
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);

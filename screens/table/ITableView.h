@@ -41,6 +41,11 @@ struct TableAwardItem {
     uint32_t itemId;
     int64_t amount;
 };
+// Game requests and player commands.
+// The commands a yes/no confirmation guards.
+enum class TableConfirm : uint8_t { Draw, Resign, Cancel, EndLecture };
+// The number dialogs of the commands.
+enum class TableNumberEntry : uint8_t { AddTime, UndoTo, StepBack };
 
 class ITableView {
 public:
@@ -147,4 +152,14 @@ public:
     virtual void askOpeningChoice(const std::u16string& text) {}
     // The letter input for (x, y), with Cancel; TableModel::onLetterEntered.
     virtual void askLetter(uint8_t x, uint8_t y) {}
+    // Game requests and player commands.
+    // A yes/no confirmation titled with the window title that closes itself
+    // after 30 seconds; its result goes back to TableModel::confirmCommand.
+    virtual void askConfirm(TableConfirm command, const std::u16string& text) {}
+    // A number dialog with Cancel and step 1; its end goes back to
+    // TableModel::numberChosen.
+    virtual void askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
+                           uint32_t start)
+    {
+    }
 };

@@ -263,7 +263,7 @@ private:
     RuleOptionPanel* _ruleOptions = nullptr;
 
     // rules, scene and game end (TableLayerGameEnd.cpp)
-    void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override {}
+    void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override;
     void boardSetOffers(const tagAlterationInfo* points, size_t count) override;
     void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) override;
     void addPlainLine(const std::u16string& text) override;
@@ -285,4 +285,19 @@ private:
                          uint8_t value) override;
     void askOpeningChoice(const std::u16string& text) override;
     void askLetter(uint8_t x, uint8_t y) override;
+    // Game requests and player commands.
+public:
+    // The numbered help pages (the plaza's introduction panel); none: no help.
+    void setHelpOpener(std::function<void(int)> opener) { _helpOpener = std::move(opener); }
+    void openHelpPage(int page);
+    // The rule panel's OK.
+    void applyRuleOptions();
+
+private:
+    // The command buttons of the requests; false for any other sender.
+    bool onRequestButton(cocos2d::Ref* sender);
+    void askConfirm(TableConfirm command, const std::u16string& text) override;
+    void askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
+                   uint32_t start) override;
+    std::function<void(int)> _helpOpener;
 };

@@ -591,34 +591,6 @@ bool TableModel::onTableNameChanged(const uint8_t*, size_t)
 {
     return true;
 }
-bool TableModel::onTimeAdded(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onUndoRequest(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onUndoRefused(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onUndoDone(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onDrawOffer(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onCancelRequest(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onCancelRefused(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onBetStageMessage(const uint8_t*, size_t)
 {
     return true;

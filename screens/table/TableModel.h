@@ -341,4 +341,29 @@ protected:
     void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
     void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
     void sendThreeStones();
+    // Game requests and player commands.
+public:
+    // The command buttons (Swap and Submit belong to the opening rules).
+    void onDrawButton();
+    void onResignButton();
+    void onCancelButton();
+    void onAddTimeButton();
+    void onSkipButton();
+    void onUndoButton();
+    // Start: the pairing popup in arena and wealth rooms, else the rule panel
+    // on the active block.
+    void openStartPanel();
+    // A confirmation's result (6 yes); nothing once nobody is to move.
+    void confirmCommand(TableConfirm command, int result);
+    // A number dialog's end: result 1 is OK with `value`.
+    void numberChosen(TableNumberEntry entry, int result, uint32_t value);
+    // The rule panel's OK: the block becomes the active one and goes out
+    // with Ready; nothing while a game runs.
+    void applyRuleOptions(const TableRuleBlock& block);
+
+protected:
+    void stepBackRequest(uint16_t total);
+    void openingTakeBack();
+    void rebuildBoardFromGame(uint8_t shown);
+    bool ownColourHasStone() const;
 };

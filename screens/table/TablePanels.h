@@ -13,7 +13,5 @@ public:
     int refreshCount = 0;
 };
 
-class RuleOptionPanel : public AboveLayer {
-public:
-    static RuleOptionPanel* create();
-};
+// Game requests and player commands: the rule options popup is
+// screens/table/RuleOptionPanel.h.

@@ -27,6 +27,7 @@
 #include "engine/ui/UISlider.h"
 #include "game/board/ChessBoard.h"
 #include "screens/table/ITableVoice.h"
+#include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TablePanels.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
@@ -116,17 +117,6 @@ int64_t tableSecondsNow()
 GameBetPanel* GameBetPanel::create()
 {
     auto* panel = new (std::nothrow) GameBetPanel();
-    if (panel && panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
-RuleOptionPanel* RuleOptionPanel::create()
-{
-    auto* panel = new (std::nothrow) RuleOptionPanel();
     if (panel && panel->init()) {
         panel->autorelease();
         return panel;
@@ -667,6 +657,7 @@ void TableLayer::onButton(Ref* sender)
 {
     // What the buttons do belongs to the game features; the strip opens
     // its panels.
+    if (onRequestButton(sender)) return;
     if (sender == _playButton) openPanel(TablePanel::Play);
     if (sender == _betButton) openPanel(TablePanel::Bet);
     if (sender == _userButton) openPanel(TablePanel::Users);

@@ -231,5 +231,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model.onLetterEntered(1, 1, (data[0] & 16) != 0, u"q");
     model.onSwapButton();
     model.onSubmitButton();
+    // Game requests and player commands on the same state.
+    model.onUndoButton();
+    model.numberChosen(TableNumberEntry::UndoTo, 1, data[0]);
+    model.numberChosen(TableNumberEntry::StepBack, 1, data[0]);
+    model.onSkipButton();
+    model.onResignButton();
+    model.confirmCommand(TableConfirm::Cancel, 6);
     return 0;
 }

@@ -1,0 +1,293 @@
+// The game requests on the table screen through the harness: the command
+// buttons' confirmations and number dialogs, and the rule options popup in a
+// free room, a user-match room and a four-player room, with OK sending Ready
+// and Cancel only hiding. Writes screenshots of the popup.
+
+#include "tests/screens-table/TableMovesFixture.h"
+#include "tests/screens-table/TableScreenFrames.h"
+
+#include "common/DesignSpace.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBox.h"
+#include "screens/table/RuleOptionPanel.h"
+#include "screens/table/TableLayer.h"
+#include "tests/game-board/BoardFrames.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/support/TestFrames.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupNumberEdit.h"
+
+#include <gtest/gtest.h>
+
+namespace tabletest {
+namespace {
+
+using cocos2d::Color4B;
+using cocos2d::Vec2;
+
+const ScreenFrame kRequestFrames[] = {
+    {"scale9_bg1.png", 64, 64, Color4B(246, 230, 200, 255)},
+    {"title_bg2.png", 360, 60, Color4B(240, 200, 140, 255)},
+    {"std_btn_6x.png", 300, 60, Color4B(244, 210, 122, 255)},
+    {"std_btn_8x.png", 380, 60, Color4B(244, 210, 122, 255)},
+    {"std_button_help.png", 60, 60, Color4B(58, 127, 200, 255)},
+    {"check_box_normal.png", 40, 40, Color4B(255, 250, 236, 255)},
+    {"check_box_cross.png", 40, 40, Color4B(200, 60, 30, 255)},
+    {"std_button_yes.png", 150, 70, Color4B(71, 168, 58, 255)},
+    {"std_button_yes_selected.png", 150, 70, Color4B(51, 128, 38, 255)},
+    {"std_button_no.png", 150, 70, Color4B(208, 69, 42, 255)},
+    {"std_button_no_selected.png", 150, 70, Color4B(168, 49, 22, 255)},
+    {"scale9_text_bg3.png", 64, 48, Color4B(244, 210, 122, 255)},
+    {"button_increase.png", 50, 50, Color4B(122, 62, 18, 255)},
+    {"button_decrease.png", 50, 50, Color4B(122, 62, 18, 255)},
+    {"popup_menu_bg.png", 64, 64, Color4B(236, 214, 170, 255)},
+    {"menu_item_3x_normal.png", 240, 60, Color4B(244, 210, 122, 255)},
+    {"menu_item_3x_selected.png", 240, 60, Color4B(217, 130, 43, 255)},
+};
+
+// A room whose kind, server kind and seating the test chooses.
+class RequestScreenRoom : public FakeRoom {
+public:
+    bool isSeatedAtTable(uint16_t tableId) const override { return tableId == seatedTable; }
+    void showRatedGamePanel() override { ++ratedPanels; }
+    uint16_t seatedTable = 0xFFFF;
+    int ratedPanels = 0;
+};
+
+class TableRequestsScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        applyDesignSpace(1280, 720);
+        engine = std::make_unique<qptest::EngineHarness>(1280, 720, float(kDesignWidth), float(designHeight));
+        ASSERT_TRUE(folder.ok());
+        cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
+        cocos2d::UserDefault::destroyInstance();
+        boardtest::registerBoardFrames();
+        registerTableScreenFrames();
+        for (const ScreenFrame& f : kRequestFrames) qptest::addFrame(f.name, f.w, f.h, f.colour);
+        scene = cocos2d::Scene::create();
+        engine->show(scene);
+    }
+    void TearDown() override
+    {
+        engine->step(1);
+        engine.reset();
+        cocos2d::UserDefault::destroyInstance();
+    }
+
+    // A window of table 2 with the own user seated at chair 0 and, when
+    // given, other users in other chairs.
+    TableLayer* open(uint16_t kind, uint16_t serverKind = 3, std::initializer_list<uint16_t> others = {})
+    {
+        room.kind = kind;
+        room.server.serverKind = serverKind;
+        room.seatedTable = kTable;
+        layer = TableLayer::create();
+        ITableWindow* window = layer;
+        window->setRoom(&room);
+        window->setTableId(kTable);
+        window->setRoomRules(ruleSettingsDefaultBlock());
+        scene->addChild(layer, 4);
+        engine->step();
+        deliver(3, 102, tableInfo(kOwnId));
+        UserFields own;
+        own.userId = kOwnId;
+        own.table = kTable;
+        own.chair = 0;
+        own.status = 2;
+        deliver(4, 100, userRecord(own, item(10, utf16(u"甲"))));
+        uint32_t id = 900;
+        for (uint16_t chair : others) {
+            UserFields other = own;
+            other.userId = id++;
+            other.chair = chair;
+            deliver(4, 100, userRecord(other, item(10, utf16(u"乙"))));
+        }
+        deliver(3, 104, {});
+        layer->resetCommandButtonsForSeat();
+        room.sent.clear();
+        return layer;
+    }
+    void deliver(uint16_t main, uint16_t sub, const Bytes& body)
+    {
+        ASSERT_TRUE(static_cast<ITableWindow*>(layer)->onRoomMessage(
+            kTable, main, sub, body.empty() ? nullptr : body.data(), body.size()));
+    }
+    static Vec2 centreOf(cocos2d::Node* node)
+    {
+        const cocos2d::Size size = node->getContentSize();
+        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    }
+    void openPlayPanel()
+    {
+        engine->click(centreOf(layer->playButton()));
+        engine->step(12, 0.04f);
+    }
+    template <typename Popup>
+    Popup* openPopup() const
+    {
+        for (cocos2d::Node* child : layer->getChildren())
+            if (auto* popup = dynamic_cast<Popup*>(child)) return popup;
+        return nullptr;
+    }
+    // Taps a popup's button by its result code once the popup has opened.
+    void tapPopupButton(PopupLayer* popup, int tag)
+    {
+        engine->step(25);
+        cocos2d::Node* item = popup->getButtonMenu()->getChildByTag(tag);
+        ASSERT_NE(item, nullptr);
+        engine->click(centreOf(item));
+        engine->step(2);
+    }
+    RuleOptionPanel* panel() const { return layer->ruleOptionPanel(); }
+    std::string title(cocos2d::ui::Button* button) const { return button->getTitleText(); }
+
+    static constexpr uint16_t kTable = 2;
+    std::unique_ptr<qptest::EngineHarness> engine;
+    qptest::ScratchFolder folder;
+    cocos2d::Scene* scene = nullptr;
+    RequestScreenRoom room;
+    TableLayer* layer = nullptr;
+};
+
+TEST_F(TableRequestsScreen, StartShowsTheRulePanelInAFreeRoomAndOkSendsReady)
+{
+    open(3);
+    openPlayPanel();
+    engine->click(centreOf(layer->commandButton(TableButton::Start)));
+    engine->step(2);
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(title(panel()->modeButton()), "自选模式");
+    EXPECT_EQ(title(panel()->ruleButton()), "三手交换五手多打规则");
+    EXPECT_EQ(title(panel()->mainTimeButton()), "主时限30分钟");
+    EXPECT_TRUE(panel()->timeBox(2)->isSelected());
+    EXPECT_FALSE(panel()->byoyomiButton()->isEnabled());
+    EXPECT_FALSE(panel()->optionBox(0)->isVisible());
+    EXPECT_TRUE(panel()->optionBox(1)->isVisible());
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel()->okButton(), centreOf(panel()->okButton())));
+    EXPECT_TRUE(qptest::textDrawn(*engine, panel()->modeButton()->getTitleRenderer()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel()));
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_free_room").empty());
+
+    // Help opens the rule's page.
+    std::vector<int> pages;
+    layer->setHelpOpener([&pages](int page) { pages.push_back(page); });
+    engine->click(centreOf(panel()->helpButton()));
+    EXPECT_EQ(pages, std::vector<int>{15});
+
+    // A choice from the byo-yomi box enables its buttons at once.
+    engine->click(centreOf(panel()->timeBox(1)));
+    EXPECT_TRUE(panel()->byoyomiButton()->isEnabled());
+    EXPECT_EQ(+panel()->ruleBlock().timeControlKind, 1);
+
+    engine->click(centreOf(panel()->okButton()));
+    engine->step(2);
+    EXPECT_FALSE(panel()->isVisible());
+    ASSERT_EQ(room.sentLines(), Lines{"100/2 (115)"});
+    const Bytes& body = room.sent[0].body;
+    EXPECT_EQ(Bytes(body.begin() + 4, body.begin() + 8), (Bytes{kTable, 0, 0, 0}));
+    EXPECT_EQ(body[8 + 80], 6); // mode
+    EXPECT_EQ(body[8 + 82], 1); // byo-yomi
+    EXPECT_EQ(+layer->model().rules().timeControlKind, 1);
+}
+
+TEST_F(TableRequestsScreen, AUserMatchRoomShowsMatchModeAndCancelOnlyHides)
+{
+    open(7, 7);
+    TableRuleBlock roomRules = ruleSettingsDefaultBlock();
+    roomRules.rule = 5;
+    setRuleBlockName(roomRules, u"赛场一桌");
+    layer->setRoomRules(roomRules);
+    layer->model().openStartPanel();
+    engine->step(2);
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(title(panel()->modeButton()), "比赛模式");
+    EXPECT_EQ(title(panel()->ruleButton()), "连换规则");
+    EXPECT_FALSE(panel()->nameBox()->isEnabled());
+    EXPECT_EQ(std::string(panel()->nameBox()->getText()), "赛场一桌");
+    EXPECT_FALSE(panel()->optionBox(1)->isEnabled());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel()));
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_user_match_room").empty());
+
+    engine->click(centreOf(panel()->cancelButton()));
+    engine->step(2);
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_TRUE(room.sent.empty());
+}
+
+TEST_F(TableRequestsScreen, AFourPlayerRoomStartsInFourPlayerModeWithItsRules)
+{
+    open(4, 4, {1, 2});
+    layer->model().openStartPanel();
+    engine->step(2);
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(title(panel()->modeButton()), "四人联棋");
+    EXPECT_EQ(panel()->model().menuItems(RuleOptionModel::Menu::Rule).size(), 5u);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel()));
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_four_player_room").empty());
+
+    // The rule menu lists the room's five rules; choosing one redraws.
+    engine->click(centreOf(panel()->ruleButton()));
+    engine->step(12);
+    PopupMenu* menu = openPopup<PopupMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getButtonMenu()->getChildrenCount(), 5u);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, menu));
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_rule_menu").empty());
+    engine->click(centreOf(menu->getButtonMenu()->getChildByTag(2)));
+    engine->step(2);
+    EXPECT_EQ(+panel()->ruleBlock().rule, 2);
+    EXPECT_EQ(title(panel()->ruleButton()), "三手交换五手两打规则");
+}
+
+TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
+{
+    open(3, 3, {1});
+    RuleFields fields;
+    deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
+    deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
+    room.sent.clear();
+    openPlayPanel();
+
+    engine->click(centreOf(layer->commandButton(TableButton::Draw)));
+    PopupMessage* question = openPopup<PopupMessage>();
+    ASSERT_NE(question, nullptr);
+    engine->step(25);
+    EXPECT_NE(qptest::findLabel(question, "你确实要 [ 提出和棋 ] 吗？"), nullptr);
+    EXPECT_FALSE(engine->screenshot("table_offer_draw_question").empty());
+    tapPopupButton(question, PopupLayer::kResultYes);
+    EXPECT_EQ(room.sentLines(), Lines{"200/14 (2)"});
+    EXPECT_FALSE(layer->commandButton(TableButton::Draw)->isEnabled());
+
+    // Add time: the number dialog starts at 5 minutes.
+    room.sent.clear();
+    engine->click(centreOf(layer->commandButton(TableButton::AddTime)));
+    PopupNumberEdit* number = openPopup<PopupNumberEdit>();
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->value, 5u);
+    EXPECT_EQ(number->getMax(), 20u);
+    tapPopupButton(number, PopupLayer::kResultOk);
+    ASSERT_EQ(room.sentLines(), Lines{"200/11 (3)"});
+    EXPECT_EQ(room.sent[0].body.back(), 5);
+
+    // A question left alone closes after 30 seconds and sends nothing.
+    room.sent.clear();
+    engine->click(centreOf(layer->commandButton(TableButton::Resign)));
+    ASSERT_NE(openPopup<PopupMessage>(), nullptr);
+    engine->step(25 * 31);
+    EXPECT_EQ(openPopup<PopupMessage>(), nullptr);
+    EXPECT_TRUE(room.sent.empty());
+}
+
+} // namespace
+} // namespace tabletest
