@@ -41,6 +41,8 @@ struct TableAwardItem {
     uint32_t itemId;
     int64_t amount;
 };
+// Betting.
+struct BetStake;
 
 class ITableView {
 public:
@@ -127,4 +129,11 @@ public:
     virtual void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) {}
     // A message with one OK button that closes itself after 30 seconds.
     virtual void showNotice(const std::u16string& text) {}
+
+    // Betting.
+    // A stake the server reported, with its stage's new totals.
+    virtual void addBetStake(const BetStake& stake) {}
+    virtual bool isBetPanelOpen() const { return false; }
+    // The notice badge on the bet button.
+    virtual void showBetBadge() {}
 };

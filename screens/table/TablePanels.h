@@ -4,14 +4,8 @@
 // empty; the features that fill them replace these.
 
 #include "widgets/AboveLayer.h"
-
-class GameBetPanel : public AboveLayer {
-public:
-    static GameBetPanel* create();
-    // Opening the panel asks for the table's stakes again.
-    void refresh() { ++refreshCount; }
-    int refreshCount = 0;
-};
+// Betting.
+#include "screens/table/GameBetPanel.h"
 
 class RuleOptionPanel : public AboveLayer {
 public:
