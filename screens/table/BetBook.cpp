@@ -83,8 +83,7 @@ BetBook::StakeResult BetBook::addStake(const BetStake& stake)
     }
     for (int k = 0; k < kOptions; ++k) _odds[stake.stage][k] = oddsHundredths(sum, totals[k]);
 
-    const bool own =
-        stake.userId != 0 ? stake.userId == _host.ownUserId() : stake.nickname == _host.ownNickname();
+    const bool own = stake.userId != 0 ? stake.userId == _host.ownUserId() : stake.nickname == _host.ownNickname();
     if (!own) return StakeResult::Added;
     _snapshot = _host.ownSilver();
     _own[stake.stage][stake.option] = stake.amount;

@@ -366,8 +366,8 @@ void GameBetPanel::refreshChairs()
         const Vec2 at(chairX[chair], y);
         view.avatar->setPosition(at);
         view.frame->setPosition(at);
-        view.dan->setPosition(at + Vec2(0, -40));
-        view.name->setPosition(at + Vec2(0, -62));
+        view.dan->setPosition(at + Vec2(0, -38));
+        view.name->setPosition(at + Vec2(0, 42));
         view.avatar->setVisible(user || chair < 2);
         view.frame->setVisible(user || chair < 2);
         view.dan->setVisible(user != nullptr);
@@ -383,8 +383,9 @@ void GameBetPanel::refreshChairs()
         if (auto* effect = dynamic_cast<EffectSprite*>(view.avatar))
             effect->setEffect(user->UserStatus() == 5 ? EffectSprite::kGrey : EffectSprite::kOwn);
         const uint8_t member = user->MemberLevel();
-        view.frame->setSpriteFrame(ResourceManager::getFrameName(
-            member == 1 ? "avatar_frame_vip1.png" : member > 1 ? "avatar_frame_vip2.png" : "avatar_frame.png"));
+        view.frame->setSpriteFrame(ResourceManager::getFrameName(member == 1      ? "avatar_frame_vip1.png"
+                                                                     : member > 1 ? "avatar_frame_vip2.png"
+                                                                                  : "avatar_frame.png"));
         view.dan->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getDanImageName(user->Dan())));
     }
 }
@@ -460,5 +461,6 @@ void GameBetPanel::flyChipToPending(int chip)
     Sprite* silver = createFrameSprite("silver.png");
     silver->setPosition(_chips[size_t(chip)]->getPosition());
     addChild(silver, 5);
-    silver->runAction(Sequence::create(MoveTo::create(0.4f, _pendingLabel->getPosition()), RemoveSelf::create(), nullptr));
+    silver->runAction(
+        Sequence::create(MoveTo::create(0.4f, _pendingLabel->getPosition()), RemoveSelf::create(), nullptr));
 }

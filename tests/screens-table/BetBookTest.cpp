@@ -33,8 +33,8 @@ struct FakeBetHost : IBetHost {
     std::vector<std::u16string> toasts;
 };
 
-BetStake stakeOf(uint32_t userId, const std::u16string& nick, uint8_t stage, uint8_t option, int32_t amount,
-                 int64_t t0, int64_t t1, int64_t t2)
+BetStake stakeOf(uint32_t userId, const std::u16string& nick, uint8_t stage, uint8_t option, int32_t amount, int64_t t0,
+                 int64_t t1, int64_t t2)
 {
     BetStake stake;
     stake.userId = userId;
@@ -65,8 +65,10 @@ TEST_F(BetBookTest, StageTableSetsStatusTabsViewAndMasking)
         bool masked0, masked1;
     };
     const Case cases[] = {
-        {0, u"游戏竞猜第一阶段进行中", 0, true, true},  {1, u"游戏竞猜第二阶段进行中", 1, false, true},
-        {2, u"游戏竞猜第二阶段结束", 1, false, false}, {3, u"游戏竞猜结束", 1, false, false},
+        {0, u"游戏竞猜第一阶段进行中", 0, true, true},
+        {1, u"游戏竞猜第二阶段进行中", 1, false, true},
+        {2, u"游戏竞猜第二阶段结束", 1, false, false},
+        {3, u"游戏竞猜结束", 1, false, false},
         {4, u"游戏竞猜", 0, false, false},
     };
     for (const Case& c : cases) {
@@ -90,8 +92,13 @@ TEST_F(BetBookTest, OddsComeOutInExactHundredths)
         const char16_t* text;
     };
     const Case cases[] = {
-        {300, 100, 290, u"2.90"}, {200, 100, 195, u"1.95"}, {500, 0, 575, u"5.75"}, {0, 0, 100, u"1.00"},
-        {300, 0, 385, u"3.85"},   {700, 100, 670, u"6.70"}, {100, 100, 100, u"1.00"},
+        {300, 100, 290, u"2.90"},
+        {200, 100, 195, u"1.95"},
+        {500, 0, 575, u"5.75"},
+        {0, 0, 100, u"1.00"},
+        {300, 0, 385, u"3.85"},
+        {700, 100, 670, u"6.70"},
+        {100, 100, 100, u"1.00"},
         // Sums past 32 bits stay exact.
         {int64_t(3) * 2000000000, int64_t(2000000000), 290, u"2.90"},
     };

@@ -59,7 +59,7 @@ TEST(TableBetting, StagesMoveThePanelAndOnlyOnlookersOfAnnouncedModesReadThem)
         bool lines;
     };
     const Case cases[] = {
-        {0, false, true}, {2, false, true}, {3, false, true},  {5, false, true},  {1, false, false},
+        {0, false, true},  {2, false, true},  {3, false, true},  {5, false, true}, {1, false, false},
         {4, false, false}, {6, false, false}, {7, false, false}, {3, true, false},
     };
     for (const Case& c : cases) {
@@ -78,8 +78,7 @@ TEST(TableBetting, StagesMoveThePanelAndOnlyOnlookersOfAnnouncedModesReadThem)
         ASSERT_TRUE(window.server(200, 143, id));
         EXPECT_EQ(window.model.betStage(), 4);
 
-        const Lines panel = {"reset bets",  "bet stage 0", "bet stage 1",
-                             "bet stage 2", "bet stage 3", "bet stage 4"};
+        const Lines panel = {"reset bets", "bet stage 0", "bet stage 1", "bet stage 2", "bet stage 3", "bet stage 4"};
         Lines seen;
         for (const std::string& call : window.view.calls)
             if (call == "reset bets" || call.rfind("bet stage", 0) == 0) seen.push_back(call);
@@ -126,7 +125,8 @@ TEST(TableBetting, StakeListAddsUpPerStageInSixtyFourBitsAndStopsAtABadRecord)
     window.view.calls.clear();
 
     // One record in 30 bytes; an 11-unit nickname without NUL is read whole.
-    ASSERT_TRUE(window.server(200, 145, payload(kBetTable, 2) + stakeRecord(u"十一个字的昵称一二三四", 0, 2, 300, false)));
+    ASSERT_TRUE(
+        window.server(200, 145, payload(kBetTable, 2) + stakeRecord(u"十一个字的昵称一二三四", 0, 2, 300, false)));
     ASSERT_EQ(window.view.stakes.size(), 1u);
     EXPECT_EQ(window.view.stakes[0].nickname, u"十一个字的昵称一二三四");
     EXPECT_EQ(window.view.stakes[0].userId, 0u);
@@ -135,8 +135,8 @@ TEST(TableBetting, StakeListAddsUpPerStageInSixtyFourBitsAndStopsAtABadRecord)
 
     // A new list starts from zero; two stakes near the i32 top add up past it.
     window.view.stakes.clear();
-    const Bytes list = payload(kBetTable, 2) + stakeRecord(u"甲", 1, 0, INT32_MAX) + stakeRecord(u"乙", 1, 0, INT32_MAX) +
-                       stakeRecord(u"丙", 0, 1, 100);
+    const Bytes list = payload(kBetTable, 2) + stakeRecord(u"甲", 1, 0, INT32_MAX) +
+        stakeRecord(u"乙", 1, 0, INT32_MAX) + stakeRecord(u"丙", 0, 1, 100);
     ASSERT_TRUE(window.server(200, 145, list));
     EXPECT_EQ(window.model.stakeTotal(0, 2), 0);
     EXPECT_EQ(window.model.stakeTotal(1, 0), 2 * int64_t(INT32_MAX));
@@ -149,8 +149,8 @@ TEST(TableBetting, StakeListAddsUpPerStageInSixtyFourBitsAndStopsAtABadRecord)
     for (const Bytes& bad : {stakeRecord(u"坏", 2, 0, 50), stakeRecord(u"坏", 0, 3, 50)}) {
         FakeRoom badRoom;
         BetWindow badWindow(badRoom);
-        EXPECT_FALSE(badWindow.server(200, 145, payload(kBetTable, 2) + stakeRecord(u"甲", 0, 0, 100) + bad +
-                                                    stakeRecord(u"乙", 0, 1, 100)));
+        EXPECT_FALSE(badWindow.server(
+            200, 145, payload(kBetTable, 2) + stakeRecord(u"甲", 0, 0, 100) + bad + stakeRecord(u"乙", 0, 1, 100)));
         EXPECT_EQ(badRoom.closed, std::vector<uint16_t>{kBetTable});
         EXPECT_EQ(badWindow.model.stakeTotal(0, 0), 100);
         EXPECT_EQ(badWindow.model.stakeTotal(0, 1), 0);
