@@ -29,8 +29,8 @@ using namespace cocos2d;
 
 namespace {
 
-tagGameBetRecordItem pastStake(const std::u16string& left, const std::u16string& right, uint8_t option,
-                               uint8_t result, uint32_t stake, uint32_t payout)
+tagGameBetRecordItem pastStake(const std::u16string& left, const std::u16string& right, uint8_t option, uint8_t result,
+                               uint32_t stake, uint32_t payout)
 {
     tagGameBetRecordItem record{};
     std::memcpy(record.leftName, left.data(), left.size() * 2);

@@ -47,10 +47,11 @@ TEST(BetRecordRow, PicturesMarkersColumnsAndGainFollowOptionAndResult)
         {"right side's win", 1, 1, 200, 390, "game_result_lose.png", "bet_record_list_success.png", 425, 430, 190,
          false},
         {"draw", 2, 2, 100, 385, "game_result_draw.png", "bet_record_list_success.png", 275, 280, 285, false},
-        {"cancelled, returned", 0, 3, 500, 500, "bet_result_cancel.png", "bet_record_list_cancel.png", 125, 130, 0, false},
+        {"cancelled, returned", 0, 3, 500, 500, "bet_result_cancel.png", "bet_record_list_cancel.png", 125, 130, 0,
+         false},
         {"no result", 1, 9, 100, 100, "game_result_none.png", "bet_record_list_cancel.png", 425, 430, 0, false},
-        {"payout below the stake", 0, 0, 1000, 950, "game_result_win.png", "bet_record_list_success.png", 125, 130,
-         -50, true},
+        {"payout below the stake", 0, 0, 1000, 950, "game_result_win.png", "bet_record_list_success.png", 125, 130, -50,
+         true},
         {"option outside 0..2", 5, 0, 100, 0, "game_result_win.png", "bet_record_list_failure.png", 0, 0, -100, true},
     };
     for (const Case& c : cases) {

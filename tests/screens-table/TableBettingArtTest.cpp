@@ -27,8 +27,8 @@
 namespace tabletest {
 namespace {
 
-Bytes betStake(uint32_t bettor, const std::u16string& nick, uint8_t stage, uint8_t option, int32_t stake,
-               int32_t t0, int32_t t1, int32_t t2)
+Bytes betStake(uint32_t bettor, const std::u16string& nick, uint8_t stage, uint8_t option, int32_t stake, int32_t t0,
+               int32_t t1, int32_t t2)
 {
     Bytes bytes;
     put16(bytes, kMovesTable);
@@ -142,8 +142,8 @@ TEST_F(TableBettingArt, AnOnlookerBuildsAMaskedStakeThenSeesTheFirstStageOdds)
     EXPECT_EQ(panel->blackPicture()->getPositionX(), 60);
     for (cocos2d::Label* label : {panel->statusLabel(), panel->capLabel(), panel->pendingLabel()})
         EXPECT_TRUE(qptest::textDrawn(*engine, label)) << label->getString();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->submitButton(), panel->submitButton()->getPosition() +
-                                                                           panel->getPosition()));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->submitButton(),
+                                       panel->submitButton()->getPosition() + panel->getPosition()));
     EXPECT_FALSE(engine->screenshot("table_bet_stage0").empty());
 
     panel->pressSubmit();
