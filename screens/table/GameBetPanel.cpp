@@ -30,11 +30,11 @@ using namespace cocos2d::ui;
 namespace {
 
 const Color3B kBetPanelBrown(108, 49, 10);
-constexpr float kOptionX[3] = {170, 470, 320}; // win, lose, draw
-constexpr float kRowY[3] = {398, 358, 318}; // total, odds, own
-constexpr float kBarY = 520;
-constexpr float kBarX = 74;
-constexpr float kBarPicture = 160;
+constexpr float kBetOptionX[3] = {170, 470, 320}; // win, lose, draw
+constexpr float kBetRowY[3] = {398, 358, 318}; // total, odds, own
+constexpr float kBetBarY = 520;
+constexpr float kBetBarX = 74;
+constexpr float kBetBarPicture = 160;
 constexpr uint16_t kBetButtonSound = 8;
 
 Label* betPanelText(const std::string& utf8, float size, const Vec2& at, Node* parent, int z = 2)
@@ -151,7 +151,7 @@ void GameBetPanel::buildPlayers()
     for (uint8_t k = 0; k < 3; ++k) {
         const std::string stem = std::string("bet_on_") + kBoxes[k];
         CheckBox* box = createCheckBox(stem + "_normal.png", stem + "_selected.png");
-        box->setPosition(Vec2(kOptionX[k], 470));
+        box->setPosition(Vec2(kBetOptionX[k], 470));
         box->addEventListener([this, k](Ref*, CheckBox::EventType) { chooseOption(k); });
         addChild(box, 2);
         _boxes[k] = box;
@@ -165,7 +165,8 @@ void GameBetPanel::buildStakeArea()
         const float y = 400 - 40 * float(row);
         betPanelText(titles[row], 20, Vec2(30, y), this);
         betPanelPatch("scale9_bg3.png", 470, 36, Vec2(320, y), this);
-        for (uint8_t k = 0; k < 3; ++k) _numbers[size_t(row)][k] = betPanelNumber(Vec2(kOptionX[k], kRowY[row]), this);
+        for (uint8_t k = 0; k < 3; ++k)
+            _numbers[size_t(row)][k] = betPanelNumber(Vec2(kBetOptionX[k], kBetRowY[row]), this);
     }
 
     const char* const tabTitles[2] = {"第一阶段 (0-15手)", "第二阶段 (16-30手)"};
@@ -331,12 +332,12 @@ void GameBetPanel::refresh()
     _pendingLabel->setString(std::to_string(_book->pending(_book->viewedStage())));
 
     const BetBook::Bars bars = _book->bars();
-    _bars[kBetLeftWins]->setPosition(Vec2(kBarX, kBarY));
-    _bars[kBetLeftWins]->setScaleX(bars.win / kBarPicture);
-    _bars[kBetDraw]->setPosition(Vec2(kBarX + bars.win, kBarY));
-    _bars[kBetDraw]->setScaleX(bars.draw / kBarPicture);
-    _bars[kBetLeftLoses]->setPosition(Vec2(kBarX + bars.win + bars.draw, kBarY));
-    _bars[kBetLeftLoses]->setScaleX(bars.lose / kBarPicture);
+    _bars[kBetLeftWins]->setPosition(Vec2(kBetBarX, kBetBarY));
+    _bars[kBetLeftWins]->setScaleX(bars.win / kBetBarPicture);
+    _bars[kBetDraw]->setPosition(Vec2(kBetBarX + bars.win, kBetBarY));
+    _bars[kBetDraw]->setScaleX(bars.draw / kBetBarPicture);
+    _bars[kBetLeftLoses]->setPosition(Vec2(kBetBarX + bars.win + bars.draw, kBetBarY));
+    _bars[kBetLeftLoses]->setScaleX(bars.lose / kBetBarPicture);
 
     _capLabel->setString(toUtf8String(_book->capText()));
     _status->setString(toUtf8String(_book->statusText()));

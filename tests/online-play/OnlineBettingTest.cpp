@@ -53,9 +53,21 @@ Bytes betLe(std::initializer_list<std::pair<uint32_t, int>> fields)
 // 3/100: a user's 46-byte record, then the nickname item.
 Bytes betUserEntered(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair, uint8_t status)
 {
-    Bytes bytes = betLe({{userId, 4}, {0, 2},     {0, 4},  {0, 1},     {0, 1},
-                         {0, 1},      {0, 1},     {0, 1},  {0, 4},     {3, 1},
-                         {0, 4},      {0, 1},     {0, 1},  {table, 2}, {chair, 2}});
+    Bytes bytes = betLe({{userId, 4},
+                         {0, 2},
+                         {0, 4},
+                         {0, 1},
+                         {0, 1},
+                         {0, 1},
+                         {0, 1},
+                         {0, 1},
+                         {0, 4},
+                         {3, 1},
+                         {0, 4},
+                         {0, 1},
+                         {0, 1},
+                         {table, 2},
+                         {chair, 2}});
     for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
     const Bytes tail = betLe({{status, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
     bytes.insert(bytes.end(), tail.begin(), tail.end());
@@ -256,10 +268,10 @@ TEST_F(OnlineBetting, AnOnlookerStakesOnADrawSeesTheOddsAndTheResult)
     ASSERT_TRUE(qptest::settle([&] { return room->findTable(kBetTableId) == nullptr; }));
 
     const BetLines expected = {
-        "C>S 3/2 (71)",      "S>C 3/104 (35)",  "C>S 100/1 (11)",  "S>C 100/100 (4)", "S>C 100/101 (113)",
-        "S>C 200/100 (117)", "S>C 200/140 (2)", "C>S 200/40 (12)", "S>C 200/146 (46)", "S>C 200/146 (46)",
-        "S>C 200/141 (2)",   "S>C 200/144 (2)", "S>C 7/101 (12)",  "S>C 200/145 (31)", "C>S 3/3 (4)",
-        "S>C 3/104 (35)",
+        "C>S 3/2 (71)",      "S>C 3/104 (35)",    "C>S 100/1 (11)",  "S>C 100/100 (4)",
+        "S>C 100/101 (113)", "S>C 200/100 (117)", "S>C 200/140 (2)", "C>S 200/40 (12)",
+        "S>C 200/146 (46)",  "S>C 200/146 (46)",  "S>C 200/141 (2)", "S>C 200/144 (2)",
+        "S>C 7/101 (12)",    "S>C 200/145 (31)",  "C>S 3/3 (4)",     "S>C 3/104 (35)",
     };
     ASSERT_TRUE(qptest::settle([&] { return transcript().size() >= expected.size(); }));
     EXPECT_EQ(transcript(), expected);

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr uint32_t kMe = 42;
+constexpr uint32_t kBookOwnId = 42;
 
 struct FakeBetHost : IBetHost {
     int64_t ownSilver() const override { return silver; }
-    uint32_t ownUserId() const override { return kMe; }
+    uint32_t ownUserId() const override { return kBookOwnId; }
     std::u16string ownNickname() const override { return u"我自己"; }
     uint8_t gameMode() const override { return mode; }
     bool placeBet(uint32_t userId, uint8_t stage, uint8_t option, int32_t amount) override
@@ -133,7 +133,7 @@ TEST_F(BetBookTest, StakesAreFilteredAndTheOwnOneClearsThePendingStakes)
     EXPECT_EQ(book.ownStake(0, 2), 100);
     EXPECT_EQ(book.pending(0), 0);
     EXPECT_EQ(book.optionText(2).own, u"100");
-    EXPECT_EQ(book.addStake(stakeOf(kMe, u"别名", 1, 0, 300, 300, 0, 0)), BetBook::StakeResult::OwnAdded);
+    EXPECT_EQ(book.addStake(stakeOf(kBookOwnId, u"别名", 1, 0, 300, 300, 0, 0)), BetBook::StakeResult::OwnAdded);
     EXPECT_EQ(book.ownStake(1, 0), 300);
 }
 
@@ -201,7 +201,7 @@ TEST_F(BetBookTest, SubmitNeedsAStageAnOptionAndAPendingStakeAndSendsOncePerStag
 
     // The server reports it back: one stake per stage.
     host.silver = 49800;
-    book.addStake(stakeOf(kMe, u"我自己", 0, 2, 200, 0, 0, 200));
+    book.addStake(stakeOf(kBookOwnId, u"我自己", 0, 2, 200, 0, 0, 200));
     book.tick();
     book.pressChip(0);
     EXPECT_FALSE(book.controls().submit);
