@@ -277,10 +277,17 @@ void GameBetPanel::buildDetails()
 void GameBetPanel::resetBets()
 {
     if (_book) _book->reset();
+    // Folded away with their stakes, so the shown details and the flag agree.
     _detailsShown = false;
-    for (auto& stage : _lists)
-        for (BetListControl* list : stage)
-            if (list) list->clearItems();
+    if (_detailsButton) _detailsButton->setTitleText("竞猜详情");
+    if (_detailsBackground) _detailsBackground->setVisible(false);
+    for (auto& stage : _lists) {
+        for (BetListControl* list : stage) {
+            if (!list) continue;
+            list->clearItems();
+            list->setVisible(false);
+        }
+    }
 }
 
 void GameBetPanel::setStage(uint8_t stage)
@@ -395,7 +402,6 @@ void GameBetPanel::pressTab(uint8_t stage)
 {
     if (!_book) return;
     _book->viewStage(stage);
-    _pendingLabel->setString(std::to_string(_book->pending(stage)));
     if (_detailsShown) {
         for (int s = 0; s < 2; ++s)
             for (BetListControl* list : _lists[size_t(s)]) list->setVisible(s == (stage & 1));
@@ -430,6 +436,7 @@ void GameBetPanel::pressSubmit()
 
 void GameBetPanel::pressDetails()
 {
+    if (!_built) return;
     _detailsShown = !_detailsShown;
     _detailsButton->setTitleText(_detailsShown ? "收起详情" : "竞猜详情");
     _detailsBackground->setVisible(_detailsShown);

@@ -180,6 +180,14 @@ TEST_F(TableBettingArt, AnOnlookerBuildsAMaskedStakeThenSeesTheFirstStageOdds)
     EXPECT_TRUE(panel->stakeList(0, kBetDraw)->isVisible());
     EXPECT_FALSE(panel->stakeList(1, kBetDraw)->isVisible());
     EXPECT_FALSE(engine->screenshot("table_bet_details").empty());
+
+    // The next game starts the books over and folds the details away.
+    ASSERT_TRUE(server(100, gameStart(rules)));
+    EXPECT_FALSE(panel->detailsShown());
+    EXPECT_FALSE(panel->stakeList(0, kBetDraw)->isVisible());
+    EXPECT_EQ(panel->stakeList(0, kBetDraw)->getItemCount(), 0);
+    EXPECT_EQ(panel->book()->ownStake(0, kBetDraw), 0);
+    EXPECT_EQ(panel->statusLabel()->getString(), "游戏竞猜");
 }
 
 TEST_F(TableBettingArt, BlackStandsOverTheSideThatMovesFirst)
