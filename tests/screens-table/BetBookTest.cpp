@@ -219,6 +219,20 @@ TEST_F(BetBookTest, SubmitNeedsAStageAnOptionAndAPendingStakeAndSendsOncePerStag
     EXPECT_EQ(host.placed.back(), "42 1 0 100");
 }
 
+TEST_F(BetBookTest, SubmitOverTheCapShowsTheToastAndSendsNothing)
+{
+    // Built without a cap; the table's mode changed before the submit.
+    book.setStage(0);
+    book.pressChip(1);
+    book.pressChip(1);
+    book.chooseOption(kBetLeftWins);
+    host.mode = 7;
+    EXPECT_EQ(book.submit(), BetBook::SubmitResult::OverCap);
+    EXPECT_EQ(host.toasts, std::vector<std::u16string>{u"不能超过本局竞猜金额上限！"});
+    EXPECT_TRUE(host.placed.empty());
+    EXPECT_EQ(book.pending(0), 2000);
+}
+
 TEST_F(BetBookTest, ChangedSilverDropsThePendingStake)
 {
     book.setStage(0);
