@@ -12,6 +12,7 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
+#include "features/profile/BetRecordListControl.h"
 #include "features/profile/MessageListControl.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
@@ -191,11 +192,12 @@ void MessagePanel::initUI()
 
     _stakesPage->addChild(
         mailBox("scale9_text_bg1.png", Size(740, 500), Vec2(designCenterX, bottom + 40), Vec2(0.5f, 0)));
-    // The stakes list draws its records with the betting screens; until then the box says how many there are.
-    _stakesCount = createWidgetLabel("", 24);
-    _stakesCount->setTextColor(kMailText);
-    _stakesCount->setPosition(Vec2(designCenterX, bottom + 290));
-    _stakesPage->addChild(_stakesCount, 1);
+    _stakesList = BetRecordListControl::create();
+    _stakesList->setContentSize(Size(BetRecordListControl::kRowWidth, 480));
+    _stakesList->setPosition(Vec2(designCenterX - BetRecordListControl::kRowWidth / 2, bottom + 50));
+    _stakesList->setItemsMargin(4);
+    _stakesList->setScrollBarEnabled(false);
+    _stakesPage->addChild(_stakesList, 1);
     _stakesPage->setVisible(false);
     _mailTab->setEnabled(false);
     refreshEmptyState();
@@ -224,6 +226,7 @@ void MessagePanel::reset()
     // Past stakes are asked for again whenever their tab opens.
     _model.clearBetRecords();
     if (!isBuilt()) return;
+    clearStakesList();
     _contentLabel->setString("");
     {
         std::lock_guard<std::mutex> lock(_list->getListMutex());
@@ -258,6 +261,7 @@ void MessagePanel::openStakesTab()
     if (!isBuilt()) return;
     selectTab(false);
     _model.clearBetRecords();
+    clearStakesList();
     _model.loading = true;
     scheduleOnce([this](float) { onQueryTimer(); }, 1.0f, "BetRecordQuery");
     refreshEmptyState();
@@ -273,10 +277,6 @@ void MessagePanel::onQueryTimer()
 void MessagePanel::refreshEmptyState()
 {
     if (!isBuilt()) return;
-    if (_stakesCount) {
-        const size_t count = _model.betRecordCount();
-        _stakesCount->setString(count ? std::to_string(count) + "条竞猜记录" : "");
-    }
     const bool loading = _model.loading;
     const bool noMail = _list->getItemCount() == 0;
     if (!loading && noMail && !_mailEmpty) {
@@ -411,9 +411,23 @@ bool MessagePanel::onFailure(const uint8_t* data, uint16_t size)
 bool MessagePanel::onBetRecords(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     if (sub != 100) return true;
+    const size_t before = _model.betRecordCount();
     if (!_model.takeBetRecords(data, size)) return false;
-    if (size != 0) refreshEmptyState();
+    if (size == 0) return true;
+    if (_stakesList) {
+        const std::vector<tagGameBetRecordItem> records = _model.betRecords();
+        std::lock_guard<std::mutex> lock(_stakesList->getListMutex());
+        for (size_t i = before; i < records.size(); ++i) _stakesList->addItem(records[i]);
+    }
+    refreshEmptyState();
     return true;
+}
+
+void MessagePanel::clearStakesList()
+{
+    if (!_stakesList) return;
+    std::lock_guard<std::mutex> lock(_stakesList->getListMutex());
+    _stakesList->clearItems();
 }
 
 void MessagePanel::openRow(int row)

@@ -15,6 +15,7 @@
 #include <string>
 
 class AwardPanel;
+class BetRecordListControl;
 class MessageListControl;
 class PopupLayer;
 
@@ -79,6 +80,7 @@ public:
     cocos2d::Sprite* getStakesEmpty() const { return _stakesEmpty; }
     cocos2d::Node* getMailPage() const { return _mailPage; }
     cocos2d::Node* getStakesPage() const { return _stakesPage; }
+    BetRecordListControl* getStakesList() const { return _stakesList; }
 
 protected:
     void initUI() override;
@@ -96,6 +98,7 @@ private:
     bool onFailure(const uint8_t* data, uint16_t size);
     void showView();
     void refreshEmptyState();
+    void clearStakesList();
     void onQueryTimer();
     void selectTab(bool mail);
     void toast(const std::u16string& text, cocos2d::Node* host);
@@ -119,5 +122,5 @@ private:
     Slot _slots[4];
     cocos2d::Sprite* _mailEmpty = nullptr;
     cocos2d::Sprite* _stakesEmpty = nullptr;
-    cocos2d::Label* _stakesCount = nullptr;
+    BetRecordListControl* _stakesList = nullptr;
 };

@@ -59,10 +59,21 @@ struct tagMessageClaimRequest {
 };
 static_assert(sizeof(tagMessageClaimRequest) == 8, "7/113 carries 8 bytes");
 
-// A past stake; the stakes list draws it, the box only keeps it whole.
+// A past stake. The three texts come from the server: read them within
+// their 23 units.
 struct tagGameBetRecordItem {
-    uint8_t bytes[151];
+    char16_t leftName[23];
+    char16_t rightName[23];
+    char16_t thirdText[23];
+    uint8_t unread[3];
+    uint8_t option; // 0 left wins, 1 left loses, 2 draw
+    uint32_t stake;
+    uint8_t result; // 0 left won, 1 left lost, 2 draw, 3 cancelled; other: none
+    uint32_t payout;
 };
 static_assert(sizeof(tagGameBetRecordItem) == 151, "bet records are 151 bytes");
+static_assert(offsetof(tagGameBetRecordItem, rightName) == 46 && offsetof(tagGameBetRecordItem, thirdText) == 92);
+static_assert(offsetof(tagGameBetRecordItem, option) == 141 && offsetof(tagGameBetRecordItem, stake) == 142);
+static_assert(offsetof(tagGameBetRecordItem, result) == 146 && offsetof(tagGameBetRecordItem, payout) == 147);
 
 #pragma pack(pop)

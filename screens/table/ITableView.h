@@ -46,6 +46,8 @@ struct TableAwardItem {
 enum class TableConfirm : uint8_t { Draw, Resign, Cancel, EndLecture };
 // The number dialogs of the commands.
 enum class TableNumberEntry : uint8_t { AddTime, UndoTo, StepBack };
+// Betting.
+struct BetStake;
 
 class ITableView {
 public:
@@ -162,4 +164,10 @@ public:
                            uint32_t start)
     {
     }
+    // Betting.
+    // A stake the server reported, with its stage's new totals.
+    virtual void addBetStake(const BetStake& stake) {}
+    virtual bool isBetPanelOpen() const { return false; }
+    // The notice badge on the bet button.
+    virtual void showBetBadge() {}
 };

@@ -12,6 +12,8 @@
 #include "screens/table/ITableView.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableScreenRules.h"
+// Betting.
+#include "screens/table/BetBook.h"
 
 #include <array>
 #include <memory>
@@ -158,7 +160,7 @@ private:
     void removeUserRow(IClientUserItem* user) override;
     void updateUserRow(IClientUserItem* user) override;
     void refreshPlayerPanels() override {}
-    void setBetStage(uint8_t stage) override {}
+    void setBetStage(uint8_t stage) override;
 
     // moves and clocks
 public:
@@ -187,8 +189,8 @@ private:
     void playSound(uint16_t index) override;
     void setButtonShown(TableButton button, bool shown) override;
     void showWagerAward(int32_t silver) override;
-    void resetBetPanel() override {}
-    void tickBetPanel() override {}
+    void resetBetPanel() override;
+    void tickBetPanel() override;
     void showLectureToolbar(bool lecture) override {}
     void setStatusMark(int side, const char* frameName) override;
     void refreshClocks(const TableClockDisplay& display) override;
@@ -300,4 +302,11 @@ private:
     void askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
                    uint32_t start) override;
     std::function<void(int)> _helpOpener;
+    // Betting.
+    void addBetStake(const BetStake& stake) override;
+    bool isBetPanelOpen() const override;
+    void showBetBadge() override;
+    // The table as its betting panel reads it (TableLayerBetting.cpp).
+    IBetPanelTable* betTable();
+    std::unique_ptr<IBetPanelTable> _betTable;
 };

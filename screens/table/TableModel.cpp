@@ -94,10 +94,10 @@ const TableRoute kTableRoutes[] = {
     {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, &TableModel::onClockUpdate},
     {kGameCls, FromServer::ByoyomiStarted, sizeExactly(16), kAfterSize, &TableModel::onByoyomiStarted},
     {kGameCls, FromServer::MoveList2, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveListResync},
-    {kGameCls, 140, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
-    {kGameCls, 141, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
-    {kGameCls, 142, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
-    {kGameCls, 143, sizeExactly(2), kAfterSize, &TableModel::onBetStageMessage},
+    {kGameCls, 140, sizeExactly(2), kAfterSize, &TableModel::onBetFirstStage},
+    {kGameCls, 141, sizeExactly(2), kAfterSize, &TableModel::onBetSecondStage},
+    {kGameCls, 142, sizeExactly(2), kAfterSize, &TableModel::onBetSecondClosed},
+    {kGameCls, 143, sizeExactly(2), kAfterSize, &TableModel::onBetCancelled},
     {kGameCls, FromServer::BetStage3, sizeExactly(2), kAfterSize, &TableModel::onBetStageOver},
     {kGameCls, FromServer::BetList, sizeRecords(2, 28), kAfterSize, &TableModel::onBetList},
     {kGameCls, FromServer::BetTotals, sizeExactly(46), kAfterSize, &TableModel::onBetPlaced},
@@ -588,18 +588,6 @@ bool TableModel::onPasswordChanged(const uint8_t*, size_t)
     return true;
 }
 bool TableModel::onTableNameChanged(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onBetStageMessage(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onBetList(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onBetPlaced(const uint8_t*, size_t)
 {
     return true;
 }

@@ -117,7 +117,6 @@ public:
     bool onClockUpdate(const uint8_t* payload, size_t size);
     bool onByoyomiStarted(const uint8_t* payload, size_t size);
     bool onMoveListResync(const uint8_t* payload, size_t size);
-    bool onBetStageMessage(const uint8_t* payload, size_t size);
     bool onBetStageOver(const uint8_t* payload, size_t size);
     bool onBetList(const uint8_t* payload, size_t size);
     bool onBetPlaced(const uint8_t* payload, size_t size);
@@ -366,4 +365,21 @@ protected:
     void openingTakeBack();
     void rebuildBoardFromGame(uint8_t shown);
     bool ownColourHasStone() const;
+    // Betting.
+public:
+    // The own stake, game 40 {user id, stage, option, amount}; true when
+    // sent. Refused in lectures, for a player seated here, outside an open
+    // stage, below 100 silver and above 500 in modes 3, 6 and 7. The caps
+    // and the seat rule are the client's courtesy: the server must enforce
+    // them.
+    bool placeBet(uint32_t userId, uint8_t stage, uint8_t option, int32_t amount);
+    // Game 140 to 143: the first stage opens, the second opens, the second
+    // closes, the betting is cancelled.
+    bool onBetFirstStage(const uint8_t* payload, size_t size);
+    bool onBetSecondStage(const uint8_t* payload, size_t size);
+    bool onBetSecondClosed(const uint8_t* payload, size_t size);
+    bool onBetCancelled(const uint8_t* payload, size_t size);
+
+protected:
+    void enterBetStage(uint8_t stage, const char16_t* line);
 };

@@ -114,17 +114,6 @@ int64_t tableSecondsNow()
 
 } // namespace
 
-GameBetPanel* GameBetPanel::create()
-{
-    auto* panel = new (std::nothrow) GameBetPanel();
-    if (panel && panel->init()) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
-}
-
 // ---- Entering and leaving ----
 
 void TableLayer::onEnter()
@@ -457,6 +446,7 @@ void TableLayer::buildPlayPanel()
 void TableLayer::buildBetPanel()
 {
     _betPanel = static_cast<GameBetPanel*>(slidePanel(640, -700, TablePanel::Bet, nullptr));
+    _betPanel->setTable(betTable());
 }
 
 void TableLayer::buildUserPanel()
@@ -572,7 +562,7 @@ bool TableLayer::openPanel(TablePanel panel)
     if (!_built || !_panels.show(panel)) return false;
     placePanels(panel, kTableSlideSeconds);
     if (panel == TablePanel::Bet) {
-        _betPanel->refresh();
+        _betPanel->refreshOnOpen();
         _betFlag->setVisible(false);
     }
     if (ITableRoom* room = _model->room()) room->setTableTabsShown(false);

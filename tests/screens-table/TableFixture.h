@@ -5,6 +5,7 @@
 
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
+#include "screens/table/BetStake.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
@@ -294,6 +295,18 @@ public:
     int clockRedraws = 0;
 
     bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+
+    // Betting.
+    void addBetStake(const BetStake& stake) override
+    {
+        stakes.push_back(stake);
+        calls.push_back("stake " + std::to_string(stake.stage) + "/" + std::to_string(stake.option) + " " +
+                        std::to_string(stake.amount));
+    }
+    bool isBetPanelOpen() const override { return betPanelOpen; }
+    void showBetBadge() override { calls.push_back("bet badge"); }
+    std::vector<BetStake> stakes;
+    bool betPanelOpen = false;
 
     bool shown = true;
     Lines calls;

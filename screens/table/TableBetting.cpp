@@ -1,0 +1,128 @@
+// The betting messages of a table: the stage announcements (140 to 143; 144
+// is the dispatcher's), the whole stake list (145) and one new stake (146),
+// and the own stake request. The server's "side" byte of a stake is the
+// betting stage, so the 2 x 3 totals are per stage and option.
+
+#include "common/IClientUserItem.h"
+#include "common/TableRuleBlock.h"
+#include "screens/table/BetStake.h"
+#include "screens/table/ITableView.h"
+#include "screens/table/TableBetRecords.h"
+#include "screens/table/TableCatalogue.h"
+#include "screens/table/TableModel.h"
+#include "screens/table/TablePayload.h"
+
+#include <cstddef>
+
+namespace {
+
+bool betCodesInRange(uint8_t stage, uint8_t option)
+{
+    return stage <= kBetSecondStage && option <= kBetDraw;
+}
+
+} // namespace
+
+void TableModel::enterBetStage(uint8_t stage, const char16_t* line)
+{
+    if (stage == kBetFirstStage) _view.resetBetPanel();
+    _betStage = stage;
+    _view.setBetStage(stage);
+    const uint8_t mode = _rules.gameMode;
+    const bool announcedMode = mode == kModeLive || mode == kModeQuiz || mode == kModeMatch || mode == kModeScoring;
+    const bool seatedHere = _ownUser && _ownUser->TableId() == _tableId;
+    if (announcedMode && !seatedHere) _view.addSystemLine(line);
+}
+
+bool TableModel::onBetFirstStage(const uint8_t*, size_t)
+{
+    enterBetStage(kBetFirstStage, u"本局胜负竞猜第一阶段(0-15手)开始了,欢迎大家参与.");
+    return true;
+}
+
+bool TableModel::onBetSecondStage(const uint8_t*, size_t)
+{
+    enterBetStage(kBetSecondStage, u"本局胜负竞猜第二阶段(16-30手)开始了,欢迎大家参与.");
+    return true;
+}
+
+bool TableModel::onBetSecondClosed(const uint8_t*, size_t)
+{
+    enterBetStage(kBetSecondClosed, u"本局胜负竞猜第二阶段结束了.");
+    return true;
+}
+
+bool TableModel::onBetCancelled(const uint8_t*, size_t)
+{
+    enterBetStage(kBetNoBetting, u"本局胜负竞猜取消了.所有竞猜金额已经退还.");
+    return true;
+}
+
+bool TableModel::onBetList(const uint8_t* payload, size_t size)
+{
+    _view.resetBetPanel();
+    _view.setBetStage(_betStage);
+    for (auto& stage : _stakeTotals)
+        for (int64_t& total : stage) total = 0;
+
+    const TablePayload reader(payload, size);
+    for (size_t offset = 2; offset + sizeof(BetStakeRecord) <= size; offset += sizeof(BetStakeRecord)) {
+        BetStakeRecord record;
+        if (!reader.record(offset, record)) return false;
+        // An out-of-range stage or option ends the list; what came before stays.
+        if (!betCodesInRange(record.stage, record.option)) return false;
+        int64_t* totals = _stakeTotals[record.stage];
+        totals[record.option] += record.stake;
+        BetStake stake;
+        stake.nickname = fieldText(record, offsetof(BetStakeRecord, nickname), 11);
+        stake.stage = record.stage;
+        stake.option = record.option;
+        stake.amount = record.stake;
+        for (int k = 0; k < kStakeOptions; ++k) stake.totals[k] = totals[k];
+        _view.addBetStake(stake);
+    }
+    return true;
+}
+
+bool TableModel::onBetPlaced(const uint8_t* payload, size_t size)
+{
+    BetPlacedRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (!betCodesInRange(record.stage, record.option)) return false;
+    BetStake stake;
+    stake.userId = record.userId;
+    stake.nickname = fieldText(record, offsetof(BetPlacedRecord, nickname), 11);
+    stake.stage = record.stage;
+    stake.option = record.option;
+    stake.amount = record.stake;
+    for (int k = 0; k < kStakeOptions; ++k) {
+        _stakeTotals[record.stage][k] = record.totals[k];
+        stake.totals[k] = record.totals[k];
+    }
+    _view.addBetStake(stake);
+    if (stake.userId != _ownUserId && !_view.isBetPanelOpen()) _view.showBetBadge();
+    return true;
+}
+
+bool TableModel::placeBet(uint32_t userId, uint8_t stage, uint8_t option, int32_t amount)
+{
+    const uint8_t mode = _rules.gameMode;
+    if (mode == kModeLecture) return false;
+    if (_ownUser && _ownUser->TableId() == _tableId) {
+        _view.addSystemLine(u"您是对局者,还是专心下棋吧 ^_^");
+        return false;
+    }
+    if (_betStage > kBetSecondStage) return false;
+    if (amount < 100) {
+        _view.addSystemLine(u"最少需要押100银两才能参与竞猜");
+        return false;
+    }
+    // After the cap toast the stake stays home: the player is never told
+    // "over the cap" while it goes out.
+    if ((mode == kModeMatch || mode == kModeFree || mode == kModeFourPlayer) && amount > 500) {
+        _view.showToast(u"不能超过本局竞猜金额上限！");
+        return false;
+    }
+    BetRequestData data{userId, stage, option, amount};
+    return sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceStake, &data, sizeof data);
+}
