@@ -147,10 +147,11 @@ void GameBetPanel::buildPlayers()
         addChild(_bars[size_t(k)], 2);
     }
 
-    static const char* const kBoxes[3] = {"win", "lose", "draw"};
+    static const char* const kBoxes[3][2] = {{"bet_on_win_normal.png", "bet_on_win_selected.png"},
+                                             {"bet_on_lose_normal.png", "bet_on_lose_selected.png"},
+                                             {"bet_on_draw_normal.png", "bet_on_draw_selected.png"}};
     for (uint8_t k = 0; k < 3; ++k) {
-        const std::string stem = std::string("bet_on_") + kBoxes[k];
-        CheckBox* box = createCheckBox(stem + "_normal.png", stem + "_selected.png");
+        CheckBox* box = createCheckBox(kBoxes[k][0], kBoxes[k][1]);
         box->setPosition(Vec2(kBetOptionX[k], 470));
         box->addEventListener([this, k](Ref*, CheckBox::EventType) { chooseOption(k); });
         addChild(box, 2);

@@ -64,13 +64,14 @@ TEST_F(AtlasResources, EveryManifestFrameResolvesWithItsSize)
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameCount(), entries.size());
 }
 
-// Nine-slice boxes stretch their middle third (the default insets): it must be flat.
+// Nine-slice boxes stretch their middle third (the default insets): it must be
+// flat. Lettered buttons are drawn at their size, never stretched.
 TEST_F(AtlasResources, PanelFramesHaveAFlatMiddleThird)
 {
     loadAllAtlases();
     int panels = 0;
     for (const auto& e : restest::atlasEntries()) {
-        if (e.recipe != "panel" || e.num("hollow") > 0) continue;
+        if (e.recipe != "panel" || e.num("hollow") > 0 || e.has("text")) continue;
         ++panels;
         SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(e.name);
         ASSERT_NE(f, nullptr) << e.name;
