@@ -65,7 +65,10 @@ function(qp_test name)
   else()
     add_executable(${name} ${A_SOURCES})
   endif()
-  target_compile_options(${name} PRIVATE ${QP_WARNINGS})
+  # The code under test comes optimised from its libraries; the test's own
+  # sources are mostly expanded assertion macros, which compile in half the
+  # time without optimisation and run no slower in any way that matters.
+  target_compile_options(${name} PRIVATE ${QP_WARNINGS} -O0)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   if(skip)
