@@ -13,25 +13,36 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
 jobs=${QP_JOBS:-$(nproc)}
+# Ninja keeps both cores busy across targets, where make waits target by
+# target; a folder made by the other generator is started afresh.
+generator="Unix Makefiles"
+command -v ninja >/dev/null && generator=Ninja
+configure() {
+  local dir=$1; shift
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_GENERATOR:INTERNAL=$generator\$" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake -S "$root" -B "$dir" -G "$generator" "$@" >/dev/null
+}
 case "$kind" in
   release)
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DQP_BUILD_TESTS=ON \
-      -DQP_BUILD_BENCH="${QP_BUILD_BENCH:-ON}" >/dev/null
+    configure "$root/build" -DCMAKE_BUILD_TYPE=Release -DQP_BUILD_TESTS=ON \
+      -DQP_BUILD_BENCH="${QP_BUILD_BENCH:-ON}"
     cmake --build "$root/build" -j "$jobs"
     ;;
   program)
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    configure "$root/build" -DCMAKE_BUILD_TYPE=Release
     cmake --build "$root/build" -j "$jobs" --target qingping resources qp_test_server_app
     ;;
   sanitize)
-    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-sanitize" \
+    CC=clang-14 CXX=clang++-14 configure "$root/build-sanitize" \
       -DCMAKE_BUILD_TYPE=Sanitize -DQP_SANITIZE=ON -DQP_FUZZ=ON -DQP_BUILD_BENCH=OFF \
-      -DQP_FUZZ_BUDGET="${QP_FUZZ_BUDGET:-180}" -DQP_BUILD_TESTS=ON >/dev/null
+      -DQP_FUZZ_BUDGET="${QP_FUZZ_BUDGET:-180}" -DQP_BUILD_TESTS=ON
     cmake --build "$root/build-sanitize" -j "$jobs" --target sanitize_suite
     ;;
   tsan)
-    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-tsan" \
-      -DCMAKE_BUILD_TYPE=Sanitize -DQP_TSAN=ON -DQP_BUILD_BENCH=OFF -DQP_BUILD_TESTS=ON >/dev/null
+    CC=clang-14 CXX=clang++-14 configure "$root/build-tsan" \
+      -DCMAKE_BUILD_TYPE=Sanitize -DQP_TSAN=ON -DQP_BUILD_BENCH=OFF -DQP_BUILD_TESTS=ON
     cmake --build "$root/build-tsan" -j "$jobs" --target tsan_suite
     ;;
   *) echo "usage: build.sh [release|program|sanitize|tsan]" >&2; exit 2 ;;
