@@ -43,4 +43,7 @@ public:
     virtual const tagGameServer& gameServer() const = 0;
     // The table mode asked for in a sit-down request (7 in four-player rooms).
     virtual uint8_t requestedTableMode() const = 0;
+
+    // Table chat and notices: a table's system notice makes the room leave.
+    virtual void leaveRoom() {}
 };

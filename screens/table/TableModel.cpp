@@ -206,7 +206,9 @@ void TableModel::setTitle(const std::u16string& title, const std::u16string& ser
 
 void TableModel::setVoiceState(const uint8_t* block)
 {
-    if (block) std::memcpy(_voiceBlock, block, sizeof _voiceBlock);
+    if (!block) return;
+    std::memcpy(_voiceBlock, block, sizeof _voiceBlock);
+    _view.refreshPlayerPanels();
 }
 
 // ---- Message entry and dispatcher ----
@@ -583,14 +585,6 @@ bool TableModel::onNoGuestSeat(const uint8_t*, size_t)
 // ---- Handlers the later table features fill in ----
 // Each is reached only with a payload of its size for this table.
 
-bool TableModel::onPasswordChanged(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onTableNameChanged(const uint8_t*, size_t)
-{
-    return true;
-}
 bool TableModel::onTwoStones(const uint8_t*, size_t)
 {
     return true;
@@ -656,42 +650,6 @@ bool TableModel::onBetList(const uint8_t*, size_t)
     return true;
 }
 bool TableModel::onBetPlaced(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onChatLine(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onChatLineEx(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onLookonPermission(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceSeatTaken(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceSeatLeft(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceInvitation(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceSeatDismissed(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceRoleChanged(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onSystemMessage(const uint8_t*, size_t)
 {
     return true;
 }

@@ -70,9 +70,6 @@ bool TableModel::offerRule4Choice()
 {
     return false;
 }
-void TableModel::refreshCaption()
-{
-}
 void TableModel::resetCommandButtons(bool notSeatedHere)
 {
     _view.resetCommandButtons(notSeatedHere);
