@@ -78,8 +78,7 @@ void talkShowMark(Node* mark, bool shown, bool talking)
     mark->setScale(0.5f);
     mark->setVisible(shown);
     if (shown && talking)
-        mark->runAction(
-            Repeat::create(Sequence::create(ScaleTo::create(0.2f, 0.7f), ScaleTo::create(0.1f, 0.5f)), 3));
+        mark->runAction(Repeat::create(Sequence::create(ScaleTo::create(0.2f, 0.7f), ScaleTo::create(0.1f, 0.5f)), 3));
 }
 
 } // namespace
@@ -190,8 +189,7 @@ void TableLayer::addColouredText(const std::u16string& text, uint32_t colour)
 
 void TableLayer::showMessageBox(const std::u16string& text)
 {
-    if (PopupMessage* popup = PopupMessage::create(_windowTitle, text, kTalkOkButton, 0))
-        addChild(popup, kTablePopupZ);
+    if (PopupMessage* popup = PopupMessage::create(_windowTitle, text, kTalkOkButton, 0)) addChild(popup, kTablePopupZ);
 }
 
 void TableLayer::askVoiceInvitation(const std::u16string& text, uint16_t seat)
@@ -329,7 +327,9 @@ void TableLayer::refreshPlayerPanels()
 void TableLayer::refreshVoicePanel()
 {
     const tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(_model->voiceBlock());
-    auto panelChild = [this](const std::string& name) { return _voicePanel ? _voicePanel->getChildByName(name) : nullptr; };
+    auto panelChild = [this](const std::string& name) {
+        return _voicePanel ? _voicePanel->getChildByName(name) : nullptr;
+    };
     for (int c = 0; c < 4; ++c) {
         IClientUserItem* user = _model->userManager().ChairUser(uint16_t(c));
         const bool inRoom = user && voice.chairState[c] > 0;

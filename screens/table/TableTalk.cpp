@@ -105,7 +105,8 @@ std::u16string scoreText(uint16_t halfPoints)
 
 bool showsScores(uint8_t gameState, uint8_t mode)
 {
-    return gameState != 4 && (mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer);
+    return gameState != 4 &&
+        (mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer);
 }
 
 const char* avatarFrameName(uint8_t memberLevel)

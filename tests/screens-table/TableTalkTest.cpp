@@ -22,7 +22,8 @@ class TalkView : public RecordingView {
 public:
     void addUserChat(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override
     {
-        talk.push_back("chat " + std::to_string(sender->UserId()) + " ch" + std::to_string(channel) + " " + ascii(text));
+        talk.push_back("chat " + std::to_string(sender->UserId()) + " ch" + std::to_string(channel) + " " +
+                       ascii(text));
     }
     void addUserChatEx(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override
     {
@@ -89,12 +90,12 @@ public:
     bool joinedVoiceRoom(uint16_t&, uint16_t&) const override { return false; }
     void quitVoiceRoom(uint32_t) override {}
     uint16_t voiceRoomTable() const override { return table; }
-    bool isInVoiceRoom(uint16_t s, uint16_t t) const override { return table != kNoVoiceTable && s == server && t == table; }
-    uint32_t voiceRole(uint16_t s, uint16_t t) const override { return isInVoiceRoom(s, t) ? role : 0; }
-    void joinTeamVoiceRoom(uint16_t s, uint16_t t, uint32_t r, uint16_t k) override
+    bool isInVoiceRoom(uint16_t s, uint16_t t) const override
     {
-        note("joinTeam", {s, t, r, k});
+        return table != kNoVoiceTable && s == server && t == table;
     }
+    uint32_t voiceRole(uint16_t s, uint16_t t) const override { return isInVoiceRoom(s, t) ? role : 0; }
+    void joinTeamVoiceRoom(uint16_t s, uint16_t t, uint32_t r, uint16_t k) override { note("joinTeam", {s, t, r, k}); }
     void joinNationalVoiceRoom(uint16_t s, uint16_t t, uint32_t r, uint16_t k) override
     {
         note("joinNational", {s, t, r, k});
@@ -224,7 +225,8 @@ TEST(TableTalk, ChatChecksRunInTheirOrder)
         {"63 units", u63, 1, 0, 0, 0, false, u"\n抱歉，您输入的聊天内容过长，请缩短后再发送！"},
         {"room chat ban", u"hi", 1, 0, 1, 0, false, u"抱歉，当前此游戏房间禁止用户房间聊天！"},
         {"ban, management rank", u"hi", 1, 0, 1, 2, true, u""},
-        {"no right to talk", u"hi", 1, 0x10, 0, 0, false, u"抱歉，您没有游戏发言的权限，若需要帮助，请联系管理员咨询！"},
+        {"no right to talk", u"hi", 1, 0x10, 0, 0, false,
+         u"抱歉，您没有游戏发言的权限，若需要帮助，请联系管理员咨询！"},
         {"link at level 1", u"see http://x", 1, 0, 0, 0, false, u"\n抱歉，只有黄金会员才能发送带超链接的聊天信息！"},
         {"link at level 2", u"see http://x", 2, 0, 0, 0, true, u""},
         {"member emoticon at level 1", u"#045", 1, 0, 0, 0, true, u""},
@@ -353,12 +355,10 @@ TEST(TableTalk, ChatLinesPassTheIgnoreListAndTheAddressee)
 {
     const Blacklist blacklist({78, 79, 80, kOwnId});
     TalkWindow w;
-    w.open(0xFFFF,
-           {{77, kTable, 1, 2},
-            {78, kTable, 0, 2},
-            {79, 0xFFFF, 0xFFFF, 1, 0, /*society*/ 12},
-            {80, 0xFFFF, 0xFFFF, 1}},
-           0, 0, 0, /*own society*/ 12);
+    w.open(
+        0xFFFF,
+        {{77, kTable, 1, 2}, {78, kTable, 0, 2}, {79, 0xFFFF, 0xFFFF, 1, 0, /*society*/ 12}, {80, 0xFFFF, 0xFFFF, 1}},
+        0, 0, 0, /*own society*/ 12);
     EXPECT_TRUE(w.server(100, 10, chatLine(kTable, 77, 0, u"hello")));
     EXPECT_TRUE(w.server(100, 10, chatLine(kTable, 999, 0, u"stranger")));
     EXPECT_TRUE(w.server(100, 10, chatLine(kTable, 78, 0, u"ignored")));
@@ -633,12 +633,8 @@ TEST(TableTalk, AnInvitationAsksOnlyAnInviteeWithoutASeat)
         bool line, asked;
     };
     const std::vector<Case> cases = {
-        {1, kOwnId, 0xFFFF, 0, true, true},
-        {1, kOwnId, kTable, 1, true, true},
-        {1, kOwnId, kTable, 2, true, false},
-        {1, kOwnId, kTable, 3, true, false},
-        {1, 77, 0xFFFF, 0, true, false},
-        {2, kOwnId, 0xFFFF, 0, false, false},
+        {1, kOwnId, 0xFFFF, 0, true, true},  {1, kOwnId, kTable, 1, true, true}, {1, kOwnId, kTable, 2, true, false},
+        {1, kOwnId, kTable, 3, true, false}, {1, 77, 0xFFFF, 0, true, false},    {2, kOwnId, 0xFFFF, 0, false, false},
     };
     for (const Case& c : cases) {
         TalkWindow w;
@@ -647,7 +643,8 @@ TEST(TableTalk, AnInvitationAsksOnlyAnInviteeWithoutASeat)
         w.voice.table = c.voiceTable;
         w.voice.role = c.role;
         EXPECT_TRUE(w.server(100, 132, invitation(kTable, 77, c.invitee, 2)));
-        const bool line = !w.view.wide.empty() && w.view.wide[0] == u"A邀请" + std::u16string(c.invitee == 77 ? u"A" : u"me") + u"上麦";
+        const bool line = !w.view.wide.empty() &&
+            w.view.wide[0] == u"A邀请" + std::u16string(c.invitee == 77 ? u"A" : u"me") + u"上麦";
         EXPECT_EQ(line, c.line) << +c.gameState << " " << c.role;
         const bool asked = std::find(w.view.talk.begin(), w.view.talk.end(), "invited seat 2") != w.view.talk.end();
         EXPECT_EQ(asked, c.asked) << +c.gameState << " " << c.role;
