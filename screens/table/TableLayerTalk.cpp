@@ -15,6 +15,7 @@
 #include "common/tagCustomFaceData.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/actions/Repeat.h"
 #include "engine/2d/actions/ScaleTo.h"
@@ -46,6 +47,8 @@ constexpr int kTalkEnterKey = 164, kTalkPadEnterKey = 35;
 constexpr uint32_t kTalkOkButton = 1, kTalkYesNoButtons = 2, kTalkQuestionSeconds = 30;
 constexpr int kTalkNoTag = -1;
 const Color3B kTalkBrown(108, 49, 10);
+constexpr float kTalkStockFaceSize = 80;
+constexpr float kTalkPanelFaceScale = 0.5f, kTalkSeatFaceScale = 0.6f;
 
 // Shows a frame of the loaded atlases; a missing frame leaves the sprite.
 void talkShowFrame(Sprite* sprite, const std::string& frame)
@@ -55,18 +58,30 @@ void talkShowFrame(Sprite* sprite, const std::string& frame)
         sprite->setSpriteFrame(found);
 }
 
-// The user's custom face when it is on disk, else the stock face.
-void talkShowFace(Sprite* sprite, IClientUserItem* user)
+// The user's custom face when it is on disk, else the stock face at
+// `stockScale`. An uploaded picture of any size fills the stock face's place.
+void talkShowFace(Sprite* sprite, IClientUserItem* user, float stockScale)
 {
-    if (!sprite || !user) return;
+    if (!sprite) return;
+    sprite->setScale(stockScale);
+    if (!user) {
+        talkShowFrame(sprite, "avatar_none.png");
+        return;
+    }
     const uint32_t version = user->CustomFaceVersion();
     if (version != 0) {
         auto face = std::make_unique<tagCustomFaceData>();
         face->length = 0;
         ResourceManager* resources = ResourceManager::getInstance();
         if (resources->loadCustomFace(user->UserId(), version, face.get()) &&
-            resources->setCustomFaceTexture(sprite, face->length, face->image))
+            resources->setCustomFaceTexture(sprite, face->length, face->image)) {
+            SpriteFrame* none = SpriteFrameCache::getInstance()->getSpriteFrameByName(getFrameName("avatar_none.png"));
+            const float place = (none ? none->getOriginalSize().width : kTalkStockFaceSize) * stockScale;
+            const Size picture = sprite->getContentSize();
+            const float longer = picture.width > picture.height ? picture.width : picture.height;
+            if (longer > 0) sprite->setScale(place / longer);
             return;
+        }
     }
     talkShowFrame(sprite, ResourceManager::getAvatarImageName(user->FaceId()));
 }
@@ -111,6 +126,9 @@ void TableLayer::buildTableTalk()
         if (isVisible()) onKeyReleased(int(key));
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    // The listener number reads on the panel's light frame.
+    if (Node* listeners = _voicePanel ? _voicePanel->getChildByName("VoiceListeners") : nullptr)
+        listeners->setColor(kTalkBrown);
     refreshPlayerPanels();
     _model->refreshCaption();
 }
@@ -241,19 +259,19 @@ void TableLayer::refreshPlayerPanels()
             name->setAnchorPoint(Vec2(0, 0.5f));
             name->setDimensions(300, 60);
             name->setPosition(Vec2(310, top - kNameBelowTop[c]));
-            addChild(name, 5);
+            addChild(name, 2);
             _talkNames[c] = name;
             Sprite* dan = createFrameSprite("blank.png");
             dan->setAnchorPoint(Vec2(0, 0.5f));
             dan->setPosition(Vec2(260, top - kNameBelowTop[c]));
-            addChild(dan, 5);
+            addChild(dan, 2);
             _talkDans[c] = dan;
             const Vec2 at(213, top - kAvatarBelowTop[c]);
             Sprite* avatar = EffectSprite::createWithSpriteFrameName("avatar_none.png");
             if (!avatar) avatar = createFrameSprite("avatar_none.png");
             avatar->setScale(0.5f);
             avatar->setPosition(at);
-            addChild(avatar, 5);
+            addChild(avatar, 2);
             _talkAvatars[c] = avatar;
             const std::string none = getFrameName("avatar_none.png");
             Button* frame = Button::create(none, none, none, Widget::TextureResType::PLIST);
@@ -262,13 +280,13 @@ void TableLayer::refreshPlayerPanels()
             frame->setScale(0.5f);
             frame->setPosition(at);
             frame->addClickEventListener([this](Ref* sender) { onButton(sender); });
-            addChild(frame, 6);
+            addChild(frame, 3);
             _talkFrames[c] = frame;
             Sprite* mark = createFrameSprite("chat_voice.png");
             mark->setScale(0.5f);
             mark->setPosition(at + Vec2(18, -14));
             mark->setVisible(false);
-            addChild(mark, 7);
+            addChild(mark, 3);
             _talkVoiceMarks[c] = mark;
         }
     }
@@ -283,7 +301,7 @@ void TableLayer::refreshPlayerPanels()
         if (relay) {
             const std::u16string name = model.seatName(int(c));
             _talkNames[c]->setString(toUtf8String(name));
-            talkShowFrame(_talkAvatars[c], "avatar_none.png");
+            talkShowFace(_talkAvatars[c], nullptr, kTalkPanelFaceScale);
             _talkFrames[c]->loadTextures(none, none, none, Widget::TextureResType::PLIST);
             talkShowFrame(_talkDans[c],
                           name.empty() ? "blank.png" : ResourceManager::getDanImageName(model.seatDan(int(c))));
@@ -292,14 +310,14 @@ void TableLayer::refreshPlayerPanels()
         }
         if (!user) {
             _talkNames[c]->setString("");
-            talkShowFrame(_talkAvatars[c], "avatar_none.png");
+            talkShowFace(_talkAvatars[c], nullptr, kTalkPanelFaceScale);
             _talkFrames[c]->loadTextures(none, none, none, Widget::TextureResType::PLIST);
             talkShowFrame(_talkDans[c], "blank.png");
             _talkDans[c]->setScale(1.0f);
             continue;
         }
         _talkNames[c]->setString(toUtf8String(user->Nickname()));
-        talkShowFace(_talkAvatars[c], user);
+        talkShowFace(_talkAvatars[c], user, kTalkPanelFaceScale);
         if (effect && user->UserStatus() == 5) effect->setEffect(EffectSprite::kGrey);
         const std::string frame = getFrameName(tabletalk::avatarFrameName(user->MemberLevel()));
         _talkFrames[c]->loadTextures(frame, frame, frame, Widget::TextureResType::PLIST);
@@ -314,7 +332,7 @@ void TableLayer::refreshPlayerPanels()
             Label* label = createWidgetLabel("", 24);
             label->setTextColor(Color4B(kTalkBrown, 255));
             label->setPosition(Vec2(150, top - (side == 0 ? 105 : 230)));
-            addChild(label, 5);
+            addChild(label, 2);
             _talkScores[side] = label;
         }
         if (!_talkScores[side]) continue;
@@ -338,26 +356,17 @@ void TableLayer::refreshVoicePanel()
         talkShowMark(panelChild("VoiceSpeaking" + std::to_string(c)), inRoom, talking);
         auto* seat = dynamic_cast<Sprite*>(panelChild("VoiceAvatar" + std::to_string(c)));
         if (!seat) continue;
-        if (voice.chairState[c] > 0 && user) {
-            talkShowFace(seat, user);
-            seat->setTag(int(user->UserId()));
-        } else {
-            talkShowFrame(seat, "avatar_none.png");
-            seat->setTag(kTalkNoTag);
-        }
+        const bool seated = voice.chairState[c] > 0 && user;
+        talkShowFace(seat, seated ? user : nullptr, kTalkSeatFaceScale);
+        seat->setTag(seated ? int(user->UserId()) : kTalkNoTag);
     }
     for (int g = 0; g < 4; ++g) {
         const uint32_t id = voice.guestUser[g];
         talkShowMark(panelChild("VoiceSpeaking" + std::to_string(4 + g)), id != 0, id != 0 && voice.guestState[g] >= 2);
         IClientUserItem* user = id != 0 ? _model->userManager().FindUserById(id) : nullptr;
         if (auto* seat = dynamic_cast<Sprite*>(panelChild("VoiceAvatar" + std::to_string(4 + g)))) {
-            if (user) {
-                talkShowFace(seat, user);
-                seat->setTag(int(id));
-            } else {
-                talkShowFrame(seat, "avatar_none.png");
-                seat->setTag(kTalkNoTag);
-            }
+            talkShowFace(seat, user, kTalkSeatFaceScale);
+            seat->setTag(user ? int(id) : kTalkNoTag);
         }
         if (auto* caption = dynamic_cast<Label*>(panelChild("VoiceCaption" + std::to_string(g))))
             caption->setString(voice.invitationPending[g] != 0 ? "邀请中" : "");
