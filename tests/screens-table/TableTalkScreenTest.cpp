@@ -263,9 +263,10 @@ TEST_F(TableTalkScreen, TheVoicePanelInALectureAndInAFreeGame)
         EXPECT_EQ(panel->getChildByName("VoiceAvatar2")->getTag(), -1);
         EXPECT_EQ(panel->getChildByName("VoiceAvatar4")->getTag(), 777);
         EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
-        EXPECT_FALSE(
-            engine->screenshot(mode == kModeLecture ? "table_talk_voice_lecture_1280x720" : "table_talk_voice_free_1280x720")
-                .empty());
+        EXPECT_FALSE(engine
+                         ->screenshot(mode == kModeLecture ? "table_talk_voice_lecture_1280x720"
+                                                           : "table_talk_voice_free_1280x720")
+                         .empty());
 
         // Nobody in the room: the badge hides.
         putVoiceBlock(layer, 0);
@@ -319,15 +320,17 @@ TEST_F(TableTalkScreen, AChatViewWithEveryKindOfLine)
     put16(ex, 4);
     ex = ex + utf16(u"来看看");
     ASSERT_TRUE(server(layer, 100, 15, ex));
-    Bytes trumpet = payload(kMovesTable, 12) + [] {
-        Bytes n = utf16(u"喇叭", false);
-        n.resize(22, 0);
-        return n;
-    }() + [] {
-        Bytes t = utf16(u"周末比赛开始了！");
-        t.resize(130, 0);
-        return t;
-    }();
+    Bytes trumpet = payload(kMovesTable, 12) +
+        [] {
+            Bytes n = utf16(u"喇叭", false);
+            n.resize(22, 0);
+            return n;
+        }() +
+        [] {
+            Bytes t = utf16(u"周末比赛开始了！");
+            t.resize(130, 0);
+            return t;
+        }();
     ASSERT_TRUE(server(layer, 100, 12, trumpet));
     Bytes notice;
     put16(notice, 1);
