@@ -196,9 +196,8 @@ protected:
         own[12] = 1;
         server.send(3, 100, own);
         server.send(3, 100, talkUserEntered(kTalkOpponent, u"对手", 0, 1, 2));
-        ASSERT_TRUE(settle([&] {
-            return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kTalkOpponent);
-        }));
+        ASSERT_TRUE(settle(
+            [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kTalkOpponent); }));
         _from = server.transcript().size();
     }
 
@@ -273,9 +272,9 @@ TEST_F(OnlineTableTalk, ALineIsShownOnlyWhenTheServerEchoesIt)
     ASSERT_TRUE(settle([&] { return seat->model().userManager().FindUserById(3003) != nullptr; }));
     EXPECT_GT(chatItems(seat), seen);
 
-    EXPECT_EQ(transcript(), (Lines{"C>S 3/4 (71)", "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)",
-                                   "S>C 100/101 (113)", "C>S 100/10 (19)", "C>S 100/10 (19)", "S>C 100/10 (23)",
-                                   "S>C 3/100 (56)", "S>C 3/104 (35)"}));
+    EXPECT_EQ(transcript(),
+              (Lines{"C>S 3/4 (71)", "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)", "S>C 100/101 (113)",
+                     "C>S 100/10 (19)", "C>S 100/10 (19)", "S>C 100/10 (23)", "S>C 3/100 (56)", "S>C 3/104 (35)"}));
     // {table 0, channel 1, 3 units, colour 0, 0, "你好" and its NUL}.
     const auto sent = server.received(100, 10);
     ASSERT_EQ(sent.size(), 2u);
@@ -342,6 +341,10 @@ TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
     engine->step(5);
     EXPECT_TRUE(server.received(200, 1).empty());
 
+    // The room hands the table's voice block on: the badge counts everyone.
+    server.send(4, 160, Talk::voiceSeats(0, 150));
+    ASSERT_TRUE(settle([&] { return watched->voiceBadgeLabel() && watched->voiceBadgeLabel()->getString() == "99+"; }));
+
     server.send(100, 130, Talk::voiceSeatTaken(0, kTalkPlayer, 2, 1));
     ASSERT_TRUE(settle([&] { return watched->model().lectureGuestPlacing(); }));
     clickCell(7, 7);
@@ -356,7 +359,7 @@ TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
     EXPECT_EQ(server.received(200, 1).size(), 1u);
     const Lines lines = transcript();
     EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
-              (Lines{"S>C 200/100 (117)", "S>C 100/130 (12)", "C>S 200/1 (6)", "S>C 100/131 (10)"}));
+              (Lines{"S>C 200/100 (117)", "S>C 4/160 (43)", "S>C 100/130 (12)", "C>S 200/1 (6)", "S>C 100/131 (10)"}));
 }
 
 TEST_F(OnlineTableTalk, ANoticeForEveryTableIsWrittenThenClosesEveryWindow)

@@ -23,6 +23,7 @@
 #include "screens/table/TableLayer.h"
 #include "tests/game-board/BoardFrames.h"
 #include "tests/server/PlazaBehaviours.h"
+#include "tests/server/TableBehaviours.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
@@ -205,6 +206,28 @@ TEST_F(TableTalkScreen, FourPlayersAtAFourPlayerTable)
         return score;
     }()));
     EXPECT_FALSE(layer->scoreLabel(0)->isVisible());
+}
+
+TEST_F(TableTalkScreen, ARelayShowsTheScenesSeatNames)
+{
+    TableLayer* layer = open(kMovesTable, false);
+    ASSERT_TRUE(feed(layer, 3, 102, tableInfo(kOwnId)));
+    ASSERT_TRUE(feed(layer, 4, 100, playerRecord(602, kMovesTable, 0, 2, 2, 8, 0, u"讲解员")));
+    ASSERT_TRUE(feed(layer, 4, 100, playerRecord(kOwnId, 0xFFFF, 0xFFFF, 1, 0, 2, 0, u"观众")));
+    ASSERT_TRUE(feed(layer, 3, 104, {}));
+    // A relayed game (state 3) with the seats "黑方" (dan 2) and "白方" (dan 3).
+    Bytes scene = TableBehaviours::gameScene(kMovesTable, TableBehaviours::ruleBlock(0, 0), {});
+    scene[150] = 3;
+    ASSERT_TRUE(server(layer, 100, 102, scene));
+    ASSERT_EQ(layer->model().gameState(), 3);
+    const char* names[] = {"黑方", "白方", "", ""};
+    const char* dans[] = {"dan_2.png", "dan_3.png", "blank.png", "blank.png"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(layer->nicknameLabel(c)->getString(), names[c]) << c;
+        EXPECT_EQ(layer->danBadge(c)->getSpriteFrame(), frameNamed(dans[c])) << c;
+        EXPECT_EQ(layer->avatarFrame(c)->getRendererNormal()->getSpriteFrame(), frameNamed("avatar_none.png")) << c;
+        EXPECT_EQ(layer->avatarSprite(c)->getSpriteFrame(), frameNamed("avatar_none.png")) << c;
+    }
 }
 
 // Chairs 0 and 1 in the voice room (chair 1 talking), guest 0 a table user,
