@@ -47,4 +47,6 @@ public:
     // Game requests and player commands.
     // Start in arena and wealth rooms: the room's automatic pairing popup.
     virtual void showRatedGamePanel() {}
+    // Table chat and notices: a table's system notice makes the room leave.
+    virtual void leaveRoom() {}
 };

@@ -1,8 +1,13 @@
 #pragma once
-// What a table window reads of voice chat when it leaves: the plaza's voice
-// room and the voice engine's quit.
+// What a table window reads of voice chat: the plaza's voice room, the
+// voice engine's quit when it leaves, and the voice-seat operations. Until
+// the plaza's voice operations land, the seat operations are recorded and
+// change nothing (the plaza stays in no voice room).
 
 #include "screens/table/ITableVoice.h"
+
+#include <string>
+#include <vector>
 
 class GameLayer;
 
@@ -13,6 +18,24 @@ public:
     bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const override;
     void quitVoiceRoom(uint32_t timeoutMs) override;
 
+    uint16_t voiceRoomTable() const override;
+    bool isInVoiceRoom(uint16_t serverId, uint16_t tableId) const override;
+    uint32_t voiceRole(uint16_t serverId, uint16_t tableId) const override;
+    void joinTeamVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat) override;
+    void joinNationalVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat) override;
+    void switchToTeamVoiceRoom(uint16_t tableId, uint32_t role, uint16_t seat) override;
+    void switchToNationalVoiceRoom(uint16_t tableId, uint16_t seat) override;
+    void changeVoiceRole(uint32_t role, uint16_t seat) override;
+    void leaveVoiceRoom() override;
+    void becomeVoiceListener() override;
+    void showItemDetails(uint32_t itemId) override;
+
+    // The seat operations asked for, oldest first ("join team 9 4 2 1").
+    const std::vector<std::string>& requests() const { return _requests; }
+
 private:
+    void record(std::string request);
+
     const GameLayer& _game;
+    std::vector<std::string> _requests;
 };

@@ -30,17 +30,6 @@ std::u16string chatRulesUnits(const uint8_t* bytes, size_t units)
 
 } // namespace
 
-bool containsMemberEmoticon(const std::u16string& text)
-{
-    for (size_t at = text.find(u"#0"); at != std::u16string::npos; at = text.find(u"#0", at + 1)) {
-        if (at + 4 > text.size()) continue;
-        const char16_t tens = text[at + 2], ones = text[at + 3];
-        if (tens < u'4' || tens > u'7' || ones < u'0' || ones > u'9') continue;
-        return true;
-    }
-    return false;
-}
-
 ChatVerdict checkChatText(const std::u16string& text, uint8_t channel, const ChatContext& context,
                           uint32_t& lastHallLine)
 {

@@ -3,6 +3,8 @@
 // chat records as they come off the wire and go onto it, the whisper filter
 // and the marquee texts of gifts and match flowers.
 
+#include "common/ChatTextRules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -106,7 +108,7 @@ ChatVerdict checkChatText(const std::u16string& text, uint8_t channel, const Cha
                           uint32_t& lastHallLine);
 
 // "#0" followed by 40 .. 79.
-bool containsMemberEmoticon(const std::u16string& text);
+using chatrules::containsMemberEmoticon;
 
 // Requests: 3/221 (11 + 2n) and 3/223 (10 + 2n), n with the NUL; at most 64
 // units of a hall line are taken.

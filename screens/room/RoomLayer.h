@@ -167,7 +167,7 @@ public:
     // ---- leaving ----
     // The player's own item has user status 4.
     bool isPlaying() const;
-    void leaveRoom();
+    void leaveRoom() override;
 
     // ---- faces ----
     void onCustomFaceChanged(uint32_t userId, uint32_t version);

@@ -170,4 +170,20 @@ public:
     virtual bool isBetPanelOpen() const { return false; }
     // The notice badge on the bet button.
     virtual void showBetBadge() {}
+    // Table chat, notices, voice seats and player panels (TableTalk.h).
+    // Chat lines: a table user's line (to everyone, or to one addressee at
+    // the table), a line whose sender the message itself describes, and a
+    // coloured text (0xBBGGRR) with no link.
+    virtual void addUserChat(IClientUserItem* sender, uint8_t channel, const std::u16string& text) {}
+    virtual void addUserChatEx(IClientUserItem* sender, uint8_t channel, const std::u16string& text) {}
+    virtual void addChatMessage(const struct TableChatSender& sender, uint8_t channel, const std::u16string& text) {}
+    virtual void addColouredText(const std::u16string& text, uint32_t colour) {}
+    // A message with one OK button that stays until it is closed.
+    virtual void showMessageBox(const std::u16string& text) {}
+    // The yes/no invitation to a voice seat ("消息", closes itself after 30
+    // seconds); its result goes to TableModel::onVoiceInvitationAnswer.
+    virtual void askVoiceInvitation(const std::u16string& text, uint16_t seat) {}
+    virtual void showUserMenu(IClientUserItem* user) {}
+    virtual void showItemDetails(uint32_t itemId) {}
+    virtual void setCaption(const std::u16string& text) {}
 };

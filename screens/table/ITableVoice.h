@@ -1,7 +1,8 @@
 #pragma once
-// The voice room as a table window sees it when it leaves the scene: which
-// room the player has joined, and the engine's quit. The plaza holds the
-// voice state; until voice chat lands nobody is in a voice room.
+// The plaza's voice chat as a table window sees it: which room the player
+// has joined, the engine's quit when the window leaves the scene, and the
+// voice-seat operations. The plaza holds the voice state; until voice chat
+// lands nobody is in a voice room.
 
 #include <cstdint>
 
@@ -12,4 +13,26 @@ public:
     // and the player has joined a voice room.
     virtual bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const = 0;
     virtual void quitVoiceRoom(uint32_t timeoutMs) = 0;
+
+    // Voice seats: the plaza's voice operations a table window asks for.
+    // The defaults are a plaza without voice chat: in no room, asking for
+    // nothing. Roles: 1 listener, 2 guest, 3 anchor.
+    static constexpr uint16_t kNoVoiceTable = 0xFFFF;
+    // The table of the voice room the plaza is in (kNoVoiceTable: none).
+    virtual uint16_t voiceRoomTable() const { return kNoVoiceTable; }
+    virtual bool isInVoiceRoom(uint16_t serverId, uint16_t tableId) const { return false; }
+    // The role held in the room of (server, table); 0 when not in it.
+    virtual uint32_t voiceRole(uint16_t serverId, uint16_t tableId) const { return 0; }
+    virtual void joinTeamVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat) {}
+    virtual void joinNationalVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat) {}
+    virtual void switchToTeamVoiceRoom(uint16_t tableId, uint32_t role, uint16_t seat) {}
+    virtual void switchToNationalVoiceRoom(uint16_t tableId, uint16_t seat) {}
+    virtual void changeVoiceRole(uint32_t role, uint16_t seat) {}
+    // Leaves the voice room (the plaza's quit, not the engine's).
+    virtual void leaveVoiceRoom() {}
+    // A lecture's guest taken off the seat stays as a listener: the engine
+    // set up, the plaza's role 1 without a chair, the engine's audience role.
+    virtual void becomeVoiceListener() {}
+    // A chat view's item link: the plaza's item detail popup.
+    virtual void showItemDetails(uint32_t itemId) {}
 };

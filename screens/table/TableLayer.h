@@ -26,6 +26,7 @@ class Touch;
 class Sprite;
 namespace ui {
 class Button;
+class RichTextUI;
 class CheckBox;
 class EditBox;
 class LoadingBar;
@@ -89,7 +90,11 @@ public:
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
 
     // The plaza's voice state and engine; none: never in a voice room.
-    void setVoice(ITableVoice* voice) { _voice = voice; }
+    void setVoice(ITableVoice* voice)
+    {
+        _voice = voice;
+        _model->setVoice(voice);
+    }
     const std::u16string& windowTitle() const { return _windowTitle; }
 
     // The slide-in panels: open from None only, close with the open one's
@@ -147,20 +152,20 @@ private:
     // ITableView
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
-    void addSystemLine(const std::u16string& text) override {}
-    void addBigTrumpet(const std::u16string& name, const std::u16string& text) override {}
-    void addUserEntered(IClientUserItem* user) override {}
-    void addUserLeft(IClientUserItem* user) override {}
-    void addUserOffline(IClientUserItem* user) override {}
-    void addUserBack(IClientUserItem* user) override {}
+    void addSystemLine(const std::u16string& text) override;
+    void addBigTrumpet(const std::u16string& name, const std::u16string& text) override;
+    void addUserEntered(IClientUserItem* user) override;
+    void addUserLeft(IClientUserItem* user) override;
+    void addUserOffline(IClientUserItem* user) override;
+    void addUserBack(IClientUserItem* user) override;
     void showToast(const std::u16string& text) override;
     void setButtonEnabled(TableButton button, bool enabled) override;
     void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override;
     void addUserRow(IClientUserItem* user) override;
     void removeUserRow(IClientUserItem* user) override;
     void updateUserRow(IClientUserItem* user) override;
-    void refreshPlayerPanels() override {}
     void setBetStage(uint8_t stage) override;
+    void refreshPlayerPanels() override;
 
     // moves and clocks
 public:
@@ -309,4 +314,44 @@ private:
     // The table as its betting panel reads it (TableLayerBetting.cpp).
     IBetPanelTable* betTable();
     std::unique_ptr<IBetPanelTable> _betTable;
+    // Table chat, notices, voice seats and player panels (TableLayerTalk.cpp).
+public:
+    // Enter (main or keypad) sends the chat box's line, as the send button does.
+    void onKeyReleased(int keyCode);
+    void sendChatInput();
+    // The plaza's relay of the voice engine's report {member id, status}.
+    void onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t count)
+    {
+        _model->onVoiceMembersSpeaking(reports, count);
+    }
+    // The player panels per chair (null before the first refresh).
+    cocos2d::Label* nicknameLabel(int chair) const { return _talkNames[size_t(chair) & 3]; }
+    cocos2d::Sprite* avatarSprite(int chair) const;
+    cocos2d::ui::Button* avatarFrame(int chair) const { return _talkFrames[size_t(chair) & 3]; }
+    cocos2d::Sprite* danBadge(int chair) const { return _talkDans[size_t(chair) & 3]; }
+    cocos2d::Sprite* voiceMark(int chair) const { return _talkVoiceMarks[size_t(chair) & 3]; }
+    cocos2d::Label* scoreLabel(int side) const { return _talkScores[size_t(side) & 1]; }
+    cocos2d::Label* voiceBadgeLabel() const;
+    cocos2d::ui::Button* voiceJoinButton() const;
+
+private:
+    class ChatLinks;
+    void buildTableTalk();
+    void onChatViewLink(cocos2d::ui::RichTextUI* view, int32_t kind, int32_t linkTag);
+    void refreshVoicePanel();
+    void addUserChat(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override;
+    void addUserChatEx(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override;
+    void addChatMessage(const TableChatSender& sender, uint8_t channel, const std::u16string& text) override;
+    void addColouredText(const std::u16string& text, uint32_t colour) override;
+    void showMessageBox(const std::u16string& text) override;
+    void askVoiceInvitation(const std::u16string& text, uint16_t seat) override;
+    void showItemDetails(uint32_t itemId) override;
+    void setCaption(const std::u16string& text) override;
+    std::shared_ptr<ChatLinks> _chatLinks; // shared: complete only in TableLayerTalk.cpp
+    std::array<cocos2d::Label*, 4> _talkNames{};
+    std::array<cocos2d::Sprite*, 4> _talkDans{};
+    std::array<cocos2d::Sprite*, 4> _talkAvatars{};
+    std::array<cocos2d::ui::Button*, 4> _talkFrames{};
+    std::array<cocos2d::Sprite*, 4> _talkVoiceMarks{};
+    std::array<cocos2d::Label*, 2> _talkScores{};
 };

@@ -206,7 +206,9 @@ void TableModel::setTitle(const std::u16string& title, const std::u16string& ser
 
 void TableModel::setVoiceState(const uint8_t* block)
 {
-    if (block) std::memcpy(_voiceBlock, block, sizeof _voiceBlock);
+    if (!block) return;
+    std::memcpy(_voiceBlock, block, sizeof _voiceBlock);
+    _view.refreshPlayerPanels();
 }
 
 // ---- Message entry and dispatcher ----
@@ -577,53 +579,5 @@ bool TableModel::onGameStatus(const uint8_t* payload, size_t size)
 bool TableModel::onNoGuestSeat(const uint8_t*, size_t)
 {
     _view.showToast(u"暂无空闲的嘉宾位！");
-    return true;
-}
-
-// ---- Handlers the later table features fill in ----
-// Each is reached only with a payload of its size for this table.
-
-bool TableModel::onPasswordChanged(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onTableNameChanged(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onChatLine(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onChatLineEx(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onLookonPermission(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceSeatTaken(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceSeatLeft(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceInvitation(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceSeatDismissed(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onVoiceRoleChanged(const uint8_t*, size_t)
-{
-    return true;
-}
-bool TableModel::onSystemMessage(const uint8_t*, size_t)
-{
     return true;
 }

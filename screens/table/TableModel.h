@@ -25,6 +25,7 @@ class IClientUserItem;
 class ITableClock;
 class ITableRoom;
 class ITableView;
+class ITableVoice;
 // rules, scene and game end
 struct GameEndRecord;
 
@@ -382,4 +383,32 @@ public:
 
 protected:
     void enterBetStage(uint8_t stage, const char16_t* line);
+    // Table chat, notices, voice seats and player panels.
+public:
+    // Chat out: the checks in their order; a refusal is told to the player.
+    bool checkChatText(const std::u16string& text);
+    bool sendChat(uint8_t channel, const std::u16string& text, uint32_t colour);
+    // Enter or the send button with the chat box's text: true when the box
+    // is to be emptied (an accepted line).
+    bool submitChatLine(const std::u16string& text);
+    // The logged-in player's member level and chat colour (0xBBGGRR); the
+    // global user info and settings unless a test sets its own.
+    void setChatIdentity(std::function<uint8_t()> memberLevel, std::function<uint32_t()> colour);
+    // The plaza's voice rooms; none: nobody is in one.
+    void setVoice(ITableVoice* voice) { _voice = voice; }
+    // The invitation question's result (6 yes) with the offered seat.
+    void onVoiceInvitationAnswer(int result, uint16_t seat);
+    // The voice engine's report {member id, status}; status + 1 is stored.
+    void onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t count);
+    bool onChatLinkClicked(uint32_t userId);
+    void onItemLinkClicked(int32_t kind, uint32_t itemId);
+    // The board caption of the active rules.
+    std::u16string captionText() const;
+    uint32_t voiceRoomServerId() const;
+
+protected:
+    void voiceSeatLine(uint32_t userId, uint8_t role, bool taken);
+    ITableVoice* _voice = nullptr;
+    std::function<uint8_t()> _chatMemberLevel;
+    std::function<uint32_t()> _chatColour;
 };

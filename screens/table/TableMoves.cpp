@@ -52,9 +52,6 @@ uint8_t movesOpeningLimit(uint8_t rule)
 
 // ---- Calls the panels and caption complete ----
 
-void TableModel::refreshCaption()
-{
-}
 void TableModel::resetCommandButtons(bool notSeatedHere)
 {
     _view.resetCommandButtons(notSeatedHere);

@@ -181,6 +181,7 @@ void TableLayer::buildScreen()
     buildBetPanel();
     buildUserPanel();
     buildVoicePanel();
+    buildTableTalk();
     _ruleOptions = RuleOptionPanel::create();
     _ruleOptions->setContentSize(Size(880, 720));
     _ruleOptions->setPosition(Vec2(400, _layout.margin));
@@ -316,6 +317,7 @@ void TableLayer::buildChat()
     send->setTitleColor(kTableBrown);
     send->setAnchorPoint(Vec2(1, 0));
     send->setPosition(Vec2(499, 82));
+    send->setName("ChatSend");
     addChild(send, 2);
     _channelButton = tableFrameButton("chat_channel.png", -0.05f);
     tableTitleFont(_channelButton, "公", 24);
@@ -498,14 +500,16 @@ void TableLayer::buildVoicePanel()
     _voicePanel->addChild(join, 90);
     // Their texts follow the table's mode (the table chat fills them).
     const float labelYs[] = {560, 400, 240};
-    for (float y : labelYs) {
+    for (const float& y : labelYs) {
         Label* label = tablePanelLabel("", 30);
+        label->setName("VoiceRole" + std::to_string(&y - labelYs));
         label->setPosition(Vec2(220, y));
         _voicePanel->addChild(label, 2);
     }
     Label* listeners = tableNumberLabel();
     listeners->setPosition(Vec2(220, 200));
     listeners->setVisible(false);
+    listeners->setName("VoiceListeners");
     _voicePanel->addChild(listeners, 2);
     for (int row = 0; row < 2; ++row) {
         const float y = row == 0 ? 500 : 340;
@@ -514,6 +518,7 @@ void TableLayer::buildVoicePanel()
             Sprite* avatar = createFrameSprite("avatar_none.png");
             avatar->setScale(0.6f);
             avatar->setPosition(Vec2(x, y));
+            avatar->setName("VoiceAvatar" + std::to_string(row * 4 + i));
             _voicePanel->addChild(avatar, 2);
             Button* seat = tableFrameButton("avatar_frame.png", 0);
             seat->setScale(0.6f);
@@ -524,10 +529,12 @@ void TableLayer::buildVoicePanel()
             speaking->setScale(0.5f);
             speaking->setPosition(Vec2(x + 18, y - 14));
             speaking->setVisible(false);
+            speaking->setName("VoiceSpeaking" + std::to_string(row * 4 + i));
             _voicePanel->addChild(speaking, 4);
             if (row == 1) {
                 Label* caption = tablePanelLabel("", 16);
                 caption->setPosition(Vec2(x, 296));
+                caption->setName("VoiceCaption" + std::to_string(i));
                 _voicePanel->addChild(caption, 2);
             }
         }

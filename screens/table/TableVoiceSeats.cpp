@@ -1,0 +1,141 @@
+// The voice seats of the table's voice room: who takes and leaves a seat,
+// a lecture guest's right to place stones, the invitation to a seat with the
+// answer that joins, switches or changes role in the plaza's voice rooms,
+// the dismissal, and the voice engine's report of who is talking.
+
+#include "common/IClientUserItem.h"
+#include "common/ITableRoom.h"
+#include "screens/table/ITableView.h"
+#include "screens/table/ITableVoice.h"
+#include "screens/table/TableModel.h"
+#include "screens/table/TablePayload.h"
+#include "screens/table/TableRecords.h"
+#include "screens/table/TableTalk.h"
+
+namespace {
+
+constexpr int kVoiceAnswerYes = 6;
+constexpr uint8_t kVoiceGuest = 2, kVoiceAnchor = 3;
+
+} // namespace
+
+uint32_t TableModel::voiceRoomServerId() const
+{
+    return _room ? _room->gameServer().serverId : kNone;
+}
+
+void TableModel::voiceSeatLine(uint32_t userId, uint8_t role, bool taken)
+{
+    IClientUserItem* user = _userManager.FindUserById(userId);
+    if (!user) return;
+    const bool lecture = _rules.gameMode == kModeLecture;
+    const bool ownOnlooker = isLookerOn() && user == _ownUser && _ownUser;
+    if (taken) {
+        const bool placing = lecture && role == kVoiceGuest;
+        _view.addSystemLine(user->Nickname() + u"已上麦" + (placing ? u"并可自由摆棋" : u""));
+        if (placing && ownOnlooker) {
+            _lectureGuestPlacing = true;
+            _view.boardSetClickMask(1);
+        }
+        return;
+    }
+    _view.addSystemLine(user->Nickname() + u"已下麦");
+    if (lecture && ownOnlooker) {
+        _lectureGuestPlacing = false;
+        _view.boardSetClickMask(0);
+    }
+}
+
+bool TableModel::onVoiceSeatTaken(const uint8_t* payload, size_t size)
+{
+    VoiceSeatTakenRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    // The seat indexes the voice seats and goes on to the plaza.
+    if (record.guestSeat >= tabletalk::kVoiceSeats) return false;
+    voiceSeatLine(record.userId, record.role, true);
+    return true;
+}
+
+bool TableModel::onVoiceSeatLeft(const uint8_t* payload, size_t size)
+{
+    VoiceSeatUserRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    voiceSeatLine(record.userId, 0, false);
+    return true;
+}
+
+bool TableModel::onVoiceRoleChanged(const uint8_t* payload, size_t size)
+{
+    VoiceSeatUserRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    const bool seat = record.role == kVoiceGuest || record.role == kVoiceAnchor;
+    voiceSeatLine(record.userId, record.role, seat);
+    return true;
+}
+
+bool TableModel::onVoiceInvitation(const uint8_t* payload, size_t size)
+{
+    VoiceInvitationRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (record.seat >= tabletalk::kVoiceSeats) return false;
+    if (_gameState != kGameRunning) return true;
+    IClientUserItem* inviter = _userManager.FindUserById(record.inviterId);
+    IClientUserItem* invitee = _userManager.FindUserById(record.inviteeId);
+    if (!inviter || !invitee) return true;
+    _view.addSystemLine(inviter->Nickname() + u"邀请" + invitee->Nickname() + u"上麦");
+    if (invitee != _ownUser || !_ownUser) return true;
+    const uint32_t role = _voice ? _voice->voiceRole(uint16_t(voiceRoomServerId()), _tableId) : 0;
+    if (role == kVoiceGuest || role == kVoiceAnchor) return true;
+    _view.askVoiceInvitation(inviter->Nickname() + u"邀请您加入语音聊天。是否上麦？", record.seat);
+    return true;
+}
+
+void TableModel::onVoiceInvitationAnswer(int result, uint16_t seat)
+{
+    if (result != kVoiceAnswerYes || !_voice) return;
+    const uint16_t v = _voice->voiceRoomTable();
+    const auto s = uint16_t(voiceRoomServerId());
+    const uint16_t t = _tableId;
+    const uint16_t k = seat;
+    const bool elsewhere = v != ITableVoice::kNoVoiceTable && v != t;
+    const bool lecture = _rules.gameMode == kModeLecture;
+    if (!isLookerOn()) {
+        if (lecture) return;
+        if (elsewhere)
+            _voice->switchToTeamVoiceRoom(t, kVoiceAnchor, k);
+        else if (!_voice->isInVoiceRoom(s, t))
+            _voice->joinTeamVoiceRoom(s, t, kVoiceAnchor, kNone);
+        return;
+    }
+    if (elsewhere) {
+        if (lecture)
+            _voice->switchToNationalVoiceRoom(t, k);
+        else
+            _voice->switchToTeamVoiceRoom(t, kVoiceGuest, k);
+    } else if (_voice->voiceRole(s, t) == 1) {
+        _voice->changeVoiceRole(kVoiceGuest, k);
+    } else if (lecture) {
+        _voice->joinNationalVoiceRoom(s, t, kVoiceGuest, k);
+    } else {
+        _voice->joinTeamVoiceRoom(s, t, kVoiceGuest, k);
+    }
+}
+
+bool TableModel::onVoiceSeatDismissed(const uint8_t* payload, size_t size)
+{
+    if (!TablePayload(payload, size).holds(0, sizeof(VoiceSeatUserRecord))) return false;
+    if (!_voice || !_voice->isInVoiceRoom(uint16_t(voiceRoomServerId()), _tableId)) return true;
+    if (_rules.gameMode == kModeLecture)
+        _voice->becomeVoiceListener();
+    else
+        _voice->leaveVoiceRoom();
+    return true;
+}
+
+void TableModel::onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t count)
+{
+    tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(_voiceBlock);
+    tabletalk::applySpeaking(voice, reports, count);
+    voice.write(_voiceBlock);
+    _view.refreshPlayerPanels();
+}

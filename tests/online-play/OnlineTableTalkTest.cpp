@@ -1,0 +1,394 @@
+// Table talk end to end: the real room, logged on to the loopback game
+// server, with real table windows. A chat line is shown only when the server
+// echoes it; a dropped opponent's reconnect countdown starts and ends with
+// his status; a lecture onlooker given a guest seat places a stone until the
+// seat is taken back; a system notice for every table is written, then
+// closes every window. The tests read as the server's transcript.
+
+#include "common/CGlobalUserInfo.h"
+#include "common/IClientUserItem.h"
+#include "common/tagGameServer.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UIEditBox.h"
+#include "game/board/ChessBoard.h"
+#include "screens/room/IRoomHost.h"
+#include "screens/room/RoomLayer.h"
+#include "screens/table/TableClocks.h"
+#include "screens/table/TableLayer.h"
+#include "tests/server/TableBehaviours.h"
+#include "tests/server/TableTalkBehaviours.h"
+#include "tests/server/TestServer.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/Settle.h"
+#include "tests/support/TestFrames.h"
+#include "widgets/CRichEditMessage.h"
+#include "widgets/PopupLayer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace Talk = TableTalkBehaviours;
+namespace Table = TableBehaviours;
+
+constexpr uint32_t kTalkPlayer = 1001;
+constexpr uint32_t kTalkOpponent = 2002;
+
+Bytes talkLe(std::initializer_list<std::pair<uint32_t, int>> fields)
+{
+    Bytes bytes;
+    for (const auto& [value, size] : fields)
+        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+    return bytes;
+}
+
+// 3/100: a user in the room, seated or watching one table, with a nickname.
+Bytes talkUserEntered(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair, uint8_t status,
+                      uint16_t watched = 0xFFFF)
+{
+    Bytes bytes = talkLe({{userId, 4},
+                          {0, 2},
+                          {0, 4},
+                          {0, 1},
+                          {0, 1},
+                          {0, 1},
+                          {0, 1},
+                          {0, 1},
+                          {0, 4},
+                          {3, 1},
+                          {0, 4},
+                          {0, 1},
+                          {0, 1},
+                          {table, 2},
+                          {chair, 2}});
+    const Bytes slots = talkLe({{watched, 2}, {0xFFFF, 2}, {0xFFFF, 2}, {0xFFFF, 2}, {0xFFFF, 2}});
+    bytes.insert(bytes.end(), slots.begin(), slots.end());
+    const Bytes tail = talkLe(
+        {{status, 1}, {watched != 0xFFFF ? 6u : 0u, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
+    bytes.push_back(0), bytes.push_back(0);
+    return bytes;
+}
+
+class TalkHost : public IRoomHost {
+public:
+    void showPlazaMap() override {}
+    void runPendingAction() override {}
+    void setPlazaShown(bool) override {}
+    void setPlazaUiShown(bool) override {}
+    void addPopup(PopupLayer* popup) override
+    {
+        popup->retain();
+        popups.push_back(popup);
+    }
+    void checkServerMaintenance() override {}
+    void showAward(uint32_t, const AwardItems&) override {}
+    void clearOnlinePresentBadge() override {}
+    void hidePresentPanel() override {}
+    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
+    void exitGame() override {}
+    ITableWindow* createTableWindow() override
+    {
+        TableLayer* window = TableLayer::create();
+        if (window) {
+            window->retain();
+            windows.push_back(window);
+        }
+        return window;
+    }
+    void releaseAll()
+    {
+        for (TableLayer* window : windows) window->release();
+        for (PopupLayer* popup : popups) popup->release();
+        windows.clear();
+        popups.clear();
+    }
+    std::vector<TableLayer*> windows;
+    std::vector<PopupLayer*> popups;
+};
+
+class OnlineTableTalk : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        engine = std::make_unique<qptest::EngineHarness>(1280, 720);
+        ASSERT_TRUE(folder.ok());
+        ASSERT_TRUE(server.isRunning());
+        ::setenv("APPDATA", folder.path().c_str(), 1);
+        cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
+        cocos2d::UserDefault::destroyInstance();
+        // A click on the board places the stone at once (no OK button).
+        cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
+        for (const char* frame :
+             {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png", "scale9_bg3.png",
+              "popup_menu_bg.png", "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
+              "std_button_no_selected.png", "room_tag_normal.png", "room_tag_checked.png"})
+            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
+        CGlobalUserInfo::instance = &userInfo;
+        userInfo.user().userId = kTalkPlayer;
+        userInfo.user().memberLevel = 1;
+        Table::seatClient(server, kTalkPlayer);
+        Table::acceptGameOption(server);
+        room = RoomLayer::create();
+        ASSERT_NE(room, nullptr);
+        room->retain();
+        room->setHost(&host);
+        room->clock = [] { return int64_t(1700000000); };
+        room->random = [] { return 3; };
+        room->connection().setConnectTimeout(0.3f);
+        // On the screen: the windows build their screens when they enter it.
+        cocos2d::Scene* scene = cocos2d::Scene::create();
+        scene->addChild(room);
+        engine->show(scene);
+    }
+    void TearDown() override
+    {
+        if (room) {
+            room->connection().stopNetworkThread();
+            host.releaseAll();
+            room->removeFromParent();
+            room->release();
+            room = nullptr;
+        }
+        host.releaseAll();
+        engine->step(1);
+        CGlobalUserInfo::instance = nullptr;
+        server.stop();
+        EngineTest::TearDown();
+        cocos2d::UserDefault::destroyInstance();
+    }
+
+    // In a room of ten two-chair tables, the opponent seated at table 0
+    // chair 1; the transcript starts after that.
+    void enterRoom()
+    {
+        tagGameServer record;
+        std::memset(&record, 0, sizeof record);
+        record.serverId = 7;
+        record.serverKind = 3;
+        record.port = server.port();
+        const std::u16string address = u"127.0.0.1";
+        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
+        room->setGameServer(record);
+        room->showRoom();
+        room->connectRoom();
+        ASSERT_TRUE(server.waitForMessage(1, 1));
+        server.send(1, 100, Bytes(8, 0));
+        server.send(2, 101, talkLe({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
+        server.send(1, 102);
+        ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
+        ASSERT_TRUE(server.waitForMessage(3, 120));
+        // The player is ranked: his lines need no three seconds between them.
+        Bytes own = talkUserEntered(kTalkPlayer, u"我自己", 0xFFFF, 0xFFFF, 1);
+        own[12] = 1;
+        server.send(3, 100, own);
+        server.send(3, 100, talkUserEntered(kTalkOpponent, u"对手", 0, 1, 2));
+        ASSERT_TRUE(settle(
+            [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kTalkOpponent); }));
+        _from = server.transcript().size();
+    }
+
+    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    Lines transcript() const
+    {
+        const Lines all = server.transcript();
+        return Lines(all.begin() + long(std::min(_from, all.size())), all.end());
+    }
+    bool transcriptReaches(size_t lines)
+    {
+        return settle([&] { return transcript().size() >= lines; });
+    }
+    TableLayer* window(uint16_t table) const { return dynamic_cast<TableLayer*>(room->findTable(table)); }
+    size_t windowCount() const { return room->getTableWindows().size(); }
+    void sitAndWait(uint16_t table, uint16_t chair)
+    {
+        ASSERT_TRUE(room->sitDown(table, chair, true));
+        ASSERT_TRUE(settle([&] { return window(table) && window(table)->model().lookOnAllowed(); }));
+    }
+    void watchAndWait(uint16_t table)
+    {
+        ASSERT_TRUE(room->lookOnTable(table, 0));
+        ASSERT_TRUE(settle([&] { return window(table) && window(table)->model().lookOnAllowed(); }));
+    }
+    static size_t chatItems(TableLayer* layer) { return size_t(layer->chatView()->getItems().size()); }
+
+    TestServer server;
+    qptest::ScratchFolder folder{"qp-online-table-talk"};
+    CGlobalUserInfo userInfo;
+    TalkHost host;
+    RoomLayer* room = nullptr;
+
+private:
+    size_t _from = 0;
+};
+
+TEST_F(OnlineTableTalk, ALineIsShownOnlyWhenTheServerEchoesIt)
+{
+    enterRoom();
+    sitAndWait(0, 0);
+    TableLayer* seat = window(0);
+    ASSERT_NE(seat, nullptr);
+    cocos2d::ui::EditBox* box = seat->chatInput();
+    ASSERT_NE(box, nullptr);
+
+    // Without an echo the line goes out, the box empties and nothing shows.
+    const size_t before = chatItems(seat);
+    box->setText("你好");
+    engine->tapKey(SDLK_RETURN);
+    ASSERT_TRUE(transcriptReaches(6));
+    engine->step(10);
+    EXPECT_EQ(box->getText(), std::string());
+    EXPECT_EQ(chatItems(seat), before);
+
+    // With the echo it shows, as the player's line. (The player is ranked:
+    // no three seconds between lines.)
+    Talk::echoChat(server, kTalkPlayer);
+    box->setText("好棋");
+    engine->tapKey(SDLK_KP_ENTER);
+    ASSERT_TRUE(settle([&] { return chatItems(seat) > before; }));
+
+    // A new onlooker comes to watch: the window tells it.
+    const size_t seen = chatItems(seat);
+    server.send(3, 100, talkUserEntered(3003, u"看客", 0xFFFF, 0xFFFF, 1));
+    Table::UserStatusFields onlooker;
+    onlooker.userId = 3003;
+    onlooker.watchedTables[0] = 0;
+    onlooker.watchedChairs[0] = 0;
+    onlooker.watchAction = 6;
+    server.send(3, 104, Table::userStatus(onlooker));
+    ASSERT_TRUE(settle([&] { return seat->model().userManager().FindUserById(3003) != nullptr; }));
+    EXPECT_GT(chatItems(seat), seen);
+
+    EXPECT_EQ(transcript(),
+              (Lines{"C>S 3/4 (71)", "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)", "S>C 100/101 (113)",
+                     "C>S 100/10 (19)", "C>S 100/10 (19)", "S>C 100/10 (23)", "S>C 3/100 (56)", "S>C 3/104 (35)"}));
+    // {table 0, channel 1, 3 units, colour 0, 0, "你好" and its NUL}.
+    const auto sent = server.received(100, 10);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].payload, (Bytes{0, 0, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60, 0x4F, 0x7D, 0x59, 0, 0}));
+}
+
+TEST_F(OnlineTableTalk, ADroppedOpponentsCountdownStartsAndEndsWithHisStatus)
+{
+    enterRoom();
+    sitAndWait(0, 0);
+    TableLayer* seat = window(0);
+    ASSERT_NE(seat, nullptr);
+    // A free game under way, the opponent to move.
+    server.send(200, 100, Table::gameStart(0, Table::ruleBlock(6, 6)));
+    ASSERT_TRUE(settle([&] { return seat->model().gameState() == 1; }));
+    Table::MoveFields move;
+    move.x = 7;
+    move.y = 7;
+    server.send(200, 101, Table::moveMade(0, move));
+    ASSERT_TRUE(settle([&] { return seat->model().game().GetMoveCount() == 1; }));
+
+    Table::UserStatusFields dropped;
+    dropped.userId = kTalkOpponent;
+    dropped.table = 0;
+    dropped.chair = 1;
+    dropped.status = 5;
+    server.send(3, 104, Table::userStatus(dropped));
+    ASSERT_TRUE(settle([&] { return seat->model().reconnectFlag(1) == 1; }));
+    EXPECT_EQ(seat->model().reconnectSeconds(1), 298u);
+    engine->step(3, 1.0f);
+    EXPECT_LE(seat->model().reconnectSeconds(1), 298u);
+    EXPECT_GE(seat->model().reconnectSeconds(1), 290u);
+    if (cocos2d::Label* label = seat->reconnectLabel(1)) {
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->getString(), tableclock::reconnectText(seat->model().reconnectSeconds(1)));
+    }
+
+    dropped.status = 4;
+    server.send(3, 104, Table::userStatus(dropped));
+    ASSERT_TRUE(settle([&] { return seat->model().reconnectFlag(1) == 0; }));
+    EXPECT_EQ(seat->model().reconnectSeconds(1), 300u);
+    engine->step(2, 1.0f);
+    if (cocos2d::Label* label = seat->reconnectLabel(1)) EXPECT_FALSE(label->isVisible());
+    const Lines lines = transcript();
+    EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
+              (Lines{"S>C 200/100 (117)", "S>C 200/101 (22)", "S>C 3/104 (35)", "S>C 3/104 (35)"}));
+}
+
+TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
+{
+    Table::acceptGameOption(server, Table::ruleBlock(4, 0));
+    enterRoom();
+    watchAndWait(0);
+    TableLayer* watched = window(0);
+    ASSERT_NE(watched, nullptr);
+    server.send(200, 100, Table::gameStart(0, Table::ruleBlock(4, 0)));
+    ASSERT_TRUE(settle([&] { return watched->model().gameState() == 1; }));
+    ChessBoard* board = watched->board();
+    ASSERT_NE(board, nullptr);
+    auto clickCell = [&](int x, int y) { engine->click(board->convertToWorldSpace(board->cellPosition(x, y))); };
+
+    // Before the seat a click does nothing.
+    clickCell(7, 7);
+    engine->step(5);
+    EXPECT_TRUE(server.received(200, 1).empty());
+
+    // The room hands the table's voice block on: the badge counts everyone.
+    server.send(4, 160, Talk::voiceSeats(0, 150));
+    ASSERT_TRUE(settle([&] { return watched->voiceBadgeLabel() && watched->voiceBadgeLabel()->getString() == "99+"; }));
+
+    server.send(100, 130, Talk::voiceSeatTaken(0, kTalkPlayer, 2, 1));
+    ASSERT_TRUE(settle([&] { return watched->model().lectureGuestPlacing(); }));
+    clickCell(7, 7);
+    ASSERT_TRUE(settle([&] { return server.received(200, 1).size() == 1; }));
+    // {table 0, x 7, y 7, colour 1 (black), move 1}.
+    EXPECT_EQ(server.received(200, 1)[0].payload, (Bytes{0, 0, 7, 7, 1, 1}));
+
+    server.send(100, 131, Talk::voiceSeatUser(0, kTalkPlayer));
+    ASSERT_TRUE(settle([&] { return !watched->model().lectureGuestPlacing(); }));
+    clickCell(8, 8);
+    engine->step(5);
+    EXPECT_EQ(server.received(200, 1).size(), 1u);
+    const Lines lines = transcript();
+    EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
+              (Lines{"S>C 200/100 (117)", "S>C 4/160 (43)", "S>C 100/130 (12)", "C>S 200/1 (6)", "S>C 100/131 (10)"}));
+}
+
+TEST_F(OnlineTableTalk, ANoticeForEveryTableIsWrittenThenClosesEveryWindow)
+{
+    enterRoom();
+    sitAndWait(0, 0);
+    watchAndWait(3);
+    TableLayer* seat = window(0);
+    TableLayer* watched = window(3);
+    ASSERT_TRUE(seat && watched);
+    const size_t seatLines = chatItems(seat), watchedLines = chatItems(watched);
+    const size_t from = transcript().size();
+
+    server.send(100, 200, Talk::systemMessage(0x201, 0xFFFF, u"服务器即将维护"));
+    ASSERT_TRUE(settle([&] { return windowCount() == 0; }));
+    EXPECT_GT(chatItems(seat), seatLines);
+    EXPECT_GT(chatItems(watched), watchedLines);
+    EXPECT_FALSE(seat->model().gameOptionSent());
+    EXPECT_FALSE(watched->model().gameOptionSent());
+    ASSERT_TRUE(transcriptReaches(from + 5));
+    // Both windows stand up or stop watching; the server's answers may come
+    // between the two.
+    const Lines lines = transcript();
+    ASSERT_EQ(lines.size(), from + 5);
+    EXPECT_EQ(lines[from], "S>C 100/200 (28)");
+    Lines sent;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind("C>S", 0) == 0) sent.push_back(lines[i]);
+    EXPECT_EQ(sent, (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
+}
+
+} // namespace
