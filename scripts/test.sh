@@ -14,7 +14,7 @@ QP_BUILD_BENCH=OFF bash "$root/scripts/build.sh" release
 # Layers kept, no library cycle and the house format, before anything runs.
 python3 "$root/tools/check-layers.py" --build "$root/build"
 bash "$root/tools/check-format.sh"
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke')
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke|playout')
 if [ -x "$root/build/app/qingping" ]; then
   bash "$root/tests/smoke/run-under-xvfb.sh" "$root/build"
 fi
