@@ -11,7 +11,9 @@ PuzzleClock steadyPuzzleClock()
     };
 }
 
-PuzzleAiWorker::PuzzleAiWorker(PuzzleClock clock) : _clock(clock ? std::move(clock) : steadyPuzzleClock()) {}
+PuzzleAiWorker::PuzzleAiWorker(PuzzleClock clock) : _clock(clock ? std::move(clock) : steadyPuzzleClock())
+{
+}
 
 PuzzleAiWorker::~PuzzleAiWorker()
 {

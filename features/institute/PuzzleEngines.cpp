@@ -1,6 +1,8 @@
 #include "features/institute/PuzzleEngines.h"
 
-PuzzleFreeStyleEngine::PuzzleFreeStyleEngine() : _ai(std::make_unique<GomokuAI>()) {}
+PuzzleFreeStyleEngine::PuzzleFreeStyleEngine() : _ai(std::make_unique<GomokuAI>())
+{
+}
 
 void PuzzleFreeStyleEngine::newGame()
 {
@@ -39,7 +41,9 @@ void PuzzleFreeStyleEngine::clearStop()
 }
 
 // The board's own defaults: depth 9, 30 s, an unbounded game clock.
-PuzzleRenjuEngine::PuzzleRenjuEngine() : _ai(9, 30000, 1000000000) {}
+PuzzleRenjuEngine::PuzzleRenjuEngine() : _ai(9, 30000, 1000000000)
+{
+}
 
 void PuzzleRenjuEngine::newGame()
 {

@@ -459,4 +459,41 @@ TEST(PuzzleBoardModelThreads, LeavingWhileTheComputerThinksNeverWaitsForTheSearc
     }
 }
 
+// The real opponents across the worker at small budgets (the race detector
+// watches this one), and a depth-7 search stopped by leaving.
+TEST(PuzzleBoardModelThreads, TheRealOpponentsAnswerAcrossTheWorkerAndStopWhenLeft)
+{
+    for (bool renju : {false, true}) {
+        RecordingView view;
+        auto renjuEngine = std::make_unique<PuzzleRenjuEngine>();
+        renjuEngine->setNodeBudget(2000);
+        const CmRecordFile file = levelFile(rowOfBlack({6, 8}));
+        PuzzleBoardModel board(
+            view, std::make_unique<PuzzleFreeStyleEngine>(), std::move(renjuEngine), [] { return int64_t(0); },
+            [&](const std::string&) { return file; });
+        tagPuzzleInfo level;
+        level.chapter = 1;
+        level.type = 1;
+        level.aiLevel = 1;
+        board.loadLevel(level, false, renju);
+        board.click(7, 8);
+        while (board.thinking()) std::this_thread::yield();
+        board.tick();
+        EXPECT_EQ(board.shownMoves(), 6) << renju;
+        ASSERT_NE(board.game().GetLastMove(), nullptr);
+        EXPECT_EQ(board.game().GetLastMove()->colour, 2) << renju;
+    }
+    RecordingView view;
+    const CmRecordFile file = levelFile(rowOfBlack({6, 8}));
+    PuzzleBoardModel board(view, std::make_unique<PuzzleFreeStyleEngine>(), std::make_unique<PuzzleRenjuEngine>(), {},
+                           [&](const std::string&) { return file; });
+    tagPuzzleInfo level;
+    level.chapter = 1;
+    level.type = 0;
+    board.loadLevel(level, false, false);
+    board.click(10, 3);
+    board.stopComputer();
+    EXPECT_FALSE(board.thinking());
+}
+
 } // namespace

@@ -158,8 +158,9 @@ struct PlayOutView : IPuzzleBoardView {
     level.timeLimit = std::stoi(row[kTime]);
     level.undoLimit = std::stoi(row[kUndo]);
     PlayOutView view;
-    PuzzleBoardModel board(view, std::make_unique<PuzzleFreeStyleEngine>(), std::make_unique<PuzzleRenjuEngine>(),
-                           [] { return int64_t(0); }, sourceLevel);
+    PuzzleBoardModel board(
+        view, std::make_unique<PuzzleFreeStyleEngine>(), std::make_unique<PuzzleRenjuEngine>(),
+        [] { return int64_t(0); }, sourceLevel);
     board.loadLevel(level, false, renju);
     if (!board.running()) return ::testing::AssertionFailure() << "the level does not start";
     const levelgen::Rules rules = renju ? levelgen::Rules::kRenju : levelgen::Rules::kFree;
