@@ -54,8 +54,8 @@ struct SilentView : IPuzzleBoardView {
 void exitWhileThinking(benchmark::State& state, bool renju)
 {
     SilentView view;
-    PuzzleBoardModel board(view, std::make_unique<PuzzleFreeStyleEngine>(), std::make_unique<PuzzleRenjuEngine>(),
-                           {}, benchLevel);
+    PuzzleBoardModel board(view, std::make_unique<PuzzleFreeStyleEngine>(), std::make_unique<PuzzleRenjuEngine>(), {},
+                           benchLevel);
     tagPuzzleInfo level;
     level.chapter = 6;
     level.index = 0;
@@ -82,8 +82,18 @@ void BM_ExitDuringDepthSevenSearch(benchmark::State& state)
 {
     exitWhileThinking(state, false);
 }
-BENCHMARK(BM_ExitDuringRenjuSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ExitDuringDepthSevenSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExitDuringRenjuSearch)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExitDuringDepthSevenSearch)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_VerifyAllProofs(benchmark::State& state)
 {
