@@ -247,7 +247,12 @@ void PuzzleBoard::putMark(int x, int y, int letter)
 
 void PuzzleBoard::setNumberOffset(int offset)
 {
-    if (_board) _board->editCells([&](ChessBoardModel& m) { m.numberBase = offset; });
+    if (!_board) return;
+    // Redrawn: the stone just laid out loses the number it was drawn with.
+    _board->editCells([&](ChessBoardModel& m) {
+        m.numberBase = offset;
+        _board->redraw();
+    });
 }
 
 void PuzzleBoard::setClickMask(int mask)

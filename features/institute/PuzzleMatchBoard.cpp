@@ -200,7 +200,12 @@ void PuzzleMatchBoard::putMark(int x, int y, int letter)
 
 void PuzzleMatchBoard::setNumberOffset(int offset)
 {
-    if (_board) _board->editCells([&](ChessBoardModel& m) { m.numberBase = offset; });
+    if (!_board) return;
+    // Redrawn: the stone just laid out loses the number it was drawn with.
+    _board->editCells([&](ChessBoardModel& m) {
+        m.numberBase = offset;
+        _board->redraw();
+    });
 }
 
 void PuzzleMatchBoard::setClickMask(int mask)

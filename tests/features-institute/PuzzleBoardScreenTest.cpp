@@ -4,8 +4,8 @@
 // computer thinking) and of a won level with its five-line mark.
 
 #include "tests/support/EngineHarness.h"
-#include "tests/support/ScreenAssertions.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/DesignSpace.h"
@@ -28,6 +28,16 @@
 using namespace cocos2d;
 
 namespace {
+
+// Move numbers the board shows; preset stones carry none.
+int shownMoveNumbers(ChessBoard* board)
+{
+    int shown = 0;
+    for (cocos2d::Node* child : board->getNumberLayer()->getChildren())
+        if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+            if (label->isVisible() && !label->getString().empty()) ++shown;
+    return shown;
+}
 
 class PuzzleBoardScreenTest : public qptest::EngineTest {
 protected:
@@ -100,6 +110,7 @@ protected:
         board->loadLevel(shippedLevel(chapter, index), false);
         engine->step(100); // the start animation is over
         ASSERT_TRUE(board->model().running());
+        EXPECT_EQ(shownMoveNumbers(board->getBoard()), 0);
         EXPECT_EQ(board->getBoard()->getCaptionLabel()->getString(), renju ? "有禁手模式" : "无禁手模式");
         const levelgen::Proof proof = proofOf(chapter, index, renju);
         size_t step = 0;

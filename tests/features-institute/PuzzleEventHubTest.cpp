@@ -246,8 +246,8 @@ TEST_F(PuzzleEventHubTest, TheRankingShowsItsRowsAndTheAwardIsClaimedOnce)
 
     world->setRanking([] {
         Bytes rows;
-        for (auto row : {pe::rankRow(u"天元", 1, 100, 95), pe::rankRow(u"星位", 2, 90, 125),
-                         pe::rankRow(u"棋手", 51, 64, 125)})
+        for (auto row :
+             {pe::rankRow(u"天元", 1, 100, 95), pe::rankRow(u"星位", 2, 90, 125), pe::rankRow(u"棋手", 51, 64, 125)})
             rows.insert(rows.end(), row.begin(), row.end());
         return rows;
     }());

@@ -3,8 +3,8 @@
 // with its countdown; texts drawn and legible, a screenshot of each.
 
 #include "tests/support/EngineHarness.h"
-#include "tests/support/ScreenAssertions.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/CGlobalUserInfo.h"
@@ -15,6 +15,7 @@
 #include "engine/ui/UIListView.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/institute/PuzzleMatchPanel.h"
+#include "game/board/ChessBoard.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/TextListControl.h"
 
@@ -25,6 +26,16 @@
 using namespace cocos2d;
 
 namespace {
+
+// Move numbers the board shows; preset stones carry none.
+int shownMoveNumbers(ChessBoard* board)
+{
+    int shown = 0;
+    for (cocos2d::Node* child : board->getNumberLayer()->getChildren())
+        if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+            if (label->isVisible() && !label->getString().empty()) ++shown;
+    return shown;
+}
 
 template <typename Record>
 bool deliver(PuzzleMatchPanel* panel, uint16_t sub, const Record& record)
@@ -140,6 +151,7 @@ TEST_F(PuzzleEventScreenTest, TheBoardCountsDownDuringAPuzzle)
     PuzzleMatchBoard* board = panel->getEventBoard();
     ASSERT_TRUE(board->isVisible());
     EXPECT_GT(board->model().game().GetMoveCount(), 0) << "the first puzzle is laid out";
+    EXPECT_EQ(shownMoveNumbers(board->getBoard()), 0);
     EXPECT_EQ(board->getCaptionLabel()->getString(), "妙手解谜第1题");
     EXPECT_TRUE(qptest::textDrawn(*engine, board->getCountdownLabel()));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));

@@ -83,8 +83,8 @@ TEST(PuzzleMatchRules, ThePanelFollowsTheStateAndThePlayersRecord)
 
 TEST(PuzzleMatchRules, PrizesTimesAndTheAwardMessage)
 {
-    for (auto [rank, prize] : {std::pair{1, 2000}, {2, 1000}, {5, 1000}, {6, 500}, {20, 500}, {21, 300}, {50, 300},
-                               {51, 0}, {0, 0}})
+    for (auto [rank, prize] :
+         {std::pair{1, 2000}, {2, 1000}, {5, 1000}, {6, 500}, {20, 500}, {21, 300}, {50, 300}, {51, 0}, {0, 0}})
         EXPECT_EQ(prizeForRank(rank), prize) << rank;
     EXPECT_EQ(rankingTimeText(125), "用时 2:05");
     EXPECT_EQ(panelTimeText(125), "用时 125秒");
@@ -166,7 +166,8 @@ struct MatchRig {
                 if (path == PuzzleBoardModel::levelPath(1, 1)) return matchLevel(true);
                 if (path == PuzzleBoardModel::levelPath(1, 2)) {
                     CmRecordFile file; // white's four on row 0
-                    file.records = {{2, 7, 1}, {0, 0, 2}, {3, 9, 1}, {1, 0, 2}, {11, 11, 1}, {2, 0, 2}, {12, 3, 1}, {3, 0, 2}};
+                    file.records = {{2, 7, 1},   {0, 0, 2}, {3, 9, 1},  {1, 0, 2},
+                                    {11, 11, 1}, {2, 0, 2}, {12, 3, 1}, {3, 0, 2}};
                     return file;
                 }
                 return std::nullopt;

@@ -165,9 +165,9 @@ void PuzzleEventWorld::answer(uint16_t sub, const Bytes& body, std::vector<std::
         if (body.size() != 14) break;
         EventPlayer& player = _players[eventWordAt(body, 4)];
         const uint16_t score = eventHalfAt(body, 10), seconds = eventHalfAt(body, 12);
-        const auto since = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                            player.joinedAt)
-                               .count();
+        const auto since =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - player.joinedAt)
+                .count();
         // The client counts its own points: the server believes no more than can be true.
         if (!player.joined || score > 100 || seconds > since + 1) {
             ++player.resultsRefused;

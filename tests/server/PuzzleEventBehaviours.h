@@ -28,8 +28,8 @@ class TestServer;
 namespace PuzzleEventBehaviours {
 
 // 10/530: 21 bytes.
-Bytes eventInfo(uint32_t eventId, uint8_t status, uint16_t hour, uint16_t minute, uint16_t timeLimit,
-                uint16_t eight, uint16_t nine, uint16_t ten);
+Bytes eventInfo(uint32_t eventId, uint8_t status, uint16_t hour, uint16_t minute, uint16_t timeLimit, uint16_t eight,
+                uint16_t nine, uint16_t ten);
 // 10/531: 44 bytes.
 Bytes questionSet(const std::array<std::pair<uint16_t, uint16_t>, 10>& questions);
 // One 28-byte 10/532 row.
