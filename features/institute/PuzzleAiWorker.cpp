@@ -28,6 +28,8 @@ void PuzzleAiWorker::start(IOfflineEngine& engine, int strength)
         _posted = false;
     }
     _engine = &engine;
+    // A search stopped when the screen went away left its stop request behind.
+    engine.clearStop();
     // Set before the worker exists, so no frame sees a gap between a move and the thinking.
     _thinking.store(true, std::memory_order_release);
     _thread = std::thread(&PuzzleAiWorker::run, this, &engine, strength);
