@@ -223,6 +223,11 @@ TEST_F(PuzzleEventHubTest, GivingUpAsksFirstSendsNoResultAndAsksForTheStateAgain
     ASSERT_TRUE(settle([&] { return plazaServer.received(10, 530).size() > before; }));
     settleFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(plazaServer.received(10, 534).empty());
+    // A second join within 300 s only says so.
+    panel->onJoinButton();
+    EXPECT_NE(qptest::findLabel(panel, "您已经参加过了！"), nullptr);
+    settleFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(plazaServer.received(10, 531).size(), 1u);
 }
 
 TEST_F(PuzzleEventHubTest, TheRankingShowsItsRowsAndTheAwardIsClaimedOnce)
