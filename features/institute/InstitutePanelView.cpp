@@ -33,6 +33,7 @@
 #include "features/institute/VariationDetailPanel.h"
 #include "game/board/ChessBoard.h"
 #include "widgets/AboveLayer.h"
+#include "widgets/AwardPanel.h"
 #include "widgets/ButtonEx.h"
 #include "widgets/WidgetParts.h"
 
@@ -132,6 +133,14 @@ void InstitutePanel::initUI()
     _puzzleBoard = PuzzleBoard::create();
     _puzzleBoard->onLevelWon = [this](int chapter, int index) { recordLevelPassed(chapter, index); };
     _puzzleBoard->onOpenLevel = [this](int index, bool retry) { openLevel(index, retry); };
+    // Level board (issue 47): the pending result and the award panel.
+    _puzzleBoard->onHasPendingResult = [this] { return hasPendingResult(); };
+    _puzzleBoard->onAward = [this](int type) {
+        if (!_awardPanel) return;
+        _awardPanel->showAward(uint32_t(type), 0);
+        _awardPanel->show(true);
+    };
+    // End of the level board block.
     addChild(_puzzleBoard, 10);
     _puzzleBoard->setVisible(false);
 

@@ -142,6 +142,7 @@ bool PlazaLayer::createPanels()
     _institutePanel->setRequester(this);
     _institutePanel->setAwardPanel(_awardPanel);
     _puzzleMatchPanel->setRequester(this);
+    _puzzleMatchPanel->setAwardPanel(_awardPanel);
     _guidePanel->setRequester(this);
     _usePropertyPanel->setRequester(this);
     _usePropertyPanel->setStorePanel(_storePanel);

@@ -54,6 +54,8 @@ TEST_F(TableResources, EveryEncipheredTableParses)
         std::istringstream fields(line);
         std::string src, dst, mode;
         if (!(fields >> src >> dst >> mode) || src[0] == '#' || mode != "enc") continue;
+        // Level containers are records, not tables (the institute's tests read them).
+        if (dst.size() > 3 && dst.compare(dst.size() - 3, 3, ".cm") == 0) continue;
         const std::string name = dst.substr(dst.rfind('/') + 1);
         EXPECT_GE(table(name).size(), 1u) << name << " has no data row";
         ++tables;

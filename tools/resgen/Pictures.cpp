@@ -1,5 +1,6 @@
 #include "tools/resgen/Pictures.h"
 
+#include "features/institute/JourneyPath.h"
 #include "tools/resgen/Icons.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ bool drawLandscape(const Entry& e, Canvas& c, FrameDrawer& drawer, std::string& 
         std::vector<Spot> route;
         for (int k = 0; k <= 64; ++k) {
             const float x = 40 + (W - 80) * k / 64.0f;
-            route.push_back({x, H * 0.62f + std::sin(x / W * 6 * kPi) * H * 0.16f});
+            route.push_back({x, institute::journeyRoadDepth(x, W, H)});
         }
         pathLine(c, route, 18, Color::rgb(200, 170, 120));
         pathLine(c, route, 13, Color::rgb(230, 205, 150));
