@@ -38,4 +38,10 @@ public:
     virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
     virtual void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
     virtual void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
+
+    // ---- settings ----
+    // The settings panel saved its keys: the room sends the refuse flags and
+    // sets every board it reaches.
+    virtual void onSettingsSaved() {}
+    // ---- end of settings ----
 };

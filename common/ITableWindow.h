@@ -15,6 +15,7 @@ namespace cocos2d {
 class Node;
 }
 class ITableRoom;
+class ChessBoard;
 
 class ITableWindow {
 public:
@@ -47,4 +48,10 @@ public:
     virtual void hideSlidePanels() = 0;
     // The table's 41-byte voice block (room message 4/160).
     virtual void setVoiceState(const uint8_t* block) = 0;
+
+    // ---- board settings ----
+    // The window's board, for the settings the room applies; null when it
+    // has none (yet).
+    virtual ChessBoard* boardView() { return nullptr; }
+    // ---- end of board settings ----
 };

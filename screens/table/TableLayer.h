@@ -62,6 +62,8 @@ public:
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
     void hideSlidePanels() override;
     void setVoiceState(const uint8_t* block) override { _model->setVoiceState(block); }
+    // The room applies the board settings through it.
+    ChessBoard* boardView() override { return _board; }
 
     bool onGameFrameMessage(uint16_t tableId, const uint8_t* message, size_t size);
     bool sendGameCommand(uint16_t sub) { return _model->sendGameCommand(sub); }
