@@ -75,9 +75,9 @@ Node* RoomLayer::buildRecommendedGameCard(const RecommendedGameRecord& record)
 
     for (int player = 0; player < 2; ++player) {
         const bool left = player == 0;
-        Label* name = cardLabel(card, left ? "Player0" : "Player1",
-                                toUtf8String(room::recommendedNickname(record, player)), 20, kCardNameColour,
-                                Vec2(left ? 145 : 365, 60), Vec2(left ? 1 : 0, 0.5f));
+        Label* name =
+            cardLabel(card, left ? "Player0" : "Player1", toUtf8String(room::recommendedNickname(record, player)), 20,
+                      kCardNameColour, Vec2(left ? 145 : 365, 60), Vec2(left ? 1 : 0, 0.5f));
         // One line of at most 145 units: 22 high, or the font's line where
         // that is taller (a clamped box drops a line that does not fit whole).
         name->setDimensions(145, std::max(22.0f, name->getLineHeight()));
@@ -105,8 +105,8 @@ Node* RoomLayer::buildRecommendedGameCard(const RecommendedGameRecord& record)
 
     cardLabel(card, "Table", std::to_string(int(table) + 1), 16, kCardTextColour, Vec2(80, 100), Vec2(0, 0.5f));
     cardLabel(card, "Users", watcherText(record.watchers), 16, kCardTextColour, Vec2(235, 100), Vec2(0, 0.5f));
-    cardLabel(card, "BetStatus", toUtf8String(room::betStageText(record.betStage)), 16, kCardTextColour,
-              Vec2(440, 100), Vec2(0.5f, 0.5f));
+    cardLabel(card, "BetStatus", toUtf8String(room::betStageText(record.betStage)), 16, kCardTextColour, Vec2(440, 100),
+              Vec2(0.5f, 0.5f));
     _recommendedView->addChild(card, 1);
     return card;
 }
@@ -158,8 +158,7 @@ void RoomLayer::layoutRecommendedGames()
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].card) continue;
-        entries[i].card->setPosition(
-            Vec2(room::recommendedCardX(i), room::recommendedCardY(i, entries.size())));
+        entries[i].card->setPosition(Vec2(room::recommendedCardX(i), room::recommendedCardY(i, entries.size())));
     }
 }
 

@@ -48,7 +48,10 @@ protected:
             cocos2d::UserDefault::getInstance()->setIntegerForKey(key, value);
     }
     static int storedKey(const char* key) { return cocos2d::UserDefault::getInstance()->getIntegerForKey(key, -1); }
-    Lines requestsSince(size_t before) const { return Lines(room->requests.begin() + long(before), room->requests.end()); }
+    Lines requestsSince(size_t before) const
+    {
+        return Lines(room->requests.begin() + long(before), room->requests.end());
+    }
     RatedGamePanel* popup() const { return room->getRatedGamePanel(); }
     // The popup back to idle and hidden, as the server's seat leaves it.
     void idle()
@@ -113,7 +116,7 @@ TEST_F(Pairing, TheWealthRoomChecksTheStakeAgainstTheSilver)
         uint32_t silver;
         bool paired;
     } cases[] = {
-        {-1, 99, false}, {0, 100, true}, {1, 99, false}, {2, 499, false},
+        {-1, 99, false}, {0, 100, true},   {1, 99, false},  {2, 499, false},
         {2, 500, true},  {3, 1999, false}, {3, 2000, true},
     };
     for (const auto& c : cases) {

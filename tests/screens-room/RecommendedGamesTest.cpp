@@ -4,13 +4,13 @@
 // touch, and the system message's flags and sizes with their effects in
 // order.
 
+#include "screens/room/RecommendedGames.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "net/PacketHeader.h"
-#include "screens/room/RecommendedGames.h"
 #include "tests/screens-room/SeatingFixture.h"
 #include "tests/server/PairingBehaviours.h"
 
@@ -56,8 +56,8 @@ protected:
     void SetUp() override
     {
         SeatingTest::SetUp();
-        for (const char* frame : {"room_recommend_game.png", "avatar_none.png", "avatar_boy_1.png",
-                                  "avatar_boy_2.png", "avatar_girl_1.png"})
+        for (const char* frame : {"room_recommend_game.png", "avatar_none.png", "avatar_boy_1.png", "avatar_boy_2.png",
+                                  "avatar_girl_1.png"})
             qptest::addFrame(frame, 40, 40, cocos2d::Color4B(180, 160, 120, 255));
     }
 
@@ -92,7 +92,7 @@ protected:
     {
         auto* sprite = dynamic_cast<cocos2d::Sprite*>(card->getChildByName(avatar));
         return sprite &&
-               sprite->getSpriteFrame() == cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+            sprite->getSpriteFrame() == cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
     }
 };
 
@@ -171,7 +171,8 @@ TEST_F(RecommendedGames, WholeListsCountsRemovalsAndRefusedSizes)
     // Counts: listed tables take them, an unlisted one changes nothing.
     cocos2d::Node* card20 = list().entries()[0].card;
     cocos2d::Node* card21 = list().entries()[1].card;
-    server.send(10, 3, concat({recommendedCounts(20, 0, 1), recommendedCounts(99, 5, 2), recommendedCounts(21, 12, 2)}));
+    server.send(10, 3,
+                concat({recommendedCounts(20, 0, 1), recommendedCounts(99, 5, 2), recommendedCounts(21, 12, 2)}));
     sync();
     EXPECT_EQ(text(card20, "Users"), "");
     EXPECT_EQ(text(card20, "BetStatus"), "竞猜第二阶段");
@@ -266,10 +267,18 @@ TEST_F(SystemMessages, FlagsAndSizes)
         {"12 bytes, no text", systemMessage(0x0003, 4, u"", 0, 0), {}, {}, {}, true},
         {"counts larger than the text", dropLast(systemMessage(0x0003, 4, u"停服", 3), 2), {}, {}, {}, true},
         {"a byte too many", systemMessage(0x0003, 4, u"停服") + Bytes{0}, {}, {}, {}, true},
-        {"hall, marquee and popup", systemMessage(0x0003, 4, u"今晚八点维护"),
-         {"line 今晚八点维护", "notice", "popup"}, {"0 今晚八点维护 1"}, {"消息|今晚八点维护"}, true},
-        {"text split over both counts", systemMessage(0x0001, 4, u"两段文字", 3, 2), {"line 两段文字", "notice"},
-         {"0 两段文字 1"}, {}, true},
+        {"hall, marquee and popup",
+         systemMessage(0x0003, 4, u"今晚八点维护"),
+         {"line 今晚八点维护", "notice", "popup"},
+         {"0 今晚八点维护 1"},
+         {"消息|今晚八点维护"},
+         true},
+        {"text split over both counts",
+         systemMessage(0x0001, 4, u"两段文字", 3, 2),
+         {"line 两段文字", "notice"},
+         {"0 两段文字 1"},
+         {},
+         true},
         {"close the table's window", systemMessage(0x0200, 4, u"x"), {"closeTable 4"}, {}, {}, false},
     };
     for (const auto& c : cases) {
