@@ -44,4 +44,10 @@ public:
     // sets every board it reaches.
     virtual void onSettingsSaved() {}
     // ---- end of settings ----
+
+    // ---- voice chat ----
+    // Who speaks in the voice room of that table: count pairs {u32 member
+    // id, u32 status} for its open window; false when no window is open.
+    virtual bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) { return false; }
+    // ---- end of voice chat ----
 };

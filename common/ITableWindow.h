@@ -54,4 +54,10 @@ public:
     // has none (yet).
     virtual ChessBoard* boardView() { return nullptr; }
     // ---- end of board settings ----
+
+    // ---- voice chat ----
+    // Who speaks in the table's voice room: count pairs {u32 member id, u32
+    // status}; nothing past count is read.
+    virtual void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) {}
+    // ---- end of voice chat ----
 };

@@ -16,6 +16,7 @@
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
 #include "screens/login/LoginManager.h"
+#include "screens/login/UpdateSettings.h"
 #include "screens/offline/SingleLayer.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PlazaPanelId.h"
@@ -406,4 +407,11 @@ void GameLayer::applyPlazaBoardSettings()
     RoomListPanel* chooser = _plazaLayer->getRoomListPanel();
     SingleLayer* offline = chooser && chooser->isBuilt() ? chooser->getSingleLayer() : nullptr;
     if (offline && offline->isBuilt()) offline->applySettings();
+}
+
+void GameLayer::voiceAppInfo(std::string& appId, std::string& appKey)
+{
+    const UpdateSettings& settings = UpdateSettings::current();
+    appId = settings.voiceAppId;
+    appKey = settings.gameKey;
 }

@@ -94,6 +94,10 @@ public:
     void applyPlazaBoardSettings() override;
     // ---- end of board settings ----
 
+    // ---- voice chat ----
+    void voiceAppInfo(std::string& appId, std::string& appKey) override;
+    // ---- end of voice chat ----
+
 private:
     // Store boxes queue on this scene; purchases and member cards reach the room.
     void wireStore(StorePanel* store);

@@ -25,6 +25,7 @@
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
+#include "platform/VoiceEngine.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaTicker.h"
 #include "screens/plaza/PresentPanel.h"
@@ -45,6 +46,7 @@ bool PlazaLayer::init()
     if (!DelayInitLayer::init()) return false;
     _connection = new (std::nothrow) PlazaConnection(this);
     if (!_connection || !createPanels()) return false;
+    createVoiceChat();
     ResourceManager::getInstance()->setPlazaRequester(this);
     return true;
 }
@@ -248,6 +250,7 @@ void PlazaLayer::switchPanel(PlazaPanelId id)
 void PlazaLayer::onEnter()
 {
     DelayInitLayer::onEnter();
+    if (_voiceChat) _voiceChat->onEnter();
     _userInfoPanel->reset();
     _messagePanel->reset();
     _presentPanel->resetOnlinePresents();
@@ -299,7 +302,7 @@ void PlazaLayer::onTimer(float)
 {
     if (PlazaTicker::shared().tick()) minuteRefresh();
     playPanelMusic();
-    // The voice engine is polled here once it is set up.
+    _voiceChat->onTimer();
 }
 
 void PlazaLayer::minuteRefresh()
@@ -374,4 +377,19 @@ void PlazaLayer::openSocietyPage(int page, bool askOwnSociety)
     switchPanel(PlazaPanelId::Society);
     _societyPanel->showPage(page);
     if (askOwnSociety) _societyPanel->model().requestMySociety();
+}
+
+// ---- voice chat ----
+
+void PlazaLayer::createVoiceChat()
+{
+    _voiceChat = std::make_unique<PlazaVoiceChat>(VoiceEngine::instance().engine(), _voiceState);
+    _voiceChat->toast = [this](const std::u16string& text) {
+        if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kTopZ);
+    };
+    _voiceChat->room = [this] { return _host ? _host->gameRoom() : nullptr; };
+    _voiceChat->userId = [] { return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0u; };
+    _voiceChat->appInfo = [this](std::string& appId, std::string& appKey) {
+        if (_host) _host->voiceAppInfo(appId, appKey);
+    };
 }

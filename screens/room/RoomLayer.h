@@ -651,5 +651,12 @@ private:
     cocos2d::Label* _stakeLabel = nullptr;
     cocos2d::Label* _playerCounter = nullptr;
     // ---- end of pairing ----
+
+    // ---- voice chat (RoomVoice.cpp) ----
+public:
+    bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) override;
+
+private:
+    // ---- end of voice chat ----
     RoomConnection _connection{*this}; // last: its thread ends first
 };

@@ -156,6 +156,13 @@ public:
         note("voice");
     }
     ChessBoard* boardView() override { return board; }
+    void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) override
+    {
+        std::string line;
+        for (uint32_t i = 0; i < count; ++i)
+            line += (i ? " " : "") + std::to_string(pairs[2 * i]) + ":" + std::to_string(pairs[2 * i + 1]);
+        speaking.push_back(line);
+    }
 
     ITableRoom* room() const { return _room; }
     // This window's lines of the shared log, without the table prefix.
@@ -173,6 +180,7 @@ public:
     TableRuleBlock rules{};
     Bytes voice;
     ChessBoard* board = nullptr; // a test's board, a child of the window
+    Lines speaking; // "member:status ..." per voice list
 
 private:
     void note(const std::string& line) { _log->push_back(std::to_string(_tableId) + ": " + line); }
