@@ -11,9 +11,13 @@
 #include "screens/login/UpdateSettings.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "shell/GameLayer.h"
+#include "tests/app-main-scene/PlazaHubFixture.h"
 #include "tests/screens-room/SeatingFixture.h"
+#include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace seatingtest {
 namespace {
@@ -362,3 +366,60 @@ TEST_F(VoiceChat, TheEnginesIdAndKeyComeFromTheSettingsAndNeverReachTheLog)
 
 } // namespace
 } // namespace seatingtest
+
+namespace plazahub {
+namespace {
+
+// The plaza itself: its timer polls the engine, its toasts show at z 1000,
+// and every entry into the scene starts from a fresh voice state.
+class PlazaVoice : public PlazaHubTest {
+protected:
+    void SetUp() override
+    {
+        PlazaHubTest::SetUp();
+        voice_kit::VoiceKitStandIn::instance().reset();
+        VoiceEngine::instance().setInitialised(false);
+    }
+    void TearDown() override
+    {
+        PlazaHubTest::TearDown();
+        voice_kit::VoiceKitStandIn::instance().reset();
+        VoiceEngine::instance().setInitialised(false);
+    }
+    Lines toasts() const
+    {
+        Lines texts;
+        for (cocos2d::Node* child : plaza->getChildren())
+            if (auto* toast = dynamic_cast<QuickMessageLayer*>(child)) {
+                EXPECT_EQ(toast->getLocalZOrder(), 1000);
+                texts.push_back(toast->getLabel()->getString());
+            }
+        return texts;
+    }
+};
+
+TEST_F(PlazaVoice, TheTimerPollsAndANewEntryStartsAfresh)
+{
+    ASSERT_NE(makePlaza(), nullptr);
+    plaza->joinTeamVoiceRoom(7, 3, PlazaVoiceChat::kListener, 0);
+    EXPECT_EQ(plaza->getVoiceState().state, 2u);
+    EXPECT_FALSE(plaza->isInVoiceRoom(7, 3));
+    plaza->onTimer(2.0f);
+    EXPECT_TRUE(plaza->isInVoiceRoom(7, 3));
+    EXPECT_EQ(plaza->getVoiceRole(7, 3), 1u);
+    EXPECT_TRUE(plaza->getVoiceState().micOpen);
+    const Lines shown = toasts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "加入语音组成功，您是听众。"), shown.end());
+
+    // Out of the scene and back: the engine stays set up, the state is new.
+    plaza->retain();
+    plaza->removeFromParent();
+    scene->addChild(plaza);
+    plaza->release();
+    EXPECT_EQ(plaza->getVoiceState().state, 0u);
+    EXPECT_FALSE(plaza->isInVoiceRoom(7, 3));
+    EXPECT_TRUE(VoiceEngine::instance().isInitialised());
+}
+
+} // namespace
+} // namespace plazahub
