@@ -43,4 +43,11 @@ public:
     virtual const tagGameServer& gameServer() const = 0;
     // The table mode asked for in a sit-down request (7 in four-player rooms).
     virtual uint8_t requestedTableMode() const = 0;
+
+    // ---- automatic pairing ----
+    // The table's start action in the arena and the wealth room: the
+    // room's pairing popup, shown in its current state (idle unless a
+    // pairing runs); its main button then asks for an opponent.
+    virtual void showPairingPopup() {}
+    // ---- end of automatic pairing ----
 };

@@ -625,6 +625,8 @@ public:
     void startAutoPair();
     // The settings panel saved its keys: refuse flags, then board settings.
     void onSettingsSaved() override;
+    // ITableRoom: the table's start action in the pairing rooms.
+    void showPairingPopup() override;
     // A touch on a recommended game's card: its open window to front, else
     // watching it.
     void onRecommendedCardTouched(uint16_t tableId);

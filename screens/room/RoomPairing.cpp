@@ -223,3 +223,8 @@ void RoomLayer::cancelAutoPair()
     if (isPlaying()) return;
     sendRequest(room::kMainUser, kSubAutoPairCancel);
 }
+
+void RoomLayer::showPairingPopup()
+{
+    if (_ratedGamePanel) _ratedGamePanel->show(true);
+}

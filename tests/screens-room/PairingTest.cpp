@@ -210,6 +210,14 @@ TEST_F(Pairing, CancelAndTheEndsOfAPairing)
     EXPECT_EQ(room->requests.size(), 3u);
     own->UserData()->userStatus = 1;
 
+    // A table's start action shows the popup as it is: idle, asking nothing.
+    ITableRoom* asTable = room;
+    asTable->showPairingPopup();
+    EXPECT_TRUE(popup()->isVisible());
+    EXPECT_FALSE(popup()->isPairing());
+    EXPECT_EQ(room->requests.size(), 3u);
+    idle();
+
     // Closed pairing hours.
     room->startAutoPair();
     server.send(3, 14);
