@@ -38,4 +38,16 @@ public:
     virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
     virtual void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
     virtual void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
+
+    // ---- settings ----
+    // The settings panel saved its keys: the room sends the refuse flags and
+    // sets every board it reaches.
+    virtual void onSettingsSaved() {}
+    // ---- end of settings ----
+
+    // ---- voice chat ----
+    // Who speaks in the voice room of that table: count pairs {u32 member
+    // id, u32 status} for its open window; false when no window is open.
+    virtual bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) { return false; }
+    // ---- end of voice chat ----
 };

@@ -45,7 +45,9 @@ public:
     virtual uint8_t requestedTableMode() const = 0;
 
     // Game requests and player commands.
-    // Start in arena and wealth rooms: the room's automatic pairing popup.
+    // Start in arena and wealth rooms: the room's pairing popup, shown in its
+    // current state (idle unless a pairing runs); its main button then asks
+    // for an opponent.
     virtual void showRatedGamePanel() {}
     // Table chat and notices: a table's system notice makes the room leave.
     virtual void leaveRoom() {}

@@ -15,6 +15,7 @@ namespace cocos2d {
 class Node;
 }
 class ITableRoom;
+class ChessBoard;
 
 class ITableWindow {
 public:
@@ -47,4 +48,16 @@ public:
     virtual void hideSlidePanels() = 0;
     // The table's 41-byte voice block (room message 4/160).
     virtual void setVoiceState(const uint8_t* block) = 0;
+
+    // ---- board settings ----
+    // The window's board, for the settings the room applies; null when it
+    // has none (yet).
+    virtual ChessBoard* boardView() { return nullptr; }
+    // ---- end of board settings ----
+
+    // ---- voice chat ----
+    // Who speaks in the table's voice room: count pairs {u32 member id, u32
+    // status}; nothing past count is read.
+    virtual void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) {}
+    // ---- end of voice chat ----
 };

@@ -17,9 +17,12 @@
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
 #include "screens/login/LoginManager.h"
+#include "screens/login/UpdateSettings.h"
+#include "screens/offline/SingleLayer.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PlazaPanelId.h"
 #include "screens/plaza/PresentPanel.h"
+#include "screens/plaza/RoomListPanel.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
 #include "shell/GameGlobal.h"
@@ -402,4 +405,21 @@ void GameLayer::refreshOwnProfile()
 {
     UserInfoPanel* profile = _plazaLayer ? _plazaLayer->getUserInfoPanel() : nullptr;
     if (profile && profile->isShowingSelf()) profile->setUserData(true, nullptr);
+}
+
+void GameLayer::applyPlazaBoardSettings()
+{
+    if (!_plazaLayer) return;
+    ManualPanel* records = _plazaLayer->getManualPanel();
+    if (records && records->isBuilt()) records->applyHideStoneIndex();
+    RoomListPanel* chooser = _plazaLayer->getRoomListPanel();
+    SingleLayer* offline = chooser && chooser->isBuilt() ? chooser->getSingleLayer() : nullptr;
+    if (offline && offline->isBuilt()) offline->applySettings();
+}
+
+void GameLayer::voiceAppInfo(std::string& appId, std::string& appKey)
+{
+    const UpdateSettings& settings = UpdateSettings::current();
+    appId = settings.voiceAppId;
+    appKey = settings.gameKey;
 }

@@ -90,6 +90,14 @@ public:
     void queryUserManuals(uint32_t userId) override;
     void openGiftPanel(uint32_t userId) override;
 
+    // ---- board settings ----
+    void applyPlazaBoardSettings() override;
+    // ---- end of board settings ----
+
+    // ---- voice chat ----
+    void voiceAppInfo(std::string& appId, std::string& appKey) override;
+    // ---- end of voice chat ----
+
 private:
     // Store boxes queue on this scene; purchases and member cards reach the room.
     void wireStore(StorePanel* store);

@@ -5,19 +5,6 @@
 #include "screens/plaza/PlazaLayer.h"
 #include "shell/GameLayer.h"
 
-namespace {
-
-constexpr size_t kMaxVoiceRequests = 64;
-
-std::string voiceRequestLine(const char* what, std::initializer_list<uint32_t> values)
-{
-    std::string line = what;
-    for (uint32_t value : values) line += " " + std::to_string(value);
-    return line;
-}
-
-} // namespace
-
 bool PlazaTableVoice::joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const
 {
     const PlazaLayer* plaza = _game.getPlazaLayer();
@@ -55,45 +42,40 @@ uint32_t PlazaTableVoice::voiceRole(uint16_t serverId, uint16_t tableId) const
     return plaza && isInVoiceRoom(serverId, tableId) ? plaza->getVoiceState().role : 0;
 }
 
-void PlazaTableVoice::record(std::string request)
-{
-    if (_requests.size() >= kMaxVoiceRequests) _requests.erase(_requests.begin());
-    _requests.push_back(std::move(request));
-}
-
 void PlazaTableVoice::joinTeamVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat)
 {
-    record(voiceRequestLine("join team", {serverId, tableId, role, seat}));
+    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->joinTeamVoiceRoom(serverId, tableId, role, seat);
 }
 
 void PlazaTableVoice::joinNationalVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat)
 {
-    record(voiceRequestLine("join national", {serverId, tableId, role, seat}));
+    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->joinNationalVoiceRoom(serverId, tableId, role, seat);
 }
 
 void PlazaTableVoice::switchToTeamVoiceRoom(uint16_t tableId, uint32_t role, uint16_t seat)
 {
-    record(voiceRequestLine("switch team", {tableId, role, seat}));
+    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->switchToTeamVoiceRoom(tableId, role, seat);
 }
 
 void PlazaTableVoice::switchToNationalVoiceRoom(uint16_t tableId, uint16_t seat)
 {
-    record(voiceRequestLine("switch national", {tableId, seat}));
+    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->switchToNationalVoiceRoom(tableId, seat);
 }
 
 void PlazaTableVoice::changeVoiceRole(uint32_t role, uint16_t seat)
 {
-    record(voiceRequestLine("role", {role, seat}));
+    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->changeVoiceRole(role, seat);
 }
 
 void PlazaTableVoice::leaveVoiceRoom()
 {
-    record("quit");
+    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->quitVoiceRoom();
 }
 
+// A lecture's dismissed guest stays in the room as a listener without a seat.
 void PlazaTableVoice::becomeVoiceListener()
 {
-    record("listener");
+    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->changeVoiceRole(PlazaVoiceChat::kListener, VoiceChatState::kNone);
 }
 
 void PlazaTableVoice::showItemDetails(uint32_t itemId)

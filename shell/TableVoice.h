@@ -1,13 +1,9 @@
 #pragma once
 // What a table window reads of voice chat: the plaza's voice room, the
-// voice engine's quit when it leaves, and the voice-seat operations. Until
-// the plaza's voice operations land, the seat operations are recorded and
-// change nothing (the plaza stays in no voice room).
+// voice engine's quit when it leaves, and the voice-seat operations, which
+// the plaza's one voice chat carries out.
 
 #include "screens/table/ITableVoice.h"
-
-#include <string>
-#include <vector>
 
 class GameLayer;
 
@@ -30,12 +26,6 @@ public:
     void becomeVoiceListener() override;
     void showItemDetails(uint32_t itemId) override;
 
-    // The seat operations asked for, oldest first ("join team 9 4 2 1").
-    const std::vector<std::string>& requests() const { return _requests; }
-
 private:
-    void record(std::string request);
-
     const GameLayer& _game;
-    std::vector<std::string> _requests;
 };

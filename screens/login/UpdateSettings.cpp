@@ -47,6 +47,8 @@ UpdateSettings UpdateSettings::fromText(const std::string& text)
             settings.downloadHost = value;
         } else if (key == "PreDownloadHost") {
             settings.preDownloadHost = value;
+        } else if (key == "VoiceAppId") {
+            settings.voiceAppId = value;
         }
     }
     return settings;

@@ -13,6 +13,9 @@ struct UpdateSettings {
     std::string gameKey;
     std::string downloadHost;
     std::string preDownloadHost;
+    // The voice service's id for the game ("VoiceAppId"; empty by default);
+    // the voice service takes gameKey as its application key.
+    std::string voiceAppId;
 
     // Keys not named in the text keep their defaults.
     static UpdateSettings fromText(const std::string& text);

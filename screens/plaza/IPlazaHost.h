@@ -37,4 +37,10 @@ public:
     virtual uint16_t plazaPort() const { return kPlazaPort; }
     // The question Escape and the window's close button ask; none while it is open.
     virtual void openQuitQuestion() {}
+
+    // ---- voice chat ----
+    // The voice service's application id and key, from the settings (empty
+    // without them). Never logged.
+    virtual void voiceAppInfo(std::string& appId, std::string& appKey) {}
+    // ---- end of voice chat ----
 };

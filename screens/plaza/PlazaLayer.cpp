@@ -25,6 +25,7 @@
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
+#include "platform/VoiceEngine.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaTicker.h"
 #include "screens/plaza/PresentPanel.h"
@@ -45,6 +46,7 @@ bool PlazaLayer::init()
     if (!DelayInitLayer::init()) return false;
     _connection = new (std::nothrow) PlazaConnection(this);
     if (!_connection || !createPanels()) return false;
+    createVoiceChat();
     ResourceManager::getInstance()->setPlazaRequester(this);
     return true;
 }
@@ -93,6 +95,11 @@ bool PlazaLayer::createPanels()
     _messagePanel = addPanel(MessagePanel::create(), kPanelZ, true);
     _roomListPanel = addPanel(RoomListPanel::create(), kPanelZ, false);
     _gameSettingPanel = addPanel(GameSettingPanel::create(), kPanelZ, false);
+    if (_gameSettingPanel) {
+        _gameSettingPanel->onSaved = [this] {
+            if (IGameRoom* room = _host ? _host->gameRoom() : nullptr) room->onSettingsSaved();
+        };
+    }
     _presentPanel = addPanel(PresentPanel::create(), kPanelZ, false);
     if (_presentPanel) {
         _presentPanel->setClaimHandler([this](uint8_t) {
@@ -244,6 +251,7 @@ void PlazaLayer::switchPanel(PlazaPanelId id)
 void PlazaLayer::onEnter()
 {
     DelayInitLayer::onEnter();
+    if (_voiceChat) _voiceChat->onEnter();
     _userInfoPanel->reset();
     _messagePanel->reset();
     _presentPanel->resetOnlinePresents();
@@ -295,7 +303,7 @@ void PlazaLayer::onTimer(float)
 {
     if (PlazaTicker::shared().tick()) minuteRefresh();
     playPanelMusic();
-    // The voice engine is polled here once it is set up.
+    _voiceChat->onTimer();
 }
 
 void PlazaLayer::minuteRefresh()
@@ -370,4 +378,19 @@ void PlazaLayer::openSocietyPage(int page, bool askOwnSociety)
     switchPanel(PlazaPanelId::Society);
     _societyPanel->showPage(page);
     if (askOwnSociety) _societyPanel->model().requestMySociety();
+}
+
+// ---- voice chat ----
+
+void PlazaLayer::createVoiceChat()
+{
+    _voiceChat = std::make_unique<PlazaVoiceChat>(VoiceEngine::instance().engine(), _voiceState);
+    _voiceChat->toast = [this](const std::u16string& text) {
+        if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kTopZ);
+    };
+    _voiceChat->room = [this] { return _host ? _host->gameRoom() : nullptr; };
+    _voiceChat->userId = [] { return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0u; };
+    _voiceChat->appInfo = [this](std::string& appId, std::string& appKey) {
+        if (_host) _host->voiceAppInfo(appId, appKey);
+    };
 }

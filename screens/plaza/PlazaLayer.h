@@ -12,6 +12,7 @@
 #include "engine/ui/UIWidget.h"
 #include "screens/plaza/PlazaConnection.h"
 #include "screens/plaza/PlazaPanelId.h"
+#include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -266,6 +268,47 @@ public:
 
     // A copy of the voice record; until voice chat is built, in no room.
     VoiceChatState getVoiceState() const { return _voiceState; }
+
+    // ---- voice chat (PlazaVoiceChat) ----
+    // The client's one voice chat; the tables join, switch, change role and
+    // quit through these.
+    PlazaVoiceChat& voiceChat() { return *_voiceChat; }
+    void initVoiceEngine() { _voiceChat->initVoiceEngine(); }
+    void joinTeamVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t chair)
+    {
+        _voiceChat->joinTeamVoiceRoom(serverId, tableId, role, chair);
+    }
+    void joinNationalVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t chair)
+    {
+        _voiceChat->joinNationalVoiceRoom(serverId, tableId, role, chair);
+    }
+    void changeVoiceRole(uint32_t role, uint16_t chair) { _voiceChat->changeVoiceRole(role, chair); }
+    void quitVoiceRoom() { _voiceChat->quitVoiceRoom(); }
+    void switchToTeamVoiceRoom(uint16_t tableId, uint32_t role, uint16_t chair)
+    {
+        _voiceChat->switchToTeamVoiceRoom(tableId, role, chair);
+    }
+    void switchToNationalVoiceRoom(uint16_t tableId, uint16_t chair)
+    {
+        _voiceChat->switchToNationalVoiceRoom(tableId, chair);
+    }
+    void openVoiceMic() { _voiceChat->openVoiceMic(); }
+    void openVoiceSpeaker() { _voiceChat->openVoiceSpeaker(); }
+    bool isInVoiceRoom(uint16_t serverId, uint16_t tableId) const
+    {
+        return _voiceChat->isInVoiceRoom(serverId, tableId);
+    }
+    uint32_t getVoiceRole(uint16_t serverId, uint16_t tableId) const
+    {
+        return _voiceChat->getVoiceRole(serverId, tableId);
+    }
+
+private:
+    void createVoiceChat();
+    std::unique_ptr<PlazaVoiceChat> _voiceChat;
+
+public:
+    // ---- end of voice chat ----
 
 protected:
     void initUI() override;

@@ -98,4 +98,11 @@ public:
     // The item-use panel giving the five gifts (61 .. 65, with their owned
     // counts) to that user.
     virtual void openGiftPanel(uint32_t userId) {}
+
+    // ---- board settings ----
+    // The plaza's other boards take "HideStoneIndex" and "DirectClickStone":
+    // the record panel's board (move numbers only) when it is built, the
+    // offline game screen when the chooser has built it.
+    virtual void applyPlazaBoardSettings() {}
+    // ---- end of board settings ----
 };

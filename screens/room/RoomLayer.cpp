@@ -14,6 +14,7 @@
 #include "engine/ui/UIButton.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/IRoomHost.h"
+#include "screens/room/PairingRules.h"
 #include "screens/room/RatedGamePanel.h"
 #include "screens/room/RoomMessages.h"
 #include "screens/room/SeatingRules.h"
@@ -416,8 +417,10 @@ void RoomLayer::onTimer(float)
         if ((_roomKind == 1 || _roomKind == 2) && tick % kOnlineCountPeriod == 0) {
             uint32_t online = 0;
             if (_host && _host->findServerOnlineCount(_gameServer.serverId, online)) _gameServer.onlineCount = online;
-            if (_pairingAreaBuilt)
-                _waitingCount = _gameServer.onlineCount + 2 + uint32_t((random ? random() : rand()) % 5);
+            if (_pairingAreaBuilt) {
+                _waitingCount = room::pairingPlayerCount(_gameServer.onlineCount, random ? random() : rand());
+                showPlayerCounter(_waitingCount);
+            }
         }
         return;
     }
@@ -587,7 +590,8 @@ bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t 
             _pairingAreaBuilt = true;
         }
         refreshAutoPairLabels();
-        _waitingCount = _gameServer.onlineCount + uint32_t((random ? random() : rand()) % 5) + 2;
+        _waitingCount = room::pairingPlayerCount(_gameServer.onlineCount, random ? random() : rand());
+        showPlayerCounter(_waitingCount);
         _pairingAreaShown = true;
         tables = 0;
     } else {

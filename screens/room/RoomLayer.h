@@ -25,6 +25,7 @@
 #include "engine/base/Ref.h"
 #include "net/NetDelegate.h"
 #include "screens/room/GameListModel.h"
+#include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomScreenRules.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -45,6 +46,7 @@ class ITableWindow;
 class PopupLayer;
 namespace cocos2d::ui {
 class Button;
+class ScrollView;
 class Slider;
 } // namespace cocos2d::ui
 class RoomLayer;
@@ -204,7 +206,7 @@ protected:
     virtual void refreshTableWindowUserRows(uint32_t userId) {}
     // The whisper partners and the recommended games, the same way.
     virtual void removeWhisperPartner(uint32_t userId) {}
-    virtual void refreshRecommendedGameFaces() {}
+    virtual void refreshRecommendedGameFaces();
 
 private:
     void onUserEntered(const uint8_t* body, uint16_t size);
@@ -304,8 +306,8 @@ public:
     virtual void onEmoticonPressed();
     virtual void onLoudspeakerPressed();
     // The pairing popup's requests; what they send is automatic pairing's.
-    virtual void requestAutoPair() {}
-    virtual void cancelAutoPair() {}
+    virtual void requestAutoPair();
+    virtual void cancelAutoPair();
     CRichEditMessage* getPublicChatView() const { return _publicChat; }
     CRichEditMessage* getWhisperView() const { return _whisperChat; }
     WhisperUserListControl* getWhisperList() const { return _whisperList; }
@@ -466,9 +468,9 @@ protected:
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
     virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    // Handlers still to come: they do nothing yet.
-    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) {}
-    virtual void onSystemMessage(const uint8_t* body, uint16_t size) {}
+    // Recommended games and system messages (RoomRecommendedGames.cpp).
+    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    virtual void onSystemMessage(const uint8_t* body, uint16_t size);
     virtual void onMatchFlower(const uint8_t* body, uint16_t size);
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
@@ -476,12 +478,12 @@ protected:
     }
     virtual void clearTableList() { _tableList.clear(); }
     virtual void resortTableList() { _tableList.resortIfPending(); }
-    virtual void syncRefuseFlags() {}
-    virtual void applyBoardSettings() {}
-    virtual void buildPairingArea() {}
-    virtual void refreshAutoPairLabels() {}
+    virtual void syncRefuseFlags();
+    virtual void applyBoardSettings();
+    virtual void buildPairingArea();
+    virtual void refreshAutoPairLabels();
     virtual void refreshPairingView() {} // spinner, stone group, labels
-    virtual void clearRecommendedGames() {} // under its mutex
+    virtual void clearRecommendedGames(); // under its mutex
     virtual void clearChatViews() {} // chat, whisper, partners, sliders, unread marks
     // A system line in the room chat.
     virtual void addSystemLine(const std::u16string& text);
@@ -615,5 +617,48 @@ private:
     // chat and user menus
     int64_t _lastInvitationTime = 0; // the room menu's last game invitation
 
+    // ---- pairing, recommended games, system messages, settings ----
+    // (RoomPairing.cpp, RoomRecommendedGames.cpp, RoomSettings.cpp)
+public:
+    static constexpr uint16_t kSubAutoPair = 12, kSubAutoPairCancel = 13, kSubRefuseFlags = 110;
+    // The pairing view's start button: the wealth room's stake check, then
+    // startAutoPair.
+    void onPairingStartPressed();
+    void startAutoPair();
+    // The settings panel saved its keys: refuse flags, then board settings.
+    void onSettingsSaved() override;
+    // A touch on a recommended game's card: its open window to front, else
+    // watching it.
+    void onRecommendedCardTouched(uint16_t tableId);
+    void layoutRecommendedGames();
+    room::RecommendedGameList& getRecommendedGames() { return _recommendedGames; }
+    cocos2d::ui::ScrollView* getRecommendedView() const { return _recommendedView; }
+    cocos2d::ui::Button* getPairingStartButton() const { return _pairingStartButton; }
+    cocos2d::ui::Button* getPairingSettingsButton() const { return _pairingSettingsButton; }
+    cocos2d::Label* getRuleLabel() const { return _ruleLabel; }
+    cocos2d::Label* getStakeLabel() const { return _stakeLabel; }
+    cocos2d::Label* getPlayerCounter() const { return _playerCounter; }
+
+private:
+    cocos2d::Node* buildRecommendedGameCard(const RecommendedGameRecord& record);
+    void showRecommendedCounts(const room::RecommendedGameList::Entry& entry);
+    void showPlayerCounter(uint32_t count);
+    void showRecommendedAvatars(cocos2d::Node* card, const RecommendedGameRecord& record);
+    room::RecommendedGameList _recommendedGames;
+    cocos2d::Node* _pairingBackground = nullptr;
+    cocos2d::ui::ScrollView* _recommendedView = nullptr;
+    cocos2d::ui::Button* _pairingStartButton = nullptr;
+    cocos2d::ui::Button* _pairingSettingsButton = nullptr;
+    cocos2d::Label* _ruleLabel = nullptr;
+    cocos2d::Label* _stakeLabel = nullptr;
+    cocos2d::Label* _playerCounter = nullptr;
+    // ---- end of pairing ----
+
+    // ---- voice chat (RoomVoice.cpp) ----
+public:
+    bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) override;
+
+private:
+    // ---- end of voice chat ----
     RoomConnection _connection{*this}; // last: its thread ends first
 };

@@ -65,6 +65,8 @@ public:
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
     void hideSlidePanels() override;
     void setVoiceState(const uint8_t* block) override { _model->setVoiceState(block); }
+    // The room applies the board settings through it.
+    ChessBoard* boardView() override { return _board; }
 
     bool onGameFrameMessage(uint16_t tableId, const uint8_t* message, size_t size);
     bool sendGameCommand(uint16_t sub) { return _model->sendGameCommand(sub); }
@@ -319,10 +321,11 @@ public:
     // Enter (main or keypad) sends the chat box's line, as the send button does.
     void onKeyReleased(int keyCode);
     void sendChatInput();
-    // The plaza's relay of the voice engine's report {member id, status}.
-    void onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t count)
+    // The plaza's relay of the voice engine's report: count pairs
+    // {member id, status}.
+    void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) override
     {
-        _model->onVoiceMembersSpeaking(reports, count);
+        _model->onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
     }
     // The player panels per chair (null before the first refresh).
     cocos2d::Label* nicknameLabel(int chair) const { return _talkNames[size_t(chair) & 3]; }

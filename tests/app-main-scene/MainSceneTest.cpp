@@ -16,12 +16,16 @@
 #include "engine/platform/GLViewImpl.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+#include "features/profile/GameSettingPanel.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/IntroductionPanel.h"
+#include "features/records/ManualPanel.h"
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
+#include "game/board/ChessBoard.h"
 #include "screens/login/LoginHost.h"
+#include "screens/offline/SingleLayer.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
@@ -643,6 +647,33 @@ TEST_F(GameLayerTest, TheLoginServiceReachesTheRoomChooserWhileTheMainSceneExist
     ASSERT_EQ(rooms->getServers(1).size(), 2u);
     login.updateOnlineCount(4, 77);
     EXPECT_EQ(rooms->getServers(1)[1].onlineCount, 77u);
+}
+
+// The settings panel's save reaches the boards the plaza holds: the record
+// panel's takes the move numbers only, the offline game both switches.
+TEST_F(GameLayerTest, SavedBoardSettingsReachTheRecordPanelAndTheOfflineGame)
+{
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    ManualPanel* records = plaza->getManualPanel();
+    records->show(true);
+    ASSERT_NE(records->getBoard(), nullptr);
+    RoomListPanel* chooser = plaza->getRoomListPanel();
+    chooser->show(true);
+    SingleLayer* offline = chooser->getSingleLayer();
+    ASSERT_NE(offline, nullptr);
+    offline->show(true);
+    ASSERT_NE(offline->getBoard(), nullptr);
+    records->getBoard()->directClick = false;
+    offline->getBoard()->directClick = false;
+
+    cocos2d::UserDefault::getInstance()->setBoolForKey("HideStoneIndex", true);
+    cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
+    plaza->getGameSettingPanel()->save();
+    EXPECT_FALSE(records->getBoard()->showNumbers);
+    EXPECT_FALSE(records->getBoard()->directClick);
+    EXPECT_FALSE(offline->getBoard()->showNumbers);
+    EXPECT_TRUE(offline->getBoard()->directClick);
 }
 
 } // namespace

@@ -53,7 +53,11 @@ public:
         popups.clear();
     }
 
-    void showPlazaMap() override { calls.push_back("switchPanel 0"); }
+    void showPlazaMap() override
+    {
+        calls.push_back("switchPanel 0");
+        if (order) order->push_back("left");
+    }
     void runPendingAction() override { calls.push_back("pending action"); }
     void setPlazaShown(bool shown) override { calls.push_back(shown ? "plaza shown" : "plaza hidden"); }
     void setPlazaUiShown(bool shown) override {}
@@ -61,6 +65,7 @@ public:
     {
         popup->retain();
         popups.push_back(popup);
+        if (order) order->push_back("popup");
     }
     void checkServerMaintenance() override
     {
@@ -78,6 +83,12 @@ public:
         return true;
     }
     void exitGame() override { ++exits; }
+    void pushScrollNotice(int type, const std::u16string& text, int count) override
+    {
+        notices.push_back(std::to_string(type) + " " + toUtf8String(text) + " " + std::to_string(count));
+        if (order) order->push_back("notice");
+    }
+    void applyPlazaBoardSettings() override { ++plazaBoardSettings; }
 
     // Title and text of every popup, "title|text".
     std::vector<std::string> popupTexts() const
@@ -94,6 +105,11 @@ public:
     std::map<uint16_t, uint32_t> online;
     std::function<void()> onMaintenanceCheck;
     int maintenanceChecks = 0;
+    // Banner notices ("type text count"), the plaza's boards set, and, when
+    // a test hands a log in, popups, notices and leaving in their order.
+    std::vector<std::string> notices;
+    int plazaBoardSettings = 0;
+    std::vector<std::string>* order = nullptr;
     int badgeClears = 0;
     int presentPanelHides = 0;
     int exits = 0;
@@ -132,9 +148,10 @@ protected:
         note("table", sub, size);
         RoomLayer::onTableStatusMessage(sub, body, size);
     }
-    void onRecommendedGameMessage(uint16_t sub, const uint8_t*, uint16_t size) override
+    void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) override
     {
         note("recommended", sub, size);
+        RoomLayer::onRecommendedGameMessage(sub, body, size);
     }
     void onGameMessage(uint16_t main, uint16_t sub, const uint8_t*, uint16_t size) override
     {
@@ -183,8 +200,16 @@ protected:
         hooks.push_back("lookOnTable " + std::to_string(table) + " " + std::to_string(chair));
         return true;
     }
-    void buildPairingArea() override { hooks.push_back("buildPairingArea"); }
-    void clearRecommendedGames() override { hooks.push_back("clearRecommendedGames"); }
+    void buildPairingArea() override
+    {
+        hooks.push_back("buildPairingArea");
+        RoomLayer::buildPairingArea();
+    }
+    void clearRecommendedGames() override
+    {
+        hooks.push_back("clearRecommendedGames");
+        RoomLayer::clearRecommendedGames();
+    }
     void addSystemLine(const std::u16string& text) override { systemLines.push_back(text); }
 
 private:

@@ -8,8 +8,10 @@
 #include "common/CSVParser.h"
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
+#include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
@@ -18,6 +20,7 @@
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RatedGamePanel.h"
 #include "tests/screens-room/RoomFixture.h"
+#include "tests/server/PairingBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/AboveLayer.h"
@@ -29,6 +32,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -418,6 +422,86 @@ TEST_F(RoomPanels, PairingPopupStates)
     EXPECT_FALSE(popup->getStoneGroup()->isVisible());
 }
 
+// The pairing view of the arena with twelve recommended games, scrolled
+// to its last card, and the pairing popup with its turning stones and their
+// particles. Screenshots.
+TEST_F(RoomPanels, PairingViewWithRecommendedGamesAndTheTurningStones)
+{
+    // Our art's stand-ins: the card, the pictures and a soft particle dot.
+    const std::pair<const char*, cocos2d::Color4B> frames[] = {
+        {"auto_pair_room_bg.png", {226, 204, 160, 255}}, {"players.png", {120, 90, 60, 255}},
+        {"avatar_boy_1.png", {90, 140, 200, 255}},       {"avatar_girl_1.png", {220, 120, 150, 255}},
+        {"avatar_frame_vip2.png", {230, 180, 40, 255}},
+    };
+    for (const auto& [frame, colour] : frames) qptest::addFrame(frame, 48, 48, colour);
+    qptest::addFrame("room_recommend_game.png", 500, 112, cocos2d::Color4B(250, 238, 214, 255));
+    std::vector<unsigned char> dot(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float d = std::min(1.0f, std::hypot(x - 15.5f, y - 15.5f) / 16);
+            unsigned char* px = &dot[size_t(y * 32 + x) * 4];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = static_cast<unsigned char>(255 * (1 - d));
+        }
+    cocos2d::Image dotImage;
+    ASSERT_TRUE(dotImage.initWithRawData(dot.data(), ssize_t(dot.size()), 32, 32, 8));
+    ASSERT_TRUE(dotImage.saveToFile(folder.path() + "/particle_fire.png", false));
+    cocos2d::FileUtils::getInstance()->addSearchPath(folder.path() + "/", true);
+
+    deliver(2, 101, {0, 0, 2, 0, 1, 0, 0, 0, 0, 0}); // the arena
+    ASSERT_NE(room->getRecommendedView(), nullptr);
+    Bytes twelve;
+    for (uint16_t table = 0; table < 12; ++table) {
+        PairingBehaviours::RecommendedGameFields game;
+        game.tableId = table;
+        game.nicknames[0] = u"棋手" + toWideString(std::to_string(table * 2 + 1));
+        game.nicknames[1] = u"棋手" + toWideString(std::to_string(table * 2 + 2));
+        game.faceIds[0] = 1;
+        game.faceIds[1] = 7;
+        game.memberLevels[1] = 2;
+        game.watchers = uint16_t(table * 3);
+        game.betStage = uint8_t(table % 3);
+        const Bytes record = PairingBehaviours::recommendedGame(game);
+        twelve.insert(twelve.end(), record.begin(), record.end());
+    }
+    deliver(10, 2, twelve);
+    const auto entries = room->getRecommendedGames().entries();
+    ASSERT_EQ(entries.size(), 12u);
+    engine->step();
+    cocos2d::Node* first = entries.front().card;
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, first, centreOf(first)));
+    for (const char* name : {"Player0", "Player1", "BetStatus"})
+        EXPECT_TRUE(qptest::textDrawn(*engine, static_cast<cocos2d::Label*>(first->getChildByName(name)))) << name;
+    EXPECT_TRUE(qptest::textDrawn(*engine, room->getRuleLabel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getPairingView()));
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, room->getPairingStartButton(), centreOf(room->getPairingStartButton())));
+    EXPECT_FALSE(engine->screenshot("room_pairing_view_1280x720").empty());
+
+    // The twelfth card is out of sight until the view is scrolled down.
+    cocos2d::Node* last = entries.back().card;
+    room->getRecommendedView()->jumpToBottom();
+    engine->step();
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, last, centreOf(last)));
+    EXPECT_TRUE(qptest::textDrawn(*engine, static_cast<cocos2d::Label*>(last->getChildByName("Player1"))));
+
+    // The popup pairing: the stones turn with their particles.
+    RatedGamePanel* popup = room->getRatedGamePanel();
+    popup->show(true);
+    popup->startPairing();
+    engine->step(25, 0.04f);
+    int emitting = 0;
+    for (cocos2d::Node* child : popup->getStoneGroup()->getChildren()) {
+        auto* effect = dynamic_cast<cocos2d::ParticleSystem*>(child);
+        if (!effect) continue;
+        EXPECT_NE(effect->getTexture(), nullptr);
+        if (effect->getParticleCount() > 0) ++emitting;
+    }
+    EXPECT_EQ(emitting, 2);
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, popup->getMainButton(), centreOf(popup->getMainButton())));
+    EXPECT_FALSE(engine->screenshot("room_pairing_stones_1280x720").empty());
+}
+
 // ---- the match-preference popup ----
 
 class FavoritePanel : public RoomPanels {
@@ -510,6 +594,10 @@ TEST_F(FavoritePanel, ArenaUnknownValuesAndAHiddenRoom)
     // A hidden room: the panel is built and nothing of it changes.
     room->show(false);
     enterKind(1);
+    // The room's preference labels wrote both keys back as 1; the panel's
+    // own reading is what counts here.
+    cocos2d::UserDefault::getInstance()->deleteValueForKey("FavoriteRule");
+    cocos2d::UserDefault::getInstance()->deleteValueForKey("FavoriteWager");
     panel->show(true);
     EXPECT_EQ(stored("FavoriteRule"), -1);
     EXPECT_EQ(selectedRule(), 0);

@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIEditBox.h"
+#include "game/board/ChessBoard.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
@@ -154,6 +155,14 @@ public:
         voice.assign(block, block + kVoiceBlockSize);
         note("voice");
     }
+    ChessBoard* boardView() override { return board; }
+    void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) override
+    {
+        std::string line;
+        for (uint32_t i = 0; i < count; ++i)
+            line += (i ? " " : "") + std::to_string(pairs[2 * i]) + ":" + std::to_string(pairs[2 * i + 1]);
+        speaking.push_back(line);
+    }
 
     ITableRoom* room() const { return _room; }
     // This window's lines of the shared log, without the table prefix.
@@ -170,6 +179,8 @@ public:
     std::vector<Message> sent; // what it was asked to send
     TableRuleBlock rules{};
     Bytes voice;
+    ChessBoard* board = nullptr; // a test's board, a child of the window
+    Lines speaking; // "member:status ..." per voice list
 
 private:
     void note(const std::string& line) { _log->push_back(std::to_string(_tableId) + ": " + line); }
@@ -221,7 +232,18 @@ public:
         RoomLayer::sendRequest(main, sub, body, size);
     }
     void playSound(uint16_t index) override { sounds.push_back(index); }
+    void addSystemLine(const std::u16string& text) override
+    {
+        if (order) order->push_back("line " + toUtf8String(text));
+        RoomLayer::addSystemLine(text);
+    }
+    void closeTable(uint16_t tableId) override
+    {
+        if (order) order->push_back("closeTable " + std::to_string(tableId));
+        RoomLayer::closeTable(tableId);
+    }
 
+    Lines* order = nullptr; // a test's log of the room's steps
     Lines requests;
     std::vector<uint16_t> sounds;
 };

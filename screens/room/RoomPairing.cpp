@@ -1,0 +1,226 @@
+// Automatic pairing in the arena and the wealth room: the pairing view with
+// its start button, preference labels and player counter, the start's
+// checks, the request and its cancel.
+
+#include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/ITableWindow.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIScrollView.h"
+#include "screens/room/FavoriteSettingPanel.h"
+#include "screens/room/PairingRules.h"
+#include "screens/room/RatedGamePanel.h"
+#include "screens/room/RoomLayer.h"
+#include "widgets/QuickMessageLayer.h"
+#include "widgets/WidgetParts.h"
+
+#include <algorithm>
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+
+namespace {
+
+constexpr uint16_t kPairingButtonSound = 8;
+const Color4B kPairingOutline(108, 49, 10, 255);
+const Color3B kPairingBrown(108, 49, 10);
+const char16_t* const kPairingNoSilver = u"您的银两不足！";
+const char16_t* const kPairingPlaying = u"您正在游戏中！";
+const char16_t* const kPairingCannotLeave = u"您正在游戏中，暂时不能离开，请先结束当前游戏！";
+
+void pairingToast(RoomLayer& room, const std::u16string& text)
+{
+    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, RoomLayer::kToastSeconds))
+        room.addChild(toast, RoomLayer::kToastZ);
+}
+
+// The bitmap number font, or the widget font while it is missing.
+Label* pairingNumberLabel()
+{
+    if (Label* label = Label::createWithBMFont("num.fnt", "0")) return label;
+    Label* label = createWidgetLabel("0", 24);
+    label->setTextColor(kPairingOutline);
+    return label;
+}
+
+} // namespace
+
+void RoomLayer::buildPairingArea()
+{
+    if (!_pairingView || _pairingBackground) return;
+    const float h = Director::getInstance()->getWinSize().height;
+
+    auto* background = createFrameScale9("scale9_panel_bg3.png");
+    background->setContentSize(Size(1080, h - 40));
+    background->setAnchorPoint(Vec2(0.5f, 0));
+    background->setPosition(Vec2(640, 10));
+    _pairingView->addChild(background);
+    _pairingBackground = background;
+    Sprite* picture = createFrameSprite("auto_pair_room_bg.png");
+    picture->setAnchorPoint(Vec2(0.5f, 0));
+    picture->setPosition(Vec2(640, 100));
+    _pairingView->addChild(picture);
+
+    _recommendedView = ScrollView::create();
+    _recommendedView->setDirection(ScrollView::Direction::VERTICAL);
+    _recommendedView->setBounceEnabled(true);
+    _recommendedView->setScrollBarEnabled(false);
+    _recommendedView->setContentSize(Size(1040, std::min(h - 220, 600.0f)));
+    _recommendedView->setInnerContainerSize(Size(1040, room::recommendedInnerHeight(0)));
+    _recommendedView->setAnchorPoint(Vec2(0.5f, 1));
+    _recommendedView->setPosition(Vec2(640, h - 90));
+    _pairingView->addChild(_recommendedView);
+
+    _pairingStartButton = createFramedButton("std_btn_4x_deep.png");
+    _pairingStartButton->setTitleFontSize(30);
+    _pairingStartButton->setTitleColor(Color3B::WHITE);
+    _pairingStartButton->setTitleText("开始对弈");
+    if (Label* title = _pairingStartButton->getTitleRenderer()) {
+        title->enableOutline(kPairingOutline, 2);
+        title->setAdditionalKerning(5);
+    }
+    _pairingStartButton->setZoomScale(-0.1f);
+    _pairingStartButton->setPosition(Vec2(640, 80));
+    _pairingStartButton->addClickEventListener([this](Ref*) { onPairingStartPressed(); });
+    _pairingView->addChild(_pairingStartButton);
+
+    auto* preferences = createFrameScale9("scale9_text_bg1.png");
+    preferences->setContentSize(Size(317, 80));
+    preferences->setAnchorPoint(Vec2(0, 0.5f));
+    preferences->setPosition(Vec2(840, 80));
+    _pairingView->addChild(preferences);
+    _ruleLabel = createWidgetLabel("", 16);
+    _ruleLabel->setTextColor(kPairingOutline);
+    _ruleLabel->setAnchorPoint(Vec2(0, 0.5f));
+    _ruleLabel->setPosition(Vec2(860, 100));
+    _pairingView->addChild(_ruleLabel);
+    _stakeLabel = createWidgetLabel("", 16);
+    _stakeLabel->setTextColor(kPairingOutline);
+    _stakeLabel->setAnchorPoint(Vec2(0, 0.5f));
+    _stakeLabel->setPosition(Vec2(860, 60));
+    _pairingView->addChild(_stakeLabel);
+
+    _pairingSettingsButton = createFramedButton("std_btn_2x.png");
+    _pairingSettingsButton->setScale(0.8f);
+    _pairingSettingsButton->setTitleFontSize(30);
+    _pairingSettingsButton->setTitleColor(kPairingBrown);
+    _pairingSettingsButton->setTitleText("设置");
+    _pairingSettingsButton->setZoomScale(-0.1f);
+    _pairingSettingsButton->setAnchorPoint(Vec2(0, 0.5f));
+    _pairingSettingsButton->setPosition(Vec2(1020, 80));
+    _pairingSettingsButton->addClickEventListener([this](Ref*) {
+        playSound(kPairingButtonSound);
+        if (_favoriteSettingPanel) _favoriteSettingPanel->show(true);
+    });
+    _pairingView->addChild(_pairingSettingsButton);
+
+    Sprite* players = createFrameSprite("players.png");
+    players->setScale(0.8f);
+    players->setPosition(Vec2(180, 80));
+    _pairingView->addChild(players);
+    _playerCounter = pairingNumberLabel();
+    _playerCounter->setScale(0.8f);
+    _playerCounter->setAnchorPoint(Vec2(0, 0.5f));
+    _playerCounter->setPosition(Vec2(220, 78));
+    _pairingView->addChild(_playerCounter, 3);
+
+    _recommendedGames.buildCard = [this](const RecommendedGameRecord& record) {
+        return buildRecommendedGameCard(record);
+    };
+    _recommendedGames.removeCard = [](Node* card) { card->removeFromParent(); };
+    _recommendedGames.showCounts = [this](const room::RecommendedGameList::Entry& entry) {
+        showRecommendedCounts(entry);
+    };
+    _recommendedGames.layout = [this] { layoutRecommendedGames(); };
+}
+
+void RoomLayer::refreshAutoPairLabels()
+{
+    const std::u16string rule = room::favoriteRuleText(room::readFavorite(room::kFavoriteRuleKey));
+    const std::u16string stake = room::favoriteWagerText(room::readFavorite(room::kFavoriteWagerKey));
+    if (_ruleLabel && !rule.empty()) _ruleLabel->setString(toUtf8String(rule));
+    if (_stakeLabel && !stake.empty()) _stakeLabel->setString(toUtf8String(stake));
+    float ruleY = 0, stakeY = 0;
+    if (!room::pairingLabelHeights(_roomKind, ruleY, stakeY)) return;
+    if (_ruleLabel) _ruleLabel->setPosition(Vec2(860, ruleY));
+    if (_stakeLabel) _stakeLabel->setPosition(Vec2(860, stakeY));
+}
+
+void RoomLayer::showPlayerCounter(uint32_t count)
+{
+    if (_playerCounter) _playerCounter->setString(std::to_string(count));
+}
+
+void RoomLayer::onPairingStartPressed()
+{
+    playSound(kPairingButtonSound);
+    if (_roomKind == 2) {
+        const uint32_t stake =
+            room::wagerStake(UserDefault::getInstance()->getIntegerForKey(room::kFavoriteWagerKey, 0));
+        const uint32_t silver = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().silver : 0;
+        if (silver < stake) {
+            pairingToast(*this, kPairingNoSilver);
+            return;
+        }
+    }
+    startAutoPair();
+}
+
+void RoomLayer::startAutoPair()
+{
+    if (!_ownUserItem) return;
+    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+        pairingToast(*this, kPairingPlaying);
+        return;
+    }
+    const uint16_t ownTable = _ownUserItem->UserData()->tableId;
+    if (ownTable != kInvalidTableId && findTable(ownTable)) closeTable(ownTable);
+    // No seat request may be waiting: both parts of the pending seat are unset.
+    if (_stage != kStageInRoom || _pendingSeatTable != 0xFFFF || _pendingSeatChair != 0xFFFF) return;
+    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+        pairingToast(*this, kPairingCannotLeave);
+        return;
+    }
+    if (!_ratedGamePanel) return;
+    _ratedGamePanel->show(true);
+    _ratedGamePanel->startPairing();
+}
+
+void RoomLayer::requestAutoPair()
+{
+    if (_roomKind != 1 && _roomKind != 2) return;
+    if (isPlaying()) return;
+    if (_ownUserItem) {
+        const uint16_t ownTable = _ownUserItem->UserData()->tableId;
+        if (ownTable != kInvalidTableId) {
+            // The old table's other players are forgotten at once, without
+            // telling anybody.
+            for (uint32_t i = 0; i < _userManager.UserCount(); ++i) {
+                IClientUserItem* user = _userManager.UserAt(uint16_t(i));
+                if (!user || user == _ownUserItem || user->TableId() != ownTable) continue;
+                tagUserData& record = *user->UserData();
+                record.userStatus = 1;
+                record.tableId = kInvalidTableId;
+                record.chairId = kInvalidChairId;
+            }
+        }
+    }
+    const int rule = room::readFavorite(room::kFavoriteRuleKey);
+    const int wager = room::readFavorite(room::kFavoriteWagerKey);
+    const uint8_t request[2] = {uint8_t(rule), uint8_t(_roomKind == 2 ? wager : 0)};
+    sendRequest(room::kMainUser, kSubAutoPair, request, sizeof request);
+}
+
+void RoomLayer::cancelAutoPair()
+{
+    if (isPlaying()) return;
+    sendRequest(room::kMainUser, kSubAutoPairCancel);
+}
+

@@ -1,0 +1,55 @@
+// The settings panel's switches that concern the room: the refuse flags the
+// server keeps for the player, and the board options of every board shown.
+
+#include "common/CClientUserItem.h"
+#include "common/ITableWindow.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/ChessBoard.h"
+#include "screens/room/IRoomHost.h"
+#include "screens/room/RoomLayer.h"
+#include "screens/room/RoomMessages.h"
+
+using cocos2d::UserDefault;
+
+namespace {
+
+constexpr uint32_t kRefuseInvitationBit = 1, kRefuseChatBit = 2;
+
+} // namespace
+
+void RoomLayer::syncRefuseFlags()
+{
+    if (!_ownUserItem || _stage != kStageInRoom) return;
+    UserDefault* store = UserDefault::getInstance();
+    // One message per changed switch, each with the whole word as it is then.
+    const std::pair<const char*, uint32_t> switches[] = {{"RefuseInvitation", kRefuseInvitationBit},
+                                                         {"RefuseChat", kRefuseChatBit}};
+    for (const auto& [key, bit] : switches) {
+        uint32_t flags = _ownUserItem->UserValue();
+        const bool wanted = store->getBoolForKey(key, false);
+        if (((flags & bit) != 0) == wanted) continue;
+        flags = wanted ? flags | bit : flags & ~bit;
+        _ownUserItem->SetUserValue(flags);
+        sendRequest(room::kMainUser, kSubRefuseFlags, &flags, sizeof flags);
+    }
+}
+
+void RoomLayer::applyBoardSettings()
+{
+    UserDefault* store = UserDefault::getInstance();
+    const bool showNumbers = !store->getBoolForKey("HideStoneIndex", false);
+    const bool directClick = store->getBoolForKey("DirectClickStone", false);
+    for (ITableWindow* window : _tableWindows) {
+        ChessBoard* board = window->boardView();
+        if (!board) continue;
+        board->setShowNumbers(showNumbers); // redraws only on a change
+        board->directClick = directClick;
+    }
+    if (_host) _host->applyPlazaBoardSettings();
+}
+
+void RoomLayer::onSettingsSaved()
+{
+    syncRefuseFlags();
+    applyBoardSettings();
+}
