@@ -30,6 +30,7 @@ class Label;
 class Sprite;
 namespace ui {
 class Button;
+class EditBox;
 class Layout;
 class Slider;
 class Text;
@@ -165,6 +166,40 @@ public:
     void onMemberMenu(int tag, tagSocietyMemberItem kept);
     void onApplyMenu(int tag, uint32_t applicantId);
 
+    // The management dialogs, each a chain of popups; the buttons run them.
+    void createSociety();
+    void applyJoin();
+    void quitSociety();
+    void donate();
+    void publishRecruit();
+    void editDeclaration();
+    void editNotice();
+
+    // The sub-pages of page 2 (rank, recruit, search) and of page 1 (chat, member, fund, apply).
+    enum RankSub { kRankSub, kRecruitSub, kSearchSub };
+    cocos2d::Node* getRankNode(int sub) const { return sub >= 0 && sub < 3 ? _rankNodes[sub] : nullptr; }
+    cocos2d::ui::Button* getRankSubTab(int sub) const { return sub >= 0 && sub < 3 ? _rankSubTabs[sub] : nullptr; }
+    cocos2d::Node* getSocietyNode(ISocietyView::Node node) const { return _societyNodes[int(node)]; }
+    cocos2d::ui::Button* getSocietySubTab(ISocietyView::Node node) const { return _societySubTabs[int(node)]; }
+    cocos2d::ui::Button* getSearchAgainButton() const { return _searchAgainButton; }
+    cocos2d::ui::Button* getInviteExchangeButton() const { return _inviteExchangeButton; }
+    cocos2d::ui::EditBox* getChatEditBox() const { return _chatEditBox; }
+    cocos2d::ui::Button* getSendButton() const { return _sendButton; }
+    cocos2d::ui::Button* getBuildButton() const { return _buildButton; }
+    cocos2d::ui::Button* getQuitButton() const { return _quitButton; }
+    cocos2d::ui::Button* getRecruitButton() const { return _recruitButton; }
+    cocos2d::ui::Button* getDonateButton() const { return _donateButton; }
+    cocos2d::ui::Button* getEditDeclarationButton() const { return _editDeclarationButton; }
+    cocos2d::ui::Button* getEditNoticeButton() const { return _editNoticeButton; }
+    // The information column: 0 president, 1 level, 2 members, 3 honour, 4 cups, 5 weekly activity.
+    cocos2d::Label* getInfoNameLabel() const { return _infoNameLabel; }
+    cocos2d::Label* getInfoValueLabel(int row) const { return row >= 0 && row < 6 ? _infoValueLabels[row] : nullptr; }
+    cocos2d::ui::Text* getInfoDeclarationText() const { return _infoDeclarationText; }
+    cocos2d::Sprite* getInfoLogoSprite() const { return _infoLogoSprite; }
+    // The logo the column shows; -1 for none.
+    int getInfoLogoShown() const { return _infoLogoShown; }
+    // Fills the information column from the cache; id 0 empties it, an id not cached leaves it.
+    void showSocietyInfo(uint32_t societyId);
     cocos2d::ui::Button* getApplyJoinButton() const { return _applyJoinButton; }
     cocos2d::ui::Button* getUpgradeButton() const { return _upgradeButton; }
     cocos2d::ui::Button* getLogoButton() const { return _logoButton; }
@@ -198,8 +233,8 @@ public:
     void appendRow(List list, const uint8_t* record, size_t size) override;
     void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) override;
     void updateExchangeName(uint32_t societyId, const std::u16string& name) override;
-    // Until the sub-page tabs exist, a sub-page is its list alone.
     void showNode(ISocietyView::Node node) override;
+    bool isFundListVisible() const override;
 
     // ICustomFaceObserver: the member list shows an arrived face.
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
@@ -230,11 +265,24 @@ private:
     cocos2d::ui::Button* makeButton(const std::string& normal, const std::string& pressed, const std::u16string& title,
                                     float fontSize);
 
+    void buildRankingPage();
+    void buildInfoColumn();
+    void buildMySocietyPage();
+    void chooseRankSub(int sub);
+    void chooseChatSub();
     void buildBuildingPage();
     void buildLogoChooser();
     void showLogo(unsigned logo);
     // A yes/no question queued like the messages; yes runs onYes unless the panel is gone.
-    void askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes);
+    void askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
+                     const std::u16string& title = u"消息");
+    void showNotice(const std::u16string& title, const std::u16string& text);
+    // A toast of that long on the plaza screen (the panel when alone).
+    void showPlazaToast(const std::u16string& text, float seconds);
+    // A text dialog whose OK hands the text on; cancel ends the chain.
+    void promptText(const std::u16string& title, size_t maxLength, std::function<void(const std::u16string&)> onOk);
+    void promptSocietyName();
+    void promptNewDeclaration(const std::u16string& name);
     void queuePopup(PopupLayer* popup);
     // A row update of the member found again by id; a row gone is left alone.
     void changeMemberRow(uint32_t userId, const std::function<void(tagSocietyMemberItem&)>& change);
@@ -287,6 +335,28 @@ private:
     AboveLayer* _logoChooser = nullptr;
     cocos2d::ui::Button* _logoChooserCloseButton = nullptr;
     cocos2d::ui::Button* _applyJoinButton = nullptr;
+    cocos2d::ui::Button* _recruitButton = nullptr;
+    cocos2d::ui::Button* _donateButton = nullptr;
+    cocos2d::ui::Button* _editDeclarationButton = nullptr;
+    cocos2d::ui::Button* _editNoticeButton = nullptr;
+    // Page 2.
+    cocos2d::Node* _rankNodes[3] = {};
+    cocos2d::ui::Button* _rankSubTabs[3] = {};
+    cocos2d::ui::Button* _searchAgainButton = nullptr;
+    cocos2d::ui::Button* _inviteExchangeButton = nullptr;
+    // The information column.
+    cocos2d::Sprite* _infoLogoSprite = nullptr;
+    cocos2d::Label* _infoNameLabel = nullptr;
+    cocos2d::Label* _infoValueLabels[6] = {};
+    cocos2d::ui::Text* _infoDeclarationText = nullptr;
+    int _infoLogoShown = -1;
+    // Page 1.
+    cocos2d::Node* _societyNodes[4] = {};
+    cocos2d::ui::Button* _societySubTabs[4] = {};
+    cocos2d::ui::EditBox* _chatEditBox = nullptr;
+    cocos2d::ui::Button* _sendButton = nullptr;
+    cocos2d::ui::Button* _buildButton = nullptr;
+    cocos2d::ui::Button* _quitButton = nullptr;
     cocos2d::ui::CheckBox* _noAidCheckBox = nullptr;
     cocos2d::ClippingNode* _mapClipper = nullptr;
     TextListControl* _exchangeTextList = nullptr;

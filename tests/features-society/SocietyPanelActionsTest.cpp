@@ -9,6 +9,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/IPlazaRequester.h"
 #include "common/KeySettings.h"
+#include "common/ResourceManager.h"
 #include "common/XXTEA.h"
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/Label.h"
@@ -16,6 +17,7 @@
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/Data.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
@@ -332,8 +334,8 @@ TEST_F(SocietyPanelActionsTest, ChoosingASocietyAsksForItAndOffersTheJoinButtonT
     // A player in a society gets no join button; the search results read byte 0.
     setOwn(kOwnSociety, 0);
     panel->getApplyJoinButton()->setVisible(false);
-    panel->getRankList()->setVisible(false);
-    panel->getSearchList()->setVisible(true);
+    panel->getRankNode(SocietyPanel::kRankSub)->setVisible(false);
+    panel->getRankNode(SocietyPanel::kSearchSub)->setVisible(true);
     tagSocietySearchItem found{};
     found.societyId = 602;
     panel->appendRow(ISocietyView::List::search, reinterpret_cast<const uint8_t*>(&found), sizeof found);
@@ -595,3 +597,310 @@ TEST_F(SocietyMemberMenuPanelTest, OnlyElitesAndManagersGetTheApplicationMenu)
 }
 
 } // namespace
+
+// The management dialogs as chains of popups, with "坏" as the filtered word.
+class SocietyDialogPanelTest : public SocietyPanelActionsTest {
+protected:
+    void SetUp() override
+    {
+        SocietyPanelActionsTest::SetUp();
+        const std::string words = "坏;";
+        Data filter;
+        filter.copy(reinterpret_cast<const unsigned char*>(words.data()), ssize_t(words.size()));
+        ResourceManager::getInstance()->onWordFilterLoaded(filter);
+        userInfo.user().experience = 1000;
+        userInfo.user().silver = 3000;
+        plaza.lines.clear();
+    }
+    void restart()
+    {
+        popups.clear();
+        plaza.lines.clear();
+    }
+    std::string popupTitle() const
+    {
+        PopupLayer* popup = lastPopup();
+        return popup && popup->getTitleLabel() ? popup->getTitleLabel()->getString() : "";
+    }
+    std::string popupText() const
+    {
+        PopupLayer* popup = lastPopup();
+        return popup && popup->getContentLabel() ? popup->getContentLabel()->getString() : "";
+    }
+    // Types into the text dialog on top and presses OK.
+    void enter(const std::string& text)
+    {
+        auto* prompt = dynamic_cast<PopupStringEdit*>(lastPopup());
+        ASSERT_NE(prompt, nullptr);
+        prompt->getEditBox()->setText(text.c_str());
+        ASSERT_TRUE(answer(PopupLayer::kResultOk));
+    }
+    bool toastShown(Node* root, const std::string& text)
+    {
+        engine.step();
+        return qptest::findLabel(root, text) != nullptr;
+    }
+    void press(ui::Widget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        engine.step();
+        const Size size = widget->getContentSize();
+        engine.click(widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine.step();
+    }
+    // Reply 501 of another society, which becomes currentSociety.
+    void lookAt(uint32_t id, uint32_t fund)
+    {
+        tagSocietyInfo info{};
+        info.societyId = id;
+        info.fund = fund;
+        ASSERT_TRUE(panel->onSocietyMessage(501, reinterpret_cast<const uint8_t*>(&info), sizeof info));
+    }
+};
+
+TEST_F(SocietyDialogPanelTest, FoundingWalksThroughItsChecksAndSendsTheNameAndTheDeclaration)
+{
+    setOwn(0, 0);
+    // Too little experience: a toast on the plaza screen, nothing asked.
+    userInfo.user().experience = 999;
+    panel->createSociety();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(scene, "达到5级的玩家才能创建棋社！"));
+    userInfo.user().experience = 1000;
+    userInfo.user().silver = 2999;
+    panel->createSociety();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popupTitle(), "建立棋社");
+    EXPECT_EQ(popupText(), "建立棋社需要花费3000银两.您的银两不足!");
+    EXPECT_EQ(lastPopup()->getButtonMenu()->getChildrenCount(), 1u) << "a notice, not a question";
+
+    userInfo.user().silver = 3000;
+    struct Step {
+        const char* name;
+        const char* declaration; // null: refused at the name
+        const char* refusal;
+    };
+    for (const Step& step : {Step{"黑 白", nullptr, "棋社名称不能含有空格，请重新输入！"},
+                             Step{"坏 白", nullptr, "棋社名称中含有敏感字符，请重新输入！"},
+                             Step{"黑", nullptr, "棋社名称2~10个字，请重新输入！"},
+                             Step{"黑白", "坏棋", "棋社宣言中含有敏感字符，请重新输入！"}}) {
+        restart();
+        panel->createSociety();
+        EXPECT_EQ(popupTitle(), "建立棋社");
+        EXPECT_EQ(popupText(), "建立棋社需要花费3000银两.您确定要建立吗？");
+        ASSERT_TRUE(answer(PopupLayer::kResultYes));
+        EXPECT_EQ(popupTitle(), "请输入新棋社名称");
+        enter(step.name);
+        if (step.declaration) {
+            ASSERT_EQ(popupTitle(), "请输入棋社宣言");
+            enter(step.declaration);
+        }
+        EXPECT_TRUE(toastShown(panel, step.refusal)) << step.name;
+        EXPECT_TRUE(plaza.lines.empty()) << step.name;
+    }
+
+    // An empty declaration goes with the name: {user, name at 4, declaration at 26, zeros at 108}.
+    restart();
+    panel->createSociety();
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    enter("黑白");
+    enter("");
+    ASSERT_EQ(plaza.lines.size(), 1u);
+    EXPECT_EQ(plaza.lines[0], "4/520 " + hex32(kOwnId) + "d19e7d76" + std::string(36 + 82 * 2 + 8, '0'));
+    EXPECT_EQ((plaza.lines[0].size() - 6) / 2, 112u);
+
+    // "No" ends the chain; a member of a society founds nothing.
+    restart();
+    panel->createSociety();
+    ASSERT_TRUE(answer(PopupLayer::kResultNo));
+    EXPECT_EQ(popups.size(), 1u);
+    setOwn(kOwnSociety, 0);
+    restart();
+    panel->createSociety();
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(SocietyDialogPanelTest, DonatingOneThousandIsAQuestionAndMoreIsANumberDialog)
+{
+    ownSociety(3, 0, 4, 0);
+    userInfo.user().silver = 999;
+    restart();
+    panel->donate();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "您的银两不足1000银两，无法捐献！"));
+    userInfo.user().silver = 5000;
+    userInfo.user().experience = 999;
+    panel->donate();
+    EXPECT_TRUE(toastShown(panel, "达到5级的玩家才能进行捐献！"));
+    userInfo.user().experience = 1000;
+
+    // Exactly 1000: no number dialog can hold one value.
+    userInfo.user().silver = 1000;
+    panel->donate();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(dynamic_cast<PopupNumberEdit*>(lastPopup()), nullptr);
+    EXPECT_EQ(popupText(), "捐献1000银两吗？");
+    EXPECT_EQ(lastPopup()->getAutoCloseSeconds(), 30u);
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/550 " + hex32(kOwnSociety) + hex32(kOwnId) + hex32(1000)});
+
+    restart();
+    userInfo.user().silver = 5500;
+    panel->donate();
+    auto* edit = dynamic_cast<PopupNumberEdit*>(lastPopup());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getMin(), 1000u);
+    EXPECT_EQ(edit->getMax(), 5500u);
+    EXPECT_EQ(edit->getStep(), 1000u);
+    EXPECT_EQ(edit->value, 1000u);
+    edit->stepUp();
+    edit->stepUp();
+    ASSERT_TRUE(answer(PopupLayer::kResultOk));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/550 " + hex32(kOwnSociety) + hex32(kOwnId) + hex32(3000)});
+}
+
+TEST_F(SocietyDialogPanelTest, RecruitingChecksTheFundOfTheOwnSocietyOnlyThenAsksForTheText)
+{
+    ownSociety(3, 0, 4, 999);
+    setOwn(kOwnSociety, 1);
+    restart();
+    panel->publishRecruit();
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才能发布招募！"));
+    setOwn(kOwnSociety, 4);
+    panel->publishRecruit();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "棋社基金不足1000银两，不能发布招募广告！"));
+
+    // Another society shown: its fund is not the own one's.
+    lookAt(601, 0);
+    for (const char* text : {"坏人", "招新"}) {
+        restart();
+        panel->publishRecruit();
+        EXPECT_EQ(popupTitle(), "发布招募");
+        EXPECT_EQ(popupText(), "花费1000棋社基金发布招募信息吗？");
+        ASSERT_TRUE(answer(PopupLayer::kResultYes));
+        EXPECT_EQ(popupTitle(), "请输入招募广告语");
+        enter(text);
+    }
+    EXPECT_TRUE(toastShown(panel, "招募广告语中含有敏感字符，请重新输入！"));
+    // 招 U+62DB, 新 U+65B0.
+    EXPECT_EQ(plaza.lines,
+              std::vector<std::string>{"4/527 " + hex32(kOwnSociety) + hex32(kOwnId) + "db62b065" +
+                                       std::string(29 * 4, '0')});
+}
+
+TEST_F(SocietyDialogPanelTest, JoiningLeavingAndTheTwoTextsSendTheirRequests)
+{
+    // Joining the society shown.
+    setOwn(0, 0);
+    lookAt(601, 0);
+    userInfo.user().experience = 99;
+    restart();
+    panel->applyJoin();
+    EXPECT_TRUE(toastShown(scene, "达到2级的玩家才能加入棋社！"));
+    EXPECT_TRUE(plaza.lines.empty());
+    userInfo.user().experience = 100;
+    panel->applyJoin();
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/538 " + hex32(601) + hex32(kOwnId)});
+
+    // The president stays; a vice-president may go.
+    ownSociety(3, 0, 4, 0, 5);
+    setOwn(kOwnSociety, 5);
+    restart();
+    panel->quitSociety();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长不能退出棋社！"));
+    setOwn(kOwnSociety, 4);
+    panel->quitSociety();
+    EXPECT_EQ(popupText(), "你确定要 [ 退出棋社 ] 吗？");
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/541 " + hex32(kOwnSociety) + hex32(kOwnId)});
+
+    // The texts: managers only, an empty one goes, a filtered one does not.
+    setOwn(kOwnSociety, 1);
+    restart();
+    panel->editDeclaration();
+    panel->editNotice();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
+    setOwn(kOwnSociety, 4);
+    panel->editDeclaration();
+    EXPECT_EQ(popupTitle(), "请输入棋社宣言");
+    enter("");
+    panel->editNotice();
+    EXPECT_EQ(popupTitle(), "请输入棋社内部公告");
+    enter("坏");
+    EXPECT_TRUE(toastShown(panel, "棋社内部公告中含有敏感字符，请重新输入！"));
+    panel->editNotice();
+    enter("集训");
+    const std::string head = hex32(kOwnSociety) + hex32(kOwnId);
+    // 集 U+96C6, 训 U+8BAD.
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{"4/525 " + head + std::string(41 * 4, '0'),
+                                        "4/526 " + head + "c696ad8b" + std::string(59 * 4, '0')}));
+}
+
+TEST_F(SocietyDialogPanelTest, AnUncachedSocietyGoesStraightToTheUpgradeQuestion)
+{
+    // The player's society was never received: nothing to compare.
+    setOwn(5151, 4);
+    restart();
+    panel->upgradeSociety();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popupText(), "你确定要升级棋社吗？");
+    EXPECT_EQ(lastPopup()->getAutoCloseSeconds(), 60u);
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/522 " + hex32(5151) + hex32(kOwnId)});
+    setOwn(5151, 1);
+    restart();
+    panel->upgradeSociety();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
+}
+
+TEST_F(SocietyDialogPanelTest, TheSubTabsAskAsTheyShouldAndTheLogoGridHoldsItsPlaces)
+{
+    ownSociety(3, 0, 4, 0);
+    panel->showPage(SocietyPanel::kOwnSocietyPage);
+    using SubPage = ISocietyView::Node;
+    for (int round = 0; round < 2; ++round) {
+        members({member(100, 0, 0, u"甲")});
+        restart();
+        press(panel->getSocietySubTab(SubPage::member));
+        EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/505 " + hex32(kOwnSociety)}) << round;
+        EXPECT_EQ(panel->getMemberList()->getItemCount(), 0) << "emptied on every press";
+    }
+    restart();
+    press(panel->getSocietySubTab(SubPage::fund));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/508 " + hex32(kOwnSociety)});
+    // The sub-page changes with the reply, not the press.
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    ASSERT_TRUE(panel->onSocietyMessage(508, nullptr, 0));
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::fund)->isVisible());
+    EXPECT_FALSE(panel->getSocietySubTab(SubPage::fund)->isEnabled());
+    press(panel->getSocietySubTab(SubPage::chat));
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    EXPECT_FALSE(panel->getSocietyNode(SubPage::fund)->isVisible());
+
+    restart();
+    press(panel->getSocietySubTab(SubPage::apply));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/507 " + hex32(kOwnSociety)});
+    setOwn(0, 0);
+    restart();
+    press(panel->getSocietySubTab(SubPage::apply));
+    EXPECT_TRUE(plaza.lines.empty()) << "no society, no applications";
+
+    // Logo n at ((n mod 7) 100 + 140, 290 - (n / 7 - 0.5) 80).
+    struct Place {
+        int tag;
+        Vec2 at;
+    };
+    for (const Place& place : {Place{0, Vec2(140, 330)}, Place{6, Vec2(740, 330)}, Place{7, Vec2(140, 250)},
+                               Place{20, Vec2(740, 170)}, Place{27, Vec2(740, 90)}}) {
+        Node* button = panel->getLogoChooser()->getChildByTag(place.tag);
+        ASSERT_NE(button, nullptr) << place.tag;
+        EXPECT_EQ(button->getPosition(), place.at) << place.tag;
+    }
+    EXPECT_EQ(ResourceManager::getSocietyLogoName(0), "society_logo_01.png");
+    EXPECT_EQ(ResourceManager::getSocietyLogoName(27), "society_logo_28.png");
+}
