@@ -69,13 +69,12 @@ SocietyDonatePlan societyDonatePlan(uint32_t silver, uint32_t experience)
     }
     plan.min = plan.start = plan.increment = kSocietyDonateStep;
     plan.max = silver;
-    plan.step = silver > kSocietyDonateStep ? SocietyDonatePlan::Step::chooseAmount
-                                            : SocietyDonatePlan::Step::confirmOneStep;
+    plan.step =
+        silver > kSocietyDonateStep ? SocietyDonatePlan::Step::chooseAmount : SocietyDonatePlan::Step::confirmOneStep;
     return plan;
 }
 
-SocietyRecruitGate societyRecruitGate(uint8_t role, uint32_t ownSocietyId, uint32_t shownSocietyId,
-                                      uint32_t shownFund)
+SocietyRecruitGate societyRecruitGate(uint8_t role, uint32_t ownSocietyId, uint32_t shownSocietyId, uint32_t shownFund)
 {
     if (!isSocietyManager(role)) return {false, u"社长和副社长才能发布招募！"};
     if (ownSocietyId != 0 && shownSocietyId == ownSocietyId && shownFund < kSocietyRecruitFund)

@@ -65,5 +65,4 @@ struct SocietyRecruitGate {
     bool allowed = false;
     std::u16string refusal;
 };
-SocietyRecruitGate societyRecruitGate(uint8_t role, uint32_t ownSocietyId, uint32_t shownSocietyId,
-                                      uint32_t shownFund);
+SocietyRecruitGate societyRecruitGate(uint8_t role, uint32_t ownSocietyId, uint32_t shownSocietyId, uint32_t shownFund);

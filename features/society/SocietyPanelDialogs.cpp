@@ -78,9 +78,7 @@ void SocietyPanel::createSociety()
     case SocietyCreateStep::experienceToast:
         showPlazaToast(u"达到5级的玩家才能创建棋社！", kDialogPlazaToastSeconds);
         return;
-    case SocietyCreateStep::silverNotice:
-        showNotice(u"建立棋社", u"建立棋社需要花费3000银两.您的银两不足!");
-        return;
+    case SocietyCreateStep::silverNotice: showNotice(u"建立棋社", u"建立棋社需要花费3000银两.您的银两不足!"); return;
     case SocietyCreateStep::confirm:
         askQuestion(
             u"建立棋社需要花费3000银两.您确定要建立吗？", kDialogQuestionSeconds, [this] { promptSocietyName(); },
@@ -103,15 +101,15 @@ void SocietyPanel::promptSocietyName()
 
 void SocietyPanel::promptNewDeclaration(const std::u16string& name)
 {
-    promptText(u"请输入棋社宣言", societyTextLimit(SocietyText::declaration),
-               [this, name](const std::u16string& declaration) {
-                   const SocietyTextCheck check = checkSocietyText(SocietyText::declaration, declaration, dialogFilter());
-                   if (!check.passed) {
-                       if (!check.refusal.empty()) showToast(check.refusal);
-                       return;
-                   }
-                   _model.requestCreate(name, declaration);
-               });
+    promptText(
+        u"请输入棋社宣言", societyTextLimit(SocietyText::declaration), [this, name](const std::u16string& declaration) {
+            const SocietyTextCheck check = checkSocietyText(SocietyText::declaration, declaration, dialogFilter());
+            if (!check.passed) {
+                if (!check.refusal.empty()) showToast(check.refusal);
+                return;
+            }
+            _model.requestCreate(name, declaration);
+        });
 }
 
 void SocietyPanel::applyJoin()

@@ -42,7 +42,8 @@ Label* pagesLabel(cocos2d::Node* parent, const std::string& text, float size, co
     return label;
 }
 
-ui::Scale9Sprite* pagesBox(cocos2d::Node* parent, const char* frame, const Vec2& at, const Size& size, const Vec2& anchor)
+ui::Scale9Sprite* pagesBox(cocos2d::Node* parent, const char* frame, const Vec2& at, const Size& size,
+                           const Vec2& anchor)
 {
     ui::Scale9Sprite* box = createFrameScale9(frame);
     box->setContentSize(size);
@@ -72,7 +73,8 @@ void SocietyPanel::buildRankingPage()
         node = cocos2d::Node::create();
         page->addChild(node);
     }
-    for (cocos2d::Node* node : _rankNodes) pagesBox(node, "scale9_list_head.png", Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
+    for (cocos2d::Node* node : _rankNodes)
+        pagesBox(node, "scale9_list_head.png", Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
     struct Head {
         const char* text;
         float x;
@@ -141,8 +143,8 @@ void SocietyPanel::buildInfoColumn()
         pagesLabel(column, kCaptions[i], 20, kPagesHeadBrown, Vec2(70, y), Vec2(0, 0.5f));
     }
     for (int i = 0; i < 6; ++i)
-        _infoValueLabels[i] = pagesLabel(column, "", 20, kPagesTextBrown, Vec2(190, 430.0f - 40.0f * float(i)),
-                                         Vec2(0, 0.5f));
+        _infoValueLabels[i] =
+            pagesLabel(column, "", 20, kPagesTextBrown, Vec2(190, 430.0f - 40.0f * float(i)), Vec2(0, 0.5f));
 
     pagesBox(column, "scale9_bg2.png", Vec2(70, 10), Size(330, 180), Vec2(0, 0));
     Sprite* caption = createFrameSprite("text_bg2.png");
@@ -200,12 +202,20 @@ void SocietyPanel::buildMySocietyPage()
         bool left;
     };
     const std::initializer_list<Caption> captions[3] = {
-        {{"成员", 80, true}, {"贡献", 340, false}, {"荣誉", 440, false}, {"比赛出场", 560, false}, {"最近登录", 680, false}},
-        {{"类别", 40, false}, {"操作者", 180, false}, {"接收者", 340, false}, {"基金变化", 490, false}, {"事件", 660, false}},
+        {{"成员", 80, true},
+         {"贡献", 340, false},
+         {"荣誉", 440, false},
+         {"比赛出场", 560, false},
+         {"最近登录", 680, false}},
+        {{"类别", 40, false},
+         {"操作者", 180, false},
+         {"接收者", 340, false},
+         {"基金变化", 490, false},
+         {"事件", 660, false}},
         {{"申请者", 160, false}, {"段位", 400, false}, {"申请时间", 600, false}}};
     for (int i = 0; i < 3; ++i) {
-        ui::Scale9Sprite* strip = pagesBox(_societyNodes[i + 1], "scale9_list_head.png", Vec2(0, 535), Size(750, 50),
-                                           Vec2(0, 0.5f));
+        ui::Scale9Sprite* strip =
+            pagesBox(_societyNodes[i + 1], "scale9_list_head.png", Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
         for (const Caption& caption : captions[i])
             pagesLabel(strip, caption.text, 20, kPagesHeadBrown, Vec2(caption.x, 25),
                        caption.left ? Vec2(0, 0.5f) : Vec2(0.5f, 0.5f));

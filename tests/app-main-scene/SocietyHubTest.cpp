@@ -11,24 +11,34 @@
 #include "common/BoundedText.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIEditBox.h"
+#include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
+#include "engine/ui/UIText.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "features/society/SocietyPanel.h"
 #include "tests/server/Behaviour.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SocietyBehaviours.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/PopupLayer.h"
 #include "widgets/PopupMenu.h"
+#include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace plazahub;
 using namespace cocos2d;
@@ -88,6 +98,38 @@ protected:
         ASSERT_NE(item, nullptr) << tag;
         press(item);
     }
+    // The popup on top of the panel, or null.
+    PopupLayer* topPopup(SocietyPanel* panel)
+    {
+        PopupLayer* top = nullptr;
+        for (Node* child : panel->getChildren())
+            if (auto* popup = dynamic_cast<PopupLayer*>(child)) top = popup;
+        return top;
+    }
+    // Answers the popup on top with the button of that result.
+    bool answerTop(SocietyPanel* panel, int result)
+    {
+        PopupLayer* popup = topPopup(panel);
+        if (!popup) return false;
+        for (Node* child : popup->getButtonMenu()->getChildren()) {
+            auto* item = dynamic_cast<MenuItem*>(child);
+            if (item && item->getTag() == result) {
+                item->activate();
+                engine->step();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Types into the text dialog on top and presses its OK.
+    bool enterText(SocietyPanel* panel, const std::string& text)
+    {
+        auto* prompt = dynamic_cast<PopupStringEdit*>(topPopup(panel));
+        if (!prompt) return false;
+        prompt->getEditBox()->setText(text.c_str());
+        return answerTop(panel, PopupLayer::kResultOk);
+    }
+    std::string infoValue(SocietyPanel* panel, int row) { return panel->getInfoValueLabel(row)->getString(); }
     // The player in his society with that role, the panel open on page 1.
     SocietyPanel* openAsMember(uint8_t role)
     {
@@ -264,12 +306,17 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
 
 TEST_F(SocietyHubTest, APresidentPromotesAnEliteAtOnceAndARefusalReloadsTheMembers)
 {
-    plazaServer.on(4, 505, Behaviour().reply(4, 505, [] {
-        Bytes rows = sob::member(77, u"棋手", 5);
-        for (const Bytes& row : {sob::member(100, u"甲", 1), sob::member(101, u"乙", 0, 3)})
-            rows.insert(rows.end(), row.begin(), row.end());
-        return rows;
-    }()));
+    // The roster, then its end, which brings the member sub-page up.
+    plazaServer.on(4, 505,
+                   Behaviour()
+                       .reply(4, 505,
+                              [] {
+                                  Bytes rows = sob::member(77, u"棋手", 5);
+                                  for (const Bytes& row : {sob::member(100, u"甲", 1), sob::member(101, u"乙", 0, 3)})
+                                      rows.insert(rows.end(), row.begin(), row.end());
+                                  return rows;
+                              }())
+                       .reply(4, 506));
     SocietyPanel* panel = openAsMember(5);
     ASSERT_NE(panel, nullptr);
     panel->model().requestMemberList();
@@ -316,6 +363,241 @@ TEST_F(SocietyHubTest, AVicePresidentApprovesAnApplicationFromItsMenu)
     ASSERT_TRUE(plazaServer.waitForMessage(4, 539));
     EXPECT_EQ(societyRequests().back(), "4/539 4d00000092100000" + std::string("2c010000"));
     EXPECT_EQ(openMenu(panel), nullptr) << "the menu closes with its choice";
+}
+
+TEST_F(SocietyHubTest, TheRankingPageShowsTheChosenSocietyBesideItsThreeLists)
+{
+    Bytes ranking = sob::rankRow(1, 601, u"远方", 30);
+    const Bytes second = sob::rankRow(2, 602, u"近邻", 12);
+    ranking.insert(ranking.end(), second.begin(), second.end());
+    plazaServer.on(4, 502, Behaviour().reply(4, 502, ranking));
+    plazaServer.on(4, 501, Behaviour().reply(4, 501, sob::society(601, u"远方")));
+    plazaServer.on(4, 504, Behaviour().reply(4, 504, sob::recruitRow(603, u"招贤社", 12, u"欢迎加入")));
+    plazaServer.on(4, 510, Behaviour().reply(4, 511, sob::searchRow(601, u"远方", 30)));
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f); // the plaza's greeting toast fades first
+    press(panel->getTab(SocietyPanel::kRankingPage));
+    ASSERT_TRUE(settle([&] { return panel->getRankList()->getItemCount() == 2; }));
+    engine->step();
+    press(panel->getRankList()->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->model().findCached(601) != nullptr; }));
+    engine->step();
+
+    // The six rows, the name, the logo and the declaration of scripted society 601.
+    EXPECT_EQ(panel->getInfoNameLabel()->getString(), "远方");
+    const char* const rows[6] = {"社长", "3", "30/50", "300", "2", "40"};
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(infoValue(panel, row), rows[row]) << row;
+        EXPECT_TRUE(qptest::textDrawn(*engine, panel->getInfoValueLabel(row))) << rows[row];
+    }
+    EXPECT_EQ(panel->getInfoLogoShown(), 5);
+    EXPECT_EQ(panel->getInfoDeclarationText()->getString(), "以棋会友");
+    for (const char* caption : {"社    长", "周活跃", "排名", "总奖杯"})
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel, caption))) << caption;
+    EXPECT_TRUE(panel->getApplyJoinButton()->isVisible()) << "a player without a society may apply";
+    EXPECT_FALSE(panel->getInviteExchangeButton()->isVisible());
+    engine->screenshot("society_page2_ranking_and_information");
+
+    press(panel->getRankSubTab(SocietyPanel::kRecruitSub));
+    ASSERT_TRUE(settle([&] { return panel->getRecruitList()->getItemCount() == 1; }));
+    engine->step();
+    EXPECT_FALSE(panel->getRankNode(SocietyPanel::kRankSub)->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getRecruitList(), "欢迎加入")));
+    engine->screenshot("society_page2_recruit_board");
+
+    press(panel->getRankSubTab(SocietyPanel::kSearchSub));
+    ASSERT_TRUE(enterText(panel, "远"));
+    ASSERT_TRUE(settle([&] { return panel->getSearchList()->getItemCount() == 1; }));
+    engine->step();
+    EXPECT_TRUE(panel->getSearchAgainButton()->isVisible());
+    EXPECT_EQ(societyRequests(),
+              (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/501 59020000", "4/504",
+                     "4/510 dc8f" + std::string(40, '0')}));
+    engine->screenshot("society_page2_search");
+}
+
+TEST_F(SocietyHubTest, TheOwnSocietyPageShowsItsChatMembersFundAndApplications)
+{
+    plazaServer.on(4, 505,
+                   Behaviour()
+                       .reply(4, 505,
+                              [] {
+                                  Bytes rows = sob::member(77, u"棋手", 5);
+                                  const Bytes more = sob::member(100, u"甲", 1);
+                                  rows.insert(rows.end(), more.begin(), more.end());
+                                  return rows;
+                              }())
+                       .reply(4, 506));
+    plazaServer.on(4, 508, Behaviour().reply(4, 508, [] {
+        Bytes rows = sob::fundRow(0, u"棋手", 3000, u"捐献");
+        const Bytes more = sob::fundRow(1, u"棋手", -1000, u"招募");
+        rows.insert(rows.end(), more.begin(), more.end());
+        return rows;
+    }()));
+    plazaServer.on(4, 507, Behaviour().reply(4, 507, sob::application(300, u"新人")));
+    SocietyPanel* panel = openAsMember(5);
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f);
+    using SubPage = ISocietyView::Node;
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel, "棋社消息")));
+    EXPECT_EQ(panel->getChatEditBox()->getMaxLength(), 62);
+    engine->screenshot("society_page1_chat");
+
+    struct Sub {
+        SubPage node;
+        std::function<int()> rows;
+        int expected;
+        const char* drawn;
+        const char* shot;
+    };
+    const Sub subs[] = {
+        {SubPage::member, [&] { return panel->getMemberList()->getItemCount(); }, 2, "最近登录",
+         "society_page1_members"},
+        {SubPage::fund, [&] { return panel->getFundList()->getItemCount(); }, 2, "基金变化", "society_page1_fund"},
+        {SubPage::apply, [&] { return panel->getApplyList()->getItemCount(); }, 1, "申请时间",
+         "society_page1_applications"},
+    };
+    for (const Sub& sub : subs) {
+        press(panel->getSocietySubTab(sub.node));
+        ASSERT_TRUE(settle([&] { return sub.rows() == sub.expected && panel->getSocietyNode(sub.node)->isVisible(); }))
+            << sub.shot;
+        engine->step();
+        EXPECT_FALSE(panel->getSocietyNode(SubPage::chat)->isVisible());
+        EXPECT_FALSE(panel->getSocietySubTab(sub.node)->isEnabled());
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getSocietyNode(sub.node), sub.drawn)))
+            << sub.drawn;
+        engine->screenshot(sub.shot);
+    }
+    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/505 92100000", "4/508 92100000", "4/507 92100000"}));
+
+    // Back to the chat: its box takes 62 characters and refuses a 63rd.
+    press(panel->getSocietySubTab(SubPage::chat));
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    ui::EditBox* box = panel->getChatEditBox();
+    press(box);
+    ASSERT_TRUE(box->isEditing());
+    // One character an event, as a keyboard sends them.
+    std::string text;
+    for (int i = 0; i < 62; ++i) {
+        engine->typeText("棋");
+        text += "棋";
+    }
+    engine->typeText("局");
+    engine->step();
+    EXPECT_EQ(std::string(box->getText()), text);
+    engine->screenshot("society_page1_chat_full_box");
+}
+
+TEST_F(SocietyHubTest, FoundingWalksThroughTheDialogsAndTheReplyShowsThePresidentOnPageOne)
+{
+    tagGlobalUserData& own = global->globalUserInfo.user();
+    own.experience = 1000;
+    own.silver = 5000;
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    plazaServer.on(4, 520, Behaviour().reply(4, 520, sob::society(88, u"黑白")));
+    plazaServer.on(4, 500, Behaviour().reply(4, 500, sob::mySociety(88, u"黑白", 5)));
+    press(panel->getCreateSocietyButton());
+    ASSERT_NE(topPopup(panel), nullptr);
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "建立棋社");
+    ASSERT_TRUE(answerTop(panel, PopupLayer::kResultYes));
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "请输入新棋社名称");
+    ASSERT_TRUE(enterText(panel, "黑白"));
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "请输入棋社宣言");
+    ASSERT_TRUE(enterText(panel, "以棋会友"));
+
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 520));
+    // {user, name at 4, declaration at 26, zeros at 108}: 以 4EE5, 棋 68CB, 会 4F1A, 友 53CB.
+    const Bytes founding = plazaServer.received(4, 520).at(0).payload;
+    EXPECT_EQ(founding.size(), 112u);
+    EXPECT_EQ(toHex(founding, 112),
+              kOwnHex + "d19e7d76" + std::string(36, '0') + "e54ecb681a4fcb53" + std::string(37 * 4, '0') + "00000000");
+    ASSERT_TRUE(settle([&] { return own.societyId == 88 && panel->model().findCached(88) != nullptr; }));
+    ASSERT_TRUE(settle([&] { return plazaServer.received(4, 500).size() == 2; }));
+    wait(0.5f);
+    EXPECT_NE(qptest::findLabel(scene, "新棋社建立成功！"), nullptr);
+    EXPECT_EQ(own.societyRole, 5);
+    EXPECT_EQ(own.silver, 2000u);
+    AwardPanel* award = plaza->getAwardPanel();
+    ASSERT_TRUE(award->isVisible());
+    ASSERT_EQ(award->getAwardItems().size(), 1u);
+    EXPECT_EQ(award->getAwardItems()[0].count->getString(), "-3000");
+    EXPECT_EQ(panel->getShownPage(), SocietyPanel::kOwnSocietyPage);
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kMySociety)->isVisible());
+    EXPECT_FALSE(panel->getCreateSocietyButton()->isVisible());
+    EXPECT_EQ(panel->getInfoNameLabel()->getString(), "黑白");
+    EXPECT_TRUE(panel->getBuildButton()->isVisible());
+    engine->screenshot("society_founded_award");
+}
+
+TEST_F(SocietyHubTest, TheBuildingPageOpensFromItsButtonAndItsBarsCannotBeDragged)
+{
+    SocietyPanel* panel = openAsMember(4);
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f);
+    press(panel->getBuildButton());
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kBuilding)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kInfo)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kMySociety)->isVisible());
+    EXPECT_TRUE(panel->getBackButton()->isVisible());
+    for (ui::Button* button : {panel->getUpgradeButton(), panel->getRecruitButton(), panel->getDonateButton(),
+                               panel->getEditDeclarationButton(), panel->getEditNoticeButton()})
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, button,
+                                           button->convertToWorldSpace(Vec2(button->getContentSize().width / 2,
+                                                                            button->getContentSize().height / 2))));
+    for (const char* text : {"招 募", "捐 献", "棋社宣言", "内部公告", "所需荣誉"})
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getLayout(SocietyPanel::kBuilding), text)))
+            << text;
+    engine->screenshot("society_building_page");
+
+    // A drag across a bar leaves it where the refresh put it.
+    for (int bar = 0; bar < 3; ++bar) {
+        ui::Slider* slider = panel->getNeedSlider(bar);
+        const int before = slider->getPercent();
+        const Size size = slider->getContentSize();
+        engine->press(slider->convertToWorldSpace(Vec2(2, size.height / 2)));
+        engine->moveTo(slider->convertToWorldSpace(Vec2(size.width - 2, size.height / 2)));
+        engine->release(slider->convertToWorldSpace(Vec2(size.width - 2, size.height / 2)));
+        engine->step();
+        EXPECT_EQ(slider->getPercent(), before) << bar;
+    }
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kBuilding)->isVisible()) << "a touch on the page keeps it open";
+}
+
+TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonClosesIt)
+{
+    SocietyPanel* panel = openAsMember(5);
+    ASSERT_NE(panel, nullptr);
+    panel->showBuildingPage();
+    engine->step();
+    tagGlobalUserData& own = global->globalUserInfo.user();
+    for (uint8_t role : {0, 1, 4, 5}) {
+        own.societyRole = role;
+        press(panel->getLogoButton());
+        const bool manager = role >= 4;
+        EXPECT_EQ(panel->getLogoChooser()->isVisible(), manager) << int(role);
+        if (!manager) {
+            EXPECT_NE(qptest::findLabel(panel, "社长和副社长才能修改社徽！"), nullptr) << int(role);
+            continue;
+        }
+        // Logo 0 at the top left shows picture 01, logo 27 at the bottom right picture 28.
+        SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+        for (int tag : {0, 27}) {
+            auto* logo = dynamic_cast<ui::Button*>(panel->getLogoChooser()->getChildByTag(tag));
+            ASSERT_NE(logo, nullptr);
+            EXPECT_EQ(
+                logo->getRendererNormal()->getSpriteFrame(),
+                frames->getSpriteFrameByName(getFrameName(tag == 0 ? "society_logo_01.png" : "society_logo_28.png")));
+        }
+        wait(2.0f); // the refusal toasts of the roles before fade first
+        if (role == 5) engine->screenshot("society_logo_chooser");
+        press(panel->getBackButton());
+        EXPECT_FALSE(panel->getLogoChooser()->isVisible()) << "another button closes it";
+        panel->showBuildingPage();
+        engine->step();
+    }
 }
 
 } // namespace

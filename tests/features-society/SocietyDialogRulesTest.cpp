@@ -87,11 +87,10 @@ TEST(SocietyDialogRules, CreatingAndJoiningFollowExperienceSilverAndMembership)
         uint32_t society, experience, silver;
         SocietyCreateStep step;
     };
-    for (const Create& c : {Create{0, 1000, 3000, SocietyCreateStep::confirm},
-                            Create{0, 999, 3000, SocietyCreateStep::experienceToast},
-                            Create{0, 999, 0, SocietyCreateStep::experienceToast},
-                            Create{0, 1000, 2999, SocietyCreateStep::silverNotice},
-                            Create{7, 5000, 9000, SocietyCreateStep::nothing}})
+    for (const Create& c :
+         {Create{0, 1000, 3000, SocietyCreateStep::confirm}, Create{0, 999, 3000, SocietyCreateStep::experienceToast},
+          Create{0, 999, 0, SocietyCreateStep::experienceToast}, Create{0, 1000, 2999, SocietyCreateStep::silverNotice},
+          Create{7, 5000, 9000, SocietyCreateStep::nothing}})
         EXPECT_EQ(societyCreateStep(c.society, c.experience, c.silver), c.step)
             << c.society << " " << c.experience << " " << c.silver;
 

@@ -74,6 +74,50 @@ Bytes member(uint32_t userId, const std::u16string& name, uint8_t role, uint8_t 
     return bytes;
 }
 
+Bytes rankRow(uint16_t rank, uint32_t societyId, const std::u16string& name, int32_t cups)
+{
+    Bytes bytes;
+    putU16(bytes, rank);
+    putU32(bytes, societyId);
+    putText(bytes, name, 11);
+    putU32(bytes, societyId % 28); // logo
+    bytes.insert(bytes.end(), 3, 0);
+    putU32(bytes, 1); // listed
+    putU32(bytes, uint32_t(cups));
+    putU32(bytes, 0); // no institute
+    return bytes;
+}
+
+Bytes searchRow(uint32_t societyId, const std::u16string& name, uint16_t members)
+{
+    Bytes bytes;
+    putU32(bytes, societyId);
+    putText(bytes, name, 11);
+    putU32(bytes, societyId % 28); // logo
+    putU32(bytes, 6); // cups
+    putU16(bytes, members);
+    return bytes;
+}
+
+Bytes recruitRow(uint32_t societyId, const std::u16string& name, uint16_t members, const std::u16string& text)
+{
+    Bytes bytes = searchRow(societyId, name, members);
+    putText(bytes, text, 31);
+    return bytes;
+}
+
+Bytes fundRow(uint8_t kind, const std::u16string& operatorName, int32_t change, const std::u16string& reason)
+{
+    Bytes bytes;
+    bytes.push_back(kind);
+    putText(bytes, operatorName, 11);
+    putText(bytes, u"黑白社", 11);
+    putU32(bytes, uint32_t(change));
+    putText(bytes, reason, 32);
+    putText(bytes, u"2026-12-01 20:30", 20);
+    return bytes;
+}
+
 Bytes application(uint32_t userId, const std::u16string& name)
 {
     Bytes bytes;

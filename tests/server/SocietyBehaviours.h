@@ -25,6 +25,14 @@ Bytes exchange(uint32_t id, uint32_t inviting, uint32_t invited, int32_t logoA =
 Bytes member(uint32_t userId, const std::u16string& name, uint8_t role, uint8_t board = 0);
 // One 99-byte join application of reply 4/507: id, name, dan, time.
 Bytes application(uint32_t userId, const std::u16string& name);
+// One 47-byte ranking row of reply 4/502: rank, id, name, logo, listed, cups, no institute.
+Bytes rankRow(uint16_t rank, uint32_t societyId, const std::u16string& name, int32_t cups);
+// One 98-byte recruit row of reply 4/504: id, name, logo, cups, members, the advertisement.
+Bytes recruitRow(uint32_t societyId, const std::u16string& name, uint16_t members, const std::u16string& text);
+// One 36-byte search row of reply 4/511: the recruit row without its text.
+Bytes searchRow(uint32_t societyId, const std::u16string& name, uint16_t members);
+// One 153-byte fund row of reply 4/508: kind, operator, receiver, change, reason, time.
+Bytes fundRow(uint8_t kind, const std::u16string& operatorName, int32_t change, const std::u16string& reason);
 // 4/901: the refusal with its text.
 Bytes refused(const std::u16string& text);
 
