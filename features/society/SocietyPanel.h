@@ -175,6 +175,24 @@ public:
     void editDeclaration();
     void editNotice();
 
+    // Pages 3 and 4: the institute detail, the challenge, the arena and the exchange invitation.
+    void openInstitute(int instituteId);
+    void applyChallenge();
+    void enterArena();
+    // A society logo button: its tag is the society, 0 for none.
+    void openSocietyOfLogo(uint32_t societyId);
+    // 0 the first daily reward, 1 the second.
+    void showRewardItem(int index);
+    void showChallengeRuleHelp();
+    void openMatchManuals(uint32_t matchId);
+    void startExchange();
+    void prepareInvitation();
+    void chooseMatchTime();
+    void chooseTableCount();
+    void chooseMatchRule();
+    void sendInvite();
+    void answerInvite(bool accept);
+
     // The sub-pages of page 2 (rank, recruit, search) and of page 1 (chat, member, fund, apply).
     enum RankSub { kRankSub, kRecruitSub, kSearchSub };
     cocos2d::Node* getRankNode(int sub) const { return sub >= 0 && sub < 3 ? _rankNodes[sub] : nullptr; }
@@ -229,6 +247,7 @@ public:
     tagUserData* roomOwnUser() override;
     void showToast(const std::u16string& text) override;
     void hidePanel() override;
+    void showExchangeDetail() override;
     void clearList(List list) override;
     void appendRow(List list, const uint8_t* record, size_t size) override;
     void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) override;
@@ -282,6 +301,9 @@ private:
     // A text dialog whose OK hands the text on; cancel ends the chain.
     void promptText(const std::u16string& title, size_t maxLength, std::function<void(const std::u16string&)> onOk);
     void promptSocietyName();
+    // A menu on the plaza screen (the panel when alone); a title item has tag 0.
+    PopupMenu* showPlazaMenu(const std::vector<std::pair<int, std::u16string>>& items, const std::u16string& title,
+                             std::function<void(int)> onChoice);
     void promptNewDeclaration(const std::u16string& name);
     void queuePopup(PopupLayer* popup);
     // A row update of the member found again by id; a row gone is left alone.
@@ -357,6 +379,8 @@ private:
     cocos2d::ui::Button* _sendButton = nullptr;
     cocos2d::ui::Button* _buildButton = nullptr;
     cocos2d::ui::Button* _quitButton = nullptr;
+    // Page 4's exchange detail.
+    cocos2d::ui::Button* _matchTimeButton = nullptr;
     cocos2d::ui::CheckBox* _noAidCheckBox = nullptr;
     cocos2d::ClippingNode* _mapClipper = nullptr;
     TextListControl* _exchangeTextList = nullptr;

@@ -66,7 +66,26 @@ std::string levelTableText(int rows)
 
 struct CapturingPlaza : IPlazaRequester {
     std::vector<std::string> lines;
+    // What the panel asked of the plaza besides requests.
+    std::vector<std::string> calls;
+    int roomKind = -1;
+    bool matchServerListed = false;
     std::function<void(uint16_t sub)> onSend;
+    int shownRoomServerKind() override { return roomKind; }
+    bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override
+    {
+        if (!matchServerListed || kind != 6) return false;
+        server.serverId = 31;
+        return true;
+    }
+    void switchPlazaPanel(int panelId) override { calls.push_back("switch " + std::to_string(panelId)); }
+    bool enterGameServer(const tagGameServer* server, uint16_t table) override
+    {
+        calls.push_back("enter " + std::to_string(server ? +server->serverId : 0) + " " + std::to_string(table));
+        return true;
+    }
+    void showItemInfo(uint32_t uniqueId) override { calls.push_back("item " + std::to_string(uniqueId)); }
+    void queryMatchManuals(uint32_t matchId) override { calls.push_back("manuals " + std::to_string(matchId)); }
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
     {
         static const char* const kHex = "0123456789abcdef";
@@ -903,4 +922,231 @@ TEST_F(SocietyDialogPanelTest, TheSubTabsAskAsTheyShouldAndTheLogoGridHoldsItsPl
     }
     EXPECT_EQ(ResourceManager::getSocietyLogoName(0), "society_logo_01.png");
     EXPECT_EQ(ResourceManager::getSocietyLogoName(27), "society_logo_28.png");
+}
+
+// The buttons of pages 3 and 4 as the panel runs them.
+class SocietyMatchPanelTest : public SocietyDialogPanelTest {
+protected:
+    PopupMenu* openMenu() const
+    {
+        PopupMenu* found = nullptr;
+        for (Node* child : scene->getChildren())
+            if (auto* menu = dynamic_cast<PopupMenu*>(child)) found = menu;
+        return found;
+    }
+    std::vector<int> menuTags(PopupMenu* menu) const
+    {
+        std::vector<int> tags;
+        for (Node* child : menu->getButtonMenu()->getChildren()) tags.push_back(child->getTag());
+        return tags;
+    }
+    void stage(uint8_t value)
+    {
+        const uint8_t body[5] = {value, 0, 0, 0, 0};
+        ASSERT_TRUE(panel->onSocietyMessage(569, body, sizeof body));
+    }
+    // The exchange shown: status, inviting and invited society, rule.
+    void match(uint8_t status, uint32_t inviting, uint32_t invited, uint8_t rule = 7)
+    {
+        tagExchangeMatch& m = panel->model().exchangeMatch();
+        m = {};
+        m.exchangeId = 70;
+        m.invitingId = inviting;
+        m.invitedId = invited;
+        m.day = 5;
+        m.players = 6;
+        m.rule = rule;
+        m.flags = 0x101;
+        m.status = status;
+    }
+};
+
+TEST_F(SocietyMatchPanelTest, TheArenaIsTheFirstMatchServerUnlessARoomIsShown)
+{
+    struct Case {
+        int roomKind;
+        bool listed;
+        const char* toast; // null: enters
+    };
+    for (const Case& c : {Case{6, true, "您已经在比赛房间了！"}, Case{2, true, "请先退出当前对弈房间！"},
+                          Case{-1, false, "赛场暂未开放！"}, Case{-1, true, nullptr}}) {
+        plaza.roomKind = c.roomKind;
+        plaza.matchServerListed = c.listed;
+        plaza.calls.clear();
+        panel->enterArena();
+        if (c.toast) {
+            EXPECT_TRUE(toastShown(panel, c.toast)) << c.toast;
+            EXPECT_TRUE(plaza.calls.empty()) << c.toast;
+        } else {
+            EXPECT_EQ(plaza.calls, (std::vector<std::string>{"switch 0", "enter 31 65535"}));
+        }
+    }
+}
+
+TEST_F(SocietyMatchPanelTest, ApplyingAsksThenOffersTwoRulesAndARefusalReloadsTheMap)
+{
+    ownSociety(3, 0, 4, 0, 1);
+    restart();
+    panel->applyChallenge();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
+
+    setOwn(kOwnSociety, 4);
+    panel->applyChallenge();
+    EXPECT_EQ(popupTitle(), "申请挑战");
+    EXPECT_EQ(popupText(), "花费1000棋社基金申请挑战吗？");
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    PopupMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTags(menu), (std::vector<int>{0, 1, 7}));
+    ASSERT_TRUE(choose(menu->getButtonMenu(), 0));
+    EXPECT_TRUE(plaza.lines.empty()) << "the title chooses nothing";
+    panel->applyChallenge();
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    ASSERT_TRUE(choose(openMenu()->getButtonMenu(), 7));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/562 " + hex32(kOwnSociety) + hex32(kOwnId) + "07"});
+
+    const uint8_t refusal[4] = {};
+    ASSERT_TRUE(panel->onSocietyMessage(901, refusal, sizeof refusal));
+    EXPECT_EQ(plaza.lines.back(), "4/560");
+}
+
+TEST_F(SocietyMatchPanelTest, AnInvitationIsPreparedForTheSocietyLookedAtAndEditedInItsDialogs)
+{
+    setOwn(kOwnSociety, 4);
+    restart();
+    panel->prepareInvitation();
+    EXPECT_TRUE(plaza.lines.empty()) << "no society looked at";
+    EXPECT_EQ(+panel->model().exchangeMatch().exchangeId, 0u);
+
+    lookAt(601, 0);
+    panel->model().exchangeMatch().players = 6;
+    restart();
+    panel->prepareInvitation();
+    const tagExchangeMatch& m = panel->model().exchangeMatch();
+    EXPECT_EQ(+m.exchangeId, 0xFFFFFFFFu);
+    EXPECT_EQ(+m.invitingId, kOwnSociety);
+    EXPECT_EQ(+m.invitedId, 601u);
+    EXPECT_EQ(+m.day, 4);
+    EXPECT_EQ(+m.players, 4);
+    EXPECT_EQ(+m.rule, 7);
+    EXPECT_EQ(+m.status, 255);
+    for (uint8_t result : m.results) EXPECT_EQ(+result, 4);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/570"});
+    EXPECT_EQ(panel->getShownPage(), SocietyPanel::kExchangePage);
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kExchangeDetail)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kExchangeList)->isVisible());
+    EXPECT_TRUE(panel->getBackButton()->isVisible());
+
+    panel->chooseMatchTime();
+    PopupMenu* days = openMenu();
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(menuTags(days), (std::vector<int>{4, 5, 6}));
+    ASSERT_TRUE(choose(days->getButtonMenu(), 6));
+    EXPECT_EQ(+m.day, 6);
+
+    panel->model().exchangeMatch().players = 7;
+    panel->chooseTableCount();
+    auto* count = dynamic_cast<PopupNumberEdit*>(lastPopup());
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->value, 4u) << "always from 4";
+    EXPECT_EQ(count->getMin(), 3u);
+    EXPECT_EQ(count->getMax(), 8u);
+    count->stepUp();
+    ASSERT_TRUE(answer(PopupLayer::kResultOk));
+    EXPECT_EQ(+m.players, 5);
+
+    engine.step(30);
+    panel->chooseMatchRule();
+    PopupMenu* rules = openMenu();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(menuTags(rules), (std::vector<int>{1, 2, 3, 7, 8}));
+    ASSERT_TRUE(choose(rules->getButtonMenu(), 2));
+    EXPECT_EQ(+m.rule, 2);
+}
+
+TEST_F(SocietyMatchPanelTest, TheInvitingManagerConfirmsTheInvitedManagerAnswersAndAnEliteOnlyAccepts)
+{
+    ownSociety(3, 0, 4, 0, 4);
+    stage(1);
+    match(255, kOwnSociety, 601, 0);
+    restart();
+    panel->sendInvite();
+    EXPECT_TRUE(toastShown(panel, "请选择比赛规则！"));
+    EXPECT_TRUE(popups.empty());
+
+    match(255, kOwnSociety, 601);
+    stage(2);
+    panel->sendInvite();
+    EXPECT_TRUE(popups.empty()) << "only in the invitation stage";
+    stage(1);
+    panel->sendInvite();
+    EXPECT_EQ(popupTitle(), "棋社交流赛");
+    EXPECT_EQ(popupText(), "邀请棋社交流赛需要花费500棋社基金.您确定要发送邀请吗？");
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    // {user, society, invited, day, players, rule, flags}: 19 bytes.
+    EXPECT_EQ(
+        plaza.lines,
+        std::vector<std::string>{"4/572 " + hex32(kOwnId) + hex32(kOwnSociety) + hex32(601) + "050607" + hex32(0x101)});
+
+    // The invited manager's send is the answer with changed rules, at once.
+    match(0, 601, kOwnSociety);
+    restart();
+    panel->sendInvite();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/573 " + hex32(70) + hex32(kOwnId) + "050607" + hex32(0x101)});
+
+    // An elite of the invited side accepts or refuses, but sends no rules.
+    setOwn(kOwnSociety, 1);
+    restart();
+    panel->sendInvite();
+    panel->answerInvite(true);
+    panel->answerInvite(false);
+    const std::string answerBody = hex32(kOwnId) + hex32(601) + hex32(kOwnSociety) + "05";
+    EXPECT_EQ(plaza.lines, (std::vector<std::string>{"4/574 " + answerBody, "4/575 " + answerBody}));
+    // A plain member, or the inviting side, answers nothing.
+    setOwn(kOwnSociety, 0);
+    restart();
+    panel->answerInvite(true);
+    setOwn(kOwnSociety, 4);
+    match(0, kOwnSociety, 601);
+    panel->answerInvite(false);
+    EXPECT_TRUE(plaza.lines.empty());
+}
+
+TEST_F(SocietyMatchPanelTest, InstitutesLogosRewardsHelpAndRecords)
+{
+    panel->showPage(SocietyPanel::kChallengePage);
+    restart();
+    panel->openInstitute(12);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/561 " + hex32(12)});
+    EXPECT_EQ(panel->model().currentInstituteId(), 0u);
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kInstitute)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kChallengeMap)->isVisible());
+
+    restart();
+    panel->openSocietyOfLogo(0);
+    EXPECT_TRUE(plaza.lines.empty()) << "no society behind the logo";
+    panel->openSocietyOfLogo(601);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/501 " + hex32(601)});
+
+    plaza.calls.clear();
+    panel->showRewardItem(0);
+    panel->showRewardItem(1);
+    panel->openMatchManuals(0);
+    panel->openMatchManuals(88);
+    EXPECT_EQ(plaza.calls,
+              (std::vector<std::string>{"item " + std::to_string(0x06010003), "item " + std::to_string(0x06010001),
+                                        "manuals 88"}));
+
+    std::vector<unsigned> pages;
+    panel->introductionOpener = [&](unsigned page) { pages.push_back(page); };
+    for (uint8_t rule : {1, 4, 6, 8}) {
+        tagInstituteChallenge detail{};
+        detail.instituteId = 2;
+        detail.rule = rule;
+        ASSERT_TRUE(panel->onSocietyMessage(561, reinterpret_cast<const uint8_t*>(&detail), sizeof detail));
+        panel->showChallengeRuleHelp();
+    }
+    EXPECT_EQ(pages, (std::vector<unsigned>{15, 21, 20})) << "rule 4 has no help page";
 }
