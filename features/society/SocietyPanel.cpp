@@ -32,6 +32,7 @@ namespace {
 constexpr float kWidth = 1280;
 constexpr float kHeight = 720;
 constexpr unsigned kSocietyAtlas = 9;
+constexpr unsigned kInstituteAtlas = 12;
 constexpr uint16_t kButtonSound = 8;
 constexpr unsigned kHelpPage = 4;
 constexpr int kToastZ = 1000;
@@ -72,6 +73,7 @@ void SocietyPanel::show(bool visible)
 {
     DelayInitLayer::show(visible);
     if (!visible && _logoChooser) _logoChooser->setVisible(false);
+    if (!visible && _match.applicationsPopup) _match.applicationsPopup->setVisible(false);
     if (visible) {
         resetSociety();
         refreshView();
@@ -98,6 +100,8 @@ void SocietyPanel::initUI()
 {
     ++_buildCount;
     ResourceManager::getInstance()->loadAtlas(kSocietyAtlas);
+    // The institutes of page 3 come from the institute pictures.
+    ResourceManager::getInstance()->loadAtlas(kInstituteAtlas);
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -182,6 +186,8 @@ void SocietyPanel::initUI()
     buildLogoChooser();
     loadSocietyLevels();
     buildLists();
+    buildChallengePages();
+    buildExchangePages();
     loadExchangeRules();
 
     // The start state; show() resets and redraws right after.
@@ -196,25 +202,9 @@ void SocietyPanel::initUI()
 
 void SocietyPanel::buildLists()
 {
-    _exchangeList = SocietyExchangeListControl::create();
-    _exchangeList->setAnchorPoint(Vec2(0, 0));
-    _exchangeList->setPosition(Vec2(280, 100));
-    _exchangeList->setContentSize(Size(720, 410));
-    _exchangeList->setBounceEnabled(true);
-    _layouts[kExchangeList]->addChild(_exchangeList, 1);
-    _exchangeList->addEventListener([this](Ref* s, ListEvent t) { onExchangeListEvent(s, t); });
-
-    // The rules of the exchange matches beside their list.
-    _exchangeTextList = TextListControl::create();
-    _exchangeTextList->rowWidth = 260;
-    _exchangeTextList->setAnchorPoint(Vec2(0, 0));
-    _exchangeTextList->setPosition(Vec2(10, 100));
-    _exchangeTextList->setContentSize(Size(260, 410));
-    _layouts[kExchangeList]->addChild(_exchangeTextList, 1);
-
+    // Kept by the panel: the applications popup shows it.
     _challengeApplicationList = ChallengeApplicationListControl::create();
     _challengeApplicationList->retain();
-    _challengeApplicationList->setContentSize(Size(500, 390));
 }
 
 void SocietyPanel::resetSociety()
@@ -237,6 +227,7 @@ void SocietyPanel::resetSociety()
     _page = kOwnSocietyPage;
     _titleLabel->setString(toUtf8String(societyPageTitle(kOwnSocietyPage)));
     if (_logoChooser) _logoChooser->setVisible(false);
+    _match.applicationsPopup->setVisible(false);
 }
 
 void SocietyPanel::showPage(int page)
@@ -339,7 +330,13 @@ void SocietyPanel::refreshView()
         _recruitButton->setVisible(shown);
     }
     _inviteExchangeButton->setVisible(states.inviteExchangeVisible);
-    if (_noAidCheckBox) _noAidCheckBox->setSelected((_model.exchangeMatch().flags & 1) != 0);
+    ui::Button* apply = _match.applyChallengeButton;
+    if (states.applyChallenge != SocietyButtonStates::Show::keep) {
+        apply->setVisible(states.applyChallenge == SocietyButtonStates::Show::show);
+        setWidgetEnabled(apply, states.applyChallengeEnabled);
+        if (!states.applyChallengeTitle.empty()) apply->setTitleText(toUtf8String(states.applyChallengeTitle));
+    }
+    refreshMatchPages();
 }
 
 bool SocietyPanel::onTouchBegan(Touch*, Event*)
@@ -378,6 +375,7 @@ void SocietyPanel::onButton(Ref* sender)
             return;
         }
     }
+    if (onMatchButton(sender)) return;
     for (int i = 0; i < 3; ++i) {
         if (sender != _rankSubTabs[i]) continue;
         chooseRankSub(i);

@@ -50,6 +50,56 @@ class SocietyRankListControl;
 class SocietyRecruitListControl;
 class SocietySearchListControl;
 
+// The widgets of pages 3 and 4; null before the build.
+struct SocietyMatchWidgets {
+    // Page 3: the map, the applications popup and the institute detail.
+    cocos2d::ui::Button* challengeHelpButton = nullptr;
+    cocos2d::ui::Button* instituteButtons[12] = {};
+    cocos2d::Sprite* challengeFlags[12] = {};
+    cocos2d::ui::Button* applyChallengeButton = nullptr;
+    cocos2d::ui::Button* viewApplicationsButton = nullptr;
+    cocos2d::ui::Button* enterArenaButton = nullptr;
+    cocos2d::Sprite* challengeStatusSprite = nullptr;
+    AboveLayer* applicationsPopup = nullptr;
+    cocos2d::ui::Button* applicationsCloseButton = nullptr;
+    cocos2d::Label* instituteTitleLabel = nullptr;
+    cocos2d::ui::Button* residentButton = nullptr;
+    cocos2d::Label* residentNameLabel = nullptr;
+    cocos2d::ui::Button* rewardItemButtons[2] = {};
+    cocos2d::Label* rewardItemLabels[2] = {};
+    cocos2d::Label* challengerNameLabel = nullptr;
+    cocos2d::Label* defenderNameLabel = nullptr;
+    cocos2d::ui::Button* challengerButton = nullptr;
+    cocos2d::ui::Button* defenderButton = nullptr;
+    cocos2d::Label* challengeLeftLabels[4] = {};
+    cocos2d::Label* challengeRightLabels[4] = {};
+    cocos2d::Sprite* challengeResultSprites[4] = {};
+    cocos2d::Label* challengeScoreLabel = nullptr;
+    cocos2d::Sprite* challengeWinSprite = nullptr;
+    cocos2d::ui::Button* challengeManualButton = nullptr;
+    cocos2d::Label* challengeInfoLabel = nullptr;
+    cocos2d::ui::Button* challengeRuleHelpButton = nullptr;
+    // Page 4: the list and the detail.
+    cocos2d::ui::Button* exchangeEnterArenaButton = nullptr;
+    cocos2d::ui::Button* startExchangeButton = nullptr;
+    cocos2d::Label* exchangeStageLabel = nullptr;
+    cocos2d::Label* exchangeLeftNameLabel = nullptr;
+    cocos2d::Label* exchangeRightNameLabel = nullptr;
+    cocos2d::ui::Button* exchangeLeftButton = nullptr;
+    cocos2d::ui::Button* exchangeRightButton = nullptr;
+    cocos2d::Label* exchangeLeftLabels[8] = {};
+    cocos2d::Label* exchangeRightLabels[8] = {};
+    cocos2d::Sprite* exchangeResultSprites[8] = {};
+    cocos2d::Label* exchangeScoreLabel = nullptr;
+    cocos2d::ui::Button* tableCountButton = nullptr;
+    cocos2d::ui::Button* matchRuleButton = nullptr;
+    cocos2d::Label* noAidLabel = nullptr;
+    cocos2d::ui::Button* exchangeManualButton = nullptr;
+    cocos2d::ui::Button* sendInviteButton = nullptr;
+    cocos2d::ui::Button* acceptInviteButton = nullptr;
+    cocos2d::ui::Button* refuseInviteButton = nullptr;
+};
+
 class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView, public ICustomFaceObserver {
 public:
     static constexpr int kOwnSocietyPage = 1;
@@ -193,6 +243,10 @@ public:
     void sendInvite();
     void answerInvite(bool accept);
 
+    const SocietyMatchWidgets& matchWidgets() const { return _match; }
+    cocos2d::ui::Button* getMatchTimeButton() const { return _matchTimeButton; }
+    cocos2d::ui::CheckBox* getNoAidCheckBox() const { return _noAidCheckBox; }
+
     // The sub-pages of page 2 (rank, recruit, search) and of page 1 (chat, member, fund, apply).
     enum RankSub { kRankSub, kRecruitSub, kSearchSub };
     cocos2d::Node* getRankNode(int sub) const { return sub >= 0 && sub < 3 ? _rankNodes[sub] : nullptr; }
@@ -248,6 +302,7 @@ public:
     void showToast(const std::u16string& text) override;
     void hidePanel() override;
     void showExchangeDetail() override;
+    void showApplicationsPopup() override;
     void clearList(List list) override;
     void appendRow(List list, const uint8_t* record, size_t size) override;
     void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) override;
@@ -290,6 +345,12 @@ private:
     void chooseRankSub(int sub);
     void chooseChatSub();
     void buildBuildingPage();
+    void buildChallengePages();
+    void buildExchangePages();
+    // Pages 3 and 4 from the panel's state.
+    void refreshMatchPages();
+    // True when the sender was a button of pages 3 and 4.
+    bool onMatchButton(cocos2d::Ref* sender);
     void buildLogoChooser();
     void showLogo(unsigned logo);
     // A yes/no question queued like the messages; yes runs onYes unless the panel is gone.
@@ -381,6 +442,7 @@ private:
     cocos2d::ui::Button* _quitButton = nullptr;
     // Page 4's exchange detail.
     cocos2d::ui::Button* _matchTimeButton = nullptr;
+    SocietyMatchWidgets _match;
     cocos2d::ui::CheckBox* _noAidCheckBox = nullptr;
     cocos2d::ClippingNode* _mapClipper = nullptr;
     TextListControl* _exchangeTextList = nullptr;

@@ -9,9 +9,11 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/BoundedText.h"
+#include "common/ItemManager.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
@@ -19,6 +21,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIEditBox.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
@@ -26,6 +29,7 @@
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "features/society/SocietyPanel.h"
+#include "features/store/ItemInfoPanel.h"
 #include "tests/server/Behaviour.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SocietyBehaviours.h"
@@ -33,6 +37,7 @@
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupLayer.h"
 #include "widgets/PopupMenu.h"
+#include "widgets/PopupNumberEdit.h"
 #include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +88,14 @@ protected:
         engine->step();
     }
     // The row menu open on the panel, or null.
+    // A menu on the plaza screen, or null.
+    PopupMenu* openMenu(PlazaLayer* screen)
+    {
+        PopupMenu* found = nullptr;
+        for (Node* child : screen->getChildren())
+            if (auto* menu = dynamic_cast<PopupMenu*>(child)) found = menu;
+        return found;
+    }
     PopupMenu* openMenu(SocietyPanel* panel)
     {
         for (Node* child : panel->getChildren())
@@ -598,6 +611,153 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
         panel->showBuildingPage();
         engine->step();
     }
+}
+
+TEST_F(SocietyHubTest, TheChallengeMapUnrollsWithItsFlagsAndAnInstituteShowsItsMatch)
+{
+    uint32_t first[12] = {}, second[12] = {};
+    first[0] = 601;
+    second[0] = 602;
+    first[4] = 603;
+    second[4] = 604;
+    first[7] = 605; // no second side: no flag
+    plazaServer.on(4, 560, Behaviour().reply(4, 560, sob::challengeOverview(first, second, 2)));
+    plazaServer.on(4, 561, Behaviour().reply(4, 561, sob::instituteChallenge(5, {0, 2, 6, 4}, 4)));
+    plazaServer.on(4, 564, Behaviour().reply(4, 564, [] {
+        Bytes rows = sob::challengeApplication(1, 5, u"甲社", 80);
+        const Bytes more = sob::challengeApplication(2, 0, u"乙社", 12);
+        rows.insert(rows.end(), more.begin(), more.end());
+        return rows;
+    }()));
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    ResourceManager::getInstance()->setSocietyName(601, u"甲社");
+    ResourceManager::getInstance()->setSocietyName(602, u"乙社");
+    wait(3.0f);
+    press(panel->getTab(SocietyPanel::kChallengePage));
+    const SocietyMatchWidgets& w = panel->matchWidgets();
+    ASSERT_TRUE(settle([&] { return w.challengeFlags[0] != nullptr; }));
+    engine->step(5);
+    engine->screenshot("society_challenge_map_unrolling");
+    wait(1.0f);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(w.challengeFlags[i] != nullptr && w.challengeFlags[i]->isVisible(), i == 0 || i == 4) << i;
+    EXPECT_TRUE(w.viewApplicationsButton->isVisible());
+    // The map stays inside its 1202-wide clipper: the panel's own frame shows beside it.
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, w.instituteButtons[4],
+                                       w.instituteButtons[4]->convertToWorldSpace(Vec2(75, 75))));
+    engine->screenshot("society_challenge_map");
+
+    press(w.viewApplicationsButton);
+    ASSERT_TRUE(settle([&] { return panel->getChallengeApplicationList()->getItemCount() == 2; }));
+    engine->step();
+    EXPECT_TRUE(w.applicationsPopup->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(w.applicationsPopup, "已申请棋社")));
+    engine->screenshot("society_challenge_applications");
+    press(w.applicationsCloseButton);
+    EXPECT_FALSE(w.applicationsPopup->isVisible());
+
+    press(w.instituteButtons[4]);
+    ASSERT_TRUE(settle([&] { return panel->model().currentInstituteId() == 5; }));
+    engine->step();
+    EXPECT_EQ(plazaServer.received(4, 561).at(0).payload, (Bytes{5, 0, 0, 0}));
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kInstitute)->isVisible());
+    EXPECT_EQ(w.instituteTitleLabel->getString(), toUtf8String(ResourceManager::getInstituteName(5)));
+    EXPECT_EQ(w.residentNameLabel->getString(), "甲社");
+    EXPECT_EQ(w.rewardItemLabels[0]->getString(), "+50/天");
+    EXPECT_EQ(w.challengeLeftLabels[0]->getString(), "张三");
+    EXPECT_EQ(w.challengeRightLabels[1]->getString(), "未安排比赛队员");
+    EXPECT_TRUE(w.challengeScoreLabel->isVisible());
+    EXPECT_EQ(w.challengeScoreLabel->getString(), "1.5 : 1.5");
+    EXPECT_FALSE(w.challengeWinSprite->isVisible()) << "winner 4: none yet";
+    EXPECT_EQ(w.challengerButton->getTag(), 601);
+    for (Label* label : {w.challengeLeftLabels[0], w.rewardItemLabels[0], w.residentNameLabel})
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << label->getString();
+    engine->screenshot("society_institute_detail");
+
+    // The reward opens its item detail from the item catalogue.
+    struct CatalogueInUse {
+        ItemManager catalogue;
+        ItemManager* previous = ItemManager::instance;
+        CatalogueInUse() { ItemManager::instance = &catalogue; }
+        ~CatalogueInUse() { ItemManager::instance = previous; }
+    } items;
+    ASSERT_TRUE(items.catalogue.loadUniqueItems());
+    press(w.rewardItemButtons[0]);
+    engine->step();
+    EXPECT_TRUE(plaza->getItemInfoPanel()->isVisible());
+}
+
+TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAccepts)
+{
+    plazaServer.on(4, 502, Behaviour().reply(4, 502, sob::rankRow(1, 601, u"远方", 30)));
+    plazaServer.on(4, 501, Behaviour().reply(4, 501, sob::society(601, u"远方")));
+    plazaServer.on(4, 570,
+                   Behaviour().reply(4, 569, sob::exchangeStage(1)).reply(4, 570, sob::exchange(71, 4242, 601)));
+    SocietyPanel* panel = openAsMember(4);
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f);
+    press(panel->getTab(SocietyPanel::kExchangePage));
+    ASSERT_TRUE(settle([&] { return panel->getExchangeList()->getItemCount() == 1; }));
+    engine->step();
+    const SocietyMatchWidgets& w = panel->matchWidgets();
+    EXPECT_EQ(w.exchangeStageLabel->getString(), "邀请阶段");
+    EXPECT_TRUE(w.startExchangeButton->isVisible());
+    engine->screenshot("society_exchange_list_stage");
+
+    // From the ranking: the society chosen, then the invitation.
+    press(panel->getTab(SocietyPanel::kRankingPage));
+    ASSERT_TRUE(settle([&] { return panel->getRankList()->getItemCount() == 1; }));
+    engine->step();
+    press(panel->getRankList()->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->model().shownSocietyId() == 601; }));
+    engine->step();
+    ASSERT_TRUE(panel->getInviteExchangeButton()->isVisible());
+    press(panel->getInviteExchangeButton());
+    ASSERT_TRUE(panel->getLayout(SocietyPanel::kExchangeDetail)->isVisible());
+    engine->step();
+    EXPECT_EQ(w.sendInviteButton->getTitleText(), "发出邀请");
+
+    press(panel->getMatchTimeButton());
+    PopupMenu* days = openMenu(plaza);
+    ASSERT_NE(days, nullptr);
+    pressMenuItem(days, 6);
+    EXPECT_EQ(panel->getMatchTimeButton()->getTitleText(), "周六 20:30");
+    press(w.tableCountButton);
+    auto* count = dynamic_cast<PopupNumberEdit*>(topPopup(panel));
+    ASSERT_NE(count, nullptr);
+    count->stepUp();
+    ASSERT_TRUE(answerTop(panel, PopupLayer::kResultOk));
+    press(w.matchRuleButton);
+    PopupMenu* rules = openMenu(plaza);
+    ASSERT_NE(rules, nullptr);
+    pressMenuItem(rules, 8);
+    wait(0.5f);
+    press(panel->getNoAidCheckBox());
+    engine->step();
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(w.exchangeLeftLabels[row]->isVisible(), row < 5) << row;
+    EXPECT_EQ(w.matchRuleButton->getTitleText(), "无禁手两次交换规则");
+    EXPECT_EQ(w.tableCountButton->getTitleText(), "每方各5名选手");
+    EXPECT_TRUE(panel->getNoAidCheckBox()->isSelected());
+    engine->screenshot("society_exchange_invitation");
+
+    press(w.sendInviteButton);
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "棋社交流赛");
+    ASSERT_TRUE(answerTop(panel, PopupLayer::kResultYes));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 572));
+    // {user 77, society 4242, invited 601, Saturday, 5 a side, rule 8, flags 1}.
+    EXPECT_EQ(toHex(plazaServer.received(4, 572).at(0).payload), "4d000000921000005902000006050801000000");
+
+    // The invited side's elite: exchange 70 arrives with status 0 and is accepted.
+    global->globalUserInfo.user().societyRole = 1;
+    plazaServer.send(4, 571, sob::exchangeMatch(601, 4242, 0));
+    ASSERT_TRUE(settle([&] { return panel->model().exchangeMatch().exchangeId == 70; }));
+    engine->step();
+    EXPECT_TRUE(w.acceptInviteButton->isVisible());
+    EXPECT_EQ(w.sendInviteButton->getTitleText(), "修改规则并回复");
+    press(w.acceptInviteButton);
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 574));
+    EXPECT_EQ(toHex(plazaServer.received(4, 574).at(0).payload), "4d000000590200009210000005");
 }
 
 } // namespace
