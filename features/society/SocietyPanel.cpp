@@ -13,6 +13,7 @@
 #include "engine/base/Touch.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
+#include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
@@ -64,6 +65,10 @@ SocietyPanel::SocietyPanel()
 
 SocietyPanel::~SocietyPanel()
 {
+    if (_chat) {
+        _chat->forget();
+        _chat->release();
+    }
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     _lifeToken.reset();
     if (_challengeApplicationList) _challengeApplicationList->release();
@@ -71,13 +76,25 @@ SocietyPanel::~SocietyPanel()
 
 void SocietyPanel::show(bool visible)
 {
+    const bool wasBuilt = DelayInitLayer::isBuilt();
+    const bool wasShown = wasBuilt && isVisible();
     DelayInitLayer::show(visible);
     if (!visible && _logoChooser) _logoChooser->setVisible(false);
     if (!visible && _match.applicationsPopup) _match.applicationsPopup->setVisible(false);
     if (visible) {
         resetSociety();
         refreshView();
+        // Shown again while open (the plaza's menus do so): the stream logged on already.
+        if (SocietyModel::ownSocietyId() != 0 && !wasShown) chatLogon();
+    } else if (wasBuilt) {
+        saveChatHistory(SocietyModel::ownSocietyId());
     }
+}
+
+void SocietyPanel::buildHidden()
+{
+    DelayInitLayer::show(true);
+    DelayInitLayer::show(false);
 }
 
 ui::Button* SocietyPanel::makeButton(const std::string& normal, const std::string& pressed, const std::u16string& title,
@@ -419,11 +436,15 @@ void SocietyPanel::onButton(Ref* sender)
         openLogoChooser();
     } else if (sender == _buildButton) {
         showBuildingPage();
+    } else if (sender == _sendButton) {
+        sendChat();
     }
 }
 
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
+    // Leaving clears the society before the panel hides: the stream is kept under it first.
+    if (sub == 541 && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
     if (sub == 509 && data && size == sizeof(tagSocietyNameRecord)) {
         uint32_t societyId;
         std::memcpy(&societyId, data, sizeof societyId);
@@ -437,17 +458,6 @@ void SocietyPanel::requestSocietyInfo(uint32_t societyId)
     if (!isVisible()) show(true);
     _requestedSocietyId = societyId;
     _model.requestSocietyInfo(societyId);
-}
-
-void SocietyPanel::shareGameRecord(uint32_t recordId)
-{
-    // Kept until the society chat exists to post it.
-    _sharedRecordId = recordId;
-}
-
-void SocietyPanel::shareCurrentGame(const tagGameServer*, uint16_t)
-{
-    // Nothing is posted until the society chat exists.
 }
 
 void SocietyPanel::setChatAddress(std::string host, uint16_t port)
@@ -568,4 +578,5 @@ void SocietyPanel::updateExchangeName(uint32_t societyId, const std::u16string& 
 void SocietyPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 {
     if (_memberList) _memberList->updateAvatar(userId, version);
+    if (_eventList) _eventList->updateAvatar(userId, version);
 }

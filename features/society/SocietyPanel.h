@@ -12,6 +12,7 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIWidget.h"
+#include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
 #include "features/society/SocietyModel.h"
 #include "features/society/SocietyTables.h"
@@ -100,6 +101,9 @@ struct SocietyMatchWidgets {
     cocos2d::ui::Button* refuseInviteButton = nullptr;
 };
 
+class SocietyEventListControl;
+class SocietyChatConnection;
+
 class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView, public ICustomFaceObserver {
 public:
     static constexpr int kOwnSocietyPage = 1;
@@ -133,6 +137,20 @@ public:
     // again only through a tab, and nothing is redrawn.
     void chooseTab(int page, bool throughBack);
     void refreshView() override;
+
+    // The society chat (main 30 on the panel's own connection).
+    void chatLogon();
+    void sendChat();
+    void requestOnlineMembers() override;
+    // The connection's messages; false for another main command.
+    bool onChatMessage(uint32_t command, const uint8_t* data, uint16_t size);
+    uint32_t loadChatHistory(uint32_t societyId);
+    bool saveChatHistory(uint32_t societyId);
+    SocietyEventListControl* getEventList() const { return _eventList; }
+    // The event row menu: opens on a row, acts on the values kept when it opened.
+    PopupMenu* openEventMenu(const tagRTSocietyEventInfo* record);
+    void onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex);
+    void onEventListEvent(cocos2d::Ref* sender, cocos2d::ui::ListView::EventType type);
 
     // Where the society chat connects: the logon host, port 10355.
     void setChatAddress(std::string host, uint16_t port);
@@ -443,6 +461,12 @@ private:
     // Page 4's exchange detail.
     cocos2d::ui::Button* _matchTimeButton = nullptr;
     SocietyMatchWidgets _match;
+    SocietyEventListControl* _eventList = nullptr;
+    SocietyChatConnection* _chat = nullptr;
+    void sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body);
+    // The widgets without showing the panel (a share before the first show).
+    void buildHidden();
+    tagSocietyChatSender ownChatSender() const;
     cocos2d::ui::CheckBox* _noAidCheckBox = nullptr;
     cocos2d::ClippingNode* _mapClipper = nullptr;
     TextListControl* _exchangeTextList = nullptr;

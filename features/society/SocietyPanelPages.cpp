@@ -195,6 +195,14 @@ void SocietyPanel::buildMySocietyPage()
     _sendButton->setPressedActionEnabled(false);
     _sendButton->setPosition(Vec2(745, 105));
     chat->addChild(_sendButton, 1);
+    _eventList = SocietyEventListControl::create();
+    _eventList->setAnchorPoint(Vec2(0, 0));
+    _eventList->setPosition(Vec2(0, 155));
+    _eventList->setContentSize(Size(750, 400));
+    _eventList->setDirection(ui::ScrollView::Direction::VERTICAL);
+    _eventList->setBounceEnabled(true);
+    _eventList->addEventListener([this](Ref* s, ListEvent t) { onEventListEvent(s, t); });
+    chat->addChild(_eventList, 1);
 
     struct Caption {
         const char* text;

@@ -31,8 +31,10 @@
 #include "features/society/SocietyPanel.h"
 #include "features/store/ItemInfoPanel.h"
 #include "tests/server/Behaviour.h"
+#include "tests/server/LoginBehaviours.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SocietyBehaviours.h"
+#include "tests/server/TestServer.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupLayer.h"
@@ -53,16 +55,20 @@ namespace {
 
 class SocietyHubTest : public PlazaHubTest {
 protected:
+    // The society chat's own server, on a port of its own.
+    TestServer chatServer;
+
     void SetUp() override
     {
         PlazaHubTest::SetUp();
         ASSERT_TRUE(restest::useBuiltResources());
     }
 
-    // The plaza entered, then its society building pressed.
+    // The plaza entered, then its society building pressed; the chat goes to this test's chat server.
     SocietyPanel* openByTheBuilding()
     {
         if (!makePlaza()) return nullptr;
+        plaza->getSocietyPanel()->setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
         ui::Button* building = plaza->getMapButton(4);
         if (!building) return nullptr;
@@ -141,6 +147,29 @@ protected:
         if (!prompt) return false;
         prompt->getEditBox()->setText(text.c_str());
         return answerTop(panel, PopupLayer::kResultOk);
+    }
+    // One chat event as the chat server sends it: 57 bytes and the text.
+    static Bytes chatEvent(uint32_t id, uint32_t sender, const std::u16string& nickname, const std::u16string& text,
+                           uint8_t kind = 0)
+    {
+        Bytes bytes;
+        LoginBehaviours::putU32(bytes, id);
+        bytes.push_back(kind);
+        LoginBehaviours::putU16(bytes, 20);
+        LoginBehaviours::putU16(bytes, 5);
+        LoginBehaviours::putU32(bytes, sender);
+        LoginBehaviours::putU32(bytes, 4242);
+        bytes.push_back(4);
+        bytes.push_back(1);
+        LoginBehaviours::putU16(bytes, 2);
+        LoginBehaviours::putU32(bytes, 0);
+        LoginBehaviours::putText(bytes, nickname, 11);
+        LoginBehaviours::putU32(bytes, 0);
+        LoginBehaviours::putU16(bytes, 0);
+        LoginBehaviours::putU16(bytes, 0xFFFF);
+        LoginBehaviours::putU16(bytes, uint16_t(text.size()));
+        for (char16_t unit : text) LoginBehaviours::putU16(bytes, uint16_t(unit));
+        return bytes;
     }
     std::string infoValue(SocietyPanel* panel, int row) { return panel->getInfoValueLabel(row)->getString(); }
     // The player in his society with that role, the panel open on page 1.
@@ -758,6 +787,66 @@ TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAc
     press(w.acceptInviteButton);
     ASSERT_TRUE(plazaServer.waitForMessage(4, 574));
     EXPECT_EQ(toHex(plazaServer.received(4, 574).at(0).payload), "4d000000590200009210000005");
+}
+
+TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
+{
+    Bytes batch = chatEvent(501, 100, u"甲", u"大家好");
+    const Bytes second = chatEvent(502, 101, u"乙", u"晚上比赛", 0);
+    batch.insert(batch.end(), second.begin(), second.end());
+    chatServer.on(30, 100, Behaviour().reply(30, 102, batch));
+    SocietyPanel* panel = openAsMember(4);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chatServer.waitForMessage(30, 100));
+    const Bytes logon = chatServer.received(30, 100).at(0).payload;
+    ASSERT_EQ(logon.size(), 42u);
+    EXPECT_EQ(toHex(Bytes(logon.begin(), logon.begin() + 8)), "4d00000092100000");
+    EXPECT_EQ(toHex(Bytes(logon.end() - 4, logon.end())), "00000000") << "no history: id 0";
+    SocietyEventListControl* events = panel->getEventList();
+    ASSERT_TRUE(settle([&] { return events->getItemCount() == 2; }));
+    EXPECT_EQ(+events->getItem(0)->eventId, 502u) << "the last of a batch on top";
+    wait(3.0f);
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(events, "晚上比赛")));
+    engine->screenshot("society_chat_stream");
+
+    // A line of 29 characters goes as 68 bytes; the box keeps it until the own echo.
+    ui::EditBox* box = panel->getChatEditBox();
+    press(box);
+    std::u16string line;
+    for (int i = 0; i < 29; ++i) {
+        engine->typeText("棋");
+        line += u"棋";
+    }
+    press(panel->getSendButton());
+    ASSERT_TRUE(chatServer.waitForMessage(30, 103));
+    EXPECT_EQ(chatServer.received(30, 103).at(0).payload.size(), 68u);
+    chatServer.send(30, 103, chatEvent(503, 100, u"甲", u"好"));
+    ASSERT_TRUE(settle([&] { return events->getItemCount() == 3; }));
+    EXPECT_FALSE(std::string(box->getText()).empty()) << "another member's line leaves the box";
+    chatServer.send(30, 103, chatEvent(504, 77, u"棋手", line));
+    ASSERT_TRUE(settle([&] { return events->getItemCount() == 4; }));
+    EXPECT_TRUE(std::string(box->getText()).empty()) << "the own echo clears it";
+
+    // The member list's end asks who is online; the answer marks them.
+    plazaServer.on(4, 505, Behaviour().reply(4, 505, sob::member(100, u"甲", 1)).reply(4, 506));
+    press(panel->getSocietySubTab(ISocietyView::Node::member));
+    ASSERT_TRUE(settle([&] { return panel->getSocietyNode(ISocietyView::Node::member)->isVisible(); }))
+        << plazaServer.received(4, 505).size();
+    ASSERT_TRUE(chatServer.waitForMessage(30, 101));
+    EXPECT_EQ(toHex(chatServer.received(30, 101).at(0).payload), "4d00000092100000");
+    chatServer.send(30, 101, Bytes{100, 0, 0, 0});
+    ASSERT_TRUE(settle([&] { return qptest::findLabel(panel->getMemberList(), "在线") != nullptr; }));
+
+    // Hiding writes the stream; the next show rebuilds it and logs on with its newest id.
+    press(panel->getCloseButton());
+    const std::string history = getUserDataPath() + "society/society_event_4242.dat";
+    std::ifstream file(history, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(file.good());
+    EXPECT_EQ(int(file.tellg()), 4 * 117);
+    plaza->switchPanel(PlazaPanelId::Society);
+    ASSERT_TRUE(chatServer.waitForMessage(30, 100, 2));
+    const Bytes again = chatServer.received(30, 100).at(1).payload;
+    EXPECT_EQ(toHex(Bytes(again.end() - 4, again.end())), "f8010000") << "event 504 on top";
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
+#include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "tests/support/EngineHarness.h"
@@ -1149,4 +1150,38 @@ TEST_F(SocietyMatchPanelTest, InstitutesLogosRewardsHelpAndRecords)
         panel->showChallengeRuleHelp();
     }
     EXPECT_EQ(pages, (std::vector<unsigned>{15, 21, 20})) << "rule 4 has no help page";
+}
+
+TEST_F(SocietyDialogPanelTest, AnEventMenuChosenAfterTheStreamWasReloadedActsOnWhatItKept)
+{
+    ownSociety(3, 0, 4, 0, 4);
+    panel->showPage(SocietyPanel::kOwnSocietyPage);
+    SocietyEventListControl* events = panel->getEventList();
+    ASSERT_NE(events, nullptr);
+    auto add = [&](uint32_t id, uint32_t sender, uint8_t kind) {
+        tagRTSocietyEventInfo e;
+        std::memset(&e, 0, sizeof e);
+        e.eventId = id;
+        e.kind = kind;
+        e.sender.userId = sender;
+        e.recordId = 900 + id;
+        return events->addItem(e, true);
+    };
+    ASSERT_TRUE(add(1, 101, 2));
+    ASSERT_TRUE(add(2, kOwnId, 0));
+    tagRTSocietyEventInfo damaged;
+    std::memset(&damaged, 0, sizeof damaged);
+    damaged.textLength = 31;
+    EXPECT_FALSE(events->addItem(damaged, true)) << "no row holds more than 30 units";
+    ASSERT_EQ(events->getItemCount(), 2);
+    EXPECT_EQ(+events->getItem(0)->eventId, 2u) << "added at the top";
+
+    EXPECT_EQ(panel->openEventMenu(events->getItem(0)), nullptr) << "an own chat line has no menu";
+    PopupMenu* menu = panel->openEventMenu(events->getItem(1));
+    ASSERT_NE(menu, nullptr);
+    // A new logon empties the stream while the menu is open.
+    events->clearItems();
+    restart();
+    ASSERT_TRUE(choose(menu->getButtonMenu(), kSocietyEventViewInfo));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"3/355 " + hex32(101)});
 }
