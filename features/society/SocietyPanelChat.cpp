@@ -48,6 +48,8 @@ tagSocietyChatSender SocietyPanel::ownChatSender() const
 
 void SocietyPanel::sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body)
 {
+    // No chat address (a panel outside the plaza): no chat.
+    if (_chatHost.empty() || _chatPort == 0) return;
     if (!_chat) {
         _chat = new SocietyChatConnection(this);
         _chat->setServerAddress({_chatHost, _chatPort});

@@ -849,4 +849,33 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
     EXPECT_EQ(toHex(Bytes(again.end() - 4, again.end())), "f8010000") << "event 504 on top";
 }
 
+TEST_F(SocietyHubTest, AGameSharedBeforeThePanelWasShownGoesWithoutALogonAndItsEchoLands)
+{
+    global->globalUserInfo.user().societyId = 4242;
+    ASSERT_NE(makePlaza(), nullptr);
+    SocietyPanel* panel = plaza->getSocietyPanel();
+    panel->setChatAddress(TestServer::kHost, chatServer.port());
+    ASSERT_FALSE(panel->isBuilt());
+    tagGameServer room;
+    std::memset(&room, 0, sizeof room);
+    room.serverId = 31;
+    std::memcpy(room.serverName, u"新手房", 3 * sizeof(char16_t));
+    panel->shareCurrentGame(&room, 4);
+    EXPECT_TRUE(panel->isBuilt());
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(chatServer.waitForMessage(30, 105));
+    const Bytes share = chatServer.received(30, 105).at(0).payload;
+    // 我正在新手房房间第5桌！: 12 units after the 44-byte head.
+    ASSERT_EQ(share.size(), 44u + 2 * 12);
+    EXPECT_EQ(share[38], 31);
+    EXPECT_EQ(share[40], 4);
+    EXPECT_EQ(share[42], 12);
+    EXPECT_TRUE(chatServer.received(30, 100).empty()) << "a share sends no logon";
+
+    chatServer.send(30, 105, chatEvent(600, 77, u"棋手", u"我正在新手房房间第5桌！", 1));
+    ASSERT_TRUE(settle([&] { return panel->getEventList()->getItemCount() == 1; }));
+    engine->step();
+    EXPECT_NE(qptest::findLabel(plaza, "成功分享到棋社！"), nullptr);
+}
+
 } // namespace
