@@ -81,4 +81,13 @@ public:
     virtual int shownRoomServerKind() { return -1; }
     // The item-use strip for a flower gift to a tournament player.
     virtual void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) {}
+    // --- society chat: its rows open a shared record or walk to a shared game ---
+    virtual void querySocietyManuals(uint32_t recordId) {}
+    // A copy of the game server of that id in the global list; false when there is none.
+    virtual bool findGameServerById(uint16_t serverId, tagGameServer& server) { return false; }
+    // The id of the game server whose room is shown, and that room's tables; -1 and 0 without a room.
+    virtual int shownRoomServerId() { return -1; }
+    virtual int shownRoomTableCount() { return 0; }
+    virtual void lookOnRoomTable(uint16_t tableId) {}
+    // --- end of the society chat's operations ---
 };

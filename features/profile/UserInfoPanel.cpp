@@ -5,6 +5,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/ItemManager.h"
+#include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
@@ -15,6 +16,7 @@
 #include "engine/2d/actions/Actions.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
+#include "features/profile/AvatarUpload.h"
 #include "features/profile/PresentListControl.h"
 #include "features/profile/ProfileAvatar.h"
 #include "features/profile/ProfileRules.h"
@@ -26,6 +28,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -116,6 +120,8 @@ double UserInfoPanel::now() const
 void UserInfoPanel::onEnter()
 {
     DelayInitLayer::onEnter();
+    // An upload not sent before the plaza was left is dropped.
+    _pendingUpload.clear();
     // Every frame: a waiting change is dropped as soon as its minute is up.
     enableTimer(1.0f / 60);
 }
@@ -133,6 +139,23 @@ void UserInfoPanel::onExit()
 void UserInfoPanel::onTimer(float)
 {
     _pending.expire(now());
+    sendPendingUpload();
+}
+
+void UserInfoPanel::sendPendingUpload()
+{
+    if (_pendingUpload.empty()) return;
+    // The picture is saved during a later frame: until it is there, wait.
+    std::ifstream file(getUserDataPath() + _pendingUpload, std::ios::binary);
+    if (!file) return;
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    _pendingUpload.clear();
+    const CGlobalUserInfo* info = CGlobalUserInfo::instance;
+    if (!info) return;
+    std::vector<uint8_t> body;
+    // A picture the field cannot hold is not sent at all.
+    if (!buildCustomFaceUpload(info->user().userId, info->user().memberLevel, image, body)) return;
+    sendRequest(3, 202, body.data(), body.size());
 }
 
 void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)

@@ -66,6 +66,9 @@ public:
     void onEnter() override;
     void onExit() override;
     void onTimer(float seconds) override;
+    // The rendered avatar waiting to go (relative to the user data folder); empty for none.
+    void setPendingUpload(const std::string& fileName) { _pendingUpload = fileName; }
+    const std::string& getPendingUpload() const { return _pendingUpload; }
 
     // Where the text-entry popups and confirmations go (the main scene's
     // queue); without it they are added above the panel.
@@ -307,6 +310,8 @@ private:
     cocos2d::Sprite* _titlesBadge = nullptr;
     cocos2d::Sprite* _friendsBadge = nullptr;
     cocos2d::Node* _infoPage = nullptr;
+    std::string _pendingUpload;
+    void sendPendingUpload();
     cocos2d::Sprite* _avatar = nullptr;
     cocos2d::ui::Button* _avatarFrame = nullptr;
     cocos2d::Label* _nickname = nullptr;

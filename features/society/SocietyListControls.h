@@ -8,6 +8,7 @@
 // only, no lock.
 
 #include "engine/base/Ref.h"
+#include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
 #include "widgets/ItemListControl.h"
 
@@ -97,4 +98,18 @@ public:
     CREATE_FUNC(ChallengeApplicationListControl)
     // Every row takes "scale9_button1.png".
     void addItem(const tagSocietyChallengeApplicationItem& record);
+};
+
+// The society chat's stream: one row per event, newest at the top.
+class SocietyEventListControl : public ItemListControl<tagRTSocietyEventInfo> {
+public:
+    static constexpr float kRowWidth = 750;
+    static constexpr float kRowHeight = 72;
+
+    CREATE_FUNC(SocietyEventListControl)
+
+    // False for a record whose n is above 30, whoever hands it in.
+    bool addItem(const tagRTSocietyEventInfo& record, bool toTop);
+    // A face has arrived: the first row of that sender shows it.
+    void updateAvatar(uint32_t userId, uint32_t faceVersion);
 };

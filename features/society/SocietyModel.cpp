@@ -562,11 +562,8 @@ SocietyButtonStates societyButtonStates(uint8_t role, uint32_t ownSocietyId, uin
     SocietyButtonStates states;
     if (ownSocietyId != 0) {
         states.buildVisible = true;
-        if (isManager(role)) {
-            states.upgradeAndRecruit = Show::show;
-        } else if (role == 1) {
-            states.upgradeAndRecruit = Show::hide;
-        }
+        // Hidden below the managers, role 0 included: pressing them refuses anyway.
+        states.upgradeAndRecruit = isManager(role) ? Show::show : Show::hide;
         states.inviteExchangeVisible =
             exchangeStage == 1 && isManager(role) && shownSocietyId != 0 && shownSocietyId != ownSocietyId;
         switch (challengeApplyState) {

@@ -115,6 +115,7 @@ public:
     const std::u16string& internalNotice() const { return _internalNotice; }
     uint8_t challengeApplyState() const { return _challengeApplyState; }
     uint32_t currentInstituteId() const { return _currentInstituteId; }
+    void setCurrentInstituteId(uint32_t id) { _currentInstituteId = id; }
     uint8_t challengeRule() const { return _challengeRule; }
     const tagChallengeOverview& challengeOverview() const { return _challengeOverview; }
     const tagInstituteChallenge& instituteDetail() const { return _instituteDetail; }

@@ -13,6 +13,7 @@
 #include "engine/base/Touch.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
+#include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr float kWidth = 1280;
 constexpr float kHeight = 720;
 constexpr unsigned kSocietyAtlas = 9;
+constexpr unsigned kInstituteAtlas = 12;
 constexpr uint16_t kButtonSound = 8;
 constexpr unsigned kHelpPage = 4;
 constexpr int kToastZ = 1000;
@@ -63,6 +65,10 @@ SocietyPanel::SocietyPanel()
 
 SocietyPanel::~SocietyPanel()
 {
+    if (_chat) {
+        _chat->forget();
+        _chat->release();
+    }
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     _lifeToken.reset();
     if (_challengeApplicationList) _challengeApplicationList->release();
@@ -70,12 +76,25 @@ SocietyPanel::~SocietyPanel()
 
 void SocietyPanel::show(bool visible)
 {
+    const bool wasBuilt = DelayInitLayer::isBuilt();
+    const bool wasShown = wasBuilt && isVisible();
     DelayInitLayer::show(visible);
     if (!visible && _logoChooser) _logoChooser->setVisible(false);
+    if (!visible && _match.applicationsPopup) _match.applicationsPopup->setVisible(false);
     if (visible) {
         resetSociety();
         refreshView();
+        // Shown again while open (the plaza's menus do so): the stream logged on already.
+        if (SocietyModel::ownSocietyId() != 0 && !wasShown) chatLogon();
+    } else if (wasBuilt) {
+        saveChatHistory(SocietyModel::ownSocietyId());
     }
+}
+
+void SocietyPanel::buildHidden()
+{
+    DelayInitLayer::show(true);
+    DelayInitLayer::show(false);
 }
 
 ui::Button* SocietyPanel::makeButton(const std::string& normal, const std::string& pressed, const std::u16string& title,
@@ -98,6 +117,8 @@ void SocietyPanel::initUI()
 {
     ++_buildCount;
     ResourceManager::getInstance()->loadAtlas(kSocietyAtlas);
+    // The institutes of page 3 come from the institute pictures.
+    ResourceManager::getInstance()->loadAtlas(kInstituteAtlas);
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -169,10 +190,22 @@ void SocietyPanel::initUI()
         _layouts[i] = layout;
     }
 
+    buildRankingPage();
+    buildInfoColumn();
+
     _helpButton = makeButton("std_button_help.png", "", u"", 0);
     _helpButton->setZoomScale(-0.1f);
     _helpButton->setPosition(Vec2(left + 1180, bottom + 60));
     addChild(_helpButton);
+
+    buildMySocietyPage();
+    buildBuildingPage();
+    buildLogoChooser();
+    loadSocietyLevels();
+    buildLists();
+    buildChallengePages();
+    buildExchangePages();
+    loadExchangeRules();
 
     // The start state; show() resets and redraws right after.
     _page = kOwnSocietyPage;
@@ -180,64 +213,15 @@ void SocietyPanel::initUI()
     for (int index : {kMySociety, kBuilding, kChallengeMap, kInstitute, kExchangeList, kExchangeDetail})
         _layouts[index]->setVisible(false);
     _backButton->setVisible(false);
-    buildLists();
-    buildBuildingPage();
-    buildLogoChooser();
-    loadSocietyLevels();
-    loadExchangeRules();
+    for (ISocietyView::Node node : {ISocietyView::Node::member, ISocietyView::Node::fund, ISocietyView::Node::apply})
+        _societyNodes[int(node)]->setVisible(false);
 }
 
 void SocietyPanel::buildLists()
 {
-    // Where each list sits on its page; the pages place their own heads and frames around them.
-    auto place = [](ui::ListView* list, ui::Layout* page, float x, float width) {
-        list->setAnchorPoint(Vec2(0, 0));
-        list->setPosition(Vec2(x, 100));
-        list->setContentSize(Size(width, 410));
-        list->setBounceEnabled(true);
-        page->addChild(list, 1);
-    };
-    _rankList = SocietyRankListControl::create();
-    place(_rankList, _layouts[kRanking], 0, 750);
-    _recruitList = SocietyRecruitListControl::create();
-    place(_recruitList, _layouts[kRanking], 0, 750);
-    _searchList = SocietySearchListControl::create();
-    place(_searchList, _layouts[kRanking], 0, 750);
-    _memberList = SocietyMemberListControl::create();
-    place(_memberList, _layouts[kMySociety], 0, 750);
-    _fundList = SocietyFundListControl::create();
-    place(_fundList, _layouts[kMySociety], 0, 750);
-    _applyList = SocietyApplyListControl::create();
-    place(_applyList, _layouts[kMySociety], 0, 750);
-    _exchangeList = SocietyExchangeListControl::create();
-    place(_exchangeList, _layouts[kExchangeList], 280, 720);
-    for (ui::ListView* hidden : std::initializer_list<ui::ListView*>{_recruitList, _searchList, _fundList, _applyList})
-        hidden->setVisible(false);
-    _rankList->addEventListener([this](Ref* s, ListEvent t) { onRankListEvent(s, t); });
-    _recruitList->addEventListener([this](Ref* s, ListEvent t) { onRecruitListEvent(s, t); });
-    _searchList->addEventListener([this](Ref* s, ListEvent t) { onSearchListEvent(s, t); });
-    _memberList->addEventListener([this](Ref* s, ListEvent t) { onMemberListEvent(s, t); });
-    _fundList->addEventListener([this](Ref* s, ListEvent t) { onFundListEvent(s, t); });
-    _applyList->addEventListener([this](Ref* s, ListEvent t) { onApplyListEvent(s, t); });
-    _exchangeList->addEventListener([this](Ref* s, ListEvent t) { onExchangeListEvent(s, t); });
-
-    // The rules of the exchange matches beside their list.
-    _exchangeTextList = TextListControl::create();
-    _exchangeTextList->rowWidth = 260;
-    _exchangeTextList->setAnchorPoint(Vec2(0, 0));
-    _exchangeTextList->setPosition(Vec2(10, 100));
-    _exchangeTextList->setContentSize(Size(260, 410));
-    _layouts[kExchangeList]->addChild(_exchangeTextList, 1);
-
-    _applyJoinButton = makeButton("std_btn_2x.png", "", u"申请加入", 30);
-    _applyJoinButton->setScale(0.75f);
-    _applyJoinButton->setPosition(Vec2(220, 40));
-    _applyJoinButton->setVisible(false);
-    _layouts[kInfo]->addChild(_applyJoinButton, 2);
-
+    // Kept by the panel: the applications popup shows it.
     _challengeApplicationList = ChallengeApplicationListControl::create();
     _challengeApplicationList->retain();
-    _challengeApplicationList->setContentSize(Size(500, 390));
 }
 
 void SocietyPanel::resetSociety()
@@ -255,8 +239,12 @@ void SocietyPanel::resetSociety()
     _backButton->setVisible(false);
     if (_notJoinedSprite) _notJoinedSprite->setVisible(false);
     if (_createSocietyButton) _createSocietyButton->setVisible(false);
+    chooseRankSub(kRankSub);
+    showNode(ISocietyView::Node::chat);
     _page = kOwnSocietyPage;
     _titleLabel->setString(toUtf8String(societyPageTitle(kOwnSocietyPage)));
+    if (_logoChooser) _logoChooser->setVisible(false);
+    _match.applicationsPopup->setVisible(false);
 }
 
 void SocietyPanel::showPage(int page)
@@ -342,14 +330,30 @@ void SocietyPanel::refreshView()
 {
     if (!DelayInitLayer::isBuilt()) return;
     _titleLabel->setString(toUtf8String(societyPageTitle(_page)));
-    // The buttons these rules drive live on the pages built by the page widgets.
+    showSocietyInfo(_model.shownSocietyId());
     const SocietyButtonStates states =
         societyButtonStates(SocietyModel::ownRole(), SocietyModel::ownSocietyId(), _model.shownSocietyId(),
                             _model.exchangeStage().stage, _model.challengeApplyState());
-    if (states.mySocietyLayoutHidden) _layouts[kMySociety]->setVisible(false);
+    if (SocietyModel::ownSocietyId() != 0) refreshUpgradeInfo();
+    if (states.mySocietyLayoutHidden) {
+        _layouts[kMySociety]->setVisible(false);
+        _layouts[kBuilding]->setVisible(false);
+    }
     _applyJoinButton->setVisible(states.applyJoinVisible);
-    if (_noAidCheckBox) _noAidCheckBox->setSelected((_model.exchangeMatch().flags & 1) != 0);
-    refreshUpgradeInfo();
+    _buildButton->setVisible(states.buildVisible);
+    if (states.upgradeAndRecruit != SocietyButtonStates::Show::keep) {
+        const bool shown = states.upgradeAndRecruit == SocietyButtonStates::Show::show;
+        _upgradeButton->setVisible(shown);
+        _recruitButton->setVisible(shown);
+    }
+    _inviteExchangeButton->setVisible(states.inviteExchangeVisible);
+    ui::Button* apply = _match.applyChallengeButton;
+    if (states.applyChallenge != SocietyButtonStates::Show::keep) {
+        apply->setVisible(states.applyChallenge == SocietyButtonStates::Show::show);
+        setWidgetEnabled(apply, states.applyChallengeEnabled);
+        if (!states.applyChallengeTitle.empty()) apply->setTitleText(toUtf8String(states.applyChallengeTitle));
+    }
+    refreshMatchPages();
 }
 
 bool SocietyPanel::onTouchBegan(Touch*, Event*)
@@ -388,21 +392,59 @@ void SocietyPanel::onButton(Ref* sender)
             return;
         }
     }
-    if (sender == _backButton) {
+    if (onMatchButton(sender)) return;
+    for (int i = 0; i < 3; ++i) {
+        if (sender != _rankSubTabs[i]) continue;
+        chooseRankSub(i);
+        if (i == kRecruitSub) requestRecruitBoard();
+        if (i == kSearchSub) promptSocietySearch();
+        return;
+    }
+    using SubPage = ISocietyView::Node;
+    if (sender == _societySubTabs[int(SubPage::chat)]) {
+        showNode(SubPage::chat);
+    } else if (sender == _societySubTabs[int(SubPage::member)]) {
+        // The sub-page changes when the list arrives.
+        _model.requestMemberList();
+    } else if (sender == _societySubTabs[int(SubPage::fund)]) {
+        _model.requestFundList();
+    } else if (sender == _societySubTabs[int(SubPage::apply)]) {
+        _model.requestApplyList();
+    } else if (sender == _backButton) {
         chooseTab(_page, true);
     } else if (sender == _helpButton && introductionOpener) {
         introductionOpener(kHelpPage);
-    } else if (sender == _logoButton) {
-        openLogoChooser();
+    } else if (sender == _searchAgainButton) {
+        promptSocietySearch();
+    } else if (sender == _createSocietyButton) {
+        createSociety();
+    } else if (sender == _applyJoinButton) {
+        applyJoin();
+    } else if (sender == _quitButton) {
+        quitSociety();
+    } else if (sender == _donateButton) {
+        donate();
     } else if (sender == _upgradeButton) {
         upgradeSociety();
-    } else if (sender == _applyJoinButton) {
-        _model.requestJoin();
+    } else if (sender == _recruitButton) {
+        publishRecruit();
+    } else if (sender == _editDeclarationButton) {
+        editDeclaration();
+    } else if (sender == _editNoticeButton) {
+        editNotice();
+    } else if (sender == _logoButton) {
+        openLogoChooser();
+    } else if (sender == _buildButton) {
+        showBuildingPage();
+    } else if (sender == _sendButton) {
+        sendChat();
     }
 }
 
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
+    // Leaving clears the society before the panel hides: the stream is kept under it first.
+    if (sub == 541 && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
     if (sub == 509 && data && size == sizeof(tagSocietyNameRecord)) {
         uint32_t societyId;
         std::memcpy(&societyId, data, sizeof societyId);
@@ -416,17 +458,6 @@ void SocietyPanel::requestSocietyInfo(uint32_t societyId)
     if (!isVisible()) show(true);
     _requestedSocietyId = societyId;
     _model.requestSocietyInfo(societyId);
-}
-
-void SocietyPanel::shareGameRecord(uint32_t recordId)
-{
-    // Kept until the society chat exists to post it.
-    _sharedRecordId = recordId;
-}
-
-void SocietyPanel::shareCurrentGame(const tagGameServer*, uint16_t)
-{
-    // Nothing is posted until the society chat exists.
 }
 
 void SocietyPanel::setChatAddress(std::string host, uint16_t port)
@@ -547,4 +578,5 @@ void SocietyPanel::updateExchangeName(uint32_t societyId, const std::u16string& 
 void SocietyPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 {
     if (_memberList) _memberList->updateAvatar(userId, version);
+    if (_eventList) _eventList->updateAvatar(userId, version);
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIWidget.h"
+#include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
 #include "features/society/SocietyModel.h"
 #include "features/society/SocietyTables.h"
@@ -30,6 +31,7 @@ class Label;
 class Sprite;
 namespace ui {
 class Button;
+class EditBox;
 class Layout;
 class Slider;
 class Text;
@@ -48,6 +50,59 @@ class SocietyMemberListControl;
 class SocietyRankListControl;
 class SocietyRecruitListControl;
 class SocietySearchListControl;
+
+// The widgets of pages 3 and 4; null before the build.
+struct SocietyMatchWidgets {
+    // Page 3: the map, the applications popup and the institute detail.
+    cocos2d::ui::Button* challengeHelpButton = nullptr;
+    cocos2d::ui::Button* instituteButtons[12] = {};
+    cocos2d::Sprite* challengeFlags[12] = {};
+    cocos2d::ui::Button* applyChallengeButton = nullptr;
+    cocos2d::ui::Button* viewApplicationsButton = nullptr;
+    cocos2d::ui::Button* enterArenaButton = nullptr;
+    cocos2d::Sprite* challengeStatusSprite = nullptr;
+    AboveLayer* applicationsPopup = nullptr;
+    cocos2d::ui::Button* applicationsCloseButton = nullptr;
+    cocos2d::Label* instituteTitleLabel = nullptr;
+    cocos2d::ui::Button* residentButton = nullptr;
+    cocos2d::Label* residentNameLabel = nullptr;
+    cocos2d::ui::Button* rewardItemButtons[2] = {};
+    cocos2d::Label* rewardItemLabels[2] = {};
+    cocos2d::Label* challengerNameLabel = nullptr;
+    cocos2d::Label* defenderNameLabel = nullptr;
+    cocos2d::ui::Button* challengerButton = nullptr;
+    cocos2d::ui::Button* defenderButton = nullptr;
+    cocos2d::Label* challengeLeftLabels[4] = {};
+    cocos2d::Label* challengeRightLabels[4] = {};
+    cocos2d::Sprite* challengeResultSprites[4] = {};
+    cocos2d::Label* challengeScoreLabel = nullptr;
+    cocos2d::Sprite* challengeWinSprite = nullptr;
+    cocos2d::ui::Button* challengeManualButton = nullptr;
+    cocos2d::Label* challengeInfoLabel = nullptr;
+    cocos2d::ui::Button* challengeRuleHelpButton = nullptr;
+    // Page 4: the list and the detail.
+    cocos2d::ui::Button* exchangeEnterArenaButton = nullptr;
+    cocos2d::ui::Button* startExchangeButton = nullptr;
+    cocos2d::Label* exchangeStageLabel = nullptr;
+    cocos2d::Label* exchangeLeftNameLabel = nullptr;
+    cocos2d::Label* exchangeRightNameLabel = nullptr;
+    cocos2d::ui::Button* exchangeLeftButton = nullptr;
+    cocos2d::ui::Button* exchangeRightButton = nullptr;
+    cocos2d::Label* exchangeLeftLabels[8] = {};
+    cocos2d::Label* exchangeRightLabels[8] = {};
+    cocos2d::Sprite* exchangeResultSprites[8] = {};
+    cocos2d::Label* exchangeScoreLabel = nullptr;
+    cocos2d::ui::Button* tableCountButton = nullptr;
+    cocos2d::ui::Button* matchRuleButton = nullptr;
+    cocos2d::Label* noAidLabel = nullptr;
+    cocos2d::ui::Button* exchangeManualButton = nullptr;
+    cocos2d::ui::Button* sendInviteButton = nullptr;
+    cocos2d::ui::Button* acceptInviteButton = nullptr;
+    cocos2d::ui::Button* refuseInviteButton = nullptr;
+};
+
+class SocietyEventListControl;
+class SocietyChatConnection;
 
 class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView, public ICustomFaceObserver {
 public:
@@ -82,6 +137,20 @@ public:
     // again only through a tab, and nothing is redrawn.
     void chooseTab(int page, bool throughBack);
     void refreshView() override;
+
+    // The society chat (main 30 on the panel's own connection).
+    void chatLogon();
+    void sendChat();
+    void requestOnlineMembers() override;
+    // The connection's messages; false for another main command.
+    bool onChatMessage(uint32_t command, const uint8_t* data, uint16_t size);
+    uint32_t loadChatHistory(uint32_t societyId);
+    bool saveChatHistory(uint32_t societyId);
+    SocietyEventListControl* getEventList() const { return _eventList; }
+    // The event row menu: opens on a row, acts on the values kept when it opened.
+    PopupMenu* openEventMenu(const tagRTSocietyEventInfo* record);
+    void onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex);
+    void onEventListEvent(cocos2d::Ref* sender, cocos2d::ui::ListView::EventType type);
 
     // Where the society chat connects: the logon host, port 10355.
     void setChatAddress(std::string host, uint16_t port);
@@ -165,6 +234,62 @@ public:
     void onMemberMenu(int tag, tagSocietyMemberItem kept);
     void onApplyMenu(int tag, uint32_t applicantId);
 
+    // The management dialogs, each a chain of popups; the buttons run them.
+    void createSociety();
+    void applyJoin();
+    void quitSociety();
+    void donate();
+    void publishRecruit();
+    void editDeclaration();
+    void editNotice();
+
+    // Pages 3 and 4: the institute detail, the challenge, the arena and the exchange invitation.
+    void openInstitute(int instituteId);
+    void applyChallenge();
+    void enterArena();
+    // A society logo button: its tag is the society, 0 for none.
+    void openSocietyOfLogo(uint32_t societyId);
+    // 0 the first daily reward, 1 the second.
+    void showRewardItem(int index);
+    void showChallengeRuleHelp();
+    void openMatchManuals(uint32_t matchId);
+    void startExchange();
+    void prepareInvitation();
+    void chooseMatchTime();
+    void chooseTableCount();
+    void chooseMatchRule();
+    void sendInvite();
+    void answerInvite(bool accept);
+
+    const SocietyMatchWidgets& matchWidgets() const { return _match; }
+    cocos2d::ui::Button* getMatchTimeButton() const { return _matchTimeButton; }
+    cocos2d::ui::CheckBox* getNoAidCheckBox() const { return _noAidCheckBox; }
+
+    // The sub-pages of page 2 (rank, recruit, search) and of page 1 (chat, member, fund, apply).
+    enum RankSub { kRankSub, kRecruitSub, kSearchSub };
+    cocos2d::Node* getRankNode(int sub) const { return sub >= 0 && sub < 3 ? _rankNodes[sub] : nullptr; }
+    cocos2d::ui::Button* getRankSubTab(int sub) const { return sub >= 0 && sub < 3 ? _rankSubTabs[sub] : nullptr; }
+    cocos2d::Node* getSocietyNode(ISocietyView::Node node) const { return _societyNodes[int(node)]; }
+    cocos2d::ui::Button* getSocietySubTab(ISocietyView::Node node) const { return _societySubTabs[int(node)]; }
+    cocos2d::ui::Button* getSearchAgainButton() const { return _searchAgainButton; }
+    cocos2d::ui::Button* getInviteExchangeButton() const { return _inviteExchangeButton; }
+    cocos2d::ui::EditBox* getChatEditBox() const { return _chatEditBox; }
+    cocos2d::ui::Button* getSendButton() const { return _sendButton; }
+    cocos2d::ui::Button* getBuildButton() const { return _buildButton; }
+    cocos2d::ui::Button* getQuitButton() const { return _quitButton; }
+    cocos2d::ui::Button* getRecruitButton() const { return _recruitButton; }
+    cocos2d::ui::Button* getDonateButton() const { return _donateButton; }
+    cocos2d::ui::Button* getEditDeclarationButton() const { return _editDeclarationButton; }
+    cocos2d::ui::Button* getEditNoticeButton() const { return _editNoticeButton; }
+    // The information column: 0 president, 1 level, 2 members, 3 honour, 4 cups, 5 weekly activity.
+    cocos2d::Label* getInfoNameLabel() const { return _infoNameLabel; }
+    cocos2d::Label* getInfoValueLabel(int row) const { return row >= 0 && row < 6 ? _infoValueLabels[row] : nullptr; }
+    cocos2d::ui::Text* getInfoDeclarationText() const { return _infoDeclarationText; }
+    cocos2d::Sprite* getInfoLogoSprite() const { return _infoLogoSprite; }
+    // The logo the column shows; -1 for none.
+    int getInfoLogoShown() const { return _infoLogoShown; }
+    // Fills the information column from the cache; id 0 empties it, an id not cached leaves it.
+    void showSocietyInfo(uint32_t societyId);
     cocos2d::ui::Button* getApplyJoinButton() const { return _applyJoinButton; }
     cocos2d::ui::Button* getUpgradeButton() const { return _upgradeButton; }
     cocos2d::ui::Button* getLogoButton() const { return _logoButton; }
@@ -194,12 +319,14 @@ public:
     tagUserData* roomOwnUser() override;
     void showToast(const std::u16string& text) override;
     void hidePanel() override;
+    void showExchangeDetail() override;
+    void showApplicationsPopup() override;
     void clearList(List list) override;
     void appendRow(List list, const uint8_t* record, size_t size) override;
     void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) override;
     void updateExchangeName(uint32_t societyId, const std::u16string& name) override;
-    // Until the sub-page tabs exist, a sub-page is its list alone.
     void showNode(ISocietyView::Node node) override;
+    bool isFundListVisible() const override;
 
     // ICustomFaceObserver: the member list shows an arrived face.
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
@@ -230,11 +357,33 @@ private:
     cocos2d::ui::Button* makeButton(const std::string& normal, const std::string& pressed, const std::u16string& title,
                                     float fontSize);
 
+    void buildRankingPage();
+    void buildInfoColumn();
+    void buildMySocietyPage();
+    void chooseRankSub(int sub);
+    void chooseChatSub();
     void buildBuildingPage();
+    void buildChallengePages();
+    void buildExchangePages();
+    // Pages 3 and 4 from the panel's state.
+    void refreshMatchPages();
+    // True when the sender was a button of pages 3 and 4.
+    bool onMatchButton(cocos2d::Ref* sender);
     void buildLogoChooser();
     void showLogo(unsigned logo);
     // A yes/no question queued like the messages; yes runs onYes unless the panel is gone.
-    void askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes);
+    void askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
+                     const std::u16string& title = u"消息");
+    void showNotice(const std::u16string& title, const std::u16string& text);
+    // A toast of that long on the plaza screen (the panel when alone).
+    void showPlazaToast(const std::u16string& text, float seconds);
+    // A text dialog whose OK hands the text on; cancel ends the chain.
+    void promptText(const std::u16string& title, size_t maxLength, std::function<void(const std::u16string&)> onOk);
+    void promptSocietyName();
+    // A menu on the plaza screen (the panel when alone); a title item has tag 0.
+    PopupMenu* showPlazaMenu(const std::vector<std::pair<int, std::u16string>>& items, const std::u16string& title,
+                             std::function<void(int)> onChoice);
+    void promptNewDeclaration(const std::u16string& name);
     void queuePopup(PopupLayer* popup);
     // A row update of the member found again by id; a row gone is left alone.
     void changeMemberRow(uint32_t userId, const std::function<void(tagSocietyMemberItem&)>& change);
@@ -287,6 +436,37 @@ private:
     AboveLayer* _logoChooser = nullptr;
     cocos2d::ui::Button* _logoChooserCloseButton = nullptr;
     cocos2d::ui::Button* _applyJoinButton = nullptr;
+    cocos2d::ui::Button* _recruitButton = nullptr;
+    cocos2d::ui::Button* _donateButton = nullptr;
+    cocos2d::ui::Button* _editDeclarationButton = nullptr;
+    cocos2d::ui::Button* _editNoticeButton = nullptr;
+    // Page 2.
+    cocos2d::Node* _rankNodes[3] = {};
+    cocos2d::ui::Button* _rankSubTabs[3] = {};
+    cocos2d::ui::Button* _searchAgainButton = nullptr;
+    cocos2d::ui::Button* _inviteExchangeButton = nullptr;
+    // The information column.
+    cocos2d::Sprite* _infoLogoSprite = nullptr;
+    cocos2d::Label* _infoNameLabel = nullptr;
+    cocos2d::Label* _infoValueLabels[6] = {};
+    cocos2d::ui::Text* _infoDeclarationText = nullptr;
+    int _infoLogoShown = -1;
+    // Page 1.
+    cocos2d::Node* _societyNodes[4] = {};
+    cocos2d::ui::Button* _societySubTabs[4] = {};
+    cocos2d::ui::EditBox* _chatEditBox = nullptr;
+    cocos2d::ui::Button* _sendButton = nullptr;
+    cocos2d::ui::Button* _buildButton = nullptr;
+    cocos2d::ui::Button* _quitButton = nullptr;
+    // Page 4's exchange detail.
+    cocos2d::ui::Button* _matchTimeButton = nullptr;
+    SocietyMatchWidgets _match;
+    SocietyEventListControl* _eventList = nullptr;
+    SocietyChatConnection* _chat = nullptr;
+    void sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body);
+    // The widgets without showing the panel (a share before the first show).
+    void buildHidden();
+    tagSocietyChatSender ownChatSender() const;
     cocos2d::ui::CheckBox* _noAidCheckBox = nullptr;
     cocos2d::ClippingNode* _mapClipper = nullptr;
     TextListControl* _exchangeTextList = nullptr;

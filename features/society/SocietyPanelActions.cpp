@@ -96,15 +96,25 @@ void SocietyPanel::buildBuildingPage()
         page->addChild(sprite, z);
     };
     // Declaration and notice.
+    Sprite* divider = createFrameSprite("panel_split.png");
+    divider->setAnchorPoint(Vec2(0, 0));
+    divider->setPosition(Vec2(460, 27));
+    page->addChild(divider, 0);
     box("scale9_bg2.png", Vec2(250, 40), Size(330, 540), Vec2(0.5f, 0), 0);
     picture("text_bg2.png", Vec2(250, 540), 1, 1);
-    buildingLabel(page, "棋社宣言", Vec2(250, 540), Color4B::WHITE);
+    buildingLabel(page, "棋社宣言", Vec2(250, 540));
     box("scale9_text_bg1.png", Vec2(250, 450), Size(310, 130), Vec2(0.5f, 0.5f), 0);
     _declarationText = buildingText(page, Vec2(250, 450), Size(310, 120));
     picture("text_bg2.png", Vec2(250, 340), 1, 1);
-    buildingLabel(page, "内部公告", Vec2(250, 340), Color4B::WHITE);
+    buildingLabel(page, "内部公告", Vec2(250, 340));
     box("scale9_text_bg1.png", Vec2(250, 190), Size(310, 250), Vec2(0.5f, 0.5f), 0);
     _noticeText = buildingText(page, Vec2(250, 190), Size(310, 240));
+    _editDeclarationButton = makeButton("pencil.png", "", u"", 0);
+    _editDeclarationButton->setPosition(Vec2(350, 540));
+    page->addChild(_editDeclarationButton, 2);
+    _editNoticeButton = makeButton("pencil.png", "", u"", 0);
+    _editNoticeButton->setPosition(Vec2(350, 340));
+    page->addChild(_editNoticeButton, 2);
 
     // Logo.
     picture("text_bg1.png", Vec2(830, 540), 2, 0);
@@ -114,7 +124,7 @@ void SocietyPanel::buildBuildingPage()
     _logoButton->setPosition(Vec2(830, 540));
     page->addChild(_logoButton, 1);
     picture("text_bg2.png", Vec2(600, 540), 1, 2);
-    buildingLabel(page, "棋社社徽", Vec2(600, 540), Color4B::WHITE)->setLocalZOrder(3);
+    buildingLabel(page, "棋社社徽", Vec2(600, 540))->setLocalZOrder(3);
 
     // Level comparison.
     box("scale9_bg1.png", Vec2(830, 40), Size(680, 420), Vec2(0.5f, 0), 0);
@@ -128,7 +138,7 @@ void SocietyPanel::buildBuildingPage()
         picture("to.png", Vec2(830, y), 0.4f, 1);
     }
     picture("text_bg2.png", Vec2(600, 400), 1, 1);
-    buildingLabel(page, "棋社等级", Vec2(600, 400), Color4B::WHITE)->setLocalZOrder(2);
+    buildingLabel(page, "棋社等级", Vec2(600, 400))->setLocalZOrder(2);
     buildingLabel(page, "成员上限", Vec2(600, 330));
     buildingLabel(page, "排行人数", Vec2(600, 270));
     _limitLabels[0] = buildingLabel(page, "", Vec2(730, 330));
@@ -157,12 +167,18 @@ void SocietyPanel::buildBuildingPage()
         buildingLabel(page, kCaptions[i], Vec2(600, y));
     }
 
-    _upgradeButton = makeButton("std_btn_2x.png", "", u"升 级", 30);
-    _upgradeButton->setScale(0.75f);
-    _upgradeButton->setZoomScale(-0.1f);
-    if (Label* title = _upgradeButton->getTitleRenderer()) title->enableOutline(kBuildingBrown, 2);
-    _upgradeButton->setPosition(Vec2(1080, 400));
-    page->addChild(_upgradeButton, 1);
+    auto actionButton = [this, page](const std::u16string& title, float y) {
+        ui::Button* button = makeButton("std_btn_2x.png", "", title, 30);
+        button->setScale(0.75f);
+        button->setZoomScale(-0.1f);
+        if (Label* text = button->getTitleRenderer()) text->enableOutline(kBuildingBrown, 2);
+        button->setPosition(Vec2(1080, y));
+        page->addChild(button, 1);
+        return button;
+    };
+    _upgradeButton = actionButton(u"升 级", 400);
+    _recruitButton = actionButton(u"招 募", 150);
+    _donateButton = actionButton(u"捐 献", 90);
 }
 
 void SocietyPanel::buildLogoChooser()
@@ -273,7 +289,7 @@ void SocietyPanel::openLogoChooser()
     if (SocietyModel::ownRole() > 3) {
         _logoChooser->setVisible(true);
     } else {
-        showToast(u"社长和副社长才有此权限！");
+        showToast(u"社长和副社长才能修改社徽！");
     }
 }
 
@@ -399,19 +415,12 @@ const char16_t* SocietyPanel::getSocietyName(uint32_t societyId)
     return ResourceManager::getInstance()->getSocietyName(societyId);
 }
 
-void SocietyPanel::showNode(ISocietyView::Node node)
-{
-    if (!DelayInitLayer::isBuilt()) return;
-    _memberList->setVisible(node == ISocietyView::Node::member);
-    _fundList->setVisible(node == ISocietyView::Node::fund);
-    _applyList->setVisible(node == ISocietyView::Node::apply);
-}
-
 // ---- row menus ----
 
-void SocietyPanel::askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes)
+void SocietyPanel::askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
+                               const std::u16string& title)
 {
-    PopupMessage* box = PopupMessage::create(u"消息", text, 2, seconds);
+    PopupMessage* box = PopupMessage::create(title, text, 2, seconds);
     if (!box) return;
     std::weak_ptr<int> alive = _lifeToken;
     box->setCallback([alive, onYes = std::move(onYes)](int result) {

@@ -164,6 +164,11 @@ public:
     bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) override;
     bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override;
     int shownRoomServerKind() override;
+    // --- society chat ---
+    void querySocietyManuals(uint32_t recordId) override;
+    bool findGameServerById(uint16_t serverId, tagGameServer& server) override;
+    int shownRoomServerId() override;
+    // --- end of the society chat ---
     // Queues a banner notice (the banner shows itself).
     void pushScrollNotice(int type, const std::u16string& text, int count);
 
@@ -333,6 +338,7 @@ private:
     IPlazaHost* _host = nullptr;
     // The kind of the server the room was last given.
     int _roomServerKind = -1;
+    int _roomServerId = -1; // society chat: the server of the room shown
     PlazaConnection* _connection = nullptr;
     // Read on the network thread when the plaza connects.
     std::atomic<NetDelegate*> _logonConnection{nullptr};

@@ -211,6 +211,7 @@ bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTa
     if (room->isRoomShown()) return true;
     room->setGameServer(*server);
     _roomServerKind = server->serverKind;
+    _roomServerId = server->serverId;
     // No table keeps whatever the room was asked to watch before.
     if (pendingTableId != IGameRoom::kNoTable) room->setPendingTableId(pendingTableId);
     room->showRoom();
@@ -236,6 +237,33 @@ int PlazaLayer::shownRoomServerKind()
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
     return room && room->isRoomShown() ? _roomServerKind : -1;
 }
+
+// --- society chat ---
+void PlazaLayer::querySocietyManuals(uint32_t recordId)
+{
+    if (_manualPanel) _manualPanel->querySocietyManuals(recordId);
+}
+
+bool PlazaLayer::findGameServerById(uint16_t serverId, tagGameServer& server)
+{
+    if (!_host) return false;
+    std::lock_guard<std::mutex> lock(_host->serverListMutex());
+    const IPlazaHost::ServerList& all = _host->serverList();
+    for (int n = 0; n < all.GetSize(); ++n) {
+        const tagGameServer* candidate = all.GetData()[n];
+        if (!candidate || candidate->serverId != serverId) continue;
+        server = *candidate;
+        return true;
+    }
+    return false;
+}
+
+int PlazaLayer::shownRoomServerId()
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    return room && room->isRoomShown() ? _roomServerId : -1;
+}
+// --- end of the society chat ---
 
 void PlazaLayer::consumeStoreItem(uint16_t itemId, uint16_t count)
 {

@@ -9,26 +9,43 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/BoundedText.h"
+#include "common/ItemManager.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBox.h"
+#include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
+#include "engine/ui/UIText.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "features/society/SocietyPanel.h"
+#include "features/store/ItemInfoPanel.h"
 #include "tests/server/Behaviour.h"
+#include "tests/server/LoginBehaviours.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SocietyBehaviours.h"
+#include "tests/server/TestServer.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/PopupLayer.h"
 #include "widgets/PopupMenu.h"
+#include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using namespace plazahub;
 using namespace cocos2d;
@@ -38,16 +55,20 @@ namespace {
 
 class SocietyHubTest : public PlazaHubTest {
 protected:
+    // The society chat's own server, on a port of its own.
+    TestServer chatServer;
+
     void SetUp() override
     {
         PlazaHubTest::SetUp();
         ASSERT_TRUE(restest::useBuiltResources());
     }
 
-    // The plaza entered, then its society building pressed.
+    // The plaza entered, then its society building pressed; the chat goes to this test's chat server.
     SocietyPanel* openByTheBuilding()
     {
         if (!makePlaza()) return nullptr;
+        plaza->getSocietyPanel()->setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
         ui::Button* building = plaza->getMapButton(4);
         if (!building) return nullptr;
@@ -73,6 +94,14 @@ protected:
         engine->step();
     }
     // The row menu open on the panel, or null.
+    // A menu on the plaza screen, or null.
+    PopupMenu* openMenu(PlazaLayer* screen)
+    {
+        PopupMenu* found = nullptr;
+        for (Node* child : screen->getChildren())
+            if (auto* menu = dynamic_cast<PopupMenu*>(child)) found = menu;
+        return found;
+    }
     PopupMenu* openMenu(SocietyPanel* panel)
     {
         for (Node* child : panel->getChildren())
@@ -88,6 +117,61 @@ protected:
         ASSERT_NE(item, nullptr) << tag;
         press(item);
     }
+    // The popup on top of the panel, or null.
+    PopupLayer* topPopup(SocietyPanel* panel)
+    {
+        PopupLayer* top = nullptr;
+        for (Node* child : panel->getChildren())
+            if (auto* popup = dynamic_cast<PopupLayer*>(child)) top = popup;
+        return top;
+    }
+    // Answers the popup on top with the button of that result.
+    bool answerTop(SocietyPanel* panel, int result)
+    {
+        PopupLayer* popup = topPopup(panel);
+        if (!popup) return false;
+        for (Node* child : popup->getButtonMenu()->getChildren()) {
+            auto* item = dynamic_cast<MenuItem*>(child);
+            if (item && item->getTag() == result) {
+                item->activate();
+                engine->step();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Types into the text dialog on top and presses its OK.
+    bool enterText(SocietyPanel* panel, const std::string& text)
+    {
+        auto* prompt = dynamic_cast<PopupStringEdit*>(topPopup(panel));
+        if (!prompt) return false;
+        prompt->getEditBox()->setText(text.c_str());
+        return answerTop(panel, PopupLayer::kResultOk);
+    }
+    // One chat event as the chat server sends it: 57 bytes and the text.
+    static Bytes chatEvent(uint32_t id, uint32_t sender, const std::u16string& nickname, const std::u16string& text,
+                           uint8_t kind = 0)
+    {
+        Bytes bytes;
+        LoginBehaviours::putU32(bytes, id);
+        bytes.push_back(kind);
+        LoginBehaviours::putU16(bytes, 20);
+        LoginBehaviours::putU16(bytes, 5);
+        LoginBehaviours::putU32(bytes, sender);
+        LoginBehaviours::putU32(bytes, 4242);
+        bytes.push_back(4);
+        bytes.push_back(1);
+        LoginBehaviours::putU16(bytes, 2);
+        LoginBehaviours::putU32(bytes, 0);
+        LoginBehaviours::putText(bytes, nickname, 11);
+        LoginBehaviours::putU32(bytes, 0);
+        LoginBehaviours::putU16(bytes, 0);
+        LoginBehaviours::putU16(bytes, 0xFFFF);
+        LoginBehaviours::putU16(bytes, uint16_t(text.size()));
+        for (char16_t unit : text) LoginBehaviours::putU16(bytes, uint16_t(unit));
+        return bytes;
+    }
+    std::string infoValue(SocietyPanel* panel, int row) { return panel->getInfoValueLabel(row)->getString(); }
     // The player in his society with that role, the panel open on page 1.
     SocietyPanel* openAsMember(uint8_t role)
     {
@@ -264,12 +348,17 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
 
 TEST_F(SocietyHubTest, APresidentPromotesAnEliteAtOnceAndARefusalReloadsTheMembers)
 {
-    plazaServer.on(4, 505, Behaviour().reply(4, 505, [] {
-        Bytes rows = sob::member(77, u"棋手", 5);
-        for (const Bytes& row : {sob::member(100, u"甲", 1), sob::member(101, u"乙", 0, 3)})
-            rows.insert(rows.end(), row.begin(), row.end());
-        return rows;
-    }()));
+    // The roster, then its end, which brings the member sub-page up.
+    plazaServer.on(4, 505,
+                   Behaviour()
+                       .reply(4, 505,
+                              [] {
+                                  Bytes rows = sob::member(77, u"棋手", 5);
+                                  for (const Bytes& row : {sob::member(100, u"甲", 1), sob::member(101, u"乙", 0, 3)})
+                                      rows.insert(rows.end(), row.begin(), row.end());
+                                  return rows;
+                              }())
+                       .reply(4, 506));
     SocietyPanel* panel = openAsMember(5);
     ASSERT_NE(panel, nullptr);
     panel->model().requestMemberList();
@@ -316,6 +405,477 @@ TEST_F(SocietyHubTest, AVicePresidentApprovesAnApplicationFromItsMenu)
     ASSERT_TRUE(plazaServer.waitForMessage(4, 539));
     EXPECT_EQ(societyRequests().back(), "4/539 4d00000092100000" + std::string("2c010000"));
     EXPECT_EQ(openMenu(panel), nullptr) << "the menu closes with its choice";
+}
+
+TEST_F(SocietyHubTest, TheRankingPageShowsTheChosenSocietyBesideItsThreeLists)
+{
+    Bytes ranking = sob::rankRow(1, 601, u"远方", 30);
+    const Bytes second = sob::rankRow(2, 602, u"近邻", 12);
+    ranking.insert(ranking.end(), second.begin(), second.end());
+    plazaServer.on(4, 502, Behaviour().reply(4, 502, ranking));
+    plazaServer.on(4, 501, Behaviour().reply(4, 501, sob::society(601, u"远方")));
+    plazaServer.on(4, 504, Behaviour().reply(4, 504, sob::recruitRow(603, u"招贤社", 12, u"欢迎加入")));
+    plazaServer.on(4, 510, Behaviour().reply(4, 511, sob::searchRow(601, u"远方", 30)));
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f); // the plaza's greeting toast fades first
+    press(panel->getTab(SocietyPanel::kRankingPage));
+    ASSERT_TRUE(settle([&] { return panel->getRankList()->getItemCount() == 2; }));
+    engine->step();
+    press(panel->getRankList()->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->model().findCached(601) != nullptr; }));
+    engine->step();
+
+    // The six rows, the name, the logo and the declaration of scripted society 601.
+    EXPECT_EQ(panel->getInfoNameLabel()->getString(), "远方");
+    const char* const rows[6] = {"社长", "3", "30/50", "300", "2", "40"};
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(infoValue(panel, row), rows[row]) << row;
+        EXPECT_TRUE(qptest::textDrawn(*engine, panel->getInfoValueLabel(row))) << rows[row];
+    }
+    EXPECT_EQ(panel->getInfoLogoShown(), 5);
+    EXPECT_EQ(panel->getInfoDeclarationText()->getString(), "以棋会友");
+    for (const char* caption : {"社    长", "周活跃", "排名", "总奖杯"})
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel, caption))) << caption;
+    EXPECT_TRUE(panel->getApplyJoinButton()->isVisible()) << "a player without a society may apply";
+    EXPECT_FALSE(panel->getInviteExchangeButton()->isVisible());
+    engine->screenshot("society_page2_ranking_and_information");
+
+    press(panel->getRankSubTab(SocietyPanel::kRecruitSub));
+    ASSERT_TRUE(settle([&] { return panel->getRecruitList()->getItemCount() == 1; }));
+    engine->step();
+    EXPECT_FALSE(panel->getRankNode(SocietyPanel::kRankSub)->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getRecruitList(), "欢迎加入")));
+    engine->screenshot("society_page2_recruit_board");
+
+    press(panel->getRankSubTab(SocietyPanel::kSearchSub));
+    ASSERT_TRUE(enterText(panel, "远"));
+    ASSERT_TRUE(settle([&] { return panel->getSearchList()->getItemCount() == 1; }));
+    engine->step();
+    EXPECT_TRUE(panel->getSearchAgainButton()->isVisible());
+    EXPECT_EQ(societyRequests(),
+              (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/501 59020000", "4/504",
+                     "4/510 dc8f" + std::string(40, '0')}));
+    engine->screenshot("society_page2_search");
+}
+
+TEST_F(SocietyHubTest, TheOwnSocietyPageShowsItsChatMembersFundAndApplications)
+{
+    plazaServer.on(4, 505,
+                   Behaviour()
+                       .reply(4, 505,
+                              [] {
+                                  Bytes rows = sob::member(77, u"棋手", 5);
+                                  const Bytes more = sob::member(100, u"甲", 1);
+                                  rows.insert(rows.end(), more.begin(), more.end());
+                                  return rows;
+                              }())
+                       .reply(4, 506));
+    plazaServer.on(4, 508, Behaviour().reply(4, 508, [] {
+        Bytes rows = sob::fundRow(0, u"棋手", 3000, u"捐献");
+        const Bytes more = sob::fundRow(1, u"棋手", -1000, u"招募");
+        rows.insert(rows.end(), more.begin(), more.end());
+        return rows;
+    }()));
+    plazaServer.on(4, 507, Behaviour().reply(4, 507, sob::application(300, u"新人")));
+    SocietyPanel* panel = openAsMember(5);
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f);
+    using SubPage = ISocietyView::Node;
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel, "棋社消息")));
+    EXPECT_EQ(panel->getChatEditBox()->getMaxLength(), 62);
+    engine->screenshot("society_page1_chat");
+
+    struct Sub {
+        SubPage node;
+        std::function<int()> rows;
+        int expected;
+        const char* drawn;
+        const char* shot;
+    };
+    const Sub subs[] = {
+        {SubPage::member, [&] { return panel->getMemberList()->getItemCount(); }, 2, "最近登录",
+         "society_page1_members"},
+        {SubPage::fund, [&] { return panel->getFundList()->getItemCount(); }, 2, "基金变化", "society_page1_fund"},
+        {SubPage::apply, [&] { return panel->getApplyList()->getItemCount(); }, 1, "申请时间",
+         "society_page1_applications"},
+    };
+    for (const Sub& sub : subs) {
+        press(panel->getSocietySubTab(sub.node));
+        ASSERT_TRUE(settle([&] { return sub.rows() == sub.expected && panel->getSocietyNode(sub.node)->isVisible(); }))
+            << sub.shot;
+        engine->step();
+        EXPECT_FALSE(panel->getSocietyNode(SubPage::chat)->isVisible());
+        EXPECT_FALSE(panel->getSocietySubTab(sub.node)->isEnabled());
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getSocietyNode(sub.node), sub.drawn)))
+            << sub.drawn;
+        engine->screenshot(sub.shot);
+    }
+    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/505 92100000", "4/508 92100000", "4/507 92100000"}));
+
+    // Back to the chat: its box takes 62 characters and refuses a 63rd.
+    press(panel->getSocietySubTab(SubPage::chat));
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    ui::EditBox* box = panel->getChatEditBox();
+    press(box);
+    ASSERT_TRUE(box->isEditing());
+    // One character an event, as a keyboard sends them.
+    std::string text;
+    for (int i = 0; i < 62; ++i) {
+        engine->typeText("棋");
+        text += "棋";
+    }
+    engine->typeText("局");
+    engine->step();
+    EXPECT_EQ(std::string(box->getText()), text);
+    engine->screenshot("society_page1_chat_full_box");
+}
+
+TEST_F(SocietyHubTest, FoundingWalksThroughTheDialogsAndTheReplyShowsThePresidentOnPageOne)
+{
+    tagGlobalUserData& own = global->globalUserInfo.user();
+    own.experience = 1000;
+    own.silver = 5000;
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    plazaServer.on(4, 520, Behaviour().reply(4, 520, sob::society(88, u"黑白")));
+    plazaServer.on(4, 500, Behaviour().reply(4, 500, sob::mySociety(88, u"黑白", 5)));
+    press(panel->getCreateSocietyButton());
+    ASSERT_NE(topPopup(panel), nullptr);
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "建立棋社");
+    ASSERT_TRUE(answerTop(panel, PopupLayer::kResultYes));
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "请输入新棋社名称");
+    ASSERT_TRUE(enterText(panel, "黑白"));
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "请输入棋社宣言");
+    ASSERT_TRUE(enterText(panel, "以棋会友"));
+
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 520));
+    // {user, name at 4, declaration at 26, zeros at 108}: 以 4EE5, 棋 68CB, 会 4F1A, 友 53CB.
+    const Bytes founding = plazaServer.received(4, 520).at(0).payload;
+    EXPECT_EQ(founding.size(), 112u);
+    EXPECT_EQ(toHex(founding, 112),
+              kOwnHex + "d19e7d76" + std::string(36, '0') + "e54ecb681a4fcb53" + std::string(37 * 4, '0') + "00000000");
+    ASSERT_TRUE(settle([&] { return own.societyId == 88 && panel->model().findCached(88) != nullptr; }));
+    ASSERT_TRUE(settle([&] { return plazaServer.received(4, 500).size() == 2; }));
+    wait(0.5f);
+    EXPECT_NE(qptest::findLabel(scene, "新棋社建立成功！"), nullptr);
+    EXPECT_EQ(own.societyRole, 5);
+    EXPECT_EQ(own.silver, 2000u);
+    AwardPanel* award = plaza->getAwardPanel();
+    ASSERT_TRUE(award->isVisible());
+    ASSERT_EQ(award->getAwardItems().size(), 1u);
+    EXPECT_EQ(award->getAwardItems()[0].count->getString(), "-3000");
+    EXPECT_EQ(panel->getShownPage(), SocietyPanel::kOwnSocietyPage);
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kMySociety)->isVisible());
+    EXPECT_FALSE(panel->getCreateSocietyButton()->isVisible());
+    EXPECT_EQ(panel->getInfoNameLabel()->getString(), "黑白");
+    EXPECT_TRUE(panel->getBuildButton()->isVisible());
+    engine->screenshot("society_founded_award");
+}
+
+TEST_F(SocietyHubTest, TheBuildingPageOpensFromItsButtonAndItsBarsCannotBeDragged)
+{
+    SocietyPanel* panel = openAsMember(4);
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f);
+    press(panel->getBuildButton());
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kBuilding)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kInfo)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kMySociety)->isVisible());
+    EXPECT_TRUE(panel->getBackButton()->isVisible());
+    for (ui::Button* button : {panel->getUpgradeButton(), panel->getRecruitButton(), panel->getDonateButton(),
+                               panel->getEditDeclarationButton(), panel->getEditNoticeButton()})
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, button,
+                                           button->convertToWorldSpace(Vec2(button->getContentSize().width / 2,
+                                                                            button->getContentSize().height / 2))));
+    for (const char* text : {"招 募", "捐 献", "棋社宣言", "内部公告", "所需荣誉"})
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getLayout(SocietyPanel::kBuilding), text)))
+            << text;
+    engine->screenshot("society_building_page");
+
+    // A drag across a bar leaves it where the refresh put it.
+    for (int bar = 0; bar < 3; ++bar) {
+        ui::Slider* slider = panel->getNeedSlider(bar);
+        const int before = slider->getPercent();
+        const Size size = slider->getContentSize();
+        engine->press(slider->convertToWorldSpace(Vec2(2, size.height / 2)));
+        engine->moveTo(slider->convertToWorldSpace(Vec2(size.width - 2, size.height / 2)));
+        engine->release(slider->convertToWorldSpace(Vec2(size.width - 2, size.height / 2)));
+        engine->step();
+        EXPECT_EQ(slider->getPercent(), before) << bar;
+    }
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kBuilding)->isVisible()) << "a touch on the page keeps it open";
+}
+
+TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonClosesIt)
+{
+    SocietyPanel* panel = openAsMember(5);
+    ASSERT_NE(panel, nullptr);
+    panel->showBuildingPage();
+    engine->step();
+    tagGlobalUserData& own = global->globalUserInfo.user();
+    for (uint8_t role : {0, 1, 4, 5}) {
+        own.societyRole = role;
+        press(panel->getLogoButton());
+        const bool manager = role >= 4;
+        EXPECT_EQ(panel->getLogoChooser()->isVisible(), manager) << int(role);
+        if (!manager) {
+            EXPECT_NE(qptest::findLabel(panel, "社长和副社长才能修改社徽！"), nullptr) << int(role);
+            continue;
+        }
+        // Logo 0 at the top left shows picture 01, logo 27 at the bottom right picture 28.
+        SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+        for (int tag : {0, 27}) {
+            auto* logo = dynamic_cast<ui::Button*>(panel->getLogoChooser()->getChildByTag(tag));
+            ASSERT_NE(logo, nullptr);
+            EXPECT_EQ(
+                logo->getRendererNormal()->getSpriteFrame(),
+                frames->getSpriteFrameByName(getFrameName(tag == 0 ? "society_logo_01.png" : "society_logo_28.png")));
+        }
+        wait(2.0f); // the refusal toasts of the roles before fade first
+        if (role == 5) engine->screenshot("society_logo_chooser");
+        press(panel->getBackButton());
+        EXPECT_FALSE(panel->getLogoChooser()->isVisible()) << "another button closes it";
+        panel->showBuildingPage();
+        engine->step();
+    }
+}
+
+TEST_F(SocietyHubTest, TheChallengeMapUnrollsWithItsFlagsAndAnInstituteShowsItsMatch)
+{
+    uint32_t first[12] = {}, second[12] = {};
+    first[0] = 601;
+    second[0] = 602;
+    first[4] = 603;
+    second[4] = 604;
+    first[7] = 605; // no second side: no flag
+    plazaServer.on(4, 560, Behaviour().reply(4, 560, sob::challengeOverview(first, second, 2)));
+    plazaServer.on(4, 561, Behaviour().reply(4, 561, sob::instituteChallenge(5, {0, 2, 6, 4}, 4)));
+    plazaServer.on(4, 564, Behaviour().reply(4, 564, [] {
+        Bytes rows = sob::challengeApplication(1, 5, u"甲社", 80);
+        const Bytes more = sob::challengeApplication(2, 0, u"乙社", 12);
+        rows.insert(rows.end(), more.begin(), more.end());
+        return rows;
+    }()));
+    SocietyPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    ResourceManager::getInstance()->setSocietyName(601, u"甲社");
+    ResourceManager::getInstance()->setSocietyName(602, u"乙社");
+    wait(3.0f);
+    press(panel->getTab(SocietyPanel::kChallengePage));
+    const SocietyMatchWidgets& w = panel->matchWidgets();
+    ASSERT_TRUE(settle([&] { return w.challengeFlags[0] != nullptr; }));
+    engine->step(5);
+    engine->screenshot("society_challenge_map_unrolling");
+    wait(1.0f);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(w.challengeFlags[i] != nullptr && w.challengeFlags[i]->isVisible(), i == 0 || i == 4) << i;
+    EXPECT_TRUE(w.viewApplicationsButton->isVisible());
+    // The map stays inside its 1202-wide clipper: the panel's own frame shows beside it.
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, w.instituteButtons[4],
+                                       w.instituteButtons[4]->convertToWorldSpace(Vec2(75, 75))));
+    engine->screenshot("society_challenge_map");
+
+    press(w.viewApplicationsButton);
+    ASSERT_TRUE(settle([&] { return panel->getChallengeApplicationList()->getItemCount() == 2; }));
+    engine->step();
+    EXPECT_TRUE(w.applicationsPopup->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(w.applicationsPopup, "已申请棋社")));
+    engine->screenshot("society_challenge_applications");
+    press(w.applicationsCloseButton);
+    EXPECT_FALSE(w.applicationsPopup->isVisible());
+
+    press(w.instituteButtons[4]);
+    ASSERT_TRUE(settle([&] { return panel->model().currentInstituteId() == 5; }));
+    engine->step();
+    EXPECT_EQ(plazaServer.received(4, 561).at(0).payload, (Bytes{5, 0, 0, 0}));
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kInstitute)->isVisible());
+    EXPECT_EQ(w.instituteTitleLabel->getString(), toUtf8String(ResourceManager::getInstituteName(5)));
+    EXPECT_EQ(w.residentNameLabel->getString(), "甲社");
+    EXPECT_EQ(w.rewardItemLabels[0]->getString(), "+50/天");
+    EXPECT_EQ(w.challengeLeftLabels[0]->getString(), "张三");
+    EXPECT_EQ(w.challengeRightLabels[1]->getString(), "未安排比赛队员");
+    EXPECT_TRUE(w.challengeScoreLabel->isVisible());
+    EXPECT_EQ(w.challengeScoreLabel->getString(), "1.5 : 1.5");
+    EXPECT_FALSE(w.challengeWinSprite->isVisible()) << "winner 4: none yet";
+    EXPECT_EQ(w.challengerButton->getTag(), 601);
+    for (Label* label : {w.challengeLeftLabels[0], w.rewardItemLabels[0], w.residentNameLabel})
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << label->getString();
+    engine->screenshot("society_institute_detail");
+
+    // The reward opens its item detail from the item catalogue.
+    struct CatalogueInUse {
+        ItemManager catalogue;
+        ItemManager* previous = ItemManager::instance;
+        CatalogueInUse() { ItemManager::instance = &catalogue; }
+        ~CatalogueInUse() { ItemManager::instance = previous; }
+    } items;
+    ASSERT_TRUE(items.catalogue.loadUniqueItems());
+    press(w.rewardItemButtons[0]);
+    engine->step();
+    EXPECT_TRUE(plaza->getItemInfoPanel()->isVisible());
+}
+
+TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAccepts)
+{
+    plazaServer.on(4, 502, Behaviour().reply(4, 502, sob::rankRow(1, 601, u"远方", 30)));
+    plazaServer.on(4, 501, Behaviour().reply(4, 501, sob::society(601, u"远方")));
+    plazaServer.on(4, 570,
+                   Behaviour().reply(4, 569, sob::exchangeStage(1)).reply(4, 570, sob::exchange(71, 4242, 601)));
+    SocietyPanel* panel = openAsMember(4);
+    ASSERT_NE(panel, nullptr);
+    wait(3.0f);
+    press(panel->getTab(SocietyPanel::kExchangePage));
+    ASSERT_TRUE(settle([&] { return panel->getExchangeList()->getItemCount() == 1; }));
+    engine->step();
+    const SocietyMatchWidgets& w = panel->matchWidgets();
+    EXPECT_EQ(w.exchangeStageLabel->getString(), "邀请阶段");
+    EXPECT_TRUE(w.startExchangeButton->isVisible());
+    engine->screenshot("society_exchange_list_stage");
+
+    // From the ranking: the society chosen, then the invitation.
+    press(panel->getTab(SocietyPanel::kRankingPage));
+    ASSERT_TRUE(settle([&] { return panel->getRankList()->getItemCount() == 1; }));
+    engine->step();
+    press(panel->getRankList()->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->model().shownSocietyId() == 601; }));
+    engine->step();
+    ASSERT_TRUE(panel->getInviteExchangeButton()->isVisible());
+    press(panel->getInviteExchangeButton());
+    ASSERT_TRUE(panel->getLayout(SocietyPanel::kExchangeDetail)->isVisible());
+    engine->step();
+    EXPECT_EQ(w.sendInviteButton->getTitleText(), "发出邀请");
+
+    press(panel->getMatchTimeButton());
+    PopupMenu* days = openMenu(plaza);
+    ASSERT_NE(days, nullptr);
+    pressMenuItem(days, 6);
+    EXPECT_EQ(panel->getMatchTimeButton()->getTitleText(), "周六 20:30");
+    press(w.tableCountButton);
+    auto* count = dynamic_cast<PopupNumberEdit*>(topPopup(panel));
+    ASSERT_NE(count, nullptr);
+    count->stepUp();
+    ASSERT_TRUE(answerTop(panel, PopupLayer::kResultOk));
+    press(w.matchRuleButton);
+    PopupMenu* rules = openMenu(plaza);
+    ASSERT_NE(rules, nullptr);
+    pressMenuItem(rules, 8);
+    wait(0.5f);
+    press(panel->getNoAidCheckBox());
+    engine->step();
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(w.exchangeLeftLabels[row]->isVisible(), row < 5) << row;
+    EXPECT_EQ(w.matchRuleButton->getTitleText(), "无禁手两次交换规则");
+    EXPECT_EQ(w.tableCountButton->getTitleText(), "每方各5名选手");
+    EXPECT_TRUE(panel->getNoAidCheckBox()->isSelected());
+    engine->screenshot("society_exchange_invitation");
+
+    press(w.sendInviteButton);
+    EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "棋社交流赛");
+    ASSERT_TRUE(answerTop(panel, PopupLayer::kResultYes));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 572));
+    // {user 77, society 4242, invited 601, Saturday, 5 a side, rule 8, flags 1}.
+    EXPECT_EQ(toHex(plazaServer.received(4, 572).at(0).payload), "4d000000921000005902000006050801000000");
+
+    // The invited side's elite: exchange 70 arrives with status 0 and is accepted.
+    global->globalUserInfo.user().societyRole = 1;
+    plazaServer.send(4, 571, sob::exchangeMatch(601, 4242, 0));
+    ASSERT_TRUE(settle([&] { return panel->model().exchangeMatch().exchangeId == 70; }));
+    engine->step();
+    EXPECT_TRUE(w.acceptInviteButton->isVisible());
+    EXPECT_EQ(w.sendInviteButton->getTitleText(), "修改规则并回复");
+    press(w.acceptInviteButton);
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 574));
+    EXPECT_EQ(toHex(plazaServer.received(4, 574).at(0).payload), "4d000000590200009210000005");
+}
+
+TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
+{
+    Bytes batch = chatEvent(501, 100, u"甲", u"大家好");
+    const Bytes second = chatEvent(502, 101, u"乙", u"晚上比赛", 0);
+    batch.insert(batch.end(), second.begin(), second.end());
+    chatServer.on(30, 100, Behaviour().reply(30, 102, batch));
+    SocietyPanel* panel = openAsMember(4);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chatServer.waitForMessage(30, 100));
+    const Bytes logon = chatServer.received(30, 100).at(0).payload;
+    ASSERT_EQ(logon.size(), 42u);
+    EXPECT_EQ(toHex(Bytes(logon.begin(), logon.begin() + 8)), "4d00000092100000");
+    EXPECT_EQ(toHex(Bytes(logon.end() - 4, logon.end())), "00000000") << "no history: id 0";
+    SocietyEventListControl* events = panel->getEventList();
+    ASSERT_TRUE(settle([&] { return events->getItemCount() == 2; }));
+    EXPECT_EQ(+events->getItem(0)->eventId, 502u) << "the last of a batch on top";
+    wait(3.0f);
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(events, "晚上比赛")));
+    engine->screenshot("society_chat_stream");
+
+    // A line of 29 characters goes as 68 bytes; the box keeps it until the own echo.
+    ui::EditBox* box = panel->getChatEditBox();
+    press(box);
+    std::u16string line;
+    for (int i = 0; i < 29; ++i) {
+        engine->typeText("棋");
+        line += u"棋";
+    }
+    press(panel->getSendButton());
+    ASSERT_TRUE(chatServer.waitForMessage(30, 103));
+    EXPECT_EQ(chatServer.received(30, 103).at(0).payload.size(), 68u);
+    chatServer.send(30, 103, chatEvent(503, 100, u"甲", u"好"));
+    ASSERT_TRUE(settle([&] { return events->getItemCount() == 3; }));
+    EXPECT_FALSE(std::string(box->getText()).empty()) << "another member's line leaves the box";
+    chatServer.send(30, 103, chatEvent(504, 77, u"棋手", line));
+    ASSERT_TRUE(settle([&] { return events->getItemCount() == 4; }));
+    EXPECT_TRUE(std::string(box->getText()).empty()) << "the own echo clears it";
+
+    // The member list's end asks who is online; the answer marks them.
+    plazaServer.on(4, 505, Behaviour().reply(4, 505, sob::member(100, u"甲", 1)).reply(4, 506));
+    press(panel->getSocietySubTab(ISocietyView::Node::member));
+    ASSERT_TRUE(settle([&] { return panel->getSocietyNode(ISocietyView::Node::member)->isVisible(); }))
+        << plazaServer.received(4, 505).size();
+    ASSERT_TRUE(chatServer.waitForMessage(30, 101));
+    EXPECT_EQ(toHex(chatServer.received(30, 101).at(0).payload), "4d00000092100000");
+    chatServer.send(30, 101, Bytes{100, 0, 0, 0});
+    ASSERT_TRUE(settle([&] { return qptest::findLabel(panel->getMemberList(), "在线") != nullptr; }));
+
+    // Hiding writes the stream; the next show rebuilds it and logs on with its newest id.
+    press(panel->getCloseButton());
+    const std::string history = getUserDataPath() + "society/society_event_4242.dat";
+    std::ifstream file(history, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(file.good());
+    EXPECT_EQ(int(file.tellg()), 4 * 117);
+    plaza->switchPanel(PlazaPanelId::Society);
+    ASSERT_TRUE(chatServer.waitForMessage(30, 100, 2));
+    const Bytes again = chatServer.received(30, 100).at(1).payload;
+    EXPECT_EQ(toHex(Bytes(again.end() - 4, again.end())), "f8010000") << "event 504 on top";
+}
+
+TEST_F(SocietyHubTest, AGameSharedBeforeThePanelWasShownGoesWithoutALogonAndItsEchoLands)
+{
+    global->globalUserInfo.user().societyId = 4242;
+    ASSERT_NE(makePlaza(), nullptr);
+    SocietyPanel* panel = plaza->getSocietyPanel();
+    panel->setChatAddress(TestServer::kHost, chatServer.port());
+    ASSERT_FALSE(panel->isBuilt());
+    tagGameServer room;
+    std::memset(&room, 0, sizeof room);
+    room.serverId = 31;
+    std::memcpy(room.serverName, u"新手房", 3 * sizeof(char16_t));
+    panel->shareCurrentGame(&room, 4);
+    EXPECT_TRUE(panel->isBuilt());
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(chatServer.waitForMessage(30, 105));
+    const Bytes share = chatServer.received(30, 105).at(0).payload;
+    // 我正在新手房房间第5桌！: 12 units after the 44-byte head.
+    ASSERT_EQ(share.size(), 44u + 2 * 12);
+    EXPECT_EQ(share[38], 31);
+    EXPECT_EQ(share[40], 4);
+    EXPECT_EQ(share[42], 12);
+    EXPECT_TRUE(chatServer.received(30, 100).empty()) << "a share sends no logon";
+
+    chatServer.send(30, 105, chatEvent(600, 77, u"棋手", u"我正在新手房房间第5桌！", 1));
+    ASSERT_TRUE(settle([&] { return panel->getEventList()->getItemCount() == 1; }));
+    engine->step();
+    EXPECT_NE(qptest::findLabel(plaza, "成功分享到棋社！"), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ProfileFixture.h"
 
 #include "common/PasswordScrambler.h"
+#include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -181,4 +182,38 @@ TEST_F(ProfileChangeTest, OneChangeWaitsAtATimeAndABindingIsAskedAgainWhenDone)
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].subCommand, 430);
     EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kNone);
+}
+
+TEST_F(ProfileChangeTest, ARenderedAvatarGoesOnceWhenItIsSavedAndATooLargeOneNever)
+{
+    user.user().memberLevel = 2;
+    const std::string folder = getUserDataPath();
+    struct Case {
+        size_t bytes;
+        bool sent;
+    };
+    for (const Case& c : {Case{5000, true}, Case{65025, false}}) {
+        plaza.sent.clear();
+        const std::string name = "1734150000_" + std::to_string(c.bytes) + "_custom_face_edit.jpg";
+        panel->setPendingUpload(name);
+        // Not saved yet: nothing goes, the upload waits.
+        panel->onTimer(0);
+        EXPECT_TRUE(plaza.sent.empty());
+        EXPECT_EQ(panel->getPendingUpload(), name);
+        std::ofstream(folder + name, std::ios::binary) << std::string(c.bytes, 'j');
+        panel->onTimer(0);
+        panel->onTimer(0);
+        EXPECT_TRUE(panel->getPendingUpload().empty()) << c.bytes;
+        ASSERT_EQ(plaza.sent.size(), c.sent ? 1u : 0u) << c.bytes;
+        if (c.sent) {
+            EXPECT_EQ(plaza.sent[0].subCommand, 202);
+            EXPECT_EQ(plaza.sent[0].body.size(), 65033u);
+            EXPECT_EQ(plaza.sent[0].body[4], 2) << "the member level";
+        }
+    }
+    // Leaving the plaza drops an upload not yet sent.
+    panel->setPendingUpload("later_custom_face_edit.jpg");
+    panel->onEnter();
+    EXPECT_TRUE(panel->getPendingUpload().empty());
+    panel->onExit();
 }

@@ -512,7 +512,8 @@ TEST(SocietyButtonRules, FollowRoleSocietyStageAndApplicationState)
     }
     EXPECT_EQ(societyButtonStates(5, 10, 0, 0, 0).upgradeAndRecruit, Show::show);
     EXPECT_EQ(societyButtonStates(1, 10, 0, 0, 0).upgradeAndRecruit, Show::hide);
-    EXPECT_EQ(societyButtonStates(0, 10, 0, 0, 0).upgradeAndRecruit, Show::keep);
+    EXPECT_EQ(societyButtonStates(4, 10, 0, 0, 0).upgradeAndRecruit, Show::show);
+    EXPECT_EQ(societyButtonStates(0, 10, 0, 0, 0).upgradeAndRecruit, Show::hide) << "a plain member sees neither";
     EXPECT_TRUE(societyButtonStates(0, 0, 20, 0, 0).applyJoinVisible);
     EXPECT_FALSE(societyButtonStates(0, 0, 0, 0, 0).applyJoinVisible);
     EXPECT_TRUE(societyButtonStates(0, 0, 0, 0, 0).mySocietyLayoutHidden);

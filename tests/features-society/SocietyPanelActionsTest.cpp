@@ -9,6 +9,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/IPlazaRequester.h"
 #include "common/KeySettings.h"
+#include "common/ResourceManager.h"
 #include "common/XXTEA.h"
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/Label.h"
@@ -16,6 +17,7 @@
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/Data.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
+#include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "tests/support/EngineHarness.h"
@@ -64,7 +67,26 @@ std::string levelTableText(int rows)
 
 struct CapturingPlaza : IPlazaRequester {
     std::vector<std::string> lines;
+    // What the panel asked of the plaza besides requests.
+    std::vector<std::string> calls;
+    int roomKind = -1;
+    bool matchServerListed = false;
     std::function<void(uint16_t sub)> onSend;
+    int shownRoomServerKind() override { return roomKind; }
+    bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override
+    {
+        if (!matchServerListed || kind != 6) return false;
+        server.serverId = 31;
+        return true;
+    }
+    void switchPlazaPanel(int panelId) override { calls.push_back("switch " + std::to_string(panelId)); }
+    bool enterGameServer(const tagGameServer* server, uint16_t table) override
+    {
+        calls.push_back("enter " + std::to_string(server ? +server->serverId : 0) + " " + std::to_string(table));
+        return true;
+    }
+    void showItemInfo(uint32_t uniqueId) override { calls.push_back("item " + std::to_string(uniqueId)); }
+    void queryMatchManuals(uint32_t matchId) override { calls.push_back("manuals " + std::to_string(matchId)); }
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
     {
         static const char* const kHex = "0123456789abcdef";
@@ -332,8 +354,8 @@ TEST_F(SocietyPanelActionsTest, ChoosingASocietyAsksForItAndOffersTheJoinButtonT
     // A player in a society gets no join button; the search results read byte 0.
     setOwn(kOwnSociety, 0);
     panel->getApplyJoinButton()->setVisible(false);
-    panel->getRankList()->setVisible(false);
-    panel->getSearchList()->setVisible(true);
+    panel->getRankNode(SocietyPanel::kRankSub)->setVisible(false);
+    panel->getRankNode(SocietyPanel::kSearchSub)->setVisible(true);
     tagSocietySearchItem found{};
     found.societyId = 602;
     panel->appendRow(ISocietyView::List::search, reinterpret_cast<const uint8_t*>(&found), sizeof found);
@@ -595,3 +617,571 @@ TEST_F(SocietyMemberMenuPanelTest, OnlyElitesAndManagersGetTheApplicationMenu)
 }
 
 } // namespace
+
+// The management dialogs as chains of popups, with "坏" as the filtered word.
+class SocietyDialogPanelTest : public SocietyPanelActionsTest {
+protected:
+    void SetUp() override
+    {
+        SocietyPanelActionsTest::SetUp();
+        const std::string words = "坏;";
+        Data filter;
+        filter.copy(reinterpret_cast<const unsigned char*>(words.data()), ssize_t(words.size()));
+        ResourceManager::getInstance()->onWordFilterLoaded(filter);
+        userInfo.user().experience = 1000;
+        userInfo.user().silver = 3000;
+        plaza.lines.clear();
+    }
+    void restart()
+    {
+        popups.clear();
+        plaza.lines.clear();
+    }
+    std::string popupTitle() const
+    {
+        PopupLayer* popup = lastPopup();
+        return popup && popup->getTitleLabel() ? popup->getTitleLabel()->getString() : "";
+    }
+    std::string popupText() const
+    {
+        PopupLayer* popup = lastPopup();
+        return popup && popup->getContentLabel() ? popup->getContentLabel()->getString() : "";
+    }
+    // Types into the text dialog on top and presses OK.
+    void enter(const std::string& text)
+    {
+        auto* prompt = dynamic_cast<PopupStringEdit*>(lastPopup());
+        ASSERT_NE(prompt, nullptr);
+        prompt->getEditBox()->setText(text.c_str());
+        ASSERT_TRUE(answer(PopupLayer::kResultOk));
+    }
+    bool toastShown(Node* root, const std::string& text)
+    {
+        engine.step();
+        return qptest::findLabel(root, text) != nullptr;
+    }
+    void press(ui::Widget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        engine.step();
+        const Size size = widget->getContentSize();
+        engine.click(widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine.step();
+    }
+    // Reply 501 of another society, which becomes currentSociety.
+    void lookAt(uint32_t id, uint32_t fund)
+    {
+        tagSocietyInfo info{};
+        info.societyId = id;
+        info.fund = fund;
+        ASSERT_TRUE(panel->onSocietyMessage(501, reinterpret_cast<const uint8_t*>(&info), sizeof info));
+    }
+};
+
+TEST_F(SocietyDialogPanelTest, FoundingWalksThroughItsChecksAndSendsTheNameAndTheDeclaration)
+{
+    setOwn(0, 0);
+    // Too little experience: a toast on the plaza screen, nothing asked.
+    userInfo.user().experience = 999;
+    panel->createSociety();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(scene, "达到5级的玩家才能创建棋社！"));
+    userInfo.user().experience = 1000;
+    userInfo.user().silver = 2999;
+    panel->createSociety();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popupTitle(), "建立棋社");
+    EXPECT_EQ(popupText(), "建立棋社需要花费3000银两.您的银两不足!");
+    EXPECT_EQ(lastPopup()->getButtonMenu()->getChildrenCount(), 1u) << "a notice, not a question";
+
+    userInfo.user().silver = 3000;
+    struct Step {
+        const char* name;
+        const char* declaration; // null: refused at the name
+        const char* refusal;
+    };
+    for (const Step& step : {Step{"黑 白", nullptr, "棋社名称不能含有空格，请重新输入！"},
+                             Step{"坏 白", nullptr, "棋社名称中含有敏感字符，请重新输入！"},
+                             Step{"黑", nullptr, "棋社名称2~10个字，请重新输入！"},
+                             Step{"黑白", "坏棋", "棋社宣言中含有敏感字符，请重新输入！"}}) {
+        restart();
+        panel->createSociety();
+        EXPECT_EQ(popupTitle(), "建立棋社");
+        EXPECT_EQ(popupText(), "建立棋社需要花费3000银两.您确定要建立吗？");
+        ASSERT_TRUE(answer(PopupLayer::kResultYes));
+        EXPECT_EQ(popupTitle(), "请输入新棋社名称");
+        enter(step.name);
+        if (step.declaration) {
+            ASSERT_EQ(popupTitle(), "请输入棋社宣言");
+            enter(step.declaration);
+        }
+        EXPECT_TRUE(toastShown(panel, step.refusal)) << step.name;
+        EXPECT_TRUE(plaza.lines.empty()) << step.name;
+    }
+
+    // An empty declaration goes with the name: {user, name at 4, declaration at 26, zeros at 108}.
+    restart();
+    panel->createSociety();
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    enter("黑白");
+    enter("");
+    ASSERT_EQ(plaza.lines.size(), 1u);
+    EXPECT_EQ(plaza.lines[0], "4/520 " + hex32(kOwnId) + "d19e7d76" + std::string(36 + 82 * 2 + 8, '0'));
+    EXPECT_EQ((plaza.lines[0].size() - 6) / 2, 112u);
+
+    // "No" ends the chain; a member of a society founds nothing.
+    restart();
+    panel->createSociety();
+    ASSERT_TRUE(answer(PopupLayer::kResultNo));
+    EXPECT_EQ(popups.size(), 1u);
+    setOwn(kOwnSociety, 0);
+    restart();
+    panel->createSociety();
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(SocietyDialogPanelTest, DonatingOneThousandIsAQuestionAndMoreIsANumberDialog)
+{
+    ownSociety(3, 0, 4, 0);
+    userInfo.user().silver = 999;
+    restart();
+    panel->donate();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "您的银两不足1000银两，无法捐献！"));
+    userInfo.user().silver = 5000;
+    userInfo.user().experience = 999;
+    panel->donate();
+    EXPECT_TRUE(toastShown(panel, "达到5级的玩家才能进行捐献！"));
+    userInfo.user().experience = 1000;
+
+    // Exactly 1000: no number dialog can hold one value.
+    userInfo.user().silver = 1000;
+    panel->donate();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(dynamic_cast<PopupNumberEdit*>(lastPopup()), nullptr);
+    EXPECT_EQ(popupText(), "捐献1000银两吗？");
+    EXPECT_EQ(lastPopup()->getAutoCloseSeconds(), 30u);
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/550 " + hex32(kOwnSociety) + hex32(kOwnId) + hex32(1000)});
+
+    restart();
+    userInfo.user().silver = 5500;
+    panel->donate();
+    auto* edit = dynamic_cast<PopupNumberEdit*>(lastPopup());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->getMin(), 1000u);
+    EXPECT_EQ(edit->getMax(), 5500u);
+    EXPECT_EQ(edit->getStep(), 1000u);
+    EXPECT_EQ(edit->value, 1000u);
+    edit->stepUp();
+    edit->stepUp();
+    ASSERT_TRUE(answer(PopupLayer::kResultOk));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/550 " + hex32(kOwnSociety) + hex32(kOwnId) + hex32(3000)});
+}
+
+TEST_F(SocietyDialogPanelTest, RecruitingChecksTheFundOfTheOwnSocietyOnlyThenAsksForTheText)
+{
+    ownSociety(3, 0, 4, 999);
+    setOwn(kOwnSociety, 1);
+    restart();
+    panel->publishRecruit();
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才能发布招募！"));
+    setOwn(kOwnSociety, 4);
+    panel->publishRecruit();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "棋社基金不足1000银两，不能发布招募广告！"));
+
+    // Another society shown: its fund is not the own one's.
+    lookAt(601, 0);
+    for (const char* text : {"坏人", "招新"}) {
+        restart();
+        panel->publishRecruit();
+        EXPECT_EQ(popupTitle(), "发布招募");
+        EXPECT_EQ(popupText(), "花费1000棋社基金发布招募信息吗？");
+        ASSERT_TRUE(answer(PopupLayer::kResultYes));
+        EXPECT_EQ(popupTitle(), "请输入招募广告语");
+        enter(text);
+    }
+    EXPECT_TRUE(toastShown(panel, "招募广告语中含有敏感字符，请重新输入！"));
+    // 招 U+62DB, 新 U+65B0.
+    EXPECT_EQ(plaza.lines,
+              std::vector<std::string>{"4/527 " + hex32(kOwnSociety) + hex32(kOwnId) + "db62b065" +
+                                       std::string(29 * 4, '0')});
+}
+
+TEST_F(SocietyDialogPanelTest, JoiningLeavingAndTheTwoTextsSendTheirRequests)
+{
+    // Joining the society shown.
+    setOwn(0, 0);
+    lookAt(601, 0);
+    userInfo.user().experience = 99;
+    restart();
+    panel->applyJoin();
+    EXPECT_TRUE(toastShown(scene, "达到2级的玩家才能加入棋社！"));
+    EXPECT_TRUE(plaza.lines.empty());
+    userInfo.user().experience = 100;
+    panel->applyJoin();
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/538 " + hex32(601) + hex32(kOwnId)});
+
+    // The president stays; a vice-president may go.
+    ownSociety(3, 0, 4, 0, 5);
+    setOwn(kOwnSociety, 5);
+    restart();
+    panel->quitSociety();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长不能退出棋社！"));
+    setOwn(kOwnSociety, 4);
+    panel->quitSociety();
+    EXPECT_EQ(popupText(), "你确定要 [ 退出棋社 ] 吗？");
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/541 " + hex32(kOwnSociety) + hex32(kOwnId)});
+
+    // The texts: managers only, an empty one goes, a filtered one does not.
+    setOwn(kOwnSociety, 1);
+    restart();
+    panel->editDeclaration();
+    panel->editNotice();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
+    setOwn(kOwnSociety, 4);
+    panel->editDeclaration();
+    EXPECT_EQ(popupTitle(), "请输入棋社宣言");
+    enter("");
+    panel->editNotice();
+    EXPECT_EQ(popupTitle(), "请输入棋社内部公告");
+    enter("坏");
+    EXPECT_TRUE(toastShown(panel, "棋社内部公告中含有敏感字符，请重新输入！"));
+    panel->editNotice();
+    enter("集训");
+    const std::string head = hex32(kOwnSociety) + hex32(kOwnId);
+    // 集 U+96C6, 训 U+8BAD.
+    EXPECT_EQ(plaza.lines,
+              (std::vector<std::string>{"4/525 " + head + std::string(41 * 4, '0'),
+                                        "4/526 " + head + "c696ad8b" + std::string(59 * 4, '0')}));
+}
+
+TEST_F(SocietyDialogPanelTest, AnUncachedSocietyGoesStraightToTheUpgradeQuestion)
+{
+    // The player's society was never received: nothing to compare.
+    setOwn(5151, 4);
+    restart();
+    panel->upgradeSociety();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popupText(), "你确定要升级棋社吗？");
+    EXPECT_EQ(lastPopup()->getAutoCloseSeconds(), 60u);
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/522 " + hex32(5151) + hex32(kOwnId)});
+    setOwn(5151, 1);
+    restart();
+    panel->upgradeSociety();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
+}
+
+TEST_F(SocietyDialogPanelTest, TheSubTabsAskAsTheyShouldAndTheLogoGridHoldsItsPlaces)
+{
+    ownSociety(3, 0, 4, 0);
+    panel->showPage(SocietyPanel::kOwnSocietyPage);
+    using SubPage = ISocietyView::Node;
+    for (int round = 0; round < 2; ++round) {
+        members({member(100, 0, 0, u"甲")});
+        restart();
+        press(panel->getSocietySubTab(SubPage::member));
+        EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/505 " + hex32(kOwnSociety)}) << round;
+        EXPECT_EQ(panel->getMemberList()->getItemCount(), 0) << "emptied on every press";
+    }
+    restart();
+    press(panel->getSocietySubTab(SubPage::fund));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/508 " + hex32(kOwnSociety)});
+    // The sub-page changes with the reply, not the press.
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    ASSERT_TRUE(panel->onSocietyMessage(508, nullptr, 0));
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::fund)->isVisible());
+    EXPECT_FALSE(panel->getSocietySubTab(SubPage::fund)->isEnabled());
+    press(panel->getSocietySubTab(SubPage::chat));
+    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    EXPECT_FALSE(panel->getSocietyNode(SubPage::fund)->isVisible());
+
+    restart();
+    press(panel->getSocietySubTab(SubPage::apply));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/507 " + hex32(kOwnSociety)});
+    setOwn(0, 0);
+    restart();
+    press(panel->getSocietySubTab(SubPage::apply));
+    EXPECT_TRUE(plaza.lines.empty()) << "no society, no applications";
+
+    // Logo n at ((n mod 7) 100 + 140, 290 - (n / 7 - 0.5) 80).
+    struct Place {
+        int tag;
+        Vec2 at;
+    };
+    for (const Place& place : {Place{0, Vec2(140, 330)}, Place{6, Vec2(740, 330)}, Place{7, Vec2(140, 250)},
+                               Place{20, Vec2(740, 170)}, Place{27, Vec2(740, 90)}}) {
+        Node* button = panel->getLogoChooser()->getChildByTag(place.tag);
+        ASSERT_NE(button, nullptr) << place.tag;
+        EXPECT_EQ(button->getPosition(), place.at) << place.tag;
+    }
+    EXPECT_EQ(ResourceManager::getSocietyLogoName(0), "society_logo_01.png");
+    EXPECT_EQ(ResourceManager::getSocietyLogoName(27), "society_logo_28.png");
+}
+
+// The buttons of pages 3 and 4 as the panel runs them.
+class SocietyMatchPanelTest : public SocietyDialogPanelTest {
+protected:
+    PopupMenu* openMenu() const
+    {
+        PopupMenu* found = nullptr;
+        for (Node* child : scene->getChildren())
+            if (auto* menu = dynamic_cast<PopupMenu*>(child)) found = menu;
+        return found;
+    }
+    std::vector<int> menuTags(PopupMenu* menu) const
+    {
+        std::vector<int> tags;
+        for (Node* child : menu->getButtonMenu()->getChildren()) tags.push_back(child->getTag());
+        return tags;
+    }
+    void stage(uint8_t value)
+    {
+        const uint8_t body[5] = {value, 0, 0, 0, 0};
+        ASSERT_TRUE(panel->onSocietyMessage(569, body, sizeof body));
+    }
+    // The exchange shown: status, inviting and invited society, rule.
+    void match(uint8_t status, uint32_t inviting, uint32_t invited, uint8_t rule = 7)
+    {
+        tagExchangeMatch& m = panel->model().exchangeMatch();
+        m = {};
+        m.exchangeId = 70;
+        m.invitingId = inviting;
+        m.invitedId = invited;
+        m.day = 5;
+        m.players = 6;
+        m.rule = rule;
+        m.flags = 0x101;
+        m.status = status;
+    }
+};
+
+TEST_F(SocietyMatchPanelTest, TheArenaIsTheFirstMatchServerUnlessARoomIsShown)
+{
+    struct Case {
+        int roomKind;
+        bool listed;
+        const char* toast; // null: enters
+    };
+    for (const Case& c : {Case{6, true, "您已经在比赛房间了！"}, Case{2, true, "请先退出当前对弈房间！"},
+                          Case{-1, false, "赛场暂未开放！"}, Case{-1, true, nullptr}}) {
+        plaza.roomKind = c.roomKind;
+        plaza.matchServerListed = c.listed;
+        plaza.calls.clear();
+        panel->enterArena();
+        if (c.toast) {
+            EXPECT_TRUE(toastShown(panel, c.toast)) << c.toast;
+            EXPECT_TRUE(plaza.calls.empty()) << c.toast;
+        } else {
+            EXPECT_EQ(plaza.calls, (std::vector<std::string>{"switch 0", "enter 31 65535"}));
+        }
+    }
+}
+
+TEST_F(SocietyMatchPanelTest, ApplyingAsksThenOffersTwoRulesAndARefusalReloadsTheMap)
+{
+    ownSociety(3, 0, 4, 0, 1);
+    restart();
+    panel->applyChallenge();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
+
+    setOwn(kOwnSociety, 4);
+    panel->applyChallenge();
+    EXPECT_EQ(popupTitle(), "申请挑战");
+    EXPECT_EQ(popupText(), "花费1000棋社基金申请挑战吗？");
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    PopupMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTags(menu), (std::vector<int>{0, 1, 7}));
+    ASSERT_TRUE(choose(menu->getButtonMenu(), 0));
+    EXPECT_TRUE(plaza.lines.empty()) << "the title chooses nothing";
+    panel->applyChallenge();
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    ASSERT_TRUE(choose(openMenu()->getButtonMenu(), 7));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/562 " + hex32(kOwnSociety) + hex32(kOwnId) + "07"});
+
+    const uint8_t refusal[4] = {};
+    ASSERT_TRUE(panel->onSocietyMessage(901, refusal, sizeof refusal));
+    EXPECT_EQ(plaza.lines.back(), "4/560");
+}
+
+TEST_F(SocietyMatchPanelTest, AnInvitationIsPreparedForTheSocietyLookedAtAndEditedInItsDialogs)
+{
+    setOwn(kOwnSociety, 4);
+    restart();
+    panel->prepareInvitation();
+    EXPECT_TRUE(plaza.lines.empty()) << "no society looked at";
+    EXPECT_EQ(+panel->model().exchangeMatch().exchangeId, 0u);
+
+    lookAt(601, 0);
+    panel->model().exchangeMatch().players = 6;
+    restart();
+    panel->prepareInvitation();
+    const tagExchangeMatch& m = panel->model().exchangeMatch();
+    EXPECT_EQ(+m.exchangeId, 0xFFFFFFFFu);
+    EXPECT_EQ(+m.invitingId, kOwnSociety);
+    EXPECT_EQ(+m.invitedId, 601u);
+    EXPECT_EQ(+m.day, 4);
+    EXPECT_EQ(+m.players, 4);
+    EXPECT_EQ(+m.rule, 7);
+    EXPECT_EQ(+m.status, 255);
+    for (uint8_t result : m.results) EXPECT_EQ(+result, 4);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/570"});
+    EXPECT_EQ(panel->getShownPage(), SocietyPanel::kExchangePage);
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kExchangeDetail)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kExchangeList)->isVisible());
+    EXPECT_TRUE(panel->getBackButton()->isVisible());
+
+    panel->chooseMatchTime();
+    PopupMenu* days = openMenu();
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(menuTags(days), (std::vector<int>{4, 5, 6}));
+    ASSERT_TRUE(choose(days->getButtonMenu(), 6));
+    EXPECT_EQ(+m.day, 6);
+
+    panel->model().exchangeMatch().players = 7;
+    panel->chooseTableCount();
+    auto* count = dynamic_cast<PopupNumberEdit*>(lastPopup());
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->value, 4u) << "always from 4";
+    EXPECT_EQ(count->getMin(), 3u);
+    EXPECT_EQ(count->getMax(), 8u);
+    count->stepUp();
+    ASSERT_TRUE(answer(PopupLayer::kResultOk));
+    EXPECT_EQ(+m.players, 5);
+
+    engine.step(30);
+    panel->chooseMatchRule();
+    PopupMenu* rules = openMenu();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(menuTags(rules), (std::vector<int>{1, 2, 3, 7, 8}));
+    ASSERT_TRUE(choose(rules->getButtonMenu(), 2));
+    EXPECT_EQ(+m.rule, 2);
+}
+
+TEST_F(SocietyMatchPanelTest, TheInvitingManagerConfirmsTheInvitedManagerAnswersAndAnEliteOnlyAccepts)
+{
+    ownSociety(3, 0, 4, 0, 4);
+    stage(1);
+    match(255, kOwnSociety, 601, 0);
+    restart();
+    panel->sendInvite();
+    EXPECT_TRUE(toastShown(panel, "请选择比赛规则！"));
+    EXPECT_TRUE(popups.empty());
+
+    match(255, kOwnSociety, 601);
+    stage(2);
+    panel->sendInvite();
+    EXPECT_TRUE(popups.empty()) << "only in the invitation stage";
+    stage(1);
+    panel->sendInvite();
+    EXPECT_EQ(popupTitle(), "棋社交流赛");
+    EXPECT_EQ(popupText(), "邀请棋社交流赛需要花费500棋社基金.您确定要发送邀请吗？");
+    ASSERT_TRUE(answer(PopupLayer::kResultYes));
+    // {user, society, invited, day, players, rule, flags}: 19 bytes.
+    EXPECT_EQ(
+        plaza.lines,
+        std::vector<std::string>{"4/572 " + hex32(kOwnId) + hex32(kOwnSociety) + hex32(601) + "050607" + hex32(0x101)});
+
+    // The invited manager's send is the answer with changed rules, at once.
+    match(0, 601, kOwnSociety);
+    restart();
+    panel->sendInvite();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/573 " + hex32(70) + hex32(kOwnId) + "050607" + hex32(0x101)});
+
+    // An elite of the invited side accepts or refuses, but sends no rules.
+    setOwn(kOwnSociety, 1);
+    restart();
+    panel->sendInvite();
+    panel->answerInvite(true);
+    panel->answerInvite(false);
+    const std::string answerBody = hex32(kOwnId) + hex32(601) + hex32(kOwnSociety) + "05";
+    EXPECT_EQ(plaza.lines, (std::vector<std::string>{"4/574 " + answerBody, "4/575 " + answerBody}));
+    // A plain member, or the inviting side, answers nothing.
+    setOwn(kOwnSociety, 0);
+    restart();
+    panel->answerInvite(true);
+    setOwn(kOwnSociety, 4);
+    match(0, kOwnSociety, 601);
+    panel->answerInvite(false);
+    EXPECT_TRUE(plaza.lines.empty());
+}
+
+TEST_F(SocietyMatchPanelTest, InstitutesLogosRewardsHelpAndRecords)
+{
+    panel->showPage(SocietyPanel::kChallengePage);
+    restart();
+    panel->openInstitute(12);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/561 " + hex32(12)});
+    EXPECT_EQ(panel->model().currentInstituteId(), 0u);
+    EXPECT_TRUE(panel->getLayout(SocietyPanel::kInstitute)->isVisible());
+    EXPECT_FALSE(panel->getLayout(SocietyPanel::kChallengeMap)->isVisible());
+
+    restart();
+    panel->openSocietyOfLogo(0);
+    EXPECT_TRUE(plaza.lines.empty()) << "no society behind the logo";
+    panel->openSocietyOfLogo(601);
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/501 " + hex32(601)});
+
+    plaza.calls.clear();
+    panel->showRewardItem(0);
+    panel->showRewardItem(1);
+    panel->openMatchManuals(0);
+    panel->openMatchManuals(88);
+    EXPECT_EQ(plaza.calls,
+              (std::vector<std::string>{"item " + std::to_string(0x06010003), "item " + std::to_string(0x06010001),
+                                        "manuals 88"}));
+
+    std::vector<unsigned> pages;
+    panel->introductionOpener = [&](unsigned page) { pages.push_back(page); };
+    for (uint8_t rule : {1, 4, 6, 8}) {
+        tagInstituteChallenge detail{};
+        detail.instituteId = 2;
+        detail.rule = rule;
+        ASSERT_TRUE(panel->onSocietyMessage(561, reinterpret_cast<const uint8_t*>(&detail), sizeof detail));
+        panel->showChallengeRuleHelp();
+    }
+    EXPECT_EQ(pages, (std::vector<unsigned>{15, 21, 20})) << "rule 4 has no help page";
+}
+
+TEST_F(SocietyDialogPanelTest, AnEventMenuChosenAfterTheStreamWasReloadedActsOnWhatItKept)
+{
+    ownSociety(3, 0, 4, 0, 4);
+    panel->showPage(SocietyPanel::kOwnSocietyPage);
+    SocietyEventListControl* events = panel->getEventList();
+    ASSERT_NE(events, nullptr);
+    auto add = [&](uint32_t id, uint32_t sender, uint8_t kind) {
+        tagRTSocietyEventInfo e;
+        std::memset(&e, 0, sizeof e);
+        e.eventId = id;
+        e.kind = kind;
+        e.sender.userId = sender;
+        e.recordId = 900 + id;
+        return events->addItem(e, true);
+    };
+    ASSERT_TRUE(add(1, 101, 2));
+    ASSERT_TRUE(add(2, kOwnId, 0));
+    tagRTSocietyEventInfo damaged;
+    std::memset(&damaged, 0, sizeof damaged);
+    damaged.textLength = 31;
+    EXPECT_FALSE(events->addItem(damaged, true)) << "no row holds more than 30 units";
+    ASSERT_EQ(events->getItemCount(), 2);
+    EXPECT_EQ(+events->getItem(0)->eventId, 2u) << "added at the top";
+
+    EXPECT_EQ(panel->openEventMenu(events->getItem(0)), nullptr) << "an own chat line has no menu";
+    PopupMenu* menu = panel->openEventMenu(events->getItem(1));
+    ASSERT_NE(menu, nullptr);
+    // A new logon empties the stream while the menu is open.
+    events->clearItems();
+    restart();
+    ASSERT_TRUE(choose(menu->getButtonMenu(), kSocietyEventViewInfo));
+    EXPECT_EQ(plaza.lines, std::vector<std::string>{"3/355 " + hex32(101)});
+}

@@ -2,8 +2,9 @@
 // (built or not) and whether a room record is offered, byte 1 the sub (500..575,
 // 900, 901), the rest is the body. With bit 2 of byte 0 set, the body is cut
 // into records of the list byte 1 picks, which go straight into that list and
-// through its operations. This build has no resources, so the built panel
-// and the lists run with their frames missing.
+// through its operations. With bit 3 set, the body is a society chat message
+// (main 30, byte 1 picks the sub). This build has no resources, so the built
+// panel and the lists run with their frames missing.
 
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
@@ -15,6 +16,8 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
 #include "widgets/AwardPanel.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -151,6 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (choice & 4) {
         qptest::FuzzBody body(data + 2, size - 2);
         fuzzSocietyList(data[1], body.data(), body.size());
+        g_fixture->engine.step(1, 0.0f);
+        return 0;
+    }
+    if (choice & 8) {
+        // The society chat's messages, subs 99..107 of main 30.
+        qptest::FuzzBody body(data + 2, size - 2);
+        const uint32_t command = 30u | uint32_t(99 + data[1] % 9) << 16;
+        g_fixture->panels[1]->onChatMessage(command, body.data(), uint16_t(std::min<size_t>(body.size(), 65535)));
         g_fixture->engine.step(1, 0.0f);
         return 0;
     }

@@ -243,6 +243,10 @@ TEST(SocietyUpgradeCheckTest, RightsTableAndNeedsInOrder)
         {4, ready, true, 20, Outcome::confirm, u"你确定要升级棋社吗？"},
         {5, ready, false, 20, Outcome::confirm, u"你确定要升级棋社吗？"},
         {5, societyAt(0, 0, 0, 0), true, 20, Outcome::refuse, u"升级所需的荣誉值不足！"},
+        // Level 19 rises to the 20th row: 20000 honour, 40 members, 2000 fund.
+        {5, societyAt(19, 20000, 40, 2000), true, 20, Outcome::confirm, u"你确定要升级棋社吗？"},
+        {5, societyAt(19, 19999, 40, 2000), true, 20, Outcome::refuse, u"升级所需的荣誉值不足！"},
+        {5, societyAt(19, 20000, 40, 1999), true, 20, Outcome::refuse, u"升级所需的基金不足！"},
     };
     for (const Case& c : cases) {
         const SocietyUpgradeCheck check = societyUpgradeCheck(c.role, c.cached ? &c.info : nullptr, levelTable(c.rows));

@@ -25,6 +25,25 @@ Bytes exchange(uint32_t id, uint32_t inviting, uint32_t invited, int32_t logoA =
 Bytes member(uint32_t userId, const std::u16string& name, uint8_t role, uint8_t board = 0);
 // One 99-byte join application of reply 4/507: id, name, dan, time.
 Bytes application(uint32_t userId, const std::u16string& name);
+// One 47-byte ranking row of reply 4/502: rank, id, name, logo, listed, cups, no institute.
+Bytes rankRow(uint16_t rank, uint32_t societyId, const std::u16string& name, int32_t cups);
+// One 98-byte recruit row of reply 4/504: id, name, logo, cups, members, the advertisement.
+Bytes recruitRow(uint32_t societyId, const std::u16string& name, uint16_t members, const std::u16string& text);
+// One 36-byte search row of reply 4/511: the recruit row without its text.
+Bytes searchRow(uint32_t societyId, const std::u16string& name, uint16_t members);
+// One 153-byte fund row of reply 4/508: kind, operator, receiver, change, reason, time.
+Bytes fundRow(uint8_t kind, const std::u16string& operatorName, int32_t change, const std::u16string& reason);
+// 4/560 (99 bytes): the two sides of each institute's match (index 0..11) and the season state.
+Bytes challengeOverview(const uint32_t (&first)[12], const uint32_t (&second)[12], uint8_t state);
+// 4/561 (257 bytes): an institute with resident 601, rewards 50 and 2, challenger 601 against
+// defender 602 with one named player a side, rule 7, match id 3001, those four results and winner.
+Bytes instituteChallenge(uint32_t institute, const uint8_t (&results)[4], uint8_t winner);
+// One 38-byte row of reply 4/564: position, institute, society name, weekly activity.
+Bytes challengeApplication(uint16_t position, uint32_t institute, const std::u16string& name, int32_t activity);
+// 4/569 (5 bytes): the exchange stage.
+Bytes exchangeStage(uint8_t stage);
+// 4/571 (456 bytes): exchange 70 of inviting against invited, Friday, 4 a side, rule 7, that status.
+Bytes exchangeMatch(uint32_t inviting, uint32_t invited, uint8_t status);
 // 4/901: the refusal with its text.
 Bytes refused(const std::u16string& text);
 

@@ -1,0 +1,278 @@
+// The society chat's readers of outside bytes (events, batches, online ids,
+// the history file), its request bodies and the rules of its rows and menu.
+// Also run under the sanitizers: a walker or loader that reads past its
+// input shows up there.
+
+#include "features/society/SocietyChatRules.h"
+
+#include "common/BoundedText.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The wire form of one event: the 57-byte head, then n units.
+std::vector<uint8_t> eventBytes(uint32_t id, uint32_t sender, const std::u16string& text, uint16_t declaredUnits)
+{
+    tagRTSocietyEventInfo event;
+    std::memset(&event, 0, sizeof event);
+    event.eventId = id;
+    event.sender.userId = sender;
+    event.textLength = declaredUnits;
+    std::memcpy(event.text, text.data(), std::min<size_t>(text.size(), 30) * sizeof(char16_t));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&event);
+    std::vector<uint8_t> wire(bytes, bytes + 57 + 2 * std::min<size_t>(text.size(), 30));
+    return wire;
+}
+
+std::vector<uint8_t> eventBytes(uint32_t id, uint32_t sender, const std::u16string& text)
+{
+    return eventBytes(id, sender, text, uint16_t(text.size()));
+}
+
+std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+tagRTSocietyEventInfo event(uint32_t id, uint32_t sender)
+{
+    tagRTSocietyEventInfo e;
+    std::memset(&e, 0, sizeof e);
+    e.eventId = id;
+    e.sender.userId = sender;
+    e.textLength = 2;
+    e.text[0] = u'好';
+    e.text[1] = u'棋';
+    return e;
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(SocietyChatRules, ASingleEventMustBeItsOwnLengthAndAtMostThirtyUnits)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool taken;
+    };
+    std::vector<uint8_t> head = eventBytes(1, 7, u"");
+    std::vector<uint8_t> full = eventBytes(2, 7, std::u16string(30, u'棋'));
+    std::vector<uint8_t> tooShort(head.begin(), head.end() - 1);
+    std::vector<uint8_t> tooLong = full;
+    tooLong.push_back(0);
+    std::vector<uint8_t> padded = head;
+    padded.insert(padded.end(), 2, 0);
+    std::vector<uint8_t> claimsMore = eventBytes(3, 7, std::u16string(30, u'棋'), 31);
+    claimsMore.insert(claimsMore.end(), 2, 0);
+    const Case cases[] = {{head, true},     {full, true},    {tooShort, false},
+                          {tooLong, false}, {padded, false}, {claimsMore, false}};
+    for (const Case& c : cases) {
+        tagRTSocietyEventInfo decoded;
+        EXPECT_EQ(decodeSocietyEvent(c.bytes.data(), c.bytes.size(), decoded), c.taken) << c.bytes.size();
+    }
+    tagRTSocietyEventInfo decoded;
+    ASSERT_TRUE(decodeSocietyEvent(full.data(), full.size(), decoded));
+    EXPECT_EQ(+decoded.eventId, 2u);
+    EXPECT_EQ(boundedText(decoded.text, 30), std::u16string(30, u'棋'));
+}
+
+TEST(SocietyChatRules, TheBatchWalkStopsAtTheFirstRecordThatDoesNotFit)
+{
+    auto ids = [](const std::vector<tagRTSocietyEventInfo>& events) {
+        std::vector<uint32_t> out;
+        for (const tagRTSocietyEventInfo& e : events) out.push_back(e.eventId);
+        return out;
+    };
+    const std::vector<uint8_t> a = eventBytes(1, 7, u"一"), b = eventBytes(2, 7, u"二二"), c = eventBytes(3, 7, u"");
+    EXPECT_EQ(ids(walkSocietyEventBatch(join({a, b, c}).data(), join({a, b, c}).size())),
+              (std::vector<uint32_t>{1, 2, 3}));
+
+    std::vector<uint8_t> overlong = eventBytes(2, 7, std::u16string(30, u'棋'), 31);
+    overlong.insert(overlong.end(), 2, 0);
+    const std::vector<uint8_t> cases[] = {
+        join({a, overlong, c}),
+        // Ends inside the second head, then inside the second text.
+        join({a, std::vector<uint8_t>(b.begin(), b.begin() + 40)}),
+        join({a, std::vector<uint8_t>(b.begin(), b.end() - 1)}),
+    };
+    for (const std::vector<uint8_t>& body : cases)
+        EXPECT_EQ(ids(walkSocietyEventBatch(body.data(), body.size())), std::vector<uint32_t>{1}) << body.size();
+    EXPECT_TRUE(walkSocietyEventBatch(nullptr, 0).empty());
+
+    std::vector<uint32_t> online;
+    for (size_t size : {0, 2, 6}) {
+        const uint8_t bytes[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+        EXPECT_FALSE(readSocietyOnlineIds(bytes, size, online)) << size;
+        EXPECT_TRUE(online.empty());
+    }
+    const uint8_t two[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+    ASSERT_TRUE(readSocietyOnlineIds(two, sizeof two, online));
+    EXPECT_EQ(online, (std::vector<uint32_t>{1, 2}));
+}
+
+TEST(SocietyChatRules, BodiesAndTheShareTextKeepTheirLimits)
+{
+    tagSocietyChatSender sender;
+    std::memset(&sender, 0, sizeof sender);
+    sender.userId = 77;
+    EXPECT_EQ(societyChatLogonBody(sender, 9).size(), 42u);
+    EXPECT_EQ(societyOnlineQueryBody(77, 4242).size(), 8u);
+    EXPECT_EQ(societyChatLineBody(77, 4242, std::u16string(29, u'棋')).size(), 68u);
+    EXPECT_EQ(societyRecordShareBody(sender, 5, u"").size(), 44u);
+    const std::vector<uint8_t> share = societyGameShareBody(sender, 31, 4, u"我正在");
+    ASSERT_EQ(share.size(), 50u);
+    EXPECT_EQ(share[38], 31);
+    EXPECT_EQ(share[40], 4);
+    EXPECT_EQ(share[42], 3);
+
+    EXPECT_EQ(societyGameShareText(u"新手房", 0xFFFF), u"我正在新手房房间游戏！");
+    EXPECT_EQ(societyGameShareText(u"新手房", 4), u"我正在新手房房间第5桌！");
+    const std::u16string cut = societyGameShareText(std::u16string(40, u'长'), 65534);
+    EXPECT_EQ(cut.size(), 30u);
+    EXPECT_EQ(cut.substr(0, 3), u"我正在");
+    EXPECT_EQ(cut.substr(cut.size() - 10), u"房间第65535桌！");
+
+    auto clean = [](const std::u16string& text) { return text.find(u"坏") == std::u16string::npos; };
+    struct Line {
+        std::u16string text;
+        bool send;
+        const char16_t* refusal;
+    };
+    for (const Line& l :
+         {Line{std::u16string(29, u'棋'), true, u""}, Line{std::u16string(30, u'棋'), false, u"字数超过限制！"},
+          Line{u"", false, u""}, Line{u"坏话", false, u"聊天信息中含有敏感字符，请重新输入！"}}) {
+        const SocietyChatCheck check = checkSocietyChatLine(l.text, clean);
+        EXPECT_EQ(check.send, l.send) << l.text.size();
+        EXPECT_EQ(check.refusal, l.refusal) << l.text.size();
+    }
+}
+
+TEST(SocietyChatRules, RowsShowTimeRoleAndFrameAndTheirMenusFollowKindAndOwner)
+{
+    EXPECT_EQ(societyEventTime(9, 5), u"9:05");
+    EXPECT_EQ(societyEventTime(14, 30), u"14:30");
+    struct Role {
+        uint8_t role;
+        const char16_t* text;
+        uint8_t r, g, b;
+    };
+    for (const Role& c : {Role{5, u"社长", 255, 0, 0}, Role{4, u"副社长", 255, 0, 255}, Role{1, u"精英", 0, 0, 255},
+                          Role{2, u"成员", 141, 93, 44}}) {
+        const SocietyRoleLook look = societyRoleLook(c.role);
+        EXPECT_EQ(look.text, c.text);
+        EXPECT_EQ(look.r, c.r);
+        EXPECT_EQ(look.g, c.g);
+        EXPECT_EQ(look.b, c.b);
+    }
+    EXPECT_EQ(societyAvatarFrame(0), "avatar_frame.png");
+    EXPECT_EQ(societyAvatarFrame(1), "avatar_frame_vip1.png");
+    EXPECT_EQ(societyAvatarFrame(3), "avatar_frame_vip2.png");
+
+    EXPECT_TRUE(societyEventMenuItems(0, true).empty());
+    EXPECT_EQ(societyEventMenuItems(2, true), std::vector<int>{kSocietyEventViewRecord});
+    EXPECT_EQ(societyEventMenuItems(0, false), std::vector<int>{kSocietyEventViewInfo});
+    EXPECT_EQ(societyEventMenuItems(1, false), (std::vector<int>{kSocietyEventViewInfo, kSocietyEventWatch}));
+    EXPECT_EQ(societyEventMenuItems(2, false), (std::vector<int>{kSocietyEventViewInfo, kSocietyEventViewRecord}));
+
+    using Step = SocietyWatchDecision::Step;
+    struct Watch {
+        int roomServer, tables;
+        bool listed;
+        uint16_t server, table;
+        Step step;
+        const char16_t* toast;
+    };
+    for (const Watch& w :
+         {Watch{31, 50, true, 31, 0xFFFF, Step::toast, u"您已经在这里了！"},
+          Watch{31, 50, true, 31, 7, Step::lookOnTable, u""}, Watch{31, 50, true, 31, 50, Step::nothing, u""},
+          Watch{31, 50, true, 32, 7, Step::toast, u"请先退出当前房间！"},
+          Watch{-1, 0, false, 32, 7, Step::nothing, u""}, Watch{-1, 0, true, 32, 7, Step::enterServer, u""}}) {
+        const SocietyWatchDecision decision = decideSocietyWatch(w.roomServer, w.tables, w.listed, w.server, w.table);
+        EXPECT_EQ(decision.step, w.step) << w.roomServer << " " << w.server << " " << w.table;
+        EXPECT_EQ(decision.toast, w.toast);
+        if (w.step == Step::lookOnTable || w.step == Step::enterServer) EXPECT_EQ(decision.table, w.table);
+    }
+}
+
+TEST(SocietyChatRules, TheHistoryKeepsFiftyOwnedSlotsAndLoadsOnlySoundOnes)
+{
+    qptest::ScratchFolder folder{"qp-society-history"};
+    ASSERT_TRUE(folder.ok());
+    const std::string path = societyChatHistoryPath(folder.path() + "/", 4242);
+    EXPECT_EQ(path, folder.path() + "/society/society_event_4242.dat");
+    const std::string file = folder / "history.dat";
+
+    // Nothing to save leaves the file alone.
+    std::ofstream(file, std::ios::binary) << "old";
+    EXPECT_FALSE(saveSocietyChatHistory(file, {}));
+    EXPECT_EQ(fileBytes(file).size(), 3u);
+
+    std::vector<tagRTSocietyEventInfo> rows;
+    for (uint32_t i = 1; i <= 60; ++i) rows.push_back(event(i, 7));
+    ASSERT_TRUE(saveSocietyChatHistory(file, rows));
+    EXPECT_EQ(fileBytes(file).size(), 5850u);
+    std::vector<tagRTSocietyEventInfo> loaded;
+    EXPECT_EQ(loadSocietyChatHistory(file, loaded), 1u);
+    ASSERT_EQ(loaded.size(), 50u);
+    EXPECT_EQ(+loaded[49].eventId, 50u);
+
+    // A row without a sender leaves no gap.
+    rows = {event(1, 7), event(2, 0), event(3, 7), event(4, 7)};
+    ASSERT_TRUE(saveSocietyChatHistory(file, rows));
+    loaded.clear();
+    EXPECT_EQ(loadSocietyChatHistory(file, loaded), 1u);
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(+loaded[1].eventId, 3u);
+
+    // Sizes: two slots load; 200 bytes, nothing or a missing file load none.
+    struct Size {
+        size_t bytes;
+        size_t records;
+        uint32_t first;
+    };
+    for (const Size& s : {Size{234, 2, 1}, Size{200, 0, 0}, Size{0, 0, 0}}) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t i = 1; bytes.size() < s.bytes; ++i) {
+            const tagRTSocietyEventInfo e = event(i, 7);
+            const auto* raw = reinterpret_cast<const uint8_t*>(&e);
+            bytes.insert(bytes.end(), raw, raw + sizeof e);
+        }
+        bytes.resize(s.bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        loaded.clear();
+        EXPECT_EQ(loadSocietyChatHistory(file, loaded), s.first) << s.bytes;
+        EXPECT_EQ(loaded.size(), s.records) << s.bytes;
+    }
+    loaded.clear();
+    EXPECT_EQ(loadSocietyChatHistory(folder / "missing.dat", loaded), 0u);
+
+    // 52 slots load 50; a damaged slot is skipped, the others stay.
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 1; i <= 52; ++i) {
+        tagRTSocietyEventInfo e = event(i, 7);
+        if (i == 1) e.textLength = 31;
+        const auto* raw = reinterpret_cast<const uint8_t*>(&e);
+        bytes.insert(bytes.end(), raw, raw + sizeof e);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    loaded.clear();
+    EXPECT_EQ(loadSocietyChatHistory(file, loaded), 2u);
+    EXPECT_EQ(loaded.size(), 49u) << "slots 2..50: the first is damaged, 51 and 52 are past the most kept";
+}
