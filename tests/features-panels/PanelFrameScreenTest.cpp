@@ -49,7 +49,7 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
     const std::vector<Case> cases = {
         {"新手引导", [] { return GuidePanel::create(); }},
         {"棋道历练", [] { return InstitutePanel::create(); }, true},
-        {"解题赛", [] { return PuzzleMatchPanel::create(); }},
+        {"妙手解谜", [] { return PuzzleMatchPanel::create(); }},
         {"擂台", [] { return ArenaPanel::create(); }},
         {"青枰赛事", [] { return MatchPanel::create(); }, true},
         {"排行榜", [] { return RankListPanel::create(); }},
