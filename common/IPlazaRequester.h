@@ -81,4 +81,7 @@ public:
     virtual int shownRoomServerKind() { return -1; }
     // The item-use strip for a flower gift to a tournament player.
     virtual void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) {}
+    // --- Arena: the tournaments panel on its championship list (arena level 10) ---
+    virtual void openChampionshipList() {}
+    // --- end of arena ---
 };

@@ -49,10 +49,9 @@ Sequence* sectCardTurn(Node* shrinking, Node* growing)
                                 shrinking->setVisible(false);
                                 growing->setVisible(true);
                                 growing->setScale(0.0f, 1.0f);
-                                growing->runAction(Sequence::create(
-                                    ScaleTo::create(kFlipStepSeconds, 0.5f, 1.0f),
-                                    ScaleTo::create(kFlipStepSeconds, 0.86f, 1.0f),
-                                    ScaleTo::create(kFlipStepSeconds, 1.0f, 1.0f)));
+                                growing->runAction(Sequence::create(ScaleTo::create(kFlipStepSeconds, 0.5f, 1.0f),
+                                                                    ScaleTo::create(kFlipStepSeconds, 0.86f, 1.0f),
+                                                                    ScaleTo::create(kFlipStepSeconds, 1.0f, 1.0f)));
                             }));
 }
 
@@ -216,8 +215,8 @@ void InstitutePanel::onReplayButton(int index)
         return;
     }
     if (index < 0 || index > 5) return;
-    const institute::StepOutcome out = institute::collectiveStep(
-        institute::CollectiveStep(index), _viewPosition, _collectiveGame.GetMoveCount(), _analyseMode);
+    const institute::StepOutcome out = institute::collectiveStep(institute::CollectiveStep(index), _viewPosition,
+                                                                 _collectiveGame.GetMoveCount(), _analyseMode);
     if (!out.acts) return;
     if (out.trialBack) {
         _board->trialBackOne();

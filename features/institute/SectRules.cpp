@@ -1,6 +1,5 @@
 #include "features/institute/SectRules.h"
 
-
 #include <algorithm>
 
 namespace institute {

@@ -163,11 +163,11 @@ TEST_F(InstituteSectsHubTest, ASectIsOpenedJoinedStoodInVotedInAndLeft)
     answerYes(question(panel));
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 0; }));
     EXPECT_TRUE(shown("您退出了门派！"));
-    EXPECT_EQ(sectRequests(),
-              (Lines{"16/100 " + kSectsOwnHex, "16/101 08000000", "16/102 08000000" + kSectsOwnHex, "16/104 08000000",
-                     "16/105 08000000" + kSectsOwnHex, "16/101 08000000", "16/104 08000000",
-                     "16/106 08000000" + kSectsOwnHex + "f5010000", "16/104 08000000",
-                     "16/103 08000000" + kSectsOwnHex}));
+    EXPECT_EQ(
+        sectRequests(),
+        (Lines{"16/100 " + kSectsOwnHex, "16/101 08000000", "16/102 08000000" + kSectsOwnHex, "16/104 08000000",
+               "16/105 08000000" + kSectsOwnHex, "16/101 08000000", "16/104 08000000",
+               "16/106 08000000" + kSectsOwnHex + "f5010000", "16/104 08000000", "16/103 08000000" + kSectsOwnHex}));
 }
 
 TEST_F(InstituteSectsHubTest, TheServerRefusesWhatTheClientsGuardsWouldHaveStopped)

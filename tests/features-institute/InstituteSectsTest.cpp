@@ -193,10 +193,10 @@ TEST(SectRules, ReplayButtonsClampAndOnlyOneBackActsWhileAnalysing)
         uint16_t sound;
     };
     const Case cases[] = {
-        {CollectiveStep::First, 7, 10, 0, 17},      {CollectiveStep::BackFive, 3, 10, 0, 17},
-        {CollectiveStep::BackFive, 8, 10, 3, 17},   {CollectiveStep::BackOne, 0, 10, 0, 17},
+        {CollectiveStep::First, 7, 10, 0, 17},        {CollectiveStep::BackFive, 3, 10, 0, 17},
+        {CollectiveStep::BackFive, 8, 10, 3, 17},     {CollectiveStep::BackOne, 0, 10, 0, 17},
         {CollectiveStep::ForwardOne, 10, 10, 10, 18}, {CollectiveStep::ForwardFive, 8, 10, 10, 18},
-        {CollectiveStep::ForwardFive, 2, 3, 3, 18}, {CollectiveStep::Last, 0, 10, 10, 18},
+        {CollectiveStep::ForwardFive, 2, 3, 3, 18},   {CollectiveStep::Last, 0, 10, 10, 18},
     };
     for (const Case& c : cases) {
         const StepOutcome out = collectiveStep(c.step, c.at, c.total, false);
@@ -297,10 +297,7 @@ protected:
         list->selectRow(0);
         plaza.sent.clear();
     }
-    uint8_t colourAt(int x, int y) const
-    {
-        return panel->getCollectiveBoard()->model().cells[boardIndex(x, y)].colour;
-    }
+    uint8_t colourAt(int x, int y) const { return panel->getCollectiveBoard()->model().cells[boardIndex(x, y)].colour; }
 
     CGlobalUserInfo user;
     CGlobalUserInfo* previousUser = nullptr;
@@ -478,9 +475,8 @@ TEST_F(InstituteSectsTest, AProposalIsArmedByThePlayButtonAndSentByOneBoardClick
         uint8_t state, toMove, lastProposal;
         const char* toast;
     };
-    const Guard guards[] = {{1, 0, 0, "棋局已经结束！"},
-                            {4, 1, 0, "现在该对方行棋！"},
-                            {4, 0, 12, "您已经提出过本步的建议了！"}};
+    const Guard guards[] = {
+        {1, 0, 0, "棋局已经结束！"}, {4, 1, 0, "现在该对方行棋！"}, {4, 0, 12, "您已经提出过本步的建议了！"}};
     for (const Guard& g : guards) {
         selectGame(g.state, g.toMove, 12);
         ASSERT_TRUE(sect(112, cat(cat(le(0), le(7)), cat(le(9), Bytes8{0, g.lastProposal, 0}))));
@@ -502,8 +498,9 @@ TEST_F(InstituteSectsTest, AProposalIsArmedByThePlayButtonAndSentByOneBoardClick
     EXPECT_TRUE(panel->isAwaitingProposal());
     EXPECT_FALSE(panel->isAnalysing()) << "a proposal ends the analysis";
     panel->onBoardClick(7, 9);
-    EXPECT_EQ(plaza.sent,
-              (std::vector<SentRequest>{{16, 115, cat(cat(le(9), kSectsOwnIdBytes), cat(le(3), Bytes8{12, 7, 9, 0}))}}));
+    EXPECT_EQ(
+        plaza.sent,
+        (std::vector<SentRequest>{{16, 115, cat(cat(le(9), kSectsOwnIdBytes), cat(le(3), Bytes8{12, 7, 9, 0}))}}));
     panel->onBoardClick(7, 9);
     EXPECT_EQ(plaza.sent.size(), 1u) << "one click per arming";
 
@@ -527,8 +524,9 @@ TEST_F(InstituteSectsTest, DetailsAskForTheShownMoveAndTheAwardIsClaimedOnce)
     ASSERT_TRUE(sect(111, utf16(u"HhIiJj")));
     panel->onButton(panel->getReplayButton(2));
     panel->onButton(panel->getProposalDetailsButton());
-    EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 114, cat(le(9), Bytes8{1})},
-                                                    {16, 113, cat(cat(le(9), kSectsOwnIdBytes), Bytes8{1})}}));
+    EXPECT_EQ(plaza.sent,
+              (std::vector<SentRequest>{{16, 114, cat(le(9), Bytes8{1})},
+                                        {16, 113, cat(cat(le(9), kSectsOwnIdBytes), Bytes8{1})}}));
     const Bytes8 votes = cat(cat(le(6), le(4)), Bytes8(12, 0));
     const Bytes8 cells = {112, 0, 113, 0, 0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(sect(114, cat(cat(cat(le(9), Bytes8{1}), le(10)), cat(votes, cells))));

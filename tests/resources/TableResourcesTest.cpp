@@ -171,6 +171,23 @@ TEST_F(TableResources, TheTwelveInstitutesAreListedInOrderUnderTheirNames)
     }
 }
 
+TEST_F(TableResources, TheArenaHasItsTenLevelsAndTheRankingsTheirElevenTypes)
+{
+    const auto levels = table("arena_info.csv");
+    ASSERT_EQ(levels.size(), 10u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i].at("Index"), std::to_string(i + 1)) << "rows in level order";
+        EXPECT_FALSE(levels[i].at("Name").empty()) << i;
+    }
+    const auto types = table("rank_list.csv");
+    ASSERT_EQ(types.size(), 11u);
+    for (size_t i = 0; i < types.size(); ++i) {
+        EXPECT_EQ(types[i].at("RankType"), std::to_string(i));
+        EXPECT_FALSE(types[i].at("Name").empty()) << i;
+        EXPECT_FALSE(types[i].at("Description").empty()) << i;
+    }
+}
+
 TEST_F(TableResources, PackagedServerConfigNamesTheLoopbackServer)
 {
     const auto config = cocos2d::FileUtils::getInstance()->getValueMapFromFile("serverconfig.conf");
