@@ -22,9 +22,9 @@ std::string rankColumn(const cocos2d::ValueMap& row, const char* column)
 
 RowLook rowLook(uint8_t type)
 {
-    static const char* const kNames[11] = {"GameScore",  "GameScore",  "GameScore",   "ArenaScore",
-                                           "TotalSilver", "Silver",     "Popularity",  "Loveliness",
-                                           "Finance",    "BetWinCounts", "BetSumResult"};
+    static const char* const kNames[11] = {"GameScore",   "GameScore",    "GameScore",   "ArenaScore",
+                                           "TotalSilver", "Silver",       "Popularity",  "Loveliness",
+                                           "Finance",     "BetWinCounts", "BetSumResult"};
     static const int kBadges[11] = {0, 0, 0, 25, 23, 24, 26, 27, 28, 29, 30};
     RowLook look;
     if (type > kLastType) return look;

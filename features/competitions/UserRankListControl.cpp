@@ -57,8 +57,8 @@ void UserRankListControl::addItem(const tagUserRankItem& item)
 
     auto* layout = Layout::create();
     layout->setContentSize(Size(kRowWidth, h));
-    Button* background = createButton(ranking::rowBackground(row.userId == ownId, rowCounter),
-                                      "scale9_button_deep.png", "");
+    Button* background =
+        createButton(ranking::rowBackground(row.userId == ownId, rowCounter), "scale9_button_deep.png", "");
     background->setScale9Enabled(true);
     background->setContentSize(Size(kRowWidth, h));
     background->setName("Button");

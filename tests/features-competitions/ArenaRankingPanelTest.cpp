@@ -231,7 +231,8 @@ TEST_F(ArenaPanelTest, TheMapStandsAtTheDanAndTheScreenDraws)
     EXPECT_NE(panel->getChildByName("lantern1"), nullptr);
     EXPECT_NE(panel->getChildByName("lantern2"), nullptr);
     Node* marker = panel->getMarker();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, marker, marker->getParent()->convertToWorldSpace(marker->getPosition()) / uiScale));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, marker,
+                                       marker->getParent()->convertToWorldSpace(marker->getPosition()) / uiScale));
     EXPECT_FALSE(engine->screenshot("arena_map").empty());
 }
 
@@ -310,7 +311,10 @@ protected:
         ranks->show(true);
         ranks->show(false);
     }
-    bool reply(uint16_t sub, const Bytes& body) { return ranks->onRankMessage(sub, body.data(), uint16_t(body.size())); }
+    bool reply(uint16_t sub, const Bytes& body)
+    {
+        return ranks->onRankMessage(sub, body.data(), uint16_t(body.size()));
+    }
     Node* rowChild(int row, const std::string& name) const
     {
         return ranks->getRankList()->getItems().at(size_t(row))->getChildByName(name);
@@ -495,8 +499,9 @@ TEST_F(ArenaRankingHubTest, TheRankingsAskOnceForTheListAndThenOnlyForTheOwnFigu
     ASSERT_TRUE(plazaServer.waitForMessage(5, 201, 2));
     settleFor(std::chrono::milliseconds(200));
     const std::string own = "4d000000";
-    EXPECT_EQ(lines(5), (plazahub::Lines{"5/201 " + own, "5/200 000100000032000000", "5/200 050100000032000000",
-                                         "5/201 " + own}));
+    EXPECT_EQ(
+        lines(5),
+        (plazahub::Lines{"5/201 " + own, "5/200 000100000032000000", "5/200 050100000032000000", "5/201 " + own}));
 }
 
 } // namespace

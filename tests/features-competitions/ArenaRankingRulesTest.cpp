@@ -125,9 +125,9 @@ TEST(RankingRules, RowsShowTheirTypesValueIconAndTopTenBadge)
         bool earns;
     };
     const Badge badges[] = {
-        {4, 1, 0, true},   {4, 10, -5, true}, {4, 11, 900, false}, {5, 10, 0, true},
-        {3, 3, 0, false},  {3, 3, 1, true},   {6, 10, 2, true},    {10, 11, 5, false},
-        {0, 1, 999, false}, {2, 1, 999, false}, {11, 1, 9, false},  {4, 0, 9, false},
+        {4, 1, 0, true},    {4, 10, -5, true},  {4, 11, 900, false}, {5, 10, 0, true},
+        {3, 3, 0, false},   {3, 3, 1, true},    {6, 10, 2, true},    {10, 11, 5, false},
+        {0, 1, 999, false}, {2, 1, 999, false}, {11, 1, 9, false},   {4, 0, 9, false},
     };
     for (const Badge& c : badges)
         EXPECT_EQ(ranking::earnsBadge(c.type, c.rank, c.value), c.earns) << +c.type << " rank " << c.rank;

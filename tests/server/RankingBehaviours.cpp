@@ -34,7 +34,8 @@ Bytes rows(uint16_t first, uint16_t last, uint32_t ownId, uint16_t ownRank)
     for (uint16_t rank = first; rank <= last; ++rank) {
         const bool own = ownId != 0 && rank == ownRank;
         const std::u16string name = own ? u"棋手" : u"选手" + std::u16string(1, char16_t(u'A' + rank % 26));
-        const Bytes one = row(rank, own ? ownId : 1000u + rank, name, 3000 - rank, 600 - 12 * rank, uint8_t(1 + rank % 9));
+        const Bytes one =
+            row(rank, own ? ownId : 1000u + rank, name, 3000 - rank, 600 - 12 * rank, uint8_t(1 + rank % 9));
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     return bytes;
