@@ -156,8 +156,8 @@ TEST_F(LectureListTest, StatesLinesAndBrimfulFields)
 
     // Every field filled to its last unit, with no terminator before the next one.
     const std::u16string full(40, u'字');
-    ASSERT_TRUE(reply(lecture(1, u"王老师", u"开局要点", u"周六晚八点", u"新手入门") +
-                      lecture(1, full, full, full, full)));
+    ASSERT_TRUE(
+        reply(lecture(1, u"王老师", u"开局要点", u"周六晚八点", u"新手入门") + lecture(1, full, full, full, full)));
     EXPECT_EQ(static_cast<Label*>(rowChild(0, "Line1"))->getString(), "王老师 开局要点");
     EXPECT_EQ(static_cast<Label*>(rowChild(0, "Line2"))->getString(), "周六晚八点");
     EXPECT_EQ(static_cast<Label*>(rowChild(0, "Line3"))->getString(), "新手入门");
