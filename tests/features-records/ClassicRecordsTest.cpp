@@ -30,11 +30,13 @@ protected:
         ASSERT_TRUE(folder.ok());
         KeySettings::getInstance()->loadFromText("DataFileKey=" + kClassicKey);
         FileUtils::getInstance()->addSearchPath(folder.path(), true);
-        writeTable("matchtypeinfo.csv", "MatchType,TypeName,MatchTypeInfo\r\n1,名人战,名人战的说明\r\n"
-                                        "5,会员杯,只给会员看的比赛\r\n");
-        writeTable("matchmanualset.csv", "MatchType,MainIndex,GameRule,Games,MatchName,MatchInfo\r\n"
-                                         "1,3,1,2,第一届,甲\r\n5,3,31,1,会员一届,乙\r\n1,4,6,1,第二届,丙\r\n"
-                                         "1,5,32,1,第三届,丁\r\n");
+        writeTable("matchtypeinfo.csv",
+                   "MatchType,TypeName,MatchTypeInfo\r\n1,名人战,名人战的说明\r\n"
+                   "5,会员杯,只给会员看的比赛\r\n");
+        writeTable("matchmanualset.csv",
+                   "MatchType,MainIndex,GameRule,Games,MatchName,MatchInfo\r\n"
+                   "1,3,1,2,第一届,甲\r\n5,3,31,1,会员一届,乙\r\n1,4,6,1,第二届,丙\r\n"
+                   "1,5,32,1,第三届,丁\r\n");
         writeTable("manual/matchtype1/gameset3/gameset3.csv",
                    "SubIndex,Result,Swap,BlackPlayer,WhitePlayer,Tournament,Round,DateTime,Alterlation\r\n"
                    "1,0,1,张三,李四,名人战,3,2020-05-01,\r\n2,1,0,王五,赵六,名人战,,2020-05-02,5\r\n");
@@ -131,8 +133,9 @@ TEST(ClassicDescription, LinesAsATable)
         game.dateTime = "2020";
         EXPECT_EQ(classic::describe(game), c.text) << +c.result << " rule " << +c.rule;
     }
-    const char* rules[] = {"", "三手交换五手多打规则", "三手交换五手两打规则", "索索夫规则", "塔拉-山口规则",
-                           "连换规则", "无禁手规则", "无禁手一手交换规则", "无禁手两次交换规则"};
+    const char* rules[] = {"",           "三手交换五手多打规则", "三手交换五手两打规则",
+                           "索索夫规则", "塔拉-山口规则",        "连换规则",
+                           "无禁手规则", "无禁手一手交换规则",   "无禁手两次交换规则"};
     for (int rule = 0; rule <= 8; ++rule) EXPECT_EQ(classic::ruleName(rule), rules[rule]) << rule;
 }
 
