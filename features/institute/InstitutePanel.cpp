@@ -38,7 +38,6 @@ constexpr uint16_t kJourneyMain = 10;
 constexpr uint16_t kSectMain = 16;
 constexpr uint16_t kButtonSound = 8;
 constexpr uint16_t kJoinedSound = 45;
-constexpr uint32_t kVoteExperience = 1000;
 
 const char* const kViewTitles[3] = {"棋道历练", "青枰门派", "大盘论道"};
 

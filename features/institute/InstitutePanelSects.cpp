@@ -19,6 +19,7 @@
 #include "features/institute/SectRules.h"
 #include "features/institute/VariationDetailPanel.h"
 #include "game/board/ChessBoard.h"
+#include "widgets/ButtonEx.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/WidgetHelpers.h"
 

@@ -17,6 +17,7 @@
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
