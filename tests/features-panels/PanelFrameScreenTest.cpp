@@ -47,7 +47,7 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         bool fillsTheScreen = false; // no touch lands outside it
     };
     const std::vector<Case> cases = {
-        {"新手引导", [] { return GuidePanel::create(); }},
+        {"基础指引", [] { return GuidePanel::create(); }, true},
         {"棋道历练", [] { return InstitutePanel::create(); }, true},
         {"解题赛", [] { return PuzzleMatchPanel::create(); }},
         {"竞技场", [] { return ArenaPanel::create(); }, true},
