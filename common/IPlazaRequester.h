@@ -81,7 +81,9 @@ public:
     virtual int shownRoomServerKind() { return -1; }
     // The item-use strip for a flower gift to a tournament player.
     virtual void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) {}
-    // --- Arena: the tournaments panel on its championship list (arena level 10) ---
+    // --- Arena and classic records: the tournaments panel on its championship
+    // list (arena level 10); the store with its goods asked for (membership) ---
     virtual void openChampionshipList() {}
-    // --- end of arena ---
+    virtual void openStoreGoods() {}
+    // --- end of arena and classic records ---
 };

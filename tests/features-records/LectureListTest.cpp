@@ -6,6 +6,7 @@
 #include "tests/app-main-scene/PlazaHubFixture.h"
 #include "tests/server/Behaviour.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -16,6 +17,8 @@
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/LectureListControl.h"
@@ -75,6 +78,9 @@ protected:
     {
         qptest::EngineTest::SetUp();
         ASSERT_TRUE(restest::useBuiltResources());
+        ASSERT_TRUE(folder.ok());
+        FileUtils::getInstance()->setWritablePath(folder.path() + "/");
+        UserDefault::destroyInstance();
         CGlobalUserInfo::instance = &user;
         user.user().userId = 0x01020304;
         scene = Scene::create();
@@ -87,6 +93,7 @@ protected:
     void TearDown() override
     {
         CGlobalUserInfo::instance = nullptr;
+        UserDefault::destroyInstance();
         qptest::EngineTest::TearDown();
     }
     bool reply(const LectureBytes& body) { return guide->onLectureList(body.data(), uint16_t(body.size())); }
@@ -104,6 +111,7 @@ protected:
         return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     }
 
+    qptest::ScratchFolder folder{"qp-guide-lectures"};
     CGlobalUserInfo user;
     LecturePlaza plaza;
     Scene* scene = nullptr;
@@ -168,6 +176,10 @@ TEST_F(LectureListTest, StatesLinesAndBrimfulFields)
     EXPECT_EQ(units(lines.line2), 31u);
     EXPECT_EQ(units(lines.line3), 32u);
 
+    // The lectures are the advanced page, open once the tutorial is done.
+    UserDefault::getInstance()->setBoolForKey("GuideDone", true);
+    guide->show(true);
+    guide->onButton(guide->getTab(GuidePanel::kAdvancedTab));
     engine->step(5);
     EXPECT_TRUE(qptest::textDrawn(*engine, static_cast<Label*>(rowChild(0, "Line1"))));
     EXPECT_FALSE(engine->screenshot("guide_lectures").empty());
