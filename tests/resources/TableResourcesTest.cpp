@@ -54,7 +54,10 @@ TEST_F(TableResources, EveryEncipheredTableParses)
         std::istringstream fields(line);
         std::string src, dst, mode;
         if (!(fields >> src >> dst >> mode) || src[0] == '#' || mode != "enc") continue;
-        const std::string name = dst.substr(dst.rfind('/') + 1);
+        // Record containers are binary: their own tests read them.
+        if (dst.size() > 3 && dst.compare(dst.size() - 3, 3, ".cm") == 0) continue;
+        // The whole path: tables in set folders share their names with nothing on the search paths.
+        const std::string& name = dst;
         EXPECT_GE(table(name).size(), 1u) << name << " has no data row";
         ++tables;
     }
