@@ -90,4 +90,9 @@ public:
     virtual int shownRoomTableCount() { return 0; }
     virtual void lookOnRoomTable(uint16_t tableId) {}
     // --- end of the society chat's operations ---
+    // --- Arena and classic records: the tournaments panel on its championship
+    // list (arena level 10); the store with its goods asked for (membership) ---
+    virtual void openChampionshipList() {}
+    virtual void openStoreGoods() {}
+    // --- end of arena and classic records ---
 };

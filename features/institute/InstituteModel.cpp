@@ -7,6 +7,7 @@
 #include "common/TextHelpers.h"
 #include "features/institute/InstituteRules.h"
 #include "features/institute/JourneyRules.h"
+#include "game/rules/MoveText.h"
 
 #include <cstring>
 #include <ctime>
@@ -177,10 +178,14 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
             _games.push_back(readInstituteRecord<tagInstituteGameItem>(data + at));
         break;
     case 111: {
-        // Two characters a move; a text that cannot be split so is left aside.
+        // Checked whole before the board sees it: a text that does not replay
+        // leaves the shown game as it is.
         const std::u16string text = boundedText(data, size / sizeof(char16_t));
-        _moveTextTaken = toUtf8String(text).size() % 2 == 0;
-        if (_moveTextTaken) _moveText = text;
+        CGameLogic::MoveList moves;
+        _moveTextTaken = MoveText::parse(text, moves);
+        if (!_moveTextTaken) return false;
+        _moveText = text;
+        _moves = moves;
         break;
     }
     case 112: _proposalStatus = readInstituteRecord<tagProposalStatus>(data); break;

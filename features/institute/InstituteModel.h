@@ -8,6 +8,7 @@
 #include "features/institute/InstituteRecords.h"
 #include "features/institute/InstituteTables.h"
 #include "features/institute/PuzzleProgressFile.h"
+#include "game/rules/CGameLogic.h"
 
 #include <cstdint>
 #include <functional>
@@ -140,4 +141,12 @@ private:
     mutable std::mutex _progressMutex;
     tagPuzzleProgress _pendingResult{};
     std::shared_ptr<PuzzleProgressFile> _progressFile;
+
+    // --- Collective games: the moves of the last accepted 16/111 text ---
+public:
+    const CGameLogic::MoveList& moves() const { return _moves; }
+
+private:
+    CGameLogic::MoveList _moves;
+    // --- end of collective games ---
 };

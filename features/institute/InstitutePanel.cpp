@@ -38,7 +38,6 @@ constexpr uint16_t kJourneyMain = 10;
 constexpr uint16_t kSectMain = 16;
 constexpr uint16_t kButtonSound = 8;
 constexpr uint16_t kJoinedSound = 45;
-constexpr uint32_t kVoteExperience = 1000;
 
 const char* const kViewTitles[3] = {"棋道历练", "青枰门派", "大盘论道"};
 
@@ -88,6 +87,7 @@ void InstitutePanel::show(bool visible)
     resetView();
     if (!visible) return;
     refreshJourney();
+    resetCollectiveGame();
     requestJourneyInfo();
     requestJourneyProgress();
     requestSectStatus();
@@ -106,7 +106,9 @@ void InstitutePanel::resetView()
     _cardButton->setScale(1.25f);
     _cardFront->setVisible(true);
     _cardBack->setVisible(false);
-    _analyseMode = false;
+    _cardFront->setScale(1.0f);
+    setAnalyseMode(false);
+    _awaitingProposal = false;
     _gameList->resetSelection();
     _awardButton->setVisible(false);
     _proposalDetailsButton->setVisible(false);
@@ -228,11 +230,6 @@ void InstitutePanel::askQuestion(const std::u16string& title, const std::u16stri
     addChild(box, kQuestionZ);
 }
 
-void InstitutePanel::onBoardClick(uint8_t, uint8_t)
-{
-    // Proposals are made from the game rows' play buttons.
-}
-
 void InstitutePanel::onBoardRightClick(uint8_t, uint8_t)
 {
 }
@@ -281,6 +278,7 @@ void InstitutePanel::onButton(Ref* sender)
         }
         return;
     }
+    if (onSectButton(sender)) return;
     for (int tab = 0; tab < 3; ++tab) {
         if (sender != _tabs[tab]) continue;
         switchTab(tab);
@@ -291,8 +289,11 @@ void InstitutePanel::onButton(Ref* sender)
         } else if (tab == kSectsTab) {
             _cardButton->setScale(1.25f);
             _cardFront->setVisible(true);
+            _cardFront->setScale(1.0f);
             _cardBack->setVisible(false);
+            playMapOpenAnimation();
         } else {
+            resetCollectiveGame();
             _gameList->resetSelection();
             _awardButton->setVisible(false);
             _proposalDetailsButton->setVisible(false);
@@ -311,6 +312,7 @@ void InstitutePanel::onButton(Ref* sender)
         _mapView->setVisible(false);
         _sectView->setVisible(true);
         _cardFront->setVisible(true);
+        _cardFront->setScale(1.0f);
         _cardBack->setVisible(false);
         querySect(uint32_t(id));
         return;
@@ -329,22 +331,12 @@ void InstitutePanel::onButton(Ref* sender)
         _sectView->setVisible(false);
         _electionOverlay->setVisible(false);
         refreshJourney();
-    } else if (sender == _cardButton) {
-        const bool front = _cardFront->isVisible();
-        _cardFront->setVisible(!front);
-        _cardBack->setVisible(front);
+        playMapOpenAnimation();
     } else if (sender == _electionButton) {
         _electionOverlay->setVisible(true);
         queryElection(_model.sectInfo().sectId);
     } else if (sender == _electionCloseButton) {
         _electionOverlay->setVisible(false);
-    } else if (sender == _replayButtons[6]) {
-        const bool hide = !UserDefault::getInstance()->getBoolForKey("HideStoneIndex", false);
-        UserDefault::getInstance()->setBoolForKey("HideStoneIndex", hide);
-        _board->setShowNumbers(!hide);
-        _board->redraw();
-    } else if (sender == _replayButtons[7]) {
-        _analyseMode = !_analyseMode;
     } else if (sender == _dailyIcons[0] || sender == _dailyIcons[1]) {
         if (plaza) plaza->showItemInfo(0x02010005);
     } else if (sender == _awardButton) {
@@ -457,11 +449,13 @@ void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t siz
     }
     case 110: fillGameList(); break;
     case 111: {
+        replayCollectiveMoves();
         // A selected game with another number of moves than the text: the list is stale.
         const tagInstituteGameItem* game = _gameList ? _gameList->getItem(_gameList->getSelectedRow()) : nullptr;
-        if (_model.moveTextTaken() && game && int(game->openMove) != _model.moveCount()) requestGameList();
+        if (game && int(game->openMove) != _model.moveCount()) requestGameList();
         break;
     }
+    case 112: refreshAwardButton(); break;
     case 113:
         if (_variationPanel) _variationPanel->showMyProposal(data[1], data[2]);
         break;
@@ -667,36 +661,6 @@ void InstitutePanel::claimReward()
 void InstitutePanel::viewCandidate(uint32_t userId)
 {
     if (IPlazaRequester* requester = getRequester()) requester->queryUserInfo(userId);
-}
-
-void InstitutePanel::voteCandidate(uint32_t userId)
-{
-    const tagSectInfo& sect = _model.sectInfo();
-    const uint32_t own = _model.ownSectId();
-    const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
-    if (own == 0 || own != sect.sectId) {
-        toast(u"您不是该门派的成员无法投票！", 2.0f);
-    } else if (!user || user->experience < kVoteExperience) {
-        toast(u"达到5级的玩家才有投票权哦！", 2.0f);
-    } else if (sect.stage != 2) {
-        toast(u"现在不是投票阶段！", 2.0f);
-    } else {
-        uint8_t body[12];
-        putInstituteWord(body, sect.sectId);
-        putInstituteWord(body + 4, user->userId);
-        putInstituteWord(body + 8, userId);
-        sendRequest(kSectMain, 106, body, sizeof body);
-    }
-}
-
-void InstitutePanel::onPlay(uint32_t, int)
-{
-    // A proposal is a click on the collective board, which this panel does not draw yet.
-}
-
-void InstitutePanel::onShowBet(uint32_t)
-{
-    // The game rows carry no bet button.
 }
 
 // Feedback.

@@ -301,4 +301,53 @@ private:
     int _levelCount = 0;
     bool _forbiddenMode = false;
     PuzzleBoard* _puzzleBoard = nullptr;
+
+    // --- Sects and collective games: the join and election guards, the
+    // card and map animations, the replayed game and the proposals ---
+public:
+    void onJoinButton();
+    void onCandidacyButton();
+    void flipJoinCardToBack();
+    void flipJoinCardToFront();
+    void playMapOpenAnimation();
+    void resetCollectiveGame();
+    void setAnalyseMode(bool on);
+    // The game list's selection: the moves and, for the own sect, the status.
+    void onGameSelected();
+    void onProposalDetails();
+    // Replay buttons 0..5 (first .. last), 6 the move numbers, 7 analysis.
+    void onReplayButton(int index);
+    uint8_t getViewPosition() const { return _viewPosition; }
+    bool isAnalysing() const { return _analyseMode; }
+    bool isAwaitingProposal() const { return _awaitingProposal; }
+    const CGameLogic& getCollectiveGame() const { return _collectiveGame; }
+    cocos2d::ui::Button* getReplayButton(int i) const { return i >= 0 && i < 8 ? _replayButtons[i] : nullptr; }
+    cocos2d::ui::Button* getAwardButton() const { return _awardButton; }
+    cocos2d::ui::Button* getProposalDetailsButton() const { return _proposalDetailsButton; }
+    cocos2d::ui::Button* getCandidacyButton() const { return _candidacyButton; }
+    cocos2d::ui::Button* getElectionButton() const { return _electionButton; }
+    cocos2d::Label* getCandidateLabel() const { return _candidateLabel; }
+    cocos2d::Node* getCardFront() const { return _cardFront; }
+    cocos2d::Node* getCardBack() const { return _cardBack; }
+    cocos2d::Sprite* getJoinDanSprite() const { return _joinDanSprite; }
+    cocos2d::Sprite* getOfficeAvatar(int office) const
+    {
+        return office >= 0 && office < 5 ? _officeAvatars[office] : nullptr;
+    }
+    cocos2d::ui::Button* getOfficeButton(int office) const
+    {
+        return office >= 0 && office < 5 ? _officeButtons[office] : nullptr;
+    }
+
+private:
+    // True when the sender was one of the sect or collective buttons.
+    bool onSectButton(cocos2d::Ref* sender);
+    // The accepted move text on the board, all moves shown.
+    void replayCollectiveMoves();
+    void refreshAwardButton();
+    void askQueuedQuestion(const std::u16string& text, int seconds, const std::function<void()>& onYes);
+    CGameLogic _collectiveGame;
+    uint8_t _viewPosition = 0;
+    bool _awaitingProposal = false;
+    // --- end of sects and collective games ---
 };

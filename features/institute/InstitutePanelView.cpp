@@ -370,7 +370,8 @@ void InstitutePanel::buildSectView()
         icon->setPosition(Vec2(left + 1020, bottom + headingY[i]));
         _sectView->addChild(icon, 3);
         _dailyIcons[i] = icon;
-        Label* value = instituteLabel("", 16, Color3B(7, 148, 0));
+        // A darker green than the card's own, legible on the light panel.
+        Label* value = instituteLabel("", 16, Color3B(0, 90, 0));
         value->setAnchorPoint(Vec2(0, 0.5f));
         value->setPosition(Vec2(left + 1060, bottom + headingY[i]));
         _sectView->addChild(value, 3);
@@ -490,13 +491,7 @@ void InstitutePanel::buildCollectiveView()
     _gameList->setAnchorPoint(Vec2(0.5f, 0));
     _gameList->setPosition(Vec2(left + 880, bottom + 140));
     _gameList->addEventListener([this](Ref*, ListView::EventType type) {
-        if (type != ListView::EventType::ON_SELECTED_ITEM_END) return;
-        _gameList->selectRow(int(_gameList->getCurSelectedIndex()));
-        const tagInstituteGameItem* game = _gameList->getItem(_gameList->getSelectedRow());
-        if (!game) return;
-        requestGameMoves(game->gameId);
-        const uint32_t own = _model.ownSectId();
-        if (own != 0 && (game->sectA == own || game->sectB == own)) requestProposalStatus(game->gameId);
+        if (type == ListView::EventType::ON_SELECTED_ITEM_END) onGameSelected();
     });
     _collectiveView->addChild(_gameList, 1);
 

@@ -234,6 +234,7 @@ void ManualPanel::buildClassicView()
     split->setAnchorPoint(Vec2::ZERO);
     split->setPosition(Vec2(500, 27));
     _classicView->addChild(split, 1);
+    buildClassicContent();
 }
 
 void ManualPanel::show(bool visible)
@@ -272,6 +273,7 @@ void ManualPanel::showClassicSets()
     setWidgetEnabled(_buttons[kGameTab], true);
     setWidgetEnabled(_buttons[kClassicTab], false);
     _title->setString(toUtf8String(kClassicTitle));
+    showMatchSets(_matchType);
 }
 
 void ManualPanel::showClassicGame()

@@ -7,6 +7,7 @@
 
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
+#include "features/records/ClassicRecords.h"
 #include "features/records/ManualListControl.h"
 #include "features/records/ManualRecords.h"
 #include "features/records/ManualReplay.h"
@@ -158,6 +159,34 @@ private:
     CGameLogic _game;
     ManualReplay _replay;
     uint32_t _selectedRecord = 0;
+
+    // --- Classic records: the series column, the set list and the set's games ---
+public:
+    // The series buttons, the description and the set list, built once.
+    void buildClassicContent();
+    // The sets of a series, last table row first; the series' button shows it chosen.
+    void showMatchSets(uint16_t type);
+    // A set row: the member question for series 4..8 without membership, else its games.
+    void onMatchSetPicked(int row);
+    bool showGameSet(const classic::MatchSet& set);
+    // A game row: its records on the board and its four-line description.
+    bool loadMatchGame(const classic::MatchGame& game);
+    uint16_t getCurrentMatchType() const { return _matchType; }
+    cocos2d::ui::Button* getMatchTypeButton(uint16_t type) const;
+    cocos2d::ui::ListView* getSetList() const { return _setList; }
+    cocos2d::Label* getTypeDescription() const { return _typeDescription; }
+    const std::vector<classic::MatchSet>& getShownSets() const { return _sets; }
+    const std::vector<classic::MatchGame>& getShownGames() const { return _games; }
+
+private:
+    std::vector<classic::MatchType> _matchTypes;
+    std::vector<cocos2d::ui::Button*> _typeButtons;
+    std::vector<classic::MatchSet> _sets;
+    std::vector<classic::MatchGame> _games;
+    cocos2d::ui::ListView* _setList = nullptr;
+    cocos2d::Label* _typeDescription = nullptr;
+    uint16_t _matchType = 1;
+    // --- end of classic records ---
     uint16_t _currentType = 1;
     ManualViewState _viewState = ManualViewState::OwnRecords;
     std::string _infoText;

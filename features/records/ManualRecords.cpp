@@ -1,5 +1,7 @@
 #include "features/records/ManualRecords.h"
 
+#include "game/rules/MoveText.h"
+
 namespace ManualRecords {
 
 QueryStep decideQuery(uint32_t ownId, uint32_t askedId, uint8_t memberLevel, int32_t silver)
@@ -24,27 +26,7 @@ std::u16string questionText(QueryStep step)
 
 bool parseMoveText(const std::u16string& text, CGameLogic::MoveList& moves)
 {
-    moves.RemoveAll();
-    if (text.size() % 2 != 0) return false;
-    // Replayed on a board of its own first: a stone on a taken cell refuses the record.
-    CGameLogic scratch;
-    for (size_t i = 0; i < text.size(); i += 2) {
-        const bool black = (i / 2) % 2 == 0;
-        const char16_t column = text[i];
-        const char16_t row = text[i + 1];
-        if (column == u'P') {
-            scratch.Pass(black);
-            moves.Add(tagStoneInfo{0, 0, black ? kPassBlack : kPassWhite});
-            continue;
-        }
-        if (column < u'A' || column > u'O' || row < u'a' || row > u'o') return false;
-        const auto x = static_cast<uint8_t>(column - u'A');
-        const auto y = static_cast<uint8_t>(row - u'a');
-        const uint8_t colour = black ? kStoneBlack : kStoneWhite;
-        if (scratch.PlaceStone(x, y, colour) == 0) return false;
-        moves.Add(tagStoneInfo{x, y, colour});
-    }
-    return true;
+    return MoveText::parse(text, moves);
 }
 
 std::vector<tagAlterationInfo> parseAlterations(const std::u16string& info)

@@ -114,6 +114,8 @@ bool PlazaLayer::createPanels()
     // Items shown in an award open their details in the plaza's item panel.
     _awardPanel->itemDetailOpener = [this](uint32_t itemId) { _itemInfoPanel->showItem(itemId); };
     _arenaPanel->setRequester(this);
+    // The arena counts from the receive time the plaza stamps on its state.
+    _arenaPanel->clock = [] { return PlazaTicker::shared().now(); };
     _matchPanel->setRequester(this);
     _matchPanel->setAwardPanel(_awardPanel);
     _societyPanel->setRequester(this);

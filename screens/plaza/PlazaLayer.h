@@ -207,6 +207,10 @@ public:
     bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override;
     bool openRenameStrip(uint32_t cardItem, uint32_t count) override;
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
+    // --- Arena and classic records: level 10's enter button; the membership question's yes ---
+    void openChampionshipList() override;
+    void openStoreGoods() override { showStoreGoods(); }
+    // --- end of arena and classic records ---
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
     bool getMessageNoticeFlag() const { return _messageNotice; }

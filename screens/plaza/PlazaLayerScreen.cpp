@@ -566,6 +566,12 @@ void PlazaLayer::showAndQueryMatches()
     _matchPanel->showAndQueryMatches();
 }
 
+void PlazaLayer::openChampionshipList()
+{
+    showAndQueryMatches();
+    _matchPanel->showChampionshipList();
+}
+
 void PlazaLayer::showStoreGoods()
 {
     switchPanel(PlazaPanelId::Store);

@@ -204,8 +204,8 @@ TEST_F(InstitutePanelTest, EveryReplyIsTakenAtItsSizeOnly)
     EXPECT_TRUE(sect(110, Body(50, 0)));
     EXPECT_TRUE(sect(110, Body(0, 0)));
     EXPECT_FALSE(sect(110, Body(26, 0)));
-    EXPECT_TRUE(sect(111, Body(4, 'A')));
-    EXPECT_FALSE(sect(111, Body(5, 'A')));
+    EXPECT_TRUE(sect(111, Body{'H', 0, 'h', 0}));
+    EXPECT_FALSE(sect(111, Body{'H', 0, 'h', 0, 0}));
     for (uint16_t sub : {103, 105}) {
         EXPECT_TRUE(sect(sub, {}));
         EXPECT_TRUE(sect(sub, Body(9, 1)));
@@ -534,7 +534,7 @@ TEST_F(InstituteListsTest, TheGameListPutsTheOwnSectsGamesFirst)
     plaza.sent.clear();
     ASSERT_TRUE(sect(111, text(u"HhIiJj")));
     EXPECT_TRUE(plaza.sent.empty());
-    ASSERT_TRUE(sect(111, text(u"中"))) << "a text that is no whole number of moves is left aside";
+    EXPECT_FALSE(sect(111, text(u"中"))) << "a text that is no whole number of moves is left aside";
     EXPECT_TRUE(plaza.sent.empty());
     EXPECT_EQ(panel->model().moveText(), u"HhIiJj");
     ASSERT_TRUE(sect(111, text(u"HhIi")));

@@ -47,12 +47,12 @@ TEST_F(PanelFrameScreenTest, AShownPanelDrawsItsTitleLegiblyAndClosesOnATouchOut
         bool fillsTheScreen = false; // no touch lands outside it
     };
     const std::vector<Case> cases = {
-        {"新手引导", [] { return GuidePanel::create(); }},
+        {"基础指引", [] { return GuidePanel::create(); }, true},
         {"棋道历练", [] { return InstitutePanel::create(); }, true},
         {"妙手解谜", [] { return PuzzleMatchPanel::create(); }},
-        {"擂台", [] { return ArenaPanel::create(); }},
+        {"竞技场", [] { return ArenaPanel::create(); }, true},
         {"青枰赛事", [] { return MatchPanel::create(); }, true},
-        {"排行榜", [] { return RankListPanel::create(); }},
+        {"排行榜", [] { return RankListPanel::create(); }, true},
         {"我的棋社", [] { return SocietyPanel::create(); }, true},
         {"玩家信息", [] { return UserInfoPanel::create(); }, true},
         {"消息", [] { return MessagePanel::create(); }},

@@ -54,9 +54,10 @@ TEST_F(TableResources, EveryEncipheredTableParses)
         std::istringstream fields(line);
         std::string src, dst, mode;
         if (!(fields >> src >> dst >> mode) || src[0] == '#' || mode != "enc") continue;
-        // Level containers are records, not tables (the institute's tests read them).
+        // Record containers are binary: their own tests read them.
         if (dst.size() > 3 && dst.compare(dst.size() - 3, 3, ".cm") == 0) continue;
-        const std::string name = dst.substr(dst.rfind('/') + 1);
+        // The whole path: tables in set folders share their names with nothing on the search paths.
+        const std::string& name = dst;
         EXPECT_GE(table(name).size(), 1u) << name << " has no data row";
         ++tables;
     }
@@ -170,6 +171,23 @@ TEST_F(TableResources, TheTwelveInstitutesAreListedInOrderUnderTheirNames)
         EXPECT_EQ(rows[i].at("Name"), toUtf8String(ResourceManager::getInstituteName(id)));
         EXPECT_FALSE(rows[i].at("Style").empty()) << id;
         EXPECT_FALSE(rows[i].at("Info").empty()) << id;
+    }
+}
+
+TEST_F(TableResources, TheArenaHasItsTenLevelsAndTheRankingsTheirElevenTypes)
+{
+    const auto levels = table("arena_info.csv");
+    ASSERT_EQ(levels.size(), 10u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i].at("Index"), std::to_string(i + 1)) << "rows in level order";
+        EXPECT_FALSE(levels[i].at("Name").empty()) << i;
+    }
+    const auto types = table("rank_list.csv");
+    ASSERT_EQ(types.size(), 11u);
+    for (size_t i = 0; i < types.size(); ++i) {
+        EXPECT_EQ(types[i].at("RankType"), std::to_string(i));
+        EXPECT_FALSE(types[i].at("Name").empty()) << i;
+        EXPECT_FALSE(types[i].at("Description").empty()) << i;
     }
 }
 

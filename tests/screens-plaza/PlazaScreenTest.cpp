@@ -109,7 +109,7 @@ TEST_F(MapTest, TheGuideOpensOverTheMapOnlyForANewPlayer)
         DelayInitLayer* guide = plaza->getPanel(PlazaPanelId::Guide);
         EXPECT_EQ(guide->isVisible(), !guideDone) << guideDone;
         if (!guideDone) {
-            Label* title = qptest::findLabel(guide, "新手引导");
+            Label* title = qptest::findLabel(guide, "基础指引");
             ASSERT_NE(title, nullptr);
             EXPECT_TRUE(qptest::textDrawn(*engine, title));
             EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::None) << "outside the panel switching";

@@ -87,6 +87,25 @@ Bytes sectInfo(uint32_t sect, uint8_t stage, int32_t secondsLeft, uint32_t headI
     return bytes;
 }
 
+Bytes sectInfo(uint32_t sect, uint8_t stage, int32_t secondsLeft, const std::vector<Office>& offices, int32_t daily0,
+               int32_t daily1)
+{
+    Office five[5];
+    for (size_t i = 0; i < 5 && i < offices.size(); ++i) five[i] = offices[i];
+    Bytes bytes;
+    putU32(bytes, sect);
+    bytes.insert(bytes.end(), 5, 0);
+    bytes.push_back(stage);
+    putU32(bytes, uint32_t(secondsLeft));
+    for (const Office& office : five) putU32(bytes, office.userId);
+    for (const Office& office : five) putU16(bytes, office.face);
+    for (int i = 0; i < 5; ++i) putU32(bytes, 0);
+    for (const Office& office : five) putText(bytes, office.nickname, 11);
+    putU32(bytes, uint32_t(daily0));
+    putU32(bytes, uint32_t(daily1));
+    return bytes;
+}
+
 Bytes candidate(uint32_t sect, uint16_t rank, uint32_t userId, const std::u16string& nickname, uint32_t votes,
                 const std::u16string& society)
 {
@@ -201,6 +220,21 @@ void InstituteWorld::addGame(const GameState& game)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _games.push_back(game);
+}
+
+void InstituteWorld::setOffices(uint32_t sect, const std::vector<Office>& offices, int32_t daily0, int32_t daily1)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    Election& election = _elections[sect];
+    election.offices = offices;
+    election.daily[0] = daily0;
+    election.daily[1] = daily1;
+}
+
+void InstituteWorld::forceJoinedSect(uint32_t sect)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _forcedJoin = sect;
 }
 
 void InstituteWorld::refuseNext(uint16_t sub, const std::u16string& text)
@@ -321,19 +355,28 @@ void InstituteWorld::answerSect(uint16_t sub, const Bytes& body, std::vector<std
     case 101: {
         const uint32_t sect = wordAt(body, 0);
         const Election& election = _elections[sect];
-        replies.emplace_back(101, sectInfo(sect, election.stage, election.secondsLeft));
+        replies.emplace_back(101,
+                             sectInfo(sect, election.stage, election.secondsLeft, election.offices, election.daily[0],
+                                      election.daily[1]));
         break;
     }
     case 102: {
+        // The server holds the join rules: one sect at a time, and the dan the sect asks.
         PlayerState& player = _players[wordAt(body, 4)];
+        const uint32_t sect = wordAt(body, 0);
         if (player.ownSect != 0) {
             replies.emplace_back(141, failure(u"您已经加入了门派"));
             return;
         }
-        player.ownSect = wordAt(body, 0);
+        if (sect < 1 || sect > 12 || player.dan < (sect > 8 ? 2 : 1)) {
+            replies.emplace_back(141, failure(u"段位不足"));
+            return;
+        }
+        player.ownSect = sect;
         Bytes reply;
-        putU32(reply, player.ownSect);
+        putU32(reply, _forcedJoin != 0 ? _forcedJoin : player.ownSect);
         putU32(reply, 1);
+        _forcedJoin = 0;
         replies.emplace_back(102, reply);
         break;
     }
@@ -347,6 +390,11 @@ void InstituteWorld::answerSect(uint16_t sub, const Bytes& body, std::vector<std
     case 104: replies.emplace_back(104, candidateList(wordAt(body, 0))); break;
     case 105: {
         PlayerState& player = _players[wordAt(body, 4)];
+        if (player.gold < 100 || player.ownSect != wordAt(body, 0) || _elections[player.ownSect].stage != 1) {
+            replies.emplace_back(141, failure(u"不能参选"));
+            return;
+        }
+        player.gold -= 100;
         player.isCandidate = 1;
         _elections[wordAt(body, 0)].candidates.push_back({wordAt(body, 4), u"", 0});
         replies.emplace_back(105, Bytes{});
@@ -354,6 +402,12 @@ void InstituteWorld::answerSect(uint16_t sub, const Bytes& body, std::vector<std
     }
     case 106: {
         PlayerState& player = _players[wordAt(body, 4)];
+        const uint32_t votedSect = wordAt(body, 0);
+        if (player.experience < 1000 || player.ownSect != votedSect || _elections[votedSect].stage != 2 ||
+            player.hasVoted != 0) {
+            replies.emplace_back(141, failure(u"不能投票"));
+            return;
+        }
         for (Candidate& c : _elections[wordAt(body, 0)].candidates)
             if (c.userId == wordAt(body, 8)) ++c.votes;
         player.hasVoted = 1;

@@ -41,6 +41,15 @@ Bytes sectStatus(uint32_t ownSect, uint8_t office, uint8_t isCandidate, uint8_t 
 // 16/101: the head's id and nickname, stage and seconds left.
 Bytes sectInfo(uint32_t sect, uint8_t stage, int32_t secondsLeft, uint32_t headId = 0,
                const std::u16string& headName = u"");
+// One office of a 16/101 record: holder, stock face, nickname.
+struct Office {
+    uint32_t userId = 0;
+    uint16_t face = 0;
+    std::u16string nickname;
+};
+// 16/101 with all five offices (head first; missing ones vacant) and the two daily values.
+Bytes sectInfo(uint32_t sect, uint8_t stage, int32_t secondsLeft, const std::vector<Office>& offices, int32_t daily0,
+               int32_t daily1);
 // One 67-byte 16/104 record.
 Bytes candidate(uint32_t sect, uint16_t rank, uint32_t userId, const std::u16string& nickname, uint32_t votes,
                 const std::u16string& society = u"");
@@ -72,6 +81,10 @@ struct PlayerState {
     uint8_t hasVoted = 0;
     int resultsAccepted = 0;
     int resultsRefused = 0;
+    // What the sects check: the join condition, the candidacy fee and the vote level.
+    uint8_t dan = 1;
+    uint32_t gold = 1000;
+    uint32_t experience = 1200;
 };
 
 struct GameState {
@@ -96,6 +109,10 @@ public:
     void setElection(uint32_t sect, uint8_t stage, int32_t secondsLeft);
     void addCandidate(uint32_t sect, uint32_t userId, const std::u16string& nickname, uint32_t votes);
     void addGame(const GameState& game);
+    // The office holders and daily values a 16/101 of that sect carries.
+    void setOffices(uint32_t sect, const std::vector<Office>& offices, int32_t daily0, int32_t daily1);
+    // The next 16/102 names this sect, whatever was asked (a faulty server).
+    void forceJoinedSect(uint32_t sect);
     // Refuses the next request of that main-16 sub with a 16/141 text.
     void refuseNext(uint16_t sub, const std::u16string& text);
 
@@ -112,6 +129,8 @@ private:
         uint8_t stage = 0;
         int32_t secondsLeft = 0;
         std::vector<Candidate> candidates;
+        std::vector<Office> offices;
+        int32_t daily[2] = {30, 5};
     };
     void answerJourney(uint16_t sub, const Bytes& body, std::vector<std::pair<uint16_t, Bytes>>& replies);
     void answerSect(uint16_t sub, const Bytes& body, std::vector<std::pair<uint16_t, Bytes>>& replies);
@@ -126,6 +145,7 @@ private:
     uint16_t _rewardCard = 0;
     uint32_t _rewardSilver = 50;
     uint32_t _rewardExperience = 20;
+    uint32_t _forcedJoin = 0;
 };
 
 // Answers main 10 subs 500-513 and main 16 subs 100-118 from a new world.

@@ -1,0 +1,186 @@
+// The guide on the generated resources with a fresh profile (a scratch
+// user data folder): the first visit's overlay, hint and hidden tabs, the
+// skip question, stepping through the twelve shipped positions to the end,
+// the rules tab, and fixture positions with an empty title or a record off
+// the board. The run keeps screenshots of the overlay and a position.
+
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "common/CGlobalUserInfo.h"
+#include "common/DesignSpace.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
+#include "features/records/GuidePanel.h"
+#include "game/board/ChessBoard.h"
+#include "widgets/PopupLayer.h"
+#include "widgets/TextListControl.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+using namespace cocos2d;
+
+namespace {
+
+class GuidePanelTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        qptest::EngineTest::SetUp();
+        applyDesignSpace(1280, 720);
+        ASSERT_TRUE(restest::useBuiltResources());
+        ASSERT_TRUE(folder.ok());
+        FileUtils::getInstance()->setWritablePath(folder.path() + "/");
+        UserDefault::destroyInstance();
+        CGlobalUserInfo::instance = &user;
+        user.user().userId = 77;
+        scene = Scene::create();
+        engine->show(scene);
+        guide = GuidePanel::create();
+        // The queued boxes outlive the autorelease pool: the test keeps them.
+        guide->popupQueue = [this](PopupLayer* box) {
+            box->retain();
+            boxes.push_back(box);
+        };
+        scene->addChild(guide);
+    }
+    void TearDown() override
+    {
+        for (PopupLayer* box : boxes) box->release();
+        CGlobalUserInfo::instance = nullptr;
+        UserDefault::destroyInstance();
+        qptest::EngineTest::TearDown();
+    }
+    bool done() const { return UserDefault::getInstance()->getBoolForKey("GuideDone", false); }
+    void press(ui::Button* button) { guide->onButton(button); }
+
+    qptest::ScratchFolder folder{"qp-guide-panel"};
+    CGlobalUserInfo user;
+    Scene* scene = nullptr;
+    GuidePanel* guide = nullptr;
+    std::vector<PopupLayer*> boxes;
+};
+
+TEST_F(GuidePanelTest, AFirstVisitIsLedThroughTheTutorialToItsEnd)
+{
+    guide->show(true);
+    guide->refreshGuideState();
+    engine->step(5);
+    EXPECT_TRUE(guide->getWelcomeOverlay()->isVisible());
+    EXPECT_FALSE(guide->getRope()->isVisible());
+    for (int tab : {0, 1, 2}) EXPECT_FALSE(guide->getTab(tab)->isVisible()) << tab;
+    Node* hint = guide->getChildByName("Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getPosition(),
+              guide->getNextButton()->getPosition() + Vec2(guide->panelLeft(), guide->panelBottom()));
+    EXPECT_FALSE(engine->screenshot("guide_welcome").empty());
+    press(guide->getOkButton());
+    EXPECT_FALSE(guide->getWelcomeOverlay()->isVisible());
+
+    // Leaving asks; "no" keeps the tutorial.
+    press(guide->getCloseButton());
+    guide->onOutsideTouch();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->getContentLabel()->getString(), "是否跳过新手指导？");
+    EXPECT_EQ(boxes[0]->getAutoCloseSeconds(), 30u);
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_FALSE(done());
+
+    EXPECT_EQ(guide->getPageLabel()->getString(), "1 / 12");
+    press(guide->getNextButton());
+    press(guide->getNextButton());
+    EXPECT_EQ(guide->getPageLabel()->getString(), "3 / 12");
+    EXPECT_FALSE(guide->getLevelTitle()->getString().empty());
+    engine->step(5);
+    EXPECT_TRUE(qptest::textDrawn(*engine, guide->getLevelTitle()));
+    EXPECT_FALSE(engine->screenshot("guide_position").empty());
+    while (guide->tutorial().index() < 10) press(guide->getNextButton());
+    EXPECT_FALSE(done());
+    press(guide->getNextButton());
+    EXPECT_TRUE(done()) << "the last position ends the tutorial at once";
+    EXPECT_EQ(guide->getChildByName("Hint")->getPosition(), guide->getCloseButton()->getPosition() + Vec2(5, 5));
+    press(guide->getNextButton());
+    EXPECT_EQ(guide->getPageLabel()->getString(), "12 / 12") << "nothing beyond the last";
+
+    // The next show has the tabs.
+    guide->show(false);
+    guide->show(true);
+    for (int tab : {0, 1, 2}) EXPECT_TRUE(guide->getTab(tab)->isVisible()) << tab;
+    press(guide->getCloseButton());
+    EXPECT_FALSE(guide->isVisible()) << "done: closing asks nothing";
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(GuidePanelTest, SkipEndsItForGoodAndTheBasicTabNeverAsks)
+{
+    guide->show(true);
+    press(guide->getNextButton());
+    press(guide->getTab(GuidePanel::kBasicTab));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(guide->getPageLabel()->getString(), "1 / 12") << "back at position 0";
+    press(guide->getTab(GuidePanel::kRulesTab));
+    ASSERT_EQ(boxes.size(), 1u) << "the rules tab asks while pending";
+    press(guide->getSkipButton());
+    EXPECT_TRUE(done());
+    EXPECT_FALSE(guide->isVisible());
+
+    guide->show(true);
+    press(guide->getTab(GuidePanel::kRulesTab));
+    EXPECT_TRUE(guide->getPage(GuidePanel::kRulesTab)->isVisible());
+    EXPECT_EQ(guide->getTitleLabel()->getString(), "规则介绍");
+    EXPECT_TRUE(guide->getRulesPicture()->isVisible());
+    for (int i = 0; i < GuidePanel::kRuleButtons; ++i) EXPECT_TRUE(guide->getRuleButton(i)->isEnabled()) << i;
+    ASSERT_EQ(guide->getRuleButton(1)->getTitleText(), "三手交换五手多打规则");
+    press(guide->getRuleButton(1));
+    EXPECT_FALSE(guide->getRulesPicture()->isVisible());
+    EXPECT_GT(guide->getRulesList()->getItemCount(), 0) << "page 15";
+    EXPECT_FALSE(guide->getRuleButton(1)->isEnabled());
+    EXPECT_TRUE(guide->getRuleButton(0)->isEnabled());
+}
+
+// Positions of the test's own, found before the shipped ones.
+class GuideFixtureTest : public GuidePanelTest {
+protected:
+    void SetUp() override
+    {
+        GuidePanelTest::SetUp();
+        ASSERT_TRUE(positions.ok());
+        FileUtils::getInstance()->addSearchPath(positions.path(), true);
+    }
+    void write(int index, const std::vector<uint8_t>& records, const std::u16string& title)
+    {
+        std::vector<uint8_t> bytes{0, 0, uint8_t(records.size()), 0, uint8_t(title.size() * 2), 0, 2, 0};
+        bytes.insert(bytes.end(), records.begin(), records.end());
+        for (char16_t unit : title + u"说") {
+            bytes.push_back(uint8_t(unit));
+            bytes.push_back(uint8_t(unit >> 8));
+        }
+        std::ofstream(positions / ("level_0_" + std::to_string(index) + ".cm"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    qptest::ScratchFolder positions{"qp-guide-positions"};
+};
+
+TEST_F(GuideFixtureTest, AnEmptyTitleAndARecordOffTheBoard)
+{
+    write(0, {7, 7, 1}, u"");
+    write(1, {7, 7, 1, 20, 3, 2}, u"坏");
+    guide->show(true);
+    EXPECT_EQ(guide->getLevelTitle()->getString(), "");
+    EXPECT_EQ(guide->getBoard()->model().cells[boardIndex(7, 7)].colour, kStoneBlack);
+    press(guide->getNextButton());
+    EXPECT_EQ(guide->tutorial().index(), 1);
+    EXPECT_EQ(guide->getBoard()->model().cells[boardIndex(7, 7)].colour, 0) << "an empty position";
+    EXPECT_EQ(guide->getLevelTitle()->getString(), "");
+}
+
+} // namespace
