@@ -27,6 +27,10 @@ using namespace cocos2d;
 namespace {
 
 const Color4B kPagesHeadBrown(141, 93, 44, 255);
+// Our list heads and caption plates are darker than the lighter brown can be
+// read on: light text there, and a deeper brown on the pale caption boxes.
+const Color4B kPagesHeadLight(255, 246, 224, 255);
+const Color4B kPagesCaptionBrown(118, 74, 44, 255);
 const Color3B kPagesTabBrown(85, 57, 35);
 const Color4B kPagesTextBrown(108, 49, 10, 255);
 constexpr int kChatBoxMaxLength = 62;
@@ -83,7 +87,7 @@ void SocietyPanel::buildRankingPage()
                                                   {{"棋社", 160}, {"总奖杯", 420}, {"成员数", 600}},
                                                   {{"棋社", 160}, {"总奖杯", 420}, {"成员数", 600}}};
     for (int i = 0; i < 3; ++i)
-        for (const Head& head : heads[i]) pagesLabel(_rankNodes[i], head.text, 24, kPagesHeadBrown, Vec2(head.x, 535));
+        for (const Head& head : heads[i]) pagesLabel(_rankNodes[i], head.text, 24, kPagesHeadLight, Vec2(head.x, 535));
     for (cocos2d::Node* node : _rankNodes) pagesBox(node, "scale9_bg3.png", Vec2(0, 100), Size(750, 410), Vec2(0, 0));
 
     _rankList = SocietyRankListControl::create();
@@ -140,7 +144,7 @@ void SocietyPanel::buildInfoColumn()
     for (int i = 0; i < 6; ++i) {
         const float y = 430.0f - 40.0f * float(i);
         pagesBox(column, "scale9_bg3.png", Vec2(180, y), Size(220, 36), Vec2(0, 0.5f));
-        pagesLabel(column, kCaptions[i], 20, kPagesHeadBrown, Vec2(70, y), Vec2(0, 0.5f));
+        pagesLabel(column, kCaptions[i], 20, kPagesCaptionBrown, Vec2(70, y), Vec2(0, 0.5f));
     }
     for (int i = 0; i < 6; ++i)
         _infoValueLabels[i] =
@@ -150,7 +154,7 @@ void SocietyPanel::buildInfoColumn()
     Sprite* caption = createFrameSprite("text_bg2.png");
     caption->setPosition(Vec2(235, 160));
     column->addChild(caption, 1);
-    pagesLabel(column, "棋社宣言", 24, kPagesTextBrown, Vec2(235, 160))->setLocalZOrder(2);
+    pagesLabel(column, "棋社宣言", 24, kPagesHeadLight, Vec2(235, 160))->setLocalZOrder(2);
     _infoDeclarationText = ui::Text::create("", kWidgetFont, 20);
     _infoDeclarationText->setAnchorPoint(Vec2(0, 0));
     _infoDeclarationText->setPosition(Vec2(80, 15));
