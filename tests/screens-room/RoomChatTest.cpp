@@ -73,7 +73,7 @@ public:
     }
     void showSociety(uint32_t societyId, bool resetFirst) override
     {
-        panels.push_back("society " + std::to_string(societyId));
+        panels.push_back("society " + std::to_string(societyId) + (resetFirst ? " reset" : ""));
     }
     void queryUserManuals(uint32_t userId) override { panels.push_back("records " + std::to_string(userId)); }
     void openGiftPanel(uint32_t userId) override { panels.push_back("gifts " + std::to_string(userId)); }
@@ -582,7 +582,14 @@ TEST_F(RoomChat, UserMenuActions)
 
     room->onUserMenuItem(3006, kOtherId);
     room->onUserMenuItem(3007, kOtherId);
-    EXPECT_EQ(chatHost.panels, (std::vector<std::string>{"records 2002", "gifts 2002"}));
+    // His society on the society panel, reset first; without one the panel
+    // still opens on its page but asks for nothing (0).
+    other->UserData()->societyId = 31;
+    room->onUserMenuItem(3001, kOtherId);
+    other->UserData()->societyId = 0;
+    room->onUserMenuItem(3001, kOtherId);
+    EXPECT_EQ(chatHost.panels,
+              (std::vector<std::string>{"records 2002", "gifts 2002", "society 31 reset", "society 0 reset"}));
     room->onUserMenuItem(3100, kOtherId);
     room->onUserMenuItem(3102, kOtherId);
     EXPECT_EQ(chatHost.plaza, (std::vector<std::string>{"17/102", "17/107"}));
@@ -647,6 +654,42 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     room->onWhisperInput(1, u"这是禁语词", kOtherId);
     EXPECT_TRUE(chat->sent.empty());
     ResourceManager::getInstance()->onWordFilterLoaded(cocos2d::Data());
+}
+
+TEST_F(RoomChat, TheTableMenuReachesTheRoomsConnectionPanelsAndWhisperView)
+{
+    ITableRoom& forTables = *room;
+    chat->sent.clear();
+    forTables.requestUserDetails(kOtherId);
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].sub, 20);
+    EXPECT_EQ(chat->sent[0].body, (Bytes{0xD2, 0x07, 0, 0}));
+    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+
+    // The table's society entry leaves the panel's state alone.
+    forTables.showUserSociety(31);
+    forTables.showUserRecords(kOtherId);
+    forTables.openUserGifts(kOtherId);
+    EXPECT_EQ(chatHost.panels, (std::vector<std::string>{"society 31", "records 2002", "gifts 2002"}));
+
+    forTables.sendUserRelationRequest(102, kOtherId);
+    forTables.sendUserRelationRequest(107, kOtherId);
+    forTables.sendUserRelationRequest(103, kOtherId); // no such request
+    EXPECT_EQ(chatHost.plaza, (std::vector<std::string>{"17/102", "17/107"}));
+    const Bytes pair = {0xE9, 0x03, 0, 0, 0xD2, 0x07, 0, 0};
+    EXPECT_EQ(chatHost.plazaBodies, (std::vector<Bytes>{pair, pair}));
+
+    // The whisper typed at the table: sent as typed, shown in the room's
+    // whisper view with the partner selected.
+    chat->sent.clear();
+    room->getOwnUserItem()->UserData()->experience = 0;
+    forTables.whisperFromMenu(kOtherId, u"http://x");
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].body, roomchat::buildWhisperRequest(kOtherId, u"http://x", 0));
+    EXPECT_GT(whisperLines(), 0u);
+    EXPECT_EQ(room->getWhisperPartner(), kOtherId);
+    forTables.whisperFromMenu(99999, u"gone"); // he has left the room
+    EXPECT_EQ(chat->sent.size(), 1u);
 }
 
 // Two players on the loopback game server: the room (player A, 1001) and a
