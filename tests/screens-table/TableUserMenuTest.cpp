@@ -112,8 +112,8 @@ TEST(TableUserMenu, ActionsGoThroughTheRoom)
     MenuWindow w;
     w.open(true, {him()});
     for (int tag : {3000, 3001, 3006, 3007, 3100, 3102}) w.model.onUserMenuItem(tag, kHisId);
-    EXPECT_EQ(w.room.calls, (Lines{"details 77", "society 0", "records 77", "gifts 77", "plaza 17/102 77",
-                                   "plaza 17/107 77"}));
+    EXPECT_EQ(w.room.calls,
+              (Lines{"details 77", "society 0", "records 77", "gifts 77", "plaza 17/102 77", "plaza 17/107 77"}));
 
     // The whisper popup: OK sends through the room's whisper, as typed;
     // Cancel sends nothing.
