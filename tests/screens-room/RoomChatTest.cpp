@@ -17,6 +17,7 @@
 #include "tests/server/TestServer.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-chat/GifWriter.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMenu.h"
@@ -42,7 +43,7 @@ const std::pair<const char*, cocos2d::Color4B> kChatFrames[] = {
     {"room_tag_checked.png", {246, 168, 58, 255}},  {"room_chat.png", {58, 127, 200, 255}},
     {"room_whisper.png", {240, 192, 64, 255}},      {"button_notice_flag.png", {230, 30, 30, 255}},
     {"std_tag_normal.png", {233, 207, 152, 255}},   {"std_tag_selected.png", {250, 236, 200, 255}},
-    {"chat_panel_bg.png", {250, 244, 232, 255}},    {"scale9_text_bg1.png", {255, 253, 246, 255}},
+    {"chat_panel_bg.png", {255, 248, 234, 255}},    {"scale9_text_bg1.png", {255, 253, 246, 255}},
     {"chat_expression.png", {240, 200, 60, 255}},   {"image_trumpet.png", {220, 120, 40, 255}},
     {"std_btn_2x.png", {244, 214, 140, 255}},       {"slider_track.png", {160, 120, 80, 255}},
     {"slider_ball.png", {240, 200, 60, 255}},       {"slider_progress.png", {220, 160, 60, 255}},
@@ -800,6 +801,8 @@ TEST_F(RoomChat, ChatPanelWithHallLinesALoudspeakerAndEmoticons)
     deliver(3, 1305, loudspeaker(22, kOtherId, u"大喇叭来了"));
     engine->step(2, 0.04f);
     EXPECT_GE(hallLines(), 4u);
+    // The panel's art is light (see SetUp): the chat colours read on it.
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getChatPanel()));
     EXPECT_FALSE(engine->screenshot("room_chat_lines_1280x720").empty());
     CExpressionManager::getInstance()->clear();
 }
