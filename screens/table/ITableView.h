@@ -190,4 +190,6 @@ public:
     // The whisper popup ("请输入私聊信息", at most 62 characters, with
     // Cancel); its end goes to TableModel::onWhisperInput.
     virtual void askWhisperText(uint32_t userId) {}
+    // A message titled "消息" with one OK button that stays until closed.
+    virtual void showMenuMessage(const std::u16string& text) {}
 };

@@ -365,4 +365,5 @@ public:
 private:
     void hookUserListMenu();
     void askWhisperText(uint32_t userId) override;
+    void showMenuMessage(const std::u16string& text) override;
 };

@@ -7,6 +7,7 @@
 #include "screens/table/TableUserMenu.h"
 #include "widgets/PopupLayer.h"
 #include "widgets/PopupMenu.h"
+#include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/UserListControl.h"
 
@@ -40,6 +41,11 @@ void TableLayer::askWhisperText(uint32_t userId)
     TableModel* model = _model.get();
     popup->setCallback([model, popup, userId](int result) { model->onWhisperInput(result, popup->getText(), userId); });
     addChild(popup, kTablePopupZ);
+}
+
+void TableLayer::showMenuMessage(const std::u16string& text)
+{
+    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, 0)) addChild(popup, kTablePopupZ);
 }
 
 void TableLayer::onUserListSelected()

@@ -37,7 +37,7 @@ void TableModel::onUserMenuItem(int tag, uint32_t otherId)
     case usermenus::kGift: _room->openUserGifts(otherId); break;
     case usermenus::kAskToLeave: {
         if (other->UserStatus() == 4 && other->TableId() == _tableId) {
-            _view.showMessageBox(u"该玩家已在本桌开始游戏，不能请离！");
+            _view.showMenuMessage(u"该玩家已在本桌开始游戏，不能请离！");
             break;
         }
         uint8_t body[8] = {};

@@ -36,7 +36,7 @@ public:
 class MenuView : public RecordingView {
 public:
     void askWhisperText(uint32_t id) override { calls.push_back("whisper popup " + std::to_string(id)); }
-    void showMessageBox(const std::u16string& text) override { boxes.push_back(text); }
+    void showMenuMessage(const std::u16string& text) override { boxes.push_back(text); }
     std::vector<std::u16string> boxes;
 };
 
@@ -111,9 +111,10 @@ TEST(TableUserMenu, ActionsGoThroughTheRoom)
 {
     MenuWindow w;
     w.open(true, {him()});
+    w.user(kHisId)->UserData()->societyId = 31;
     for (int tag : {3000, 3001, 3006, 3007, 3100, 3102}) w.model.onUserMenuItem(tag, kHisId);
     EXPECT_EQ(w.room.calls,
-              (Lines{"details 77", "society 0", "records 77", "gifts 77", "plaza 17/102 77", "plaza 17/107 77"}));
+              (Lines{"details 77", "society 31", "records 77", "gifts 77", "plaza 17/102 77", "plaza 17/107 77"}));
 
     // The whisper popup: OK sends through the room's whisper, as typed;
     // Cancel sends nothing.
