@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class ITableWindow;
 
@@ -51,4 +52,18 @@ public:
     virtual void showRatedGamePanel() {}
     // Table chat and notices: a table's system notice makes the room leave.
     virtual void leaveRoom() {}
+
+    // User menus.
+    // What the table's user menu asks of the room: the player's details
+    // (3/20; the profile opens with the answer), his society on the plaza's
+    // society panel, his game records, the gift panel for him, a plaza
+    // request naming the own user and him (17/102 friend, 17/107
+    // blacklist), and a whisper typed in the menu's popup, which the room
+    // sends and shows in its whisper view.
+    virtual void requestUserDetails(uint32_t userId) {}
+    virtual void showUserSociety(uint32_t societyId) {}
+    virtual void showUserRecords(uint32_t userId) {}
+    virtual void openUserGifts(uint32_t userId) {}
+    virtual void sendUserRelationRequest(uint16_t sub, uint32_t otherId) {}
+    virtual void whisperFromMenu(uint32_t userId, const std::u16string& text) {}
 };

@@ -28,7 +28,8 @@ public:
     static constexpr uint32_t kChatColour = chatColour(86, 58, 36);
     static constexpr uint32_t kNoticeColour = chatColour(255, 128, 0);
     static constexpr uint32_t kSystemColour = chatColour(30, 20, 12);
-    static constexpr uint32_t kTrumpetColour = chatColour(255, 0, 0);
+    // A deeper red than pure red, which reads at only 3.8:1 on the light chat panels.
+    static constexpr uint32_t kTrumpetColour = chatColour(204, 0, 0);
     static constexpr uint32_t kAwardColour = chatColour(4, 175, 2);
     static constexpr float kFontSize = 22;
     static constexpr uint8_t kCommentChannel = 3;

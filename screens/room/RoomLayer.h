@@ -447,6 +447,14 @@ public:
     void onUserMenuItem(int tag, uint32_t otherId);
     // The whisper popup's result: 1 sends its text as typed.
     void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
+    // User menus.
+    // The table menu's actions carried out for a window (RoomTableMenus.cpp).
+    void requestUserDetails(uint32_t userId) override;
+    void showUserSociety(uint32_t societyId) override;
+    void showUserRecords(uint32_t userId) override;
+    void openUserGifts(uint32_t userId) override;
+    void sendUserRelationRequest(uint16_t sub, uint32_t otherId) override;
+    void whisperFromMenu(uint32_t userId, const std::u16string& text) override;
 
     // ---- online presents ----
     // The schedule query (3/120, no body) and the claim of the current

@@ -9,9 +9,9 @@
 #include "common/IClientUserItem.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
+#include "common/UserMenus.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomChatRules.h"
-#include "screens/room/RoomUserMenus.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupStringEdit.h"
@@ -27,22 +27,6 @@ constexpr int64_t kInvitationSeconds = 10;
 const cocos2d::Color3B kUserMenuTextColour(108, 49, 10);
 constexpr const char16_t* kUserMenuTitle = u"消息";
 
-usermenus::MenuPlayer menuPlayerOf(IClientUserItem* item)
-{
-    usermenus::MenuPlayer player;
-    const tagUserData& record = *item->UserData();
-    player.userId = record.userId;
-    player.tableId = record.tableId;
-    player.status = record.userStatus;
-    player.refuseFlags = record.userValue;
-    player.societyId = record.societyId;
-    player.relation = item->Relation();
-    player.memberLevel = record.memberLevel;
-    player.managementRank = record.privilegeRank;
-    player.nickname = item->Nickname();
-    return player;
-}
-
 } // namespace
 
 void RoomLayer::onUserListEvent(int eventType)
@@ -55,7 +39,8 @@ void RoomLayer::onUserListEvent(int eventType)
 PopupMenu* RoomLayer::showUserMenu(IClientUserItem* other)
 {
     if (!other || !_ownUserItem) return nullptr;
-    const auto entries = usermenus::roomMenu(menuPlayerOf(other), menuPlayerOf(_ownUserItem), _roomKind, _roomOptions);
+    const auto entries = usermenus::roomMenu(usermenus::menuPlayerOf(*other), usermenus::menuPlayerOf(*_ownUserItem),
+                                             _roomKind, _roomOptions);
     if (entries.empty()) return nullptr;
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;

@@ -33,7 +33,8 @@ constexpr float kSlideSeconds = 0.4f;
 constexpr float kSnapSeconds = 0.01f;
 constexpr float kPanelHeight = 720;
 constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
-const Color4B kHeadColor(108, 49, 10, 255);
+// Near black on the list head's brown: the table brown reads at 2.5:1 there.
+const Color4B kHeadColor(28, 12, 0, 255);
 const Color3B kHallTabColor(85, 57, 35);
 
 Button* roundButton(const char* frame, const Vec2& at)

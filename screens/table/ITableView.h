@@ -186,4 +186,10 @@ public:
     virtual void showUserMenu(IClientUserItem* user) {}
     virtual void showItemDetails(uint32_t itemId) {}
     virtual void setCaption(const std::u16string& text) {}
+    // User menus.
+    // The whisper popup ("请输入私聊信息", at most 62 characters, with
+    // Cancel); its end goes to TableModel::onWhisperInput.
+    virtual void askWhisperText(uint32_t userId) {}
+    // A message titled "消息" with one OK button that stays until closed.
+    virtual void showMenuMessage(const std::u16string& text) {}
 };

@@ -357,4 +357,16 @@ private:
     std::array<cocos2d::ui::Button*, 4> _talkFrames{};
     std::array<cocos2d::Sprite*, 4> _talkVoiceMarks{};
     std::array<cocos2d::Label*, 2> _talkScores{};
+    // User menus (TableLayerUserMenu.cpp).
+public:
+    // The table's user menu on that user, at z 90; none when the model
+    // gives no entries.
+    void showUserMenu(IClientUserItem* user) override;
+    // A finished selection in the user list opens the menu on its row.
+    void onUserListSelected();
+
+private:
+    void hookUserListMenu();
+    void askWhisperText(uint32_t userId) override;
+    void showMenuMessage(const std::u16string& text) override;
 };

@@ -411,4 +411,12 @@ protected:
     ITableVoice* _voice = nullptr;
     std::function<uint8_t()> _chatMemberLevel;
     std::function<uint32_t()> _chatColour;
+    // User menus.
+public:
+    // The table's user menu (TableUserMenu.h builds its entries): the
+    // choice on the user with that id; nothing once he has left.
+    void onUserMenuItem(int tag, uint32_t otherId);
+    // The whisper popup's end: result 1 is OK with the typed text.
+    void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
+    static constexpr uint32_t kVoiceInvitationSeconds = 60;
 };

@@ -466,6 +466,7 @@ void TableLayer::buildUserPanel()
         if (type == ScrollView::EventType::BOUNCE_BOTTOM) onUserListBottom(tableSecondsNow());
     });
     _userPanel->addChild(_userList, 1);
+    hookUserListMenu();
 
     _userSlider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
                                  Widget::TextureResType::PLIST);

@@ -17,6 +17,7 @@
 #include "tests/server/TestServer.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-chat/GifWriter.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMenu.h"
@@ -42,7 +43,7 @@ const std::pair<const char*, cocos2d::Color4B> kChatFrames[] = {
     {"room_tag_checked.png", {246, 168, 58, 255}},  {"room_chat.png", {58, 127, 200, 255}},
     {"room_whisper.png", {240, 192, 64, 255}},      {"button_notice_flag.png", {230, 30, 30, 255}},
     {"std_tag_normal.png", {233, 207, 152, 255}},   {"std_tag_selected.png", {250, 236, 200, 255}},
-    {"chat_panel_bg.png", {250, 244, 232, 255}},    {"scale9_text_bg1.png", {255, 253, 246, 255}},
+    {"chat_panel_bg.png", {255, 248, 234, 255}},    {"scale9_text_bg1.png", {255, 253, 246, 255}},
     {"chat_expression.png", {240, 200, 60, 255}},   {"image_trumpet.png", {220, 120, 40, 255}},
     {"std_btn_2x.png", {244, 214, 140, 255}},       {"slider_track.png", {160, 120, 80, 255}},
     {"slider_ball.png", {240, 200, 60, 255}},       {"slider_progress.png", {220, 160, 60, 255}},
@@ -73,7 +74,7 @@ public:
     }
     void showSociety(uint32_t societyId, bool resetFirst) override
     {
-        panels.push_back("society " + std::to_string(societyId));
+        panels.push_back("society " + std::to_string(societyId) + (resetFirst ? " reset" : ""));
     }
     void queryUserManuals(uint32_t userId) override { panels.push_back("records " + std::to_string(userId)); }
     void openGiftPanel(uint32_t userId) override { panels.push_back("gifts " + std::to_string(userId)); }
@@ -582,7 +583,14 @@ TEST_F(RoomChat, UserMenuActions)
 
     room->onUserMenuItem(3006, kOtherId);
     room->onUserMenuItem(3007, kOtherId);
-    EXPECT_EQ(chatHost.panels, (std::vector<std::string>{"records 2002", "gifts 2002"}));
+    // His society on the society panel, reset first; without one the panel
+    // still opens on its page but asks for nothing (0).
+    other->UserData()->societyId = 31;
+    room->onUserMenuItem(3001, kOtherId);
+    other->UserData()->societyId = 0;
+    room->onUserMenuItem(3001, kOtherId);
+    EXPECT_EQ(chatHost.panels,
+              (std::vector<std::string>{"records 2002", "gifts 2002", "society 31 reset", "society 0 reset"}));
     room->onUserMenuItem(3100, kOtherId);
     room->onUserMenuItem(3102, kOtherId);
     EXPECT_EQ(chatHost.plaza, (std::vector<std::string>{"17/102", "17/107"}));
@@ -647,6 +655,42 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     room->onWhisperInput(1, u"这是禁语词", kOtherId);
     EXPECT_TRUE(chat->sent.empty());
     ResourceManager::getInstance()->onWordFilterLoaded(cocos2d::Data());
+}
+
+TEST_F(RoomChat, TheTableMenuReachesTheRoomsConnectionPanelsAndWhisperView)
+{
+    ITableRoom& forTables = *room;
+    chat->sent.clear();
+    forTables.requestUserDetails(kOtherId);
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].sub, 20);
+    EXPECT_EQ(chat->sent[0].body, (Bytes{0xD2, 0x07, 0, 0}));
+    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+
+    // The table's society entry leaves the panel's state alone.
+    forTables.showUserSociety(31);
+    forTables.showUserRecords(kOtherId);
+    forTables.openUserGifts(kOtherId);
+    EXPECT_EQ(chatHost.panels, (std::vector<std::string>{"society 31", "records 2002", "gifts 2002"}));
+
+    forTables.sendUserRelationRequest(102, kOtherId);
+    forTables.sendUserRelationRequest(107, kOtherId);
+    forTables.sendUserRelationRequest(103, kOtherId); // no such request
+    EXPECT_EQ(chatHost.plaza, (std::vector<std::string>{"17/102", "17/107"}));
+    const Bytes pair = {0xE9, 0x03, 0, 0, 0xD2, 0x07, 0, 0};
+    EXPECT_EQ(chatHost.plazaBodies, (std::vector<Bytes>{pair, pair}));
+
+    // The whisper typed at the table: sent as typed, shown in the room's
+    // whisper view with the partner selected.
+    chat->sent.clear();
+    room->getOwnUserItem()->UserData()->experience = 0;
+    forTables.whisperFromMenu(kOtherId, u"http://x");
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].body, roomchat::buildWhisperRequest(kOtherId, u"http://x", 0));
+    EXPECT_GT(whisperLines(), 0u);
+    EXPECT_EQ(room->getWhisperPartner(), kOtherId);
+    forTables.whisperFromMenu(99999, u"gone"); // he has left the room
+    EXPECT_EQ(chat->sent.size(), 1u);
 }
 
 // Two players on the loopback game server: the room (player A, 1001) and a
@@ -757,6 +801,8 @@ TEST_F(RoomChat, ChatPanelWithHallLinesALoudspeakerAndEmoticons)
     deliver(3, 1305, loudspeaker(22, kOtherId, u"大喇叭来了"));
     engine->step(2, 0.04f);
     EXPECT_GE(hallLines(), 4u);
+    // The panel's art is light (see SetUp): the chat colours read on it.
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getChatPanel()));
     EXPECT_FALSE(engine->screenshot("room_chat_lines_1280x720").empty());
     CExpressionManager::getInstance()->clear();
 }

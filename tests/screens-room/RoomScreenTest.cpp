@@ -4,7 +4,9 @@
 // panels. The run writes screenshots of the list and both panels at
 // 1280 x 720 and 1200 x 900.
 
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
 #include "screens/room/GameListControl.h"
@@ -120,6 +122,25 @@ protected:
 
     cocos2d::Scene* scene = nullptr;
 };
+
+TEST_F(RoomScreen, TheListHeadsTitlesReadOnItsBrown)
+{
+    fillRoom();
+    engine->step();
+    cocos2d::Label* title = qptest::findLabel(room, "桌号");
+    ASSERT_NE(title, nullptr);
+    // The head in its art's brown.
+    qptest::addFrame("qp_list_head_brown", 64, 64, cocos2d::Color4B(176, 112, 58, 255));
+    auto* head = dynamic_cast<cocos2d::ui::Scale9Sprite*>(title->getParent());
+    ASSERT_NE(head, nullptr);
+    const cocos2d::Size size = head->getContentSize();
+    head->setSpriteFrame(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("qp_list_head_brown"));
+    head->setContentSize(size);
+    engine->step();
+    EXPECT_TRUE(qptest::textDrawn(*engine, title));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, title->getParent()));
+    EXPECT_FALSE(engine->screenshot("room_table_list_head_1280x720").empty());
+}
 
 TEST_F(RoomScreen, TwentySortedRowsAndPaging)
 {

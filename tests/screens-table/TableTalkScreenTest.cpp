@@ -31,6 +31,9 @@
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/EffectSprite.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/PopupStringEdit.h"
+#include "widgets/UserListControl.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -405,6 +408,56 @@ TEST_F(TableTalkScreen, EnterInTheChatBoxSendsTheLine)
     engine->tapKey(SDLK_RETURN);
     EXPECT_EQ(room.sent.size(), 2u);
     EXPECT_EQ(box->getText(), std::string("http://x"));
+}
+
+// ---- User menus ----
+
+TEST_F(TableTalkScreen, AFinishedSelectionInTheUserListOpensTheMenuOnThatPlayer)
+{
+    qptest::addFrame("popup_menu_bg.png", 60, 60, Color4B(250, 236, 200, 255));
+    qptest::addFrame("menu_item_3x_normal.png", 180, 48, Color4B(250, 236, 200, 255));
+    qptest::addFrame("menu_item_3x_selected.png", 180, 48, Color4B(246, 168, 58, 255));
+    TableLayer* layer = open(kMovesTable, true);
+    ASSERT_TRUE(feed(layer, 3, 102, tableInfo(kOwnId)));
+    ASSERT_TRUE(feed(layer, 4, 100, playerRecord(kOwnId, kMovesTable, 0, 2, 0, 2, 0, u"东方")));
+    ASSERT_TRUE(feed(layer, 4, 100, playerRecord(602, kMovesTable, 1, 2, 0, 4, 0, u"南风")));
+    ASSERT_TRUE(feed(layer, 3, 104, {}));
+    ASSERT_TRUE(layer->openPanel(tablescreen::TablePanel::Users));
+    engine->step(20, 0.05f);
+
+    UserListControl* list = layer->userList();
+    ASSERT_NE(list, nullptr);
+    list->forceDoLayout();
+    cocos2d::Node* row = nullptr;
+    for (size_t i = 0; i < list->getItems().size(); ++i)
+        if (list->getUserAt(int(i)) && list->getUserAt(int(i))->UserId() == 602) row = list->getItems().at(i);
+    ASSERT_NE(row, nullptr);
+    const cocos2d::Size size = row->getContentSize();
+    engine->click(row->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    engine->step(10, 0.04f); // the menu's opening
+
+    PopupMenu* menu = nullptr;
+    for (cocos2d::Node* child : layer->getChildren())
+        if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLocalZOrder(), 90);
+    for (const char* entry : {"查看信息", "发送私聊", "查看棋谱", "赠送礼物", "申请好友", "加入黑名单"}) {
+        cocos2d::Label* label = qptest::findLabel(menu, entry);
+        ASSERT_NE(label, nullptr) << entry;
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << entry;
+    }
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, menu));
+    EXPECT_FALSE(engine->screenshot("table_user_menu_1280x720").empty());
+
+    // The whisper entry asks for the text on the window.
+    cocos2d::Label* whisper = qptest::findLabel(menu, "发送私聊");
+    engine->click(
+        whisper->convertToWorldSpace(Vec2(whisper->getContentSize().width / 2, whisper->getContentSize().height / 2)));
+    engine->step(10, 0.04f);
+    bool asked = false;
+    for (cocos2d::Node* child : layer->getChildren())
+        if (dynamic_cast<PopupStringEdit*>(child)) asked = true;
+    EXPECT_TRUE(asked);
 }
 
 } // namespace

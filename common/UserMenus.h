@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class IClientUserItem;
+
 namespace usermenus {
 
 enum Tag : int {
@@ -37,6 +39,9 @@ struct MenuPlayer {
     uint8_t managementRank = 0;
     std::u16string nickname;
 };
+
+// The values of a user item the menus read.
+MenuPlayer menuPlayerOf(const IClientUserItem& item);
 
 struct MenuEntry {
     int tag;

@@ -2,7 +2,7 @@
 // entries by seat, status, refuse flags, society, relation, member level,
 // management rank and room kind.
 
-#include "screens/room/RoomUserMenus.h"
+#include "common/UserMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ MenuPlayer player(uint32_t id, uint16_t table = 0xFFFF, uint8_t status = 1)
 
 } // namespace
 
-TEST(RoomUserMenusTest, RoomMenuEntries)
+TEST(UserMenusTest, RoomMenuEntries)
 {
     struct Case {
         const char* name;
@@ -82,7 +82,7 @@ TEST(RoomUserMenusTest, RoomMenuEntries)
     EXPECT_TRUE(roomMenu(player(2), player(1), 3, 0x80).empty());
 }
 
-TEST(RoomUserMenusTest, TableMenuEntries)
+TEST(UserMenusTest, TableMenuEntries)
 {
     struct Case {
         const char* name;
@@ -150,7 +150,9 @@ TEST(RoomUserMenusTest, TableMenuEntries)
         SCOPED_TRACE(c.name);
         const auto menu = tableMenu(c.other, c.own, 0, 3, c.ownSeatedHere, c.gameStatus);
         EXPECT_EQ(tagsOf(menu), c.tags);
-        if (!c.leaveText.empty()) EXPECT_TRUE(menu.back().text == c.leaveText);
+        if (!c.leaveText.empty()) {
+            EXPECT_TRUE(menu.back().text == c.leaveText);
+        }
     }
     // No menu on oneself or in anonymous rooms.
     EXPECT_TRUE(tableMenu(player(1), player(1), 0, 3, true, 1).empty());

@@ -1,4 +1,6 @@
-#include "screens/room/RoomUserMenus.h"
+#include "common/UserMenus.h"
+
+#include "common/IClientUserItem.h"
 
 #include <string>
 
@@ -31,6 +33,21 @@ std::u16string menuTableText(uint16_t tableId)
 }
 
 } // namespace
+
+MenuPlayer menuPlayerOf(const IClientUserItem& item)
+{
+    MenuPlayer player;
+    player.userId = item.UserId();
+    player.tableId = item.TableId();
+    player.status = item.UserStatus();
+    player.refuseFlags = item.UserValue();
+    player.societyId = item.SocietyId();
+    player.relation = item.Relation();
+    player.memberLevel = item.MemberLevel();
+    player.managementRank = item.PrivilegeRank();
+    player.nickname = item.Nickname();
+    return player;
+}
 
 std::vector<MenuEntry> roomMenu(const MenuPlayer& other, const MenuPlayer& own, uint16_t roomKind, uint32_t roomOptions)
 {

@@ -1,0 +1,44 @@
+// The table window's user menu reaches the room for what only the room can
+// do: its connection, its host's plaza panels and its whisper view.
+
+#include "screens/room/RoomLayer.h"
+
+#include "common/CGlobalUserInfo.h"
+#include "common/IClientUserItem.h"
+#include "screens/room/IRoomHost.h"
+
+void RoomLayer::requestUserDetails(uint32_t userId)
+{
+    _showProfileOnNextRecord = true;
+    sendRequest(3, 20, &userId, sizeof userId);
+}
+
+void RoomLayer::showUserSociety(uint32_t societyId)
+{
+    // Unlike the room's menu, the table's leaves the panel's state alone.
+    if (_host) _host->showSociety(societyId, false);
+}
+
+void RoomLayer::showUserRecords(uint32_t userId)
+{
+    if (_host) _host->queryUserManuals(userId);
+}
+
+void RoomLayer::openUserGifts(uint32_t userId)
+{
+    if (_host) _host->openGiftPanel(userId);
+}
+
+void RoomLayer::sendUserRelationRequest(uint16_t sub, uint32_t otherId)
+{
+    if (sub != 102 && sub != 107) return;
+    uint32_t ownId = _ownUserItem ? _ownUserItem->UserId() : 0;
+    if (CGlobalUserInfo::instance) ownId = CGlobalUserInfo::instance->user().userId;
+    const uint32_t body[2] = {ownId, otherId};
+    if (_host) _host->sendPlazaRequest(17, sub, body, sizeof body);
+}
+
+void RoomLayer::whisperFromMenu(uint32_t userId, const std::u16string& text)
+{
+    onWhisperInput(1, text, userId);
+}
