@@ -354,4 +354,35 @@ private:
     std::array<cocos2d::ui::Button*, 4> _talkFrames{};
     std::array<cocos2d::Sprite*, 4> _talkVoiceMarks{};
     std::array<cocos2d::Label*, 2> _talkScores{};
+    // Table buttons and saving the game as a record (TableLayerButtons.cpp).
+public:
+    // The save dialog; none: the platform's own, made on first use.
+    void setSaveFileChooser(class ISaveFileChooser* chooser) { _saveChooser = chooser; }
+    // The last chosen record name, shared by all table windows for the run.
+    static std::string& lastRecordName();
+    // "table_save.png": the shown game as a RenLib record.
+    void saveShownGame();
+    // "room_exit.png": asks first while the player plays here.
+    void leaveTable();
+    // "chat_channel.png".
+    void switchChatChannel();
+    // "view_stone_number.png" in either bar.
+    void toggleStoneNumbers();
+    cocos2d::ui::Button* stoneNumberButton(int bar) const { return _stoneNumberButtons[size_t(bar) & 1]; }
+    // The commentary bar: placement box 0..3, "view_first.png" and
+    // "view_previous.png".
+    void onPlacementModeChanged(int box);
+    void clearCommentary();
+    void stepCommentaryBack();
+    cocos2d::ui::CheckBox* placementBox(int box) const { return _modeBoxes[size_t(box) & 3]; }
+
+private:
+    // The buttons of this block; false for any other sender.
+    bool onTableButton(cocos2d::Ref* sender);
+    ISaveFileChooser* _saveChooser = nullptr;
+    // shared: the chooser is complete only in TableLayerButtons.cpp
+    std::shared_ptr<ISaveFileChooser> _ownSaveChooser;
+    std::array<cocos2d::ui::Button*, 2> _stoneNumberButtons{};
+    std::array<cocos2d::ui::Button*, 2> _commentaryButtons{};
+    // End of table buttons.
 };

@@ -411,4 +411,14 @@ protected:
     ITableVoice* _voice = nullptr;
     std::function<uint8_t()> _chatMemberLevel;
     std::function<uint32_t()> _chatColour;
+    // Table buttons: the commentary bar of a lecture or a free game (TableButtons.cpp).
+public:
+    // Modes 0, 1 and 4, for a seated player or a guest who may place.
+    bool commentaryBarActs() const;
+    // The placement box 0..3: the mode and the next colour; false outside
+    // those modes.
+    bool setPlacementMode(uint8_t mode);
+    // (200, 13) {move, 1}: back to that move; 0 clears the board.
+    bool sendCommentaryStepBack(uint8_t move);
+    // End of table buttons.
 };

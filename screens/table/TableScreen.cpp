@@ -324,6 +324,7 @@ void TableLayer::buildChat()
     _channelButton->setTitleColor(kTableBrown);
     _channelButton->setAnchorPoint(Vec2::ZERO);
     _channelButton->setPosition(Vec2(499, 82));
+    _channelButton->addClickEventListener([this](Ref* sender) { onButton(sender); });
     addChild(_channelButton, 2);
 }
 
@@ -354,13 +355,16 @@ void TableLayer::buildBars()
                             "view_stone_number.png", "view_analyse.png"};
     for (int i = 0; i < 8; ++i) {
         Button* button = barButton(_recordBar, record[i], 114 + 55 * i);
+        if (i == 6) _stoneNumberButtons[0] = button;
         if (i == 7) _analyseButton = button;
     }
     addChild(_recordBar, 2);
 
     _commentaryBar = Node::create();
-    barButton(_commentaryBar, "view_first.png", 142);
-    barButton(_commentaryBar, "view_previous.png", 197);
+    _commentaryButtons[0] = barButton(_commentaryBar, "view_first.png", 142);
+    _commentaryButtons[1] = barButton(_commentaryBar, "view_previous.png", 197);
+    for (Button* commentary : _commentaryButtons)
+        commentary->addClickEventListener([this](Ref* sender) { onButton(sender); });
     const std::pair<const char*, const char*> boxes[] = {{"black_white_mode.png", "black_white_mode_selected.png"},
                                                          {"black_mode.png", "black_mode_selected.png"},
                                                          {"white_mode.png", "white_mode_selected.png"},
@@ -372,10 +376,13 @@ void TableLayer::buildBars()
         box->setAnchorPoint(Vec2::ZERO);
         box->setPosition(Vec2(252 + 55 * i, 17));
         box->setSelected(i == 0);
+        box->addEventListener([this, i](Ref*, CheckBox::EventType) { onPlacementModeChanged(i); });
         _commentaryBar->addChild(box);
         _modeBoxes[size_t(i)] = box;
     }
-    barButton(_commentaryBar, "view_stone_number.png", 472);
+    _stoneNumberButtons[1] = barButton(_commentaryBar, "view_stone_number.png", 472);
+    for (Button* numbers : _stoneNumberButtons)
+        numbers->addClickEventListener([this](Ref* sender) { onButton(sender); });
     _commentaryBar->setVisible(false);
     addChild(_commentaryBar, 2);
 }
@@ -655,6 +662,7 @@ void TableLayer::onButton(Ref* sender)
     // What the buttons do belongs to the game features; the strip opens
     // its panels.
     if (onRequestButton(sender)) return;
+    if (onTableButton(sender)) return;
     if (sender == _playButton) openPanel(TablePanel::Play);
     if (sender == _betButton) openPanel(TablePanel::Bet);
     if (sender == _userButton) openPanel(TablePanel::Users);
