@@ -375,14 +375,30 @@ public:
     void clearCommentary();
     void stepCommentaryBack();
     cocos2d::ui::CheckBox* placementBox(int box) const { return _modeBoxes[size_t(box) & 3]; }
+    // "view_analyse.png" / "view_view.png": an onlooker tries moves on the
+    // board; the button is swapped in place.
+    void toggleTrialPlay();
+    bool inTrialPlay() const { return _trialPlay; }
+    // The record bar: first, previous-fast, previous, next, next-fast, last.
+    cocos2d::ui::Button* recordButton(int i) const { return _recordButtons[size_t(i) % 6]; }
+    // The voice panel's join button.
+    void onVoiceJoinButton();
 
 private:
     // The buttons of this block; false for any other sender.
     bool onTableButton(cocos2d::Ref* sender);
+    void viewRecordFirst();
+    void viewRecordBackFive();
+    void viewRecordBack();
+    void viewRecordForward();
+    void viewRecordForwardFive();
+    void viewRecordLast();
     ISaveFileChooser* _saveChooser = nullptr;
     // shared: the chooser is complete only in TableLayerButtons.cpp
     std::shared_ptr<ISaveFileChooser> _ownSaveChooser;
     std::array<cocos2d::ui::Button*, 2> _stoneNumberButtons{};
     std::array<cocos2d::ui::Button*, 2> _commentaryButtons{};
+    std::array<cocos2d::ui::Button*, 6> _recordButtons{};
+    bool _trialPlay = false;
     // End of table buttons.
 };

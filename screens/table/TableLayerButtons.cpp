@@ -7,6 +7,7 @@
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
 #include "common/SoundPlayer.h"
+#include "common/SpriteHelpers.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
@@ -14,12 +15,15 @@
 #include "game/records/PromptSaveFileChooser.h"
 #include "game/records/RecordSaving.h"
 #include "platform/ISaveFileChooser.h"
+#include "screens/table/ITableVoice.h"
 #include "screens/table/TableButtons.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
 
 using namespace cocos2d;
+using cocos2d::ui::Button;
+using cocos2d::ui::Widget;
 
 namespace {
 constexpr uint16_t kTableButtonSound = 8;
@@ -51,6 +55,22 @@ bool TableLayer::onTableButton(Ref* sender)
         action = &TableLayer::switchChatChannel;
     else if (sender == _stoneNumberButtons[0] || sender == _stoneNumberButtons[1])
         action = &TableLayer::toggleStoneNumbers;
+    else if (sender == _analyseButton)
+        action = &TableLayer::toggleTrialPlay;
+    else if (sender == voiceJoinButton())
+        action = &TableLayer::onVoiceJoinButton;
+    else if (sender == _recordButtons[0])
+        action = &TableLayer::viewRecordFirst;
+    else if (sender == _recordButtons[1])
+        action = &TableLayer::viewRecordBackFive;
+    else if (sender == _recordButtons[2])
+        action = &TableLayer::viewRecordBack;
+    else if (sender == _recordButtons[3])
+        action = &TableLayer::viewRecordForward;
+    else if (sender == _recordButtons[4])
+        action = &TableLayer::viewRecordForwardFive;
+    else if (sender == _recordButtons[5])
+        action = &TableLayer::viewRecordLast;
     else if (sender == _commentaryButtons[0])
         action = &TableLayer::clearCommentary;
     else if (sender == _commentaryButtons[1])
@@ -151,4 +171,89 @@ void TableLayer::stepCommentaryBack()
         if (model->sendCommentaryStepBack(uint8_t(popup->value))) playSoundEffect(kCommentaryBackSound);
     });
     addChild(popup, kTablePopupZ);
+}
+
+void TableLayer::toggleTrialPlay()
+{
+    // Trying moves is for onlookers; a seated player's button does nothing.
+    if (isSeatedHere() || !_analyseButton) return;
+    _trialPlay = !_trialPlay;
+    boardSetTrialMode(_trialPlay);
+    Node* bar = _analyseButton->getParent();
+    auto* swapped = Button::create(getFrameName(_trialPlay ? "view_view.png" : "view_analyse.png"), "", "",
+                                   Widget::TextureResType::PLIST);
+    swapped->setZoomScale(-0.1f);
+    swapped->setPressedActionEnabled(true);
+    swapped->setScale(0.9f);
+    swapped->setAnchorPoint(_analyseButton->getAnchorPoint());
+    swapped->setPosition(_analyseButton->getPosition());
+    swapped->addClickEventListener([this](Ref* sender) { onButton(sender); });
+    // The old button is still in its own click callback: let it live to the frame's end.
+    _analyseButton->retain();
+    _analyseButton->autorelease();
+    _analyseButton->removeFromParent();
+    _analyseButton = swapped;
+    if (bar) bar->addChild(swapped, 2);
+    // Only "previous" browses while trying: it takes back the last trial stone.
+    for (int i : {0, 1, 3, 4, 5})
+        if (_recordButtons[size_t(i)]) _recordButtons[size_t(i)]->setEnabled(!_trialPlay);
+}
+
+void TableLayer::viewRecordFirst()
+{
+    _model->viewFirst();
+}
+void TableLayer::viewRecordBackFive()
+{
+    _model->viewBackFive();
+}
+void TableLayer::viewRecordBack()
+{
+    _model->viewBack();
+}
+void TableLayer::viewRecordForward()
+{
+    _model->viewForward();
+}
+void TableLayer::viewRecordForwardFive()
+{
+    _model->viewForwardFive();
+}
+void TableLayer::viewRecordLast()
+{
+    _model->viewLast();
+}
+
+void TableLayer::onVoiceJoinButton()
+{
+    ITableRoom* room = _model->room();
+    if (!_voice || !room) return;
+    const uint16_t serverId = room->gameServer().serverId;
+    const uint16_t tableId = _model->getTableId();
+    uint16_t joinedServer = 0, joinedTable = 0;
+    const bool inThisRoom = _voice->isInVoiceRoom(serverId, tableId);
+    const bool joined = _voice->joinedVoiceRoom(joinedServer, joinedTable);
+    const uint8_t mode = _model->rules().gameMode;
+    Button* join = voiceJoinButton();
+    using tablebuttons::VoiceJoin;
+    constexpr uint32_t kListener = 1, kAnchor = 3;
+    switch (tablebuttons::decideVoiceJoin(inThisRoom, joined, _voice->isJoiningVoiceRoom(), isSeatedHere(), mode)) {
+    case VoiceJoin::Quit:
+        _voice->leaveVoiceRoom();
+        if (join) join->setTitleText("正在退出语音");
+        return;
+    case VoiceJoin::JoinedElsewhere: showToast(u"您已经加入了其他语音组，请先退出。"); return;
+    case VoiceJoin::Busy: showToast(u"处理中，请稍后。"); return;
+    case VoiceJoin::OnlookerRefused: showToast(u"受到桌主邀请的旁观者才可加入语言聊天。"); return;
+    case VoiceJoin::AnchorNational:
+        _voice->joinNationalVoiceRoom(serverId, tableId, kAnchor, ITableVoice::kNoVoiceTable);
+        break;
+    case VoiceJoin::AnchorTeam:
+        _voice->joinTeamVoiceRoom(serverId, tableId, kAnchor, ITableVoice::kNoVoiceTable);
+        break;
+    case VoiceJoin::ListenerNational:
+        _voice->joinNationalVoiceRoom(serverId, tableId, kListener, ITableVoice::kNoVoiceTable);
+        break;
+    }
+    if (join) join->setTitleText("正在加入语音");
 }

@@ -355,8 +355,10 @@ void TableLayer::buildBars()
                             "view_stone_number.png", "view_analyse.png"};
     for (int i = 0; i < 8; ++i) {
         Button* button = barButton(_recordBar, record[i], 114 + 55 * i);
+        if (i < 6) _recordButtons[size_t(i)] = button;
         if (i == 6) _stoneNumberButtons[0] = button;
         if (i == 7) _analyseButton = button;
+        button->addClickEventListener([this](Ref* sender) { onButton(sender); });
     }
     addChild(_recordBar, 2);
 
@@ -381,8 +383,7 @@ void TableLayer::buildBars()
         _modeBoxes[size_t(i)] = box;
     }
     _stoneNumberButtons[1] = barButton(_commentaryBar, "view_stone_number.png", 472);
-    for (Button* numbers : _stoneNumberButtons)
-        numbers->addClickEventListener([this](Ref* sender) { onButton(sender); });
+    _stoneNumberButtons[1]->addClickEventListener([this](Ref* sender) { onButton(sender); });
     _commentaryBar->setVisible(false);
     addChild(_commentaryBar, 2);
 }
@@ -504,6 +505,7 @@ void TableLayer::buildVoicePanel()
     _voicePanel->addChild(frame, 1);
     Button* join = tableCommandButton("std_btn_4x.png", "加入语音", Vec2(220, 80));
     join->setName("VoiceJoin");
+    join->addClickEventListener([this](Ref* sender) { onButton(sender); });
     _voicePanel->addChild(join, 90);
     // Their texts follow the table's mode (the table chat fills them).
     const float labelYs[] = {560, 400, 240};

@@ -14,6 +14,7 @@
 #include "engine/ui/UICheckBox.h"
 #include "game/board/ChessBoard.h"
 #include "platform/ISaveFileChooser.h"
+#include "screens/table/ITableVoice.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
@@ -375,6 +376,91 @@ TEST_F(TableButtons, PlacementBoxesSetModeAndNextColour)
         EXPECT_EQ(toasts(layer).back(), c.toast);
         for (int i = 0; i < 4; ++i)
             if (layer->placementBox(i)) EXPECT_EQ(layer->placementBox(i)->isSelected(), i == c.box) << c.box;
+    }
+}
+
+TEST_F(TableButtons, TrialPlayIsForOnlookersAndSwapsTheButton)
+{
+    engine->step(1);
+    cocos2d::ui::Button* analyse = layer->analyseButton();
+    ASSERT_NE(analyse, nullptr);
+    // Seated: nothing.
+    layer->toggleTrialPlay();
+    EXPECT_FALSE(layer->inTrialPlay());
+    EXPECT_EQ(layer->analyseButton(), analyse);
+
+    room.seated = false;
+    const cocos2d::Vec2 place = analyse->getPosition();
+    layer->toggleTrialPlay();
+    EXPECT_TRUE(layer->inTrialPlay());
+    EXPECT_TRUE(layer->board()->model().trialMode);
+    ASSERT_NE(layer->analyseButton(), analyse);
+    EXPECT_EQ(layer->analyseButton()->getPosition(), place);
+    EXPECT_EQ(layer->analyseButton()->getParent(), layer->recordBar());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(layer->recordButton(i)->isEnabled(), i == 2) << i;
+    layer->toggleTrialPlay();
+    EXPECT_FALSE(layer->inTrialPlay());
+    EXPECT_FALSE(layer->board()->model().trialMode);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(layer->recordButton(i)->isEnabled()) << i;
+}
+
+// Records what the join button asks of the plaza's voice chat.
+class RecordingVoice : public ITableVoice {
+public:
+    bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const override { return joined; }
+    void quitVoiceRoom(uint32_t) override {}
+    bool isInVoiceRoom(uint16_t, uint16_t) const override { return inThisRoom; }
+    void joinTeamVoiceRoom(uint16_t, uint16_t table, uint32_t role, uint16_t seat) override
+    {
+        calls.push_back("team " + std::to_string(table) + " " + std::to_string(role) + " " + std::to_string(seat));
+    }
+    void joinNationalVoiceRoom(uint16_t, uint16_t table, uint32_t role, uint16_t seat) override
+    {
+        calls.push_back("national " + std::to_string(table) + " " + std::to_string(role) + " " + std::to_string(seat));
+    }
+    void leaveVoiceRoom() override { calls.push_back("leave"); }
+    bool isJoiningVoiceRoom() const override { return joining; }
+    bool joined = false, inThisRoom = false, joining = false;
+    std::vector<std::string> calls;
+};
+
+TEST_F(TableButtons, VoiceJoinButtonJoinsLeavesOrRefuses)
+{
+    struct Case {
+        bool inThisRoom, joined, joining, seated;
+        uint8_t mode;
+        const char* call; // "" for none
+        const char* toast; // "" for none
+        const char* title;
+    } cases[] = {
+        {true, true, false, true, 6, "leave", "", "正在退出语音"},
+        {false, true, false, true, 6, "", "您已经加入了其他语音组，请先退出。", "加入语音"},
+        {false, false, true, true, 6, "", "处理中，请稍后。", "加入语音"},
+        {false, false, false, true, 6, "team 5 3 65535", "", "正在加入语音"},
+        {false, false, false, true, 4, "national 5 3 65535", "", "正在加入语音"},
+        {false, false, false, false, 4, "national 5 1 65535", "", "正在加入语音"},
+        {false, false, false, false, 6, "", "受到桌主邀请的旁观者才可加入语言聊天。", "加入语音"},
+    };
+    engine->step(1);
+    for (const Case& c : cases) {
+        TableLayer* window = openWindow();
+        RecordingVoice voice;
+        voice.inThisRoom = c.inThisRoom;
+        voice.joined = c.joined;
+        voice.joining = c.joining;
+        window->setVoice(&voice);
+        RuleFields rules;
+        rules.mode = c.mode;
+        ASSERT_TRUE(deliver(window, 1, 2, wrap(200, 100, gameStart(rules))));
+        room.seated = c.seated;
+        ASSERT_NE(window->voiceJoinButton(), nullptr);
+        window->voiceJoinButton()->setTitleText("加入语音");
+        window->onVoiceJoinButton();
+        EXPECT_EQ(voice.calls, *c.call ? Strings{c.call} : Strings{}) << c.call << c.toast;
+        EXPECT_EQ(toasts(window), *c.toast ? Strings{c.toast} : Strings{}) << c.toast;
+        EXPECT_EQ(window->voiceJoinButton()->getTitleText(), c.title) << c.toast;
+        window->setVoice(nullptr);
+        window->removeFromParent();
     }
 }
 
