@@ -49,4 +49,9 @@ public:
     virtual void showRatedGamePanel() {}
     // Table chat and notices: a table's system notice makes the room leave.
     virtual void leaveRoom() {}
+    // Table buttons: the user-details query 3/20 {u32 user id} on the room
+    // connection, with the room's details-requested flag set.
+    virtual void requestUserDetails(uint32_t userId) {}
+    // Start in a scoring table (mode 5): the room's automatic pairing.
+    virtual void startAutoPair() {}
 };

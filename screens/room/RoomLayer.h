@@ -416,6 +416,10 @@ public:
     uint8_t requestedTableMode() const override { return _tableModeHint; }
     // Game requests and player commands: a table's Start in a pairing room.
     void showRatedGamePanel() override;
+    // Table buttons: an avatar or a guest seat asks for the user's details
+    // (RoomTableButtons.cpp).
+    void requestUserDetails(uint32_t userId) override;
+    void startAutoPair() override { requestAutoPair(); }
 
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);

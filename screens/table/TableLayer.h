@@ -383,6 +383,18 @@ public:
     cocos2d::ui::Button* recordButton(int i) const { return _recordButtons[size_t(i) % 6]; }
     // The voice panel's join button.
     void onVoiceJoinButton();
+    // "chat_expression.png": the picker; a chosen emoticon's "#" and code go
+    // after the input's text while the room is shown and in stage 4.
+    void onEmoticonButton();
+    void onEmoticonChosen(int index);
+    // "开始": the room's pairing in mode 5, else the start panel after the
+    // play panel closed.
+    void onStartButton();
+    // Guest seat 0..3 of the voice panel: ask the guest off the microphone,
+    // or his details for an onlooker.
+    void onVoiceSeatButton(int guest);
+    // A player panel's avatar: the user's details from the room.
+    void onAvatarClicked(int chair);
 
 private:
     // The buttons of this block; false for any other sender.
@@ -400,5 +412,6 @@ private:
     std::array<cocos2d::ui::Button*, 2> _commentaryButtons{};
     std::array<cocos2d::ui::Button*, 6> _recordButtons{};
     bool _trialPlay = false;
+    cocos2d::ui::Button* _emoticonButton = nullptr;
     // End of table buttons.
 };

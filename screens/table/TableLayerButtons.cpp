@@ -4,22 +4,29 @@
 
 #include "screens/table/TableLayer.h"
 
+#include "common/CGameUserManager.h"
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
 #include "game/records/PromptSaveFileChooser.h"
 #include "game/records/RecordSaving.h"
 #include "platform/ISaveFileChooser.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableButtons.h"
+#include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
+#include "widgets/PopupExpression.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
+
+#include <algorithm>
 
 using namespace cocos2d;
 using cocos2d::ui::Button;
@@ -33,6 +40,10 @@ constexpr int kLeaveYes = 6;
 constexpr uint16_t kCommentaryClearSound = 20;
 constexpr uint16_t kCommentaryBackSound = 17;
 constexpr int kStepBackConfirm = 1;
+constexpr int kEmoticonPickerZ = 90;
+constexpr int kRoomInStage = 4;
+constexpr uint16_t kAskOffMicMain = 100;
+constexpr uint16_t kAskOffMicSub = 133;
 constexpr const char16_t* kPlacementToasts[4] = {u"黑白模式", u"黑子模式", u"白子模式", u"标记模式"};
 } // namespace
 
@@ -47,7 +58,11 @@ bool TableLayer::onTableButton(Ref* sender)
 {
     if (!sender) return false;
     void (TableLayer::*action)() = nullptr;
-    if (sender == _leaveButton)
+    if (sender == _commands[size_t(TableButton::Start)])
+        action = &TableLayer::onStartButton;
+    else if (sender == _emoticonButton)
+        action = &TableLayer::onEmoticonButton;
+    else if (sender == _leaveButton)
         action = &TableLayer::leaveTable;
     else if (sender == _smallButtons[1])
         action = &TableLayer::saveShownGame;
@@ -71,7 +86,11 @@ bool TableLayer::onTableButton(Ref* sender)
         action = &TableLayer::viewRecordForwardFive;
     else if (sender == _recordButtons[5])
         action = &TableLayer::viewRecordLast;
-    else if (sender == _commentaryButtons[0])
+    else if (std::find(_talkFrames.begin(), _talkFrames.end(), sender) != _talkFrames.end()) {
+        playSoundEffect(kTableButtonSound);
+        onAvatarClicked(int(std::find(_talkFrames.begin(), _talkFrames.end(), sender) - _talkFrames.begin()));
+        return true;
+    } else if (sender == _commentaryButtons[0])
         action = &TableLayer::clearCommentary;
     else if (sender == _commentaryButtons[1])
         action = &TableLayer::stepCommentaryBack;
@@ -256,4 +275,82 @@ void TableLayer::onVoiceJoinButton()
         break;
     }
     if (join) join->setTitleText("正在加入语音");
+}
+
+void TableLayer::onAvatarClicked(int chair)
+{
+    ITableRoom* room = _model->room();
+    if (!room || chair < 0 || chair > 3) return;
+    if (IClientUserItem* user = _model->userManager().ChairUser(uint16_t(chair)))
+        room->requestUserDetails(user->UserId());
+}
+
+void TableLayer::onVoiceSeatButton(int guest)
+{
+    if (guest < 0 || guest > 3 || !_voicePanel) return;
+    playSoundEffect(kTableButtonSound);
+    Node* seat = _voicePanel->getChildByName("VoiceAvatar" + std::to_string(4 + guest));
+    const int32_t tag = seat ? seat->getTag() : -1;
+    const bool seated = isSeatedHere();
+    if (tag < 1) {
+        if (seated) showToast(u"可点击玩家头像邀请上麦");
+        return;
+    }
+    IClientUserItem* user = _model->userManager().FindUserById(uint32_t(tag));
+    if (!user) return;
+    if (!seated) {
+        if (ITableRoom* room = _model->room()) room->requestUserDetails(user->UserId());
+        return;
+    }
+    PopupMessage* popup =
+        PopupMessage::create(u"消息", u"是否请" + user->Nickname() + u"下麦？", kLeaveYesNo, kLeaveQuestionSeconds);
+    if (!popup) return;
+    TableModel* model = _model.get();
+    const uint32_t guestId = user->UserId();
+    popup->setCallback([model, guestId](int result) {
+        if (result != kLeaveYes) return;
+        // The table id goes twice: once in front of every table message,
+        // once in the request itself.
+        uint8_t data[10];
+        const uint16_t table = model->getTableId();
+        const uint32_t own = model->ownUserId();
+        data[0] = uint8_t(table), data[1] = uint8_t(table >> 8);
+        for (int i = 0; i < 4; ++i) data[2 + i] = uint8_t(own >> (8 * i));
+        for (int i = 0; i < 4; ++i) data[6 + i] = uint8_t(guestId >> (8 * i));
+        model->sendTableMessage(kAskOffMicMain, kAskOffMicSub, data, sizeof data);
+    });
+    addChild(popup, kTablePopupZ);
+}
+
+void TableLayer::onStartButton()
+{
+    ITableRoom* room = _model->room();
+    if (_model->rules().gameMode == kModeScoring) {
+        if (room) room->startAutoPair();
+        return;
+    }
+    // The play panel slides away before the start panel comes up.
+    if (_panels.open() == tablescreen::TablePanel::Play) closePanel(tablescreen::TablePanel::Play);
+    _model->openStartPanel();
+}
+
+void TableLayer::onEmoticonButton()
+{
+    PopupExpression* picker = PopupExpression::create();
+    if (!picker) return;
+    picker->setCallback([this](int index) { onEmoticonChosen(index); });
+    addChild(picker, kEmoticonPickerZ);
+}
+
+void TableLayer::onEmoticonChosen(int index)
+{
+    ITableRoom* room = _model->room();
+    if (!room || !room->isRoomShown() || room->roomStage() != kRoomInStage || !_chatInput || index < 0) return;
+    CExpressionManager* expressions = CExpressionManager::getInstance();
+    if (!expressions->isLoaded()) expressions->load();
+    const CExpression* expression = expressions->getExpression(uint16_t(index));
+    if (!expression) return;
+    std::u16string code;
+    for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
+    _chatInput->setText(toUtf8String(toWideString(_chatInput->getText()) + u"#" + code).c_str());
 }

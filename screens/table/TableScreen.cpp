@@ -312,6 +312,8 @@ void TableLayer::buildChat()
     emoticon->setAnchorPoint(Vec2::ZERO);
     emoticon->setPosition(Vec2(330, 82));
     addChild(emoticon, 2);
+    _emoticonButton = emoticon;
+    emoticon->addClickEventListener([this](Ref* sender) { onButton(sender); });
     Button* send = tableFrameButton("chat_send.png", -0.05f);
     tableTitleFont(send, "发 送", 24);
     send->setTitleColor(kTableBrown);
@@ -533,6 +535,7 @@ void TableLayer::buildVoicePanel()
             seat->setScale(0.6f);
             seat->setPosition(Vec2(x, y));
             seat->setTouchEnabled(row == 1);
+            if (row == 1) seat->addClickEventListener([this, i](Ref*) { onVoiceSeatButton(i); });
             _voicePanel->addChild(seat, 3);
             Sprite* speaking = createFrameSprite("chat_voice.png");
             speaking->setScale(0.5f);
@@ -663,8 +666,8 @@ void TableLayer::onButton(Ref* sender)
 {
     // What the buttons do belongs to the game features; the strip opens
     // its panels.
-    if (onRequestButton(sender)) return;
     if (onTableButton(sender)) return;
+    if (onRequestButton(sender)) return;
     if (sender == _playButton) openPanel(TablePanel::Play);
     if (sender == _betButton) openPanel(TablePanel::Bet);
     if (sender == _userButton) openPanel(TablePanel::Users);

@@ -12,12 +12,15 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
 #include "platform/ISaveFileChooser.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
+#include "widgets/AboveLayer.h"
+#include "widgets/CExpressionManager.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
 #include "widgets/QuickMessageLayer.h"
@@ -50,6 +53,12 @@ class StageRoom : public FakeRoom {
 public:
     int roomStage() const override { return stage; }
     bool isSeatedAtTable(uint16_t) const override { return seated; }
+    bool isRoomShown() const override { return shown; }
+    bool shown = true;
+    void requestUserDetails(uint32_t userId) override { detailsAsked.push_back(userId); }
+    std::vector<uint32_t> detailsAsked;
+    void startAutoPair() override { ++autoPairs; }
+    int autoPairs = 0;
     int stage = 4;
     bool seated = true;
 };
@@ -462,6 +471,102 @@ TEST_F(TableButtons, VoiceJoinButtonJoinsLeavesOrRefuses)
         window->setVoice(nullptr);
         window->removeFromParent();
     }
+}
+
+TEST_F(TableButtons, GuestSeatsAndAvatars)
+{
+    engine->step(1);
+    ASSERT_NE(layer->voicePanel(), nullptr);
+    cocos2d::Node* seat = layer->voicePanel()->getChildByName("VoiceAvatar5");
+    ASSERT_NE(seat, nullptr);
+    room.sent.clear();
+
+    // Empty seat: a hint for the seated player, nothing for onlookers.
+    seat->setTag(-1);
+    layer->onVoiceSeatButton(1);
+    EXPECT_EQ(toasts(layer), Strings{"可点击玩家头像邀请上麦"});
+    room.seated = false;
+    layer->onVoiceSeatButton(1);
+    EXPECT_EQ(toasts(layer).size(), 1u);
+
+    // Occupied, onlooker: the guest's details from the room.
+    seat->setTag(900);
+    layer->onVoiceSeatButton(1);
+    EXPECT_EQ(room.detailsAsked, std::vector<uint32_t>{900});
+    EXPECT_TRUE(room.sent.empty());
+
+    // Occupied, seated: the question, and AskOffMic on yes only.
+    room.seated = true;
+    layer->onVoiceSeatButton(1);
+    PopupMessage* ask = question();
+    ASSERT_NE(ask, nullptr);
+    press(ask, PopupLayer::kResultNo);
+    EXPECT_TRUE(room.sent.empty());
+    engine->step(1);
+    layer->onVoiceSeatButton(1);
+    ASSERT_NE(question(), nullptr);
+    press(question(), PopupLayer::kResultYes);
+    ASSERT_EQ(room.sentLines(), Lines{"100/133 (12)"});
+    const Bytes& body = room.sent.back().body;
+    EXPECT_EQ(Bytes(body.begin() + 4, body.end()),
+              (Bytes{kMovesTable, 0, kMovesTable, 0, uint8_t(kOwnId), uint8_t(kOwnId >> 8), uint8_t(kOwnId >> 16),
+                     uint8_t(kOwnId >> 24), 0x84, 0x03, 0, 0}));
+    // A guest who left the table: nothing.
+    room.sent.clear();
+    engine->step(1);
+    seat->setTag(777);
+    layer->onVoiceSeatButton(1);
+    EXPECT_EQ(question(), nullptr);
+
+    // Avatars: a chair with a user asks for his details; an empty chair nothing.
+    room.detailsAsked.clear();
+    layer->onAvatarClicked(1);
+    layer->onAvatarClicked(2);
+    EXPECT_EQ(room.detailsAsked, std::vector<uint32_t>{900});
+    EXPECT_TRUE(room.sent.empty());
+}
+
+TEST_F(TableButtons, StartPairsInScoringTablesAndElseClosesThePlayPanelFirst)
+{
+    engine->step(1);
+    play(layer, {{7, 7, 1}}, 5);
+    ASSERT_TRUE(layer->openPanel(tablescreen::TablePanel::Play));
+    layer->onStartButton();
+    EXPECT_EQ(room.autoPairs, 1);
+    EXPECT_EQ(layer->openedPanel(), tablescreen::TablePanel::Play);
+
+    TableLayer* free = openWindow();
+    engine->step(1);
+    play(free, {{7, 7, 1}}, 6);
+    ASSERT_TRUE(free->openPanel(tablescreen::TablePanel::Play));
+    free->onStartButton();
+    EXPECT_EQ(room.autoPairs, 1);
+    EXPECT_EQ(free->openedPanel(), tablescreen::TablePanel::None);
+}
+
+TEST_F(TableButtons, AChosenEmoticonAppendsItsCodeOnlyInAShownRoom)
+{
+    {
+        std::ofstream ini(folder.path() + "/expression.ini", std::ios::binary);
+        for (int i = 0; i < 5; ++i) ini << "NB0001e" << i << "x\r\n";
+    }
+    cocos2d::FileUtils::getInstance()->addSearchPath(folder.path());
+    CExpressionManager::getInstance()->clear();
+    engine->step(1);
+    ASSERT_NE(layer->chatInput(), nullptr);
+    layer->chatInput()->setText("hi");
+    layer->onEmoticonChosen(3);
+    EXPECT_EQ(std::string(layer->chatInput()->getText()), "hi#e3x");
+    // No such emoticon, a hidden room, a room not in stage 4: nothing.
+    layer->onEmoticonChosen(99);
+    layer->onEmoticonChosen(-1);
+    room.shown = false;
+    layer->onEmoticonChosen(1);
+    room.shown = true;
+    room.stage = 3;
+    layer->onEmoticonChosen(1);
+    EXPECT_EQ(std::string(layer->chatInput()->getText()), "hi#e3x");
+    CExpressionManager::getInstance()->clear();
 }
 
 } // namespace
