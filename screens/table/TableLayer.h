@@ -387,6 +387,12 @@ public:
     // after the input's text while the room is shown and in stage 4.
     void onEmoticonButton();
     void onEmoticonChosen(int index);
+    // "button_list.png": the other chat height, shown from its top when
+    // expanded and from its bottom when back to normal.
+    void toggleChatHeight();
+    // "table_lock.png": the room's table password, for the seated player or
+    // an onlooker of management rank 3 or more (the server decides).
+    void onLockButton();
     // "开始": the room's pairing in mode 5, else the start panel after the
     // play panel closed.
     void onStartButton();

@@ -25,6 +25,7 @@
 #include "widgets/PopupExpression.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
+#include "widgets/RichTextUI.h"
 
 #include <algorithm>
 
@@ -42,6 +43,7 @@ constexpr uint16_t kCommentaryBackSound = 17;
 constexpr int kStepBackConfirm = 1;
 constexpr int kEmoticonPickerZ = 90;
 constexpr int kRoomInStage = 4;
+constexpr uint8_t kLockManagerRank = 3;
 constexpr uint16_t kAskOffMicMain = 100;
 constexpr uint16_t kAskOffMicSub = 133;
 constexpr const char16_t* kPlacementToasts[4] = {u"黑白模式", u"黑子模式", u"白子模式", u"标记模式"};
@@ -62,6 +64,10 @@ bool TableLayer::onTableButton(Ref* sender)
         action = &TableLayer::onStartButton;
     else if (sender == _emoticonButton)
         action = &TableLayer::onEmoticonButton;
+    else if (sender == _chatToggle)
+        action = &TableLayer::toggleChatHeight;
+    else if (sender == _smallButtons[2])
+        action = &TableLayer::onLockButton;
     else if (sender == _leaveButton)
         action = &TableLayer::leaveTable;
     else if (sender == _smallButtons[1])
@@ -353,4 +359,23 @@ void TableLayer::onEmoticonChosen(int index)
     std::u16string code;
     for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
     _chatInput->setText(toUtf8String(toWideString(_chatInput->getText()) + u"#" + code).c_str());
+}
+
+void TableLayer::toggleChatHeight()
+{
+    setChatExpanded(!_chatExpanded);
+    if (!_chat) return;
+    if (_chatExpanded)
+        _chat->jumpToTop();
+    else
+        _chat->jumpToBottom();
+}
+
+void TableLayer::onLockButton()
+{
+    ITableRoom* room = _model->room();
+    if (!room) return;
+    IClientUserItem* own = _model->ownUser();
+    const uint8_t rank = own && own->UserData() ? own->UserData()->privilegeRank : 0;
+    if (isSeatedHere() || rank >= kLockManagerRank) room->promptTablePassword(_model->getTableId());
 }

@@ -292,7 +292,7 @@ void TableLayer::buildChat()
     _chatToggle = tableFrameButton("button_list.png", -0.1f);
     _chatToggle->setPosition(Vec2(tablescreen::kToggleX, _layout.toggleY(false)));
     _chatToggle->setFlippedY(true);
-    _chatToggle->addClickEventListener([this](Ref*) { setChatExpanded(!_chatExpanded); });
+    _chatToggle->addClickEventListener([this](Ref* sender) { onButton(sender); });
     addChild(_chatToggle, 4);
 
     _chatInput = EditBox::create(Size(205, 48), createFrameScale9("scale9_text_bg1.png"));

@@ -21,6 +21,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
+#include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
 #include "widgets/QuickMessageLayer.h"
@@ -58,6 +59,12 @@ public:
     void requestUserDetails(uint32_t userId) override { detailsAsked.push_back(userId); }
     std::vector<uint32_t> detailsAsked;
     void startAutoPair() override { ++autoPairs; }
+    bool promptTablePassword(uint16_t table) override
+    {
+        passwordPrompts.push_back(table);
+        return true;
+    }
+    std::vector<uint16_t> passwordPrompts;
     int autoPairs = 0;
     int stage = 4;
     bool seated = true;
@@ -88,7 +95,7 @@ protected:
         EngineTest::TearDown();
         cocos2d::UserDefault::destroyInstance();
     }
-    TableLayer* openWindow(uint8_t ownStatus = 2)
+    TableLayer* openWindow(uint8_t ownStatus = 2, uint8_t ownRank = 0)
     {
         TableLayer* window = TableLayer::create();
         if (!window) return nullptr;
@@ -101,7 +108,9 @@ protected:
         own.table = kMovesTable;
         own.chair = 0;
         own.status = ownStatus;
+        own.rank = ownRank;
         UserFields other = own;
+        other.rank = 0;
         other.userId = 900;
         other.chair = 1;
         deliver(window, 3, 102, tableInfo(kOwnId));
@@ -567,6 +576,39 @@ TEST_F(TableButtons, AChosenEmoticonAppendsItsCodeOnlyInAShownRoom)
     layer->onEmoticonChosen(1);
     EXPECT_EQ(std::string(layer->chatInput()->getText()), "hi#e3x");
     CExpressionManager::getInstance()->clear();
+}
+
+TEST_F(TableButtons, LockIsForTheSeatedAndForManagers)
+{
+    layer->onLockButton();
+    room.seated = false;
+    layer->onLockButton();
+    EXPECT_EQ(room.passwordPrompts, std::vector<uint16_t>{kMovesTable});
+    for (uint8_t rank : {2, 3}) {
+        TableLayer* window = openWindow(2, rank);
+        window->onLockButton();
+    }
+    EXPECT_EQ(room.passwordPrompts, (std::vector<uint16_t>{kMovesTable, kMovesTable}));
+}
+
+TEST_F(TableButtons, ChatHeightToggleJumpsToTopThenBottom)
+{
+    engine->step(1);
+    ASSERT_NE(layer->chatView(), nullptr);
+    for (int i = 0; i < 40; ++i) layer->chatView()->addSystemMessage(u"第" + std::u16string(1, u'0' + i % 10) + u"行");
+    engine->step(1);
+    layer->toggleChatHeight();
+    engine->step(1);
+    EXPECT_TRUE(layer->isChatExpanded());
+    EXPECT_FALSE(layer->chatToggle()->isFlippedY());
+    const float top = layer->chatView()->getInnerContainerPosition().y;
+    layer->toggleChatHeight();
+    engine->step(1);
+    EXPECT_FALSE(layer->isChatExpanded());
+    EXPECT_TRUE(layer->chatToggle()->isFlippedY());
+    // At the bottom the inner container sits at y 0; at the top below it.
+    EXPECT_FLOAT_EQ(layer->chatView()->getInnerContainerPosition().y, 0.0f);
+    EXPECT_LT(top, 0.0f);
 }
 
 } // namespace
