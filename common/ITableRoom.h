@@ -54,4 +54,7 @@ public:
     virtual void requestUserDetails(uint32_t userId) {}
     // Start in a scoring table (mode 5): the room's automatic pairing.
     virtual void startAutoPair() {}
+    // Share: the society chat shares the game of this table of the room's
+    // server (0xFFFF in arena and wealth rooms, where no table is named).
+    virtual void shareTableGame(uint16_t tableIdOrNone) {}
 };

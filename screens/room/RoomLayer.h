@@ -420,6 +420,7 @@ public:
     // (RoomTableButtons.cpp).
     void requestUserDetails(uint32_t userId) override;
     void startAutoPair() override { requestAutoPair(); }
+    void shareTableGame(uint16_t tableIdOrNone) override;
 
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);

@@ -5,6 +5,7 @@
 #include "screens/table/TableLayer.h"
 
 #include "common/CGameUserManager.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
 #include "common/SoundPlayer.h"
@@ -68,6 +69,8 @@ bool TableLayer::onTableButton(Ref* sender)
         action = &TableLayer::toggleChatHeight;
     else if (sender == _smallButtons[2])
         action = &TableLayer::onLockButton;
+    else if (sender == _smallButtons[0])
+        action = &TableLayer::onShareButton;
     else if (sender == _leaveButton)
         action = &TableLayer::leaveTable;
     else if (sender == _smallButtons[1])
@@ -378,4 +381,17 @@ void TableLayer::onLockButton()
     IClientUserItem* own = _model->ownUser();
     const uint8_t rank = own && own->UserData() ? own->UserData()->privilegeRank : 0;
     if (isSeatedHere() || rank >= kLockManagerRank) room->promptTablePassword(_model->getTableId());
+}
+
+void TableLayer::onShareButton()
+{
+    ITableRoom* room = _model->room();
+    if (!room) return;
+    const uint32_t society = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyId : 0;
+    if (society == 0) {
+        showToast(u"您尚未加入棋社");
+        return;
+    }
+    const uint16_t kind = room->roomKind();
+    room->shareTableGame(kind == 1 || kind == 2 ? uint16_t(0xFFFF) : _model->getTableId());
 }

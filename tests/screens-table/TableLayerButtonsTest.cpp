@@ -5,6 +5,7 @@
 #include "tests/game-records/RenLibTestReader.h"
 #include "tests/screens-table/TableMovesFixture.h"
 
+#include "common/CGlobalUserInfo.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
@@ -65,6 +66,8 @@ public:
         return true;
     }
     std::vector<uint16_t> passwordPrompts;
+    void shareTableGame(uint16_t table) override { shared.push_back(table); }
+    std::vector<uint16_t> shared;
     int autoPairs = 0;
     int stage = 4;
     bool seated = true;
@@ -609,6 +612,25 @@ TEST_F(TableButtons, ChatHeightToggleJumpsToTopThenBottom)
     // At the bottom the inner container sits at y 0; at the top below it.
     EXPECT_FLOAT_EQ(layer->chatView()->getInnerContainerPosition().y, 0.0f);
     EXPECT_LT(top, 0.0f);
+}
+
+TEST_F(TableButtons, ShareNeedsASocietyAndNamesNoTableInArenaRooms)
+{
+    auto global = std::make_unique<CGlobalUserInfo>();
+    CGlobalUserInfo::instance = global.get();
+    global->user().societyId = 0;
+    layer->onShareButton();
+    EXPECT_EQ(toasts(layer), Strings{"您尚未加入棋社"});
+    EXPECT_TRUE(room.shared.empty());
+    EXPECT_TRUE(room.sent.size() <= 1u); // the game option of the setup only
+
+    global->user().societyId = 12;
+    for (uint16_t kind : {3, 1, 2}) {
+        room.kind = kind;
+        layer->onShareButton();
+    }
+    EXPECT_EQ(room.shared, (std::vector<uint16_t>{kMovesTable, 0xFFFF, 0xFFFF}));
+    global.reset();
 }
 
 } // namespace
