@@ -57,4 +57,6 @@ public:
     // Share: the society chat shares the game of this table of the room's
     // server (0xFFFF in arena and wealth rooms, where no table is named).
     virtual void shareTableGame(uint16_t tableIdOrNone) {}
+    // "plaza_guide.png": the plaza's guide panel.
+    virtual void showGuidePanel() {}
 };

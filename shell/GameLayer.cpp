@@ -291,6 +291,11 @@ void GameLayer::shareCurrentGame(const tagGameServer& server, uint16_t tableIdOr
         society->shareCurrentGame(&server, tableIdOrNone);
 }
 
+void GameLayer::showGuidePanel()
+{
+    if (_plazaLayer) _plazaLayer->switchPanel(PlazaPanelId::Guide);
+}
+
 void GameLayer::queryUserManuals(uint32_t userId)
 {
     if (ManualPanel* manuals = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr) manuals->queryUserManuals(userId);

@@ -421,6 +421,7 @@ public:
     void requestUserDetails(uint32_t userId) override;
     void startAutoPair() override { requestAutoPair(); }
     void shareTableGame(uint16_t tableIdOrNone) override;
+    void showGuidePanel() override;
 
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);

@@ -16,3 +16,8 @@ void RoomLayer::shareTableGame(uint16_t tableIdOrNone)
 {
     if (_host) _host->shareCurrentGame(_gameServer, tableIdOrNone);
 }
+
+void RoomLayer::showGuidePanel()
+{
+    if (_host) _host->showGuidePanel();
+}

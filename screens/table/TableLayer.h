@@ -393,6 +393,8 @@ public:
     // "table_lock.png": the room's table password, for the seated player or
     // an onlooker of management rank 3 or more (the server decides).
     void onLockButton();
+    // "plaza_guide.png": the plaza's guide panel, through the room.
+    void onGuideButton();
     // "table_share.png": "您尚未加入棋社" without a society.
     void onShareButton();
     // "开始": the room's pairing in mode 5, else the start panel after the

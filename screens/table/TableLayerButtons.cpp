@@ -71,6 +71,8 @@ bool TableLayer::onTableButton(Ref* sender)
         action = &TableLayer::onLockButton;
     else if (sender == _smallButtons[0])
         action = &TableLayer::onShareButton;
+    else if (sender == _smallButtons[3])
+        action = &TableLayer::onGuideButton;
     else if (sender == _leaveButton)
         action = &TableLayer::leaveTable;
     else if (sender == _smallButtons[1])
@@ -394,4 +396,9 @@ void TableLayer::onShareButton()
     }
     const uint16_t kind = room->roomKind();
     room->shareTableGame(kind == 1 || kind == 2 ? uint16_t(0xFFFF) : _model->getTableId());
+}
+
+void TableLayer::onGuideButton()
+{
+    if (ITableRoom* room = _model->room()) room->showGuidePanel();
 }

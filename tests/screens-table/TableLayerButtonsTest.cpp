@@ -68,6 +68,8 @@ public:
     std::vector<uint16_t> passwordPrompts;
     void shareTableGame(uint16_t table) override { shared.push_back(table); }
     std::vector<uint16_t> shared;
+    void showGuidePanel() override { ++guides; }
+    int guides = 0;
     int autoPairs = 0;
     int stage = 4;
     bool seated = true;
@@ -631,6 +633,9 @@ TEST_F(TableButtons, ShareNeedsASocietyAndNamesNoTableInArenaRooms)
     }
     EXPECT_EQ(room.shared, (std::vector<uint16_t>{kMovesTable, 0xFFFF, 0xFFFF}));
     global.reset();
+    // The guide button next to it opens the plaza's guide through the room.
+    layer->onGuideButton();
+    EXPECT_EQ(room.guides, 1);
 }
 
 } // namespace
