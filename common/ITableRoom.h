@@ -66,4 +66,13 @@ public:
     virtual void openUserGifts(uint32_t userId) {}
     virtual void sendUserRelationRequest(uint16_t sub, uint32_t otherId) {}
     virtual void whisperFromMenu(uint32_t userId, const std::u16string& text) {}
+
+    // Table buttons.
+    // Start in a scoring table (mode 5): the room's automatic pairing.
+    virtual void startAutoPair() {}
+    // Share: the society chat shares the game of this table of the room's
+    // server (0xFFFF in arena and wealth rooms, where no table is named).
+    virtual void shareTableGame(uint16_t tableIdOrNone) {}
+    // "plaza_guide.png": the plaza's guide panel.
+    virtual void showGuidePanel() {}
 };

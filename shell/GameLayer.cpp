@@ -288,6 +288,17 @@ void GameLayer::showSociety(uint32_t societyId, bool resetFirst)
     if (societyId != 0) society->requestSocietyInfo(societyId);
 }
 
+void GameLayer::shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone)
+{
+    if (SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr)
+        society->shareCurrentGame(&server, tableIdOrNone);
+}
+
+void GameLayer::showGuidePanel()
+{
+    if (_plazaLayer) _plazaLayer->switchPanel(PlazaPanelId::Guide);
+}
+
 void GameLayer::queryUserManuals(uint32_t userId)
 {
     if (ManualPanel* manuals = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr) manuals->queryUserManuals(userId);

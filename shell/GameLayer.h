@@ -73,6 +73,9 @@ public:
     ITableWindow* createTableWindow() override;
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
     void showUserProfile(bool own, const tagUserData* record) override;
+    // Table buttons: a table's share goes to the society panel.
+    void shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone) override;
+    void showGuidePanel() override;
     void refreshOwnProfile() override;
     void pushScrollNotice(int type, const std::u16string& text, int count) override;
     // The online presents, on the plaza's present panel.

@@ -72,6 +72,11 @@ public:
     virtual void markOnlinePresentClaimed(uint8_t index) {}
     // A won card goes into the collection panel.
     virtual void addCollectionCard(uint32_t cardId) {}
+    // Table buttons: the society chat shares the game of that table of the
+    // server (0xFFFF: no table named).
+    virtual void shareCurrentGame(const struct tagGameServer& server, uint16_t tableIdOrNone) {}
+    // A table's guide button: the plaza's guide panel.
+    virtual void showGuidePanel() {}
     // The award popup whose items carry reward flags (a double-reward mark when flags & 3).
     struct FlaggedAwardItem {
         uint32_t itemId;

@@ -418,6 +418,10 @@ public:
     uint8_t requestedTableMode() const override { return _tableModeHint; }
     // Game requests and player commands: a table's Start in a pairing room.
     void showRatedGamePanel() override;
+    // Table buttons (RoomTableButtons.cpp).
+    void startAutoPair() override { requestAutoPair(); }
+    void shareTableGame(uint16_t tableIdOrNone) override;
+    void showGuidePanel() override;
 
     // Sound effects (tests listen).
     virtual void playSound(uint16_t index);

@@ -35,4 +35,6 @@ public:
     virtual void becomeVoiceListener() {}
     // A chat view's item link: the plaza's item detail popup.
     virtual void showItemDetails(uint32_t itemId) {}
+    // Table buttons: a join asked for and not yet answered.
+    virtual bool isJoiningVoiceRoom() const { return false; }
 };

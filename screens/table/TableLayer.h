@@ -369,4 +369,74 @@ private:
     void hookUserListMenu();
     void askWhisperText(uint32_t userId) override;
     void showMenuMessage(const std::u16string& text) override;
+    // Table buttons and saving the game as a record (TableLayerButtons.cpp).
+public:
+    // The save dialog; none: the platform's own, made on first use.
+    void setSaveFileChooser(class ISaveFileChooser* chooser) { _saveChooser = chooser; }
+    // The last chosen record name, shared by all table windows for the run.
+    static std::string& lastRecordName();
+    // "table_save.png": the shown game as a RenLib record.
+    void saveShownGame();
+    // "room_exit.png": asks first while the player plays here.
+    void leaveTable();
+    // "chat_channel.png".
+    void switchChatChannel();
+    // "view_stone_number.png" in either bar.
+    void toggleStoneNumbers();
+    cocos2d::ui::Button* stoneNumberButton(int bar) const { return _stoneNumberButtons[size_t(bar) & 1]; }
+    // The commentary bar: placement box 0..3, "view_first.png" and
+    // "view_previous.png".
+    void onPlacementModeChanged(int box);
+    void clearCommentary();
+    void stepCommentaryBack();
+    cocos2d::ui::CheckBox* placementBox(int box) const { return _modeBoxes[size_t(box) & 3]; }
+    // "view_analyse.png" / "view_view.png": an onlooker tries moves on the
+    // board; the button is swapped in place.
+    void toggleTrialPlay();
+    bool inTrialPlay() const { return _trialPlay; }
+    // The record bar: first, previous-fast, previous, next, next-fast, last.
+    cocos2d::ui::Button* recordButton(int i) const { return _recordButtons[size_t(i) % 6]; }
+    // The voice panel's join button.
+    void onVoiceJoinButton();
+    // "chat_expression.png": the picker; a chosen emoticon's "#" and code go
+    // after the input's text while the room is shown and in stage 4.
+    void onEmoticonButton();
+    void onEmoticonChosen(int index);
+    // "button_list.png": the other chat height, shown from its top when
+    // expanded and from its bottom when back to normal.
+    void toggleChatHeight();
+    // "table_lock.png": the room's table password, for the seated player or
+    // an onlooker of management rank 3 or more (the server decides).
+    void onLockButton();
+    // "plaza_guide.png": the plaza's guide panel, through the room.
+    void onGuideButton();
+    // "table_share.png": "您尚未加入棋社" without a society.
+    void onShareButton();
+    // "开始": the room's pairing in mode 5, else the start panel after the
+    // play panel closed.
+    void onStartButton();
+    // Guest seat 0..3 of the voice panel: ask the guest off the microphone,
+    // or his details for an onlooker.
+    void onVoiceSeatButton(int guest);
+    // A player panel's avatar: the user's details from the room.
+    void onAvatarClicked(int chair);
+
+private:
+    // The buttons of this block; false for any other sender.
+    bool onTableButton(cocos2d::Ref* sender);
+    void viewRecordFirst();
+    void viewRecordBackFive();
+    void viewRecordBack();
+    void viewRecordForward();
+    void viewRecordForwardFive();
+    void viewRecordLast();
+    ISaveFileChooser* _saveChooser = nullptr;
+    // shared: the chooser is complete only in TableLayerButtons.cpp
+    std::shared_ptr<ISaveFileChooser> _ownSaveChooser;
+    std::array<cocos2d::ui::Button*, 2> _stoneNumberButtons{};
+    std::array<cocos2d::ui::Button*, 2> _commentaryButtons{};
+    std::array<cocos2d::ui::Button*, 6> _recordButtons{};
+    bool _trialPlay = false;
+    cocos2d::ui::Button* _emoticonButton = nullptr;
+    // End of table buttons.
 };

@@ -419,4 +419,14 @@ public:
     // The whisper popup's end: result 1 is OK with the typed text.
     void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
     static constexpr uint32_t kVoiceInvitationSeconds = 60;
+    // Table buttons: the commentary bar of a lecture or a free game (TableButtons.cpp).
+public:
+    // Modes 0, 1 and 4, for a seated player or a guest who may place.
+    bool commentaryBarActs() const;
+    // The placement box 0..3: the mode and the next colour; false outside
+    // those modes.
+    bool setPlacementMode(uint8_t mode);
+    // (200, 13) {move, 1}: back to that move; 0 clears the board.
+    bool sendCommentaryStepBack(uint8_t move);
+    // End of table buttons.
 };

@@ -292,7 +292,7 @@ void TableLayer::buildChat()
     _chatToggle = tableFrameButton("button_list.png", -0.1f);
     _chatToggle->setPosition(Vec2(tablescreen::kToggleX, _layout.toggleY(false)));
     _chatToggle->setFlippedY(true);
-    _chatToggle->addClickEventListener([this](Ref*) { setChatExpanded(!_chatExpanded); });
+    _chatToggle->addClickEventListener([this](Ref* sender) { onButton(sender); });
     addChild(_chatToggle, 4);
 
     _chatInput = EditBox::create(Size(205, 48), createFrameScale9("scale9_text_bg1.png"));
@@ -312,6 +312,8 @@ void TableLayer::buildChat()
     emoticon->setAnchorPoint(Vec2::ZERO);
     emoticon->setPosition(Vec2(330, 82));
     addChild(emoticon, 2);
+    _emoticonButton = emoticon;
+    emoticon->addClickEventListener([this](Ref* sender) { onButton(sender); });
     Button* send = tableFrameButton("chat_send.png", -0.05f);
     tableTitleFont(send, "发 送", 24);
     send->setTitleColor(kTableBrown);
@@ -324,6 +326,7 @@ void TableLayer::buildChat()
     _channelButton->setTitleColor(kTableBrown);
     _channelButton->setAnchorPoint(Vec2::ZERO);
     _channelButton->setPosition(Vec2(499, 82));
+    _channelButton->addClickEventListener([this](Ref* sender) { onButton(sender); });
     addChild(_channelButton, 2);
 }
 
@@ -354,13 +357,18 @@ void TableLayer::buildBars()
                             "view_stone_number.png", "view_analyse.png"};
     for (int i = 0; i < 8; ++i) {
         Button* button = barButton(_recordBar, record[i], 114 + 55 * i);
+        if (i < 6) _recordButtons[size_t(i)] = button;
+        if (i == 6) _stoneNumberButtons[0] = button;
         if (i == 7) _analyseButton = button;
+        button->addClickEventListener([this](Ref* sender) { onButton(sender); });
     }
     addChild(_recordBar, 2);
 
     _commentaryBar = Node::create();
-    barButton(_commentaryBar, "view_first.png", 142);
-    barButton(_commentaryBar, "view_previous.png", 197);
+    _commentaryButtons[0] = barButton(_commentaryBar, "view_first.png", 142);
+    _commentaryButtons[1] = barButton(_commentaryBar, "view_previous.png", 197);
+    for (Button* commentary : _commentaryButtons)
+        commentary->addClickEventListener([this](Ref* sender) { onButton(sender); });
     const std::pair<const char*, const char*> boxes[] = {{"black_white_mode.png", "black_white_mode_selected.png"},
                                                          {"black_mode.png", "black_mode_selected.png"},
                                                          {"white_mode.png", "white_mode_selected.png"},
@@ -372,10 +380,12 @@ void TableLayer::buildBars()
         box->setAnchorPoint(Vec2::ZERO);
         box->setPosition(Vec2(252 + 55 * i, 17));
         box->setSelected(i == 0);
+        box->addEventListener([this, i](Ref*, CheckBox::EventType) { onPlacementModeChanged(i); });
         _commentaryBar->addChild(box);
         _modeBoxes[size_t(i)] = box;
     }
-    barButton(_commentaryBar, "view_stone_number.png", 472);
+    _stoneNumberButtons[1] = barButton(_commentaryBar, "view_stone_number.png", 472);
+    _stoneNumberButtons[1]->addClickEventListener([this](Ref* sender) { onButton(sender); });
     _commentaryBar->setVisible(false);
     addChild(_commentaryBar, 2);
 }
@@ -498,6 +508,7 @@ void TableLayer::buildVoicePanel()
     _voicePanel->addChild(frame, 1);
     Button* join = tableCommandButton("std_btn_4x.png", "加入语音", Vec2(220, 80));
     join->setName("VoiceJoin");
+    join->addClickEventListener([this](Ref* sender) { onButton(sender); });
     _voicePanel->addChild(join, 90);
     // Their texts follow the table's mode (the table chat fills them).
     const float labelYs[] = {560, 400, 240};
@@ -525,6 +536,7 @@ void TableLayer::buildVoicePanel()
             seat->setScale(0.6f);
             seat->setPosition(Vec2(x, y));
             seat->setTouchEnabled(row == 1);
+            if (row == 1) seat->addClickEventListener([this, i](Ref*) { onVoiceSeatButton(i); });
             _voicePanel->addChild(seat, 3);
             Sprite* speaking = createFrameSprite("chat_voice.png");
             speaking->setScale(0.5f);
@@ -655,6 +667,7 @@ void TableLayer::onButton(Ref* sender)
 {
     // What the buttons do belongs to the game features; the strip opens
     // its panels.
+    if (onTableButton(sender)) return;
     if (onRequestButton(sender)) return;
     if (sender == _playButton) openPanel(TablePanel::Play);
     if (sender == _betButton) openPanel(TablePanel::Bet);

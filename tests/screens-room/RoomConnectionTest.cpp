@@ -486,5 +486,19 @@ TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
                          "S>C 1/210 (0)"}));
 }
 
+// A table window's avatar click: the details query, and the flag that makes
+// the next user record open the profile.
+TEST_F(RoomConnection, ATableAsksForAUsersDetails)
+{
+    logOn();
+    ITableRoom* tables = room;
+    tables->requestUserDetails(77);
+    ASSERT_TRUE(server.waitForMessage(3, 20));
+    const std::vector<ReceivedMessage> asked = server.received(3, 20);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].payload, u32s({77}));
+    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+}
+
 } // namespace
 } // namespace roomtest

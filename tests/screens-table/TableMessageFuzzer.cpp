@@ -231,6 +231,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model.onLetterEntered(1, 1, (data[0] & 16) != 0, u"q");
     model.onSwapButton();
     model.onSubmitButton();
+    // The commentary bar on whatever mode the messages set.
+    if (model.commentaryBarActs()) model.sendCommentaryStepBack(data[0]);
+    model.setPlacementMode(data[0] % 5u);
+    model.onBoardClick(3, 3);
     // Game requests and player commands on the same state.
     model.onUndoButton();
     model.numberChosen(TableNumberEntry::UndoTo, 1, data[0]);

@@ -1,0 +1,17 @@
+// A table window's share and guide buttons, through the host to the society
+// chat and the plaza's guide. Its avatar and guest-seat clicks ask for the
+// user's details as its user menu does (RoomTableMenus.cpp).
+
+#include "screens/room/RoomLayer.h"
+
+#include "screens/room/IRoomHost.h"
+
+void RoomLayer::shareTableGame(uint16_t tableIdOrNone)
+{
+    if (_host) _host->shareCurrentGame(_gameServer, tableIdOrNone);
+}
+
+void RoomLayer::showGuidePanel()
+{
+    if (_host) _host->showGuidePanel();
+}
