@@ -419,7 +419,6 @@ public:
     // Game requests and player commands: a table's Start in a pairing room.
     void showRatedGamePanel() override;
     // Table buttons (RoomTableButtons.cpp).
-    void startAutoPair() override { requestAutoPair(); }
     void shareTableGame(uint16_t tableIdOrNone) override;
     void showGuidePanel() override;
 
@@ -636,7 +635,8 @@ public:
     // The pairing view's start button: the wealth room's stake check, then
     // startAutoPair.
     void onPairingStartPressed();
-    void startAutoPair();
+    // Also a table's Start in a scoring table (mode 5).
+    void startAutoPair() override;
     // The settings panel saved its keys: refuse flags, then board settings.
     void onSettingsSaved() override;
     // A touch on a recommended game's card: its open window to front, else

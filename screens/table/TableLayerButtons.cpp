@@ -21,6 +21,7 @@
 #include "platform/ISaveFileChooser.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableButtons.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupExpression.h"
