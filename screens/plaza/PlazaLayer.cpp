@@ -155,6 +155,13 @@ bool PlazaLayer::createPanels()
     _guidePanel->setRequester(this);
     _usePropertyPanel->setRequester(this);
     _usePropertyPanel->setStorePanel(_storePanel);
+    // The loudspeaker is shouted in the room, so it goes on the room's connection.
+    _usePropertyPanel->roomRequest = [this](uint16_t mainCommand, uint16_t subCommand, const void* payload,
+                                            size_t size) {
+        if (!roomOwnUserData()) return false;
+        sendRoomRequest(mainCommand, subCommand, payload, size);
+        return true;
+    };
     return true;
 }
 

@@ -1,14 +1,18 @@
 // The message box and the item-use strip in the plaza, against the loopback
 // plaza server: the mail list asked for on entry and its badge, a message
-// opened and claimed, the stakes tab, and flowers given from the strip.
+// opened and claimed, the stakes tab, flowers given from the strip, and a
+// loudspeaker shouted on the room's connection.
 
+#include "LoopbackRoom.h"
 #include "PlazaHubFixture.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIEditBox.h"
 #include "features/profile/MessageListControl.h"
 #include "features/profile/MessagePanel.h"
 #include "features/store/ItemInfoPanel.h"
@@ -19,6 +23,7 @@
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +199,55 @@ TEST_F(MessageHubTest, ARoomGiftIsFollowedByTheBagAndItsReplyAsksAgain)
     EXPECT_EQ(*(gift + 1), "14/101 " + kMailOwnHex) << "the bag right after the gift";
     EXPECT_EQ(std::count(gift, sent.end(), "14/101 " + kMailOwnHex), 2) << "and once more for the reply";
     EXPECT_EQ(store->getItemCount(kHubFlower), 5u) << "the server's bag, never lowered here";
+}
+
+TEST_F(MessageHubTest, ALoudspeakerGoesOutOnTheRoomConnectionOnlyWhileTheRoomShows)
+{
+    constexpr uint32_t kHorn = 0x05020000 + 21;
+    sb::answerGoodsAndBag(plazaServer, {sb::goods(21, 2, 50, 1)}, {{21, 2}});
+    ASSERT_NE(makePlaza(), nullptr);
+    StorePanel* store = plaza->getStorePanel();
+    ASSERT_TRUE(settle([&] { return store->getItemCount(kHorn) == 2; }));
+    UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+    auto openStrip = [&] {
+        strip->openForLoudspeaker();
+        strip->addItem(kHorn, store->getItemCount(kHorn));
+        strip->show(true);
+        strip->onItemTouched(kHorn);
+        engine->step(15);
+    };
+    auto textPopup = [&]() -> PopupStringEdit* {
+        for (Node* child : strip->getChildren())
+            if (auto* popup = dynamic_cast<PopupStringEdit*>(child)) return popup;
+        return nullptr;
+    };
+
+    // No room: the horn asks for nothing.
+    openStrip();
+    EXPECT_EQ(textPopup(), nullptr);
+    strip->show(false);
+
+    TestServer game;
+    RoomLayer* room = enterLoopbackRoom(scene, plaza, host, game, 77, [this](auto done) { return settle(done); });
+    ASSERT_NE(room, nullptr);
+    // The main scene keeps the plaza's popups over the room.
+    room->setLocalZOrder(-1);
+    openStrip();
+    PopupStringEdit* text = textPopup();
+    ASSERT_NE(text, nullptr);
+    const std::u16string shout(62, u'喊');
+    text->getEditBox()->setText(toUtf8String(shout).c_str());
+    press(text->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(game.waitForMessage(3, 1305));
+    const Bytes sent = game.received(3, 1305).back().payload;
+    ASSERT_EQ(sent.size(), 138u);
+    EXPECT_EQ(toHex(Bytes(sent.begin(), sent.begin() + 10)), kMailOwnHex + "1500" + "00000000");
+    for (size_t unit = 0; unit < 62; ++unit)
+        EXPECT_EQ(sent[10 + 2 * unit] | (sent[11 + 2 * unit] << 8), int(u'喊')) << unit;
+    EXPECT_EQ(Bytes(sent.end() - 4, sent.end()), Bytes(4, 0)) << "units 62 and 63";
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_TRUE(plazaServer.received(3, 1305).empty()) << "never on the plaza";
+    room->connection().stopNetworkThread();
 }
 
 } // namespace
