@@ -2,6 +2,7 @@
 // friend badge from the requests list, the relations the room's users read,
 // a public profile on screen and the balances the player sees.
 
+#include "LoopbackRoom.h"
 #include "PlazaHubFixture.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
@@ -12,15 +13,24 @@
 #include "common/PasswordScrambler.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIEditBox.h"
 #include "engine/ui/UISlider.h"
 #include "features/profile/ProfileChains.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
 #include "features/profile/TitleRules.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/server/ProfileBehaviours.h"
+#include "tests/server/ServerSession.h"
+#include "tests/server/StoreBehaviours.h"
+#include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -204,30 +214,34 @@ protected:
         profile->onRepeatPasswordEntered(fresh);
     }
 
+    void press(cocos2d::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const cocos2d::Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        engine->step();
+    }
+    // The bag the server answers with, asked for again.
+    void bagHolds(const std::vector<std::pair<uint16_t, uint16_t>>& entries)
+    {
+        StoreBehaviours::answerGoodsAndBag(plazaServer, {}, entries);
+        StorePanel* store = plaza->getStorePanel();
+        store->requestStore();
+        ASSERT_TRUE(settle([&] { return store->getItemCount(entries.front().first) == entries.front().second; }));
+    }
+    // The newest popup of that kind anywhere in the scene.
+    template <typename Popup>
+    Popup* findPopup(cocos2d::Node* root)
+    {
+        Popup* found = dynamic_cast<Popup*>(root);
+        for (cocos2d::Node* child : root->getChildren())
+            if (Popup* inner = findPopup<Popup>(child)) found = inner;
+        return found;
+    }
+
     ItemManager catalogue;
     ItemManager* previousCatalogue = nullptr;
 };
-
-Bytes roomFields(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-// Room 3/100: a user standing in the room, then his nickname item.
-Bytes roomUserEntered(uint32_t userId, const std::u16string& nickname)
-{
-    Bytes bytes =
-        roomFields({{userId, 4}, {0, 2}, {0, 4}, {0, 5}, {0, 4}, {3, 1}, {0, 4}, {0, 2}, {0xFFFF, 2}, {0xFFFF, 2}});
-    for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
-    const Bytes tail = roomFields({{1, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
 
 } // namespace
 
@@ -353,24 +367,8 @@ TEST_F(ProfilePagesHub, ANewTitleMarksTheTitlesTabUntilItIsOpened)
 TEST_F(ProfilePagesHub, WhileTheRoomIsShownATitleIsWornOnTheRoomConnection)
 {
     TestServer game;
-    RoomLayer* room = RoomLayer::create();
+    RoomLayer* room = enterLoopbackRoom(scene, plaza, host, game, kOwnId, [this](auto done) { return settle(done); });
     ASSERT_NE(room, nullptr);
-    scene->addChild(room);
-    room->setVisible(false);
-    host.room = room;
-    tagGameServer server{};
-    server.serverId = 3;
-    server.serverKind = 3;
-    server.port = game.port();
-    storeBoundedText(server.serverAddress, 32, u"127.0.0.1");
-    ASSERT_TRUE(plaza->enterGameServer(&server, 0xFFFF));
-    ASSERT_TRUE(game.waitForMessage(1, 1));
-    game.send(1, 100, Bytes(8, 0));
-    game.send(2, 101, roomFields({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
-    game.send(1, 102);
-    ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
-    game.send(3, 100, roomUserEntered(kOwnId, u"棋手"));
-    ASSERT_TRUE(settle([&] { return room->getOwnUserItem() != nullptr; }));
 
     openOwnProfile((1u << 3) | (1u << 5));
     profile->onTitleSelected(1);
@@ -380,4 +378,86 @@ TEST_F(ProfilePagesHub, WhileTheRoomIsShownATitleIsWornOnTheRoomConnection)
     settleFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(plazaServer.received(3, 350).empty()) << "not on the plaza while the room shows";
     room->connection().stopNetworkThread();
+}
+
+// ---- the present and rename strips, from the profile through the plaza's item strip ----
+
+TEST_F(ProfilePagesHub, APresentFromAnotherUsersProfileGoesThroughTheStripAndItsReplyLowersTheBag)
+{
+    // The server gives the present: the reply names the receiver, the item and
+    // the count, and raises his charm by the count.
+    plazaServer.on(17, 111, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 12) return;
+        Bytes reply(20, 0);
+        std::copy(body.begin() + 4, body.end(), reply.begin() + 4);
+        reply[12] = body[10];
+        session.reply(17, 111, reply);
+    }));
+    bagHolds({{61, 5}, {63, 1}});
+    StorePanel* store = plaza->getStorePanel();
+    plazaServer.send(3, 355, prof::publicProfile(someone(4321, u"棋友甲")));
+    ASSERT_TRUE(settle([&] { return profile->isVisible() && profile->getShownUser().userId == 4321; }));
+    engine->step(2);
+
+    profile->onPresentsButton();
+    ASSERT_NE(profile->getChildByName("PresentMenu"), nullptr) << "another user's presents button offers the menu";
+    profile->onPresentMenu(1);
+    UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->getMode(), UsePropertyMode::present);
+    EXPECT_EQ(strip->getTarget(), 4321u);
+    for (const UsePropertyPanel::Item& item : strip->getItems())
+        EXPECT_EQ(item.count, store->getItemCount(item.key)) << std::hex << item.key;
+    ASSERT_NE(strip->getItemButton(0x05030000 + 61), nullptr);
+    engine->step(2);
+    EXPECT_FALSE(engine->screenshot("profile_hub_present_strip").empty());
+
+    press(strip->getItemButton(0x05030000 + 61));
+    engine->step(15);
+    PopupNumberEdit* count = findPopup<PopupNumberEdit>(scene);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getMax(), 5u);
+    count->value = 2;
+    press(count->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 111));
+    EXPECT_EQ(plazaServer.received(17, 111).back().payload, (Bytes{77, 0, 0, 0, 0xE1, 0x10, 0, 0, 61, 0, 2, 0}));
+    EXPECT_FALSE(strip->isVisible());
+    ASSERT_TRUE(settle([&] { return store->getItemCount(61) == 3; }));
+    EXPECT_EQ(+profile->getShownUser().charm, 68u) << "66 and the two flowers";
+    EXPECT_EQ(store->getItemCount(63), 1u);
+}
+
+TEST_F(ProfilePagesHub, TheRenameCardGoesThroughTheStripToTheNewNameAndIsUsedUpWhenTheServerAgrees)
+{
+    plazaServer.on(3, 304, Behaviour().reply(3, 900, prof::changeDone(0, u"")));
+    bagHolds({{5, 1}});
+    StorePanel* store = plaza->getStorePanel();
+    openOwnProfile(0);
+
+    profile->startGameNameChain();
+    UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->getMode(), UsePropertyMode::rename);
+    ASSERT_EQ(strip->getItems().size(), 1u);
+    EXPECT_EQ(strip->getItems()[0].count, 1u);
+    engine->step(2);
+    press(strip->getItemButton(UserInfoPanel::kRenameCardItem));
+    EXPECT_FALSE(strip->isVisible());
+    engine->step(15);
+    PopupStringEdit* name = findPopup<PopupStringEdit>(scene);
+    ASSERT_NE(name, nullptr) << "the card hands over to the new-name dialog";
+    name->getEditBox()->setText("新名字");
+    press(name->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 304));
+    Bytes expected(26, 0);
+    expected[0] = 77;
+    const std::u16string fresh = u"新名字";
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        expected[4 + 2 * i] = uint8_t(fresh[i]);
+        expected[5 + 2 * i] = uint8_t(fresh[i] >> 8);
+    }
+    EXPECT_EQ(plazaServer.received(3, 304).back().payload, expected);
+    ASSERT_TRUE(settle([&] { return boundedText(global->globalUserInfo.user().nickname, 11) == fresh; }));
+    EXPECT_EQ(store->getItemCount(5), 0u) << "the card is used up once the server agrees";
 }
