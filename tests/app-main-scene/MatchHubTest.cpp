@@ -16,6 +16,7 @@
 #include "features/competitions/MatchPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "tests/server/MatchBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/AboveLayer.h"
@@ -23,6 +24,7 @@
 #include "widgets/ButtonEx.h"
 #include "widgets/PopupLayer.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/PopupNumberEdit.h"
 #include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +371,54 @@ TEST_F(MatchHubTest, FlowersReachTheFirstSlotOfTheReceiverAndLeaveTheBagEvenForA
     EXPECT_NE(qptest::findLabel(scene, "送花成功！"), nullptr);
     sendUntil(9, 344, gift(4040, 2), [&] { return store->getItemCount(61) == 5; });
     EXPECT_EQ(panel->model().slotFlowers(3), 3);
+}
+
+TEST_F(MatchHubTest, TheBracketsFlowerButtonGivesThroughTheStripAndTheEchoTakesThemFromTheBag)
+{
+    ASSERT_TRUE(global->itemManager.loadUniqueItems());
+    server->bracketPlayers = {12};
+    mb::answerMatch(plazaServer, mb::detail(1, 1, 2), {mb::player(12, u"黑白子"), mb::player(77, u"棋手")});
+    mb::serveSignUpsStakesAndFlowers(plazaServer, server);
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    press(panel->getTypeCard(MatchPanel::kChampionshipCard));
+    press(panel->listOfType(1)->getItems().at(0));
+    ASSERT_TRUE(settle([&] { return panel->getDetailPane()->isVisible(); }));
+    sendUntil(9, 317, mb::bracket(1, {{3, 12, 1}, {4, 77, 1}}),
+              [&] { return panel->getTopEightFlower(3)->getTag() == 12; });
+    ASSERT_TRUE(panel->getBracketPage()->isVisible());
+    engine->step(30);
+    UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+
+    press(panel->getTopEightFlower(4));
+    EXPECT_FALSE(strip->isVisible()) << "no flowers for oneself";
+
+    press(panel->getTopEightFlower(3));
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->getMode(), UsePropertyMode::matchPlayer);
+    EXPECT_EQ(strip->getTarget(), 12u);
+    ASSERT_EQ(strip->getItems().size(), 1u);
+    EXPECT_EQ(strip->getItems()[0].count, 10u);
+    engine->step(2);
+    press(strip->getItemButton(strip->getItems()[0].key));
+    engine->step(15);
+    PopupNumberEdit* count = nullptr;
+    for (Node* child : strip->getChildren())
+        if (auto* popup = dynamic_cast<PopupNumberEdit*>(child)) count = popup;
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getMax(), 10u);
+    count->value = 3;
+    press(count->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(plazaServer.waitForMessage(9, 343));
+    EXPECT_EQ(matchRequests().back(), "9/343 " + idHex(1) + "0700" + kOwnHex + idHex(12) + "0300")
+        << "the tournament's id and key pass through";
+    EXPECT_FALSE(strip->isVisible());
+
+    StorePanel* store = plaza->getStorePanel();
+    ASSERT_TRUE(settle([&] { return store->getItemCount(61) == 7; }));
+    EXPECT_EQ(panel->model().slotFlowers(3), 3);
+    EXPECT_TRUE(messageShown("送花成功！"));
+    EXPECT_EQ(panel->getTopEightFlower(3)->getOpacity(), 255) << "a flowered player's rose";
 }
 
 TEST_F(MatchHubTest, FailureTextsAreReadWithinTheirBodies)
