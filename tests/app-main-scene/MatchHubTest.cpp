@@ -14,6 +14,8 @@
 #include "engine/ui/UIEditBox.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
+#include "features/institute/PuzzleMatchBoard.h"
+#include "features/institute/PuzzleMatchPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
@@ -419,6 +421,24 @@ TEST_F(MatchHubTest, TheBracketsFlowerButtonGivesThroughTheStripAndTheEchoTakesT
     EXPECT_EQ(panel->model().slotFlowers(3), 3);
     EXPECT_TRUE(messageShown("送花成功！"));
     EXPECT_EQ(panel->getTopEightFlower(3)->getOpacity(), 255) << "a flowered player's rose";
+}
+
+TEST_F(MatchHubTest, ThePuzzleCardLeavesAnOpenEventBoardAndShowsTheEventPanel)
+{
+    MatchPanel* panel = openByTheBuilding();
+    ASSERT_NE(panel, nullptr);
+    PuzzleMatchPanel* event = plaza->getPuzzleMatchPanel();
+    event->show(true);
+    PuzzleMatchBoard* board = event->getEventBoard();
+    ASSERT_NE(board, nullptr);
+    board->show(true);
+    event->show(false);
+
+    // The stray board still takes the screen's touches, so the card reports straight to its handler.
+    panel->onButton(panel->getTypeCard(MatchPanel::kPuzzleCard), ui::Widget::TouchEventType::ENDED);
+    EXPECT_FALSE(board->isVisible()) << "the event panel shows its own page, not a stale board";
+    EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::PuzzleMatch);
+    EXPECT_TRUE(event->isVisible());
 }
 
 TEST_F(MatchHubTest, FailureTextsAreReadWithinTheirBodies)
