@@ -392,6 +392,17 @@ void InstitutePanel::buildSectView()
         _sectView->addChild(button, 2);
         (i == 0 ? _electionButton : _joinButton) = button;
     }
+
+    // The head's slot wears his title's picture.
+    constexpr uint32_t kHeadTitleItem = 0x03020010;
+    const std::string titleFrame = ItemManager::getItemImageName(kHeadTitleItem);
+    if (Sprite* title = titleFrame.empty() ? nullptr : createFrameSprite(titleFrame)) {
+        title->setScale(0.6f);
+        title->setAnchorPoint(Vec2(0.0f, 0.5f));
+        title->setPosition(Vec2(left + 1020, bottom + 480));
+        title->setName("HeadTitlePicture");
+        _sectView->addChild(title, 1);
+    }
 }
 
 void InstitutePanel::buildElectionWindow()

@@ -176,6 +176,13 @@ protected:
     AwardPanel* award = nullptr;
 };
 
+TEST_F(InstitutePanelTest, TheSectViewsHeadSlotShowsItsTitlePicture)
+{
+    open();
+    panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
+    EXPECT_NE(panel->getSectView()->getChildByName("HeadTitlePicture"), nullptr);
+}
+
 TEST_F(InstitutePanelTest, EveryReplyIsTakenAtItsSizeOnly)
 {
     open();
