@@ -81,4 +81,8 @@ public:
     virtual int shownRoomServerKind() { return -1; }
     // The item-use strip for a flower gift to a tournament player.
     virtual void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) {}
+
+    // Avatar and settings.
+    // The store panel shown and its goods asked for (the member offer).
+    virtual void openStore() {}
 };

@@ -118,6 +118,9 @@ void UserInfoPanel::onEnter()
     DelayInitLayer::onEnter();
     // Every frame: a waiting change is dropped as soon as its minute is up.
     enableTimer(1.0f / 60);
+    // Avatar and settings.
+    // An upload picked before the plaza was left is not sent.
+    _avatarUpload.clear();
 }
 
 void UserInfoPanel::onExit()
@@ -133,6 +136,8 @@ void UserInfoPanel::onExit()
 void UserInfoPanel::onTimer(float)
 {
     _pending.expire(now());
+    // Avatar and settings.
+    sendPendingAvatar();
 }
 
 void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
@@ -148,6 +153,8 @@ void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 
 void UserInfoPanel::show(bool visible)
 {
+    // Avatar and settings.
+    if (!visible && _avatarChooser) _avatarChooser->setVisible(false);
     DelayInitLayer::show(visible);
     if (visible) selectInformationTab();
 }
@@ -438,6 +445,10 @@ void UserInfoPanel::refreshUserInfo()
     _avatarFrame->setZoomScale(0.05f);
     _avatarFrame->setPosition(Vec2(245, 400));
     _infoPage->addChild(_avatarFrame, 2);
+    // Avatar and settings.
+    _avatarFrame->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
+        if (type == Widget::TouchEventType::ENDED) showAvatarChooser();
+    });
 
     _nickname->setString(toUtf8String(fieldText(_shown, offsetof(tagUserData, nickname), 11)));
     _idLabel->setString("ID: " + std::to_string(_shown.userId));

@@ -267,6 +267,11 @@ public:
     // A copy of the voice record; until voice chat is built, in no room.
     VoiceChatState getVoiceState() const { return _voiceState; }
 
+    // Avatar and settings.
+    // Hands the settings panel what it reaches in the game scene.
+    void wireGameSettingPanel();
+    void openStore() override;
+
 protected:
     void initUI() override;
 

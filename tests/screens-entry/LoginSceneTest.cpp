@@ -159,11 +159,11 @@ TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
     main->enableFormButtons();
     EXPECT_FALSE(entrytest::isEnabled(login->getLoginButton())) << "nothing while the offline game is shown";
 
-    // The settings panel the offline game opens; saving closes it.
+    // The settings panel the offline game opens; its close button closes it.
     GameSettingPanel* settings = main->getGameSettingPanel();
     settings->show(true);
     EXPECT_TRUE(settings->isVisible());
-    settings->onButton(settings->getSaveButton(), Widget::TouchEventType::ENDED);
+    settings->onButton(settings->getCloseButton(), Widget::TouchEventType::ENDED);
     EXPECT_FALSE(settings->isVisible());
 }
 
