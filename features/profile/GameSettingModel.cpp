@@ -11,22 +11,25 @@ namespace {
 class UserDefaultSettingStore : public ISettingStore {
 public:
     bool getBool(const char* key) override { return cocos2d::UserDefault::getInstance()->getBoolForKey(key, false); }
-    void setBool(const char* key, bool value) override { cocos2d::UserDefault::getInstance()->setBoolForKey(key, value); }
+    void setBool(const char* key, bool value) override
+    {
+        cocos2d::UserDefault::getInstance()->setBoolForKey(key, value);
+    }
     int getInt(const char* key) override { return cocos2d::UserDefault::getInstance()->getIntegerForKey(key, 0); }
-    void setInt(const char* key, int value) override { cocos2d::UserDefault::getInstance()->setIntegerForKey(key, value); }
+    void setInt(const char* key, int value) override
+    {
+        cocos2d::UserDefault::getInstance()->setIntegerForKey(key, value);
+    }
 };
 
 const OptionInfo kSettingOptions[kOptionCount] = {
-    {"ShutDownSoundBG", false, u"背景音乐"},
-    {"ShutDownSoundEvent", false, u"游戏音效"},
-    {"HideStoneIndex", false, u"显示棋子序号"},
-    {"DirectClickStone", true, u"点击棋盘直接落子"},
-    {"RefuseInvitation", true, u"拒绝对局邀请"},
-    {"RefuseChat", true, u"拒绝非好友私聊"},
+    {"ShutDownSoundBG", false, u"背景音乐"},     {"ShutDownSoundEvent", false, u"游戏音效"},
+    {"HideStoneIndex", false, u"显示棋子序号"},  {"DirectClickStone", true, u"点击棋盘直接落子"},
+    {"RefuseInvitation", true, u"拒绝对局邀请"}, {"RefuseChat", true, u"拒绝非好友私聊"},
 };
 
 const char16_t* const kWindowSizeLabels[kWindowSizeBoxCount] = {
-    u"窗口 800*600 (4:3)",  u"窗口 1280*720 (16:9)",  u"窗口 1200*900 (4:3)",
+    u"窗口 800*600 (4:3)",   u"窗口 1280*720 (16:9)", u"窗口 1200*900 (4:3)",
     u"窗口 1600*900 (16:9)", u"窗口自适应屏高 (4:3)", u"窗口自适应屏高 (16:9)",
 };
 

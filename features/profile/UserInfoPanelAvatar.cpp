@@ -7,9 +7,9 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/PathHelpers.h"
 #include "engine/2d/RenderTexture.h"
+#include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/2d/Sprite.h"
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
 #include "platform/ProgramOpenFileChooser.h"
@@ -55,8 +55,8 @@ void UserInfoPanel::onAvatarUpload()
     if (!_showsSelf) return;
     const uint8_t level = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().memberLevel : 0;
     if (level < 2) {
-        PopupMessage* box = PopupMessage::create(
-            u"消息", u"成为黄金会员可以上传自定义头像。去了解一下会员特权吗？", 2, kAvatarOfferSeconds);
+        PopupMessage* box = PopupMessage::create(u"消息", u"成为黄金会员可以上传自定义头像。去了解一下会员特权吗？", 2,
+                                                 kAvatarOfferSeconds);
         if (!box) return;
         box->setCallback([this](int result) { onAvatarMemberOffer(result); });
         addChild(box, 1000);
@@ -101,10 +101,9 @@ void UserInfoPanel::onAvatarPicked(const std::optional<std::string>& path)
     picture->visit(renderer, AffineTransform::IDENTITY, 0);
     target->end();
     renderer->render();
-    const int64_t unixTime =
-        unixClock ? unixClock()
-                  : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const int64_t unixTime = unixClock
+        ? unixClock()
+        : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     // The engine's writable folder is the user data folder, where the sender looks.
     const std::string name = _avatarUpload.begin(unixTime);
     if (!target->saveToFile(name)) _avatarUpload.clear();
@@ -116,8 +115,7 @@ void UserInfoPanel::sendPendingAvatar()
     const CGlobalUserInfo* info = CGlobalUserInfo::instance;
     if (!info) return;
     std::vector<uint8_t> message;
-    const auto result =
-        _avatarUpload.poll(getUserDataPath(), info->user().userId, info->user().memberLevel, message);
+    const auto result = _avatarUpload.poll(getUserDataPath(), info->user().userId, info->user().memberLevel, message);
     if (result != profile::PendingAvatarUpload::Poll::Ready) return;
     sendRequest(3, profile::kCustomFaceUploadSub, message.data(), message.size());
     if (_avatarChooser) _avatarChooser->setVisible(false);

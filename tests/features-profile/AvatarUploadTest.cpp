@@ -22,7 +22,7 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 uint32_t readU32At(const std::vector<uint8_t>& message, size_t at)
 {
     return uint32_t(message[at]) | uint32_t(message[at + 1]) << 8 | uint32_t(message[at + 2]) << 16 |
-           uint32_t(message[at + 3]) << 24;
+        uint32_t(message[at + 3]) << 24;
 }
 
 } // namespace

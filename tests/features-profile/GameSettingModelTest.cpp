@@ -1,9 +1,9 @@
 // The settings panel's rules without widgets: keys and boxes both ways, the
 // window sizes, the sound switches, the push routing and account switching.
 
+#include "features/profile/GameSettingModel.h"
 #include "common/CParameterGlobal.h"
 #include "common/SoundPlayer.h"
-#include "features/profile/GameSettingModel.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,12 @@ TEST(GameSettingModel, EmptyStoreAndKeysBothWays)
         int option;
         const char* key;
         bool storedWhenSelected;
-    } cases[] = {{kMusic, "ShutDownSoundBG", false},       {kEffects, "ShutDownSoundEvent", false},
-                 {kMoveNumbers, "HideStoneIndex", false}, {kDirectClick, "DirectClickStone", true},
-                 {kRefuseInvitation, "RefuseInvitation", true}, {kRefuseChat, "RefuseChat", true}};
+    } cases[] = {{kMusic, "ShutDownSoundBG", false},
+                 {kEffects, "ShutDownSoundEvent", false},
+                 {kMoveNumbers, "HideStoneIndex", false},
+                 {kDirectClick, "DirectClickStone", true},
+                 {kRefuseInvitation, "RefuseInvitation", true},
+                 {kRefuseChat, "RefuseChat", true}};
     for (const Case& c : cases) {
         for (bool selected : {false, true}) {
             writeOption(store, c.option, selected);

@@ -37,7 +37,8 @@ protected:
     {
         ProfileTest::SetUp();
         ASSERT_TRUE(restest::useBuiltResources());
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set) ResourceManager::getInstance()->loadAtlas(set);
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->loadAtlas(set);
         previousFlags = CParameterGlobal::instance;
         CParameterGlobal::instance = &flags;
         setMusicPlayer(&music);

@@ -52,8 +52,9 @@ TEST(ProgramOpenFileChooser, ZenityPrintsAPathWithShellCharactersThatArrivesInta
     const std::string picked = folder / "my face 'one' \"two\"; $(touch injected).png";
     std::ofstream(picked) << "x";
     // The fake prints the picked path and keeps its arguments, one a line.
-    writeFakeChooser(folder / "zenity", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (folder / "args") +
-                                            "'\nprintf '%s\\n' \"$PICKED\"\n");
+    writeFakeChooser(folder / "zenity",
+                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (folder / "args") +
+                         "'\nprintf '%s\\n' \"$PICKED\"\n");
     ::setenv("PICKED", picked.c_str(), 1);
 
     ProgramOpenFileChooser chooser(folder.path(), false);
@@ -63,8 +64,9 @@ TEST(ProgramOpenFileChooser, ZenityPrintsAPathWithShellCharactersThatArrivesInta
     EXPECT_EQ(**answer, picked);
     // Nothing ran the output, and the filter came as one unexpanded argument.
     EXPECT_FALSE(std::ifstream(folder / "injected").good());
-    EXPECT_EQ(readWhole(folder / "args"), "--file-selection\n--title=打开\n"
-                                          "--file-filter=图像文件(*.bmp,*.jpg,*.png) | *.bmp *.jpg *.png\n");
+    EXPECT_EQ(readWhole(folder / "args"),
+              "--file-selection\n--title=打开\n"
+              "--file-filter=图像文件(*.bmp,*.jpg,*.png) | *.bmp *.jpg *.png\n");
     ::unsetenv("PICKED");
 }
 
