@@ -1,6 +1,7 @@
-// The avatar against the loopback plaza server: a picture picked through the
-// injected open dialog goes out as one full-size 3/202 on a later frame, and
-// a stock face as 3/201.
+// The avatar and the settings in the plaza against the loopback plaza
+// server: a picture picked through the injected open dialog goes out as one
+// full-size 3/202 on a later frame, a stock face as 3/201; the settings
+// panel turns the music off and lays out its buttons for the game scene.
 
 #include "PlazaHubFixture.h"
 #include "tests/widgets-award/BuiltResources.h"
@@ -8,7 +9,11 @@
 #include "common/PathHelpers.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
 #include "features/profile/AvatarChooser.h"
+#include "features/profile/GameSettingPanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "platform/IOpenFileChooser.h"
 
@@ -31,7 +36,8 @@ protected:
     {
         PlazaHubTest::SetUp();
         ASSERT_TRUE(restest::useBuiltResources());
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set) ResourceManager::getInstance()->loadAtlas(set);
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->loadAtlas(set);
         // As at start-up: the engine saves where the sender looks.
         dataFolder = getUserDataPath();
         ASSERT_FALSE(dataFolder.empty());
@@ -87,4 +93,24 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     profile->onAvatarStockFace(7);
     ASSERT_TRUE(plazaServer.waitForMessage(3, 201));
     EXPECT_EQ(plazaServer.received(3, 201)[0].payload, (Bytes{7, 0, kOwnId, 0, 0, 0}));
+}
+
+TEST_F(AvatarHub, ThePlazasSettingsPanelStopsTheMusicAndWritesTheKey)
+{
+    GameSettingPanel* settings = plaza->getGameSettingPanel();
+    ASSERT_NE(settings, nullptr);
+    settings->show(true);
+    engine->step(2);
+    EXPECT_TRUE(settings->getSwitchAccountButton()->isVisible());
+    EXPECT_FLOAT_EQ(settings->getSwitchAccountButton()->getPositionX(), 640);
+    EXPECT_FALSE(engine->screenshot("settings_plaza_options").empty());
+
+    ASSERT_FALSE(music.started.empty()) << "the plaza plays its track";
+    cocos2d::ui::CheckBox* box = settings->getOptionBox(settings::kMusic);
+    ASSERT_TRUE(box->isSelected());
+    const cocos2d::Size size = box->getContentSize();
+    engine->click(box->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    EXPECT_FALSE(box->isSelected());
+    EXPECT_TRUE(cocos2d::UserDefault::getInstance()->getBoolForKey("ShutDownSoundBG", false));
+    EXPECT_EQ(currentBackgroundMusic(), kNoMusic);
 }
