@@ -87,6 +87,12 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     EXPECT_FALSE(profile->pendingAvatarUpload().isPending());
     EXPECT_FALSE(profile->getAvatarChooser()->isVisible());
 
+    // The server's word on the new picture: its version, and the petals at the avatar.
+    plazaServer.send(3, 200, Bytes{0, 0, 5, 0, 0, 0});
+    ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().customFaceVersion == 5; }));
+    engine->step(3, 0.05f);
+    EXPECT_FALSE(engine->screenshot("avatar_petals").empty());
+
     profile->showAvatarChooser();
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("avatar_chooser").empty());
