@@ -153,6 +153,14 @@ uint16_t currentBackgroundMusic()
     return musicPlayer ? musicPlayer->currentTrack() : currentMusic;
 }
 
+// Avatar and settings.
+void stopAllSounds()
+{
+    if (musicPlayer) musicPlayer->stopAll();
+    stopEverything();
+    currentMusic = kNoMusic;
+}
+
 void setMusicPlayer(IMusicPlayer* player)
 {
     musicPlayer = player;

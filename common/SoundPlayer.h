@@ -36,5 +36,11 @@ public:
     virtual void play(uint16_t index, bool loop) = 0;
     virtual bool isPlaying(uint16_t index) = 0;
     virtual uint16_t currentTrack() = 0;
+    // Avatar and settings.
+    virtual void stopAll() {}
 };
 void setMusicPlayer(IMusicPlayer* player);
+
+// Avatar and settings.
+// Stops every sound at once, effects included, and leaves no current track.
+void stopAllSounds();

@@ -57,6 +57,12 @@ public:
     ServerList& serverList() override;
     void showPlazaMap() override;
     void runPendingAction() override;
+    // Avatar and settings.
+    bool isPlayingInRoom() override;
+    void pushRoomSettings() override;
+    void switchAccount() override;
+    void queueMainPopup(PopupLayer* popup) override { addPopup(popup); }
+    void downloadGameNotice() override;
     IGameRoom* gameRoom() override;
     std::string logonHost() override;
     NetDelegate* logonConnection() override;

@@ -1,26 +1,104 @@
 #include "features/profile/AvatarUpload.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sys/stat.h>
 
-bool buildCustomFaceUpload(uint32_t userId, uint8_t memberLevel, const std::vector<uint8_t>& image,
-                           std::vector<uint8_t>& body)
+namespace profile {
+
+bool buildCustomFaceUpload(uint32_t userId, uint8_t memberLevel, const uint8_t* image, size_t size,
+                           std::vector<uint8_t>& out)
 {
-    if (image.size() > kCustomFaceImageMax) return false;
-    body.assign(kCustomFaceUploadSize, 0);
-    const uint32_t size = uint32_t(image.size());
-    std::memcpy(body.data(), &userId, sizeof userId);
-    body[4] = memberLevel;
-    std::memcpy(body.data() + 5, &size, sizeof size);
-    if (!image.empty()) std::memcpy(body.data() + 9, image.data(), image.size());
+    if (size > kCustomFaceImageCapacity || (size > 0 && !image)) return false;
+    CustomFaceUploadHeader header{userId, memberLevel, static_cast<uint32_t>(size)};
+    out.assign(kCustomFaceUploadSize, 0);
+    std::memcpy(out.data(), &header, sizeof(header));
+    if (size > 0) std::memcpy(out.data() + sizeof(header), image, size);
     return true;
 }
 
-std::string CustomFaceFileNames::next(int64_t unixTime)
+StockFacePlace stockFacePosition(int faceId)
 {
-    return std::to_string(unixTime) + "_" + std::to_string(++_counter) + "_custom_face_edit.jpg";
+    const float column = static_cast<float>(faceId % 6);
+    const float row = static_cast<float>(faceId / 6);
+    return {(column - 2.5f) * 120.0f + 440.0f, 260.0f - (row - 0.5f) * 120.0f};
 }
 
-StockFacePlace stockFacePlace(int face)
+std::string customFaceFileName(int64_t unixTime, unsigned counter)
 {
-    return {(float(face % 6) - 2.5f) * 120 + 440, 260 - (float(face / 6) - 0.5f) * 120};
+    return std::to_string(unixTime) + "_" + std::to_string(counter) + "_custom_face_edit.jpg";
 }
+
+namespace {
+
+std::string lowerExtensionOfPick(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+bool leadingBytesMatch(const unsigned char* head, size_t got, const std::string& ext)
+{
+    if (ext == "bmp") return got >= 2 && head[0] == 'B' && head[1] == 'M';
+    if (ext == "jpg") return got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    if (ext == "png") {
+        static const unsigned char kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        return got >= 8 && std::memcmp(head, kPngMagic, 8) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
+PickedImageCheck checkPickedImage(const std::string& path, uintmax_t maxBytes)
+{
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return PickedImageCheck::Missing;
+    const std::string ext = lowerExtensionOfPick(path);
+    if (ext != "bmp" && ext != "jpg" && ext != "png") return PickedImageCheck::WrongType;
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return PickedImageCheck::TooLarge;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return PickedImageCheck::Missing;
+    unsigned char head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof(head));
+    if (!leadingBytesMatch(head, static_cast<size_t>(in.gcount()), ext)) return PickedImageCheck::WrongType;
+    return PickedImageCheck::Ok;
+}
+
+const std::string& PendingAvatarUpload::begin(int64_t unixTime)
+{
+    _name = customFaceFileName(unixTime, ++_counter);
+    return _name;
+}
+
+PendingAvatarUpload::Poll PendingAvatarUpload::poll(const std::string& folder, uint32_t userId, uint8_t memberLevel,
+                                                    std::vector<uint8_t>& message)
+{
+    if (_name.empty()) return Poll::Nothing;
+    const std::string path = folder.empty() || folder.back() == '/' ? folder + _name : folder + "/" + _name;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return Poll::Waiting;
+    // Size first: nothing larger than the message's field is read.
+    if (!S_ISREG(info.st_mode) || static_cast<uintmax_t>(info.st_size) > kCustomFaceImageCapacity) {
+        clear();
+        return Poll::Refused;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    std::ifstream in(path, std::ios::binary);
+    if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!bytes.empty() && (!in || static_cast<size_t>(in.gcount()) != bytes.size())) {
+        clear();
+        return Poll::Refused;
+    }
+    const bool built = buildCustomFaceUpload(userId, memberLevel, bytes.data(), bytes.size(), message);
+    clear();
+    return built ? Poll::Ready : Poll::Refused;
+}
+
+} // namespace profile

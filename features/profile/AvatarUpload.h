@@ -1,33 +1,76 @@
 #pragma once
-// The custom avatar's upload without its widgets: the 65,033-byte upload
-// message, the name each rendered picture is saved under, and where the
-// chooser places the twelve stock faces.
+// The custom avatar's way to the server: the picked file is checked before
+// anything reads it, the rendered 96 x 96 picture is saved under a name of
+// its own, and a later frame sends it in one fixed-size message once the
+// engine has written it.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+namespace profile {
+
+constexpr uint16_t kStockFaceSub = 201;
+constexpr uint16_t kCustomFaceUploadSub = 202;
+constexpr size_t kCustomFaceImageCapacity = 65024;
 constexpr size_t kCustomFaceUploadSize = 65033;
-constexpr size_t kCustomFaceImageMax = 65024;
+// A picked picture larger than this is not decoded: it would only be shrunk
+// to 96 x 96 anyway.
+constexpr uintmax_t kPickedImageMaxBytes = 16u * 1024 * 1024;
 
-// Plaza main 3 sub 202: {user id, member level, size, image, zeros}. False,
-// and nothing built, for an image the field cannot hold: a cut picture is broken.
-bool buildCustomFaceUpload(uint32_t userId, uint8_t memberLevel, const std::vector<uint8_t>& image,
-                           std::vector<uint8_t>& body);
-
-// The Unix time, a counter and "_custom_face_edit.jpg": two pictures picked
-// within one second still get names of their own.
-class CustomFaceFileNames {
-public:
-    std::string next(int64_t unixTime);
-
-private:
-    unsigned _counter = 0;
+#pragma pack(push, 1)
+struct CustomFaceUploadHeader {
+    uint32_t userId;
+    uint8_t memberLevel;
+    uint32_t imageSize;
 };
+#pragma pack(pop)
+static_assert(sizeof(CustomFaceUploadHeader) == 9, "upload header is 9 bytes");
+static_assert(offsetof(CustomFaceUploadHeader, memberLevel) == 4, "level at 4");
+static_assert(offsetof(CustomFaceUploadHeader, imageSize) == 5, "size at 5");
+static_assert(sizeof(CustomFaceUploadHeader) + kCustomFaceImageCapacity == kCustomFaceUploadSize, "one message");
 
-// Stock face i (0..11) in the chooser: x = (i mod 6 - 2.5) 120 + 440, rows at y 320 and 200.
+// The 65,033-byte message, zeros after the image; false (out untouched) for
+// an image that does not fit, since a cut picture is a broken one.
+bool buildCustomFaceUpload(uint32_t userId, uint8_t memberLevel, const uint8_t* image, size_t size,
+                           std::vector<uint8_t>& out);
+
+// Where stock face i (0..11) sits in the chooser.
 struct StockFacePlace {
     float x, y;
 };
-StockFacePlace stockFacePlace(int face);
+StockFacePlace stockFacePosition(int faceId);
+
+// "<unix time>_<counter>_custom_face_edit.jpg": the counter keeps two picks
+// within one second apart.
+std::string customFaceFileName(int64_t unixTime, unsigned counter);
+
+enum class PickedImageCheck { Ok, Missing, WrongType, TooLarge };
+// Looks at the file without decoding it: a regular file, not larger than
+// maxBytes, with a .bmp, .jpg or .png name and the matching leading bytes.
+PickedImageCheck checkPickedImage(const std::string& path, uintmax_t maxBytes = kPickedImageMaxBytes);
+
+// The rendered picture waiting to be sent: set after the save, cleared when
+// sent, when the panel enters the scene, and when it cannot be sent.
+class PendingAvatarUpload {
+public:
+    enum class Poll { Nothing, Waiting, Ready, Refused };
+
+    // Names the next picture and makes it pending.
+    const std::string& begin(int64_t unixTime);
+    void clear() { _name.clear(); }
+    const std::string& pending() const { return _name; }
+    bool isPending() const { return !_name.empty(); }
+
+    // One frame of the sender: Waiting while the file is not there yet;
+    // Ready with the message filled when it is (the upload is then no longer
+    // pending); Refused, and dropped, when the file is too large or unreadable.
+    Poll poll(const std::string& folder, uint32_t userId, uint8_t memberLevel, std::vector<uint8_t>& message);
+
+private:
+    std::string _name;
+    unsigned _counter = 0;
+};
+
+} // namespace profile

@@ -1,17 +1,40 @@
 #include "features/profile/GameSettingPanel.h"
 
 #include "common/DesignSpace.h"
+#include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/actions/Actions.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UICheckBox.h"
+#include "widgets/PopupMessage.h"
 #include "widgets/WidgetParts.h"
 
 #include <new>
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
+
+namespace {
+
+constexpr uint16_t kSettingButtonSound = 8;
+constexpr float kSettingToastSeconds = 0.5f;
+const Color4B kSettingTitleColour(118, 74, 44, 255);
+const Color4B kSettingLabelColour(141, 93, 44, 255);
+const Color3B kSettingButtonColour(108, 49, 10);
+
+Label* settingBoxLabel(const char16_t* text)
+{
+    Label* label = createWidgetLabel(toUtf8String(text), 24);
+    label->setTextColor(kSettingLabelColour);
+    label->setAnchorPoint(Vec2(0, 0.5f));
+    return label;
+}
+
+} // namespace
 
 bool GameSettingPanel::init()
 {
@@ -20,43 +43,210 @@ bool GameSettingPanel::init()
     return true;
 }
 
+void GameSettingPanel::show(bool visible)
+{
+    DelayInitLayer::show(visible);
+    if (!isBuilt()) return;
+    _optionsPage->setVisible(true);
+    _sizePage->setVisible(false);
+    layoutButtons();
+}
+
 void GameSettingPanel::initUI()
 {
+    setPanelSize(Size(kWidth, kHeight));
     installPopupPanelHandlers();
-    auto* background = createFrameScale9("scale9_panel_bg2.png");
+    const float left = panelLeft(), right = panelRight(), top = panelTop(), bottom = panelBottom();
+
+    auto* background = createFrameScale9("scale9_panel_bg1.png");
     background->setContentSize(Size(kWidth, kHeight));
     background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background);
+    addChild(background, 0);
+    Sprite* decoration = createFrameSprite("panel_decorate2.png");
+    decoration->setAnchorPoint(Vec2(0.5f, 1));
+    decoration->setPosition(Vec2(right - 42, top - 80));
+    addChild(decoration, 5);
+    Sprite* titleBacking = createFrameSprite("title_bg2.png");
+    titleBacking->setPosition(Vec2(designCenterX, top - 42));
+    addChild(titleBacking, 4);
+    Label* title = createWidgetLabel("游戏设置", 26);
+    title->setTextColor(kSettingTitleColour);
+    title->setPosition(Vec2(designCenterX, top - 45));
+    addChild(title, 5);
 
-    Label* title = createWidgetLabel("游戏设置", 28);
-    title->setTextColor(Color4B(141, 93, 44, 255));
-    title->setPosition(Vec2(designCenterX, designCenterY + kHeight / 2 - 40));
-    addChild(title);
-
-    _closeButton = Button::create("std_button_close2.png", "", "", Widget::TextureResType::PLIST);
-    _closeButton->setPosition(Vec2(designCenterX + kWidth / 2 - 30, designCenterY + kHeight / 2 - 30));
-    _saveButton = Button::create("std_btn_2x.png", "", "", Widget::TextureResType::PLIST);
-    _saveButton->setPosition(Vec2(designCenterX, designCenterY - kHeight / 2 + 60));
-    _saveButton->setTitleFontName(kWidgetFont);
-    _saveButton->setTitleFontSize(30);
-    _saveButton->setTitleText("保存");
-    for (Button* button : {_closeButton, _saveButton}) {
-        button->setZoomScale(-0.1f);
-        button->setPressedActionEnabled(true);
+    auto listen = [this](Button* button) {
         button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) { onButton(sender, type); });
-        addChild(button);
+    };
+    _closeButton = createFramedButton("panel_close.png");
+    _closeButton->setPosition(Vec2(right - 50, top - 55));
+    _closeButton->setTag(kCloseTag);
+    listen(_closeButton);
+    addChild(_closeButton, 5);
+
+    _optionsPage = Node::create();
+    addChild(_optionsPage, 1);
+    _sizePage = Node::create();
+    addChild(_sizePage, 1);
+
+    for (int option = 0; option < settings::kOptionCount; ++option) {
+        const float y = bottom + 350 - 80 * (option / 2);
+        const float boxX = option % 2 == 0 ? 380 : 660;
+        CheckBox* box = createCheckBox("check_box_normal.png", "check_box_cross.png");
+        box->setAnchorPoint(Vec2(0, 0.5f));
+        box->setPosition(Vec2(boxX, y));
+        box->addEventListener([this, option](Ref*, CheckBox::EventType event) {
+            onCheckBox(option, event == CheckBox::EventType::SELECTED);
+        });
+        _optionsPage->addChild(box);
+        _optionBoxes[option] = box;
+        Label* label = settingBoxLabel(settings::optionInfo(option).label);
+        label->setPosition(Vec2(boxX + 70, y));
+        _optionsPage->addChild(label);
     }
+
+    auto bottomButton = [&](const char* text, Node* page, const char* picture) {
+        Button* button = createFramedButton(picture);
+        button->setZoomScale(-0.1f);
+        button->setTitleFontSize(30);
+        button->setTitleColor(kSettingButtonColour);
+        button->setTitleText(text);
+        listen(button);
+        page->addChild(button);
+        return button;
+    };
+    _switchButton = bottomButton("切换账号", _optionsPage, "std_btn_4x.png");
+    _noticeButton = bottomButton("游戏公告", _optionsPage, "std_btn_4x.png");
+    _sizeButton = bottomButton("窗口大小", _optionsPage, "std_btn_4x.png");
+
+    for (int box = 0; box < settings::kWindowSizeBoxCount; ++box) {
+        const float x = left + 80 + 320 * (box % 2);
+        const float y = bottom + 340 - 80 * (box / 2);
+        CheckBox* check = createCheckBox("check_box_normal.png", "check_box_cross.png");
+        check->setAnchorPoint(Vec2(0, 0.5f));
+        check->setPosition(Vec2(x, y));
+        check->addEventListener([this, box](Ref*, CheckBox::EventType) { onSizeBox(box); });
+        _sizePage->addChild(check);
+        _sizeBoxes[box] = check;
+        Label* label = settingBoxLabel(settings::windowSizeLabel(box));
+        label->setPosition(Vec2(x + 80, y));
+        _sizePage->addChild(label);
+    }
+    _backButton = bottomButton("返回", _sizePage, "std_btn_2x.png");
+    _backButton->setPosition(Vec2(left + 400, bottom + 60));
+
+    loadSettings();
+}
+
+void GameSettingPanel::loadSettings()
+{
+    settings::ISettingStore& store = settings::userDefaultStore();
+    for (int option = 0; option < settings::kOptionCount; ++option)
+        _optionBoxes[option]->setSelected(settings::isOptionSelected(store, option));
+    const int chosen = settings::windowSizeBoxForValue(store.getInt(settings::kWindowSizeKey));
+    for (int box = 0; box < settings::kWindowSizeBoxCount; ++box) _sizeBoxes[box]->setSelected(box == chosen);
+}
+
+void GameSettingPanel::layoutButtons()
+{
+    const settings::BottomButtons place = settings::bottomButtons(inGameScene);
+    const float y = panelBottom() + 80;
+    _sizeButton->setPosition(Vec2(place.windowSizeX, y));
+    _noticeButton->setPosition(Vec2(place.noticeX, y));
+    _switchButton->setPosition(Vec2(place.switchAccountX, y));
+    _switchButton->setVisible(place.switchAccountVisible);
 }
 
 void GameSettingPanel::onButton(Ref* sender, Widget::TouchEventType type)
 {
     if (type != Widget::TouchEventType::ENDED) return;
-    if (sender == _saveButton) save();
-    show(false);
+    playSoundEffect(kSettingButtonSound);
+    if (sender == _closeButton) {
+        show(false);
+    } else if (sender == _noticeButton) {
+        if (downloadGameNotice) downloadGameNotice();
+    } else if (sender == _sizeButton) {
+        _optionsPage->setVisible(false);
+        _sizePage->setVisible(true);
+    } else if (sender == _backButton) {
+        _sizePage->setVisible(false);
+        _optionsPage->setVisible(true);
+    } else if (sender == _switchButton) {
+        askSwitchAccount();
+    }
 }
 
-void GameSettingPanel::save()
+void GameSettingPanel::onCheckBox(int option, bool selected)
 {
-    UserDefault::getInstance()->flush();
-    if (onSaved) onSaved();
+    if (option < 0 || option >= settings::kOptionCount) return;
+    settings::applyOption(settings::userDefaultStore(), option, selected);
+    pushOptions();
+}
+
+void GameSettingPanel::pushOptions()
+{
+    settings::PushTargets targets;
+    if (inGameScene && pushTargets) {
+        targets = pushTargets();
+        targets.gameSceneShown = true;
+    } else {
+        targets.loginOfflineApplySettings = onSaved;
+    }
+    settings::pushOptions(targets);
+}
+
+void GameSettingPanel::onSizeBox(int box)
+{
+    if (box < 0 || box >= settings::kWindowSizeBoxCount) return;
+    settings::userDefaultStore().setInt(settings::kWindowSizeKey, settings::kWindowSizeValues[box]);
+    for (int other = 0; other < settings::kWindowSizeBoxCount; ++other)
+        if (_sizeBoxes[other]) _sizeBoxes[other]->setSelected(other == box);
+    showToast(settings::kWindowSizeSavedToast);
+}
+
+void GameSettingPanel::askSwitchAccount()
+{
+    const bool roomShown = isRoomVisible();
+    if (!settings::mayAskSwitchAccount(inGameScene, roomShown, roomShown && playing && playing())) {
+        showToast(settings::kSwitchWhilePlayingToast);
+        return;
+    }
+    PopupMessage* box =
+        PopupMessage::create(u"离别是为了下一次的相逢...", u"您确定要重新登录游戏账号吗？", 2, kSwitchAccountSeconds);
+    if (!box) return;
+    box->setCallback([this](int result) { confirmSwitchAccount(result); });
+    queuePopup(box);
+}
+
+void GameSettingPanel::confirmSwitchAccount(int result)
+{
+    if (result != PopupLayer::kResultYes) return;
+    // Where the player is now, not when the question was asked.
+    const bool roomShown = isRoomVisible();
+    show(false);
+    if (settings::switchAccountStep(inGameScene, roomShown) == settings::SwitchAccountStep::LeaveRoomThenLogin) {
+        if (leaveRoomToLogin) leaveRoomToLogin();
+    } else if (switchToLogin) {
+        switchToLogin();
+    }
+}
+
+void GameSettingPanel::showToast(const std::u16string& text)
+{
+    _lastToast = text;
+    Label* toast = createWidgetLabel(toUtf8String(text), 24);
+    toast->setTextColor(Color4B(kSettingButtonColour, 255));
+    toast->setPosition(Vec2(designCenterX, designCenterY));
+    toast->runAction(Sequence::create(DelayTime::create(kSettingToastSeconds), RemoveSelf::create(), nullptr));
+    addChild(toast, 1000);
+}
+
+void GameSettingPanel::queuePopup(PopupLayer* popup)
+{
+    if (!popup) return;
+    if (popupQueue) {
+        popupQueue(popup);
+        return;
+    }
+    Node* host = getParent() ? getParent() : static_cast<Node*>(this);
+    host->addChild(popup, 1000);
 }

@@ -120,10 +120,11 @@ double UserInfoPanel::now() const
 void UserInfoPanel::onEnter()
 {
     DelayInitLayer::onEnter();
-    // An upload not sent before the plaza was left is dropped.
-    _pendingUpload.clear();
     // Every frame: a waiting change is dropped as soon as its minute is up.
     enableTimer(1.0f / 60);
+    // Avatar and settings.
+    // An upload picked before the plaza was left is not sent.
+    _avatarUpload.clear();
 }
 
 void UserInfoPanel::onExit()
@@ -139,23 +140,8 @@ void UserInfoPanel::onExit()
 void UserInfoPanel::onTimer(float)
 {
     _pending.expire(now());
-    sendPendingUpload();
-}
-
-void UserInfoPanel::sendPendingUpload()
-{
-    if (_pendingUpload.empty()) return;
-    // The picture is saved during a later frame: until it is there, wait.
-    std::ifstream file(getUserDataPath() + _pendingUpload, std::ios::binary);
-    if (!file) return;
-    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    _pendingUpload.clear();
-    const CGlobalUserInfo* info = CGlobalUserInfo::instance;
-    if (!info) return;
-    std::vector<uint8_t> body;
-    // A picture the field cannot hold is not sent at all.
-    if (!buildCustomFaceUpload(info->user().userId, info->user().memberLevel, image, body)) return;
-    sendRequest(3, 202, body.data(), body.size());
+    // Avatar and settings.
+    sendPendingAvatar();
 }
 
 void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
@@ -171,6 +157,8 @@ void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 
 void UserInfoPanel::show(bool visible)
 {
+    // Avatar and settings.
+    if (!visible && _avatarChooser) _avatarChooser->setVisible(false);
     DelayInitLayer::show(visible);
     if (visible) selectInformationTab();
 }
@@ -461,6 +449,10 @@ void UserInfoPanel::refreshUserInfo()
     _avatarFrame->setZoomScale(0.05f);
     _avatarFrame->setPosition(Vec2(245, 400));
     _infoPage->addChild(_avatarFrame, 2);
+    // Avatar and settings.
+    _avatarFrame->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
+        if (type == Widget::TouchEventType::ENDED) showAvatarChooser();
+    });
 
     _nickname->setString(toUtf8String(fieldText(_shown, offsetof(tagUserData, nickname), 11)));
     _idLabel->setString("ID: " + std::to_string(_shown.userId));

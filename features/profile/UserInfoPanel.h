@@ -12,15 +12,19 @@
 #include "common/PlazaRequestSender.h"
 #include "common/tagUserData.h"
 #include "engine/base/Ref.h"
+#include "features/profile/AvatarUpload.h"
 #include "features/profile/IRelationshipListController.h"
 #include "features/profile/PendingProfileChange.h"
 #include "features/profile/ProfileRecords.h"
 #include "features/profile/TitleRules.h"
+#include "platform/IOpenFileChooser.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace cocos2d {
@@ -36,6 +40,7 @@ class RelationshipListControl;
 class PresentListControl;
 class TitleListControl;
 class PopupLayer;
+class AvatarChooser;
 
 class UserInfoPanel : public DelayInitLayer,
                       public PlazaRequestSender,
@@ -66,13 +71,25 @@ public:
     void onEnter() override;
     void onExit() override;
     void onTimer(float seconds) override;
-    // The rendered avatar waiting to go (relative to the user data folder); empty for none.
-    void setPendingUpload(const std::string& fileName) { _pendingUpload = fileName; }
-    const std::string& getPendingUpload() const { return _pendingUpload; }
 
     // Where the text-entry popups and confirmations go (the main scene's
     // queue); without it they are added above the panel.
     std::function<void(PopupLayer*)> popupQueue;
+
+    // Avatar and settings.
+    // The open dialog of the upload (tests inject one); the desktop's own
+    // when unset. The clock names the rendered pictures.
+    IOpenFileChooser* fileChooser = nullptr;
+    std::function<int64_t()> unixClock;
+    void showAvatarChooser();
+    void onAvatarStockFace(int faceId);
+    void onAvatarUpload();
+    void onAvatarMemberOffer(int result);
+    void onAvatarPicked(const std::optional<std::string>& path);
+    // One frame of the sender.
+    void sendPendingAvatar();
+    AvatarChooser* getAvatarChooser() const { return _avatarChooser; }
+    profile::PendingAvatarUpload& pendingAvatarUpload() { return _avatarUpload; }
     // The word filter the chains use; the resource manager's by default.
     std::function<bool(const std::u16string&)> textCleanCheck;
 
@@ -310,8 +327,6 @@ private:
     cocos2d::Sprite* _titlesBadge = nullptr;
     cocos2d::Sprite* _friendsBadge = nullptr;
     cocos2d::Node* _infoPage = nullptr;
-    std::string _pendingUpload;
-    void sendPendingUpload();
     cocos2d::Sprite* _avatar = nullptr;
     cocos2d::ui::Button* _avatarFrame = nullptr;
     cocos2d::Label* _nickname = nullptr;
@@ -337,4 +352,10 @@ private:
     // The counter values by row: society, trophies, record, arena, prestige,
     // charm, wealth, guessing, income, silver, gold.
     cocos2d::Label* _values[11] = {};
+
+    // Avatar and settings.
+    AvatarChooser* _avatarChooser = nullptr;
+    profile::PendingAvatarUpload _avatarUpload;
+    std::unique_ptr<IOpenFileChooser> _ownFileChooser;
+    void buildAvatarChooser();
 };

@@ -80,6 +80,11 @@ bool LoginMainLayer::init()
         _settingPanel->onSaved = [this] {
             if (_singleLayer) _singleLayer->applySettings();
         };
+        // Avatar and settings.
+        _settingPanel->downloadGameNotice = [] {
+            if (ILoginShell* shell = loginShell())
+                if (LoginManager* manager = shell->getLoginManager()) manager->downloadGameNotice();
+        };
         _contentNode->addChild(_settingPanel, 90);
     }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 class NetDelegate;
+class PopupLayer;
 
 class IPlazaHost {
 public:
@@ -43,4 +44,15 @@ public:
     // without them). Never logged.
     virtual void voiceAppInfo(std::string& appId, std::string& appKey) {}
     // ---- end of voice chat ----
+    // Avatar and settings.
+    // True while the shown room has the player seated in a running game.
+    virtual bool isPlayingInRoom() { return false; }
+    // The shown room re-reads the refuse flags and the board options.
+    virtual void pushRoomSettings() {}
+    // Back to the login scene: through leaving the shown room, else at once.
+    virtual void switchAccount() {}
+    // The main scene's popup queue.
+    virtual void queueMainPopup(PopupLayer* popup) {}
+    // The game notice, which the login service downloads and shows.
+    virtual void downloadGameNotice() {}
 };

@@ -95,11 +95,8 @@ bool PlazaLayer::createPanels()
     _messagePanel = addPanel(MessagePanel::create(), kPanelZ, true);
     _roomListPanel = addPanel(RoomListPanel::create(), kPanelZ, false);
     _gameSettingPanel = addPanel(GameSettingPanel::create(), kPanelZ, false);
-    if (_gameSettingPanel) {
-        _gameSettingPanel->onSaved = [this] {
-            if (IGameRoom* room = _host ? _host->gameRoom() : nullptr) room->onSettingsSaved();
-        };
-    }
+    // Avatar and settings.
+    wireGameSettingPanel();
     _presentPanel = addPanel(PresentPanel::create(), kPanelZ, false);
     if (_presentPanel) {
         _presentPanel->setClaimHandler([this](uint8_t) {

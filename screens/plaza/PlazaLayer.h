@@ -321,6 +321,9 @@ private:
 
 public:
     // ---- end of voice chat ----
+    // Avatar and settings.
+    // Hands the settings panel what it reaches in the game scene.
+    void wireGameSettingPanel();
 
 protected:
     void initUI() override;

@@ -169,6 +169,13 @@ public:
     // ---- leaving ----
     // The player's own item has user status 4.
     bool isPlaying() const;
+    // Avatar and settings.
+    // The settings panel changed an option: refuse flags, then the boards.
+    void applySettingsPush()
+    {
+        syncRefuseFlags();
+        applyBoardSettings();
+    }
     void leaveRoom() override;
 
     // ---- faces ----

@@ -88,6 +88,8 @@ public:
     bool isPlaying(uint16_t index) override { return _playing && _current == index; }
     uint16_t currentTrack() override { return _playing ? _current : kNoMusic; }
     void end() { _playing = false; }
+    // Avatar and settings.
+    void stopAll() override { _playing = false; }
 
     Lines started;
 

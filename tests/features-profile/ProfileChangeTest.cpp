@@ -194,16 +194,15 @@ TEST_F(ProfileChangeTest, ARenderedAvatarGoesOnceWhenItIsSavedAndATooLargeOneNev
     };
     for (const Case& c : {Case{5000, true}, Case{65025, false}}) {
         plaza.sent.clear();
-        const std::string name = "1734150000_" + std::to_string(c.bytes) + "_custom_face_edit.jpg";
-        panel->setPendingUpload(name);
+        const std::string name = panel->pendingAvatarUpload().begin(1734150000);
         // Not saved yet: nothing goes, the upload waits.
         panel->onTimer(0);
         EXPECT_TRUE(plaza.sent.empty());
-        EXPECT_EQ(panel->getPendingUpload(), name);
+        EXPECT_EQ(panel->pendingAvatarUpload().pending(), name);
         std::ofstream(folder + name, std::ios::binary) << std::string(c.bytes, 'j');
         panel->onTimer(0);
         panel->onTimer(0);
-        EXPECT_TRUE(panel->getPendingUpload().empty()) << c.bytes;
+        EXPECT_FALSE(panel->pendingAvatarUpload().isPending()) << c.bytes;
         ASSERT_EQ(plaza.sent.size(), c.sent ? 1u : 0u) << c.bytes;
         if (c.sent) {
             EXPECT_EQ(plaza.sent[0].subCommand, 202);
@@ -212,8 +211,8 @@ TEST_F(ProfileChangeTest, ARenderedAvatarGoesOnceWhenItIsSavedAndATooLargeOneNev
         }
     }
     // Leaving the plaza drops an upload not yet sent.
-    panel->setPendingUpload("later_custom_face_edit.jpg");
+    panel->pendingAvatarUpload().begin(1734150001);
     panel->onEnter();
-    EXPECT_TRUE(panel->getPendingUpload().empty());
+    EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
     panel->onExit();
 }

@@ -67,4 +67,7 @@ struct ProfilePlaza : IPlazaRequester {
         ++renameStrips;
         return false;
     }
+    // Avatar and settings.
+    int storesOpened = 0;
+    void openStoreGoods() override { ++storesOpened; }
 };

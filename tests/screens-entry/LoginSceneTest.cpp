@@ -13,6 +13,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/UIEditBox.h"
 #include "features/profile/GameSettingPanel.h"
+#include "game/board/ChessBoard.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/RegisterLayer.h"
 #include "screens/offline/SingleLayer.h"
@@ -159,11 +160,16 @@ TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
     main->enableFormButtons();
     EXPECT_FALSE(entrytest::isEnabled(login->getLoginButton())) << "nothing while the offline game is shown";
 
-    // The settings panel the offline game opens; saving closes it.
+    // The settings panel the offline game opens; its close button closes it.
     GameSettingPanel* settings = main->getGameSettingPanel();
     settings->show(true);
     EXPECT_TRUE(settings->isVisible());
-    settings->onButton(settings->getSaveButton(), Widget::TouchEventType::ENDED);
+    // Avatar and settings: move numbers off reach the offline board at once.
+    ASSERT_NE(main->getSingleLayer()->getBoard(), nullptr);
+    EXPECT_TRUE(main->getSingleLayer()->getBoard()->showNumbers);
+    settings->onCheckBox(settings::kMoveNumbers, false);
+    EXPECT_FALSE(main->getSingleLayer()->getBoard()->showNumbers);
+    settings->onButton(settings->getCloseButton(), Widget::TouchEventType::ENDED);
     EXPECT_FALSE(settings->isVisible());
 }
 

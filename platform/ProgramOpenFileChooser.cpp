@@ -1,0 +1,199 @@
+#include "platform/ProgramOpenFileChooser.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string openChooserUtf8(const std::u16string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+const char* kOpenChooserSchedule = "program-open-file";
+
+} // namespace
+
+ProgramOpenFileChooser::ProgramOpenFileChooser(std::string searchPath, bool pollEveryFrame)
+    : _searchPath(std::move(searchPath)), _pollEveryFrame(pollEveryFrame)
+{
+    if (_searchPath.empty()) {
+        const char* path = std::getenv("PATH");
+        _searchPath = path ? path : "";
+    }
+}
+
+ProgramOpenFileChooser::~ProgramOpenFileChooser()
+{
+    stopPolling();
+    if (_child > 0) {
+        ::kill(_child, SIGTERM);
+        ::waitpid(_child, nullptr, 0);
+    }
+    if (_output >= 0) ::close(_output);
+}
+
+std::string ProgramOpenFileChooser::findProgram(const char* name) const
+{
+    size_t start = 0;
+    while (start <= _searchPath.size()) {
+        size_t end = _searchPath.find(':', start);
+        if (end == std::string::npos) end = _searchPath.size();
+        const std::string folder = _searchPath.substr(start, end - start);
+        if (!folder.empty()) {
+            const std::string candidate = folder + "/" + name;
+            struct stat info {};
+            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+void ProgramOpenFileChooser::chooseOpenFile(const OpenFileRequest& request, Answer answer)
+{
+    if (_answer) finish(std::nullopt); // one dialog at a time
+    const std::string title = openChooserUtf8(request.title);
+    const std::string filterName = openChooserUtf8(request.filterName);
+    std::string patterns;
+    for (const std::string& pattern : request.patterns) {
+        if (pattern.empty()) continue;
+        if (!patterns.empty()) patterns += ' ';
+        patterns += pattern;
+    }
+    std::vector<std::string> args;
+    std::string program = findProgram("zenity");
+    if (!program.empty()) {
+        args = {program, "--file-selection", "--title=" + title, "--file-filter=" + filterName + " | " + patterns};
+    } else if (!(program = findProgram("kdialog")).empty()) {
+        args = {program, "--title", title, "--getopenfilename", ".", patterns + "|" + filterName};
+    } else {
+        answer(std::nullopt);
+        return;
+    }
+
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        answer(std::nullopt);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        answer(std::nullopt);
+        return;
+    }
+    ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
+    _child = child;
+    _output = pipeEnds[0];
+    _read.clear();
+    _answer = std::move(answer);
+    if (_pollEveryFrame)
+        cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { poll(); }, this, 0, false,
+                                                                   kOpenChooserSchedule);
+}
+
+bool ProgramOpenFileChooser::poll()
+{
+    if (_child <= 0) return false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(_output, buffer, sizeof(buffer));
+        if (got > 0) {
+            // A path is short; anything longer is not one.
+            if (_read.size() < 65536) _read.append(buffer, static_cast<size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        break;
+    }
+    int status = 0;
+    const pid_t done = ::waitpid(_child, &status, WNOHANG);
+    if (done == 0) return true;
+    _child = -1;
+    // Whatever the program wrote before it ended.
+    for (;;) {
+        const ssize_t got = ::read(_output, buffer, sizeof(buffer));
+        if (got > 0 && _read.size() < 65536) _read.append(buffer, static_cast<size_t>(got));
+        if (got <= 0 && !(got < 0 && errno == EINTR)) break;
+    }
+    ::close(_output);
+    _output = -1;
+    std::optional<std::string> path;
+    if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        std::string chosen = _read;
+        if (!chosen.empty() && chosen.back() == '\n') chosen.pop_back();
+        struct stat info {};
+        if (!chosen.empty() && chosen.front() == '/' && chosen.find('\0') == std::string::npos &&
+            chosen.find('\n') == std::string::npos && ::stat(chosen.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            path = chosen;
+    }
+    finish(std::move(path));
+    return false;
+}
+
+void ProgramOpenFileChooser::stopPolling()
+{
+    if (_pollEveryFrame) cocos2d::Director::getInstance()->getScheduler()->unschedule(kOpenChooserSchedule, this);
+}
+
+void ProgramOpenFileChooser::finish(std::optional<std::string> path)
+{
+    stopPolling();
+    if (_child > 0) {
+        ::kill(_child, SIGTERM);
+        ::waitpid(_child, nullptr, 0);
+        _child = -1;
+    }
+    if (_output >= 0) {
+        ::close(_output);
+        _output = -1;
+    }
+    Answer done = std::move(_answer);
+    _answer = nullptr;
+    if (done) done(std::move(path));
+}

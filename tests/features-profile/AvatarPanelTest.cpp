@@ -1,0 +1,155 @@
+// The own profile's avatar chooser: stock faces, the member offer, and a
+// picked picture rendered, saved and sent on a later frame, with the open
+// dialog injected.
+
+#include "ProfileFixture.h"
+
+#include "common/PathHelpers.h"
+#include "engine/2d/RenderTexture.h"
+#include "engine/platform/Image.h"
+#include "engine/ui/UIButton.h"
+#include "features/profile/AvatarChooser.h"
+#include "platform/IOpenFileChooser.h"
+#include "widgets/PopupMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace cocos2d;
+using namespace profiletest;
+
+namespace {
+
+// Answers at once with the path it was given (or a cancel), and counts asks.
+struct InjectedChooser : IOpenFileChooser {
+    std::optional<std::string> path;
+    int asked = 0;
+    void chooseOpenFile(const OpenFileRequest&, Answer answer) override
+    {
+        ++asked;
+        answer(path);
+    }
+};
+
+bool fileThere(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+int popupsUnder(Node* node)
+{
+    int count = 0;
+    for (Node* child : node->getChildren()) count += dynamic_cast<PopupMessage*>(child) ? 1 : 0;
+    return count;
+}
+
+class AvatarPanelTest : public ProfileTest {
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        panel->fileChooser = &chooser;
+        panel->unixClock = [] { return int64_t(1700000000); };
+        // As at start-up: the engine saves where the sender looks.
+        dataFolder = getUserDataPath();
+        ASSERT_FALSE(dataFolder.empty());
+        FileUtils::getInstance()->setWritablePath(dataFolder);
+    }
+    // A 60 x 30 PNG in the writable folder, written by the engine.
+    std::string makePicture()
+    {
+        RenderTexture* source = RenderTexture::create(60, 30);
+        source->clear(0.8f, 0.2f, 0.1f, 1);
+        EXPECT_TRUE(source->saveToFile("picked face.png"));
+        const std::string path = dataFolder + "picked face.png";
+        for (int i = 0; i < 100 && !fileThere(path); ++i) engine->step(1, 0.02f);
+        return path;
+    }
+    InjectedChooser chooser;
+    std::string dataFolder;
+};
+
+} // namespace
+
+TEST_F(AvatarPanelTest, StockFacesSitInTwoRowsAndFaceSevenSendsTheRequest)
+{
+    panel->showAvatarChooser();
+    AvatarChooser* avatars = panel->getAvatarChooser();
+    ASSERT_NE(avatars, nullptr);
+    EXPECT_TRUE(avatars->isVisible());
+    EXPECT_EQ(avatars->getStockButton(0)->getPosition(), Vec2(140, 320));
+    EXPECT_EQ(avatars->getStockButton(11)->getPosition(), Vec2(740, 200));
+
+    panel->onAvatarStockFace(7);
+    ASSERT_EQ(plaza.sent.size(), 1u);
+    EXPECT_EQ(plaza.sent[0].mainCommand, 3);
+    EXPECT_EQ(plaza.sent[0].subCommand, 201);
+    EXPECT_EQ(plaza.sent[0].body, (std::vector<uint8_t>{7, 0, 0x89, 0x13, 0, 0}));
+    EXPECT_FALSE(avatars->isVisible());
+
+    // Hiding the panel hides the chooser with it.
+    panel->showAvatarChooser();
+    panel->show(false);
+    EXPECT_FALSE(avatars->isVisible());
+}
+
+TEST_F(AvatarPanelTest, LevelOneGetsTheMemberOfferAndNoDialog)
+{
+    user.user().memberLevel = 1;
+    panel->showAvatarChooser();
+    panel->onAvatarUpload();
+    EXPECT_EQ(chooser.asked, 0);
+    EXPECT_EQ(popupsUnder(panel), 1);
+    panel->onAvatarMemberOffer(PopupLayer::kResultNo);
+    EXPECT_EQ(plaza.storesOpened, 0);
+    panel->onAvatarMemberOffer(PopupLayer::kResultYes);
+    EXPECT_EQ(plaza.storesOpened, 1);
+    EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+}
+
+TEST_F(AvatarPanelTest, APickedPictureIsSentOnceOnALaterFrameAndCancelsLeaveNothing)
+{
+    user.user().memberLevel = 2;
+    panel->showAvatarChooser();
+
+    // Cancel, a missing file, and a file that is no picture: nothing waits.
+    std::ofstream(scratch / "notes.png") << "not a picture";
+    for (std::optional<std::string> path :
+         {std::optional<std::string>(), std::optional<std::string>(scratch / "gone.png"),
+          std::optional<std::string>(scratch / "notes.png")}) {
+        chooser.path = path;
+        panel->onAvatarUpload();
+        EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+    }
+
+    chooser.path = makePicture();
+    panel->onAvatarUpload();
+    ASSERT_TRUE(panel->pendingAvatarUpload().isPending());
+    const std::string saved = dataFolder + panel->pendingAvatarUpload().pending();
+    for (int i = 0; i < 100 && panel->pendingAvatarUpload().isPending(); ++i) {
+        engine->step(1, 0.02f);
+        panel->sendPendingAvatar();
+    }
+    ASSERT_EQ(plaza.sent.size(), 1u);
+    EXPECT_EQ(plaza.sent[0].subCommand, 202);
+    ASSERT_EQ(plaza.sent[0].body.size(), 65033u);
+    EXPECT_EQ(plaza.sent[0].body[4], 2) << "member level";
+    EXPECT_FALSE(panel->getAvatarChooser()->isVisible());
+    // The rendered picture is a 96 x 96 JPEG.
+    Image image;
+    ASSERT_TRUE(image.initWithImageFile(saved));
+    EXPECT_EQ(image.getWidth(), 96);
+    EXPECT_EQ(image.getHeight(), 96);
+    panel->sendPendingAvatar();
+    EXPECT_EQ(plaza.sent.size(), 1u);
+
+    // A pick the plaza left before it was sent is dropped on the next entry.
+    panel->onAvatarUpload();
+    ASSERT_TRUE(panel->pendingAvatarUpload().isPending());
+    panel->onEnter();
+    panel->onExit();
+    EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+}
