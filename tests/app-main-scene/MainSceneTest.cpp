@@ -16,6 +16,7 @@
 #include "engine/platform/GLViewImpl.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+#include "features/profile/GameSettingModel.h"
 #include "features/profile/GameSettingPanel.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
@@ -668,8 +669,8 @@ TEST_F(GameLayerTest, SavedBoardSettingsReachTheRecordPanelAndTheOfflineGame)
     offline->getBoard()->directClick = false;
 
     cocos2d::UserDefault::getInstance()->setBoolForKey("HideStoneIndex", true);
-    cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
-    plaza->getGameSettingPanel()->save();
+    plaza->getGameSettingPanel()->onCheckBox(settings::kDirectClick, true);
+    EXPECT_TRUE(cocos2d::UserDefault::getInstance()->getBoolForKey("DirectClickStone"));
     EXPECT_FALSE(records->getBoard()->showNumbers);
     EXPECT_FALSE(records->getBoard()->directClick);
     EXPECT_FALSE(offline->getBoard()->showNumbers);

@@ -15,13 +15,16 @@
 #include "features/institute/InstituteTables.h"
 #include "features/institute/PuzzleBoard.h"
 #include "game/board/ChessBoard.h"
+#include "game/rules/IOfflineEngine.h"
 #include "tools/levelgen/LevelProof.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -38,6 +41,36 @@ int shownMoveNumbers(ChessBoard* board)
             if (label->isVisible() && !label->getString().empty()) ++shown;
     return shown;
 }
+
+// An opponent that thinks until it is told to stop, whatever the position.
+class EndlessThinker : public IOfflineEngine {
+public:
+    void newGame() override { clearStop(); }
+    int placeStone(int, int) override { return kNothing; }
+    void undoMove() override {}
+    void search(int, uint8_t& x, uint8_t& y) override
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _stopped.wait(lock, [this] { return _stop; });
+        x = y = 255;
+    }
+    void requestStop() override
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stop = true;
+        _stopped.notify_all();
+    }
+    void clearStop() override
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stop = false;
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _stopped;
+    bool _stop = false;
+};
 
 class PuzzleBoardScreenTest : public qptest::EngineTest {
 protected:
@@ -160,11 +193,11 @@ TEST_F(PuzzleBoardScreenTest, AShippedLevelIsWonInRenjuByItsProof)
     playToAWin(9, 3, true);
 }
 
-// A quiet move at the default strength: the computer thinks for its whole
-// budget, the clock and undo count give way to the thinking label, and the
-// scene ending stops the search at once.
+// While the computer thinks, the clock and undo count give way to the
+// thinking label, and the scene ending stops the search at once.
 TEST_F(PuzzleBoardScreenTest, TheThinkingLabelStandsInForTheClockUntilTheSceneEnds)
 {
+    board->useModel(std::make_unique<EndlessThinker>(), std::make_unique<EndlessThinker>(), {}, {});
     UserDefault::getInstance()->setBoolForKey("PuzzleForbiddenMode", true);
     tagPuzzleInfo level = shippedLevel(2, 5);
     level.type = 0; // 30 s
