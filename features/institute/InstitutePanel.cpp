@@ -37,7 +37,7 @@ namespace {
 constexpr uint16_t kJourneyMain = 10;
 constexpr uint16_t kSectMain = 16;
 constexpr uint16_t kButtonSound = 8;
-constexpr uint16_t kJoinedSound = 45;
+constexpr uint16_t kHintSound = 45;
 
 const char* const kViewTitles[3] = {"棋道历练", "青枰门派", "大盘论道"};
 
@@ -423,11 +423,12 @@ void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t siz
     case 102:
         refreshJourney();
         toast(u"您加入了门派！", 2.0f);
-        playSoundEffect(kJoinedSound);
+        playSoundEffect(kHintSound);
         break;
     case 103:
         refreshJourney();
         toast(u"您退出了门派！", 2.0f);
+        playSoundEffect(kHintSound);
         break;
     case 104: fillCandidateList(); break;
     case 105:
