@@ -49,5 +49,9 @@ public:
     // Who speaks in the voice room of that table: count pairs {u32 member
     // id, u32 status} for its open window; false when no window is open.
     virtual bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) { return false; }
+    // The shown room's number of tables, and watching one of them (a shared
+    // game of the society chat).
+    virtual uint16_t roomTableCount() const { return 0; }
+    virtual bool lookOnTable(uint16_t tableId, uint16_t chairId) { return false; }
     // ---- end of voice chat ----
 };

@@ -168,6 +168,8 @@ public:
     void querySocietyManuals(uint32_t recordId) override;
     bool findGameServerById(uint16_t serverId, tagGameServer& server) override;
     int shownRoomServerId() override;
+    int shownRoomTableCount() override;
+    void lookOnRoomTable(uint16_t tableId) override;
     // --- end of the society chat ---
     // Queues a banner notice (the banner shows itself).
     void pushScrollNotice(int type, const std::u16string& text, int count);

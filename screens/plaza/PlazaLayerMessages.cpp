@@ -263,6 +263,18 @@ int PlazaLayer::shownRoomServerId()
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
     return room && room->isRoomShown() ? _roomServerId : -1;
 }
+
+int PlazaLayer::shownRoomTableCount()
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    return room && room->isRoomShown() ? room->roomTableCount() : 0;
+}
+
+void PlazaLayer::lookOnRoomTable(uint16_t tableId)
+{
+    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
+    if (room && room->isRoomShown()) room->lookOnTable(tableId, 0);
+}
 // --- end of the society chat ---
 
 void PlazaLayer::consumeStoreItem(uint16_t itemId, uint16_t count)

@@ -257,6 +257,7 @@ public:
     int64_t getLastHallChatTime() const { return _lastHallChatTime; }
     const Routing& getLastRouting() const { return _lastRouting; }
     GameListModel& getTableList() { return _tableList; }
+    uint16_t roomTableCount() const override { return _tableList.tableCount(); }
 
     // ---- the screen ----
     // Side panels: 0 none, 1 chat, 2 users. Refused while a panel moves or
@@ -359,7 +360,7 @@ public:
     // ---- seating and table windows ----
     // Seat and watch requests. One request is in flight at a time: the
     // pending seat, 0xFFFF in both parts when there is none.
-    virtual bool lookOnTable(uint16_t tableId, uint16_t chairId);
+    bool lookOnTable(uint16_t tableId, uint16_t chairId) override;
     bool sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer);
     bool standUp(uint16_t tableId, uint16_t chairId) override;
     // False with the refusal's text when the seat may not be taken.
