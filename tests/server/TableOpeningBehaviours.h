@@ -47,6 +47,8 @@ struct OpeningGame {
     std::vector<Step> script; // the opponent's steps, one per turn
     size_t nextStep = 0;
     size_t answered = 0; // client messages answered in full
+    uint32_t clocks[2] = {600000, 600000}; // the side clocks every message carries
+    uint16_t byoyomiMoves[2] = {0, 0};
 };
 
 // 100/2 (Ready) -> 200/100 with the block, then the opponent's first step
