@@ -75,7 +75,8 @@ void PlazaTableVoice::leaveVoiceRoom()
 // A lecture's dismissed guest stays in the room as a listener without a seat.
 void PlazaTableVoice::becomeVoiceListener()
 {
-    if (PlazaLayer* plaza = _game.getPlazaLayer()) plaza->changeVoiceRole(PlazaVoiceChat::kListener, VoiceChatState::kNone);
+    if (PlazaLayer* plaza = _game.getPlazaLayer())
+        plaza->changeVoiceRole(PlazaVoiceChat::kListener, VoiceChatState::kNone);
 }
 
 void PlazaTableVoice::showItemDetails(uint32_t itemId)

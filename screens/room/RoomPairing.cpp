@@ -223,4 +223,3 @@ void RoomLayer::cancelAutoPair()
     if (isPlaying()) return;
     sendRequest(room::kMainUser, kSubAutoPairCancel);
 }
-
