@@ -6,6 +6,8 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
+#include "common/KeySettings.h"
+#include "common/ResourceManager.h"
 #include "common/TableRuleBlock.h"
 #include "common/tagGameServer.h"
 #include "engine/2d/Label.h"
@@ -40,6 +42,8 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,16 +100,23 @@ Bytes wholeGameBlock()
     return block;
 }
 
-// The opponent: the fourth move after the three stones, the fifth he
-// chooses and his sixth, then one reply to each of the player's moves.
+// The opponent: the fourth move after the three stones, then (the test
+// sends his choice of the fifth and his sixth itself) one reply to each of
+// the player's moves.
 std::vector<Opening::Step> wholeGameScript()
 {
-    return {Opening::move(6, 6, 2),  Opening::fifthAndSixth(1, 0, 10, 10),
-            Opening::move(2, 14, 2), Opening::move(3, 14, 2),
-            Opening::move(4, 14, 2), Opening::move(13, 14, 2),
-            Opening::move(12, 14, 2)};
+    return {Opening::move(6, 6, 2),  Opening::Step{},          Opening::move(2, 14, 2), Opening::move(3, 14, 2),
+            Opening::move(4, 14, 2), Opening::move(13, 14, 2), Opening::move(12, 14, 2)};
 }
 
+// Game 105 from the opponent at chair 1: the fifth move he chose and his
+// sixth, both clocks at one minute.
+Bytes wholeFifthAndSixth(uint8_t x5, uint8_t y5, uint8_t x6, uint8_t y6)
+{
+    Bytes bytes = wholeLe({{0, 2}, {1, 2}, {0, 2}, {60000, 4}, {60000, 4}, {0, 2}, {0, 2}});
+    bytes.insert(bytes.end(), {x5, y5, x6, y6});
+    return bytes;
+}
 class WholeGameHost : public IRoomHost {
 public:
     void showPlazaMap() override {}
@@ -166,12 +177,19 @@ protected:
         cocos2d::UserDefault::destroyInstance();
         // A click on the board places the stone at once (no OK button).
         cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
-        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png",
-                                  "scale9_bg3.png", "popup_menu_bg.png", "room_tag_normal.png", "room_tag_checked.png"})
-            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
-        for (const char* frame : {"std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
-                                  "std_button_no_selected.png", "std_button_ok.png", "std_button_ok_selected.png"})
-            qptest::addFrame(frame, 150, 70, cocos2d::Color4B(71, 168, 58, 255));
+        // The built art when this build has it (the screenshots are for
+        // people), otherwise pictures made on the spot.
+        if (!loadBuiltArt()) {
+            boardtest::registerBoardFrames();
+            tabletest::registerTableScreenFrames();
+            for (const char* frame :
+                 {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png", "scale9_bg3.png",
+                  "popup_menu_bg.png", "room_tag_normal.png", "room_tag_checked.png"})
+                qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
+            for (const char* frame : {"std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
+                                      "std_button_no_selected.png", "std_button_ok.png", "std_button_ok_selected.png"})
+                qptest::addFrame(frame, 150, 70, cocos2d::Color4B(71, 168, 58, 255));
+        }
         CGlobalUserInfo::instance = &userInfo;
         userInfo.user().userId = kWholePlayer;
         TableBehaviours::seatClient(server, kWholePlayer);
@@ -201,8 +219,33 @@ protected:
         engine->step(1);
         CGlobalUserInfo::instance = nullptr;
         server.stop();
+        if (_builtArt) {
+            for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+                ResourceManager::getInstance()->unloadAtlas(set);
+            auto* files = cocos2d::FileUtils::getInstance();
+            files->setDefaultResourceRootPath(_oldRoot);
+            files->setSearchPaths(_oldSearchPaths);
+        }
         EngineTest::TearDown();
         cocos2d::UserDefault::destroyInstance();
+    }
+
+    bool loadBuiltArt()
+    {
+#ifdef QP_BUILT_RESOURCES
+        const std::string root = std::string(QP_BUILT_RESOURCES) + "/";
+        if (!std::ifstream(root + "imagesets/common.plist")) return false;
+        auto* files = cocos2d::FileUtils::getInstance();
+        _oldRoot = files->getDefaultResourceRootPath();
+        _oldSearchPaths = files->getSearchPaths();
+        files->setDefaultResourceRootPath(root);
+        for (const char* path : {"imagesets", "config", "fonts"}) files->addSearchPath(path);
+        KeySettings::getInstance()->loadFromFile("keys.ini");
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->loadAtlas(set);
+        _builtArt = true;
+#endif
+        return _builtArt;
     }
 
     // In a room of ten two-chair tables, the opponent seated at table 0
@@ -234,7 +277,10 @@ protected:
         _from = server.transcript().size();
     }
 
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    bool settle(const std::function<bool()>& done)
+    {
+        return qptest::settle(done);
+    }
     // The transcript from `line` on (counted from the player's arrival).
     WholeLines transcriptFrom(size_t line) const
     {
@@ -254,7 +300,10 @@ protected:
         const auto messages = server.received(main, sub);
         return messages.empty() ? Bytes{} : messages.back().payload;
     }
-    TableLayer* window(uint16_t table) const { return dynamic_cast<TableLayer*>(room->findTable(table)); }
+    TableLayer* window(uint16_t table) const
+    {
+        return dynamic_cast<TableLayer*>(room->findTable(table));
+    }
 
     void clickCentre(cocos2d::Node* node)
     {
@@ -291,6 +340,9 @@ protected:
 
 private:
     size_t _from = 0;
+    bool _builtArt = false;
+    std::string _oldRoot;
+    std::vector<std::string> _oldSearchPaths;
 };
 
 TEST_F(OnlineWholeGame, APlayerSitsPlaysARuleTwoGameThroughByoyomiToFiveAndStandsUp)
@@ -347,7 +399,16 @@ TEST_F(OnlineWholeGame, APlayerSitsPlaysARuleTwoGameThroughByoyomiToFiveAndStand
     EXPECT_EQ(lastBody(200, 3), (Bytes{0, 0, 7, 8, 9, 7, 8, 6, 2}));
     model.onBoardClick(0, 0);
     model.onBoardClick(1, 0);
+    expectTranscript(11, {"C>S 200/4 (6)", "S>C 200/104 (22)"});
+    ASSERT_EQ(model.game().GetMarkList().GetSize(), 2);
+    engine->step(75); // the start banner has gone
     shoot("3_opening_offers_and_prompt");
+    {
+        std::lock_guard<std::mutex> lock(game->mutex);
+        game->moves.push_back({1, 0, 1});
+        game->moves.push_back({10, 10, 2});
+    }
+    server.send(200, 105, wholeFifthAndSixth(1, 0, 10, 10));
     ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 6; }));
     expectTranscript(11, {"C>S 200/4 (6)", "S>C 200/104 (22)", "S>C 200/105 (22)"});
     EXPECT_EQ(lastBody(200, 4), (Bytes{0, 0, 0, 0, 1, 0}));

@@ -97,6 +97,7 @@ void playOpponentStep(ServerSession& session, OpeningGame& game)
 {
     if (game.nextStep >= game.script.size()) return;
     const Step step = game.script[game.nextStep++];
+    if (step.sub == 0) return; // the test plays this turn itself
     const uint16_t opponent = uint16_t(game.clientChair ^ 1);
     session.reply(200, step.sub, openingServerMessage(game, opponent, step.sub, step.data));
 }

@@ -24,7 +24,8 @@ class TestServer;
 namespace TableOpeningBehaviours {
 
 // One step of the opponent: a game sub (101 move, 102 to 106 opening, 117
-// swap) and its data after the move head (none for a swap).
+// swap) and its data after the move head (none for a swap); sub 0 sends
+// nothing (the test plays that turn itself).
 struct Step {
     uint16_t sub = 0;
     Bytes data;
