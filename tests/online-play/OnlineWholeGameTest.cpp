@@ -401,6 +401,7 @@ TEST_F(OnlineWholeGame, APlayerSitsPlaysARuleTwoGameThroughByoyomiToFiveAndStand
     model.onBoardClick(1, 0);
     expectTranscript(11, {"C>S 200/4 (6)", "S>C 200/104 (22)"});
     ASSERT_EQ(model.game().GetMarkList().GetSize(), 2);
+    EXPECT_NE(wholeLabelHolding(seat->chatView(), "请在棋盘中放上2个不同的第五子"), nullptr) << "the prompt line";
     engine->step(75); // the start banner has gone
     shoot("3_opening_offers_and_prompt");
     {
@@ -450,6 +451,8 @@ TEST_F(OnlineWholeGame, APlayerSitsPlaysARuleTwoGameThroughByoyomiToFiveAndStand
     // The opponent offers a draw; the player answers no.
     server.send(200, 115, TableRequestBehaviours::chairRequest(0, 1));
     ASSERT_TRUE(settle([&] { return popupOn<PopupMessage>(seat) != nullptr; }));
+    engine->step(25); // grown in
+    EXPECT_NE(wholeLabelHolding(popupOn<PopupMessage>(seat), "对手请求 [ 和棋 ] 你是否同意？"), nullptr);
     shoot("5_draw_question");
     tapPopupButton(popupOn<PopupMessage>(seat), PopupLayer::kResultNo);
     expectTranscript(25, {"S>C 200/115 (4)", "C>S 200/15 (3)"});
@@ -490,6 +493,7 @@ TEST_F(OnlineWholeGame, APlayerSitsPlaysARuleTwoGameThroughByoyomiToFiveAndStand
     ASSERT_NE(seat->board(), nullptr);
     ASSERT_NE(seat->board()->getFiveLineNode(), nullptr);
     EXPECT_TRUE(seat->board()->getFiveLineNode()->isVisible()) << "the five line";
+    EXPECT_NE(wholeLabelHolding(seat->chatView(), "连五胜,对局结束."), nullptr) << "the result line";
     // The win popup over the five line.
     AwardPanel* result = nullptr;
     ASSERT_TRUE(settle([&] { return (result = popupOn<AwardPanel>(seat)) != nullptr && result->isVisible(); }));
