@@ -52,18 +52,16 @@ Bytes openingServerMessage(OpeningGame& game, uint16_t moved, uint16_t sub, Byte
     if (sub == 117) {
         // The colours change hands; the other player moves next.
         game.blackSide = uint16_t(game.blackSide ^ 1);
-        for (uint32_t clock : {600000u, 600000u}) putU32(bytes, clock);
-        putU16(bytes, 0);
-        putU16(bytes, 0);
+        for (uint32_t clock : game.clocks) putU32(bytes, clock);
+        for (uint16_t moves : game.byoyomiMoves) putU16(bytes, moves);
         putU16(bytes, other);
         putU16(bytes, game.blackSide);
         return bytes;
     }
     putU16(bytes, moved);
     putU16(bytes, other);
-    for (uint32_t clock : {600000u, 600000u}) putU32(bytes, clock);
-    putU16(bytes, 0);
-    putU16(bytes, 0);
+    for (uint32_t clock : game.clocks) putU32(bytes, clock);
+    for (uint16_t moves : game.byoyomiMoves) putU16(bytes, moves);
     auto record = [&](uint8_t x, uint8_t y, uint8_t colour) { game.moves.push_back({x, y, colour}); };
     switch (sub) {
     case 101:
@@ -99,6 +97,7 @@ void playOpponentStep(ServerSession& session, OpeningGame& game)
 {
     if (game.nextStep >= game.script.size()) return;
     const Step step = game.script[game.nextStep++];
+    if (step.sub == 0) return; // the test plays this turn itself
     const uint16_t opponent = uint16_t(game.clientChair ^ 1);
     session.reply(200, step.sub, openingServerMessage(game, opponent, step.sub, step.data));
 }

@@ -24,7 +24,8 @@ class TestServer;
 namespace TableOpeningBehaviours {
 
 // One step of the opponent: a game sub (101 move, 102 to 106 opening, 117
-// swap) and its data after the move head (none for a swap).
+// swap) and its data after the move head (none for a swap); sub 0 sends
+// nothing (the test plays that turn itself).
 struct Step {
     uint16_t sub = 0;
     Bytes data;
@@ -47,6 +48,8 @@ struct OpeningGame {
     std::vector<Step> script; // the opponent's steps, one per turn
     size_t nextStep = 0;
     size_t answered = 0; // client messages answered in full
+    uint32_t clocks[2] = {600000, 600000}; // the side clocks every message carries
+    uint16_t byoyomiMoves[2] = {0, 0};
 };
 
 // 100/2 (Ready) -> 200/100 with the block, then the opponent's first step
