@@ -95,7 +95,7 @@ TEST(SocietyChatRules, TheBatchWalkStopsAtTheFirstRecordThatDoesNotFit)
 {
     auto ids = [](const std::vector<tagRTSocietyEventInfo>& events) {
         std::vector<uint32_t> out;
-        for (const tagRTSocietyEventInfo& e : events) out.push_back(e.eventId);
+        for (const tagRTSocietyEventInfo& e : events) out.push_back(+e.eventId);
         return out;
     };
     const std::vector<uint8_t> a = eventBytes(1, 7, u"一"), b = eventBytes(2, 7, u"二二"), c = eventBytes(3, 7, u"");
