@@ -1,4 +1,5 @@
 #include "features/competitions/ArenaPanel.h"
+#include "features/competitions/CompetitionPanelFrame.h"
 
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
@@ -131,31 +132,12 @@ void ArenaPanel::initUI()
     const tagGlobalUserData* user = arenaOwnUser();
     _shownLevel = arena::levelForDan(user ? user->dan : 1);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* touch, Event*) {
-        if (isInsidePanel(touch->getLocation() / uiScale)) return;
-        if (IPlazaRequester* plaza = getRequester())
-            plaza->switchPlazaPanel(0);
-        else
-            show(false);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    CompetitionPanelFrame::installOutsideClose(*this, *this);
 
     const float left = panelLeft(), bottom = panelBottom();
     auto at = [left, bottom](float x, float y) { return Vec2(left + x, bottom + y); };
-    Scale9Sprite* frame = createFrameScale9("scale9_panel_bg1.png");
-    frame->setContentSize(Size(1280, 720));
-    frame->setPosition(at(640, 360));
-    addChild(frame);
-    Sprite* titleBack = createFrameSprite("title_bg1.png");
-    titleBack->setPosition(at(640, 680));
-    addChild(titleBack, 4);
-    Label* title = arenaLabel("竞技场", 30, Color3B(118, 74, 44));
-    title->setPosition(at(640, 677));
-    addChild(title, 5);
+    CompetitionPanelFrame::addBackdrop(*this);
+    _closeButton = wireArenaButton(CompetitionPanelFrame::addTitle(*this, "竞技场"));
     for (int side = 0; side < 2; ++side) {
         Sprite* band = createFrameSprite("panel_bg1.png");
         band->setScale(1.98f);
@@ -167,9 +149,6 @@ void ArenaPanel::initUI()
     Sprite* glow = createFrameSprite("panel_bg3.png");
     glow->setPosition(at(1000, 510));
     addChild(glow);
-    _closeButton = wireArenaButton(createButton("panel_close.png", "panel_close.png", ""));
-    _closeButton->setPosition(at(1230, 665));
-    addChild(_closeButton, 5);
 
     // The map: a clipped vertical scroll view over the picture.
     auto* stencil = DrawNode::create();
