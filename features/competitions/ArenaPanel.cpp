@@ -435,10 +435,7 @@ void ArenaPanel::onButton(Ref* sender)
     if (!isBuilt()) return;
     IPlazaRequester* plaza = getRequester();
     if (sender == _closeButton) {
-        if (plaza)
-            plaza->switchPlazaPanel(0);
-        else
-            show(false);
+        CompetitionPanelFrame::close(*this, *this);
     } else if (sender == _helpButton || sender == _levelHelpButton) {
         if (plaza) plaza->showIntroductionPage(sender == _helpButton ? 1 : 9);
     } else if (sender == _enterButton) {

@@ -23,13 +23,17 @@ void CompetitionPanelFrame::installOutsideClose(DelayInitLayer& panel, const Pla
     listener->onTouchBegan = [&panel](Touch*, Event*) { return panel.isVisible(); };
     listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
     listener->onTouchEnded = [&panel, &sender](Touch* touch, Event*) {
-        if (panel.isInsidePanel(touch->getLocation() / uiScale)) return;
-        if (IPlazaRequester* plaza = sender.getRequester())
-            plaza->switchPlazaPanel(0);
-        else
-            panel.show(false);
+        if (!panel.isInsidePanel(touch->getLocation() / uiScale)) close(panel, sender);
     };
     panel.getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, &panel);
+}
+
+void CompetitionPanelFrame::close(DelayInitLayer& panel, const PlazaRequestSender& sender)
+{
+    if (IPlazaRequester* plaza = sender.getRequester())
+        plaza->switchPlazaPanel(0);
+    else
+        panel.show(false);
 }
 
 Vec2 CompetitionPanelFrame::at(const DelayInitLayer& panel, float x, float y)

@@ -21,6 +21,8 @@ public:
     // A touch ending outside the panel switches the plaza to its first panel,
     // or only hides the panel where there is no plaza.
     static void installOutsideClose(DelayInitLayer& panel, const PlazaRequestSender& sender);
+    // The close: the plaza's first panel, or the panel hidden without a plaza.
+    static void close(DelayInitLayer& panel, const PlazaRequestSender& sender);
     // A point in the panel's own 1280x720 space.
     static cocos2d::Vec2 at(const DelayInitLayer& panel, float x, float y);
     static void addBackdrop(DelayInitLayer& panel);

@@ -208,10 +208,7 @@ void RankListPanel::onButton(Ref* sender)
     if (!isBuilt()) return;
     IPlazaRequester* plaza = getRequester();
     if (sender == _closeButton) {
-        if (plaza)
-            plaza->switchPlazaPanel(0);
-        else
-            show(false);
+        CompetitionPanelFrame::close(*this, *this);
         return;
     }
     if (sender == _helpButton) {
