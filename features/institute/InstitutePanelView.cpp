@@ -5,6 +5,7 @@
 
 #include "features/institute/InstitutePanel.h"
 
+#include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
@@ -678,17 +679,7 @@ void InstitutePanel::refreshSectView()
             continue;
         }
         _officeNames[office]->setString(toUtf8String(boundedText(sect.officeNames[office], 11)));
-        bool custom = false;
-        const uint32_t version = sect.officeFaceVersions[office];
-        if (version != 0) {
-            auto face = std::make_unique<tagCustomFaceData>();
-            ResourceManager* resources = ResourceManager::getInstance();
-            custom = resources->loadCustomFace(holder, version, face.get()) &&
-                resources->setCustomFaceTexture(_officeAvatars[office], face->length, face->image);
-        }
-        if (!custom)
-            _officeAvatars[office]->setSpriteFrame(
-                getFrameName(ResourceManager::getAvatarImageName(sect.officeFaces[office])));
+        showAvatar(_officeAvatars[office], holder, sect.officeFaces[office], sect.officeFaceVersions[office]);
     }
     for (int i = 0; i < 2; ++i) _dailyLabels[i]->setString("+" + std::to_string(sect.dailyValues[i]) + "/天");
 }
