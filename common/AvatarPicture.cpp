@@ -24,3 +24,18 @@ bool showAvatar(cocos2d::Sprite* sprite, uint32_t userId, uint16_t faceId, uint3
     sprite->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(faceId)));
     return false;
 }
+
+void updateShownAvatar(cocos2d::Sprite* sprite, uint32_t userId, uint16_t faceId, uint32_t customFaceVersion)
+{
+    if (!sprite) return;
+    if (customFaceVersion == 0) {
+        sprite->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(faceId)));
+        return;
+    }
+    std::unique_ptr<tagCustomFaceData> face(new (std::nothrow) tagCustomFaceData);
+    if (!face) return;
+    face->length = 0;
+    ResourceManager* resources = ResourceManager::getInstance();
+    if (resources->loadCustomFace(userId, customFaceVersion, face.get()))
+        resources->setCustomFaceTexture(sprite, face->length, face->image);
+}

@@ -11,3 +11,6 @@ class Sprite;
 
 // True when the custom face was put on the sprite.
 bool showAvatar(cocos2d::Sprite* sprite, uint32_t userId, uint16_t faceId, uint32_t customFaceVersion);
+// The same for a picture already shown: a custom face not yet cached leaves
+// it as it is (the face's arrival redraws).
+void updateShownAvatar(cocos2d::Sprite* sprite, uint32_t userId, uint16_t faceId, uint32_t customFaceVersion);

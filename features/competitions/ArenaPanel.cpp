@@ -1,6 +1,7 @@
 #include "features/competitions/ArenaPanel.h"
 #include "features/competitions/CompetitionPanelFrame.h"
 
+#include "common/AvatarPicture.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/IPlazaRequester.h"
@@ -336,15 +337,7 @@ void ArenaPanel::refreshLevelMap()
     _enterButton->setTitleText(arena::enterTitle(_shownLevel, dan));
     _levelHelpButton->setVisible(top);
     if (!user) return;
-    if (user->customFaceVersion != 0) {
-        // A face not yet cached keeps the picture; its arrival redraws.
-        auto face = std::make_unique<tagCustomFaceData>();
-        ResourceManager* resources = ResourceManager::getInstance();
-        if (resources->loadCustomFace(user->userId, user->customFaceVersion, face.get()))
-            resources->setCustomFaceTexture(_markerAvatar, face->length, face->image);
-    } else {
-        _markerAvatar->setSpriteFrame(getFrameName(ResourceManager::getAvatarImageName(user->faceId)));
-    }
+    updateShownAvatar(_markerAvatar, user->userId, user->faceId, user->customFaceVersion);
     _markerFrame->setSpriteFrame(getFrameName(arenaAvatarFrame(user->memberLevel)));
 }
 

@@ -632,15 +632,7 @@ void InstitutePanel::refreshAvatar(Sprite* avatar, Sprite* frame)
 {
     const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
     if (!user || !avatar || !frame) return;
-    if (user->customFaceVersion != 0) {
-        // A face not yet cached leaves the picture as it is; its arrival redraws.
-        auto face = std::make_unique<tagCustomFaceData>();
-        ResourceManager* resources = ResourceManager::getInstance();
-        if (resources->loadCustomFace(user->userId, user->customFaceVersion, face.get()))
-            resources->setCustomFaceTexture(avatar, face->length, face->image);
-    } else {
-        avatar->setSpriteFrame(getFrameName(ResourceManager::getAvatarImageName(user->faceId)));
-    }
+    updateShownAvatar(avatar, user->userId, user->faceId, user->customFaceVersion);
     frame->setSpriteFrame(getFrameName(institute::avatarFrameFor(user->memberLevel)));
 }
 
