@@ -1,5 +1,6 @@
 #include "widgets/UserListControl.h"
 
+#include "common/AvatarPicture.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "common/ResourceManager.h"
@@ -213,17 +214,7 @@ void UserListControl::rebuildAll()
 
 void UserListControl::setAvatarPicture(Sprite* avatar, IClientUserItem* user)
 {
-    const uint32_t version = user->CustomFaceVersion();
-    if (version != 0) {
-        auto face = std::make_unique<tagCustomFaceData>();
-        face->length = 0;
-        ResourceManager* resources = ResourceManager::getInstance();
-        if (resources->loadCustomFace(user->UserId(), version, face.get()) &&
-            resources->setCustomFaceTexture(avatar, face->length, face->image)) {
-            return;
-        }
-    }
-    avatar->setSpriteFrame(frameOf(ResourceManager::getAvatarImageName(user->FaceId())));
+    showAvatar(avatar, user->UserId(), user->FaceId(), user->CustomFaceVersion());
 }
 
 Layout* UserListControl::buildRow(IClientUserItem* user)

@@ -1,5 +1,7 @@
 #include "features/competitions/ArenaPanel.h"
+#include "features/competitions/CompetitionPanelFrame.h"
 
+#include "common/AvatarPicture.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
 #include "common/IPlazaRequester.h"
@@ -131,31 +133,12 @@ void ArenaPanel::initUI()
     const tagGlobalUserData* user = arenaOwnUser();
     _shownLevel = arena::levelForDan(user ? user->dan : 1);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* touch, Event*) {
-        if (isInsidePanel(touch->getLocation() / uiScale)) return;
-        if (IPlazaRequester* plaza = getRequester())
-            plaza->switchPlazaPanel(0);
-        else
-            show(false);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    CompetitionPanelFrame::installOutsideClose(*this, *this);
 
     const float left = panelLeft(), bottom = panelBottom();
     auto at = [left, bottom](float x, float y) { return Vec2(left + x, bottom + y); };
-    Scale9Sprite* frame = createFrameScale9("scale9_panel_bg1.png");
-    frame->setContentSize(Size(1280, 720));
-    frame->setPosition(at(640, 360));
-    addChild(frame);
-    Sprite* titleBack = createFrameSprite("title_bg1.png");
-    titleBack->setPosition(at(640, 680));
-    addChild(titleBack, 4);
-    Label* title = arenaLabel("竞技场", 30, Color3B(118, 74, 44));
-    title->setPosition(at(640, 677));
-    addChild(title, 5);
+    CompetitionPanelFrame::addBackdrop(*this);
+    _closeButton = wireArenaButton(CompetitionPanelFrame::addTitle(*this, "竞技场"));
     for (int side = 0; side < 2; ++side) {
         Sprite* band = createFrameSprite("panel_bg1.png");
         band->setScale(1.98f);
@@ -167,9 +150,6 @@ void ArenaPanel::initUI()
     Sprite* glow = createFrameSprite("panel_bg3.png");
     glow->setPosition(at(1000, 510));
     addChild(glow);
-    _closeButton = wireArenaButton(createButton("panel_close.png", "panel_close.png", ""));
-    _closeButton->setPosition(at(1230, 665));
-    addChild(_closeButton, 5);
 
     // The map: a clipped vertical scroll view over the picture.
     auto* stencil = DrawNode::create();
@@ -357,15 +337,7 @@ void ArenaPanel::refreshLevelMap()
     _enterButton->setTitleText(arena::enterTitle(_shownLevel, dan));
     _levelHelpButton->setVisible(top);
     if (!user) return;
-    if (user->customFaceVersion != 0) {
-        // A face not yet cached keeps the picture; its arrival redraws.
-        auto face = std::make_unique<tagCustomFaceData>();
-        ResourceManager* resources = ResourceManager::getInstance();
-        if (resources->loadCustomFace(user->userId, user->customFaceVersion, face.get()))
-            resources->setCustomFaceTexture(_markerAvatar, face->length, face->image);
-    } else {
-        _markerAvatar->setSpriteFrame(getFrameName(ResourceManager::getAvatarImageName(user->faceId)));
-    }
+    updateShownAvatar(_markerAvatar, user->userId, user->faceId, user->customFaceVersion);
     _markerFrame->setSpriteFrame(getFrameName(arenaAvatarFrame(user->memberLevel)));
 }
 
@@ -456,10 +428,7 @@ void ArenaPanel::onButton(Ref* sender)
     if (!isBuilt()) return;
     IPlazaRequester* plaza = getRequester();
     if (sender == _closeButton) {
-        if (plaza)
-            plaza->switchPlazaPanel(0);
-        else
-            show(false);
+        CompetitionPanelFrame::close(*this, *this);
     } else if (sender == _helpButton || sender == _levelHelpButton) {
         if (plaza) plaza->showIntroductionPage(sender == _helpButton ? 1 : 9);
     } else if (sender == _enterButton) {

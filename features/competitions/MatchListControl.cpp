@@ -1,5 +1,6 @@
 #include "features/competitions/MatchListControl.h"
 
+#include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
@@ -51,24 +52,6 @@ Label* matchNumberLabel(const std::string& text)
 {
     Label* label = Label::createWithBMFont("num.fnt", text);
     return label ? label : createWidgetLabel(text, 20);
-}
-
-// The cached custom face of that version, or the stock picture of faceId.
-void showMatchAvatar(Sprite* sprite, uint32_t userId, uint16_t faceId, uint32_t version)
-{
-    if (!sprite) return;
-    if (version != 0) {
-        // The face block is 64 KB: on the heap.
-        std::unique_ptr<tagCustomFaceData> face(new (std::nothrow) tagCustomFaceData);
-        if (face) {
-            face->length = 0;
-            ResourceManager* resources = ResourceManager::getInstance();
-            if (resources->loadCustomFace(userId, version, face.get()) &&
-                resources->setCustomFaceTexture(sprite, face->length, face->image))
-                return;
-        }
-    }
-    sprite->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(faceId)));
 }
 
 } // namespace
@@ -168,7 +151,7 @@ void MatchPlayerListControl::addItem(const tagMatchPlayerListItem& record)
     avatar->setPosition(Vec2(90, 0.5f * h));
     avatar->setName("Avatar");
     row->addChild(avatar, 1);
-    showMatchAvatar(avatar, copy->userId, copy->faceId, copy->customFaceVersion);
+    showAvatar(avatar, copy->userId, copy->faceId, copy->customFaceVersion);
 
     Sprite* frame = createFrameSprite(matchtext::avatarFrameName(copy->memberLevel));
     frame->setScale(0.5f);
@@ -184,6 +167,6 @@ void MatchPlayerListControl::updateAvatar(uint32_t userId, uint32_t, uint32_t fa
         const tagMatchPlayerListItem* item = getItem(i);
         if (item->userId != userId) continue;
         auto* avatar = dynamic_cast<Sprite*>(getItems().at(size_t(i))->getChildByName("Avatar"));
-        showMatchAvatar(avatar, userId, item->faceId, faceVersion);
+        showAvatar(avatar, userId, item->faceId, faceVersion);
     }
 }

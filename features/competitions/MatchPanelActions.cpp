@@ -4,6 +4,7 @@
 
 #include "features/competitions/MatchPanel.h"
 
+#include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
@@ -202,20 +203,7 @@ void MatchPanel::enterMatchRoom(uint32_t matchId, uint8_t type)
 
 void MatchPanel::showSlotFace(Sprite* avatar, int slot)
 {
-    if (!avatar) return;
-    const uint32_t version = _model.slotFaceVersion(slot);
-    if (version != 0) {
-        // The face block is 64 KB: on the heap.
-        std::unique_ptr<tagCustomFaceData> face(new (std::nothrow) tagCustomFaceData);
-        if (face) {
-            face->length = 0;
-            ResourceManager* resources = ResourceManager::getInstance();
-            if (resources->loadCustomFace(_model.slot(slot).userId, version, face.get()) &&
-                resources->setCustomFaceTexture(avatar, face->length, face->image))
-                return;
-        }
-    }
-    avatar->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(_model.slotFace(slot))));
+    showAvatar(avatar, _model.slot(slot).userId, _model.slotFace(slot), _model.slotFaceVersion(slot));
 }
 
 void MatchPanel::emptyBracketSlot(BracketSlotWidgets& widgets, bool shown)

@@ -1,4 +1,5 @@
 #include "features/competitions/RankListPanel.h"
+#include "features/competitions/CompetitionPanelFrame.h"
 
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
@@ -82,38 +83,16 @@ const ranking::RankTypeInfo& RankListPanel::typeInfo(uint8_t type)
 void RankListPanel::initUI()
 {
     setPanelSize(Size(1280, 720));
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* touch, Event*) {
-        if (isInsidePanel(touch->getLocation() / uiScale)) return;
-        if (IPlazaRequester* plaza = getRequester())
-            plaza->switchPlazaPanel(0);
-        else
-            show(false);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    CompetitionPanelFrame::installOutsideClose(*this, *this);
 
     const float left = panelLeft(), bottom = panelBottom();
     auto at = [left, bottom](float x, float y) { return Vec2(left + x, bottom + y); };
-    Scale9Sprite* frame = createFrameScale9("scale9_panel_bg1.png");
-    frame->setContentSize(Size(1280, 720));
-    frame->setPosition(at(640, 360));
-    addChild(frame);
+    CompetitionPanelFrame::addBackdrop(*this);
     Sprite* decoration = createFrameSprite("panel_decorate2.png");
     decoration->setAnchorPoint(Vec2(0.5f, 1));
     decoration->setPosition(at(1238, 640));
     addChild(decoration, 5);
-    Sprite* titleBack = createFrameSprite("title_bg1.png");
-    titleBack->setPosition(at(640, 680));
-    addChild(titleBack, 4);
-    Label* title = rankPanelLabel("排行榜", 30, Color3B(118, 74, 44));
-    title->setPosition(at(640, 677));
-    addChild(title, 5);
-    _closeButton = wireRankButton(createButton("panel_close.png", "panel_close.png", ""));
-    _closeButton->setPosition(at(1230, 665));
-    addChild(_closeButton, 5);
+    _closeButton = wireRankButton(CompetitionPanelFrame::addTitle(*this, "排行榜"));
 
     Scale9Sprite* listBack = createFrameScale9("scale9_panel_bg3.png");
     listBack->setContentSize(Size(780, 480));
@@ -229,10 +208,7 @@ void RankListPanel::onButton(Ref* sender)
     if (!isBuilt()) return;
     IPlazaRequester* plaza = getRequester();
     if (sender == _closeButton) {
-        if (plaza)
-            plaza->switchPlazaPanel(0);
-        else
-            show(false);
+        CompetitionPanelFrame::close(*this, *this);
         return;
     }
     if (sender == _helpButton) {

@@ -1,5 +1,6 @@
 #include "features/competitions/UserRankListControl.h"
 
+#include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
@@ -22,22 +23,6 @@ namespace {
 
 const Color4B kRankDarkBrown(108, 49, 10, 255);
 const Color4B kRankLightBrown(141, 93, 44, 255);
-
-// The cached custom face, else the row's own stock picture.
-void showRankAvatar(Sprite* sprite, uint32_t userId, uint16_t faceId, uint32_t version)
-{
-    if (version != 0) {
-        std::unique_ptr<tagCustomFaceData> face(new (std::nothrow) tagCustomFaceData);
-        if (face) {
-            face->length = 0;
-            ResourceManager* resources = ResourceManager::getInstance();
-            if (resources->loadCustomFace(userId, version, face.get()) &&
-                resources->setCustomFaceTexture(sprite, face->length, face->image))
-                return;
-        }
-    }
-    sprite->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(faceId)));
-}
 
 const char* rankFrameName(uint8_t memberLevel)
 {
@@ -83,7 +68,7 @@ void UserRankListControl::addItem(const tagUserRankItem& item)
 
     Sprite* avatar = createFrameSprite("avatar_none.png");
     avatar->setName("Avatar");
-    showRankAvatar(avatar, row.userId, row.faceId, row.customFaceVersion);
+    showAvatar(avatar, row.userId, row.faceId, row.customFaceVersion);
     avatar->setScale(0.5f);
     avatar->setPosition(Vec2(110, middle));
     layout->addChild(avatar);
@@ -156,6 +141,6 @@ void UserRankListControl::updateAvatar(uint32_t userId, uint32_t, uint32_t versi
         if (_rows[i].userId != userId) continue;
         Widget* item = ListView::getItem(ssize_t(i));
         auto* avatar = item ? dynamic_cast<Sprite*>(item->getChildByName("Avatar")) : nullptr;
-        if (avatar) showRankAvatar(avatar, userId, _rows[i].faceId, version);
+        if (avatar) showAvatar(avatar, userId, _rows[i].faceId, version);
     }
 }

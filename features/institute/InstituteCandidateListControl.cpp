@@ -1,5 +1,6 @@
 #include "features/institute/InstituteCandidateListControl.h"
 
+#include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
@@ -27,18 +28,7 @@ const Color4B kCandidateBrown(108, 49, 10, 255);
 // The cached custom face when there is one, else the stock picture.
 void showCandidateAvatar(Sprite* sprite, const tagInstituteCandidateItem& item)
 {
-    if (item.customFaceVersion != 0) {
-        // The face block is 64 KB: on the heap.
-        std::unique_ptr<tagCustomFaceData> face(new (std::nothrow) tagCustomFaceData);
-        if (face) {
-            face->length = 0;
-            ResourceManager* resources = ResourceManager::getInstance();
-            if (resources->loadCustomFace(item.userId, item.customFaceVersion, face.get()) &&
-                resources->setCustomFaceTexture(sprite, face->length, face->image))
-                return;
-        }
-    }
-    sprite->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(item.faceId)));
+    showAvatar(sprite, item.userId, item.faceId, item.customFaceVersion);
 }
 
 const char* candidateFrameName(uint8_t memberLevel)

@@ -5,6 +5,7 @@
 
 #include "features/institute/InstitutePanel.h"
 
+#include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
@@ -631,15 +632,7 @@ void InstitutePanel::refreshAvatar(Sprite* avatar, Sprite* frame)
 {
     const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
     if (!user || !avatar || !frame) return;
-    if (user->customFaceVersion != 0) {
-        // A face not yet cached leaves the picture as it is; its arrival redraws.
-        auto face = std::make_unique<tagCustomFaceData>();
-        ResourceManager* resources = ResourceManager::getInstance();
-        if (resources->loadCustomFace(user->userId, user->customFaceVersion, face.get()))
-            resources->setCustomFaceTexture(avatar, face->length, face->image);
-    } else {
-        avatar->setSpriteFrame(getFrameName(ResourceManager::getAvatarImageName(user->faceId)));
-    }
+    updateShownAvatar(avatar, user->userId, user->faceId, user->customFaceVersion);
     frame->setSpriteFrame(getFrameName(institute::avatarFrameFor(user->memberLevel)));
 }
 
@@ -678,17 +671,7 @@ void InstitutePanel::refreshSectView()
             continue;
         }
         _officeNames[office]->setString(toUtf8String(boundedText(sect.officeNames[office], 11)));
-        bool custom = false;
-        const uint32_t version = sect.officeFaceVersions[office];
-        if (version != 0) {
-            auto face = std::make_unique<tagCustomFaceData>();
-            ResourceManager* resources = ResourceManager::getInstance();
-            custom = resources->loadCustomFace(holder, version, face.get()) &&
-                resources->setCustomFaceTexture(_officeAvatars[office], face->length, face->image);
-        }
-        if (!custom)
-            _officeAvatars[office]->setSpriteFrame(
-                getFrameName(ResourceManager::getAvatarImageName(sect.officeFaces[office])));
+        showAvatar(_officeAvatars[office], holder, sect.officeFaces[office], sect.officeFaceVersions[office]);
     }
     for (int i = 0; i < 2; ++i) _dailyLabels[i]->setString("+" + std::to_string(sect.dailyValues[i]) + "/天");
 }

@@ -1,4 +1,5 @@
 #include "features/institute/PuzzleBoard.h"
+#include "features/institute/PuzzleBoardWidgets.h"
 
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
@@ -21,9 +22,7 @@ using namespace cocos2d;
 namespace {
 
 constexpr uint16_t kPuzzleButtonSound = 8;
-constexpr uint16_t kPuzzleMoveSound = 16;
 constexpr uint16_t kPuzzleBackSound = 17;
-constexpr int kPuzzleQuestionZ = 90;
 
 } // namespace
 
@@ -45,45 +44,10 @@ void PuzzleBoard::useModel(std::unique_ptr<IOfflineEngine> freeStyle, std::uniqu
 
 void PuzzleBoard::initUI()
 {
-    const float H = float(designHeight);
     const float cy = designCenterY;
-    const float s = (H - 80) / 720.0f;
-    const float cx = (1235 + H) / 2;
-    setPanelSize(Size(1280, H));
-    installTouchHandlers();
+    const float cx = PuzzleBoardWidgets::columnX();
+    _board = PuzzleBoardWidgets::buildScreen(*this, *this);
 
-    Sprite* deep = createFrameSprite("deep_bg.png");
-    deep->setAnchorPoint(Vec2(0, 0));
-    deep->setScaleX(1280 / std::max(1.0f, deep->getContentSize().width));
-    deep->setScaleY(H / std::max(1.0f, deep->getContentSize().height));
-    addChild(deep, 0);
-    ui::Scale9Sprite* frame = createFrameScale9("scale9_panel_bg3.png");
-    frame->setContentSize(Size(1280, H));
-    frame->setPosition(Vec2(640, cy));
-    addChild(frame, 0);
-
-    _board = ChessBoard::create();
-    _board->controller = this;
-    _board->setBoardScale(s);
-    _board->setAnchorPoint(Vec2(0, 0));
-    _board->setPosition(Vec2(40, 40));
-    _board->setContentSize(Size(H - 80, H - 80));
-    _board->showNumbers = !UserDefault::getInstance()->getBoolForKey("HideStoneIndex", false);
-    _board->directClick = UserDefault::getInstance()->getBoolForKey("DirectClickStone", false);
-    _board->setClickMask(0);
-    _board->redraw();
-    addChild(_board, 1);
-
-    ui::Scale9Sprite* column = createFrameScale9("scale9_panel_bg3.png");
-    column->setAnchorPoint(Vec2(1, 0));
-    column->setContentSize(Size(1280 - H, H - 80 * s));
-    column->setPosition(Vec2(1257.5f, 40 * s));
-    addChild(column, 1);
-
-    ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg2.png");
-    plate->setContentSize(Size(270, 60));
-    plate->setPosition(Vec2(cx, cy + 250));
-    addChild(plate, 2);
     _caption = createWidgetLabel("", 24);
     _caption->setTextColor(Color4B(108, 49, 10, 255));
     _caption->setPosition(Vec2(cx, cy + 250));
@@ -124,14 +88,8 @@ void PuzzleBoard::initUI()
 
 ui::Button* PuzzleBoard::textButton(const char* title, float y)
 {
-    ui::Button* button = createButton("std_btn_4x.png", "", "");
-    button->setTitleFontName(kWidgetFont);
-    button->setTitleFontSize(30);
-    button->setTitleColor(Color3B(108, 49, 10));
-    button->setTitleText(title);
-    button->setPressedActionEnabled(true);
-    button->setZoomScale(-0.1f);
-    button->setPosition(Vec2((1235 + float(designHeight)) / 2, y));
+    ui::Button* button = PuzzleBoardWidgets::createTextButton(title);
+    button->setPosition(Vec2(PuzzleBoardWidgets::columnX(), y));
     button->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
         if (type != ui::Widget::TouchEventType::ENDED) return;
         playSoundEffect(kPuzzleButtonSound);
@@ -214,45 +172,22 @@ void PuzzleBoard::onBoardClick(uint8_t x, uint8_t y)
 
 void PuzzleBoard::clearCells()
 {
-    if (!_board) return;
-    _board->clear();
-    _board->editCells([](ChessBoardModel& m) { m.numberBase = 0; });
+    PuzzleBoardWidgets::clearCells(_board);
 }
 
 void PuzzleBoard::putStone(int x, int y, int colour, int number, bool played)
 {
-    if (!_board) return;
-    _board->editCells([&](ChessBoardModel& m) {
-        m.cells[boardIndex(x, y)] = tagBoardCell{uint8_t(colour), uint8_t(number)};
-        m.moveCount = uint8_t(number);
-        if (played) {
-            m.lastMoveX = uint8_t(x);
-            m.lastMoveY = uint8_t(y);
-        }
-        _board->redraw();
-    });
-    if (!played) return;
-    playSoundEffect(kPuzzleMoveSound);
-    if (!_board->model().trialMode) _board->showClickEffect(uint8_t(x), uint8_t(y));
+    PuzzleBoardWidgets::putStone(_board, x, y, colour, number, played);
 }
 
 void PuzzleBoard::putMark(int x, int y, int letter)
 {
-    if (!_board) return;
-    _board->editCells([&](ChessBoardModel& m) {
-        m.cells[boardIndex(x, y)] = tagBoardCell{uint8_t(letter), 255};
-        _board->redraw();
-    });
+    PuzzleBoardWidgets::putMark(_board, x, y, letter);
 }
 
 void PuzzleBoard::setNumberOffset(int offset)
 {
-    if (!_board) return;
-    // Redrawn: the stone just laid out loses the number it was drawn with.
-    _board->editCells([&](ChessBoardModel& m) {
-        m.numberBase = offset;
-        _board->redraw();
-    });
+    PuzzleBoardWidgets::setNumberOffset(_board, offset);
 }
 
 void PuzzleBoard::setClickMask(int mask)
@@ -299,12 +234,7 @@ void PuzzleBoard::showToast(const std::u16string& text)
 
 void PuzzleBoard::askToGiveUp(std::function<void()> yes)
 {
-    PopupMessage* box = PopupMessage::create(u"消息", u"您确定要放弃吗？", 2, 60);
-    if (!box) return;
-    box->setCallback([yes](int result) {
-        if (result == PopupMessage::kResultYes) yes();
-    });
-    addChild(box, kPuzzleQuestionZ);
+    PuzzleBoardWidgets::askToGiveUp(*this, u"消息", u"您确定要放弃吗？", 60, std::move(yes));
 }
 
 void PuzzleBoard::setNextVisible(bool visible)

@@ -115,17 +115,17 @@ int PuzzleBoardModel::secondsLeft() const
     return left > 0 ? int(left) : 0;
 }
 
-bool PuzzleBoardModel::freeFiveAt(int x, int y) const
+bool puzzleFreeFiveAt(const CGameLogic& game, int x, int y)
 {
-    const int colour = _game.GetColour(x, y);
+    const int colour = game.GetColour(x, y);
     if (colour != kStoneBlack && colour != kStoneWhite) return false;
     static const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
     for (const auto& s : steps) {
         int length = 1;
-        for (int k = 1; onBoard(x + k * s[0], y + k * s[1]) && _game.GetColour(x + k * s[0], y + k * s[1]) == colour;
+        for (int k = 1; onBoard(x + k * s[0], y + k * s[1]) && game.GetColour(x + k * s[0], y + k * s[1]) == colour;
              ++k)
             ++length;
-        for (int k = 1; onBoard(x - k * s[0], y - k * s[1]) && _game.GetColour(x - k * s[0], y - k * s[1]) == colour;
+        for (int k = 1; onBoard(x - k * s[0], y - k * s[1]) && game.GetColour(x - k * s[0], y - k * s[1]) == colour;
              ++k)
             ++length;
         if (length >= 5) return true;
@@ -149,7 +149,7 @@ void PuzzleBoardModel::click(int x, int y)
             return;
         }
         if (judged == IOfflineEngine::kFive) return won();
-    } else if (freeFiveAt(x, y)) {
+    } else if (puzzleFreeFiveAt(_game, x, y)) {
         return won();
     }
     if (_game.GetBlackCount() + _game.GetWhiteCount() > kMoveLimit) return lost(kAwardFailure);
@@ -202,7 +202,7 @@ void PuzzleBoardModel::placeAnswer(const PuzzleAiWorker::Answer& answer)
             lost(kAwardSuccess);
             _view.showForbiddenMark(true, x, y);
         }
-    } else if (freeFiveAt(x, y)) {
+    } else if (puzzleFreeFiveAt(_game, x, y)) {
         lost(kAwardFailure);
         showFiveLineIfWon();
     }

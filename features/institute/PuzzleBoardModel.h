@@ -13,6 +13,10 @@
 #include <optional>
 #include <string>
 
+// A row of five or more through the stone at (x, y), free-style (an
+// overline wins too); false on an empty cell.
+bool puzzleFreeFiveAt(const CGameLogic& game, int x, int y);
+
 class IPuzzleBoardView {
 public:
     virtual ~IPuzzleBoardView() = default;
@@ -91,7 +95,6 @@ private:
     void placeAnswer(const PuzzleAiWorker::Answer& answer);
     void lost(int award);
     void showFiveLineIfWon();
-    bool freeFiveAt(int x, int y) const;
     int64_t elapsedSeconds() const;
 
     IPuzzleBoardView& _view;

@@ -1,4 +1,5 @@
 #include "features/institute/PuzzleMatchBoard.h"
+#include "features/institute/PuzzleBoardWidgets.h"
 
 #include "common/DesignSpace.h"
 #include "common/SoundPlayer.h"
@@ -20,8 +21,6 @@ using namespace cocos2d;
 namespace {
 
 constexpr uint16_t kMatchButtonSound = 8;
-constexpr uint16_t kMatchMoveSound = 16;
-constexpr int kMatchQuestionZ = 90;
 
 } // namespace
 
@@ -43,42 +42,9 @@ void PuzzleMatchBoard::initUI()
 {
     const float H = float(designHeight);
     const float cy = designCenterY;
-    const float s = (H - 80) / 720.0f;
-    const float cx = (1235 + H) / 2;
-    setPanelSize(Size(1280, H));
-    installTouchHandlers();
+    const float cx = PuzzleBoardWidgets::columnX();
+    _board = PuzzleBoardWidgets::buildScreen(*this, *this);
 
-    Sprite* deep = createFrameSprite("deep_bg.png");
-    deep->setAnchorPoint(Vec2(0, 0));
-    deep->setScaleX(1280 / std::max(1.0f, deep->getContentSize().width));
-    deep->setScaleY(H / std::max(1.0f, deep->getContentSize().height));
-    addChild(deep, 0);
-    ui::Scale9Sprite* frame = createFrameScale9("scale9_panel_bg3.png");
-    frame->setContentSize(Size(1280, H));
-    frame->setPosition(Vec2(640, cy));
-    addChild(frame, 0);
-
-    _board = ChessBoard::create();
-    _board->controller = this;
-    _board->setBoardScale(s);
-    _board->setAnchorPoint(Vec2(0, 0));
-    _board->setPosition(Vec2(40, 40));
-    _board->setContentSize(Size(H - 80, H - 80));
-    _board->directClick = UserDefault::getInstance()->getBoolForKey("DirectClickStone", false);
-    _board->setClickMask(0);
-    _board->redraw();
-    addChild(_board, 1);
-
-    ui::Scale9Sprite* column = createFrameScale9("scale9_panel_bg3.png");
-    column->setAnchorPoint(Vec2(1, 0));
-    column->setContentSize(Size(1280 - H, H - 80 * s));
-    column->setPosition(Vec2(1257.5f, 40 * s));
-    addChild(column, 1);
-
-    ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg2.png");
-    plate->setContentSize(Size(270, 60));
-    plate->setPosition(Vec2(cx, cy + 250));
-    addChild(plate, 2);
     _caption = createWidgetLabel("妙手解谜第1题", 24);
     _caption->setTextColor(Color4B(108, 49, 10, 255));
     _caption->setPosition(Vec2(cx, cy + 250));
@@ -110,13 +76,7 @@ void PuzzleMatchBoard::initUI()
     _thinkingLabel->setVisible(false);
     addChild(_thinkingLabel, 2);
 
-    _exitButton = createButton("std_btn_4x.png", "", "");
-    _exitButton->setTitleFontName(kWidgetFont);
-    _exitButton->setTitleFontSize(30);
-    _exitButton->setTitleColor(Color3B(108, 49, 10));
-    _exitButton->setTitleText("退  出");
-    _exitButton->setPressedActionEnabled(true);
-    _exitButton->setZoomScale(-0.1f);
+    _exitButton = PuzzleBoardWidgets::createTextButton("退  出");
     _exitButton->setPosition(Vec2(cx, 110));
     _exitButton->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
         if (type != ui::Widget::TouchEventType::ENDED) return;
@@ -167,45 +127,22 @@ void PuzzleMatchBoard::onBoardClick(uint8_t x, uint8_t y)
 
 void PuzzleMatchBoard::clearCells()
 {
-    if (!_board) return;
-    _board->clear();
-    _board->editCells([](ChessBoardModel& m) { m.numberBase = 0; });
+    PuzzleBoardWidgets::clearCells(_board);
 }
 
 void PuzzleMatchBoard::putStone(int x, int y, int colour, int number, bool played)
 {
-    if (!_board) return;
-    _board->editCells([&](ChessBoardModel& m) {
-        m.cells[boardIndex(x, y)] = tagBoardCell{uint8_t(colour), uint8_t(number)};
-        m.moveCount = uint8_t(number);
-        if (played) {
-            m.lastMoveX = uint8_t(x);
-            m.lastMoveY = uint8_t(y);
-        }
-        _board->redraw();
-    });
-    if (!played) return;
-    playSoundEffect(kMatchMoveSound);
-    if (!_board->model().trialMode) _board->showClickEffect(uint8_t(x), uint8_t(y));
+    PuzzleBoardWidgets::putStone(_board, x, y, colour, number, played);
 }
 
 void PuzzleMatchBoard::putMark(int x, int y, int letter)
 {
-    if (!_board) return;
-    _board->editCells([&](ChessBoardModel& m) {
-        m.cells[boardIndex(x, y)] = tagBoardCell{uint8_t(letter), 255};
-        _board->redraw();
-    });
+    PuzzleBoardWidgets::putMark(_board, x, y, letter);
 }
 
 void PuzzleMatchBoard::setNumberOffset(int offset)
 {
-    if (!_board) return;
-    // Redrawn: the stone just laid out loses the number it was drawn with.
-    _board->editCells([&](ChessBoardModel& m) {
-        m.numberBase = offset;
-        _board->redraw();
-    });
+    PuzzleBoardWidgets::setNumberOffset(_board, offset);
 }
 
 void PuzzleMatchBoard::setClickMask(int mask)
@@ -237,12 +174,7 @@ void PuzzleMatchBoard::showTotalScore(int total)
 
 void PuzzleMatchBoard::askToGiveUp(std::function<void()> yes)
 {
-    PopupMessage* box = PopupMessage::create(u"妙手解谜", u"你确实要[放弃本次活动] 吗？", 2, 30);
-    if (!box) return;
-    box->setCallback([yes](int result) {
-        if (result == PopupMessage::kResultYes) yes();
-    });
-    addChild(box, kMatchQuestionZ);
+    PuzzleBoardWidgets::askToGiveUp(*this, u"妙手解谜", u"你确实要[放弃本次活动] 吗？", 30, std::move(yes));
 }
 
 void PuzzleMatchBoard::closeBoard()

@@ -90,23 +90,6 @@ void PuzzleMatchBoardModel::loadQuestion(int chapter, int puzzleIndex)
     _view.puzzleStarted(_question + 1);
 }
 
-bool PuzzleMatchBoardModel::fiveAt(int x, int y) const
-{
-    const int colour = _game.GetColour(x, y);
-    static const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-    for (const auto& s : steps) {
-        int length = 1;
-        for (int k = 1; onBoard(x + k * s[0], y + k * s[1]) && _game.GetColour(x + k * s[0], y + k * s[1]) == colour;
-             ++k)
-            ++length;
-        for (int k = 1; onBoard(x - k * s[0], y - k * s[1]) && _game.GetColour(x - k * s[0], y - k * s[1]) == colour;
-             ++k)
-            ++length;
-        if (length >= 5) return true; // free-style: an overline wins too
-    }
-    return false;
-}
-
 void PuzzleMatchBoardModel::showFiveLineIfWon()
 {
     tagStoneInfo first{}, second{};
@@ -121,7 +104,7 @@ void PuzzleMatchBoardModel::click(int x, int y)
     _view.putStone(x, y, kStoneBlack, _shownMoves, true);
     _game.PlaceStone(uint8_t(x), uint8_t(y), kStoneBlack);
     _engine->placeStone(x, y);
-    if (fiveAt(x, y)) return solved();
+    if (puzzleFreeFiveAt(_game, x, y)) return solved();
     _view.setClickMask(0);
     _worker.start(*_engine, kDepth);
 }
@@ -186,7 +169,7 @@ void PuzzleMatchBoardModel::tick()
     _game.PlaceStone(uint8_t(x), uint8_t(y), colour);
     _engine->placeStone(x, y);
     _view.setClickMask(1);
-    if (fiveAt(x, y)) {
+    if (puzzleFreeFiveAt(_game, x, y)) {
         showFiveLineIfWon();
         lostPuzzle();
     }

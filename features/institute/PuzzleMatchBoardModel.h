@@ -72,7 +72,6 @@ private:
     void solved();
     void lostPuzzle();
     void moveOn();
-    bool fiveAt(int x, int y) const;
     void showFiveLineIfWon();
 
     IPuzzleMatchBoardView& _view;

@@ -1,15 +1,10 @@
 #pragma once
-// The avatar a profile row or page shows: the cached custom face when there
-// is a version and the face is in the cache (a miss asks for it), otherwise
-// the stock picture of the face id; the frame by member level.
+// The avatar a profile row or page shows (common/AvatarPicture.h) and its
+// frame by member level.
+
+#include "common/AvatarPicture.h"
 
 #include <cstdint>
 #include <string>
 
-namespace cocos2d {
-class Sprite;
-}
-
-// True when the custom face was put on the sprite.
-bool showAvatar(cocos2d::Sprite* sprite, uint32_t userId, uint16_t faceId, uint32_t customFaceVersion);
 const char* avatarFrameName(uint8_t memberLevel);

@@ -1,5 +1,6 @@
 #include "features/society/SocietyListControls.h"
 
+#include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ItemManager.h"
@@ -118,24 +119,6 @@ void setSocietyTextColor(Label* label, const Color4B& color)
     }
 }
 
-// The member's picture: his uploaded face when it is cached, else the stock one.
-void showMemberAvatar(Sprite* avatar, uint32_t userId, uint16_t faceId, uint32_t faceVersion)
-{
-    if (!avatar) return;
-    if (faceVersion != 0) {
-        // 64 KB: on the heap, not on the stack.
-        std::unique_ptr<tagCustomFaceData> face(new (std::nothrow) tagCustomFaceData);
-        if (face) {
-            face->length = 0;
-            ResourceManager* resources = ResourceManager::getInstance();
-            if (resources->loadCustomFace(userId, faceVersion, face.get()) &&
-                resources->setCustomFaceTexture(avatar, face->length, face->image))
-                return;
-        }
-    }
-    avatar->setSpriteFrame(ResourceManager::getFrameName(ResourceManager::getAvatarImageName(faceId)));
-}
-
 template <typename Record>
 Record* copyOfSocietyRecord(const Record& record)
 {
@@ -161,7 +144,7 @@ void SocietyMemberListControl::addItem(const tagSocietyMemberItem& record)
     Layout* row = makeSocietyRow(kRowWidth, kRowHeight, own ? kOwnRowFrame : stripeFrame(rowCounter));
 
     Sprite* avatar = addSocietySprite(row, "avatar_none.png", 0.5f, {40, 0.5f}, "Avatar");
-    showMemberAvatar(avatar, item->userId, item->faceId, item->customFaceVersion);
+    showAvatar(avatar, item->userId, item->faceId, item->customFaceVersion);
     addSocietySprite(row, memberFrameName(item->vipLevel), 0.5f, {40, 0.5f});
     addSocietyLabel(row, toUtf8String(memberNickname(*item)), 20, kSocietyBrown, {80, 0.65f, Vec2(0, 0.5f)},
                     "NickName");
@@ -259,7 +242,7 @@ void SocietyMemberListControl::updateAvatar(uint32_t userId, uint32_t faceVersio
         const tagSocietyMemberItem* item = getItem(i);
         if (item->userId != userId) continue;
         auto* avatar = dynamic_cast<Sprite*>(getItems().at(size_t(i))->getChildByName("Avatar"));
-        showMemberAvatar(avatar, userId, item->faceId, faceVersion);
+        showAvatar(avatar, userId, item->faceId, faceVersion);
     }
 }
 
@@ -438,7 +421,7 @@ bool SocietyEventListControl::addItem(const tagRTSocietyEventInfo& record, bool 
     if (Widget* background = row->getChildByName<Widget*>("Button")) background->setOpacity(20);
     const tagSocietyChatSender sender = item->sender;
     Sprite* avatar = addSocietySprite(row, "avatar_none.png", 0.5f, {40, 0.5f}, "Avatar");
-    showMemberAvatar(avatar, sender.userId, sender.faceId, sender.customFaceVersion);
+    showAvatar(avatar, sender.userId, sender.faceId, sender.customFaceVersion);
     addSocietySprite(row, societyAvatarFrame(sender.memberLevel), 0.5f, {40, 0.5f});
     const SocietyRoleLook role = societyRoleLook(sender.role);
     setSocietyTextColor(addSocietyLabel(row, toUtf8String(role.text), 16, Color4B(role.r, role.g, role.b, 255),
@@ -477,7 +460,7 @@ void SocietyEventListControl::updateAvatar(uint32_t userId, uint32_t faceVersion
         sender.customFaceVersion = faceVersion;
         item->sender = sender;
         auto* avatar = dynamic_cast<Sprite*>(getItems().at(size_t(i))->getChildByName("Avatar"));
-        showMemberAvatar(avatar, userId, sender.faceId, faceVersion);
+        showAvatar(avatar, userId, sender.faceId, faceVersion);
         // Only the first row of the sender.
         return;
     }

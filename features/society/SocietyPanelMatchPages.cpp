@@ -20,6 +20,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMatchView.h"
+#include "features/society/SocietyPageParts.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/ButtonEx.h"
 #include "widgets/TextListControl.h"
@@ -36,28 +37,6 @@ const Color4B kMatchTextBrown(108, 49, 10, 255);
 const Color4B kMatchGreen(7, 148, 0, 255);
 const Color4B kMatchGrey(128, 128, 128, 255);
 const Color3B kMatchScoreYellow(252, 243, 28);
-
-Label* matchLabel(cocos2d::Node* parent, const std::string& text, float size, const Color4B& color, const Vec2& at,
-                  const Vec2& anchor = Vec2(0.5f, 0.5f))
-{
-    Label* label = createWidgetLabel(text, size);
-    label->setTextColor(color);
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    parent->addChild(label, 1);
-    return label;
-}
-
-ui::Scale9Sprite* matchBox(cocos2d::Node* parent, const char* frame, const Vec2& at, const Size& size,
-                           const Vec2& anchor, int z = 0)
-{
-    ui::Scale9Sprite* box = createFrameScale9(frame);
-    box->setContentSize(size);
-    box->setAnchorPoint(anchor);
-    box->setPosition(at);
-    parent->addChild(box, z);
-    return box;
-}
 
 Sprite* matchSprite(cocos2d::Node* parent, const char* frame, const Vec2& at, int z = 1)
 {
@@ -169,12 +148,12 @@ void SocietyPanel::buildChallengePages()
     popup->setPosition(Vec2(panelLeft() + 370, panelBottom() + 100));
     addChild(popup, 90);
     popup->setVisible(false);
-    matchBox(popup, "scale9_panel_bg2.png", Vec2(0, 0), Size(540, 500), Vec2(0, 0));
+    SocietyPageParts::box(popup, "scale9_panel_bg2.png", Vec2(0, 0), Size(540, 500), Vec2(0, 0));
     _match.applicationsCloseButton = makeButton("std_button_close2.png", "", u"", 0);
     _match.applicationsCloseButton->setPosition(Vec2(500, 460));
     popup->addChild(_match.applicationsCloseButton, 1);
-    matchBox(popup, "scale9_text_bg4.png", Vec2(270, 460), Size(200, 50), Vec2(0.5f, 0.5f), 1);
-    matchLabel(popup, "已申请棋社", 24, kMatchTitleBrown, Vec2(270, 460))->setLocalZOrder(2);
+    SocietyPageParts::box(popup, "scale9_text_bg4.png", Vec2(270, 460), Size(200, 50), Vec2(0.5f, 0.5f), 1);
+    SocietyPageParts::label(popup, "已申请棋社", 24, kMatchTitleBrown, Vec2(270, 460))->setLocalZOrder(2);
     _challengeApplicationList->setAnchorPoint(Vec2(0, 0));
     _challengeApplicationList->setPosition(Vec2(20, 20));
     _challengeApplicationList->setContentSize(Size(500, 390));
@@ -184,25 +163,26 @@ void SocietyPanel::buildChallengePages()
 
     // The institute detail.
     ui::Layout* page = _layouts[kInstitute];
-    matchBox(page, "scale9_text_bg3.png", Vec2(640, 613), Size(300, 50), Vec2(0.5f, 0.5f));
-    _match.instituteTitleLabel = matchLabel(page, "", 30, kMatchTextBrown, Vec2(640, 610));
-    matchBox(page, "scale9_bg1.png", Vec2(640, 30), Size(1130, 380), Vec2(0.5f, 0));
-    matchBox(page, "scale9_bg1.png", Vec2(640, 410), Size(1130, 170), Vec2(0.5f, 0));
-    matchBox(page, "scale9_bg3.png", Vec2(740, 50), Size(840, 340), Vec2(0.5f, 0));
-    matchBox(page, "scale9_bg3.png", Vec2(740, 420), Size(840, 150), Vec2(0.5f, 0));
+    SocietyPageParts::box(page, "scale9_text_bg3.png", Vec2(640, 613), Size(300, 50), Vec2(0.5f, 0.5f));
+    _match.instituteTitleLabel = SocietyPageParts::label(page, "", 30, kMatchTextBrown, Vec2(640, 610));
+    SocietyPageParts::box(page, "scale9_bg1.png", Vec2(640, 30), Size(1130, 380), Vec2(0.5f, 0));
+    SocietyPageParts::box(page, "scale9_bg1.png", Vec2(640, 410), Size(1130, 170), Vec2(0.5f, 0));
+    SocietyPageParts::box(page, "scale9_bg3.png", Vec2(740, 50), Size(840, 340), Vec2(0.5f, 0));
+    SocietyPageParts::box(page, "scale9_bg3.png", Vec2(740, 420), Size(840, 150), Vec2(0.5f, 0));
     for (const auto& caption : {std::make_pair("入驻棋社", 535.0f), std::make_pair("挑战比赛", 360.0f)}) {
         matchSprite(page, "text_bg2.png", Vec2(200, caption.second))->setScale(1.2f);
-        matchLabel(page, caption.first, 24, kMatchTextBrown, Vec2(200, caption.second))->setLocalZOrder(2);
+        SocietyPageParts::label(page, caption.first, 24, kMatchTextBrown, Vec2(200, caption.second))->setLocalZOrder(2);
     }
     matchSprite(page, "society_institute_info_icon1.png", Vec2(200, 480));
     matchSprite(page, "society_institute_info_icon3.png", Vec2(200, 305));
     matchSprite(page, "society_institute_info_bg.png", Vec2(740, 140))->setAnchorPoint(Vec2(0.5f, 0));
-    matchBox(page, "scale9_text_bg5.png", Vec2(550, 490), Size(400, 120), Vec2(0.5f, 0.5f), 1)->setOpacity(30);
+    SocietyPageParts::box(page, "scale9_text_bg5.png", Vec2(550, 490), Size(400, 120), Vec2(0.5f, 0.5f), 1)
+        ->setOpacity(30);
     _match.residentButton = makeButton("blank.png", "", u"", 0);
     _match.residentButton->setZoomScale(-0.1f);
     _match.residentButton->setPosition(Vec2(550, 510));
     page->addChild(_match.residentButton, 2);
-    _match.residentNameLabel = matchLabel(page, "", 24, kMatchTextBrown, Vec2(550, 450));
+    _match.residentNameLabel = SocietyPageParts::label(page, "", 24, kMatchTextBrown, Vec2(550, 450));
     for (int i = 0; i < 2; ++i) {
         ui::Button* frame = makeButton("item_frame.png", "", u"", 0);
         frame->setScale(0.8f);
@@ -213,10 +193,11 @@ void SocietyPanel::buildChallengePages()
         frame->addChild(item, 1);
         page->addChild(frame, 2);
         _match.rewardItemButtons[i] = frame;
-        _match.rewardItemLabels[i] = matchLabel(page, "", 20, kMatchGreen, Vec2(840 + 120 * float(i), 450));
+        _match.rewardItemLabels[i] =
+            SocietyPageParts::label(page, "", 20, kMatchGreen, Vec2(840 + 120 * float(i), 450));
     }
-    _match.challengerNameLabel = matchLabel(page, "", 24, kMatchTextBrown, Vec2(600, 340), Vec2(1, 0.5f));
-    _match.defenderNameLabel = matchLabel(page, "", 24, kMatchTextBrown, Vec2(880, 340), Vec2(0, 0.5f));
+    _match.challengerNameLabel = SocietyPageParts::label(page, "", 24, kMatchTextBrown, Vec2(600, 340), Vec2(1, 0.5f));
+    _match.defenderNameLabel = SocietyPageParts::label(page, "", 24, kMatchTextBrown, Vec2(880, 340), Vec2(0, 0.5f));
     for (ui::Button** side : {&_match.challengerButton, &_match.defenderButton}) {
         *side = makeButton("blank.png", "", u"", 0);
         (*side)->setScale(0.8f);
@@ -227,8 +208,10 @@ void SocietyPanel::buildChallengePages()
     _match.defenderButton->setPosition(Vec2(840, 340));
     for (int i = 0; i < 4; ++i) {
         const float y = 280.0f - 40.0f * float(i);
-        _match.challengeLeftLabels[i] = matchLabel(page, "", 20, kMatchTextBrown, Vec2(635, y), Vec2(1, 0.5f));
-        _match.challengeRightLabels[i] = matchLabel(page, "", 20, kMatchTextBrown, Vec2(845, y), Vec2(0, 0.5f));
+        _match.challengeLeftLabels[i] =
+            SocietyPageParts::label(page, "", 20, kMatchTextBrown, Vec2(635, y), Vec2(1, 0.5f));
+        _match.challengeRightLabels[i] =
+            SocietyPageParts::label(page, "", 20, kMatchTextBrown, Vec2(845, y), Vec2(0, 0.5f));
         _match.challengeResultSprites[i] = matchSprite(page, "game_result_none.png", Vec2(740, y));
     }
     _match.challengeScoreLabel = matchScoreLabel(page, Vec2(740, 337));
@@ -239,8 +222,9 @@ void SocietyPanel::buildChallengePages()
     _match.challengeManualButton->setZoomScale(-0.1f);
     _match.challengeManualButton->setPosition(Vec2(200, 120));
     page->addChild(_match.challengeManualButton, 2);
-    matchBox(page, "scale9_text_bg5.png", Vec2(740, 100), Size(200, 30), Vec2(0.5f, 0.5f), 1)->setOpacity(80);
-    _match.challengeInfoLabel = matchLabel(page, "", 16, kMatchTextBrown, Vec2(740, 100));
+    SocietyPageParts::box(page, "scale9_text_bg5.png", Vec2(740, 100), Size(200, 30), Vec2(0.5f, 0.5f), 1)
+        ->setOpacity(80);
+    _match.challengeInfoLabel = SocietyPageParts::label(page, "", 16, kMatchTextBrown, Vec2(740, 100));
     _match.challengeInfoLabel->setLocalZOrder(2);
     _match.challengeRuleHelpButton = makeButton("std_button_help.png", "", u"", 0);
     _match.challengeRuleHelpButton->setScale(0.7f);
@@ -252,7 +236,7 @@ void SocietyPanel::buildExchangePages()
 {
     ui::Layout* list = _layouts[kExchangeList];
     matchSprite(list, "match_type_exchange.png", Vec2(240, 360), 0)->setAnchorPoint(Vec2(0.5f, 0));
-    matchBox(list, "scale9_text_bg1.png", Vec2(240, 340), Size(360, 300), Vec2(0.5f, 1));
+    SocietyPageParts::box(list, "scale9_text_bg1.png", Vec2(240, 340), Size(360, 300), Vec2(0.5f, 1));
     auto* view = ui::ScrollView::create();
     view->setDirection(ui::ScrollView::Direction::VERTICAL);
     view->setScrollBarEnabled(false);
@@ -285,10 +269,11 @@ void SocietyPanel::buildExchangePages()
     };
     _match.exchangeEnterArenaButton = bigButton(list, u"进入赛场", Vec2(240, 370), 0.75f);
     _match.startExchangeButton = bigButton(list, u"发起比赛", Vec2(1100, 610), 0.7f);
-    matchBox(list, "scale9_bg1.png", Vec2(430, 40), Size(760, 540), Vec2(0, 0));
-    ui::Scale9Sprite* head = matchBox(list, "scale9_list_head.png", Vec2(450, 510), Size(720, 50), Vec2(0, 0), 1);
-    matchLabel(head, "发起棋社", 20, kMatchHeadBrown, Vec2(230, 25), Vec2(1, 0.5f));
-    matchLabel(head, "受邀棋社", 20, kMatchHeadBrown, Vec2(490, 25), Vec2(0, 0.5f));
+    SocietyPageParts::box(list, "scale9_bg1.png", Vec2(430, 40), Size(760, 540), Vec2(0, 0));
+    ui::Scale9Sprite* head =
+        SocietyPageParts::box(list, "scale9_list_head.png", Vec2(450, 510), Size(720, 50), Vec2(0, 0), 1);
+    SocietyPageParts::label(head, "发起棋社", 20, kMatchHeadBrown, Vec2(230, 25), Vec2(1, 0.5f));
+    SocietyPageParts::label(head, "受邀棋社", 20, kMatchHeadBrown, Vec2(490, 25), Vec2(0, 0.5f));
     _exchangeList = SocietyExchangeListControl::create();
     _exchangeList->setAnchorPoint(Vec2(0, 0));
     _exchangeList->setPosition(Vec2(450, 60));
@@ -298,15 +283,17 @@ void SocietyPanel::buildExchangePages()
     list->addChild(_exchangeList, 1);
     _exchangeList->addEventListener([this](Ref* s, ListEvent t) { onExchangeListEvent(s, t); });
     matchSprite(list, "text_bg1.png", Vec2(815, 610));
-    _match.exchangeStageLabel = matchLabel(list, "", 24, kMatchHeadBrown, Vec2(815, 610));
+    _match.exchangeStageLabel = SocietyPageParts::label(list, "", 24, kMatchHeadBrown, Vec2(815, 610));
     _match.exchangeStageLabel->setLocalZOrder(2);
 
     ui::Layout* page = _layouts[kExchangeDetail];
-    matchBox(page, "scale9_bg1.png", Vec2(50, 40), Size(1180, 610), Vec2(0, 0));
-    matchBox(page, "scale9_bg3.png", Vec2(770, 60), Size(830, 540), Vec2(0.5f, 0));
+    SocietyPageParts::box(page, "scale9_bg1.png", Vec2(50, 40), Size(1180, 610), Vec2(0, 0));
+    SocietyPageParts::box(page, "scale9_bg3.png", Vec2(770, 60), Size(830, 540), Vec2(0.5f, 0));
     matchSprite(page, "society_exchange_info_bg.png", Vec2(770, 380));
-    _match.exchangeLeftNameLabel = matchLabel(page, "", 24, kMatchTextBrown, Vec2(630, 540), Vec2(1, 0.5f));
-    _match.exchangeRightNameLabel = matchLabel(page, "", 24, kMatchTextBrown, Vec2(910, 540), Vec2(0, 0.5f));
+    _match.exchangeLeftNameLabel =
+        SocietyPageParts::label(page, "", 24, kMatchTextBrown, Vec2(630, 540), Vec2(1, 0.5f));
+    _match.exchangeRightNameLabel =
+        SocietyPageParts::label(page, "", 24, kMatchTextBrown, Vec2(910, 540), Vec2(0, 0.5f));
     for (ui::Button** side : {&_match.exchangeLeftButton, &_match.exchangeRightButton}) {
         *side = makeButton("blank.png", "", u"", 0);
         (*side)->setScale(0.8f);
@@ -317,15 +304,17 @@ void SocietyPanel::buildExchangePages()
     _match.exchangeRightButton->setPosition(Vec2(870, 540));
     for (int i = 0; i < 8; ++i) {
         const float y = 473.0f - 40.0f * float(i);
-        _match.exchangeLeftLabels[i] = matchLabel(page, "", 20, kMatchHeadBrown, Vec2(670, y), Vec2(1, 0.5f));
-        _match.exchangeRightLabels[i] = matchLabel(page, "", 20, kMatchHeadBrown, Vec2(870, y), Vec2(0, 0.5f));
+        _match.exchangeLeftLabels[i] =
+            SocietyPageParts::label(page, "", 20, kMatchHeadBrown, Vec2(670, y), Vec2(1, 0.5f));
+        _match.exchangeRightLabels[i] =
+            SocietyPageParts::label(page, "", 20, kMatchHeadBrown, Vec2(870, y), Vec2(0, 0.5f));
     }
     for (int i = 0; i < 8; ++i)
         _match.exchangeResultSprites[i] =
             matchSprite(page, "game_result_none.png", Vec2(770, 473.0f - 40.0f * float(i)));
     _match.exchangeScoreLabel = matchScoreLabel(page, Vec2(770, 537));
     matchSprite(page, "text_bg2.png", Vec2(200, 530));
-    matchLabel(page, "协商规则", 20, kMatchHeadBrown, Vec2(200, 530))->setLocalZOrder(2);
+    SocietyPageParts::label(page, "协商规则", 20, kMatchHeadBrown, Vec2(200, 530))->setLocalZOrder(2);
     auto termButton = [this, page](const std::u16string& title, float y) {
         ButtonEx* button = ButtonEx::create(getFrameName("std_btn_6x.png"), getFrameName("std_btn_6x.png"),
                                             getFrameName("std_btn_6x.png"), ui::Widget::TextureResType::PLIST);
@@ -356,7 +345,8 @@ void SocietyPanel::buildExchangePages()
     _noAidCheckBox->setVisible(false);
     // Above the send button, whose picture reaches under the box: a click on the box ticks it.
     page->addChild(_noAidCheckBox, 3);
-    _match.noAidLabel = matchLabel(page, "双方协议不使用辅助工具", 20, kMatchHeadBrown, Vec2(120, 220), Vec2(0, 0.5f));
+    _match.noAidLabel =
+        SocietyPageParts::label(page, "双方协议不使用辅助工具", 20, kMatchHeadBrown, Vec2(120, 220), Vec2(0, 0.5f));
     _match.noAidLabel->setVisible(false);
     _match.exchangeManualButton = makeButton("match_manual.png", "", u"", 0);
     _match.exchangeManualButton->setZoomScale(-0.1f);

@@ -16,6 +16,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIText.h"
 #include "features/society/SocietyListControls.h"
+#include "features/society/SocietyPageParts.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
@@ -34,28 +35,6 @@ const Color4B kPagesCaptionBrown(118, 74, 44, 255);
 const Color3B kPagesTabBrown(85, 57, 35);
 const Color4B kPagesTextBrown(108, 49, 10, 255);
 constexpr int kChatBoxMaxLength = 62;
-
-Label* pagesLabel(cocos2d::Node* parent, const std::string& text, float size, const Color4B& color, const Vec2& at,
-                  const Vec2& anchor = Vec2(0.5f, 0.5f))
-{
-    Label* label = createWidgetLabel(text, size);
-    label->setTextColor(color);
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    parent->addChild(label, 1);
-    return label;
-}
-
-ui::Scale9Sprite* pagesBox(cocos2d::Node* parent, const char* frame, const Vec2& at, const Size& size,
-                           const Vec2& anchor)
-{
-    ui::Scale9Sprite* box = createFrameScale9(frame);
-    box->setContentSize(size);
-    box->setAnchorPoint(anchor);
-    box->setPosition(at);
-    parent->addChild(box, 0);
-    return box;
-}
 
 // A list at (0, 100), 750 x 410, under its head strip.
 void placePageList(ui::ListView* list, cocos2d::Node* node)
@@ -78,7 +57,7 @@ void SocietyPanel::buildRankingPage()
         page->addChild(node);
     }
     for (cocos2d::Node* node : _rankNodes)
-        pagesBox(node, "scale9_list_head.png", Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
+        SocietyPageParts::box(node, "scale9_list_head.png", Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
     struct Head {
         const char* text;
         float x;
@@ -87,8 +66,10 @@ void SocietyPanel::buildRankingPage()
                                                   {{"棋社", 160}, {"总奖杯", 420}, {"成员数", 600}},
                                                   {{"棋社", 160}, {"总奖杯", 420}, {"成员数", 600}}};
     for (int i = 0; i < 3; ++i)
-        for (const Head& head : heads[i]) pagesLabel(_rankNodes[i], head.text, 24, kPagesHeadLight, Vec2(head.x, 535));
-    for (cocos2d::Node* node : _rankNodes) pagesBox(node, "scale9_bg3.png", Vec2(0, 100), Size(750, 410), Vec2(0, 0));
+        for (const Head& head : heads[i])
+            SocietyPageParts::label(_rankNodes[i], head.text, 24, kPagesHeadLight, Vec2(head.x, 535));
+    for (cocos2d::Node* node : _rankNodes)
+        SocietyPageParts::box(node, "scale9_bg3.png", Vec2(0, 100), Size(750, 410), Vec2(0, 0));
 
     _rankList = SocietyRankListControl::create();
     placePageList(_rankList, _rankNodes[kRankSub]);
@@ -138,23 +119,23 @@ void SocietyPanel::buildInfoColumn()
     _infoLogoSprite->setScale(0.8f);
     _infoLogoSprite->setPosition(Vec2(85, 490));
     column->addChild(_infoLogoSprite, 1);
-    _infoNameLabel = pagesLabel(column, "", 24, kPagesTextBrown, Vec2(245, 490));
+    _infoNameLabel = SocietyPageParts::label(column, "", 24, kPagesTextBrown, Vec2(245, 490));
 
     static const char* const kCaptions[6] = {"社    长", "等    级", "成    员", "荣    誉", "总奖杯", "周活跃"};
     for (int i = 0; i < 6; ++i) {
         const float y = 430.0f - 40.0f * float(i);
-        pagesBox(column, "scale9_bg3.png", Vec2(180, y), Size(220, 36), Vec2(0, 0.5f));
-        pagesLabel(column, kCaptions[i], 20, kPagesCaptionBrown, Vec2(70, y), Vec2(0, 0.5f));
+        SocietyPageParts::box(column, "scale9_bg3.png", Vec2(180, y), Size(220, 36), Vec2(0, 0.5f));
+        SocietyPageParts::label(column, kCaptions[i], 20, kPagesCaptionBrown, Vec2(70, y), Vec2(0, 0.5f));
     }
     for (int i = 0; i < 6; ++i)
-        _infoValueLabels[i] =
-            pagesLabel(column, "", 20, kPagesTextBrown, Vec2(190, 430.0f - 40.0f * float(i)), Vec2(0, 0.5f));
+        _infoValueLabels[i] = SocietyPageParts::label(column, "", 20, kPagesTextBrown,
+                                                      Vec2(190, 430.0f - 40.0f * float(i)), Vec2(0, 0.5f));
 
-    pagesBox(column, "scale9_bg2.png", Vec2(70, 10), Size(330, 180), Vec2(0, 0));
+    SocietyPageParts::box(column, "scale9_bg2.png", Vec2(70, 10), Size(330, 180), Vec2(0, 0));
     Sprite* caption = createFrameSprite("text_bg2.png");
     caption->setPosition(Vec2(235, 160));
     column->addChild(caption, 1);
-    pagesLabel(column, "棋社宣言", 24, kPagesHeadLight, Vec2(235, 160))->setLocalZOrder(2);
+    SocietyPageParts::label(column, "棋社宣言", 24, kPagesHeadLight, Vec2(235, 160))->setLocalZOrder(2);
     _infoDeclarationText = ui::Text::create("", kWidgetFont, 20);
     _infoDeclarationText->setAnchorPoint(Vec2(0, 0));
     _infoDeclarationText->setPosition(Vec2(80, 15));
@@ -171,7 +152,7 @@ void SocietyPanel::buildInfoColumn()
 void SocietyPanel::buildMySocietyPage()
 {
     ui::Layout* page = _layouts[kMySociety];
-    pagesBox(page, "scale9_bg3.png", Vec2(0, 100), Size(750, 460), Vec2(0, 0));
+    SocietyPageParts::box(page, "scale9_bg3.png", Vec2(0, 100), Size(750, 460), Vec2(0, 0));
     for (cocos2d::Node*& node : _societyNodes) {
         node = cocos2d::Node::create();
         page->addChild(node, 1);
@@ -226,11 +207,11 @@ void SocietyPanel::buildMySocietyPage()
          {"事件", 660, false}},
         {{"申请者", 160, false}, {"段位", 400, false}, {"申请时间", 600, false}}};
     for (int i = 0; i < 3; ++i) {
-        ui::Scale9Sprite* strip =
-            pagesBox(_societyNodes[i + 1], "scale9_list_head.png", Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
+        ui::Scale9Sprite* strip = SocietyPageParts::box(_societyNodes[i + 1], "scale9_list_head.png", Vec2(0, 535),
+                                                        Size(750, 50), Vec2(0, 0.5f));
         for (const Caption& caption : captions[i])
-            pagesLabel(strip, caption.text, 20, kPagesHeadBrown, Vec2(caption.x, 25),
-                       caption.left ? Vec2(0, 0.5f) : Vec2(0.5f, 0.5f));
+            SocietyPageParts::label(strip, caption.text, 20, kPagesHeadBrown, Vec2(caption.x, 25),
+                                    caption.left ? Vec2(0, 0.5f) : Vec2(0.5f, 0.5f));
     }
 
     _memberList = SocietyMemberListControl::create();

@@ -5,207 +5,63 @@
 // ends, the room tells the result, and a stake list of a wrong size closes
 // the window. The test reads as the server's transcript.
 
-#include "common/CGlobalUserInfo.h"
-#include "common/tagGameServer.h"
+#include "tests/online-play/OnlineTableFixture.h"
+
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
-#include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
 #include "screens/table/TablePanels.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableBettingBehaviours.h"
-#include "tests/server/TestServer.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/support/Settle.h"
-#include "tests/support/TestFrames.h"
-#include "widgets/PopupLayer.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-using BetLines = std::vector<std::string>;
+using BetLines = onlinetable::Lines;
+using onlinetable::le;
+using onlinetable::userEntered;
 namespace Betting = TableBettingBehaviours;
 
 constexpr uint32_t kOnlookerId = 1001;
 constexpr uint32_t kOtherBettorId = 3003;
 constexpr uint16_t kBetTableId = 0;
 
-Bytes betLe(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-// 3/100: a user's 46-byte record, then the nickname item.
-Bytes betUserEntered(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair, uint8_t status)
-{
-    Bytes bytes = betLe({{userId, 4},
-                         {0, 2},
-                         {0, 4},
-                         {0, 1},
-                         {0, 1},
-                         {0, 1},
-                         {0, 1},
-                         {0, 1},
-                         {0, 4},
-                         {3, 1},
-                         {0, 4},
-                         {0, 1},
-                         {0, 1},
-                         {table, 2},
-                         {chair, 2}});
-    for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
-    const Bytes tail = betLe({{status, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
-
-class BettingWindowHost : public IRoomHost {
-public:
-    void showPlazaMap() override {}
-    void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
-    void setPlazaUiShown(bool) override {}
-    void addPopup(PopupLayer* popup) override
-    {
-        popup->retain();
-        popups.push_back(popup);
-    }
-    void checkServerMaintenance() override {}
-    void showAward(uint32_t kind, const AwardItems&) override { awards.push_back(kind); }
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void exitGame() override {}
-    ITableWindow* createTableWindow() override
-    {
-        TableLayer* window = TableLayer::create();
-        if (window) {
-            window->retain();
-            windows.push_back(window);
-        }
-        return window;
-    }
-    void releaseAll()
-    {
-        for (TableLayer* window : windows) window->release();
-        for (PopupLayer* popup : popups) popup->release();
-        windows.clear();
-        popups.clear();
-    }
-
-    std::vector<TableLayer*> windows;
-    std::vector<PopupLayer*> popups;
-    std::vector<uint32_t> awards;
-};
-
-class OnlineBetting : public qptest::EngineTest {
+class OnlineBetting : public onlinetable::OnlineTableTest {
 protected:
+    OnlineBetting() : OnlineTableTest("qp-online-betting") {}
     void SetUp() override
     {
-        engine = std::make_unique<qptest::EngineHarness>(1280, 720);
-        ASSERT_TRUE(folder.ok());
-        ASSERT_TRUE(server.isRunning());
-        ::setenv("APPDATA", folder.path().c_str(), 1);
-        cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
-        cocos2d::UserDefault::destroyInstance();
-        for (const char* frame : {"scale9_panel_bg2.png", "scale9_panel_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
-                                  "silver.png", "bets_100.png", "bet_submit.png"})
-            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
-        CGlobalUserInfo::instance = &userInfo;
-        userInfo.user().userId = kOnlookerId;
+        ASSERT_NO_FATAL_FAILURE(prepare(kOnlookerId,
+                                        {"scale9_panel_bg2.png", "scale9_panel_bg3.png", "scale9_bg3.png",
+                                         "popup_menu_bg.png", "silver.png", "bets_100.png", "bet_submit.png"}));
         userInfo.user().silver = 10000;
         TableBehaviours::seatClient(server, kOnlookerId);
         TableBehaviours::acceptGameOption(server, TableBehaviours::ruleBlock(3));
         books = Betting::takeStakes(server, kBetTableId, {{kOnlookerId, u"我自己"}});
-        scene = cocos2d::Scene::create();
-        engine->show(scene);
-        room = RoomLayer::create();
-        ASSERT_NE(room, nullptr);
-        room->retain();
-        scene->addChild(room);
-        room->setHost(&host);
-        room->clock = [] { return int64_t(1700000000); };
-        room->random = [] { return 3; };
-        room->connection().setConnectTimeout(0.3f);
-    }
-    void TearDown() override
-    {
-        if (room) {
-            room->connection().stopNetworkThread();
-            room->removeFromParent();
-            host.releaseAll();
-            room->release();
-            room = nullptr;
-        }
-        host.releaseAll();
-        engine->step(1);
-        CGlobalUserInfo::instance = nullptr;
-        server.stop();
-        EngineTest::TearDown();
-        cocos2d::UserDefault::destroyInstance();
+        ASSERT_NO_FATAL_FAILURE(createRoom(true));
     }
 
     // In a room of ten two-chair tables with two players at table 0; the
     // transcript starts after the onlooker's arrival.
     void enterRoomWithAGame()
     {
-        tagGameServer record;
-        std::memset(&record, 0, sizeof record);
-        record.serverId = 7;
-        record.serverKind = 3;
-        record.port = server.port();
-        const std::u16string address = u"127.0.0.1";
-        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
-        room->setGameServer(record);
-        room->showRoom();
-        room->connectRoom();
-        ASSERT_TRUE(server.waitForMessage(1, 1));
-        server.send(1, 100, Bytes(8, 0));
-        server.send(2, 101, betLe({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
-        server.send(1, 102);
-        ASSERT_TRUE(qptest::settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
-        ASSERT_TRUE(server.waitForMessage(3, 120));
-        server.send(3, 100, betUserEntered(2001, u"左方", kBetTableId, 0, 4));
-        server.send(3, 100, betUserEntered(2002, u"右方", kBetTableId, 1, 4));
-        server.send(3, 100, betUserEntered(kOnlookerId, u"我自己", 0xFFFF, 0xFFFF, 1));
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        server.send(3, 100, userEntered(2001, u"左方", kBetTableId, 0, 4));
+        server.send(3, 100, userEntered(2002, u"右方", kBetTableId, 1, 4));
+        server.send(3, 100, userEntered(kOnlookerId, u"我自己", 0xFFFF, 0xFFFF, 1));
         ASSERT_TRUE(qptest::settle([&] { return room->getOwnUserItem() != nullptr; }));
-        _from = server.transcript().size();
+        startTranscript();
     }
 
-    BetLines transcript() const
-    {
-        const BetLines all = server.transcript();
-        return BetLines(all.begin() + long(std::min(_from, all.size())), all.end());
-    }
-    TableLayer* window() const { return dynamic_cast<TableLayer*>(room->findTable(kBetTableId)); }
+    TableLayer* window() const { return OnlineTableTest::window(kBetTableId); }
 
-    TestServer server;
-    qptest::ScratchFolder folder{"qp-online-betting"};
-    CGlobalUserInfo userInfo;
-    BettingWindowHost host;
     std::shared_ptr<Betting::Books> books;
-    cocos2d::Scene* scene = nullptr;
-    RoomLayer* room = nullptr;
-
-private:
-    size_t _from = 0;
 };
 
 TEST_F(OnlineBetting, AnOnlookerStakesOnADrawSeesTheOddsAndTheResult)
@@ -234,7 +90,7 @@ TEST_F(OnlineBetting, AnOnlookerStakesOnADrawSeesTheOddsAndTheResult)
     ASSERT_TRUE(table->closePanel(tablescreen::TablePanel::Bet));
     ASSERT_TRUE(server.waitForMessage(200, 40));
     EXPECT_EQ(server.received(200, 40)[0].payload,
-              betLe({{kBetTableId, 2}, {kOnlookerId, 4}, {0, 1}, {kBetDraw, 1}, {300, 4}}));
+              le({{kBetTableId, 2}, {kOnlookerId, 4}, {0, 1}, {kBetDraw, 1}, {300, 4}}));
 
     // The books answer every connection; the own stake lights no badge.
     ASSERT_TRUE(qptest::settle([&] { return panel->book()->ownStake(0, kBetDraw) == 300; }));

@@ -5,196 +5,53 @@
 // the player or a window refuses a table message. The tests read as the
 // server's transcript, top to bottom.
 
+#include "tests/online-play/OnlineTableFixture.h"
+
 #include "common/CClientUserItem.h"
-#include "common/CGlobalUserInfo.h"
 #include "common/ITableRoom.h"
-#include "common/tagGameServer.h"
 #include "engine/2d/Label.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
-#include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
 #include "tests/server/TableBehaviours.h"
-#include "tests/server/TestServer.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/support/Settle.h"
-#include "tests/support/TestFrames.h"
-#include "widgets/PopupLayer.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using onlinetable::Lines;
+using onlinetable::userEntered;
 
 constexpr uint32_t kPlayerId = 1001;
 
-// Little-endian fields.
-Bytes onlineLe(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-// 3/100: the 46-byte record of a user standing in the room (status 1) or
-// seated, then the nickname item {size, type 10, units and NUL}.
-Bytes userEntered(uint32_t userId, const std::u16string& nickname, uint16_t table = 0xFFFF, uint16_t chair = 0xFFFF,
-                  uint8_t status = 1)
-{
-    Bytes bytes = onlineLe({{userId, 4},
-                            {0, 2},
-                            {0, 4},
-                            {0, 1},
-                            {0, 1},
-                            {0, 1},
-                            {0, 1},
-                            {0, 1},
-                            {0, 4},
-                            {3, 1},
-                            {0, 4},
-                            {0, 1},
-                            {0, 1},
-                            {table, 2},
-                            {chair, 2}});
-    for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
-    const Bytes tail = onlineLe({{status, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
-
-// The main scene's side: table windows from the table screen, kept for the
-// checks after they close; popups held until the end.
-class TableWindowHost : public IRoomHost {
-public:
-    void showPlazaMap() override {}
-    void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
-    void setPlazaUiShown(bool shown) override { plazaUiShown = shown; }
-    void addPopup(PopupLayer* popup) override
-    {
-        popup->retain();
-        popups.push_back(popup);
-    }
-    void checkServerMaintenance() override {}
-    void showAward(uint32_t, const AwardItems&) override {}
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void exitGame() override {}
-    ITableWindow* createTableWindow() override
-    {
-        TableLayer* window = TableLayer::create();
-        if (window) {
-            window->retain();
-            windows.push_back(window);
-        }
-        return window;
-    }
-
-    void releaseAll()
-    {
-        for (TableLayer* window : windows) window->release();
-        for (PopupLayer* popup : popups) popup->release();
-        windows.clear();
-        popups.clear();
-    }
-
-    std::vector<TableLayer*> windows;
-    std::vector<PopupLayer*> popups;
-    bool plazaUiShown = true;
-};
-
-class OnlineSeating : public qptest::EngineTest {
+class OnlineSeating : public onlinetable::OnlineTableTest {
 protected:
+    OnlineSeating() : OnlineTableTest("qp-online-seating") {}
     void SetUp() override
     {
-        engine = std::make_unique<qptest::EngineHarness>(1280, 720);
-        ASSERT_TRUE(folder.ok());
-        ASSERT_TRUE(server.isRunning());
-        ::setenv("APPDATA", folder.path().c_str(), 1);
-        cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
-        cocos2d::UserDefault::destroyInstance();
-        for (const char* frame :
-             {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png", "scale9_bg3.png",
-              "popup_menu_bg.png", "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
-              "std_button_no_selected.png", "room_tag_normal.png", "room_tag_checked.png"})
-            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
-        CGlobalUserInfo::instance = &userInfo;
-        userInfo.user().userId = kPlayerId;
+        ASSERT_NO_FATAL_FAILURE(
+            prepare(kPlayerId,
+                    {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png", "scale9_bg3.png",
+                     "popup_menu_bg.png", "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
+                     "std_button_no_selected.png", "room_tag_normal.png", "room_tag_checked.png"}));
         TableBehaviours::seatClient(server, kPlayerId);
         TableBehaviours::acceptGameOption(server);
-        room = RoomLayer::create();
-        ASSERT_NE(room, nullptr);
-        room->retain();
-        room->setHost(&host);
-        room->clock = [] { return int64_t(1700000000); };
-        room->random = [] { return 3; };
-        room->connection().setConnectTimeout(0.3f);
-    }
-    void TearDown() override
-    {
-        if (room) {
-            room->connection().stopNetworkThread();
-            host.releaseAll();
-            room->release();
-            room = nullptr;
-        }
-        host.releaseAll();
-        engine->step(1);
-        CGlobalUserInfo::instance = nullptr;
-        server.stop();
-        EngineTest::TearDown();
-        cocos2d::UserDefault::destroyInstance();
+        ASSERT_NO_FATAL_FAILURE(createRoom(false));
     }
 
     // Logged on to a room of ten two-chair tables, the player standing in
     // it; the transcript starts after his arrival.
     void enterRoom()
     {
-        tagGameServer record;
-        std::memset(&record, 0, sizeof record);
-        record.serverId = 7;
-        record.serverKind = 3;
-        record.port = server.port();
-        const std::u16string address = u"127.0.0.1";
-        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
-        const std::u16string name = u"新手一区";
-        std::memcpy(record.serverName, name.data(), name.size() * 2);
-        room->setGameServer(record);
-        room->showRoom();
-        room->connectRoom();
-        ASSERT_TRUE(server.waitForMessage(1, 1));
-        server.send(1, 100, Bytes(8, 0));
-        server.send(2, 101, onlineLe({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
-        server.send(1, 102);
-        ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
-        ASSERT_TRUE(server.waitForMessage(3, 120));
+        ASSERT_NO_FATAL_FAILURE(logOn(u"新手一区"));
         server.send(3, 100, userEntered(kPlayerId, u"我自己"));
         ASSERT_TRUE(settle([&] { return room->getOwnUserItem() != nullptr; }));
-        _from = server.transcript().size();
+        startTranscript();
     }
 
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
-
-    // The server's transcript since the player arrived.
-    Lines transcript() const
-    {
-        const Lines all = server.transcript();
-        return Lines(all.begin() + long(std::min(_from, all.size())), all.end());
-    }
     // What the client sent from that line of the transcript on: the server's
     // answers may come between its messages or after both.
     Lines sentFrom(size_t line) const
@@ -205,33 +62,12 @@ protected:
             if (all[i].rfind("C>S", 0) == 0) sent.push_back(all[i]);
         return sent;
     }
-    // Waits until the transcript has that many lines.
-    bool transcriptReaches(size_t lines)
-    {
-        return settle([&] { return transcript().size() >= lines; });
-    }
-
-    TableLayer* window(uint16_t table) const { return dynamic_cast<TableLayer*>(room->findTable(table)); }
-    size_t windowCount() const { return room->getTableWindows().size(); }
     const tagUserData& player() const { return *room->getOwnUserItem()->UserData(); }
     bool watching(uint16_t table) const
     {
         for (uint16_t watched : player().watchedTables)
             if (watched == table) return true;
         return false;
-    }
-
-    // Asks for the seat or the table and waits for the window, announced
-    // and answered: the server's game status and rules are in.
-    void sitAndWait(uint16_t table, uint16_t chair)
-    {
-        ASSERT_TRUE(room->sitDown(table, chair, true));
-        ASSERT_TRUE(settle([&] { return window(table) && window(table)->model().lookOnAllowed(); }));
-    }
-    void watchAndWait(uint16_t table)
-    {
-        ASSERT_TRUE(room->lookOnTable(table, 0));
-        ASSERT_TRUE(settle([&] { return window(table) && window(table)->model().lookOnAllowed(); }));
     }
 
     std::vector<std::string> toasts() const
@@ -242,16 +78,7 @@ protected:
         return texts;
     }
 
-    static Bytes gameOption(uint16_t table) { return onlineLe({{table, 2}, {1, 1}, {0x01002B00, 4}, {0, 4}}); }
-
-    TestServer server;
-    qptest::ScratchFolder folder{"qp-online-seating"};
-    CGlobalUserInfo userInfo;
-    TableWindowHost host;
-    RoomLayer* room = nullptr;
-
-private:
-    size_t _from = 0;
+    static Bytes gameOption(uint16_t table) { return onlinetable::le({{table, 2}, {1, 1}, {0x01002B00, 4}, {0, 4}}); }
 };
 
 // The seat and one watched table: each window announces itself once and

@@ -5,234 +5,72 @@
 // seat is taken back; a system notice for every table is written, then
 // closes every window. The tests read as the server's transcript.
 
-#include "common/CGlobalUserInfo.h"
+#include "tests/online-play/OnlineTableFixture.h"
+
 #include "common/IClientUserItem.h"
-#include "common/tagGameServer.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
-#include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableLayer.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableTalkBehaviours.h"
-#include "tests/server/TestServer.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/support/Settle.h"
-#include "tests/support/TestFrames.h"
 #include "widgets/CRichEditMessage.h"
-#include "widgets/PopupLayer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using onlinetable::le;
+using onlinetable::Lines;
+using onlinetable::userEntered;
 namespace Talk = TableTalkBehaviours;
 namespace Table = TableBehaviours;
 
 constexpr uint32_t kTalkPlayer = 1001;
 constexpr uint32_t kTalkOpponent = 2002;
 
-Bytes talkLe(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-// 3/100: a user in the room, seated or watching one table, with a nickname.
-Bytes talkUserEntered(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair, uint8_t status,
-                      uint16_t watched = 0xFFFF)
-{
-    Bytes bytes = talkLe({{userId, 4},
-                          {0, 2},
-                          {0, 4},
-                          {0, 1},
-                          {0, 1},
-                          {0, 1},
-                          {0, 1},
-                          {0, 1},
-                          {0, 4},
-                          {3, 1},
-                          {0, 4},
-                          {0, 1},
-                          {0, 1},
-                          {table, 2},
-                          {chair, 2}});
-    const Bytes slots = talkLe({{watched, 2}, {0xFFFF, 2}, {0xFFFF, 2}, {0xFFFF, 2}, {0xFFFF, 2}});
-    bytes.insert(bytes.end(), slots.begin(), slots.end());
-    const Bytes tail = talkLe(
-        {{status, 1}, {watched != 0xFFFF ? 6u : 0u, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
-
-class TalkHost : public IRoomHost {
-public:
-    void showPlazaMap() override {}
-    void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
-    void setPlazaUiShown(bool) override {}
-    void addPopup(PopupLayer* popup) override
-    {
-        popup->retain();
-        popups.push_back(popup);
-    }
-    void checkServerMaintenance() override {}
-    void showAward(uint32_t, const AwardItems&) override {}
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void exitGame() override {}
-    ITableWindow* createTableWindow() override
-    {
-        TableLayer* window = TableLayer::create();
-        if (window) {
-            window->retain();
-            windows.push_back(window);
-        }
-        return window;
-    }
-    void releaseAll()
-    {
-        for (TableLayer* window : windows) window->release();
-        for (PopupLayer* popup : popups) popup->release();
-        windows.clear();
-        popups.clear();
-    }
-    std::vector<TableLayer*> windows;
-    std::vector<PopupLayer*> popups;
-};
-
-class OnlineTableTalk : public qptest::EngineTest {
+class OnlineTableTalk : public onlinetable::OnlineTableTest {
 protected:
+    OnlineTableTalk() : OnlineTableTest("qp-online-table-talk") {}
     void SetUp() override
     {
-        engine = std::make_unique<qptest::EngineHarness>(1280, 720);
-        ASSERT_TRUE(folder.ok());
-        ASSERT_TRUE(server.isRunning());
-        ::setenv("APPDATA", folder.path().c_str(), 1);
-        cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
-        cocos2d::UserDefault::destroyInstance();
+        ASSERT_NO_FATAL_FAILURE(
+            prepare(kTalkPlayer,
+                    {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png", "scale9_bg3.png",
+                     "popup_menu_bg.png", "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
+                     "std_button_no_selected.png", "room_tag_normal.png", "room_tag_checked.png"}));
         // A click on the board places the stone at once (no OK button).
         cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
-        for (const char* frame :
-             {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_text_bg1.png", "scale9_bg3.png",
-              "popup_menu_bg.png", "std_button_yes.png", "std_button_yes_selected.png", "std_button_no.png",
-              "std_button_no_selected.png", "room_tag_normal.png", "room_tag_checked.png"})
-            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
-        CGlobalUserInfo::instance = &userInfo;
-        userInfo.user().userId = kTalkPlayer;
         userInfo.user().memberLevel = 1;
         Table::seatClient(server, kTalkPlayer);
         Table::acceptGameOption(server);
-        room = RoomLayer::create();
-        ASSERT_NE(room, nullptr);
-        room->retain();
-        room->setHost(&host);
-        room->clock = [] { return int64_t(1700000000); };
-        room->random = [] { return 3; };
-        room->connection().setConnectTimeout(0.3f);
-        // On the screen: the windows build their screens when they enter it.
-        cocos2d::Scene* scene = cocos2d::Scene::create();
-        scene->addChild(room);
-        engine->show(scene);
-    }
-    void TearDown() override
-    {
-        if (room) {
-            room->connection().stopNetworkThread();
-            host.releaseAll();
-            room->removeFromParent();
-            room->release();
-            room = nullptr;
-        }
-        host.releaseAll();
-        engine->step(1);
-        CGlobalUserInfo::instance = nullptr;
-        server.stop();
-        EngineTest::TearDown();
-        cocos2d::UserDefault::destroyInstance();
+        ASSERT_NO_FATAL_FAILURE(createRoom(true));
     }
 
     // In a room of ten two-chair tables, the opponent seated at table 0
     // chair 1; the transcript starts after that.
     void enterRoom()
     {
-        tagGameServer record;
-        std::memset(&record, 0, sizeof record);
-        record.serverId = 7;
-        record.serverKind = 3;
-        record.port = server.port();
-        const std::u16string address = u"127.0.0.1";
-        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
-        room->setGameServer(record);
-        room->showRoom();
-        room->connectRoom();
-        ASSERT_TRUE(server.waitForMessage(1, 1));
-        server.send(1, 100, Bytes(8, 0));
-        server.send(2, 101, talkLe({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
-        server.send(1, 102);
-        ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
-        ASSERT_TRUE(server.waitForMessage(3, 120));
+        ASSERT_NO_FATAL_FAILURE(logOn());
         // The player is ranked: his lines need no three seconds between them.
-        Bytes own = talkUserEntered(kTalkPlayer, u"我自己", 0xFFFF, 0xFFFF, 1);
+        Bytes own = userEntered(kTalkPlayer, u"我自己", 0xFFFF, 0xFFFF, 1);
         own[12] = 1;
         server.send(3, 100, own);
-        server.send(3, 100, talkUserEntered(kTalkOpponent, u"对手", 0, 1, 2));
+        server.send(3, 100, userEntered(kTalkOpponent, u"对手", 0, 1, 2));
         ASSERT_TRUE(settle(
             [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kTalkOpponent); }));
-        _from = server.transcript().size();
+        startTranscript();
     }
 
-    bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
-    Lines transcript() const
-    {
-        const Lines all = server.transcript();
-        return Lines(all.begin() + long(std::min(_from, all.size())), all.end());
-    }
-    bool transcriptReaches(size_t lines)
-    {
-        return settle([&] { return transcript().size() >= lines; });
-    }
-    TableLayer* window(uint16_t table) const { return dynamic_cast<TableLayer*>(room->findTable(table)); }
-    size_t windowCount() const { return room->getTableWindows().size(); }
-    void sitAndWait(uint16_t table, uint16_t chair)
-    {
-        ASSERT_TRUE(room->sitDown(table, chair, true));
-        ASSERT_TRUE(settle([&] { return window(table) && window(table)->model().lookOnAllowed(); }));
-    }
-    void watchAndWait(uint16_t table)
-    {
-        ASSERT_TRUE(room->lookOnTable(table, 0));
-        ASSERT_TRUE(settle([&] { return window(table) && window(table)->model().lookOnAllowed(); }));
-    }
     static size_t chatItems(TableLayer* layer) { return size_t(layer->chatView()->getItems().size()); }
-
-    TestServer server;
-    qptest::ScratchFolder folder{"qp-online-table-talk"};
-    CGlobalUserInfo userInfo;
-    TalkHost host;
-    RoomLayer* room = nullptr;
-
-private:
-    size_t _from = 0;
 };
 
 TEST_F(OnlineTableTalk, ALineIsShownOnlyWhenTheServerEchoesIt)
@@ -262,7 +100,7 @@ TEST_F(OnlineTableTalk, ALineIsShownOnlyWhenTheServerEchoesIt)
 
     // A new onlooker comes to watch: the window tells it.
     const size_t seen = chatItems(seat);
-    server.send(3, 100, talkUserEntered(3003, u"看客", 0xFFFF, 0xFFFF, 1));
+    server.send(3, 100, userEntered(3003, u"看客", 0xFFFF, 0xFFFF, 1));
     Table::UserStatusFields onlooker;
     onlooker.userId = 3003;
     onlooker.watchedTables[0] = 0;

@@ -2,7 +2,7 @@
 // the board, the win popup with trophies and silver, and the board open to
 // free placing in review. The screenshot shows what the winner sees.
 
-#include "tests/screens-table/TableMovesFixture.h"
+#include "tests/screens-table/TableArtFixture.h"
 
 #include "common/DesignSpace.h"
 #include "common/KeySettings.h"
@@ -21,68 +21,20 @@
 namespace tabletest {
 namespace {
 
-class TableGameEndArt : public qptest::EngineTest {
+class TableGameEndArt : public TableArtTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        ASSERT_TRUE(folder.ok());
-        auto* files = cocos2d::FileUtils::getInstance();
-        files->setWritablePath(folder.path() + "/");
-        cocos2d::UserDefault::destroyInstance();
-        files->setDefaultResourceRootPath(std::string(QP_BUILT_RESOURCES) + "/");
-        for (const char* path : {"imagesets", "config", "fonts"}) files->addSearchPath(path);
-        KeySettings::getInstance()->loadFromFile("keys.ini");
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->loadAtlas(set);
-        scene = cocos2d::Scene::create();
-        engine->show(scene);
-
-        layer = TableLayer::create();
-        ASSERT_NE(layer, nullptr);
-        scene->addChild(layer);
-        layer->setRoom(&room);
-        layer->setTableId(kMovesTable);
-        board = ChessBoard::create();
-        board->setBoardScale(float(designHeight) / 720.f * 0.9f);
-        board->setPosition(cocos2d::Vec2(560, 30));
-        layer->addChild(board);
-        layer->setBoardWidget(board);
-
-        UserFields own;
-        own.userId = kOwnId;
-        own.table = kMovesTable;
-        own.chair = 0;
-        own.status = 2;
-        ASSERT_TRUE(roomMessage(3, 102, tableInfo(kOwnId)));
-        ASSERT_TRUE(roomMessage(4, 100, userRecord(own)));
-        ASSERT_TRUE(roomMessage(3, 104, {}));
+        ASSERT_NO_FATAL_FAILURE(TableArtTest::SetUp());
+        addOwnBoard();
+        ASSERT_NO_FATAL_FAILURE(seatPlayers(false));
     }
-    void TearDown() override
-    {
-        engine->step(1);
-        EngineTest::TearDown();
-        cocos2d::UserDefault::destroyInstance();
-    }
-
-    bool roomMessage(uint16_t main, uint16_t sub, const Bytes& body)
-    {
-        return static_cast<ITableWindow*>(layer)->onRoomMessage(kMovesTable, main, sub,
-                                                                body.empty() ? nullptr : body.data(), body.size());
-    }
-    bool server(uint16_t sub, const Bytes& payload) { return roomMessage(1, 2, wrap(200, sub, payload)); }
     AwardPanel* awardPanel() const
     {
         for (cocos2d::Node* child : layer->getChildren())
             if (auto* panel = dynamic_cast<AwardPanel*>(child)) return panel;
         return nullptr;
     }
-
-    qptest::ScratchFolder folder;
-    cocos2d::Scene* scene = nullptr;
-    TableLayer* layer = nullptr;
-    ChessBoard* board = nullptr;
-    FakeRoom room;
 };
 
 TEST_F(TableGameEndArt, AFiveEndsTheGameWithItsLineTheWinPopupAndFreePlacing)

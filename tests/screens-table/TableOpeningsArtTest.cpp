@@ -2,7 +2,7 @@
 // with the centre 5 x 5 region, and the fifth-move offers on the board. The
 // screenshots show what the player sees.
 
-#include "tests/screens-table/TableMovesFixture.h"
+#include "tests/screens-table/TableArtFixture.h"
 
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"
@@ -23,58 +23,14 @@
 namespace tabletest {
 namespace {
 
-class TableOpeningsArt : public qptest::EngineTest {
+class TableOpeningsArt : public TableArtTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        ASSERT_TRUE(folder.ok());
-        auto* files = cocos2d::FileUtils::getInstance();
-        files->setWritablePath(folder.path() + "/");
-        cocos2d::UserDefault::destroyInstance();
-        files->setDefaultResourceRootPath(std::string(QP_BUILT_RESOURCES) + "/");
-        for (const char* path : {"imagesets", "config", "fonts"}) files->addSearchPath(path);
-        KeySettings::getInstance()->loadFromFile("keys.ini");
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->loadAtlas(set);
-        scene = cocos2d::Scene::create();
-        engine->show(scene);
-
-        layer = TableLayer::create();
-        ASSERT_NE(layer, nullptr);
-        scene->addChild(layer);
-        layer->setRoom(&room);
-        layer->setTableId(kMovesTable);
+        ASSERT_NO_FATAL_FAILURE(TableArtTest::SetUp());
         ASSERT_NE(layer->board(), nullptr);
-
-        UserFields own;
-        own.userId = kOwnId;
-        own.table = kMovesTable;
-        own.chair = 0;
-        own.status = 2;
-        UserFields other;
-        other.userId = 900;
-        other.table = kMovesTable;
-        other.chair = 1;
-        other.status = 2;
-        ASSERT_TRUE(roomMessage(3, 102, tableInfo(kOwnId)));
-        ASSERT_TRUE(roomMessage(4, 100, userRecord(own)));
-        ASSERT_TRUE(roomMessage(4, 100, userRecord(other)));
-        ASSERT_TRUE(roomMessage(3, 104, {}));
+        ASSERT_NO_FATAL_FAILURE(seatPlayers(true));
     }
-    void TearDown() override
-    {
-        engine->step(1);
-        EngineTest::TearDown();
-        cocos2d::UserDefault::destroyInstance();
-    }
-
-    bool roomMessage(uint16_t main, uint16_t sub, const Bytes& body)
-    {
-        return static_cast<ITableWindow*>(layer)->onRoomMessage(kMovesTable, main, sub,
-                                                                body.empty() ? nullptr : body.data(), body.size());
-    }
-    bool server(uint16_t sub, const Bytes& payload) { return roomMessage(1, 2, wrap(200, sub, payload)); }
     // The move head of an opening message: `moved` moved, `next` is to move.
     static Bytes head(uint16_t moved, uint16_t next)
     {
@@ -88,11 +44,6 @@ protected:
         put16(bytes, 0);
         return bytes;
     }
-
-    qptest::ScratchFolder folder;
-    cocos2d::Scene* scene = nullptr;
-    TableLayer* layer = nullptr;
-    FakeRoom room;
 };
 
 TEST_F(TableOpeningsArt, TheFourthMovePromptWithTheCentreFiveByFiveRegion)

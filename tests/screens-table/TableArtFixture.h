@@ -1,0 +1,99 @@
+#pragma once
+// A table window for kMovesTable on a fresh scene with the generated art
+// (build/app/resources) loaded, its user data in the test's own folder.
+
+#include "tests/screens-table/TableMovesFixture.h"
+
+#include "common/DesignSpace.h"
+#include "common/KeySettings.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "game/board/ChessBoard.h"
+#include "screens/table/TableLayer.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tabletest {
+
+class TableArtTest : public qptest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.ok());
+        auto* files = cocos2d::FileUtils::getInstance();
+        files->setWritablePath(folder.path() + "/");
+        cocos2d::UserDefault::destroyInstance();
+        files->setDefaultResourceRootPath(std::string(QP_BUILT_RESOURCES) + "/");
+        for (const char* path : {"imagesets", "config", "fonts"}) files->addSearchPath(path);
+        KeySettings::getInstance()->loadFromFile("keys.ini");
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->loadAtlas(set);
+        scene = cocos2d::Scene::create();
+        engine->show(scene);
+
+        layer = TableLayer::create();
+        ASSERT_NE(layer, nullptr);
+        scene->addChild(layer);
+        layer->setRoom(&room);
+        layer->setTableId(kMovesTable);
+    }
+    void TearDown() override
+    {
+        engine->step(1);
+        EngineTest::TearDown();
+        cocos2d::UserDefault::destroyInstance();
+    }
+
+    // A board of the screen's size handed to the window in place of its own.
+    void addOwnBoard()
+    {
+        board = ChessBoard::create();
+        board->setBoardScale(float(designHeight) / 720.f * 0.9f);
+        board->setPosition(cocos2d::Vec2(560, 30));
+        layer->addChild(board);
+        layer->setBoardWidget(board);
+    }
+    // This user on chair 0 and, with `opponent`, user 900 on chair 1, both
+    // playing, and the table's game started.
+    void seatPlayers(bool opponent)
+    {
+        UserFields own;
+        own.userId = kOwnId;
+        own.table = kMovesTable;
+        own.chair = 0;
+        own.status = 2;
+        ASSERT_TRUE(roomMessage(3, 102, tableInfo(kOwnId)));
+        ASSERT_TRUE(roomMessage(4, 100, userRecord(own)));
+        if (opponent) {
+            UserFields other;
+            other.userId = 900;
+            other.table = kMovesTable;
+            other.chair = 1;
+            other.status = 2;
+            ASSERT_TRUE(roomMessage(4, 100, userRecord(other)));
+        }
+        ASSERT_TRUE(roomMessage(3, 104, {}));
+    }
+
+    bool roomMessage(uint16_t main, uint16_t sub, const Bytes& body)
+    {
+        return static_cast<ITableWindow*>(layer)->onRoomMessage(kMovesTable, main, sub,
+                                                                body.empty() ? nullptr : body.data(), body.size());
+    }
+    bool server(uint16_t sub, const Bytes& payload) { return roomMessage(1, 2, wrap(200, sub, payload)); }
+
+    qptest::ScratchFolder folder;
+    cocos2d::Scene* scene = nullptr;
+    TableLayer* layer = nullptr;
+    ChessBoard* board = nullptr;
+    FakeRoom room;
+};
+
+} // namespace tabletest
