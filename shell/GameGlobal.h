@@ -16,6 +16,7 @@
 #include "engine/base/Ref.h"
 #include "screens/login/ILoginShell.h"
 #include "screens/offline/IOfflineHost.h"
+#include "screens/plaza/IPlazaHost.h"
 #include "widgets/IPanelHost.h"
 
 #include <mutex>
@@ -82,6 +83,9 @@ public:
     AwardPanel* mainSceneAwardPanel() const override;
 
     bool inGameScene = false;
+    // The plaza server's port the main scene's plaza connects to; tests put
+    // their loopback plaza here.
+    uint16_t plazaPort = IPlazaHost::kPlazaPort;
     CParameterGlobal parameters;
     CUserInformation userInformation;
     CGlobalUserInfo globalUserInfo;

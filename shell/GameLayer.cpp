@@ -202,6 +202,11 @@ NetDelegate* GameLayer::logonConnection()
     return GameGlobal::getInstance()->getLoginManager();
 }
 
+uint16_t GameLayer::plazaPort() const
+{
+    return GameGlobal::getInstance()->plazaPort;
+}
+
 void GameLayer::requestServerList()
 {
     if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->requestServerList();

@@ -66,6 +66,7 @@ public:
     IGameRoom* gameRoom() override;
     std::string logonHost() override;
     NetDelegate* logonConnection() override;
+    uint16_t plazaPort() const override;
     void requestServerList() override;
     void setPlazaShown(bool shown) override;
     void setPlazaUiShown(bool shown) override;

@@ -23,6 +23,7 @@
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableLayer.h"
 #include "tests/game-board/BoardFrames.h"
+#include "tests/online-play/WholeGameRoad.h"
 #include "tests/screens-table/TableScreenFrames.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableRequestBehaviours.h"
@@ -49,74 +50,10 @@
 
 namespace {
 
-using WholeLines = std::vector<std::string>;
-namespace Opening = TableOpeningBehaviours;
+using wholegame::kOpponent;
+using wholegame::kPlayer;
+using wholegame::le;
 
-constexpr uint32_t kWholePlayer = 1001;
-constexpr uint32_t kWholeOpponent = 2002;
-
-Bytes wholeLe(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-// 3/100: a user in the room, standing or seated, with a nickname.
-Bytes wholeUserEntered(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair, uint8_t status)
-{
-    Bytes bytes = wholeLe({{userId, 4},
-                           {0, 2},
-                           {0, 4},
-                           {0, 1},
-                           {0, 1},
-                           {0, 1},
-                           {0, 1},
-                           {0, 1},
-                           {0, 4},
-                           {3, 1},
-                           {0, 4},
-                           {0, 1},
-                           {0, 1},
-                           {table, 2},
-                           {chair, 2}});
-    for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
-    const Bytes tail = wholeLe({{status, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
-
-// Rule 2 (three stones, two fifth-move offers), mode 6, byo-yomi of five
-// minutes and ten moves after one minute of main time.
-Bytes wholeGameBlock()
-{
-    Bytes block = TableBehaviours::ruleBlock(6, 2);
-    block[82] = 1; // byo-yomi
-    block[84] = 1; // main minutes
-    block[85] = 0;
-    return block;
-}
-
-// The opponent: the fourth move after the three stones, then (the test
-// sends his choice of the fifth and his sixth itself) one reply to each of
-// the player's moves.
-std::vector<Opening::Step> wholeGameScript()
-{
-    return {Opening::move(6, 6, 2),  Opening::Step{},          Opening::move(2, 14, 2), Opening::move(3, 14, 2),
-            Opening::move(4, 14, 2), Opening::move(13, 14, 2), Opening::move(12, 14, 2)};
-}
-
-// Game 105 from the opponent at chair 1: the fifth move he chose and his
-// sixth, both clocks at one minute.
-Bytes wholeFifthAndSixth(uint8_t x5, uint8_t y5, uint8_t x6, uint8_t y6)
-{
-    Bytes bytes = wholeLe({{0, 2}, {1, 2}, {0, 2}, {60000, 4}, {60000, 4}, {0, 2}, {0, 2}});
-    bytes.insert(bytes.end(), {x5, y5, x6, y6});
-    return bytes;
-}
 class WholeGameHost : public IRoomHost {
 public:
     void showPlazaMap() override {}
@@ -154,17 +91,6 @@ public:
     std::vector<PopupLayer*> popups;
 };
 
-// A label under `root` whose text holds `part`.
-cocos2d::Label* wholeLabelHolding(cocos2d::Node* root, const std::string& part)
-{
-    if (!root) return nullptr;
-    if (auto* label = dynamic_cast<cocos2d::Label*>(root))
-        if (label->isVisible() && label->getString().find(part) != std::string::npos) return label;
-    for (cocos2d::Node* child : root->getChildren())
-        if (cocos2d::Label* found = wholeLabelHolding(child, part)) return found;
-    return nullptr;
-}
-
 class OnlineWholeGame : public qptest::EngineTest {
 protected:
     void SetUp() override
@@ -191,10 +117,8 @@ protected:
                 qptest::addFrame(frame, 150, 70, cocos2d::Color4B(71, 168, 58, 255));
         }
         CGlobalUserInfo::instance = &userInfo;
-        userInfo.user().userId = kWholePlayer;
-        TableBehaviours::seatClient(server, kWholePlayer);
-        TableBehaviours::acceptGameOption(server, wholeGameBlock());
-        game = TableWholeGameBehaviours::playWholeGame(server, wholeGameBlock(), 0, kWholePlayer, wholeGameScript());
+        userInfo.user().userId = kPlayer;
+        game = wholegame::serveWholeGame(server);
         room = RoomLayer::create();
         ASSERT_NE(room, nullptr);
         room->retain();
@@ -266,14 +190,14 @@ protected:
         room->connectRoom();
         ASSERT_TRUE(server.waitForMessage(1, 1));
         server.send(1, 100, Bytes(8, 0));
-        server.send(2, 101, wholeLe({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
+        server.send(2, 101, le({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
         server.send(1, 102);
         ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
         ASSERT_TRUE(server.waitForMessage(3, 120));
-        server.send(3, 100, wholeUserEntered(kWholePlayer, u"我自己", 0xFFFF, 0xFFFF, 1));
-        server.send(3, 100, wholeUserEntered(kWholeOpponent, u"对手", 0, 1, 2));
+        server.send(3, 100, wholegame::userEntered(kPlayer, u"我自己", 0xFFFF, 0xFFFF, 1));
+        server.send(3, 100, wholegame::userEntered(kOpponent, u"对手", 0, 1, 2));
         ASSERT_TRUE(settle(
-            [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kWholeOpponent); }));
+            [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kOpponent); }));
         _from = server.transcript().size();
     }
 
@@ -281,54 +205,9 @@ protected:
     {
         return qptest::settle(done);
     }
-    // The transcript from `line` on (counted from the player's arrival).
-    WholeLines transcriptFrom(size_t line) const
+    size_t arrival() const
     {
-        const WholeLines all = server.transcript();
-        const size_t from = std::min(_from + line, all.size());
-        return WholeLines(all.begin() + long(from), all.end());
-    }
-    // Waits until the transcript from `line` on is `expected`, then checks it.
-    void expectTranscript(size_t line, const WholeLines& expected)
-    {
-        settle([&] { return transcriptFrom(line).size() >= expected.size(); });
-        engine->step(2);
-        EXPECT_EQ(transcriptFrom(line), expected);
-    }
-    Bytes lastBody(uint16_t main, uint16_t sub) const
-    {
-        const auto messages = server.received(main, sub);
-        return messages.empty() ? Bytes{} : messages.back().payload;
-    }
-    TableLayer* window(uint16_t table) const
-    {
-        return dynamic_cast<TableLayer*>(room->findTable(table));
-    }
-
-    void clickCentre(cocos2d::Node* node)
-    {
-        ASSERT_NE(node, nullptr);
-        const cocos2d::Size size = node->getContentSize();
-        engine->click(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
-        engine->step(2);
-    }
-    template <class T>
-    T* popupOn(cocos2d::Node* parent) const
-    {
-        for (cocos2d::Node* child : parent->getChildren())
-            if (auto* popup = dynamic_cast<T*>(child)) return popup;
-        return nullptr;
-    }
-    void tapPopupButton(PopupLayer* popup, int result)
-    {
-        ASSERT_NE(popup, nullptr);
-        engine->step(25); // the popup has grown in
-        clickCentre(popup->getButtonMenu()->getChildByTag(result));
-    }
-    void shoot(const std::string& name)
-    {
-        engine->step(2);
-        EXPECT_FALSE(engine->screenshot("online_whole_game_" + name).empty()) << name;
+        return _from;
     }
 
     TestServer server;
@@ -336,7 +215,7 @@ protected:
     CGlobalUserInfo userInfo;
     WholeGameHost host;
     RoomLayer* room = nullptr;
-    std::shared_ptr<Opening::OpeningGame> game;
+    std::shared_ptr<TableOpeningBehaviours::OpeningGame> game;
 
 private:
     size_t _from = 0;
@@ -348,171 +227,8 @@ private:
 TEST_F(OnlineWholeGame, APlayerSitsPlaysARuleTwoGameThroughByoyomiToFiveAndStandsUp)
 {
     enterRoom();
-
-    // Sit at table 0, chair 0: the window opens and announces itself; the
-    // server's rules (rule 2) open the rule panel.
-    ASSERT_TRUE(room->sitDown(0, 0, true));
-    ASSERT_TRUE(settle([&] { return window(0) && window(0)->model().lookOnAllowed(); }));
-    TableLayer* seat = window(0);
-    TableModel& model = seat->model();
-    expectTranscript(0, {"C>S 3/4 (71)", "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)", "S>C 100/101 (113)"});
-    const Bytes sit = lastBody(3, 4);
-    ASSERT_EQ(sit.size(), 71u);
-    EXPECT_EQ(Bytes(sit.begin(), sit.begin() + 4), (Bytes{0, 0, 0, 0})) << "table 0, chair 0";
-    EXPECT_EQ(server.received(100, 1)[0].payload, wholeLe({{0, 2}, {1, 1}, {0x01002B00, 4}, {0, 4}}));
-    EXPECT_EQ(seat->getMyChairId(), 0);
-    ASSERT_NE(model.userManager().ChairUser(1), nullptr);
-    EXPECT_EQ(model.userManager().ChairUser(1)->Nickname(), u"对手");
-    RuleOptionPanel* panel = seat->ruleOptionPanel();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(settle([&] { return panel->isVisible(); }));
-    EXPECT_EQ(+panel->ruleBlock().rule, 2);
-    EXPECT_EQ(+panel->ruleBlock().gameMode, 6);
-    EXPECT_EQ(+panel->ruleBlock().timeControlKind, 1);
-    EXPECT_EQ(+panel->ruleBlock().mainMinutes, 1);
-    shoot("1_seated_rule_panel");
-
-    // OK: Ready with the block, the player ready (status 3), the game starts.
-    clickCentre(panel->okButton());
-    EXPECT_FALSE(panel->isVisible());
-    expectTranscript(5, {"C>S 100/2 (115)", "S>C 3/104 (35)", "S>C 200/100 (117)"});
-    ASSERT_TRUE(settle([&] { return model.gameState() == 1; }));
-    const Bytes ready = lastBody(100, 2);
-    ASSERT_EQ(ready.size(), 115u);
-    EXPECT_EQ(Bytes(ready.begin(), ready.begin() + 4), (Bytes{0, 0, 0, 0})) << "table 0, then two zero bytes";
-    EXPECT_EQ(+ready[4 + 80], 6);
-    EXPECT_EQ(+ready[4 + 81], 2);
-    EXPECT_EQ(+ready[4 + 82], 1);
-    EXPECT_EQ(+ready[4 + 84], 1);
-    EXPECT_EQ(+model.ownUser()->UserStatus(), 3);
-    EXPECT_EQ(model.turnChair(), 0);
-    shoot("2_table_game_started");
-
-    // The opening: three stones in the centre squares go out together, the
-    // opponent plays the fourth, the player offers two fifth moves, the
-    // opponent chooses one and plays the sixth.
-    model.onBoardClick(7, 7);
-    model.onBoardClick(8, 8);
-    model.onBoardClick(9, 6);
-    ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 4; }));
-    expectTranscript(8, {"C>S 200/3 (9)", "S>C 200/103 (25)", "S>C 200/101 (22)"});
-    EXPECT_EQ(lastBody(200, 3), (Bytes{0, 0, 7, 8, 9, 7, 8, 6, 2}));
-    model.onBoardClick(0, 0);
-    model.onBoardClick(1, 0);
-    expectTranscript(11, {"C>S 200/4 (6)", "S>C 200/104 (22)"});
-    ASSERT_EQ(model.game().GetMarkList().GetSize(), 2);
-    EXPECT_NE(wholeLabelHolding(seat->chatView(), "请在棋盘中放上2个不同的第五子"), nullptr) << "the prompt line";
-    engine->step(75); // the start banner has gone
-    shoot("3_opening_offers_and_prompt");
-    {
-        std::lock_guard<std::mutex> lock(game->mutex);
-        game->moves.push_back({1, 0, 1});
-        game->moves.push_back({10, 10, 2});
-    }
-    server.send(200, 105, wholeFifthAndSixth(1, 0, 10, 10));
-    ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 6; }));
-    expectTranscript(11, {"C>S 200/4 (6)", "S>C 200/104 (22)", "S>C 200/105 (22)"});
-    EXPECT_EQ(lastBody(200, 4), (Bytes{0, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(model.game().GetColour(1, 0), 1);
-    EXPECT_EQ(model.game().GetColour(10, 10), 2);
-    EXPECT_EQ(model.turnChair(), 0);
-
-    // Moves both ways: each goes out, comes back and is answered.
-    const uint8_t firstMoves[3][2] = {{2, 12}, {3, 12}, {14, 0}};
-    for (int i = 0; i < 3; ++i) {
-        model.onBoardClick(firstMoves[i][0], firstMoves[i][1]);
-        ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 8 + 2 * i; })) << i;
-        EXPECT_EQ(lastBody(200, 1), (Bytes{0, 0, firstMoves[i][0], firstMoves[i][1], 1, uint8_t(7 + 2 * i)}));
-    }
-    expectTranscript(14,
-                     {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)",
-                      "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)"});
-    EXPECT_EQ(model.game().GetColour(4, 14), 2);
-    EXPECT_EQ(model.sideClock(0), 60000);
-
-    // His main time runs out on his turn: one report, then byo-yomi.
-    for (int second = 0; second < 61; ++second) seat->onTick(1.0f);
-    expectTranscript(23, {"C>S 200/16 (2)", "S>C 200/125 (16)"});
-    EXPECT_EQ(lastBody(200, 16), (Bytes{0, 0}));
-    EXPECT_EQ(server.received(200, 16).size(), 1u);
-    EXPECT_TRUE(server.received(200, 18).empty());
-    ASSERT_TRUE(settle([&] { return model.byoyomiMovesLeft(0) == 10 && model.sideClock(0) == 300000; }));
-    EXPECT_EQ(model.timePhase(0), 2);
-    EXPECT_EQ(model.timePhase(1), 1);
-    seat->onTick(1.0f);
-    // Five minutes of byo-yomi and ten moves left, less the tick. (The clock
-    // label needs the built digit font; the model's clock is what it shows.)
-    EXPECT_EQ(model.sideClock(0), 299000);
-    EXPECT_EQ(tableclock::clockText(uint32_t(model.sideClock(0))) +
-                  tableclock::byoyomiSuffix(model.byoyomiMovesLeft(0), 10),
-              "04:59  10 / 10");
-    shoot("4_clock_in_byoyomi");
-
-    // The opponent offers a draw; the player answers no.
-    server.send(200, 115, TableRequestBehaviours::chairRequest(0, 1));
-    ASSERT_TRUE(settle([&] { return popupOn<PopupMessage>(seat) != nullptr; }));
-    engine->step(25); // grown in
-    EXPECT_NE(wholeLabelHolding(popupOn<PopupMessage>(seat), "对手请求 [ 和棋 ] 你是否同意？"), nullptr);
-    shoot("5_draw_question");
-    tapPopupButton(popupOn<PopupMessage>(seat), PopupLayer::kResultNo);
-    expectTranscript(25, {"S>C 200/115 (4)", "C>S 200/15 (3)"});
-    EXPECT_EQ(lastBody(200, 15), (Bytes{0, 0, 0}));
-    EXPECT_EQ(model.gameState(), 1);
-
-    // He asks to undo back to move 11 (his last move and its answer); the
-    // server's UndoDone takes both back and it is his turn again.
-    model.onUndoButton();
-    PopupNumberEdit* undo = popupOn<PopupNumberEdit>(seat);
-    ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(undo->value, 11u);
-    tapPopupButton(undo, PopupLayer::kResultOk);
-    expectTranscript(27, {"C>S 200/12 (3)", "S>C 200/114 (20)"});
-    EXPECT_EQ(lastBody(200, 12), (Bytes{0, 0, 11}));
-    ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 10; }));
-    EXPECT_EQ(model.game().GetColour(14, 0), 0);
-    EXPECT_EQ(model.game().GetColour(4, 14), 0);
-    EXPECT_EQ(model.turnChair(), 0);
-
-    // Black completes five along row 12; the server ends the game (reason 3).
-    const uint8_t lastMoves[3] = {4, 5, 6};
-    for (int i = 0; i < 3; ++i) {
-        model.onBoardClick(lastMoves[i], 12);
-        const int after = i < 2 ? 12 + 2 * i : 15;
-        ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == after; })) << i;
-        EXPECT_EQ(lastBody(200, 1), (Bytes{0, 0, lastMoves[i], 12, 1, uint8_t(11 + 2 * i)}));
-    }
-    TableBehaviours::GameEndFields end;
-    end.winner = 0;
-    end.reason = 3;
-    end.trophies[0] = 15;
-    server.send(200, 118, TableBehaviours::gameEnd(0, end));
-    ASSERT_TRUE(settle([&] { return model.gameState() == 2; }));
-    expectTranscript(29,
-                     {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)",
-                      "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/118 (115)"});
-    ASSERT_NE(seat->board(), nullptr);
-    ASSERT_NE(seat->board()->getFiveLineNode(), nullptr);
-    EXPECT_TRUE(seat->board()->getFiveLineNode()->isVisible()) << "the five line";
-    EXPECT_NE(wholeLabelHolding(seat->chatView(), "连五胜,对局结束."), nullptr) << "the result line";
-    // The win popup over the five line.
-    AwardPanel* result = nullptr;
-    ASSERT_TRUE(settle([&] { return (result = popupOn<AwardPanel>(seat)) != nullptr && result->isVisible(); }));
-    EXPECT_EQ(result->getAwardType(), 4u);
-    shoot("6_result_popup_over_five");
-
-    // The popup closed, leave: no question after the game; the room stands
-    // the player up and the window closes.
-    engine->step(25);
-    clickCentre(result->getCloseButton());
-    ASSERT_TRUE(settle([&] { return !result->isVisible() || !result->getParent(); }));
-    clickCentre(seat->leaveButton());
-    EXPECT_EQ(popupOn<PopupMessage>(seat), nullptr) << "no question after the game";
-    ASSERT_TRUE(settle([&] { return room->findTable(0) == nullptr; }));
-    expectTranscript(38, {"C>S 3/5 (5)", "S>C 3/104 (35)"});
-    EXPECT_EQ(lastBody(3, 5), (Bytes{0, 0, 0, 0, 1})) << "table 0, chair 0, left with the window";
-    EXPECT_EQ(seat->getParent(), nullptr);
-    EXPECT_TRUE(room->isRoomShown());
-    shoot("7_room_after_standing_up");
+    if (HasFatalFailure()) return;
+    wholegame::Road(*engine, server, game, arrival(), "online_whole_game_").play(room);
 }
 
 } // namespace
