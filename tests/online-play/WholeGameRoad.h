@@ -16,6 +16,7 @@
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableLayer.h"
+#include "tests/online-play/OnlineTableFixture.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableRequestBehaviours.h"
 #include "tests/server/TableWholeGameBehaviours.h"
@@ -42,46 +43,14 @@
 
 namespace wholegame {
 
-using Lines = std::vector<std::string>;
+using onlinetable::Lines;
 namespace Opening = TableOpeningBehaviours;
 
 constexpr uint32_t kPlayer = 1001;
 constexpr uint32_t kOpponent = 2002;
 
-inline Bytes le(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-// 3/100: a user in the room, standing or seated, with a nickname.
-inline Bytes userEntered(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair,
-                         uint8_t status)
-{
-    Bytes bytes = le({{userId, 4},
-                      {0, 2},
-                      {0, 4},
-                      {0, 1},
-                      {0, 1},
-                      {0, 1},
-                      {0, 1},
-                      {0, 1},
-                      {0, 4},
-                      {3, 1},
-                      {0, 4},
-                      {0, 1},
-                      {0, 1},
-                      {table, 2},
-                      {chair, 2}});
-    for (int slot = 0; slot < 5; ++slot) bytes.push_back(0xFF), bytes.push_back(0xFF);
-    const Bytes tail = le({{status, 1}, {0, 1}, {0, 4}, {uint32_t((nickname.size() + 1) * 2), 2}, {10, 2}});
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
+using onlinetable::le;
+using onlinetable::userEntered;
 
 // Rule 2 (three stones, two fifth-move offers), mode 6, byo-yomi of five
 // minutes and ten moves after one minute of main time.
@@ -228,8 +197,8 @@ public:
             EXPECT_EQ(lastBody(200, 1), (Bytes{0, 0, firstMoves[i][0], firstMoves[i][1], 1, uint8_t(7 + 2 * i)}));
         }
         expectLog(14,
-                         {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)",
-                          "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)"});
+                  {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)",
+                   "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)"});
         EXPECT_EQ(model.game().GetColour(4, 14), 2);
         EXPECT_EQ(model.sideClock(0), 60000);
 
@@ -291,8 +260,8 @@ public:
         _server.send(200, 118, TableBehaviours::gameEnd(0, end));
         ASSERT_TRUE(settle([&] { return model.gameState() == 2; }));
         expectLog(29,
-                         {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)",
-                          "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/118 (115)"});
+                  {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)",
+                   "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/118 (115)"});
         ASSERT_NE(seat->board(), nullptr);
         ASSERT_NE(seat->board()->getFiveLineNode(), nullptr);
         EXPECT_TRUE(seat->board()->getFiveLineNode()->isVisible()) << "the five line";
