@@ -134,7 +134,7 @@ void InstitutePanel::initUI()
     _puzzleBoard = PuzzleBoard::create();
     _puzzleBoard->onLevelWon = [this](int chapter, int index) { recordLevelPassed(chapter, index); };
     _puzzleBoard->onOpenLevel = [this](int index, bool retry) { openLevel(index, retry); };
-    // Level board (issue 47): the pending result and the award panel.
+    // Level board: the pending result and the award panel.
     _puzzleBoard->onHasPendingResult = [this] { return hasPendingResult(); };
     _puzzleBoard->onAward = [this](int type) {
         if (!_awardPanel) return;

@@ -208,9 +208,9 @@ public:
     void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) override;
     bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override;
     bool openRenameStrip(uint32_t cardItem, uint32_t count) override;
-    // ---- issue 48: the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
+    // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
     void hidePuzzleEventBoard() override;
-    // ---- end issue 48 ----
+    // ---- end of the puzzle card ----
     void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
