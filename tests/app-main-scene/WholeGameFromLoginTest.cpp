@@ -151,11 +151,13 @@ protected:
 
     bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
     // Frames of 0.05 s until `done`: the login service's timers run on them.
+    // Before each, the connections get real time to answer with the clock
+    // standing still, so a slow machine never lets a timer overtake a reply.
     bool stepUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 400 && !done(); ++i) {
+        for (int i = 0; i < 400; ++i) {
+            if (qptest::settle(done, std::chrono::milliseconds(20))) return true;
             engine->step(1, 0.05f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
     }
