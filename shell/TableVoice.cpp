@@ -36,6 +36,12 @@ bool PlazaTableVoice::isInVoiceRoom(uint16_t serverId, uint16_t tableId) const
     return state.state == VoiceChatState::kJoined && state.serverId == serverId && state.tableId == tableId;
 }
 
+bool PlazaTableVoice::isJoiningVoiceRoom() const
+{
+    const PlazaLayer* plaza = _game.getPlazaLayer();
+    return plaza && plaza->getVoiceState().state == PlazaVoiceChat::kJoining;
+}
+
 uint32_t PlazaTableVoice::voiceRole(uint16_t serverId, uint16_t tableId) const
 {
     const PlazaLayer* plaza = _game.getPlazaLayer();

@@ -16,6 +16,7 @@ public:
 
     uint16_t voiceRoomTable() const override;
     bool isInVoiceRoom(uint16_t serverId, uint16_t tableId) const override;
+    bool isJoiningVoiceRoom() const override;
     uint32_t voiceRole(uint16_t serverId, uint16_t tableId) const override;
     void joinTeamVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat) override;
     void joinNationalVoiceRoom(uint16_t serverId, uint16_t tableId, uint32_t role, uint16_t seat) override;

@@ -35,6 +35,7 @@
 #include "screens/room/RoomUserRules.h"
 #include "shell/GameLayer.h"
 #include "shell/QuitRequest.h"
+#include "shell/TableVoice.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
@@ -675,6 +676,19 @@ TEST_F(GameLayerTest, SavedBoardSettingsReachTheRecordPanelAndTheOfflineGame)
     EXPECT_FALSE(records->getBoard()->directClick);
     EXPECT_FALSE(offline->getBoard()->showNumbers);
     EXPECT_TRUE(offline->getBoard()->directClick);
+}
+
+// A table window's voice-seat requests are the plaza's one voice chat's.
+TEST_F(GameLayerTest, ATablesVoiceSeatRequestsReachThePlazasVoiceChat)
+{
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    PlazaTableVoice voice(*game);
+    EXPECT_FALSE(voice.isJoiningVoiceRoom());
+    voice.joinTeamVoiceRoom(7, 3, PlazaVoiceChat::kGuest, 1);
+    EXPECT_TRUE(voice.isJoiningVoiceRoom());
+    EXPECT_EQ(plaza->getVoiceState().roomName, "7_3");
+    EXPECT_EQ(plaza->getVoiceState().chair, 1u);
 }
 
 } // namespace
