@@ -739,9 +739,10 @@ TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAc
     ASSERT_TRUE(settle([&] { return panel->getRankList()->getItemCount() == 1; }));
     engine->step();
     press(panel->getRankList()->getItems().at(0));
-    ASSERT_TRUE(settle([&] { return panel->model().shownSocietyId() == 601; }));
+    // The society's details (4/501) make the invitation possible.
+    ASSERT_TRUE(settle(
+        [&] { return panel->model().shownSocietyId() == 601 && panel->getInviteExchangeButton()->isVisible(); }));
     engine->step();
-    ASSERT_TRUE(panel->getInviteExchangeButton()->isVisible());
     press(panel->getInviteExchangeButton());
     ASSERT_TRUE(panel->getLayout(SocietyPanel::kExchangeDetail)->isVisible());
     engine->step();
