@@ -42,6 +42,8 @@ function(qp_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
+option(QP_CHECKED_TESTS_ELSEWHERE "Leave the SANITIZE tests to the sanitizer build" OFF)
+
 # qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE] [TSAN] [TSAN_FILTER pattern])
 # SANITIZE marks parser and network tests that also run in the ASan+UBSan build.
 # TSAN marks tests of code that runs threads; they also run in the
@@ -58,6 +60,11 @@ function(qp_test name)
     set(skip ON)
   endif()
   if(QP_TSAN AND NOT A_TSAN)
+    set(skip ON)
+  endif()
+  # The test command runs the sanitizer-marked tests in the checking build
+  # only: built and run once, under ASan and UBSan, not twice.
+  if(QP_CHECKED_TESTS_ELSEWHERE AND A_SANITIZE AND NOT QP_SANITIZE AND NOT QP_TSAN)
     set(skip ON)
   endif()
   if(skip)

@@ -2,7 +2,8 @@
 # Builds one configuration:
 #   release   (default) everything of the g++ release build in build/: the
 #             program, its resources, tests and benchmarks (QP_BUILD_BENCH=OFF
-#             leaves the benchmarks out)
+#             leaves the benchmarks out, QP_CHECKED_ELSEWHERE=ON the tests the
+#             sanitizer build runs)
 #   program   only the program, its resources and the loopback test server,
 #             in the same build/ folder (what scripts/run.sh needs)
 #   sanitize  clang, ASan+UBSan and libFuzzer in build-sanitize/
@@ -27,7 +28,7 @@ configure() {
 case "$kind" in
   release)
     configure "$root/build" -DCMAKE_BUILD_TYPE=Release -DQP_BUILD_TESTS=ON \
-      -DQP_BUILD_BENCH="${QP_BUILD_BENCH:-ON}"
+      -DQP_BUILD_BENCH="${QP_BUILD_BENCH:-ON}" -DQP_CHECKED_TESTS_ELSEWHERE="${QP_CHECKED_ELSEWHERE:-OFF}"
     cmake --build "$root/build" -j "$jobs"
     ;;
   program)

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-# the release build's unit, screen and end-to-end tests, the smoke test of the
-# real program under Xvfb, then the parser and network tests and the fuzz
-# targets under ASan+UBSan (the fuzz targets share one time budget), and the
-# tests of threaded code under ThreadSanitizer.
+# the release build's screen and end-to-end tests, the smoke test of the
+# real program under Xvfb, then the parser, model and network tests and the
+# fuzz targets under ASan+UBSan (the fuzz targets share one time budget), and
+# the tests of threaded code under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${QP_JOBS:-$(nproc)}
 bash "$root/scripts/install-deps.sh"
 
-# No test runs the benchmarks, so the test command does not build them.
-QP_BUILD_BENCH=OFF bash "$root/scripts/build.sh" release
+# No test runs the benchmarks, so the test command does not build them; the
+# tests marked for the sanitizers are built and run there only.
+QP_BUILD_BENCH=OFF QP_CHECKED_ELSEWHERE=ON bash "$root/scripts/build.sh" release
 # Layers kept, no library cycle and the house format, before anything runs.
 python3 "$root/tools/check-layers.py" --build "$root/build"
 bash "$root/tools/check-format.sh"
