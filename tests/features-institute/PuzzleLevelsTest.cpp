@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -184,7 +185,12 @@ struct PlayOutView : IPuzzleBoardView {
         }
         board.click(x, y);
         if (!board.running()) break;
-        while (board.thinking()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The level's own budget ends every search; the limit only keeps a
+        // hung engine from hanging the run.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (board.thinking() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (board.thinking()) return ::testing::AssertionFailure() << "white is still thinking";
         board.tick();
         const tagStoneInfo* reply = board.game().GetLastMove();
         if (!reply || reply->colour != 2) return ::testing::AssertionFailure() << "white did not answer";
