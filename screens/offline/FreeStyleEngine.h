@@ -2,7 +2,7 @@
 // The free-style opponent (rules 6 and 7): GomokuAI at a fixed depth per level.
 
 #include "game/gomoku/GomokuAI.h"
-#include "screens/offline/IOfflineEngine.h"
+#include "game/rules/IOfflineEngine.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "screens/offline/OfflineGameController.h"
 
+#include "game/rules/IOfflineEngine.h"
 #include "screens/offline/FreeStyleEngine.h"
-#include "screens/offline/IOfflineEngine.h"
 #include "screens/offline/IOfflineGameView.h"
 #include "screens/offline/OfflineRenjuEngine.h"
 

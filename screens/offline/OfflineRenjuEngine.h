@@ -2,7 +2,7 @@
 // The renju opponent and judge (rule 31): RenjuAI with a time budget per level.
 
 #include "game/renju/RenjuAI.h"
-#include "screens/offline/IOfflineEngine.h"
+#include "game/rules/IOfflineEngine.h"
 
 class OfflineRenjuEngine : public IOfflineEngine {
 public:

@@ -3,7 +3,7 @@
 // it is told into a log; the engine answers from a script, can hold its
 // search until released or stopped, and can judge with the real renju rules.
 
-#include "screens/offline/IOfflineEngine.h"
+#include "game/rules/IOfflineEngine.h"
 #include "screens/offline/IOfflineGameView.h"
 #include "screens/offline/OfflineGameController.h"
 #include "screens/offline/OfflineRenjuEngine.h"
