@@ -169,6 +169,13 @@ protected:
         room.sitDown(2, c.clientChair);
         ASSERT_TRUE(room.pumpUntil([&] { return room.opened; }));
         ASSERT_TRUE(server.waitForMessage(100, 1));
+        // The answers to the game option are logged after the request; the
+        // case's transcript starts once both are in.
+        ASSERT_TRUE(room.pumpUntil([&] {
+            for (const std::string& line : server.transcript())
+                if (line.rfind("S>C 100/101", 0) == 0) return true;
+            return false;
+        }));
         size_t answered = 0;
         auto settle = [&] {
             ASSERT_TRUE(room.pumpUntil([&] {
