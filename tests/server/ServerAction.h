@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 struct ServerAction {
     enum class Kind {
@@ -14,12 +15,14 @@ struct ServerAction {
         Close, // close the connection once everything before is written
         StopReading, // leave the client's bytes unread
         ResumeReading,
+        Call, // run `call` once the actions before it have run
     };
     Kind kind = Kind::Packet;
     uint16_t mainCommand = 0;
     uint16_t subCommand = 0;
     Bytes bytes; // payload of a Packet, the bytes of a Raw
     std::chrono::milliseconds pause{0};
+    std::function<void()> call;
 
     // Packet faults.
     bool wrongCheckCode = false; // a body bit flipped after the check code was taken

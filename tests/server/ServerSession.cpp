@@ -41,6 +41,14 @@ void ServerSession::reply(uint16_t mainCommand, uint16_t subCommand, const Bytes
     push(packetAction(mainCommand, subCommand, payload));
 }
 
+void ServerSession::afterActions(std::function<void()> done)
+{
+    ServerAction action;
+    action.kind = ServerAction::Kind::Call;
+    action.call = std::move(done);
+    push(std::move(action));
+}
+
 void ServerSession::sendRaw(const Bytes& bytes)
 {
     ServerAction action;
@@ -198,6 +206,9 @@ void ServerSession::runActions(Clock::time_point now)
         switch (action.kind) {
         case ServerAction::Kind::StopReading: _reading = false; break;
         case ServerAction::Kind::ResumeReading: _reading = true; break;
+        case ServerAction::Kind::Call:
+            if (action.call) action.call();
+            break;
         case ServerAction::Kind::Raw:
             if (_log && !action.piece) {
                 _log("S>C raw (" + std::to_string(action.bytes.size()) + ")");

@@ -41,6 +41,9 @@ public:
     void close();
     void stopReading();
     void resumeReading();
+    // Runs `done` on the server thread once the actions queued before it
+    // have run (and their packets are in the transcript).
+    void afterActions(std::function<void()> done);
     void push(ServerAction action);
 
     // Server loop.

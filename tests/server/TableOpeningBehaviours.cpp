@@ -104,6 +104,14 @@ void playOpponentStep(ServerSession& session, OpeningGame& game)
 
 } // namespace
 
+void countAnswered(ServerSession& session, const std::shared_ptr<OpeningGame>& game)
+{
+    session.afterActions([game] {
+        std::lock_guard<std::mutex> lock(game->mutex);
+        ++game->answered;
+    });
+}
+
 std::shared_ptr<OpeningGame> playOpening(TestServer& server, const Bytes& block, uint16_t clientChair,
                                          const std::vector<Step>& script)
 {
@@ -118,7 +126,7 @@ std::shared_ptr<OpeningGame> playOpening(TestServer& server, const Bytes& block,
             game->table = message.payload.size() >= 2 ? uint16_t(message.payload[0] | message.payload[1] << 8) : 0;
             session.reply(200, 100, TableBehaviours::gameStart(game->table, block));
             if (firstMover != game->clientChair) playOpponentStep(session, *game);
-            ++game->answered;
+            countAnswered(session, game);
         }));
     // The client's steps: the data after the table id becomes the echo.
     const std::pair<uint16_t, uint16_t> echoes[] = {{1, 101}, {2, 102}, {3, 103}, {4, 104},
@@ -133,7 +141,7 @@ std::shared_ptr<OpeningGame> playOpening(TestServer& server, const Bytes& block,
                       if (echoSub == 101 && data.size() != 4) return;
                       session.reply(200, echoSub, openingServerMessage(*game, game->clientChair, echoSub, data));
                       playOpponentStep(session, *game);
-                      ++game->answered;
+                      countAnswered(session, game);
                   }));
     }
     // Reports the client repeats every second until the clocks change.

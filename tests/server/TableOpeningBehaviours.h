@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+class ServerSession;
 class TestServer;
 
 namespace TableOpeningBehaviours {
@@ -47,10 +48,14 @@ struct OpeningGame {
     std::vector<std::array<uint8_t, 2>> offers;
     std::vector<Step> script; // the opponent's steps, one per turn
     size_t nextStep = 0;
-    size_t answered = 0; // client messages answered in full
+    size_t answered = 0; // client messages answered in full, the answers logged
     uint32_t clocks[2] = {600000, 600000}; // the side clocks every message carries
     uint16_t byoyomiMoves[2] = {0, 0};
 };
+
+// Counts one client message answered once the replies queued on `session`
+// so far have gone out.
+void countAnswered(ServerSession& session, const std::shared_ptr<OpeningGame>& game);
 
 // 100/2 (Ready) -> 200/100 with the block, then the opponent's first step
 // when the block's first mover is not `clientChair`; 200/1 to 6 and 200/21

@@ -31,7 +31,7 @@ std::shared_ptr<OpeningGame> playWholeGame(TestServer& server, const Bytes& bloc
         status.status = 3;
         session.reply(3, 104, TableBehaviours::userStatus(status));
         session.reply(200, 100, TableBehaviours::gameStart(game->table, block));
-        ++game->answered;
+        countAnswered(session, game);
     }));
     // The reporter's main time is over: his byo-yomi begins.
     server.on(200, 16, Behaviour().then([game, clocks](ServerSession& session, const ReceivedMessage&) {
