@@ -1,6 +1,7 @@
 // The avatar and the settings in the plaza against the loopback plaza
 // server: a picture picked through the injected open dialog goes out as one
-// full-size 3/202 on a later frame, a stock face as 3/201; the settings
+// full-size 3/202 on a later frame and the server's 3/200 gives it a version,
+// a stock face goes out as 3/201 and comes back as the face; the settings
 // panel turns the music off and lays out its buttons for the game scene.
 
 #include "PlazaHubFixture.h"
@@ -16,6 +17,7 @@
 #include "features/profile/GameSettingPanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "platform/IOpenFileChooser.h"
+#include "tests/server/AvatarBehaviours.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,15 @@ protected:
     UserInfoPanel* profile = nullptr;
 };
 
+// Main 3's avatar messages in both directions.
+Lines avatarTranscript(const TestServer& server)
+{
+    Lines lines;
+    for (const std::string& line : server.transcript())
+        if (line.find(" 3/20") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 } // namespace
 
 TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested)
@@ -70,6 +81,7 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     const std::string picked = dataFolder + "wide face.png";
     ASSERT_TRUE(settle([&] { return ::stat(picked.c_str(), &info) == 0; }));
 
+    avatar::serveAvatar(plazaServer, 5);
     chooser.path = picked;
     profile->onAvatarUpload();
     ASSERT_TRUE(profile->pendingAvatarUpload().isPending());
@@ -77,19 +89,16 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     // every-frame check sends it then.
     for (int frame = 0; frame < 50 && profile->pendingAvatarUpload().isPending(); ++frame) engine->step(1, 0.02f);
     ASSERT_FALSE(profile->pendingAvatarUpload().isPending());
-    ASSERT_TRUE(plazaServer.waitForMessage(3, 202));
+    EXPECT_FALSE(profile->getAvatarChooser()->isVisible());
+    // The server checks the upload (its size, the picture, the zero tail)
+    // before it answers with the new version; the petals play at the avatar.
+    ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().customFaceVersion == 5; }));
     settleFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(avatarTranscript(plazaServer), (Lines{"C>S 3/202 (65033)", "S>C 3/200 (6)"}));
     const auto uploads = plazaServer.received(3, 202);
     ASSERT_EQ(uploads.size(), 1u);
-    ASSERT_EQ(uploads[0].payload.size(), 65033u);
     EXPECT_EQ(uploads[0].payload[0], kOwnId);
     EXPECT_EQ(uploads[0].payload[4], 2);
-    EXPECT_FALSE(profile->pendingAvatarUpload().isPending());
-    EXPECT_FALSE(profile->getAvatarChooser()->isVisible());
-
-    // The server's word on the new picture: its version, and the petals at the avatar.
-    plazaServer.send(3, 200, Bytes{0, 0, 5, 0, 0, 0});
-    ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().customFaceVersion == 5; }));
     engine->step(3, 0.05f);
     EXPECT_FALSE(engine->screenshot("avatar_petals").empty());
 
@@ -97,7 +106,12 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("avatar_chooser").empty());
     profile->onAvatarStockFace(7);
-    ASSERT_TRUE(plazaServer.waitForMessage(3, 201));
+    EXPECT_FALSE(profile->getAvatarChooser()->isVisible());
+    // A stock face ends the custom picture: version 0 and face 7.
+    ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().customFaceVersion == 0; }));
+    EXPECT_EQ(global->globalUserInfo.user().faceId, 7);
+    EXPECT_EQ(avatarTranscript(plazaServer),
+              (Lines{"C>S 3/202 (65033)", "S>C 3/200 (6)", "C>S 3/201 (6)", "S>C 3/200 (6)"}));
     EXPECT_EQ(plazaServer.received(3, 201)[0].payload, (Bytes{7, 0, kOwnId, 0, 0, 0}));
 }
 

@@ -1,5 +1,7 @@
 #include "tests/server/ServerScript.h"
 
+#include "tests/server/AvatarBehaviours.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -58,3 +60,37 @@ TEST(ServerScript, RefusesOverlongLines)
 }
 
 } // namespace
+
+// The avatar behaviour answers an upload only when it is whole: the bytes a
+// server would store as the player's picture.
+TEST(AvatarBehaviours, AnUploadIsTakenOnlyWhole)
+{
+    const auto upload = [](uint32_t imageSize, size_t total = avatar::kUploadSize) {
+        Bytes bytes(total, 0);
+        for (int i = 0; i < 4; ++i) bytes[5 + i] = uint8_t(imageSize >> (8 * i));
+        if (imageSize >= 4 && 9 + imageSize <= total) {
+            bytes[9] = 0xFF, bytes[10] = 0xD8;
+            bytes[9 + imageSize - 2] = 0xFF, bytes[9 + imageSize - 1] = 0xD9;
+        }
+        return bytes;
+    };
+    Bytes tail = upload(5000);
+    tail.back() = 1;
+    Bytes notJpeg = upload(5000);
+    notJpeg[10] = 0xD9;
+    const struct {
+        const char* name;
+        Bytes payload;
+        bool taken;
+    } cases[] = {
+        {"5,000 bytes", upload(5000), true},
+        {"the whole capacity", upload(65024), true},
+        {"past the capacity", upload(65025), false},
+        {"one byte short", upload(5000, avatar::kUploadSize - 1), false},
+        {"no picture", upload(0), false},
+        {"a byte after the picture", tail, false},
+        {"not a JPEG", notJpeg, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(*avatar::uploadFault(c.payload) == '\0', c.taken) << c.name;
+    EXPECT_EQ(avatar::faceChanged(7, 0x01020304), (Bytes{7, 0, 4, 3, 2, 1}));
+}
