@@ -15,6 +15,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
+#include "features/profile/GameSettingPanel.h"
 #include "game/board/ChessBoard.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginLayer.h"
@@ -35,6 +36,7 @@
 #include "tests/server/TableRequestBehaviours.h"
 #include "tests/server/TableWholeGameBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/support/Settle.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/CRichEditMessage.h"
@@ -288,6 +290,70 @@ TEST_F(WholeGameFromLogin, APlayerLogsOnEntersTheFreeRoomPlaysARuleTwoGameToFive
                               "S>C 3/100 (56)", "S>C 3/100 (56)"}));
 
     wholegame::Road(*engine, gameServer, game, _from, "whole_game_from_login_").play(room);
+}
+
+// Switching account from the room menu's settings while standing in the
+// free room: the question, yes, the room connection closed at the game
+// server with nothing more said, and the login form back on the screen.
+TEST_F(WholeGameFromLogin, SwitchingAccountInTheRoomLeavesItAndShowsTheLoginForm)
+{
+    logOn();
+    if (HasFatalFailure()) return;
+    RoomLayer* room = enterFreeRoom();
+    ASSERT_NE(room, nullptr);
+    PlazaLayer* plaza = global->getGameLayer()->getPlazaLayer();
+    const size_t roomSessions = size_t(gameServer.sessionCount());
+    ASSERT_EQ(roomSessions, 1u);
+
+    plaza->onMenuButton(plaza->getRoomMenuButton(3), ui::Widget::TouchEventType::ENDED);
+    GameSettingPanel* settings = plaza->getGameSettingPanel();
+    wait(0.5f);
+    ASSERT_TRUE(settings->isVisible());
+    ui::Button* switchButton = settings->getSwitchAccountButton();
+    ASSERT_TRUE(switchButton->isVisible());
+    shoot("1a_room_settings");
+    const Size size = switchButton->getContentSize();
+    engine->click(switchButton->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    wait(0.5f);
+    Label* question = qptest::findLabel(Director::getInstance()->getRunningScene(), "您确定要重新登录游戏账号吗？");
+    ASSERT_NE(question, nullptr);
+    PopupMessage* box = nullptr;
+    for (Node* node = question; node && !box; node = node->getParent()) box = dynamic_cast<PopupMessage*>(node);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(room->isRoomShown()) << "nothing happens before the answer";
+    EXPECT_TRUE(gameServer.isSessionOpen(1));
+    shoot("1b_switch_question");
+    Node* yes = box->getButtonMenu()->getChildByTag(PopupLayer::kResultYes);
+    ASSERT_NE(yes, nullptr);
+    engine->click(yes->getParent()->convertToWorldSpace(yes->getPosition()));
+    engine->step(1);
+
+    // The room is left: its connection closes at the game server, which
+    // hears nothing more from the player.
+    ASSERT_TRUE(gameServer.waitForSessionClosed(1));
+    EXPECT_FALSE(room->isRoomShown());
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
+    EXPECT_EQ(room->getOwnUserItem(), nullptr);
+    const FromLoginLines roomLog = gameServer.transcript();
+    for (size_t i = _from; i < roomLog.size(); ++i)
+        EXPECT_EQ(roomLog[i].rfind("S>C ", 0), 0u) << "the client said " << roomLog[i];
+    EXPECT_EQ(gameServer.sessionCount(), 1) << "no new room logon";
+
+    // The login scene after its fade, the form on top.
+    for (int frame = 0; frame < 40; ++frame) engine->step(1, 0.05f);
+    EXPECT_FALSE(global->inGameScene);
+    LoginMainLayer* main = global->getLoginMainLayer();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->getScene(), Director::getInstance()->getRunningScene());
+    LoginLayer* form = main->getLoginLayer();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isVisible());
+    ui::Button* loginButton = form->getLoginButton();
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, loginButton,
+                               loginButton->convertToWorldSpace(Vec2(loginButton->getContentSize().width / 2,
+                                                                     loginButton->getContentSize().height / 2))));
+    shoot("1c_login_again");
 }
 
 } // namespace
