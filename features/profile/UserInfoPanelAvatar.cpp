@@ -12,6 +12,7 @@
 #include "engine/renderer/Renderer.h"
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
+#include "platform/PortalOpenFileChooser.h"
 #include "platform/ProgramOpenFileChooser.h"
 #include "widgets/PopupMessage.h"
 
@@ -64,7 +65,9 @@ void UserInfoPanel::onAvatarUpload()
     }
     IOpenFileChooser* chooser = fileChooser;
     if (!chooser) {
-        if (!_ownFileChooser) _ownFileChooser = std::make_unique<ProgramOpenFileChooser>();
+        // The desktop's dialog where the session bus has the portal, else a chooser program.
+        if (!_ownFileChooser)
+            _ownFileChooser = std::make_unique<PortalOpenFileChooser>(std::make_unique<ProgramOpenFileChooser>());
         chooser = _ownFileChooser.get();
     }
     // The panel may be gone when a desktop dialog answers; it is retained until then.
