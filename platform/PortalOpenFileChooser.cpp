@@ -197,13 +197,15 @@ struct PortalOpenFileChooser::Worker {
         for (char& c : sender)
             if (c == '.') c = '_';
         const std::string expected = std::string(portalopen::kPortalPath) + "/request/" + sender + "/" + token;
-        const std::string rule = "type='signal',interface='" + std::string(portalopen::kRequestInterface) + "',member='Response'";
+        const std::string rule =
+            "type='signal',interface='" + std::string(portalopen::kRequestInterface) + "',member='Response'";
         DBusError error;
         dbus_error_init(&error);
         dbus_bus_add_match(bus, rule.c_str(), &error);
         dbus_error_free(&error);
 
-        DBusMessage* call = dbus_message_new_method_call(portalopen::kPortalName, portalopen::kPortalPath, portalopen::kChooserInterface, "OpenFile");
+        DBusMessage* call = dbus_message_new_method_call(portalopen::kPortalName, portalopen::kPortalPath,
+                                                         portalopen::kChooserInterface, "OpenFile");
         if (!call) {
             settle(Outcome::Answered);
             return;
@@ -244,8 +246,8 @@ struct PortalOpenFileChooser::Worker {
                     }
                 } else if (type == DBUS_MESSAGE_TYPE_ERROR && dbus_message_get_reply_serial(message) == serial) {
                     done = true;
-                } else if (!done && dbus_message_is_signal(message, portalopen::kRequestInterface, "Response") && path &&
-                           (expected == path || handle == path)) {
+                } else if (!done && dbus_message_is_signal(message, portalopen::kRequestInterface, "Response") &&
+                           path && (expected == path || handle == path)) {
                     done = true;
                     settle(Outcome::Answered, chosenPath(message));
                 }
@@ -259,7 +261,8 @@ struct PortalOpenFileChooser::Worker {
         }
         // Out of time, or the chooser is gone: the dialog is closed too.
         const std::string request = handle.empty() ? expected : handle;
-        if (DBusMessage* close = dbus_message_new_method_call(portalopen::kPortalName, request.c_str(), portalopen::kRequestInterface, "Close")) {
+        if (DBusMessage* close = dbus_message_new_method_call(portalopen::kPortalName, request.c_str(),
+                                                              portalopen::kRequestInterface, "Close")) {
             dbus_message_set_no_reply(close, TRUE);
             dbus_connection_send(bus, close, nullptr);
             dbus_connection_flush(bus);
@@ -365,7 +368,8 @@ bool PortalOpenFileChooser::poll()
 
 void PortalOpenFileChooser::stopPolling()
 {
-    if (_options.pollEveryFrame) cocos2d::Director::getInstance()->getScheduler()->unschedule(portalopen::kSchedule, this);
+    if (_options.pollEveryFrame)
+        cocos2d::Director::getInstance()->getScheduler()->unschedule(portalopen::kSchedule, this);
 }
 
 void PortalOpenFileChooser::finish(std::optional<std::string> path)

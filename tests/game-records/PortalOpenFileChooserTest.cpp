@@ -12,8 +12,8 @@
 #include <dbus/dbus.h>
 
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>

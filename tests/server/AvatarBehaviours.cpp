@@ -13,7 +13,7 @@ namespace {
 uint32_t avatarU32At(const Bytes& bytes, size_t at)
 {
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
+        uint32_t(bytes[at + 3]) << 24;
 }
 } // namespace
 
