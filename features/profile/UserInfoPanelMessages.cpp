@@ -27,6 +27,8 @@
 namespace {
 
 constexpr uint16_t kHintSound = 45; // "sound/event/hint.mp3"
+// The petals fall over the avatar, its frame and a margin around them.
+constexpr float kPetalsScale = 1.5f;
 constexpr uint16_t kExtendedTextType = 5;
 // The extended text's field: 32 units.
 constexpr size_t kExtendedTextUnits = 32;
@@ -411,9 +413,11 @@ void UserInfoPanel::onPresentGiven(const PresentGivenReply& reply)
 void UserInfoPanel::playFaceChangeEffect()
 {
     playSoundEffect(kHintSound);
-    if (!_infoPage || !_avatarFrame) return;
+    // At the avatar, which the page always has; its frame comes with the first profile shown.
+    if (!_infoPage || !_avatar) return;
     if (cocos2d::Sprite* petals = playFrameAnimation("petals.plist", "petals", 1, 0.05f)) {
-        petals->setPosition(_avatarFrame->getPosition());
-        _infoPage->addChild(petals, 2);
+        petals->setPosition(_avatar->getPosition());
+        petals->setScale(kPetalsScale);
+        _infoPage->addChild(petals, 3);
     }
 }

@@ -56,6 +56,19 @@ protected:
     UserInfoPanel* profile = nullptr;
 };
 
+// Points of the petals' deep pink on a 4-unit grid over the 300 x 300 around
+// a design point; the light panel, the grey avatar and the frames have none.
+int petalPoints(const qptest::EngineHarness& engine, const cocos2d::Vec2& centre)
+{
+    int points = 0;
+    for (float dx = -150; dx <= 150; dx += 4)
+        for (float dy = -150; dy <= 150; dy += 4) {
+            const cocos2d::Color4B c = engine.pixelAt(centre + cocos2d::Vec2(dx, dy));
+            if (c.r >= 200 && c.r - c.g >= 70 && c.b - c.g >= 10) ++points;
+        }
+    return points;
+}
+
 // Main 3's avatar messages in both directions.
 Lines avatarTranscript(const TestServer& server)
 {
@@ -70,7 +83,13 @@ Lines avatarTranscript(const TestServer& server)
 TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested)
 {
     global->globalUserInfo.user().memberLevel = 2;
-    profile->show(true);
+    // As the plaza's profile button opens it.
+    plaza->switchPanel(PlazaPanelId::UserInfo);
+    profile->setUserData(true, nullptr);
+    ASSERT_TRUE(profile->isVisible());
+    engine->step(2);
+    const cocos2d::Vec2 avatarAt = profile->getInfoPage()->convertToWorldSpace(cocos2d::Vec2(245, 400));
+    const int pinkBefore = petalPoints(*engine, avatarAt);
     profile->showAvatarChooser();
     ASSERT_TRUE(profile->getAvatarChooser()->isVisible());
 
@@ -101,6 +120,10 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     EXPECT_EQ(uploads[0].payload[4], 2);
     engine->step(3, 0.05f);
     EXPECT_FALSE(engine->screenshot("avatar_petals").empty());
+    // Clearly there: a good part of the square is petals, and gone once they have fallen.
+    EXPECT_GE(petalPoints(*engine, avatarAt) - pinkBefore, 150) << "before " << pinkBefore;
+    engine->step(20, 0.05f);
+    EXPECT_LE(petalPoints(*engine, avatarAt), pinkBefore + 5);
 
     profile->showAvatarChooser();
     engine->step(2);

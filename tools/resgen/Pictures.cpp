@@ -212,11 +212,16 @@ bool drawAnimationFrame(const std::string& kind, Canvas& c, float t, FrameDrawer
             c.fill(f, col.withAlpha(0.9f), 2.0f);
         }
     } else if (kind == "petals") {
-        for (int k = 0; k < 12; ++k) {
+        // Large, deep pink petals with a dark rim: they fall over a light
+        // panel and must read there at a glance.
+        for (int k = 0; k < 16; ++k) {
             const float x = W * (0.08f + 0.84f * std::fmod(k * 0.379f, 1.0f)) + std::sin((t + k) * 2 * kPi) * W * 0.04f;
             const float y = H * (std::fmod(k * 0.23f + t, 1.0f));
-            c.fill(rotatedEllipse(x, y, S * 0.035f, S * 0.02f, t * 6 + k),
-                   Color::rgb(250, 160, 190).withAlpha(1.0f - t * 0.7f));
+            const float turn = t * 6 + k;
+            const Color petal = k % 2 ? Color::rgb(235, 90, 150) : Color::rgb(245, 130, 175);
+            const float fade = 1.0f - t * 0.6f;
+            c.fill(rotatedEllipse(x, y, S * 0.068f, S * 0.04f, turn), petal.darker(0.35f).withAlpha(fade));
+            c.fill(rotatedEllipse(x, y, S * 0.058f, S * 0.03f, turn), petal.withAlpha(fade));
         }
     } else if (kind == "butterfly") {
         const float flap = std::fabs(std::cos(t * 2 * kPi));
