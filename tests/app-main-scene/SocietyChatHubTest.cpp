@@ -322,6 +322,26 @@ TEST_F(SocietyChatHub, FromThePlazaATableTheEnteredRoomDoesNotHaveIsNotAskedFor)
     EXPECT_EQ(room->findTable(12), nullptr);
 }
 
+// Leaving clears the player's society before the panel hides: the stream is
+// kept under the society left, and the next member of it finds it there.
+TEST_F(SocietyChatHub, LeavingTheSocietyKeepsItsStreamUnderItsId)
+{
+    Bytes batch = event(501, 0, 100, 0, 0, 0xFFFF, u"大家好");
+    const Bytes second = event(502, 0, 101, 0, 0, 0xFFFF, u"再见");
+    batch.insert(batch.end(), second.begin(), second.end());
+    chatServer.on(30, 100, Behaviour().reply(30, 102, batch));
+    SocietyPanel* panel = openChat();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(settle([&] { return panel->getEventList()->getItemCount() == 2; }));
+
+    plazaServer.send(4, 541);
+    const tagGlobalUserData& own = global->globalUserInfo.user();
+    ASSERT_TRUE(settle([&] { return own.societyId == 0 && !panel->isVisible(); }));
+    std::vector<tagRTSocietyEventInfo> kept;
+    EXPECT_EQ(loadSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), kChatSociety), kept), 502u);
+    EXPECT_EQ(kept.size(), 2u);
+}
+
 // The records panel's share with the comment left empty: one bare 30/106,
 // no logon before it, and its echo lands in the stream with the toast.
 TEST_F(SocietyChatHub, ARecordSharedWithoutACommentGoesAsOneBareShareAndItsEchoLands)
