@@ -322,6 +322,54 @@ TEST_F(SocietyChatHub, FromThePlazaATableTheEnteredRoomDoesNotHaveIsNotAskedFor)
     EXPECT_EQ(room->findTable(12), nullptr);
 }
 
+// Who is online, as the chat server says after the member list: every
+// answer starts from no marks; one that is not whole ids changes nothing.
+TEST_F(SocietyChatHub, EachOnlineAnswerMarksItsMembersAfreshAndARaggedOneChangesNothing)
+{
+    namespace sob = SocietyBehaviours;
+    plazaServer.on(4, 505,
+                   Behaviour()
+                       .reply(4, 505,
+                              [] {
+                                  Bytes rows;
+                                  for (const Bytes& row : {sob::member(100, u"甲", 1), sob::member(101, u"乙", 0),
+                                                           sob::member(102, u"丙", 0)})
+                                      rows.insert(rows.end(), row.begin(), row.end());
+                                  return rows;
+                              }())
+                       .reply(4, 506));
+    SocietyPanel* panel = openChat();
+    ASSERT_NE(panel, nullptr);
+    press(panel->getSocietySubTab(ISocietyView::Node::member));
+    SocietyMemberListControl* members = panel->getMemberList();
+    ASSERT_TRUE(settle([&] { return members->getItemCount() == 3; }));
+    ASSERT_TRUE(chatServer.waitForMessage(30, 101));
+    auto marks = [&] {
+        std::string shown;
+        for (int row = 0; row < 3; ++row)
+            shown += qptest::findLabel(members->getItems().at(size_t(row)), "在线") ? '+' : '-';
+        return shown;
+    };
+    struct Answer {
+        Bytes body;
+        const char* marks;
+    };
+    const Answer answers[] = {
+        {Bytes{100, 0, 0, 0, 101, 0, 0, 0}, "++-"},
+        {Bytes{102, 0, 0, 0, 100, 0}, "++-"}, // six bytes
+        {Bytes{102, 0}, "++-"},
+        {Bytes{102, 0, 0, 0}, "--+"},
+        {Bytes{}, "--+"},
+    };
+    for (const Answer& answer : answers) {
+        const size_t before = chatServer.transcript().size();
+        chatServer.send(30, 101, answer.body);
+        ASSERT_TRUE(settle([&] { return chatServer.transcript().size() > before; }));
+        settleFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(marks(), answer.marks) << answer.body.size() << " bytes";
+    }
+}
+
 // Leaving clears the player's society before the panel hides: the stream is
 // kept under the society left, and the next member of it finds it there.
 TEST_F(SocietyChatHub, LeavingTheSocietyKeepsItsStreamUnderItsId)
