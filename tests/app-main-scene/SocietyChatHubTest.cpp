@@ -3,7 +3,8 @@
 // room on a loopback game server. "前往观看" on another member's game share
 // asks the game server for exactly the shared table and opens its window;
 // tables and servers the player cannot reach ask for nothing. A record shared
-// from the records panel without a comment goes out as one bare share.
+// from the records panel without a comment goes out as one bare share. Who is
+// online, and the stream kept when the player leaves his society.
 
 #include "LoopbackRoom.h"
 #include "tests/support/ScreenAssertions.h"
@@ -12,6 +13,7 @@
 #include "common/BoundedText.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "engine/ui/UIListView.h"
@@ -437,6 +439,17 @@ TEST_F(SocietyChatHub, ARecordSharedWithoutACommentGoesAsOneBareShareAndItsEchoL
     EXPECT_NE(qptest::findLabel(plaza, "成功分享到棋社！"), nullptr);
     settleFor(std::chrono::milliseconds(100));
     EXPECT_EQ(chatServer.transcript(), (Lines{"C>S 30/106 (44)", "S>C 30/106 (57)"}));
+
+    // The own share's row offers the record alone, and it asks the records for it.
+    PopupMenu* menu = society->openEventMenu(society->getEventList()->getItem(0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getButtonMenu()->getChildrenCount(), 1u);
+    auto* view = dynamic_cast<MenuItem*>(menu->getButtonMenu()->getChildByTag(kSocietyEventViewRecord));
+    ASSERT_NE(view, nullptr);
+    const size_t asked = plazaServer.received(6, 104).size();
+    view->activate();
+    ASSERT_TRUE(plazaServer.waitForMessage(6, 104, asked + 1));
+    EXPECT_EQ(requests(plazaServer).back(), "6/104 1f00000000000000") << "record 31, no key";
 }
 
 } // namespace
