@@ -86,6 +86,11 @@ bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
         openTable(tableId);
         return true;
     }
+    // The table may come from another player's shared game: a room that lists
+    // its tables watches only those (pairing rooms list none and watch the
+    // tables their recommended games name).
+    const uint16_t listed = _tableList.tableCount();
+    if (tableId == kInvalidTableId || (listed != 0 && tableId >= listed)) return false;
     if (_stage != kStageInRoom || !_ownUserItem) return false;
     if (_pendingSeatTable == tableId && _pendingSeatChair == chairId) return false;
     if (countWatchedWindows() >= 3) {

@@ -845,6 +845,8 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
     ASSERT_TRUE(file.good());
     EXPECT_EQ(int(file.tellg()), 4 * 117);
     plaza->switchPanel(PlazaPanelId::Society);
+    ASSERT_EQ(events->getItemCount(), 4) << "the stream rebuilt from the file";
+    EXPECT_EQ(+events->getItem(0)->eventId, 504u);
     ASSERT_TRUE(chatServer.waitForMessage(30, 100, 2));
     const Bytes again = chatServer.received(30, 100).at(1).payload;
     EXPECT_EQ(toHex(Bytes(again.end() - 4, again.end())), "f8010000") << "event 504 on top";

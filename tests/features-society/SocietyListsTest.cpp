@@ -476,6 +476,30 @@ TEST_F(SocietyListsTest, AnArrivedFaceChangesOnlyThatMembersAvatar)
     EXPECT_EQ(avatar(1)->getSpriteFrame(), frameNamed(ResourceManager::getAvatarImageName(99 % 12)));
 }
 
+// The chat stream: rows 2 and 5 are the same sender's; only row 2 takes the face.
+TEST_F(SocietyListsTest, AnArrivedFaceChangesOnlyTheFirstChatRowOfItsSender)
+{
+    const auto png = PlazaBehaviours::tinyPng();
+    ASSERT_TRUE(ResourceManager::getInstance()->saveCustomFace(88, 3, uint32_t(png.size()), png.data()));
+    auto* list = makeList<SocietyEventListControl>();
+    for (uint32_t sender : {99u, 88u, 99u, 99u, 88u}) {
+        tagRTSocietyEventInfo event{};
+        event.sender.userId = sender;
+        event.sender.faceId = uint16_t(sender % 12);
+        ASSERT_TRUE(list->addItem(event, false));
+    }
+    auto avatar = [&](int row) { return dynamic_cast<Sprite*>(rowOf(list, row)->getChildByName("Avatar")); };
+    ASSERT_NE(avatar(4), nullptr);
+    SpriteFrame* stock = frameNamed(ResourceManager::getAvatarImageName(88 % 12));
+    ASSERT_EQ(avatar(1)->getSpriteFrame(), stock);
+
+    list->updateAvatar(88, 3);
+    EXPECT_EQ(avatar(1)->getTexture()->getPixelsWide(), 2) << "the uploaded face shows";
+    EXPECT_EQ(+list->getItem(1)->sender.customFaceVersion, 3u) << "and is kept for the history";
+    EXPECT_EQ(avatar(4)->getSpriteFrame(), stock) << "his later row keeps its picture";
+    EXPECT_EQ(+list->getItem(4)->sender.customFaceVersion, 0u);
+}
+
 // ---- the other lists' rows ----
 
 TEST_F(SocietyListsTest, FundRowsShowTheKindTheChangeAndTheDay)

@@ -184,6 +184,8 @@ TEST_F(Seating, WatchingChecksInOrder)
          {},
          {kEnterPassword},
          {}},
+        {"a table the room does not have", nullptr, [&] { return room->lookOnTable(40, 0); }, false, {}, {}, {}},
+        {"no table", nullptr, [&] { return room->lookOnTable(0xFFFF, 0); }, false, {}, {}, {}},
         {"a plain watch", nullptr, [&] { return room->lookOnTable(6, 1); }, true, {}, {}, {lookOn(6, 1)}},
     };
     runCases(cases);
