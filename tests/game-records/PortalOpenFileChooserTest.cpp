@@ -368,7 +368,13 @@ TEST_F(PortalOpenFileChooserTest, AnUnansweredRequestIsClosedAtItsLimitAsACancel
     const auto answer = ask(*open);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, std::nullopt);
-    const FakePortal::Seen seen = portal.seen();
+    // The Close needs no reply, so it may reach the portal after the cancel.
+    FakePortal::Seen seen = portal.seen();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.closed.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = portal.seen();
+    }
     ASSERT_EQ(seen.closed.size(), 1u) << "the dialog is closed, not left open";
     EXPECT_NE(seen.closed[0].find("/request/"), std::string::npos) << seen.closed[0];
     EXPECT_EQ(seen.closed[0].substr(seen.closed[0].size() - seen.token.size()), seen.token);
