@@ -81,6 +81,8 @@ public:
     bool thinking() const { return _thinking.load(); }
     // A worker exists that the UI has not collected yet.
     bool computerBusy() const { return _worker.busy(); }
+    // Searching still: its answer is not in yet.
+    bool computerThinking() const { return _worker.running(); }
     int moveCount() const { return _board.moveCount; }
     bool isHumanTurn() const;
     bool swapOffered() const;

@@ -37,9 +37,11 @@
 #include "tests/support/UnreachableLogin.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace cocos2d;
 using offlinetest::ScriptedEngine;
@@ -132,7 +134,12 @@ protected:
     }
     void waitForComputer()
     {
-        for (int i = 0; i < 500 && screen->controller().computerBusy(); ++i) engine->step();
+        // No frames while the search runs: on a slow machine the clocks
+        // would move on. Its answer is then taken on a frame.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (screen->controller().computerThinking() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 50 && screen->controller().computerBusy(); ++i) engine->step();
         engine->step();
     }
     int stoneColour(int x, int y) const { return screen->getBoard()->model().cells[x * 15 + y].colour; }
