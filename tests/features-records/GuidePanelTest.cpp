@@ -200,6 +200,50 @@ TEST_F(GuidePanelTest, SkipEndsItForGoodAndTheBasicTabNeverAsks)
     EXPECT_TRUE(guide->getRuleButton(0)->isEnabled());
 }
 
+TEST_F(GuidePanelTest, TheSkipQuestionEndsTheTutorialOnlyOnYes)
+{
+    guide->show(true);
+    press(guide->getOkButton());
+    // Close asks, "no" keeps; a touch outside asks, the time-out keeps; close again, "yes" ends.
+    const auto ask = [&](bool outside) {
+        const size_t before = boxes.size();
+        outside ? guide->onOutsideTouch() : press(guide->getCloseButton());
+        EXPECT_EQ(boxes.size(), before + 1);
+        if (boxes.size() == before) return static_cast<PopupLayer*>(nullptr);
+        scene->addChild(boxes.back(), 1000);
+        engine->step(13); // the scale-in
+        return boxes.back();
+    };
+    const auto click = [&](PopupLayer* box, int result) {
+        Node* button = box->getButtonMenu()->getChildByTag(result);
+        ASSERT_NE(button, nullptr) << result;
+        engine->click(button->getParent()->convertToWorldSpace(button->getPosition()) / uiScale);
+        engine->step(5);
+    };
+
+    PopupLayer* box = ask(false);
+    ASSERT_NE(box, nullptr);
+    click(box, PopupLayer::kResultNo);
+    EXPECT_EQ(box->getParent(), nullptr) << "answered";
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_FALSE(done());
+
+    box = ask(true);
+    ASSERT_NE(box, nullptr);
+    engine->step(31, 1.0f);
+    engine->step(20);
+    EXPECT_EQ(box->getParent(), nullptr) << "closed by the time-out";
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_FALSE(done());
+    EXPECT_NE(guide->getChildByName("Hint"), nullptr) << "still pending";
+
+    box = ask(false);
+    ASSERT_NE(box, nullptr);
+    click(box, PopupLayer::kResultYes);
+    EXPECT_TRUE(done());
+    EXPECT_FALSE(guide->isVisible());
+}
+
 // Positions of the test's own, found before the shipped ones.
 class GuideFixtureTest : public GuidePanelTest {
 protected:
