@@ -15,6 +15,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
@@ -124,6 +125,9 @@ TEST_F(GuidePanelTest, AFirstVisitIsLedThroughTheTutorialToItsEnd)
     EXPECT_EQ(hint->getPosition(),
               guide->getNextButton()->getPosition() + Vec2(guide->panelLeft(), guide->panelBottom()));
     expectHintOver(*engine, hint, guide->getNextButton(), "the next button");
+    const SpriteFrame* shown = static_cast<Sprite*>(hint)->getSpriteFrame();
+    engine->step(3);
+    EXPECT_NE(static_cast<Sprite*>(hint)->getSpriteFrame(), shown) << "the hint plays";
     // The teacher stands on the veil: his own picture, not an empty sprite.
     Sprite* teacher = guide->getTeacher();
     const qptest::PixelBox stands = qptest::windowBox(*engine, teacher);
