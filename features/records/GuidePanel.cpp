@@ -3,6 +3,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/CSVParser.h"
 #include "common/DesignSpace.h"
+#include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
@@ -45,6 +46,8 @@ static_assert(sizeof(LectureListRequest) == 6, "the lecture request is 6 bytes")
 
 const Color3B kGuideBrown(108, 49, 10);
 constexpr uint16_t kGuideButtonSound = 8;
+// The teacher, the lecture pictures and the rules picture come from the plaza's atlas.
+constexpr unsigned kGuidePlazaAtlas = 5;
 const char* const kGuideTitles[3] = {"基础指引", "规则介绍", "进阶讲座"};
 const char* const kRuleNames[GuidePanel::kRuleButtons] = {
     "无禁手一手交换规则", "三手交换五手多打规则", "三手交换五手两打规则", "索索夫规则", "塔拉-山口规则",
@@ -79,6 +82,7 @@ Button* GuidePanel::wireGuideButton(Button* button)
 void GuidePanel::initUI()
 {
     setPanelSize(Size(1280, 720));
+    ResourceManager::getInstance()->loadAtlas(kGuidePlazaAtlas);
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
@@ -198,10 +202,10 @@ void GuidePanel::initUI()
     LayerColor* grey = LayerColor::create(Color4B(100, 100, 100, 125), window.width, window.height);
     overlay->addChild(grey, 0);
     const Vec2 centre(designCenterX, designCenterY);
-    Sprite* teacher = createFrameSprite("tutorial_teacher.png");
-    teacher->setFlippedX(true);
-    teacher->setPosition(centre + Vec2(-300, -50));
-    overlay->addChild(teacher, 3);
+    _teacher = createFrameSprite("tutorial_teacher.png");
+    _teacher->setFlippedX(true);
+    _teacher->setPosition(centre + Vec2(-300, -50));
+    overlay->addChild(_teacher, 3);
     Scale9Sprite* bubble = createFrameScale9("scale9_text_bg5.png");
     bubble->setContentSize(Size(660, 200));
     bubble->setPosition(centre + Vec2(50, -100));

@@ -73,6 +73,7 @@ public:
     cocos2d::ui::Button* getSkipButton() const { return _skipButton; }
     cocos2d::ui::Button* getRuleButton(int i) const { return i >= 0 && i < kRuleButtons ? _ruleButtons[i] : nullptr; }
     cocos2d::Node* getWelcomeOverlay() const { return _overlay; }
+    cocos2d::Sprite* getTeacher() const { return _teacher; }
     cocos2d::Node* getPage(int tab) const { return tab >= 0 && tab < 3 ? _pages[tab] : nullptr; }
     cocos2d::Sprite* getRope() const { return _rope; }
     cocos2d::Sprite* getRulesPicture() const { return _rulesPicture; }
@@ -100,6 +101,7 @@ private:
     cocos2d::Node* _pages[3] = {};
     cocos2d::Sprite* _rope = nullptr;
     cocos2d::Node* _overlay = nullptr;
+    cocos2d::Sprite* _teacher = nullptr;
     cocos2d::ui::Button* _okButton = nullptr;
     cocos2d::ui::Button* _skipButton = nullptr;
     cocos2d::ui::Button* _previousButton = nullptr;

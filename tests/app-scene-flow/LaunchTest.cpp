@@ -123,7 +123,9 @@ TEST_P(FirstRunTest, LaunchSetsUpTheWindowAndTheFirstRunDefault)
 INSTANTIATE_TEST_SUITE_P(AppDelegate, FirstRunTest,
                          ::testing::Values(FirstRunCase{"NothingStored", false, false, false, true},
                                            FirstRunCase{"GuideNotDone", true, false, false, true},
-                                           FirstRunCase{"GuideDone", true, true, false, false}),
+                                           FirstRunCase{"GuideDone", true, true, false, false},
+                                           // Left as the player set it, not written as "not GuideDone".
+                                           FirstRunCase{"GuideDoneKeepsDirectClick", true, true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppDelegateTest, WindowCloseLeavesThroughTheGamesExit)

@@ -23,6 +23,7 @@
 #include "engine/ui/UIListView.h"
 #include "features/records/ManualPanel.h"
 #include "game/board/ChessBoard.h"
+#include "platform/ISaveFileChooser.h"
 #include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,14 @@ namespace {
 
 struct StorePlaza : IPlazaRequester {
     int storeOpened = 0;
+    int shared = 0;
     void openStoreGoods() override { ++storeOpened; }
+    void shareGameRecord(uint32_t) override { ++shared; }
+};
+
+struct CountingChooser : ISaveFileChooser {
+    int asked = 0;
+    void chooseSaveFile(const SaveFileRequest&, Answer) override { ++asked; }
 };
 
 class ClassicPanelTest : public qptest::EngineTest {
@@ -168,6 +176,15 @@ TEST_F(ClassicPanelTest, AGameReplaysWithItsDescriptionAndAMissingOneLeavesTheBo
     EXPECT_EQ(panel->getBoard()->model().cells[boardIndex(7, 7)].colour, kStoneBlack);
     EXPECT_EQ(panel->getGame().GetMoveCount(), 9);
     EXPECT_EQ(panel->getSelectedRecord(), 0u) << "neither saved nor shared";
+    // A society member pressing share and save gets neither.
+    user.user().societyId = 9;
+    CountingChooser chooser;
+    panel->setSaveFileChooser(&chooser);
+    panel->onButton(ManualPanel::kShare);
+    panel->onButton(ManualPanel::kSave);
+    EXPECT_EQ(plaza.shared, 0);
+    EXPECT_EQ(chooser.asked, 0);
+    panel->setSaveFileChooser(nullptr);
     engine->step(5);
     EXPECT_FALSE(engine->screenshot("records_classic_game").empty());
 

@@ -84,6 +84,10 @@ TEST_F(ClassicRecordsTest, SeriesSetsAndGamesComeFromTheirOwnFolders)
     ASSERT_EQ(ones.size(), 2u);
     ASSERT_EQ(fives.size(), 1u);
     EXPECT_EQ(ones[0].black, "张三");
+    EXPECT_EQ(ones[0].tournament, "名人战 R3");
+    EXPECT_EQ(ones[1].tournament, "名人战") << "no round, no R";
+    EXPECT_EQ(ones[1].alterlation, "5");
+    EXPECT_EQ(ones[1].dateTime, "2020-05-02");
     EXPECT_EQ(fives[0].black, "会员甲");
     EXPECT_EQ(fives[0].rule, 31) << "the rule comes from the set";
     EXPECT_EQ(classic::gameFilePath(fives[0]), "manual/matchtype5/gameset3/gameset3_game_007.cm");

@@ -2,7 +2,8 @@
 // user data folder): the first visit's overlay, hint and hidden tabs, the
 // skip question, stepping through the twelve shipped positions to the end,
 // the rules tab, and fixture positions with an empty title or a record off
-// the board. The run keeps screenshots of the overlay and a position.
+// the board. The teacher and the hint are judged on the pixels; the run keeps
+// screenshots of the overlay and a position.
 
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
@@ -14,6 +15,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
@@ -24,12 +26,52 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
 using namespace cocos2d;
 
 namespace {
+
+// What the hint does to the button under it: the share of the button's
+// pixels it changes and its strongest change, summed over the channels.
+struct HintMark {
+    double share = 0;
+    int strongest = 0;
+};
+
+HintMark hintOver(const qptest::EngineHarness& engine, Node* hint, Node* button)
+{
+    const qptest::PixelBox area = qptest::windowBox(engine, button);
+    hint->setVisible(false);
+    qptest::redraw(engine);
+    const std::vector<Color4B> without = qptest::pixelsIn(engine, area);
+    hint->setVisible(true);
+    qptest::redraw(engine);
+    const std::vector<Color4B> with = qptest::pixelsIn(engine, area);
+    HintMark mark;
+    size_t changed = 0;
+    for (size_t k = 0; k < with.size() && k < without.size(); ++k) {
+        const int change = std::abs(with[k].r - without[k].r) + std::abs(with[k].g - without[k].g) +
+            std::abs(with[k].b - without[k].b);
+        if (change >= 24) ++changed;
+        mark.strongest = std::max(mark.strongest, change);
+    }
+    mark.share = with.empty() ? 0 : double(changed) / double(with.size());
+    return mark;
+}
+
+// A hint the player notices: over most of the button, and a clear mark
+// rather than a wash that reads as a disabled button.
+void expectHintOver(const qptest::EngineHarness& engine, Node* hint, Node* button, const char* where)
+{
+    ASSERT_NE(hint, nullptr) << where;
+    const HintMark mark = hintOver(engine, hint, button);
+    EXPECT_GT(mark.share, 0.2) << where;
+    EXPECT_GE(mark.strongest, 300) << where;
+}
 
 class GuidePanelTest : public qptest::EngineTest {
 protected:
@@ -82,6 +124,20 @@ TEST_F(GuidePanelTest, AFirstVisitIsLedThroughTheTutorialToItsEnd)
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getPosition(),
               guide->getNextButton()->getPosition() + Vec2(guide->panelLeft(), guide->panelBottom()));
+    expectHintOver(*engine, hint, guide->getNextButton(), "the next button");
+    const SpriteFrame* shown = static_cast<Sprite*>(hint)->getSpriteFrame();
+    engine->step(3);
+    EXPECT_NE(static_cast<Sprite*>(hint)->getSpriteFrame(), shown) << "the hint plays";
+    // The teacher stands on the veil: his own picture, not an empty sprite.
+    Sprite* teacher = guide->getTeacher();
+    const qptest::PixelBox stands = qptest::windowBox(*engine, teacher);
+    ASSERT_GT(stands.height(), 100) << "the teacher's picture is found";
+    const qptest::PixelBox drawn = qptest::drawnBox(*engine, teacher);
+    EXPECT_GT(drawn.width(), stands.width() / 3);
+    EXPECT_GT(drawn.height(), stands.height() * 2 / 3);
+    const Size figure = teacher->getContentSize();
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, teacher, teacher->convertToWorldSpace(Vec2(figure.width, figure.height) / 2)));
     EXPECT_FALSE(engine->screenshot("guide_welcome").empty());
     press(guide->getOkButton());
     EXPECT_FALSE(guide->getWelcomeOverlay()->isVisible());
@@ -108,6 +164,7 @@ TEST_F(GuidePanelTest, AFirstVisitIsLedThroughTheTutorialToItsEnd)
     press(guide->getNextButton());
     EXPECT_TRUE(done()) << "the last position ends the tutorial at once";
     EXPECT_EQ(guide->getChildByName("Hint")->getPosition(), guide->getCloseButton()->getPosition() + Vec2(5, 5));
+    expectHintOver(*engine, guide->getChildByName("Hint"), guide->getCloseButton(), "the close button");
     press(guide->getNextButton());
     EXPECT_EQ(guide->getPageLabel()->getString(), "12 / 12") << "nothing beyond the last";
 
@@ -145,6 +202,50 @@ TEST_F(GuidePanelTest, SkipEndsItForGoodAndTheBasicTabNeverAsks)
     EXPECT_GT(guide->getRulesList()->getItemCount(), 0) << "page 15";
     EXPECT_FALSE(guide->getRuleButton(1)->isEnabled());
     EXPECT_TRUE(guide->getRuleButton(0)->isEnabled());
+}
+
+TEST_F(GuidePanelTest, TheSkipQuestionEndsTheTutorialOnlyOnYes)
+{
+    guide->show(true);
+    press(guide->getOkButton());
+    // Close asks, "no" keeps; a touch outside asks, the time-out keeps; close again, "yes" ends.
+    const auto ask = [&](bool outside) {
+        const size_t before = boxes.size();
+        outside ? guide->onOutsideTouch() : press(guide->getCloseButton());
+        EXPECT_EQ(boxes.size(), before + 1);
+        if (boxes.size() == before) return static_cast<PopupLayer*>(nullptr);
+        scene->addChild(boxes.back(), 1000);
+        engine->step(13); // the scale-in
+        return boxes.back();
+    };
+    const auto click = [&](PopupLayer* box, int result) {
+        Node* button = box->getButtonMenu()->getChildByTag(result);
+        ASSERT_NE(button, nullptr) << result;
+        engine->click(button->getParent()->convertToWorldSpace(button->getPosition()) / uiScale);
+        engine->step(5);
+    };
+
+    PopupLayer* box = ask(false);
+    ASSERT_NE(box, nullptr);
+    click(box, PopupLayer::kResultNo);
+    EXPECT_EQ(box->getParent(), nullptr) << "answered";
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_FALSE(done());
+
+    box = ask(true);
+    ASSERT_NE(box, nullptr);
+    engine->step(31, 1.0f);
+    engine->step(20);
+    EXPECT_EQ(box->getParent(), nullptr) << "closed by the time-out";
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_FALSE(done());
+    EXPECT_NE(guide->getChildByName("Hint"), nullptr) << "still pending";
+
+    box = ask(false);
+    ASSERT_NE(box, nullptr);
+    click(box, PopupLayer::kResultYes);
+    EXPECT_TRUE(done());
+    EXPECT_FALSE(guide->isVisible());
 }
 
 // Positions of the test's own, found before the shipped ones.

@@ -5,6 +5,7 @@
 
 #include "tests/app-main-scene/PlazaHubFixture.h"
 #include "tests/server/Behaviour.h"
+#include "tests/server/PlazaBehaviours.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/UIButton.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/LectureListControl.h"
+#include "screens/plaza/ScrollNoticeLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,35 @@ TEST_F(LectureHubTest, TheLecturesComeFromThePlazaServer)
     guide->requestLectures();
     ASSERT_TRUE(settle([&] { return guide->getLectureList() && guide->getLectureList()->getItemCount() == 2; }));
     EXPECT_EQ(plazahub::requests(plazaServer).back(), "13/383 4d0000000a00");
+}
+
+TEST_F(LectureHubTest, TheAdvancedTabAsksAndTheReplyAfterTheListIsIgnored)
+{
+    // 13/384 carries what would pass for one lecture: were it taken as a
+    // list, the two rows would go.
+    PlazaBehaviours::answerLectures(plazaServer,
+                                    lecture(1, u"王老师", u"开局要点", u"周六晚八点", u"新手入门") +
+                                        lecture(2, u"李老师", u"残局精讲", u"周日下午", u"进阶"),
+                                    lecture(3, u"赵", u"不是讲座", u"", u""));
+    ASSERT_NE(makePlaza(), nullptr);
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 109));
+    plaza->getScrollNoticeLayer()->takePending();
+    GuidePanel* guide = plaza->getGuidePanel();
+    guide->show(true); // a returning player: the tutorial is done
+    guide->onButton(guide->getTab(GuidePanel::kAdvancedTab));
+    ASSERT_TRUE(settle([&] { return guide->getLectureList()->getItemCount() == 2; }));
+    EXPECT_EQ(plazahub::requests(plazaServer).back(), "13/383 4d0000000a00");
+
+    // A notice after the 13/384 tells when the plaza has read it.
+    plazaServer.send(2, 10, PlazaBehaviours::notice(u"#"));
+    ASSERT_TRUE(settle([&] {
+        const auto queued = plaza->getScrollNoticeLayer()->pendingNotices();
+        return !queued.empty() && queued.back().text == "#";
+    }));
+    ASSERT_EQ(guide->getLectureList()->getItemCount(), 2);
+    EXPECT_EQ(lectures::lectureLines(*guide->getLectureList()->getItem(0)).line1, "王老师 开局要点");
+    EXPECT_EQ(plazaServer.sessionCount(), 1);
+    EXPECT_TRUE(plazaServer.isSessionOpen(1)) << "the connection stays";
 }
 
 } // namespace

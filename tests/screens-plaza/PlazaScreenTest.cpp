@@ -8,6 +8,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
+#include "features/records/GuidePanel.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
 #include "tests/support/ScreenAssertions.h"
@@ -113,6 +114,12 @@ TEST_F(MapTest, TheGuideOpensOverTheMapOnlyForANewPlayer)
             ASSERT_NE(title, nullptr);
             EXPECT_TRUE(qptest::textDrawn(*engine, title));
             EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::None) << "outside the panel switching";
+            // The first visit: the greeting, and the other tabs hidden.
+            auto* tutorial = dynamic_cast<GuidePanel*>(guide);
+            ASSERT_NE(tutorial, nullptr);
+            EXPECT_TRUE(tutorial->getWelcomeOverlay()->isVisible());
+            for (int tab : {GuidePanel::kRulesTab, GuidePanel::kAdvancedTab})
+                EXPECT_FALSE(tutorial->getTab(tab)->isVisible()) << tab;
         }
         plaza->removeFromParent();
     }

@@ -107,4 +107,9 @@ void answerArenaState(TestServer& server, const Bytes& state)
     server.on(11, 100, Behaviour().reply(11, 100, state));
 }
 
+void answerLectures(TestServer& server, const Bytes& lectures, const Bytes& after)
+{
+    server.on(13, 383, Behaviour().reply(13, 383, lectures).reply(13, 384, after));
+}
+
 } // namespace PlazaBehaviours

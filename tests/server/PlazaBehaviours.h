@@ -32,5 +32,8 @@ Bytes tinyPng(size_t totalSize = 0);
 
 // 11/100 -> 11/100 with the state.
 void answerArenaState(TestServer& server, const Bytes& state);
+// 13/383 -> 13/383 with the lectures (226 bytes each), then 13/384 with
+// `after`, which the client accepts and ignores.
+void answerLectures(TestServer& server, const Bytes& lectures, const Bytes& after);
 
 } // namespace PlazaBehaviours

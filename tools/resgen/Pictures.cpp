@@ -165,9 +165,14 @@ bool drawAnimationFrame(const std::string& kind, Canvas& c, float t, FrameDrawer
         }
         if (t < 0.3f) c.fill(circle(cx, cy, S * 0.1f * (1 - t * 3)), cols[2], S * 0.05f);
     } else if (kind == "prehit") {
+        // A pulsing bright ring with a dark rim, nearly clear inside: it must
+        // stand out on an orange button as on the board's wood, and leave
+        // what it points at readable.
         const float p = 0.5f + 0.5f * std::sin(t * 2 * kPi);
-        c.fill(circle(cx, cy, S * 0.4f), Color::rgb(240, 220, 160).withAlpha(0.25f + 0.25f * p), 3.0f);
-        c.fill(ring(circle(cx, cy, S * (0.36f + 0.06f * p)), S * 0.03f), Color::rgb(230, 180, 60).withAlpha(0.8f));
+        const float r = S * (0.38f + 0.05f * p);
+        c.fill(circle(cx, cy, r), Color::rgb(255, 236, 120).withAlpha(0.12f + 0.12f * p), 3.0f);
+        c.fill(ring(circle(cx, cy, r), S * 0.055f), Color::rgb(110, 50, 10).withAlpha(0.9f));
+        c.fill(ring(circle(cx, cy, r), S * 0.035f), Color::rgb(255, 240, 120));
     } else if (kind == "stars") {
         for (int k = 0; k < 8; ++k) {
             const float a = 2 * kPi * k / 8 + t * 0.5f;
