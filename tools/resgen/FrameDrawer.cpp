@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace resgen {
 
@@ -425,10 +429,29 @@ bool FrameDrawer::drawBase(const Entry& e, Canvas& c, std::string& error)
             }
         }
     } else if (r == "rope") {
+        // `tabs=31:151,164:284` are the spans the tabs hang over: the rope
+        // stops at a ring at each of their ends instead of crossing the titles.
         const Color col = e.color("color", "#b08040");
-        c.fill(box(W * 0.3f, 0, W * 0.4f, H), col);
+        std::vector<std::pair<float, float>> spans;
+        std::istringstream list(e.str("tabs", ""));
+        for (std::string span; std::getline(list, span, ',');) {
+            const size_t colon = span.find(':');
+            if (colon != std::string::npos)
+                spans.emplace_back(std::stof(span.substr(0, colon)), std::stof(span.substr(colon + 1)));
+        }
+        auto hidden = [&](float y) {
+            for (const auto& span : spans)
+                if (y > span.first + W * 0.5f && y < span.second - W * 0.5f) return true;
+            return false;
+        };
+        for (float y = 0; y < H; y += 1)
+            if (!hidden(y)) c.fill(box(W * 0.3f, y, W * 0.4f, 1), col);
         for (float y = 0; y < H; y += W * 0.5f)
-            c.fill(segment(W * 0.3f, y, W * 0.7f, y + W * 0.35f, W * 0.06f), col.darker(0.3f));
+            if (!hidden(y) && !hidden(y + W * 0.35f))
+                c.fill(segment(W * 0.3f, y, W * 0.7f, y + W * 0.35f, W * 0.06f), col.darker(0.3f));
+        for (const auto& span : spans)
+            for (float y : {span.first + W * 0.5f, span.second - W * 0.5f})
+                c.fill(ring(circle(W / 2, y, W * 0.32f), W * 0.09f), col.darker(0.35f));
     } else if (r == "avatar") {
         avatar(e, c);
     } else if (r == "emblem") {

@@ -72,17 +72,18 @@ std::string crlf(const std::string& text)
 bool checkKeys(const Entry& e, std::string& error)
 {
     static const std::set<std::string> known = {
-        "fill",          "border",        "bw",        "radius",     "inner",      "style",         "margin",
-        "ornament",      "ornamentcolor", "hollow",    "pressed",    "gloss",      "color",         "alpha",
-        "dot",           "rim",           "ring",      "scale",      "width",      "gem",           "laurel",
-        "leaf",          "count",         "orient",    "knobs",      "gender",     "variant",       "shape",
-        "band",          "pattern",       "roof",      "wall",       "top",        "bottom",        "hills",
-        "seed",          "sun",           "board",     "slots",      "accent",     "set",           "icon",
-        "iconcolor",     "iconscale",     "iconsize",  "iconx",      "icony",      "iconshadow",    "mirror",
-        "theme",         "quality",       "folder",    "frames",     "text",       "textsize",      "textcolor",
-        "textcolor2",    "outline",       "outlinew",  "textshadow", "bold",       "textx",         "texty",
-        "vertical",      "maxw",          "text2",     "text2size",  "text2color", "text2color2",   "text2outline",
-        "text2outlinew", "text2shadow",   "text2bold", "text2x",     "text2y",     "text2vertical", "text2maxw"};
+        "fill",         "border",        "bw",          "radius",    "inner",      "style",      "margin",
+        "ornament",     "ornamentcolor", "hollow",      "pressed",   "gloss",      "color",      "alpha",
+        "dot",          "rim",           "ring",        "scale",     "width",      "gem",        "laurel",
+        "leaf",         "count",         "orient",      "knobs",     "tabs",       "gender",     "variant",
+        "shape",        "band",          "pattern",     "roof",      "wall",       "top",        "bottom",
+        "hills",        "seed",          "sun",         "board",     "slots",      "accent",     "set",
+        "icon",         "iconcolor",     "iconscale",   "iconsize",  "iconx",      "icony",      "iconshadow",
+        "mirror",       "theme",         "quality",     "folder",    "frames",     "text",       "textsize",
+        "textcolor",    "textcolor2",    "outline",     "outlinew",  "textshadow", "bold",       "textx",
+        "texty",        "vertical",      "maxw",        "text2",     "text2size",  "text2color", "text2color2",
+        "text2outline", "text2outlinew", "text2shadow", "text2bold", "text2x",     "text2y",     "text2vertical",
+        "text2maxw"};
     for (const auto& p : e.params)
         if (!known.count(p.first)) {
             error = e.where + ": unknown key " + p.first;
