@@ -203,14 +203,15 @@ void PortalRequest::listenAt(const std::string& path)
 {
     // Sent before the call on the same connection, so in force when the
     // portal answers.
-    _rules.push_back("type='signal',interface='" + std::string(portalrequest::kRequestInterface) + "',member='Response',path='" +
-                     path + "'");
+    _rules.push_back("type='signal',interface='" + std::string(portalrequest::kRequestInterface) +
+                     "',member='Response',path='" + path + "'");
     dbus_bus_add_match(_bus, _rules.back().c_str(), nullptr);
 }
 
 DBusMessage* PortalRequest::newCall(const Call& call) const
 {
-    DBusMessage* message = dbus_message_new_method_call(portalrequest::kPortalName, portalrequest::kPortalPath, portalrequest::kChooserInterface, call.method);
+    DBusMessage* message = dbus_message_new_method_call(portalrequest::kPortalName, portalrequest::kPortalPath,
+                                                        portalrequest::kChooserInterface, call.method);
     if (!message) return nullptr;
     DBusMessageIter args, options;
     dbus_message_iter_init_append(message, &args);
@@ -251,8 +252,7 @@ bool PortalRequest::sendAndWait(const Call& call)
 void PortalRequest::follow(DBusMessage* reply)
 {
     DBusMessageIter args;
-    if (!dbus_message_iter_init(reply, &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_OBJECT_PATH)
-        return;
+    if (!dbus_message_iter_init(reply, &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_OBJECT_PATH) return;
     const char* named = nullptr;
     dbus_message_iter_get_basic(&args, &named);
     if (!named || _expected == named || _handle == named) return;
@@ -280,7 +280,8 @@ PortalRequest::Step PortalRequest::take(DBusMessage* message)
 void PortalRequest::close()
 {
     const std::string& request = _handle.empty() ? _expected : _handle;
-    DBusMessage* message = dbus_message_new_method_call(portalrequest::kPortalName, request.c_str(), portalrequest::kRequestInterface, "Close");
+    DBusMessage* message = dbus_message_new_method_call(portalrequest::kPortalName, request.c_str(),
+                                                        portalrequest::kRequestInterface, "Close");
     if (!message) return;
     dbus_message_set_no_reply(message, TRUE);
     dbus_connection_send(_bus, message, nullptr);

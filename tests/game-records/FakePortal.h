@@ -235,7 +235,7 @@ private:
             script = _script;
         }
         const std::string request = "/org/freedesktop/portal/desktop/request/" + sender + "/" +
-                                    (script.ownHandle ? "portal_" + std::to_string(++_handles) : seen.token);
+            (script.ownHandle ? "portal_" + std::to_string(++_handles) : seen.token);
         DBusMessage* reply = dbus_message_new_method_return(call);
         const char* handle = request.c_str();
         dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &handle, DBUS_TYPE_INVALID);
