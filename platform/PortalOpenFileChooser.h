@@ -4,9 +4,9 @@
 // on the bus happens on a thread of its own: finding the portal, the call,
 // and the wait for the request's Response signal, which has a limit. The
 // answer is handed over on the UI thread by poll(), every frame unless told
-// not to. A session bus without the portal (not running and not
-// activatable) hands the request to the fallback chooser, and without one
-// it ends as a cancel.
+// not to. A session bus without the portal (not running, and not started
+// by the bus within the call limit) hands the request to the fallback
+// chooser, and without one it ends as a cancel.
 
 #include "platform/IOpenFileChooser.h"
 

@@ -2,7 +2,8 @@
 // The desktop's own save dialog through the XDG desktop portal's file
 // chooser (D-Bus, org.freedesktop.portal.FileChooser.SaveFile). The answer
 // arrives as a Response signal, read by a per-frame poll on the UI thread.
-// The portal asks its own overwrite question.
+// The portal asks its own overwrite question. A dialog still open when
+// another is asked for, or when the chooser ends, is closed.
 
 #include "platform/ISaveFileChooser.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/base/StringUtils.h"
+#include "platform/ChooserText.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,14 +17,6 @@
 extern char** environ;
 
 namespace {
-
-// The chooser program takes UTF-8 arguments; a lone surrogate ends the text.
-std::string openChooserUtf8(const std::u16string& text)
-{
-    std::string out;
-    cocos2d::StringUtils::UTF16ToUTF8(text, out);
-    return out;
-}
 
 const char* kOpenChooserSchedule = "program-open-file";
 
@@ -71,8 +63,8 @@ std::string ProgramOpenFileChooser::findProgram(const char* name) const
 void ProgramOpenFileChooser::chooseOpenFile(const OpenFileRequest& request, Answer answer)
 {
     if (_answer) finish(std::nullopt); // one dialog at a time
-    const std::string title = openChooserUtf8(request.title);
-    const std::string filterName = openChooserUtf8(request.filterName);
+    const std::string title = chooserUtf8(request.title);
+    const std::string filterName = chooserUtf8(request.filterName);
     std::string patterns;
     for (const std::string& pattern : request.patterns) {
         if (pattern.empty()) continue;
