@@ -21,8 +21,8 @@
 #include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyPanel.h"
-#include "screens/room/IRoomHost.h"
 #include "screens/table/TableLayer.h"
+#include "tests/screens-room/QuietRoomHost.h"
 #include "tests/server/Behaviour.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/RecordBehaviours.h"
@@ -44,22 +44,12 @@ namespace {
 
 // The main scene's side of the room: table windows from the table screen,
 // popups on the scene.
-class ChatWatchRoomHost : public IRoomHost {
+class ChatWatchRoomHost : public QuietRoomHost {
 public:
-    void showPlazaMap() override {}
-    void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
-    void setPlazaUiShown(bool) override {}
     void addPopup(PopupLayer* popup) override
     {
         if (scene) scene->addChild(popup, 2000);
     }
-    void checkServerMaintenance() override {}
-    void showAward(uint32_t, const AwardItems&) override {}
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void exitGame() override {}
     ITableWindow* createTableWindow() override { return TableLayer::create(); }
 
     Node* scene = nullptr;

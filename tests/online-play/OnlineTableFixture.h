@@ -8,9 +8,9 @@
 #include "engine/2d/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
+#include "tests/screens-room/QuietRoomHost.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
@@ -77,23 +77,15 @@ inline Bytes userEntered(uint32_t userId, const std::u16string& nickname, uint16
 
 // The main scene's side: table windows from the table screen, kept for the
 // checks after they close; popups held until the end; the awards shown.
-class WindowHost : public IRoomHost {
+class WindowHost : public QuietRoomHost {
 public:
-    void showPlazaMap() override {}
-    void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
     void setPlazaUiShown(bool shown) override { plazaUiShown = shown; }
     void addPopup(PopupLayer* popup) override
     {
         popup->retain();
         popups.push_back(popup);
     }
-    void checkServerMaintenance() override {}
     void showAward(uint32_t kind, const AwardItems&) override { awards.push_back(kind); }
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void exitGame() override {}
     ITableWindow* createTableWindow() override
     {
         TableLayer* window = TableLayer::create();

@@ -17,12 +17,12 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "game/board/ChessBoard.h"
-#include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableLayer.h"
 #include "tests/game-board/BoardFrames.h"
+#include "tests/online-play/OnlineTableFixture.h"
 #include "tests/online-play/WholeGameRoad.h"
 #include "tests/screens-table/TableScreenFrames.h"
 #include "tests/server/TableBehaviours.h"
@@ -54,42 +54,8 @@ using wholegame::kOpponent;
 using wholegame::kPlayer;
 using wholegame::le;
 
-class WholeGameHost : public IRoomHost {
-public:
-    void showPlazaMap() override {}
-    void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
-    void setPlazaUiShown(bool) override {}
-    void addPopup(PopupLayer* popup) override
-    {
-        popup->retain();
-        popups.push_back(popup);
-    }
-    void checkServerMaintenance() override {}
-    void showAward(uint32_t, const AwardItems&) override {}
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void exitGame() override {}
-    ITableWindow* createTableWindow() override
-    {
-        TableLayer* window = TableLayer::create();
-        if (window) {
-            window->retain();
-            windows.push_back(window);
-        }
-        return window;
-    }
-    void releaseAll()
-    {
-        for (TableLayer* window : windows) window->release();
-        for (PopupLayer* popup : popups) popup->release();
-        windows.clear();
-        popups.clear();
-    }
-    std::vector<TableLayer*> windows;
-    std::vector<PopupLayer*> popups;
-};
+// The main scene's side: table windows and popups kept until the end.
+using WholeGameHost = onlinetable::WindowHost;
 
 class OnlineWholeGame : public qptest::EngineTest {
 protected:

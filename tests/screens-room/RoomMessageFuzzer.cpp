@@ -20,8 +20,8 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "net/PacketHeader.h"
-#include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
+#include "tests/screens-room/QuietRoomHost.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
 #include "tests/support/ScratchFolder.h"
@@ -131,19 +131,9 @@ private:
     std::vector<uint8_t> _last;
 };
 
-class QuietHost : public IRoomHost {
+class QuietHost : public QuietRoomHost {
 public:
     ITableWindow* createTableWindow() override { return FuzzWindow::make(); }
-    void showPlazaMap() override {}
-    void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
-    void setPlazaUiShown(bool) override {}
-    void addPopup(PopupLayer*) override {}
-    void checkServerMaintenance() override {}
-    void showAward(uint32_t, const AwardItems&) override {}
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
     void exitGame() override {}
 };
 
