@@ -137,28 +137,24 @@ protected:
         engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
         engine->step();
     }
-    // One event as the chat server sends it: 57 bytes and the text.
     static Bytes event(uint32_t id, uint8_t kind, uint32_t sender, uint32_t recordId, uint16_t server, uint16_t table,
                        const std::u16string& text)
     {
-        Bytes bytes;
-        LoginBehaviours::putU32(bytes, id);
-        bytes.push_back(kind);
-        LoginBehaviours::putU16(bytes, 21);
-        LoginBehaviours::putU16(bytes, 7);
-        LoginBehaviours::putU32(bytes, sender);
-        LoginBehaviours::putU32(bytes, kChatSociety);
-        bytes.push_back(1);
-        bytes.push_back(0);
-        LoginBehaviours::putU16(bytes, 2);
-        LoginBehaviours::putU32(bytes, 0);
-        LoginBehaviours::putText(bytes, sender == kOwnId ? u"棋手" : u"甲", 11);
-        LoginBehaviours::putU32(bytes, recordId);
-        LoginBehaviours::putU16(bytes, server);
-        LoginBehaviours::putU16(bytes, table);
-        LoginBehaviours::putU16(bytes, uint16_t(text.size()));
-        for (char16_t unit : text) LoginBehaviours::putU16(bytes, uint16_t(unit));
-        return bytes;
+        SocietyBehaviours::ChatEvent event;
+        event.id = id;
+        event.kind = kind;
+        event.hour = 21;
+        event.minute = 7;
+        event.sender = sender;
+        event.society = kChatSociety;
+        event.role = 1;
+        event.memberLevel = 0;
+        event.nickname = sender == kOwnId ? u"棋手" : u"甲";
+        event.recordId = recordId;
+        event.server = server;
+        event.table = table;
+        event.text = text;
+        return SocietyBehaviours::chatEvent(event);
     }
     // Member 100 shares his game on that server and table; the row lands on top.
     void gameShared(SocietyPanel* panel, uint32_t id, uint16_t server, uint16_t table)

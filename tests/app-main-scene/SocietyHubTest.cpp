@@ -148,28 +148,16 @@ protected:
         prompt->getEditBox()->setText(text.c_str());
         return answerTop(panel, PopupLayer::kResultOk);
     }
-    // One chat event as the chat server sends it: 57 bytes and the text.
     static Bytes chatEvent(uint32_t id, uint32_t sender, const std::u16string& nickname, const std::u16string& text,
                            uint8_t kind = 0)
     {
-        Bytes bytes;
-        LoginBehaviours::putU32(bytes, id);
-        bytes.push_back(kind);
-        LoginBehaviours::putU16(bytes, 20);
-        LoginBehaviours::putU16(bytes, 5);
-        LoginBehaviours::putU32(bytes, sender);
-        LoginBehaviours::putU32(bytes, 4242);
-        bytes.push_back(4);
-        bytes.push_back(1);
-        LoginBehaviours::putU16(bytes, 2);
-        LoginBehaviours::putU32(bytes, 0);
-        LoginBehaviours::putText(bytes, nickname, 11);
-        LoginBehaviours::putU32(bytes, 0);
-        LoginBehaviours::putU16(bytes, 0);
-        LoginBehaviours::putU16(bytes, 0xFFFF);
-        LoginBehaviours::putU16(bytes, uint16_t(text.size()));
-        for (char16_t unit : text) LoginBehaviours::putU16(bytes, uint16_t(unit));
-        return bytes;
+        SocietyBehaviours::ChatEvent event;
+        event.id = id;
+        event.kind = kind;
+        event.sender = sender;
+        event.nickname = nickname;
+        event.text = text;
+        return SocietyBehaviours::chatEvent(event);
     }
     std::string infoValue(SocietyPanel* panel, int row) { return panel->getInfoValueLabel(row)->getString(); }
     // The player in his society with that role, the panel open on page 1.

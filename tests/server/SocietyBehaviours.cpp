@@ -222,4 +222,26 @@ void answerMySociety(TestServer& server, const Bytes& reply)
     server.on(4, 500, Behaviour().reply(4, 500, reply));
 }
 
+Bytes chatEvent(const ChatEvent& event)
+{
+    Bytes bytes;
+    LoginBehaviours::putU32(bytes, event.id);
+    bytes.push_back(event.kind);
+    LoginBehaviours::putU16(bytes, event.hour);
+    LoginBehaviours::putU16(bytes, event.minute);
+    LoginBehaviours::putU32(bytes, event.sender);
+    LoginBehaviours::putU32(bytes, event.society);
+    bytes.push_back(event.role);
+    bytes.push_back(event.memberLevel);
+    LoginBehaviours::putU16(bytes, 2); // face
+    LoginBehaviours::putU32(bytes, 0); // custom-face version
+    LoginBehaviours::putText(bytes, event.nickname, 11);
+    LoginBehaviours::putU32(bytes, event.recordId);
+    LoginBehaviours::putU16(bytes, event.server);
+    LoginBehaviours::putU16(bytes, event.table);
+    LoginBehaviours::putU16(bytes, uint16_t(event.text.size()));
+    for (char16_t unit : event.text) LoginBehaviours::putU16(bytes, uint16_t(unit));
+    return bytes;
+}
+
 } // namespace SocietyBehaviours

@@ -50,4 +50,22 @@ Bytes refused(const std::u16string& text);
 // 4/500 -> 4/500 with that society.
 void answerMySociety(TestServer& server, const Bytes& reply);
 
+// One event of the society chat as its server sends it: 57 bytes and the text.
+struct ChatEvent {
+    uint32_t id = 0;
+    uint8_t kind = 0; // 0 a line, 1 a game share, 2 a record share
+    uint16_t hour = 20;
+    uint16_t minute = 5;
+    uint32_t sender = 0;
+    uint32_t society = 4242;
+    uint8_t role = 4;
+    uint8_t memberLevel = 1;
+    std::u16string nickname;
+    uint32_t recordId = 0;
+    uint16_t server = 0;
+    uint16_t table = 0xFFFF;
+    std::u16string text;
+};
+Bytes chatEvent(const ChatEvent& event);
+
 } // namespace SocietyBehaviours
