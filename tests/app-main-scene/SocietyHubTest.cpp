@@ -284,7 +284,8 @@ TEST_F(SocietyHubTest, ThreeExchangesNamingTwoNewSocietiesAskForEachNameOnce)
     plazaServer.send(4, 570, reply);
     SocietyExchangeListControl* list = panel->getExchangeList();
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
-    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2)) << ::testing::PrintToString(requests(plazaServer)) << " queued "
+                                                       << ::testing::PrintToString(plaza->getQueuedSocietyQueries());
     settleFor(std::chrono::milliseconds(200));
     Lines names;
     for (const std::string& line : societyRequests())

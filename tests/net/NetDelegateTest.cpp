@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -101,6 +102,39 @@ TEST_F(Connection, KeepAliveIsEchoedAndOtherMainZeroIsDropped)
     EXPECT_EQ(delivered[0].mainCommand, 1);
     EXPECT_EQ(delivered[0].subCommand, 0);
     EXPECT_TRUE(delivered[0].payload.empty());
+}
+
+TEST_F(Connection, AMessageIsLoggedWithItsAnswersAndItsWaitEndsAfterThem)
+{
+    // The behaviour holds until the test lets it go: received, the message is
+    // not handled yet, so neither the wait for it nor the transcript shows it.
+    std::promise<void> letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    struct Release {
+        std::promise<void>& promise;
+        bool done = false;
+        void operator()()
+        {
+            if (!done) promise.set_value();
+            done = true;
+        }
+        ~Release() { (*this)(); }
+    } release{letGo};
+    server.on(1, 2,
+              Behaviour()
+                  .then([released](ServerSession&, const ReceivedMessage&) { released.wait(); })
+                  .reply(1, 100)
+                  .reply(1, 101, {5}));
+    connectAndGreet();
+    client.send(1, 2);
+    EXPECT_FALSE(server.waitForMessage(1, 2, 1, 200ms));
+    EXPECT_EQ(server.transcript(), std::vector<std::string>{"C>S 1/1 (0)"});
+
+    release();
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    EXPECT_EQ(server.transcript(),
+              (std::vector<std::string>{"C>S 1/1 (0)", "C>S 1/2 (0)", "S>C 1/100 (0)", "S>C 1/101 (1)"}));
+    ASSERT_TRUE(client.waitForQueued(2));
 }
 
 TEST_F(Connection, PumpHandsOverThreeMessagesPerFrame)

@@ -135,6 +135,9 @@ protected:
         room = RoomLayer::create();
         ASSERT_NE(room, nullptr);
         room->retain();
+        // The ticks from naught, whatever the tests before left: the
+        // heartbeat (every 60 ticks) stays out of the transcripts.
+        RoomLayer::setTickCount(0);
         room->setHost(&host);
         room->clock = [] { return int64_t(1700000000); };
         room->random = [] { return 3; };

@@ -114,6 +114,10 @@ public:
     // The whole game in `room`, the opponent seated at table 0, chair 1.
     void play(RoomLayer* room)
     {
+        // The room's ticks from naught: its heartbeat (every 60 ticks, on the
+        // count all rooms share) would otherwise fall into this road's
+        // transcript after however many frames came before.
+        RoomLayer::setTickCount(0);
         // Sit at table 0, chair 0: the window opens and announces itself; the
         // server's rules (rule 2) open the rule panel.
         auto window = [&](uint16_t table) { return dynamic_cast<TableLayer*>(room->findTable(table)); };

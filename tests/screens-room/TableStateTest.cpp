@@ -261,6 +261,9 @@ TEST_F(TableStates, TheShippedTableScriptFillsTheList)
 
     enter(server.port());
     ASSERT_TRUE(settle([&] { return !room->hooks.empty() && room->hooks.back() == "table 102 (97)"; }));
+    // The present query goes out as the room is entered, before the tables
+    // are read: the client has sent it, the server need not have it yet.
+    ASSERT_TRUE(server.waitForMessage(3, 120));
     EXPECT_EQ(server.transcript(),
               (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "S>C 4/101 (680)",
                      "S>C 4/102 (97)", "C>S 3/120 (0)"}));

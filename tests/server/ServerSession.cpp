@@ -186,6 +186,11 @@ void ServerSession::runActions(Clock::time_point now)
 {
     while (_handle >= 0 && !_actions.empty() && now >= _holdUntil) {
         const ServerAction::Kind kind = _actions.front().kind;
+        if (_outputHeld &&
+            (kind == ServerAction::Kind::Pause || kind == ServerAction::Kind::Close ||
+             kind == ServerAction::Kind::Call)) {
+            break;
+        }
         if (kind == ServerAction::Kind::Pause || kind == ServerAction::Kind::Close) {
             // Both wait until everything before them is on the wire.
             flush();
@@ -293,6 +298,9 @@ bool ServerSession::nextDue(Clock::time_point& due) const
 
 void ServerSession::flush()
 {
+    if (_outputHeld) {
+        return;
+    }
     while (_handle >= 0 && _outStart < _outbox.size()) {
         const ssize_t sent =
             ::send(_handle, _outbox.data() + _outStart, _outbox.size() - _outStart, MSG_NOSIGNAL | MSG_DONTWAIT);

@@ -45,6 +45,10 @@ public:
     // have run (and their packets are in the transcript).
     void afterActions(std::function<void()> done);
     void push(ServerAction action);
+    // While held, packets are logged and queued but nothing is written, and
+    // pauses, closes and calls wait for the release: the server logs a
+    // message with its answers before the client can see any of them.
+    void holdOutput(bool held) { _outputHeld = held; }
 
     // Server loop.
     int handle() const { return _handle; }
@@ -68,6 +72,7 @@ private:
     int _handle;
     std::function<void(const std::string&)> _log;
     bool _reading = true;
+    bool _outputHeld = false;
     bool _seeded = false;
     uint32_t _seed = 0;
     PacketScrambler _scrambler{PacketScrambler::Role::Server};

@@ -311,6 +311,10 @@ void TestServer::acceptClients()
         std::lock_guard<std::mutex> lock(_mutex);
         _sessionOpen.push_back(true);
         auto log = [this](const std::string& line) {
+            if (_handling) {
+                _handledLines.push_back(line);
+                return;
+            }
             std::lock_guard<std::mutex> lock(_mutex);
             if (_record) {
                 _transcript.push_back(line);
@@ -331,25 +335,42 @@ void TestServer::readFrom(ServerSession& session)
         std::function<void(const ReceivedMessage&)> observer;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_record) {
-                _received.push_back(message);
-                _transcript.push_back("C>S " + std::to_string(message.mainCommand) + "/" +
-                                      std::to_string(message.subCommand) + " (" +
-                                      std::to_string(message.payload.size()) + ")");
-            }
             const auto found = _behaviours.find(makeCommand(message.mainCommand, message.subCommand));
             if (found != _behaviours.end()) {
                 behaviour = found->second;
             }
             observer = _observer;
-            _changed.notify_all();
         }
+        // The message and the answers its behaviour queues at once reach the
+        // transcript together, before the client can read an answer; a wait
+        // for the message ends only then. So a test that reads the transcript
+        // after the wait, or after the client got an answer, finds them all.
+        _handling = true;
+        _handledLines.assign(1,
+                             "C>S " + std::to_string(message.mainCommand) + "/" + std::to_string(message.subCommand) +
+                                 " (" + std::to_string(message.payload.size()) + ")");
+        session.holdOutput(true);
         if (observer) {
             observer(message);
         }
         if (behaviour) {
             behaviour->run(session, message);
         }
+        session.runActions(Clock::now());
+        _handling = false;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_record) {
+                _received.push_back(message);
+                _transcript.insert(_transcript.end(), _handledLines.begin(), _handledLines.end());
+            }
+            _changed.notify_all();
+        }
+        _handledLines.clear();
+        // Written, and what waited for the release (calls, pauses) runs,
+        // before the next message is taken.
+        session.holdOutput(false);
+        session.runActions(Clock::now());
     }
     if (!open) {
         session.closeNow();

@@ -84,7 +84,9 @@ public:
     int sessionCount() const;
     bool isSessionOpen(int session) const;
 
-    // Bounded waits; false on time-out.
+    // Bounded waits; false on time-out. A message counts as received once
+    // the answers its behaviour queued at once are in the transcript (those
+    // after a pause come later).
     bool waitForMessage(uint16_t mainCommand, uint16_t subCommand, size_t count = 1,
                         Milliseconds timeout = kDefaultWait);
     bool waitForSessions(int count, Milliseconds timeout = kDefaultWait);
@@ -123,4 +125,8 @@ private:
 
     // Server thread only.
     std::vector<std::unique_ptr<ServerSession>> _sessions;
+    // While a received message is handled: its line and the lines of the
+    // answers it queues at once, logged together when it is done.
+    bool _handling = false;
+    std::vector<std::string> _handledLines;
 };
