@@ -3,6 +3,7 @@
 // clicks and the paging of the table list.
 
 #include "common/CClientUserItem.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
@@ -51,7 +52,8 @@ Button* roundButton(const char* frame, const Vec2& at)
 
 void RoomLayer::initUI()
 {
-    const Size win = Director::getInstance()->getWinSize();
+    // The room lies in the main scene's content node, scaled by uiScale: lay out in its units.
+    const Size win = Director::getInstance()->getWinSize() / uiScale;
     const float w = win.width, h = win.height;
     const float panelY = (h - kPanelHeight) / 2;
 
