@@ -48,10 +48,14 @@ Button* roundButton(const char* frame, const Vec2& at)
     return button;
 }
 
+// The room's own pictures (buttons, tabs, the list's marks); only the room loads them.
+constexpr unsigned kRoomScreenAtlas = 6;
+
 } // namespace
 
 void RoomLayer::initUI()
 {
+    ResourceManager::getInstance()->loadAtlas(kRoomScreenAtlas);
     // The room lies in the main scene's content node, scaled by uiScale: lay out in its units.
     const Size win = Director::getInstance()->getWinSize() / uiScale;
     const float w = win.width, h = win.height;

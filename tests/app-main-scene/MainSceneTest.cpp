@@ -143,6 +143,25 @@ TEST_F(GameLayerTest, MainSceneShowsThePlazaMapAndKeepsTheRoomHidden)
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 }
 
+TEST_F(GameLayerTest, TheRoomLoadsItsOwnAtlasForItsButtons)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    enterMainScene();
+    RoomLayer* room = game->getRoomLayer();
+    room->show(true);
+    engine->step(2);
+    // Chat, users and leave: pictures of the room's atlas, which nothing else loads.
+    for (int index : {1, 2, 3}) {
+        ui::Button* button = room->getScreenButton(index);
+        ASSERT_NE(button, nullptr) << index;
+        const Size size = button->getContentSize();
+        EXPECT_TRUE(
+            qptest::visibleOnTopAt(*engine, button, button->convertToWorldSpace(Vec2(size.width, size.height) / 2)))
+            << index;
+    }
+    EXPECT_FALSE(engine->screenshot("main_scene_room").empty());
+}
+
 TEST_F(GameLayerTest, PopupsQueueBeneathEachOtherAndTheZOrderRestartsWhenEmpty)
 {
     enterMainScene();
