@@ -239,6 +239,7 @@ void ArenaPanel::initUI()
     addChild(_levelTag, 2);
     Sprite* nameBack = createFrameSprite("scale9_text_bg4.png");
     nameBack->setPosition(at(1000, 348));
+    nameBack->setName("LevelNameBack");
     addChild(nameBack, 1);
     _levelName = arenaBitmapLabel("arena.fnt", "", 30);
     _levelName->setColor(kArenaBrown);

@@ -172,6 +172,7 @@ void MatchPanel::buildFrame()
         band->setAnchorPoint(side == 0 ? Vec2(1, 0) : Vec2(0, 0));
         band->setFlippedX(side == 1);
         band->setPosition(Vec2(_left + 640, _bottom + 24));
+        band->setName("LowerBand");
         addChild(band, 0);
     }
     Sprite* ornament = createFrameSprite("panel_decorate2.png");

@@ -71,6 +71,8 @@ void GameSettingPanel::initUI()
     addChild(titleBacking, 4);
     Label* title = createWidgetLabel("游戏设置", 26);
     title->setTextColor(kSettingTitleColour);
+    // Brown on our orange ribbon needs a light rim to be read.
+    title->enableOutline(Color4B(255, 244, 220, 255), 2);
     title->setPosition(Vec2(designCenterX, top - 45));
     addChild(title, 5);
 

@@ -283,6 +283,8 @@ void MessagePanel::refreshEmptyState()
         _mailEmpty = createFrameSprite("mail_empty.png");
         _mailEmpty->setPosition(Vec2(panelLeft() + 200, panelBottom() + 300));
         Label* text = createWidgetLabel("暂无消息", 30);
+        // Our list pages are cream: the default white would vanish on them.
+        text->setTextColor(kMailText);
         text->enableShadow(Color4B::BLACK, Size(2, -2));
         text->setPosition(Vec2(60, -40));
         _mailEmpty->addChild(text);
@@ -295,6 +297,8 @@ void MessagePanel::refreshEmptyState()
         _stakesEmpty = createFrameSprite("bet_record_empty.png");
         _stakesEmpty->setPosition(Vec2(designCenterX, designCenterY));
         Label* text = createWidgetLabel("暂无记录", 30);
+        // Our list pages are cream: the default white would vanish on them.
+        text->setTextColor(kMailText);
         text->enableShadow(Color4B::BLACK, Size(2, -2));
         text->setPosition(Vec2(100, -50));
         _stakesEmpty->addChild(text);

@@ -253,6 +253,7 @@ void UserInfoPanel::initUI()
     Sprite* split = createFrameSprite("panel_split.png");
     split->setAnchorPoint(Vec2(0, 0));
     split->setPosition(Vec2(460, 27));
+    split->setName("Split");
     _infoPage->addChild(split);
     auto* signatureBox = createFrameScale9("scale9_text_bg1.png");
     signatureBox->setContentSize(Size(660, 60));

@@ -153,6 +153,8 @@ void GuidePanel::initUI()
     }
     _levelTitle = guideLabel("", 30);
     _levelTitle->setDimensions(480, 100);
+    // Centred in its box: at the top its first line rose over the backing's frame.
+    _levelTitle->setVerticalAlignment(TextVAlignment::CENTER);
     _levelTitle->setPosition(Vec2(940, 590));
     basic->addChild(_levelTitle, 20);
     _levelText = guideLabel("", 24);

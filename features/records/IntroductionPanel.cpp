@@ -50,6 +50,8 @@ void IntroductionPanel::initUI()
 
     _titleLabel = createWidgetLabel(_title, kTitleFontSize);
     _titleLabel->setTextColor(Color4B(118, 74, 44, 255));
+    // Brown on our orange ribbon needs a light rim to be read.
+    _titleLabel->enableOutline(Color4B(255, 244, 220, 255), 2);
     _titleLabel->setPosition(Vec2(designCenterX, top - 45));
     addChild(_titleLabel, 5);
 

@@ -3,6 +3,7 @@
 // list, slider and end button; the unread marks and the whisper notice; the
 // pairing popups; and the two present requests of the plaza.
 
+#include "common/DesignSpace.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
@@ -278,7 +279,7 @@ void RoomLayer::buildUserPanel(float panelY)
 
 void RoomLayer::buildPairingPopups()
 { // The room's title beside the hall tab; its text comes with the logon.
-    const float top = Director::getInstance()->getWinSize().height;
+    const float top = Director::getInstance()->getWinSize().height / uiScale;
     _roomTitleLabel = createWidgetLabel(toUtf8String(_roomTitle), 16);
     {
         _roomTitleLabel->enableOutline(Color4B(108, 49, 10, 255), 1);

@@ -4,6 +4,7 @@
 
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/DesignSpace.h"
 #include "common/ITableWindow.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
@@ -55,7 +56,7 @@ Label* pairingNumberLabel()
 void RoomLayer::buildPairingArea()
 {
     if (!_pairingView || _pairingBackground) return;
-    const float h = Director::getInstance()->getWinSize().height;
+    const float h = Director::getInstance()->getWinSize().height / uiScale;
 
     auto* background = createFrameScale9("scale9_panel_bg3.png");
     background->setContentSize(Size(1080, h - 40));

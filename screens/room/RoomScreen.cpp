@@ -3,6 +3,7 @@
 // clicks and the paging of the table list.
 
 #include "common/CClientUserItem.h"
+#include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
@@ -47,11 +48,16 @@ Button* roundButton(const char* frame, const Vec2& at)
     return button;
 }
 
+// The room's own pictures (buttons, tabs, the list's marks); only the room loads them.
+constexpr unsigned kRoomScreenAtlas = 6;
+
 } // namespace
 
 void RoomLayer::initUI()
 {
-    const Size win = Director::getInstance()->getWinSize();
+    ResourceManager::getInstance()->loadAtlas(kRoomScreenAtlas);
+    // The room lies in the main scene's content node, scaled by uiScale: lay out in its units.
+    const Size win = Director::getInstance()->getWinSize() / uiScale;
     const float w = win.width, h = win.height;
     const float panelY = (h - kPanelHeight) / 2;
 

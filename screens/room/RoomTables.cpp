@@ -6,6 +6,7 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/DesignSpace.h"
 #include "common/ITableWindow.h"
 #include "common/RoomTableRecords.h"
 #include "common/SpriteHelpers.h"
@@ -35,7 +36,7 @@ constexpr uint16_t kSoundButton = 8;
 
 float tabBarTop()
 {
-    return cocos2d::Director::getInstance()->getWinSize().height;
+    return cocos2d::Director::getInstance()->getWinSize().height / uiScale;
 }
 
 template <typename T>

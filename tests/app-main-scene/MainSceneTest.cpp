@@ -30,6 +30,8 @@
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
+#include "screens/room/GameListControl.h"
+#include "screens/room/GameListModel.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/room/RoomMessages.h"
 #include "screens/room/RoomUserRules.h"
@@ -141,6 +143,59 @@ TEST_F(GameLayerTest, MainSceneShowsThePlazaMapAndKeepsTheRoomHidden)
     EXPECT_FALSE(plaza->getUserInfoPanel()->isVisible());
     EXPECT_FALSE(engine->screenshot("main_scene_plaza").empty());
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+}
+
+TEST_F(GameLayerTest, TheRoomLoadsItsOwnAtlasForItsButtons)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    enterMainScene();
+    RoomLayer* room = game->getRoomLayer();
+    room->show(true);
+    engine->step(2);
+    // Chat, users and leave: pictures of the room's atlas, which nothing else loads.
+    for (int index : {1, 2, 3}) {
+        ui::Button* button = room->getScreenButton(index);
+        ASSERT_NE(button, nullptr) << index;
+        const Size size = button->getContentSize();
+        EXPECT_TRUE(
+            qptest::visibleOnTopAt(*engine, button, button->convertToWorldSpace(Vec2(size.width, size.height) / 2)))
+            << index;
+    }
+    EXPECT_FALSE(engine->screenshot("main_scene_room").empty());
+}
+
+TEST_F(GameLayerTest, ATableRowsModeAndStatusMarksStandSideBySide)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    enterMainScene();
+    game->getRoomLayer()->show(true); // loads the room's atlas
+    GameListModel model;
+    GameListControl* list = GameListControl::create(model);
+    list->setContentSize(Size(GameListControl::kRowWidth, 200));
+    game->getContentNode()->addChild(list, 100);
+    ASSERT_TRUE(model.initTables(1, 2, 3));
+    TableStatusBlock state{};
+    state.mode = 6; // free
+    state.status = 1; // playing
+    model.applyTableState(0, &state);
+    model.buildRows(1);
+    engine->step(2);
+    std::function<Node*(Node*, const char*)> named = [&named](Node* root, const char* name) -> Node* {
+        if (root->getName() == name) return root;
+        for (Node* child : root->getChildren())
+            if (Node* found = named(child, name)) return found;
+        return nullptr;
+    };
+    Node* mode = named(list, "GameMode");
+    Node* status = named(list, "GameStatus");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(status, nullptr);
+    const qptest::PixelBox modeBox = qptest::drawnBox(*engine, mode, 0);
+    const qptest::PixelBox statusBox = qptest::drawnBox(*engine, status, 0);
+    ASSERT_FALSE(modeBox.empty());
+    ASSERT_FALSE(statusBox.empty());
+    EXPECT_LE(modeBox.x1, statusBox.x0) << "the status pill covers the mode mark";
+    list->removeFromParent();
 }
 
 TEST_F(GameLayerTest, PopupsQueueBeneathEachOtherAndTheZOrderRestartsWhenEmpty)

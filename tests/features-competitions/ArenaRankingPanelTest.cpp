@@ -228,6 +228,14 @@ TEST_F(ArenaPanelTest, TheMapStandsAtTheDanAndTheScreenDraws)
     panel->show(true);
     engine->step(40);
     EXPECT_TRUE(qptest::textDrawn(*engine, panel->getLevelName()));
+    {
+        // The level's name stands on its plate, not over the plate's ends.
+        const qptest::PixelBox name = qptest::drawnBox(*engine, panel->getLevelName());
+        const qptest::PixelBox plate = qptest::drawnBox(*engine, panel->getChildByName("LevelNameBack"));
+        ASSERT_FALSE(name.empty());
+        EXPECT_GE(name.x0, plate.x0) << panel->getLevelName()->getString();
+        EXPECT_LE(name.x1, plate.x1) << panel->getLevelName()->getString();
+    }
     EXPECT_TRUE(qptest::textDrawn(*engine, panel->getOpeningLabel()));
     EXPECT_NE(panel->getChildByName("lantern1"), nullptr);
     EXPECT_NE(panel->getChildByName("lantern2"), nullptr);

@@ -309,6 +309,18 @@ TEST_F(MatchPanelTest, ItOpensOnTheHomePageWithItsSixCards)
     }
     EXPECT_FALSE(panel->getGroupTab(0)->isEnabled()) << "the first group tab is the chosen one";
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    // The lower band's two halves stay inside the frame's side borders.
+    const qptest::PixelBox inside = qptest::windowBox(*engine, panel, Rect(12, 0, 1256, 720));
+    int bands = 0;
+    for (Node* child : panel->getChildren()) {
+        if (child->getName() != "LowerBand") continue;
+        ++bands;
+        const qptest::PixelBox band = qptest::drawnBox(*engine, child);
+        ASSERT_FALSE(band.empty());
+        EXPECT_GE(band.x0, inside.x0) << "over the left border";
+        EXPECT_LE(band.x1, inside.x1) << "over the right border";
+    }
+    EXPECT_EQ(bands, 2);
     engine->screenshot("match-home");
 }
 

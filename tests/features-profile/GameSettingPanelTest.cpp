@@ -100,6 +100,8 @@ TEST_F(GameSettingPanelTest, EmptyStoreAndStoredValuesSetTheBoxes)
     EXPECT_FLOAT_EQ(settings->getWindowSizeButton()->getPositionX(), 500);
     EXPECT_FLOAT_EQ(settings->getNoticeButton()->getPositionX(), 780);
     EXPECT_TRUE(drawn("游戏设置"));
+    // The title's brown on the orange ribbon, the options and the buttons.
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, settings));
     EXPECT_FALSE(engine->screenshot("settings_login_options").empty());
 
     // A panel built later reads what is stored then.

@@ -200,6 +200,7 @@ TEST_F(MessagePanelTest, AnEmptyListWaitsForTheTimerBeforeSayingSo)
     Label* text = qptest::findLabel(scene, "暂无消息");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, text));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getMailEmpty())) << "on the cream list page";
     EXPECT_EQ(plaza.badgeCalls, 0) << "an empty reply leaves the badge alone";
 }
 

@@ -88,6 +88,16 @@ TEST_F(ProfileScreenTest, AnotherUsersProfileShowsHisCountersWithoutTheOwnButton
     EXPECT_FALSE(plaza.friendNotice);
     EXPECT_FALSE(plaza.presentNotice);
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    {
+        // The split line ends below the title bar (64 high, centred 3 above the title).
+        Label* title = qptest::findLabel(scene, "玩家信息");
+        const Vec2 at = title->getPosition();
+        const qptest::PixelBox bar =
+            qptest::windowBox(*engine, title->getParent(), Rect(at.x - 180, at.y + 3 - 32, 360, 64));
+        const qptest::PixelBox line = qptest::drawnBox(*engine, panel->getInfoPage()->getChildByName("Split"));
+        ASSERT_FALSE(line.empty());
+        EXPECT_GE(line.y0, bar.y1) << "the line runs into the title bar";
+    }
     EXPECT_FALSE(engine->screenshot("profile_other_user").empty());
 }
 

@@ -158,6 +158,15 @@ TEST_F(GuidePanelTest, AFirstVisitIsLedThroughTheTutorialToItsEnd)
     EXPECT_FALSE(guide->getLevelTitle()->getString().empty());
     engine->step(5);
     EXPECT_TRUE(qptest::textDrawn(*engine, guide->getLevelTitle()));
+    {
+        // The title stands inside its backing (520 x 90 from y 545 up), clear of the frame.
+        Label* title = guide->getLevelTitle();
+        const qptest::PixelBox ink = qptest::drawnBox(*engine, title);
+        const qptest::PixelBox backing = qptest::windowBox(*engine, title->getParent(), Rect(680, 545, 520, 90));
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.y0, backing.y0 + 4);
+        EXPECT_LE(ink.y1, backing.y1 - 4);
+    }
     EXPECT_FALSE(engine->screenshot("guide_position").empty());
     while (guide->tutorial().index() < 10) press(guide->getNextButton());
     EXPECT_FALSE(done());

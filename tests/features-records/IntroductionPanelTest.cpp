@@ -67,6 +67,10 @@ TEST_F(IntroductionPanelTest, PagesAsATable)
     ASSERT_GT(rows(), 0);
     const std::string helpTitle = panel->getTitle();
     EXPECT_FALSE(helpTitle.empty());
+    engine->step(2);
+    Label* title = qptest::findLabel(panel, helpTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, title)) << "the title on its orange ribbon";
 
     struct Case {
         const char* name;

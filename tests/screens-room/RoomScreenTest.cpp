@@ -4,6 +4,8 @@
 // panels. The run writes screenshots of the list and both panels at
 // 1280 x 720 and 1200 x 900.
 
+#include "common/DesignSpace.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -311,6 +313,47 @@ TEST_F(RoomScreenTall, ScreenshotsAt1200x900)
     slide();
     engine->step();
     EXPECT_FALSE(engine->screenshot("room_user_panel_1200x900").empty());
+}
+
+// As the main scene shows it: a 1600 x 900 window, the room in a node scaled
+// by uiScale (1.25), so the window is 1280 x 720 room units.
+class RoomScreenScaled : public RoomScreen {
+protected:
+    RoomScreenScaled()
+    {
+        windowWidth = 1600;
+        windowHeight = 900;
+    }
+    void SetUp() override
+    {
+        applyDesignSpace(float(windowWidth), float(windowHeight));
+        RoomScreen::SetUp();
+        // The main scene's content node: scaled about its origin.
+        cocos2d::Node* content = cocos2d::Node::create();
+        content->setScale(uiScale);
+        scene->addChild(content);
+        room->removeFromParent();
+        content->addChild(room);
+    }
+    void TearDown() override
+    {
+        RoomScreen::TearDown();
+        applyDesignSpace(1280, 720);
+    }
+};
+
+TEST_F(RoomScreenScaled, TheTableListAndItsHeadFitTheWindow)
+{
+    ASSERT_FLOAT_EQ(uiScale, 1.25f);
+    fillRoom();
+    engine->step();
+    for (const char* text : {"桌号", "对局"}) {
+        cocos2d::Label* label = qptest::findLabel(scene, text);
+        ASSERT_NE(label, nullptr) << text;
+        // Drawn whole: inside the window and not under the rows.
+        EXPECT_TRUE(qptest::textDrawn(*engine, label)) << text;
+    }
+    EXPECT_FALSE(engine->screenshot("room_table_list_1600x900_scaled").empty());
 }
 
 } // namespace
