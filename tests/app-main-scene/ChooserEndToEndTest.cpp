@@ -15,6 +15,7 @@
 #include "screens/plaza/ServerListControl.h"
 #include "screens/room/RoomLayer.h"
 #include "shell/GameLayer.h"
+#include "tests/server/ClosedPort.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -161,13 +162,14 @@ protected:
 TEST_F(ChooserEndToEnd, TheGameBuildingFetchesTheListAndAChosenRowGoesToTheRoom)
 {
     acceptVersion(login);
-    // Three free rooms, sort orders 2, 1 and 0.
+    // Three free rooms, sort orders 2, 1 and 0, on ports nothing answers.
+    const ClosedPort first, second, third;
     serveServerList(login,
-                    {gameServer(1, 20001, u"127.0.0.1", u"自由一区", 3, 2, 12),
-                     gameServer(2, 20002, u"127.0.0.1", u"自由二区", 3, 1, 5),
-                     gameServer(3, 20003, u"127.0.0.1", u"自由三区", 3, 0, 8)},
+                    {gameServer(1, first.port(), u"127.0.0.1", u"自由一区", 3, 2, 12),
+                     gameServer(2, second.port(), u"127.0.0.1", u"自由二区", 3, 1, 5),
+                     gameServer(3, third.port(), u"127.0.0.1", u"自由三区", 3, 0, 8)},
                     {{1, 12}, {2, 5}, {3, 8}});
-    walkIn(20002, 20001);
+    walkIn(second.port(), first.port());
 }
 
 // The scripts a person runs to walk in by hand serve the same scenario.
