@@ -123,7 +123,8 @@ protected:
         ASSERT_TRUE(settle([&] {
             std::lock_guard<std::mutex> lock(global->serverListMutex());
             return global->serverList().GetSize() == 3;
-        }));
+        })) << ::testing::PrintToString(login.transcript())
+            << " sessions " << login.sessionCount() << " open " << login.isSessionOpen(login.sessionCount());
 
         RoomListPanel* chooser = plaza->getRoomListPanel();
         chooser->show(true); // the game building's panel
