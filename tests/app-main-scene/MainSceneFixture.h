@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "shell/GameGlobal.h"
+#include "tests/server/ClosedPort.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
 #include "tests/support/UnreachableLogin.h"
@@ -95,6 +96,8 @@ protected:
         global = GameGlobal::getInstance();
         ASSERT_TRUE(loginHost.ok());
         qptest::useUnreachableLogin(global, loginHost);
+        // Nothing on this machine answers for the plaza unless a test serves it.
+        global->plazaPort = closedPlaza.port();
     }
     void TearDown() override
     {
@@ -117,6 +120,7 @@ protected:
     }
 
     qptest::UnreachableLoginHost loginHost;
+    ClosedPort closedPlaza;
     GameGlobal* global = nullptr;
     std::string folder;
 };
