@@ -76,6 +76,11 @@ function(qp_test name)
   # sources are mostly expanded assertion macros, which compile in half the
   # time without optimisation and run no slower in any way that matters.
   target_compile_options(${name} PRIVATE ${QP_WARNINGS} -O0)
+  # Coverage counters guide the fuzzers only; a test program is no fuzzer, and
+  # its sources compile in about half the time without them.
+  if(QP_FUZZ)
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   if(skip)

@@ -27,7 +27,7 @@ namespace cb = CollectionBehaviours;
 
 namespace {
 
-const std::string kOwnHex = "4d000000"; // 77
+const std::string kCollectionOwnHex = "4d000000"; // 77
 
 class CollectionHubTest : public PlazaHubTest {
 protected:
@@ -92,7 +92,7 @@ TEST_F(CollectionHubTest, TheBuildingOpensTheCollectionWithTheTabsSlidingInAndSh
 
     ASSERT_TRUE(settle([&] { return collection->model().redeemCount(2) == 1; }));
     EXPECT_EQ(collectionTranscript(), (Lines{"C>S 12/400 (4)", "S>C 12/400 (40)", "S>C 12/401 (32)"}));
-    EXPECT_EQ(requests(plazaServer).back(), "12/400 " + kOwnHex);
+    EXPECT_EQ(requests(plazaServer).back(), "12/400 " + kCollectionOwnHex);
 
     wait(2.0f);
     for (size_t b = 0; b < tabs.size(); ++b) EXPECT_FLOAT_EQ(tabs[b]->getPositionY(), 93 + 186 * float(b));
@@ -209,7 +209,7 @@ TEST_F(CollectionHubTest, RedeemingASetFromTheToastToTheRewardPopup)
     cb::answerRedeem(plazaServer, cb::redeemed(7, 30, 0, 1000, 100, 100));
     press(collection->getRedeemButton());
     ASSERT_TRUE(settle([&] { return collection->model().redeemCount(7) == 1; }));
-    EXPECT_EQ(requests(plazaServer).back(), "12/402 " + kOwnHex + "07") << "5 bytes";
+    EXPECT_EQ(requests(plazaServer).back(), "12/402 " + kCollectionOwnHex + "07") << "5 bytes";
     EXPECT_EQ(collectionTranscript(),
               (Lines{"C>S 12/400 (4)", "S>C 12/400 (40)", "S>C 12/401 (32)", "S>C 12/405 (4)", "C>S 12/402 (5)",
                      "S>C 12/404 (68)", "C>S 12/402 (5)", "S>C 12/403 (17)"}));

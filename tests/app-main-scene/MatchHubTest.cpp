@@ -38,7 +38,7 @@ namespace sb = StoreBehaviours;
 
 namespace {
 
-const std::string kOwnHex = "4d000000"; // 77
+const std::string kMatchOwnHex = "4d000000"; // 77
 
 std::string idHex(uint32_t id)
 {
@@ -186,7 +186,7 @@ TEST_F(MatchHubTest, TheBuildingAsksForTheListsAndOnlyTypesOneTwoAndEightAreList
     MatchPanel* panel = openByTheBuilding();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(matchRequests(), (Lines{"9/311 " + kOwnHex + "0a00"})) << "6 bytes";
+    EXPECT_EQ(matchRequests(), (Lines{"9/311 " + kMatchOwnHex + "0a00"})) << "6 bytes";
     EXPECT_EQ(panel->listOfType(1)->getItemCount(), 1);
     EXPECT_EQ(panel->listOfType(2)->getItemCount(), 1);
     EXPECT_EQ(panel->findMatch(3), nullptr);
@@ -222,8 +222,9 @@ TEST_F(MatchHubTest, ChoosingRowsSendsDetailAndPlayersAndForAChampionshipTheGues
     ASSERT_TRUE(settle([&] { return !plazaServer.received(15, 101).empty(); }))
         << testing::PrintToString(matchRequests());
     EXPECT_EQ(matchRequests(),
-              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(2) + kOwnHex, "9/313 " + idHex(2) + kOwnHex,
-                     "9/312 " + idHex(1) + kOwnHex, "9/313 " + idHex(1) + kOwnHex, "15/101 " + idHex(1) + kOwnHex}));
+              (Lines{"9/311 " + kMatchOwnHex + "0a00", "9/312 " + idHex(2) + kMatchOwnHex,
+                     "9/313 " + idHex(2) + kMatchOwnHex, "9/312 " + idHex(1) + kMatchOwnHex,
+                     "9/313 " + idHex(1) + kMatchOwnHex, "15/101 " + idHex(1) + kMatchOwnHex}));
     auto* chosen = static_cast<ui::Button*>(panel->listOfType(1)->getItems().at(0)->getChildByName("Button"));
     EXPECT_FALSE(chosen->isEnabled()) << "the chosen row shows selected";
 }
@@ -267,7 +268,8 @@ TEST_F(MatchHubTest, ASignUpShowsItsMessageAsksAgainChargesTheFeeAndShowsTheAwar
     sendUntil(9, 314, mb::signedUp(8, 300), [&] { return silver() == 4700; });
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 313).empty(); }));
     EXPECT_EQ(matchRequests(),
-              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(8) + kOwnHex, "9/313 " + idHex(8) + kOwnHex}));
+              (Lines{"9/311 " + kMatchOwnHex + "0a00", "9/312 " + idHex(8) + kMatchOwnHex,
+                     "9/313 " + idHex(8) + kMatchOwnHex}));
     ASSERT_TRUE(messageShown("报名比赛成功！"));
     wait(0.5f);
     Label* message = qptest::findLabel(scene, "报名比赛成功！");
@@ -292,7 +294,8 @@ TEST_F(MatchHubTest, LeavingATournamentAsksAgainAndOtherNoticesAreTaken)
     ASSERT_TRUE(messageShown("退出比赛成功！"));
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 313).empty(); }));
     EXPECT_EQ(matchRequests(),
-              (Lines{"9/311 " + kOwnHex + "0a00", "9/312 " + idHex(8) + kOwnHex, "9/313 " + idHex(8) + kOwnHex}));
+              (Lines{"9/311 " + kMatchOwnHex + "0a00", "9/312 " + idHex(8) + kMatchOwnHex,
+                     "9/313 " + idHex(8) + kMatchOwnHex}));
     EXPECT_EQ(silver(), 5000u);
     EXPECT_TRUE(panel->onMatchMessage(320, nullptr, 0));
 }
@@ -321,7 +324,7 @@ TEST_F(MatchHubTest, AChangedChampionshipBracketIsAskedForAndUnknownMatchesAreRe
     mb::putU32At(id, 0, 1);
     plazaServer.send(9, 321, id);
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 317).empty(); }));
-    EXPECT_EQ(matchRequests().back(), "9/317 " + idHex(1) + kOwnHex) << "8 bytes";
+    EXPECT_EQ(matchRequests().back(), "9/317 " + idHex(1) + kMatchOwnHex) << "8 bytes";
 
     mb::putU32At(id, 0, 404);
     EXPECT_FALSE(panel->onMatchMessage(321, id.data(), 4));
@@ -412,7 +415,7 @@ TEST_F(MatchHubTest, TheBracketsFlowerButtonGivesThroughTheStripAndTheEchoTakesT
     count->value = 3;
     press(count->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
     ASSERT_TRUE(plazaServer.waitForMessage(9, 343));
-    EXPECT_EQ(matchRequests().back(), "9/343 " + idHex(1) + "0700" + kOwnHex + idHex(12) + "0300")
+    EXPECT_EQ(matchRequests().back(), "9/343 " + idHex(1) + "0700" + kMatchOwnHex + idHex(12) + "0300")
         << "the tournament's id and key pass through";
     EXPECT_FALSE(strip->isVisible());
 
@@ -502,7 +505,7 @@ TEST_F(MatchHubTest, TheRewardButtonAsksForTheRewardAndTheChallengeCardOpensTheS
     sendUntil(9, 312, detail, [&] { return panel->getRewardButton()->isVisible(); });
     press(panel->getRewardButton());
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 340).empty(); }));
-    EXPECT_EQ(matchRequests().back(), "9/340 " + idHex(1) + kOwnHex) << "8 bytes";
+    EXPECT_EQ(matchRequests().back(), "9/340 " + idHex(1) + kMatchOwnHex) << "8 bytes";
     EXPECT_FALSE(panel->getRewardButton()->isVisible());
 
     press(panel->getBracketBackButton());
@@ -521,7 +524,8 @@ TEST_F(MatchHubTest, AFreeSignUpGoesAtOnceAndTheServerAcceptsIt)
     ASSERT_NE(panel, nullptr);
     press(panel->getDetailButton(MatchPanel::kSignUpButton));
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 314).empty(); }));
-    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0')})) << "23 bytes";
+    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kMatchOwnHex + "00" + std::string(28, '0')}))
+        << "23 bytes";
     EXPECT_TRUE(messageShown("报名比赛成功！"));
     EXPECT_EQ(server->signedUpTo, (std::vector<uint32_t>{8}));
 }
@@ -561,8 +565,8 @@ TEST_F(MatchHubTest, APasswordIsTypedMaskedAndSentWithItsFlagAndAWrongOneIsRefus
         if (line.rfind("9/314", 0) == 0) signUps.push_back(line);
     // The password in 7 units, zero-filled.
     EXPECT_EQ(signUps,
-              (Lines{"9/314 " + idHex(8) + kOwnHex + "01" + "610062006300310032003400" + "0000",
-                     "9/314 " + idHex(8) + kOwnHex + "01" + "610062006300310032003300" + "0000"}));
+              (Lines{"9/314 " + idHex(8) + kMatchOwnHex + "01" + "610062006300310032003400" + "0000",
+                     "9/314 " + idHex(8) + kMatchOwnHex + "01" + "610062006300310032003300" + "0000"}));
     EXPECT_TRUE(messageShown("报名比赛成功！"));
 }
 
@@ -588,7 +592,7 @@ TEST_F(MatchHubTest, AFeeIsAskedAboutAndTooLittleSilverSendsNothing)
     EXPECT_EQ(question->getContentLabel()->getString(), "该比赛报名费为300银两, 确定要报名吗?");
     answer(question, PopupLayer::kResultYes);
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 314).empty(); }));
-    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kOwnHex + "00" + std::string(28, '0')}));
+    EXPECT_EQ(signUpRequests(), (Lines{"9/314 " + idHex(8) + kMatchOwnHex + "00" + std::string(28, '0')}));
     EXPECT_TRUE(messageShown("银两不足"));
     EXPECT_EQ(silver(), 300u);
     EXPECT_TRUE(server->signedUpTo.empty());
@@ -610,7 +614,7 @@ TEST_F(MatchHubTest, OneStakePerGuessAndFlowersOnlyForBracketPlayers)
     press(panel->getGuessWidget(MatchPanel::kRightBox));
     press(panel->getGuessWidget(MatchPanel::kSubmitButton));
     ASSERT_TRUE(settle([&] { return silver() == 4000; }));
-    EXPECT_EQ(matchRequests().back(), "15/103 " + idHex(1) + idHex(1) + kOwnHex + "01" + idHex(1000));
+    EXPECT_EQ(matchRequests().back(), "15/103 " + idHex(1) + idHex(1) + kMatchOwnHex + "01" + idHex(1000));
     EXPECT_EQ(+panel->model().bet(0).stake, 1000);
     EXPECT_FALSE(static_cast<ui::Widget*>(panel->getGuessWidget(MatchPanel::kSubmitButton))->isEnabled());
 

@@ -31,7 +31,7 @@
 
 using namespace plazahub;
 using namespace cocos2d;
-namespace mb = MessageBehaviours;
+namespace msgb = MessageBehaviours;
 namespace sb = StoreBehaviours;
 
 namespace {
@@ -68,13 +68,13 @@ TEST_F(MessageHubTest, TheMailListOpensClaimsAndShowsStakes)
 {
     plazaServer.on(
         7, 110,
-        Behaviour().reply(7, 110, mb::list({mb::row(1, 0, 1, u"欢迎来到棋院"), mb::row(2, 0, 0, u"比赛奖励")})));
+        Behaviour().reply(7, 110, msgb::list({msgb::row(1, 0, 1, u"欢迎来到棋院"), msgb::row(2, 0, 0, u"比赛奖励")})));
     plazaServer.on(7, 111,
                    Behaviour().reply(7, 111,
-                                     mb::content(2, u"系统", {0x01010001, 0x0503003D}, {500, 2}, 0,
-                                                 u"恭喜您在比赛中获得名次，请领取奖励。")));
-    plazaServer.on(7, 113, Behaviour().reply(7, 113, mb::claimResult({0x01010001, 0x04030015}, {500, 1})));
-    plazaServer.on(15, 100, Behaviour().reply(15, 100, mb::list({mb::betRecord(1), mb::betRecord(2)})));
+                                     msgb::content(2, u"系统", {0x01010001, 0x0503003D}, {500, 2}, 0,
+                                                   u"恭喜您在比赛中获得名次，请领取奖励。")));
+    plazaServer.on(7, 113, Behaviour().reply(7, 113, msgb::claimResult({0x01010001, 0x04030015}, {500, 1})));
+    plazaServer.on(15, 100, Behaviour().reply(15, 100, msgb::list({msgb::betRecord(1), msgb::betRecord(2)})));
     global->globalUserInfo.user().gold = 50;
 
     ASSERT_NE(makePlaza(), nullptr);

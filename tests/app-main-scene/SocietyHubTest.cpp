@@ -173,7 +173,7 @@ protected:
     }
 };
 
-const std::string kOwnHex = "4d000000"; // 77
+const std::string kSocietyOwnHex = "4d000000"; // 77
 
 TEST_F(SocietyHubTest, TheBuildingOpensTheOwnSocietyPageAndAsksOnceWithoutASociety)
 {
@@ -191,7 +191,7 @@ TEST_F(SocietyHubTest, TheBuildingOpensTheOwnSocietyPageAndAsksOnceWithoutASocie
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel, Vec2(640, 360))) << "the frame is drawn over the plaza";
     EXPECT_EQ(panel->getCreateSocietyButton()->getTitleText(), "创建棋社");
     settleFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(societyRequests(), Lines{"4/500 " + kOwnHex});
+    EXPECT_EQ(societyRequests(), Lines{"4/500 " + kSocietyOwnHex});
     engine->screenshot("society_page1_without_society");
 }
 
@@ -207,8 +207,9 @@ TEST_F(SocietyHubTest, TheTabsAskForTheirPages)
         engine->screenshot(names[page]);
     }
     ASSERT_TRUE(settle([&] { return societyRequests().size() >= 5; }));
-    EXPECT_EQ(societyRequests(),
-              (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/560", "4/570", "4/500 " + kOwnHex}));
+    EXPECT_EQ(
+        societyRequests(),
+        (Lines{"4/500 " + kSocietyOwnHex, "4/502 0100000032000000", "4/560", "4/570", "4/500 " + kSocietyOwnHex}));
 
     // The tab of the page shown is disabled: a click on it asks for nothing.
     press(panel->getTab(1));
@@ -267,7 +268,8 @@ TEST_F(SocietyHubTest, ARefusedBoardChangeReloadsTheMembersThoughAProfileQueryWe
     ASSERT_TRUE(settle([&] { return !plazaServer.received(3, 355).empty(); }));
     plazaServer.send(4, 901, sob::refused(u""));
     ASSERT_TRUE(settle([&] { return !plazaServer.received(4, 505).empty(); }));
-    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/543 921000004d0000000900000002", "4/505 92100000"}));
+    EXPECT_EQ(societyRequests(),
+              (Lines{"4/500 " + kSocietyOwnHex, "4/543 921000004d0000000900000002", "4/505 92100000"}));
     wait(0.5f);
     EXPECT_NE(qptest::findLabel(scene, "操作失败"), nullptr);
 }
@@ -365,7 +367,8 @@ TEST_F(SocietyHubTest, APresidentPromotesAnEliteAtOnceAndARefusalReloadsTheMembe
     ASSERT_NE(role, nullptr);
     EXPECT_EQ(role->getString(), "副社长") << "shown before any reply";
     ASSERT_TRUE(plazaServer.waitForMessage(4, 536));
-    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/505 92100000", "4/536 921000004d000000640000000104"}));
+    EXPECT_EQ(societyRequests(),
+              (Lines{"4/500 " + kSocietyOwnHex, "4/505 92100000", "4/536 921000004d000000640000000104"}));
 
     plazaServer.send(4, 901, sob::refused(u"权限不足"));
     ASSERT_TRUE(settle([&] { return plazaServer.received(4, 505).size() == 2; }));
@@ -443,7 +446,7 @@ TEST_F(SocietyHubTest, TheRankingPageShowsTheChosenSocietyBesideItsThreeLists)
     engine->step();
     EXPECT_TRUE(panel->getSearchAgainButton()->isVisible());
     EXPECT_EQ(societyRequests(),
-              (Lines{"4/500 " + kOwnHex, "4/502 0100000032000000", "4/501 59020000", "4/504",
+              (Lines{"4/500 " + kSocietyOwnHex, "4/502 0100000032000000", "4/501 59020000", "4/504",
                      "4/510 dc8f" + std::string(40, '0')}));
     engine->screenshot("society_page2_search");
 }
@@ -501,7 +504,8 @@ TEST_F(SocietyHubTest, TheOwnSocietyPageShowsItsChatMembersFundAndApplications)
             << sub.drawn;
         engine->screenshot(sub.shot);
     }
-    EXPECT_EQ(societyRequests(), (Lines{"4/500 " + kOwnHex, "4/505 92100000", "4/508 92100000", "4/507 92100000"}));
+    EXPECT_EQ(societyRequests(),
+              (Lines{"4/500 " + kSocietyOwnHex, "4/505 92100000", "4/508 92100000", "4/507 92100000"}));
 
     // Back to the chat: its box takes 62 characters and refuses a 63rd.
     press(panel->getSocietySubTab(SubPage::chat));
@@ -544,7 +548,8 @@ TEST_F(SocietyHubTest, FoundingWalksThroughTheDialogsAndTheReplyShowsThePresiden
     const Bytes founding = plazaServer.received(4, 520).at(0).payload;
     EXPECT_EQ(founding.size(), 112u);
     EXPECT_EQ(toHex(founding, 112),
-              kOwnHex + "d19e7d76" + std::string(36, '0') + "e54ecb681a4fcb53" + std::string(37 * 4, '0') + "00000000");
+              kSocietyOwnHex + "d19e7d76" + std::string(36, '0') + "e54ecb681a4fcb53" + std::string(37 * 4, '0') +
+                  "00000000");
     ASSERT_TRUE(settle([&] { return own.societyId == 88 && panel->model().findCached(88) != nullptr; }));
     ASSERT_TRUE(settle([&] { return plazaServer.received(4, 500).size() == 2; }));
     wait(0.5f);

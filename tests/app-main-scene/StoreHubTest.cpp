@@ -109,13 +109,13 @@ protected:
     std::vector<std::string> opened;
 };
 
-const std::string kOwnHex = "4d000000"; // 77
+const std::string kStoreOwnHex = "4d000000"; // 77
 
 TEST_F(StoreHubTest, EnteringThePlazaAsksForTheGoodsThenTheBag)
 {
     StorePanel* store = enterPlaza();
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(storeRequests(), (Lines{"14/100", "14/101 " + kOwnHex}));
+    EXPECT_EQ(storeRequests(), (Lines{"14/100", "14/101 " + kStoreOwnHex}));
     EXPECT_NE(store->findGoods(kGift), nullptr);
 }
 
@@ -169,7 +169,7 @@ TEST_F(StoreHubTest, BuyingThreeGiftsWithSilverFromChoiceToBag)
     ASSERT_NE(yes, nullptr);
     press(yes);
     ASSERT_TRUE(settle([&] { return !plazaServer.received(14, 103).empty(); }));
-    EXPECT_EQ(storeRequests().back(), "14/103 3d000300" + kOwnHex + "0000000000") << "13 bytes";
+    EXPECT_EQ(storeRequests().back(), "14/103 3d000300" + kStoreOwnHex + "0000000000") << "13 bytes";
 
     ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().silver == 40; }));
     EXPECT_TRUE(store->getNewItemsMark()->isVisible());
@@ -227,7 +227,7 @@ TEST_F(StoreHubTest, AMoneyItemOrdersPaymentAndTheCreatedOrderOpensThePaymentPag
     ASSERT_NE(yes, nullptr);
     press(yes);
     ASSERT_TRUE(settle([&] { return !plazaServer.received(40, 200).empty(); }));
-    EXPECT_EQ(storeRequests().back(), "40/200 " + kOwnHex + "5d0000") << "7 bytes";
+    EXPECT_EQ(storeRequests().back(), "40/200 " + kStoreOwnHex + "5d0000") << "7 bytes";
     ASSERT_TRUE(settle([&] { return !opened.empty(); }));
     EXPECT_EQ(opened,
               (std::vector<std::string>{"https://pay.example.test/alipay.trade.page.pay/pagepay/"
@@ -255,7 +255,7 @@ TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
     press(store->getIncreaseButton());
     press(store->getUseButton());
     ASSERT_TRUE(settle([&] { return !plazaServer.received(14, 104).empty(); }));
-    EXPECT_EQ(storeRequests().back(), "14/104 06000100" + kOwnHex + "00000000");
+    EXPECT_EQ(storeRequests().back(), "14/104 06000100" + kStoreOwnHex + "00000000");
 
     // Five asked for, three owned: the amount drops to three and nothing goes out; the next press uses three.
     press(store->getBagButton(23));
@@ -267,7 +267,7 @@ TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
     EXPECT_EQ(plazaServer.received(14, 104).size(), 1u);
     press(store->getUseButton());
     ASSERT_TRUE(settle([&] { return plazaServer.received(14, 104).size() == 2; }));
-    EXPECT_EQ(storeRequests().back(), "14/104 17000300" + kOwnHex + "00000000");
+    EXPECT_EQ(storeRequests().back(), "14/104 17000300" + kStoreOwnHex + "00000000");
 
     // The server confirms the reset: the bag loses it and shows the rest.
     Bytes used(25, 0);

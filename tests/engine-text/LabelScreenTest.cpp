@@ -10,7 +10,7 @@ using namespace cocos2d;
 
 namespace {
 
-const char* const kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kScreenMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 class LabelScreenTest : public qptest::EngineTest {};
 
@@ -18,11 +18,11 @@ TEST_F(LabelScreenTest, ReportedBoxIsWhereThePixelsAre)
 {
     Scene* scene = Scene::create();
     std::vector<Label*> labels = {
-        Label::createWithTTF("青枰弈苑 Gomoku", kMicroHei, 32),
-        Label::createWithTTF("白方 jfW 第 128 手", kMicroHei, 20),
-        Label::createWithTTF("描边标题", kMicroHei, 40),
-        Label::createWithTTF("竖排", kMicroHei, 24),
-        Label::createWithTTF("一行放不下的文字会换到下一行 wrap here", kMicroHei, 22),
+        Label::createWithTTF("青枰弈苑 Gomoku", kScreenMicroHei, 32),
+        Label::createWithTTF("白方 jfW 第 128 手", kScreenMicroHei, 20),
+        Label::createWithTTF("描边标题", kScreenMicroHei, 40),
+        Label::createWithTTF("竖排", kScreenMicroHei, 24),
+        Label::createWithTTF("一行放不下的文字会换到下一行 wrap here", kScreenMicroHei, 22),
     };
     labels[2]->enableOutline(Color4B(200, 60, 0, 255), 2);
     labels[3]->setMaxLineWidth(1);

@@ -9,7 +9,7 @@ using namespace cocos2d;
 
 namespace {
 
-const char* const kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* const kUiMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 class UITextTest : public ::testing::Test {
 protected:
@@ -18,9 +18,9 @@ protected:
 
 TEST_F(UITextTest, SizeFollowsTheText)
 {
-    ui::Text* text = ui::Text::create("对局记录", kMicroHei, 24);
+    ui::Text* text = ui::Text::create("对局记录", kUiMicroHei, 24);
     ASSERT_NE(text, nullptr);
-    Label* reference = Label::createWithTTF("对局记录", kMicroHei, 24);
+    Label* reference = Label::createWithTTF("对局记录", kUiMicroHei, 24);
     EXPECT_EQ(text->getContentSize(), reference->getContentSize());
     EXPECT_EQ(text->getAnchorPoint(), Vec2::ANCHOR_MIDDLE);
     EXPECT_FALSE(text->isTouchEnabled());
@@ -36,7 +36,7 @@ TEST_F(UITextTest, SizeFollowsTheText)
 
 TEST_F(UITextTest, FixedTextAreaWrapsAndAligns)
 {
-    ui::Text* text = ui::Text::create("一段很长的说明文字会在固定区域里自动换行显示", kMicroHei, 20);
+    ui::Text* text = ui::Text::create("一段很长的说明文字会在固定区域里自动换行显示", kUiMicroHei, 20);
     text->ignoreContentAdaptWithSize(false);
     text->setContentSize(Size(200, 120));
     text->setTextHorizontalAlignment(TextHAlignment::CENTER);

@@ -18,6 +18,8 @@
 #include <fstream>
 
 namespace roomtest {
+// Apart from the other files' helpers of the same names when batched with them.
+namespace tablestate {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -284,4 +286,5 @@ TEST_F(TableStates, TheShippedTableScriptFillsTheList)
 }
 
 } // namespace
+} // namespace tablestate
 } // namespace roomtest
