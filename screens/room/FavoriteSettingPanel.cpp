@@ -93,6 +93,8 @@ void FavoriteSettingPanel::initUI()
     addChild(titleBacking, 4);
     Label* title = createWidgetLabel("匹配喜好设置", 26);
     title->setTextColor(Color4B(kFavoriteTitleColour, 255));
+    // Brown on our orange ribbon needs a light rim to be read.
+    title->enableOutline(Color4B(255, 244, 220, 255), 2);
     title->setPosition(Vec2(designCenterX, top - 45));
     addChild(title, 5);
 

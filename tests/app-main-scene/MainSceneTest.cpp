@@ -30,6 +30,7 @@
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
+#include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/GameListModel.h"
 #include "screens/room/RoomLayer.h"
@@ -162,6 +163,24 @@ TEST_F(GameLayerTest, TheRoomLoadsItsOwnAtlasForItsButtons)
             << index;
     }
     EXPECT_FALSE(engine->screenshot("main_scene_room").empty());
+}
+
+TEST_F(GameLayerTest, TheMatchPreferencePanelReadsOnItsOwnArt)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    enterMainScene();
+    RoomLayer* room = game->getRoomLayer();
+    room->show(true);
+    room->getPairingView()->setVisible(true); // the pairing rooms show it
+    FavoriteSettingPanel* panel = room->getFavoriteSettingPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->show(true);
+    engine->step(2);
+    Label* title = qptest::findLabel(panel, "匹配喜好设置");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, title));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, title));
+    EXPECT_FALSE(engine->screenshot("main_scene_match_preferences").empty());
 }
 
 TEST_F(GameLayerTest, ATableRowsModeAndStatusMarksStandSideBySide)
