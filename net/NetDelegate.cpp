@@ -68,13 +68,24 @@ void NetDelegate::sendRequest(uint16_t mainCommand, uint16_t subCommand)
 void NetDelegate::sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length)
 {
     _lastRequest = makeCommand(mainCommand, subCommand);
-    if (mainCommand != 0 && subCommand != 0) {
-        const int state = _state.load();
-        if (state != NET_CONNECTED && state != NET_CONNECTING && state != NET_CLOSING) {
-            connect(); // the request is queued even when this fails
+    const bool opens = mainCommand != 0 && subCommand != 0;
+    int state = NET_IDLE;
+    if (length <= kMaxPayloadSize) {
+        QueuedPacket packet = makePacket(mainCommand, subCommand, payload, length);
+        // Decided under the lock the close also takes: a request either goes
+        // out before the close begins or waits for the next connection.
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        state = _state.load();
+        if (state == NET_CLOSING && opens) {
+            _afterClose.push_back(std::move(packet));
+            return;
         }
+        _sendQueue.push_back(std::move(packet));
     }
-    send(mainCommand, subCommand, payload, length);
+    if (opens && state != NET_CONNECTED && state != NET_CONNECTING && state != NET_CLOSING) {
+        connect(); // the request stays queued even when this fails
+    }
+    wake();
 }
 
 void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand)
@@ -132,12 +143,37 @@ void NetDelegate::sendFirst(uint16_t mainCommand, uint16_t subCommand, const voi
 
 bool NetDelegate::closeOrderly()
 {
-    int expected = NET_CONNECTED;
-    if (!_state.compare_exchange_strong(expected, NET_CLOSING)) {
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        if (!beginClose()) {
+            return false;
+        }
     }
     wake();
     return true;
+}
+
+bool NetDelegate::closeOrderlyUnlessAwaiting(Request request)
+{
+    {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        if (_lastRequest.load() == makeCommand(request.mainCommand, request.subCommand)) {
+            return false;
+        }
+        _lastRequest = 0;
+        if (!beginClose()) {
+            return false;
+        }
+    }
+    wake();
+    return true;
+}
+
+// Called with the send lock held.
+bool NetDelegate::beginClose()
+{
+    int expected = NET_CONNECTED;
+    return _state.compare_exchange_strong(expected, NET_CLOSING);
 }
 
 NetDelegate::Request NetDelegate::getLastRequest() const
@@ -155,6 +191,9 @@ void NetDelegate::dispatchMessages(float)
 {
     if (_connectFailedPending.exchange(false)) {
         onConnectFailed(kConnectFailedCode);
+    }
+    if (_reopenPending.exchange(false)) {
+        connect();
     }
     // Taken out under the lock, handed over without it: an owner may send,
     // close or wait in onMessage without stalling the network thread.
@@ -291,8 +330,7 @@ void NetDelegate::finishOrderlyClose()
     while (sendQueueSize() > 0) {
         const WriteResult result = sendFrontPacket();
         if (result == WriteResult::Ended) {
-            _state.store(NET_CLOSED);
-            onDisconnected(REASON_CLOSED);
+            finishClose(REASON_CLOSED);
             return;
         }
         if (result == WriteResult::WouldBlock) {
@@ -305,8 +343,26 @@ void NetDelegate::finishOrderlyClose()
     for (int i = 0; i < 16 && _socket.isReadable() && _socket.receive(discard, sizeof discard) > 0; ++i) {}
     _socket.close();
     resetConnectionState();
-    _state.store(NET_CLOSED);
-    onDisconnected(REASON_CLOSED);
+    finishClose(REASON_CLOSED);
+}
+
+void NetDelegate::finishClose(int reason)
+{
+    {
+        // Requests made during the close join the queue and reopen the
+        // connection; the state changes under the same lock they were
+        // parked under.
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        if (!_afterClose.empty()) {
+            for (QueuedPacket& packet : _afterClose) {
+                _sendQueue.push_back(std::move(packet));
+            }
+            _afterClose.clear();
+            _reopenPending = true;
+        }
+        _state.store(NET_CLOSED);
+    }
+    onDisconnected(reason);
 }
 
 void NetDelegate::waitForWork(int state)

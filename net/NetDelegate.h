@@ -60,7 +60,10 @@ public:
     // connecting or closing, or when the attempt failed at once.
     bool connect();
 
-    // Remembers the request, connects first when needed, then queues it.
+    // Remembers the request, connects first when needed, then queues it. A
+    // request made while an orderly close is under way waits for the close
+    // and goes out on a new connection, which the pump opens: its answer
+    // would be lost on the closing one.
     void sendRequest(uint16_t mainCommand, uint16_t subCommand);
     void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
     // Queues one message; bodies above 65,280 bytes are dropped.
@@ -74,6 +77,11 @@ public:
     // Orderly close: only from NET_CONNECTED. The network thread flushes the
     // send queue, closes and reports onDisconnected(1).
     bool closeOrderly();
+    // The same, unless `request` is the last request made (its answer is
+    // still on the way); the last request is forgotten when closing. The
+    // check and the close are one step, so a request made at the same time
+    // from another thread is either spared or reopens the connection.
+    bool closeOrderlyUnlessAwaiting(Request request);
 
     NetState getState() const { return NetState(_state.load()); }
     Request getLastRequest() const;
@@ -121,6 +129,8 @@ private:
     bool handlePacket(std::vector<uint8_t>& packet);
     WriteResult sendFrontPacket();
     void endConnection(int reason);
+    void finishClose(int reason);
+    bool beginClose();
     void resetConnectionState();
     void failReading(const char16_t* error);
     void wake();
@@ -134,6 +144,8 @@ private:
     float _connectTimeout = kDefaultConnectTimeout;
     std::deque<_SENDBUFFER> _receiveQueue;
     std::deque<QueuedPacket> _sendQueue;
+    std::deque<QueuedPacket> _afterClose; // requests made while closing
+    std::atomic<bool> _reopenPending{false};
     ServerAddress _address;
     Socket _socket;
     mutable std::mutex _receiveMutex;

@@ -101,13 +101,9 @@ void PlazaLayer::onConnected()
     NetDelegate* logon = _logonConnection.load();
     if (!logon) return;
     // A server list on its way would be lost with the connection; the login
-    // closes it itself after the online counts.
-    const NetDelegate::Request waiting = logon->getLastRequest();
-    if (waiting.mainCommand == kLoginMain && waiting.subCommand == kServerListSub) return;
-    logon->clearLastRequest();
-    // Only a connected logon connection turns to closing; one still
-    // connecting is left alone.
-    logon->closeOrderly();
+    // closes it itself after the online counts. Only a connected logon
+    // connection turns to closing; one still connecting is left alone.
+    logon->closeOrderlyUnlessAwaiting({kLoginMain, kServerListSub});
 }
 
 bool PlazaLayer::onMessage(uint32_t command, const uint8_t* payload, uint16_t size)

@@ -604,7 +604,8 @@ TEST_F(MinuteRefresh, AsksForMessagesRelationsAndANewServerList)
     const std::string own = hexId(kOwnId);
     EXPECT_EQ(requests(plazaServer),
               (Lines{"7/110 " + own, "17/100 " + own, "17/101 " + own, "17/106 " + own, "17/109 " + own}));
-    ASSERT_TRUE(login.waitForMessage(2, 1));
+    // With frames: the plaza may have just closed the logon connection.
+    ASSERT_TRUE(settle([&] { return !login.received(2, 1).empty(); }));
     EXPECT_EQ(requests(login), (Lines{"2/1"}));
     EXPECT_TRUE(settle([&] { return logon->received() == Lines{"2/200"}; }));
 }

@@ -204,18 +204,25 @@ protected:
         ASSERT_TRUE(plazaServer.waitForMessage(17, 109));
     }
 
+    static RoomLayer* refused(const char* step)
+    {
+        ADD_FAILURE() << step;
+        return nullptr;
+    }
+
     // The game building's chooser: the free-room card and its one row.
     RoomLayer* enterFreeRoom()
     {
         GameLayer* layer = global->getGameLayer();
         PlazaLayer* plaza = layer->getPlazaLayer();
         plaza->onMenuButton(plaza->getMapButton(1), ui::Widget::TouchEventType::ENDED);
-        if (!login.waitForMessage(2, 1)) return nullptr;
+        // With frames: a logon connection still closing reopens from its pump.
+        if (!settle([&] { return !login.received(2, 1).empty(); })) return refused("no 2/1 at the login server");
         if (!settle([&] {
                 std::lock_guard<std::mutex> lock(global->serverListMutex());
                 return global->serverList().GetSize() == 1;
             }))
-            return nullptr;
+            return refused("no game building list");
         RoomListPanel* chooser = plaza->getRoomListPanel();
         chooser->show(true);
         ServerListControl* free = chooser->getServerList(1);
@@ -234,17 +241,17 @@ protected:
         engine->step(1);
         EXPECT_FALSE(chooser->isVisible());
         EXPECT_EQ(room->getGameServer().serverId, 4);
-        if (!gameServer.waitForMessage(1, 1)) return nullptr;
+        if (!gameServer.waitForMessage(1, 1)) return refused("no room logon");
         gameServer.send(1, 100, Bytes(8, 0));
         gameServer.send(2, 101, wholegame::le({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
         gameServer.send(1, 102);
-        if (!settle([&] { return room->getStage() == RoomLayer::kStageInRoom; })) return nullptr;
-        if (!gameServer.waitForMessage(3, 120)) return nullptr;
+        if (!settle([&] { return room->getStage() == RoomLayer::kStageInRoom; })) return refused("not in the room");
+        if (!gameServer.waitForMessage(3, 120)) return refused("no 3/120");
         gameServer.send(3, 100, wholegame::userEntered(kPlayer, u"棋手", 0xFFFF, 0xFFFF, 1));
         gameServer.send(3, 100, wholegame::userEntered(kOpponent, u"对手", 0, 1, 2));
         if (!settle(
                 [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kOpponent); }))
-            return nullptr;
+            return refused("the users never arrived");
         EXPECT_TRUE(room->isRoomShown());
         _from = gameServer.transcript().size();
         return room;

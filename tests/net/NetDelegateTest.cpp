@@ -21,6 +21,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -315,6 +316,46 @@ TEST_F(Connection, OrderlyCloseFlushesTheQueueThenReportsReasonOne)
     EXPECT_EQ(server.received().back().session, 2);
     EXPECT_EQ(server.received().back().wireSize, kPacketHeaderSize + kKeySeedSize);
     EXPECT_TRUE(server.errors().empty());
+}
+
+// A request made while the connection closes would lose its answer on the
+// closing connection: it goes out on a new one, which the pump opens.
+TEST_F(Connection, RequestMadeDuringAnOrderlyCloseGoesOutOnANewConnection)
+{
+    server.on(2, 1, Behaviour().reply(2, 104, {4}));
+    connectAndGreet();
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + TestClient::kWait;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            client.pump();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    };
+    for (int round = 1; round <= 5; ++round) {
+        ASSERT_TRUE(client.closeOrderly()) << round;
+        client.sendRequest(2, 1);
+        ASSERT_TRUE(pumpUntil([&] { return client.delivered().size() == size_t(round); })) << round;
+        const auto asked = server.received(2, 1);
+        ASSERT_EQ(asked.size(), size_t(round));
+        EXPECT_EQ(asked.back().session, round + 1) << "never on the closing connection";
+        ASSERT_TRUE(pumpUntil([&] { return client.getState() == NET_CONNECTED; }));
+    }
+    EXPECT_TRUE(server.errors().empty());
+}
+
+TEST_F(Connection, CloseUnlessAwaitingSparesAConnectionWhoseAnswerIsOnItsWay)
+{
+    connectAndGreet();
+    client.sendRequest(2, 1);
+    EXPECT_FALSE(client.closeOrderlyUnlessAwaiting({2, 1}));
+    EXPECT_EQ(client.getState(), NET_CONNECTED);
+    EXPECT_EQ(client.getLastRequest().subCommand, 1);
+    EXPECT_TRUE(client.closeOrderlyUnlessAwaiting({2, 2}));
+    EXPECT_EQ(client.getLastRequest().mainCommand, 0);
+    ASSERT_TRUE(client.waitForEvent("disconnected 1"));
+    EXPECT_TRUE(server.waitForMessage(2, 1));
 }
 
 TEST(BrokenConnection, QueuedMessagesGoOutWholeOnTheNextConnection)
