@@ -13,7 +13,6 @@
 #include "engine/platform/UserDefault.h"
 #include "screens/login/AccountRecords.h"
 #include "screens/login/LoginManager.h"
-#include "shell/GameGlobal.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -37,22 +36,42 @@ const std::string kMachineId = "00112233445566778899AABBCCDDEEFF";
 const std::u16string kSecretDigest = u"5EBE2294ECD0E0F08EAB7690D2A6EE69"; // MD5 of "secret"
 const char16_t kConnectFailure[] = u"无法连接到游戏服务器！";
 
+// What the shell owns in the program: the player, his flags and the game
+// server list.
+struct ShellState {
+    ShellState()
+    {
+        CParameterGlobal::instance = &parameters;
+        CGlobalUserInfo::instance = &globalUserInfo;
+    }
+    CParameterGlobal parameters;
+    CGlobalUserInfo globalUserInfo;
+};
+
+class ConversationHost : public FakeLoginHost {
+public:
+    ~ConversationHost() override
+    {
+        for (int i = 0; i < list.GetSize(); ++i) delete *list.GetAt(i);
+    }
+    std::mutex& serverListMutex() override { return listMutex; }
+    ServerList& serverList() override { return list; }
+
+private:
+    std::mutex listMutex;
+    ServerList list;
+};
+
 class LoginConversation : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.isRunning());
-        global = GameGlobal::getInstance();
-        global->globalUserInfo.reset();
         cocos2d::UserDefault::getInstance()->setStringForKey("MachineID", kMachineId);
         host.port = server.port();
         host.web = web.address();
     }
-    void TearDown() override
-    {
-        manager.reset();
-        GameGlobal::destroyInstance();
-    }
+    void TearDown() override { manager.reset(); }
 
     // Writes the cached configuration and starts the service with both forms.
     void start(const std::vector<ConfigServer>& cached)
@@ -104,17 +123,17 @@ protected:
     tagGlobalUserData& user() { return global->globalUserInfo.user(); }
     int serverListSize()
     {
-        std::lock_guard<std::mutex> lock(global->serverListMutex());
-        return global->serverList().GetSize();
+        std::lock_guard<std::mutex> lock(host.serverListMutex());
+        return host.serverList().GetSize();
     }
 
     TestFolder folder;
     LoopbackWebServer web;
     TestServer server;
-    FakeLoginHost host;
+    std::unique_ptr<ShellState> global = std::make_unique<ShellState>();
+    ConversationHost host;
     FakeLoginForm loginForm;
     FakeRegisterForm registerForm;
-    GameGlobal* global = nullptr;
     std::unique_ptr<LoginManager> manager; // last: its thread ends before the servers go
 };
 
@@ -398,9 +417,9 @@ TEST_F(LoginConversation, EachListReplacesTheServerListAndTheCountsEndTheExchang
     EXPECT_EQ(host.counts, (std::vector<std::pair<uint16_t, uint32_t>>{{1, 42}, {2, 7}}));
     EXPECT_EQ(host.listRefreshes, 1);
     {
-        std::lock_guard<std::mutex> lock(global->serverListMutex());
-        ASSERT_EQ(global->serverList().GetSize(), 2);
-        const tagGameServer& second = **global->serverList().GetAt(1);
+        std::lock_guard<std::mutex> lock(host.serverListMutex());
+        ASSERT_EQ(host.serverList().GetSize(), 2);
+        const tagGameServer& second = **host.serverList().GetAt(1);
         EXPECT_EQ(second.serverId, 2);
         EXPECT_EQ(second.port, 9002);
         EXPECT_EQ(boundedText(second.serverName, 32), u"高手房");
