@@ -193,7 +193,7 @@ void NetDelegate::dispatchMessages(float)
         onConnectFailed(kConnectFailedCode);
     }
     if (_reopenPending.exchange(false)) {
-        connect();
+        onRequestsAfterClose();
     }
     // Taken out under the lock, handed over without it: an owner may send,
     // close or wait in onMessage without stalling the network thread.

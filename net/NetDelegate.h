@@ -62,8 +62,8 @@ public:
 
     // Remembers the request, connects first when needed, then queues it. A
     // request made while an orderly close is under way waits for the close
-    // and goes out on a new connection, which the pump opens: its answer
-    // would be lost on the closing one.
+    // and goes out on a new connection (onRequestsAfterClose, from the
+    // pump): its answer would be lost on the closing one.
     void sendRequest(uint16_t mainCommand, uint16_t subCommand);
     void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
     // Queues one message; bodies above 65,280 bytes are dropped.
@@ -102,6 +102,10 @@ protected:
     virtual void onConnectTimeout() {}
     virtual void onDisconnected(int reason) {}
     virtual void onConnectFailed(int code) {}
+    // UI thread: requests made during an orderly close are queued; a new
+    // connection takes them. An owner that must choose the address first
+    // opens it itself.
+    virtual void onRequestsAfterClose() { connect(); }
 
     void setConnectTimeout(float seconds) { _connectTimeout = seconds; }
     // Unschedules the pump and ends the network thread; idempotent. Never

@@ -103,6 +103,11 @@ void RoomConnection::onConnectFailed(int code)
     _room.onConnectFailed(code);
 }
 
+void RoomConnection::onRequestsAfterClose()
+{
+    _room.onRequestsAfterClose();
+}
+
 // ---- life ----
 
 RoomLayer::RoomLayer()
@@ -231,6 +236,15 @@ bool RoomLayer::connectRoom()
     return _connection.connect();
 }
 
+void RoomLayer::onRequestsAfterClose()
+{
+    // While switching servers the new address is connected by the switch:
+    // the requests go there, behind its logon.
+    if (_switchPending) return;
+    prepareLogon();
+    _connection.connect();
+}
+
 void RoomLayer::pollServerSwitch(float)
 {
     const NetState state = _connection.getState();
@@ -249,6 +263,9 @@ void RoomLayer::pollServerSwitch(float)
 
 void RoomLayer::sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)
 {
+    // The old server's connection already closed: the switch goes on first,
+    // or the request would reopen it.
+    if (_switchPending && !isBusy(_connection.getState())) pollServerSwitch(0.f);
     if (!isBusy(_connection.getState())) prepareLogon();
     _connection.sendRequest(mainCommand, subCommand, body, size);
 }

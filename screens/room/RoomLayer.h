@@ -85,6 +85,7 @@ protected:
     void onConnectTimeout() override;
     void onDisconnected(int reason) override;
     void onConnectFailed(int code) override;
+    void onRequestsAfterClose() override;
 
 private:
     RoomLayer& _room;
@@ -356,6 +357,7 @@ public:
     void onConnectTimeout();
     void onDisconnected(int reason);
     void onConnectFailed(int code);
+    void onRequestsAfterClose();
 
     // ---- seating and table windows ----
     // Seat and watch requests. One request is in flight at a time: the

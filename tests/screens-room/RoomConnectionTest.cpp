@@ -55,6 +55,16 @@ Bytes operator+(Bytes head, const Bytes& tail)
     return head;
 }
 
+// "main/sub" of what one connection carried.
+Lines sessionLines(const TestServer& server, int session)
+{
+    Lines lines;
+    for (const ReceivedMessage& message : server.received())
+        if (message.session == session)
+            lines.push_back(std::to_string(message.mainCommand) + "/" + std::to_string(message.subCommand));
+    return lines;
+}
+
 // A transcript line that the logon starts with.
 Lines withLogon(const Lines& rest)
 {
@@ -363,12 +373,19 @@ TEST_F(RoomConnection, ARequestOnAClosedConnectionReconnectsWithTheLogonFirst)
     // Queued before the new connection completes: the logon still goes first.
     room->sendRequest(3, 20, u32s({77}).data(), 4);
     ASSERT_TRUE(server.waitForMessage(3, 20));
-    std::vector<std::string> second;
-    for (const ReceivedMessage& message : server.received())
-        if (message.session == 2)
-            second.push_back(std::to_string(message.mainCommand) + "/" + std::to_string(message.subCommand));
-    EXPECT_EQ(second, (Lines{"1/1", "3/20"}));
+    EXPECT_EQ(sessionLines(server, 2), (Lines{"1/1", "3/20"}));
     EXPECT_EQ(server.received(1, 1)[1].wireSize, 157u);
+}
+
+// On the closing connection the answer would be lost.
+TEST_F(RoomConnection, ARequestMadeWhileTheConnectionClosesReconnectsWithTheLogonFirst)
+{
+    logOn();
+    ASSERT_TRUE(room->connection().closeOrderly());
+    room->sendRequest(3, 20, u32s({77}).data(), 4);
+    ASSERT_TRUE(settle([&] { return !server.received(3, 20).empty(); }));
+    EXPECT_EQ(sessionLines(server, 1), (Lines{"1/1", "3/120"}));
+    EXPECT_EQ(sessionLines(server, 2), (Lines{"1/1", "3/20"}));
 }
 
 TEST_F(RoomConnection, LeavingBeforeTheOwnUserKeepsTheConnection)
@@ -459,6 +476,24 @@ TEST_F(RoomConnection, ChoosingAnotherServerAfterLeavingDuringTheLogonMovesTheCo
     EXPECT_TRUE(host.popups.empty()) << "the old connection's close is no failure";
     tickAt(9);
     EXPECT_TRUE(host.popups.empty());
+    room->connection().stopNetworkThread();
+}
+
+// Whether the old connection is still closing or already closed, the request
+// belongs to the new server, behind its logon.
+TEST_F(RoomConnection, ARequestDuringAServerSwitchGoesToTheNewServerBehindItsLogon)
+{
+    TestServer second;
+    ASSERT_TRUE(second.isRunning());
+    enter(server.port());
+    ASSERT_TRUE(server.waitForMessage(1, 1));
+    room->leaveRoom();
+    enter(second.port());
+    room->sendRequest(3, 20, u32s({77}).data(), 4);
+    ASSERT_TRUE(settle([&] { return !second.received(3, 20).empty(); }));
+    EXPECT_EQ(sessionLines(second, 1), (Lines{"1/1", "3/20"}));
+    EXPECT_TRUE(server.waitForSessionClosed(1));
+    EXPECT_EQ(sessionLines(server, 1), (Lines{"1/1"}));
     room->connection().stopNetworkThread();
 }
 
