@@ -189,6 +189,7 @@ void RoomLayer::buildChatPanel(float panelY)
     }
 
     Button* emoticon = Button::create(getFrameName("chat_expression.png"), "", "", Widget::TextureResType::PLIST);
+    emoticon->setName("ChatEmoticons");
     emoticon->setAnchorPoint(Vec2(1, 0.5f));
     emoticon->setPosition(Vec2(290, 50));
     emoticon->setZoomScale(-0.1f);
@@ -198,6 +199,7 @@ void RoomLayer::buildChatPanel(float panelY)
     });
     _chatPanel->addChild(emoticon);
     Button* trumpet = Button::create(getFrameName("image_trumpet.png"), "", "", Widget::TextureResType::PLIST);
+    trumpet->setName("ChatLoudspeaker");
     trumpet->setAnchorPoint(Vec2(1, 0.5f));
     trumpet->setPosition(Vec2(350, 50));
     trumpet->setZoomScale(-0.1f);
@@ -207,6 +209,7 @@ void RoomLayer::buildChatPanel(float panelY)
     });
     _chatPanel->addChild(trumpet);
     Button* send = Button::create(getFrameName("std_btn_2x.png"), "", "", Widget::TextureResType::PLIST);
+    send->setName("ChatSend");
     send->setScale(0.75f);
     send->setAnchorPoint(Vec2(1, 0.5f));
     send->setPosition(Vec2(451, 50));

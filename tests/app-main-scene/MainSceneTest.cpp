@@ -39,6 +39,7 @@
 #include "shell/GameLayer.h"
 #include "shell/QuitRequest.h"
 #include "shell/TableVoice.h"
+#include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
@@ -163,6 +164,35 @@ TEST_F(GameLayerTest, TheRoomLoadsItsOwnAtlasForItsButtons)
             << index;
     }
     EXPECT_FALSE(engine->screenshot("main_scene_room").empty());
+}
+
+// The chat pane's bottom row: emoticons, loudspeaker and send side by side,
+// none drawn over another.
+TEST_F(GameLayerTest, TheChatPanesButtonsStandSideBySide)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    enterMainScene();
+    RoomLayer* room = game->getRoomLayer();
+    room->show(true);
+    room->showSidePanel(1);
+    engine->step(30, 0.05f);
+    Node* chat = room->getChatPanel();
+    const char* row[] = {"ChatEmoticons", "ChatLoudspeaker", "ChatSend"};
+    for (int i = 0; i < 2; ++i) {
+        Node* left = chat->getChildByName(row[i]);
+        Node* right = chat->getChildByName(row[i + 1]);
+        ASSERT_TRUE(left && right) << row[i];
+        const qptest::PixelBox shown = qptest::drawnBox(*engine, left, 0);
+        right->setVisible(false);
+        qptest::redraw(*engine);
+        const qptest::PixelBox alone = qptest::drawnBox(*engine, left, 0);
+        right->setVisible(true);
+        qptest::redraw(*engine);
+        ASSERT_FALSE(alone.empty()) << row[i];
+        EXPECT_TRUE(shown.x0 == alone.x0 && shown.x1 == alone.x1 && shown.y0 == alone.y0 && shown.y1 == alone.y1)
+            << row[i + 1] << " covers " << row[i];
+    }
+    EXPECT_FALSE(engine->screenshot("main_scene_room_chat").empty());
 }
 
 TEST_F(GameLayerTest, TheMatchPreferencePanelReadsOnItsOwnArt)
