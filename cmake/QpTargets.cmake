@@ -44,15 +44,20 @@ endfunction()
 
 option(QP_CHECKED_TESTS_ELSEWHERE "Leave the SANITIZE tests to the sanitizer build" OFF)
 
-# qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE] [TSAN] [TSAN_FILTER pattern])
+# qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE] [TSAN] [TSAN_FILTER pattern]
+#         [TSAN_SOURCES ...])
 # SANITIZE marks parser and network tests that also run in the ASan+UBSan build.
 # TSAN marks tests of code that runs threads; they also run in the
-# ThreadSanitizer build, limited to the gtest filter TSAN_FILTER when given.
+# ThreadSanitizer build, limited to the gtest filter TSAN_FILTER when given,
+# and built there from TSAN_SOURCES only when given (the files that filter runs).
 function(qp_test name)
   if(NOT QP_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "SANITIZE;TSAN" "TSAN_FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZE;TSAN" "TSAN_FILTER" "SOURCES;LIBS;LABELS;TSAN_SOURCES" ${ARGN})
+  if(QP_TSAN AND A_TSAN_SOURCES)
+    set(A_SOURCES ${A_TSAN_SOURCES})
+  endif()
   # In the sanitizer builds other tests still exist as targets (so callers may
   # set their properties) but are neither built nor run.
   set(skip OFF)

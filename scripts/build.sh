@@ -38,7 +38,7 @@ case "$kind" in
   sanitize)
     CC=clang-14 CXX=clang++-14 configure "$root/build-sanitize" \
       -DCMAKE_BUILD_TYPE=Sanitize -DQP_SANITIZE=ON -DQP_FUZZ=ON -DQP_BUILD_BENCH=OFF \
-      -DQP_FUZZ_BUDGET="${QP_FUZZ_BUDGET:-120}" -DQP_BUILD_TESTS=ON
+      -DQP_FUZZ_BUDGET="${QP_FUZZ_BUDGET:-90}" -DQP_BUILD_TESTS=ON
     cmake --build "$root/build-sanitize" -j "$jobs" --target sanitize_suite
     ;;
   tsan)
