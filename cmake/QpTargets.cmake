@@ -42,6 +42,15 @@ function(qp_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
+# A library of test code (the loopback servers, test clients) compiles as the
+# test programs do: without optimisation and without the fuzzers' counters.
+function(qp_test_code name)
+  target_compile_options(${name} PRIVATE -O0)
+  if(QP_FUZZ)
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 option(QP_CHECKED_TESTS_ELSEWHERE "Leave the SANITIZE tests to the sanitizer build" OFF)
 
 # qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE] [TSAN] [TSAN_FILTER pattern]
@@ -80,12 +89,10 @@ function(qp_test name)
   # The code under test comes optimised from its libraries; the test's own
   # sources are mostly expanded assertion macros, which compile in half the
   # time without optimisation and run no slower in any way that matters.
-  target_compile_options(${name} PRIVATE ${QP_WARNINGS} -O0)
+  target_compile_options(${name} PRIVATE ${QP_WARNINGS})
   # Coverage counters guide the fuzzers only; a test program is no fuzzer, and
   # its sources compile in about half the time without them.
-  if(QP_FUZZ)
-    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
-  endif()
+  qp_test_code(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   if(skip)
