@@ -80,9 +80,10 @@ void RoomLayer::initUI()
     hallTab->setTitleFontSize(20);
     hallTab->setTitleColor(kHallTabColor);
     hallTab->setTitleText("大厅 ");
-    // Top left, where the shown tab bar keeps it (the bar slides by x).
+    // Top left, a little below the edge until the tab bar first moves (the
+    // bar slides by x and puts it at the very top).
     hallTab->setAnchorPoint(Vec2(0, 1));
-    hallTab->setPosition(Vec2(_tableTabsShown ? 0 : -100, h));
+    hallTab->setPosition(Vec2(_tableTabsShown ? 0 : -100, h - 4));
     hallTab->setEnabled(false);
     hallTab->addClickEventListener([this](Ref*) { onRoomTabPressed(); });
     addChild(hallTab, 5);
