@@ -324,23 +324,14 @@ TEST_F(Connection, RequestMadeDuringAnOrderlyCloseGoesOutOnANewConnection)
 {
     server.on(2, 1, Behaviour().reply(2, 104, {4}));
     connectAndGreet();
-    auto pumpUntil = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + TestClient::kWait;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            client.pump();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    };
     for (int round = 1; round <= 5; ++round) {
         ASSERT_TRUE(client.closeOrderly()) << round;
         client.sendRequest(2, 1);
-        ASSERT_TRUE(pumpUntil([&] { return client.delivered().size() == size_t(round); })) << round;
+        ASSERT_TRUE(client.pumpUntil([&] { return client.delivered().size() == size_t(round); })) << round;
         const auto asked = server.received(2, 1);
         ASSERT_EQ(asked.size(), size_t(round));
         EXPECT_EQ(asked.back().session, round + 1) << "never on the closing connection";
-        ASSERT_TRUE(pumpUntil([&] { return client.getState() == NET_CONNECTED; }));
+        ASSERT_TRUE(client.pumpUntil([&] { return client.getState() == NET_CONNECTED; }));
     }
     EXPECT_TRUE(server.errors().empty());
 }

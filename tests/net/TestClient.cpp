@@ -55,14 +55,21 @@ bool TestClient::waitForQueued(size_t count, std::chrono::milliseconds timeout) 
 
 bool TestClient::pumpUntilEvent(const std::string& event, std::chrono::milliseconds timeout)
 {
+    return pumpUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(_mutex);
+            return hasEvent(event);
+        },
+        timeout);
+}
+
+bool TestClient::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         dispatchMessages(0.f);
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (hasEvent(event)) {
-                return true;
-            }
+        if (done()) {
+            return true;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +42,8 @@ public:
     bool waitForQueued(size_t count, std::chrono::milliseconds timeout = kWait) const;
     // Pumps until an event arrives (events raised by the pump itself).
     bool pumpUntilEvent(const std::string& event, std::chrono::milliseconds timeout = kWait);
+    // Pumps until the condition holds.
+    bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kWait);
 
     std::thread::id connectFailedThread() const;
 
