@@ -30,7 +30,9 @@ const char* modeFrame(uint8_t mode)
     return mode < 8 ? frames[mode] : "blank.png";
 }
 
-const char* statusFrame(uint8_t status)
+// A status above 4 has no picture of its own: blank on a new row, "free"
+// once the row is redrawn.
+const char* statusFrame(uint8_t status, bool newRow)
 {
     switch (status) {
     case 1: return "game_status_on_going.png";
@@ -38,8 +40,16 @@ const char* statusFrame(uint8_t status)
     case 3: return "game_status_over.png";
     case 0:
     case 4: return "blank.png";
-    default: return "game_status_free.png";
+    default: return newRow ? "blank.png" : "game_status_free.png";
     }
+}
+
+// The used table for every status but idle (4); a new row keeps the free
+// one for status 0 too.
+const char* tableFrame(uint8_t status, bool newRow)
+{
+    const bool free = status == 4 || (status == 0 && newRow);
+    return free ? "game_list_table_free.png" : "game_list_table_used.png";
 }
 
 const char* avatarFrameFor(const IClientUserItem* user)
@@ -164,10 +174,16 @@ void GameListControl::buildRow(tagGameListItem& item)
 
     ++rowCounter;
     pushBackCustomItem(row);
-    refreshRow(item);
+    // A four-player row is redrawn at once: it shows what a redrawn row does.
+    drawRow(item, item.displayedState.mode != 7);
 }
 
 void GameListControl::refreshRow(tagGameListItem& item)
+{
+    drawRow(item, false);
+}
+
+void GameListControl::drawRow(tagGameListItem& item, bool newRow)
 {
     auto* row = static_cast<Layout*>(item.row);
     if (!row) return;
@@ -186,12 +202,10 @@ void GameListControl::refreshRow(tagGameListItem& item)
     mode->setSpriteFrame(getFrameName(modeFrame(state.mode)));
     mode->setPosition(Vec2(110, h / 2));
     auto* status = child<Sprite>(row, "GameStatus");
-    status->setSpriteFrame(getFrameName(statusFrame(state.status)));
+    status->setSpriteFrame(getFrameName(statusFrame(state.status, newRow)));
     status->setPosition(Vec2(160, h / 2));
     auto* table = child<Button>(row, "Table");
-    table->loadTextureNormal(
-        getFrameName(state.status != 4 && state.status != 0 ? "game_list_table_used.png" : "game_list_table_free.png"),
-        Widget::TextureResType::PLIST);
+    table->loadTextureNormal(getFrameName(tableFrame(state.status, newRow)), Widget::TextureResType::PLIST);
     table->setPosition(Vec2(cx, h / 2));
     auto* locker = child<Sprite>(row, "Locker");
     locker->setPosition(Vec2(cx, h / 2));
@@ -231,9 +245,11 @@ void GameListControl::refreshRow(tagGameListItem& item)
         name->setTextColor(content.highlighted ? kHighlightColor : kNormalColor);
         name->setPosition(Vec2(cx + dx * 135, nameY));
         auto* dan = child<Sprite>(row, "Dan" + n);
-        dan->setSpriteFrame(getFrameName(shown && content.dan >= 1 && content.dan <= 9
-                                             ? ResourceManager::getDanImageName(content.dan)
-                                             : std::string("blank.png")));
+        // A seated player always shows one (dan 0 shows the first dan); a
+        // finished game's player only with a stored dan.
+        const bool danShown = shown && (content.seated || content.dan != 0);
+        dan->setSpriteFrame(
+            getFrameName(danShown ? ResourceManager::getDanImageName(content.dan) : std::string("blank.png")));
         dan->setPosition(Vec2(cx + dx * 135, danY));
     }
     auto* players = child<Sprite>(row, "UserCountImage");

@@ -49,6 +49,8 @@ public:
 
 private:
     explicit GameListControl(GameListModel& model) : _model(model) { _model.setView(this); }
+    // A new row and a redrawn one differ in the pictures of unusual statuses.
+    void drawRow(tagGameListItem& item, bool newRow);
     void onCellTouched(cocos2d::Ref* sender, int event, bool chair);
 
     GameListModel& _model;

@@ -105,7 +105,7 @@ public:
     struct ChairContent {
         std::u16string name;
         bool highlighted = false; // red
-        uint8_t dan = 0; // 0: no dan picture
+        uint8_t dan = 0; // the seated user's; without one, 0: no dan picture
         bool seated = false; // a displayed user
         bool buttonShown = false;
     };

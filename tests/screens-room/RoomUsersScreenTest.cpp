@@ -7,6 +7,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/Image.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/TableState.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace roomtest {
 namespace {
@@ -201,6 +203,68 @@ TEST_F(UsersScreen, SeatedUsersShowTheirFacesFramesNamesAndDans)
         const cocos2d::Color4B color = name->getTextColor();
         EXPECT_EQ(colorText(color), s.rank ? "234,0,0" : "108,49,10") << toUtf8String(s.name);
     }
+}
+
+// A seated player without a dan shows the first dan's picture; a status the
+// list has no picture for (above 4) is blank on a new row and "free" on a
+// redrawn one, and a table of status 0 keeps the free table on a new row
+// only: what each row shows, read on the drawn frame.
+TEST_F(UsersScreen, DanlessPlayersAndUnknownStatusesAsTheRowsDrawThem)
+{
+    const cocos2d::Color4B firstDan(0, 90, 200, 255), statusFree(40, 200, 90, 255);
+    const cocos2d::Color4B tableFree(250, 250, 120, 255), tableUsed(120, 40, 160, 255);
+    qptest::addSolidFrame("dan_1.png", 30, 30, firstDan);
+    qptest::addSolidFrame("game_status_free.png", 40, 40, statusFree);
+    for (const auto& [name, colour] :
+         {std::pair{"game_list_table_free.png", tableFree}, std::pair{"game_list_table_used.png", tableUsed}}) {
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrameByName(name); // the fixture's one shade
+        qptest::addSolidFrame(name, 40, 40, colour);
+    }
+    deliver(2, 101, UserWire::of(RoomConfig{10, 2, 3, 0}));
+    UserEnteredRecord danless = UserWire::entered(2006, 2, 2, 0);
+    danless.dan = 0;
+    user(100, UserWire::enteredBody(danless, u"无段"));
+
+    // Table 2: playing, the danless player in chair 0; table 3: status 5;
+    // table 4: status 0.
+    auto states = [&] {
+        Bytes bytes;
+        const uint8_t statuses[] = {1, 5, 0};
+        for (uint16_t table : {2, 3, 4}) {
+            TableStatus status{};
+            status.tableId = table;
+            status.mode = 6;
+            status.status = statuses[table - 2];
+            status.userCount = 1;
+            UserWire::put(bytes, &status, sizeof status);
+        }
+        deliver(4, 101, bytes);
+        engine->step(2);
+    };
+    auto statusColour = [&](uint16_t table) { return colorAt(rowPart(table, "GameStatus")); };
+    auto tableColour = [&](uint16_t table) { return colorAt(rowPart(table, "Table")); };
+
+    // The rows drawn again from the states.
+    states();
+    ASSERT_NE(rowPart(2, "Dan0"), nullptr);
+    EXPECT_TRUE(near(colorAt(rowPart(2, "Dan0")), firstDan)) << colorText(colorAt(rowPart(2, "Dan0")));
+    EXPECT_TRUE(near(statusColour(3), statusFree)) << colorText(statusColour(3));
+    EXPECT_TRUE(near(tableColour(4), tableUsed)) << colorText(tableColour(4));
+    EXPECT_FALSE(engine->screenshot("room_rows_redrawn_1280x720").empty());
+
+    // New rows, as the room's timer makes them when it resorts the list.
+    room->getTableList().resort();
+    engine->step(2);
+    ASSERT_NE(rowPart(3, "GameStatus"), nullptr);
+    EXPECT_TRUE(near(colorAt(rowPart(2, "Dan0")), firstDan)) << colorText(colorAt(rowPart(2, "Dan0")));
+    EXPECT_TRUE(near(statusColour(3), kRowColor)) << colorText(statusColour(3));
+    EXPECT_TRUE(near(tableColour(4), tableFree)) << colorText(tableColour(4));
+    EXPECT_FALSE(engine->screenshot("room_rows_new_1280x720").empty());
+
+    // The next states draw them again.
+    states();
+    EXPECT_TRUE(near(statusColour(3), statusFree)) << colorText(statusColour(3));
+    EXPECT_TRUE(near(tableColour(4), tableUsed)) << colorText(tableColour(4));
 }
 
 } // namespace
