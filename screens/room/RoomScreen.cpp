@@ -30,6 +30,7 @@ using namespace cocos2d::ui;
 
 namespace {
 
+constexpr uint16_t kRoomButtonSound = 8; // every room button, before it acts
 constexpr float kSlideSeconds = 0.4f;
 constexpr float kSnapSeconds = 0.01f;
 constexpr float kPanelHeight = 720;
@@ -96,10 +97,23 @@ void RoomLayer::initUI()
         addChild(_roundButtons[i], 1);
     }
     _roundButtons[1]->setPressedActionEnabled(true);
-    _roundButtons[0]->addClickEventListener([this](Ref*) { onQuickJoinPressed(); });
-    _roundButtons[1]->addClickEventListener([this](Ref*) { showSidePanel(1); });
-    _roundButtons[2]->addClickEventListener([this](Ref*) { showSidePanel(2); });
-    _roundButtons[3]->addClickEventListener([this](Ref*) { leaveRoom(); });
+    _roundButtons[0]->addClickEventListener([this](Ref*) {
+        playSound(kRoomButtonSound);
+        onQuickJoinPressed();
+    });
+    _roundButtons[1]->addClickEventListener([this](Ref*) {
+        playSound(kRoomButtonSound);
+        showSidePanel(1);
+    });
+    _roundButtons[2]->addClickEventListener([this](Ref*) {
+        playSound(kRoomButtonSound);
+        showSidePanel(2);
+    });
+    _roundButtons[3]->addClickEventListener([this](Ref*) {
+        playSound(kRoomButtonSound);
+        leaveRoom();
+        if (_roomTab) _roomTab->setEnabled(false);
+    });
 
     // The table list: head, list, slider, end button, in an area that
     // pairing rooms hide.
@@ -167,7 +181,10 @@ void RoomLayer::initUI()
     endButton->setScale(0.75f);
     endButton->setRotation(90);
     endButton->setPosition(Vec2(1050, h / 2 - 320));
-    endButton->addClickEventListener([this](Ref*) { onTableListEndButton(); });
+    endButton->addClickEventListener([this](Ref*) {
+        playSound(kRoomButtonSound);
+        onTableListEndButton();
+    });
     _tableArea->addChild(endButton);
 
     _tablePager.builtRows = [this] { return _tableList.builtRows(); };

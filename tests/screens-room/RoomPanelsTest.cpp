@@ -210,6 +210,57 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
     EXPECT_TRUE(room->getWhisperView()->isVisible());
 }
 
+// Every room button plays sound 8 before it acts: the four round buttons
+// and the table list's end button, each clicked where it is drawn.
+TEST_F(RoomPanels, TheRoundButtonsAndTheTableListsEndButtonPlaySoundEightFirst)
+{
+    deliver(2, 101, {70, 0, 2, 0, 3, 0, 0, 0, 0, 0}); // a free room of 70 tables
+    room->hooks.clear();
+    ASSERT_EQ(room->getTableList().builtRows(), 20);
+    engine->step();
+
+    // Quick join.
+    engine->click(centreOf(room->getScreenButton(0)));
+    EXPECT_EQ(room->hooks, (Lines{"sound 8", "quickJoin 127"}));
+
+    // The table list's end button: "to.png" at (1050, H/2 - 320) in the
+    // table area at (100, 0); 20 more rows, the list at its bottom.
+    room->hooks.clear();
+    engine->click(cocos2d::Vec2(100 + 1050, 720 / 2 - 320));
+    EXPECT_EQ(room->hooks, (Lines{"sound 8"}));
+    EXPECT_EQ(room->getTableList().builtRows(), 40);
+    EXPECT_EQ(room->getTableSlider()->getPercent(), 100);
+
+    // Chat, then users (each panel closed again by its hide button).
+    room->hooks.clear();
+    engine->click(centreOf(room->getScreenButton(1)));
+    EXPECT_EQ(room->hooks, (Lines{"sound 8"}));
+    EXPECT_EQ(room->getShownPanel(), 1);
+    slide();
+    engine->click(cocos2d::Vec2(490, 360)); // the chat panel's hide button
+    EXPECT_EQ(room->getShownPanel(), 0);
+    slide();
+    room->hooks.clear();
+    engine->click(centreOf(room->getScreenButton(2)));
+    EXPECT_EQ(room->hooks, (Lines{"sound 8"}));
+    EXPECT_EQ(room->getShownPanel(), 2);
+    slide();
+    engine->click(cocos2d::Vec2(610, 360)); // the user panel's hide button
+    EXPECT_EQ(room->getShownPanel(), 0);
+    slide();
+
+    // Leave: the room goes, the plaza map comes back, the hall tab is disabled.
+    room->getRoomTab()->setEnabled(true);
+    room->hooks.clear();
+    host.calls.clear();
+    engine->click(centreOf(room->getScreenButton(3)));
+    ASSERT_FALSE(room->hooks.empty());
+    EXPECT_EQ(room->hooks.front(), "sound 8");
+    EXPECT_EQ(host.calls, (Lines{"plaza shown", "switchPanel 0", "pending action"}));
+    EXPECT_FALSE(room->isVisible());
+    EXPECT_FALSE(room->getRoomTab()->isEnabled());
+}
+
 TEST_F(RoomPanels, TheRoomKindDecidesWhichHallAreasShow)
 {
     const struct {
