@@ -46,6 +46,9 @@ public:
 
     // The window is about to be hidden behind another.
     virtual void hideSlidePanels() = 0;
+    // That user's relation to the player changed (a friend or blacklist
+    // change): his row in the window's user list shows the new one.
+    virtual void refreshUserRelation(uint32_t userId) = 0;
     // The table's 41-byte voice block (room message 4/160).
     virtual void setVoiceState(const uint8_t* block) = 0;
 

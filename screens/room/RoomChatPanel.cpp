@@ -377,6 +377,13 @@ void RoomLayer::onWhisperPartnerSelected(int row)
     _whisperPartner = partner->userId;
 }
 
+void RoomLayer::removeWhisperPartner(uint32_t userId)
+{
+    if (!_whisperList || !_whisperList->findItem(userId)) return;
+    _whisperPartner = 0;
+    _whisperList->removeUser(userId);
+}
+
 void RoomLayer::clearChatPanel()
 {
     // The views keep no way to forget their lines: fresh ones take their place.

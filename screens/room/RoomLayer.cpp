@@ -386,7 +386,6 @@ void RoomLayer::onLogonFinished()
     _waitingCount = 0;
     _pairing = false;
     if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
-    refreshPairingView();
     _askedToLeave.clear();
     _lastHallChatTime = now();
     if (_pendingTableId != kNoTable) {
@@ -487,7 +486,6 @@ void RoomLayer::leaveRoom()
     syncHallAreas();
     clearTableList();
     if (_userList) _userList->removeAll();
-    clearChatViews();
     clearChatPanel();
     if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
     _stage = kStageClosed;
@@ -624,7 +622,6 @@ bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t 
 void RoomLayer::closeRatedGamePanel()
 {
     _pairing = false;
-    refreshPairingView();
     if (_ratedGamePanel) {
         _ratedGamePanel->endPairing();
         _ratedGamePanel->show(false);

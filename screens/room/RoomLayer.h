@@ -6,10 +6,11 @@
 // messages. The main scene keeps the layer hidden while the player is on the
 // plaza; the timer runs while it is hidden.
 //
-// The room's users live in RoomUsers.cpp, seating in RoomSeating.cpp and
-// the table windows in RoomTables.cpp. Chat and pairing are still to come:
-// their handlers exist here as do-nothing virtual operations (tests
-// override them to watch the routing).
+// The screen is built in RoomScreen.cpp with its chat and user panels in
+// RoomChatPanel.cpp; the room's users live in RoomUsers.cpp, seating in
+// RoomSeating.cpp, the table windows in RoomTables.cpp, the chat in
+// RoomChat.cpp and automatic pairing in RoomPairing.cpp. Handlers of whole
+// message families are virtual so that tests can watch the routing.
 //
 // Threads: onConnected, onConnectTimeout and onDisconnected run on the
 // connection's network thread and touch only the stage, the three
@@ -210,10 +211,7 @@ public:
     uint16_t getLastPairingChair() const { return _lastPairingChair; }
 
 protected:
-    // The table windows' own user lists (they come with the table screen).
-    virtual void refreshTableWindowUserRows(uint32_t userId) {}
-    // The whisper partners and the recommended games, the same way.
-    virtual void removeWhisperPartner(uint32_t userId) {}
+    // The avatars of the recommended games (pairing rooms).
     virtual void refreshRecommendedGameFaces();
 
 private:
@@ -228,6 +226,9 @@ private:
     void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
     void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
     void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);
+    // A user who left the room: out of the whisper partners, and no longer
+    // the whisper target, when he was a partner.
+    void removeWhisperPartner(uint32_t userId);
     bool isAskedToLeave(uint32_t userId) const;
     uint16_t ownTableId() const;
 
@@ -503,9 +504,7 @@ protected:
     virtual void applyBoardSettings();
     virtual void buildPairingArea();
     virtual void refreshAutoPairLabels();
-    virtual void refreshPairingView() {} // spinner, stone group, labels
     virtual void clearRecommendedGames(); // under its mutex
-    virtual void clearChatViews() {} // chat, whisper, partners, sliders, unread marks
     // A system line in the room chat.
     virtual void addSystemLine(const std::u16string& text);
 

@@ -5,6 +5,7 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/ITableWindow.h"
 #include "common/ResourceManager.h"
 #include "common/RoomTableRecords.h"
 #include "common/UserRecordUpdates.h"
@@ -234,7 +235,7 @@ void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
 void RoomLayer::refreshUserRows(uint32_t userId)
 {
     if (_userList) _userList->updateRelationship(userId);
-    refreshTableWindowUserRows(userId);
+    for (ITableWindow* window : _tableWindows) window->refreshUserRelation(userId);
 }
 
 // ---- helpers of the sink ----

@@ -64,6 +64,7 @@ public:
     bool onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size) override;
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
     void hideSlidePanels() override;
+    void refreshUserRelation(uint32_t userId) override;
     void setVoiceState(const uint8_t* block) override { _model->setVoiceState(block); }
     // The room applies the board settings through it.
     ChessBoard* boardView() override { return _board; }

@@ -661,6 +661,11 @@ void TableLayer::updateUserRow(IClientUserItem* user)
     if (_userList) _userList->updateUser(user);
 }
 
+void TableLayer::refreshUserRelation(uint32_t userId)
+{
+    if (_userList) _userList->updateRelationship(userId);
+}
+
 // ---- Controls by role ----
 
 void TableLayer::onButton(Ref* sender)

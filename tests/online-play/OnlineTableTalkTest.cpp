@@ -7,10 +7,14 @@
 
 #include "tests/online-play/OnlineTableFixture.h"
 
+#include "common/CClientUserItem.h"
 #include "common/IClientUserItem.h"
+#include "common/IUserRelationLookup.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
 #include "screens/room/RoomLayer.h"
@@ -19,10 +23,13 @@
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableTalkBehaviours.h"
 #include "widgets/CRichEditMessage.h"
+#include "widgets/UserListControl.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,6 +205,88 @@ TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
     const Lines lines = transcript();
     EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
               (Lines{"S>C 200/100 (117)", "S>C 4/160 (43)", "S>C 100/130 (12)", "C>S 200/1 (6)", "S>C 100/131 (10)"}));
+}
+
+// Friends and the blacklist as the player's profile holds them.
+class TalkRelations : public IUserRelationLookup {
+public:
+    bool isFriend(uint32_t userId) const override { return friends.count(userId) != 0; }
+    bool isBlacklisted(uint32_t userId) const override { return ignored.count(userId) != 0; }
+    std::set<uint32_t> friends, ignored;
+};
+
+// A friend or blacklist change redraws the user's row in every open table
+// window, as the profile has the room do after the plaza's reply.
+TEST_F(OnlineTableTalk, AFriendOrBlacklistChangeReachesTheUserListOfEveryWindow)
+{
+    const cocos2d::Color4B friendColour(30, 200, 60, 255), ignoredColour(200, 30, 30, 255);
+    qptest::addSolidFrame("relationship_friend.png", 30, 30, friendColour);
+    qptest::addSolidFrame("relationship_detest.png", 30, 30, ignoredColour);
+    qptest::addSolidFrame("blank.png", 4, 4, cocos2d::Color4B(0, 0, 0, 0));
+    TalkRelations relations;
+    CClientUserItem::setRelationLookup(&relations);
+    struct Forget {
+        ~Forget() { CClientUserItem::setRelationLookup(nullptr); }
+    } forget;
+    enterRoom();
+    server.send(3, 100, userEntered(3003, u"邻座", 1, 0, 2));
+    ASSERT_TRUE(settle([&] { return room->getUserManager().FindUserById(3003) != nullptr; }));
+    sitAndWait(0, 0); // the opponent 2002 sits at table 0
+    watchAndWait(1); // 3003 sits at table 1
+    TableLayer* seat = window(0);
+    TableLayer* watched = window(1);
+    ASSERT_TRUE(seat && watched);
+
+    // The icon on that user's row of a window's list; null without one.
+    auto iconOf = [](TableLayer* window, uint32_t userId) -> cocos2d::Sprite* {
+        UserListControl* list = window->userList();
+        if (!list) return nullptr;
+        for (int row = 0; row < int(list->getItems().size()); ++row) {
+            IClientUserItem* user = list->getUserAt(row);
+            if (user && user->UserId() == userId)
+                return dynamic_cast<cocos2d::Sprite*>(list->getItems().at(size_t(row))->getChildByName("Relationship"));
+        }
+        return nullptr;
+    };
+    auto frame = [](const char* name) { return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name); };
+    ASSERT_NE(seat->userList(), nullptr);
+    ASSERT_NE(watched->userList(), nullptr);
+    EXPECT_EQ(iconOf(seat, kTalkOpponent), nullptr);
+    EXPECT_EQ(iconOf(watched, 3003), nullptr);
+
+    // The opponent becomes a friend, 3003 is blacklisted.
+    relations.friends.insert(kTalkOpponent);
+    relations.ignored.insert(3003);
+    room->refreshUserRows(kTalkOpponent);
+    room->refreshUserRows(3003);
+    cocos2d::Sprite* friendIcon = iconOf(seat, kTalkOpponent);
+    cocos2d::Sprite* ignoredIcon = iconOf(watched, 3003);
+    ASSERT_NE(friendIcon, nullptr);
+    ASSERT_NE(ignoredIcon, nullptr);
+    EXPECT_EQ(friendIcon->getSpriteFrame(), frame("relationship_friend.png"));
+    EXPECT_EQ(ignoredIcon->getSpriteFrame(), frame("relationship_detest.png"));
+
+    // Seen in the window in front: its user panel opened by its button.
+    TableLayer* shown = dynamic_cast<TableLayer*>(room->getActiveTable());
+    ASSERT_TRUE(shown == seat || shown == watched);
+    cocos2d::ui::Button* users = shown->userButton();
+    ASSERT_NE(users, nullptr);
+    engine->click(users->convertToWorldSpace(
+        cocos2d::Vec2(users->getContentSize().width / 2, users->getContentSize().height / 2)));
+    engine->step(20, 0.04f);
+    cocos2d::Sprite* icon = shown == seat ? friendIcon : ignoredIcon;
+    const cocos2d::Color4B drawn = engine->pixelAt(
+        icon->convertToWorldSpace(cocos2d::Vec2(icon->getContentSize().width / 2, icon->getContentSize().height / 2)));
+    const cocos2d::Color4B wanted = shown == seat ? friendColour : ignoredColour;
+    EXPECT_TRUE(std::abs(drawn.r - wanted.r) < 12 && std::abs(drawn.g - wanted.g) < 12 &&
+                std::abs(drawn.b - wanted.b) < 12)
+        << int(drawn.r) << "," << int(drawn.g) << "," << int(drawn.b);
+    EXPECT_FALSE(engine->screenshot("table_user_list_relations_1280x720").empty());
+
+    // Taken back: the icons go blank.
+    relations.friends.clear();
+    room->refreshUserRows(kTalkOpponent);
+    EXPECT_EQ(iconOf(seat, kTalkOpponent)->getSpriteFrame(), frame("blank.png"));
 }
 
 TEST_F(OnlineTableTalk, ANoticeForEveryTableIsWrittenThenClosesEveryWindow)

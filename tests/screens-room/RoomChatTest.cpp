@@ -115,6 +115,11 @@ public:
         windows.push_back({table, uint16_t(main * 100 + sub), Bytes(bytes, bytes + size)});
     }
     void onMatchFlower(const uint8_t* body, uint16_t size) override { RoomLayer::onMatchFlower(body, size); }
+    // The user records as the room applies them (users leaving, above all).
+    void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) override
+    {
+        RoomLayer::onUserRecordMessage(sub, body, size);
+    }
     void addSystemLine(const std::u16string& text) override
     {
         TestRoom::addSystemLine(text);
@@ -741,6 +746,79 @@ TEST_F(RoomChatTwoPlayers, HallLineEchoedToBothAndAWhisperFromB)
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
     EXPECT_TRUE(room->getWhisperNotice()->isVisible());
     EXPECT_EQ(playerB.delivered().size(), 1u);
+    EXPECT_TRUE(gameServer.errors().empty());
+}
+
+// The middle of a widget as drawn, in design units.
+cocos2d::Vec2 drawnCentre(cocos2d::Node* node)
+{
+    const cocos2d::Size size = node->getContentSize();
+    return node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+}
+
+// 3/104 as the game server sends it when a user leaves the room: his id and
+// a status block with status 0.
+Bytes leftTheRoom(uint32_t userId)
+{
+    Bytes body(35, 0);
+    put<uint32_t>(body, 0, userId);
+    for (size_t at = 5; at < 29; at += 2) put<uint16_t>(body, at, 0xFFFF); // table, chair, watched
+    return body;
+}
+
+TEST_F(RoomChatTwoPlayers, APartnerWhoLeavesTheRoomLeavesThePartnerListAndIsNoLongerTheTarget)
+{
+    TestClient playerB;
+    playerB.setPort(gameServer.port());
+    ASSERT_TRUE(playerB.connect());
+    ASSERT_TRUE(playerB.waitForEvent("connected"));
+    ASSERT_TRUE(gameServer.waitForSessions(2));
+    playerB.send(1, 1);
+    ASSERT_TRUE(gameServer.waitForMessage(1, 1, 2));
+
+    // B whispers to A: he becomes A's partner and the receiver of A's whispers.
+    const Bytes request = roomchat::buildWhisperRequest(kOwnUserId, u"悄悄话", 0);
+    playerB.send(3, 223, request.data(), request.size());
+    ASSERT_TRUE(gameServer.waitForMessage(3, 223));
+    gameServer.sendTo(1, 3, 223, whisperLine(kOtherId, kOwnUserId, u"悄悄话"));
+    ASSERT_TRUE(settle([&] { return room->getWhisperList()->getItemCount() == 1; }));
+    ASSERT_EQ(room->getWhisperPartner(), kOtherId);
+
+    // The player opens the chat panel and its whisper channel: B's row is there.
+    engine->click(drawnCentre(room->getScreenButton(1)));
+    engine->step(20, 0.04f);
+    ASSERT_EQ(room->getShownPanel(), 1);
+    engine->click(drawnCentre(room->getChannelTab(5)));
+    ASSERT_EQ(room->getChatChannel(), 5);
+    engine->step();
+    cocos2d::Label* row = qptest::findLabel(room->getWhisperList(), "路人");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, row));
+
+    // B leaves: his connection closes and the server tells A's room.
+    ASSERT_TRUE(playerB.closeOrderly());
+    ASSERT_TRUE(gameServer.waitForSessionClosed(2));
+    gameServer.sendTo(1, 3, 104, leftTheRoom(kOtherId));
+    ASSERT_TRUE(settle([&] { return room->getUserManager().FindUserById(kOtherId) == nullptr; }));
+
+    // His row is gone from the partner list, and he is no longer the
+    // receiver of what A types.
+    engine->step();
+    EXPECT_EQ(room->getWhisperList()->getItemCount(), 0);
+    EXPECT_TRUE(room->getWhisperList()->getItems().empty());
+    EXPECT_EQ(qptest::findLabel(room->getWhisperList(), "路人"), nullptr);
+    EXPECT_EQ(room->getWhisperPartner(), 0u);
+    EXPECT_FALSE(engine->screenshot("room_whisper_partner_left_1280x720").empty());
+
+    // Typing and pressing send: nothing goes out, the text stays.
+    chat->sent.clear();
+    type(u"还在吗");
+    cocos2d::Node* send = room->getChatPanel()->getChildByName("ChatSend");
+    ASSERT_NE(send, nullptr);
+    engine->click(drawnCentre(send));
+    EXPECT_TRUE(chat->sent.empty());
+    EXPECT_TRUE(input() == u"还在吗");
+    EXPECT_EQ(gameServer.received(3, 223).size(), 1u);
     EXPECT_TRUE(gameServer.errors().empty());
 }
 

@@ -122,6 +122,7 @@ public:
         return true;
     }
     void hideSlidePanels() override {}
+    void refreshUserRelation(uint32_t) override {}
     void setVoiceState(const uint8_t* block) override { _last.assign(block, block + kVoiceBlockSize); }
     ITableRoom* room() const { return _room; }
 

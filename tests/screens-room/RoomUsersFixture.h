@@ -46,7 +46,7 @@ public:
 
 // One line per window delivery, seam call and request:
 //   "w7 4/100 u2002", "w7 4/102 u2002 t3 c1 s2 a6", "open 7", "close 7",
-//   "pending cleared", "pairing view", "3/9 {7,1,1001,2002}".
+//   "pending cleared", "3/9 {7,1,1001,2002}".
 class UsersRoom : public RoomLayer {
 public:
     static UsersRoom* create()
@@ -109,7 +109,6 @@ protected:
     }
     void closeTable(uint16_t table) override { events.push_back("close " + std::to_string(table)); }
     void clearPendingSeat() override { events.push_back("pending cleared"); }
-    void refreshPairingView() override { events.push_back("pairing view"); }
     void addSystemLine(const std::u16string& text) override { systemLines.push_back(text); }
 };
 

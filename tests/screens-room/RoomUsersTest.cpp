@@ -770,7 +770,7 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
          0,
          false,
          0,
-         {"pending cleared", "open 6", "pairing view"}},
+         {"pending cleared", "open 6"}},
     };
     for (const SeatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -879,7 +879,7 @@ TEST_F(UsersTest, PairingRoomsRememberTheOwnSeat)
     room->events.clear();
     user(104, UserWire::statusBody(kOwnUserId, UserWire::block(9, 0, 2)));
     EXPECT_EQ(room->getLastPairingTable(), 9);
-    EXPECT_EQ(room->events, (Lines{"pending cleared", "open 9", "pairing view"}));
+    EXPECT_EQ(room->events, (Lines{"pending cleared", "open 9"}));
 }
 
 } // namespace

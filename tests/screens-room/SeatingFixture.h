@@ -150,6 +150,7 @@ public:
         return _room && _room->sendFromTable(this, 1, 1, framed.data(), framed.size());
     }
     void hideSlidePanels() override { note("hideSlidePanels"); }
+    void refreshUserRelation(uint32_t userId) override { note("relation " + std::to_string(userId)); }
     void setVoiceState(const uint8_t* block) override
     {
         voice.assign(block, block + kVoiceBlockSize);
