@@ -404,8 +404,8 @@ private:
     void openProfile();
     void openPresents();
     void openArena();
-    // Stand-ins for operations of panels (and of the room) that are not
-    // there yet; each names the operation it will call.
+    // The menus' actions on the panels and the room: each opens its panel
+    // where it has one and asks for what the panel shows.
     void requestProfileLists();
     void queryMessages();
     void queryOnlinePresent();
