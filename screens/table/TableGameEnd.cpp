@@ -84,8 +84,8 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
 
     for (int side = 0; side < kSides; ++side) {
         _seriesScore[side] = end.scores[side];
-        _sideClock[side] = end.sideClocks[side];
-        _moveClock[side] = end.moveClocks[side];
+        _sideClock[side] = clockFromServer(uint32_t(end.sideClocks[side]));
+        _moveClock[side] = clockFromServer(uint32_t(end.moveClocks[side]));
     }
     _idleTicks = 0;
     _afterGameTicks = 0;

@@ -14,6 +14,7 @@
 #include "screens/table/ITableView.h"
 #include "screens/table/TableCatalogue.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,12 @@ public:
     static constexpr int kChairs = 4;
     static constexpr int kSides = 2;
     static constexpr int kStakeOptions = 3;
+    // Server milliseconds into the model's signed clocks: a value past the
+    // signed range would count down below zero and never time out.
+    static int32_t clockFromServer(uint32_t milliseconds)
+    {
+        return int32_t(milliseconds > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : milliseconds);
+    }
 
     // `window` is what the room knows this window by.
     TableModel(ITableWindow* window, ITableView& view, ITableClock& clock);
