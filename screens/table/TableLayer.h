@@ -38,6 +38,7 @@ class AwardPanel;
 class ChessBoard;
 class CRichEditMessage;
 class GameBetPanel;
+class ITableHost;
 class ITableVoice;
 class RuleOptionPanel;
 class UserListControl;
@@ -56,6 +57,8 @@ public:
     // ITableWindow
     cocos2d::Node* windowNode() override { return this; }
     void setRoom(ITableRoom* room) override { _model->setRoom(room); }
+    // The main scene: the collection that won cards go to.
+    void setHost(ITableHost* host) { _model->setHost(host); }
     // Also titles the window "第N桌" (N = id + 1).
     void setTableId(uint16_t tableId) override;
     uint16_t getTableId() const override { return _model->getTableId(); }

@@ -24,6 +24,7 @@
 
 class IClientUserItem;
 class ITableClock;
+class ITableHost;
 class ITableRoom;
 class ITableView;
 class ITableVoice;
@@ -53,6 +54,8 @@ public:
 
     // Set by the room when it opens the window.
     void setRoom(ITableRoom* room) { _room = room; }
+    // Set by the main scene when it makes the window; none: won cards go nowhere.
+    void setHost(ITableHost* host) { _host = host; }
     void setTableId(uint16_t tableId);
     uint16_t getTableId() const { return _tableId; }
     void setTitle(const std::u16string& title, const std::u16string& serverName);
@@ -231,6 +234,7 @@ protected:
     ITableView& _view;
     ITableClock& _clock;
     ITableRoom* _room = nullptr;
+    ITableHost* _host = nullptr;
     uint16_t _tableId = 0;
     TableRuleBlock _roomRules{};
     bool _gameOptionSent = false;
