@@ -130,6 +130,8 @@ public:
     // Share, save, lock, guide.
     cocos2d::ui::Button* smallButton(int i) const { return _smallButtons[size_t(i) & 3]; }
     cocos2d::ui::Button* playButton() const { return _playButton; }
+    // Edit record (0) and manage game (1), above the command strip.
+    cocos2d::ui::Button* manageButton(int i) const { return _manageButtons[size_t(i) & 1]; }
     cocos2d::ui::Button* betButton() const { return _betButton; }
     cocos2d::Sprite* betNoticeFlag() const { return _betFlag; }
     cocos2d::ui::Button* userButton() const { return _userButton; }
@@ -254,6 +256,8 @@ private:
     cocos2d::ui::Button* _channelButton = nullptr;
     std::array<cocos2d::ui::Button*, kTableButtonCount> _commands{};
     std::array<cocos2d::ui::Button*, 4> _smallButtons{};
+    std::array<cocos2d::ui::Button*, 2> _manageButtons{};
+    bool _manageButtonsOn = false; // kept for a screen built later
     cocos2d::ui::Button* _playButton = nullptr;
     cocos2d::ui::Button* _betButton = nullptr;
     cocos2d::Sprite* _betFlag = nullptr;
@@ -276,6 +280,7 @@ private:
 
     // rules, scene and game end (TableLayerGameEnd.cpp)
     void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override;
+    void setManageButtons(bool on) override;
     void boardSetOffers(const tagAlterationInfo* points, size_t count) override;
     void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) override;
     void addPlainLine(const std::u16string& text) override;
