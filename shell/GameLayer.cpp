@@ -390,6 +390,7 @@ ITableWindow* GameLayer::createTableWindow()
 {
     TableLayer* window = TableLayer::create();
     if (window) window->setVoice(&_tableVoice);
+    if (window) window->setHost(this);
     // The rule panel's help opens the plaza's numbered pages.
     if (window) {
         window->setHelpOpener([this](int page) {

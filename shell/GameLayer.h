@@ -10,6 +10,7 @@
 #include "engine/base/Ref.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/room/IRoomHost.h"
+#include "screens/table/ITableHost.h"
 #include "shell/TableVoice.h"
 
 #include <deque>
@@ -21,7 +22,7 @@ class PopupLayer;
 class RoomLayer;
 class StorePanel;
 
-class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost {
+class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost, public ITableHost {
 public:
     static constexpr int kPlazaZ = 90;
     static constexpr int kRoomZ = 1;
@@ -91,6 +92,7 @@ public:
     void tickOnlinePresent(bool roomShown) override;
     uint32_t currentOnlinePresent() override;
     void markOnlinePresentClaimed(uint8_t index) override;
+    // A card won in the room or at a table (IRoomHost and ITableHost).
     void addCollectionCard(uint32_t cardId) override;
     void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) override;
     void consumeItem(uint16_t kind, int count) override;

@@ -36,6 +36,7 @@ public:
     explicit BoardView(ChessBoard& board) : _board(board) {}
     bool isWindowShown() const override { return true; }
     void logRefusal(uint16_t, uint16_t, size_t) override { ++refusals; }
+    void setManageButtons(bool) override {}
     void addSystemLine(const std::u16string&) override {}
     void addBigTrumpet(const std::u16string&, const std::u16string&) override {}
     void addUserEntered(IClientUserItem*) override {}

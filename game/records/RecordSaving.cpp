@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 using namespace cocos2d;
 
@@ -53,6 +54,28 @@ std::string makeTemporaryFile(const std::string& path)
     ::close(fd);
     return pattern;
 }
+
+// Tells a save whose answer comes later whether its screen still lives: a
+// child dies with its parent. The screen is not retained, since the answer
+// may come from a prompt on that very screen, which would then never go.
+class ScreenLife : public Node {
+public:
+    static ScreenLife* attachTo(Node* screen)
+    {
+        auto* life = new (std::nothrow) ScreenLife;
+        if (!life) return nullptr;
+        // Owned by the screen alone, so it goes with the screen even within
+        // the frame.
+        screen->addChild(life);
+        life->release();
+        return life;
+    }
+    ~ScreenLife() override { *_alive = false; }
+    std::shared_ptr<bool> alive() const { return _alive; }
+
+private:
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
 
 void showToast(Node* screen, const char16_t* text, float seconds)
 {
@@ -111,17 +134,20 @@ void saveGameRecord(Node* screen, const CGameLogic::MoveList& moves, ISaveFileCh
 {
     SaveFileRequest request;
     request.lastName = lastName;
-    // The screen stays alive until the answer, which may come much later.
-    if (screen) screen->retain();
+    ScreenLife* life = screen ? ScreenLife::attachTo(screen) : nullptr;
+    std::shared_ptr<bool> alive = life ? life->alive() : std::make_shared<bool>(screen == nullptr);
     CGameLogic::MoveList copy(moves);
-    chooser.chooseSaveFile(request, [screen, copy, &lastName, makeFile](std::optional<std::string> path) {
+    chooser.chooseSaveFile(request, [screen, life, alive, copy, &lastName, makeFile](std::optional<std::string> path) {
+        // A screen gone before the answer takes no toast and no name (it
+        // may own lastName); the chosen file is still written.
+        const bool live = *alive;
         if (path) {
-            lastName = baseNameOf(*path);
-            if (writeGameRecordFile(*path, copy, makeFile) == RecordWriteResult::Saved)
-                showToast(screen, kRecordSavedText, kSavedSeconds);
-            else
-                showToast(screen, kRecordSaveFailedText, kFailedSeconds);
+            if (live) lastName = baseNameOf(*path);
+            const bool saved = writeGameRecordFile(*path, copy, makeFile) == RecordWriteResult::Saved;
+            if (live)
+                showToast(screen, saved ? kRecordSavedText : kRecordSaveFailedText,
+                          saved ? kSavedSeconds : kFailedSeconds);
         }
-        if (screen) screen->release();
+        if (live && life) life->removeFromParent();
     });
 }

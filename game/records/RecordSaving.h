@@ -36,8 +36,9 @@ RecordWriteResult writeGameRecordFile(const std::string& path, const CGameLogic:
 
 // The chooser opens with the caller's last name (updated to the chosen one);
 // a cancel does nothing; otherwise the record is written and a toast says
-// "棋谱已保存！" or "棋谱保存失败！" on screen at z 1000. The screen is kept
-// alive until the answer; lastName must live as long (a member of the screen
-// serves).
+// "棋谱已保存！" or "棋谱保存失败！" on screen at z 1000. The screen is not
+// kept alive for the answer: once it is gone the chosen file is still
+// written, without toast or name; lastName must live as long as the screen
+// (a member of the screen serves).
 void saveGameRecord(cocos2d::Node* screen, const CGameLogic::MoveList& moves, ISaveFileChooser& chooser,
                     std::string& lastName, LibraryFileFactory makeFile = {});

@@ -117,7 +117,7 @@ public:
     // keeps its own fields fixed.
     virtual void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) {}
     // The edit-record and manage-game buttons, enabled and shown together.
-    virtual void setManageButtons(bool on) {}
+    virtual void setManageButtons(bool on) = 0;
     // The fifth-move offer marks of a scene (none: cleared).
     virtual void boardSetOffers(const tagAlterationInfo* points, size_t count) {}
     // A yes/no question titled with the window title that closes itself

@@ -6,6 +6,7 @@
 #include "common/ITableRoom.h"
 #include "common/ItemManager.h"
 #include "common/TextHelpers.h"
+#include "screens/table/ITableHost.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableGameEndRecord.h"
 #include "screens/table/TableModel.h"
@@ -84,8 +85,8 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
 
     for (int side = 0; side < kSides; ++side) {
         _seriesScore[side] = end.scores[side];
-        _sideClock[side] = end.sideClocks[side];
-        _moveClock[side] = end.moveClocks[side];
+        _sideClock[side] = clockFromServer(uint32_t(end.sideClocks[side]));
+        _moveClock[side] = clockFromServer(uint32_t(end.moveClocks[side]));
     }
     _idleTicks = 0;
     _afterGameTicks = 0;
@@ -222,7 +223,11 @@ void TableModel::showResultPopup(const GameEndRecord& end)
     if (end.trophies[chair] != 0) items.push_back({kAwardTrophies, end.trophies[chair]});
     if (end.arenaPoints[chair] != 0) items.push_back({kAwardArena, end.arenaPoints[chair]});
     if (end.silver[chair] > 0) items.push_back({ItemManager::kSilver, end.silver[chair]});
-    if (const uint32_t card = cardItem(end.cards[chair])) items.push_back({card, 1});
+    if (const uint16_t card = end.cards[chair]) {
+        // The collection keeps it even when the catalogue cannot show it.
+        if (_host) _host->addCollectionCard(card);
+        if (const uint32_t item = cardItem(card)) items.push_back({item, 1});
+    }
     if (end.honour[chair] > 0) items.push_back({kAwardHonour, end.honour[chair]});
     int64_t stake = 0;
     if (end.stakeOutcome == 1 && won)

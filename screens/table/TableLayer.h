@@ -38,6 +38,7 @@ class AwardPanel;
 class ChessBoard;
 class CRichEditMessage;
 class GameBetPanel;
+class ITableHost;
 class ITableVoice;
 class RuleOptionPanel;
 class UserListControl;
@@ -56,6 +57,8 @@ public:
     // ITableWindow
     cocos2d::Node* windowNode() override { return this; }
     void setRoom(ITableRoom* room) override { _model->setRoom(room); }
+    // The main scene: the collection that won cards go to.
+    void setHost(ITableHost* host) { _model->setHost(host); }
     // Also titles the window "第N桌" (N = id + 1).
     void setTableId(uint16_t tableId) override;
     uint16_t getTableId() const override { return _model->getTableId(); }
@@ -128,6 +131,8 @@ public:
     // Share, save, lock, guide.
     cocos2d::ui::Button* smallButton(int i) const { return _smallButtons[size_t(i) & 3]; }
     cocos2d::ui::Button* playButton() const { return _playButton; }
+    // Edit record (0) and manage game (1), above the command strip.
+    cocos2d::ui::Button* manageButton(int i) const { return _manageButtons[size_t(i) & 1]; }
     cocos2d::ui::Button* betButton() const { return _betButton; }
     cocos2d::Sprite* betNoticeFlag() const { return _betFlag; }
     cocos2d::ui::Button* userButton() const { return _userButton; }
@@ -252,6 +257,8 @@ private:
     cocos2d::ui::Button* _channelButton = nullptr;
     std::array<cocos2d::ui::Button*, kTableButtonCount> _commands{};
     std::array<cocos2d::ui::Button*, 4> _smallButtons{};
+    std::array<cocos2d::ui::Button*, 2> _manageButtons{};
+    bool _manageButtonsOn = false; // kept for a screen built later
     cocos2d::ui::Button* _playButton = nullptr;
     cocos2d::ui::Button* _betButton = nullptr;
     cocos2d::Sprite* _betFlag = nullptr;
@@ -274,6 +281,7 @@ private:
 
     // rules, scene and game end (TableLayerGameEnd.cpp)
     void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override;
+    void setManageButtons(bool on) override;
     void boardSetOffers(const tagAlterationInfo* points, size_t count) override;
     void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) override;
     void addPlainLine(const std::u16string& text) override;

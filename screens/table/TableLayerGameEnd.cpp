@@ -6,6 +6,7 @@
 
 #include "common/ItemManager.h"
 #include "common/TextHelpers.h"
+#include "engine/ui/UIButton.h"
 #include "game/board/ChessBoard.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/CRichEditMessage.h"
@@ -27,6 +28,16 @@ int32_t clampedAwardAmount(int64_t amount)
 }
 
 } // namespace
+
+void TableLayer::setManageButtons(bool on)
+{
+    _manageButtonsOn = on;
+    for (cocos2d::ui::Button* button : _manageButtons) {
+        if (!button) continue;
+        button->setEnabled(on);
+        button->setVisible(on);
+    }
+}
 
 void TableLayer::boardSetOffers(const tagAlterationInfo* points, size_t count)
 {

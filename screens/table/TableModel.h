@@ -14,6 +14,7 @@
 #include "screens/table/ITableView.h"
 #include "screens/table/TableCatalogue.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,7 @@
 
 class IClientUserItem;
 class ITableClock;
+class ITableHost;
 class ITableRoom;
 class ITableView;
 class ITableVoice;
@@ -37,6 +39,12 @@ public:
     static constexpr int kChairs = 4;
     static constexpr int kSides = 2;
     static constexpr int kStakeOptions = 3;
+    // Server milliseconds into the model's signed clocks: a value past the
+    // signed range would count down below zero and never time out.
+    static int32_t clockFromServer(uint32_t milliseconds)
+    {
+        return int32_t(milliseconds > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : milliseconds);
+    }
 
     // `window` is what the room knows this window by.
     TableModel(ITableWindow* window, ITableView& view, ITableClock& clock);
@@ -46,6 +54,8 @@ public:
 
     // Set by the room when it opens the window.
     void setRoom(ITableRoom* room) { _room = room; }
+    // Set by the main scene when it makes the window; none: won cards go nowhere.
+    void setHost(ITableHost* host) { _host = host; }
     void setTableId(uint16_t tableId);
     uint16_t getTableId() const { return _tableId; }
     void setTitle(const std::u16string& title, const std::u16string& serverName);
@@ -224,6 +234,7 @@ protected:
     ITableView& _view;
     ITableClock& _clock;
     ITableRoom* _room = nullptr;
+    ITableHost* _host = nullptr;
     uint16_t _tableId = 0;
     TableRuleBlock _roomRules{};
     bool _gameOptionSent = false;

@@ -56,11 +56,11 @@ uint16_t sceneU16(const uint8_t* payload, size_t offset)
 {
     return uint16_t(payload[offset] | payload[offset + 1] << 8);
 }
-int32_t sceneI32(const uint8_t* payload, size_t offset)
+uint32_t sceneU32(const uint8_t* payload, size_t offset)
 {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | payload[offset + size_t(i)];
-    return int32_t(value);
+    return value;
 }
 
 // The opening action a side's opening state stands for after a scene.
@@ -121,8 +121,8 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     const bool lookerOn = isLookerOn();
     for (int side = 0; side < kSides; ++side) {
         _seriesScore[side] = sceneU16(payload, kSceneSeries + 2 * size_t(side));
-        _sideClock[side] = sceneI32(payload, kSceneSideClocks + 4 * size_t(side));
-        _moveClock[side] = sceneI32(payload, kSceneMoveClocks + 4 * size_t(side));
+        _sideClock[side] = clockFromServer(sceneU32(payload, kSceneSideClocks + 4 * size_t(side)));
+        _moveClock[side] = clockFromServer(sceneU32(payload, kSceneMoveClocks + 4 * size_t(side)));
         _byoyomiMovesLeft[side] = sceneU16(payload, kSceneByoyomiLeft + 2 * size_t(side));
         _timePhase[side] = sceneByte(payload, kSceneTimePhases + size_t(side));
         _openingState[side] = sceneByte(payload, kSceneOpeningStates + size_t(side));

@@ -259,6 +259,18 @@ void TableLayer::buildCommandStrip()
     count->setName("VoiceCount");
     _voiceButton->addChild(count, 2);
     _leaveButton = strip("room_exit.png", 5);
+    // The staff's two buttons above the strip, where an onlooker sees them
+    // too; hidden until the rules show them.
+    const char* manage[] = {"编辑棋谱", "管理对局"};
+    for (int i = 0; i < 2; ++i) {
+        Button* button = tableCommandButton("std_btn_2x.png", manage[i], Vec2(10, 400 - 70 * i));
+        button->setAnchorPoint(Vec2::ZERO);
+        button->setScale(0.55f);
+        button->setEnabled(_manageButtonsOn);
+        button->setVisible(_manageButtonsOn);
+        addChild(button, 1);
+        _manageButtons[size_t(i)] = button;
+    }
 }
 
 void TableLayer::buildBoard()

@@ -3,8 +3,10 @@
 // plaza connects to the loopback plaza server, the game building's chooser
 // lists the free room of the loopback game server and its row enters it;
 // there the player sits, plays a rule-2 game through byo-yomi to five in a
-// row and stands up. Every server's log is read message by message; clocks
-// run on the harness's frames and ticks, never on the wall clock.
+// row, clicking every stone on the board, saves it as a record through the
+// save button, stands up and finds the card it won in the plaza's
+// collection. Every server's log is read message by message; clocks run on
+// the harness's frames and ticks, never on the wall clock.
 
 #include "MainSceneFixture.h"
 
@@ -16,6 +18,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "features/profile/GameSettingPanel.h"
+#include "features/store/CollectionPanel.h"
 #include "game/board/ChessBoard.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginLayer.h"
@@ -296,7 +299,12 @@ TEST_F(WholeGameFromLogin, APlayerLogsOnEntersTheFreeRoomPlaysARuleTwoGameToFive
               (FromLoginLines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "C>S 3/120 (0)",
                               "S>C 3/100 (56)", "S>C 3/100 (56)"}));
 
-    wholegame::Road(*engine, gameServer, game, _from, "whole_game_from_login_").play(room);
+    wholegame::Road(*engine, gameServer, game, _from, "whole_game_from_login_", folder + "/records").play(room);
+    if (HasFatalFailure()) return;
+    // The card won with the game reached the plaza's collection.
+    CollectionPanel* collection = global->getGameLayer()->getPlazaLayer()->getCollectionPanel();
+    ASSERT_NE(collection, nullptr);
+    EXPECT_EQ(collection->getCardCount(wholegame::kWonCard), 1u);
 }
 
 // Switching account from the room menu's settings while standing in the

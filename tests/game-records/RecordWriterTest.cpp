@@ -237,6 +237,13 @@ private:
     std::optional<std::string> _path;
 };
 
+// Keeps the answer for the test to give later, as a desktop dialog does.
+class LaterChooser : public ISaveFileChooser {
+public:
+    void chooseSaveFile(const SaveFileRequest&, Answer answer) override { pending = std::move(answer); }
+    Answer pending;
+};
+
 class RecordSaving : public qptest::EngineTest {};
 
 TEST_F(RecordSaving, FailedWritesSayTheyFailedAndKeepTheOldFile)
@@ -302,6 +309,31 @@ TEST_F(RecordSaving, SavedToastCancelAndTheRememberedName)
 
     saveGameRecord(scene, moveList({{7, 7, 1}}), save, lastName);
     EXPECT_EQ(save.requests[1].lastName, "game1.lib");
+}
+
+// The screen is not held for the answer: once closed it goes at once; a
+// later answer still writes the record, with no toast and no name kept.
+TEST_F(RecordSaving, AScreenClosedBeforeTheAnswerGoesAndTheRecordIsStillWritten)
+{
+    qptest::ScratchFolder folder;
+    auto* scene = cocos2d::Scene::create();
+    engine->show(scene);
+    cocos2d::Node* screen = cocos2d::Node::create();
+    scene->addChild(screen);
+    screen->retain();
+    engine->step(1); // the creation's autorelease let go
+    LaterChooser later;
+    std::string lastName = "old.lib";
+    saveGameRecord(screen, moveList({{7, 7, 1}, {8, 8, 2}}), later, lastName);
+    screen->removeFromParent();
+    EXPECT_EQ(screen->getReferenceCount(), 1u);
+    screen->release();
+
+    ASSERT_TRUE(later.pending);
+    later.pending(folder / "late.lib");
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"late.lib"});
+    EXPECT_EQ(lastName, "old.lib");
+    EXPECT_EQ(qptest::findLabel(scene, "棋谱已保存！"), nullptr);
 }
 
 } // namespace

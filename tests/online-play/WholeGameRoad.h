@@ -2,7 +2,9 @@
 // The road of a whole game at the table, shared by the whole-game tests:
 // from sitting down at table 0, chair 0 of a room the player has entered,
 // through a rule-2 game (opening, moves, byo-yomi, a refused draw, an undo)
-// to five in a row and standing up. The game server plays its part with
+// to five in a row and standing up. Every stone is clicked where its
+// intersection is drawn; given a folder, the game is saved there through the
+// save button and read back. The game server plays its part with
 // TableWholeGameBehaviours; the test's log is read message by message from
 // the player's arrival in the room on. Clocks run on the window's ticks.
 
@@ -12,10 +14,12 @@
 #include "engine/2d/Menu.h"
 #include "engine/ui/UIButton.h"
 #include "game/board/ChessBoard.h"
+#include "game/records/PromptSaveFileChooser.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableLayer.h"
+#include "tests/game-records/RenLibTestReader.h"
 #include "tests/online-play/OnlineTableFixture.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableRequestBehaviours.h"
@@ -28,13 +32,16 @@
 #include "widgets/PopupLayer.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +55,8 @@ namespace Opening = TableOpeningBehaviours;
 
 constexpr uint32_t kPlayer = 1001;
 constexpr uint32_t kOpponent = 2002;
+// The collection card the player wins with the game.
+constexpr uint16_t kWonCard = 77;
 
 using onlinetable::le;
 using onlinetable::userEntered;
@@ -105,9 +114,11 @@ class Road {
 public:
     // `from`: the line of the server's transcript where the player's time in
     // the room begins; screenshots are named `shotPrefix` + the stage.
+    // `recordsFolder`: where the finished game is saved; empty: not saved.
     Road(qptest::EngineHarness& engine, TestServer& server, std::shared_ptr<Opening::OpeningGame> game, size_t from,
-         std::string shotPrefix)
-        : _engine(engine), _server(server), _game(std::move(game)), _from(from), _shotPrefix(std::move(shotPrefix))
+         std::string shotPrefix, std::string recordsFolder = {})
+        : _engine(engine), _server(server), _game(std::move(game)), _from(from), _shotPrefix(std::move(shotPrefix)),
+          _recordsFolder(std::move(recordsFolder))
     {
     }
 
@@ -167,14 +178,14 @@ public:
         // The opening: three stones in the centre squares go out together, the
         // opponent plays the fourth, the player offers two fifth moves, the
         // opponent chooses one and plays the sixth.
-        model.onBoardClick(7, 7);
-        model.onBoardClick(8, 8);
-        model.onBoardClick(9, 6);
+        clickStone(seat, 7, 7);
+        clickStone(seat, 8, 8);
+        clickStone(seat, 9, 6);
         ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 4; }));
         expectLog(8, {"C>S 200/3 (9)", "S>C 200/103 (25)", "S>C 200/101 (22)"});
         EXPECT_EQ(lastBody(200, 3), (Bytes{0, 0, 7, 8, 9, 7, 8, 6, 2}));
-        model.onBoardClick(0, 0);
-        model.onBoardClick(1, 0);
+        clickStone(seat, 0, 0);
+        clickStone(seat, 1, 0);
         expectLog(11, {"C>S 200/4 (6)", "S>C 200/104 (22)"});
         ASSERT_EQ(model.game().GetMarkList().GetSize(), 2);
         EXPECT_NE(labelHolding(seat->chatView(), "请在棋盘中放上2个不同的第五子"), nullptr) << "the prompt line";
@@ -194,9 +205,9 @@ public:
         EXPECT_EQ(model.turnChair(), 0);
 
         // Moves both ways: each goes out, comes back and is answered.
-        const uint8_t firstMoves[3][2] = {{2, 12}, {3, 12}, {14, 0}};
+        const uint8_t firstMoves[3][2] = {{2, 12}, {3, 12}, {14, 1}};
         for (int i = 0; i < 3; ++i) {
-            model.onBoardClick(firstMoves[i][0], firstMoves[i][1]);
+            clickStone(seat, firstMoves[i][0], firstMoves[i][1]);
             ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 8 + 2 * i; })) << i;
             EXPECT_EQ(lastBody(200, 1), (Bytes{0, 0, firstMoves[i][0], firstMoves[i][1], 1, uint8_t(7 + 2 * i)}));
         }
@@ -245,14 +256,14 @@ public:
         expectLog(27, {"C>S 200/12 (3)", "S>C 200/114 (20)"});
         EXPECT_EQ(lastBody(200, 12), (Bytes{0, 0, 11}));
         ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == 10; }));
-        EXPECT_EQ(model.game().GetColour(14, 0), 0);
+        EXPECT_EQ(model.game().GetColour(14, 1), 0);
         EXPECT_EQ(model.game().GetColour(4, 14), 0);
         EXPECT_EQ(model.turnChair(), 0);
 
         // Black completes five along row 12; the server ends the game (reason 3).
         const uint8_t lastMoves[3] = {4, 5, 6};
         for (int i = 0; i < 3; ++i) {
-            model.onBoardClick(lastMoves[i], 12);
+            clickStone(seat, lastMoves[i], 12);
             const int after = i < 2 ? 12 + 2 * i : 15;
             ASSERT_TRUE(settle([&] { return model.game().GetMoveCount() == after; })) << i;
             EXPECT_EQ(lastBody(200, 1), (Bytes{0, 0, lastMoves[i], 12, 1, uint8_t(11 + 2 * i)}));
@@ -261,6 +272,7 @@ public:
         end.winner = 0;
         end.reason = 3;
         end.trophies[0] = 15;
+        end.cards[0] = kWonCard;
         _server.send(200, 118, TableBehaviours::gameEnd(0, end));
         ASSERT_TRUE(settle([&] { return model.gameState() == 2; }));
         expectLog(29,
@@ -281,6 +293,8 @@ public:
         _engine.step(25);
         clickCentre(result->getCloseButton());
         ASSERT_TRUE(settle([&] { return !result->isVisible() || !result->getParent(); }));
+        if (!_recordsFolder.empty()) saveRecord(seat);
+        if (::testing::Test::HasFatalFailure()) return;
         clickCentre(seat->leaveButton());
         EXPECT_EQ(popupOn<PopupMessage>(seat), nullptr) << "no question after the game";
         ASSERT_TRUE(settle([&] { return room->findTable(0) == nullptr; }));
@@ -293,6 +307,52 @@ public:
 
 private:
     bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
+    // A click where the board draws the intersection.
+    void clickStone(TableLayer* seat, uint8_t x, uint8_t y)
+    {
+        ChessBoard* board = seat->board();
+        ASSERT_NE(board, nullptr);
+        _engine.click(board->convertToWorldSpace(board->cellPosition(x, y)));
+        _engine.step(1);
+    }
+    // The play panel's save button, the name typed into the prompt and OK,
+    // all where they are drawn; the file read back holds the game's moves.
+    void saveRecord(TableLayer* seat)
+    {
+        PromptSaveFileChooser chooser(seat, _recordsFolder);
+        seat->setSaveFileChooser(&chooser);
+        TableLayer::lastRecordName().clear();
+        clickCentre(seat->playButton());
+        _engine.step(12, 0.04f); // slid in
+        clickCentre(seat->smallButton(1));
+        PopupStringEdit* prompt = popupOn<PopupStringEdit>(seat);
+        ASSERT_NE(prompt, nullptr) << "the name prompt";
+        _engine.step(25); // grown in
+        clickCentre(prompt->getEditBox());
+        _engine.typeText("whole_game");
+        shoot("6b_save_name_prompt");
+        clickCentre(prompt->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+        seat->setSaveFileChooser(nullptr);
+
+        const std::string path = _recordsFolder + "/whole_game.lib";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto read = qptest::readRenLib(bytes);
+        ASSERT_TRUE(read.has_value());
+        // The opening, the fifth and sixth, the moves after the undo and the five.
+        const int expected[][2] = {{7, 7},  {8, 8},  {9, 6},  {6, 6},   {1, 0},  {10, 10}, {2, 12}, {2, 14},
+                                   {3, 12}, {3, 14}, {4, 12}, {13, 14}, {5, 12}, {12, 14}, {6, 12}};
+        ASSERT_EQ(read->size(), std::size(expected));
+        for (size_t i = 0; i < read->size(); ++i) {
+            EXPECT_FALSE((*read)[i].pass) << i;
+            EXPECT_EQ((*read)[i].x, expected[i][0]) << i;
+            EXPECT_EQ((*read)[i].y, expected[i][1]) << i;
+        }
+        EXPECT_NE(labelHolding(seat, "棋谱已保存！"), nullptr) << "the saved toast";
+        clickCentre(seat->panelHideButton(tablescreen::TablePanel::Play));
+        _engine.step(12, 0.04f);
+    }
     Lines transcriptFrom(size_t line) const
     {
         const Lines all = _server.transcript();
@@ -342,6 +402,7 @@ private:
     std::shared_ptr<Opening::OpeningGame> _game;
     size_t _from;
     std::string _shotPrefix;
+    std::string _recordsFolder;
 };
 
 } // namespace wholegame

@@ -213,6 +213,7 @@ public:
     void addUserLeft(IClientUserItem* user) override { note("left", user); }
     void addUserOffline(IClientUserItem* user) override { note("offline", user); }
     void addUserBack(IClientUserItem* user) override { note("back", user); }
+    void setManageButtons(bool) override {}
     void showToast(const std::u16string& text) override { note("toast", text); }
     void setButtonEnabled(TableButton button, bool enabled) override
     {

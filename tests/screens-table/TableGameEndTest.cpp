@@ -4,6 +4,8 @@
 
 #include "tests/screens-table/TableRulesFixture.h"
 
+#include "screens/table/ITableHost.h"
+
 using namespace tabletest;
 
 namespace {
@@ -409,6 +411,43 @@ TEST(TableGameEnd, TheResultPopupListsTheOwnChairsItemsAndTheStakeWinnings)
         ASSERT_TRUE(seated.server(200, 118, gameEnd(e)));
         EXPECT_EQ(seated.view.only("popup"), Lines{c.popup}) << c.ownChair << " " << +c.member;
         EXPECT_TRUE(chatOf(seated.view, u"card").empty());
+    }
+}
+
+// The collection keeps the seated player's won card, known to the catalogue
+// or not; the popup lists only a known one; nobody else's card is his.
+TEST(TableGameEnd, TheSeatedPlayersWonCardGoesToTheCollectionThroughTheHost)
+{
+    struct CardHost : ITableHost {
+        void addCollectionCard(uint32_t cardId) override { cards.push_back(cardId); }
+        std::vector<uint32_t> cards;
+    };
+    struct Case {
+        uint16_t ownChair, card;
+        std::vector<uint32_t> collected;
+        std::string popup;
+    };
+    const Case cases[] = {
+        {1, 77, {77}, "popup 4 04010077:1"},
+        {1, 99, {99}, "popup 4"}, // not in the catalogue
+        {1, 0, {}, "popup 4"},
+        {0xFFFF, 77, {}, ""}, // an onlooker gets no popup and no card
+    };
+    for (const Case& c : cases) {
+        RulesRoom room;
+        RulesWindow window(room, kEndTable);
+        CardHost host;
+        window.model.setHost(&host);
+        seatPlayers(window, c.ownChair, kTwo);
+        window.model.setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
+        startGame(window, 6);
+        EndFields end;
+        end.winner = 1;
+        end.cards[1] = c.card;
+        end.cards[0] = 78;
+        ASSERT_TRUE(window.server(200, 118, gameEnd(end)));
+        EXPECT_EQ(host.cards, c.collected) << c.card;
+        EXPECT_EQ(window.view.only("popup"), c.popup.empty() ? Lines{} : Lines{c.popup}) << c.card;
     }
 }
 

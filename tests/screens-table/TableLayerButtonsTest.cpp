@@ -15,6 +15,7 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
+#include "game/records/PromptSaveFileChooser.h"
 #include "platform/ISaveFileChooser.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableLayer.h"
@@ -25,6 +26,7 @@
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +231,34 @@ TEST_F(TableButtons, EmptyListOrCancelWritesNothing)
     EXPECT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(toasts(layer), Strings{"棋盘上尚无棋子！"});
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()) || !std::filesystem::exists(folder.path() + "/empty.lib"));
+}
+
+// The save button clicked where it is drawn opens the name prompt on the
+// window; closing the window with the prompt open frees it, since nothing
+// else can answer the prompt.
+TEST_F(TableButtons, ClosingTheWindowWithItsSaveNamePromptOpenFreesIt)
+{
+    PromptSaveFileChooser prompt(layer, folder / "records");
+    layer->setSaveFileChooser(&prompt);
+    play(layer, {{7, 7, 1}, {8, 8, 2}});
+    engine->step(2);
+    const auto centreOf = [](cocos2d::Node* node) {
+        const cocos2d::Size size = node->getContentSize();
+        return node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+    };
+    // The save button sits on the play panel, which slides in first.
+    engine->click(centreOf(layer->playButton()));
+    engine->step(12, 0.04f);
+    ASSERT_NE(layer->smallButton(1), nullptr);
+    engine->click(centreOf(layer->smallButton(1)));
+    engine->step(2);
+    ASSERT_NE(question<PopupStringEdit>(), nullptr) << "the name prompt";
+
+    layer->retain();
+    layer->removeFromParent();
+    EXPECT_EQ(layer->getReferenceCount(), 1u) << "only the test holds the closed window";
+    layer->release();
+    layer = nullptr;
 }
 
 TEST_F(TableButtons, AFailedSaveSaysSoAndKeepsAnExistingFile)

@@ -521,5 +521,45 @@ TEST_F(TableLoopback, AGameOfFiveInARowEndsWithTheFiveTheWinPopupAndFreePlacing)
     EXPECT_EQ(clientLines(reviewFrom), Lines{"C>S 200/1 (6)"});
 }
 
+// A clock past the signed range in a scene or an end record: the seated
+// player's clock counts down from the largest value and never below zero.
+TEST_F(TableLoopback, ServerClocksPastTheSignedRangeAreClampedAndNeverRunBelowZero)
+{
+    room->sitDown(0, 0);
+    ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
+    ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    TableModel& model = room->find(0)->model;
+    ASSERT_FALSE(model.isLookerOn());
+    const auto putHuge = [](Bytes& bytes, size_t at) {
+        for (size_t i = 0; i < 4; ++i) bytes[at + i] = i == 0 ? 0xF0 : 0xFF;
+    };
+
+    // Side 0's side and per-move clocks at 115 and 123; chair 0 to move.
+    Bytes scene = TableBehaviours::gameScene(0, TableBehaviours::ruleBlock(6, 2), {});
+    putHuge(scene, 115);
+    putHuge(scene, 123);
+    deliver(100, 102, scene);
+    ASSERT_EQ(model.gameState(), 1);
+    ASSERT_EQ(model.turnChair(), 0);
+    EXPECT_EQ(model.sideClock(0), INT32_MAX);
+    EXPECT_EQ(model.moveClock(0), INT32_MAX);
+    for (int second = 0; second < 3; ++second) model.onTick(1.0f);
+    EXPECT_EQ(model.sideClock(0), INT32_MAX - 3000);
+    EXPECT_EQ(model.sideClock(1), 240000) << "only the side to move counts down";
+
+    // The end record's clocks of side 1 at 8 and 16.
+    TableBehaviours::GameEndFields end;
+    end.winner = 0;
+    end.reason = 6;
+    Bytes record = TableBehaviours::gameEnd(0, end);
+    putHuge(record, 8);
+    putHuge(record, 16);
+    deliver(200, 118, record);
+    ASSERT_EQ(model.gameState(), 2);
+    EXPECT_EQ(model.sideClock(1), INT32_MAX);
+    EXPECT_EQ(model.moveClock(1), INT32_MAX);
+    EXPECT_EQ(model.sideClock(0), 100000);
+}
+
 } // namespace
 } // namespace tabletest

@@ -55,6 +55,7 @@ class QuietView : public ITableView {
 public:
     bool isWindowShown() const override { return false; }
     void logRefusal(uint16_t, uint16_t, size_t) override {}
+    void setManageButtons(bool) override {}
     void addSystemLine(const std::u16string& text) override { units += text.size(); }
     void addBigTrumpet(const std::u16string& name, const std::u16string& text) override
     {

@@ -289,5 +289,52 @@ TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
     EXPECT_TRUE(room.sent.empty());
 }
 
+// The edit-record and manage-game buttons above the command strip: shown,
+// on top where drawn and enabled for a manager watching a live, puzzle or
+// quiz table; hidden and off for a player and in the other modes.
+TEST_F(TableRequestsScreen, TheStaffButtonsShowForManagersInLivePuzzleAndQuizTables)
+{
+    struct Case {
+        uint8_t rank, mode;
+        bool shown;
+    };
+    const Case cases[] = {{1, 0, true}, {3, 1, true}, {1, 2, true}, {0, 0, false}, {1, 6, false}, {1, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rank) + " " + std::to_string(c.mode));
+        layer = TableLayer::create();
+        ITableWindow* window = layer;
+        window->setRoom(&room);
+        window->setTableId(kTable);
+        scene->addChild(layer, 4);
+        engine->step();
+        deliver(3, 102, tableInfo(kOwnId));
+        UserFields own;
+        own.userId = kOwnId;
+        own.rank = c.rank;
+        own.watched[0] = kTable;
+        deliver(4, 100, userRecord(own, item(10, utf16(u"甲"))));
+        deliver(3, 104, {});
+        RuleFields rules;
+        rules.mode = c.mode;
+        rules.rule = 3;
+        Bytes options;
+        put16(options, kTable);
+        deliver(1, 2, wrap(100, 101, options + ruleBytes(rules)));
+        engine->step(2);
+        for (int i = 0; i < 2; ++i) {
+            cocos2d::ui::Button* button = layer->manageButton(i);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->isEnabled(), c.shown) << i;
+            if (c.shown)
+                EXPECT_TRUE(qptest::visibleOnTopAt(*engine, button, centreOf(button))) << i;
+            else
+                EXPECT_FALSE(button->isVisible()) << i;
+        }
+        if (c.rank == 3) engine->screenshot("table_staff_buttons_1280x720");
+        layer->removeFromParent();
+        engine->step();
+    }
+}
+
 } // namespace
 } // namespace tabletest

@@ -276,7 +276,7 @@ Bytes gameEnd(uint16_t table, const GameEndFields& fields)
     for (int32_t value : fields.silver) putU32(bytes, uint32_t(value));
     for (int i = 0; i < 8; ++i) putU32(bytes, 0); // honour, match reward
     bytes.push_back(0); // match kind
-    for (int i = 0; i < 4; ++i) putU16(bytes, 0); // cards
+    for (uint16_t card : fields.cards) putU16(bytes, card);
     bytes.push_back(fields.reason);
     bytes.push_back(fields.stakeOutcome);
     putU16(bytes, 2);

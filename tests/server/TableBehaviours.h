@@ -97,6 +97,7 @@ struct GameEndFields {
     uint16_t winner = 0xFFFF;
     int32_t trophies[4] = {};
     int32_t silver[4] = {};
+    uint16_t cards[4] = {}; // collection card sub ids
     uint8_t reason = 3;
     uint8_t stakeOutcome = 0;
 };
