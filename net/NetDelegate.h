@@ -49,6 +49,12 @@ public:
     static constexpr float kPassSeconds = 0.05f;
     static constexpr float kDefaultConnectTimeout = 6.18f;
     static constexpr int kConnectFailedCode = 5;
+    // Bytes either queue may hold before the connection is given up: a peer
+    // that stops reading (its keep-alive probes still answered) or floods
+    // faster than the pump would otherwise grow the client without end. A
+    // queued packet costs its bytes and a fixed share for its bookkeeping.
+    static constexpr size_t kQueueLimitBytes = size_t(16) << 20;
+    static constexpr size_t kQueuedPacketCost = 64;
 
     enum DisconnectReason { REASON_CLOSED = 1, REASON_RECEIVE_ERROR = 2, REASON_PROTOCOL_ERROR = 4 };
 
@@ -108,6 +114,7 @@ protected:
     virtual void onRequestsAfterClose() { connect(); }
 
     void setConnectTimeout(float seconds) { _connectTimeout = seconds; }
+    void setQueueLimit(size_t bytes) { _queueLimit = bytes; }
     // Unschedules the pump and ends the network thread; idempotent. Never
     // call it on the network thread.
     void stopNetworkThread();
@@ -137,6 +144,9 @@ private:
     bool beginClose();
     void resetConnectionState();
     void failReading(const char16_t* error);
+    void pushSend(QueuedPacket&& packet);
+    bool sendQueueOverLimit() const;
+    void failOverfullSendQueue();
     void wake();
     void schedulePump();
     void unschedulePump();
@@ -148,6 +158,9 @@ private:
     float _connectTimeout = kDefaultConnectTimeout;
     std::deque<_SENDBUFFER> _receiveQueue;
     std::deque<QueuedPacket> _sendQueue;
+    size_t _receiveQueueBytes = 0; // under the receive lock
+    size_t _sendQueueBytes = 0; // under the send lock; _afterClose is not counted
+    std::atomic<size_t> _queueLimit{kQueueLimitBytes};
     std::deque<QueuedPacket> _afterClose; // requests made while closing
     std::atomic<bool> _reopenPending{false};
     ServerAddress _address;
