@@ -142,6 +142,20 @@ void NetDelegate::sendFirst(uint16_t mainCommand, uint16_t subCommand, const voi
     wake();
 }
 
+void NetDelegate::dropUnsentPackets()
+{
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    for (auto at = _sendQueue.begin(); at != _sendQueue.end();) {
+        if (at->wire.empty()) {
+            _sendQueueBytes -= at->plain.size() + kQueuedPacketCost;
+            at = _sendQueue.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    _afterClose.clear();
+}
+
 bool NetDelegate::closeOrderly()
 {
     {

@@ -80,6 +80,10 @@ public:
     // already being written keeps its place. Same size rule as send.
     void sendFirst(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
 
+    // Drops every queued message not yet begun on the wire: what an owner
+    // gave up on must not go out on the next connection.
+    void dropUnsentPackets();
+
     // Orderly close: only from NET_CONNECTED. The network thread flushes the
     // send queue, closes and reports onDisconnected(1).
     bool closeOrderly();
