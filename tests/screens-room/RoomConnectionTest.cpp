@@ -416,6 +416,19 @@ TEST_F(RoomConnection, LeavingBeforeTheOwnUserClosesTheConnection)
     room->connection().stopNetworkThread();
 }
 
+// Left at once, before the network thread has seen the connection open:
+// it closes once open (or at once, if it opened meanwhile), with no tick.
+TEST_F(RoomConnection, LeavingWhileTheConnectionOpensClosesItOnceOpen)
+{
+    enter(server.port());
+    room->leaveRoom();
+    ASSERT_TRUE(server.waitForSessions(1));
+    EXPECT_TRUE(server.waitForSessionClosed(1));
+    ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
+    EXPECT_TRUE(host.popups.empty());
+}
+
 // A server that takes the logon and then says nothing more is given up
 // after a bounded number of ticks, with the popup of a failed entry.
 TEST_F(RoomConnection, ALogonThatNeverFinishesIsGivenUp)
