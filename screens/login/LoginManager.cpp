@@ -108,7 +108,7 @@ void LoginManager::resetFlow()
     _connectFailed = false;
     _stage = kStageStart;
     _logonPending = false;
-    _replyTicks = 0;
+    _replyWait = 0.f;
     _failureShown = false;
 }
 
@@ -124,19 +124,19 @@ void LoginManager::restoreLoginLayer()
 
 // ---- the timer ----
 
-void LoginManager::tick(float)
+void LoginManager::tick(float seconds)
 {
     if (!_loginForm || !_loginForm->isFormBuilt()) return;
     if (_versionAccepted) {
         // The buttons stay disabled while a logon waits: one at a time.
         if (_logonPending) {
-            watchReply();
+            watchReply(seconds);
         } else {
             setVisibleFormButtonsEnabled(true);
         }
         return;
     }
-    if (_stage == kStageStart || _stage == kStageChosen) watchReply();
+    if (_stage == kStageStart || _stage == kStageChosen) watchReply(seconds);
     const bool failureFlagged = _connectTimedOut || _connectFailed;
     switch (_stage) {
     case kStageStart:
@@ -177,10 +177,11 @@ void LoginManager::tick(float)
 
 // A server that keeps the connection open and never answers would leave
 // the form waiting for good: it is given up as one that cannot be reached.
-void LoginManager::watchReply()
+void LoginManager::watchReply(float seconds)
 {
-    if (++_replyTicks <= kReplyTimeoutTicks) return;
-    _replyTicks = 0;
+    _replyWait += seconds;
+    if (_replyWait <= kReplyTimeoutSeconds) return;
+    _replyWait = 0.f;
     clearLastRequest();
     if (getState() == NET_CONNECTED) closeOrderly();
     if (!_logonPending) {
@@ -197,7 +198,7 @@ void LoginManager::watchReply()
 void LoginManager::endLogonWait()
 {
     _logonPending = false;
-    _replyTicks = 0;
+    _replyWait = 0.f;
 }
 
 void LoginManager::chooseServerAndCheckVersion()
@@ -259,7 +260,7 @@ void LoginManager::retryConnection()
     _versionAccepted = false;
     _connectTimedOut = false;
     _connectFailed = false;
-    _replyTicks = 0;
+    _replyWait = 0.f;
     dropUnsentPackets();
     // A failed download left no servers: the cached file first, then the web.
     if (_serverConfigs.GetSize() == 0) loadCachedServerConfig();
@@ -305,7 +306,7 @@ void LoginManager::sendLogon()
     }
     const LogonRequest request = makeLogonRequest(MachineIdentity::get(), digest, input.account);
     _logonPending = true;
-    _replyTicks = 0;
+    _replyWait = 0.f;
     sendRequest(kMainLogon, kLogonRequest, &request, sizeof request);
 }
 
@@ -319,7 +320,7 @@ void LoginManager::sendRegister()
     }
     const RegisterRequest request = makeRegisterRequest(MachineIdentity::get(), digest, input);
     _logonPending = true;
-    _replyTicks = 0;
+    _replyWait = 0.f;
     sendRequest(kMainLogon, kRegisterRequest, &request, sizeof request);
 }
 
@@ -346,7 +347,7 @@ void LoginManager::onMessage(uint32_t command, const uint8_t* payload, uint16_t 
         case kLogonFinished: onLogonFinished(payload, size); break;
         case kVersionAccepted:
             _versionAccepted = true;
-            _replyTicks = 0;
+            _replyWait = 0.f;
             _failureShown = false;
             if (_loginForm) onVersionAccepted();
             break;

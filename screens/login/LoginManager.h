@@ -45,9 +45,9 @@ public:
     };
 
     static constexpr float kTickSeconds = 1.0f;
-    // Ticks a version check or a logon may wait for its answer before the
-    // server counts as unreachable.
-    static constexpr int kReplyTimeoutTicks = 10;
+    // Seconds (as the timer counts them) a version check or a logon may
+    // wait for its answer before the server counts as unreachable.
+    static constexpr float kReplyTimeoutSeconds = 10.0f;
     static constexpr int64_t kNoticeIntervalSeconds = 180;
     static constexpr const char* kConfigFileName = "serverconfig.conf";
     static constexpr const char* kConfigFolder = "config/";
@@ -129,7 +129,7 @@ private:
     // False (after saying so and starting a new attempt) when no logon may go out now.
     bool readyForLogon();
     void retryConnection();
-    void watchReply();
+    void watchReply(float seconds);
     void endLogonWait();
     void showMaintenance(LoginHost::Place place, const ServerConfig& server, bool exitOnClose);
     void endServerListExchange();
@@ -163,7 +163,7 @@ private:
     bool _connectFailed = false;
     int32_t _stage = kStageStart;
     bool _logonPending = false; // a logon or registration awaits its answer
-    int _replyTicks = 0; // ticks the version check or the logon has waited
+    float _replyWait = 0.f; // seconds the version check or the logon has waited
     bool _failureShown = false; // a press said so already; the attempt it started says nothing more
     std::unique_ptr<cocos2d::network::Downloader> _configDownloader;
     std::unique_ptr<cocos2d::network::Downloader> _noticeDownloader;

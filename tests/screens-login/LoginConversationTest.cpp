@@ -402,7 +402,7 @@ TEST_F(LoginConversation, ANewVersionNoticeOfExactlySixBytesQuitsAndCloses)
 }
 
 // A server that holds the connection and goes quiet is given up after a
-// bounded number of ticks, with the failure box and usable buttons; while a
+// bounded number of seconds, with the failure box and usable buttons; while a
 // logon waits, the buttons stay disabled and no second logon goes out.
 TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
 {
@@ -437,7 +437,7 @@ TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
             manager->sendLogon();
             ASSERT_TRUE(server.waitForMessage(1, 2, logons + 1));
             const int session = server.received(1, 2).back().session;
-            for (int tick = 1; tick <= LoginManager::kReplyTimeoutTicks; ++tick) {
+            for (int tick = 1; tick <= int(LoginManager::kReplyTimeoutSeconds); ++tick) {
                 manager->tick();
                 manager->sendLogon();
                 ASSERT_FALSE(loginForm.buttonsEnabled) << tick;
@@ -449,7 +449,7 @@ TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
             EXPECT_TRUE(stopped());
             EXPECT_TRUE(server.waitForSessionClosed(session));
         } else {
-            for (int tick = 0; tick < 4 * LoginManager::kReplyTimeoutTicks && !stopped(); ++tick) {
+            for (int tick = 0; tick < 4 * int(LoginManager::kReplyTimeoutSeconds) && !stopped(); ++tick) {
                 manager->tick();
                 settle(stopped, 30ms);
             }
