@@ -230,6 +230,7 @@ void LoginManager::setVisibleFormButtonsEnabled(bool enabled)
 void LoginManager::showConnectFailure()
 {
     // The buttons stay usable: pressed, they start a new attempt.
+    endLogonWait();
     setVisibleFormButtonsEnabled(true);
     // The press that started this attempt has said it already.
     if (std::exchange(_failureShown, false)) return;
@@ -245,7 +246,10 @@ bool LoginManager::readyForLogon()
 {
     if (_logonPending) return false;
     const NetState state = getState();
-    if (_versionAccepted && (state == NET_CONNECTED || state == NET_CONNECTING)) return true;
+    // A version check on its way (the buttons come back once a fresh
+    // configuration is read) takes the logon behind it.
+    const bool up = state == NET_CONNECTED || state == NET_CONNECTING;
+    if (up && (_versionAccepted || _stage == kStageChosen)) return true;
     showFailureBox();
     _failureShown = true;
     setVisibleFormButtonsEnabled(false); // until this attempt ends

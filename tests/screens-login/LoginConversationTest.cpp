@@ -354,6 +354,28 @@ TEST_F(LoginConversation, ARegistrationSendsTheFormsFieldsAndRemembersTheNewAcco
     EXPECT_EQ(manager->getAccountRecords().front().account, "newcomer");
 }
 
+// The fresh configuration brings the buttons back before its server has
+// accepted the version: a logon pressed then follows the check.
+TEST_F(LoginConversation, ALogonPressedWhileTheVersionCheckIsOnItsWayFollowsIt)
+{
+    start({{"127.0.0.2"}}); // nothing listens there
+    serveConfig({{"127.0.0.1"}});
+    server.on(1, 4, Behaviour().pause(300ms).reply(1, 103));
+    acceptLogon(server, logonSuccess(9));
+    ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageDownloaded; }));
+    manager->tick();
+    ASSERT_EQ(manager->getStage(), LoginManager::kStageChosen);
+    ASSERT_TRUE(loginForm.buttonsEnabled);
+    ASSERT_FALSE(manager->isVersionAccepted());
+    loginForm.input = LogonInput{u"player01", u"secret", u""};
+    manager->sendLogon();
+    ASSERT_TRUE(settle([&] { return user().userId == 9; }));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(server.transcript().back(), "S>C 1/102 (4)");
+    const auto sessionOf = [&](uint16_t sub) { return server.received(1, sub).at(0).session; };
+    EXPECT_EQ(sessionOf(2), sessionOf(4));
+}
+
 TEST_F(LoginConversation, ARefusedLogonShowsTheReasonAndEnablesTheButtons)
 {
     start({{"127.0.0.1"}});
