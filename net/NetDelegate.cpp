@@ -80,7 +80,7 @@ void NetDelegate::sendRequest(uint16_t mainCommand, uint16_t subCommand, const v
             _afterClose.push_back(std::move(packet));
             return;
         }
-        _sendQueue.push_back(std::move(packet));
+        pushSend(std::move(packet));
     }
     if (opens && state != NET_CONNECTED && state != NET_CONNECTING && state != NET_CLOSING) {
         connect(); // the request stays queued even when this fails
@@ -116,7 +116,7 @@ void NetDelegate::send(uint16_t mainCommand, uint16_t subCommand, const void* pa
     QueuedPacket packet = makePacket(mainCommand, subCommand, payload, length);
     {
         std::lock_guard<std::mutex> lock(_sendMutex);
-        _sendQueue.push_back(std::move(packet));
+        pushSend(std::move(packet));
     }
     wake();
 }
@@ -136,9 +136,24 @@ void NetDelegate::sendFirst(uint16_t mainCommand, uint16_t subCommand, const voi
         while (at != _sendQueue.end() && !at->wire.empty()) {
             ++at;
         }
+        _sendQueueBytes += packet.plain.size() + kQueuedPacketCost;
         _sendQueue.insert(at, std::move(packet));
     }
     wake();
+}
+
+void NetDelegate::dropUnsentPackets()
+{
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    for (auto at = _sendQueue.begin(); at != _sendQueue.end();) {
+        if (at->wire.empty()) {
+            _sendQueueBytes -= at->plain.size() + kQueuedPacketCost;
+            at = _sendQueue.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    _afterClose.clear();
 }
 
 bool NetDelegate::closeOrderly()
@@ -202,6 +217,7 @@ void NetDelegate::dispatchMessages(float)
     {
         std::lock_guard<std::mutex> lock(_receiveMutex);
         while (count < kMessagesPerFrame && !_receiveQueue.empty()) {
+            _receiveQueueBytes -= size_t(_receiveQueue.front().size) + kQueuedPacketCost;
             batch[count++] = std::move(_receiveQueue.front());
             _receiveQueue.pop_front();
         }
@@ -268,6 +284,10 @@ void NetDelegate::threadLoop()
 
 void NetDelegate::serviceConnection()
 {
+    if (sendQueueOverLimit()) {
+        failOverfullSendQueue();
+        return;
+    }
     // A read or write that would block ends its loop, as "not readable" or
     // "not writable" would.
     for (int reads = 0; reads < kTransfersPerPass; ++reads) {
@@ -355,7 +375,7 @@ void NetDelegate::finishClose(int reason)
         std::lock_guard<std::mutex> lock(_sendMutex);
         if (!_afterClose.empty()) {
             for (QueuedPacket& packet : _afterClose) {
-                _sendQueue.push_back(std::move(packet));
+                pushSend(std::move(packet));
             }
             _afterClose.clear();
             _reopenPending = true;
@@ -428,15 +448,28 @@ bool NetDelegate::handlePacket(std::vector<uint8_t>& packet)
         // Connection-level traffic: answer the keep-alive probe, drop the rest.
         if (header.subCommand == 1) {
             send(0, 1, packet.data() + kPacketHeaderSize, packet.size() - kPacketHeaderSize);
+            if (sendQueueOverLimit()) {
+                failOverfullSendQueue();
+                return false;
+            }
         }
         return true;
     }
-    _SENDBUFFER message;
-    message.size = int32_t(packet.size());
-    message.data = std::move(packet);
-    std::lock_guard<std::mutex> lock(_receiveMutex);
-    _receiveQueue.push_back(std::move(message));
-    return true;
+    {
+        std::lock_guard<std::mutex> lock(_receiveMutex);
+        const size_t cost = packet.size() + kQueuedPacketCost;
+        if (_receiveQueueBytes + cost <= _queueLimit.load()) {
+            _receiveQueueBytes += cost;
+            _SENDBUFFER message;
+            message.size = int32_t(packet.size());
+            message.data = std::move(packet);
+            _receiveQueue.push_back(std::move(message));
+            return true;
+        }
+    }
+    // What is queued stays for the pump; the flood ends here.
+    failReading(kErrorReceiveQueueFull);
+    return false;
 }
 
 NetDelegate::WriteResult NetDelegate::sendFrontPacket()
@@ -459,6 +492,7 @@ NetDelegate::WriteResult NetDelegate::sendFrontPacket()
         if (sent > 0) {
             packet.sent += size_t(sent);
             if (packet.sent == packet.wire.size()) {
+                _sendQueueBytes -= packet.plain.size() + kQueuedPacketCost;
                 _sendQueue.pop_front();
                 return WriteResult::Progress;
             }
@@ -493,6 +527,31 @@ void NetDelegate::failReading(const char16_t* error)
 {
     _lastProtocolError = error;
     endConnection(REASON_PROTOCOL_ERROR);
+}
+
+// Called with the send lock held.
+void NetDelegate::pushSend(QueuedPacket&& packet)
+{
+    _sendQueueBytes += packet.plain.size() + kQueuedPacketCost;
+    _sendQueue.push_back(std::move(packet));
+}
+
+bool NetDelegate::sendQueueOverLimit() const
+{
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    return _sendQueueBytes > _queueLimit.load();
+}
+
+// A peer that does not take what it is sent: the backlog goes with the
+// connection, or the next one would start over its limit.
+void NetDelegate::failOverfullSendQueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        _sendQueue.clear();
+        _sendQueueBytes = 0;
+    }
+    failReading(kErrorSendQueueFull);
 }
 
 void NetDelegate::wake()

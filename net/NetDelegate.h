@@ -49,6 +49,12 @@ public:
     static constexpr float kPassSeconds = 0.05f;
     static constexpr float kDefaultConnectTimeout = 6.18f;
     static constexpr int kConnectFailedCode = 5;
+    // Bytes either queue may hold before the connection is given up: a peer
+    // that stops reading (its keep-alive probes still answered) or floods
+    // faster than the pump would otherwise grow the client without end. A
+    // queued packet costs its bytes and a fixed share for its bookkeeping.
+    static constexpr size_t kQueueLimitBytes = size_t(16) << 20;
+    static constexpr size_t kQueuedPacketCost = 64;
 
     enum DisconnectReason { REASON_CLOSED = 1, REASON_RECEIVE_ERROR = 2, REASON_PROTOCOL_ERROR = 4 };
 
@@ -73,6 +79,10 @@ public:
     // (a connection's logon before the requests that reopened it); a message
     // already being written keeps its place. Same size rule as send.
     void sendFirst(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
+
+    // Drops every queued message not yet begun on the wire: what an owner
+    // gave up on must not go out on the next connection.
+    void dropUnsentPackets();
 
     // Orderly close: only from NET_CONNECTED. The network thread flushes the
     // send queue, closes and reports onDisconnected(1).
@@ -108,6 +118,7 @@ protected:
     virtual void onRequestsAfterClose() { connect(); }
 
     void setConnectTimeout(float seconds) { _connectTimeout = seconds; }
+    void setQueueLimit(size_t bytes) { _queueLimit = bytes; }
     // Unschedules the pump and ends the network thread; idempotent. Never
     // call it on the network thread.
     void stopNetworkThread();
@@ -137,6 +148,9 @@ private:
     bool beginClose();
     void resetConnectionState();
     void failReading(const char16_t* error);
+    void pushSend(QueuedPacket&& packet);
+    bool sendQueueOverLimit() const;
+    void failOverfullSendQueue();
     void wake();
     void schedulePump();
     void unschedulePump();
@@ -148,6 +162,9 @@ private:
     float _connectTimeout = kDefaultConnectTimeout;
     std::deque<_SENDBUFFER> _receiveQueue;
     std::deque<QueuedPacket> _sendQueue;
+    size_t _receiveQueueBytes = 0; // under the receive lock
+    size_t _sendQueueBytes = 0; // under the send lock; _afterClose is not counted
+    std::atomic<size_t> _queueLimit{kQueueLimitBytes};
     std::deque<QueuedPacket> _afterClose; // requests made while closing
     std::atomic<bool> _reopenPending{false};
     ServerAddress _address;

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using cocos2d::network::DownloadTask;
 using cocos2d::network::Downloader;
@@ -106,6 +107,9 @@ void LoginManager::resetFlow()
     _connectTimedOut = false;
     _connectFailed = false;
     _stage = kStageStart;
+    _logonPending = false;
+    _replyWait = 0.f;
+    _failureShown = false;
 }
 
 void LoginManager::restoreLoginLayer()
@@ -120,13 +124,19 @@ void LoginManager::restoreLoginLayer()
 
 // ---- the timer ----
 
-void LoginManager::tick(float)
+void LoginManager::tick(float seconds)
 {
     if (!_loginForm || !_loginForm->isFormBuilt()) return;
     if (_versionAccepted) {
-        setVisibleFormButtonsEnabled(true);
+        // The buttons stay disabled while a logon waits: one at a time.
+        if (_logonPending) {
+            watchReply(seconds);
+        } else {
+            setVisibleFormButtonsEnabled(true);
+        }
         return;
     }
+    if (_stage == kStageStart || _stage == kStageChosen) watchReply(seconds);
     const bool failureFlagged = _connectTimedOut || _connectFailed;
     switch (_stage) {
     case kStageStart:
@@ -165,6 +175,32 @@ void LoginManager::tick(float)
     }
 }
 
+// A server that keeps the connection open and never answers would leave
+// the form waiting for good: it is given up as one that cannot be reached.
+void LoginManager::watchReply(float seconds)
+{
+    _replyWait += seconds;
+    if (_replyWait <= kReplyTimeoutSeconds) return;
+    _replyWait = 0.f;
+    clearLastRequest();
+    if (getState() == NET_CONNECTED) closeOrderly();
+    if (!_logonPending) {
+        _connectTimedOut = true; // the version check: handled as a connect time-out
+        return;
+    }
+    endLogonWait();
+    // The next press starts with a new version check.
+    _versionAccepted = false;
+    _stage = kStageStopped;
+    showConnectFailure();
+}
+
+void LoginManager::endLogonWait()
+{
+    _logonPending = false;
+    _replyWait = 0.f;
+}
+
 void LoginManager::chooseServerAndCheckVersion()
 {
     std::srand(unsigned(_host->now()));
@@ -193,7 +229,51 @@ void LoginManager::setVisibleFormButtonsEnabled(bool enabled)
 
 void LoginManager::showConnectFailure()
 {
+    // The buttons stay usable: pressed, they start a new attempt.
+    endLogonWait();
+    setVisibleFormButtonsEnabled(true);
+    // The press that started this attempt has said it already.
+    if (std::exchange(_failureShown, false)) return;
+    showFailureBox();
+}
+
+void LoginManager::showFailureBox()
+{
     _host->showMessage(LoginHost::Place::LoginScene, nullptr, kConnectFailureText, kConnectFailureSeconds, nullptr);
+}
+
+bool LoginManager::readyForLogon()
+{
+    if (_logonPending) return false;
+    const NetState state = getState();
+    // A version check on its way (the buttons come back once a fresh
+    // configuration is read) takes the logon behind it.
+    const bool up = state == NET_CONNECTED || state == NET_CONNECTING;
+    if (up && (_versionAccepted || _stage == kStageChosen)) return true;
+    showFailureBox();
+    _failureShown = true;
+    setVisibleFormButtonsEnabled(false); // until this attempt ends
+    retryConnection();
+    return false;
+}
+
+// One new attempt after a failure: requests left queued by the failed
+// connection are dropped, or they would all go out on the next one.
+void LoginManager::retryConnection()
+{
+    _versionAccepted = false;
+    _connectTimedOut = false;
+    _connectFailed = false;
+    _replyWait = 0.f;
+    dropUnsentPackets();
+    // A failed download left no servers: the cached file first, then the web.
+    if (_serverConfigs.GetSize() == 0) loadCachedServerConfig();
+    if (_serverConfigs.GetSize() == 0) {
+        downloadServerConfig();
+        return;
+    }
+    _stage = kStageChosen;
+    chooseServerAndCheckVersion();
 }
 
 void LoginManager::showMaintenance(LoginHost::Place place, const ServerConfig& server, bool exitOnClose)
@@ -221,7 +301,7 @@ void LoginManager::sendVersionCheck()
 
 void LoginManager::sendLogon()
 {
-    if (!_loginForm) return;
+    if (!_loginForm || !readyForLogon()) return;
     const LogonInput input = _loginForm->getLogonInput();
     const std::u16string digest =
         input.rememberedDigest.size() == 32 ? input.rememberedDigest : passwordDigest(input.password);
@@ -229,18 +309,22 @@ void LoginManager::sendLogon()
         storeBoundedText(CGlobalUserInfo::instance->user().passwordDigest, kDigestUnits, digest);
     }
     const LogonRequest request = makeLogonRequest(MachineIdentity::get(), digest, input.account);
+    _logonPending = true;
+    _replyWait = 0.f;
     sendRequest(kMainLogon, kLogonRequest, &request, sizeof request);
 }
 
 void LoginManager::sendRegister()
 {
-    if (!_registerForm) return;
+    if (!_registerForm || !readyForLogon()) return;
     const RegisterInput input = _registerForm->getRegisterInput();
     const std::u16string digest = passwordDigest(input.password);
     if (CGlobalUserInfo::instance) {
         storeBoundedText(CGlobalUserInfo::instance->user().passwordDigest, kDigestUnits, digest);
     }
     const RegisterRequest request = makeRegisterRequest(MachineIdentity::get(), digest, input);
+    _logonPending = true;
+    _replyWait = 0.f;
     sendRequest(kMainLogon, kRegisterRequest, &request, sizeof request);
 }
 
@@ -267,6 +351,8 @@ void LoginManager::onMessage(uint32_t command, const uint8_t* payload, uint16_t 
         case kLogonFinished: onLogonFinished(payload, size); break;
         case kVersionAccepted:
             _versionAccepted = true;
+            _replyWait = 0.f;
+            _failureShown = false;
             if (_loginForm) onVersionAccepted();
             break;
         case kNewVersionNotice:
@@ -298,6 +384,7 @@ void LoginManager::onLogonSuccess(const uint8_t* payload, uint16_t size)
 void LoginManager::onLogonFailure(const uint8_t* payload, uint16_t size)
 {
     if (size < 4) return;
+    endLogonWait();
     const std::u16string reason = boundedText(payload + 4, (size - 4u) / 2u);
     if (!reason.empty()) {
         _host->showMessage(LoginHost::Place::LoginScene, nullptr, reason, kReplyBoxSeconds, nullptr);
@@ -308,11 +395,13 @@ void LoginManager::onLogonFailure(const uint8_t* payload, uint16_t size)
 void LoginManager::onLogonFinished(const uint8_t* payload, uint16_t size)
 {
     if (!CGlobalUserInfo::instance || CGlobalUserInfo::instance->user().userId == 0) {
+        endLogonWait();
         _host->showMessage(LoginHost::Place::LoginScene, nullptr, kNoUserText, kReplyBoxSeconds,
                            [host = _host] { host->exitGame(); });
         return;
     }
-    if (size != sizeof(LogonFinished)) return;
+    if (size != sizeof(LogonFinished)) return; // the wait runs on to its time-out
+    endLogonWait();
     LogonFinished finished;
     std::memcpy(&finished, payload, sizeof finished);
     if (CParameterGlobal::instance) {

@@ -45,6 +45,9 @@ public:
     };
 
     static constexpr float kTickSeconds = 1.0f;
+    // Seconds (as the timer counts them) a version check or a logon may
+    // wait for its answer before the server counts as unreachable.
+    static constexpr float kReplyTimeoutSeconds = 10.0f;
     static constexpr int64_t kNoticeIntervalSeconds = 180;
     static constexpr const char* kConfigFileName = "serverconfig.conf";
     static constexpr const char* kConfigFolder = "config/";
@@ -81,7 +84,9 @@ public:
     // The one-second timer.
     void tick(float seconds = kTickSeconds);
 
-    // Requests.
+    // Requests. A logon or registration is sent only over a connection whose
+    // version was accepted, and one at a time; asked while the connection
+    // is down, it says so and starts a new version check instead.
     void sendVersionCheck();
     void sendLogon();
     void sendRegister();
@@ -96,6 +101,7 @@ public:
 
     int32_t getStage() const { return _stage; }
     bool isVersionAccepted() const { return _versionAccepted; }
+    bool isLogonPending() const { return _logonPending; }
     const std::vector<AccountsRecordItem>& getAccountRecords() const { return _accountRecords; }
     // The digest remembered for an account, for a login with a remembered password.
     std::u16string rememberedDigest(const std::string& account) const;
@@ -119,6 +125,12 @@ private:
     void chooseServerAndCheckVersion();
     void setVisibleFormButtonsEnabled(bool enabled);
     void showConnectFailure();
+    void showFailureBox();
+    // False (after saying so and starting a new attempt) when no logon may go out now.
+    bool readyForLogon();
+    void retryConnection();
+    void watchReply(float seconds);
+    void endLogonWait();
     void showMaintenance(LoginHost::Place place, const ServerConfig& server, bool exitOnClose);
     void endServerListExchange();
 
@@ -150,6 +162,9 @@ private:
     std::atomic<bool> _connectTimedOut{false};
     bool _connectFailed = false;
     int32_t _stage = kStageStart;
+    bool _logonPending = false; // a logon or registration awaits its answer
+    float _replyWait = 0.f; // seconds the version check or the logon has waited
+    bool _failureShown = false; // a press said so already; the attempt it started says nothing more
     std::unique_ptr<cocos2d::network::Downloader> _configDownloader;
     std::unique_ptr<cocos2d::network::Downloader> _noticeDownloader;
     ServerConfigVersion _configVersion;

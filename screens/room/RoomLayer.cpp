@@ -197,6 +197,7 @@ void RoomLayer::setGameServer(const tagGameServer& server)
 
 void RoomLayer::prepareLogon()
 {
+    _closeOnConnect = false; // a new way in cancels a leave made while connecting
     // On the UI thread: the user-default store and the player's record are
     // read here, never on the network thread.
     const std::u16string machineId = MachineIdentity::get();
@@ -221,6 +222,8 @@ void RoomLayer::prepareLogon()
 bool RoomLayer::connectRoom()
 {
     prepareLogon();
+    // What the last connection raised belongs to a room already left.
+    if (!_switchPending) resetConnectionFlags();
     const NetDelegate::ServerAddress& live = _connection.address();
     if (isBusy(_connection.getState()) && (live.host != _serverHost || live.port != _serverPort)) {
         // The old connection would keep the player on the old server: close
@@ -274,6 +277,10 @@ void RoomLayer::onConnected()
 {
     // Network thread: the prepared logon goes ahead of any request that
     // was queued while the connection opened.
+    if (_closeOnConnect.exchange(false)) {
+        _connection.closeOrderly();
+        return;
+    }
     std::vector<uint8_t> logon;
     {
         std::lock_guard<std::mutex> lock(_logonMutex);
@@ -281,6 +288,7 @@ void RoomLayer::onConnected()
     }
     if (!logon.empty()) _connection.sendFirst(kMainLogon, kSubLogonRequest, logon.data(), logon.size());
     std::fill(logon.begin(), logon.end(), 0);
+    _logonTicks = 0;
     _stage = kStageLogonSent;
 }
 
@@ -440,6 +448,7 @@ void RoomLayer::onTimer(float)
         }
         return;
     }
+    watchLogon();
     // Outside the room: the first connection flag set is handled.
     if (_connectTimedOut.exchange(false)) {
         leaveRoom();
@@ -454,6 +463,18 @@ void RoomLayer::onTimer(float)
     }
 }
 
+// A server that takes the logon and never finishes it would leave an empty
+// room with no word: it is given up like a connect time-out.
+void RoomLayer::watchLogon()
+{
+    if (_stage != kStageLogonSent && _stage != kStageLogonAccepted) return;
+    if (++_logonTicks <= kMaxLogonTicks) return;
+    _logonTicks = 0;
+    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
+    _stage = kStageClosed;
+    if (isVisible()) _connectTimedOut = true;
+}
+
 // ---- leaving ----
 
 bool RoomLayer::isPlaying() const
@@ -465,8 +486,10 @@ void RoomLayer::leaveRoom()
 {
     if (_host) _host->clearOnlinePresentBadge();
     if (!_ownUserItem) {
-        // Not in the room (yet): the connection stays as it is.
+        // Not in the room (yet): the connection goes all the same, or a
+        // later death of that server would greet the next entry.
         _ruleBlock = TableRuleBlock{};
+        closeConnection();
         resetConnectionFlags();
         show(false);
         if (_host) {
@@ -487,8 +510,7 @@ void RoomLayer::leaveRoom()
     clearTableList();
     if (_userList) _userList->removeAll();
     clearChatPanel();
-    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-    _stage = kStageClosed;
+    closeConnection();
     _userManager.RemoveAllSilently();
     _ownUserItem = nullptr;
     show(false);
@@ -496,6 +518,14 @@ void RoomLayer::leaveRoom()
         _host->showPlazaMap();
         _host->runPendingAction();
     }
+}
+
+void RoomLayer::closeConnection()
+{
+    // Read twice: the attempt may complete in between.
+    if (_connection.getState() == NET_CONNECTING) _closeOnConnect = true;
+    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
+    _stage = kStageClosed;
 }
 
 // ---- feedback ----

@@ -110,6 +110,9 @@ public:
     static constexpr uint8_t kStatusPlaying = 4;
     static constexpr int kHeartbeatPeriod = 60; // ticks
     static constexpr int kMaxMissedTicks = 10;
+    // Ticks a logon may go unfinished (no RoomLogonFinished) before the room
+    // gives the server up as it would a connect time-out.
+    static constexpr int kMaxLogonTicks = 20;
     static constexpr int kResortPeriod = 10;
     static constexpr int kOnlineCountPeriod = 60;
     static constexpr float kTimerSeconds = 1.0f;
@@ -523,6 +526,9 @@ private:
                     std::function<void(int)> onResult = {});
     void showToast(const std::u16string& text);
     void resetConnectionFlags();
+    void watchLogon();
+    // Closes the connection, or has it close once open; stage 5.
+    void closeConnection();
     bool isSeatedOrWatching() const;
     void pollServerSwitch(float);
     uint32_t loggedInUserId() const;
@@ -545,6 +551,9 @@ private:
     uint16_t _roomKind = 0;
     uint32_t _roomOptions = 0;
     std::atomic<int32_t> _stage{kStageIdle};
+    std::atomic<int> _logonTicks{0}; // ticks since the logon was sent
+    // Left while the connection was still opening: it closes once open.
+    std::atomic<bool> _closeOnConnect{false};
     tagGameServer _gameServer{};
     TableRuleBlock _ruleBlock{};
     GameListModel _tableList;

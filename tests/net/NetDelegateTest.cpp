@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -392,6 +393,82 @@ TEST(BrokenConnection, QueuedMessagesGoOutWholeOnTheNextConnection)
     EXPECT_EQ(server.received(7, 1)[before].wireSize, kPacketHeaderSize + kKeySeedSize + kMaxPayloadSize);
     EXPECT_TRUE(server.errors().empty());
     EXPECT_EQ(client.sendQueueSize(), 0u);
+}
+
+// A peer may not make the client hold more than the queue limit: one that
+// stops reading while it sends keep-alive probes, or one that sends faster
+// than the pump takes, loses its connection as after any fault.
+class BoundedQueues : public ::testing::Test {
+protected:
+    static constexpr size_t kLimit = 64 * 1024;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning());
+        client.setPort(server.port());
+        client.setQueueLimit(kLimit);
+        ASSERT_TRUE(client.connect());
+        client.send(1, 1);
+        ASSERT_TRUE(server.waitForMessage(1, 1));
+    }
+    // Sends `count` messages in one go; true once the server has queued them
+    // all, or the client has given up on the connection meanwhile.
+    bool sendBatch(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload, int count)
+    {
+        auto sent = std::make_shared<std::promise<void>>();
+        std::future<void> done = sent->get_future();
+        server.act([=](ServerSession& session) {
+            for (int i = 0; i < count; ++i) session.reply(mainCommand, subCommand, payload);
+            session.afterActions([sent] { sent->set_value(); });
+        });
+        const auto end = std::chrono::steady_clock::now() + TestClient::kWait;
+        while (std::chrono::steady_clock::now() < end) {
+            if (done.wait_for(10ms) == std::future_status::ready || disconnected()) return true;
+        }
+        return false;
+    }
+    bool disconnected() const { return client.events().size() > 1; }
+
+    TestServer server{[] {
+        TestServer::Options options;
+        options.socketBufferSize = 4096; // the kernels hold little of what is not read
+        return options;
+    }()};
+    TestClient client;
+};
+
+TEST_F(BoundedQueues, ProbesThatAreNeverReadBackEndTheConnectionAtTheLimit)
+{
+    server.act([](ServerSession& session) { session.stopReading(); });
+    // Far more probes than the limit and the kernels' buffers hold together.
+    for (int batch = 0; batch < 200 && !disconnected(); ++batch) {
+        ASSERT_TRUE(sendBatch(0, 1, {1, 2, 3, 4}, 1000));
+        ASSERT_LE(client.sendQueueSize() * (kPacketHeaderSize + 4 + NetDelegate::kQueuedPacketCost), kLimit + 512);
+    }
+    EXPECT_EQ(client.waitForDisconnect(), 4);
+    EXPECT_EQ(text(client.lastProtocolError()), text(kErrorSendQueueFull));
+    EXPECT_EQ(client.getState(), NET_IDLE);
+    EXPECT_EQ(client.sendQueueSize(), 0u) << "the backlog goes with the connection";
+
+    // The next connection starts clean.
+    ASSERT_TRUE(client.connect());
+    client.send(1, 2);
+    EXPECT_TRUE(server.waitForMessage(1, 2));
+}
+
+TEST_F(BoundedQueues, AFloodThePumpCannotTakeEndsTheConnectionAndKeepsWhatCameBefore)
+{
+    const Bytes body(1000, 7);
+    for (int batch = 0; batch < 20 && !disconnected(); ++batch) {
+        ASSERT_TRUE(sendBatch(3, 1, body, 100));
+    }
+    EXPECT_EQ(client.waitForDisconnect(), 4);
+    EXPECT_EQ(text(client.lastProtocolError()), text(kErrorReceiveQueueFull));
+    const size_t queued = client.receiveQueueSize();
+    EXPECT_GT(queued, 0u);
+    EXPECT_LE(queued * (kPacketHeaderSize + body.size() + NetDelegate::kQueuedPacketCost), kLimit);
+    while (client.pump() > 0) {}
+    EXPECT_EQ(client.delivered().size(), queued);
 }
 
 TEST(ConnectionAttempts, ConnectTimesOutAgainstAPortThatNeverAnswers)

@@ -27,6 +27,7 @@ public:
 
     void setPort(uint16_t port) { setServerAddress(ServerAddress{"127.0.0.1", port}); }
     using NetDelegate::setConnectTimeout;
+    using NetDelegate::setQueueLimit;
 
     // Calls the pump once; returns how many messages it handed over.
     size_t pump();

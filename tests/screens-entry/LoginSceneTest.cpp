@@ -17,6 +17,7 @@
 #include "screens/login/LoginLayer.h"
 #include "screens/login/RegisterLayer.h"
 #include "screens/offline/SingleLayer.h"
+#include "tests/server/ClosedPort.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/Leaves.h"
@@ -42,10 +43,32 @@ protected:
         reg = main->getRegisterLayer();
     }
 
+    // A click at the middle of the button as drawn.
+    void clickDrawn(Widget* widget)
+    {
+        const Size size = widget->getContentSize();
+        engine->click(widget->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    }
+    void typeAccount()
+    {
+        engine->click(Vec2(570, 360));
+        engine->typeText("player01");
+        engine->click(Vec2(570, 290));
+        engine->typeText("secret");
+        engine->click(Vec2(100, 600));
+    }
+    bool buttonsUsable() const
+    {
+        return entrytest::isEnabled(login->getLoginButton()) && entrytest::isEnabled(login->getRegisterButton());
+    }
+    size_t boxes() const { return host.messages.size(); }
+
     LoginMainLayer* main = nullptr;
     LoginLayer* login = nullptr;
     RegisterLayer* reg = nullptr;
 };
+
+const char16_t kConnectFailure[] = u"无法连接到游戏服务器！";
 
 TEST_F(LoginSceneTest, TheLoginFormOpensAndTheVersionFollowsItsAcceptance)
 {
@@ -196,6 +219,77 @@ TEST_F(LoginSceneTest, TypedAccountAndPasswordLogOnAndReachTheMainScene)
     EXPECT_EQ(manager->getAccountRecords().front().account, "player01");
     manager->tick();
     EXPECT_TRUE(entrytest::isEnabled(login->getLoginButton())) << "the next tick enables the buttons again";
+}
+
+// Down at the start: after the failure box the buttons stay usable, and the
+// login button, once the server is up, tries the version check again. With
+// the web host down as well, the cached configuration names the server.
+TEST_F(LoginSceneTest, AServerDownAtTheStartIsTriedAgainByTheLoginButton)
+{
+    for (const bool webUp : {true, false}) {
+        SCOPED_TRACE(webUp ? "fresh configuration downloaded" : "download failed too");
+        ClosedPort down;
+        host.port = down.port();
+        host.messages.clear();
+        manager->resetFlow();
+        web.route(LoginManager::kConfigUrlPath, webUp ? 200 : 404, serverConfigText({{"127.0.0.1"}}));
+        ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageStopped; }));
+        ASSERT_EQ(boxes(), 1u);
+        EXPECT_EQ(host.messages[0].text, kConnectFailure);
+        EXPECT_TRUE(buttonsUsable());
+
+        host.port = server.port();
+        acceptVersion(server);
+        const size_t checks = server.received(1, 4).size();
+        typeAccount();
+        clickDrawn(login->getLoginButton());
+        EXPECT_EQ(boxes(), 2u) << "the press says the connection is down";
+        ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
+        EXPECT_EQ(server.received(1, 4).size(), checks + 1);
+        EXPECT_TRUE(server.received(1, 2).empty()) << "the press that found no connection sends no logon";
+        EXPECT_EQ(main->getVersionLabel()->getString(), "当前版本号：1.0.43.2");
+        server.closeClient();
+        ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
+    }
+}
+
+// Presses while the server is away say so, each starting one attempt that
+// queues nothing; once it is back, one press sends one logon.
+TEST_F(LoginSceneTest, PressesWhileTheServerIsAwaySaySoAndItsReturnGetsOneLogon)
+{
+    acceptVersion(server);
+    acceptLogon(server, logonSuccess(7));
+    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
+    typeAccount();
+
+    ClosedPort away;
+    host.port = away.port();
+    server.closeClient();
+    ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
+    for (size_t press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        manager->tick();
+        ASSERT_TRUE(buttonsUsable());
+        clickDrawn(login->getLoginButton());
+        EXPECT_EQ(boxes(), press);
+        EXPECT_FALSE(buttonsUsable()) << "until the attempt ends";
+        ASSERT_TRUE(tickUntil([&] { return buttonsUsable(); }));
+        EXPECT_EQ(manager->getStage(), LoginManager::kStageStopped);
+        EXPECT_EQ(boxes(), press) << "the failed attempt says nothing more";
+    }
+
+    host.port = server.port();
+    clickDrawn(login->getLoginButton());
+    EXPECT_EQ(boxes(), 3u);
+    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
+    clickDrawn(login->getLoginButton());
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
+    settleFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.received(1, 2).size(), 1u);
+    EXPECT_EQ(server.received(1, 4).size(), 2u) << "the checks of the failed attempts were dropped";
+    for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
+    EXPECT_EQ(host.gameScenesBuilt, 1);
 }
 
 } // namespace

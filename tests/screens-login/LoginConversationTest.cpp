@@ -354,6 +354,28 @@ TEST_F(LoginConversation, ARegistrationSendsTheFormsFieldsAndRemembersTheNewAcco
     EXPECT_EQ(manager->getAccountRecords().front().account, "newcomer");
 }
 
+// The fresh configuration brings the buttons back before its server has
+// accepted the version: a logon pressed then follows the check.
+TEST_F(LoginConversation, ALogonPressedWhileTheVersionCheckIsOnItsWayFollowsIt)
+{
+    start({{"127.0.0.2"}}); // nothing listens there
+    serveConfig({{"127.0.0.1"}});
+    server.on(1, 4, Behaviour().pause(300ms).reply(1, 103));
+    acceptLogon(server, logonSuccess(9));
+    ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageDownloaded; }));
+    manager->tick();
+    ASSERT_EQ(manager->getStage(), LoginManager::kStageChosen);
+    ASSERT_TRUE(loginForm.buttonsEnabled);
+    ASSERT_FALSE(manager->isVersionAccepted());
+    loginForm.input = LogonInput{u"player01", u"secret", u""};
+    manager->sendLogon();
+    ASSERT_TRUE(settle([&] { return user().userId == 9; }));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(server.transcript().back(), "S>C 1/102 (4)");
+    const auto sessionOf = [&](uint16_t sub) { return server.received(1, sub).at(0).session; };
+    EXPECT_EQ(sessionOf(2), sessionOf(4));
+}
+
 TEST_F(LoginConversation, ARefusedLogonShowsTheReasonAndEnablesTheButtons)
 {
     start({{"127.0.0.1"}});
@@ -399,6 +421,67 @@ TEST_F(LoginConversation, ANewVersionNoticeOfExactlySixBytesQuitsAndCloses)
     EXPECT_TRUE(server.waitForSessionClosed(1));
     host.messages[0].onClosed();
     EXPECT_EQ(host.exits, 1);
+}
+
+// A server that holds the connection and goes quiet is given up after a
+// bounded number of seconds, with the failure box and usable buttons; while a
+// logon waits, the buttons stay disabled and no second logon goes out.
+TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestServer&)> answers;
+        bool logon;
+    } cases[] = {
+        {"version check never answered", [](TestServer&) {}, false},
+        {"logon never answered", [](TestServer& s) { acceptVersion(s); }, true},
+        {"logon finished with three bytes",
+         [](TestServer& s) {
+             acceptVersion(s);
+             acceptLogon(s, logonSuccess(7), Bytes(3));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        server.on(1, 4, Behaviour());
+        server.on(1, 2, Behaviour());
+        c.answers(server);
+        serveConfig({{"127.0.0.1"}});
+        start({{"127.0.0.1"}});
+        const auto stopped = [&] { return manager->getStage() == LoginManager::kStageStopped; };
+        if (c.logon) {
+            ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+            const size_t logons = server.received(1, 2).size();
+            loginForm.input = LogonInput{u"player01", u"secret", u""};
+            loginForm.buttonsEnabled = false; // as the form does before it sends
+            manager->sendLogon();
+            ASSERT_TRUE(server.waitForMessage(1, 2, logons + 1));
+            const int session = server.received(1, 2).back().session;
+            for (int tick = 1; tick <= int(LoginManager::kReplyTimeoutSeconds); ++tick) {
+                manager->tick();
+                manager->sendLogon();
+                ASSERT_FALSE(loginForm.buttonsEnabled) << tick;
+            }
+            settleFor(100ms);
+            EXPECT_EQ(server.received(1, 2).size(), logons + 1) << "one logon at a time";
+            EXPECT_TRUE(host.messages.empty());
+            manager->tick();
+            EXPECT_TRUE(stopped());
+            EXPECT_TRUE(server.waitForSessionClosed(session));
+        } else {
+            for (int tick = 0; tick < 4 * int(LoginManager::kReplyTimeoutSeconds) && !stopped(); ++tick) {
+                manager->tick();
+                settle(stopped, 30ms);
+            }
+            ASSERT_TRUE(stopped());
+            EXPECT_GE(server.received(1, 4).size(), 2u);
+        }
+        EXPECT_EQ(messageTexts(), std::vector<std::u16string>{kConnectFailure});
+        EXPECT_TRUE(loginForm.buttonsEnabled);
+        manager.reset();
+    }
 }
 
 // ---- the game-server list ----

@@ -388,19 +388,68 @@ TEST_F(RoomConnection, ARequestMadeWhileTheConnectionClosesReconnectsWithTheLogo
     EXPECT_EQ(sessionLines(server, 2), (Lines{"1/1", "3/20"}));
 }
 
-TEST_F(RoomConnection, LeavingBeforeTheOwnUserKeepsTheConnection)
+// Leaving before the own user came closes the connection all the same: the
+// death of that server later must not greet the next entry.
+TEST_F(RoomConnection, LeavingBeforeTheOwnUserClosesTheConnection)
 {
+    TestServer second;
+    ASSERT_TRUE(second.isRunning());
     enter(server.port());
     ASSERT_TRUE(server.waitForMessage(1, 1));
-    ASSERT_TRUE(stageIs(RoomLayer::kStageLogonSent));
+    server.send(1, 100, u32s({0, 0}));
+    ASSERT_TRUE(stageIs(RoomLayer::kStageLogonAccepted));
     host.calls.clear();
     room->leaveRoom();
     EXPECT_FALSE(room->isVisible());
     EXPECT_EQ(host.calls, (Lines{"plaza shown", "switchPanel 0", "pending action"}));
     EXPECT_EQ(host.badgeClears, 1);
+    EXPECT_TRUE(server.waitForSessionClosed(1)) << "orderly close";
+    server.closeClient();
     settleFor(200ms);
-    EXPECT_EQ(room->connection().getState(), NET_CONNECTED);
-    EXPECT_TRUE(server.isSessionOpen(1));
+    EXPECT_NE(room->connection().getState(), NET_CONNECTED);
+
+    enter(second.port());
+    ASSERT_TRUE(second.waitForMessage(1, 1));
+    tickAt(5);
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_TRUE(host.popups.empty()) << "nothing of the first server's end";
+    room->connection().stopNetworkThread();
+}
+
+// Left at once, before the network thread has seen the connection open:
+// it closes once open (or at once, if it opened meanwhile), with no tick.
+TEST_F(RoomConnection, LeavingWhileTheConnectionOpensClosesItOnceOpen)
+{
+    enter(server.port());
+    room->leaveRoom();
+    ASSERT_TRUE(server.waitForSessions(1));
+    EXPECT_TRUE(server.waitForSessionClosed(1));
+    ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
+    EXPECT_TRUE(host.popups.empty());
+}
+
+// A server that takes the logon and then says nothing more is given up
+// after a bounded number of ticks, with the popup of a failed entry.
+TEST_F(RoomConnection, ALogonThatNeverFinishesIsGivenUp)
+{
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "accepted, then silence" : "silence");
+        host.clearPopups();
+        const int session = server.sessionCount() + 1;
+        enter(server.port());
+        ASSERT_TRUE(server.waitForMessage(1, 1, size_t(session)));
+        if (accepted) server.send(1, 100, u32s({0, 0}));
+        ASSERT_TRUE(stageIs(accepted ? RoomLayer::kStageLogonAccepted : RoomLayer::kStageLogonSent));
+        for (int tick = 1; tick <= RoomLayer::kMaxLogonTicks; ++tick) tickAt(tick);
+        EXPECT_TRUE(room->isVisible());
+        EXPECT_TRUE(host.popups.empty());
+        tickAt(RoomLayer::kMaxLogonTicks + 1);
+        EXPECT_FALSE(room->isVisible());
+        EXPECT_EQ(host.popupTexts(), Lines{"消息|由于某些原因,您未能进入游戏房间,请重新尝试！"});
+        EXPECT_TRUE(server.waitForSessionClosed(session));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+    }
 }
 
 TEST_F(RoomConnection, LeavingWhilePlayingIsRefused)
@@ -463,8 +512,7 @@ TEST_F(RoomConnection, ChoosingAnotherServerAfterLeavingDuringTheLogonMovesTheCo
     ASSERT_TRUE(second.isRunning());
     enter(server.port());
     ASSERT_TRUE(server.waitForMessage(1, 1));
-    room->leaveRoom(); // no own user yet: the connection stays
-    ASSERT_TRUE(server.isSessionOpen(1));
+    room->leaveRoom(); // no own user yet: the connection closes all the same
 
     enter(second.port());
     EXPECT_EQ(room->getServerPort(), second.port());
