@@ -124,14 +124,18 @@ function(qp_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# qp_fuzzer(name SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target run under
-# ctest. Only built in the clang fuzz configuration. Its seeds are CORPUS, else
-# tests/fuzz-corpus/<name>/ when that exists; they are read only, and what the
-# run finds goes to a copy in the build folder. All fuzz targets share
-# QP_FUZZ_BUDGET seconds, in equal parts, so more targets do not mean a
-# longer run.
+# qp_fuzzer(name SOURCES ... [LIBS ...] [CORPUS dir] [SHARE n]): a libFuzzer
+# target run under ctest. Only built in the clang fuzz configuration. Its seeds
+# are CORPUS, else tests/fuzz-corpus/<name>/ when that exists; they are read
+# only, and what the run finds goes to a copy in the build folder. All fuzz
+# targets share QP_FUZZ_BUDGET seconds, each in proportion to its SHARE
+# (default 1), so more targets do not mean a longer run: targets that carry
+# state across messages, or whose seeds alone take seconds, get more.
 function(qp_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS;SHARE" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SHARE)
+    set(A_SHARE 1)
+  endif()
   if(NOT QP_FUZZ)
     return()
   endif()
@@ -147,7 +151,7 @@ function(qp_fuzzer name)
   endif()
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${found})
-  set_property(GLOBAL APPEND PROPERTY QP_FUZZERS "${name}|${found}|${seeds}|${CMAKE_CURRENT_BINARY_DIR}")
+  set_property(GLOBAL APPEND PROPERTY QP_FUZZERS "${name}|${found}|${seeds}|${CMAKE_CURRENT_BINARY_DIR}|${A_SHARE}")
 endfunction()
 
 # Adds the fuzz tests once every target is known (deferred to the end of the
@@ -158,16 +162,23 @@ function(qp_add_fuzz_tests)
   if(count EQUAL 0)
     return()
   endif()
-  math(EXPR seconds "${QP_FUZZ_BUDGET} / ${count}")
-  if(seconds LESS 1)
-    set(seconds 1)
-  endif()
+  set(shares 0)
+  foreach(entry IN LISTS fuzzers)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 4 share)
+    math(EXPR shares "${shares} + ${share}")
+  endforeach()
   foreach(entry IN LISTS fuzzers)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 name)
     list(GET fields 1 found)
     list(GET fields 2 seeds)
     list(GET fields 3 folder)
+    list(GET fields 4 share)
+    math(EXPR seconds "${QP_FUZZ_BUDGET} * ${share} / ${shares}")
+    if(seconds LESS 1)
+      set(seconds 1)
+    endif()
     add_test(NAME ${name}
       COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 ${found} ${seeds}
       WORKING_DIRECTORY ${folder})

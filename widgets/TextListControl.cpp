@@ -7,6 +7,7 @@
 #include "engine/ui/UILayout.h"
 #include "widgets/WidgetParts.h"
 
+#include <cmath>
 #include <new>
 
 using namespace cocos2d;
@@ -14,6 +15,33 @@ using namespace cocos2d::ui;
 
 namespace {
 constexpr float kRowPadding = 20;
+
+double channelLuminance(uint8_t value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const Color4B& colour)
+{
+    return 0.2126 * channelLuminance(colour.r) + 0.7152 * channelLuminance(colour.g) +
+        0.0722 * channelLuminance(colour.b);
+}
+
+// Several colours of the page format (red, green, orange, yellow, cyan, even
+// the light brown) are too faint on the cream pages they are shown on: they
+// get a rim that stands out from them, dark under a bright colour, light
+// under a dim one.
+void rimIfFaint(Label* label, const Color4B& colour)
+{
+    static const double page = luminance(Color4B(240, 226, 196, 255));
+    const double text = luminance(colour);
+    if (colour.a == 0 || (page + 0.05) / (text + 0.05) >= 4.5) return;
+    if (text > 0.2)
+        label->enableOutline(Color4B(20, 12, 4, 255), 1);
+    else
+        label->enableOutline(Color4B(255, 248, 230, 255), 1);
+}
 constexpr float kHeadingFontSize = 24;
 constexpr float kTitleFontSize = 20;
 } // namespace
@@ -96,6 +124,7 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
     if (hasContent(item.type)) {
         content = createWidgetLabel(item.content, kContentFontSize);
         content->setTextColor(rowColour(item.contentColor));
+        rimIfFaint(content, rowColour(item.contentColor));
         content->setAnchorPoint(Vec2(0, 1));
         content->setDimensions(wrapWidth, 0);
         content->setOverflow(Label::Overflow::RESIZE_HEIGHT);
@@ -143,6 +172,7 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
     }
     if (title) {
         title->setTextColor(rowColour(item.titleColor));
+        rimIfFaint(title, rowColour(item.titleColor));
         row->addChild(title);
     }
     if (content) row->addChild(content);

@@ -1,7 +1,9 @@
 #include "widgets/WidgetHelpers.h"
 
 #include "common/SpriteHelpers.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIWidget.h"
 
 using namespace cocos2d;
@@ -12,6 +14,13 @@ void setWidgetEnabled(ui::Widget* widget, bool enabled)
     widget->setBright(enabled);
     widget->setEnabled(enabled);
     widget->setTouchEnabled(enabled);
+}
+
+void rimButtonTitle(ui::Button* button)
+{
+    if (!button) return;
+    if (!button->getTitleRenderer()) button->setTitleText(button->getTitleText());
+    if (Label* title = button->getTitleRenderer()) title->enableOutline(Color4B(255, 244, 220, 255), 2);
 }
 
 Rect centeredCapInsets(const std::string& frameName, float ratio)

@@ -7,12 +7,18 @@
 
 namespace cocos2d {
 namespace ui {
+class Button;
 class Widget;
-}
+} // namespace ui
 } // namespace cocos2d
 
 // Bright, enabled and touch-enabled together; nothing for a null widget.
 void setWidgetEnabled(cocos2d::ui::Widget* widget, bool enabled);
+
+// The light rim the ribbon titles have, round a button's title: brown on the
+// orange buttons does not read without it, least of all on the darker
+// picture a chosen or pressed button shows.
+void rimButtonTitle(cocos2d::ui::Button* button);
 
 // Cap insets of the centred part of a frame: ratio x its size, centred.
 // The zero rectangle for a ratio outside 0..1.

@@ -11,6 +11,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
 #include <new>
@@ -112,6 +113,7 @@ void GameSettingPanel::initUI()
         button->setTitleFontSize(30);
         button->setTitleColor(kSettingButtonColour);
         button->setTitleText(text);
+        rimButtonTitle(button);
         listen(button);
         page->addChild(button);
         return button;

@@ -26,6 +26,7 @@
 #include "widgets/FrameAnimation.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/TextListControl.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 #include "widgets/tagTextItem.h"
 
@@ -262,6 +263,7 @@ void GuidePanel::initUI()
         button->setTitleFontSize(24);
         button->setTitleColor(kGuideBrown);
         button->setTitleText(kRuleNames[i]);
+        rimButtonTitle(button);
         buttons->addChild(button);
         _ruleButtons[i] = button;
     }

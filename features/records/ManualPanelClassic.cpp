@@ -70,6 +70,7 @@ void ManualPanel::buildClassicContent()
         button->setTitleFontSize(24);
         button->setTitleColor(Color3B(108, 49, 10));
         button->setTitleText(type.name);
+        rimButtonTitle(button);
         if (classic::membersOnly(type.type)) {
             Sprite* flag = createFrameSprite("flag_vip_only.png");
             flag->setName("MembersOnly");

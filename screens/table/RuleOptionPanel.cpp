@@ -23,6 +23,7 @@
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
 #include <new>
@@ -51,6 +52,7 @@ Button* rulePanelButton(const char* frame, const char* title, const Vec2& at, fl
         button->setTitleText(title);
     }
     if (arrowX > 0) {
+        rimButtonTitle(button);
         Sprite* arrow = createFrameSprite("button_list.png");
         const Size size = button->getContentSize();
         arrow->setPosition(Vec2(size.width / 2 + arrowX, size.height / 2));
@@ -144,6 +146,8 @@ void RuleOptionPanel::initUI()
     addChild(titleBack, 1);
     Label* title = rulePanelLabel("规则设定", Vec2(440, 677), 30);
     title->setAnchorPoint(Vec2(0.5f, 0.5f));
+    // The light rim of the other ribbon titles: brown alone does not read on the ribbon.
+    title->enableOutline(Color4B(255, 244, 220, 255), 2);
     addChild(title, 2);
 
     auto add = [this](Button* button, int tag = 0) {

@@ -139,6 +139,9 @@ TEST_F(ClassicPanelTest, SeriesAndSetsWithTheMemberGate)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(members, nullptr);
     EXPECT_FALSE(first->isEnabled()) << "the current series looks chosen";
+    engine->step(2);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, first)) << "the chosen series";
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, members)) << "a series not chosen";
     EXPECT_EQ(panel->getTypeDescription()->getString(), "历届名人战");
     EXPECT_EQ(first->getChildByName("MembersOnly"), nullptr);
     EXPECT_NE(members->getChildByName("MembersOnly"), nullptr);

@@ -211,6 +211,9 @@ TEST_F(GuidePanelTest, SkipEndsItForGoodAndTheBasicTabNeverAsks)
     EXPECT_GT(guide->getRulesList()->getItemCount(), 0) << "page 15";
     EXPECT_FALSE(guide->getRuleButton(1)->isEnabled());
     EXPECT_TRUE(guide->getRuleButton(0)->isEnabled());
+    engine->step(2);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, guide->getRuleButton(1))) << "the chosen rule";
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, guide->getRuleButton(0))) << "a rule not chosen";
 }
 
 TEST_F(GuidePanelTest, TheSkipQuestionEndsTheTutorialOnlyOnYes)

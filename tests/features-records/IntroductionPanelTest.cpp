@@ -127,6 +127,25 @@ TEST_F(IntroductionPanelTest, RowKindsAndColoursOfThePageFormat)
     EXPECT_EQ(TextListControl::create()->hideUnknownColours, false) << "other lists keep the body colour";
 }
 
+TEST_F(IntroductionPanelTest, EveryColourOfThePageFormatReadsOnThePage)
+{
+    // Each colour index as a starred title on its plate, as a plain title and as a paragraph.
+    std::string rows;
+    for (int colour = 0; colour <= 7; ++colour) {
+        const std::string n = std::to_string(colour);
+        rows += "1," + n + "," + n + ",标题" + n + ",正文" + n + ",\r\n2," + n + ",0,小标题" + n + ",正文,\r\n";
+    }
+    writeNotice(kHeader + rows);
+    ASSERT_TRUE(panel->showIntroduction(25));
+    engine->step(5);
+    engine->screenshot("introduction-every-colour");
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->getTextList()));
+    // The shipped help page with a green section title.
+    panel->showIntroduction(14);
+    engine->step(5);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
+}
+
 TEST_F(IntroductionPanelTest, RandomBytesAsANoticeShowNothing)
 {
     std::mt19937 random(45);

@@ -49,6 +49,11 @@ const TextOnFrame kTexts[] = {
     {"popup_menu_bg.png", kWhite, 24, kWhite, "toast"},
     {"scale9_button1.png", kTitleBrown, 16, kWhite, "user list row"},
     {"scale9_button2.png", kTitleBrown, 16, kWhite, "user list row, second colour"},
+    // The table list's status pills carry their white word in the picture.
+    {"game_status_analyse.png", kWhite, 15, kWhite, "table status, analysed"},
+    {"game_status_free.png", kWhite, 15, kWhite, "table status, free"},
+    {"game_status_on_going.png", kWhite, 15, kWhite, "table status, playing"},
+    {"game_status_over.png", kWhite, 15, kWhite, "table status, over"},
 };
 
 class TextBackgrounds : public ::testing::Test {

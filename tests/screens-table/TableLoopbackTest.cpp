@@ -112,8 +112,12 @@ protected:
         for (auto& window : windows)
             if (!window->closing)
                 window->model.onRoomMessage(window->model.getTableId(), 1, 2, message.data(), message.size());
-        windows.erase(std::remove_if(windows.begin(), windows.end(), [](const auto& w) { return w->closing; }),
-                      windows.end());
+        // A closed window stays with its owner until the room goes, so a test
+        // holding it after a server fault fails cleanly instead of reading
+        // freed memory.
+        for (auto& window : windows)
+            if (window->closing) _retired.push_back(std::move(window));
+        windows.erase(std::remove(windows.begin(), windows.end(), nullptr), windows.end());
     }
 
 private:
@@ -162,6 +166,7 @@ private:
 
     UserFields _own;
     std::vector<uint16_t> _closed;
+    std::vector<std::unique_ptr<OpenWindow>> _retired;
     uint16_t _watchedChairs[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     tagGameServer _server{};
 };
@@ -196,7 +201,7 @@ protected:
         room->lookOn(3);
         ASSERT_TRUE(room->pumpUntil([&] { return room->find(3) != nullptr; }));
         ASSERT_TRUE(server->waitForMessage(100, 1, 2));
-        ASSERT_TRUE(room->pumpUntil([&] { return room->find(3)->model.lookOnAllowed(); }));
+        ASSERT_TRUE(room->pumpUntil([&] { return room->find(3) && room->find(3)->model.lookOnAllowed(); }));
         ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 6; }));
     }
     // Sends a table message with a marker behind it and pumps until the room
@@ -232,6 +237,7 @@ TEST_F(TableLoopback, AnUnknownSubClosesBothWindowsAndLeavesBothTables)
     ASSERT_EQ(options.size(), 2u);
     EXPECT_EQ(options[0].payload, (Bytes{0, 0, 1, 0x00, 0x2B, 0x00, 0x01, 0, 0, 0, 0}));
     EXPECT_EQ(options[1].payload, (Bytes{3, 0, 1, 0x00, 0x2B, 0x00, 0x01, 0, 0, 0, 0}));
+    ASSERT_TRUE(room->find(0) && room->find(3)) << "a window the server opened is closed";
     EXPECT_TRUE(room->find(0)->model.gameOptionSent());
     EXPECT_FALSE(room->find(0)->model.isLookerOn());
     EXPECT_EQ(room->find(0)->model.getMyChairId(), 1);
@@ -317,6 +323,7 @@ TEST_F(TableLoopback, AGameIsPlayedMoveByMoveAndResynchronisedWhenOutOfStep)
     room->sitDown(0, 0);
     ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
     ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    ASSERT_NE(room->find(0), nullptr) << "table 0's window is not open";
     TableModel& model = room->find(0)->model;
     RecordingView& view = room->find(0)->view;
 
@@ -392,6 +399,7 @@ TEST_F(TableLoopback, AnOnlookerFollowsTheGameAndKeepsHisPlaceWhileBrowsing)
     room->lookOn(0);
     ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
     ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    ASSERT_NE(room->find(0), nullptr) << "table 0's window is not open";
     TableModel& model = room->find(0)->model;
     EXPECT_TRUE(model.isLookerOn());
     deliver(200, 100, TableBehaviours::gameStart(0, byoyomiGameBlock()));
@@ -434,6 +442,7 @@ TEST_F(TableLoopback, AnOnlookerJoinsARunningGameFromItsSceneAndSeesItEnd)
     room->lookOn(3);
     ASSERT_TRUE(room->pumpUntil([&] { return room->find(3) != nullptr; }));
     ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    ASSERT_NE(room->find(3), nullptr) << "table 3's window is not open";
     TableModel& model = room->find(3)->model;
     RulesView& view = room->find(3)->view;
     view.calls.clear();
@@ -482,6 +491,7 @@ TEST_F(TableLoopback, AGameOfFiveInARowEndsWithTheFiveTheWinPopupAndFreePlacing)
     room->sitDown(0, 0);
     ASSERT_TRUE(room->pumpUntil([&] { return room->find(0) != nullptr; }));
     ASSERT_TRUE(room->pumpUntil([&] { return room->handled == 3; }));
+    ASSERT_NE(room->find(0), nullptr) << "table 0's window is not open";
     TableModel& model = room->find(0)->model;
     RulesView& view = room->find(0)->view;
     server->send(100, 2, {});

@@ -1,0 +1,209 @@
+#pragma once
+// What the room's fuzz targets share: the room's catalogue, a table window
+// that copies whatever it is given, a room that sends nothing, and a
+// populated room around an own user set by flag bits.
+
+#include "common/CClientUserItem.h"
+#include "common/ITableRoom.h"
+#include "common/ITableWindow.h"
+#include "common/IUserRelationLookup.h"
+#include "net/PacketHeader.h"
+#include "screens/room/RoomLayer.h"
+#include "tests/screens-room/QuietRoomHost.h"
+
+#include <cstring>
+#include <vector>
+
+namespace roomfuzz {
+
+constexpr uint16_t kFromWindow = 0xFFFF;
+
+constexpr uint32_t kCommands[] = {
+    makeCommand(1, 100),
+    makeCommand(1, 101),
+    makeCommand(1, 102),
+    makeCommand(1, 200),
+    makeCommand(1, 210),
+    makeCommand(2, 101),
+    makeCommand(2, 105),
+    makeCommand(3, 6),
+    makeCommand(3, 14),
+    makeCommand(3, 100),
+    makeCommand(3, 101),
+    makeCommand(3, 103),
+    makeCommand(3, 104),
+    makeCommand(3, 105),
+    makeCommand(3, 110),
+    makeCommand(3, 115),
+    makeCommand(3, 120),
+    makeCommand(3, 122),
+    makeCommand(3, 123),
+    makeCommand(3, 201),
+    makeCommand(3, 203),
+    makeCommand(3, 204),
+    makeCommand(3, 221),
+    makeCommand(3, 223),
+    makeCommand(3, 1305),
+    makeCommand(3, 1310),
+    makeCommand(4, 100),
+    makeCommand(4, 101),
+    makeCommand(4, 102),
+    makeCommand(4, 103),
+    makeCommand(4, 104),
+    makeCommand(4, 105),
+    makeCommand(4, 150),
+    makeCommand(4, 160),
+    makeCommand(7, 100),
+    makeCommand(7, 101),
+    makeCommand(8, 331),
+    makeCommand(9, 1),
+    makeCommand(10, 1),
+    makeCommand(10, 2),
+    makeCommand(10, 3),
+    makeCommand(10, 4),
+    makeCommand(100, 1),
+    makeCommand(200, 1),
+    makeCommand(1000, 1),
+    makeCommand(1000, 2),
+    makeCommand(5, 1),
+    makeCommand(100, 130),
+    makeCommand(200, 2),
+    // Not from the server: what an open window hands the room to send
+    // ((1, 1) and (4, 105)).
+    makeCommand(kFromWindow, 1),
+    makeCommand(kFromWindow, 105),
+};
+
+// Copies whatever it is given, so that a body shorter than its size shows.
+class FuzzWindow : public cocos2d::Node, public ITableWindow {
+public:
+    static FuzzWindow* make()
+    {
+        auto* window = new FuzzWindow();
+        window->init();
+        window->autorelease();
+        return window;
+    }
+    cocos2d::Node* windowNode() override { return this; }
+    void setRoom(ITableRoom* room) override { _room = room; }
+    void setTableId(uint16_t tableId) override { _tableId = tableId; }
+    uint16_t getTableId() const override { return _tableId; }
+    void setTitle(const std::u16string&, const std::u16string&) override {}
+    void setRoomRules(const TableRuleBlock&) override {}
+    bool onRoomMessage(uint16_t, uint16_t main, uint16_t, const uint8_t* body, size_t size) override
+    {
+        if (size) _last.assign(body, body + size);
+        // A message the window refuses makes it ask the room to close it,
+        // from inside this handler.
+        if (main == 1 && size > 6 && body[6] == 0xCC && _room) _room->closeTable(_tableId);
+        return true;
+    }
+    bool sendTableMessage(uint16_t, uint16_t, const void* data, size_t size) override
+    {
+        if (size) _last.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        return true;
+    }
+    void hideSlidePanels() override {}
+    void refreshUserRelation(uint32_t) override {}
+    void setVoiceState(const uint8_t* block) override { _last.assign(block, block + kVoiceBlockSize); }
+    ITableRoom* room() const { return _room; }
+
+private:
+    ITableRoom* _room = nullptr;
+    uint16_t _tableId = 0xFFFF;
+    std::vector<uint8_t> _last;
+};
+
+class QuietHost : public QuietRoomHost {
+public:
+    ITableWindow* createTableWindow() override { return FuzzWindow::make(); }
+    void exitGame() override {}
+};
+
+class FuzzRoom : public RoomLayer {
+public:
+    static FuzzRoom* make()
+    {
+        auto* room = new FuzzRoom();
+        room->init();
+        return room;
+    }
+    void sendRequest(uint16_t, uint16_t, const void*, size_t) override {}
+    void enterStage(RoomStage stage)
+    {
+        // Through the operations that set it, as the connection would.
+        if (stage == kStageClosed) onConnectFailed(5);
+    }
+};
+
+class FuzzRelations : public IUserRelationLookup {
+public:
+    bool isFriend(uint32_t userId) const override { return userId == 2002; }
+    bool isBlacklisted(uint32_t userId) const override { return userId == 2001; }
+};
+
+struct FuzzOther {
+    uint32_t id;
+    uint16_t table, chair, watched;
+    uint8_t status, rank;
+};
+constexpr FuzzOther kOthers[] = {
+    {2001, 3, 1, 0xFFFF, 2, 0},
+    {2002, 0xFFFF, 0xFFFF, 3, 1, 0},
+    {2003, 7, 0, 5, 4, 1},
+    {2004, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0},
+};
+
+inline void populateRoom(RoomLayer& room)
+{
+    for (const FuzzOther& other : kOthers) {
+        if (room.getUserManager().FindUserById(other.id)) continue;
+        tagUserData record;
+        std::memset(&record, 0, sizeof record);
+        record.userId = other.id;
+        record.tableId = other.table;
+        record.chairId = other.chair;
+        for (int i = 0; i < 5; ++i) {
+            record.watchedTables[i] = i == 0 ? other.watched : kInvalidTableId;
+            record.watchedChairs[i] = i == 0 && other.watched != kInvalidTableId ? 1 : kInvalidChairId;
+        }
+        record.userStatus = other.status;
+        record.privilegeRank = other.rank;
+        room.getUserManager().AddOrUpdateUser(&record);
+    }
+    if (room.askedToLeaveList().empty()) room.askedToLeaveList().push_back(2001);
+}
+
+// Flags: 1 an own user, 2 playing, 4 seated at table 3 with its window, 8
+// watching tables 6 and 8 (and 3 with 0x80).
+inline void setOwnUser(RoomLayer& room, uint8_t flags)
+{
+    if (!(flags & 1)) {
+        room.getUserManager().RemoveAllSilently();
+        room.setOwnUserItem(nullptr);
+        return;
+    }
+    if (!room.getOwnUserItem()) {
+        tagUserData record;
+        std::memset(&record, 0, sizeof record);
+        record.userId = 1001;
+        room.getUserManager().AddOrUpdateUser(&record);
+    }
+    CClientUserItem* own = room.getOwnUserItem();
+    if (!own) return;
+    tagUserData& user = *own->UserData();
+    user.userStatus = (flags & 2) ? RoomLayer::kStatusPlaying : 1;
+    user.memberLevel = (flags & 2) ? 2 : 0;
+    user.tableId = (flags & 4) ? 3 : kInvalidTableId;
+    for (int i = 0; i < 5; ++i) user.watchedTables[i] = (flags & 8) && i % 2 ? uint16_t(5 + i) : kInvalidTableId;
+    populateRoom(room);
+    // The windows of those tables (and the own one twice among them now and then).
+    if (flags & 4) room.openTable(3);
+    if (flags & 8) {
+        room.openTable(6);
+        room.openTable(8);
+        if (flags & 0x80) user.watchedTables[0] = 3;
+    }
+}
+
+} // namespace roomfuzz
