@@ -135,11 +135,18 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
     auto* row = Layout::create();
     row->setContentSize(Size(rowWidth, rowHeightOf(item.type, c)));
 
+    // The rim widens a label, so it is on before the plates are sized.
+    auto makeTitle = [&](float fontSize) {
+        Label* label = createWidgetLabel(item.title, fontSize);
+        label->setTextColor(rowColour(item.titleColor));
+        rimIfFaint(label, rowColour(item.titleColor));
+        return label;
+    };
     Label* title = nullptr;
     switch (item.type) {
     case tagTextItem::kHeading: {
         const Vec2 centre(rowWidth / 2, 39);
-        title = createWidgetLabel(item.title, kHeadingFontSize);
+        title = makeTitle(kHeadingFontSize);
         title->setAnchorPoint(Vec2(0.5f, 0.5f));
         title->setPosition(centre);
         auto* plate = createFrameScale9("scale9_text_bg4.png");
@@ -149,7 +156,7 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
         break;
     }
     case tagTextItem::kSection: {
-        title = createWidgetLabel(item.title, kTitleFontSize);
+        title = makeTitle(kTitleFontSize);
         title->setAnchorPoint(Vec2(0, 0.5f));
         title->setPosition(Vec2(30, c + 31));
         auto* plate = createFrameScale9("text_list_title.png");
@@ -164,17 +171,13 @@ Layout* TextListControl::buildRow(const tagTextItem& item)
         break;
     }
     case tagTextItem::kTitledParagraph:
-        title = createWidgetLabel(item.title, kTitleFontSize);
+        title = makeTitle(kTitleFontSize);
         title->setAnchorPoint(Vec2(0, 0.5f));
         title->setPosition(Vec2(20, c + 31));
         break;
     default: break;
     }
-    if (title) {
-        title->setTextColor(rowColour(item.titleColor));
-        rimIfFaint(title, rowColour(item.titleColor));
-        row->addChild(title);
-    }
+    if (title) row->addChild(title);
     if (content) row->addChild(content);
     return row;
 }
