@@ -1,5 +1,7 @@
 // Scene-graph costs per frame without drawing: visiting a large tree, stepping
-// many actions and timers, and routing a touch through many listeners.
+// many actions and timers, routing a touch through many listeners, and rows
+// with touch listeners entering and leaving the scene (goal for 1,000 and
+// 10,000 rows: one frame, 40 ms).
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
@@ -90,6 +92,37 @@ void BM_TouchThrough200Listeners(benchmark::State& state)
     tearDown();
 }
 BENCHMARK(BM_TouchThrough200Listeners);
+
+// Each row a node with three listening children, as a list row with its
+// buttons; built into the running scene and removed again.
+void BM_BuildAndClearListeningRows(benchmark::State& state)
+{
+    Director* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    Scene* scene = director->getRunningScene();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    Node* list = Node::create();
+    scene->addChild(list);
+    director->mainLoop(0);
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        for (int r = 0; r < rows; ++r) {
+            Node* row = Node::create();
+            for (int b = 0; b < 3; ++b) {
+                Node* button = Node::create();
+                auto* listener = EventListenerTouchOneByOne::create();
+                listener->onTouchBegan = [](Touch*, Event*) { return false; };
+                dispatcher->addEventListenerWithSceneGraphPriority(listener, button);
+                row->addChild(button);
+            }
+            list->addChild(row);
+        }
+        list->removeAllChildren();
+        director->mainLoop(0); // the frame that frees them
+    }
+    tearDown();
+}
+BENCHMARK(BM_BuildAndClearListeningRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

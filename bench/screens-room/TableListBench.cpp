@@ -1,7 +1,12 @@
 // The table list: resorting 1,000 tables with the first 20 rows rebuilt
 // (goal: at most 5 ms) and one table state applied to a built row (goal: at
 // most 0.1 ms), on the store alone and with the real rows on the headless
-// engine.
+// engine. Floods: one state turning the last of 65,535 tables to match mode
+// with its resort (goal: a frame, 40 ms); the states of 65,535 tables with
+// 3,000 users seated (goal: 100 ms); building and clearing 1,000 and 10,000
+// real rows, which must grow in proportion (a row's widgets cost about a
+// quarter of a millisecond, so the list builds 20 a scroll; the engine's
+// share alone is engine_graph_bench's BM_BuildAndClearListeningRows).
 #include "engine/2d/Scene.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/GameListModel.h"
@@ -127,6 +132,66 @@ void BM_ApplyStateToBuiltRowWithRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ApplyStateToBuiltRowWithRows)->Unit(benchmark::kMicrosecond);
+
+// Rows scrolled into view 20 at a time, then the list left.
+void BM_BuildAndClearRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    const uint16_t count = uint16_t(state.range(0));
+    fixture.model.initTables(count, 2, 3);
+    for (auto _ : state) {
+        while (fixture.model.builtRows() < count) fixture.model.buildRows(GameListModel::kRowsPerLoad);
+        fixture.model.resort();
+    }
+}
+BENCHMARK(BM_BuildAndClearRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_MatchStateForTheLastOf65535Tables(benchmark::State& state)
+{
+    RowsFixture fixture;
+    fixture.model.initTables(65535, 2, 3);
+    TableStatusBlock block{};
+    block.status = 1;
+    uint8_t mode = 3;
+    for (auto _ : state) {
+        mode = mode == 3 ? 4 : 3; // a change each time
+        block.mode = mode;
+        fixture.model.applyTableState(65534, &block);
+        fixture.model.resortIfPending();
+        fixture.engine.step();
+    }
+}
+BENCHMARK(BM_MatchStateForTheLastOf65535Tables)->Unit(benchmark::kMillisecond);
+
+// The states of every table, as 22 messages of 2,979 bring them, and the
+// tables of 3,000 seated users.
+void BM_StatesOf65535TablesAnd3000Users(benchmark::State& state)
+{
+    CountingView view;
+    for (auto _ : state) {
+        GameListModel list;
+        list.setView(&view);
+        list.initTables(65535, 2, 3);
+        TableStatusBlock block{};
+        block.status = 1;
+        for (uint32_t id = 0; id < 65535; ++id) {
+            block.mode = uint8_t(id % 8);
+            TableStatusBlock* stored = list.getTableState(uint16_t(id));
+            *stored = block;
+            list.applyTableState(uint16_t(id), stored);
+        }
+        // The room finds each seated user's table (the user itself does not
+        // matter to the cost).
+        for (uint32_t i = 0; i < 3000; ++i) {
+            const uint16_t table = uint16_t(65534 - i * 21);
+            list.setChairUser(table, uint16_t(i % 2), nullptr);
+            tagGameListItem* item = list.findItem(table);
+            list.updateTableItem(*item);
+        }
+        benchmark::DoNotOptimize(list.builtRows());
+    }
+}
+BENCHMARK(BM_StatesOf65535TablesAnd3000Users)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,9 +19,13 @@ EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher()
 {
     for (auto& entry : _touches) entry.second->release();
-    for (EventListener* listener : _pendingAdds) listener->release();
+    for (EventListener* listener : _pendingAdds) {
+        listener->_pending = false;
+        listener->release();
+    }
     for (EventListener* listener : _listeners) {
         listener->_isRegistered = false;
+        listener->_slot = EventListener::kNoSlot;
         listener->_node = nullptr;
         listener->release();
     }
@@ -37,25 +41,33 @@ size_t EventDispatcher::getListenerCount() const
 
 void EventDispatcher::registerListener(EventListener* listener)
 {
-    const bool inList = std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
-    const bool inPending = std::find(_pendingAdds.begin(), _pendingAdds.end(), listener) != _pendingAdds.end();
-    if (inList || inPending) {
+    if (listener->_slot != EventListener::kNoSlot || listener->_pending) {
         // Removed and added again within one dispatch: the entry (and its
         // reference) is still held, so it only becomes live again.
         listener->_isRegistered = true;
-        if (inList && listener->_node) _nodeListeners[listener->_node].push_back(listener);
+        if (listener->_slot != EventListener::kNoSlot && listener->_node)
+            _nodeListeners[listener->_node].push_back(listener);
         _orderDirty = true;
         return;
     }
     listener->retain();
     listener->_isRegistered = true;
+    listener->_serial = ++_serials;
     if (_dispatchDepth > 0) {
+        listener->_pending = true;
         _pendingAdds.push_back(listener);
         return;
     }
+    listen(listener);
+    _orderDirty = true;
+}
+
+void EventDispatcher::listen(EventListener* listener)
+{
+    listener->_pending = false;
+    listener->_slot = _listeners.size();
     _listeners.push_back(listener);
     if (listener->_node) _nodeListeners[listener->_node].push_back(listener);
-    _orderDirty = true;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
@@ -96,9 +108,31 @@ void EventDispatcher::unregister(EventListener* listener)
             if (list.empty()) _nodeListeners.erase(it);
         }
     }
-    _hasRemoved = true;
     _orderDirty = true;
-    if (_dispatchDepth == 0) cleanupRemoved();
+    _dispatchOrder.clear();
+    if (_dispatchDepth > 0 || listener->_slot == EventListener::kNoSlot) {
+        // A dispatch may still walk it: dropped when the dispatch ends.
+        _hasRemoved = true;
+        return;
+    }
+    // Outside a dispatch the place is known: no walk over every listener,
+    // which made clearing a large tree quadratic.
+    const size_t slot = listener->_slot;
+    _listeners[slot] = _listeners.back();
+    _listeners[slot]->_slot = slot;
+    _listeners.pop_back();
+    drop(listener);
+}
+
+void EventDispatcher::drop(EventListener* listener)
+{
+    listener->_slot = EventListener::kNoSlot;
+    listener->_pending = false;
+    listener->_node = nullptr;
+    if (listener->_type == EventListener::Type::TOUCH_ONE_BY_ONE) {
+        static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches.clear();
+    }
+    listener->release();
 }
 
 void EventDispatcher::cleanupRemoved()
@@ -106,25 +140,17 @@ void EventDispatcher::cleanupRemoved()
     if (!_hasRemoved) return;
     _hasRemoved = false;
     std::vector<EventListener*> removed;
-    auto keep = [&removed](EventListener* listener) {
-        if (listener->_isRegistered) return true;
+    auto gone = [&removed](EventListener* listener) {
+        if (listener->_isRegistered) return false;
         removed.push_back(listener);
-        return false;
+        return true;
     };
-    _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), [&](EventListener* l) { return !keep(l); }),
-                     _listeners.end());
-    _pendingAdds.erase(
-        std::remove_if(_pendingAdds.begin(), _pendingAdds.end(), [&](EventListener* l) { return !keep(l); }),
-        _pendingAdds.end());
+    _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), gone), _listeners.end());
+    _pendingAdds.erase(std::remove_if(_pendingAdds.begin(), _pendingAdds.end(), gone), _pendingAdds.end());
+    for (size_t slot = 0; slot < _listeners.size(); ++slot) _listeners[slot]->_slot = slot;
     _dispatchOrder.clear();
     _orderDirty = true;
-    for (EventListener* listener : removed) {
-        listener->_node = nullptr;
-        if (listener->_type == EventListener::Type::TOUCH_ONE_BY_ONE) {
-            static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches.clear();
-        }
-        listener->release();
-    }
+    for (EventListener* listener : removed) drop(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener)
@@ -176,32 +202,31 @@ void EventDispatcher::removeAllEventListeners()
     for (EventListener* listener : all) unregister(listener);
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+void EventDispatcher::setPausedForTarget(Node* target, bool recursive, bool paused)
 {
     if (!target) return;
-    for (EventListener* listener : _listeners) {
-        if (listener->_node == target) listener->_paused = true;
+    // Every node entering or leaving the scene comes here: its own listeners
+    // only, never a walk over all of them.
+    auto it = _nodeListeners.find(target);
+    if (it != _nodeListeners.end()) {
+        for (EventListener* listener : it->second) listener->_paused = paused;
     }
     for (EventListener* listener : _pendingAdds) {
-        if (listener->_node == target) listener->_paused = true;
+        if (listener->_node == target) listener->_paused = paused;
     }
     if (recursive) {
-        for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
+        for (Node* child : target->getChildren()) setPausedForTarget(child, true, paused);
     }
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
+{
+    setPausedForTarget(target, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
 {
-    if (!target) return;
-    for (EventListener* listener : _listeners) {
-        if (listener->_node == target) listener->_paused = false;
-    }
-    for (EventListener* listener : _pendingAdds) {
-        if (listener->_node == target) listener->_paused = false;
-    }
-    if (recursive) {
-        for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
-    }
+    setPausedForTarget(target, recursive, false);
 }
 
 void EventDispatcher::endDispatch()
@@ -211,11 +236,8 @@ void EventDispatcher::endDispatch()
     if (_pendingAdds.empty()) return;
     std::vector<EventListener*> adds;
     adds.swap(_pendingAdds);
-    for (EventListener* listener : adds) {
-        // Still registered: move over (the reference taken at add time moves with it).
-        _listeners.push_back(listener);
-        if (listener->_node) _nodeListeners[listener->_node].push_back(listener);
-    }
+    // Still registered: move over (the reference taken at add time moves with it).
+    for (EventListener* listener : adds) listen(listener);
     _orderDirty = true;
 }
 
@@ -243,8 +265,9 @@ void EventDispatcher::updateDispatchOrder()
     for (EventListener* listener : _listeners) {
         if (!listener->_node) fixed.push_back(listener);
     }
-    std::stable_sort(fixed.begin(), fixed.end(),
-                     [](EventListener* a, EventListener* b) { return a->_fixedPriority < b->_fixedPriority; });
+    std::sort(fixed.begin(), fixed.end(), [](EventListener* a, EventListener* b) {
+        return a->_fixedPriority != b->_fixedPriority ? a->_fixedPriority < b->_fixedPriority : a->_serial < b->_serial;
+    });
     auto firstPositive =
         std::find_if(fixed.begin(), fixed.end(), [](EventListener* l) { return l->_fixedPriority > 0; });
     _dispatchOrder.insert(_dispatchOrder.end(), fixed.begin(), firstPositive);

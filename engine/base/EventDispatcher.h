@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -63,6 +64,9 @@ public:
 
 private:
     void registerListener(EventListener* listener);
+    void listen(EventListener* listener);
+    void drop(EventListener* listener);
+    void setPausedForTarget(Node* target, bool recursive, bool paused);
     void updateDispatchOrder();
     void collectNodes(Node* node);
     void beginDispatch() { ++_dispatchDepth; }
@@ -73,12 +77,13 @@ private:
     void dispatchTouchEvent(EventTouch* event);
     void forEachListener(EventListener::Type type, Event* event, const std::function<void(EventListener*)>& call);
 
-    std::vector<EventListener*> _listeners; // retained, registration order
+    std::vector<EventListener*> _listeners; // retained; a listener's _slot is its index
     std::vector<EventListener*> _pendingAdds; // retained, added while dispatching
     std::vector<EventListener*> _dispatchOrder; // not retained; rebuilt when dirty
     std::vector<Node*> _drawOrder; // scratch for the rebuild
     std::unordered_map<Node*, std::vector<EventListener*>> _nodeListeners;
     std::unordered_map<int, Touch*> _touches; // retained, active touches by id
+    uint64_t _serials = 0;
     int _dispatchDepth = 0;
     bool _orderDirty = true;
     bool _hasRemoved = false;

@@ -5,6 +5,8 @@
 
 #include "engine/base/Ref.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace cocos2d {
@@ -40,6 +42,13 @@ private:
     bool _paused = false;
     Node* _node = nullptr;
     int _fixedPriority = 0;
+    // The dispatcher's bookkeeping: the place in its list (kNoSlot: not
+    // there), waiting to be moved in after a dispatch, and the order of
+    // registration that ties equal fixed priorities.
+    static constexpr size_t kNoSlot = SIZE_MAX;
+    size_t _slot = kNoSlot;
+    bool _pending = false;
+    uint64_t _serial = 0;
 };
 
 } // namespace cocos2d

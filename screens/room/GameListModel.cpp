@@ -75,6 +75,8 @@ void GameListModel::addTable(const tagGameListItem& item)
     auto copy = std::make_unique<tagGameListItem>(item);
     copy->rowBuilt = false;
     copy->row = nullptr;
+    if (copy->tableId >= _indexById.size()) _indexById.resize(size_t(copy->tableId) + 1, kNotListed);
+    if (_indexById[copy->tableId] == kNotListed) _indexById[copy->tableId] = uint32_t(_items.size());
     _items.push_back(std::move(copy));
     if (_builtRows < kRowsPerLoad) buildRows(1);
 }
@@ -103,8 +105,12 @@ void GameListModel::updateTableItem(const tagGameListItem& item)
     const uint8_t mode = entry->displayedState.mode;
     if (!entry->rowBuilt) {
         if (mode == oldMode || (mode != 3 && mode != 4)) return;
-        if (entry->tableId >= _builtRows) buildRows(entry->tableId - _builtRows + 1);
-        if (!entry->rowBuilt) return;
+        // A match or lecture table is promoted by the next resort. Its row
+        // and the rows up to it are not built for that: off screen they
+        // cost a frame each, tens of thousands of them minutes. The resort
+        // is due exactly when building up to the table would have reached it.
+        if (entry->tableId >= _builtRows && _indexById[entry->tableId] <= entry->tableId) _resortPending = true;
+        return;
     }
     if (_view) _view->refreshRow(*entry);
     if (mode != oldMode) {
@@ -157,12 +163,20 @@ void GameListModel::resort()
     _builtRows = 0;
     std::sort(_items.begin(), _items.end(),
               [](const auto& left, const auto& right) { return tableOrderBefore(*left, *right); });
+    reindex();
     buildRows(kRowsPerLoad);
+}
+
+void GameListModel::reindex()
+{
+    std::fill(_indexById.begin(), _indexById.end(), kNotListed);
+    for (size_t index = _items.size(); index-- > 0;) _indexById[_items[index]->tableId] = uint32_t(index);
 }
 
 void GameListModel::clear()
 {
     _items.clear();
+    _indexById.clear();
     _builtRows = 0;
     _resortPending = false;
     if (_view) _view->removeAllRows();
@@ -170,10 +184,9 @@ void GameListModel::clear()
 
 tagGameListItem* GameListModel::findItem(uint16_t tableId)
 {
-    if (tableId >= _items.size()) return nullptr;
-    for (auto& item : _items)
-        if (item->tableId == tableId) return item.get();
-    return nullptr;
+    if (tableId >= _items.size() || tableId >= _indexById.size()) return nullptr;
+    const uint32_t index = _indexById[tableId];
+    return index == kNotListed ? nullptr : _items[index].get();
 }
 
 CTableView* GameListModel::findTableView(uint16_t tableId)

@@ -113,7 +113,13 @@ public:
     static uint16_t rowChairs(const tagGameListItem& item) { return item.displayedState.mode == 7 ? 4 : 2; }
 
 private:
+    static constexpr uint32_t kNotListed = UINT32_MAX;
+    void reindex();
+
     std::vector<std::unique_ptr<tagGameListItem>> _items; // display order
+    // By table id the index in _items of its first entry: a burst of states
+    // for every table would otherwise walk the list once per record.
+    std::vector<uint32_t> _indexById;
     IGameListView* _view = nullptr;
     int _builtRows = 0;
     uint16_t _tableCount = 0;

@@ -93,7 +93,7 @@ void RoomLayer::sendChatInput(bool byEnterKey)
     if (!_userManager.FindUserById(_whisperPartner)) return; // the partner left: the text stays
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(_whisperPartner, text, 0);
     sendRequest(kRoomChatMain, kRoomChatWhisperSub, body.data(), body.size());
-    if (_whisperChat) _whisperChat->addUserChatEx(_ownUserItem, roomchat::kChannelWhisper, 0, text);
+    showChatLine(true, _ownUserItem, roomchat::kChannelWhisper, text);
     _chatInput->setText("");
 }
 
@@ -138,6 +138,38 @@ void RoomLayer::onLoudspeakerPressed()
 
 // ---- received ----
 
+void RoomLayer::showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text)
+{
+    CRichEditMessage* view = whisper ? _whisperChat : _publicChat;
+    if (!view || !sender) return;
+    auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
+    if (!_takingBacklog && pending.empty()) {
+        view->addUserChat(sender, channel, text);
+        return;
+    }
+    pending.push_back({sender->UserId(), sender->Nickname(), sender->MemberLevel(), sender->FaceId(),
+                       sender->CustomFaceVersion(), sender->WornTitle(), channel, text});
+    // A line takes at least two of the view's items (its line breaks): the
+    // oldest waiting beyond half the items would scroll out unseen, so they
+    // never get widgets.
+    if (pending.size() > size_t(cocos2d::ui::RichTextUI::kMaxItems / 2)) pending.pop_front();
+}
+
+void RoomLayer::drawPendingChat()
+{
+    for (int drawn = 0; drawn < NetDelegate::kMessagesPerFrame; ++drawn) {
+        const bool whisper = _pendingHallLines.empty();
+        auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
+        if (pending.empty()) return;
+        const PendingChatLine line = std::move(pending.front());
+        pending.pop_front();
+        CRichEditMessage* view = whisper ? _whisperChat : _publicChat;
+        if (view)
+            view->addChatMessage(line.userId, line.nickname, line.memberLevel, line.faceId, line.customFaceVersion,
+                                 line.wornTitle, line.channel, line.text);
+    }
+}
+
 bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
 {
     HallChatLineHead head;
@@ -150,12 +182,8 @@ bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
         if (_shownPanel != 1) setChatBadgeShown(true);
     }
     if (head.kind != 1) return true;
-    if (head.targetId != 0) {
-        if (!_userManager.FindUserById(head.targetId)) return true;
-        if (_publicChat) _publicChat->addUserChatEx(sender, roomchat::kChannelHall, 0, text);
-    } else if (_publicChat) {
-        _publicChat->addUserChat(sender, roomchat::kChannelHall, text);
-    }
+    if (head.targetId != 0 && !_userManager.FindUserById(head.targetId)) return true;
+    showChatLine(false, sender, roomchat::kChannelHall, text);
     if (_chatChannel != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
     return true;
 }
@@ -171,7 +199,7 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
     if (!roomchat::acceptsWhisper(refuse, sender->Relation())) return true;
     if (_shownPanel != 1) setChatBadgeShown(true);
     if (_chatChannel != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
-    if (_whisperChat) _whisperChat->addUserChatEx(sender, roomchat::kChannelWhisper, 0, text);
+    showChatLine(true, sender, roomchat::kChannelWhisper, text);
     if (_whisperList) {
         if (!_whisperList->findItem(head.senderId)) {
             tagWhisperUserListItem partner;

@@ -78,9 +78,42 @@ bool isBusy(NetState state)
 
 // ---- the connection's callbacks ----
 
+RoomConnection::~RoomConnection()
+{
+    if (_backlogScheduled)
+        cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(RoomConnection::takeBacklog),
+                                                                     this);
+    stopNetworkThread();
+}
+
 void RoomConnection::onMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
+    if (!_backlogScheduled) {
+        cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(RoomConnection::takeBacklog),
+                                                                   this, 0.f, false);
+        _backlogScheduled = true;
+    }
+    const uint16_t main = commandMain(command), sub = commandSub(command);
+    const bool light = (main == kMainLogon && sub == kSubHeartbeat) ||
+        (main == kMainUser && (sub == kSubHallChat || sub == kSubWhisper));
+    if (!light) _otherMessageSeen = true;
     _room.onMessage(command, payload, size);
+}
+
+void RoomConnection::takeBacklog(float)
+{
+    _room.drawPendingChat();
+    // The pump hands over 3 messages a frame. Behind a chat flood a heartbeat
+    // answer came too late and the room left; chat lines draw nothing while
+    // a backlog is taken in, so batches of them are taken here at once. A
+    // batch with any other message ends the frame's share.
+    _room.setTakingBacklog(true);
+    for (int batch = 0; batch < kBacklogBatchesPerFrame && receiveQueueSize() > 0; ++batch) {
+        _otherMessageSeen = false;
+        dispatchMessages();
+        if (_otherMessageSeen) break;
+    }
+    _room.setTakingBacklog(false);
 }
 
 void RoomConnection::onConnected()
@@ -509,6 +542,8 @@ void RoomLayer::leaveRoom()
     syncHallAreas();
     clearTableList();
     if (_userList) _userList->removeAll();
+    _pendingHallLines.clear();
+    _pendingWhispers.clear();
     clearChatPanel();
     closeConnection();
     _userManager.RemoveAllSilently();

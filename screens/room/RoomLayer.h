@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,8 +70,12 @@ class EditBox;
 // The room's connection: the NetDelegate whose callbacks are the room's.
 class RoomConnection : public NetDelegate {
 public:
+    // Batches of the pump's size a frame may take in beyond its own while
+    // they hold only chat lines and heartbeat answers.
+    static constexpr int kBacklogBatchesPerFrame = 1000;
+
     explicit RoomConnection(RoomLayer& room) : _room(room) {}
-    ~RoomConnection() override { stopNetworkThread(); }
+    ~RoomConnection() override;
     using NetDelegate::setConnectTimeout;
     using NetDelegate::stopNetworkThread;
     const ServerAddress& address() const { return _address; }
@@ -89,8 +94,12 @@ protected:
     void onRequestsAfterClose() override;
 
 private:
+    void takeBacklog(float);
+
     RoomLayer& _room;
     ServerAddress _address; // UI thread only
+    bool _backlogScheduled = false;
+    bool _otherMessageSeen = false; // in the batch being handed over
 };
 
 class RoomLayer : public DelayInitLayer,
@@ -322,6 +331,10 @@ public:
     virtual void requestAutoPair();
     virtual void cancelAutoPair();
     CRichEditMessage* getPublicChatView() const { return _publicChat; }
+    // Each frame, from the connection: at most 3 waiting chat lines drawn.
+    void drawPendingChat();
+    void setTakingBacklog(bool taking) { _takingBacklog = taking; }
+    size_t pendingChatLines() const { return _pendingHallLines.size() + _pendingWhispers.size(); }
     CRichEditMessage* getWhisperView() const { return _whisperChat; }
     WhisperUserListControl* getWhisperList() const { return _whisperList; }
     cocos2d::ui::EditBox* getChatInput() const { return _chatInput; }
@@ -450,6 +463,9 @@ public:
     void sendChatInput(bool byEnterKey);
     // The picker's choice: "#" and the emoticon's code after the input's text.
     void onExpressionChosen(int index);
+    // A received chat line into its view; while a backlog is taken in, or
+    // lines still wait, it waits too (drawPendingChat).
+    void showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text);
     // Received chat: false refuses the body.
     bool onHallChat(const uint8_t* body, uint16_t size);
     bool onWhisper(const uint8_t* body, uint16_t size);
@@ -578,6 +594,20 @@ private:
     void setUserListPercent(int percent);
     CRichEditMessage* _publicChat = nullptr;
     CRichEditMessage* _whisperChat = nullptr;
+    // Chat lines waiting for their frame, the sender's looks as received.
+    struct PendingChatLine {
+        uint32_t userId;
+        std::u16string nickname;
+        uint8_t memberLevel;
+        uint16_t faceId;
+        uint32_t customFaceVersion;
+        uint8_t wornTitle;
+        uint8_t channel;
+        std::u16string text;
+    };
+    std::deque<PendingChatLine> _pendingHallLines;
+    std::deque<PendingChatLine> _pendingWhispers;
+    bool _takingBacklog = false;
     WhisperUserListControl* _whisperList = nullptr;
     cocos2d::ui::EditBox* _chatInput = nullptr;
     cocos2d::ui::Button* _channelTabs[2] = {};

@@ -75,6 +75,8 @@ enum : uint16_t {
     kSubPairingClosed = 14,
     kSubRightsToWindow = 107,
     kSubPresentQuery = 120,
+    kSubHallChat = 221,
+    kSubWhisper = 223,
     kSubClaimFailure = 123,
     kSubBetLookup = 100,
     kSubBetResult = 101,

@@ -173,6 +173,44 @@ TEST_F(TouchDispatchTest, InvisibleRemovedAndDetachedNodes)
     EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
 }
 
+// Listeners removed from the middle, outside a dispatch: the rest keep
+// their order (equal fixed priorities by registration) and their pauses.
+TEST_F(TouchDispatchTest, RemovalsKeepTheOthersInOrder)
+{
+    std::vector<EventListener*> fixed;
+    for (int i = 0; i < 5; ++i) {
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this, i](Touch*, Event*) {
+            log.push_back("f" + std::to_string(i));
+            return false;
+        };
+        dispatcher()->addEventListenerWithFixedPriority(listener, -1);
+        fixed.push_back(listener);
+    }
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 4; ++i) {
+        nodes.push_back(named(scene, "n" + std::to_string(i), 0));
+        listen(nodes.back(), false, false);
+    }
+    dispatcher()->removeEventListener(fixed[1]);
+    nodes[0]->removeFromParent();
+    dispatcher()->removeEventListener(fixed[3]);
+    nodes[2]->retain();
+    nodes[2]->removeFromParentAndCleanup(false); // paused, kept
+    dispatcher()->dispatchTouch(Code::BEGAN, 0, Vec2());
+    dispatcher()->dispatchTouch(Code::ENDED, 0, Vec2());
+    EXPECT_EQ(log, (std::vector<std::string>{"f0", "f2", "f4", "n3:began", "n1:began"}));
+    EXPECT_EQ(dispatcher()->getListenerCount(), 6u);
+
+    log.clear();
+    scene->addChild(nodes[2]); // drawn last now: first
+    nodes[2]->release();
+    dispatcher()->removeEventListener(fixed[0]);
+    dispatcher()->dispatchTouch(Code::BEGAN, 0, Vec2());
+    dispatcher()->dispatchTouch(Code::ENDED, 0, Vec2());
+    EXPECT_EQ(log, (std::vector<std::string>{"f2", "f4", "n2:began", "n3:began", "n1:began"}));
+}
+
 TEST_F(TouchDispatchTest, ListenersChangedFromInsideCallbacks)
 {
     Node* a = named(scene, "a", 0);

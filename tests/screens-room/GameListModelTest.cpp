@@ -113,17 +113,21 @@ TEST(GameListModel, UpdatesKeepTheMatchMarkAndBuildAndResortAsModesChange)
     EXPECT_FALSE(list.findItem(30)->rowBuilt); // another mode than 3 or 4
     EXPECT_EQ(list.findTableView(30)->chairCount, 2);
 
-    // An unbuilt row turning to match builds rows up to it.
+    // An unbuilt row turning to match builds nothing off screen: the
+    // resort due next promotes it to the top, with its row.
     view.calls.clear();
     state = stateOf(3);
     list.applyTableState(25, &state);
-    EXPECT_TRUE(list.findItem(25)->rowBuilt);
-    EXPECT_EQ(list.builtRows(), 26);
-    EXPECT_EQ(view.calls.front(), "build 20");
-    EXPECT_EQ(view.calls[5], "build 25");
-    EXPECT_EQ(std::vector<std::string>(view.calls.begin() + 6, view.calls.end()),
-              (std::vector<std::string>{"refresh 25", "relayout"}));
+    EXPECT_FALSE(list.findItem(25)->rowBuilt);
+    EXPECT_EQ(list.builtRows(), 20);
+    EXPECT_TRUE(view.calls.empty());
     EXPECT_TRUE(list.isResortPending());
+    list.resort();
+    EXPECT_EQ(list.itemAtRow(0)->tableId, 25);
+    EXPECT_TRUE(list.findItem(25)->rowBuilt);
+    EXPECT_EQ(list.findItem(25), list.itemAtRow(0)); // found where it moved
+    EXPECT_EQ(list.findItem(30), list.itemAtRow(1));
+    EXPECT_EQ(list.findItem(0), list.itemAtRow(2));
 
     // Built rows: 6 -> 3 marks for resorting, 3 -> 6 does not; both lay out.
     struct Case {

@@ -21,6 +21,7 @@
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMenu.h"
+#include "widgets/RichItemText.h"
 #include "widgets/UserListControl.h"
 #include "widgets/WhisperUserListControl.h"
 
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace roomtest {
 namespace {
@@ -704,6 +706,47 @@ class RoomChatTwoPlayers : public RoomChat {
 protected:
     bool online() const override { return true; }
 };
+
+std::vector<std::string> textsOf(const CRichEditMessage* view)
+{
+    std::vector<std::string> texts;
+    for (cocos2d::ui::RichItem* item : view->getItems())
+        if (item->getType() == cocos2d::ui::RichItem::TEXT)
+            texts.push_back(static_cast<cocos2d::ui::RichItemText*>(item)->getText());
+    return texts;
+}
+
+// A flood of hall lines is taken in on its first frame; 3 lines a frame are
+// drawn, and lines the view would not keep never get widgets: the view ends
+// as if every line had been drawn as it came.
+TEST_F(RoomChatTwoPlayers, AHallFloodIsTakenInAtOnceAndDrawnThreeAFrame)
+{
+    constexpr int kLines = 1000;
+    IClientUserItem* sender = room->getUserManager().FindUserById(kOtherId);
+    ASSERT_NE(sender, nullptr);
+    CRichEditMessage* expected = CRichEditMessage::create();
+    expected->retain();
+    for (int i = 0; i < kLines; ++i) {
+        const std::u16string text = u"第" + toWideString(std::to_string(i)) + u"行";
+        gameServer.send(3, 221, hallLine(1, kOtherId, 0, text));
+        expected->addUserChat(sender, roomchat::kChannelHall, text);
+    }
+    for (int wait = 0; wait < 5000 && room->connection().receiveQueueSize() < size_t(kLines); ++wait)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(room->connection().receiveQueueSize(), size_t(kLines));
+
+    cocos2d::Director::getInstance()->mainLoop(0);
+    EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
+    const size_t waiting = room->pendingChatLines();
+    EXPECT_EQ(waiting, size_t(cocos2d::ui::RichTextUI::kMaxItems / 2));
+    cocos2d::Director::getInstance()->mainLoop(0);
+    EXPECT_EQ(room->pendingChatLines(), waiting - 3);
+    for (int frame = 0; frame < 60; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
+    EXPECT_EQ(room->pendingChatLines(), 0u);
+    EXPECT_EQ(textsOf(room->getPublicChatView()), textsOf(expected));
+    EXPECT_EQ(textsOf(expected).back(), "第999行");
+    expected->release();
+}
 
 TEST_F(RoomChatTwoPlayers, HallLineEchoedToBothAndAWhisperFromB)
 {

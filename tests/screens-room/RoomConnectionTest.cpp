@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace roomtest {
 namespace {
@@ -362,6 +363,38 @@ TEST_F(RoomConnection, HeartbeatOnlyWhileSeatedOrWatching)
     EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
     EXPECT_FALSE(room->isVisible());
     EXPECT_TRUE(server.waitForSessionClosed(1));
+}
+
+// 1,500 hall lines queued ahead of the heartbeat answer: at the pump's 3
+// messages a frame the answer would be handled after 20 s. The room takes
+// the chat backlog in at once, so the answer counts and the player stays.
+TEST_F(RoomConnection, AChatFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
+{
+    logOn();
+    CClientUserItem* own = addOwnUser(1);
+    ASSERT_NE(own, nullptr);
+    own->UserData()->tableId = 3;
+    tickAt(179);
+    ASSERT_TRUE(server.waitForMessage(1, 210));
+    Bytes line(15, 0);
+    line[0] = 1; // to the hall
+    line[1] = 3; // units with the NUL
+    for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(kOwnUserId >> (8 * i));
+    line = line + utf16(u"刷屏");
+    for (int i = 0; i < 1500; ++i) server.send(3, 221, line);
+    server.send(1, 210, Bytes{1});
+    // Everything arrived before the first frame runs.
+    for (int wait = 0; wait < 5000 && room->connection().receiveQueueSize() < 1501; ++wait)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(room->connection().receiveQueueSize(), 1501u);
+
+    for (int count = 180; count <= 190; ++count) { // 25 frames a tick
+        for (int frame = 0; frame < 25; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
+        tickAt(count);
+    }
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+    EXPECT_TRUE(room->systemLines.empty());
+    EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
 }
 
 TEST_F(RoomConnection, ARequestOnAClosedConnectionReconnectsWithTheLogonFirst)

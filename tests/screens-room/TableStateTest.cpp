@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace roomtest {
 // Apart from the other files' helpers of the same names when batched with them.
@@ -247,6 +248,36 @@ TEST_F(TableStates, TheRuleBlockIsKeptUntilLeavingAndVoiceSeatsGoToTheWindow)
     EXPECT_EQ(room->getRuleBlock().gameMode, 0);
     EXPECT_EQ(room->getRuleBlock().mainMinutes, 0);
     EXPECT_EQ(room->getTableList().size(), 0u);
+}
+
+// One 17-byte state for the last of 65,535 tables turning it to match mode:
+// no row is built off screen (building every row up to it froze the room
+// for minutes); the next resort puts it first with only a page of rows.
+TEST_F(TableStates, AMatchTableFarDownBuildsNoRowsUntilTheResortPromotesIt)
+{
+    std::istringstream text("port 0\n"
+                            "on 1 1 reply 1 100 00000000 00000000\n"
+                            "on 1 1 reply 2 101 ffff 0200 0300 00000000\n"
+                            "on 1 1 reply 1 102\n"
+                            "on 1 1 reply 4 100 feff030001000200000000000000000000\n");
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text, error)) << error;
+    script.applyTo(server);
+
+    enter(server.port());
+    ASSERT_TRUE(settle([&] { return !room->hooks.empty() && room->hooks.back() == "table 100 (17)"; }));
+    GameListModel& list = room->getTableList();
+    ASSERT_EQ(list.size(), 65535u);
+    EXPECT_EQ(+shown(65534).mode, 3);
+    EXPECT_LE(list.builtRows(), GameListModel::kRowsPerLoad);
+    EXPECT_TRUE(list.isResortPending());
+
+    list.resortIfPending();
+    EXPECT_EQ(list.builtRows(), GameListModel::kRowsPerLoad);
+    EXPECT_EQ(list.itemAtRow(0)->tableId, 65534);
+    EXPECT_EQ(list.itemAtRow(1)->tableId, 0);
+    EXPECT_EQ(list.findItem(65534), list.itemAtRow(0));
 }
 
 TEST_F(TableStates, TheShippedTableScriptFillsTheList)
