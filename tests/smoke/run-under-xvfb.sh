@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the real program: start it on a virtual X display, wait until
 # it has drawn, check a screenshot of the display has non-black pixels, check
-# its window has the size of the default preset at the top-left corner, end it
+# its window has the size of the default preset at the top-left corner, resize
+# it smaller and larger (it must live on and fill the window), end it
 # with SIGTERM (it must exit cleanly) and keep the screenshot in
 # <build dir>/screenshots/. Xvfb is always stopped. The program's user data
 # goes to a temporary folder.
@@ -80,6 +81,31 @@ run_once() {
   if ! xwininfo -root -tree | grep -q " $expected_window "; then
     echo "smoke: no window of $expected_window; the windows are:" >&2
     xwininfo -root -tree >&2 || true
+    exit 1
+  fi
+
+  # A tiling window manager or a small screen resizes the window whatever
+  # its size hints say: smaller, then larger than the design. The program
+  # lives on and fills the larger window (letterboxed, not in a corner).
+  local window
+  window=$(xdotool search --pid "$app_pid" --onlyvisible 2>/dev/null | head -n 1)
+  [ -n "$window" ] || { echo "smoke: the program's window is not found" >&2; exit 1; }
+  for size in "1000 600" "1200 700" "1900 900"; do
+    # shellcheck disable=SC2086
+    xdotool windowsize "$window" $size
+    sleep 2
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      echo "smoke: the program ended when its window was resized to $size (render driver '$driver')" >&2
+      cat "$work/program.log" >&2 || true
+      exit 1
+    fi
+  done
+  xwd -root -silent >"$work/display.xwd" && convert "xwd:$work/display.xwd" "png:$shot"
+  cp "$shot" "$shots/$name-resized.png"
+  # The strip right of the first 1600 columns is drawn at 1900 wide.
+  brightest=$(convert "$shot" -crop 200x900+1640+0 -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
+  if ! awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then
+    echo "smoke: the picture did not grow with the window (render driver '$driver')" >&2
     exit 1
   fi
 
