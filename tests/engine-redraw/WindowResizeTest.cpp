@@ -44,8 +44,8 @@ TEST(WindowResize, DesignSpaceIsLetterboxedIntoEveryNewSizeAndRedrawnWithinIt)
     engine.show(scene);
     engine.step(2);
 
-    for (NewSize size : {NewSize{1200, 700}, NewSize{1000, 600}, NewSize{1600, 900}, NewSize{1280, 900},
-                         NewSize{1280, 720}}) {
+    for (NewSize size :
+         {NewSize{1200, 700}, NewSize{1000, 600}, NewSize{1600, 900}, NewSize{1280, 900}, NewSize{1280, 720}}) {
         SCOPED_TRACE(testing::Message() << size.width << 'x' << size.height);
         engine.resizeWindow(size.width, size.height);
         engine.step(1);
