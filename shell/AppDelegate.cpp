@@ -141,7 +141,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     for (const char* path : kSearchPaths) files->addSearchPath(path, false);
 
     if (!takeSingleInstanceLock()) {
-        // Another copy runs: end before anything is created.
+        // Another copy runs: end before anything is created, saying why.
+        std::fprintf(stderr, "qingping: another copy is already running (it holds %s%s); this one ends.\n",
+                     getUserDataPath().c_str(), kLockFileName);
         GameGlobal::exitGame();
     }
 

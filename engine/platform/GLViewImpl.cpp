@@ -1,5 +1,6 @@
 #include "engine/platform/GLViewImpl.h"
 
+#include "engine/platform/WindowName.h"
 #include "engine/renderer/Texture2D.h"
 
 #include <SDL.h>
@@ -97,6 +98,7 @@ SDL_Window* GLViewImpl::openWindow(const std::string& title, int width, int heig
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_SHOWN);
     if (!window) std::fprintf(stderr, "cocos2d: cannot open the window: %s\n", SDL_GetError());
+    setUtf8WindowName(window, title);
     return window;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the real program: start it on a virtual X display, wait until
 # it has drawn, check a screenshot of the display has non-black pixels, check
-# its window has the size of the default preset at the top-left corner, resize
-# it smaller and larger (it must live on and fill the window), end it
+# its window has the size of the default preset at the top-left corner and a
+# UTF-8 name, a second copy ends saying why, resize it smaller and larger (it
+# must live on and fill the window), end it
 # with SIGTERM (it must exit cleanly) and keep the screenshot in
 # <build dir>/screenshots/. Xvfb is always stopped. The program's user data
 # goes to a temporary folder.
@@ -84,12 +85,33 @@ run_once() {
     exit 1
   fi
 
-  # A tiling window manager or a small screen resizes the window whatever
-  # its size hints say: smaller, then larger than the design. The program
-  # lives on and fills the larger window (letterboxed, not in a corner).
   local window
   window=$(xdotool search --pid "$app_pid" --onlyvisible 2>/dev/null | head -n 1)
   [ -n "$window" ] || { echo "smoke: the program's window is not found" >&2; exit 1; }
+
+  # The title is UTF-8: WM_NAME may not call its bytes Latin-1 (STRING).
+  local names
+  names=$(xprop -id "$window" WM_NAME _NET_WM_NAME)
+  if grep -q '^WM_NAME(STRING)' <<<"$names" || ! grep -q '^_NET_WM_NAME(UTF8_STRING) = "青枰弈苑 "' <<<"$names"; then
+    echo "smoke: the window's names are not UTF-8:" >&2
+    echo "$names" >&2
+    exit 1
+  fi
+
+  # A second copy on the same user data says why it ends, and the first lives on.
+  set +e
+  env APPDATA="$work/appdata" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} timeout 30 "$program" >"$work/second.log" 2>&1
+  local second=$?
+  set -e
+  if [ "$second" -eq 124 ] || ! grep -q "another copy is already running" "$work/second.log" || ! kill -0 "$app_pid" 2>/dev/null; then
+    echo "smoke: a second copy did not end saying that one runs (status $second):" >&2
+    cat "$work/second.log" >&2 || true
+    exit 1
+  fi
+
+  # A tiling window manager or a small screen resizes the window whatever
+  # its size hints say: smaller, then larger than the design. The program
+  # lives on and fills the larger window (letterboxed, not in a corner).
   for size in "1000 600" "1200 700" "1900 900"; do
     # shellcheck disable=SC2086
     xdotool windowsize "$window" $size
@@ -106,6 +128,12 @@ run_once() {
   brightest=$(convert "$shot" -crop 200x900+1640+0 -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
   if ! awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then
     echo "smoke: the picture did not grow with the window (render driver '$driver')" >&2
+    exit 1
+  fi
+
+  # No debugging lines at every start.
+  if grep -E '^(curAppVersion|apkpath|cachePath):' "$work/program.log" >&2; then
+    echo "smoke: the program printed debugging lines" >&2
     exit 1
   fi
 
