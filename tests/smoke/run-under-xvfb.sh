@@ -2,7 +2,7 @@
 # Smoke test of the real program: start it on a virtual X display, wait until
 # it has drawn, check a screenshot of the display has non-black pixels, check
 # its window has the size of the default preset at the top-left corner and a
-# UTF-8 name, a second copy ends saying why, resize it smaller and larger (it
+# UTF-8 name, a second copy ends saying why and raises it, resize it smaller and larger (it
 # must live on and fill the window), end it
 # with SIGTERM (it must exit cleanly) and keep the screenshot in
 # <build dir>/screenshots/. Xvfb is always stopped. The program's user data
@@ -19,7 +19,9 @@ mkdir -p "$shots"
 
 xvfb_pid=""
 app_pid=""
+cover_pid=""
 cleanup() {
+  if [ -n "$cover_pid" ]; then kill -TERM "$cover_pid" 2>/dev/null || true; fi
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
     kill -TERM "$xvfb_pid" 2>/dev/null || true
@@ -98,7 +100,11 @@ run_once() {
     exit 1
   fi
 
-  # A second copy on the same user data says why it ends, and the first lives on.
+  # A second copy on the same user data says why it ends and raises the
+  # running copy's window (here from under another one); the first lives on.
+  xlogo -geometry 500x400+100+100 >/dev/null 2>&1 &
+  cover_pid=$!
+  sleep 1
   set +e
   env APPDATA="$work/appdata" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} timeout 30 "$program" >"$work/second.log" 2>&1
   local second=$?
@@ -106,6 +112,17 @@ run_once() {
   if [ "$second" -eq 124 ] || ! grep -q "another copy is already running" "$work/second.log" || ! kill -0 "$app_pid" 2>/dev/null; then
     echo "smoke: a second copy did not end saying that one runs (status $second):" >&2
     cat "$work/second.log" >&2 || true
+    exit 1
+  fi
+  sleep 0.5
+  local topmost
+  topmost=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+  kill "$cover_pid" 2>/dev/null || true
+  wait "$cover_pid" 2>/dev/null || true
+  cover_pid=""
+  if [ "$((topmost))" -ne "$window" ]; then
+    echo "smoke: the second copy did not raise the running copy's window:" >&2
+    xwininfo -root -children >&2 || true
     exit 1
   fi
 
