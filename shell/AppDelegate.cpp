@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/platform/WindowName.h"
 #include "shell/GameGlobal.h"
 #include "shell/QuitRequest.h"
 #include "shell/SingleInstanceLock.h"
@@ -141,7 +142,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     for (const char* path : kSearchPaths) files->addSearchPath(path, false);
 
     if (!takeSingleInstanceLock()) {
-        // Another copy runs: end before anything is created.
+        // Another copy runs: end before anything is created, saying why.
+        std::fprintf(stderr, "qingping: another copy is already running (it holds %s%s); this one ends.\n",
+                     getUserDataPath().c_str(), kLockFileName);
+        raiseWindowNamed(toUtf8String(kWindowTitle));
         GameGlobal::exitGame();
     }
 

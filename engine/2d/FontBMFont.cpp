@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace cocos2d {
 
@@ -24,12 +26,23 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Its labels would draw nothing (white numbers on a white ground, say):
+// the file is named, once.
+void sayMissing(const std::string& file)
+{
+    static std::set<std::string> named;
+    if (named.insert(file).second) std::fprintf(stderr, "cocos2d: bitmap font %s is missing\n", file.c_str());
+}
+
 } // namespace
 
 std::shared_ptr<FontBMFont> FontBMFont::get(const std::string& fntFile)
 {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fntFile);
-    if (fullPath.empty()) return nullptr;
+    if (fullPath.empty()) {
+        sayMissing(fntFile);
+        return nullptr;
+    }
     auto& cache = bmFontCache();
     auto found = cache.find(fullPath);
     if (found != cache.end()) return found->second;
@@ -53,7 +66,10 @@ FontBMFont::~FontBMFont()
 bool FontBMFont::load(const std::string& fullPath)
 {
     Data bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
-    if (bytes.isNull()) return false;
+    if (bytes.isNull()) {
+        sayMissing(fullPath);
+        return false;
+    }
     std::string error;
     if (!BMFontParser::parse(reinterpret_cast<const char*>(bytes.getBytes()), size_t(bytes.getSize()), _data, &error)) {
         SDL_Log("bitmap font %s refused: %s", fullPath.c_str(), error.c_str());

@@ -184,6 +184,11 @@ void GLView::handleEvent(const SDL_Event& event)
             if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
             if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // The design space is letterboxed into the new size, as at start-up.
+            if (event.window.data1 > 0 && event.window.data2 > 0) {
+                setFrameSizeInternal(float(event.window.data1), float(event.window.data2));
+            }
         }
         // The window system may have lost what the window showed.
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||

@@ -1,5 +1,6 @@
 #include "engine/platform/GLViewImpl.h"
 
+#include "engine/platform/WindowName.h"
 #include "engine/renderer/Texture2D.h"
 
 #include <SDL.h>
@@ -97,6 +98,7 @@ SDL_Window* GLViewImpl::openWindow(const std::string& title, int width, int heig
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_SHOWN);
     if (!window) std::fprintf(stderr, "cocos2d: cannot open the window: %s\n", SDL_GetError());
+    setUtf8WindowName(window, title);
     return window;
 }
 
@@ -188,7 +190,21 @@ void GLViewImpl::end()
 void GLViewImpl::pollEvents()
 {
     GLView::pollEvents();
-    if (_softwareWindow && _window) _renderer.setSoftwareTarget(SDL_GetWindowSurface(_window));
+    if (!_window) return;
+    // What is drawn on is the measure: the window surface (remade at the
+    // window's new size) or the renderer's output.
+    int w = 0, h = 0;
+    if (_softwareWindow) {
+        SDL_Surface* surface = SDL_GetWindowSurface(_window);
+        _renderer.setSoftwareTarget(surface);
+        if (surface) w = surface->w, h = surface->h;
+    } else {
+        SDL_GetRendererOutputSize(_sdlRenderer, &w, &h);
+    }
+    if (w > 0 && h > 0 && (w != int(_frameSize.width) || h != int(_frameSize.height))) {
+        setFrameSizeInternal(float(w), float(h));
+        _renderer.invalidate();
+    }
 }
 
 void GLViewImpl::swapBuffers()
@@ -211,8 +227,17 @@ void GLViewImpl::swapBuffers()
     if (_softwareWindow && _renderer.drawsInSoftware()) {
         // Only the rectangles drawn again go to the display.
         SDL_RenderFlush(_sdlRenderer);
+        // A rectangle past the window's surface is refused by the X server
+        // (BadValue from the shared-memory put), which ends the program.
+        SDL_Surface* surface = SDL_GetWindowSurface(_window);
+        const SDL_Rect bounds{0, 0, surface ? surface->w : 0, surface ? surface->h : 0};
         _presentRects.clear();
-        for (const RasterClip& r : damage) _presentRects.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        for (const RasterClip& r : damage) {
+            const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            SDL_Rect inside;
+            if (SDL_IntersectRect(&rect, &bounds, &inside)) _presentRects.push_back(inside);
+        }
+        if (_presentRects.empty()) return;
         if (SDL_UpdateWindowSurfaceRects(_window, _presentRects.data(), int(_presentRects.size())) == 0) return;
     }
     SDL_RenderPresent(_sdlRenderer);
@@ -328,6 +353,33 @@ void GLViewImpl::injectTextEditing(const std::string& utf8, int cursor)
     std::strncpy(e.edit.text, utf8.c_str(), sizeof(e.edit.text) - 1);
     e.edit.start = cursor;
     e.edit.length = 0;
+    handleEvent(e);
+}
+
+void GLViewImpl::injectResize(int width, int height)
+{
+    if (width <= 0 || height <= 0) return;
+    if (!_window && _surface) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer) {
+            if (surface) SDL_FreeSurface(surface);
+            return;
+        }
+        _renderer.setSDLRenderer(nullptr);
+        Texture2D::releaseTexturesOf(_sdlRenderer);
+        SDL_DestroyRenderer(_sdlRenderer);
+        SDL_FreeSurface(_surface);
+        _surface = surface;
+        _sdlRenderer = renderer;
+        _renderer.setSDLRenderer(_sdlRenderer);
+        _renderer.setSoftwareTarget(_surface);
+    }
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = width;
+    e.window.data2 = height;
     handleEvent(e);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The SDL implementation of the window: a real non-resizable window with an
+// The SDL implementation of the window: a real window (which asks for a fixed
+// size; a resize by the window manager letterboxes the design into it) with an
 // accelerated (or software) renderer, or a headless software renderer on a
 // surface for tests, with pixel read-back and synthetic input.
 
@@ -19,7 +20,7 @@ namespace cocos2d {
 class GLViewImpl : public GLView {
 public:
     // One window of rect.size * frameZoom pixels titled with the UTF-8 title;
-    // it keeps that size (resizable is accepted and ignored).
+    // it asks to keep that size (resizable is accepted and ignored).
     // Null when no window can be opened.
     static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoom = 1.0f,
                                       bool resizable = false);
@@ -60,6 +61,9 @@ public:
     void injectTextInput(const std::string& utf8);
     void injectTextEditing(const std::string& utf8, int cursor);
     void injectCloseRequest();
+    // What a window manager's resize does: a surface of the new size, then
+    // the size-changed event (headless views only get the new surface).
+    void injectResize(int width, int height);
 
     ~GLViewImpl() override;
 

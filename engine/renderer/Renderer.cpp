@@ -339,7 +339,8 @@ void Renderer::drawRecorded()
     const bool software = drawsInSoftware();
     const FrameSetting setting{_scaleX,       _scaleY,     _offsetX,         _offsetY, _windowWidth,
                                _windowHeight, _frameClear, _software.pixels, software};
-    const RasterClip window = windowRect();
+    // The surface may already be smaller than the window size last told.
+    const RasterClip window = software ? damage::intersect(windowRect(), _software.bounds()) : windowRect();
     _damage.clear();
     if (_wholeDamaged || !(setting == _shownSetting)) {
         _damage.push_back(window);

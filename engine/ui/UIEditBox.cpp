@@ -41,6 +41,11 @@ bool isCtrl(KeyCode code)
     return code == KeyCode::KEY_LEFT_CTRL || code == KeyCode::KEY_RIGHT_CTRL;
 }
 
+bool isShift(KeyCode code)
+{
+    return code == KeyCode::KEY_LEFT_SHIFT || code == KeyCode::KEY_RIGHT_SHIFT;
+}
+
 } // namespace
 
 EditBox* EditBox::s_focused = nullptr;
@@ -229,6 +234,7 @@ void EditBox::openKeyboard()
     s_focused = this;
     _editing = true;
     _ctrlDown = false;
+    _shiftDown = false;
     _model.clearComposition();
     _model.moveEnd();
 
@@ -333,12 +339,24 @@ void EditBox::onKeyPressed(int keyCode)
         _ctrlDown = true;
         return;
     }
+    if (isShift(code)) {
+        _shiftDown = true;
+        return;
+    }
     if (editingKey(keyCode)) return;
     if (!_editing || _model.isComposing()) return;
     switch (code) {
     case KeyCode::KEY_ENTER:
     case KeyCode::KEY_KP_ENTER: endEditing(EditBoxDelegate::EditBoxEndAction::RETURN, true); return;
     case KeyCode::KEY_ESCAPE: endEditing(EditBoxDelegate::EditBoxEndAction::UNKNOWN, true); return;
+    case KeyCode::KEY_TAB: {
+        // Which box comes next is the form's to say (its delegate).
+        const bool back = _shiftDown || (SDL_GetModState() & KMOD_SHIFT);
+        endEditing(back ? EditBoxDelegate::EditBoxEndAction::TAB_TO_PREVIOUS
+                        : EditBoxDelegate::EditBoxEndAction::TAB_TO_NEXT,
+                   true);
+        return;
+    }
     case KeyCode::KEY_V:
         if (_ctrlDown || (SDL_GetModState() & KMOD_CTRL)) paste();
         return;
@@ -371,6 +389,7 @@ bool EditBox::editingKey(int keyCode)
 void EditBox::onKeyReleased(int keyCode)
 {
     if (isCtrl(KeyCode(keyCode))) _ctrlDown = false;
+    if (isShift(KeyCode(keyCode))) _shiftDown = false;
 }
 
 void EditBox::commit(const std::string& utf8)

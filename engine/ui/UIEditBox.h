@@ -1,9 +1,10 @@
 #pragma once
 // One-line text field. A click focuses it and starts SDL text input with the
 // IME's candidate window at the caret; a click elsewhere, Enter or Escape
-// ends editing (one box is focused at a time). Typed and pasted text
-// (Ctrl+V) is filtered by the input mode and the maximum length in
-// characters; IME composition is shown underlined at the caret but not
+// ends editing (one box is focused at a time), and so does Tab or Shift+Tab,
+// reported to the delegate as a move to the next or previous box. Typed and
+// pasted text (Ctrl+V) is filtered by the input mode and the maximum length
+// in characters; IME composition is shown underlined at the caret but not
 // counted until committed. Backspace, Delete, Left, Right, Home and End edit.
 // The box never takes key events away from other keyboard listeners: the
 // Enter release still reaches them after editBoxReturn. PASSWORD shows '*'
@@ -141,6 +142,7 @@ private:
 
     bool _editing = false;
     bool _ctrlDown = false;
+    bool _shiftDown = false;
     float _scrollX = 0;
     float _blinkTime = 0;
     EventListenerTouchOneByOne* _outsideListener = nullptr; // retained while editing

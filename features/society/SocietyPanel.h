@@ -10,6 +10,7 @@
 #include "common/tagGameServer.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UICheckBox.h"
+#include "engine/ui/UIEditBoxDelegate.h"
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIWidget.h"
 #include "features/society/SocietyChatRules.h"
@@ -104,7 +105,11 @@ struct SocietyMatchWidgets {
 class SocietyEventListControl;
 class SocietyChatConnection;
 
-class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView, public ICustomFaceObserver {
+class SocietyPanel : public DelayInitLayer,
+                     public PlazaRequestSender,
+                     public ISocietyView,
+                     public ICustomFaceObserver,
+                     public cocos2d::ui::EditBoxDelegate {
 public:
     static constexpr int kOwnSocietyPage = 1;
     static constexpr int kRankingPage = 2;
@@ -141,6 +146,10 @@ public:
     // The society chat (main 30 on the panel's own connection).
     void chatLogon();
     void sendChat();
+    // Enter in the chat box sends the line, as the send button does.
+    void editBoxEditingDidEndWithAction(cocos2d::ui::EditBox* box,
+                                        cocos2d::ui::EditBoxDelegate::EditBoxEndAction action) override;
+    void editBoxReturn(cocos2d::ui::EditBox*) override {}
     void requestOnlineMembers() override;
     // The connection's messages; false for another main command.
     bool onChatMessage(uint32_t command, const uint8_t* data, uint16_t size);

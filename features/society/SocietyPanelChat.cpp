@@ -124,6 +124,11 @@ bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t
     }
 }
 
+void SocietyPanel::editBoxEditingDidEndWithAction(ui::EditBox* box, EditBoxEndAction action)
+{
+    if (box == _chatEditBox && action == EditBoxEndAction::RETURN && isVisible()) sendChat();
+}
+
 void SocietyPanel::sendChat()
 {
     if (!_chatEditBox) return;

@@ -163,6 +163,7 @@ void SocietyPanel::buildMySocietyPage()
     _chatEditBox->setAnchorPoint(Vec2(0, 0));
     _chatEditBox->setPosition(Vec2(5, 105));
     _chatEditBox->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
+    _chatEditBox->setDelegate(this);
     _chatEditBox->setInputFlag(ui::EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
     _chatEditBox->setFont(kWidgetFont, 24);
     _chatEditBox->setFontColor(kPagesTextBrown);

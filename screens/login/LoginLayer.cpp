@@ -258,6 +258,22 @@ void LoginLayer::editBoxTextChanged(EditBox* box, const std::string&)
     if (box == _accountBox && isShowingRememberedPassword()) clearRememberedPassword();
 }
 
+void LoginLayer::editBoxEditingDidEndWithAction(EditBox* box, EditBoxEndAction action)
+{
+    if (box != _accountBox && box != _passwordBox) return;
+    switch (action) {
+    case EditBoxEndAction::TAB_TO_NEXT:
+    case EditBoxEndAction::TAB_TO_PREVIOUS:
+        // Two boxes: the next and the previous are both the other one.
+        (box == _accountBox ? _passwordBox : _accountBox)->openKeyboard();
+        break;
+    case EditBoxEndAction::RETURN:
+        if (_formNode && _formNode->isVisible() && _loginButton && _loginButton->isEnabled()) pressLogin();
+        break;
+    default: break;
+    }
+}
+
 // ---- buttons ----
 
 void LoginLayer::onButton(Ref* sender, Widget::TouchEventType type)

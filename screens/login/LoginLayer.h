@@ -72,6 +72,9 @@ public:
     // EditBoxDelegate
     void editBoxEditingDidBegin(cocos2d::ui::EditBox* box) override;
     void editBoxTextChanged(cocos2d::ui::EditBox* box, const std::string& text) override;
+    // Tab and Shift+Tab move between the two boxes; Enter logs on as the login button does.
+    void editBoxEditingDidEndWithAction(cocos2d::ui::EditBox* box,
+                                        cocos2d::ui::EditBoxDelegate::EditBoxEndAction action) override;
     void editBoxReturn(cocos2d::ui::EditBox*) override {}
 
     // Widgets, for the scene and for tests.

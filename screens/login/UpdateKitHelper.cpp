@@ -1,6 +1,5 @@
 #include "screens/login/UpdateKitHelper.h"
 
-#include "engine/base/Log.h"
 #include "platform/UpdaterLauncher.h"
 #include "screens/login/UpdateSettings.h"
 
@@ -41,14 +40,11 @@ UpdateKit::IUpdateFacade* UpdateKitHelper::createUpdater(const std::string& appV
     param.option2 = _option2;
     param.updateHost = _usePreDownloadHost ? _preDownloadHost : _downloadHost;
     param.appVersion = appVersion;
-    cocos2d::log("curAppVersion:%s", appVersion.c_str());
 
     UpdateKit::tagPathInfo paths;
     paths.programPath = UpdaterLauncher::programFolder();
     paths.cachePath = UpdaterLauncher::cacheFolder(kAppFolderName);
     paths.cachePath2 = paths.cachePath;
-    cocos2d::log("apkpath:%s", paths.programPath.c_str());
-    cocos2d::log("cachePath:%s", paths.cachePath.c_str());
 
     if (!facade->Init(param, paths, nullptr, nullptr, callback)) {
         UpdateKit::ReleaseUpdateFacade(facade);

@@ -395,6 +395,8 @@ private:
     // The map and its menus.
     cocos2d::ui::Button* makeMenuButton(const std::string& picture, int tag, float zoom, bool pressAction);
     void buildMap(float height);
+    // The wheel over the uncovered map scrolls it; notches > 0 turn away from the user.
+    void scrollMapByWheel(const cocos2d::Vec2& cursor, float notches);
     void buildMenus(float height);
     void placeRoomMenu(bool animated);
     void replaceMenuToggle();

@@ -12,7 +12,9 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/actions/Actions.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerMouse.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/base/EventMouse.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/UIButton.h"
@@ -37,6 +39,8 @@ namespace {
 constexpr const char* kMapPicture = "plaza_map.jpg";
 constexpr float kMapHeight = 960;
 constexpr int kMapViewZ = 90;
+// Design units the map moves for one notch of the wheel.
+constexpr float kWheelStep = 60;
 constexpr int kMenuZ = 90;
 constexpr int kToggleZ = 1;
 constexpr int kRoomMenuZ = 0;
@@ -198,6 +202,23 @@ void PlazaLayer::initUI()
     addChild(_onlinePresentBadges, kBadgeNodeZ);
 }
 
+void PlazaLayer::scrollMapByWheel(const Vec2& cursor, float notches)
+{
+    if (!_mapView || notches == 0) return;
+    for (const Node* node = _mapView; node; node = node->getParent()) {
+        if (!node->isVisible()) return;
+    }
+    const Vec2 local = _mapView->convertToNodeSpace(cursor);
+    const Size& size = _mapView->getContentSize();
+    if (local.x < 0 || local.y < 0 || local.x >= size.width || local.y >= size.height) return;
+    // An open panel keeps the wheel; the notice strip and toasts cover nothing.
+    for (Node* child : getChildren()) {
+        if (child->isVisible() && child != _scrollNoticeLayer && dynamic_cast<DelayInitLayer*>(child)) return;
+    }
+    // Away from the user shows what lies above: the map itself moves down.
+    _mapView->setInnerContainerPosition(_mapView->getInnerContainerPosition() - Vec2(0, notches * kWheelStep));
+}
+
 void PlazaLayer::buildMap(float h)
 {
     _mapView = ScrollView::create();
@@ -223,6 +244,10 @@ void PlazaLayer::buildMap(float h)
         _mapView->addChild(plain, 0);
     }
     _mapView->jumpToPercentVertical(50);
+    auto* wheel = EventListenerMouse::create();
+    // The engine reports a turn toward the user as positive.
+    wheel->onMouseScroll = [this](EventMouse* event) { scrollMapByWheel(event->getLocation(), -event->getScrollY()); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, _mapView);
 
     _closeButton = makeMenuButton("std_button_close2.png", kCloseButton, kMenuZoom, true);
     _closeButton->setPosition(Vec2(1250, h - 30));

@@ -42,6 +42,8 @@
 #include "widgets/PopupNumberEdit.h"
 #include "widgets/PopupStringEdit.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -821,6 +823,13 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
     chatServer.send(30, 103, chatEvent(504, 77, u"棋手", line));
     ASSERT_TRUE(settle([&] { return events->getItemCount() == 4; }));
     EXPECT_TRUE(std::string(box->getText()).empty()) << "the own echo clears it";
+
+    // Enter in the box sends the line as the send button does.
+    press(box);
+    engine->typeText("再来");
+    engine->tapKey(SDLK_RETURN);
+    ASSERT_TRUE(chatServer.waitForMessage(30, 103, 2));
+    EXPECT_EQ(chatServer.received(30, 103).at(1).payload.size(), 14u);
 
     // The member list's end asks who is online; the answer marks them.
     plazaServer.on(4, 505, Behaviour().reply(4, 505, sob::member(100, u"甲", 1)).reply(4, 506));

@@ -174,13 +174,26 @@ TEST_F(BMFontFileTest, LoadsGlyphsAndPageBesideTheDescription)
                                         seven->srcX + int(seven->width) / 2]);
 }
 
-TEST_F(BMFontFileTest, RefusesMissingPagesAndGlyphsOutsideThePage)
+// Each refusal names the file on stderr: the labels of a refused font draw
+// nothing, and without the name the player sees numbers vanish unexplained.
+TEST_F(BMFontFileTest, RefusesMissingPagesAndGlyphsOutsideThePageAndSaysWhich)
 {
-    std::string path = writeFont("nopage", U"01");
+    std::string noPage = writeFont("nopage", U"01");
     std::filesystem::remove(dir / "nopage_0.png");
-    EXPECT_EQ(FontBMFont::get(path), nullptr);
-    EXPECT_EQ(FontBMFont::get((dir / "absent.fnt").string()), nullptr);
-    EXPECT_EQ(FontBMFont::get(writeFont("wide", U"0", 600)), nullptr);
+    struct Case {
+        std::string path;
+        const char* named;
+    } cases[] = {
+        {noPage, "nopage_0.png"},
+        {(dir / "absent.fnt").string(), "absent.fnt"},
+        {writeFont("wide", U"0", 600), "wide.fnt"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(FontBMFont::get(c.path), nullptr) << c.path;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.named), std::string::npos) << c.path << " said: " << said;
+    }
 }
 
 } // namespace

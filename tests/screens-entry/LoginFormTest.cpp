@@ -15,6 +15,8 @@
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 
+#include <SDL.h>
+
 using namespace cocos2d;
 using namespace cocos2d::ui;
 using entrytest::EntryTest;
@@ -293,3 +295,61 @@ INSTANTIATE_TEST_SUITE_P(WindowPresets, LoginLogoAtEveryPreset,
                                            std::make_pair(1200, 900), std::make_pair(1600, 900)));
 
 } // namespace
+
+// Desktop keys in the full form, typed into boxes clicked where they are
+// drawn: Tab moves to the next box and Shift+Tab back, Enter submits as the
+// login button does (and not while the button is disabled).
+TEST_F(LoginFormTest, TabMovesBetweenTheBoxesAndEnterLogsOn)
+{
+    buildForm();
+    EditBox* account = form->getAccountBox();
+    EditBox* password = form->getPasswordBox();
+    auto clickOn = [&](EditBox* box) {
+        const Size size = box->getContentSize();
+        engine->click(box->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    };
+    auto shiftTab = [&] {
+        engine->keyDown(SDLK_LSHIFT);
+        engine->tapKey(SDLK_TAB);
+        engine->keyUp(SDLK_LSHIFT);
+    };
+
+    clickOn(account);
+    engine->typeText("play");
+    engine->tapKey(SDLK_TAB);
+    EXPECT_TRUE(password->isEditing());
+    EXPECT_FALSE(account->isEditing());
+    engine->typeText("secret");
+    shiftTab();
+    EXPECT_TRUE(account->isEditing());
+    engine->typeText("er");
+    engine->tapKey(SDLK_TAB);
+    engine->tapKey(SDLK_TAB); // from the last box round to the first
+    EXPECT_TRUE(account->isEditing());
+    shiftTab(); // and back round to the last
+    EXPECT_TRUE(password->isEditing());
+    EXPECT_STREQ(account->getText(), "player");
+    EXPECT_STREQ(password->getText(), "secret");
+    engine->step();
+    EXPECT_EQ(password->getDisplayedText(), "******");
+
+    // The buttons are still disabled (the version check has not passed): Enter does nothing.
+    form->setLogonButtonsEnabled(false);
+    engine->tapKey(SDLK_RETURN);
+    EXPECT_TRUE(form->getLogonInput().account.empty());
+    EXPECT_TRUE(entrytest::toastTexts(form).empty());
+
+    form->setLogonButtonsEnabled(true);
+    clickOn(password);
+    engine->tapKey(SDLK_RETURN);
+    EXPECT_EQ(form->getLogonInput().account, u"player");
+    EXPECT_EQ(form->getLogonInput().password, u"secret");
+    EXPECT_FALSE(entrytest::isEnabled(form->getLoginButton())) << "sent, as by the button";
+
+    // Keypad Enter in the account box with the password missing: the button's toast.
+    form->setLogonButtonsEnabled(true);
+    password->setText("");
+    clickOn(account);
+    engine->tapKey(SDLK_KP_ENTER);
+    EXPECT_EQ(entrytest::toastTexts(form), std::vector<std::string>{"请输入完整的账号密码！"});
+}

@@ -481,3 +481,36 @@ TEST_F(ButtonTest, APressReleasedOutsideItsButtonDoesNothing)
 }
 
 } // namespace
+
+// The wheel over the map scrolls it as a drag would, a step a notch, within
+// its ends; over an open panel it leaves the map where it is.
+TEST_F(MapTest, TheWheelOverTheMapScrollsIt)
+{
+    buildLobby();
+    ui::ScrollView* map = plaza->getMapView();
+    ui::Button* building = plaza->getMapButton(0);
+    auto buildingOnScreen = [&] { return building->getParent()->convertToWorldSpace(building->getPosition()); };
+    const Vec2 before = buildingOnScreen();
+    engine->moveTo(Vec2(640, 360));
+
+    struct Turn {
+        float notches;
+        float mapY; // the inner container's bottom in the view
+    };
+    const float middle = -(960 - 720) / 2.f;
+    for (const Turn& turn : {Turn{1, middle - 60}, Turn{-2, middle + 60}, Turn{-10, 0}, Turn{20, -240}}) {
+        SCOPED_TRACE(turn.notches);
+        // Notch by notch, as the mouse sends them (away from the user is positive).
+        for (int i = 0; i < int(std::abs(turn.notches)); ++i) engine->wheel(turn.notches > 0 ? 1.f : -1.f);
+        engine->step(1);
+        EXPECT_FLOAT_EQ(map->getInnerContainer()->getPositionY(), turn.mapY);
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, building, buildingOnScreen()));
+    }
+    EXPECT_FLOAT_EQ(buildingOnScreen().y - before.y, -240 - middle);
+
+    // A panel open over the map keeps the wheel to itself.
+    plaza->getRoomListPanel()->setVisible(true);
+    engine->wheel(-1);
+    engine->step(1);
+    EXPECT_FLOAT_EQ(map->getInnerContainer()->getPositionY(), -240);
+}

@@ -25,6 +25,8 @@
 #include "widgets/UserListControl.h"
 #include "widgets/WhisperUserListControl.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -909,6 +911,29 @@ TEST_F(RoomChat, EmoticonInsertionAppendsItsCode)
     room->onExpressionChosen(3);
     EXPECT_EQ(input().size(), 63u);
     CExpressionManager::getInstance()->clear();
+}
+
+// Typed as a player does: the box clicked where it is drawn, Enter sends
+// the line as the send button does, twice in a row.
+TEST_F(RoomChat, EnterInTheChatBoxSendsTheLine)
+{
+    clockSeconds += 60;
+    room->showSidePanel(1);
+    engine->step(20, 0.04f);
+    cocos2d::ui::EditBox* box = room->getChatInput();
+    const cocos2d::Size size = box->getContentSize();
+    for (const char* line : {"你好", "再来"}) {
+        SCOPED_TRACE(line);
+        clockSeconds += 30;
+        engine->click(box->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        ASSERT_TRUE(box->isEditing());
+        engine->typeText(line);
+        const size_t sent = chat->sent.size();
+        engine->tapKey(SDLK_RETURN);
+        ASSERT_EQ(chat->sent.size(), sent + 1);
+        EXPECT_EQ(chat->sent.back().sub, 221);
+        EXPECT_TRUE(input().empty());
+    }
 }
 
 TEST_F(RoomChat, ChatPanelWithHallLinesALoudspeakerAndEmoticons)

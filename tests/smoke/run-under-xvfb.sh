@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the real program: start it on a virtual X display, wait until
 # it has drawn, check a screenshot of the display has non-black pixels, check
-# its window has the size of the default preset at the top-left corner, end it
+# its window has the size of the default preset at the top-left corner and a
+# UTF-8 name, a second copy ends saying why and raises it, resize it smaller and larger (it
+# must live on and fill the window), end it
 # with SIGTERM (it must exit cleanly) and keep the screenshot in
 # <build dir>/screenshots/. Xvfb is always stopped. The program's user data
 # goes to a temporary folder.
@@ -17,7 +19,9 @@ mkdir -p "$shots"
 
 xvfb_pid=""
 app_pid=""
+cover_pid=""
 cleanup() {
+  if [ -n "$cover_pid" ]; then kill -TERM "$cover_pid" 2>/dev/null || true; fi
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
     kill -TERM "$xvfb_pid" 2>/dev/null || true
@@ -80,6 +84,73 @@ run_once() {
   if ! xwininfo -root -tree | grep -q " $expected_window "; then
     echo "smoke: no window of $expected_window; the windows are:" >&2
     xwininfo -root -tree >&2 || true
+    exit 1
+  fi
+
+  local window
+  window=$(xdotool search --pid "$app_pid" --onlyvisible 2>/dev/null | head -n 1)
+  [ -n "$window" ] || { echo "smoke: the program's window is not found" >&2; exit 1; }
+
+  # The title is UTF-8: WM_NAME may not call its bytes Latin-1 (STRING).
+  local names
+  names=$(xprop -id "$window" WM_NAME _NET_WM_NAME)
+  if grep -q '^WM_NAME(STRING)' <<<"$names" || ! grep -q '^_NET_WM_NAME(UTF8_STRING) = "青枰弈苑 "' <<<"$names"; then
+    echo "smoke: the window's names are not UTF-8:" >&2
+    echo "$names" >&2
+    exit 1
+  fi
+
+  # A second copy on the same user data says why it ends and raises the
+  # running copy's window (here from under another one); the first lives on.
+  xlogo -geometry 500x400+100+100 >/dev/null 2>&1 &
+  cover_pid=$!
+  sleep 1
+  set +e
+  env APPDATA="$work/appdata" XDG_CACHE_HOME="$work/cache" SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER="$driver"} timeout 30 "$program" >"$work/second.log" 2>&1
+  local second=$?
+  set -e
+  if [ "$second" -eq 124 ] || ! grep -q "another copy is already running" "$work/second.log" || ! kill -0 "$app_pid" 2>/dev/null; then
+    echo "smoke: a second copy did not end saying that one runs (status $second):" >&2
+    cat "$work/second.log" >&2 || true
+    exit 1
+  fi
+  sleep 0.5
+  local topmost
+  topmost=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }')
+  kill "$cover_pid" 2>/dev/null || true
+  wait "$cover_pid" 2>/dev/null || true
+  cover_pid=""
+  if [ "$((topmost))" -ne "$window" ]; then
+    echo "smoke: the second copy did not raise the running copy's window:" >&2
+    xwininfo -root -children >&2 || true
+    exit 1
+  fi
+
+  # A tiling window manager or a small screen resizes the window whatever
+  # its size hints say: smaller, then larger than the design. The program
+  # lives on and fills the larger window (letterboxed, not in a corner).
+  for size in "1000 600" "1200 700" "1900 900"; do
+    # shellcheck disable=SC2086
+    xdotool windowsize "$window" $size
+    sleep 2
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      echo "smoke: the program ended when its window was resized to $size (render driver '$driver')" >&2
+      cat "$work/program.log" >&2 || true
+      exit 1
+    fi
+  done
+  xwd -root -silent >"$work/display.xwd" && convert "xwd:$work/display.xwd" "png:$shot"
+  cp "$shot" "$shots/$name-resized.png"
+  # The strip right of the first 1600 columns is drawn at 1900 wide.
+  brightest=$(convert "$shot" -crop 200x900+1640+0 -colorspace Gray -format "%[fx:maxima]" info: 2>/dev/null || echo 0)
+  if ! awk -v m="$brightest" 'BEGIN { exit !(m > 0.05) }'; then
+    echo "smoke: the picture did not grow with the window (render driver '$driver')" >&2
+    exit 1
+  fi
+
+  # No debugging lines at every start.
+  if grep -E '^(curAppVersion|apkpath|cachePath):' "$work/program.log" >&2; then
+    echo "smoke: the program printed debugging lines" >&2
     exit 1
   fi
 

@@ -177,6 +177,11 @@ void EngineHarness::requestClose()
     _view->injectCloseRequest();
 }
 
+void EngineHarness::resizeWindow(int width, int height)
+{
+    _view->injectResize(width, height);
+}
+
 Color4B EngineHarness::pixelAtWindow(int x, int y) const
 {
     return _view ? _view->readPixel(x, y) : Color4B();

@@ -62,6 +62,8 @@ public:
     void keyUp(int sdlKey);
     void typeText(const std::string& utf8);
     void requestClose();
+    // The window resized by the window manager to width x height pixels.
+    void resizeWindow(int width, int height);
 
     cocos2d::Color4B pixelAtWindow(int x, int y) const;
     cocos2d::Color4B pixelAt(const cocos2d::Vec2& design) const;
