@@ -1,0 +1,266 @@
+// The loopback world end to end, as scripts/world.sh starts it but on ports
+// the system chooses: the account typed into the real login form logs on,
+// the plaza's own server fills the player's profile, the game building's
+// chooser enters the free room, a click on a free chair seats the computer
+// opponent opposite, and a short game is played by clicks on the board until
+// his five ends it. What is drawn is checked at each step.
+
+#include "MainSceneFixture.h"
+
+#include "common/KeySettings.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
+#include "engine/ui/UIButton.h"
+#include "features/profile/UserInfoPanel.h"
+#include "game/board/ChessBoard.h"
+#include "screens/login/LoginHost.h"
+#include "screens/login/LoginLayer.h"
+#include "screens/login/LoginMainLayer.h"
+#include "screens/login/LoginManager.h"
+#include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/RoomListPanel.h"
+#include "screens/plaza/ServerListControl.h"
+#include "screens/room/RoomLayer.h"
+#include "screens/table/RuleOptionPanel.h"
+#include "screens/table/TableLayer.h"
+#include "shell/AppDelegate.h"
+#include "shell/GameLayer.h"
+#include "tests/server/TestServer.h"
+#include "tests/server/World.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/support/Settle.h"
+#include "widgets/AwardPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace cocos2d;
+
+namespace {
+
+class WorldLoginHost : public LoginHost {
+public:
+    explicit WorldLoginHost(uint16_t port) : _port(port) {}
+    uint16_t logonPort() const override { return _port; }
+    std::string webHostAddress() const override { return "http://127.0.0.1:1"; }
+
+private:
+    uint16_t _port;
+};
+
+World::Options worldOptions()
+{
+    World::Options options;
+    options.lifetime = std::chrono::seconds(240);
+    options.nickname = u"新手";
+    options.opponent.level = 0;
+    options.opponent.think = std::chrono::milliseconds(0);
+    return options;
+}
+
+class WorldWalk : public mainscene::MainSceneTest {
+protected:
+    void SetUp() override
+    {
+        MainSceneTest::SetUp();
+        ASSERT_TRUE(world.isRunning());
+        setenv("APPDATA", folder.c_str(), 1);
+        ASSERT_TRUE(loadBuiltArt());
+        ResourceManager::getInstance()->loadWordFilter();
+        ASSERT_TRUE(qptest::settle([] { return ResourceManager::getInstance()->isLoaded(); }));
+        UserDefault::getInstance()->setStringForKey("MachineID", "00112233445566778899AABBCCDDEEFF");
+        UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
+        std::ofstream(LoginManager::configPath())
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "<key>server_1</key><dict><key>logon_address</key><string>127.0.0.1</string>"
+               "<key>status</key><string>normal</string><key>time_to_serving</key><string>"
+               "</string></dict>\n<key>version</key><dict><key>product_version</key>"
+               "<string>7</string></dict>\n</dict>\n</plist>\n";
+        global->plazaPort = world.plazaPort();
+        delete global->getLoginManager();
+        manager = new LoginManager(&host);
+        global->setLoginManager(manager);
+    }
+    void TearDown() override
+    {
+        if (GameLayer* layer = global ? global->getGameLayer() : nullptr)
+            if (RoomLayer* room = layer->getRoomLayer()) room->connection().stopNetworkThread();
+        MainSceneTest::TearDown();
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->unloadAtlas(set);
+        auto* files = FileUtils::getInstance();
+        files->setDefaultResourceRootPath(_oldRoot);
+        files->setSearchPaths(_oldSearchPaths);
+        unsetenv("APPDATA");
+        world.stop();
+    }
+
+    bool loadBuiltArt()
+    {
+        const std::string root = std::string(QP_BUILT_RESOURCES) + "/";
+        if (!std::ifstream(root + "imagesets/common.plist")) return false;
+        auto* files = FileUtils::getInstance();
+        _oldRoot = files->getDefaultResourceRootPath();
+        _oldSearchPaths = files->getSearchPaths();
+        files->setDefaultResourceRootPath(root);
+        for (const char* path : AppDelegate::kSearchPaths) files->addSearchPath(path);
+        KeySettings::getInstance()->loadFromFile("keys.ini");
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->loadAtlas(set);
+        return true;
+    }
+
+    // Frames of 0.05 s until `done`; before each, the connections get real
+    // time to answer with the clock standing still.
+    bool stepUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (qptest::settle(done, std::chrono::milliseconds(20))) return true;
+            engine->step(1, 0.05f);
+        }
+        return done();
+    }
+    void clickCentre(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step(2);
+    }
+    bool drawn(const std::string& text, Node* root = nullptr)
+    {
+        qptest::redraw(*engine);
+        Label* label = qptest::findLabel(root ? root : Director::getInstance()->getRunningScene(), text);
+        return label && qptest::textDrawn(*engine, label);
+    }
+    void shoot(const std::string& name)
+    {
+        engine->step(2);
+        EXPECT_FALSE(engine->screenshot("world_walk_" + name).empty()) << name;
+    }
+
+    World world{worldOptions()};
+    WorldLoginHost host{world.loginPort()};
+    LoginManager* manager = nullptr; // GameGlobal's
+
+private:
+    std::string _oldRoot;
+    std::vector<std::string> _oldSearchPaths;
+};
+
+TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
+{
+    // The login form, typed in and its button clicked.
+    engine->show(LoginMainLayer::createScene());
+    LoginLayer* form = global->getLoginMainLayer()->getLoginLayer();
+    manager->tick();
+    ASSERT_TRUE(stepUntil([&] { return manager->isVersionAccepted(); }));
+    engine->click(Vec2(570, 360));
+    engine->typeText("newcomer");
+    engine->click(Vec2(570, 290));
+    engine->typeText("secret");
+    engine->click(Vec2(100, 600));
+    engine->step(2);
+    clickCentre(form->getLoginButton());
+    ASSERT_TRUE(stepUntil([&] { return global->getGameLayer() != nullptr && global->inGameScene; }));
+    EXPECT_EQ(global->globalUserInfo.user().userId, 1001u);
+    ASSERT_TRUE(world.plaza().waitForMessage(17, 109));
+    GameLayer* layer = global->getGameLayer();
+    PlazaLayer* plaza = layer->getPlazaLayer();
+    engine->step(125); // the greeting toast has gone
+    shoot("1_plaza");
+
+    // The own profile from the plaza's server: wins and silver filled in.
+    clickCentre(plaza->getPlazaMenuButton(0));
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    ASSERT_TRUE(world.plaza().waitForMessage(3, 355));
+    engine->step(30);
+    EXPECT_TRUE(drawn("20000", profile)) << "silver";
+    EXPECT_TRUE(drawn("每天一盘棋", profile)) << "the signature";
+    shoot("2_profile");
+    profile->show(false);
+    engine->step(30);
+
+    // The game building, its free-room card and the free room's row.
+    clickCentre(plaza->getMapButton(1));
+    RoomListPanel* chooser = plaza->getRoomListPanel();
+    ASSERT_TRUE(stepUntil([&] {
+        std::lock_guard<std::mutex> lock(global->serverListMutex());
+        return global->serverList().GetSize() == World::kGameServers;
+    }));
+    ASSERT_TRUE(stepUntil([&] { return chooser->isVisible(); }));
+    wait(0.8f);
+    clickCentre(chooser->getCard(1));
+    wait(0.7f);
+    ServerListControl* free = chooser->getServerList(1);
+    ASSERT_EQ(free->getServers().size(), 1u);
+    shoot("3_chooser");
+    RoomLayer* room = layer->getRoomLayer();
+    ui::Widget* row = free->getItem(0);
+    engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
+    engine->step(1);
+    TestServer& game = world.game(World::kFreeRoom);
+    ASSERT_TRUE(stepUntil([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem(); }));
+    ASSERT_TRUE(stepUntil([&] { return room->getUserManager().FindUserById(2101) != nullptr; }));
+    shoot("4_room");
+
+    // A free chair of table 0: the computer sits down opposite.
+    ASSERT_TRUE(room->sitDown(0, 0, true));
+    auto window = [&] { return dynamic_cast<TableLayer*>(room->findTable(0)); };
+    ASSERT_TRUE(stepUntil([&] { return window() && window()->model().lookOnAllowed(); }));
+    TableLayer* seat = window();
+    TableModel& model = seat->model();
+    ASSERT_TRUE(stepUntil([&] { return model.userManager().ChairUser(1) != nullptr; }));
+    EXPECT_EQ(model.userManager().ChairUser(1)->Nickname(), WorldOpponent::opponentName(0));
+    shoot("5_seated");
+
+    // Ready: through the rule panel when it is up, else the start button.
+    RuleOptionPanel* panel = seat->ruleOptionPanel();
+    if (panel && stepUntil([&] { return panel->isVisible(); }))
+        clickCentre(panel->okButton());
+    else
+        clickCentre(seat->playButton());
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 1; }));
+    engine->step(75); // the start banner has gone
+
+    // Black plays every other point of the left edge, then of the bottom
+    // edge, never a threat; white answers each move and makes five.
+    ChessBoard* board = seat->board();
+    ASSERT_NE(board, nullptr);
+    std::vector<std::pair<uint8_t, uint8_t>> edge;
+    for (uint8_t at = 0; at < 15; at += 2) edge.push_back({0, at});
+    for (uint8_t at = 2; at < 15; at += 2) edge.push_back({at, 14});
+    int played = 0;
+    for (const auto& [x, y] : edge) {
+        if (model.gameState() != 1) break;
+        if (model.game().GetColour(x, y) != 0) continue;
+        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
+        ++played;
+        ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() >= 2 * played || model.gameState() != 1; }))
+            << "move " << played;
+        if (played == 2) shoot("6_opponent_answers");
+    }
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
+    const WorldOpponent::GameView seen = WorldOpponent::view(world.games(World::kFreeRoom), 1);
+    EXPECT_EQ(seen.winner, 1) << "white's five";
+    ASSERT_GE(seen.moves.size(), 9u);
+    // Every stone of his is on the board as he played it.
+    for (const auto& stone : seen.moves) EXPECT_EQ(model.game().GetColour(stone[0], stone[1]), stone[2]);
+    EXPECT_TRUE(board->getFiveLineNode() && board->getFiveLineNode()->isVisible()) << "the five line";
+    // The result popup over the board.
+    AwardPanel* result = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : seat->getChildren())
+            if ((result = dynamic_cast<AwardPanel*>(child)) != nullptr && result->isVisible()) return true;
+        return false;
+    }));
+    EXPECT_GE(game.received(200, 1).size(), 5u);
+    shoot("7_result");
+}
+
+} // namespace

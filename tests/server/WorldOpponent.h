@@ -1,0 +1,59 @@
+#pragma once
+// The computer player of the loopback world's free rooms: sitting at a free
+// table's empty chair seats him opposite, he answers readiness, plays with
+// the project's own engines (free style, or renju under the forbidden-move
+// rule), answers undo and draw requests by a simple rule and ends the game
+// with the result. One game per connection; the server thread runs it all.
+//
+//   WorldOpponent::Options options;
+//   options.level = 2;
+//   auto games = WorldOpponent::serve(server, 1001, options);
+
+#include "tests/server/Bytes.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TestServer;
+
+namespace WorldOpponent {
+
+struct Options {
+    int level = 1; // 0..4: the engines' move budget
+    std::chrono::milliseconds think{600}; // before each of his moves
+    uint32_t mainMillis = 10 * 60000; // both sides' clocks at the start
+};
+
+// The rule of a free table: renju (31) on every third table, free style (6)
+// on the others.
+uint8_t ruleOfTable(uint16_t table);
+// The 111-byte rule block of a free table: free mode, its rule, main time
+// only, chair 0 black.
+Bytes tableBlock(uint16_t table, uint32_t mainMillis);
+// The computer player of a table.
+uint32_t opponentId(uint16_t table);
+std::u16string opponentName(uint16_t table);
+
+// What a test reads of a connection's game.
+struct GameView {
+    uint16_t table = 0xFFFF;
+    uint16_t clientChair = 0;
+    bool running = false;
+    std::vector<std::array<uint8_t, 3>> moves; // {x, y, colour 1 black 2 white}
+    int winner = -1; // chair; -1 none yet, 0xFFFF a draw
+};
+
+class Games;
+// 3/4 sit, 3/5 stand up, 100/1 game option, 100/2 ready, 200/1 moves,
+// 200/12 undo, 200/14 draw, 200/17 resign, 200/11 add time, 200/16 time
+// over, 200/22 cancel; 200/13, 15, 18, 23 taken. `playerId` is the client.
+std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Options& options);
+GameView view(const std::shared_ptr<Games>& games, int session);
+
+} // namespace WorldOpponent
