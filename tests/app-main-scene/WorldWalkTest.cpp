@@ -20,6 +20,7 @@
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
+#include "screens/room/GameListModel.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
@@ -209,8 +210,10 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     ASSERT_TRUE(stepUntil([&] { return room->getUserManager().FindUserById(2101) != nullptr; }));
     shoot("4_room");
 
-    // A free chair of table 0: the computer sits down opposite.
-    ASSERT_TRUE(room->sitDown(0, 0, true));
+    // A click on the left chair of table 1 (table 0): the computer sits down opposite.
+    tagGameListItem* first = room->getTableList().findItem(0);
+    ASSERT_TRUE(first && first->rowBuilt);
+    clickCentre(static_cast<Node*>(first->row)->getChildByName("Chair0"));
     auto window = [&] { return dynamic_cast<TableLayer*>(room->findTable(0)); };
     ASSERT_TRUE(stepUntil([&] { return window() && window()->model().lookOnAllowed(); }));
     TableLayer* seat = window();
