@@ -18,7 +18,8 @@ struct GameServerEntry {
     uint32_t online;
 };
 const GameServerEntry kServerList[World::kGameServers] = {
-    {1, 2, u"新手一区", 18}, {2, 2, u"新手二区", 9}, {3, 3, u"自由对弈", 31}, {4, 4, u"比赛大厅", 4}, {5, 5, u"观战大厅", 12},
+    {1, 2, u"新手一区", 18}, {2, 2, u"新手二区", 9},  {3, 3, u"自由对弈", 31},
+    {4, 4, u"比赛大厅", 4},  {5, 5, u"观战大厅", 12},
 };
 constexpr uint16_t kTables = 20;
 

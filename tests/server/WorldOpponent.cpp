@@ -333,8 +333,8 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         const uint8_t move = body.size() >= 3 ? body[2] : 0;
         Bytes table;
         putU16(table, game->table);
-        const bool own = move >= 1 && move <= game->moves.size() &&
-                         game->moves[move - 1][2] == Game::colourOf(game->clientChair);
+        const bool own =
+            move >= 1 && move <= game->moves.size() && game->moves[move - 1][2] == Game::colourOf(game->clientChair);
         if (!own || game->undos >= kUndosPerGame) {
             table.push_back(2);
             return session.reply(200, 113, table);
@@ -349,9 +349,9 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
             game->moves.pop_back();
         }
         game->turn = game->clientChair;
-        session.reply(200, 114,
-                      TableRequestBehaviours::undoDone(game->table, game->clocks, game->clientChair,
-                                                       game->clientChair, taken));
+        session.reply(
+            200, 114,
+            TableRequestBehaviours::undoDone(game->table, game->clocks, game->clientChair, game->clientChair, taken));
     });
     // A draw: agreed once the board is crowded.
     on(200, 14, [](Games& games, ServerSession& session, const Bytes&) {
@@ -382,9 +382,9 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         const uint8_t minutes = body.size() >= 3 ? body[2] : 0;
         const uint16_t receiver = game->botChair();
         game->clocks[receiver & 1] += uint32_t(minutes) * 60000u;
-        session.reply(200, 111,
-                      TableRequestBehaviours::timeAdded(game->table, game->clocks, game->clientChair, receiver,
-                                                        minutes));
+        session.reply(
+            200, 111,
+            TableRequestBehaviours::timeAdded(game->table, game->clocks, game->clientChair, receiver, minutes));
     });
     // The player's main time is over: five minutes and ten moves of byo-yomi.
     on(200, 16, [](Games& games, ServerSession& session, const Bytes&) {
