@@ -11,7 +11,16 @@
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/UIButton.h"
+#include "features/competitions/ArenaPanel.h"
+#include "features/competitions/MatchPanel.h"
+#include "features/competitions/RankListPanel.h"
+#include "features/institute/InstitutePanel.h"
+#include "features/profile/MessagePanel.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/records/ManualPanel.h"
+#include "features/society/SocietyPanel.h"
+#include "features/store/CollectionPanel.h"
+#include "features/store/StorePanel.h"
 #include "game/board/ChessBoard.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginLayer.h"
@@ -144,6 +153,36 @@ protected:
         EXPECT_FALSE(engine->screenshot("world_walk_" + name).empty()) << name;
     }
 
+    // The login form typed in and its button clicked; the plaza greeted.
+    PlazaLayer* logOn()
+    {
+        engine->show(LoginMainLayer::createScene());
+        LoginLayer* form = global->getLoginMainLayer()->getLoginLayer();
+        manager->tick();
+        if (!stepUntil([&] { return manager->isVersionAccepted(); })) return nullptr;
+        engine->click(Vec2(570, 360));
+        engine->typeText("newcomer");
+        engine->click(Vec2(570, 290));
+        engine->typeText("secret");
+        engine->click(Vec2(100, 600));
+        engine->step(2);
+        clickCentre(form->getLoginButton());
+        if (!stepUntil([&] { return global->getGameLayer() != nullptr && global->inGameScene; })) return nullptr;
+        EXPECT_EQ(global->globalUserInfo.user().userId, 1001u);
+        if (!world.plaza().waitForMessage(17, 109)) return nullptr;
+        engine->step(125); // the greeting toast has gone
+        return global->getGameLayer()->getPlazaLayer();
+    }
+    // Every shown label under the node, for a failure's message.
+    static std::string labelsUnder(Node* root)
+    {
+        std::string texts;
+        if (auto* label = dynamic_cast<Label*>(root))
+            if (qptest::isShown(label) && !label->getString().empty()) texts += "[" + label->getString() + "] ";
+        for (Node* child : root->getChildren()) texts += labelsUnder(child);
+        return texts;
+    }
+
     World world{worldOptions()};
     WorldLoginHost host{world.loginPort()};
     LoginManager* manager = nullptr; // GameGlobal's
@@ -155,24 +194,9 @@ private:
 
 TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
 {
-    // The login form, typed in and its button clicked.
-    engine->show(LoginMainLayer::createScene());
-    LoginLayer* form = global->getLoginMainLayer()->getLoginLayer();
-    manager->tick();
-    ASSERT_TRUE(stepUntil([&] { return manager->isVersionAccepted(); }));
-    engine->click(Vec2(570, 360));
-    engine->typeText("newcomer");
-    engine->click(Vec2(570, 290));
-    engine->typeText("secret");
-    engine->click(Vec2(100, 600));
-    engine->step(2);
-    clickCentre(form->getLoginButton());
-    ASSERT_TRUE(stepUntil([&] { return global->getGameLayer() != nullptr && global->inGameScene; }));
-    EXPECT_EQ(global->globalUserInfo.user().userId, 1001u);
-    ASSERT_TRUE(world.plaza().waitForMessage(17, 109));
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
     GameLayer* layer = global->getGameLayer();
-    PlazaLayer* plaza = layer->getPlazaLayer();
-    engine->step(125); // the greeting toast has gone
     shoot("1_plaza");
 
     // The own profile from the plaza's server: wins and silver filled in.
@@ -264,6 +288,55 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     }));
     EXPECT_GE(game.received(200, 1).size(), 5u);
     shoot("7_result");
+}
+
+// Each panel of the plaza opened by its button on the map or the menu: the
+// world's data drawn in it.
+TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    struct Visit {
+        const char* name;
+        ui::Button* button;
+        std::function<DelayInitLayer*()> panel;
+        const char* press; // a drawn label to click once the panel is up
+        std::vector<std::string> texts;
+    };
+    auto panelOf = [](DelayInitLayer* panel) { return [panel] { return panel; }; };
+    const Visit visits[] = {
+        {"store", plaza->getPlazaMenuButton(3), panelOf(plaza->getStorePanel()), "", {"一级会员卡", "300", "20000"}},
+        {"messages", plaza->getPlazaMenuButton(4), panelOf(plaza->getMessagePanel()), "", {"欢迎来到青枰", "下盘棋吧"}},
+        {"rankings", plaza->getPlazaMenuButton(2), panelOf(plaza->getRankListPanel()), "", {"选手B", "2999"}},
+        {"records", plaza->getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
+        {"arena", plaza->getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
+        {"tournaments", plaza->getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
+        {"institute", plaza->getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
+        {"society", plaza->getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "30/50"}},
+        {"collection", plaza->getMapButton(5), panelOf(plaza->getCollectionPanel()), "", {"落子无悔", "x1"}},
+    };
+    for (const Visit& visit : visits) {
+        clickCentre(visit.button);
+        DelayInitLayer* panel = nullptr;
+        ASSERT_TRUE(stepUntil([&] { return (panel = visit.panel()) != nullptr && panel->isVisible(); })) << visit.name;
+        wait(2.0f);
+        if (*visit.press) {
+            Label* label = qptest::findLabel(panel, visit.press);
+            ASSERT_NE(label, nullptr) << visit.press;
+            clickCentre(label);
+            wait(1.0f);
+        }
+        shoot(std::string("panel_") + visit.name);
+        // The chapter's caption is drawn with an outline the ink test does not see through.
+        for (const std::string& text : visit.texts)
+            EXPECT_TRUE(std::string(visit.name) == "institute" ? qptest::findLabel(panel, text) != nullptr
+                                                               : drawn(text, panel))
+                << visit.name << ": " << text << " among " << labelsUnder(panel);
+        panel->show(false);
+        wait(1.0f);
+    }
+    // The tournament building's cards stand for the world's list, asked for on opening.
+    EXPECT_FALSE(world.plaza().received(9, 311).empty());
 }
 
 } // namespace

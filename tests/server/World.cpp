@@ -1,8 +1,6 @@
 #include "tests/server/World.h"
 
 #include "tests/server/LoginBehaviours.h"
-#include "tests/server/PlazaBehaviours.h"
-#include "tests/server/ProfileBehaviours.h"
 #include "tests/server/ServerSession.h"
 #include "tests/server/TestServer.h"
 
@@ -122,6 +120,9 @@ void World::serveLogin()
     own.nickname = _options.nickname;
     own.gender = 1;
     own.dan = 3;
+    own.societyId = 4242;
+    own.societyName = u"黑白社";
+    own.societyRole = 1;
     // trophies, arena, experience, reputation, charm, wealth, wins, losses,
     // draws, guess wins, guess losses, income, gold, silver, kept, titles
     const uint32_t counters[16] = {12, 340, 1250, 80, 66, 2500, 42, 17, 3, 5, 2, 900, 500, 20000, 0, 0x7};
@@ -137,39 +138,6 @@ void World::serveLogin()
         counts.push_back({entry.id, entry.online});
     }
     LoginBehaviours::serveServerList(*_login, servers, counts);
-}
-
-void World::servePlaza()
-{
-    // Profiles: the player's own and those of the other people of the world.
-    const uint32_t player = _options.playerId;
-    const std::u16string nickname = _options.nickname;
-    _plaza->on(3, 355, Behaviour().then([player, nickname](ServerSession& session, const ReceivedMessage& message) {
-        if (message.payload.size() < 4) return;
-        const uint32_t userId = uint32_t(message.payload[0] | message.payload[1] << 8 | message.payload[2] << 16 |
-                                         uint32_t(message.payload[3]) << 24);
-        ProfileBehaviours::Profile profile;
-        profile.userId = userId;
-        profile.face = 1;
-        if (userId == player) {
-            profile.name = nickname;
-            profile.signature = u"每天一盘棋";
-            profile.memberLevel = 1;
-            profile.dan = 3;
-            const uint32_t counters[16] = {12, 340, 1250, 80, 66, 2500, 42, 17, 3, 5, 2, 900, 500, 20000, 0, 0x7};
-            std::copy(std::begin(counters), std::end(counters), profile.counters);
-            profile.wornTitle = 1;
-        } else {
-            profile.name = u"棋友" + std::u16string(1, char16_t(u'0' + userId % 10));
-            profile.signature = u"以棋会友";
-            profile.dan = uint8_t(1 + userId % 6);
-            const uint32_t counters[16] = {3, 120, 800, 20, 12, 900, 25, 20, 1, 0, 0, 100, 50, 3000, 0, 0x1};
-            std::copy(std::begin(counters), std::end(counters), profile.counters);
-        }
-        session.reply(3, 355, ProfileBehaviours::publicProfile(profile));
-    }));
-    // The arena is open for an hour more.
-    PlazaBehaviours::answerArenaState(*_plaza, PlazaBehaviours::arenaState(3600, 20 * 3600));
 }
 
 void World::serveRoom(int index)
