@@ -69,6 +69,7 @@ World::Options worldOptions()
     options.nickname = u"新手";
     options.opponent.level = 0;
     options.opponent.think = std::chrono::milliseconds(0);
+    options.lifeEvery = std::chrono::milliseconds(0); // the test moves the rooms' life on
     return options;
 }
 
@@ -173,6 +174,33 @@ protected:
         engine->step(125); // the greeting toast has gone
         return global->getGameLayer()->getPlazaLayer();
     }
+    // The game building, its free-room card and the free room's row: the
+    // room with its people.
+    RoomLayer* enterFreeRoom(PlazaLayer* plaza)
+    {
+        clickCentre(plaza->getMapButton(1));
+        RoomListPanel* chooser = plaza->getRoomListPanel();
+        if (!stepUntil([&] {
+                std::lock_guard<std::mutex> lock(global->serverListMutex());
+                return global->serverList().GetSize() == World::kGameServers;
+            }))
+            return nullptr;
+        if (!stepUntil([&] { return chooser->isVisible(); })) return nullptr;
+        wait(0.8f);
+        clickCentre(chooser->getCard(1));
+        wait(0.7f);
+        ServerListControl* free = chooser->getServerList(1);
+        EXPECT_EQ(free->getServers().size(), 1u);
+        shoot("3_chooser");
+        RoomLayer* room = global->getGameLayer()->getRoomLayer();
+        ui::Widget* row = free->getItem(0);
+        engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
+        engine->step(1);
+        if (!stepUntil([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem(); }))
+            return nullptr;
+        if (!stepUntil([&] { return room->getUserManager().FindUserById(2206) != nullptr; })) return nullptr;
+        return room;
+    }
     // Every shown label under the node, for a failure's message.
     static std::string labelsUnder(Node* root)
     {
@@ -211,27 +239,9 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     profile->show(false);
     engine->step(30);
 
-    // The game building, its free-room card and the free room's row.
-    clickCentre(plaza->getMapButton(1));
-    RoomListPanel* chooser = plaza->getRoomListPanel();
-    ASSERT_TRUE(stepUntil([&] {
-        std::lock_guard<std::mutex> lock(global->serverListMutex());
-        return global->serverList().GetSize() == World::kGameServers;
-    }));
-    ASSERT_TRUE(stepUntil([&] { return chooser->isVisible(); }));
-    wait(0.8f);
-    clickCentre(chooser->getCard(1));
-    wait(0.7f);
-    ServerListControl* free = chooser->getServerList(1);
-    ASSERT_EQ(free->getServers().size(), 1u);
-    shoot("3_chooser");
-    RoomLayer* room = layer->getRoomLayer();
-    ui::Widget* row = free->getItem(0);
-    engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
-    engine->step(1);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
     TestServer& game = world.game(World::kFreeRoom);
-    ASSERT_TRUE(stepUntil([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem(); }));
-    ASSERT_TRUE(stepUntil([&] { return room->getUserManager().FindUserById(2101) != nullptr; }));
     shoot("4_room");
 
     // A click on the left chair of table 1 (table 0): the computer sits down opposite.
@@ -337,6 +347,53 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
     }
     // The tournament building's cards stand for the world's list, asked for on opening.
     EXPECT_FALSE(world.plaza().received(9, 311).empty());
+}
+
+// The free room lives: its busy tables show their players, people talk in
+// the hall, whisper to the player, come and go, and a game ends and starts.
+TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    GameListModel& tables = room->getTableList();
+    ASSERT_NE(tables.getTableState(12), nullptr);
+    EXPECT_EQ(tables.getTableState(12)->status, 1) << "playing";
+    EXPECT_EQ(tables.getTableState(13)->status, 3) << "over";
+    EXPECT_EQ(tables.getTableState(14)->status, 2) << "analysing";
+    EXPECT_EQ(tables.getTableState(15)->locked, 1);
+    ASSERT_NE(tables.getChairUser(12, 0), nullptr);
+    EXPECT_EQ(tables.getChairUser(12, 0)->Nickname(), u"黑子");
+
+    TestServer& game = world.game(World::kFreeRoom);
+    auto live = [&](size_t sent) {
+        world.liveOnce();
+        ASSERT_TRUE(stepUntil([&] { return game.transcript().size() >= sent; }));
+        engine->step(5);
+    };
+    size_t sent = game.transcript().size();
+    live(++sent); // a hall line
+    live(++sent); // someone comes in
+    EXPECT_NE(room->getUserManager().FindUserById(2301), nullptr);
+    const size_t whispers = room->getWhisperView()->getItems().size();
+    live(++sent); // a whisper to the player
+    EXPECT_GT(room->getWhisperView()->getItems().size(), whispers);
+    live(++sent); // another hall line
+    live(++sent); // a game over
+    EXPECT_EQ(tables.getTableState(12)->status, 3);
+    live(++sent); // he leaves
+    EXPECT_TRUE(stepUntil([&] { return room->getUserManager().FindUserById(2301) == nullptr; }));
+    live(++sent); // a new game
+    EXPECT_EQ(tables.getTableState(12)->status, 1);
+    live(++sent); // and a hall line about the last one
+    room->showSidePanel(1); // the chat pane
+    wait(1.0f);
+    shoot("8_room_chat");
+    Node* scene = Director::getInstance()->getRunningScene();
+    const std::string chat = labelsUnder(scene);
+    for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
+        EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "tests/server/ServerSession.h"
 #include "tests/server/TestServer.h"
 
-namespace {
+namespace worldservers {
 
 using LoginBehaviours::putU16;
 using LoginBehaviours::putU32;
@@ -19,7 +19,6 @@ const GameServerEntry kServerList[World::kGameServers] = {
     {1, 2, u"新手一区", 18}, {2, 2, u"新手二区", 9},  {3, 3, u"自由对弈", 31},
     {4, 4, u"比赛大厅", 4},  {5, 5, u"观战大厅", 12},
 };
-constexpr uint16_t kTables = 20;
 
 std::unique_ptr<TestServer> start(uint16_t port, const World::Options& options)
 {
@@ -35,31 +34,9 @@ uint16_t offsetPort(uint16_t base, int offset)
     return base == 0 ? 0 : uint16_t(base + offset);
 }
 
-// 3/100: a user standing in the room (the 46-byte record, then the nickname item).
-Bytes standingUser(uint32_t userId, const std::u16string& nickname, uint8_t dan)
-{
-    Bytes bytes;
-    putU32(bytes, userId);
-    putU16(bytes, 1); // face
-    putU32(bytes, 0);
-    for (int i = 0; i < 5; ++i) bytes.push_back(0);
-    putU32(bytes, 0);
-    bytes.push_back(dan);
-    putU32(bytes, 0);
-    bytes.push_back(0);
-    bytes.push_back(0);
-    for (int i = 0; i < 7; ++i) putU16(bytes, 0xFFFF); // table, chair, five watched tables
-    bytes.push_back(1);
-    bytes.push_back(0);
-    putU32(bytes, 0);
-    putU16(bytes, uint16_t((nickname.size() + 1) * 2));
-    putU16(bytes, 10);
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
+} // namespace worldservers
 
-} // namespace
+using namespace worldservers;
 
 World::World(const Options& options) : _options(options)
 {
@@ -71,6 +48,7 @@ World::World(const Options& options) : _options(options)
     serveLogin();
     servePlaza();
     for (int i = 0; i < kGameServers; ++i) serveRoom(i);
+    if (options.lifeEvery.count() > 0) _life = std::thread([this] { live(); });
 }
 
 World::~World()
@@ -87,6 +65,12 @@ bool World::isRunning() const
 
 void World::stop()
 {
+    {
+        std::lock_guard<std::mutex> lock(_lifeMutex);
+        _lifeStopping = true;
+    }
+    _lifeWake.notify_all();
+    if (_life.joinable()) _life.join();
     for (auto& game : _games) game->stop();
     _chat->stop();
     _plaza->stop();
@@ -138,27 +122,4 @@ void World::serveLogin()
         counts.push_back({entry.id, entry.online});
     }
     LoginBehaviours::serveServerList(*_login, servers, counts);
-}
-
-void World::serveRoom(int index)
-{
-    TestServer& server = *_games[size_t(index)];
-    const uint16_t kind = kServerList[index].kind;
-    Bytes accepted(8, 0);
-    Bytes config;
-    putU16(config, kTables);
-    putU16(config, 2);
-    putU16(config, kind);
-    putU32(config, 0);
-    server.on(1, 1, Behaviour().reply(1, 100, accepted).reply(2, 101, config).reply(1, 102));
-    server.on(1, 210, Behaviour().reply(1, 210));
-    // The user list: the player and a few others standing in the room.
-    const uint32_t player = _options.playerId;
-    const std::u16string nickname = _options.nickname;
-    server.on(3, 120, Behaviour().then([player, nickname](ServerSession& session, const ReceivedMessage&) {
-        session.reply(3, 100, standingUser(player, nickname, 3));
-        session.reply(3, 100, standingUser(2101, u"棋友小李", 4));
-        session.reply(3, 100, standingUser(2102, u"观棋不语", 2));
-    }));
-    _opponents[size_t(index)] = WorldOpponent::serve(server, player, _options.opponent);
 }

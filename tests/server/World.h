@@ -12,9 +12,12 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class TestServer;
 
@@ -30,6 +33,9 @@ public:
         uint32_t playerId = 1001;
         std::u16string nickname = u"新手";
         WorldOpponent::Options opponent;
+        // How often the rooms' people talk, come and go; 0: never (tests
+        // that read a transcript whole).
+        std::chrono::milliseconds lifeEvery{6000};
     };
 
     static constexpr uint16_t kClientLoginPort = 10155;
@@ -54,11 +60,16 @@ public:
     uint16_t gamePort(int index) const;
     uint16_t chatPort() const;
     const std::shared_ptr<WorldOpponent::Games>& games(int index) const { return _opponents[size_t(index)]; }
+    // The rooms' next event, as the life thread sends it to every game
+    // server's connections: hall lines, a whisper to the player, someone
+    // coming or going, a game at a table ending and a new one starting.
+    void liveOnce();
 
 private:
     void serveLogin();
     void servePlaza();
     void serveRoom(int index);
+    void live();
 
     Options _options;
     std::unique_ptr<TestServer> _login;
@@ -66,4 +77,10 @@ private:
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;
     std::array<std::shared_ptr<WorldOpponent::Games>, kGameServers> _opponents;
     std::unique_ptr<TestServer> _chat;
+
+    std::mutex _lifeMutex;
+    std::condition_variable _lifeWake;
+    bool _lifeStopping = false;
+    size_t _lifeStep = 0;
+    std::thread _life;
 };

@@ -20,7 +20,7 @@
 #include <map>
 #include <mutex>
 
-namespace {
+namespace worldplaza {
 
 using LoginBehaviours::putU16;
 using LoginBehaviours::putU32;
@@ -31,7 +31,7 @@ uint32_t u32At(const Bytes& bytes, size_t at)
 {
     if (at + 4 > bytes.size()) return 0;
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
+        uint32_t(bytes[at + 3]) << 24;
 }
 uint16_t u16At(const Bytes& bytes, size_t at)
 {
@@ -53,8 +53,8 @@ struct Goods {
 };
 // Goods of all five categories.
 const Goods kGoods[] = {
-    {1, 1, 300, 0}, {2, 1, 600, 0}, {5, 1, 100, 0}, {6, 2, 50, 0}, {61, 3, 120, 1},
-    {62, 3, 80, 1}, {23, 4, 10, 1}, {93, 5, 6, 2},
+    {1, 1, 300, 0},  {2, 1, 600, 0}, {5, 1, 100, 0}, {6, 2, 50, 0},
+    {61, 3, 120, 1}, {62, 3, 80, 1}, {23, 4, 10, 1}, {93, 5, 6, 2},
 };
 
 struct Mail {
@@ -78,7 +78,9 @@ struct PlazaState {
     std::vector<Mail> mail;
 };
 
-} // namespace
+} // namespace worldplaza
+
+using namespace worldplaza;
 
 void World::servePlaza()
 {
@@ -93,34 +95,35 @@ void World::servePlaza()
     // Profiles: the player's own and those of the other people of the world.
     const uint32_t player = _options.playerId;
     const std::u16string nickname = _options.nickname;
-    plaza.on(3, 355, Behaviour().then([player, nickname, state](ServerSession& session, const ReceivedMessage& message) {
-        if (message.payload.size() < 4) return;
-        const uint32_t userId = u32At(message.payload, 0);
-        ProfileBehaviours::Profile profile;
-        profile.userId = userId;
-        profile.face = 1;
-        if (userId == player) {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            profile.name = nickname;
-            profile.signature = u"每天一盘棋";
-            profile.memberLevel = 1;
-            profile.dan = 3;
-            profile.societyId = kSociety;
-            profile.societyName = u"黑白社";
-            const uint32_t counters[16] = {12, 340, 1250, 80, 66, 2500, 42, 17, 3, 5, 2, 900, 0, 0, 0, 0x7};
-            std::copy(std::begin(counters), std::end(counters), profile.counters);
-            profile.counters[12] = state->gold;
-            profile.counters[13] = state->silver;
-            profile.wornTitle = 1;
-        } else {
-            profile.name = u"棋友" + std::u16string(1, char16_t(u'0' + userId % 10));
-            profile.signature = u"以棋会友";
-            profile.dan = uint8_t(1 + userId % 6);
-            const uint32_t counters[16] = {3, 120, 800, 20, 12, 900, 25, 20, 1, 0, 0, 100, 50, 3000, 0, 0x1};
-            std::copy(std::begin(counters), std::end(counters), profile.counters);
-        }
-        session.reply(3, 355, ProfileBehaviours::publicProfile(profile));
-    }));
+    plaza.on(3, 355,
+             Behaviour().then([player, nickname, state](ServerSession& session, const ReceivedMessage& message) {
+                 if (message.payload.size() < 4) return;
+                 const uint32_t userId = u32At(message.payload, 0);
+                 ProfileBehaviours::Profile profile;
+                 profile.userId = userId;
+                 profile.face = 1;
+                 if (userId == player) {
+                     std::lock_guard<std::mutex> lock(state->mutex);
+                     profile.name = nickname;
+                     profile.signature = u"每天一盘棋";
+                     profile.memberLevel = 1;
+                     profile.dan = 3;
+                     profile.societyId = kSociety;
+                     profile.societyName = u"黑白社";
+                     const uint32_t counters[16] = {12, 340, 1250, 80, 66, 2500, 42, 17, 3, 5, 2, 900, 0, 0, 0, 0x7};
+                     std::copy(std::begin(counters), std::end(counters), profile.counters);
+                     profile.counters[12] = state->gold;
+                     profile.counters[13] = state->silver;
+                     profile.wornTitle = 1;
+                 } else {
+                     profile.name = u"棋友" + std::u16string(1, char16_t(u'0' + userId % 10));
+                     profile.signature = u"以棋会友";
+                     profile.dan = uint8_t(1 + userId % 6);
+                     const uint32_t counters[16] = {3, 120, 800, 20, 12, 900, 25, 20, 1, 0, 0, 100, 50, 3000, 0, 0x1};
+                     std::copy(std::begin(counters), std::end(counters), profile.counters);
+                 }
+                 session.reply(3, 355, ProfileBehaviours::publicProfile(profile));
+             }));
     // Friends and a request.
     plaza.on(17, 100, Behaviour().then([player](ServerSession& session, const ReceivedMessage&) {
         session.reply(17, 100,
@@ -186,9 +189,12 @@ void World::servePlaza()
                 mail.claimed = true;
                 for (size_t i = 0; i < mail.items.size(); ++i) {
                     const uint32_t id = mail.items[i];
-                    if ((id >> 16 & 0xFF) == 1) state->gold += mail.counts[i];
-                    else if ((id >> 16 & 0xFF) == 2) state->silver += mail.counts[i];
-                    else state->bag[uint16_t(id)] = uint16_t(state->bag[uint16_t(id)] + mail.counts[i]);
+                    if ((id >> 16 & 0xFF) == 1)
+                        state->gold += mail.counts[i];
+                    else if ((id >> 16 & 0xFF) == 2)
+                        state->silver += mail.counts[i];
+                    else
+                        state->bag[uint16_t(id)] = uint16_t(state->bag[uint16_t(id)] + mail.counts[i]);
                 }
                 session.reply(7, 113, MessageBehaviours::claimResult(mail.items, mail.counts));
             }
@@ -203,10 +209,11 @@ void World::servePlaza()
 
     // Online records of the player's games, and one of them to replay.
     plaza.on(6, 101, Behaviour().then([nickname](ServerSession& session, const ReceivedMessage&) {
-        session.reply(6, 101,
-                      RecordBehaviours::list({RecordBehaviours::row(31, nickname, u"电脑棋手1", u"2026-12-01 20:15", 310),
-                                              RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 320),
-                                              RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 330)}));
+        session.reply(
+            6, 101,
+            RecordBehaviours::list({RecordBehaviours::row(31, nickname, u"电脑棋手1", u"2026-12-01 20:15", 310),
+                                    RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 320),
+                                    RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 330)}));
     }));
     plaza.on(6, 104, Behaviour().reply(6, 104, RecordBehaviours::record(u"黑胜 5A=H10,J9;", u"HhPxIiJjKk")));
 
@@ -222,15 +229,16 @@ void World::servePlaza()
     institute->addCandidate(1, 2102, u"观棋不语", 17);
 
     // Tournaments: the list, a detail with players, sign-ups, bets and a bracket.
-    MatchBehaviours::answerList(plaza, {MatchBehaviours::listRow(1, 1, 3, u"青枰之巅"),
-                                        MatchBehaviours::listRow(2, 2, 1, u"快棋赛"),
-                                        MatchBehaviours::listRow(3, 3, 1, u"周末快棋"),
-                                        MatchBehaviours::listRow(8, 8, 1, u"自创赛")});
+    MatchBehaviours::answerList(
+        plaza,
+        {MatchBehaviours::listRow(1, 1, 3, u"青枰之巅"), MatchBehaviours::listRow(2, 2, 1, u"快棋赛"),
+         MatchBehaviours::listRow(3, 3, 1, u"周末快棋"), MatchBehaviours::listRow(8, 8, 1, u"自创赛")});
     MatchBehaviours::answerMatch(plaza, MatchBehaviours::detail(1, 1, 3, 100, u"青枰之巅"),
-                                 {MatchBehaviours::player(2101, u"棋友小李"), MatchBehaviours::player(2102, u"观棋不语"),
-                                  MatchBehaviours::player(player, nickname), MatchBehaviours::player(2103, u"新来的")});
-    MatchBehaviours::answerBracket(plaza,
-                                   MatchBehaviours::bracket(1, {{0, 2101, 2}, {1, 2102, 1}, {2, player, 2}, {3, 2103, 1}}));
+                                 {MatchBehaviours::player(2101, u"棋友小李"),
+                                  MatchBehaviours::player(2102, u"观棋不语"), MatchBehaviours::player(player, nickname),
+                                  MatchBehaviours::player(2103, u"新来的")});
+    MatchBehaviours::answerBracket(
+        plaza, MatchBehaviours::bracket(1, {{0, 2101, 2}, {1, 2102, 1}, {2, player, 2}, {3, 2103, 1}}));
     auto entrant = std::make_shared<MatchBehaviours::PlayerState>();
     entrant->silver = 20000;
     entrant->bracketPlayers = {2101, 2102, player, 2103};
@@ -238,18 +246,21 @@ void World::servePlaza()
 
     // The society: the player's, its members and its fund.
     SocietyBehaviours::answerMySociety(plaza, SocietyBehaviours::mySociety(kSociety, u"黑白社", 1, 0, u"周六集训"));
-    plaza.on(4, 505, Behaviour()
-                         .reply(4, 505,
-                                joined({SocietyBehaviours::member(2101, u"棋友小李", 5),
-                                        SocietyBehaviours::member(player, nickname, 1),
-                                        SocietyBehaviours::member(2102, u"观棋不语", 0, 3)}))
-                         .reply(4, 506));
-    plaza.on(4, 508, Behaviour().reply(4, 508,
-                                       joined({SocietyBehaviours::fundRow(0, u"棋友小李", 3000, u"捐献"),
-                                               SocietyBehaviours::fundRow(1, u"棋友小李", -1000, u"招募")})));
-    plaza.on(4, 502, Behaviour().reply(4, 502,
-                                       joined({SocietyBehaviours::rankRow(1, kSociety, u"黑白社", 30),
-                                               SocietyBehaviours::rankRow(2, 601, u"远方", 21)})));
+    plaza.on(4, 505,
+             Behaviour()
+                 .reply(4, 505,
+                        joined({SocietyBehaviours::member(2101, u"棋友小李", 5),
+                                SocietyBehaviours::member(player, nickname, 1),
+                                SocietyBehaviours::member(2102, u"观棋不语", 0, 3)}))
+                 .reply(4, 506));
+    plaza.on(4, 508,
+             Behaviour().reply(4, 508,
+                               joined({SocietyBehaviours::fundRow(0, u"棋友小李", 3000, u"捐献"),
+                                       SocietyBehaviours::fundRow(1, u"棋友小李", -1000, u"招募")})));
+    plaza.on(4, 502,
+             Behaviour().reply(4, 502,
+                               joined({SocietyBehaviours::rankRow(1, kSociety, u"黑白社", 30),
+                                       SocietyBehaviours::rankRow(2, 601, u"远方", 21)})));
 
     // The card collection.
     CollectionBehaviours::answerCollection(plaza, {{61, 2}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {71, 1}}, {{2, 1}});
@@ -264,9 +275,10 @@ void World::servePlaza()
         event.text = text;
         return SocietyBehaviours::chatEvent(event);
     };
-    _chat->on(30, 100, Behaviour().reply(30, 102,
-                                         joined({line(501, 2101, u"棋友小李", u"大家好"),
-                                                 line(502, 2102, u"观棋不语", u"周六集训别忘了")})));
+    _chat->on(30, 100,
+              Behaviour().reply(
+                  30, 102,
+                  joined({line(501, 2101, u"棋友小李", u"大家好"), line(502, 2102, u"观棋不语", u"周六集训别忘了")})));
     Bytes online;
     putU32(online, 2101);
     putU32(online, player);
