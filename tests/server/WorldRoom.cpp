@@ -26,10 +26,14 @@ struct Person {
 };
 // Seated people sit at the tables past the computer's usual ones.
 const Person kPeople[] = {
-    {2101, u"棋友小李", 4, kNone, kNone, 1}, {2102, u"观棋不语", 2, kNone, kNone, 1},
-    {2201, u"黑子", 5, 12, 0, 4},            {2202, u"白子", 5, 12, 1, 4},
-    {2203, u"落子无悔", 3, 13, 0, 2},        {2204, u"举棋不定", 2, 13, 1, 2},
-    {2205, u"复盘达人", 6, 14, 0, 2},        {2206, u"一着不慎", 1, 14, 1, 2},
+    {2101, u"棋友小李", 4, kNone, kNone, 1},
+    {2102, u"观棋不语", 2, kNone, kNone, 1},
+    {2201, u"黑子", 5, 12, 0, 4},
+    {2202, u"白子", 5, 12, 1, 4},
+    {2203, u"落子无悔", 3, 13, 0, 2},
+    {2204, u"举棋不定", 2, 13, 1, 2},
+    {2205, u"复盘达人", 6, 14, 0, 2},
+    {2206, u"一着不慎", 1, 14, 1, 2},
 };
 struct TableLook {
     uint16_t table;
@@ -145,7 +149,7 @@ uint32_t roomU32At(const Bytes& bytes, size_t at)
 {
     if (at + 4 > bytes.size()) return 0;
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
+        uint32_t(bytes[at + 3]) << 24;
 }
 
 } // namespace worldroom
@@ -170,8 +174,7 @@ void World::serveRoom(int index)
         const Bytes one = tableStatus(table, look.status, look.users, look.locked);
         states.insert(states.end(), one.begin(), one.end());
     }
-    server.on(1, 1,
-              Behaviour().reply(1, 100, Bytes(8, 0)).reply(2, 101, config).reply(1, 102).reply(4, 101, states));
+    server.on(1, 1, Behaviour().reply(1, 100, Bytes(8, 0)).reply(2, 101, config).reply(1, 102).reply(4, 101, states));
     server.on(1, 210, Behaviour().reply(1, 210));
     // The user list: the player and the people of the room.
     const uint32_t player = _options.playerId;

@@ -1,0 +1,192 @@
+// The loopback world's servers over real sockets: the computer opponent's
+// rules for moves and requests, and the plaza's state that purchases and
+// claims change. Every server on a port the system chooses.
+
+#include "tests/net/TestClient.h"
+#include "tests/server/LoginBehaviours.h"
+#include "tests/server/World.h"
+#include "tests/server/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+World::Options quietWorld()
+{
+    World::Options options;
+    options.lifetime = std::chrono::seconds(60);
+    options.lifeEvery = std::chrono::milliseconds(0);
+    options.opponent.level = 0;
+    options.opponent.think = std::chrono::milliseconds(0);
+    return options;
+}
+
+Bytes words(std::initializer_list<uint16_t> values)
+{
+    Bytes bytes;
+    for (uint16_t value : values) LoginBehaviours::putU16(bytes, value);
+    return bytes;
+}
+
+class WorldServers : public ::testing::Test {
+protected:
+    void connectTo(uint16_t port)
+    {
+        client.setPort(port);
+        ASSERT_TRUE(client.connect());
+        ASSERT_TRUE(client.waitForEvent("connected"));
+    }
+    void send(uint16_t main, uint16_t sub, const Bytes& body = {})
+    {
+        client.sendRequest(main, sub, body.data(), body.size());
+    }
+    // The messages delivered from `from` on, once there are `count` of them,
+    // as "main/sub" lines.
+    Lines answers(size_t from, size_t count)
+    {
+        client.pumpUntil([&] { return client.delivered().size() >= from + count; });
+        Lines lines;
+        const auto all = client.delivered();
+        for (size_t i = from; i < all.size(); ++i)
+            lines.push_back(std::to_string(all[i].mainCommand) + "/" + std::to_string(all[i].subCommand));
+        return lines;
+    }
+    Bytes lastBody() const { return client.delivered().back().payload; }
+    size_t seen() const { return client.delivered().size(); }
+
+    // A seat at the free room's table `table`, chair `chair`, and the game started.
+    void startGame(uint16_t table, uint16_t chair)
+    {
+        connectTo(world.gamePort(World::kFreeRoom));
+        Bytes sit = words({table, chair});
+        sit.resize(71, 0);
+        send(3, 4, sit);
+        EXPECT_EQ(answers(0, 2), (Lines{"3/100", "3/104"})) << "he enters seated, then the player's seat";
+        send(100, 1, words({table}));
+        EXPECT_EQ(answers(2, 2), (Lines{"100/100", "100/101"}));
+        send(100, 2, words({table, 0}));
+        const size_t start = chair == 0 ? 3 : 4;
+        const Lines started = answers(4, start);
+        ASSERT_GE(started.size(), 3u);
+        EXPECT_EQ(Lines(started.begin(), started.begin() + 3), (Lines{"3/104", "3/104", "200/100"}));
+        if (chair == 1) EXPECT_EQ(started.back(), "200/101") << "black moves first";
+    }
+    // The player's move; the echo and his answer (or the end).
+    Lines play(uint8_t x, uint8_t y, uint8_t colour, uint8_t number, size_t expected = 2)
+    {
+        const size_t from = seen();
+        Bytes move = words({0});
+        for (uint8_t value : {x, y, colour, number}) move.push_back(value);
+        send(200, 1, move);
+        return answers(from, expected);
+    }
+
+    World world{quietWorld()};
+    TestClient client; // declared last: its thread ends before the servers go
+};
+
+TEST_F(WorldServers, TheOpponentAnswersMovesGrantsThreeUndosOfOwnMovesAndRefusesAnEarlyDraw)
+{
+    startGame(0, 0);
+    EXPECT_EQ(play(7, 7, 1, 1), (Lines{"200/101", "200/101"}));
+    // His move: chair 1, white, move 2, the player next.
+    const Bytes answer = lastBody();
+    ASSERT_EQ(answer.size(), 22u);
+    EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 6), words({0, 1, 0}));
+    EXPECT_EQ(+answer[20], 2) << "white";
+    EXPECT_EQ(+answer[21], 2) << "the second move";
+    const uint8_t hisX = answer[18], hisY = answer[19];
+
+    // A move on his stone, or out of turn, gets nothing.
+    size_t from = seen();
+    Bytes onHisStone = words({0});
+    for (uint8_t value : {hisX, hisY, uint8_t(1), uint8_t(3)}) onHisStone.push_back(value);
+    send(200, 1, onHisStone);
+    send(200, 14, words({0})); // the draw question comes back first only when answered
+    EXPECT_EQ(answers(from, 1), (Lines{"200/116"})) << "the occupied point was not answered; the draw refused";
+
+    auto undo = [&](uint8_t move) {
+        const size_t before = seen();
+        send(200, 12, Bytes{0, 0, move});
+        const Lines answer = answers(before, 1);
+        return answer.empty() ? std::string() : answer[0];
+    };
+    EXPECT_EQ(undo(2), "200/113") << "his own move is not the player's to take back";
+    // Three undos a game: each takes the player's move and his answer back.
+    for (int granted = 0; granted < 3; ++granted) {
+        EXPECT_EQ(undo(1), "200/114") << granted;
+        const Bytes done = lastBody();
+        ASSERT_EQ(done.size(), 20u);
+        EXPECT_EQ(Bytes(done.end() - 6, done.end()), words({0, 0, 2})) << "player to move, two taken";
+        EXPECT_EQ(play(7, 7, 1, 1), (Lines{"200/101", "200/101"})) << granted;
+    }
+    EXPECT_EQ(undo(1), "200/113") << "the fourth";
+
+    // Resigning: he wins by resignation (reason 6).
+    from = seen();
+    send(200, 17, words({0}));
+    EXPECT_EQ(answers(from, 1), (Lines{"200/118"}));
+    const Bytes end = lastBody();
+    EXPECT_EQ(Bytes(end.begin(), end.begin() + 4), words({0, 1}));
+    EXPECT_EQ(+end[end.size() - 6], 6) << "the reason";
+    EXPECT_EQ(WorldOpponent::view(world.games(World::kFreeRoom), 1).winner, 1);
+}
+
+TEST_F(WorldServers, SeatedAtTheRightChairThePlayerIsWhiteAndTheComputerOpensOnARenjuTable)
+{
+    startGame(2, 1);
+    const auto seen = WorldOpponent::view(world.games(World::kFreeRoom), 1);
+    ASSERT_EQ(seen.moves.size(), 1u);
+    EXPECT_EQ(seen.moves[0][2], 1) << "his black stone";
+    EXPECT_EQ(WorldOpponent::ruleOfTable(2), 31);
+    EXPECT_EQ(+WorldOpponent::tableBlock(2, 600000)[81], 31);
+}
+
+TEST_F(WorldServers, APurchaseCostsItsPriceAndFillsTheBagAndAnAttachmentIsClaimedOnce)
+{
+    connectTo(world.plazaPort());
+    Bytes own;
+    LoginBehaviours::putU32(own, 1001);
+    send(14, 101, own);
+    EXPECT_EQ(answers(0, 2), (Lines{"14/101", "14/102"}));
+    // Two of item 61 at 120 gold each; then more than the gold left.
+    Bytes buy = words({61, 2});
+    LoginBehaviours::putU32(buy, 1001);
+    buy.resize(13, 0);
+    send(14, 103, buy);
+    EXPECT_EQ(answers(2, 1), (Lines{"14/105"}));
+    Bytes tooMany = words({61, 9});
+    LoginBehaviours::putU32(tooMany, 1001);
+    tooMany.resize(13, 0);
+    send(14, 103, tooMany);
+    send(14, 101, own);
+    EXPECT_EQ(answers(3, 2), (Lines{"14/101", "14/102"})) << "nothing for the purchase beyond the purse";
+    const auto delivered = client.delivered();
+    // Bag {61: 3 + 2, 23: 1}; 500 - 240 gold, silver untouched.
+    EXPECT_EQ(delivered[3].payload, (Bytes{23, 0, 1, 0, 61, 0, 5, 0}));
+    Bytes purse;
+    LoginBehaviours::putU32(purse, 260);
+    LoginBehaviours::putU32(purse, 20000);
+    EXPECT_EQ(delivered[4].payload, purse);
+
+    // The welcome mail's attachment: 2 flowers and 3000 silver, once.
+    Bytes claim;
+    LoginBehaviours::putU32(claim, 1);
+    LoginBehaviours::putU32(claim, 1001);
+    send(7, 113, claim);
+    EXPECT_EQ(answers(5, 1), (Lines{"7/113"}));
+    send(7, 113, claim);
+    send(3, 400, own);
+    EXPECT_EQ(answers(6, 1), (Lines{"3/400"})) << "a second claim gets nothing";
+    Bytes after;
+    LoginBehaviours::putU32(after, 260);
+    LoginBehaviours::putU32(after, 23000);
+    EXPECT_EQ(client.delivered().back().payload, after);
+}
+
+} // namespace
