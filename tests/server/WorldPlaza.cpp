@@ -76,6 +76,8 @@ struct PlazaState {
     uint32_t silver = 20000;
     std::map<uint16_t, uint16_t> bag{{61, 3}, {23, 1}};
     std::vector<Mail> mail;
+    uint8_t wornTitle = 1;
+    bool member = true; // of the society 黑白社
 };
 
 } // namespace worldplaza
@@ -114,7 +116,11 @@ void World::servePlaza()
                      std::copy(std::begin(counters), std::end(counters), profile.counters);
                      profile.counters[12] = state->gold;
                      profile.counters[13] = state->silver;
-                     profile.wornTitle = 1;
+                     profile.wornTitle = state->wornTitle;
+                     if (!state->member) {
+                         profile.societyId = 0;
+                         profile.societyName.clear();
+                     }
                  } else {
                      profile.name = u"棋友" + std::u16string(1, char16_t(u'0' + userId % 10));
                      profile.signature = u"以棋会友";
@@ -158,6 +164,13 @@ void World::servePlaza()
         purse -= cost;
         state->bag[item] = uint16_t(std::min(60000, state->bag[item] + count));
         session.reply(14, 105, StoreBehaviours::bought(item, count, goods->price, goods->currency));
+    }));
+    // Wearing a title: the next profile shows it.
+    plaza.on(3, 350, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 5) return;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->wornTitle = message.payload[4];
+        session.reply(3, 350, ProfileBehaviours::wornTitle(u32At(message.payload, 0), state->wornTitle));
     }));
     plaza.on(3, 400, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
@@ -245,7 +258,31 @@ void World::servePlaza()
     MatchBehaviours::serveSignUpsStakesAndFlowers(plaza, entrant);
 
     // The society: the player's, its members and its fund.
-    SocietyBehaviours::answerMySociety(plaza, SocietyBehaviours::mySociety(kSociety, u"黑白社", 1, 0, u"周六集训"));
+    // Joining and leaving change the answer to the next 4/500.
+    auto mySociety = [state] {
+        return state->member ? SocietyBehaviours::mySociety(kSociety, u"黑白社", 1, 0, u"周六集训")
+                             : SocietyBehaviours::mySociety(0, u"", 0);
+    };
+    plaza.on(4, 500, Behaviour().then([state, mySociety](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        session.reply(4, 500, mySociety());
+    }));
+    plaza.on(4, 501, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
+        const uint32_t id = u32At(message.payload, 0);
+        session.reply(4, 501, SocietyBehaviours::society(id, id == kSociety ? u"黑白社" : u"远方"));
+    }));
+    plaza.on(4, 538, Behaviour().then([state, mySociety](ServerSession& session, const ReceivedMessage& message) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->member || u32At(message.payload, 0) != kSociety) return;
+        state->member = true;
+        session.reply(4, 500, mySociety());
+    }));
+    plaza.on(4, 541, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (!state->member) return;
+        state->member = false;
+        session.reply(4, 541);
+    }));
     plaza.on(4, 505,
              Behaviour()
                  .reply(4, 505,

@@ -2,9 +2,9 @@
 // rules for moves and requests, and the plaza's state that purchases and
 // claims change. Every server on a port the system chooses.
 
+#include "tests/server/World.h"
 #include "tests/net/TestClient.h"
 #include "tests/server/LoginBehaviours.h"
-#include "tests/server/World.h"
 #include "tests/server/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +187,38 @@ TEST_F(WorldServers, APurchaseCostsItsPriceAndFillsTheBagAndAnAttachmentIsClaime
     LoginBehaviours::putU32(after, 260);
     LoginBehaviours::putU32(after, 23000);
     EXPECT_EQ(client.delivered().back().payload, after);
+}
+
+TEST_F(WorldServers, AWornTitleShowsInTheNextProfileAndLeavingAndJoiningChangeTheSocietyAnswer)
+{
+    connectTo(world.plazaPort());
+    Bytes own;
+    LoginBehaviours::putU32(own, 1001);
+    Bytes wear = own;
+    wear.push_back(3);
+    send(3, 350, wear);
+    send(3, 355, own);
+    EXPECT_EQ(answers(0, 2), (Lines{"3/350", "3/355"}));
+    EXPECT_EQ(client.delivered()[0].payload, wear);
+    EXPECT_EQ(+client.delivered()[1].payload.back(), 3) << "the worn title";
+
+    auto societyOf = [](const Bytes& reply) {
+        return reply.size() < 4 ? 0u : uint32_t(reply[0] | reply[1] << 8 | reply[2] << 16 | uint32_t(reply[3]) << 24);
+    };
+    send(4, 500, own);
+    EXPECT_EQ(answers(2, 1), (Lines{"4/500"}));
+    EXPECT_EQ(societyOf(lastBody()), 4242u);
+    Bytes quit;
+    LoginBehaviours::putU32(quit, 4242);
+    LoginBehaviours::putU32(quit, 1001);
+    send(4, 541, quit);
+    send(4, 541, quit); // not a member any more: nothing
+    send(4, 500, own);
+    EXPECT_EQ(answers(3, 2), (Lines{"4/541", "4/500"}));
+    EXPECT_EQ(societyOf(lastBody()), 0u);
+    send(4, 538, quit); // the society's id, then the player's
+    EXPECT_EQ(answers(5, 1), (Lines{"4/500"}));
+    EXPECT_EQ(societyOf(lastBody()), 4242u);
 }
 
 } // namespace
