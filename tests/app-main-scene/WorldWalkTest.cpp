@@ -201,6 +201,55 @@ protected:
         if (!stepUntil([&] { return room->getUserManager().FindUserById(2206) != nullptr; })) return nullptr;
         return room;
     }
+    // A click on the left chair of the table's row; the computer seated
+    // opposite, the game started through the rule panel (or the start button).
+    TableLayer* sitOpposite(RoomLayer* room, uint16_t table)
+    {
+        tagGameListItem* item = room->getTableList().findItem(table);
+        if (!item || !item->rowBuilt) return nullptr;
+        room->getGameList()->jumpToPercentVertical(0);
+        engine->step(2);
+        clickCentre(static_cast<Node*>(item->row)->getChildByName("Chair0"));
+        auto window = [&] { return dynamic_cast<TableLayer*>(room->findTable(table)); };
+        if (!stepUntil([&] { return window() && window()->model().lookOnAllowed(); })) return nullptr;
+        TableLayer* seat = window();
+        TableModel& model = seat->model();
+        if (!stepUntil([&] { return model.userManager().ChairUser(1) != nullptr; })) return nullptr;
+        EXPECT_EQ(model.userManager().ChairUser(1)->Nickname(), WorldOpponent::opponentName(table));
+        shoot("5_seated_" + std::to_string(table));
+        RuleOptionPanel* panel = seat->ruleOptionPanel();
+        if (panel && stepUntil([&] { return panel->isVisible(); }))
+            clickCentre(panel->okButton());
+        else
+            clickCentre(seat->playButton());
+        if (!stepUntil([&] { return model.gameState() == 1; })) return nullptr;
+        engine->step(75); // the start banner has gone
+        return seat;
+    }
+    // Black plays every other point of the left edge, then of the bottom
+    // edge, never a threat; white answers each move until his five.
+    void loseOnTheEdges(TableLayer* seat, int stonesBefore)
+    {
+        TableModel& model = seat->model();
+        ChessBoard* board = seat->board();
+        ASSERT_NE(board, nullptr);
+        std::vector<std::pair<uint8_t, uint8_t>> edge;
+        for (uint8_t at = 0; at < 15; at += 2) edge.push_back({0, at});
+        for (uint8_t at = 2; at < 15; at += 2) edge.push_back({at, 14});
+        int played = 0;
+        for (const auto& [x, y] : edge) {
+            if (model.gameState() != 1) break;
+            if (model.game().GetColour(x, y) != 0) continue;
+            engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
+            ++played;
+            ASSERT_TRUE(stepUntil([&] {
+                return model.game().GetMoveCount() >= stonesBefore + 2 * played || model.gameState() != 1;
+            })) << "move "
+                << played;
+            if (played == 2) shoot("6_opponent_answers_" + std::to_string(stonesBefore));
+        }
+    }
+
     // Every shown label under the node, for a failure's message.
     static std::string labelsUnder(Node* root)
     {
@@ -245,43 +294,13 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     shoot("4_room");
 
     // A click on the left chair of table 1 (table 0): the computer sits down opposite.
-    tagGameListItem* first = room->getTableList().findItem(0);
-    ASSERT_TRUE(first && first->rowBuilt);
-    clickCentre(static_cast<Node*>(first->row)->getChildByName("Chair0"));
-    auto window = [&] { return dynamic_cast<TableLayer*>(room->findTable(0)); };
-    ASSERT_TRUE(stepUntil([&] { return window() && window()->model().lookOnAllowed(); }));
-    TableLayer* seat = window();
+    TableLayer* seat = sitOpposite(room, 0);
+    ASSERT_NE(seat, nullptr);
     TableModel& model = seat->model();
-    ASSERT_TRUE(stepUntil([&] { return model.userManager().ChairUser(1) != nullptr; }));
-    EXPECT_EQ(model.userManager().ChairUser(1)->Nickname(), WorldOpponent::opponentName(0));
-    shoot("5_seated");
-
-    // Ready: through the rule panel when it is up, else the start button.
-    RuleOptionPanel* panel = seat->ruleOptionPanel();
-    if (panel && stepUntil([&] { return panel->isVisible(); }))
-        clickCentre(panel->okButton());
-    else
-        clickCentre(seat->playButton());
-    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 1; }));
-    engine->step(75); // the start banner has gone
-
-    // Black plays every other point of the left edge, then of the bottom
-    // edge, never a threat; white answers each move and makes five.
     ChessBoard* board = seat->board();
     ASSERT_NE(board, nullptr);
-    std::vector<std::pair<uint8_t, uint8_t>> edge;
-    for (uint8_t at = 0; at < 15; at += 2) edge.push_back({0, at});
-    for (uint8_t at = 2; at < 15; at += 2) edge.push_back({at, 14});
-    int played = 0;
-    for (const auto& [x, y] : edge) {
-        if (model.gameState() != 1) break;
-        if (model.game().GetColour(x, y) != 0) continue;
-        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
-        ++played;
-        ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() >= 2 * played || model.gameState() != 1; }))
-            << "move " << played;
-        if (played == 2) shoot("6_opponent_answers");
-    }
+    loseOnTheEdges(seat, 0);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
     const WorldOpponent::GameView seen = WorldOpponent::view(world.games(World::kFreeRoom), 1);
     EXPECT_EQ(seen.winner, 1) << "white's five";
@@ -394,6 +413,45 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     const std::string chat = labelsUnder(scene);
     for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
+}
+
+// A three-stone opening with two fifth-move offers (table 2, rule 2): the
+// player's three stones, his fourth, the offers, his choice and sixth, then
+// moves to his five.
+TEST_F(WorldWalk, AThreeStoneOpeningAgainstTheComputerToTheEnd)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    TableLayer* seat = sitOpposite(room, 1);
+    ASSERT_NE(seat, nullptr);
+    TableModel& model = seat->model();
+    ChessBoard* board = seat->board();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(WorldOpponent::ruleOfTable(1), 2);
+    auto click = [&](uint8_t x, uint8_t y) {
+        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
+        engine->step(2);
+    };
+    click(7, 7);
+    click(8, 8);
+    click(9, 6);
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == 4; })) << "three stones and his fourth";
+    click(0, 0);
+    click(1, 0);
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == 6; })) << "his choice and sixth";
+    EXPECT_EQ(model.game().GetColour(0, 0), 1) << "the offer farther from the centre";
+    EXPECT_EQ(model.game().GetColour(1, 0), 0);
+    shoot("9_opening_done");
+    loseOnTheEdges(seat, 6);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
+    const WorldOpponent::GameView seen = WorldOpponent::view(world.games(World::kFreeRoom), 1);
+    EXPECT_EQ(seen.winner, 1);
+    for (const auto& stone : seen.moves) EXPECT_EQ(model.game().GetColour(stone[0], stone[1]), stone[2]);
+    EXPECT_TRUE(board->getFiveLineNode() && board->getFiveLineNode()->isVisible()) << "the five line";
+    shoot("9_opening_game_over");
 }
 
 } // namespace

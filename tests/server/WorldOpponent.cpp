@@ -9,6 +9,7 @@
 #include "tests/server/TestServer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace WorldOpponent {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr uint8_t kRuleFree = 6;
 constexpr uint8_t kRuleRenju = 31;
+constexpr uint8_t kRuleSwap3Two5 = 2;
 constexpr uint16_t kNone = 0xFFFF;
 // Engine moves a search may make, by level: the same answers on any machine.
 constexpr int64_t kNodesOfLevel[5] = {1500, 8000, 40000, 150000, 600000};
@@ -78,7 +80,12 @@ private:
     std::unique_ptr<RenjuAI> _renjuAi;
 };
 
+// The opening of the three-stone rule with the player black: his three
+// stones, then (after the fourth) his two fifth-move offers.
+enum class Opening { None, ThreeStones, Offers };
+
 struct Game {
+    Opening opening = Opening::None;
     uint16_t table = kNone;
     uint16_t clientChair = 0;
     bool running = false;
@@ -94,7 +101,8 @@ struct Game {
 
     uint16_t botChair() const { return uint16_t(clientChair ^ 1); }
     // Chair 0 plays black.
-    static uint8_t colourOf(uint16_t chair) { return chair == 0 ? 1 : 2; }
+    uint16_t blackChair = 0;
+    uint8_t colourOf(uint16_t chair) const { return chair == blackChair ? 1 : 2; }
 };
 
 bool makesFive(const Game& game, int x, int y, uint8_t colour, bool exact)
@@ -125,16 +133,21 @@ public:
 
 uint8_t ruleOfTable(uint16_t table)
 {
-    return table % 3 == 2 ? kRuleRenju : kRuleFree;
+    return table % 3 == 2 ? kRuleRenju : table % 3 == 1 ? kRuleSwap3Two5 : kRuleFree;
 }
 
-Bytes tableBlock(uint16_t table, uint32_t mainMillis)
+Bytes tableBlock(uint16_t table, uint32_t mainMillis, uint16_t firstMover)
 {
     Bytes block = TableBehaviours::ruleBlock(6, ruleOfTable(table));
     block[82] = 1; // main time, then byo-yomi
     const uint16_t minutes = uint16_t(std::max<uint32_t>(1, mainMillis / 60000));
     block[84] = uint8_t(minutes);
     block[85] = uint8_t(minutes >> 8);
+    block[83] = 1; // the first mover is the block's
+    block[94] = uint8_t(firstMover);
+    block[95] = 0;
+    block[96] = uint8_t(firstMover ^ 1);
+    block[97] = 0;
     return block;
 }
 
@@ -218,7 +231,7 @@ void endGame(ServerSession& session, Game& game, uint16_t winner, uint8_t reason
 bool playStone(ServerSession& session, Game& game, uint16_t chair, uint8_t x, uint8_t y)
 {
     chargeClock(game);
-    const uint8_t colour = Game::colourOf(chair);
+    const uint8_t colour = game.colourOf(chair);
     game.board[x][y] = colour;
     game.moves.push_back({x, y, colour});
     game.engine->place(x, y);
@@ -236,7 +249,7 @@ bool playStone(ServerSession& session, Game& game, uint16_t chair, uint8_t x, ui
     move.number = uint8_t(game.moves.size());
     session.reply(200, 101, TableBehaviours::moveMade(game.table, move));
     // Renju: only black's exact five wins; white's longer lines count.
-    const bool renju = ruleOfTable(game.table) == kRuleRenju;
+    const bool renju = ruleOfTable(game.table) != kRuleFree;
     return makesFive(game, x, y, colour, renju && colour == 1);
 }
 
@@ -250,6 +263,41 @@ void opponentMoves(ServerSession& session, Game& game, const Options& options)
     }
     if (options.think.count() > 0) session.pause(options.think);
     if (playStone(session, game, game.botChair(), x, y)) endGame(session, game, game.botChair(), 3);
+}
+
+// Chair 0 plays black, but on the three-stone tables the player opens.
+uint16_t blackChairOf(uint16_t table, uint16_t clientChair)
+{
+    return ruleOfTable(table) == kRuleSwap3Two5 ? clientChair : 0;
+}
+
+// The opening messages' head: table, mover, next, clocks, byo-yomi moves.
+Bytes openingHead(const Game& game, uint16_t moved)
+{
+    Bytes bytes;
+    putU16(bytes, game.table);
+    putU16(bytes, moved);
+    putU16(bytes, uint16_t(moved ^ 1));
+    for (uint32_t clock : game.clocks) LoginBehaviours::putU32(bytes, clock);
+    for (uint16_t moves : game.byoyomiMoves) putU16(bytes, moves);
+    return bytes;
+}
+
+void placeOpeningStone(Game& game, uint8_t x, uint8_t y, uint8_t colour)
+{
+    game.board[x][y] = colour;
+    game.moves.push_back({x, y, colour});
+    game.engine->place(x, y);
+}
+
+bool emptyPoints(const Game& game, const std::vector<std::array<uint8_t, 2>>& points)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (points[i][0] >= 15 || points[i][1] >= 15 || game.board[points[i][0]][points[i][1]] != 0) return false;
+        for (size_t k = 0; k < i; ++k)
+            if (points[k] == points[i]) return false;
+    }
+    return true;
 }
 
 Game* gameOf(Games& games, const ServerSession& session)
@@ -297,9 +345,12 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         const uint16_t table = wordAt(body, 0);
         if (table == kNone) return;
         session.reply(100, 100, TableBehaviours::gameStatus(table, 0, 1));
-        session.reply(100, 101, TableBehaviours::ruleOptions(table, tableBlock(table, games.options.mainMillis)));
+        const Game* game = gameOf(games, session);
+        const uint16_t black = game ? blackChairOf(table, game->clientChair) : 0;
+        session.reply(100, 101,
+                      TableBehaviours::ruleOptions(table, tableBlock(table, games.options.mainMillis, black)));
     });
-    // Ready: he is ready at once and the game starts; black (chair 0) moves first.
+    // Ready: he is ready at once and the game starts; black moves first.
     on(100, 2, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game || game->running) return;
@@ -308,23 +359,73 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         game->table = table;
         game->clientChair = chair;
         game->running = true;
-        game->engine = std::make_unique<Engine>(ruleOfTable(table) == kRuleRenju);
+        game->engine = std::make_unique<Engine>(ruleOfTable(table) != kRuleFree);
+        game->blackChair = blackChairOf(table, chair);
+        if (ruleOfTable(table) == kRuleSwap3Two5) game->opening = Opening::ThreeStones;
+        game->turn = game->blackChair;
         game->clocks[0] = game->clocks[1] = games.options.mainMillis;
         game->turnStart = TestServer::Clock::now();
         session.reply(3, 104, status(opponentId(table), table, game->botChair(), 3));
         session.reply(3, 104, status(games.playerId, table, chair, 3));
-        session.reply(200, 100, TableBehaviours::gameStart(table, tableBlock(table, games.options.mainMillis)));
+        session.reply(200, 100,
+                      TableBehaviours::gameStart(table, tableBlock(table, games.options.mainMillis, game->blackChair)));
         opponentMoves(session, *game, games.options);
     });
     // The player's move: echoed, then his answer.
     on(200, 1, [](Games& games, ServerSession& session, const Bytes& body) {
         Game* game = gameOf(games, session);
-        if (!game || !game->running || game->turn != game->clientChair || body.size() != 6) return;
+        if (!game || !game->running || game->opening != Opening::None || game->turn != game->clientChair ||
+            body.size() != 6)
+            return;
         const uint8_t x = body[2], y = body[3];
         if (x >= 15 || y >= 15 || game->board[x][y] != 0) return;
         if (playStone(session, *game, game->clientChair, x, y)) return endGame(session, *game, game->clientChair, 3);
         if (game->moves.size() == 225) return endGame(session, *game, kNone, 2);
         opponentMoves(session, *game, games.options);
+    });
+    // The opening: the player's three stones are echoed and he keeps white,
+    // playing the fourth; of the player's two fifth-move offers he takes the
+    // one farther from the centre and plays the sixth.
+    on(200, 3, [](Games& games, ServerSession& session, const Bytes& body) {
+        Game* game = gameOf(games, session);
+        if (!game || !game->running || game->opening != Opening::ThreeStones || body.size() != 9) return;
+        const std::vector<std::array<uint8_t, 2>> stones = {{body[2], body[5]}, {body[3], body[6]}, {body[4], body[7]}};
+        if (!emptyPoints(*game, stones)) return;
+        chargeClock(*game);
+        for (size_t i = 0; i < 3; ++i) placeOpeningStone(*game, stones[i][0], stones[i][1], i == 1 ? 2 : 1);
+        Bytes echo = openingHead(*game, game->clientChair);
+        echo.insert(echo.end(), body.begin() + 2, body.end());
+        session.reply(200, 103, echo);
+        game->opening = Opening::Offers;
+        game->turn = game->botChair();
+        opponentMoves(session, *game, games.options);
+    });
+    on(200, 4, [](Games& games, ServerSession& session, const Bytes& body) {
+        Game* game = gameOf(games, session);
+        if (!game || !game->running || game->opening != Opening::Offers || game->turn != game->clientChair ||
+            body.size() != 6)
+            return;
+        const std::vector<std::array<uint8_t, 2>> offers = {{body[2], body[3]}, {body[4], body[5]}};
+        if (!emptyPoints(*game, offers)) return;
+        chargeClock(*game);
+        Bytes echo = openingHead(*game, game->clientChair);
+        echo.insert(echo.end(), body.begin() + 2, body.end());
+        session.reply(200, 104, echo);
+        auto distance = [](const std::array<uint8_t, 2>& point) {
+            return std::abs(point[0] - 7) + std::abs(point[1] - 7);
+        };
+        const auto fifth = distance(offers[1]) > distance(offers[0]) ? offers[1] : offers[0];
+        placeOpeningStone(*game, fifth[0], fifth[1], 1);
+        uint8_t x = 255, y = 255;
+        if (!game->engine->choose(games.options.level, x, y) || game->board[x][y] != 0)
+            return endGame(session, *game, kNone, 2);
+        placeOpeningStone(*game, x, y, 2);
+        game->opening = Opening::None;
+        game->turn = game->clientChair;
+        Bytes chosen = openingHead(*game, game->botChair());
+        for (uint8_t value : {fifth[0], fifth[1], x, y}) chosen.push_back(value);
+        if (games.options.think.count() > 0) session.pause(games.options.think);
+        session.reply(200, 105, chosen);
     });
     // Undo: granted a few times a game when the asked move is the player's own.
     on(200, 12, [](Games& games, ServerSession& session, const Bytes& body) {
@@ -334,8 +435,9 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         Bytes table;
         putU16(table, game->table);
         const bool own =
-            move >= 1 && move <= game->moves.size() && game->moves[move - 1][2] == Game::colourOf(game->clientChair);
-        if (!own || game->undos >= kUndosPerGame) {
+            move >= 1 && move <= game->moves.size() && game->moves[move - 1][2] == game->colourOf(game->clientChair);
+        const size_t openingStones = ruleOfTable(game->table) == kRuleSwap3Two5 ? 6 : 0;
+        if (!own || game->undos >= kUndosPerGame || move <= openingStones) {
             table.push_back(2);
             return session.reply(200, 113, table);
         }

@@ -30,12 +30,13 @@ struct Options {
     uint32_t mainMillis = 10 * 60000; // both sides' clocks at the start
 };
 
-// The rule of a free table: renju (31) on every third table, free style (6)
-// on the others.
+// The rule of a free table: free style (6) on tables 0, 3, 6 ..., the
+// three-stone opening with two fifth-move offers (2) on tables 1, 4, 7 ...
+// and renju (31) on tables 2, 5, 8 ...
 uint8_t ruleOfTable(uint16_t table);
 // The 111-byte rule block of a free table: free mode, its rule, main time
-// only, chair 0 black.
-Bytes tableBlock(uint16_t table, uint32_t mainMillis);
+// then byo-yomi, `firstMover` black.
+Bytes tableBlock(uint16_t table, uint32_t mainMillis, uint16_t firstMover = 0);
 // The computer player of a table.
 uint32_t opponentId(uint16_t table);
 std::u16string opponentName(uint16_t table);

@@ -70,11 +70,14 @@ protected:
         send(100, 1, words({table}));
         EXPECT_EQ(answers(2, 2), (Lines{"100/100", "100/101"}));
         send(100, 2, words({table, 0}));
-        const size_t start = chair == 0 ? 3 : 4;
+        // He opens as black at the right chair, except where the player opens.
+        const bool heOpens = chair == 1 && WorldOpponent::ruleOfTable(table) != 2;
+        const size_t start = heOpens ? 4 : 3;
         const Lines started = answers(4, start);
         ASSERT_GE(started.size(), 3u);
         EXPECT_EQ(Lines(started.begin(), started.begin() + 3), (Lines{"3/104", "3/104", "200/100"}));
-        if (chair == 1) EXPECT_EQ(started.back(), "200/101") << "black moves first";
+        EXPECT_EQ(started.size(), start);
+        if (heOpens) EXPECT_EQ(started.back(), "200/101") << "black moves first";
     }
     // The player's move; the echo and his answer (or the end).
     Lines play(uint8_t x, uint8_t y, uint8_t colour, uint8_t number, size_t expected = 2)
@@ -219,6 +222,30 @@ TEST_F(WorldServers, AWornTitleShowsInTheNextProfileAndLeavingAndJoiningChangeTh
     send(4, 538, quit); // the society's id, then the player's
     EXPECT_EQ(answers(5, 1), (Lines{"4/500"}));
     EXPECT_EQ(societyOf(lastBody()), 4242u);
+}
+
+TEST_F(WorldServers, OnAThreeStoneTableThePlayerOpensAndTheOpeningStonesCannotBeTakenBack)
+{
+    startGame(1, 1); // the right chair: he still opens (the block names him first)
+    EXPECT_TRUE(WorldOpponent::view(world.games(World::kFreeRoom), 1).moves.empty());
+    size_t from = seen();
+    send(200, 3, Bytes{1, 0, 7, 8, 9, 7, 8, 6, 2});
+    EXPECT_EQ(answers(from, 2), (Lines{"200/103", "200/101"})) << "the echo, then his fourth";
+    from = seen();
+    send(200, 1, Bytes{1, 0, 3, 3, 1, 5}); // a move where the offers belong: nothing
+    send(200, 4, Bytes{1, 0, 0, 0, 1, 0});
+    EXPECT_EQ(answers(from, 2), (Lines{"200/104", "200/105"}));
+    const Bytes chosen = lastBody();
+    ASSERT_EQ(chosen.size(), 22u);
+    EXPECT_EQ(Bytes(chosen.begin(), chosen.begin() + 6), words({1, 0, 1})) << "his, the player next";
+    EXPECT_EQ(Bytes(chosen.begin() + 18, chosen.begin() + 20), (Bytes{0, 0})) << "the farther offer";
+    const auto game = WorldOpponent::view(world.games(World::kFreeRoom), 1);
+    ASSERT_EQ(game.moves.size(), 6u);
+    EXPECT_EQ(game.moves[0][2], 1) << "the player is black";
+    EXPECT_EQ(game.moves[5][2], 2);
+    from = seen();
+    send(200, 12, Bytes{1, 0, 5});
+    EXPECT_EQ(answers(from, 1), (Lines{"200/113"})) << "the chosen fifth stays";
 }
 
 } // namespace
