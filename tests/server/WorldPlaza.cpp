@@ -320,4 +320,16 @@ void World::servePlaza()
     putU32(online, 2101);
     putU32(online, player);
     _chat->on(30, 101, Behaviour().reply(30, 101, online));
+    // The player's line {user, society, unit count, units} comes back to him as an event.
+    auto nextEvent = std::make_shared<uint32_t>(503);
+    _chat->on(
+        30, 103,
+        Behaviour().then([player, nickname, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
+            const Bytes& body = message.payload;
+            const uint16_t units = u16At(body, 8);
+            if (u32At(body, 0) != player || body.size() != 10 + 2u * units || units == 0) return;
+            std::u16string text;
+            for (uint16_t i = 0; i < units; ++i) text.push_back(char16_t(u16At(body, 10 + 2u * i)));
+            session.reply(30, 103, line((*nextEvent)++, player, nickname, text));
+        }));
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,24 @@ TEST_F(WorldServers, OnAThreeStoneTableThePlayerOpensAndTheOpeningStonesCannotBe
     from = seen();
     send(200, 12, Bytes{1, 0, 5});
     EXPECT_EQ(answers(from, 1), (Lines{"200/113"})) << "the chosen fifth stays";
+}
+
+TEST_F(WorldServers, TheSocietyChatSendsItsHistoryAndReturnsThePlayersLine)
+{
+    connectTo(world.chatPort());
+    send(30, 100, Bytes(60, 0));
+    EXPECT_EQ(answers(0, 1), (Lines{"30/102"}));
+    Bytes line;
+    LoginBehaviours::putU32(line, 1001);
+    LoginBehaviours::putU32(line, 4242);
+    LoginBehaviours::putU16(line, 2);
+    const Bytes units = {0x7d, 0x59, 0x7d, 0x59}; // 好好
+    line.insert(line.end(), units.begin(), units.end());
+    send(30, 103, Bytes(line.begin(), line.end() - 2)); // one unit short: nothing
+    send(30, 103, line);
+    EXPECT_EQ(answers(1, 1), (Lines{"30/103"}));
+    const Bytes event = lastBody();
+    EXPECT_NE(std::search(event.begin(), event.end(), units.begin(), units.end()), event.end());
 }
 
 } // namespace
