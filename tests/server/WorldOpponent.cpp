@@ -324,6 +324,13 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     on(3, 4, [](Games& games, ServerSession& session, const Bytes& body) {
         const uint16_t table = wordAt(body, 0), chair = wordAt(body, 2);
         if (table == kNone || chair > 1) return;
+        const auto& taken = games.options.takenTables;
+        if (std::find(taken.begin(), taken.end(), table) != taken.end()) {
+            Bytes refusal(4, 0);
+            for (char16_t unit : std::u16string(u"座位已有人")) putU16(refusal, uint16_t(unit));
+            putU16(refusal, 0);
+            return session.reply(3, 115, refusal);
+        }
         Game& game = games.bySession[session.id()];
         if (game.running) return;
         game = Game{};

@@ -28,6 +28,7 @@ struct Options {
     int level = 1; // 0..4: the engines' move budget
     std::chrono::milliseconds think{600}; // before each of his moves
     uint32_t mainMillis = 10 * 60000; // both sides' clocks at the start
+    std::vector<uint16_t> takenTables; // other people's: a seat there is refused
 };
 
 // The rule of a free table: free style (6) on tables 0, 3, 6 ..., the

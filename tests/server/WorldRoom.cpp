@@ -196,7 +196,9 @@ void World::serveRoom(int index)
         for (const Person& person : kPeople)
             if (person.id == receiver) session.reply(3, 223, whisperLine(receiver, player, u"好呀，等我这盘下完。"));
     }));
-    _opponents[size_t(index)] = WorldOpponent::serve(server, player, _options.opponent);
+    WorldOpponent::Options opponent = _options.opponent;
+    for (const TableLook& busy : kBusyTables) opponent.takenTables.push_back(busy.table);
+    _opponents[size_t(index)] = WorldOpponent::serve(server, player, opponent);
 }
 
 void World::live()

@@ -267,4 +267,18 @@ TEST_F(WorldServers, TheSocietyChatSendsItsHistoryAndReturnsThePlayersLine)
     EXPECT_NE(std::search(event.begin(), event.end(), units.begin(), units.end()), event.end());
 }
 
+TEST_F(WorldServers, ASeatAtABusyTableIsRefusedWithTheReason)
+{
+    connectTo(world.gamePort(World::kFreeRoom));
+    Bytes sit = words({12, 0});
+    sit.resize(71, 0);
+    send(3, 4, sit);
+    EXPECT_EQ(answers(0, 1), (Lines{"3/115"}));
+    Bytes refusal(4, 0);
+    for (char16_t unit : std::u16string(u"座位已有人")) LoginBehaviours::putU16(refusal, uint16_t(unit));
+    LoginBehaviours::putU16(refusal, 0);
+    EXPECT_EQ(lastBody(), refusal);
+    EXPECT_EQ(WorldOpponent::view(world.games(World::kFreeRoom), 1).table, 0xFFFF) << "no game";
+}
+
 } // namespace
