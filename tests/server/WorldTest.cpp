@@ -281,4 +281,36 @@ TEST_F(WorldServers, ASeatAtABusyTableIsRefusedWithTheReason)
     EXPECT_EQ(WorldOpponent::view(world.games(World::kFreeRoom), 1).table, 0xFFFF) << "no game";
 }
 
+TEST_F(WorldServers, TheHallCarriesThePlayersLineAndAWhisperToSomeoneThereIsAnswered)
+{
+    connectTo(world.gamePort(World::kFreeRoom));
+    // {kind, units with the NUL, colour, four zero bytes, units}: "你好".
+    const Bytes hello = {0x60, 0x4f, 0x7d, 0x59, 0, 0};
+    Bytes line = {1, 3, 0, 0x11, 0x22, 0x33, 0, 0, 0, 0, 0};
+    line.insert(line.end(), hello.begin(), hello.end());
+    send(3, 221, line);
+    EXPECT_EQ(answers(0, 1), (Lines{"3/221"}));
+    Bytes expected = {1, 3, 0, 0x11, 0x22, 0x33, 0};
+    LoginBehaviours::putU32(expected, 1001);
+    LoginBehaviours::putU32(expected, 0);
+    expected.insert(expected.end(), hello.begin(), hello.end());
+    EXPECT_EQ(lastBody(), expected) << "from the player, to everyone";
+
+    // {units, word, receiver, units}: to someone in the room, then to no one.
+    auto whisper = [&](uint32_t receiver) {
+        Bytes body = words({3});
+        LoginBehaviours::putU32(body, 0);
+        LoginBehaviours::putU32(body, receiver);
+        body.insert(body.end(), hello.begin(), hello.end());
+        return body;
+    };
+    send(3, 223, whisper(424242));
+    send(3, 223, whisper(2101));
+    EXPECT_EQ(answers(1, 1), (Lines{"3/223"}));
+    const Bytes answer = lastBody();
+    ASSERT_GE(answer.size(), 14u);
+    EXPECT_EQ(Bytes(answer.begin() + 6, answer.begin() + 14), (Bytes{0x35, 0x08, 0, 0, 0xe9, 0x03, 0, 0}))
+        << "from him to the player";
+}
+
 } // namespace
