@@ -317,6 +317,30 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     }));
     EXPECT_GE(game.received(200, 1).size(), 5u);
     shoot("7_result");
+
+    // The game is in the player's online records: the records button of the
+    // room's menu, "my records", its row on top, replayed on the panel's board.
+    clickCentre(result->getCloseButton());
+    wait(0.5f);
+    seat->retain(); // read after its window closes
+    clickCentre(seat->leaveButton());
+    ASSERT_TRUE(stepUntil([&] { return room->findTable(0) == nullptr && room->isRoomShown(); }));
+    seat->release();
+    wait(0.5f);
+    clickCentre(plaza->getRoomMenuButton(1));
+    ManualPanel* records = plaza->getManualPanel();
+    ASSERT_TRUE(stepUntil([&] { return records->isVisible(); }));
+    wait(1.0f);
+    clickCentre(records->getButton(ManualPanel::kMyRecords));
+    ASSERT_TRUE(stepUntil([&] { return records->getOnlineList()->getItemCount() == 4; }));
+    wait(0.5f);
+    Node* top = records->getOnlineList()->getItems().at(0);
+    EXPECT_TRUE(drawn("电脑棋手1", top));
+    clickCentre(top);
+    ASSERT_TRUE(stepUntil([&] { return records->getGame().GetMoveCount() == int(seen.moves.size()); }));
+    EXPECT_EQ(records->getSelectedRecord(), world.playedGames().at(0).id);
+    for (const auto& stone : seen.moves) EXPECT_EQ(records->getGame().GetColour(stone[0], stone[1]), stone[2]);
+    shoot("7b_record_replayed");
 }
 
 // Each panel of the plaza opened by its button on the map or the menu: the

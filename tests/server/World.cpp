@@ -77,6 +77,12 @@ void World::stop()
     _login->stop();
 }
 
+std::vector<World::PlayedGame> World::playedGames() const
+{
+    std::lock_guard<std::mutex> lock(_recordsMutex);
+    return _played;
+}
+
 uint16_t World::loginPort() const
 {
     return _login->port();

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class TestServer;
 
@@ -65,6 +66,13 @@ public:
     // coming or going, a game at a table ending and a new one starting.
     void liveOnce();
 
+    // The games played against the computer, in the player's online records.
+    struct PlayedGame {
+        uint32_t id = 0;
+        std::u16string black, white, date, result, moves;
+    };
+    std::vector<PlayedGame> playedGames() const;
+
 private:
     void serveLogin();
     void servePlaza();
@@ -77,6 +85,9 @@ private:
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;
     std::array<std::shared_ptr<WorldOpponent::Games>, kGameServers> _opponents;
     std::unique_ptr<TestServer> _chat;
+
+    mutable std::mutex _recordsMutex;
+    std::vector<PlayedGame> _played;
 
     std::mutex _lifeMutex;
     std::condition_variable _lifeWake;

@@ -212,10 +212,23 @@ void chargeClock(Game& game)
     game.turnStart = now;
 }
 
-void endGame(ServerSession& session, Game& game, uint16_t winner, uint8_t reason)
+GameView viewOf(const Game& game)
+{
+    GameView seen;
+    seen.table = game.table;
+    seen.clientChair = game.clientChair;
+    seen.blackChair = game.blackChair;
+    seen.running = game.running;
+    seen.moves = game.moves;
+    seen.winner = game.winner;
+    return seen;
+}
+
+void endGame(const Options& options, ServerSession& session, Game& game, uint16_t winner, uint8_t reason)
 {
     game.running = false;
     game.winner = winner;
+    if (options.onGameEnd) options.onGameEnd(viewOf(game));
     TableBehaviours::GameEndFields end;
     end.winner = winner;
     end.reason = reason;
@@ -259,10 +272,10 @@ void opponentMoves(ServerSession& session, Game& game, const Options& options)
     uint8_t x = 255, y = 255;
     if (!game.engine->choose(options.level, x, y) || game.board[x][y] != 0) {
         // No move left for him: the board is full, a draw.
-        return endGame(session, game, kNone, 2);
+        return endGame(options, session, game, kNone, 2);
     }
     if (options.think.count() > 0) session.pause(options.think);
-    if (playStone(session, game, game.botChair(), x, y)) endGame(session, game, game.botChair(), 3);
+    if (playStone(session, game, game.botChair(), x, y)) endGame(options, session, game, game.botChair(), 3);
 }
 
 // Chair 0 plays black, but on the three-stone tables the player opens.
@@ -343,7 +356,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     on(3, 5, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game) return session.reply(3, 104, status(games.playerId, kNone, kNone, 1));
-        if (game->running) endGame(session, *game, game->botChair(), 6);
+        if (game->running) endGame(games.options, session, *game, game->botChair(), 6);
         session.reply(3, 104, status(games.playerId, kNone, kNone, 1));
         session.reply(3, 104, status(opponentId(game->table), kNone, kNone, 1));
         games.bySession.erase(session.id());
@@ -386,8 +399,9 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
             return;
         const uint8_t x = body[2], y = body[3];
         if (x >= 15 || y >= 15 || game->board[x][y] != 0) return;
-        if (playStone(session, *game, game->clientChair, x, y)) return endGame(session, *game, game->clientChair, 3);
-        if (game->moves.size() == 225) return endGame(session, *game, kNone, 2);
+        if (playStone(session, *game, game->clientChair, x, y))
+            return endGame(games.options, session, *game, game->clientChair, 3);
+        if (game->moves.size() == 225) return endGame(games.options, session, *game, kNone, 2);
         opponentMoves(session, *game, games.options);
     });
     // The opening: the player's three stones are echoed and he keeps white,
@@ -425,7 +439,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         placeOpeningStone(*game, fifth[0], fifth[1], 1);
         uint8_t x = 255, y = 255;
         if (!game->engine->choose(games.options.level, x, y) || game->board[x][y] != 0)
-            return endGame(session, *game, kNone, 2);
+            return endGame(games.options, session, *game, kNone, 2);
         placeOpeningStone(*game, x, y, 2);
         game->opening = Opening::None;
         game->turn = game->clientChair;
@@ -466,14 +480,14 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     on(200, 14, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game || !game->running) return;
-        if (game->moves.size() >= kDrawAfterMoves) return endGame(session, *game, kNone, 2);
+        if (game->moves.size() >= kDrawAfterMoves) return endGame(games.options, session, *game, kNone, 2);
         Bytes table;
         putU16(table, game->table);
         session.reply(200, 116, table);
     });
     on(200, 17, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
-        if (game && game->running) endGame(session, *game, game->botChair(), 6);
+        if (game && game->running) endGame(games.options, session, *game, game->botChair(), 6);
     });
     // Cancel: agreed.
     on(200, 22, [](Games& games, ServerSession& session, const Bytes&) {
@@ -517,15 +531,8 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
 GameView view(const std::shared_ptr<Games>& games, int session)
 {
     std::lock_guard<std::mutex> lock(games->mutex);
-    GameView seen;
     const auto found = games->bySession.find(session);
-    if (found == games->bySession.end()) return seen;
-    seen.table = found->second.table;
-    seen.clientChair = found->second.clientChair;
-    seen.running = found->second.running;
-    seen.moves = found->second.moves;
-    seen.winner = found->second.winner;
-    return seen;
+    return found == games->bySession.end() ? GameView{} : viewOf(found->second);
 }
 
 } // namespace WorldOpponent

@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,11 +25,15 @@ class TestServer;
 
 namespace WorldOpponent {
 
+struct GameView;
+
 struct Options {
     int level = 1; // 0..4: the engines' move budget
     std::chrono::milliseconds think{600}; // before each of his moves
     uint32_t mainMillis = 10 * 60000; // both sides' clocks at the start
     std::vector<uint16_t> takenTables; // other people's: a seat there is refused
+    // Every game that ends, on the server thread (the world keeps its record).
+    std::function<void(const GameView&)> onGameEnd;
 };
 
 // The rule of a free table: free style (6) on tables 0, 3, 6 ..., the
@@ -46,6 +51,7 @@ std::u16string opponentName(uint16_t table);
 struct GameView {
     uint16_t table = 0xFFFF;
     uint16_t clientChair = 0;
+    uint16_t blackChair = 0;
     bool running = false;
     std::vector<std::array<uint8_t, 3>> moves; // {x, y, colour 1 black 2 white}
     int winner = -1; // chair; -1 none yet, 0xFFFF a draw

@@ -221,14 +221,23 @@ void World::servePlaza()
     rankings->setArena(3 * 86400, 20 * 3600);
 
     // Online records of the player's games, and one of them to replay.
-    plaza.on(6, 101, Behaviour().then([nickname](ServerSession& session, const ReceivedMessage&) {
-        session.reply(
-            6, 101,
-            RecordBehaviours::list({RecordBehaviours::row(31, nickname, u"电脑棋手1", u"2026-12-01 20:15", 310),
-                                    RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 320),
-                                    RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 330)}));
+    // The games played here come first.
+    plaza.on(6, 101, Behaviour().then([this, nickname](ServerSession& session, const ReceivedMessage&) {
+        std::vector<Bytes> rows;
+        const std::vector<PlayedGame> played = playedGames();
+        for (auto game = played.rbegin(); game != played.rend(); ++game)
+            rows.push_back(RecordBehaviours::row(game->id, game->black, game->white, game->date, game->id));
+        rows.push_back(RecordBehaviours::row(31, nickname, u"电脑棋手1", u"2026-12-01 20:15", 310));
+        rows.push_back(RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 320));
+        rows.push_back(RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 330));
+        session.reply(6, 101, RecordBehaviours::list(rows));
     }));
-    plaza.on(6, 104, Behaviour().reply(6, 104, RecordBehaviours::record(u"黑胜 5A=H10,J9;", u"HhPxIiJjKk")));
+    plaza.on(6, 104, Behaviour().then([this](ServerSession& session, const ReceivedMessage& message) {
+        const uint32_t id = u32At(message.payload, 0);
+        for (const PlayedGame& game : playedGames())
+            if (game.id == id) return session.reply(6, 104, RecordBehaviours::record(game.result, game.moves));
+        session.reply(6, 104, RecordBehaviours::record(u"黑胜 5A=H10,J9;", u"HhPxIiJjKk"));
+    }));
 
     // The institute's journey and sects, with an election under way.
     auto institute = InstituteBehaviours::serve(plaza);

@@ -7,6 +7,8 @@
 #include "tests/server/ServerSession.h"
 #include "tests/server/TestServer.h"
 
+#include <ctime>
+
 namespace worldroom {
 
 using LoginBehaviours::putU16;
@@ -198,6 +200,27 @@ void World::serveRoom(int index)
     }));
     WorldOpponent::Options opponent = _options.opponent;
     for (const TableLook& busy : kBusyTables) opponent.takenTables.push_back(busy.table);
+    // A finished game goes into the player's online records.
+    opponent.onGameEnd = [this, nickname](const WorldOpponent::GameView& game) {
+        PlayedGame played;
+        const bool playerBlack = game.blackChair == game.clientChair;
+        played.black = playerBlack ? nickname : WorldOpponent::opponentName(game.table);
+        played.white = playerBlack ? WorldOpponent::opponentName(game.table) : nickname;
+        played.result = game.winner > 1 ? u"和棋" : uint16_t(game.winner) == game.blackChair ? u"黑胜" : u"白胜";
+        for (const auto& stone : game.moves) {
+            played.moves.push_back(char16_t(u'A' + stone[0]));
+            played.moves.push_back(char16_t(u'a' + stone[1]));
+        }
+        const std::time_t now = std::time(nullptr);
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &parts);
+        for (const char* c = date; *c; ++c) played.date.push_back(char16_t(*c));
+        std::lock_guard<std::mutex> lock(_recordsMutex);
+        played.id = uint32_t(1000 + _played.size());
+        _played.push_back(played);
+    };
     _opponents[size_t(index)] = WorldOpponent::serve(server, player, opponent);
 }
 

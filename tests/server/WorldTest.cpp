@@ -313,4 +313,43 @@ TEST_F(WorldServers, TheHallCarriesThePlayersLineAndAWhisperToSomeoneThereIsAnsw
         << "from him to the player";
 }
 
+TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
+{
+    startGame(0, 0);
+    play(7, 7, 1, 1);
+    const uint8_t hisX = lastBody()[18], hisY = lastBody()[19];
+    size_t from = seen();
+    send(200, 17, words({0}));
+    EXPECT_EQ(answers(from, 1), (Lines{"200/118"}));
+    const auto played = world.playedGames();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].black, u"新手");
+    EXPECT_EQ(played[0].white, WorldOpponent::opponentName(0));
+    EXPECT_EQ(played[0].result, u"白胜");
+    EXPECT_EQ(played[0].moves, (std::u16string{u'H', u'h', char16_t(u'A' + hisX), char16_t(u'a' + hisY)}));
+
+    TestClient plaza;
+    plaza.setPort(world.plazaPort());
+    ASSERT_TRUE(plaza.connect());
+    ASSERT_TRUE(plaza.waitForEvent("connected"));
+    Bytes query;
+    LoginBehaviours::putU32(query, 1001);
+    query.push_back(0);
+    LoginBehaviours::putU32(query, 1001);
+    plaza.sendRequest(6, 101, query.data(), query.size());
+    Bytes pair;
+    LoginBehaviours::putU32(pair, played[0].id);
+    LoginBehaviours::putU32(pair, played[0].id);
+    plaza.sendRequest(6, 104, pair.data(), pair.size());
+    ASSERT_TRUE(plaza.pumpUntil([&] { return plaza.delivered().size() >= 2; }));
+    const auto answers = plaza.delivered();
+    ASSERT_EQ(answers[0].subCommand, 101);
+    ASSERT_EQ(answers[0].payload.size(), 4u * 139) << "the game played, then the three others";
+    EXPECT_EQ(Bytes(answers[0].payload.begin() + 2, answers[0].payload.begin() + 6), (Bytes{0xe8, 0x03, 0, 0}));
+    ASSERT_EQ(answers[1].subCommand, 104);
+    const Bytes& record = answers[1].payload;
+    ASSERT_GE(record.size(), 375u + 8);
+    EXPECT_EQ(Bytes(record.begin() + 375, record.begin() + 379), (Bytes{'H', 0, 'h', 0})) << "the first move";
+}
+
 } // namespace
