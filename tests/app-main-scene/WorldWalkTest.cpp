@@ -280,10 +280,8 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     clickCentre(plaza->getPlazaMenuButton(0));
     UserInfoPanel* profile = plaza->getUserInfoPanel();
     ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
-    ASSERT_TRUE(world.plaza().waitForMessage(3, 355));
-    engine->step(30);
-    EXPECT_TRUE(drawn("20000", profile)) << "silver";
-    EXPECT_TRUE(drawn("每天一盘棋", profile)) << "the signature";
+    EXPECT_TRUE(stepUntil([&] { return drawn("20000", profile); })) << "silver";
+    EXPECT_TRUE(stepUntil([&] { return drawn("每天一盘棋", profile); })) << "the signature";
     shoot("2_profile");
     profile->show(false);
     engine->step(30);
@@ -382,9 +380,11 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
         shoot(std::string("panel_") + visit.name);
         // The chapter's caption is drawn with an outline the ink test does not see through.
         for (const std::string& text : visit.texts)
-            EXPECT_TRUE(std::string(visit.name) == "institute" ? qptest::findLabel(panel, text) != nullptr
-                                                               : drawn(text, panel))
-                << visit.name << ": " << text << " among " << labelsUnder(panel);
+            EXPECT_TRUE(stepUntil([&] {
+                return std::string(visit.name) == "institute" ? qptest::findLabel(panel, text) != nullptr
+                                                              : drawn(text, panel);
+            })) << visit.name
+                << ": " << text << " among " << labelsUnder(panel);
         panel->show(false);
         wait(1.0f);
     }
@@ -409,31 +409,30 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     ASSERT_NE(tables.getChairUser(12, 0), nullptr);
     EXPECT_EQ(tables.getChairUser(12, 0)->Nickname(), u"黑子");
 
-    TestServer& game = world.game(World::kFreeRoom);
-    auto live = [&](size_t sent) {
-        world.liveOnce();
-        ASSERT_TRUE(stepUntil([&] { return game.transcript().size() >= sent; }));
-        engine->step(5);
-    };
-    size_t sent = game.transcript().size();
-    live(++sent); // a hall line
-    live(++sent); // someone comes in
-    EXPECT_NE(room->getUserManager().FindUserById(2301), nullptr);
+    // Each event of the rooms' life, and what the room shows once it is in.
+    Node* scene = Director::getInstance()->getRunningScene();
+    auto said = [&](const char* line) { return [&, line] { return qptest::findLabel(scene, line) != nullptr; }; };
     const size_t whispers = room->getWhisperView()->getItems().size();
-    live(++sent); // a whisper to the player
-    EXPECT_GT(room->getWhisperView()->getItems().size(), whispers);
-    live(++sent); // another hall line
-    live(++sent); // a game over
-    EXPECT_EQ(tables.getTableState(12)->status, 3);
-    live(++sent); // he leaves
-    EXPECT_TRUE(stepUntil([&] { return room->getUserManager().FindUserById(2301) == nullptr; }));
-    live(++sent); // a new game
-    EXPECT_EQ(tables.getTableState(12)->status, 1);
-    live(++sent); // and a hall line about the last one
+    const struct {
+        const char* event;
+        std::function<bool()> shown;
+    } events[] = {
+        {"a hall line", said("有人下一盘吗？")},
+        {"someone comes in", [&] { return room->getUserManager().FindUserById(2301) != nullptr; }},
+        {"a whisper to the player", [&] { return room->getWhisperView()->getItems().size() > whispers; }},
+        {"another hall line", said("观棋不语真君子")},
+        {"a game over", [&] { return tables.getTableState(12)->status == 3; }},
+        {"he leaves", [&] { return room->getUserManager().FindUserById(2301) == nullptr; }},
+        {"a new game", [&] { return tables.getTableState(12)->status == 1; }},
+        {"a hall line about the last one", said("刚才那盘真险！")},
+    };
+    for (const auto& event : events) {
+        world.liveOnce();
+        EXPECT_TRUE(stepUntil(event.shown)) << event.event;
+    }
     room->showSidePanel(1); // the chat pane
     wait(1.0f);
     shoot("8_room_chat");
-    Node* scene = Director::getInstance()->getRunningScene();
     const std::string chat = labelsUnder(scene);
     for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
