@@ -45,12 +45,12 @@ public:
             _freeAi->init();
         }
     }
-    void place(int x, int y)
+    // True when the renju judge finds black's stone on a forbidden point.
+    bool place(int x, int y)
     {
-        if (_renju)
-            _renjuAi->placeStone(x, y);
-        else
-            _freeAi->placeStone(x, y);
+        if (_renju) return _renjuAi->placeStone(x, y) == RenjuAI::kForbidden;
+        _freeAi->placeStone(x, y);
+        return false;
     }
     void undo()
     {
@@ -240,14 +240,17 @@ void endGame(const Options& options, ServerSession& session, Game& game, uint16_
     session.reply(200, 118, TableBehaviours::gameEnd(game.table, end));
 }
 
-// Records a stone and sends it to the table; true when it made five.
-bool playStone(ServerSession& session, Game& game, uint16_t chair, uint8_t x, uint8_t y)
+// What a stone did.
+enum class Stone { Plain, Five, Forbidden };
+
+// Records a stone and sends it to the table.
+Stone playStone(ServerSession& session, Game& game, uint16_t chair, uint8_t x, uint8_t y)
 {
     chargeClock(game);
     const uint8_t colour = game.colourOf(chair);
     game.board[x][y] = colour;
     game.moves.push_back({x, y, colour});
-    game.engine->place(x, y);
+    const bool forbidden = game.engine->place(x, y);
     game.turn = uint16_t(chair ^ 1);
     TableBehaviours::MoveFields move;
     move.moved = chair;
@@ -263,7 +266,8 @@ bool playStone(ServerSession& session, Game& game, uint16_t chair, uint8_t x, ui
     session.reply(200, 101, TableBehaviours::moveMade(game.table, move));
     // Renju: only black's exact five wins; white's longer lines count.
     const bool renju = ruleOfTable(game.table) != kRuleFree;
-    return makesFive(game, x, y, colour, renju && colour == 1);
+    if (makesFive(game, x, y, colour, renju && colour == 1)) return Stone::Five;
+    return forbidden && colour == 1 ? Stone::Forbidden : Stone::Plain;
 }
 
 void opponentMoves(ServerSession& session, Game& game, const Options& options)
@@ -275,7 +279,8 @@ void opponentMoves(ServerSession& session, Game& game, const Options& options)
         return endGame(options, session, game, kNone, 2);
     }
     if (options.think.count() > 0) session.pause(options.think);
-    if (playStone(session, game, game.botChair(), x, y)) endGame(options, session, game, game.botChair(), 3);
+    if (playStone(session, game, game.botChair(), x, y) == Stone::Five)
+        endGame(options, session, game, game.botChair(), 3);
 }
 
 // Chair 0 plays black, but on the three-stone tables the player opens.
@@ -356,7 +361,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     on(3, 5, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game) return session.reply(3, 104, status(games.playerId, kNone, kNone, 1));
-        if (game->running) endGame(games.options, session, *game, game->botChair(), 6);
+        if (game->running) endGame(games.options, session, *game, game->botChair(), 1);
         session.reply(3, 104, status(games.playerId, kNone, kNone, 1));
         session.reply(3, 104, status(opponentId(game->table), kNone, kNone, 1));
         games.bySession.erase(session.id());
@@ -399,8 +404,10 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
             return;
         const uint8_t x = body[2], y = body[3];
         if (x >= 15 || y >= 15 || game->board[x][y] != 0) return;
-        if (playStone(session, *game, game->clientChair, x, y))
-            return endGame(games.options, session, *game, game->clientChair, 3);
+        const Stone stone = playStone(session, *game, game->clientChair, x, y);
+        if (stone == Stone::Five) return endGame(games.options, session, *game, game->clientChair, 3);
+        // Black's forbidden point under renju loses the game.
+        if (stone == Stone::Forbidden) return endGame(games.options, session, *game, game->botChair(), 4);
         if (game->moves.size() == 225) return endGame(games.options, session, *game, kNone, 2);
         opponentMoves(session, *game, games.options);
     });
@@ -523,7 +530,14 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
                                                       game->byoyomiMoves[0], game->byoyomiMoves[1], phases[0],
                                                       phases[1]));
     });
-    for (uint16_t sub : {13, 15, 18, 23})
+    // The player's time is over once byo-yomi ran out too: he wins on time.
+    on(200, 18, [](Games& games, ServerSession& session, const Bytes&) {
+        Game* game = gameOf(games, session);
+        if (!game || !game->running || game->turn != game->clientChair) return;
+        if (game->byoyomiMoves[game->clientChair & 1] == 0) return;
+        endGame(games.options, session, *game, game->botChair(), 5);
+    });
+    for (uint16_t sub : {13, 15, 23})
         server.on(200, sub, Behaviour().then([](ServerSession&, const ReceivedMessage&) {}));
     return games;
 }

@@ -352,4 +352,29 @@ TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
     EXPECT_EQ(Bytes(record.begin() + 375, record.begin() + 379), (Bytes{'H', 0, 'h', 0})) << "the first move";
 }
 
+// The end of a game by the clock or by leaving: the reason the table shows.
+TEST_F(WorldServers, ThePlayersTimeRunsOutAfterByoyomiAndLeavingARunningGameLosesIt)
+{
+    startGame(0, 0);
+    auto reasonOf = [](const Bytes& end) { return end.size() >= 6 ? +end[end.size() - 6] : -1; };
+    size_t from = seen();
+    send(200, 18, words({0})); // still in main time: nothing
+    send(200, 16, words({0}));
+    EXPECT_EQ(answers(from, 1), (Lines{"200/125"}));
+    from = seen();
+    send(200, 18, words({0}));
+    EXPECT_EQ(answers(from, 1), (Lines{"200/118"}));
+    EXPECT_EQ(reasonOf(lastBody()), 5) << "time over";
+
+    // A new game, left while it runs.
+    from = seen();
+    send(100, 2, words({0, 0}));
+    EXPECT_EQ(answers(from, 3), (Lines{"3/104", "3/104", "200/100"}));
+    from = seen();
+    send(3, 5, Bytes{0, 0, 0, 0, 1});
+    EXPECT_EQ(answers(from, 3), (Lines{"200/118", "3/104", "3/104"}));
+    EXPECT_EQ(reasonOf(client.delivered()[from].payload), 1) << "left";
+    EXPECT_EQ(world.playedGames().size(), 2u);
+}
+
 } // namespace
