@@ -1,9 +1,10 @@
 #pragma once
 // The computer player of the loopback world's free rooms: sitting at a free
 // table's empty chair seats him opposite, he answers readiness, plays with
-// the project's own engines (free style, or renju under the forbidden-move
-// rule), answers undo and draw requests by a simple rule and ends the game
-// with the result. One game per connection; the server thread runs it all.
+// the project's own engines (free style, the three-stone opening, or renju
+// under the forbidden-move rule), answers undo and draw requests by a simple
+// rule and ends the game with the result. One game per connection; the
+// server thread runs it all.
 //
 //   WorldOpponent::Options options;
 //   options.level = 2;
@@ -58,9 +59,11 @@ struct GameView {
 };
 
 class Games;
-// 3/4 sit, 3/5 stand up, 100/1 game option, 100/2 ready, 200/1 moves,
-// 200/12 undo, 200/14 draw, 200/17 resign, 200/11 add time, 200/16 time
-// over, 200/22 cancel; 200/13, 15, 18, 23 taken. `playerId` is the client.
+// 3/4 sit (3/115 at a taken table), 3/5 stand up, 100/1 game option, 100/2
+// ready, 200/1 moves, 200/3 and 200/4 the opening's stones and offers,
+// 200/12 undo, 200/14 draw, 200/17 resign, 200/11 add time, 200/16 main time
+// over, 200/18 time out, 200/22 cancel; 200/13, 15 and 23 taken. `playerId`
+// is the client.
 std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Options& options);
 GameView view(const std::shared_ptr<Games>& games, int session);
 
