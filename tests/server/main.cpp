@@ -1,14 +1,20 @@
 // The loopback test server as a program: loads scripted behaviours from a
 // file, listens on 127.0.0.1 and prints every message it receives, so that a
 // person can start the client against it. Stops by itself after its lifetime.
+// With --world it runs the whole loopback world instead (tests/server/World.h)
+// until it is stopped.
 //
 //   qp_test_server script.txt
+//   qp_test_server --world [--port-base N] [--level 0-4] [--think MS] [--name NICK] [--hours H]
 
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
+#include "tests/server/World.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -22,12 +28,91 @@ void requestStop(int)
     stopRequested = 1;
 }
 
+// UTF-8 to UTF-16 for the nickname given on the command line.
+std::u16string fromUtf8(const std::string& text)
+{
+    std::u16string units;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return {};
+        uint32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            units.push_back(char16_t(0xD800 + (code >> 10)));
+            units.push_back(char16_t(0xDC00 + (code & 0x3FF)));
+        } else {
+            units.push_back(char16_t(code));
+        }
+        i += length;
+    }
+    return units;
+}
+
+bool numberArgument(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == 0 && value >= low && value <= high;
+}
+
+int runWorld(int argc, char** argv)
+{
+    World::Options options;
+    options.portBase = World::kClientLoginPort;
+    options.lifetime = std::chrono::hours(12);
+    options.record = false;
+    options.opponent.level = 1;
+    for (int i = 2; i < argc; ++i) {
+        const std::string flag = argv[i];
+        long value = 0;
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value\n", flag.c_str());
+            return 2;
+        }
+        const char* next = argv[++i];
+        if (flag == "--port-base" && numberArgument(next, 1024, 65535 - 200, value))
+            options.portBase = uint16_t(value);
+        else if (flag == "--level" && numberArgument(next, 0, 4, value))
+            options.opponent.level = int(value);
+        else if (flag == "--think" && numberArgument(next, 0, 60000, value))
+            options.opponent.think = std::chrono::milliseconds(value);
+        else if (flag == "--hours" && numberArgument(next, 1, 240, value))
+            options.lifetime = std::chrono::hours(value);
+        else if (flag == "--name" && !fromUtf8(next).empty() && fromUtf8(next).size() <= 10)
+            options.nickname = fromUtf8(next);
+        else {
+            std::fprintf(stderr, "bad option %s %s\n", flag.c_str(), next);
+            return 2;
+        }
+    }
+    World world(options);
+    if (!world.isRunning()) {
+        std::fprintf(stderr, "cannot listen on %s:%u and the ports after it (is another world running?)\n",
+                     TestServer::kHost, unsigned(options.portBase));
+        return 1;
+    }
+    std::printf("world on %s: login %u, plaza %u, game servers %u-%u, society chat %u; opponent level %d\n",
+                TestServer::kHost, unsigned(world.loginPort()), unsigned(world.plazaPort()),
+                unsigned(world.gamePort(0)), unsigned(world.gamePort(World::kGameServers - 1)),
+                unsigned(world.chatPort()), options.opponent.level);
+    std::printf("stop it with Ctrl+C\n");
+    std::fflush(stdout);
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    while (world.isRunning() && !stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    world.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--world") == 0) return runWorld(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <script>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <script> | --world [options]\n", argv[0]);
         return 2;
     }
     std::ifstream file(argv[1]);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the loopback test server (with the program, as scripts/run.sh does)
+# and starts the whole loopback world on 127.0.0.1 at the client's ports:
+# login 10155, plaza 10255, the five game servers 10201-10205 and the
+# society chat 10355. Ctrl+C stops it all. Arguments go to the server:
+#   --level 0-4     the computer opponent's strength (default 1)
+#   --think MS      how long he waits before each move (default 600)
+#   --name NICK     the player's nickname
+#   --port-base N   another login port; the others move with it
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" run
+bash "$root/scripts/build.sh" program
+exec "$root/build/tests/server/qp_test_server" --world "$@"

@@ -1,0 +1,480 @@
+// The loopback world end to end, as scripts/world.sh starts it but on ports
+// the system chooses: the account typed into the real login form logs on,
+// the plaza's own server fills the player's profile, the game building's
+// chooser enters the free room, a click on a free chair seats the computer
+// opponent opposite, and a short game is played by clicks on the board until
+// his five ends it. What is drawn is checked at each step.
+
+#include "MainSceneFixture.h"
+
+#include "common/KeySettings.h"
+#include "common/ResourceManager.h"
+#include "engine/2d/Label.h"
+#include "engine/ui/UIButton.h"
+#include "features/competitions/ArenaPanel.h"
+#include "features/competitions/MatchPanel.h"
+#include "features/competitions/RankListPanel.h"
+#include "features/institute/InstitutePanel.h"
+#include "features/profile/MessagePanel.h"
+#include "features/profile/UserInfoPanel.h"
+#include "features/records/ManualPanel.h"
+#include "features/society/SocietyPanel.h"
+#include "features/store/CollectionPanel.h"
+#include "features/store/StorePanel.h"
+#include "game/board/ChessBoard.h"
+#include "screens/login/LoginHost.h"
+#include "screens/login/LoginLayer.h"
+#include "screens/login/LoginMainLayer.h"
+#include "screens/login/LoginManager.h"
+#include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/RoomListPanel.h"
+#include "screens/plaza/ServerListControl.h"
+#include "screens/room/GameListModel.h"
+#include "screens/room/RoomLayer.h"
+#include "screens/table/RuleOptionPanel.h"
+#include "screens/table/TableLayer.h"
+#include "shell/AppDelegate.h"
+#include "shell/GameLayer.h"
+#include "tests/server/TestServer.h"
+#include "tests/server/World.h"
+#include "tests/support/ScreenAssertions.h"
+#include "tests/support/Settle.h"
+#include "widgets/AwardPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace cocos2d;
+
+namespace {
+
+class WorldLoginHost : public LoginHost {
+public:
+    explicit WorldLoginHost(uint16_t port) : _port(port) {}
+    uint16_t logonPort() const override { return _port; }
+    std::string webHostAddress() const override { return "http://127.0.0.1:1"; }
+
+private:
+    uint16_t _port;
+};
+
+World::Options worldOptions()
+{
+    World::Options options;
+    options.lifetime = std::chrono::seconds(240);
+    options.nickname = u"新手";
+    options.opponent.level = 0;
+    options.opponent.think = std::chrono::milliseconds(0);
+    options.lifeEvery = std::chrono::milliseconds(0); // the test moves the rooms' life on
+    return options;
+}
+
+class WorldWalk : public mainscene::MainSceneTest {
+protected:
+    void SetUp() override
+    {
+        MainSceneTest::SetUp();
+        ASSERT_TRUE(world.isRunning());
+        setenv("APPDATA", folder.c_str(), 1);
+        ASSERT_TRUE(loadBuiltArt());
+        ResourceManager::getInstance()->loadWordFilter();
+        ASSERT_TRUE(qptest::settle([] { return ResourceManager::getInstance()->isLoaded(); }));
+        UserDefault::getInstance()->setStringForKey("MachineID", "00112233445566778899AABBCCDDEEFF");
+        UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
+        std::ofstream(LoginManager::configPath())
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "<key>server_1</key><dict><key>logon_address</key><string>127.0.0.1</string>"
+               "<key>status</key><string>normal</string><key>time_to_serving</key><string>"
+               "</string></dict>\n<key>version</key><dict><key>product_version</key>"
+               "<string>7</string></dict>\n</dict>\n</plist>\n";
+        global->plazaPort = world.plazaPort();
+        delete global->getLoginManager();
+        manager = new LoginManager(&host);
+        global->setLoginManager(manager);
+    }
+    void TearDown() override
+    {
+        if (GameLayer* layer = global ? global->getGameLayer() : nullptr)
+            if (RoomLayer* room = layer->getRoomLayer()) room->connection().stopNetworkThread();
+        MainSceneTest::TearDown();
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->unloadAtlas(set);
+        auto* files = FileUtils::getInstance();
+        files->setDefaultResourceRootPath(_oldRoot);
+        files->setSearchPaths(_oldSearchPaths);
+        unsetenv("APPDATA");
+        world.stop();
+    }
+
+    bool loadBuiltArt()
+    {
+        const std::string root = std::string(QP_BUILT_RESOURCES) + "/";
+        if (!std::ifstream(root + "imagesets/common.plist")) return false;
+        auto* files = FileUtils::getInstance();
+        _oldRoot = files->getDefaultResourceRootPath();
+        _oldSearchPaths = files->getSearchPaths();
+        files->setDefaultResourceRootPath(root);
+        for (const char* path : AppDelegate::kSearchPaths) files->addSearchPath(path);
+        KeySettings::getInstance()->loadFromFile("keys.ini");
+        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+            ResourceManager::getInstance()->loadAtlas(set);
+        return true;
+    }
+
+    // Frames of 0.05 s until `done`; before each, the connections get real
+    // time to answer with the clock standing still.
+    bool stepUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (qptest::settle(done, std::chrono::milliseconds(20))) return true;
+            engine->step(1, 0.05f);
+        }
+        return done();
+    }
+    void clickCentre(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step(2);
+    }
+    bool drawn(const std::string& text, Node* root = nullptr)
+    {
+        qptest::redraw(*engine);
+        Label* label = qptest::findLabel(root ? root : Director::getInstance()->getRunningScene(), text);
+        return label && qptest::textDrawn(*engine, label);
+    }
+    void shoot(const std::string& name)
+    {
+        engine->step(2);
+        EXPECT_FALSE(engine->screenshot("world_walk_" + name).empty()) << name;
+    }
+
+    // The login form typed in and its button clicked; the plaza greeted.
+    PlazaLayer* logOn()
+    {
+        engine->show(LoginMainLayer::createScene());
+        LoginLayer* form = global->getLoginMainLayer()->getLoginLayer();
+        manager->tick();
+        if (!stepUntil([&] { return manager->isVersionAccepted(); })) return nullptr;
+        engine->click(Vec2(570, 360));
+        engine->typeText("newcomer");
+        engine->click(Vec2(570, 290));
+        engine->typeText("secret");
+        engine->click(Vec2(100, 600));
+        engine->step(2);
+        clickCentre(form->getLoginButton());
+        if (!stepUntil([&] { return global->getGameLayer() != nullptr && global->inGameScene; })) return nullptr;
+        EXPECT_EQ(global->globalUserInfo.user().userId, 1001u);
+        if (!world.plaza().waitForMessage(17, 109)) return nullptr;
+        engine->step(125); // the greeting toast has gone
+        return global->getGameLayer()->getPlazaLayer();
+    }
+    // The game building, its free-room card and the free room's row: the
+    // room with its people.
+    RoomLayer* enterFreeRoom(PlazaLayer* plaza)
+    {
+        clickCentre(plaza->getMapButton(1));
+        RoomListPanel* chooser = plaza->getRoomListPanel();
+        if (!stepUntil([&] {
+                std::lock_guard<std::mutex> lock(global->serverListMutex());
+                return global->serverList().GetSize() == World::kGameServers;
+            }))
+            return nullptr;
+        if (!stepUntil([&] { return chooser->isVisible(); })) return nullptr;
+        wait(0.8f);
+        clickCentre(chooser->getCard(1));
+        wait(0.7f);
+        ServerListControl* free = chooser->getServerList(1);
+        EXPECT_EQ(free->getServers().size(), 1u);
+        shoot("3_chooser");
+        RoomLayer* room = global->getGameLayer()->getRoomLayer();
+        ui::Widget* row = free->getItem(0);
+        engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
+        engine->step(1);
+        if (!stepUntil([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem(); }))
+            return nullptr;
+        if (!stepUntil([&] { return room->getUserManager().FindUserById(2206) != nullptr; })) return nullptr;
+        return room;
+    }
+    // A click on the left chair of the table's row; the computer seated
+    // opposite, the game started through the rule panel (or the start button).
+    TableLayer* sitOpposite(RoomLayer* room, uint16_t table)
+    {
+        tagGameListItem* item = room->getTableList().findItem(table);
+        if (!item || !item->rowBuilt) return nullptr;
+        room->getGameList()->jumpToPercentVertical(0);
+        engine->step(2);
+        clickCentre(static_cast<Node*>(item->row)->getChildByName("Chair0"));
+        auto window = [&] { return dynamic_cast<TableLayer*>(room->findTable(table)); };
+        if (!stepUntil([&] { return window() && window()->model().lookOnAllowed(); })) return nullptr;
+        TableLayer* seat = window();
+        TableModel& model = seat->model();
+        if (!stepUntil([&] { return model.userManager().ChairUser(1) != nullptr; })) return nullptr;
+        EXPECT_EQ(model.userManager().ChairUser(1)->Nickname(), WorldOpponent::opponentName(table));
+        shoot("5_seated_" + std::to_string(table));
+        RuleOptionPanel* panel = seat->ruleOptionPanel();
+        if (panel && stepUntil([&] { return panel->isVisible(); }))
+            clickCentre(panel->okButton());
+        else
+            clickCentre(seat->playButton());
+        if (!stepUntil([&] { return model.gameState() == 1; })) return nullptr;
+        engine->step(75); // the start banner has gone
+        return seat;
+    }
+    // Black plays every other point of the left edge, then of the bottom
+    // edge, never a threat; white answers each move until his five.
+    void loseOnTheEdges(TableLayer* seat, int stonesBefore)
+    {
+        TableModel& model = seat->model();
+        ChessBoard* board = seat->board();
+        ASSERT_NE(board, nullptr);
+        std::vector<std::pair<uint8_t, uint8_t>> edge;
+        for (uint8_t at = 0; at < 15; at += 2) edge.push_back({0, at});
+        for (uint8_t at = 2; at < 15; at += 2) edge.push_back({at, 14});
+        int played = 0;
+        for (const auto& [x, y] : edge) {
+            if (model.gameState() != 1) break;
+            if (model.game().GetColour(x, y) != 0) continue;
+            engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
+            ++played;
+            ASSERT_TRUE(stepUntil([&] {
+                return model.game().GetMoveCount() >= stonesBefore + 2 * played || model.gameState() != 1;
+            })) << "move "
+                << played;
+            if (played == 2) shoot("6_opponent_answers_" + std::to_string(stonesBefore));
+        }
+    }
+
+    // Every shown label under the node, for a failure's message.
+    static std::string labelsUnder(Node* root)
+    {
+        std::string texts;
+        if (auto* label = dynamic_cast<Label*>(root))
+            if (qptest::isShown(label) && !label->getString().empty()) texts += "[" + label->getString() + "] ";
+        for (Node* child : root->getChildren()) texts += labelsUnder(child);
+        return texts;
+    }
+
+    World world{worldOptions()};
+    WorldLoginHost host{world.loginPort()};
+    LoginManager* manager = nullptr; // GameGlobal's
+
+private:
+    std::string _oldRoot;
+    std::vector<std::string> _oldSearchPaths;
+};
+
+TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    GameLayer* layer = global->getGameLayer();
+    shoot("1_plaza");
+
+    // The own profile from the plaza's server: wins and silver filled in.
+    clickCentre(plaza->getPlazaMenuButton(0));
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    EXPECT_TRUE(stepUntil([&] { return drawn("20000", profile); })) << "silver";
+    EXPECT_TRUE(stepUntil([&] { return drawn("每天一盘棋", profile); })) << "the signature";
+    shoot("2_profile");
+    profile->show(false);
+    engine->step(30);
+
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    TestServer& game = world.game(World::kFreeRoom);
+    shoot("4_room");
+
+    // A click on the left chair of table 1 (table 0): the computer sits down opposite.
+    TableLayer* seat = sitOpposite(room, 0);
+    ASSERT_NE(seat, nullptr);
+    TableModel& model = seat->model();
+    ChessBoard* board = seat->board();
+    ASSERT_NE(board, nullptr);
+    loseOnTheEdges(seat, 0);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
+    const WorldOpponent::GameView seen = WorldOpponent::view(world.games(World::kFreeRoom), 1);
+    EXPECT_EQ(seen.winner, 1) << "white's five";
+    ASSERT_GE(seen.moves.size(), 9u);
+    // Every stone of his is on the board as he played it.
+    for (const auto& stone : seen.moves) EXPECT_EQ(model.game().GetColour(stone[0], stone[1]), stone[2]);
+    EXPECT_TRUE(board->getFiveLineNode() && board->getFiveLineNode()->isVisible()) << "the five line";
+    // The result popup over the board.
+    AwardPanel* result = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : seat->getChildren())
+            if ((result = dynamic_cast<AwardPanel*>(child)) != nullptr && result->isVisible()) return true;
+        return false;
+    }));
+    EXPECT_GE(game.received(200, 1).size(), 5u);
+    shoot("7_result");
+
+    // The game is in the player's online records: the records button of the
+    // room's menu, "my records", its row on top, replayed on the panel's board.
+    clickCentre(result->getCloseButton());
+    wait(0.5f);
+    seat->retain(); // read after its window closes
+    clickCentre(seat->leaveButton());
+    ASSERT_TRUE(stepUntil([&] { return room->findTable(0) == nullptr && room->isRoomShown(); }));
+    seat->release();
+    wait(0.5f);
+    clickCentre(plaza->getRoomMenuButton(1));
+    ManualPanel* records = plaza->getManualPanel();
+    ASSERT_TRUE(stepUntil([&] { return records->isVisible(); }));
+    wait(1.0f);
+    clickCentre(records->getButton(ManualPanel::kMyRecords));
+    ASSERT_TRUE(stepUntil([&] { return records->getOnlineList()->getItemCount() == 4; }));
+    wait(0.5f);
+    Node* top = records->getOnlineList()->getItems().at(0);
+    EXPECT_TRUE(drawn("电脑棋手1", top));
+    clickCentre(top);
+    ASSERT_TRUE(stepUntil([&] { return records->getGame().GetMoveCount() == int(seen.moves.size()); }));
+    EXPECT_EQ(records->getSelectedRecord(), world.playedGames().at(0).id);
+    for (const auto& stone : seen.moves) EXPECT_EQ(records->getGame().GetColour(stone[0], stone[1]), stone[2]);
+    shoot("7b_record_replayed");
+}
+
+// Each panel of the plaza opened by its button on the map or the menu: the
+// world's data drawn in it.
+TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    struct Visit {
+        const char* name;
+        ui::Button* button;
+        std::function<DelayInitLayer*()> panel;
+        const char* press; // a drawn label to click once the panel is up
+        std::vector<std::string> texts;
+    };
+    auto panelOf = [](DelayInitLayer* panel) { return [panel] { return panel; }; };
+    const Visit visits[] = {
+        {"store", plaza->getPlazaMenuButton(3), panelOf(plaza->getStorePanel()), "", {"一级会员卡", "300", "20000"}},
+        {"messages", plaza->getPlazaMenuButton(4), panelOf(plaza->getMessagePanel()), "", {"欢迎来到青枰", "下盘棋吧"}},
+        {"rankings", plaza->getPlazaMenuButton(2), panelOf(plaza->getRankListPanel()), "", {"选手B", "2999"}},
+        {"records", plaza->getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
+        {"arena", plaza->getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
+        {"tournaments", plaza->getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
+        {"institute", plaza->getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
+        {"society", plaza->getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "30/50"}},
+        {"collection", plaza->getMapButton(5), panelOf(plaza->getCollectionPanel()), "", {"落子无悔", "x1"}},
+    };
+    for (const Visit& visit : visits) {
+        clickCentre(visit.button);
+        DelayInitLayer* panel = nullptr;
+        ASSERT_TRUE(stepUntil([&] { return (panel = visit.panel()) != nullptr && panel->isVisible(); })) << visit.name;
+        wait(2.0f);
+        if (*visit.press) {
+            Label* label = qptest::findLabel(panel, visit.press);
+            ASSERT_NE(label, nullptr) << visit.press;
+            clickCentre(label);
+            wait(1.0f);
+        }
+        shoot(std::string("panel_") + visit.name);
+        // The chapter's caption is drawn with an outline the ink test does not see through.
+        for (const std::string& text : visit.texts)
+            EXPECT_TRUE(stepUntil([&] {
+                return std::string(visit.name) == "institute" ? qptest::findLabel(panel, text) != nullptr
+                                                              : drawn(text, panel);
+            })) << visit.name
+                << ": " << text << " among " << labelsUnder(panel);
+        panel->show(false);
+        wait(1.0f);
+    }
+    // The tournament building's cards stand for the world's list, asked for on opening.
+    EXPECT_FALSE(world.plaza().received(9, 311).empty());
+}
+
+// The free room lives: its busy tables show their players, people talk in
+// the hall, whisper to the player, come and go, and a game ends and starts.
+TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    GameListModel& tables = room->getTableList();
+    ASSERT_NE(tables.getTableState(12), nullptr);
+    EXPECT_EQ(tables.getTableState(12)->status, 1) << "playing";
+    EXPECT_EQ(tables.getTableState(13)->status, 3) << "over";
+    EXPECT_EQ(tables.getTableState(14)->status, 2) << "analysing";
+    EXPECT_EQ(tables.getTableState(15)->locked, 1);
+    ASSERT_NE(tables.getChairUser(12, 0), nullptr);
+    EXPECT_EQ(tables.getChairUser(12, 0)->Nickname(), u"黑子");
+
+    // Each event of the rooms' life, and what the room shows once it is in.
+    Node* scene = Director::getInstance()->getRunningScene();
+    auto said = [&](const char* line) { return [&, line] { return qptest::findLabel(scene, line) != nullptr; }; };
+    const size_t whispers = room->getWhisperView()->getItems().size();
+    const struct {
+        const char* event;
+        std::function<bool()> shown;
+    } events[] = {
+        {"a hall line", said("有人下一盘吗？")},
+        {"someone comes in", [&] { return room->getUserManager().FindUserById(2301) != nullptr; }},
+        {"a whisper to the player", [&] { return room->getWhisperView()->getItems().size() > whispers; }},
+        {"another hall line", said("观棋不语真君子")},
+        {"a game over", [&] { return tables.getTableState(12)->status == 3; }},
+        {"he leaves", [&] { return room->getUserManager().FindUserById(2301) == nullptr; }},
+        {"a new game", [&] { return tables.getTableState(12)->status == 1; }},
+        {"a hall line about the last one", said("刚才那盘真险！")},
+    };
+    for (const auto& event : events) {
+        world.liveOnce();
+        EXPECT_TRUE(stepUntil(event.shown)) << event.event;
+    }
+    room->showSidePanel(1); // the chat pane
+    wait(1.0f);
+    shoot("8_room_chat");
+    const std::string chat = labelsUnder(scene);
+    for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
+        EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
+}
+
+// A three-stone opening with two fifth-move offers (table 2, rule 2): the
+// player's three stones, his fourth, the offers, his choice and sixth, then
+// moves to his five.
+TEST_F(WorldWalk, AThreeStoneOpeningAgainstTheComputerToTheEnd)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    TableLayer* seat = sitOpposite(room, 1);
+    ASSERT_NE(seat, nullptr);
+    TableModel& model = seat->model();
+    ChessBoard* board = seat->board();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(WorldOpponent::ruleOfTable(1), 2);
+    auto click = [&](uint8_t x, uint8_t y) {
+        engine->click(board->convertToWorldSpace(board->cellPosition(x, y)));
+        engine->step(2);
+    };
+    click(7, 7);
+    click(8, 8);
+    click(9, 6);
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == 4; })) << "three stones and his fourth";
+    click(0, 0);
+    click(1, 0);
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == 6; })) << "his choice and sixth";
+    EXPECT_EQ(model.game().GetColour(0, 0), 1) << "the offer farther from the centre";
+    EXPECT_EQ(model.game().GetColour(1, 0), 0);
+    shoot("9_opening_done");
+    loseOnTheEdges(seat, 6);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
+    const WorldOpponent::GameView seen = WorldOpponent::view(world.games(World::kFreeRoom), 1);
+    EXPECT_EQ(seen.winner, 1);
+    for (const auto& stone : seen.moves) EXPECT_EQ(model.game().GetColour(stone[0], stone[1]), stone[2]);
+    EXPECT_TRUE(board->getFiveLineNode() && board->getFiveLineNode()->isVisible()) << "the five line";
+    shoot("9_opening_game_over");
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// A whole loopback world for people and tests: the login server, the plaza
+// server, the five game servers of the login's list and the society chat,
+// all on 127.0.0.1. It stands in for the real servers: the data is made up
+// and only one player is expected at a time.
+//
+//   World::Options options;          // portBase 0: every server on a free port
+//   World world(options);
+//   world.loginPort(); world.plazaPort(); world.gamePort(2);
+
+#include "tests/server/WorldOpponent.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TestServer;
+
+class World {
+public:
+    struct Options {
+        // 0: each server on a port the system chooses. Otherwise the client's
+        // ports relative to 10155: login at the base, plaza +100, game
+        // servers +46..+50, society chat +200.
+        uint16_t portBase = 0;
+        std::chrono::seconds lifetime{300};
+        bool record = true; // false for long runs: messages only reach the observer
+        uint32_t playerId = 1001;
+        std::u16string nickname = u"新手";
+        WorldOpponent::Options opponent;
+        // How often the rooms' people talk, come and go; 0: never (tests
+        // that read a transcript whole).
+        std::chrono::milliseconds lifeEvery{6000};
+    };
+
+    static constexpr uint16_t kClientLoginPort = 10155;
+    static constexpr int kGameServers = 5;
+    // The free-room game server among the five (自由对弈).
+    static constexpr int kFreeRoom = 2;
+
+    explicit World(const Options& options);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    bool isRunning() const;
+    void stop();
+
+    TestServer& login() { return *_login; }
+    TestServer& plaza() { return *_plaza; }
+    TestServer& game(int index) { return *_games[size_t(index)]; }
+    TestServer& chat() { return *_chat; }
+    uint16_t loginPort() const;
+    uint16_t plazaPort() const;
+    uint16_t gamePort(int index) const;
+    uint16_t chatPort() const;
+    const std::shared_ptr<WorldOpponent::Games>& games(int index) const { return _opponents[size_t(index)]; }
+    // The rooms' next event, as the life thread sends it to every game
+    // server's connections: hall lines, a whisper to the player, someone
+    // coming or going, a game at a table ending and a new one starting.
+    void liveOnce();
+
+    // The games played against the computer, in the player's online records.
+    struct PlayedGame {
+        uint32_t id = 0;
+        std::u16string black, white, date, result, moves;
+    };
+    std::vector<PlayedGame> playedGames() const;
+
+private:
+    void serveLogin();
+    void servePlaza();
+    void serveRoom(int index);
+    void live();
+
+    Options _options;
+    std::unique_ptr<TestServer> _login;
+    std::unique_ptr<TestServer> _plaza;
+    std::array<std::unique_ptr<TestServer>, kGameServers> _games;
+    std::array<std::shared_ptr<WorldOpponent::Games>, kGameServers> _opponents;
+    std::unique_ptr<TestServer> _chat;
+
+    mutable std::mutex _recordsMutex;
+    std::vector<PlayedGame> _played;
+
+    std::mutex _lifeMutex;
+    std::condition_variable _lifeWake;
+    bool _lifeStopping = false;
+    size_t _lifeStep = 0;
+    std::thread _life;
+};

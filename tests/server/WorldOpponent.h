@@ -1,0 +1,70 @@
+#pragma once
+// The computer player of the loopback world's free rooms: sitting at a free
+// table's empty chair seats him opposite, he answers readiness, plays with
+// the project's own engines (free style, the three-stone opening, or renju
+// under the forbidden-move rule), answers undo and draw requests by a simple
+// rule and ends the game with the result. One game per connection; the
+// server thread runs it all.
+//
+//   WorldOpponent::Options options;
+//   options.level = 2;
+//   auto games = WorldOpponent::serve(server, 1001, options);
+
+#include "tests/server/Bytes.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TestServer;
+
+namespace WorldOpponent {
+
+struct GameView;
+
+struct Options {
+    int level = 1; // 0..4: the engines' move budget
+    std::chrono::milliseconds think{600}; // before each of his moves
+    uint32_t mainMillis = 10 * 60000; // both sides' clocks at the start
+    std::vector<uint16_t> takenTables; // other people's: a seat there is refused
+    // Every game that ends, on the server thread (the world keeps its record).
+    std::function<void(const GameView&)> onGameEnd;
+};
+
+// The rule of a free table: free style (6) on tables 0, 3, 6 ..., the
+// three-stone opening with two fifth-move offers (2) on tables 1, 4, 7 ...
+// and renju (31) on tables 2, 5, 8 ...
+uint8_t ruleOfTable(uint16_t table);
+// The 111-byte rule block of a free table: free mode, its rule, main time
+// then byo-yomi, `firstMover` black.
+Bytes tableBlock(uint16_t table, uint32_t mainMillis, uint16_t firstMover = 0);
+// The computer player of a table.
+uint32_t opponentId(uint16_t table);
+std::u16string opponentName(uint16_t table);
+
+// What a test reads of a connection's game.
+struct GameView {
+    uint16_t table = 0xFFFF;
+    uint16_t clientChair = 0;
+    uint16_t blackChair = 0;
+    bool running = false;
+    std::vector<std::array<uint8_t, 3>> moves; // {x, y, colour 1 black 2 white}
+    int winner = -1; // chair; -1 none yet, 0xFFFF a draw
+};
+
+class Games;
+// 3/4 sit (3/115 at a taken table), 3/5 stand up, 100/1 game option, 100/2
+// ready, 200/1 moves, 200/3 and 200/4 the opening's stones and offers,
+// 200/12 undo, 200/14 draw, 200/17 resign, 200/11 add time, 200/16 main time
+// over, 200/18 time out, 200/22 cancel; 200/13, 15 and 23 taken. `playerId`
+// is the client.
+std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Options& options);
+GameView view(const std::shared_ptr<Games>& games, int session);
+
+} // namespace WorldOpponent
