@@ -268,7 +268,7 @@ TEST_F(RoomRouting, LogonFinishedAndTheTimerInsideTheRoom)
     tickAt(59);
     EXPECT_EQ(room->getWaitingCount(), 0u) << "the logon reset the pairing state";
     tickAt(60);
-    EXPECT_EQ(room->getGameServer().onlineCount, 100u);
+    EXPECT_EQ(uint32_t{room->getGameServer().onlineCount}, 100u); // by value: the field is packed
     EXPECT_EQ(room->getWaitingCount(), 100u + 2 + 3);
     EXPECT_EQ(room->requests, (Lines{"3/120 (0)", "1/210 (0)"})) << "the heartbeat of tick 59";
 
