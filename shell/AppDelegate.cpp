@@ -89,7 +89,18 @@ void AppDelegate::initGLContextAttrs()
 
 bool AppDelegate::takeSingleInstanceLock()
 {
-    return instanceLock().acquire(getUserDataPath() + kLockFileName);
+    const std::string path = getUserDataPath() + kLockFileName;
+    std::string why;
+    switch (instanceLock().acquire(path, &why)) {
+    case SingleInstanceLock::Result::Taken: return true;
+    case SingleInstanceLock::Result::HeldElsewhere: GameGlobal::exitGame(); // another copy runs: end at once
+    case SingleInstanceLock::Result::Unavailable: break;
+    }
+    std::fprintf(stderr,
+                 "qingping: cannot start: the single-copy lock %s cannot be opened (%s); remove what stands in its "
+                 "place.\n",
+                 path.c_str(), why.c_str());
+    return false;
 }
 
 bool AppDelegate::openWindow()
@@ -140,10 +151,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     if (files->getWritablePath().empty()) return false; // no user data folder: said why at construction
     for (const char* path : kSearchPaths) files->addSearchPath(path, false);
 
-    if (!takeSingleInstanceLock()) {
-        // Another copy runs: end before anything is created.
-        GameGlobal::exitGame();
-    }
+    // Before anything is created: a second copy ends here.
+    if (!takeSingleInstanceLock()) return false;
 
     if (!openWindow()) return false;
     Director* director = Director::getInstance();

@@ -92,8 +92,7 @@ TEST(AtomicFileTest, AReplacementThatFailsLeavesTheTargetAndNoTemporary)
     EXPECT_FALSE(AtomicFile::writeWhole(folder.path(), "x", 1));
 
     EXPECT_EQ(contentsOf(folder / "kept.dat"), "kept");
-    EXPECT_EQ(FileUtils::getInstance()->listFiles(folder.path()),
-              (std::vector<std::string>{"folder.dat", "kept.dat"}));
+    EXPECT_EQ(FileUtils::getInstance()->listFiles(folder.path()), (std::vector<std::string>{"folder.dat", "kept.dat"}));
 }
 
 TEST(AtomicFileTest, ALinkAtTheTargetIsReplacedNotWrittenThrough)
