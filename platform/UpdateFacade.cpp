@@ -229,7 +229,7 @@ void UpdateFacade::downloadPackage(const UpdateAnswer& answer)
     // A fresh name, not a fixed one that a link could send elsewhere; gone
     // unless the package arrives whole and matches.
     cocos2d::AtomicFile package(packagePath, cocos2d::AtomicFile::kPrivateMode);
-    FILE* file = package.open() ? ::fdopen(::dup(package.descriptor()), "wb") : nullptr;
+    FILE* file = package.open() ? package.openStream() : nullptr;
     if (!file) {
         post([](IUpdateCallback& c) { c.onUpdateError(kErrorStore); });
         return;

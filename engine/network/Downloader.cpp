@@ -149,7 +149,7 @@ void Downloader::Impl::runTask(std::shared_ptr<Impl> self, std::shared_ptr<const
     Transfer transfer;
     transfer.self = &self;
     transfer.task = task;
-    transfer.file = target.open() ? ::fdopen(::dup(target.descriptor()), "wb") : nullptr;
+    transfer.file = target.open() ? target.openStream() : nullptr;
     if (!transfer.file) {
         fail(DownloadTask::ERROR_FILE_OP_FAILED, 0, "cannot create a file beside " + task->storagePath);
         return;

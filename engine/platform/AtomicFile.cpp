@@ -48,9 +48,8 @@ bool AtomicFile::open()
     // Hidden, and beside the target so that the rename stays on one file
     // system; short, as the target's name may already be as long as allowed.
     std::string pattern = folderOf(_target) + "/.qp-save-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     if (::fchmod(fd, _mode) != 0) {
         const int error = errno;
         ::close(fd);
@@ -62,6 +61,19 @@ bool AtomicFile::open()
     _temporary = std::move(pattern);
     _failed = false;
     return true;
+}
+
+int AtomicFile::duplicateDescriptor() const
+{
+    return _fd < 0 ? -1 : ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+}
+
+std::FILE* AtomicFile::openStream() const
+{
+    const int copy = duplicateDescriptor();
+    std::FILE* stream = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
+    if (!stream && copy >= 0) ::close(copy);
+    return stream;
 }
 
 bool AtomicFile::write(const void* bytes, size_t size)

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -26,8 +27,12 @@ public:
     // Makes the temporary beside the target; false when it cannot be made.
     bool open();
     // The temporary's descriptor, open for reading and writing; -1 before open.
-    // A writer may write through a duplicate of it and close that.
     int descriptor() const { return _fd; }
+    // A copy of it (not inherited by programs started meanwhile) for a writer
+    // that closes what it writes through; -1 on failure.
+    int duplicateDescriptor() const;
+    // The same as a stream; nullptr on failure. The caller closes it before commit.
+    std::FILE* openStream() const;
     const std::string& temporaryPath() const { return _temporary; }
     bool write(const void* bytes, size_t size);
     // Syncs the bytes, renames them over the target and syncs the folder.

@@ -6,9 +6,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace cocos2d {
 
@@ -148,7 +150,7 @@ bool Image::saveToFile(const std::string& filename, bool /*isToRGB*/) const
 bool Image::saveToDescriptor(int descriptor, const std::string& filename, bool /*isToRGB*/) const
 {
     if (_pixels.empty() || encodingOf(filename) == Encoding::None) return false;
-    const int own = ::dup(descriptor);
+    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     FILE* stream = own >= 0 ? ::fdopen(own, "wb") : nullptr;
     if (!stream) {
         if (own >= 0) ::close(own);

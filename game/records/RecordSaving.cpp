@@ -83,7 +83,7 @@ RecordWriteResult writeGameRecordFile(const std::string& path, const CGameLogic:
     if (!target.open()) return RecordWriteResult::OpenFailed;
     std::unique_ptr<LibraryFile> file = makeFile ? makeFile() : std::make_unique<LibraryFile>();
     // The writer closes its own copy; the target keeps one to sync before the rename.
-    if (!file->attach(::dup(target.descriptor()))) return RecordWriteResult::OpenFailed;
+    if (!file->attach(target.duplicateDescriptor())) return RecordWriteResult::OpenFailed;
     writeRecordNodes(*file, moves);
     if (!file->close() || !target.commit()) return RecordWriteResult::WriteFailed;
     return RecordWriteResult::Saved;
