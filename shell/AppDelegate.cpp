@@ -92,7 +92,8 @@ bool AppDelegate::takeSingleInstanceLock()
     const std::string path = getUserDataPath() + kLockFileName;
     std::string why;
     switch (instanceLock().acquire(path, &why)) {
-    case SingleInstanceLock::Result::Taken: return true;
+    case SingleInstanceLock::Result::Taken:
+    case SingleInstanceLock::Result::NotNeeded: return true;
     case SingleInstanceLock::Result::HeldElsewhere: GameGlobal::exitGame(); // another copy runs: end at once
     case SingleInstanceLock::Result::Unavailable: break;
     }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,15 +24,21 @@ SingleInstanceLock::Result SingleInstanceLock::acquire(const std::string& lockFi
     release();
     // Never through a link: the lock is ours, in our folder.
     int fd = ::open(lockFilePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-        // A user folder that cannot be written (the client runs on, keeping
-        // nothing): the folder itself is locked instead.
-        fd = ::open(folderOf(lockFilePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
     if (fd < 0) {
-        // Without a lock any number of copies would share one settings file.
-        if (why) *why = std::strerror(errno);
-        return Result::Unavailable;
+        const int error = errno;
+        const std::string folder = folderOf(lockFilePath);
+        struct stat st {};
+        // No user data folder at all: nothing is kept, so copies cannot clash
+        // (the start already said the folder cannot be written).
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Result::NotNeeded;
+        // A folder that cannot be written: the folder itself is locked instead.
+        if (error == EACCES || error == EROFS) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Anything else in the file's place: without a lock any number of
+        // copies would share one settings file.
+        if (fd < 0) {
+            if (why) *why = std::strerror(error == EACCES || error == EROFS ? errno : error);
+            return Result::Unavailable;
+        }
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

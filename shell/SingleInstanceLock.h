@@ -10,6 +10,7 @@ public:
         Taken,
         HeldElsewhere, // another copy runs
         Unavailable, // no lock can be held (something else in the file's place): do not start
+        NotNeeded, // there is no user data folder to share: nothing is kept, no lock is held
     };
 
     // Takes the lock on lockFilePath; why says what stood in the way when Unavailable.

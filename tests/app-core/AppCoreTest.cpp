@@ -109,10 +109,16 @@ TEST(SingleInstanceLock, NoCopyRunsWhenTheLockCannotBeHeld)
     }
 }
 
-TEST(SingleInstanceLock, AFolderThatCannotBeWrittenIsLockedItself)
+TEST(SingleInstanceLock, AFolderThatCannotBeWrittenIsLockedItselfAndNoFolderNeedsNone)
 {
     qptest::ScratchFolder dir("qp-lock");
     ASSERT_TRUE(dir.ok());
+    std::ofstream(dir / "file") << "x";
+    // The user data folder cannot be made: nothing is kept that copies could share.
+    SingleInstanceLock none;
+    EXPECT_EQ(none.acquire(dir / "file/qingping/instance.lock"), SingleInstanceLock::Result::NotNeeded);
+    EXPECT_FALSE(none.held());
+
     const std::string folder = dir / "readonly";
     ::mkdir(folder.c_str(), 0500);
     if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
