@@ -105,6 +105,10 @@ UserDataFolder prepareUserDataFolder(const UserDataEnvironment& env)
     const std::string bare = folder.path.substr(0, folder.path.size() - 1);
     struct stat st {};
     if (::stat(bare.c_str(), &st) != 0) makeFolders(bare);
+    // Remembered accounts live here: a folder made open to all by an older
+    // version or by hand becomes the user's alone again.
+    if (::lstat(bare.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == env.uid && (st.st_mode & 077) != 0)
+        ::chmod(bare.c_str(), 0700);
     if (namedByVariables(env)) return folder;
     // Chosen by us, not by the user: it must be a folder of the user's own.
     if (::stat(bare.c_str(), &st) == 0 && (!S_ISDIR(st.st_mode) || st.st_uid != env.uid)) {

@@ -1,5 +1,7 @@
 #include "platform/UpdateFacade.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include "platform/Sha256.h"
 
 #include <curl/curl.h>
@@ -221,11 +223,13 @@ bool UpdateFacade::waitForNextStage()
 
 void UpdateFacade::downloadPackage(const UpdateAnswer& answer)
 {
-    const std::string partPath = _paths.cachePath + kPartFile;
     const std::string packagePath = _paths.cachePath + kPackageFile;
     const auto total = int64_t(answer.packageSize);
     ::mkdir(_paths.cachePath.c_str(), 0700);
-    FILE* file = std::fopen(partPath.c_str(), "wb");
+    // A fresh name, not a fixed one that a link could send elsewhere; gone
+    // unless the package arrives whole and matches.
+    cocos2d::AtomicFile package(packagePath, cocos2d::AtomicFile::kPrivateMode);
+    FILE* file = package.open() ? package.openStream() : nullptr;
     if (!file) {
         post([](IUpdateCallback& c) { c.onUpdateError(kErrorStore); });
         return;
@@ -240,12 +244,8 @@ void UpdateFacade::downloadPackage(const UpdateAnswer& answer)
     post([total](IUpdateCallback& c) { c.onUpdateProgress(kStageDownload, total, 0); });
     const bool fetched = fetch(_param.updateHost + answer.packagePath, transfer, 0);
     const bool written = std::fclose(file) == 0;
-    if (cancelled()) {
-        ::unlink(partPath.c_str());
-        return;
-    }
+    if (cancelled()) return;
     if (!fetched || !written) {
-        ::unlink(partPath.c_str());
         post([code = transfer.overLimit ? kErrorBadPackage : kErrorDownload](IUpdateCallback& c) {
             c.onUpdateError(code);
         });
@@ -254,13 +254,11 @@ void UpdateFacade::downloadPackage(const UpdateAnswer& answer)
     post([total, done = int64_t(transfer.received)](IUpdateCallback& c) {
         c.onUpdateProgress(kStageVerify, total, done);
     });
-    if (transfer.received != answer.packageSize || Sha256::hexOfFile(partPath) != answer.sha256) {
-        ::unlink(partPath.c_str());
+    if (transfer.received != answer.packageSize || Sha256::hexOfFile(package.temporaryPath()) != answer.sha256) {
         post([](IUpdateCallback& c) { c.onUpdateError(kErrorBadPackage); });
         return;
     }
-    if (std::rename(partPath.c_str(), packagePath.c_str()) != 0) {
-        ::unlink(partPath.c_str());
+    if (!package.commit()) {
         post([](IUpdateCallback& c) { c.onUpdateError(kErrorStore); });
         return;
     }

@@ -22,7 +22,6 @@ class UpdateFacade : public UpdateKit::IUpdateFacade {
 public:
     static constexpr const char* kCheckPath = "/update/check";
     static constexpr const char* kPackageFile = "fullpackage.zip";
-    static constexpr const char* kPartFile = "fullpackage.part";
     static constexpr long kConnectTimeoutSeconds = 5;
     static constexpr long kAnswerTimeoutSeconds = 15;
 

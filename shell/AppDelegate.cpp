@@ -90,7 +90,24 @@ void AppDelegate::initGLContextAttrs()
 
 bool AppDelegate::takeSingleInstanceLock()
 {
-    return instanceLock().acquire(getUserDataPath() + kLockFileName);
+    const std::string path = getUserDataPath() + kLockFileName;
+    std::string why;
+    switch (instanceLock().acquire(path, &why)) {
+    case SingleInstanceLock::Result::Taken:
+    case SingleInstanceLock::Result::NotNeeded: return true;
+    case SingleInstanceLock::Result::HeldElsewhere:
+        // Another copy runs: say so, bring its window forward and end at once.
+        std::fprintf(stderr, "qingping: another copy is already running (it holds %s); this one ends.\n", path.c_str());
+        raiseWindowNamed(toUtf8String(kWindowTitle));
+        GameGlobal::exitGame();
+        return false;
+    case SingleInstanceLock::Result::Unavailable: break;
+    }
+    std::fprintf(stderr,
+                 "qingping: cannot start: the single-copy lock %s cannot be opened (%s); remove what stands in its "
+                 "place.\n",
+                 path.c_str(), why.c_str());
+    return false;
 }
 
 bool AppDelegate::openWindow()
@@ -141,13 +158,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     if (files->getWritablePath().empty()) return false; // no user data folder: said why at construction
     for (const char* path : kSearchPaths) files->addSearchPath(path, false);
 
-    if (!takeSingleInstanceLock()) {
-        // Another copy runs: end before anything is created, saying why.
-        std::fprintf(stderr, "qingping: another copy is already running (it holds %s%s); this one ends.\n",
-                     getUserDataPath().c_str(), kLockFileName);
-        raiseWindowNamed(toUtf8String(kWindowTitle));
-        GameGlobal::exitGame();
-    }
+    // Before anything is created: a second copy ends here.
+    if (!takeSingleInstanceLock()) return false;
 
     if (!openWindow()) return false;
     Director* director = Director::getInstance();

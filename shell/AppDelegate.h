@@ -26,6 +26,7 @@ public:
     static const char* const kSearchPaths[10];
 
 private:
+    // False when no lock can be held (said on standard error); a second copy ends inside.
     static bool takeSingleInstanceLock();
     static bool openWindow();
     static void applyFirstRunDefaults();

@@ -6,8 +6,15 @@
 
 class SingleInstanceLock {
 public:
-    // Takes the lock on lockFilePath; false when another process holds it.
-    bool acquire(const std::string& lockFilePath);
+    enum class Result {
+        Taken,
+        HeldElsewhere, // another copy runs
+        Unavailable, // no lock can be held (something else in the file's place): do not start
+        NotNeeded, // there is no user data folder to share: nothing is kept, no lock is held
+    };
+
+    // Takes the lock on lockFilePath; why says what stood in the way when Unavailable.
+    Result acquire(const std::string& lockFilePath, std::string* why = nullptr);
     void release();
     bool held() const { return _fd >= 0; }
     ~SingleInstanceLock() { release(); }

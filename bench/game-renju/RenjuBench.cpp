@@ -148,25 +148,33 @@ void BM_SearchLevel(benchmark::State& state)
 BENCHMARK(BM_SearchLevel)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first search of a fresh process, as the first computer move of the
-// first renju game: `--fresh SECONDS [--prepared] [--position N]` runs only
-// that search and prints its figures (--prepared: the tables were faulted in beforehand, as
-// the offline game does when it opens).
-int freshProcess(int seconds, bool prepared, size_t index)
+// first renju game: `--fresh SECONDS [--prepared | --unprepared] [--position N]`
+// runs only that search and prints its figures. By default the preparation of
+// the tables starts just before the search, as when the computer opens a new
+// game; --prepared waits for it first (the player made a few moves meanwhile),
+// --unprepared never starts it.
+enum class Preparation { AtOnce, Waited, None };
+
+int freshProcess(int seconds, Preparation preparation, size_t index)
 {
     if (index >= positions().size()) return 1;
-    if (prepared) {
-        renju::RenjuEngine::prepareInBackground();
-        renju::RenjuEngine::waitForPreparation();
-    }
+    if (preparation != Preparation::None) renju::RenjuEngine::prepareInBackground();
+    if (preparation == Preparation::Waited) renju::RenjuEngine::waitForPreparation();
     RenjuAI ai;
     load(ai, positions()[index]);
     uint8_t x, y;
     const auto start = std::chrono::steady_clock::now();
     ai.searchWithBudget(x, y, seconds * 1000);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("fresh process%s, position %zu, %d s budget: %.0f ms, depth %d, nodes %lld, %.3f M nodes/s\n",
-                prepared ? " (tables prepared)" : "", index, seconds, ms, ai.depth(),
-                static_cast<long long>(ai.totalNodes()), ms > 0 ? double(ai.totalNodes()) / ms / 1000.0 : 0.0);
+    const char* mode = preparation == Preparation::Waited ? " (tables prepared)"
+        : preparation == Preparation::None                ? " (never prepared)"
+                                                          : " (preparing)";
+    // The search's own figures leave out its wait for a preparation under way.
+    const double searchMs = ms - ai.preparationWaitMs();
+    std::printf("fresh process%s, position %zu, %d s budget: %.0f ms (%d ms waiting for the tables), depth %d, "
+                "nodes %lld, %.3f M nodes/s\n",
+                mode, index, seconds, ms, ai.preparationWaitMs(), ai.depth(), static_cast<long long>(ai.totalNodes()),
+                searchMs > 0 ? double(ai.totalNodes()) / searchMs / 1000.0 : 0.0);
     return 0;
 }
 
@@ -174,19 +182,21 @@ int freshProcess(int seconds, bool prepared, size_t index)
 
 int main(int argc, char** argv)
 {
-    // --fresh SECONDS [--prepared] [--position N]
+    // --fresh SECONDS [--prepared | --unprepared] [--position N]
     int fresh = 0;
-    bool prepared = false;
+    Preparation preparation = Preparation::AtOnce;
     size_t index = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fresh") == 0 && i + 1 < argc)
             fresh = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--prepared") == 0)
-            prepared = true;
+            preparation = Preparation::Waited;
+        else if (std::strcmp(argv[i], "--unprepared") == 0)
+            preparation = Preparation::None;
         else if (std::strcmp(argv[i], "--position") == 0 && i + 1 < argc)
             index = size_t(std::atoi(argv[++i]));
     }
-    if (fresh > 0) return freshProcess(fresh, prepared, index);
+    if (fresh > 0) return freshProcess(fresh, preparation, index);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

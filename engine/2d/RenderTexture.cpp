@@ -2,6 +2,7 @@
 
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/Renderer.h"
@@ -150,11 +151,9 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA,
         image->initWithRawData(opaque.data(), ssize_t(opaque.size()), _width, _height, 8);
     }
     std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
-    // Pollers look for the final name: write aside, keep the extension for the encoder.
-    size_t slash = fullPath.find_last_of('/');
-    std::string temporary = fullPath.substr(0, slash + 1) + ".partial-" + fullPath.substr(slash + 1);
-    bool ok = image->saveToFile(temporary, !isRGBA) && std::rename(temporary.c_str(), fullPath.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
+    // Pollers look for the final name: written aside under a fresh name, then moved there.
+    AtomicFile target(fullPath, AtomicFile::kPrivateMode);
+    const bool ok = target.open() && image->saveToDescriptor(target.descriptor(), fullPath, !isRGBA) && target.commit();
     image->release();
     if (ok && callback) callback(this, fullPath);
     return ok;

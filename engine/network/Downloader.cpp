@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <curl/curl.h>
 
@@ -143,20 +144,20 @@ void Downloader::Impl::runTask(std::shared_ptr<Impl> self, std::shared_ptr<const
         });
     };
 
-    const std::string tempPath = task->storagePath + hints.tempFileNameSuffix;
+    // A fresh name beside the target, never a fixed one a link could send elsewhere.
+    AtomicFile target(task->storagePath, AtomicFile::kPrivateMode);
     Transfer transfer;
     transfer.self = &self;
     transfer.task = task;
-    transfer.file = std::fopen(tempPath.c_str(), "wb");
+    transfer.file = target.open() ? target.openStream() : nullptr;
     if (!transfer.file) {
-        fail(DownloadTask::ERROR_FILE_OP_FAILED, 0, "cannot create " + tempPath);
+        fail(DownloadTask::ERROR_FILE_OP_FAILED, 0, "cannot create a file beside " + task->storagePath);
         return;
     }
 
     CURL* curl = curl_easy_init();
     if (!curl) {
         std::fclose(transfer.file);
-        ::unlink(tempPath.c_str());
         fail(DownloadTask::ERROR_IMPL_INTERNAL, CURLE_FAILED_INIT, "curl_easy_init failed");
         return;
     }
@@ -185,25 +186,20 @@ void Downloader::Impl::runTask(std::shared_ptr<Impl> self, std::shared_ptr<const
     curl_easy_cleanup(curl);
     bool closed = std::fclose(transfer.file) == 0;
 
-    if (self->cancelled.load()) {
-        ::unlink(tempPath.c_str());
-        return;
-    }
+    // Every return short of the commit below drops the temporary.
+    if (self->cancelled.load()) return;
     if (result != CURLE_OK) {
-        ::unlink(tempPath.c_str());
         if (transfer.writeFailed)
-            fail(DownloadTask::ERROR_FILE_OP_FAILED, result, "cannot write " + tempPath);
+            fail(DownloadTask::ERROR_FILE_OP_FAILED, result, "cannot write beside " + task->storagePath);
         else
             fail(DownloadTask::ERROR_IMPL_INTERNAL, result, errorText[0] ? errorText : curl_easy_strerror(result));
         return;
     }
     if (status < 200 || status > 299) {
-        ::unlink(tempPath.c_str());
         fail(DownloadTask::ERROR_HTTP, static_cast<int>(status), "HTTP status " + std::to_string(status));
         return;
     }
-    if (!closed || std::rename(tempPath.c_str(), task->storagePath.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
+    if (!closed || !target.commit()) {
         fail(DownloadTask::ERROR_FILE_OP_FAILED, 0, "cannot move the download to " + task->storagePath);
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // HTTP(S) GET of one URL into a file, on a worker thread over libcurl. The
-// body goes to storagePath + ".tmp", which is renamed onto storagePath only
-// when the whole body arrived with a 2xx status; on failure the temporary
-// file is removed and storagePath is left as it was. Callbacks run on the UI
+// body goes to a fresh hidden name beside storagePath (AtomicFile), which
+// replaces storagePath only when the whole body arrived with a 2xx status; on
+// failure the temporary file is removed and storagePath is left as it was. Callbacks run on the UI
 // thread; none runs after the Downloader is deleted (deleting abandons its tasks).
 
 #include <cstdint>
@@ -28,7 +28,6 @@ public:
 
 struct DownloaderHints {
     int timeoutInSeconds = 30; // connect and low-speed limit
-    std::string tempFileNameSuffix = ".tmp";
 };
 
 class Downloader {

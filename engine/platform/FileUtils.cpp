@@ -3,6 +3,7 @@
 #include "engine/base/Base64.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <tinyxml2.h>
 
@@ -548,40 +549,8 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) c
 
 bool FileUtils::writeBytesToFile(const void* bytes, size_t size, const std::string& fullPath) const
 {
-    if (fullPath.empty() || fullPath.back() == '/') return false;
-    std::string temp = fullPath + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    const char* p = static_cast<const char*>(bytes);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    // Durable before the rename, so a crash leaves the old or the new file whole.
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), fullPath.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is durable only once the folder is.
-    const size_t slash = fullPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash + 1);
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
+    // Settings keep remembered accounts: the user's files are the user's alone.
+    return AtomicFile::writeWhole(fullPath, bytes, size, AtomicFile::kPrivateMode);
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const

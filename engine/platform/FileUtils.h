@@ -61,8 +61,8 @@ public:
     // frame with the bytes (a null Data when the file cannot be read).
     void getDataFromFile(const std::string& filename, std::function<void(Data)> callback) const;
 
-    // Writes go to a temporary file beside the target which is then renamed
-    // over it, so the target is either the old or the new content.
+    // Writes replace the target whole (AtomicFile): it holds the old or the
+    // new content, even after a power cut, and is readable by the user alone.
     bool writeStringToFile(const std::string& content, const std::string& fullPath) const;
     bool writeDataToFile(const Data& data, const std::string& fullPath) const;
     bool writeBytesToFile(const void* bytes, size_t size, const std::string& fullPath) const;

@@ -6,6 +6,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 namespace cocos2d {
@@ -125,20 +129,51 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
     return true;
 }
 
-bool Image::saveToFile(const std::string& filename, bool isToRGB) const
+namespace {
+
+enum class Encoding { None, Jpeg, Png };
+
+Encoding encodingOf(const std::string& filename)
 {
-    if (_pixels.empty()) return false;
+    if (endsWithNoCase(filename, ".jpg") || endsWithNoCase(filename, ".jpeg")) return Encoding::Jpeg;
+    return endsWithNoCase(filename, ".png") ? Encoding::Png : Encoding::None;
+}
+
+} // namespace
+
+bool Image::saveToFile(const std::string& filename, bool /*isToRGB*/) const
+{
+    if (_pixels.empty() || encodingOf(filename) == Encoding::None) return false;
+    return save(SDL_RWFromFile(filename.c_str(), "wb"), filename);
+}
+
+bool Image::saveToDescriptor(int descriptor, const std::string& filename, bool /*isToRGB*/) const
+{
+    if (_pixels.empty() || encodingOf(filename) == Encoding::None) return false;
+    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    FILE* stream = own >= 0 ? ::fdopen(own, "wb") : nullptr;
+    if (!stream) {
+        if (own >= 0) ::close(own);
+        return false;
+    }
+    return save(SDL_RWFromFP(stream, SDL_TRUE), filename);
+}
+
+// Closes out in every case; true once the whole picture was written.
+bool Image::save(SDL_RWops* out, const std::string& filename) const
+{
+    if (!out) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(_pixels.data()), _width,
                                                               _height, 32, _width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    int rc = -1;
-    if (endsWithNoCase(filename, ".jpg") || endsWithNoCase(filename, ".jpeg")) {
-        rc = IMG_SaveJPG(surface, filename.c_str(), 90);
-    } else if (endsWithNoCase(filename, ".png")) {
-        rc = IMG_SavePNG(surface, filename.c_str());
+    if (!surface) {
+        SDL_RWclose(out);
+        return false;
     }
+    const int rc =
+        encodingOf(filename) == Encoding::Jpeg ? IMG_SaveJPG_RW(surface, out, 0, 90) : IMG_SavePNG_RW(surface, out, 0);
+    const bool closed = SDL_RWclose(out) == 0;
     SDL_FreeSurface(surface);
-    return rc == 0;
+    return rc == 0 && closed;
 }
 
 } // namespace cocos2d

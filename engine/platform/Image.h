@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+struct SDL_RWops;
+
 namespace cocos2d {
 
 class Image : public Ref {
@@ -25,6 +27,9 @@ public:
 
     // Writes PNG or JPEG chosen by the file's extension (".jpg"/".jpeg" = JPEG).
     bool saveToFile(const std::string& filename, bool isToRGB = true) const;
+    // The same into a descriptor open for writing (a temporary of AtomicFile);
+    // filename only names the format. The descriptor stays open.
+    bool saveToDescriptor(int descriptor, const std::string& filename, bool isToRGB = true) const;
 
     static Format detectFormat(const unsigned char* data, size_t len);
 
@@ -41,6 +46,7 @@ public:
     static constexpr int kMaxSide = 8192;
 
 private:
+    bool save(SDL_RWops* out, const std::string& filename) const;
     bool decodeWithSDLImage(const unsigned char* data, size_t len, const char* type);
 
     std::vector<unsigned char> _pixels;

@@ -7,8 +7,15 @@
 
 #include <tinyxml2.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace cocos2d {
@@ -19,6 +26,43 @@ const char kFileName[] = "UserDefault.xml";
 const char kRootElement[] = "userDefaultRoot";
 const char kEntryElement[] = "entry";
 const char kDamagedSuffix[] = ".bad";
+// Every setting and a few remembered accounts take a few KiB. A larger file is
+// no store of ours: it is not read into memory, nor copied.
+constexpr off_t kMostStoreBytes = off_t{4} << 20;
+
+enum class StoreRead { Read, Missing, NotAFile, TooLarge, Failed };
+
+StoreRead readStore(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? StoreRead::Missing : StoreRead::Failed;
+    struct stat st {};
+    StoreRead result = StoreRead::Read;
+    if (::fstat(fd, &st) != 0)
+        result = StoreRead::Failed;
+    else if (!S_ISREG(st.st_mode))
+        result = StoreRead::NotAFile;
+    else if (st.st_size > kMostStoreBytes)
+        result = StoreRead::TooLarge;
+    if (result != StoreRead::Read) {
+        ::close(fd);
+        return result;
+    }
+    // Read up to one byte past the limit: a file that grew meanwhile is refused too.
+    text.resize(size_t(kMostStoreBytes) + 1);
+    size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = StoreRead::Failed;
+        if (n <= 0) break;
+        filled += size_t(n);
+    }
+    ::close(fd);
+    text.resize(filled);
+    if (result == StoreRead::Read && filled > size_t(kMostStoreBytes)) result = StoreRead::TooLarge;
+    return result;
+}
 
 std::unique_ptr<UserDefault> g_userDefault;
 std::mutex g_userDefaultMutex;
@@ -72,26 +116,50 @@ void UserDefault::load()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _values.clear();
-    Data data = FileUtils::getInstance()->getDataFromFile(_path);
-    if (data.isNull()) return;
+    std::string text;
+    switch (readStore(_path, text)) {
+    case StoreRead::Read: break;
+    case StoreRead::Missing: return;
+    case StoreRead::NotAFile: sayCannotSave("it is not a file"); return;
+    case StoreRead::TooLarge: setAsideTooLarge(); return;
+    case StoreRead::Failed:
+        log("UserDefault: cannot read %s (%s); the settings start empty", _path.c_str(), std::strerror(errno));
+        return;
+    }
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())) !=
-        tinyxml2::XML_SUCCESS) {
-        recover(std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())));
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        recover(text);
         return;
     }
     const auto* root = doc.RootElement();
     if (!root) return;
     for (const auto* e = root->FirstChildElement(kEntryElement); e; e = e->NextSiblingElement(kEntryElement)) {
         const char* key = e->Attribute("key");
-        const char* text = e->GetText();
-        std::string value = text ? text : "";
+        const char* value = e->GetText();
+        std::string entry = value ? value : "";
         if (key) {
-            _values[key] = e->BoolAttribute("b64") ? base64::decode(value) : value;
+            _values[key] = e->BoolAttribute("b64") ? base64::decode(entry) : entry;
         } else if (const char* key64 = e->Attribute("key64")) {
-            _values[base64::decode(key64)] = e->BoolAttribute("b64") ? base64::decode(value) : value;
+            _values[base64::decode(key64)] = e->BoolAttribute("b64") ? base64::decode(entry) : entry;
         }
     }
+}
+
+void UserDefault::setAsideTooLarge()
+{
+    // Moved, not copied: the disk holds it once, and the next start does not meet it again.
+    const std::string badPath = _path + kDamagedSuffix;
+    const bool moved = std::rename(_path.c_str(), badPath.c_str()) == 0;
+    log("UserDefault: %s is larger than %lld bytes and is not read; the settings start empty%s%s", _path.c_str(),
+        static_cast<long long>(kMostStoreBytes), moved ? ", the file is kept as " : "", moved ? badPath.c_str() : "");
+}
+
+void UserDefault::sayCannotSave(const char* why) const
+{
+    if (_saidCannotSave) return;
+    _saidCannotSave = true;
+    log("UserDefault: cannot write the settings file %s (%s): settings and remembered accounts are not kept",
+        _path.c_str(), why);
 }
 
 void UserDefault::recover(const std::string& damaged)
@@ -132,7 +200,12 @@ bool UserDefault::save() const
     auto slash = _path.rfind('/');
     if (slash != std::string::npos) files->createDirectory(_path.substr(0, slash + 1));
     std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
-    return files->writeStringToFile(text, _path);
+    if (files->writeStringToFile(text, _path)) return true;
+    const int error = errno;
+    struct stat st {};
+    const bool folder = ::stat(_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    sayCannotSave(folder ? "it is a folder" : std::strerror(error));
+    return false;
 }
 
 bool UserDefault::lookup(const char* key, std::string& out)

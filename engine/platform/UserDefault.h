@@ -3,8 +3,9 @@
 // Every set is written through to disk at once (temporary file in the same
 // folder, fsync, rename), so the program may end at any moment without losing
 // a setting. A file that does not parse is kept beside it as
-// "UserDefault.xml.bad" and every entry still readable in it is kept. All
-// calls are safe from any thread.
+// "UserDefault.xml.bad" and every entry still readable in it is kept; a file
+// above 4 MiB is not read but moved there. A store that cannot be written is
+// said once on standard error. All calls are safe from any thread.
 
 #include "engine/base/Data.h"
 
@@ -48,10 +49,14 @@ private:
     bool lookup(const char* key, std::string& out);
     void store(const char* key, std::string value);
     bool save() const;
+    // A file too large to be a store is moved to "<name>.bad", unread.
+    void setAsideTooLarge();
+    void sayCannotSave(const char* why) const;
 
     std::mutex _mutex;
     std::string _path;
     std::map<std::string, std::string> _values;
+    mutable bool _saidCannotSave = false;
 };
 
 } // namespace cocos2d

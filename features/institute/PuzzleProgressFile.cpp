@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,18 +35,9 @@ std::string PuzzleProgressFile::pathFor(uint32_t userId) const
     return _folder + kFolder + "p_r_r_" + std::to_string(userId) + ".dat";
 }
 
-bool PuzzleProgressFile::writeWholeFile(const std::string& path, const uint8_t* bytes, size_t size)
+bool PuzzleProgressFile::writeWholeFile(cocos2d::AtomicFile& file, const uint8_t* bytes, size_t size)
 {
-    const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (handle < 0) return false;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t written = ::write(handle, bytes + done, size - done);
-        if (written <= 0) break;
-        done += size_t(written);
-    }
-    const bool synced = done == size && ::fsync(handle) == 0;
-    return ::close(handle) == 0 && synced;
+    return file.write(bytes, size);
 }
 
 bool PuzzleProgressFile::save(uint32_t loggedInUserId, const tagPuzzleProgress& record) const
@@ -65,16 +55,9 @@ bool PuzzleProgressFile::save(uint32_t loggedInUserId, const tagPuzzleProgress& 
     CipherBuffer cipher(
         xxteaEncrypt(reinterpret_cast<const unsigned char*>(&stored), sizeof stored, _key, &cipherLength));
     if (!cipher) return false;
-    const std::string temporary = path + ".tmp";
-    if (!_writer || !_writer(temporary, cipher.get(), cipherLength)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    cocos2d::AtomicFile file(path, cocos2d::AtomicFile::kPrivateMode);
+    if (!file.open()) return false;
+    return _writer && _writer(file, cipher.get(), cipherLength) && file.commit();
 }
 
 bool PuzzleProgressFile::load(uint32_t loggedInUserId, tagPuzzleProgress& record) const

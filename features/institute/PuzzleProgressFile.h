@@ -7,6 +7,7 @@
 // A new file is written beside the old one and renamed over it, so a write
 // that stops half-way leaves the previous file whole.
 
+#include "engine/platform/AtomicFile.h"
 #include "features/institute/InstituteRecords.h"
 
 #include <cstddef>
@@ -18,8 +19,8 @@ class PuzzleProgressFile {
 public:
     static constexpr const char* kFolder = "userdata/";
 
-    // Writes the whole buffer to a new file at that path; false on any failure.
-    using Writer = std::function<bool(const std::string& path, const uint8_t* bytes, size_t size)>;
+    // Writes the whole buffer into the new file, not yet in place; false on any failure.
+    using Writer = std::function<bool(cocos2d::AtomicFile& file, const uint8_t* bytes, size_t size)>;
 
     // userDataFolder ends with '/'; keyText is the progress key.
     PuzzleProgressFile(std::string userDataFolder, std::string keyText);
@@ -35,7 +36,7 @@ public:
 
     // Tests put a failing writer here.
     void setWriter(Writer writer) { _writer = std::move(writer); }
-    static bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t size);
+    static bool writeWholeFile(cocos2d::AtomicFile& file, const uint8_t* bytes, size_t size);
 
 private:
     std::string _folder;

@@ -2,6 +2,7 @@
 
 #include "common/ItemManager.h"
 #include "common/PathHelpers.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -89,22 +90,7 @@ bool saveTitleMark(uint32_t userId, int32_t value)
     if (root.empty()) return false;
     createDirectoryIfMissing(root + "userdata");
     const std::string path = titleMarkPath(userId);
-    const std::string temporary = path + ".tmp";
     const uint32_t bits = uint32_t(value);
     const char bytes[4] = {char(bits & 0xFF), char(bits >> 8 & 0xFF), char(bits >> 16 & 0xFF), char(bits >> 24)};
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes, sizeof bytes);
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return cocos2d::AtomicFile::writeWhole(path, bytes, sizeof bytes);
 }

@@ -1,5 +1,7 @@
 #include "features/society/SocietyChatRules.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -244,20 +246,5 @@ bool saveSocietyChatHistory(const std::string& path, const std::vector<tagRTSoci
         chatPut(bytes, &event, sizeof event);
     }
     // Written aside and moved into place: an interrupted write leaves the old file whole.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return cocos2d::AtomicFile::writeWhole(path, bytes.data(), bytes.size());
 }

@@ -3,6 +3,8 @@
 #include "common/TextHelpers.h"
 #include "game/records/MoveNode.h"
 
+#include <unistd.h>
+
 namespace {
 const uint8_t kHeader[LibraryFile::kHeaderSize] = {0xFF, 'R',  'e',  'n',  'L',  'i',  'b',  0xFF, 0x03, 0x04,
                                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -27,6 +29,20 @@ bool LibraryFile::open(const std::string& utf8Path)
     _fill = 0;
     _failed = false;
     _file = std::fopen(utf8Path.c_str(), "wb+");
+    return _file != nullptr;
+}
+
+bool LibraryFile::attach(int descriptor)
+{
+    if (_file) {
+        std::fclose(_file);
+        _file = nullptr;
+    }
+    _fill = 0;
+    _failed = false;
+    if (descriptor < 0) return false;
+    _file = ::fdopen(descriptor, "wb+");
+    if (!_file) ::close(descriptor);
     return _file != nullptr;
 }
 

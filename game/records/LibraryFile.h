@@ -25,6 +25,9 @@ public:
     // Drops a file still open without its pending bytes, then opens the path
     // with "wb+" (created, or an existing file emptied).
     bool open(const std::string& utf8Path);
+    // The same on a descriptor already open for writing (the fresh temporary
+    // of a record being saved); the writer owns it from here, even on failure.
+    bool attach(int descriptor);
     bool isOpen() const { return _file != nullptr; }
     void writeHeader();
     // The position and flag bytes, and the two extension bytes under flag 0x01.

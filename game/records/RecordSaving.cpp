@@ -1,12 +1,12 @@
 #include "game/records/RecordSaving.h"
 
 #include "engine/2d/Node.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/records/LibraryFile.h"
 #include "game/records/MoveNode.h"
 #include "platform/ISaveFileChooser.h"
 #include "widgets/QuickMessageLayer.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,31 +28,19 @@ bool isLetter(uint8_t colour)
     return colour >= kLetterFirst && colour <= kLetterLast;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string baseNameOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A fresh hidden name beside the target, so the rename stays on one file system.
-std::string makeTemporaryFile(const std::string& path)
+// A record goes where the player chose, as any other document: the usual
+// mode for new files.
+mode_t modeForNewFiles()
 {
-    std::string pattern = folderOf(path) + "/.qp-record-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return {};
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    return pattern;
+    return 0666 & ~mask;
 }
 
 // Tells a save whose answer comes later whether its screen still lives: a
@@ -114,18 +102,13 @@ void writeRecordNodes(LibraryFile& file, const CGameLogic::MoveList& moves)
 RecordWriteResult writeGameRecordFile(const std::string& path, const CGameLogic::MoveList& moves,
                                       const LibraryFileFactory& makeFile)
 {
-    const std::string temporary = makeTemporaryFile(path);
-    if (temporary.empty()) return RecordWriteResult::OpenFailed;
+    AtomicFile target(path, modeForNewFiles());
+    if (!target.open()) return RecordWriteResult::OpenFailed;
     std::unique_ptr<LibraryFile> file = makeFile ? makeFile() : std::make_unique<LibraryFile>();
-    if (!file->open(temporary)) {
-        std::remove(temporary.c_str());
-        return RecordWriteResult::OpenFailed;
-    }
+    // The writer closes its own copy; the target keeps one to sync before the rename.
+    if (!file->attach(target.duplicateDescriptor())) return RecordWriteResult::OpenFailed;
     writeRecordNodes(*file, moves);
-    if (!file->close() || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return RecordWriteResult::WriteFailed;
-    }
+    if (!file->close() || !target.commit()) return RecordWriteResult::WriteFailed;
     return RecordWriteResult::Saved;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "game/renju/RenjuEngine.h"
 #include "game/renju/RenjuPosition.h"
 #include "game/renju/RenjuSearch.h"
 
@@ -89,7 +90,13 @@ int64_t RenjuAI::budgetLimit() const
 
 int RenjuAI::runSearch(uint8_t& x, uint8_t& y)
 {
+    // A search that met the tables half faulted in ran ten to a hundred times
+    // slower and answered from a shallow depth: it waits, then has its budget whole.
+    const int32_t waitStart = RenjuSearch::nowMs();
+    renju::RenjuEngine::waitForPreparation();
+    _tablesPreparedAtStart = renju::RenjuEngine::isPrepared();
     _searchStart = RenjuSearch::nowMs();
+    _preparationWaitMs = _searchStart - waitStart;
     _totalNodes = 0;
     uint8_t moves[225];
     const int count = _moveCount;

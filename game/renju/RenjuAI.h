@@ -50,6 +50,10 @@ public:
     int nodeCount() const { return _nodeCount; }
     // Engine moves made by the whole last search, every iteration included.
     int64_t totalNodes() const { return _totalNodes; }
+    // Whether the last search found the tables faulted in when its clock
+    // started, and how long it waited for a preparation under way first.
+    bool tablesPreparedAtStart() const { return _tablesPreparedAtStart; }
+    int preparationWaitMs() const { return _preparationWaitMs; }
     // An outer limit: an iteration starts only while it fits in a seventh of it.
     void setTimeLeft(int ms) { _timeLeft = ms; }
 
@@ -73,5 +77,7 @@ private:
     int32_t _timeLeft;
     int64_t _nodeLimit = 0; // 0: the budget is the clock's
     int64_t _totalNodes = 0;
+    int32_t _preparationWaitMs = 0;
+    bool _tablesPreparedAtStart = false;
     std::atomic<int32_t> _stopFlag{0};
 };

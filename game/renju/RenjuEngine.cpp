@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -57,14 +58,23 @@ void RenjuEngine::unmapTable(Mapping& mapping)
     mapping = Mapping{};
 }
 
-// Populates the page tables without writing a byte, so a search may run
-// meanwhile; on kernels without the advice the first search faults the pages.
+// Faults every page in before the first search: the kernel zeroing pages on
+// demand made that search ten to a hundred times slower. No search runs
+// meanwhile (a search waits for a preparation under way).
 void RenjuEngine::prefault()
 {
+    populate(_vcf, 2 * size_t{kVcfSlots} * sizeof(VcfEntry));
+    populate(_table, size_t{kSearchSlots} * sizeof(SearchEntry));
+}
+
+void RenjuEngine::populate(void* data, size_t bytes)
+{
 #ifdef MADV_POPULATE_WRITE
-    madvise(_vcf, 2 * size_t{kVcfSlots} * sizeof(VcfEntry), MADV_POPULATE_WRITE);
-    madvise(_table, size_t{kSearchSlots} * sizeof(SearchEntry), MADV_POPULATE_WRITE);
+    if (madvise(data, bytes, MADV_POPULATE_WRITE) == 0) return;
 #endif
+    // Kernels without the advice: one write per page does the same.
+    volatile char* page = static_cast<char*>(data);
+    for (size_t offset = 0; offset < bytes; offset += 4096) page[offset] = 0;
 }
 
 RenjuEngine* RenjuEngine::shared()
@@ -93,6 +103,10 @@ namespace {
 // The preparing thread, joined before the engine is destroyed at exit.
 struct Preparation {
     std::mutex mutex;
+    std::condition_variable finished;
+    bool started = false;
+    bool done = false;
+    std::atomic<bool> prepared{false};
     std::thread thread;
     ~Preparation()
     {
@@ -113,17 +127,32 @@ void RenjuEngine::prepareInBackground()
 {
     Preparation& prep = preparation();
     std::lock_guard<std::mutex> lock(prep.mutex);
-    if (prep.thread.joinable()) return; // once per program is enough
-    prep.thread = std::thread([] {
-        if (RenjuEngine* engine = shared()) engine->prefault();
+    // Once per program is enough; one that ran out of memory may be tried again.
+    if (prep.started && (!prep.done || prep.prepared.load())) return;
+    if (prep.thread.joinable()) prep.thread.join(); // finished: it only leaves its function
+    prep.started = true;
+    prep.done = false;
+    prep.thread = std::thread([&prep] {
+        RenjuEngine* engine = shared();
+        if (engine) engine->prefault();
+        std::lock_guard<std::mutex> lock(prep.mutex);
+        prep.prepared.store(engine != nullptr);
+        prep.done = true;
+        prep.finished.notify_all();
     });
 }
 
 void RenjuEngine::waitForPreparation()
 {
     Preparation& prep = preparation();
-    std::lock_guard<std::mutex> lock(prep.mutex);
-    if (prep.thread.joinable()) prep.thread.join();
+    std::unique_lock<std::mutex> lock(prep.mutex);
+    // The mutex is free meanwhile: a new game may ask for the preparation again.
+    prep.finished.wait(lock, [&prep] { return !prep.started || prep.done; });
+}
+
+bool RenjuEngine::isPrepared()
+{
+    return preparation().prepared.load();
 }
 
 bool RenjuEngine::isBuilt()

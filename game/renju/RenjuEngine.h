@@ -43,8 +43,11 @@ public:
     // that the first search does not pay for the pages; called when a renju
     // game opens, never earlier (the tables are 192 MiB).
     static void prepareInBackground();
-    // Waits for a preparation started above (tests, benchmarks).
+    // Waits for a preparation started above; returns at once when none was.
+    // A search calls it before its clock starts.
     static void waitForPreparation();
+    // True once a preparation has built the engine and faulted its tables in.
+    static bool isPrepared();
 
     ~RenjuEngine();
     RenjuEngine(const RenjuEngine&) = delete;
@@ -75,6 +78,7 @@ private:
     static Mapping mapTable(size_t bytes);
     static void unmapTable(Mapping& mapping);
     void prefault();
+    static void populate(void* data, size_t bytes);
 
     RenjuEngine(const RenjuPatterns& patterns, Mapping vcf, Mapping table);
 

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,13 +67,13 @@ TEST(SingleInstanceLock, SecondProcessIsRefusedUntilTheFirstEnds)
     const std::string path = dir / "instance.lock";
 
     SingleInstanceLock first;
-    ASSERT_TRUE(first.acquire(path));
+    ASSERT_EQ(first.acquire(path), SingleInstanceLock::Result::Taken);
 
     auto otherProcessGetsLock = [&] {
         pid_t pid = fork();
         if (pid == 0) {
             SingleInstanceLock second;
-            _exit(second.acquire(path) ? 0 : 1);
+            _exit(second.acquire(path) == SingleInstanceLock::Result::Taken ? 0 : 1);
         }
         int status = 0;
         waitpid(pid, &status, 0);
@@ -79,6 +82,51 @@ TEST(SingleInstanceLock, SecondProcessIsRefusedUntilTheFirstEnds)
     EXPECT_FALSE(otherProcessGetsLock());
     first.release();
     EXPECT_TRUE(otherProcessGetsLock());
+}
+
+TEST(SingleInstanceLock, NoCopyRunsWhenTheLockCannotBeHeld)
+{
+    qptest::ScratchFolder dir("qp-lock");
+    ASSERT_TRUE(dir.ok());
+    std::ofstream(dir / "elsewhere") << "x";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const std::string& path) { ::mkdir(path.c_str(), 0700); }},
+        {"a link in its place",
+         [&](const std::string& path) { ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / (std::string("lock-") + c.what);
+        c.plant(path);
+        SingleInstanceLock lock;
+        std::string why;
+        EXPECT_EQ(lock.acquire(path, &why), SingleInstanceLock::Result::Unavailable) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        EXPECT_FALSE(lock.held()) << c.what;
+    }
+}
+
+TEST(SingleInstanceLock, AFolderThatCannotBeWrittenIsLockedItselfAndNoFolderNeedsNone)
+{
+    qptest::ScratchFolder dir("qp-lock");
+    ASSERT_TRUE(dir.ok());
+    std::ofstream(dir / "file") << "x";
+    // The user data folder cannot be made: nothing is kept that copies could share.
+    SingleInstanceLock none;
+    EXPECT_EQ(none.acquire(dir / "file/qingping/instance.lock"), SingleInstanceLock::Result::NotNeeded);
+    EXPECT_FALSE(none.held());
+
+    const std::string folder = dir / "readonly";
+    ::mkdir(folder.c_str(), 0500);
+    if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+    SingleInstanceLock first;
+    ASSERT_EQ(first.acquire(folder + "/instance.lock"), SingleInstanceLock::Result::Taken);
+    SingleInstanceLock second; // a lock of its own, as another process holds
+    EXPECT_EQ(second.acquire(folder + "/instance.lock"), SingleInstanceLock::Result::HeldElsewhere);
+    ::chmod(folder.c_str(), 0700);
 }
 
 TEST(CParameterGlobal, Defaults)

@@ -111,4 +111,25 @@ TEST_F(UserDataFolderTest, AFolderThatCannotBeMadeIsNamedAndNotWritable)
     EXPECT_EQ(why, "Not a directory");
 }
 
+TEST_F(UserDataFolderTest, AnExistingFolderOpenToOthersBecomesTheUsersAlone)
+{
+    struct Case {
+        const char* what;
+        UserDataEnvironment e;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"named by XDG_DATA_HOME", env("", root + "/xdg", "", ""), root + "/xdg/qingping"},
+        {"below the account's home", env("", "", "", root), root + "/.local/share/qingping"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(c.folder);
+        ASSERT_EQ(chmod(c.folder.c_str(), 0755), 0);
+        EXPECT_EQ(prepareUserDataFolder(c.e).path, c.folder + "/") << c.what;
+        struct stat st {};
+        ASSERT_EQ(stat(c.folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << c.what;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/engine-extras/ExtrasFixtures.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlantedLink.h"
 
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/RenderTexture.h"
@@ -76,7 +77,11 @@ TEST_F(RenderTextureScene, ScaledSpriteSavedAsJpegDecodesBack)
     EXPECT_TRUE(colorNear(imagePixel(image, 1, 94), Color4B(200, 40, 30, 255)));
     image->release();
 
+    // A link where a fixed temporary name would be must not be followed.
+    qptest::PlantedLink link(folder + "/.partial-face.jpg", folder + "/victim");
+    ASSERT_TRUE(link.planted());
     ASSERT_TRUE(rt->saveToFile("face.jpg"));
+    EXPECT_TRUE(link.victimUntouched());
     std::string path = FileUtils::getInstance()->getWritablePath() + "face.jpg";
     Image decoded;
     ASSERT_TRUE(decoded.initWithImageFile(path));
@@ -85,7 +90,11 @@ TEST_F(RenderTextureScene, ScaledSpriteSavedAsJpegDecodesBack)
     EXPECT_EQ(decoded.getHeight(), 96);
     EXPECT_TRUE(colorNear(imagePixel(&decoded, 48, 48), Color4B(200, 40, 30, 255), 8));
     // Nothing is left beside the final file.
-    EXPECT_NE(access((folder + "/.partial-face.jpg").c_str(), F_OK), 0);
+    EXPECT_EQ(FileUtils::getInstance()->listFiles(folder),
+              (std::vector<std::string>{".partial-face.jpg", "face.jpg", "victim"}));
+    EXPECT_EQ(qptest::permissionsOf(path), 0600u);
+    unlink((folder + "/.partial-face.jpg").c_str());
+    unlink((folder + "/victim").c_str());
 }
 
 TEST_F(RenderTextureScene, PartialDrawKeepsTransparencyAndScreenAfterwards)

@@ -8,6 +8,7 @@
 
 #include "TempFolder.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PlantedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(DownloaderTest, SuccessWritesTheFileAndReportsOnTheUiThread)
     EXPECT_TRUE(outcome->onUiThread);
     EXPECT_EQ(outcome->storagePath, target);
     EXPECT_EQ(read(target), kConfigBody);
-    EXPECT_FALSE(exists(target + ".tmp"));
+    EXPECT_EQ(FileUtils::getInstance()->listFiles(folder.path()), std::vector<std::string>{"serverconfig.conf"});
     EXPECT_EQ(received, static_cast<int64_t>(sizeof kConfigBody - 1)); // progress ran before success
     EXPECT_EQ(expected, received);
 }
@@ -134,7 +135,7 @@ TEST_F(DownloaderTest, FailuresReportAnErrorAndLeaveTheOldFileAlone)
         }
         EXPECT_EQ(outcome->requestURL, url);
         EXPECT_EQ(read(target), "previous notices");
-        EXPECT_FALSE(exists(target + ".tmp"));
+        EXPECT_EQ(FileUtils::getInstance()->listFiles(folder.path()), std::vector<std::string>{"gamenotice.csv"});
     }
 }
 
@@ -202,7 +203,24 @@ TEST_F(DownloaderTest, DeletedDownloaderNeverCallsBack)
     pump(1);
     EXPECT_FALSE(outcome);
     EXPECT_FALSE(exists(folder / "abandoned.csv"));
-    EXPECT_FALSE(exists(folder / "abandoned.csv.tmp"));
+    for (const std::string& name : FileUtils::getInstance()->listFiles(folder.path()))
+        EXPECT_NE(name.front(), '.') << "a temporary is left: " << name;
+}
+
+TEST_F(DownloaderTest, ALinkAtAFixedTemporaryNameIsNotFollowed)
+{
+    Downloader downloader;
+    attach(downloader);
+    const std::string target = folder / "serverconfig.conf";
+    qptest::PlantedLink link(target + ".tmp", folder / "victim");
+    ASSERT_TRUE(link.planted());
+    downloader.createDownloadFileTask(server.url("/server/qingping_serverconfig.conf"), target);
+    pump();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->success);
+    EXPECT_TRUE(link.victimUntouched());
+    EXPECT_EQ(read(target), kConfigBody);
+    EXPECT_EQ(qptest::permissionsOf(target), 0600u);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -202,6 +203,48 @@ TEST_F(UserDefaultTest, ConcurrentWritersLoseNothing)
     for (int base : {0, 1000, 2000})
         for (int i = 0; i < 50; ++i)
             EXPECT_EQ(store->getIntegerForKey(("k" + std::to_string(base + i)).c_str(), -1), base + i);
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(UserDefaultTest, AFileFarTooLargeIsMovedAsideUnreadAndSaidSo)
+{
+    const std::string path = UserDefault::getXMLFilePath();
+    // Sparse: 64 MiB of zero bytes that take no room in the test's folder.
+    std::ofstream(path).close();
+    ASSERT_EQ(::truncate(path.c_str(), off_t{64} << 20), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    testing::internal::CaptureStderr();
+    auto* store = restart();
+    EXPECT_EQ(store->getStringForKey("MachineID", "<none>"), "<none>");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is larger than"), std::string::npos) << said;
+
+    struct stat aside {};
+    ASSERT_EQ(::stat((path + ".bad").c_str(), &aside), 0);
+    EXPECT_EQ(aside.st_ino, before.st_ino) << "moved, not copied";
+    store->setStringForKey("MachineID", "00FF");
+    EXPECT_EQ(restart()->getStringForKey("MachineID"), "00FF");
+}
+
+TEST_F(UserDefaultTest, AFolderInPlaceOfTheStoreIsSaidOnceNotSilently)
+{
+    const std::string path = UserDefault::getXMLFilePath();
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    testing::internal::CaptureStderr();
+    auto* store = restart();
+    store->setStringForKey("AccountsRecord0", "棋手");
+    store->setIntegerForKey("WindowSizeType", 3);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(said, "cannot write the settings file " + path), 1u) << said;
+    EXPECT_EQ(store->getStringForKey("AccountsRecord0"), "棋手") << "kept for this run";
 }
 
 } // namespace

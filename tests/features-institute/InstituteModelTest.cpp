@@ -10,6 +10,7 @@
 #include "features/institute/InstituteRules.h"
 #include "features/institute/InstituteTables.h"
 #include "features/institute/PuzzleProgressFile.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -342,9 +343,9 @@ TEST_F(ProgressFileTest, AWriteThatFailsHalfWayLeavesThePreviousFileWhole)
     const std::string path = file.pathFor(8);
     const std::string previous = readBytes(path);
     std::string written;
-    file.setWriter([&](const std::string& target, const uint8_t* bytes, size_t size) {
-        written = target;
-        writeBytes(target, std::string(reinterpret_cast<const char*>(bytes), size / 2));
+    file.setWriter([&](cocos2d::AtomicFile& target, const uint8_t* bytes, size_t size) {
+        written = target.temporaryPath();
+        target.write(bytes, size / 2);
         return false;
     });
     EXPECT_FALSE(file.save(8, record(8, 2, 5)));
@@ -354,6 +355,18 @@ TEST_F(ProgressFileTest, AWriteThatFailsHalfWayLeavesThePreviousFileWhole)
     tagPuzzleProgress loaded{};
     ASSERT_TRUE(file.load(8, loaded));
     EXPECT_EQ(+loaded.index, 4u);
+}
+
+TEST_F(ProgressFileTest, SavingFollowsNoLinkAndKeepsTheFilePrivate)
+{
+    qptest::PlantedLink link(file.pathFor(8) + ".tmp", folder / "victim");
+    ASSERT_TRUE(link.planted());
+    ASSERT_TRUE(file.save(8, record(8, 2, 4)));
+    EXPECT_TRUE(link.victimUntouched());
+    tagPuzzleProgress loaded{};
+    ASSERT_TRUE(file.load(8, loaded));
+    EXPECT_EQ(+loaded.index, 4u);
+    EXPECT_EQ(qptest::permissionsOf(file.pathFor(8)), 0600u);
 }
 
 class InstituteModelTest : public ::testing::Test {

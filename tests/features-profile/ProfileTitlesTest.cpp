@@ -3,6 +3,7 @@
 // remaining days and where wearing a title is sent.
 
 #include "ProfileFixture.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/ItemManager.h"
@@ -142,6 +143,16 @@ TEST_F(TitleMarkTest, SavingWritesFourBytesInTheUserFolderAndNeverForUserZero)
     EXPECT_EQ(std::filesystem::file_size(titleMarkPath(77)), 4u);
     EXPECT_EQ(loadTitleMark(77), int32_t(0x80000006));
     EXPECT_FALSE(std::filesystem::exists(titleMarkPath(77) + ".tmp"));
+}
+
+TEST_F(TitleMarkTest, SavingFollowsNoLinkAndKeepsTheMarkPrivate)
+{
+    qptest::PlantedLink link(titleMarkPath(77) + ".tmp", scratch / "victim");
+    ASSERT_TRUE(link.planted());
+    ASSERT_TRUE(saveTitleMark(77, 6));
+    EXPECT_TRUE(link.victimUntouched());
+    EXPECT_EQ(loadTitleMark(77), 6);
+    EXPECT_EQ(qptest::permissionsOf(titleMarkPath(77)), 0600u);
 }
 
 // The panel with the built catalogue (titles 1..30 without 15; 16..20 and

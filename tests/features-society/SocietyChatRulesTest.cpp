@@ -6,6 +6,7 @@
 #include "features/society/SocietyChatRules.h"
 
 #include "common/BoundedText.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,20 @@ std::vector<uint8_t> fileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST(SocietyChatRules, SavingTheHistoryFollowsNoLinkAndKeepsItPrivate)
+{
+    qptest::ScratchFolder folder{"qp-society-link"};
+    ASSERT_TRUE(folder.ok());
+    const std::string file = folder / "history.dat";
+    qptest::PlantedLink link(file + ".tmp", folder / "victim");
+    ASSERT_TRUE(link.planted());
+    ASSERT_TRUE(saveSocietyChatHistory(file, {event(1, 7)}));
+    EXPECT_TRUE(link.victimUntouched());
+    std::vector<tagRTSocietyEventInfo> loaded;
+    EXPECT_EQ(loadSocietyChatHistory(file, loaded), 1u);
+    EXPECT_EQ(qptest::permissionsOf(file), 0600u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/ScreenAssertions.h"
 
 #include "engine/2d/Scene.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,22 @@ TEST(RenLibWriter, SavingOverAnExistingFileReplacesAllOfIt)
     ASSERT_EQ(writeGameRecordFile(path, moveList({{7, 7, 1}})), RecordWriteResult::Saved);
     EXPECT_EQ(readFile(path), kHeader + Bytes({0x78, 0x00}));
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"old.lib"});
+}
+
+TEST(RenLibWriter, ASavedRecordIsSyncedBeforeItsRenameAndItsFolderAfter)
+{
+    using Step = cocos2d::AtomicFile::Step;
+    qptest::ScratchFolder folder;
+    const std::string path = folder / "game.lib";
+    std::vector<Step> steps;
+    cocos2d::AtomicFile::stepObserver() = [&](Step step) { steps.push_back(step); };
+    const RecordWriteResult result = writeGameRecordFile(path, moveList({{7, 7, 1}}));
+    cocos2d::AtomicFile::stepObserver() = nullptr;
+    ASSERT_EQ(result, RecordWriteResult::Saved);
+    // A power cut after the save must find the record, not an empty file.
+    EXPECT_EQ(steps, (std::vector<Step>{Step::SyncFile, Step::Rename, Step::SyncFolder}));
+    EXPECT_EQ(readFile(path), kHeader + Bytes({0x78, 0x00}));
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"game.lib"});
 }
 
 // A writer whose n-th write (1 = the header) or close fails.

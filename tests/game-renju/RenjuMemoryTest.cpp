@@ -19,7 +19,8 @@ long residentKiB()
 
 // The search tables (192 MiB) exist only once a renju game opens (and the
 // engine is prepared) or a search asks for them. Preparing faults them in on
-// a thread of its own while a search may already run.
+// a thread of its own; a search started meanwhile waits for it, so that its
+// budget is not spent on the kernel zeroing pages.
 TEST(RenjuMemory, TablesComeWithTheFirstRenjuGame)
 {
     EXPECT_FALSE(renju::RenjuEngine::isBuilt());
@@ -33,6 +34,7 @@ TEST(RenjuMemory, TablesComeWithTheFirstRenjuGame)
     renju::RenjuEngine::prepareInBackground();
     uint8_t x = 0, y = 0;
     EXPECT_EQ(ai.searchWithNodes(x, y, 2000), RenjuAI::kMoveFound);
+    EXPECT_TRUE(ai.tablesPreparedAtStart()) << "the search began on tables faulted in";
     renju::RenjuEngine::waitForPreparation();
     EXPECT_TRUE(renju::RenjuEngine::isBuilt());
     EXPECT_GT(residentKiB() - before, 150 * 1024) << "the 192 MiB of tables are resident";

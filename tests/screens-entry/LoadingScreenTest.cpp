@@ -180,7 +180,7 @@ TEST_P(StartUpTest, TheBarFillsAndTheLoginSceneFollows)
         EXPECT_TRUE(downloadShown);
     } else {
         EXPECT_FALSE(fs::exists(kept));
-        EXPECT_FALSE(fs::exists(updateFolder + UpdateFacade::kPartFile));
+        EXPECT_TRUE(!fs::exists(updateFolder) || fs::is_empty(updateFolder)) << "no part of a download is left";
     }
     if (service == Service::None) {
         EXPECT_TRUE(statusTexts.empty());

@@ -7,10 +7,12 @@
 #include "platform/UpdateFacade.h"
 #include "platform/UpdaterLauncher.h"
 #include "tests/screens-login/LoopbackWebServer.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,14 @@ namespace {
 
 constexpr int64_t kGameId = 10043;
 const std::string kCheckPath = "/update/check?game=10043&channel=29790&version=1.0.43.2";
+
+std::vector<std::string> entriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class Recorder : public IUpdateCallback {
 public:
@@ -151,7 +161,21 @@ TEST_F(UpdateKitTest, AMatchingPackageIsKeptAndAnnounced)
     EXPECT_EQ(recorder.packagePath, folder + UpdateFacade::kPackageFile);
     std::ifstream in(recorder.packagePath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
-    EXPECT_FALSE(fs::exists(folder + UpdateFacade::kPartFile));
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{UpdateFacade::kPackageFile}) << "no part is left";
+    EXPECT_EQ(qptest::permissionsOf(recorder.packagePath), 0600u);
+}
+
+TEST_F(UpdateKitTest, TheDownloadFollowsNoLinkPlantedInTheCache)
+{
+    const std::string bytes(5000, 'p');
+    servePackage(bytes, Sha256::hexOf(bytes.data(), bytes.size()), bytes.size());
+    qptest::PlantedLink link(folder + "fullpackage.part", folder + "victim");
+    ASSERT_TRUE(link.planted());
+    start(web.address());
+    ASSERT_TRUE(pollToOutcome());
+    EXPECT_EQ(recorder.events.back(), "ready");
+    EXPECT_TRUE(link.victimUntouched());
+    EXPECT_FALSE(fs::is_symlink(folder + UpdateFacade::kPackageFile));
 }
 
 TEST_F(UpdateKitTest, APackageThatDoesNotMatchIsDeleted)
@@ -177,8 +201,7 @@ TEST_F(UpdateKitTest, APackageThatDoesNotMatchIsDeleted)
         ASSERT_TRUE(pollToOutcome()) << c.what;
         EXPECT_EQ(recorder.events.back(), "error " + std::to_string(kErrorBadPackage)) << c.what;
         EXPECT_TRUE(recorder.packagePath.empty()) << c.what;
-        EXPECT_FALSE(fs::exists(folder + UpdateFacade::kPackageFile)) << c.what;
-        EXPECT_FALSE(fs::exists(folder + UpdateFacade::kPartFile)) << c.what;
+        EXPECT_TRUE(entriesOf(folder).empty()) << c.what;
     }
 }
 
