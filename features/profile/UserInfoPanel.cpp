@@ -160,6 +160,10 @@ void UserInfoPanel::show(bool visible)
     // Avatar and settings.
     if (!visible && _avatarChooser) _avatarChooser->setVisible(false);
     DelayInitLayer::show(visible);
+    // Until a profile reply arrives the panel shows the player as the logon
+    // described him; another player's profile is gone once the panel closes,
+    // so his id is never taken for the player's own.
+    if (!visible || _showsSelf || _shown.userId == 0) setUserData(true, nullptr);
     if (visible) selectInformationTab();
 }
 

@@ -70,6 +70,9 @@ protected:
     Scene* scene = nullptr;
 };
 
+// Where the info page draws the records button.
+const Vec2 kRecordsButtonAt(735, 80);
+
 } // namespace
 
 TEST_F(ProfileScreenTest, AnotherUsersProfileShowsHisCountersWithoutTheOwnButtons)
@@ -120,4 +123,32 @@ TEST_F(ProfileScreenTest, TheOwnProfileShowsTheBalancesAndABalanceReplyChangesTh
     expectDrawn("5555");
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_own").empty());
+}
+
+TEST_F(ProfileScreenTest, BeforeItsReplyTheOwnProfileShowsAndUsesThePlayerOfTheLogon)
+{
+    storeBoundedText(user.user().nickname, 11, u"登录者");
+    user.user().wins = 7;
+    user.user().losses = 2;
+    user.user().draws = 1;
+    user.user().silver = 900;
+    user.user().gold = 30;
+    // Opened by the plaza, its query still under way.
+    panel->show(true);
+    engine->step(2);
+    EXPECT_TRUE(panel->isShowingSelf());
+    for (const char* text : {"登录者", "ID: 5001", "7胜 2负 1和", "900", "30"}) expectDrawn(text);
+    engine->click(kRecordsButtonAt);
+    EXPECT_EQ(plaza.manualQueries, (std::vector<uint32_t>{kOwnId})) << "the own records, not a paid query";
+
+    // Another player's profile, closed; the own one opened again before its reply.
+    ASSERT_TRUE(userReply(355, publicProfile(4321, u"棋友甲")));
+    engine->step(2);
+    panel->show(false);
+    panel->show(true);
+    engine->step(2);
+    expectDrawn("登录者");
+    EXPECT_EQ(qptest::findLabel(scene, "棋友甲"), nullptr);
+    engine->click(kRecordsButtonAt);
+    EXPECT_EQ(plaza.manualQueries, (std::vector<uint32_t>{kOwnId, kOwnId}));
 }
