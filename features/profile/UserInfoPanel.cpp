@@ -635,7 +635,9 @@ void UserInfoPanel::requestFriendship(uint32_t userId)
 void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
 {
     MessageSendRequest request{};
-    if (!ownUserId(request.senderId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.senderId = *signedIn;
     request.kind = 2;
     request.receiverId = _shown.userId;
     storeBoundedText(request.text, 100, text);
@@ -645,7 +647,9 @@ void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
 void UserInfoPanel::sendPair(uint16_t sub, uint32_t otherId)
 {
     RelationPairRequest request{};
-    if (!ownUserId(request.ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.ownId = *signedIn;
     request.otherId = otherId;
     sendRequest(17, sub, &request, sizeof request);
 }
@@ -661,7 +665,9 @@ bool UserInfoPanel::beginOwnChange(PendingProfileChange::Operation operation, co
 bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u16string& oldDigest)
 {
     PasswordChangeRequest request{};
-    if (!ownUserId(request.ownId)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    request.ownId = *signedIn;
     if (!beginOwnChange(PendingProfileChange::kPassword, newDigest)) return false;
     storeBoundedText(request.newDigest, 33, newDigest);
     storeBoundedText(request.oldDigest, 33, oldDigest);
@@ -672,8 +678,9 @@ bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u
 
 bool UserInfoPanel::changeSignature(const std::u16string& signature)
 {
-    uint32_t own = 0;
-    if (!ownUserId(own)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    const uint32_t own = *signedIn;
     const std::u16string kept = signature.substr(0, 31);
     if (!beginOwnChange(PendingProfileChange::kSignature, kept)) return false;
     std::vector<uint8_t> body(4 + 2 * kept.size() + 2, 0);
@@ -686,7 +693,9 @@ bool UserInfoPanel::changeSignature(const std::u16string& signature)
 bool UserInfoPanel::changeGameName(const std::u16string& name)
 {
     GameNameChangeRequest request{};
-    if (!ownUserId(request.ownId)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    request.ownId = *signedIn;
     if (!beginOwnChange(PendingProfileChange::kGameName, name.substr(0, 10))) return false;
     storeBoundedText(request.nickname, 11, name);
     sendRequest(3, 304, &request, sizeof request);
@@ -696,7 +705,9 @@ bool UserInfoPanel::changeGameName(const std::u16string& name)
 bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string& loginDigest)
 {
     PhoneBindRequest request{};
-    if (!ownUserId(request.ownId)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    request.ownId = *signedIn;
     if (!beginOwnChange(PendingProfileChange::kPhone, u"")) return false;
     storeBoundedText(request.phone, 12, phone);
     storeBoundedText(request.loginDigest, 33, loginDigest);
@@ -708,7 +719,9 @@ bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string&
 void UserInfoPanel::chooseStockFace(uint16_t faceId)
 {
     StockFaceRequest request{};
-    if (!ownUserId(request.ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.ownId = *signedIn;
     request.faceId = faceId;
     sendRequest(3, 201, &request, sizeof request);
 }
@@ -721,7 +734,9 @@ void UserInfoPanel::wearTitle(uint8_t titleId)
 void UserInfoPanel::queryTitleDays(uint8_t titleId)
 {
     TitleRequest request{};
-    if (!ownUserId(request.ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.ownId = *signedIn;
     request.titleId = titleId;
     sendRequest(3, 351, &request, sizeof request);
 }
