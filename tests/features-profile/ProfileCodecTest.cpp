@@ -170,5 +170,5 @@ TEST_F(ProfileTest, RepliesOfTheWrongSizeChangeNothing)
     }
     EXPECT_EQ(panel->getFriendList()->getItemCount(), 1) << "only the whole 38-byte record";
     EXPECT_TRUE(panel->isShowingSelf()) << "no profile from a cut 355";
-    EXPECT_EQ(panel->getShownUser().userId, kOwnId);
+    EXPECT_EQ(+panel->getShownUser().userId, kOwnId);
 }
