@@ -163,7 +163,13 @@ void UserInfoPanel::show(bool visible)
     // Until a profile reply arrives the panel shows the player as the logon
     // described him; another player's profile is gone once the panel closes,
     // so his id is never taken for the player's own.
-    if (!visible || _showsSelf || _shown.userId == 0) setUserData(true, nullptr);
+    // Only forgotten on closing: redrawing then would touch the plaza's badges.
+    if (!visible) {
+        std::memset(&_shown, 0, sizeof _shown);
+        _showsSelf = false;
+    } else if (_showsSelf || _shown.userId == 0) {
+        setUserData(true, nullptr);
+    }
     if (visible) selectInformationTab();
 }
 
