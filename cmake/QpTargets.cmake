@@ -1,10 +1,20 @@
 # Shared helpers for the project's targets.
 
-set(QP_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Wire records are packed: a pointer into one may be misaligned.
+set(QP_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=address-of-packed-member)
 # In a batch, a test fixture of an anonymous namespace sits in an included
 # file, which g++ takes for a header and warns about.
 if(QP_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QP_WARNINGS -Wno-subobject-linkage)
+endif()
+
+# The generated resources the screen tests draw with. The sanitizer build
+# makes none: its screen tests read the release build's, which the test
+# command builds first.
+if(QP_SANITIZE)
+  set(QP_TEST_RESOURCES "${PROJECT_SOURCE_DIR}/build/app/resources")
+else()
+  set(QP_TEST_RESOURCES "${PROJECT_BINARY_DIR}/app/resources")
 endif()
 
 if(QP_SANITIZE)

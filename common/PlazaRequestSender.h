@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class PlazaRequestSender {
 public:
@@ -26,16 +27,17 @@ protected:
     // The request whose body is the player's user id, 4 bytes.
     bool sendOwnIdRequest(uint16_t mainCommand, uint16_t subCommand) const
     {
-        uint32_t userId = 0;
-        if (!ownUserId(userId)) return false;
-        return sendRequest(mainCommand, subCommand, &userId, sizeof userId);
+        const std::optional<uint32_t> userId = ownUserId();
+        if (!userId) return false;
+        return sendRequest(mainCommand, subCommand, &*userId, sizeof *userId);
     }
 
-    static bool ownUserId(uint32_t& userId)
+    // Returned, not written through a reference: the callers' targets are
+    // often fields of packed wire records, where a reference is misaligned.
+    static std::optional<uint32_t> ownUserId()
     {
-        if (!CGlobalUserInfo::instance) return false;
-        userId = CGlobalUserInfo::instance->user().userId;
-        return true;
+        if (!CGlobalUserInfo::instance) return std::nullopt;
+        return CGlobalUserInfo::instance->user().userId;
     }
 
 private:

@@ -12,10 +12,13 @@
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "widgets/WidgetParts.h"
 
+#include <algorithm>
+
 using namespace cocos2d;
 
 namespace {
 constexpr int kContentZ = 90;
+constexpr float kTextPadding = 20;
 const Color4B kTitleColor(141, 93, 44, 255);
 const Color4B kTextColor(108, 49, 10, 255);
 
@@ -159,7 +162,10 @@ void PopupLayer::layoutContent()
     if (_titleLabel) _titleLabel->setPosition(designCentre() + Vec2(0, _dialogSize.height / 2 - 50));
     if (_contentLabel) {
         _contentLabel->setPosition(designCentre());
-        _contentLabel->setDimensions(_dialogSize.width - 2 * _marginX, _dialogSize.height - 2 * _marginY);
+        float width = _dialogSize.width - 2 * _marginX;
+        // Lines wrap inside the text's box, clear of its frame, not at its edges.
+        if (_contentBackground) width = std::min(width, _contentBackground->getContentSize().width - 2 * kTextPadding);
+        _contentLabel->setDimensions(width, _dialogSize.height - 2 * _marginY);
         _contentLabel->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
     }
 }

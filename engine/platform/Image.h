@@ -32,6 +32,9 @@ public:
     bool saveToDescriptor(int descriptor, const std::string& filename, bool isToRGB = true) const;
 
     static Format detectFormat(const unsigned char* data, size_t len);
+    // The size a PNG, JPEG or BMP header declares, read without decoding;
+    // false when the header cannot be read or declares an empty side.
+    static bool readDeclaredSize(const unsigned char* data, size_t len, int& width, int& height);
 
     const unsigned char* getData() const { return _pixels.data(); }
     ssize_t getDataLen() const { return ssize_t(_pixels.size()); }

@@ -44,7 +44,9 @@ MatchPanel::~MatchPanel()
 void MatchPanel::sendMatchQuery(uint16_t mainCommand, uint16_t sub, uint32_t matchId)
 {
     MatchIdQuery query{};
-    if (!ownUserId(query.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    query.userId = *signedIn;
     query.matchId = matchId;
     sendRequest(mainCommand, sub, &query, sizeof query);
 }
@@ -62,7 +64,9 @@ void MatchPanel::showAndQueryMatches()
     for (MatchListControl* list : {_championshipList, _blitzList, _customList})
         if (list) list->removeAllItems();
     MatchListQuery query{};
-    if (!ownUserId(query.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    query.userId = *signedIn;
     query.count = kMatchesPerList;
     sendRequest(kMainMatch, 311, &query, sizeof query);
 }

@@ -164,7 +164,9 @@ void MatchPanel::signUpWith(uint32_t matchId, int32_t fee, const std::u16string*
 void MatchPanel::sendSignUp(uint32_t matchId, const std::u16string* password)
 {
     MatchSignUpRequest request{};
-    if (!ownUserId(request.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.userId = *signedIn;
     request.matchId = matchId;
     if (password) {
         request.hasPassword = 1;
@@ -479,7 +481,9 @@ bool MatchPanel::onGuessButton(Ref* sender)
         if (bet.stake > 0) return true;
         setWidgetEnabled(static_cast<ui::Widget*>(_guessWidgets[kSubmitButton]), false);
         MatchStakeRequest request{};
-        if (!ownUserId(request.userId)) return true;
+        const std::optional<uint32_t> signedIn = ownUserId();
+        if (!signedIn) return true;
+        request.userId = *signedIn;
         request.guessId = guess.guessId;
         request.matchId = _model.currentMatchId();
         request.side = side;
@@ -490,7 +494,9 @@ bool MatchPanel::onGuessButton(Ref* sender)
     if (sender == _guessWidgets[kGuessRewardButton]) {
         if (!MatchRules::canCollect(guess, bet)) return true;
         uint32_t body[2] = {guess.guessId, 0};
-        if (!ownUserId(body[1])) return true;
+        const std::optional<uint32_t> signedIn = ownUserId();
+        if (!signedIn) return true;
+        body[1] = *signedIn;
         sendRequest(15, 104, body, sizeof body);
         return true;
     }

@@ -39,6 +39,7 @@ class Touch;
 namespace ui {
 class Button;
 class CheckBox;
+class Scale9Sprite;
 class ScrollView;
 } // namespace ui
 } // namespace cocos2d
@@ -161,6 +162,8 @@ public:
         return index >= 0 && index < 25 ? _levelFlags[index] : nullptr;
     }
     cocos2d::Sprite* getLevelStar(int index) const { return index >= 0 && index < 25 ? _levelStars[index] : nullptr; }
+    cocos2d::Label* getLevelName(int index) const { return index >= 0 && index < 25 ? _levelNames[index] : nullptr; }
+    cocos2d::Node* getLevelNamePlate(int index) const;
     cocos2d::ui::Button* getPrevChapterButton() const { return _prevChapterButton; }
     cocos2d::ui::Button* getNextChapterButton() const { return _nextChapterButton; }
     cocos2d::ui::Button* getAttemptsIcon() const { return _attemptsIcon; }
@@ -297,7 +300,7 @@ private:
     cocos2d::ui::Button* _levelFlags[25] = {};
     cocos2d::Label* _levelNames[25] = {};
     cocos2d::Sprite* _levelStars[25] = {};
-    cocos2d::Sprite* _levelNameBacks[25] = {};
+    cocos2d::ui::Scale9Sprite* _levelNameBacks[25] = {};
     int _levelCount = 0;
     bool _forbiddenMode = false;
     PuzzleBoard* _puzzleBoard = nullptr;

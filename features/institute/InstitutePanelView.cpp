@@ -54,6 +54,8 @@ const Color3B kInstituteTabColour(85, 57, 35);
 const Color3B kInstituteOnDarkColour(255, 236, 200);
 const char* const kInstituteTabNames[3] = {"历练", "门派", "大盘"};
 constexpr const char* kVacantOffice = "虚位以待";
+// Room around a level name on its plate.
+constexpr float kLevelNamePadding = 8;
 const float kInstituteButtonXY[12][2] = {{231, 130},  {161, 295}, {221, 470}, {621, 515}, {931, 530}, {911, 340},
                                          {1081, 180}, {811, 130}, {651, 230}, {431, 230}, {436, 370}, {651, 365}};
 const char* const kReplayButtonFrames[8] = {"view_first.png",        "view_previous_fast.png", "view_previous.png",
@@ -729,6 +731,11 @@ void InstitutePanel::refreshJourney()
     }
 }
 
+Node* InstitutePanel::getLevelNamePlate(int index) const
+{
+    return index >= 0 && index < 25 ? _levelNameBacks[index] : nullptr;
+}
+
 void InstitutePanel::removeLevelSlot(int i)
 {
     Node* widgets[4] = {_levelNameBacks[i], _levelNames[i], _levelFlags[i], _levelStars[i]};
@@ -745,8 +752,7 @@ void InstitutePanel::refreshLevelSlot(int i, bool finished)
     const tagPuzzleInfo& level = _model.levels()[size_t(i)];
     const Vec2 at(level.positionX, level.positionY);
     if (!_levelNameBacks[i]) {
-        _levelNameBacks[i] = createFrameSprite("scale9_text_bg5.png");
-        _levelNameBacks[i]->setScale(0.55f);
+        _levelNameBacks[i] = createFrameScale9("scale9_text_bg5.png");
         _levelNameBacks[i]->setAnchorPoint(Vec2(0.5f, 1));
         _pathScroll->addChild(_levelNameBacks[i], 2);
     }
@@ -768,9 +774,13 @@ void InstitutePanel::refreshLevelSlot(int i, bool finished)
         _levelStars[i]->setAnchorPoint(Vec2(0.5f, 2));
         _pathScroll->addChild(_levelStars[i], 2);
     }
-    _levelNameBacks[i]->setPosition(at);
-    _levelNames[i]->setPosition(at);
     _levelNames[i]->setString(level.name);
+    // The dark plate grows with the name: light text off it stands on the
+    // light map and cannot be read.
+    const Size name = _levelNames[i]->getContentSize();
+    _levelNameBacks[i]->setContentSize(Size(name.width + 2 * kLevelNamePadding, name.height + kLevelNamePadding));
+    _levelNameBacks[i]->setPosition(at);
+    _levelNames[i]->setPosition(at - Vec2(0, kLevelNamePadding / 2));
     _levelFlags[i]->setPosition(at);
     _levelStars[i]->setPosition(at);
     _levelStars[i]->setSpriteFrame(

@@ -364,8 +364,9 @@ void PuzzleMatchPanel::sendPlayerRequest(uint16_t sub)
 {
     tagPuzzleMatchPlayer body{};
     body.eventId = _info.eventId;
-    uint32_t userId = 0;
-    if (!ownUserId(userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    const uint32_t userId = *signedIn;
     body.userId = userId;
     sendRequest(kMain, sub, &body, sizeof body);
 }
@@ -373,8 +374,9 @@ void PuzzleMatchPanel::sendPlayerRequest(uint16_t sub)
 void PuzzleMatchPanel::submitResult(uint16_t score, uint16_t timeUsed)
 {
     _record.eventId = _info.eventId;
-    uint32_t userId = 0;
-    if (!ownUserId(userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    const uint32_t userId = *signedIn;
     _record.userId = userId;
     _record.joined = 1;
     _record.awardClaimed = 0;

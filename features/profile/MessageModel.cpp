@@ -1,6 +1,7 @@
 #include "features/profile/MessageModel.h"
 
 #include "common/BoundedText.h"
+#include "common/ItemManager.h"
 #include "engine/platform/UserDefault.h"
 
 #include <cstring>
@@ -130,9 +131,9 @@ bool MessageModel::takeClaimResult(const uint8_t* data, size_t size, MessageClai
         const uint32_t id = result.itemIds[slot];
         const uint32_t count = result.itemCounts[slot];
         if (count != 0) outcome.awarded.push_back(MessageAttachment{id, count});
-        if ((id >> 24) != 1) continue;
-        if (((id >> 16) & 0xFF) == 1) outcome.gold = MessageRules::addSaturating(outcome.gold, count);
-        if (((id >> 16) & 0xFF) == 2) outcome.silver = MessageRules::addSaturating(outcome.silver, count);
+        // The catalogue's ids decide: silver shares gold's sub type, so the sub type cannot.
+        if (id == ItemManager::kGold) outcome.gold = MessageRules::addSaturating(outcome.gold, count);
+        if (id == ItemManager::kSilver) outcome.silver = MessageRules::addSaturating(outcome.silver, count);
     }
     // The result names no message: only the one the claim was sent for may turn "已领".
     outcome.marksShownMessage = _claimedId != 0 && _view.messageId == _claimedId;

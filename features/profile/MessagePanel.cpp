@@ -463,8 +463,9 @@ void MessagePanel::sendReply(uint32_t recipientId, const std::u16string& text)
         toast(u"消息中含有敏感字符，请重新输入！", this);
         return;
     }
-    uint32_t ownId = 0;
-    if (!ownUserId(ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    const uint32_t ownId = *signedIn;
     const tagMessageSendRequest request = MessageRules::replyRequest(recipientId, ownId, text);
     sendRequest(kMailMain, 112, &request, sizeof request);
 }
@@ -475,7 +476,9 @@ void MessagePanel::claimSelected()
     if (!item) return;
     tagMessageClaimRequest request{};
     request.messageId = item->messageId;
-    if (!ownUserId(request.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.userId = *signedIn;
     _model.claimSent(item->messageId);
     sendRequest(kMailMain, 113, &request, sizeof request);
 }

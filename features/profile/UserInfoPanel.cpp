@@ -160,6 +160,16 @@ void UserInfoPanel::show(bool visible)
     // Avatar and settings.
     if (!visible && _avatarChooser) _avatarChooser->setVisible(false);
     DelayInitLayer::show(visible);
+    // Until a profile reply arrives the panel shows the player as the logon
+    // described him; another player's profile is gone once the panel closes,
+    // so his id is never taken for the player's own.
+    // Only forgotten on closing: redrawing then would touch the plaza's badges.
+    if (!visible) {
+        std::memset(&_shown, 0, sizeof _shown);
+        _showsSelf = false;
+    } else if (_showsSelf || _shown.userId == 0) {
+        setUserData(true, nullptr);
+    }
     if (visible) selectInformationTab();
 }
 
@@ -631,7 +641,9 @@ void UserInfoPanel::requestFriendship(uint32_t userId)
 void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
 {
     MessageSendRequest request{};
-    if (!ownUserId(request.senderId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.senderId = *signedIn;
     request.kind = 2;
     request.receiverId = _shown.userId;
     storeBoundedText(request.text, 100, text);
@@ -641,7 +653,9 @@ void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
 void UserInfoPanel::sendPair(uint16_t sub, uint32_t otherId)
 {
     RelationPairRequest request{};
-    if (!ownUserId(request.ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.ownId = *signedIn;
     request.otherId = otherId;
     sendRequest(17, sub, &request, sizeof request);
 }
@@ -657,7 +671,9 @@ bool UserInfoPanel::beginOwnChange(PendingProfileChange::Operation operation, co
 bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u16string& oldDigest)
 {
     PasswordChangeRequest request{};
-    if (!ownUserId(request.ownId)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    request.ownId = *signedIn;
     if (!beginOwnChange(PendingProfileChange::kPassword, newDigest)) return false;
     storeBoundedText(request.newDigest, 33, newDigest);
     storeBoundedText(request.oldDigest, 33, oldDigest);
@@ -668,8 +684,9 @@ bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u
 
 bool UserInfoPanel::changeSignature(const std::u16string& signature)
 {
-    uint32_t own = 0;
-    if (!ownUserId(own)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    const uint32_t own = *signedIn;
     const std::u16string kept = signature.substr(0, 31);
     if (!beginOwnChange(PendingProfileChange::kSignature, kept)) return false;
     std::vector<uint8_t> body(4 + 2 * kept.size() + 2, 0);
@@ -682,7 +699,9 @@ bool UserInfoPanel::changeSignature(const std::u16string& signature)
 bool UserInfoPanel::changeGameName(const std::u16string& name)
 {
     GameNameChangeRequest request{};
-    if (!ownUserId(request.ownId)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    request.ownId = *signedIn;
     if (!beginOwnChange(PendingProfileChange::kGameName, name.substr(0, 10))) return false;
     storeBoundedText(request.nickname, 11, name);
     sendRequest(3, 304, &request, sizeof request);
@@ -692,7 +711,9 @@ bool UserInfoPanel::changeGameName(const std::u16string& name)
 bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string& loginDigest)
 {
     PhoneBindRequest request{};
-    if (!ownUserId(request.ownId)) return false;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return false;
+    request.ownId = *signedIn;
     if (!beginOwnChange(PendingProfileChange::kPhone, u"")) return false;
     storeBoundedText(request.phone, 12, phone);
     storeBoundedText(request.loginDigest, 33, loginDigest);
@@ -704,7 +725,9 @@ bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string&
 void UserInfoPanel::chooseStockFace(uint16_t faceId)
 {
     StockFaceRequest request{};
-    if (!ownUserId(request.ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.ownId = *signedIn;
     request.faceId = faceId;
     sendRequest(3, 201, &request, sizeof request);
 }
@@ -717,7 +740,9 @@ void UserInfoPanel::wearTitle(uint8_t titleId)
 void UserInfoPanel::queryTitleDays(uint8_t titleId)
 {
     TitleRequest request{};
-    if (!ownUserId(request.ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.ownId = *signedIn;
     request.titleId = titleId;
     sendRequest(3, 351, &request, sizeof request);
 }

@@ -245,8 +245,7 @@ void UserInfoPanel::updateFriendBadges()
 
 void UserInfoPanel::refreshRoomUser(const tagUserRelationshipItem& item)
 {
-    uint32_t own = 0;
-    ownUserId(own);
+    const uint32_t own = ownUserId().value_or(0);
     if (IPlazaRequester* plaza = getRequester()) plaza->refreshRoomUser(otherUserOf(item, own));
 }
 

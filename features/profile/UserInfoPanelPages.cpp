@@ -516,7 +516,9 @@ void UserInfoPanel::sendWornTitle(uint8_t titleId)
         plaza->sendRoomRequest(3, 105, &request, sizeof request);
         return;
     }
-    if (!ownUserId(request.ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.ownId = *signedIn;
     sendRequest(3, 350, &request, sizeof request);
 }
 
@@ -552,8 +554,9 @@ void UserInfoPanel::onButton(Ref* sender, int type)
 
 void UserInfoPanel::onPresentsButton()
 {
-    uint32_t own = 0;
-    if (!ownUserId(own)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    const uint32_t own = *signedIn;
     if (_shown.userId == own) {
         showPresentsPopup(true);
         requestPresents();

@@ -218,6 +218,15 @@ void ManualPanel::buildRecordBar()
         button->setPosition(Vec2(b.x, 70));
         _recordBar->addChild(button, 1);
     }
+    _emptyListPicture = createFrameSprite("manual_search.png");
+    _emptyListPicture->setOpacity(180);
+    _emptyListPicture->setPosition(Vec2(920, 300));
+    _recordBar->addChild(_emptyListPicture, 0);
+    Label* caption = createWidgetLabel("棋谱记录", 30);
+    caption->enableOutline(Color4B(108, 49, 10, 255), 2);
+    caption->enableShadow(Color4B::BLACK, Size(2, -2));
+    caption->setPosition(Vec2(80, -40));
+    _emptyListPicture->addChild(caption);
 }
 
 void ManualPanel::buildClassicView()
@@ -262,6 +271,7 @@ void ManualPanel::showOwnRecords()
     setWidgetEnabled(_buttons[kClassicTab], true);
     _title->setString(toUtf8String(kGameTitle));
     setAnalyseMode(false);
+    refreshEmptyListPicture();
 }
 
 void ManualPanel::showClassicSets()
@@ -314,6 +324,7 @@ bool ManualPanel::onRecordList(const uint8_t* data, uint16_t size)
         std::memcpy(&item, data + i * kRow, kRow);
         _onlineList->addItem(item);
     }
+    refreshEmptyListPicture();
     return true;
 }
 
@@ -399,8 +410,18 @@ void ManualPanel::queueBox(PopupLayer* box)
 void ManualPanel::clearOnlineList()
 {
     if (!_onlineList) return;
-    std::lock_guard<std::mutex> lock(_onlineList->getListMutex());
-    _onlineList->clear();
+    {
+        std::lock_guard<std::mutex> lock(_onlineList->getListMutex());
+        _onlineList->clear();
+    }
+    refreshEmptyListPicture();
+}
+
+void ManualPanel::refreshEmptyListPicture()
+{
+    // Follows every change of the list, so the picture never covers rows
+    // that arrived after the view was set up.
+    if (_emptyListPicture && _onlineList) _emptyListPicture->setVisible(_onlineList->getItemCount() == 0);
 }
 
 void ManualPanel::queryUserManuals(uint32_t userId)

@@ -113,6 +113,8 @@ public:
     cocos2d::Label* getTitleLabel() const { return _title; }
     cocos2d::Node* getReplayView() const { return _replayView; }
     cocos2d::Node* getRecordBar() const { return _recordBar; }
+    // "manual_search.png" with "棋谱记录", over the online list while it has no rows.
+    cocos2d::Sprite* getEmptyListPicture() const { return _emptyListPicture; }
     cocos2d::Node* getClassicView() const { return _classicView; }
     ManualListControl* getOnlineList() const { return _onlineList; }
     cocos2d::ui::ListView* getGameList() const { return _gameList; }
@@ -140,6 +142,7 @@ private:
     void toast(const char16_t* text);
     void queueBox(PopupLayer* box);
     void clearOnlineList();
+    void refreshEmptyListPicture();
     void replayMoves(const CGameLogic::MoveList& moves);
     bool onRecordList(const uint8_t* data, uint16_t size);
     bool onQueryResult(const uint8_t* data, uint16_t size);
@@ -151,6 +154,7 @@ private:
     cocos2d::Label* _info = nullptr;
     cocos2d::Node* _replayView = nullptr;
     cocos2d::Node* _recordBar = nullptr;
+    cocos2d::Sprite* _emptyListPicture = nullptr;
     cocos2d::Node* _classicView = nullptr;
     ManualListControl* _onlineList = nullptr;
     cocos2d::ui::ListView* _gameList = nullptr;

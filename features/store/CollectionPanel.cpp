@@ -27,7 +27,9 @@ void CollectionPanel::redeem()
         return;
     }
     tagCollectionRedeemRequest request{};
-    if (!ownUserId(request.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.userId = *signedIn;
     request.setId = setId;
     sendRequest(kMainCollection, 402, &request, sizeof request);
 }

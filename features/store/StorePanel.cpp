@@ -52,7 +52,9 @@ void StorePanel::requestBag()
 void StorePanel::sendBuyRequest(uint16_t item, uint16_t count)
 {
     tagStoreBuyRequest request{};
-    if (!ownUserId(request.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.userId = *signedIn;
     request.item = item;
     request.count = count;
     sendRequest(kMainStore, 103, &request, sizeof request);
@@ -61,7 +63,9 @@ void StorePanel::sendBuyRequest(uint16_t item, uint16_t count)
 void StorePanel::sendPaymentOrder(const tagStoreGoodsItem& goods)
 {
     tagPaymentOrderRequest request{};
-    if (!ownUserId(request.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.userId = *signedIn;
     request.item = goods.item;
     request.channel = _clientChannel;
     sendRequest(kMainPayment, 200, &request, sizeof request);
@@ -277,7 +281,9 @@ void StorePanel::onGameNameEntered(int result, const std::u16string& name)
         return;
     }
     tagGameNameChangeRequest request{};
-    if (!ownUserId(request.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.userId = *signedIn;
     storeBoundedText(request.name, 11, name);
     sendRequest(kMainUser, kGameNameChange, &request, sizeof request);
 }

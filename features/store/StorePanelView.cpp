@@ -597,7 +597,9 @@ void StorePanel::onUse()
     case StoreModel::UseStep::send: break;
     }
     tagStoreUseRequest request{};
-    if (!ownUserId(request.userId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    request.userId = *signedIn;
     request.item = _model.selectedItem();
     request.count = decision.count;
     sendRequest(14, 104, &request, sizeof request);

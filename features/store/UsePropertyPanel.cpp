@@ -243,8 +243,9 @@ void UsePropertyPanel::askCount(uint32_t itemKey, uint32_t most)
 
 void UsePropertyPanel::sendCount(Mode mode, uint32_t target, uint32_t itemKey, uint16_t count)
 {
-    uint32_t ownId = 0;
-    if (!ownUserId(ownId)) return;
+    const std::optional<uint32_t> signedIn = ownUserId();
+    if (!signedIn) return;
+    const uint32_t ownId = *signedIn;
     if (mode == Mode::matchPlayer) {
         const tagMatchFlowerRequest request =
             UsePropertyRules::flowerRequest(_matchValue, _matchValue2, ownId, target, count);

@@ -7,11 +7,89 @@
 #include <SDL.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 
 using namespace cocos2d;
 using namespace mediatest;
 
 namespace {
+
+// The largest single block SDL (and the decoders it hands its allocator to)
+// asks for while fn runs.
+std::atomic<size_t> largestRequest{0};
+SDL_malloc_func realMalloc;
+SDL_calloc_func realCalloc;
+SDL_realloc_func realRealloc;
+SDL_free_func realFree;
+
+void noteRequest(size_t size)
+{
+    size_t seen = largestRequest.load();
+    while (size > seen && !largestRequest.compare_exchange_weak(seen, size)) {}
+}
+void* countingMalloc(size_t size)
+{
+    noteRequest(size);
+    return realMalloc(size);
+}
+void* countingCalloc(size_t count, size_t size)
+{
+    noteRequest(count * size);
+    return realCalloc(count, size);
+}
+void* countingRealloc(void* block, size_t size)
+{
+    noteRequest(size);
+    return realRealloc(block, size);
+}
+
+size_t largestSdlRequestDuring(const std::function<void()>& fn)
+{
+    SDL_GetMemoryFunctions(&realMalloc, &realCalloc, &realRealloc, &realFree);
+    largestRequest = 0;
+    SDL_SetMemoryFunctions(countingMalloc, countingCalloc, countingRealloc, realFree);
+    fn();
+    SDL_SetMemoryFunctions(realMalloc, realCalloc, realRealloc, realFree);
+    return largestRequest.load();
+}
+
+void putBE32(std::vector<unsigned char>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void putChunk(std::vector<unsigned char>& png, const char* type, const std::vector<unsigned char>& body)
+{
+    putBE32(png, uint32_t(body.size()));
+    std::vector<unsigned char> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    putBE32(png, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+}
+
+// A complete, valid one-bit grey PNG of side x side black pixels: a few
+// kilobytes that decode to side * side pixels.
+std::vector<unsigned char> blackPng(uint32_t side)
+{
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<unsigned char> header;
+    putBE32(header, side);
+    putBE32(header, side);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    putChunk(png, "IHDR", header);
+    const std::vector<unsigned char> rows(size_t(side) * (1 + (side + 7) / 8), 0);
+    std::vector<unsigned char> packed(compressBound(uLong(rows.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
+    packed.resize(packedSize);
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", {});
+    return png;
+}
 
 TEST(ImageDecode, PngJpegAndBmpDecodeFromMemory)
 {
@@ -96,6 +174,70 @@ TEST(ImageRawData, PremultipliedInputBecomesStraightAlpha)
     EXPECT_EQ(image.getData()[3], 128);
     EXPECT_EQ(image.getData()[4], 10); // opaque pixels untouched
     EXPECT_FALSE(image.isPremultipliedAlpha());
+}
+
+TEST(ImageDecode, ADeclaredSideAboveTheLimitIsRefusedBeforeTheDecoderAllocatesPixels)
+{
+    TempFolder folder;
+    auto picture = solidPicture("s.png", 9, 5, Color4B(20, 40, 60, 255));
+    Image source;
+    ASSERT_TRUE(source.initWithRawData(picture.rgba.data(), ssize_t(picture.rgba.size()), 9, 5, 8));
+    ASSERT_TRUE(source.saveToFile(folder.file("s.jpg")));
+    auto jpeg = readFile(folder.file("s.jpg"));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 9, 5, 24, SDL_PIXELFORMAT_BGR24);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(surface, folder.file("s.bmp").c_str()), 0);
+    SDL_FreeSurface(surface);
+    auto bmp = readFile(folder.file("s.bmp"));
+
+    // The small pictures decode; then their headers are made to declare a
+    // side of 8193 while the bytes stay a few hundred.
+    const uint32_t side = Image::kMaxSide + 1;
+    auto sof = std::search_n(jpeg.begin(), jpeg.end(), 1, 0xC0);
+    while (sof != jpeg.end() && *(sof - 1) != 0xFF) sof = std::search_n(sof + 1, jpeg.end(), 1, 0xC0);
+    ASSERT_NE(sof, jpeg.end());
+    const size_t at = size_t(sof - jpeg.begin()) + 4;
+    auto tallJpeg = jpeg;
+    tallJpeg[at] = tallJpeg[at + 2] = static_cast<unsigned char>(side >> 8);
+    tallJpeg[at + 1] = tallJpeg[at + 3] = static_cast<unsigned char>(side & 0xFF);
+    auto wideBmp = bmp;
+    wideBmp[18] = static_cast<unsigned char>(side & 0xFF);
+    wideBmp[19] = static_cast<unsigned char>(side >> 8);
+    wideBmp[22] = wideBmp[18];
+    wideBmp[23] = wideBmp[19];
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool decodes;
+    } cases[] = {
+        {"png within the limit", blackPng(64), true},
+        {"jpeg within the limit", jpeg, true},
+        {"bmp within the limit", bmp, true},
+        {"complete png of 8193 x 8193", blackPng(side), false},
+        {"jpeg header of 8193 x 8193", tallJpeg, false},
+        {"bmp header of 8193 x 8193", wideBmp, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.bytes.size(), 64u * 1024);
+        Image image;
+        bool decoded = false;
+        const size_t largest = largestSdlRequestDuring(
+            [&] { decoded = image.initWithImageData(c.bytes.data(), ssize_t(c.bytes.size())); });
+        EXPECT_EQ(decoded, c.decodes);
+        EXPECT_LT(largest, size_t(1) << 20) << "no pixel buffer for a refused picture";
+        if (c.decodes) {
+            EXPECT_GT(image.getWidth(), 0);
+        }
+    }
+
+    int width = 0, height = 0;
+    ASSERT_TRUE(Image::readDeclaredSize(tallJpeg.data(), tallJpeg.size(), width, height));
+    EXPECT_EQ(width, int(side));
+    EXPECT_EQ(height, int(side));
+    auto empty = blackPng(0);
+    EXPECT_FALSE(Image::readDeclaredSize(empty.data(), empty.size(), width, height));
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
-#include "common/XXTEA.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Scene.h"
@@ -20,13 +19,10 @@
 #include "features/institute/InstitutePanel.h"
 #include "features/institute/VariationDetailPanel.h"
 #include "features/institute/VariationListControl.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 using namespace cocos2d;
@@ -154,9 +150,7 @@ protected:
     void SetUp() override
     {
         InstituteScreenTest::SetUp();
-        ASSERT_TRUE(folder.ok());
-        FileUtils::getInstance()->addSearchPath(folder.path(), true);
-        writeChapterTable(3);
+        // The chapters' level tables are the shipped ones.
         previousUser = CGlobalUserInfo::instance;
         CGlobalUserInfo::instance = &user;
         user.user().userId = 77;
@@ -170,29 +164,11 @@ protected:
         CGlobalUserInfo::instance = previousUser;
         InstituteScreenTest::TearDown();
     }
-    // A winding path of 25 levels across the 2048-wide picture.
-    void writeChapterTable(int chapter)
-    {
-        std::string text = "Difficulty,DifficultyFM,PositionX,PositionY,Name\r\n";
-        for (int row = 0; row < 25; ++row)
-            text += std::to_string(row % 5 + 1) + "," + std::to_string(5 - row % 5) + "," +
-                std::to_string(80 + row * 72) + "," +
-                std::to_string(row % 4 < 2 ? 150 + 60 * (row % 2) : 330 - 60 * (row % 2)) + ",第" +
-                std::to_string(row + 1) + "关\r\n";
-        const std::string& key = KeySettings::getInstance()->getDataFileKey();
-        size_t length = 0;
-        unsigned char* cipher =
-            xxteaEncrypt(reinterpret_cast<const unsigned char*>(text.data()), text.size(), key, &length);
-        std::ofstream(folder / ("puzzle" + std::to_string(chapter) + ".csv"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(cipher), std::streamsize(length));
-        std::free(cipher);
-    }
     bool journey(uint16_t sub, const std::vector<uint8_t>& body)
     {
         return panel->onJourneyMessage(sub, body.data(), uint16_t(body.size()));
     }
 
-    qptest::ScratchFolder folder{"qp-institute-screen"};
     CGlobalUserInfo user;
     CGlobalUserInfo* previousUser = nullptr;
     InstitutePanel* panel = nullptr;
@@ -214,7 +190,21 @@ TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
     EXPECT_TRUE(qptest::visibleOnTopAt(
         *engine, panel->getPathAvatar(),
         panel->getPathAvatar()->getParent()->convertToWorldSpace(panel->getPathAvatar()->getPosition()) / uiScale));
-    EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+    // The shipped names on their plates: each inside its own, every one the
+    // window shows legible.
+    ASSERT_EQ(panel->getLevelCount(), 25);
+    for (int i = 0; i < panel->getLevelCount(); ++i) {
+        const Rect name = panel->getLevelName(i)->getBoundingBox();
+        const Rect plate = panel->getLevelNamePlate(i)->getBoundingBox();
+        EXPECT_FALSE(panel->getLevelName(i)->getString().empty());
+        EXPECT_TRUE(plate.containsPoint(Vec2(name.getMinX(), name.getMinY())) &&
+                    plate.containsPoint(Vec2(name.getMaxX(), name.getMaxY())))
+            << panel->getLevelName(i)->getString();
+    }
+    int judged = 0;
+    const auto faults = qptest::illegibleLabels(*engine, nullptr, &judged);
+    EXPECT_GE(judged, 10) << "the level names in the window are judged";
+    for (const auto& fault : faults) ADD_FAILURE() << qptest::describe(fault);
     // A passed level's flag is red, a locked one grey.
     const auto flagRedness = [&](int index) {
         ui::Button* flag = panel->getLevelFlag(index);

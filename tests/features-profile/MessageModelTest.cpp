@@ -4,6 +4,8 @@
 
 #include "features/profile/MessageModel.h"
 
+#include "common/ItemManager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +158,41 @@ TEST_F(MessageModelTest, OpeningAMessageFillsTheView)
     full.messageId = 4;
     ASSERT_TRUE(open(full));
     EXPECT_EQ(model.view().sender, std::u16string(17, u'名'));
+}
+
+TEST_F(MessageModelTest, ClaimedCurrenciesGoByTheCatalogueIds)
+{
+    // Silver's id carries gold's sub type; the treasure with sub type 2 is neither.
+    struct Case {
+        uint32_t id, count, gold, silver;
+    };
+    const Case cases[] = {
+        {ItemManager::kGold, 500, 500, 0},
+        {ItemManager::kSilver, 300, 0, 300},
+        {0x01020002, 40, 0, 0},
+        {0x01010003, 9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        tagMessageClaimResult result{};
+        result.itemIds[0] = c.id;
+        result.itemCounts[0] = c.count;
+        MessageClaimOutcome outcome;
+        ASSERT_TRUE(model.takeClaimResult(reinterpret_cast<const uint8_t*>(&result), sizeof result, outcome));
+        EXPECT_EQ(outcome.gold, c.gold);
+        EXPECT_EQ(outcome.silver, c.silver);
+        ASSERT_EQ(outcome.awarded.size(), 1u);
+        EXPECT_EQ(outcome.awarded[0].count, c.count);
+    }
+    tagMessageClaimResult both{};
+    both.itemIds[0] = ItemManager::kSilver;
+    both.itemCounts[0] = 300;
+    both.itemIds[1] = ItemManager::kGold;
+    both.itemCounts[1] = 20;
+    MessageClaimOutcome outcome;
+    ASSERT_TRUE(model.takeClaimResult(reinterpret_cast<const uint8_t*>(&both), sizeof both, outcome));
+    EXPECT_EQ(outcome.gold, 20u);
+    EXPECT_EQ(outcome.silver, 300u);
 }
 
 TEST_F(MessageModelTest, ClaimResultsAwardCountsAndMarkOnlyTheClaimedMessage)

@@ -256,11 +256,12 @@ TEST_F(MessagePanelTest, AClaimAddsItsRewardAndMarksOnlyTheMessageItWasFor)
     tagMessageClaimResult result{};
     result.itemIds[0] = 0x01010001;
     result.itemCounts[0] = 500;
-    result.itemIds[1] = 0x01020002;
+    result.itemIds[1] = 0x01010002;
+    result.itemCounts[1] = 300;
     EXPECT_FALSE(mail(113, std::vector<uint8_t>(35)));
     ASSERT_TRUE(mail(113, mailBytes(std::vector<tagMessageClaimResult>{result})));
     EXPECT_EQ(+user.user().gold, 600u);
-    EXPECT_EQ(+user.user().silver, 7u);
+    EXPECT_EQ(+user.user().silver, 307u) << "silver's id shares gold's sub type";
     EXPECT_TRUE(award->isVisible());
     EXPECT_EQ(panel->getClaimButton()->getTitleText(), "已领");
     EXPECT_FALSE(panel->getClaimButton()->isEnabled());

@@ -57,6 +57,7 @@ protected:
         put16(body, 0);
         userReply(901, body);
         plaza.sent.clear();
+        for (PopupLayer* popup : asked) popup->release();
         asked.clear();
         panel->reset();
     }

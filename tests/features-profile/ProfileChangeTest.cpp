@@ -106,7 +106,7 @@ TEST_F(ProfileChangeTest, ADoneReplyCompletesWhatWaitsAndOnlyThat)
         const tagGlobalUserData& own = user.user();
         const uint32_t silver = c.cost > 500 ? 0 : 500 - c.cost;
         EXPECT_EQ(own.silver, silver);
-        EXPECT_EQ(plaza.roomOwn.silver, c.cost ? silver : 500u);
+        EXPECT_EQ(+plaza.roomOwn.silver, c.cost ? silver : 500u);
         if (c.text.empty()) {
             EXPECT_EQ(panel->getLastToast(), u"操作成功！");
         } else {

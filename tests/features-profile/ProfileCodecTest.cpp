@@ -169,5 +169,6 @@ TEST_F(ProfileTest, RepliesOfTheWrongSizeChangeNothing)
         EXPECT_EQ(taken, c.taken) << (c.relation ? "17/" : "3/") << c.sub << " of " << c.size;
     }
     EXPECT_EQ(panel->getFriendList()->getItemCount(), 1) << "only the whole 38-byte record";
-    EXPECT_EQ(panel->getShownUser().userId, 0u) << "no profile from a cut 355";
+    EXPECT_TRUE(panel->isShowingSelf()) << "no profile from a cut 355";
+    EXPECT_EQ(+panel->getShownUser().userId, kOwnId);
 }

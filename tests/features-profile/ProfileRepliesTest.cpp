@@ -88,13 +88,13 @@ TEST_F(ProfileTest, APresentGivenTakesTheItemsAndCountsWithoutWrapping)
     EXPECT_EQ(panel->getLastToast(), u"赠送成功！");
     EXPECT_EQ(plaza.consumed, (std::vector<std::pair<uint16_t, uint16_t>>{{12, 3}}));
     EXPECT_EQ(user.user().wealth, std::numeric_limits<uint32_t>::max());
-    EXPECT_EQ(panel->getShownUser().charm, std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(+panel->getShownUser().charm, std::numeric_limits<uint32_t>::max());
     EXPECT_EQ(plaza.awards, (std::vector<std::pair<uint32_t, uint32_t>>{{0x02010007, 7}}));
 
     // No wealth, no award; another receiver's charm is not the shown one's.
     ASSERT_TRUE(relationReply(111, bytesOf(PresentGivenReply{0, 91, 12, 1, 10, 0})));
     EXPECT_EQ(plaza.awards.size(), 1u);
-    EXPECT_EQ(panel->getShownUser().charm, std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(+panel->getShownUser().charm, std::numeric_limits<uint32_t>::max());
 }
 
 TEST_F(ProfileTest, AFailureTextIsBoundedByTheBody)
@@ -126,9 +126,9 @@ TEST_F(ProfileTest, AStockFaceReplacesTheAvatarAndACustomFaceIsAskedFor)
     EXPECT_EQ(own.gender, 0) << "faces from 6 on are girls";
     EXPECT_EQ(own.customFace.length, 0u);
     EXPECT_EQ(own.customFace.image[5], 0);
-    EXPECT_EQ(plaza.roomOwn.faceId, 7);
-    EXPECT_EQ(plaza.roomOwn.customFaceVersion, 0u);
-    EXPECT_EQ(panel->getShownUser().faceId, 7);
+    EXPECT_EQ(+plaza.roomOwn.faceId, 7);
+    EXPECT_EQ(+plaza.roomOwn.customFaceVersion, 0u);
+    EXPECT_EQ(+panel->getShownUser().faceId, 7);
     ASSERT_TRUE(userReply(200, bytesOf(FaceChangedReply{2, 0})));
     EXPECT_EQ(own.gender, 1);
 
@@ -195,8 +195,8 @@ TEST_F(ProfileTest, BalancesReplaceThePlayersAndTheRoomsOwn)
     ASSERT_TRUE(userReply(400, body));
     EXPECT_EQ(user.user().gold, 1234u);
     EXPECT_EQ(user.user().silver, 56u);
-    EXPECT_EQ(plaza.roomOwn.gold, 1234u);
-    EXPECT_EQ(plaza.roomOwn.silver, 56u);
+    EXPECT_EQ(+plaza.roomOwn.gold, 1234u);
+    EXPECT_EQ(+plaza.roomOwn.silver, 56u);
 }
 
 TEST_F(ProfileTest, APublicProfileOfAnotherUserHidesTheOwnButtonsAndClearsTheBadges)
@@ -207,8 +207,8 @@ TEST_F(ProfileTest, APublicProfileOfAnotherUserHidesTheOwnButtonsAndClearsTheBad
 
     ASSERT_TRUE(userReply(355, publicProfile(321, u"路人", 100)));
     EXPECT_FALSE(panel->isShowingSelf());
-    EXPECT_EQ(panel->getShownUser().userId, 321u);
-    EXPECT_EQ(panel->getShownUser().wins, 12u);
+    EXPECT_EQ(+panel->getShownUser().userId, 321u);
+    EXPECT_EQ(+panel->getShownUser().wins, 12u);
     EXPECT_FALSE(plaza.friendNotice);
     EXPECT_FALSE(plaza.presentNotice);
     EXPECT_TRUE(panel->isVisible());
@@ -244,5 +244,5 @@ TEST_F(ProfileTest, PresentsAreAppendedAndAWornTitleReloadsTheOwnProfile)
     ASSERT_TRUE(userReply(350, {0, 0, 0, 0, 6}));
     EXPECT_EQ(user.user().wornTitle, 6);
     EXPECT_TRUE(panel->isShowingSelf());
-    EXPECT_EQ(panel->getShownUser().wornTitle, 6);
+    EXPECT_EQ(+panel->getShownUser().wornTitle, 6);
 }

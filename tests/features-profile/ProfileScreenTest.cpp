@@ -8,7 +8,10 @@
 
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/ui/UIButton.h"
+#include "features/profile/AvatarChooser.h"
 #include "features/profile/RelationshipListControl.h"
+#include "platform/IOpenFileChooser.h"
 
 using namespace profiletest;
 using namespace cocos2d;
@@ -67,8 +70,28 @@ protected:
         EXPECT_TRUE(qptest::textDrawn(*engine, label)) << text;
     }
 
+    Vec2 centreOf(Node* node) const
+    {
+        const Size size = node->getContentSize();
+        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    }
+
     Scene* scene = nullptr;
 };
+
+// Counts the asks and answers with a cancel.
+struct CancellingChooser : IOpenFileChooser {
+    int asked = 0;
+    void chooseOpenFile(const OpenFileRequest&, Answer answer) override
+    {
+        ++asked;
+        answer(std::nullopt);
+    }
+};
+
+// Where the info page draws the avatar frame and the records button.
+const Vec2 kAvatarFrameAt(245, 400);
+const Vec2 kRecordsButtonAt(735, 80);
 
 } // namespace
 
@@ -120,4 +143,66 @@ TEST_F(ProfileScreenTest, TheOwnProfileShowsTheBalancesAndABalanceReplyChangesTh
     expectDrawn("5555");
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_own").empty());
+}
+
+TEST_F(ProfileScreenTest, BeforeItsReplyTheOwnProfileShowsAndUsesThePlayerOfTheLogon)
+{
+    storeBoundedText(user.user().nickname, 11, u"登录者");
+    user.user().wins = 7;
+    user.user().losses = 2;
+    user.user().draws = 1;
+    user.user().silver = 900;
+    user.user().gold = 30;
+    // Opened by the plaza, its query still under way.
+    panel->show(true);
+    engine->step(2);
+    EXPECT_TRUE(panel->isShowingSelf());
+    for (const char* text : {"登录者", "ID: 5001", "7胜 2负 1和", "900", "30"}) expectDrawn(text);
+    engine->click(kRecordsButtonAt);
+    EXPECT_EQ(plaza.manualQueries, (std::vector<uint32_t>{kOwnId})) << "the own records, not a paid query";
+
+    // Another player's profile, closed; the own one opened again before its reply.
+    ASSERT_TRUE(userReply(355, publicProfile(4321, u"棋友甲")));
+    engine->step(2);
+    panel->show(false);
+    panel->show(true);
+    engine->step(2);
+    expectDrawn("登录者");
+    EXPECT_EQ(qptest::findLabel(scene, "棋友甲"), nullptr);
+    engine->click(kRecordsButtonAt);
+    EXPECT_EQ(plaza.manualQueries, (std::vector<uint32_t>{kOwnId, kOwnId}));
+}
+
+TEST_F(ProfileScreenTest, TheAvatarFrameOpensTheChooserWhoseFacesAndUploadButtonAct)
+{
+    user.user().memberLevel = 2;
+    CancellingChooser files;
+    panel->fileChooser = &files;
+    panel->show(true);
+    engine->step(2);
+    plaza.sent.clear();
+
+    engine->click(kAvatarFrameAt);
+    AvatarChooser* avatars = panel->getAvatarChooser();
+    ASSERT_NE(avatars, nullptr);
+    ASSERT_TRUE(avatars->isVisible());
+    engine->step(2);
+    Label* upload = qptest::findLabel(scene, "上传头像");
+    ASSERT_NE(upload, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, upload));
+
+    // The stock face's request: the face id, then the own id at an odd offset.
+    engine->click(centreOf(avatars->getStockButton(7)));
+    ASSERT_EQ(plaza.sent.size(), 1u);
+    EXPECT_EQ(plaza.sent[0].mainCommand, 3);
+    EXPECT_EQ(plaza.sent[0].subCommand, 201);
+    EXPECT_EQ(plaza.sent[0].body, (std::vector<uint8_t>{7, 0, 0x89, 0x13, 0, 0}));
+    EXPECT_FALSE(avatars->isVisible());
+
+    engine->click(kAvatarFrameAt);
+    ASSERT_TRUE(avatars->isVisible());
+    engine->step(2);
+    engine->click(centreOf(avatars->getUploadButton()));
+    EXPECT_EQ(files.asked, 1);
+    EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
 }

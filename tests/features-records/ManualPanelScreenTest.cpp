@@ -12,11 +12,14 @@
 #include "common/IPlazaRequester.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+#include "features/records/ManualListControl.h"
 #include "features/records/ManualPanel.h"
+#include "features/records/ManualRecords.h"
 #include "game/board/ChessBoard.h"
 #include "platform/ISaveFileChooser.h"
 
@@ -305,3 +308,38 @@ TEST_F(ManualPanelTest, ScreenshotOfAReplayWithMoveNumbers)
 }
 
 } // namespace
+
+TEST_F(ManualPanelTest, AnEmptyOnlineListShowsTheSearchPictureWithItsCaption)
+{
+    user.user().userId = 77;
+    panel->show(true);
+    engine->step(2);
+    Sprite* picture = panel->getEmptyListPicture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(qptest::isShown(picture));
+    const Size size = picture->getContentSize();
+    EXPECT_GE(size.width, 100) << "the atlas's picture, not an empty sprite";
+    const Vec2 centre = picture->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, picture, centre));
+    Label* caption = qptest::findLabel(panel, "棋谱记录");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, caption));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
+    EXPECT_FALSE(engine->screenshot("records_empty_list_1280x720").empty());
+
+    // Rows take its place; a new list of the own records starts empty again.
+    tagManualListItem row{};
+    row.recordId = 11;
+    row.gameMode = 1;
+    ASSERT_TRUE(
+        panel->onManualMessage(ManualRecords::kSubUserList, reinterpret_cast<const uint8_t*>(&row), sizeof row));
+    engine->step();
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_FALSE(qptest::visibleOnTopAt(*engine, picture, centre));
+    click(ManualPanel::kMyRecords);
+    EXPECT_EQ(panel->getOnlineList()->getItemCount(), 0);
+    EXPECT_TRUE(picture->isVisible());
+    // The classic view hides it with the record bar.
+    click(ManualPanel::kClassicTab);
+    EXPECT_FALSE(qptest::isShown(picture));
+}

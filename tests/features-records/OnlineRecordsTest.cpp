@@ -14,6 +14,7 @@
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -392,6 +393,29 @@ TEST_F(OnlineRecordsTest, TheQueryDialog)
         }
         panel->resetView();
     }
+}
+
+TEST_F(OnlineRecordsTest, TheQuestionAboutAnotherPlayersRecordsFitsItsBox)
+{
+    for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+        if (std::string(ResourceManager::getAtlasName(set)) == "common") ResourceManager::getInstance()->loadAtlas(set);
+    user.user().silver = 200;
+    panel->queryUserManuals(5);
+    engine->step(20); // scaled in and laid out
+    ASSERT_EQ(boxes.size(), 1u);
+    Label* text = boxes[0]->getContentLabel();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, text));
+    const qptest::PixelBox ink = qptest::drawnBox(*engine, text, 0);
+    const qptest::PixelBox box = qptest::windowBox(*engine, boxes[0]->getContentBackground());
+    ASSERT_FALSE(ink.empty());
+    // Clear of the box's frame on both sides.
+    EXPECT_GE(ink.x0, box.x0 + 10) << "the text runs into the box's left side";
+    EXPECT_LE(ink.x1, box.x1 - 10) << "the text runs into the box's right side";
+    EXPECT_GE(ink.y0, box.y0) << "the text runs over the box's top";
+    EXPECT_LE(ink.y1, box.y1) << "the text runs over the box's bottom";
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, boxes[0]));
+    EXPECT_FALSE(engine->screenshot("records_paid_query_1280x720").empty());
 }
 
 TEST_F(OnlineRecordsTest, QueryResultsAndFailureTexts)

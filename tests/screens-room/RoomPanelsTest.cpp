@@ -146,9 +146,8 @@ TEST_F(RoomPanels, ChatPanelShowsItsWidgetsAndSwitchesChannels)
 
     for (const char* text : {"大厅", "私聊", "发 送"}) {
         cocos2d::Label* shown = label(panel, text);
-        if (shown) {
-            EXPECT_TRUE(qptest::textDrawn(*engine, shown)) << text;
-        }
+        ASSERT_NE(shown, nullptr) << text;
+        EXPECT_TRUE(qptest::textDrawn(*engine, shown)) << text;
     }
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getPublicChatView(), centreOf(room->getPublicChatView())));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getChatInput(), centreOf(room->getChatInput())));
@@ -611,9 +610,8 @@ TEST_F(FavoritePanel, WealthRoomWritesMissingKeysAndBoxesActAsRadioGroups)
     engine->step();
     for (const char* text : {"匹配喜好设置", "无禁有禁都玩", "每局注额2000银两", "玩法说明"}) {
         cocos2d::Label* shown = label(panel, text);
-        if (shown) {
-            EXPECT_TRUE(qptest::textDrawn(*engine, shown)) << text;
-        }
+        ASSERT_NE(shown, nullptr) << text;
+        EXPECT_TRUE(qptest::textDrawn(*engine, shown)) << text;
     }
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
     EXPECT_FALSE(engine->screenshot("room_favorite_setting_1280x720").empty());
@@ -623,8 +621,8 @@ TEST_F(FavoritePanel, WealthRoomWritesMissingKeysAndBoxesActAsRadioGroups)
     engine->click(centreOf(panel->getWagerBox(2)));
     EXPECT_EQ(selectedWager(), 3);
     EXPECT_EQ(stored("FavoriteWager"), 3);
-    panel->onCheckBox(0, 1);
-    panel->onCheckBox(0, 1);
+    engine->click(centreOf(panel->getRuleBox(1)));
+    engine->click(centreOf(panel->getRuleBox(1)));
     EXPECT_EQ(selectedRule(), 2);
     EXPECT_TRUE(panel->getRuleBox(1)->isSelected());
     EXPECT_EQ(stored("FavoriteRule"), 2);
