@@ -3,7 +3,6 @@
 // queues and the entry into a game room.
 
 #include "common/BoundedText.h"
-#include "common/CGlobalUserInfo.h"
 #include "common/IGameRoom.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
@@ -49,11 +48,6 @@ uint32_t readU32(const uint8_t* bytes)
     uint32_t value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
-}
-
-uint32_t ownUserId()
-{
-    return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
 }
 
 struct CannedNotice {

@@ -3,8 +3,8 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
-#include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
+#include "tests/screens-login/LoginFuzzHost.h"
 #include "tests/support/FuzzBody.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -13,30 +13,6 @@
 #include <string>
 
 namespace {
-
-// Nothing on screen; a server list of its own.
-class QuietHost : public LoginHost {
-public:
-    void showMessage(Place, cocos2d::Node*, const std::u16string&, uint32_t, std::function<void()>) override {}
-    void showVersionLabel() override {}
-    bool inGameScene() const override { return true; }
-    bool hasGameScene() const override { return true; }
-    SceneState sceneState() const override { return SceneState::ShowMain; }
-    void buildGameScene() override {}
-    void exitGame() override {}
-    void showGameNotice() override {}
-    std::mutex& serverListMutex() override { return _mutex; }
-    ServerList& serverList() override { return _list; }
-
-private:
-    std::mutex _mutex;
-    ServerList _list;
-};
-
-constexpr uint32_t kCommands[] = {
-    makeCommand(1, 100), makeCommand(1, 101), makeCommand(1, 102), makeCommand(1, 103), makeCommand(1, 200),
-    makeCommand(2, 104), makeCommand(2, 200), makeCommand(2, 301), makeCommand(0, 1),   makeCommand(3, 100),
-};
 
 struct Fixture {
     Fixture()
@@ -48,7 +24,7 @@ struct Fixture {
         CParameterGlobal::instance = &parameters;
         manager = new LoginManager(&host);
     }
-    QuietHost host;
+    loginfuzz::QuietLoginHost host;
     CGlobalUserInfo userInfo;
     CParameterGlobal parameters;
     LoginManager* manager = nullptr; // lives for the process
@@ -69,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fixture& fixture = *g_fixture;
     if (size == 0) return 0;
-    const uint32_t command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
+    const uint32_t command = loginfuzz::pickCommand(data[0]);
     const qptest::FuzzBody body(data + 1, size - 1);
     // A user id now and then, so LogonFinished goes past its first check.
     if (data[0] & 0x80) fixture.userInfo.user().userId = 1;

@@ -4,12 +4,17 @@
 // populated room around an own user set by flag bits.
 
 #include "common/CClientUserItem.h"
+#include "common/CGlobalUserInfo.h"
 #include "common/ITableRoom.h"
 #include "common/ITableWindow.h"
 #include "common/IUserRelationLookup.h"
+#include "engine/platform/FileUtils.h"
 #include "net/PacketHeader.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/screens-room/QuietRoomHost.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFrames.h"
 
 #include <cstring>
 #include <vector>
@@ -205,5 +210,33 @@ inline void setOwnUser(RoomLayer& room, uint8_t flags)
         if (flags & 0x80) user.watchedTables[0] = 3;
     }
 }
+
+// What every room fuzz target starts from: the engine (for the process), the
+// frames the room's popups ask for, files in the run's own folder, and the
+// player 1001 with the relations above.
+struct RoomFuzzWorld {
+    explicit RoomFuzzWorld(const char* folderName) : folder(scratchFolder(folderName))
+    {
+        engine = new qptest::EngineHarness();
+        if (folder.ok()) cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
+        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
+                                  "std_button_yes.png", "std_button_yes_selected.png"})
+            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
+        CGlobalUserInfo::instance = &userInfo;
+        userInfo.user().userId = 1001;
+        CClientUserItem::setRelationLookup(&relations);
+    }
+    // Removed when the run ends (the fixture itself lives for the process).
+    static const qptest::ScratchFolder& scratchFolder(const char* name)
+    {
+        static const qptest::ScratchFolder folder(name);
+        return folder;
+    }
+    const qptest::ScratchFolder& folder;
+    qptest::EngineHarness* engine = nullptr; // lives for the process
+    CGlobalUserInfo userInfo;
+    FuzzRelations relations;
+    QuietHost host;
+};
 
 } // namespace roomfuzz

@@ -28,27 +28,14 @@ namespace {
 
 using namespace roomfuzz;
 
-struct Fixture {
-    Fixture()
+struct Fixture : RoomFuzzWorld {
+    Fixture() : RoomFuzzWorld("qp-room-fuzz")
     {
-        static const qptest::ScratchFolder folder("qp-room-fuzz");
-        engine = new qptest::EngineHarness();
-        if (folder.ok()) cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
-        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
-                                  "std_button_yes.png", "std_button_yes_selected.png"})
-            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
-        CGlobalUserInfo::instance = &userInfo;
-        userInfo.user().userId = 1001;
-        CClientUserItem::setRelationLookup(&relations);
         room = FuzzRoom::make();
         room->setHost(&host);
         room->random = [] { return 1; };
         room->clock = [] { return int64_t(1700000000); };
     }
-    qptest::EngineHarness* engine = nullptr; // lives for the process
-    CGlobalUserInfo userInfo;
-    FuzzRelations relations;
-    QuietHost host;
     FuzzRoom* room = nullptr;
 };
 

@@ -23,26 +23,13 @@ namespace {
 
 using namespace roomfuzz;
 
-struct SequenceFixture {
-    SequenceFixture()
+struct SequenceFixture : RoomFuzzWorld {
+    SequenceFixture() : RoomFuzzWorld("qp-room-sequence-fuzz")
     {
-        static const qptest::ScratchFolder folder("qp-room-sequence-fuzz");
-        engine = new qptest::EngineHarness();
-        if (folder.ok()) cocos2d::FileUtils::getInstance()->setWritablePath(folder.path() + "/");
-        for (const char* frame : {"scale9_panel_bg2.png", "scale9_text_bg3.png", "scale9_bg3.png", "popup_menu_bg.png",
-                                  "std_button_yes.png", "std_button_yes_selected.png"})
-            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 200, 200, 255));
-        CGlobalUserInfo::instance = &userInfo;
-        userInfo.user().userId = 1001;
-        CClientUserItem::setRelationLookup(&relations);
         scene = cocos2d::Scene::create();
         engine->show(scene);
     }
-    qptest::EngineHarness* engine = nullptr; // lives for the process
     cocos2d::Scene* scene = nullptr;
-    CGlobalUserInfo userInfo;
-    FuzzRelations relations;
-    QuietHost host;
 };
 
 SequenceFixture* g_sequence = nullptr;
