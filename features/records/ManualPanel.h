@@ -31,6 +31,7 @@ class ISaveFileChooser;
 namespace cocos2d {
 class Label;
 class Node;
+class Sprite;
 namespace ui {
 class Button;
 class ListView;
