@@ -150,8 +150,8 @@ protected:
         EXPECT_FALSE(chooser->isVisible());
         RoomLayer* room = game->getRoomLayer();
         EXPECT_TRUE(room->isRoomShown());
-        EXPECT_EQ(room->getGameServer().serverId, 2);
-        EXPECT_EQ(room->getGameServer().port, firstPort);
+        EXPECT_EQ(+room->getGameServer().serverId, 2);
+        EXPECT_EQ(+room->getGameServer().port, firstPort);
         EXPECT_EQ(room->getPendingTableId(), IGameRoom::kNoTable);
     }
 

@@ -243,7 +243,7 @@ protected:
         engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
         engine->step(1);
         EXPECT_FALSE(chooser->isVisible());
-        EXPECT_EQ(room->getGameServer().serverId, 4);
+        EXPECT_EQ(+room->getGameServer().serverId, 4);
         if (!gameServer.waitForMessage(1, 1)) return refused("no room logon");
         gameServer.send(1, 100, Bytes(8, 0));
         gameServer.send(2, 101, wholegame::le({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
