@@ -304,6 +304,9 @@ void RuleOptionPanel::openMenu(RuleOptionModel::Menu menu)
     if (!popup) return;
     for (const auto& [title, tag] : _model.menuItems(menu))
         popup->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, toUtf8String(title), tag, kRulePanelBrown);
+    popup->openUnder(menu == RuleOptionModel::Menu::Opening    ? _opening
+                         : menu == RuleOptionModel::Menu::Mode ? _mode
+                                                               : _rule);
     const uint16_t table = tableId();
     popup->setCallback([this, table, menu](int tag) {
         _model.chooseMenuItem(table, menu, tag);

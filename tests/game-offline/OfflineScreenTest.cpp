@@ -33,6 +33,7 @@
 
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "tests/support/MenuPlacement.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UnreachableLogin.h"
 
@@ -239,6 +240,32 @@ TEST_F(OfflineScreenTest, TheSettingsAndTheLongestRuleNameReadWithinTheirItems)
         const qptest::PixelBox textBox = qptest::drawnBox(*engine, text);
         EXPECT_GE(textBox.x0, itemBox.x0 + 6) << text->getString();
         EXPECT_LE(textBox.x1, itemBox.x1 - 6) << text->getString();
+    }
+}
+
+TEST_F(OfflineScreenTest, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
+{
+    press(SingleLayer::kNewGameButton);
+    ASSERT_TRUE(screen->getSettingsOverlay()->isVisible());
+    const struct {
+        int button, lastTag;
+        const char* title;
+    } menus[] = {{SingleLayer::kModeButton, 2, SingleLayer::modeText(2)},
+                 {SingleLayer::kLevelButton, 4, SingleLayer::levelText(4)},
+                 {SingleLayer::kRuleButton, 31, SingleLayer::ruleText(31)}};
+    for (const auto& m : menus) {
+        press(m.button);
+        PopupMenu* menu = nullptr;
+        for (Node* child : screen->getChildren())
+            if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+        ASSERT_NE(menu, nullptr) << m.button;
+        engine->step(10);
+        EXPECT_TRUE(qptest::opensAtButton(*engine, menu, screen->getButton(m.button))) << m.button;
+        Node* last = menu->getButtonMenu()->getChildByTag(m.lastTag);
+        ASSERT_NE(last, nullptr);
+        engine->click(qptest::designCentre(last));
+        engine->step();
+        EXPECT_EQ(screen->getButton(m.button)->getTitleText(), m.title);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "screens/table/TableLayer.h"
 #include "tests/game-board/BoardFrames.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/MenuPlacement.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -248,6 +249,34 @@ TEST_F(TableRequestsScreen, AFourPlayerRoomStartsInFourPlayerModeWithItsRules)
     engine->step(2);
     EXPECT_EQ(+panel()->ruleBlock().rule, 2);
     EXPECT_EQ(title(panel()->ruleButton()), "三手交换五手两打规则");
+}
+
+TEST_F(TableRequestsScreen, TheRulePanelsMenusHangFromTheirButtonsAndTakeClicksWhereDrawn)
+{
+    // Room kind 5 has the longest rule menu.
+    for (uint16_t kind : {3, 5}) {
+        open(kind);
+        layer->model().openStartPanel();
+        engine->step(2);
+        ASSERT_TRUE(panel()->isVisible());
+        for (cocos2d::ui::Button* button : {panel()->modeButton(), panel()->ruleButton()}) {
+            if (!button->isEnabled()) continue;
+            engine->click(centreOf(button));
+            engine->step(12);
+            PopupMenu* menu = openPopup<PopupMenu>();
+            ASSERT_NE(menu, nullptr) << kind;
+            EXPECT_TRUE(qptest::opensAtButton(*engine, menu, button)) << kind << " " << title(button);
+            cocos2d::Node* last = menu->getButtonMenu()->getChildren().back();
+            std::string text;
+            for (cocos2d::Node* child : last->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child)) text = label->getString();
+            engine->click(qptest::designCentre(last));
+            engine->step(2);
+            EXPECT_EQ(title(button), text) << kind;
+        }
+        layer->removeFromParent();
+        engine->step();
+    }
 }
 
 TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
