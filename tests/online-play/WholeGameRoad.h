@@ -6,6 +6,7 @@
 // TableWholeGameBehaviours; the test's log is read message by message from
 // the player's arrival in the room on. Clocks run on the window's ticks.
 
+#include "common/DesignSpace.h"
 #include "common/IClientUserItem.h"
 #include "common/TableRuleBlock.h"
 #include "engine/2d/Label.h"
@@ -22,6 +23,7 @@
 #include "tests/server/TableWholeGameBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/support/Settle.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/CRichEditMessage.h"
@@ -163,6 +165,12 @@ public:
         EXPECT_EQ(+model.ownUser()->UserStatus(), 3);
         EXPECT_EQ(model.turnChair(), 0);
         shoot("2_table_game_started");
+        // Nothing of the screens around covers the board's corners.
+        ChessBoard* board = seat->board();
+        for (const auto& [x, y] : {std::pair{0, 0}, {14, 0}, {0, 14}, {14, 14}}) {
+            const cocos2d::Vec2 at = board->convertToWorldSpace(board->cellPosition(x, y)) / uiScale;
+            EXPECT_TRUE(qptest::visibleOnTopAt(_engine, board, at)) << x << "," << y;
+        }
 
         // The opening: three stones in the centre squares go out together, the
         // opponent plays the fourth, the player offers two fifth moves, the
