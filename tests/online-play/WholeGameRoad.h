@@ -23,6 +23,7 @@
 #include "tests/server/TableWholeGameBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PictureCheck.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/Settle.h"
 #include "widgets/AwardPanel.h"
@@ -112,6 +113,9 @@ public:
         : _engine(engine), _server(server), _game(std::move(game)), _from(from), _shotPrefix(std::move(shotPrefix))
     {
     }
+
+    // Drawn with the generated art: the popups' buttons show their pictures.
+    bool builtArt = false;
 
     // The whole game in `room`, the opponent seated at table 0, chair 1.
     void play(RoomLayer* room)
@@ -238,6 +242,9 @@ public:
         _engine.step(25); // grown in
         EXPECT_NE(labelHolding(popupOn<PopupMessage>(seat), "对手请求 [ 和棋 ] 你是否同意？"), nullptr);
         shoot("5_draw_question");
+        if (builtArt)
+            for (cocos2d::Node* button : popupOn<PopupMessage>(seat)->getButtonMenu()->getChildren())
+                EXPECT_TRUE(qptest::showsAPicture(_engine, button)) << "answer " << button->getTag();
         tapPopupButton(popupOn<PopupMessage>(seat), PopupLayer::kResultNo);
         expectLog(25, {"S>C 200/115 (4)", "C>S 200/15 (3)"});
         EXPECT_EQ(lastBody(200, 15), (Bytes{0, 0, 0}));
