@@ -26,8 +26,8 @@ inline ::testing::AssertionResult showsAPicture(const EngineHarness& engine, coc
     for (const cocos2d::Color4B& c : pixels)
         if (std::abs(c.r - r) + std::abs(c.g - g) + std::abs(c.b - b) > 90) ++apart;
     if (apart * 10 < pixels.size())
-        return ::testing::AssertionFailure() << "a plain box: " << apart << " of " << pixels.size()
-                                             << " pixels differ from its colour";
+        return ::testing::AssertionFailure()
+            << "a plain box: " << apart << " of " << pixels.size() << " pixels differ from its colour";
     return ::testing::AssertionSuccess();
 }
 
