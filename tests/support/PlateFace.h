@@ -27,8 +27,8 @@ inline cocos2d::Color4B median(std::vector<cocos2d::Color4B> v)
         std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
         return values[values.size() / 2];
     };
-    return cocos2d::Color4B(channel(&cocos2d::Color4B::r), channel(&cocos2d::Color4B::g),
-                            channel(&cocos2d::Color4B::b), 255);
+    return cocos2d::Color4B(channel(&cocos2d::Color4B::r), channel(&cocos2d::Color4B::g), channel(&cocos2d::Color4B::b),
+                            255);
 }
 } // namespace platefacedetail
 
