@@ -20,6 +20,7 @@
 #include "tests/game-board/BoardFrames.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/MenuPlacement.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -277,6 +278,43 @@ TEST_F(TableRequestsScreen, TheRulePanelsMenusHangFromTheirButtonsAndTakeClicksW
         layer->removeFromParent();
         engine->step();
     }
+}
+
+TEST_F(TableRequestsScreen, TheRulePanelsTitlesStayOnTheirButtonsAndItsOptionsInsideTheirFrame)
+{
+    // Room kind 5 offers every rule name.
+    open(5);
+    layer->model().openStartPanel();
+    engine->step(2);
+    ASSERT_TRUE(panel()->isVisible());
+    for (const auto& [name, rule] : panel()->model().menuItems(RuleOptionModel::Menu::Rule)) {
+        panel()->model().chooseMenuItem(kTable, RuleOptionModel::Menu::Rule, rule);
+        panel()->refresh();
+        engine->step();
+        ASSERT_EQ(+panel()->ruleBlock().rule, rule);
+        for (cocos2d::ui::Button* button :
+             {panel()->modeButton(), panel()->ruleButton(), panel()->openingButton(), panel()->mainTimeButton(),
+              panel()->secondsButton(), panel()->byoyomiButton(), panel()->movesButton()})
+            if (!button->getTitleText().empty())
+                EXPECT_TRUE(qptest::onPlateFace(*engine, button->getTitleRenderer(), button)) << button->getTitleText();
+    }
+    // The options stand in the lowest of the three frames.
+    cocos2d::Node* frame = nullptr;
+    for (cocos2d::Node* child : panel()->getChildren())
+        if (child->getPosition() == Vec2(30, 90)) frame = child;
+    ASSERT_NE(frame, nullptr);
+    for (int option = 0; option < 4; ++option) {
+        if (!panel()->optionBox(option)->isVisible()) continue;
+        cocos2d::Label* label = nullptr;
+        for (cocos2d::Node* child : panel()->getChildren())
+            if (auto* found = dynamic_cast<cocos2d::Label*>(child))
+                if (found->isVisible() && found->getPositionY() == panel()->optionBox(option)->getPositionY() &&
+                    found->getPositionX() == panel()->optionBox(option)->getPositionX() + 40)
+                    label = found;
+        ASSERT_NE(label, nullptr) << option;
+        EXPECT_TRUE(qptest::onPlateFace(*engine, label, frame)) << label->getString();
+    }
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_titles").empty());
 }
 
 TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)

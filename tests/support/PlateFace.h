@@ -2,7 +2,8 @@
 // Whether a label's glyphs stay on the face of the plate they are written on:
 // read with the label hidden, the plate's pixels under the glyphs change only
 // gently from the glyphs' middle outwards; a sharp step (a border line, the
-// plate's edge) before the glyphs end means they run over it.
+// plate's edge, a picture on it) within a few pixels of the glyphs means they
+// run into it.
 
 #include "tests/support/ScreenAssertions.h"
 
@@ -37,8 +38,13 @@ inline ::testing::AssertionResult onPlateFace(const EngineHarness& engine, cocos
     using platefacedetail::distance;
     using platefacedetail::median;
     constexpr int kStep = 90;
-    const PixelBox ink = drawnBox(engine, label);
+    PixelBox ink = drawnBox(engine, label);
     if (ink.empty()) return ::testing::AssertionFailure() << "the label draws nothing";
+    // Glyphs under something drawn over them leave no ink: where the text is
+    // laid out counts too (less the side bearings).
+    const PixelBox laidOut = windowBox(engine, label);
+    ink.x0 = std::min(ink.x0, laidOut.x0 + 3);
+    ink.x1 = std::max(ink.x1, laidOut.x1 - 3);
     const PixelBox area = windowBox(engine, plate);
     if (area.empty()) return ::testing::AssertionFailure() << "the plate is off the window";
     const bool wasVisible = label->isVisible();
@@ -84,11 +90,15 @@ inline ::testing::AssertionResult onPlateFace(const EngineHarness& engine, cocos
     int top, bottom, left, right;
     edges(rows, area.y0, ink.y0, ink.y1, top, bottom);
     edges(columns, area.x0, ink.x0, ink.x1, left, right);
-    if (ink.y0 <= top || ink.y1 > bottom || ink.x0 <= left || ink.x1 > right)
+    // Glyphs touching an edge read as running into it.
+    constexpr int kGap = 4;
+    if (ink.y0 - kGap < top || ink.y1 + kGap > bottom || ink.x0 - kGap < left || ink.x1 + kGap > right)
         return ::testing::AssertionFailure() << "glyphs at x " << ink.x0 << ".." << ink.x1 << ", y " << ink.y0 << ".."
                                              << ink.y1 << " run over the face's edges at x " << left << " / " << right
                                              << ", y " << top << " / " << bottom << " (window pixels)";
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionSuccess() << "glyphs at x " << ink.x0 << ".." << ink.x1 << ", y " << ink.y0 << ".."
+                                         << ink.y1 << " inside the face's edges at x " << left << " / " << right
+                                         << ", y " << top << " / " << bottom;
 }
 
 } // namespace qptest
