@@ -14,8 +14,10 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "game/board/ChessBoard.h"
+#include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/AboveLayer.h"
@@ -132,6 +134,23 @@ TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
         EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->playPanel(), centre)) << c.what;
         EXPECT_TRUE(qptest::drawnBox(*engine, c.node).empty()) << c.what << " shows through the panel";
     }
+}
+
+TEST_F(TableMovesArt, TheRulePanelsTitleStaysOnItsRibbon)
+{
+    layer->model().openStartPanel();
+    engine->step(2);
+    RuleOptionPanel* panel = layer->ruleOptionPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    cocos2d::Node* ribbon = nullptr;
+    cocos2d::Label* title = nullptr;
+    for (cocos2d::Node* child : panel->getChildren()) {
+        if (child->getPosition() == cocos2d::Vec2(440, 680)) ribbon = child;
+        if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+            if (label->getString() == "规则设定") title = label;
+    }
+    ASSERT_TRUE(ribbon && title);
+    EXPECT_TRUE(qptest::onPlateFace(*engine, title, ribbon));
 }
 
 } // namespace
