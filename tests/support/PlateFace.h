@@ -7,6 +7,7 @@
 
 #include "tests/support/ScreenAssertions.h"
 
+#include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
 
 #include <algorithm>
@@ -33,18 +34,20 @@ inline cocos2d::Color4B median(std::vector<cocos2d::Color4B> v)
 }
 } // namespace platefacedetail
 
-inline ::testing::AssertionResult onPlateFace(const EngineHarness& engine, cocos2d::Node* label, cocos2d::Node* plate)
+inline ::testing::AssertionResult onPlateFace(const EngineHarness& engine, cocos2d::Label* label, cocos2d::Node* plate)
 {
     using platefacedetail::distance;
     using platefacedetail::median;
     constexpr int kStep = 90;
     PixelBox ink = drawnBox(engine, label);
     if (ink.empty()) return ::testing::AssertionFailure() << "the label draws nothing";
-    // Glyphs under something drawn over them leave no ink: where the text is
-    // laid out counts too (less the side bearings).
-    const PixelBox laidOut = windowBox(engine, label);
-    ink.x0 = std::min(ink.x0, laidOut.x0 + 3);
-    ink.x1 = std::max(ink.x1, laidOut.x1 - 3);
+    // Glyphs under something drawn over them leave no ink: where a one-line
+    // text is laid out counts too (less the side bearings).
+    if (label->getDimensions().width <= 0) {
+        const PixelBox laidOut = windowBox(engine, label);
+        ink.x0 = std::min(ink.x0, laidOut.x0 + 3);
+        ink.x1 = std::max(ink.x1, laidOut.x1 - 3);
+    }
     const PixelBox area = windowBox(engine, plate);
     if (area.empty()) return ::testing::AssertionFailure() << "the plate is off the window";
     const bool wasVisible = label->isVisible();
