@@ -8,6 +8,7 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/actions/Actions.h"
+#include "engine/base/Director.h"
 #include "engine/base/Event.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
@@ -108,9 +109,10 @@ void PopupMenu::openUnder(const Node* button)
 Vec2 PopupMenu::menuCentre() const
 {
     if (!_anchored) return Vec2(designCenterX, designCenterY);
-    // Worked out in world space, where the screen is the design space scaled.
-    const float screenW = float(kDesignWidth) * uiScale;
-    const float screenH = float(designHeight) * uiScale;
+    // Worked out in world space, where the screen is the window's visible size.
+    const Size screen = Director::getInstance()->getWinSize();
+    const float screenW = screen.width;
+    const float screenH = screen.height;
     const Vec2 unit = convertToWorldSpace(Vec2(1, 1)) - convertToWorldSpace(Vec2::ZERO);
     const float w = _menuSize.width * std::abs(unit.x);
     const float h = _menuSize.height * std::abs(unit.y);

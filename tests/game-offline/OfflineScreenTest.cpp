@@ -53,8 +53,8 @@ class OfflineScreenTest : public qptest::EngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        applyDesignSpace(1280, 720);
+        engine = std::make_unique<qptest::EngineHarness>(windowWidth, windowHeight);
+        applyDesignSpace(float(windowWidth), float(windowHeight));
         ASSERT_TRUE(folder.ok());
         FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         ASSERT_TRUE(restest::useBuiltResources());
@@ -93,7 +93,8 @@ protected:
         UserDefault::destroyInstance();
     }
 
-    Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()) / uiScale; }
+    // World units: the harness clicks there (the design space scaled by uiScale).
+    Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()); }
     void press(int tag)
     {
         engine->click(centreOf(screen->getButton(tag)));
@@ -151,6 +152,9 @@ protected:
         return false;
     }
 
+    void checkSettingsMenus();
+
+    int windowWidth = 1280, windowHeight = 720;
     qptest::ScratchFolder folder{"qp-offline"};
     qptest::UnreachableLoginHost loginHost;
     LoginMainLayer* loginLayer = nullptr;
@@ -243,7 +247,8 @@ TEST_F(OfflineScreenTest, TheSettingsAndTheLongestRuleNameReadWithinTheirItems)
     }
 }
 
-TEST_F(OfflineScreenTest, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
+// Each settings menu hangs under its button and takes a click where drawn.
+void OfflineScreenTest::checkSettingsMenus()
 {
     press(SingleLayer::kNewGameButton);
     ASSERT_TRUE(screen->getSettingsOverlay()->isVisible());
@@ -263,10 +268,34 @@ TEST_F(OfflineScreenTest, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhere
         EXPECT_TRUE(qptest::opensAtButton(*engine, menu, screen->getButton(m.button))) << m.button;
         Node* last = menu->getButtonMenu()->getChildByTag(m.lastTag);
         ASSERT_NE(last, nullptr);
-        engine->click(qptest::designCentre(last));
+        engine->click(qptest::screenCentre(last));
         engine->step();
         EXPECT_EQ(screen->getButton(m.button)->getTitleText(), m.title);
     }
+}
+
+TEST_F(OfflineScreenTest, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
+{
+    checkSettingsMenus();
+}
+
+class OfflineScreenAt1600 : public OfflineScreenTest {
+protected:
+    OfflineScreenAt1600()
+    {
+        windowWidth = 1600;
+        windowHeight = 900;
+    }
+    void TearDown() override
+    {
+        OfflineScreenTest::TearDown();
+        applyDesignSpace(1280, 720);
+    }
+};
+
+TEST_F(OfflineScreenAt1600, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
+{
+    checkSettingsMenus();
 }
 
 TEST_F(OfflineScreenTest, TheMoveNumberOnTheLastStoneReadsBesideItsMark)

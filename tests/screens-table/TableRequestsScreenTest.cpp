@@ -271,7 +271,7 @@ TEST_F(TableRequestsScreen, TheRulePanelsMenusHangFromTheirButtonsAndTakeClicksW
             std::string text;
             for (cocos2d::Node* child : last->getChildren())
                 if (auto* label = dynamic_cast<cocos2d::Label*>(child)) text = label->getString();
-            engine->click(qptest::designCentre(last));
+            engine->click(qptest::screenCentre(last));
             engine->step(2);
             EXPECT_EQ(title(button), text) << kind;
         }
