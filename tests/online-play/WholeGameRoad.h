@@ -235,6 +235,15 @@ public:
                       tableclock::byoyomiSuffix(model.byoyomiMovesLeft(0), 10),
                   "04:59  10 / 10");
         shoot("4_clock_in_byoyomi");
+        if (builtArt) {
+            // The turn marker points at the mover's dan badge without covering it.
+            const qptest::PixelBox marker = qptest::drawnBox(_engine, seat->turnMarker());
+            const qptest::PixelBox badge = qptest::drawnBox(_engine, seat->danBadge(0));
+            EXPECT_FALSE(marker.empty() || badge.empty());
+            EXPECT_TRUE(marker.x1 <= badge.x0 || badge.x1 <= marker.x0 || marker.y1 <= badge.y0 ||
+                        badge.y1 <= marker.y0)
+                << "marker x " << marker.x0 << ".." << marker.x1 << ", badge x " << badge.x0 << ".." << badge.x1;
+        }
 
         // The opponent offers a draw; the player answers no.
         _server.send(200, 115, TableRequestBehaviours::chairRequest(0, 1));
