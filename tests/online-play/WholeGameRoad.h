@@ -243,6 +243,17 @@ public:
             EXPECT_TRUE(marker.x1 <= badge.x0 || badge.x1 <= marker.x0 || marker.y1 <= badge.y0 ||
                         badge.y1 <= marker.y0)
                 << "marker x " << marker.x0 << ".." << marker.x1 << ", badge x " << badge.x0 << ".." << badge.x1;
+            // The room's tabs end short of the side's status mark and score.
+            ASSERT_FALSE(room->getTableTabs().empty());
+            const qptest::PixelBox mark = qptest::windowBox(_engine, seat->statusMarkSprite(0));
+            const qptest::PixelBox score = qptest::windowBox(_engine, seat->scoreLabel(0));
+            for (cocos2d::Node* tab : {static_cast<cocos2d::Node*>(room->getRoomTab()),
+                                       static_cast<cocos2d::Node*>(room->getTableTabs()[0])}) {
+                const qptest::PixelBox drawn = qptest::drawnBox(_engine, tab);
+                EXPECT_LE(drawn.x1, score.x0 + 2) << "a tab covers the score";
+                if (drawn.y0 < mark.y1 && mark.y0 < drawn.y1)
+                    EXPECT_LE(drawn.x1, mark.x0 + 2) << "a tab covers the status mark";
+            }
         }
 
         // The opponent offers a draw; the player answers no.
