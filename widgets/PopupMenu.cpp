@@ -8,17 +8,21 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/actions/Actions.h"
+#include "engine/base/Director.h"
 #include "engine/base/Event.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace cocos2d;
 
 namespace {
 constexpr float kItemTextMargin = 12;
+// The space between the opening button and the menu's edge.
+constexpr float kAnchorGap = 2;
 } // namespace
 
 PopupMenu* PopupMenu::create()
@@ -90,11 +94,49 @@ bool PopupMenu::addNamedItem(const std::string& utf8Text, const std::string& nam
     return true;
 }
 
+void PopupMenu::openUnder(const Node* button)
+{
+    if (!button) return;
+    const Rect box = button->getBoundingBox();
+    const Node* parent = button->getParent();
+    const Vec2 a = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
+    const Vec2 b =
+        parent ? parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())) : Vec2(box.getMaxX(), box.getMaxY());
+    _anchorWorld = Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    _anchored = true;
+}
+
+Vec2 PopupMenu::menuCentre() const
+{
+    if (!_anchored) return Vec2(designCenterX, designCenterY);
+    // Worked out in world space, where the screen is the window's visible size.
+    const Size screen = Director::getInstance()->getWinSize();
+    const float screenW = screen.width;
+    const float screenH = screen.height;
+    const Vec2 unit = convertToWorldSpace(Vec2(1, 1)) - convertToWorldSpace(Vec2::ZERO);
+    const float w = _menuSize.width * std::abs(unit.x);
+    const float h = _menuSize.height * std::abs(unit.y);
+    const float gap = kAnchorGap * std::abs(unit.y);
+
+    float x = _anchorWorld.getMidX();
+    x = std::max(w / 2, std::min(x, screenW - w / 2));
+    float y;
+    if (_anchorWorld.getMinY() - gap - h >= 0) {
+        y = _anchorWorld.getMinY() - gap - h / 2;
+    } else if (_anchorWorld.getMaxY() + gap + h <= screenH) {
+        y = _anchorWorld.getMaxY() + gap + h / 2;
+    } else {
+        y = std::max(h / 2, std::min(_anchorWorld.getMinY() - gap - h / 2, screenH - h / 2));
+    }
+    return convertToNodeSpace(Vec2(x, y));
+}
+
 void PopupMenu::onEnter()
 {
     LayerColor::onEnter();
     _background->setContentSize(_menuSize);
-    _background->setPosition(Vec2(designCenterX, designCenterY));
+    _centre = menuCentre();
+    _background->setPosition(_centre);
     _background->setVisible(true);
     _background->setScale(0.8f);
     _background->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.1f, 1.0f),
@@ -103,10 +145,10 @@ void PopupMenu::onEnter()
 
 void PopupMenu::layoutItems()
 {
-    const float top = float(designHeight) / 2 + _menuSize.height / 2 - 10;
+    const float top = _centre.y + _menuSize.height / 2 - 10;
     int i = 0;
     for (Node* item : _buttonMenu->getChildren()) {
-        item->setPosition(Vec2(640, top - float(i) * _itemHeight - _itemHeight / 2));
+        item->setPosition(Vec2(_anchored ? _centre.x : 640, top - float(i) * _itemHeight - _itemHeight / 2));
         ++i;
     }
     _buttonMenu->setVisible(true);

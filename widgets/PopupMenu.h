@@ -1,10 +1,12 @@
 #pragma once
 // The context menu: an invisible catcher over the whole screen with a stack
-// of items on "popup_menu_bg.png" in the middle. Choosing an item reports
-// its tag (or, without a tag callback, its name) and removes the menu; any
-// touch that no item takes removes it silently.
+// of items on "popup_menu_bg.png" in the middle, or hanging under the button
+// that opened it (see openUnder). Choosing an item reports its tag (or,
+// without a tag callback, its name) and removes the menu; any touch that no
+// item takes removes it silently.
 
 #include "engine/2d/LayerColor.h"
+#include "engine/base/Types.h"
 
 #include <functional>
 #include <string>
@@ -32,6 +34,10 @@ public:
                  const cocos2d::Color3B& textColor);
     bool addNamedItem(const std::string& utf8Text, const std::string& name, const cocos2d::Color3B& textColor);
 
+    // Opens just under the button (over it when the screen has no room
+    // below), kept inside the screen; call before the menu is added.
+    void openUnder(const cocos2d::Node* button);
+
     void setCallback(const std::function<void(int)>& callback) { _tagCallback = callback; }
     void setNameCallback(const std::function<void(const std::string&)>& callback) { _nameCallback = callback; }
 
@@ -47,6 +53,8 @@ public:
 
 protected:
     void layoutItems();
+    // Where the background's centre goes, in this layer's space.
+    cocos2d::Vec2 menuCentre() const;
     void onItem(cocos2d::Ref* sender);
 
 private:
@@ -60,4 +68,7 @@ private:
     cocos2d::Menu* _buttonMenu = nullptr;
     cocos2d::ui::Scale9Sprite* _background = nullptr;
     bool _closed = false;
+    bool _anchored = false;
+    cocos2d::Rect _anchorWorld; // the opening button, in world space
+    cocos2d::Vec2 _centre;
 };

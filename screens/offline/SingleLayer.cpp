@@ -329,6 +329,7 @@ void SingleLayer::openMenu(int tag)
             menu->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, ruleText(rule), rule, kBodyColour);
         menu->setCallback([this](int chosen) { onRuleMenu(chosen); });
     }
+    menu->openUnder(_buttons[tag]);
     addChild(menu, kPopupZ);
 }
 

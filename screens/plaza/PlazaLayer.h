@@ -385,6 +385,7 @@ private:
     bool _presentNotice = false;
     bool _messageNotice = false;
     bool _plazaUiShown = false;
+    bool _tableWindowShown = false;
 
     std::mutex _queueMutex;
     std::vector<uint32_t> _faceRequests;

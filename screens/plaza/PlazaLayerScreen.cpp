@@ -49,6 +49,8 @@ constexpr int kCloudZ = 5;
 constexpr int kBuildingZ = 4;
 constexpr int kAnimationZ = 3;
 constexpr float kMenuZoom = -0.1f;
+// Where a table window's board begins.
+constexpr float kTableBoardLeft = 560;
 constexpr float kBuildingZoom = 0.05f;
 constexpr float kPlazaMenuScale = 0.9f;
 constexpr float kRoomMenuScale = 0.8f;
@@ -316,7 +318,10 @@ void PlazaLayer::replaceMenuToggle()
     const char* picture = _plazaUiShown ? "plaza_hide_ui.png" : "plaza_show_ui.png";
     _menuToggle = makeMenuButton(picture, kMenuToggle, kMenuZoom, false);
     _menuToggle->setAnchorPoint(Vec2(1, 1));
-    _menuToggle->setPosition(Vec2(float(kDesignWidth), designHeightNow()));
+    // A table window's board reaches the top right corner: there the toggle
+    // stands left of the board, over the players' panel, so every
+    // intersection stays clickable.
+    _menuToggle->setPosition(Vec2(_tableWindowShown ? kTableBoardLeft : float(kDesignWidth), designHeightNow()));
     _menuToggle->setVisible(visible);
     addChild(_menuToggle, kToggleZ);
 }
@@ -353,6 +358,7 @@ void PlazaLayer::setPlazaShown(bool shown)
     if (!_menuToggle) return;
     _mapNode->setVisible(shown);
     _plazaUiShown = !shown;
+    _tableWindowShown = false;
     _menuToggle->setVisible(_plazaUiShown);
     for (Button* button : _roomMenu) button->setVisible(_plazaUiShown);
     placeRoomMenu(false);
@@ -363,6 +369,9 @@ void PlazaLayer::setPlazaUiShown(bool shown)
 {
     if (!_menuToggle) return;
     _plazaUiShown = shown;
+    // The room collapses the menu exactly when a table window comes up and
+    // expands it again back in the hall.
+    _tableWindowShown = !shown;
     placeRoomMenu(false);
     replaceMenuToggle();
 }

@@ -168,12 +168,14 @@ void RoomListPanel::initUI()
     _openingLabel = createWidgetLabel("闭馆中", 20);
     _openingLabel->setTextColor(Color4B(0, 0, 255, 255));
     _openingLabel->setAnchorPoint(Vec2(0, 0.5f));
-    _openingLabel->setPosition(Vec2(10, 60));
+    // Clear of the card's frame and its inner line; the countdown beside it
+    // moves right by as much as the label would otherwise run into it.
+    _openingLabel->setPosition(Vec2(28, 60));
     _fronts[kWealthCard]->addChild(_openingLabel, 1);
     _countdownLabel = Label::createWithBMFont("num.fnt", "00:00:00");
     if (!_countdownLabel) _countdownLabel = createWidgetLabel("00:00:00", 22);
     _countdownLabel->setScale(0.7f);
-    _countdownLabel->setPosition(Vec2(130.5f, 60));
+    _countdownLabel->setPosition(Vec2(142.5f, 60));
     _fronts[kWealthCard]->addChild(_countdownLabel, 1);
 
     _singleLayer = SingleLayer::create();

@@ -26,6 +26,7 @@
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
+#include <cmath>
 #include <new>
 
 using namespace cocos2d;
@@ -39,6 +40,9 @@ constexpr int kRulePanelPopupZ = 200;
 constexpr int kRulePanelMenuZ = 190;
 constexpr uint16_t kRulePanelButtonSound = 8;
 constexpr size_t kRulePanelNameLength = 39;
+constexpr float kRulePanelTitleSize = 30;
+constexpr const char* kRulePanelArrow = "ListArrow";
+constexpr float kRulePanelArrowGap = 8;
 
 Button* rulePanelButton(const char* frame, const char* title, const Vec2& at, float arrowX)
 {
@@ -47,13 +51,14 @@ Button* rulePanelButton(const char* frame, const char* title, const Vec2& at, fl
     button->setPressedActionEnabled(true);
     if (title) {
         if (FileUtils::getInstance()->isFileExist(kWidgetFont)) button->setTitleFontName(kWidgetFont);
-        button->setTitleFontSize(30);
+        button->setTitleFontSize(kRulePanelTitleSize);
         button->setTitleColor(kRulePanelBrown);
         button->setTitleText(title);
     }
     if (arrowX > 0) {
         rimButtonTitle(button);
         Sprite* arrow = createFrameSprite("button_list.png");
+        arrow->setName(kRulePanelArrow);
         const Size size = button->getContentSize();
         arrow->setPosition(Vec2(size.width / 2 + arrowX, size.height / 2));
         button->addChild(arrow, 1);
@@ -81,7 +86,19 @@ void rulePanelEnable(Button* button, bool enabled)
 
 void rulePanelTitle(Button* button, const std::u16string& title)
 {
-    if (button) button->setTitleText(toUtf8String(title));
+    if (!button) return;
+    button->setTitleFontSize(kRulePanelTitleSize);
+    button->setTitleText(toUtf8String(title));
+    // A long title (the longest rule names) shrinks to end short of the
+    // button's list arrow instead of running under it.
+    Node* arrow = button->getChildByName(kRulePanelArrow);
+    Label* text = button->getTitleRenderer();
+    if (!arrow || !text) return;
+    const float room = 2 *
+        (arrow->getPositionX() - arrow->getContentSize().width / 2 - kRulePanelArrowGap -
+         button->getContentSize().width / 2);
+    const float width = text->getContentSize().width;
+    if (room > 0 && width > room) button->setTitleFontSize(std::floor(kRulePanelTitleSize * room / width));
 }
 
 } // namespace
@@ -308,6 +325,9 @@ void RuleOptionPanel::openMenu(RuleOptionModel::Menu menu)
     if (!popup) return;
     for (const auto& [title, tag] : _model.menuItems(menu))
         popup->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, toUtf8String(title), tag, kRulePanelBrown);
+    popup->openUnder(menu == RuleOptionModel::Menu::Opening    ? _opening
+                         : menu == RuleOptionModel::Menu::Mode ? _mode
+                                                               : _rule);
     const uint16_t table = tableId();
     popup->setCallback([this, table, menu](int tag) {
         _model.chooseMenuItem(table, menu, tag);

@@ -23,6 +23,11 @@
 
 using namespace cocos2d;
 
+namespace {
+// Over the player plates, under the slide-in panels (z 4) that open over them.
+constexpr int kClockAreaZ = 3;
+} // namespace
+
 void drawTableBoardCells(ChessBoard& board, const TableBoardCells& cells)
 {
     board.clear();
@@ -151,7 +156,7 @@ void TableLayer::setStatusMark(int side, const char* frameName)
         if (!sprite) return;
         sprite->setScale(1.6f);
         sprite->setPosition(Vec2(150, float(designHeight) - ((side & 1) ? 180 : 55)));
-        addChild(sprite, 5);
+        addChild(sprite, kClockAreaZ);
     } else {
         sprite->setSpriteFrame(frameName);
     }
@@ -168,12 +173,12 @@ void TableLayer::refreshClocks(const TableClockDisplay& display)
             if (!_clockLabels[c] || !_reconnectLabels[c]) return;
             _clockLabels[c]->setAnchorPoint(Vec2(0, 0.5f));
             _clockLabels[c]->setPosition(Vec2(260, top - kClockBelowTop[c]));
-            addChild(_clockLabels[c], 5);
+            addChild(_clockLabels[c], kClockAreaZ);
             _reconnectLabels[c]->setScale(0.75f);
             _reconnectLabels[c]->setAnchorPoint(Vec2(1, 0.5f));
             _reconnectLabels[c]->setPosition(Vec2(545, top - kClockBelowTop[c]));
             _reconnectLabels[c]->setVisible(false);
-            addChild(_reconnectLabels[c], 5);
+            addChild(_reconnectLabels[c], kClockAreaZ);
         }
         _clockLabels[c]->setVisible(display.clocksShown);
         if (!display.clocksShown) continue;
@@ -191,7 +196,7 @@ void TableLayer::refreshClocks(const TableClockDisplay& display)
             _turnMarker = Sprite::createWithSpriteFrameName("current_chair.png");
             if (_turnMarker) {
                 _turnMarker->setAnchorPoint(Vec2(0, 0.5f));
-                addChild(_turnMarker, 5);
+                addChild(_turnMarker, kClockAreaZ);
             }
         }
         if (_turnMarker) {
@@ -220,10 +225,10 @@ void TableLayer::refreshClocks(const TableClockDisplay& display)
             _perMoveBars[c]->setAnchorPoint(Vec2(0, 0.5f));
             _perMoveBars[c]->setScale(1.65f, 0.4f);
             _perMoveBars[c]->setPosition(Vec2(170, top - kBarBelowTop[c]));
-            addChild(_perMoveBars[c], 5);
+            addChild(_perMoveBars[c], kClockAreaZ);
             _perMoveCaptions[c]->setTextColor(Color4B(255, 0, 0, 255));
             _perMoveCaptions[c]->setPosition(Vec2(150, top - kCaptionBelowTop[c]));
-            addChild(_perMoveCaptions[c], 5);
+            addChild(_perMoveCaptions[c], kClockAreaZ);
         }
         _perMoveBars[c]->setVisible(display.barShown[c]);
         _perMoveCaptions[c]->setVisible(display.barShown[c]);

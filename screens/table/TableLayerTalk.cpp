@@ -258,6 +258,9 @@ void TableLayer::refreshPlayerPanels()
             name->setTextColor(Color4B(kTalkBrown, 255));
             name->setAnchorPoint(Vec2(0, 0.5f));
             name->setDimensions(300, 60);
+            // Centred in its area, so the name stands on its plate, not on the
+            // plate's top edge.
+            name->setVerticalAlignment(TextVAlignment::CENTER);
             name->setPosition(Vec2(310, top - kNameBelowTop[c]));
             addChild(name, 2);
             _talkNames[c] = name;

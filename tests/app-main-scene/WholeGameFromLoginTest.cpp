@@ -15,6 +15,7 @@
 #include "common/TableRuleBlock.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "features/profile/GameSettingPanel.h"
@@ -149,6 +150,10 @@ protected:
         files->setDefaultResourceRootPath(root);
         for (const char* path : AppDelegate::kSearchPaths) files->addSearchPath(path);
         KeySettings::getInstance()->loadFromFile("keys.ini");
+        // The main scene's stand-in pictures would keep their names against
+        // the sheets (a loaded name is never replaced): the popups' buttons
+        // and frames then drew as plain boxes.
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
             ResourceManager::getInstance()->loadAtlas(set);
         return true;
@@ -299,7 +304,9 @@ TEST_F(WholeGameFromLogin, APlayerLogsOnEntersTheFreeRoomPlaysARuleTwoGameToFive
               (FromLoginLines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "C>S 3/120 (0)",
                               "S>C 3/100 (56)", "S>C 3/100 (56)"}));
 
-    wholegame::Road(*engine, gameServer, game, _from, "whole_game_from_login_", folder + "/records").play(room);
+    wholegame::Road road(*engine, gameServer, game, _from, "whole_game_from_login_", folder + "/records");
+    road.builtArt = true;
+    road.play(room);
     if (HasFatalFailure()) return;
     // The card won with the game reached the plaza's collection.
     CollectionPanel* collection = global->getGameLayer()->getPlazaLayer()->getCollectionPanel();

@@ -4,6 +4,7 @@
 
 #include "tests/game-records/RenLibTestReader.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
@@ -305,6 +306,21 @@ TEST_F(ManualPanelTest, ScreenshotOfAReplayWithMoveNumbers)
     for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine))
         ADD_FAILURE() << qptest::describe(fault);
     EXPECT_FALSE(engine->screenshot("records_panel_replay").empty());
+}
+
+TEST_F(ManualPanelTest, BothTitlesStayOnTheirRibbonsFace)
+{
+    panel->show(true);
+    engine->step(3);
+    Label* title = panel->getTitleLabel();
+    Node* ribbon = nullptr;
+    for (Node* child : title->getParent()->getChildren())
+        if (dynamic_cast<Sprite*>(child) && child->getPosition() == Vec2(640, 680)) ribbon = child;
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_TRUE(qptest::onPlateFace(*engine, title, ribbon)) << title->getString();
+    click(ManualPanel::kClassicTab);
+    engine->step(3);
+    EXPECT_TRUE(qptest::onPlateFace(*engine, title, ribbon)) << title->getString();
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "tests/support/MenuPlacement.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/UnreachableLogin.h"
 
@@ -52,8 +53,8 @@ class OfflineScreenTest : public qptest::EngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        applyDesignSpace(1280, 720);
+        engine = std::make_unique<qptest::EngineHarness>(windowWidth, windowHeight);
+        applyDesignSpace(float(windowWidth), float(windowHeight));
         ASSERT_TRUE(folder.ok());
         FileUtils::getInstance()->setWritablePath(folder.path() + "/");
         ASSERT_TRUE(restest::useBuiltResources());
@@ -92,7 +93,8 @@ protected:
         UserDefault::destroyInstance();
     }
 
-    Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()) / uiScale; }
+    // World units: the harness clicks there (the design space scaled by uiScale).
+    Vec2 centreOf(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()); }
     void press(int tag)
     {
         engine->click(centreOf(screen->getButton(tag)));
@@ -150,6 +152,9 @@ protected:
         return false;
     }
 
+    void checkSettingsMenus();
+
+    int windowWidth = 1280, windowHeight = 720;
     qptest::ScratchFolder folder{"qp-offline"};
     qptest::UnreachableLoginHost loginHost;
     LoginMainLayer* loginLayer = nullptr;
@@ -240,6 +245,57 @@ TEST_F(OfflineScreenTest, TheSettingsAndTheLongestRuleNameReadWithinTheirItems)
         EXPECT_GE(textBox.x0, itemBox.x0 + 6) << text->getString();
         EXPECT_LE(textBox.x1, itemBox.x1 - 6) << text->getString();
     }
+}
+
+// Each settings menu hangs under its button and takes a click where drawn.
+void OfflineScreenTest::checkSettingsMenus()
+{
+    press(SingleLayer::kNewGameButton);
+    ASSERT_TRUE(screen->getSettingsOverlay()->isVisible());
+    const struct {
+        int button, lastTag;
+        const char* title;
+    } menus[] = {{SingleLayer::kModeButton, 2, SingleLayer::modeText(2)},
+                 {SingleLayer::kLevelButton, 4, SingleLayer::levelText(4)},
+                 {SingleLayer::kRuleButton, 31, SingleLayer::ruleText(31)}};
+    for (const auto& m : menus) {
+        press(m.button);
+        PopupMenu* menu = nullptr;
+        for (Node* child : screen->getChildren())
+            if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+        ASSERT_NE(menu, nullptr) << m.button;
+        engine->step(10);
+        EXPECT_TRUE(qptest::opensAtButton(*engine, menu, screen->getButton(m.button))) << m.button;
+        Node* last = menu->getButtonMenu()->getChildByTag(m.lastTag);
+        ASSERT_NE(last, nullptr);
+        engine->click(qptest::screenCentre(last));
+        engine->step();
+        EXPECT_EQ(screen->getButton(m.button)->getTitleText(), m.title);
+    }
+}
+
+TEST_F(OfflineScreenTest, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
+{
+    checkSettingsMenus();
+}
+
+class OfflineScreenAt1600 : public OfflineScreenTest {
+protected:
+    OfflineScreenAt1600()
+    {
+        windowWidth = 1600;
+        windowHeight = 900;
+    }
+    void TearDown() override
+    {
+        OfflineScreenTest::TearDown();
+        applyDesignSpace(1280, 720);
+    }
+};
+
+TEST_F(OfflineScreenAt1600, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhereDrawn)
+{
+    checkSettingsMenus();
 }
 
 TEST_F(OfflineScreenTest, TheMoveNumberOnTheLastStoneReadsBesideItsMark)

@@ -182,6 +182,10 @@ protected:
     WholeGameHost host;
     RoomLayer* room = nullptr;
     std::shared_ptr<TableOpeningBehaviours::OpeningGame> game;
+    bool builtArt() const
+    {
+        return _builtArt;
+    }
 
 private:
     size_t _from = 0;
@@ -194,7 +198,9 @@ TEST_F(OnlineWholeGame, APlayerSitsPlaysARuleTwoGameThroughByoyomiToFiveAndStand
 {
     enterRoom();
     if (HasFatalFailure()) return;
-    wholegame::Road(*engine, server, game, arrival(), "online_whole_game_").play(room);
+    wholegame::Road road(*engine, server, game, arrival(), "online_whole_game_");
+    road.builtArt = builtArt();
+    road.play(room);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // TableWholeGameBehaviours; the test's log is read message by message from
 // the player's arrival in the room on. Clocks run on the window's ticks.
 
+#include "common/DesignSpace.h"
 #include "common/IClientUserItem.h"
 #include "common/TableRuleBlock.h"
 #include "engine/2d/Label.h"
@@ -26,6 +27,8 @@
 #include "tests/server/TableWholeGameBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PictureCheck.h"
+#include "tests/support/ScreenAssertions.h"
 #include "tests/support/Settle.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/CRichEditMessage.h"
@@ -122,6 +125,9 @@ public:
     {
     }
 
+    // Drawn with the generated art: the popups' buttons show their pictures.
+    bool builtArt = false;
+
     // The whole game in `room`, the opponent seated at table 0, chair 1.
     void play(RoomLayer* room)
     {
@@ -174,6 +180,12 @@ public:
         EXPECT_EQ(+model.ownUser()->UserStatus(), 3);
         EXPECT_EQ(model.turnChair(), 0);
         shoot("2_table_game_started");
+        // Nothing of the screens around covers the board's corners.
+        ChessBoard* board = seat->board();
+        for (const auto& [x, y] : {std::pair{0, 0}, {14, 0}, {0, 14}, {14, 14}}) {
+            const cocos2d::Vec2 at = board->convertToWorldSpace(board->cellPosition(x, y)) / uiScale;
+            EXPECT_TRUE(qptest::visibleOnTopAt(_engine, board, at)) << x << "," << y;
+        }
 
         // The opening: three stones in the centre squares go out together, the
         // opponent plays the fourth, the player offers two fifth moves, the
@@ -234,6 +246,26 @@ public:
                       tableclock::byoyomiSuffix(model.byoyomiMovesLeft(0), 10),
                   "04:59  10 / 10");
         shoot("4_clock_in_byoyomi");
+        if (builtArt) {
+            // The turn marker points at the mover's dan badge without covering it.
+            const qptest::PixelBox marker = qptest::drawnBox(_engine, seat->turnMarker());
+            const qptest::PixelBox badge = qptest::drawnBox(_engine, seat->danBadge(0));
+            EXPECT_FALSE(marker.empty() || badge.empty());
+            EXPECT_TRUE(marker.x1 <= badge.x0 || badge.x1 <= marker.x0 || marker.y1 <= badge.y0 ||
+                        badge.y1 <= marker.y0)
+                << "marker x " << marker.x0 << ".." << marker.x1 << ", badge x " << badge.x0 << ".." << badge.x1;
+            // The room's tabs end short of the side's status mark and score.
+            ASSERT_FALSE(room->getTableTabs().empty());
+            const qptest::PixelBox mark = qptest::windowBox(_engine, seat->statusMarkSprite(0));
+            const qptest::PixelBox score = qptest::windowBox(_engine, seat->scoreLabel(0));
+            for (cocos2d::Node* tab : {static_cast<cocos2d::Node*>(room->getRoomTab()),
+                                       static_cast<cocos2d::Node*>(room->getTableTabs()[0])}) {
+                const qptest::PixelBox drawn = qptest::drawnBox(_engine, tab);
+                EXPECT_LE(drawn.x1, score.x0 + 2) << "a tab covers the score";
+                if (drawn.y0 < mark.y1 && mark.y0 < drawn.y1)
+                    EXPECT_LE(drawn.x1, mark.x0 + 2) << "a tab covers the status mark";
+            }
+        }
 
         // The opponent offers a draw; the player answers no.
         _server.send(200, 115, TableRequestBehaviours::chairRequest(0, 1));
@@ -241,6 +273,9 @@ public:
         _engine.step(25); // grown in
         EXPECT_NE(labelHolding(popupOn<PopupMessage>(seat), "对手请求 [ 和棋 ] 你是否同意？"), nullptr);
         shoot("5_draw_question");
+        if (builtArt)
+            for (cocos2d::Node* button : popupOn<PopupMessage>(seat)->getButtonMenu()->getChildren())
+                EXPECT_TRUE(qptest::showsAPicture(_engine, button)) << "answer " << button->getTag();
         tapPopupButton(popupOn<PopupMessage>(seat), PopupLayer::kResultNo);
         expectLog(25, {"S>C 200/115 (4)", "C>S 200/15 (3)"});
         EXPECT_EQ(lastBody(200, 15), (Bytes{0, 0, 0}));

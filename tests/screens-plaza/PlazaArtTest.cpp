@@ -13,6 +13,7 @@
 #include "features/competitions/ArenaPanel.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScreenAssertions.h"
 
 using namespace cocos2d;
@@ -131,6 +132,9 @@ TEST_F(ArtTest, TheChooserWithAListTurnedOverAndTheWealthRoomsHours)
     EXPECT_EQ(chooser->getCountdownLabel()->getString(), "09:06:40");
     EXPECT_TRUE(qptest::textDrawn(*engine, chooser->getOpeningLabel()));
     EXPECT_TRUE(qptest::textDrawn(*engine, chooser->getCountdownLabel()));
+    for (Label* label : {chooser->getOpeningLabel(), chooser->getCountdownLabel()})
+        EXPECT_TRUE(qptest::onPlateFace(*engine, label, chooser->getFrontFace(RoomListPanel::kWealthCard)))
+            << label->getString();
     ServerListControl* list = chooser->getServerList(1);
     ASSERT_EQ(list->getItems().size(), 3u);
     for (int row = 0; row < 3; ++row) {

@@ -14,9 +14,13 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "game/board/ChessBoard.h"
+#include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenAssertions.h"
+#include "widgets/AboveLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,59 @@ TEST_F(TableMovesArt, TheClockAreaInByoyomi)
     ASSERT_NE(layer->statusMarkSprite(0), nullptr);
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("table_clocks_byoyomi").empty());
+}
+
+TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
+{
+    RuleFields r;
+    r.kind = 1;
+    r.movesPerPeriod = 10;
+    r.perMoveLimit = 30;
+    r.options = 0x80;
+    ASSERT_TRUE(server(100, gameStart(r)));
+    layer->model().onTick(1.0f);
+    layer->model().setStatusMark(1, 3);
+    ASSERT_TRUE(layer->statusMarkSprite(0) && layer->statusMarkSprite(1) && layer->clockLabel(1));
+
+    cocos2d::Node* button = layer->playButton();
+    const cocos2d::Size size = button->getContentSize();
+    engine->click(button->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)) / uiScale);
+    engine->step(12);
+    ASSERT_TRUE(layer->playPanel()->isVisible());
+    EXPECT_FALSE(engine->screenshot("table_play_panel_over_clocks").empty());
+    const struct {
+        const char* what;
+        cocos2d::Node* node;
+    } covered[] = {{"status mark 0", layer->statusMarkSprite(0)},
+                   {"status mark 1", layer->statusMarkSprite(1)},
+                   {"clock 0", layer->clockLabel(0)},
+                   {"clock 1", layer->clockLabel(1)},
+                   {"turn marker", layer->turnMarker()}};
+    for (const auto& c : covered) {
+        ASSERT_NE(c.node, nullptr) << c.what;
+        const cocos2d::Rect box = c.node->getBoundingBox();
+        const cocos2d::Vec2 centre =
+            c.node->getParent()->convertToWorldSpace(cocos2d::Vec2(box.getMidX(), box.getMidY())) / uiScale;
+        EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->playPanel(), centre)) << c.what;
+        EXPECT_TRUE(qptest::drawnBox(*engine, c.node).empty()) << c.what << " shows through the panel";
+    }
+}
+
+TEST_F(TableMovesArt, TheRulePanelsTitleStaysOnItsRibbon)
+{
+    layer->model().openStartPanel();
+    engine->step(2);
+    RuleOptionPanel* panel = layer->ruleOptionPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    cocos2d::Node* ribbon = nullptr;
+    cocos2d::Label* title = nullptr;
+    for (cocos2d::Node* child : panel->getChildren()) {
+        if (child->getPosition() == cocos2d::Vec2(440, 680)) ribbon = child;
+        if (auto* label = dynamic_cast<cocos2d::Label*>(child))
+            if (label->getString() == "规则设定") title = label;
+    }
+    ASSERT_TRUE(ribbon && title);
+    EXPECT_TRUE(qptest::onPlateFace(*engine, title, ribbon));
 }
 
 } // namespace

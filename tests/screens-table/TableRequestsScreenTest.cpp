@@ -19,6 +19,8 @@
 #include "screens/table/TableLayer.h"
 #include "tests/game-board/BoardFrames.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/MenuPlacement.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -248,6 +250,71 @@ TEST_F(TableRequestsScreen, AFourPlayerRoomStartsInFourPlayerModeWithItsRules)
     engine->step(2);
     EXPECT_EQ(+panel()->ruleBlock().rule, 2);
     EXPECT_EQ(title(panel()->ruleButton()), "三手交换五手两打规则");
+}
+
+TEST_F(TableRequestsScreen, TheRulePanelsMenusHangFromTheirButtonsAndTakeClicksWhereDrawn)
+{
+    // Room kind 5 has the longest rule menu.
+    for (uint16_t kind : {3, 5}) {
+        open(kind);
+        layer->model().openStartPanel();
+        engine->step(2);
+        ASSERT_TRUE(panel()->isVisible());
+        for (cocos2d::ui::Button* button : {panel()->modeButton(), panel()->ruleButton()}) {
+            if (!button->isEnabled()) continue;
+            engine->click(centreOf(button));
+            engine->step(12);
+            PopupMenu* menu = openPopup<PopupMenu>();
+            ASSERT_NE(menu, nullptr) << kind;
+            EXPECT_TRUE(qptest::opensAtButton(*engine, menu, button)) << kind << " " << title(button);
+            cocos2d::Node* last = menu->getButtonMenu()->getChildren().back();
+            std::string text;
+            for (cocos2d::Node* child : last->getChildren())
+                if (auto* label = dynamic_cast<cocos2d::Label*>(child)) text = label->getString();
+            engine->click(qptest::screenCentre(last));
+            engine->step(2);
+            EXPECT_EQ(title(button), text) << kind;
+        }
+        layer->removeFromParent();
+        engine->step();
+    }
+}
+
+TEST_F(TableRequestsScreen, TheRulePanelsTitlesStayOnTheirButtonsAndItsOptionsInsideTheirFrame)
+{
+    // Room kind 5 offers every rule name.
+    open(5);
+    layer->model().openStartPanel();
+    engine->step(2);
+    ASSERT_TRUE(panel()->isVisible());
+    for (const auto& [name, rule] : panel()->model().menuItems(RuleOptionModel::Menu::Rule)) {
+        panel()->model().chooseMenuItem(kTable, RuleOptionModel::Menu::Rule, rule);
+        panel()->refresh();
+        engine->step();
+        ASSERT_EQ(+panel()->ruleBlock().rule, rule);
+        for (cocos2d::ui::Button* button :
+             {panel()->modeButton(), panel()->ruleButton(), panel()->openingButton(), panel()->mainTimeButton(),
+              panel()->secondsButton(), panel()->byoyomiButton(), panel()->movesButton()})
+            if (!button->getTitleText().empty())
+                EXPECT_TRUE(qptest::onPlateFace(*engine, button->getTitleRenderer(), button)) << button->getTitleText();
+    }
+    // The options stand in the lowest of the three frames.
+    cocos2d::Node* frame = nullptr;
+    for (cocos2d::Node* child : panel()->getChildren())
+        if (child->getPosition() == Vec2(30, 90)) frame = child;
+    ASSERT_NE(frame, nullptr);
+    for (int option = 0; option < 4; ++option) {
+        if (!panel()->optionBox(option)->isVisible()) continue;
+        cocos2d::Label* label = nullptr;
+        for (cocos2d::Node* child : panel()->getChildren())
+            if (auto* found = dynamic_cast<cocos2d::Label*>(child))
+                if (found->isVisible() && found->getPositionY() == panel()->optionBox(option)->getPositionY() &&
+                    found->getPositionX() == panel()->optionBox(option)->getPositionX() + 40)
+                    label = found;
+        ASSERT_NE(label, nullptr) << option;
+        EXPECT_TRUE(qptest::onPlateFace(*engine, label, frame)) << label->getString();
+    }
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_titles").empty());
 }
 
 TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)

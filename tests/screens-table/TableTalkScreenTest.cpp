@@ -25,6 +25,7 @@
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -179,6 +180,7 @@ TEST_F(TableTalkScreen, FourPlayersAtAFourPlayerTable)
         ASSERT_NE(layer->nicknameLabel(c), nullptr);
         EXPECT_EQ(layer->nicknameLabel(c)->getString(), names[c]);
         EXPECT_TRUE(qptest::textDrawn(*engine, layer->nicknameLabel(c))) << c;
+        EXPECT_TRUE(qptest::onPlateFace(*engine, layer->nicknameLabel(c), layer->playerPlate(c & 1))) << c;
         EXPECT_EQ(layer->avatarFrame(c)->getRendererNormal()->getSpriteFrame(), frameNamed(frames[c])) << c;
         EXPECT_EQ(layer->danBadge(c)->getSpriteFrame(), frameNamed(dans[c])) << c;
         EXPECT_FLOAT_EQ(layer->danBadge(c)->getScale(), 0.75f);

@@ -353,15 +353,17 @@ bool FrameDrawer::drawBase(const Entry& e, Canvas& c, std::string& error)
     } else if (r == "ribbon") {
         const Color f = e.color("fill", "red"), b = e.color("border", "gold");
         const Color tailc = f.darker(0.3f);
-        c.fill(polygon({0, H * 0.3f, W * 0.16f, H * 0.3f, W * 0.16f, H * 0.9f, 0, H * 0.9f, W * 0.06f, H * 0.6f}),
+        // The body stands in the middle of the picture, high enough for a
+        // title centred on the picture to stay inside its inner line.
+        c.fill(polygon({0, H * 0.35f, W * 0.16f, H * 0.35f, W * 0.16f, H * 0.98f, 0, H * 0.98f, W * 0.06f, H * 0.665f}),
                tailc);
-        c.fill(polygon({W, H * 0.3f, W * 0.84f, H * 0.3f, W * 0.84f, H * 0.9f, W, H * 0.9f, W * 0.94f, H * 0.6f}),
+        c.fill(polygon({W, H * 0.35f, W * 0.84f, H * 0.35f, W * 0.84f, H * 0.98f, W, H * 0.98f, W * 0.94f, H * 0.665f}),
                tailc);
-        c.fill(polygon({W * 0.1f, H * 0.76f, W * 0.16f, H * 0.9f, W * 0.16f, H * 0.76f}), tailc.darker(0.4f));
-        c.fill(polygon({W * 0.9f, H * 0.76f, W * 0.84f, H * 0.9f, W * 0.84f, H * 0.76f}), tailc.darker(0.4f));
-        Shape body = roundRect(W * 0.1f, H * 0.08f, W * 0.8f, H * 0.68f, H * 0.08f);
+        c.fill(polygon({W * 0.1f, H * 0.91f, W * 0.16f, H * 0.98f, W * 0.16f, H * 0.91f}), tailc.darker(0.4f));
+        c.fill(polygon({W * 0.9f, H * 0.91f, W * 0.84f, H * 0.98f, W * 0.84f, H * 0.91f}), tailc.darker(0.4f));
+        Shape body = roundRect(W * 0.1f, H * 0.07f, W * 0.8f, H * 0.84f, H * 0.08f);
         c.shadow(body, 0, 2, 4, kBlack.withAlpha(0.3f));
-        c.fill(body, vertical(H * 0.08f, f.lighter(0.2f), H * 0.76f, f.darker(0.15f)));
+        c.fill(body, vertical(H * 0.07f, f.lighter(0.2f), H * 0.91f, f.darker(0.15f)));
         c.fill(ring(offset(body, -H * 0.06f), std::max(0.8f, H * 0.012f)), b);
     } else if (r == "stamp") {
         const Color ink = e.color("color", "ink");
