@@ -306,7 +306,7 @@ void PlazaLayer::sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, cons
 
 void PlazaLayer::openStoreCategory(uint8_t category)
 {
-    switchPanel(static_cast<PlazaPanelId>(14));
+    switchPanel(PlazaPanelId::Store);
     if (!_storePanel) return;
     _storePanel->requestStore();
     _storePanel->showCategory(category);

@@ -164,7 +164,7 @@ TEST(JourneyRules, TheElectionCountdownNamesItsPhase)
 
 struct JourneyPlaza : RecordingPlaza {
     std::vector<int> panels;
-    void switchPlazaPanel(int id) override { panels.push_back(id); }
+    void switchPlazaPanel(PlazaPanelId id) override { panels.push_back(int(id)); }
 };
 
 class InstituteJourneyTest : public qptest::EngineTest {
