@@ -5,9 +5,9 @@
 // message boxes it asks for.
 
 #include "FakeCollectionCatalogue.h"
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/server/CollectionBehaviours.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
