@@ -4,6 +4,7 @@
 #include "common/ICustomFaceObserver.h"
 #include "common/IPlazaRequester.h"
 #include "common/PathHelpers.h"
+#include "common/WireRead.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Data.h"
 #include "engine/platform/FileUtils.h"
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t readWord(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
 
 void writeWord(uint8_t* bytes, uint32_t value)
 {
@@ -36,8 +32,8 @@ CustomFaceCache::FileCheck CustomFaceCache::readFaceFile(const uint8_t* bytes, s
     if (size > kMaxFileSize) return FileCheck::TooLong;
     // The length word must fit the file, or readers of the block run past
     // the bytes the file had.
-    if (size < kFileHeaderSize || readWord(bytes + 4) > size - kFileHeaderSize) return FileCheck::LengthPastEnd;
-    if (readWord(bytes) != version) return FileCheck::OtherVersion;
+    if (size < kFileHeaderSize || readAt<uint32_t>(bytes + 4) > size - kFileHeaderSize) return FileCheck::LengthPastEnd;
+    if (readAt<uint32_t>(bytes) != version) return FileCheck::OtherVersion;
     if (out) std::memcpy(out, bytes + 4, size - 4);
     return FileCheck::Usable;
 }

@@ -5,6 +5,7 @@
 // and the badges of the plaza's menus. The plaza hands itself to the panels
 // it creates and registers itself with the resource manager while it exists.
 
+#include "common/PlazaPanelId.h"
 #include "common/tagGameServer.h"
 #include "common/tagUserData.h"
 
@@ -43,8 +44,8 @@ public:
     // and the redraw of a user's rows after his relation changed.
     virtual tagUserData* roomOwnUserData() { return nullptr; }
     virtual void refreshRoomUser(uint32_t userId) {}
-    // Shows plaza panel id (0 closes them all), as the plaza's menus do.
-    virtual void switchPlazaPanel(int panelId) {}
+    // Shows that plaza panel (None closes them all), as the plaza's menus do.
+    virtual void switchPlazaPanel(PlazaPanelId panelId) {}
     // The society panel's share of an online record; nothing where no society panel exists.
     virtual void shareGameRecord(uint32_t recordId) {}
     // One more collection card of that id, won outside the collection.

@@ -3,15 +3,11 @@
 #include "common/BoundedText.h"
 #include "common/IPlazaRequester.h"
 #include "common/PathHelpers.h"
+#include "common/WireRead.h"
 #include "engine/base/Data.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
-
-uint32_t readLe32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
 
 } // namespace
 
@@ -21,7 +17,7 @@ bool SocietyNameCache::readNameFile(const uint8_t* bytes, size_t size, NameMap& 
     NameMap names;
     for (size_t at = 0; at < size; at += kRecordSize) {
         // A later record of the same id replaces an earlier one.
-        names[readLe32(bytes + at)] = boundedText(bytes + at + 4, kNameUnits);
+        names[readAt<uint32_t>(bytes + at)] = boundedText(bytes + at + 4, kNameUnits);
     }
     out.swap(names);
     return true;

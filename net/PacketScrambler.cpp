@@ -1,5 +1,6 @@
 #include "net/PacketScrambler.h"
 
+#include "common/WireRead.h"
 #include "net/PacketHeader.h"
 #include "net/ScramblerConstants.h"
 
@@ -10,13 +11,6 @@
 #include <ctime>
 
 namespace {
-
-uint32_t loadWord(const uint8_t* p)
-{
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    return word;
-}
 
 void storeWord(uint8_t* p, uint32_t word)
 {
@@ -65,7 +59,7 @@ void PacketScrambler::scramble(std::vector<uint8_t>& packet)
     uint32_t key = _sendKey;
     size_t offset = 4;
     for (; offset + 4 <= n; offset += 4) {
-        const uint32_t word = loadWord(bytes + offset) ^ key;
+        const uint32_t word = readAt<uint32_t>(bytes + offset) ^ key;
         storeWord(bytes + offset, word);
         key = scrambler::nextKey(word);
     }
@@ -97,7 +91,7 @@ bool PacketScrambler::descramble(uint8_t* packet, size_t size)
     uint32_t key = _receiveKey;
     size_t offset = 4;
     for (; offset + 4 <= size; offset += 4) {
-        const uint32_t word = loadWord(packet + offset);
+        const uint32_t word = readAt<uint32_t>(packet + offset);
         storeWord(packet + offset, word ^ key);
         key = scrambler::nextKey(word);
     }

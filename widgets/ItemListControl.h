@@ -10,6 +10,7 @@
 // no other locking operation of the same list.
 
 #include "common/CDArray.h"
+#include "common/WireRead.h"
 #include "widgets/ListControlBase.h"
 
 #include <cstdint>
@@ -127,12 +128,7 @@ protected:
     CDArray<Item*, Item*> items;
 
 private:
-    static uint32_t leadingId(const Item* item)
-    {
-        uint32_t id;
-        std::memcpy(&id, item, sizeof(id));
-        return id;
-    }
+    static uint32_t leadingId(const Item* item) { return readAt<uint32_t>(item); }
     void deleteRecords()
     {
         for (int i = 0; i < items.GetSize(); ++i) {

@@ -58,7 +58,6 @@ public:
     static constexpr int kHomePage = 0;
     static constexpr int kListPage = 1;
     static constexpr int kBracketPage = 2;
-    static constexpr int kPuzzlePanelId = 13;
     static constexpr int kSocietyChallengePage = 3;
     static constexpr int kSocietyExchangePage = 4;
 

@@ -197,7 +197,7 @@ void MatchPanel::enterMatchRoom(uint32_t matchId, uint8_t type)
         return;
     }
     playSoundEffect(kDrumSound);
-    plaza->switchPlazaPanel(0);
+    plaza->switchPlazaPanel(PlazaPanelId::None);
     plaza->enterGameServer(&server, kNoTable);
 }
 

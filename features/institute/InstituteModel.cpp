@@ -5,6 +5,7 @@
 #include "common/KeySettings.h"
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/WireRead.h"
 #include "features/institute/InstituteRules.h"
 #include "features/institute/JourneyRules.h"
 #include "game/rules/MoveText.h"
@@ -13,21 +14,6 @@
 #include <ctime>
 
 namespace {
-
-template <class Record>
-Record readInstituteRecord(const uint8_t* data)
-{
-    Record record;
-    std::memcpy(&record, data, sizeof record);
-    return record;
-}
-
-uint32_t readInstituteWord(const uint8_t* data)
-{
-    uint32_t word;
-    std::memcpy(&word, data, sizeof word);
-    return word;
-}
 
 bool validSectId(uint32_t sectId)
 {
@@ -80,9 +66,9 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
 {
     if (!institute::journeyReplyFits(sub, size)) return false;
     switch (sub) {
-    case 500: _journeyInfo = readInstituteRecord<tagJourneyInfo>(data); break;
+    case 500: _journeyInfo = readAt<tagJourneyInfo>(data); break;
     case 510: {
-        const auto progress = readInstituteRecord<tagJourneyProgress>(data);
+        const auto progress = readAt<tagJourneyProgress>(data);
         _lastUnlockedChapter = progress.lastUnlockedChapter;
         _levelsPassed = progress.levelsPassed;
         _attemptsUsed = progress.attemptsUsed;
@@ -92,7 +78,7 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
     case 511: {
         // The level index picks one of the chapter's 25 levels: a larger one
         // is refused like a body of the wrong size, before anything is paid.
-        const auto opened = readInstituteRecord<tagLevelOpened>(data);
+        const auto opened = readAt<tagLevelOpened>(data);
         if (opened.levelIndex >= institute::kLevelCount) return false;
         _lastLevelOpened = opened;
         if (_lastLevelOpened.result == 0) spendSilver(_lastLevelOpened.silverCost);
@@ -105,7 +91,7 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
             _pendingResult = tagPuzzleProgress{};
         }
         saveProgress();
-        _lastLevelResult = readInstituteRecord<tagLevelResult>(data);
+        _lastLevelResult = readAt<tagLevelResult>(data);
         const tagLevelResult& result = _lastLevelResult;
         if (result.result == 1 || (result.result == 2 && result.newUnlockedChapter != 0)) {
             if (result.result == 2) _lastUnlockedChapter = result.newUnlockedChapter;
@@ -115,7 +101,7 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
         break;
     }
     case 513: {
-        const auto added = readInstituteRecord<tagAttemptsAdded>(data);
+        const auto added = readAt<tagAttemptsAdded>(data);
         _attemptsUsed = institute::attemptsUsedFromLeft(added.attemptsLeft);
         _lastAttemptsCost = added.goldCost;
         spendGold(added.goldCost);
@@ -130,7 +116,7 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
     if (!institute::sectReplyFits(sub, size)) return false;
     switch (sub) {
     case 100: {
-        const auto status = readInstituteRecord<tagSectStatus>(data);
+        const auto status = readAt<tagSectStatus>(data);
         // The own sect later picks one of the twelve institutes.
         if (status.ownSectId > uint32_t(institute::kInstituteCount)) return false;
         _sectStatusWord = status.statusWord;
@@ -141,16 +127,16 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
         break;
     }
     case 101: {
-        if (!validSectId(readInstituteWord(data))) return false;
-        _sectInfo = readInstituteRecord<tagSectInfo>(data);
+        if (!validSectId(readAt<uint32_t>(data))) return false;
+        _sectInfo = readAt<tagSectInfo>(data);
         _electionBase = now();
         break;
     }
     case 102: {
-        if (!validSectId(readInstituteWord(data))) return false;
+        if (!validSectId(readAt<uint32_t>(data))) return false;
         zeroSectStatus();
-        _ownSectId = readInstituteWord(data);
-        _sectStatusWord = readInstituteWord(data + 4);
+        _ownSectId = readAt<uint32_t>(data);
+        _sectStatusWord = readAt<uint32_t>(data + 4);
         break;
     }
     case 103: zeroSectStatus(); break;
@@ -158,7 +144,7 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
         _voteButtonsEnabled = _hasVoted != 1 && _sectInfo.stage == 2;
         _candidates.clear();
         for (size_t at = 0; at < size; at += sizeof(tagInstituteCandidateItem))
-            _candidates.push_back(readInstituteRecord<tagInstituteCandidateItem>(data + at));
+            _candidates.push_back(readAt<tagInstituteCandidateItem>(data + at));
         break;
     case 105:
         _isCandidate = 1;
@@ -175,7 +161,7 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
     case 110:
         _games.clear();
         for (size_t at = 0; at < size; at += sizeof(tagInstituteGameItem))
-            _games.push_back(readInstituteRecord<tagInstituteGameItem>(data + at));
+            _games.push_back(readAt<tagInstituteGameItem>(data + at));
         break;
     case 111: {
         // Checked whole before the board sees it: a text that does not replay
@@ -188,7 +174,7 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
         _moves = moves;
         break;
     }
-    case 112: _proposalStatus = readInstituteRecord<tagProposalStatus>(data); break;
+    case 112: _proposalStatus = readAt<tagProposalStatus>(data); break;
     default: break;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/WireRead.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
@@ -38,14 +39,6 @@ constexpr uint16_t kEventButtonSound = 8;
 constexpr int kEventPopupZ = 100;
 constexpr uint32_t kEventSilverItem = 0x01010002;
 constexpr int kEventIntroductionPage = 10;
-
-template <typename Record>
-Record recordFrom(const uint8_t* data)
-{
-    Record record;
-    std::memcpy(&record, data, sizeof record);
-    return record;
-}
 
 Label* eventLabel(const std::string& text, float size, const Color4B& colour)
 {
@@ -468,14 +461,14 @@ bool PuzzleMatchPanel::onPuzzleMatchMessage(uint16_t sub, const uint8_t* data, u
     switch (sub) {
     case kSubInfo:
         if (size != sizeof(tagPuzzleMatchInfo)) return false;
-        _info = recordFrom<tagPuzzleMatchInfo>(data);
+        _info = readAt<tagPuzzleMatchInfo>(data);
         refreshView();
         _record = tagPuzzleMatchResult{};
         sendPlayerRequest(kSubRecord);
         return true;
     case kSubJoin:
         if (size != sizeof(tagPuzzleMatchQuestionSet)) return false;
-        _questions = recordFrom<tagPuzzleMatchQuestionSet>(data);
+        _questions = readAt<tagPuzzleMatchQuestionSet>(data);
         _record.joined = 1;
         if (isBuilt()) {
             _eventBoard->show(true);
@@ -489,13 +482,13 @@ bool PuzzleMatchPanel::onPuzzleMatchMessage(uint16_t sub, const uint8_t* data, u
             _prizeLayer->setVisible(true);
             _prizeList->removeAllItems();
             for (size_t i = 0; i < size / sizeof(tagPuzzleMatchRankItem); ++i)
-                addRankRow(recordFrom<tagPuzzleMatchRankItem>(data + i * sizeof(tagPuzzleMatchRankItem)), i);
+                addRankRow(readAt<tagPuzzleMatchRankItem>(data + i * sizeof(tagPuzzleMatchRankItem)), i);
         }
         refreshView();
         return true;
     case kSubRecord:
         if (size != sizeof(tagPuzzleMatchResult)) return false;
-        _record = recordFrom<tagPuzzleMatchResult>(data);
+        _record = readAt<tagPuzzleMatchResult>(data);
         refreshView();
         return true;
     case kSubResultAccepted:
@@ -504,7 +497,7 @@ bool PuzzleMatchPanel::onPuzzleMatchMessage(uint16_t sub, const uint8_t* data, u
         return true;
     case kSubAwardGranted:
         if (size != sizeof(tagPuzzleMatchAward)) return false;
-        onAward(recordFrom<tagPuzzleMatchAward>(data));
+        onAward(readAt<tagPuzzleMatchAward>(data));
         return true;
     case kSubFailure: {
         if (size < 4) return false;

@@ -10,6 +10,7 @@
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/TextHelpers.h"
+#include "common/WireRead.h"
 #include "engine/2d/Sprite.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
@@ -33,19 +34,6 @@ constexpr uint16_t kExtendedTextType = 5;
 // The extended text's field: 32 units.
 constexpr size_t kExtendedTextUnits = 32;
 constexpr int kAccountSlots = 8;
-
-template <typename Record>
-Record readRecord(const uint8_t* data)
-{
-    Record record;
-    std::memcpy(&record, data, sizeof record);
-    return record;
-}
-
-uint32_t readU32(const uint8_t* data)
-{
-    return readRecord<uint32_t>(data);
-}
 
 uint32_t saturatingAdd(uint32_t value, uint32_t more)
 {
@@ -92,7 +80,7 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
     case 102: showToast(u"申请成功！"); return true;
     case 103: {
         if (size != kRelation) return false;
-        const auto item = readRecord<tagUserRelationshipItem>(data);
+        const auto item = readAt<tagUserRelationshipItem>(data);
         if (relationListsBuilt()) {
             _friendList->addItem(item);
             _requestList->removeItem(item.userIdA, item.userIdB);
@@ -103,7 +91,7 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
     }
     case 104: {
         if (size != kPair) return false;
-        const auto pair = readRecord<RelationPairRequest>(data);
+        const auto pair = readAt<RelationPairRequest>(data);
         if (_requestList) _requestList->removeItem(pair.ownId, pair.otherId);
         updateFriendBadges();
         return true;
@@ -111,7 +99,7 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
     case 105:
     case 108: {
         if (size != kPair) return false;
-        const auto pair = readRecord<RelationPairRequest>(data);
+        const auto pair = readAt<RelationPairRequest>(data);
         RelationshipListControl* list = sub == 105 ? _friendList : _blackList;
         if (list) list->removeItem(pair.ownId, pair.otherId);
         if (IPlazaRequester* plaza = getRequester()) plaza->refreshRoomUser(pair.otherId);
@@ -123,7 +111,7 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
         return true;
     case 107: {
         if (size != kRelation) return false;
-        const auto item = readRecord<tagUserRelationshipItem>(data);
+        const auto item = readAt<tagUserRelationshipItem>(data);
         if (relationListsBuilt()) {
             _blackList->addItem(item);
             _friendList->removeItem(item.userIdA, item.userIdB);
@@ -139,12 +127,12 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
         if (size % sizeof(tagUserPresentItem) != 0) return false;
         if (_presentList) {
             for (uint16_t at = 0; at < size; at = uint16_t(at + sizeof(tagUserPresentItem)))
-                _presentList->addItem(readRecord<tagUserPresentItem>(data + at));
+                _presentList->addItem(readAt<tagUserPresentItem>(data + at));
         }
         return true;
     case 111:
         if (size != sizeof(PresentGivenReply)) return false;
-        onPresentGiven(readRecord<PresentGivenReply>(data));
+        onPresentGiven(readAt<PresentGivenReply>(data));
         return true;
     case 120: {
         if (size < 4) return false;
@@ -161,7 +149,7 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
     switch (sub) {
     case 200:
         if (size != sizeof(FaceChangedReply)) return false;
-        onFaceChanged(readRecord<FaceChangedReply>(data));
+        onFaceChanged(readAt<FaceChangedReply>(data));
         return true;
     case 301:
         if (size < 4) return false;
@@ -174,7 +162,7 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
         return true;
     case 351: {
         if (size != sizeof(TitleDaysReply)) return false;
-        const auto reply = readRecord<TitleDaysReply>(data);
+        const auto reply = readAt<TitleDaysReply>(data);
         if (_obtainedTitles) _obtainedTitles->setRemainDays(reply.titleId, reply.days);
         return true;
     }
@@ -184,8 +172,8 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
         return true;
     case 400: {
         if (size < 8) return false;
-        const uint32_t gold = readU32(data);
-        const uint32_t silver = readU32(data + 4);
+        const uint32_t gold = readAt<uint32_t>(data);
+        const uint32_t silver = readAt<uint32_t>(data + 4);
         if (CGlobalUserInfo* info = CGlobalUserInfo::instance) {
             info->user().gold = gold;
             info->user().silver = silver;
@@ -201,7 +189,7 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
     }
     case 431:
         if (size != sizeof(PhoneBindingReply)) return false;
-        onPhoneBinding(readRecord<PhoneBindingReply>(data));
+        onPhoneBinding(readAt<PhoneBindingReply>(data));
         return true;
     case 438:
         showToast(u"操作成功！");
@@ -235,7 +223,7 @@ void UserInfoPanel::appendRelations(RelationshipListControl* list, const uint8_t
 {
     if (!list) return;
     for (uint16_t at = 0; at < size; at = uint16_t(at + sizeof(tagUserRelationshipItem)))
-        list->addItem(readRecord<tagUserRelationshipItem>(data + at));
+        list->addItem(readAt<tagUserRelationshipItem>(data + at));
 }
 
 void UserInfoPanel::updateFriendBadges()
@@ -307,7 +295,7 @@ void UserInfoPanel::onExtendedData(const uint8_t* data, uint16_t size)
 {
     CGlobalUserInfo* info = CGlobalUserInfo::instance;
     if (!info) return;
-    info->extendedValue = readU32(data);
+    info->extendedValue = readAt<uint32_t>(data);
     DataDescriptorBuffer items(data + 4, uint16_t(size - 4));
     for (;;) {
         uint32_t header = 0;
@@ -349,7 +337,7 @@ void UserInfoPanel::onChangeDone(const uint8_t* data, uint16_t size)
     tagUserData* roomOwn = plaza ? plaza->roomOwnUserData() : nullptr;
     if (info) {
         tagGlobalUserData& own = info->user();
-        const uint32_t cost = readU32(data + 4);
+        const uint32_t cost = readAt<uint32_t>(data + 4);
         if (cost != 0) {
             own.silver = cost > own.silver ? 0 : own.silver - cost;
             if (roomOwn) roomOwn->silver = own.silver;

@@ -1,5 +1,6 @@
 #include "features/society/SocietyChatRules.h"
 
+#include "common/WireRead.h"
 #include "engine/platform/AtomicFile.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 #include <iterator>
 
 namespace {
-
-uint16_t chatReadU16(const uint8_t* data)
-{
-    uint16_t value;
-    std::memcpy(&value, data, sizeof value);
-    return value;
-}
 
 void chatPut(std::vector<uint8_t>& body, const void* data, size_t size)
 {
@@ -49,7 +43,7 @@ std::u16string chatNumber(uint32_t value)
 bool chatEventFits(const uint8_t* data, size_t available, size_t& length)
 {
     if (available < kSocietyEventHead) return false;
-    const size_t units = chatReadU16(data + offsetof(tagRTSocietyEventInfo, textLength));
+    const size_t units = readAt<uint16_t>(data + offsetof(tagRTSocietyEventInfo, textLength));
     if (units > kSocietyEventMaxText) return false;
     length = kSocietyEventHead + 2 * units;
     return length <= available;
@@ -225,7 +219,7 @@ uint32_t loadSocietyChatHistory(const std::string& path, std::vector<tagRTSociet
     for (size_t i = 0; i < slots; ++i) {
         const uint8_t* slot = bytes.data() + i * kSocietyEventSlot;
         // A damaged slot cannot be a record; the others still can.
-        if (chatReadU16(slot + offsetof(tagRTSocietyEventInfo, textLength)) > kSocietyEventMaxText) continue;
+        if (readAt<uint16_t>(slot + offsetof(tagRTSocietyEventInfo, textLength)) > kSocietyEventMaxText) continue;
         tagRTSocietyEventInfo event;
         std::memcpy(&event, slot, sizeof event);
         if (!any) first = event.eventId;

@@ -3,6 +3,7 @@
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
+#include "common/WireRead.h"
 #include "common/tagUserData.h"
 
 #include <cstring>
@@ -33,21 +34,6 @@ private:
     }
     std::vector<uint8_t> _bytes;
 };
-
-template <typename Record>
-Record readRecord(const uint8_t* data)
-{
-    Record record;
-    std::memcpy(&record, data, sizeof record);
-    return record;
-}
-
-uint32_t readU32(const uint8_t* data)
-{
-    uint32_t value;
-    std::memcpy(&value, data, sizeof value);
-    return value;
-}
 
 bool isManager(uint8_t role)
 {
@@ -366,7 +352,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
     switch (sub) {
     case 500: {
         if (size != sizeof(tagMySocietyReply)) return false;
-        const auto reply = readRecord<tagMySocietyReply>(data);
+        const auto reply = readAt<tagMySocietyReply>(data);
         if (reply.info.societyId != 0) {
             _internalNotice = fieldText(reply, offsetof(tagMySocietyReply, notice), 61);
             _challengeApplyState = reply.applyState;
@@ -384,7 +370,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
     }
     case 501: {
         if (size != sizeof(tagSocietyInfo)) return false;
-        const auto info = readRecord<tagSocietyInfo>(data);
+        const auto info = readAt<tagSocietyInfo>(data);
         cacheSocietyInfo(info);
         _currentSociety = info;
         _selectedSocietyId = _shownSocietyId = info.societyId;
@@ -401,7 +387,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         if (size % kRankItem != 0) return false;
         if (!built()) return true;
         for (size_t at = 0; at < size; at += kRankItem) {
-            if (readU32(data + at + 35) != 0) _view->appendRow(List::rank, data + at, kRankItem);
+            if (readAt<uint32_t>(data + at + 35) != 0) _view->appendRow(List::rank, data + at, kRankItem);
         }
         return true;
     }
@@ -423,7 +409,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         return true;
     case 509: {
         if (size != sizeof(tagSocietyNameRecord)) return false;
-        const auto record = readRecord<tagSocietyNameRecord>(data);
+        const auto record = readAt<tagSocietyNameRecord>(data);
         const std::u16string name = fieldText(record, offsetof(tagSocietyNameRecord, name), 11);
         ResourceManager::getInstance()->setSocietyName(record.societyId, name);
         if (built()) {
@@ -438,7 +424,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         return true;
     case 520: {
         if (size != sizeof(tagSocietyInfo)) return false;
-        const auto info = readRecord<tagSocietyInfo>(data);
+        const auto info = readAt<tagSocietyInfo>(data);
         if (_view) _view->showMessage(u"新棋社建立成功！");
         _currentSociety = info;
         cacheSocietyInfo(info);
@@ -452,7 +438,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
     case 523: {
         if (size != 4) return false;
         if (_view) _view->showMessage(sub == 522 ? u"棋社升级成功！" : u"棋社更名成功！");
-        _shownSocietyId = readU32(data);
+        _shownSocietyId = readAt<uint32_t>(data);
         if (_shownSocietyId != 0) requestSocietyInfo(_shownSocietyId);
         if (sub == 522 && built()) _view->refreshView();
         return true;
@@ -482,7 +468,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         return true;
     case 550: {
         if (size != 4) return false;
-        spendSilver(readU32(data));
+        spendSilver(readAt<uint32_t>(data));
         if (_view) _view->showMessage(u"捐献成功！");
         requestMySociety();
         if (built() && _view->isFundListVisible()) requestFundList();
@@ -490,12 +476,12 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
     }
     case 560:
         if (size != sizeof(tagChallengeOverview)) return false;
-        _challengeOverview = readRecord<tagChallengeOverview>(data);
+        _challengeOverview = readAt<tagChallengeOverview>(data);
         if (built()) _view->refreshView();
         return true;
     case 561:
         if (size != sizeof(tagInstituteChallenge)) return false;
-        _instituteDetail = readRecord<tagInstituteChallenge>(data);
+        _instituteDetail = readAt<tagInstituteChallenge>(data);
         _currentInstituteId = _instituteDetail.instituteId;
         _challengeRule = _instituteDetail.rule;
         if (built()) _view->refreshView();
@@ -512,7 +498,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         return true;
     case 569:
         if (size != sizeof(tagExchangeStage)) return false;
-        _exchangeStage = readRecord<tagExchangeStage>(data);
+        _exchangeStage = readAt<tagExchangeStage>(data);
         if (built()) _view->refreshView();
         return true;
     case 570:
@@ -523,7 +509,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         return true;
     case 571:
         if (size != sizeof(tagExchangeMatch)) return false;
-        _exchangeMatch = readRecord<tagExchangeMatch>(data);
+        _exchangeMatch = readAt<tagExchangeMatch>(data);
         if (built()) {
             _view->showExchangeDetail();
             _view->refreshView();

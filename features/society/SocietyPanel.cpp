@@ -372,7 +372,7 @@ void SocietyPanel::close()
 {
     ResourceManager::getInstance()->saveSocietyNames();
     if (IPlazaRequester* requester = getRequester()) {
-        requester->switchPlazaPanel(0);
+        requester->switchPlazaPanel(PlazaPanelId::None);
     } else {
         show(false);
     }

@@ -12,6 +12,7 @@
 #include "engine/ui/UIEditBox.h"
 #include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
+#include "net/PacketHeader.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
@@ -90,8 +91,8 @@ bool SocietyPanel::saveChatHistory(uint32_t societyId)
 
 bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t size)
 {
-    if ((command & 0xFFFF) != kChatMain) return false;
-    const uint16_t sub = uint16_t(command >> 16);
+    if (commandMain(command) != kChatMain) return false;
+    const uint16_t sub = commandSub(command);
     switch (sub) {
     case 101: {
         std::vector<uint32_t> ids;
@@ -229,7 +230,7 @@ void SocietyPanel::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, ui
             show(false);
             break;
         case SocietyWatchDecision::Step::enterServer:
-            requester->switchPlazaPanel(0);
+            requester->switchPlazaPanel(PlazaPanelId::None);
             requester->enterGameServer(&server, decision.table);
             show(false);
             break;

@@ -92,7 +92,7 @@ void SocietyPanel::enterArena()
         return;
     }
     playSound(kArenaSound);
-    requester->switchPlazaPanel(0);
+    requester->switchPlazaPanel(PlazaPanelId::None);
     requester->enterGameServer(&server, kNoPendingTable);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/login/PasswordRecovery.h"
 
+#include "net/PacketHeader.h"
 #include "screens/login/IRecoveryConnection.h"
 #include "screens/login/IRecoveryHost.h"
 #include "screens/login/PasswordRecoveryMessages.h"
@@ -116,8 +117,8 @@ bool PasswordRecovery::submit(const SubmitFields& fields)
 
 void PasswordRecovery::onRecoveryMessage(uint32_t command, const uint8_t* body, uint16_t size)
 {
-    const uint16_t mainCommand = uint16_t(command & 0xFFFF);
-    const uint16_t subCommand = uint16_t(command >> 16);
+    const uint16_t mainCommand = commandMain(command);
+    const uint16_t subCommand = commandSub(command);
     if (mainCommand != RecoveryCommand::kMainRecovery) return;
 
     switch (subCommand) {

@@ -8,10 +8,10 @@
 // into a game room. The map is built on the first show.
 
 #include "common/IPlazaRequester.h"
+#include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 #include "screens/plaza/PlazaConnection.h"
-#include "screens/plaza/PlazaPanelId.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
 #include "widgets/DelayInitLayer.h"
@@ -211,7 +211,7 @@ public:
     // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
     void hidePuzzleEventBoard() override;
     // ---- end of the puzzle card ----
-    void switchPlazaPanel(int panelId) override { switchPanel(static_cast<PlazaPanelId>(panelId)); }
+    void switchPlazaPanel(PlazaPanelId panelId) override { switchPanel(panelId); }
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
     void openStoreGoods() override { showStoreGoods(); }

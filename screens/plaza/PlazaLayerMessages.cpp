@@ -6,6 +6,7 @@
 #include "common/IGameRoom.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
+#include "common/WireRead.h"
 #include "engine/platform/Image.h"
 #include "features/competitions/ArenaPanel.h"
 #include "features/competitions/MatchPanel.h"
@@ -20,6 +21,7 @@
 #include "features/store/CollectionPanel.h"
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
+#include "net/PacketHeader.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PlazaTicker.h"
@@ -32,23 +34,6 @@
 #include <new>
 
 namespace {
-
-constexpr uint16_t mainOf(uint32_t command)
-{
-    return uint16_t(command & 0xFFFF);
-}
-
-constexpr uint16_t subOf(uint32_t command)
-{
-    return uint16_t(command >> 16);
-}
-
-uint32_t readU32(const uint8_t* bytes)
-{
-    uint32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 struct CannedNotice {
     uint8_t code;
@@ -102,8 +87,8 @@ void PlazaLayer::onConnected()
 
 bool PlazaLayer::onMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
-    const uint16_t sub = subOf(command);
-    switch (mainOf(command)) {
+    const uint16_t sub = commandSub(command);
+    switch (commandMain(command)) {
     case 2: return onNoticeMessage(command, payload, size);
     case 3:
         if (sub == 310 || sub == 311) return onCustomFaceMessage(command, payload, size);
@@ -147,12 +132,12 @@ bool PlazaLayer::onMessagePanelMessage(uint32_t command, const uint8_t* payload,
         _messagePanel->show(true);
         _messagePanel->show(visible);
     }
-    return _messagePanel->onMessage(subOf(command), payload, size);
+    return _messagePanel->onMessage(commandSub(command), payload, size);
 }
 
 bool PlazaLayer::onNoticeMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
-    switch (subOf(command)) {
+    switch (commandSub(command)) {
     case 10: {
         // The first unit counts the notice's units, itself included; the
         // text follows up to its first NUL.
@@ -175,7 +160,7 @@ bool PlazaLayer::onNoticeMessage(uint32_t command, const uint8_t* payload, uint1
 
 bool PlazaLayer::onArenaStateMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
-    if (subOf(command) != 100) return true;
+    if (commandSub(command) != 100) return true;
     if (size != kArenaStateSize) return false;
     ArenaState state;
     std::memcpy(&state, payload, sizeof state);
@@ -300,7 +285,7 @@ void PlazaLayer::sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, cons
 
 void PlazaLayer::openStoreCategory(uint8_t category)
 {
-    switchPanel(static_cast<PlazaPanelId>(14));
+    switchPanel(PlazaPanelId::Store);
     if (!_storePanel) return;
     _storePanel->requestStore();
     _storePanel->showCategory(category);
@@ -402,18 +387,18 @@ bool PlazaLayer::dequeueFace(uint32_t userId)
 bool PlazaLayer::onCustomFaceMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
     constexpr uint16_t kFaceHeader = 12;
-    if (subOf(command) == 311) {
+    if (commandSub(command) == 311) {
         if (size != 4) return false;
-        dequeueFace(readU32(payload));
+        dequeueFace(readAt<uint32_t>(payload));
         return true;
     }
-    if (subOf(command) != 310) return true;
+    if (commandSub(command) != 310) return true;
     // Only whole faces that were asked for: a face nobody asked for could
     // replace a cached one or the player's own.
     if (size < kFaceHeader) return false;
-    const uint32_t userId = readU32(payload);
-    const uint32_t version = readU32(payload + 4);
-    const uint32_t length = readU32(payload + 8);
+    const uint32_t userId = readAt<uint32_t>(payload);
+    const uint32_t version = readAt<uint32_t>(payload + 4);
+    const uint32_t length = readAt<uint32_t>(payload + 8);
     if (length > kMaxFaceBytes || kFaceHeader + length != size || !isFaceQueued(userId)) return false;
     const uint8_t* image = payload + kFaceHeader;
     // A picture that does not decode counts as no face.

@@ -7,6 +7,7 @@
 #include "common/MachineIdentity.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
+#include "common/WireRead.h"
 #include "engine/2d/Label.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -43,14 +44,6 @@ const char16_t* const kTextConnectFailed = u"您和游戏房间的连接已断�
 const char16_t* const kTextNewVersion = u"游戏已有新版本了，请退出更新。";
 const char16_t* const kTextPlaying = u"您正在游戏中，暂时不能离开，请先结束当前游戏！";
 const char16_t* const kTextPairingClosed = u"现在不是开放时段，暂停匹配对手！";
-
-template <typename T>
-T readAt(const uint8_t* body, size_t offset)
-{
-    T value;
-    std::memcpy(&value, body + offset, sizeof value);
-    return value;
-}
 
 // UTF-16 text of at most `units` units from unaligned bytes, up to the first NUL.
 std::u16string boundedUnits(const uint8_t* bytes, size_t units)

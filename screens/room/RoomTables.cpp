@@ -11,6 +11,7 @@
 #include "common/RoomTableRecords.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/WireRead.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/UIButton.h"
@@ -37,14 +38,6 @@ constexpr uint16_t kSoundButton = 8;
 float tabBarTop()
 {
     return cocos2d::Director::getInstance()->getWinSize().height / uiScale;
-}
-
-template <typename T>
-T readTableField(const void* body, size_t offset)
-{
-    T value;
-    std::memcpy(&value, static_cast<const uint8_t*>(body) + offset, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -354,8 +347,8 @@ bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub,
     static_cast<void>(window);
     if (main == tablemsg::kMainWrapped && sub == tablemsg::kSubSend) {
         if (size < 4 || !body) return false;
-        const uint16_t innerMain = readTableField<uint16_t>(body, 0);
-        const uint16_t innerSub = readTableField<uint16_t>(body, 2);
+        const uint16_t innerMain = readAt<uint16_t>(body, 0);
+        const uint16_t innerSub = readAt<uint16_t>(body, 2);
         // Only table messages: a faulty window may not send room commands.
         if (innerMain != kMainFrame && innerMain != kMainGame) {
 #ifndef NDEBUG
@@ -371,8 +364,8 @@ bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub,
     }
     if (main == kMainTableStatus && sub == tablemsg::kSubKickUser) {
         if (size != 8 || !body) return false;
-        const uint32_t userId = readTableField<uint32_t>(body, 0);
-        const uint16_t tableId = readTableField<uint16_t>(body, 4);
+        const uint32_t userId = readAt<uint32_t>(body, 0);
+        const uint16_t tableId = readAt<uint16_t>(body, 4);
         if (_userManager.FindUserById(userId)) {
             if (std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) == _askedToLeave.end())
                 _askedToLeave.push_back(userId);

@@ -9,6 +9,7 @@
 #include "common/ResourceManager.h"
 #include "common/RoomTableRecords.h"
 #include "common/UserRecordUpdates.h"
+#include "common/WireRead.h"
 #include "common/tagCustomFaceData.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
@@ -26,14 +27,6 @@ namespace {
 constexpr uint32_t kSocietyInvitationSeconds = 60;
 constexpr uint32_t kSocietyNoticeSeconds = 30;
 const char16_t* const kUsersMessageTitle = u"消息";
-
-template <typename Record>
-Record usersRecordAt(const uint8_t* body)
-{
-    Record record;
-    std::memcpy(&record, body, sizeof record);
-    return record;
-}
 
 // Who looks at the records: a missing own user item is not privileged.
 roomusers::Viewer usersViewer(uint32_t roomOptions, uint32_t ownUserId, const IClientUserItem* own)
@@ -84,7 +77,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     case roomusers::kSubUserInfo: onUserInfo(body, size); return;
     case roomusers::kSubUserScore: {
         if (size < sizeof(UserScoreUpdate)) return;
-        const auto update = usersRecordAt<UserScoreUpdate>(body);
+        const auto update = readAt<UserScoreUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
         if (!user) return;
         const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
@@ -94,7 +87,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     }
     case roomusers::kSubUserStatus: {
         if (size < sizeof(UserStatusUpdate)) return;
-        const auto update = usersRecordAt<UserStatusUpdate>(body);
+        const auto update = readAt<UserStatusUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
         if (!user) return;
         if (update.status.status.userStatus == roomusers::kStatusLeft) {
@@ -107,7 +100,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     }
     case roomusers::kSubUserTitle: {
         if (size != sizeof(UserTitleUpdate)) return;
-        const auto update = usersRecordAt<UserTitleUpdate>(body);
+        const auto update = readAt<UserTitleUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
         if (!user) return;
         user->SetTitleBits(update.titleBits);
@@ -121,7 +114,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     }
     case roomusers::kSubUserRefuse: {
         if (size != sizeof(UserRefuseUpdate)) return;
-        const auto update = usersRecordAt<UserRefuseUpdate>(body);
+        const auto update = readAt<UserRefuseUpdate>(body);
         IClientUserItem* user = _userManager.FindUserById(update.userId);
         if (!user) return;
         user->SetUserValue(update.refuseFlags);
@@ -200,7 +193,7 @@ void RoomLayer::requestMissingFace(const tagUserData& user)
 void RoomLayer::onSocietyInvitation(const uint8_t* body, uint16_t size)
 {
     if (size != sizeof(SocietyInvitation) || _societyInvitationOpen || !_host) return;
-    const auto invitation = usersRecordAt<SocietyInvitation>(body);
+    const auto invitation = readAt<SocietyInvitation>(body);
     PopupMessage* popup =
         PopupMessage::create(kUsersMessageTitle, roomusers::invitationText(invitation), 2, kSocietyInvitationSeconds);
     if (!popup) return;

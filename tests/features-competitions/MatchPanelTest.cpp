@@ -88,10 +88,10 @@ struct RecordingPlaza : IPlazaRequester {
     {
         log.push_back("game records " + std::to_string(matchId) + " game " + std::to_string(game));
     }
-    void switchPlazaPanel(int id) override
+    void switchPlazaPanel(PlazaPanelId id) override
     {
-        log.push_back("switch " + std::to_string(id));
-        if (panel && id != 7) panel->show(false);
+        log.push_back("switch " + std::to_string(int(id)));
+        if (panel && id != PlazaPanelId::Match) panel->show(false);
     }
     void openSocietyPage(int page, bool askOwnSociety) override
     {

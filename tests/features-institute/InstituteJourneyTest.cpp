@@ -5,8 +5,8 @@
 // forbidden-mode switch. Server bytes that would index past a table are
 // refused or kept in range (these run under the sanitizers too).
 
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -164,7 +164,7 @@ TEST(JourneyRules, TheElectionCountdownNamesItsPhase)
 
 struct JourneyPlaza : RecordingPlaza {
     std::vector<int> panels;
-    void switchPlazaPanel(int id) override { panels.push_back(id); }
+    void switchPlazaPanel(PlazaPanelId id) override { panels.push_back(int(id)); }
 };
 
 class InstituteJourneyTest : public qptest::EngineTest {

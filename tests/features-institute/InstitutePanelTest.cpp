@@ -2,8 +2,8 @@
 // size, the requests it sends, the reward and cost popups, and the failure
 // text; then the three lists it fills.
 
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"

@@ -3,8 +3,8 @@
 // the sect view a 16/101 fills, the move text on the collective board with
 // its replay buttons and analysis, and the proposal and reward requests.
 
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
 

@@ -1,8 +1,8 @@
 // The lobby panels' requests on the plaza connection and their checks of
 // what the plaza server sends them.
 
-#include "RecordingPlaza.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"

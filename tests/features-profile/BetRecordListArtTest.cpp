@@ -2,8 +2,8 @@
 // 15/100 reply fills the list with a win, a loss, a draw and a cancelled
 // stake; the screenshot shows the stakes tab.
 
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"

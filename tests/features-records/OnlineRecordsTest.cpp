@@ -3,6 +3,7 @@
 // a requester that keeps every request whole.
 
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
@@ -36,22 +37,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Request {
-    uint16_t main, sub;
-    Bytes body;
-    bool operator==(const Request& o) const { return main == o.main && sub == o.sub && body == o.body; }
-};
-
-struct RecordingPlaza : IPlazaRequester {
-    std::vector<Request> sent;
-    tagUserData* roomUser = nullptr;
-    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(payload);
-        sent.push_back({mainCommand, subCommand, Bytes(bytes, bytes + size)});
-    }
-    tagUserData* roomOwnUserData() override { return roomUser; }
-};
+using Request = SentRequest;
 
 Bytes u32s(std::initializer_list<uint32_t> values)
 {

@@ -79,7 +79,7 @@ struct CapturingPlaza : IPlazaRequester {
         server.serverId = 31;
         return true;
     }
-    void switchPlazaPanel(int panelId) override { calls.push_back("switch " + std::to_string(panelId)); }
+    void switchPlazaPanel(PlazaPanelId panelId) override { calls.push_back("switch " + std::to_string(int(panelId))); }
     bool enterGameServer(const tagGameServer* server, uint16_t table) override
     {
         calls.push_back("enter " + std::to_string(server ? +server->serverId : 0) + " " + std::to_string(table));

@@ -31,10 +31,10 @@ struct RecordingPlaza : IPlazaRequester {
         log.push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +
                       ")");
     }
-    void switchPlazaPanel(int id) override
+    void switchPlazaPanel(PlazaPanelId id) override
     {
-        log.push_back("switch " + std::to_string(id));
-        if (id == 0 && panel) panel->show(false);
+        log.push_back("switch " + std::to_string(int(id)));
+        if (id == PlazaPanelId::None && panel) panel->show(false);
     }
 };
 

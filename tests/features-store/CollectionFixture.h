@@ -5,9 +5,9 @@
 // message boxes it asks for.
 
 #include "FakeCollectionCatalogue.h"
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/server/CollectionBehaviours.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -36,10 +36,10 @@ const std::vector<uint8_t> kOwnIdBytes = {0x04, 0x03, 0x02, 0x01};
 
 // The plaza's switchPanel as the collection uses it: 0 closes the panel.
 struct SwitchingPlaza : RecordingPlaza {
-    void switchPlazaPanel(int panelId) override
+    void switchPlazaPanel(PlazaPanelId panelId) override
     {
-        switches.push_back(panelId);
-        if (panelId == 0 && panel) panel->show(false);
+        switches.push_back(int(panelId));
+        if (panelId == PlazaPanelId::None && panel) panel->show(false);
     }
     std::vector<int> switches;
     CollectionPanel* panel = nullptr;

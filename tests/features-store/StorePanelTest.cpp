@@ -3,8 +3,8 @@
 // page it opens, and the replies it refuses by size.
 
 #include "StoreBytes.h"
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 

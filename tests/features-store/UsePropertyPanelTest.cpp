@@ -3,8 +3,8 @@
 // offered for a missing item, and hiding that forgets the target.
 
 #include "StoreBytes.h"
-#include "tests/features-panels/RecordingPlaza.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/CGlobalUserInfo.h"

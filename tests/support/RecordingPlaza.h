@@ -1,6 +1,7 @@
 #pragma once
 // The plaza as the lobby panels see it, recording every request they send
-// and every society-name query they settle.
+// and every society-name query they settle; roomUser stands for the shown
+// room's own record.
 
 #include "common/IPlazaRequester.h"
 
@@ -20,6 +21,7 @@ struct SentRequest {
 struct RecordingPlaza : IPlazaRequester {
     std::vector<SentRequest> sent;
     std::vector<uint32_t> removedSocietyQueries;
+    tagUserData* roomUser = nullptr;
 
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
     {
@@ -27,4 +29,5 @@ struct RecordingPlaza : IPlazaRequester {
         sent.push_back(SentRequest{mainCommand, subCommand, std::vector<uint8_t>(bytes, bytes + size)});
     }
     void removeSocietyNameQuery(uint32_t societyId) override { removedSocietyQueries.push_back(societyId); }
+    tagUserData* roomOwnUserData() override { return roomUser; }
 };
