@@ -8,6 +8,7 @@
 // collection. Every server's log is read message by message; clocks run on
 // the harness's frames and ticks, never on the wall clock.
 
+#include "MainSceneBuiltArt.h"
 #include "MainSceneFixture.h"
 
 #include "common/KeySettings.h"
@@ -129,35 +130,14 @@ protected:
         if (GameLayer* layer = global ? global->getGameLayer() : nullptr)
             if (RoomLayer* room = layer->getRoomLayer()) room->connection().stopNetworkThread();
         MainSceneTest::TearDown();
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->unloadAtlas(set);
-        auto* files = FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_oldRoot);
-        files->setSearchPaths(_oldSearchPaths);
+        builtArt.unload();
         unsetenv("APPDATA");
         gameServer.stop();
         plazaServer.stop();
         login.stop();
     }
 
-    bool loadBuiltArt()
-    {
-        const std::string root = std::string(QP_BUILT_RESOURCES) + "/";
-        if (!std::ifstream(root + "imagesets/common.plist")) return false;
-        auto* files = FileUtils::getInstance();
-        _oldRoot = files->getDefaultResourceRootPath();
-        _oldSearchPaths = files->getSearchPaths();
-        files->setDefaultResourceRootPath(root);
-        for (const char* path : AppDelegate::kSearchPaths) files->addSearchPath(path);
-        KeySettings::getInstance()->loadFromFile("keys.ini");
-        // The main scene's stand-in pictures would keep their names against
-        // the sheets (a loaded name is never replaced): the popups' buttons
-        // and frames then drew as plain boxes.
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->loadAtlas(set);
-        return true;
-    }
+    bool loadBuiltArt() { return builtArt.load(true); }
 
     bool settle(const std::function<bool()>& done) { return qptest::settle(done); }
     // Frames of 0.05 s until `done`: the login service's timers run on them.
@@ -275,8 +255,7 @@ protected:
     size_t _from = 0; // the player's arrival in the room's log
 
 private:
-    std::string _oldRoot;
-    std::vector<std::string> _oldSearchPaths;
+    MainSceneBuiltArt builtArt;
 };
 
 TEST_F(WholeGameFromLogin, APlayerLogsOnEntersTheFreeRoomPlaysARuleTwoGameToFiveAndStandsUp)

@@ -5,6 +5,7 @@
 // opponent opposite, and a short game is played by clicks on the board until
 // his five ends it. What is drawn is checked at each step.
 
+#include "MainSceneBuiltArt.h"
 #include "MainSceneFixture.h"
 
 #include "common/KeySettings.h"
@@ -101,29 +102,12 @@ protected:
         if (GameLayer* layer = global ? global->getGameLayer() : nullptr)
             if (RoomLayer* room = layer->getRoomLayer()) room->connection().stopNetworkThread();
         MainSceneTest::TearDown();
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->unloadAtlas(set);
-        auto* files = FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_oldRoot);
-        files->setSearchPaths(_oldSearchPaths);
+        builtArt.unload();
         unsetenv("APPDATA");
         world.stop();
     }
 
-    bool loadBuiltArt()
-    {
-        const std::string root = std::string(QP_BUILT_RESOURCES) + "/";
-        if (!std::ifstream(root + "imagesets/common.plist")) return false;
-        auto* files = FileUtils::getInstance();
-        _oldRoot = files->getDefaultResourceRootPath();
-        _oldSearchPaths = files->getSearchPaths();
-        files->setDefaultResourceRootPath(root);
-        for (const char* path : AppDelegate::kSearchPaths) files->addSearchPath(path);
-        KeySettings::getInstance()->loadFromFile("keys.ini");
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->loadAtlas(set);
-        return true;
-    }
+    bool loadBuiltArt() { return builtArt.load(false); }
 
     // Frames of 0.05 s until `done`; before each, the connections get real
     // time to answer with the clock standing still.
@@ -265,15 +249,13 @@ protected:
     LoginManager* manager = nullptr; // GameGlobal's
 
 private:
-    std::string _oldRoot;
-    std::vector<std::string> _oldSearchPaths;
+    MainSceneBuiltArt builtArt;
 };
 
 TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
 {
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
-    GameLayer* layer = global->getGameLayer();
     shoot("1_plaza");
 
     // The own profile from the plaza's server: wins and silver filled in.

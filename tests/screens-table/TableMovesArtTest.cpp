@@ -70,14 +70,20 @@ TEST_F(TableMovesArt, TheServersMovesAndListsReachTheBoardAndItsClicksTheServer)
     engine->step(2);
 }
 
-TEST_F(TableMovesArt, TheClockAreaInByoyomi)
+// Byo-yomi of 10 moves with 30 seconds a move.
+RuleFields byoyomiRules()
 {
     RuleFields r;
     r.kind = 1;
     r.movesPerPeriod = 10;
     r.perMoveLimit = 30;
     r.options = 0x80;
-    ASSERT_TRUE(server(100, gameStart(r)));
+    return r;
+}
+
+TEST_F(TableMovesArt, TheClockAreaInByoyomi)
+{
+    ASSERT_TRUE(server(100, gameStart(byoyomiRules())));
     ASSERT_TRUE(server(119, stonesList(12)));
     Bytes started;
     put16(started, kMovesTable);
@@ -102,12 +108,7 @@ TEST_F(TableMovesArt, TheClockAreaInByoyomi)
 
 TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
 {
-    RuleFields r;
-    r.kind = 1;
-    r.movesPerPeriod = 10;
-    r.perMoveLimit = 30;
-    r.options = 0x80;
-    ASSERT_TRUE(server(100, gameStart(r)));
+    ASSERT_TRUE(server(100, gameStart(byoyomiRules())));
     layer->model().onTick(1.0f);
     layer->model().setStatusMark(1, 3);
     ASSERT_TRUE(layer->statusMarkSprite(0) && layer->statusMarkSprite(1) && layer->clockLabel(1));
