@@ -138,14 +138,16 @@ CURLcode Downloader::Impl::perform(Impl& impl, CURL* curl)
 void Downloader::Impl::runTask(std::shared_ptr<Impl> self, std::shared_ptr<const DownloadTask> task,
                                DownloaderHints hints)
 {
+    // A fresh name beside the target, never a fixed one a link could send elsewhere.
+    AtomicFile target(task->storagePath, AtomicFile::kPrivateMode);
+    // The temporary goes before the failure is told, so whoever hears of it
+    // finds the folder as it was.
     auto fail = [&](int code, int internal, const std::string& message) {
+        target.abandon();
         Downloader::Impl::post(self, [task, code, internal, message](Downloader& d) {
             if (d.onTaskError) d.onTaskError(*task, code, internal, message);
         });
     };
-
-    // A fresh name beside the target, never a fixed one a link could send elsewhere.
-    AtomicFile target(task->storagePath, AtomicFile::kPrivateMode);
     Transfer transfer;
     transfer.self = &self;
     transfer.task = task;
