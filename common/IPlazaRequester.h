@@ -45,7 +45,7 @@ public:
     virtual tagUserData* roomOwnUserData() { return nullptr; }
     virtual void refreshRoomUser(uint32_t userId) {}
     // Shows that plaza panel (None closes them all), as the plaza's menus do.
-    virtual void switchPlazaPanel(PlazaPanelId panelId) {}
+    virtual void switchPlazaPanel(PlazaPanelId panelId) = 0;
     // The society panel's share of an online record; nothing where no society panel exists.
     virtual void shareGameRecord(uint32_t recordId) {}
     // One more collection card of that id, won outside the collection.

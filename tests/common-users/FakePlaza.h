@@ -9,6 +9,7 @@
 #include <vector>
 
 struct FakePlaza : IPlazaRequester, ICustomFaceObserver {
+    void switchPlazaPanel(PlazaPanelId) override {}
     std::vector<uint32_t> faceRequests;
     std::vector<uint32_t> societyQueries;
     std::vector<std::string> arrivals;

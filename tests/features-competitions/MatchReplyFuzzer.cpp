@@ -9,6 +9,7 @@
 #include "features/competitions/MatchPanel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
+#include "tests/support/QuietPlaza.h"
 #include "widgets/AwardPanel.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct Fixture {
     }
     qptest::EngineHarness engine;
     CGlobalUserInfo userInfo;
-    IPlazaRequester plaza;
+    qptest::QuietPlaza plaza;
     cocos2d::Scene* scene = nullptr;
     AwardPanel* award = nullptr;
     MatchPanel* panels[2] = {};

@@ -9,6 +9,7 @@
 #include "features/competitions/RankListPanel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
+#include "tests/support/QuietPlaza.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct RankFixture {
     }
     qptest::EngineHarness engine;
     CGlobalUserInfo userInfo;
-    IPlazaRequester plaza;
+    qptest::QuietPlaza plaza;
     cocos2d::Scene* scene = nullptr;
     RankListPanel* panels[2] = {};
 };

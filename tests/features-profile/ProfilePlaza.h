@@ -17,6 +17,7 @@ struct ProfileRequest {
 };
 
 struct ProfilePlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     std::vector<ProfileRequest> sent;
     std::vector<std::pair<uint16_t, uint16_t>> consumed;
     std::vector<std::pair<uint32_t, uint32_t>> awards;

@@ -38,6 +38,7 @@ using namespace cocos2d;
 namespace {
 
 struct StorePlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     int storeOpened = 0;
     int shared = 0;
     void openStoreGoods() override { ++storeOpened; }

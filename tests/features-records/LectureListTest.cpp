@@ -66,6 +66,7 @@ LectureBytes operator+(LectureBytes a, const LectureBytes& b)
 }
 
 struct LecturePlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     std::vector<std::pair<std::string, LectureBytes>> sent;
     void sendPlazaRequest(uint16_t main, uint16_t sub, const void* payload, size_t size) override
     {

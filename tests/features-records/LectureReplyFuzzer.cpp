@@ -8,6 +8,7 @@
 #include "features/records/GuidePanel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
+#include "tests/support/QuietPlaza.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct LectureFixture {
     }
     qptest::EngineHarness engine;
     CGlobalUserInfo userInfo;
-    IPlazaRequester plaza;
+    qptest::QuietPlaza plaza;
     cocos2d::Scene* scene = nullptr;
     GuidePanel* guides[2] = {};
 };

@@ -34,6 +34,7 @@ using namespace cocos2d;
 namespace {
 
 struct SharingPlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     std::vector<uint32_t> shared;
     std::vector<std::pair<uint16_t, uint16_t>> sent;
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t) override

@@ -29,6 +29,7 @@ constexpr uint32_t kOwnId = 77;
 constexpr uint32_t kSociety = 4242;
 
 struct NoPlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     tagUserData* roomOwnUserData() override { return nullptr; }
 };
 

@@ -22,6 +22,7 @@
 namespace {
 
 struct QuietPlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     tagUserData* roomOwnUserData() override { return roomShown ? &roomOwn : nullptr; }
     bool roomShown = false;
     tagUserData roomOwn{};

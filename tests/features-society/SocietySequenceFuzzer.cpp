@@ -20,6 +20,7 @@
 namespace {
 
 struct SequencePlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     tagUserData* roomOwnUserData() override { return nullptr; }
 };
 

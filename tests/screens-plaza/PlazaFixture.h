@@ -92,6 +92,7 @@ public:
 // "main/sub (size)" per request, as the transcripts of the test server read.
 class RecordingRequester : public IPlazaRequester {
 public:
+    void switchPlazaPanel(PlazaPanelId) override {}
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t size) override
     {
         sent.push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +

@@ -19,6 +19,7 @@ struct SentRequest {
 };
 
 struct RecordingPlaza : IPlazaRequester {
+    void switchPlazaPanel(PlazaPanelId) override {}
     std::vector<SentRequest> sent;
     std::vector<uint32_t> removedSocietyQueries;
     tagUserData* roomUser = nullptr;
