@@ -1,12 +1,16 @@
 #pragma once
 // The program's generated art (build/app/resources) for a main-scene test,
-// and the resource folders as they were once the test is done.
+// and the resource folders as they were once the test is done; and what a
+// logon through the real login form needs.
 
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "screens/login/LoginManager.h"
 #include "shell/AppDelegate.h"
+#include "tests/support/Settle.h"
 
 #include <fstream>
 #include <string>
@@ -45,3 +49,20 @@ private:
     std::string _oldRoot;
     std::vector<std::string> _oldSearchPaths;
 };
+
+// The word filter loaded, a machine identity, stones placed with one click and
+// a server configuration naming 127.0.0.1: the login form can log on.
+inline bool prepareFormLogon()
+{
+    ResourceManager::getInstance()->loadWordFilter();
+    if (!qptest::settle([] { return ResourceManager::getInstance()->isLoaded(); })) return false;
+    cocos2d::UserDefault::getInstance()->setStringForKey("MachineID", "00112233445566778899AABBCCDDEEFF");
+    cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
+    std::ofstream(LoginManager::configPath())
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "<key>server_1</key><dict><key>logon_address</key><string>127.0.0.1</string>"
+           "<key>status</key><string>normal</string><key>time_to_serving</key><string>"
+           "</string></dict>\n<key>version</key><dict><key>product_version</key>"
+           "<string>7</string></dict>\n</dict>\n</plist>\n";
+    return true;
+}

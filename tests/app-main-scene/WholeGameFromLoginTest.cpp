@@ -101,16 +101,7 @@ protected:
         ASSERT_TRUE(gameServer.isRunning());
         setenv("APPDATA", folder.c_str(), 1);
         ASSERT_TRUE(loadBuiltArt());
-        ResourceManager::getInstance()->loadWordFilter();
-        ASSERT_TRUE(settle([] { return ResourceManager::getInstance()->isLoaded(); }));
-        UserDefault::getInstance()->setStringForKey("MachineID", "00112233445566778899AABBCCDDEEFF");
-        UserDefault::getInstance()->setBoolForKey("DirectClickStone", true);
-        std::ofstream(LoginManager::configPath())
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-               "<key>server_1</key><dict><key>logon_address</key><string>127.0.0.1</string>"
-               "<key>status</key><string>normal</string><key>time_to_serving</key><string>"
-               "</string></dict>\n<key>version</key><dict><key>product_version</key>"
-               "<string>7</string></dict>\n</dict>\n</plist>\n";
+        ASSERT_TRUE(prepareFormLogon());
         global->plazaPort = plazaServer.port();
         delete global->getLoginManager();
         manager = new LoginManager(&fromLoginHost);
