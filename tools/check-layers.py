@@ -28,26 +28,29 @@ RANKS = {
     "platform": 1,
     "common": 2,
     "net": 3,
-    "widgets": 4,
-    "game/rules": 5,
-    "game/gomoku": 6,
-    "game/renju": 6,
-    "game/records": 6,
-    "game/board": 7,
-    "features/records": 8,
-    "features/institute": 8,
-    "features/competitions": 8,
-    "features/society": 8,
-    "features/profile": 8,
-    "features/store": 8,
-    "screens/offline": 9,
-    "screens/login": 10,
-    "screens/plaza": 10,
-    "screens/room": 10,
-    "screens/table": 10,
-    "shell/crash": 11,
-    "shell": 12,
+    "session": 4,
+    "widgets": 5,
+    "game/rules": 6,
+    "game/gomoku": 7,
+    "game/renju": 7,
+    "game/records": 7,
+    "game/board": 8,
+    "features/records": 9,
+    "features/institute": 9,
+    "features/competitions": 9,
+    "features/society": 9,
+    "features/profile": 9,
+    "features/store": 9,
+    "screens/offline": 10,
+    "screens/login": 11,
+    "screens/plaza": 11,
+    "screens/room": 11,
+    "screens/table": 11,
+    "shell/crash": 12,
+    "shell": 13,
 }
+# Sessions hold protocol and state, not drawing: no engine header of theirs.
+NO_ENGINE = ("session",)
 # Above every layer: they may include anything.
 TOP = ("tests", "bench", "tools")
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c")
@@ -87,6 +90,9 @@ def check_includes(root, rel, faults):
             target = match.group(1)
             if target.split("/")[0] in TOP:
                 faults.append(f"{rel}:{number}: includes {target}, which belongs to tests, benchmarks or tools")
+                continue
+            if unit in NO_ENGINE and target.split("/")[0] == "engine":
+                faults.append(f"{rel}:{number}: {unit} includes {target}: sessions draw nothing and schedule nothing")
                 continue
             other = unit_of(target)
             if other is None or other == unit:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layering check passes on the tree and fails, naming file and line, on
-planted faults: an upward include, a sibling include, a test compiling
-another folder's source, and a library cycle."""
+planted faults: an upward include, a sibling include, an engine header in a
+session, a test compiling another folder's source, and a library cycle."""
 
 import os
 import shutil
@@ -53,6 +53,9 @@ class CheckLayersTest(unittest.TestCase):
             ("widgets/Board.cpp", '#include "game/board/ChessBoard.h"\n', "widgets/Board.cpp:1:", "a layer above"),
             ("screens/room/RoomLayer.cpp", '#include "screens/plaza/PlazaLayer.h"\n',
              "screens/room/RoomLayer.cpp:1:", "sibling"),
+            ("session/RoomSession.cpp", '#include "widgets/Panel.h"\n', "session/RoomSession.cpp:1:", "a layer above"),
+            ("session/RoomSession.h", '#pragma once\n#include "engine/base/Ref.h"\n', "session/RoomSession.h:2:",
+             "sessions draw nothing"),
             ("features/store/Shop.cpp", '#include "tests/support/EngineHarness.h"\n',
              "features/store/Shop.cpp:1:", "tests"),
             ("tests/widgets/CMakeLists.txt",
