@@ -351,18 +351,16 @@ void TableModel::resetGameState()
     _gameState = kGameNone;
     _blackSide = kNone;
     _turnChair = kNone;
-    _openingLimit = 0;
     _clockStamp = 0;
     for (int side = 0; side < kSides; ++side) {
         _sideClock[side] = 0;
         _moveClock[side] = 0;
         _timePhase[side] = 1;
-        _openingState[side] = 3;
         _reconnectFlags[side] = 0;
         _reconnectSeconds[side] = kReconnectSeconds;
         for (int64_t& total : _stakeTotals[side]) total = 0;
     }
-    _openingStep = 0;
+    _opening.reset();
     _nextColour = 1;
     _placementMode = 0;
     _rules = newWindowDefaultBlock();

@@ -13,6 +13,7 @@
 #include "game/rules/CGameLogic.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableCatalogue.h"
+#include "screens/table/TableOpening.h"
 
 #include <climits>
 #include <cstddef>
@@ -167,9 +168,8 @@ public:
     uint8_t gameState() const { return _gameState; }
     uint16_t blackSide() const { return _blackSide; }
     uint16_t turnChair() const { return _turnChair; }
-    uint8_t openingLimit() const { return _openingLimit; }
-    uint8_t openingState(int side) const { return _openingState[side & 1]; }
-    uint8_t openingStep() const { return _openingStep; }
+    // The opening flow sub-model.
+    const TableOpening& opening() const { return _opening; }
     uint8_t timePhase(int side) const { return _timePhase[side & 1]; }
     uint32_t clockStamp() const { return _clockStamp; }
     int32_t sideClock(int side) const { return _sideClock[side & 1]; }
@@ -206,7 +206,6 @@ public:
     void setOpeningState(uint16_t moveTotal);
     void showOpeningPrompt();
     bool checkOpeningRegion(uint16_t moveTotal, uint8_t x, uint8_t y);
-    bool canOfferSwap(uint16_t moveTotal) const;
     bool offerRule4Choice();
     void refreshCaption();
     void resetCommandButtons(bool lookerOn);
@@ -214,7 +213,6 @@ public:
     void setLectureGuestRole(bool guest) { _lectureGuestRole = guest; }
     void setLectureGuestPlacing(bool placing) { _lectureGuestPlacing = placing; }
     uint8_t shownMoves() const { return _shownMoves; }
-    uint8_t fifthOfferCount() const { return _fifthOfferCount; }
     uint16_t seriesScore(int side) const { return _seriesScore[side & 1]; }
     int32_t idleTicks() const { return _idleTicks; }
     int32_t afterGameTicks() const { return _afterGameTicks; }
@@ -250,8 +248,6 @@ protected:
     uint32_t _roomOptions = 0;
     CGameUserManager _userManager;
     TableRuleBlock _rules = newWindowDefaultBlock();
-    uint8_t _openingLimit = 0;
-    uint8_t _lastOpeningAction = 0;
     uint8_t _voiceBlock[ITableWindow::kVoiceBlockSize] = {};
     bool _byoyomiVoiceDisabled = false;
     uint8_t _gameState = 4;
@@ -262,11 +258,7 @@ protected:
     int32_t _moveClock[kSides] = {};
     uint16_t _byoyomiMovesLeft[kSides] = {};
     uint8_t _timePhase[kSides] = {1, 1};
-    uint8_t _openingState[kSides] = {3, 3};
-    uint8_t _fifthOfferCount = 0;
-    uint8_t _openingStep = 0;
-    std::vector<tagAlterationInfo> _localOffers;
-    uint8_t _chosenFifth[2] = {};
+    TableOpening _opening{_rules};
     uint8_t _nextColour = 1;
     uint8_t _placementMode = 0;
     uint8_t _shownMoves = 0;
@@ -313,7 +305,6 @@ public:
     // A scene's seat name, bounded to its 11 units.
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
-    uint8_t lastOpeningAction() const { return _lastOpeningAction; }
     // The stake a winner is shown: twice the wager for members, 1.95 times
     // (truncated) for others.
     static int64_t stakeWinnings(int32_t wager, bool member);
@@ -342,7 +333,6 @@ public:
     void onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text);
     void onSwapButton();
     void onSubmitButton();
-    const std::vector<tagAlterationInfo>& localOffers() const { return _localOffers; }
 
 protected:
     // A board click on the own turn while the own side is in an opening step.

@@ -43,10 +43,6 @@ bool movesClocksRun(uint8_t mode)
 {
     return mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
 }
-uint8_t movesOpeningLimit(uint8_t rule)
-{
-    return rule == kRuleSwapChain || rule == kRuleSwapChainFree ? 6 : 5;
-}
 
 } // namespace
 
@@ -73,8 +69,6 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
         _reconnectFlags[side] = 0;
         _reconnectSeconds[side] = kReconnectSeconds;
     }
-    _openingStep = 0;
-    _lastOpeningAction = 0;
     _gameState = kGameRunning;
 
     _rules = record.rules;
@@ -90,14 +84,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     }
 
     const uint8_t mode = _rules.gameMode;
-    const uint8_t rule = _rules.rule;
-    if (mode == kModeLecture) {
-        _openingLimit = 0;
-        _fifthOfferCount = 1;
-    } else {
-        _openingLimit = movesOpeningLimit(rule);
-        _fifthOfferCount = rule == kRuleSwap3Two5 ? 2 : rule == kRuleTaraguchi ? 7 : 1;
-    }
+    _opening.startGame();
 
     _game.Reset();
     _shownMoves = 0;
@@ -133,9 +120,8 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
             _view.setButtonEnabled(TableButton::Draw, true);
             _view.setButtonEnabled(TableButton::Resign, true);
             _view.setButtonEnabled(TableButton::Analyse, false);
-            _view.setButtonEnabled(TableButton::Undo, _openingState[getMyChairId() & 1] == 1);
-            _view.setButtonShown(TableButton::Submit,
-                                 rule == kRuleSwapChain || rule == kRuleFreeSwap2 || rule == kRuleSwapChainFree);
+            _view.setButtonEnabled(TableButton::Undo, _opening.state(getMyChairId() & 1) == 1);
+            _view.setButtonShown(TableButton::Submit, _opening.row().submitStep);
         }
     } else {
         _view.setButtonEnabled(TableButton::Analyse, true);
@@ -208,10 +194,10 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     const bool lookerOn = isLookerOn();
     if (record.movedChair == myChair) pickNextColour();
 
-    const uint8_t rule = _rules.rule;
-    const bool swapChain = rule == kRuleSwapChain || rule == kRuleSwapChainFree;
-    const bool swap2Own = rule == kRuleFreeSwap2 && _blackSide == _rules.firstMoverChair;
-    const bool unchecked = (swapChain && total <= 6) || (swap2Own && total <= 4);
+    // The mover's own opening stones may run ahead of the records.
+    const opening::RuleRow& row = _opening.row();
+    const bool ahead = row.aheadBelow != 0 && (!row.aheadUnswappedOnly || _blackSide == _rules.firstMoverChair);
+    const bool unchecked = ahead && total <= row.aheadUnchecked;
     if (!unchecked && record.number != total + 1) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
@@ -219,8 +205,8 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
 
     const bool running = _gameState == kGameRunning;
     // The mover's own opening stones are on the board already.
-    const bool early = running && movesIsStone(colour) && !lookerOn && record.movedChair == myChair &&
-        ((swapChain && record.number < 6) || (swap2Own && record.number < 5));
+    const bool early = running && movesIsStone(colour) && !lookerOn && record.movedChair == myChair && ahead &&
+        record.number < row.aheadBelow;
     // A stone or a letter on an occupied cell: this window is out of step.
     if (!movesIsPass(colour) && !early && movesCellHoldsStone(_game.GetColour(x, y))) {
         sendGameCommand(TableGameSubToServer::Resync);
@@ -230,8 +216,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     _turnChair = nextChair;
     if (!running) _view.boardHideOffers();
     if (running) {
-        _lastOpeningAction = 1;
-        _openingStep = 0;
+        _opening.takeAction(opening::kActionMove);
         for (int side = 0; side < kSides; ++side) {
             _sideClock[side] = movesClockValue(record.sideClock[side]);
             _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
@@ -275,7 +260,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     }
 
     bool openingSteps = true;
-    if (movesClocksRun(mode) && rule == kRuleTaraguchi && moveTotal == 4) {
+    if (movesClocksRun(mode) && row.sevenFifthsChoice && moveTotal == 4) {
         if (!lookerOn && nextChair == myChair) {
             offerRule4Choice();
             return true;
@@ -304,14 +289,14 @@ void TableModel::refreshMoveButtons()
         _view.setButtonEnabled(TableButton::Skip, false);
         _view.setButtonEnabled(TableButton::Undo, true);
     } else {
-        _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _openingLimit);
-        const uint8_t state = _openingState[getMyChairId() & 1];
-        if (total > _openingLimit)
+        _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _opening.limit());
+        const uint8_t state = _opening.state(getMyChairId() & 1);
+        if (total > _opening.limit())
             _view.setButtonEnabled(TableButton::Undo, true);
         else if (ownTurn)
             _view.setButtonEnabled(TableButton::Undo, state == 1 || state == 4 || state == 5);
     }
-    _view.setButtonEnabled(TableButton::Swap, canOfferSwap(total) && ownTurn);
+    _view.setButtonEnabled(TableButton::Swap, _opening.canOfferSwap(total) && ownTurn);
 }
 
 // ---- Clock messages ----
@@ -421,7 +406,7 @@ bool TableModel::replayMoveList(const uint8_t* payload, size_t size, bool afterR
     if (count > 0) _view.playSound(tablesound::kMove);
 
     const uint16_t total = _game.GetMoveCount();
-    _openingLimit = movesOpeningLimit(_rules.rule);
+    _opening.takeRuleLimit();
     setOpeningState(total);
     const uint8_t mode = _rules.gameMode;
     if (!(afterResync && (mode == kModeMatch || mode == kModeScoring) && total == 0)) showOpeningPrompt();
@@ -462,7 +447,7 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
         if (!ownTurn && !guest) return;
         // Opening states other than 3 are the opening rules' steps; a lecture
         // guest places regardless of the turn.
-        if (ownTurn && _openingState[getMyChairId() & 1] != 3) {
+        if (ownTurn && _opening.state(getMyChairId() & 1) != 3) {
             onOpeningClick(x, y);
             return;
         }
@@ -552,7 +537,7 @@ void TableModel::viewBackFive()
 {
     _view.boardHideMarks();
     if (_view.boardInTrialMode()) return;
-    if (isOwnTurn() && _openingState[getMyChairId() & 1] == 4) return;
+    if (isOwnTurn() && _opening.state(getMyChairId() & 1) == 4) return;
     const uint8_t s = _shownMoves;
     if (s == 0) return;
     setShownMoves(s < 6 ? 0 : uint8_t(s - 5));

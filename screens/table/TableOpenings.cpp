@@ -44,37 +44,16 @@ bool openingCountValid(uint8_t count, uint8_t most)
 
 // ---- The rules' answers on the table's state ----
 
-static opening::Situation tableOpeningSituation(const TableRuleBlock& rules, uint8_t limit, uint8_t lastAction)
-{
-    opening::Situation s;
-    s.mode = rules.gameMode;
-    s.rule = rules.rule;
-    s.openingLimit = limit;
-    s.lastAction = lastAction;
-    return s;
-}
-
 void TableModel::setOpeningState(uint16_t moveTotal)
 {
     if (_turnChair == kNone) return;
-    const opening::States next = opening::nextStates(tableOpeningSituation(_rules, _openingLimit, _lastOpeningAction),
-                                                     moveTotal, _turnChair & 1, _openingState);
-    _openingState[0] = next.state[0];
-    _openingState[1] = next.state[1];
-    if (next.clickMaskBlack) _view.boardSetClickMask(2);
-}
-
-bool TableModel::canOfferSwap(uint16_t moveTotal) const
-{
-    return opening::canOfferSwap(tableOpeningSituation(_rules, _openingLimit, _lastOpeningAction), moveTotal);
+    if (_opening.setOpeningState(moveTotal, _turnChair & 1)) _view.boardSetClickMask(2);
 }
 
 bool TableModel::checkOpeningRegion(uint16_t moveTotal, uint8_t x, uint8_t y)
 {
     std::u16string toast;
-    if (opening::regionAllows(tableOpeningSituation(_rules, _openingLimit, _lastOpeningAction), moveTotal, x, y,
-                              &toast))
-        return true;
+    if (_opening.checkOpeningRegion(moveTotal, x, y, &toast)) return true;
     _view.showToast(toast);
     return false;
 }
@@ -84,9 +63,7 @@ void TableModel::showOpeningPrompt()
     _view.boardShowMoveRegion(0);
     if (_rules.gameMode == kModeLecture || isLookerOn() || _turnChair == kNone || _turnChair != getMyChairId()) return;
     const uint16_t total = _game.GetMoveCount();
-    const opening::Prompt prompt =
-        opening::promptFor(tableOpeningSituation(_rules, _openingLimit, _lastOpeningAction),
-                           _openingState[_turnChair & 1], total, canOfferSwap(total), _fifthOfferCount);
+    const opening::Prompt prompt = _opening.prompt(_opening.state(_turnChair & 1), total);
     if (!prompt.text.empty()) _view.addPromptLine(prompt.text);
     if (prompt.region != 0) _view.boardShowMoveRegion(prompt.region);
 }
@@ -120,7 +97,7 @@ void TableModel::sendThreeStones()
         data.x[i] = moves.GetAt(i)->x;
         data.y[i] = moves.GetAt(i)->y;
     }
-    data.offerCount = _fifthOfferCount;
+    data.offerCount = _opening.offerCount();
     sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningThreeStones, &data, sizeof data);
 }
 
@@ -129,36 +106,35 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
     if (!onBoard(x, y)) return;
     const uint16_t total = _game.GetMoveCount();
     if (total >= kMaxMoves) return;
-    const uint8_t rule = _rules.rule;
+    const opening::RuleRow& row = _opening.row();
     const uint8_t parityColour = (total & 1) ? kStoneWhite : kStoneBlack;
-    switch (_openingState[getMyChairId() & 1]) {
+    switch (_opening.state(getMyChairId() & 1)) {
     case opening::kThreeStones:
-        if (_openingStep >= 3 || !checkOpeningRegion(total, x, y)) return;
+        if (_opening.step() >= 3 || !checkOpeningRegion(total, x, y)) return;
         if (!placeOpeningStone(x, y, parityColour)) return;
         _nextColour = parityColour;
-        ++_openingStep;
-        if (rule != kRuleFreeSwap2 && _openingStep < 3) _view.boardShowMoveRegion(uint8_t(_openingStep + 1));
-        if (_openingStep < 3) return;
+        _opening.nextStep();
+        if (!row.threeStonesAnywhere && _opening.step() < 3) _view.boardShowMoveRegion(uint8_t(_opening.step() + 1));
+        if (_opening.step() < 3) return;
         _turnChair = kNone;
         _view.boardSetClickMask(0);
-        if (rule == kRuleSwap3Multi5) {
+        if (row.declaresWithThree) {
             _view.askOpeningCount(true, opening::kCountPrompt, 1, opening::kMaxOffers, opening::lastDeclaredCount());
             return;
         }
         sendThreeStones();
         _view.setButtonEnabled(TableButton::Swap, false);
         _view.setButtonEnabled(TableButton::Undo, false);
-        _fifthOfferCount = rule == kRuleSwap3Two5 ? 2 : 1;
+        _opening.setOfferCount(row.offersAfterThree);
         return;
 
     case opening::kTwoStones: {
         if (!checkOpeningRegion(total, x, y)) return;
-        if (_openingStep == 0) {
+        if (_opening.step() == 0) {
             if (!placeOpeningStone(x, y, parityColour)) return;
-            if (rule == kRuleSwapChain || rule == kRuleFreeSwap2 || rule == kRuleSwapChainFree)
-                _view.setButtonEnabled(TableButton::Submit, true);
+            if (row.submitStep) _view.setButtonEnabled(TableButton::Submit, true);
             _view.setButtonEnabled(TableButton::Swap, false);
-            _openingStep = 1;
+            _opening.setStep(1);
             return;
         }
         const tagStoneInfo* before = _game.GetLastMove();
@@ -174,39 +150,40 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
     }
 
     case opening::kPlaceOffers: {
-        if (_openingStep == 0) _localOffers.clear();
-        if (_openingStep >= _fifthOfferCount) return;
+        if (_opening.step() == 0) _opening.clearLocalOffers();
+        if (_opening.step() >= _opening.offerCount()) return;
         const CGameLogic::MoveList& moves = _game.GetMoveList();
-        const int symmetry = opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()),
-                                                         _localOffers.data(), _localOffers.size(), x, y);
+        const int symmetry =
+            opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()), _opening.localOffers().data(),
+                                        _opening.localOffers().size(), x, y);
         if (symmetry == 0) {
             _view.addPromptLine(opening::kSymmetricOfferPrompt);
             return;
         }
-        if (symmetry < 0 || _localOffers.size() >= opening::kMaxOffers) return;
+        if (symmetry < 0 || _opening.localOffers().size() >= opening::kMaxOffers) return;
         // An offer marks an empty point.
         if (_game.GetColour(x, y) != 0) return;
-        _localOffers.push_back(tagAlterationInfo{x, y});
+        _opening.addLocalOffer(tagAlterationInfo{x, y});
         CGameLogic::MarkList marks;
-        for (const tagAlterationInfo& offer : _localOffers) marks.Add(offer);
+        for (const tagAlterationInfo& offer : _opening.localOffers()) marks.Add(offer);
         _game.SetAlterations(marks);
-        _view.boardSetOffers(_localOffers.data(), _localOffers.size());
+        _view.boardSetOffers(_opening.localOffers().data(), _opening.localOffers().size());
         _view.boardSetLastMove(x, y);
         setShownMoves(5);
         _view.playSound(tablesound::kMove);
         _view.setButtonEnabled(TableButton::Swap, false);
-        ++_openingStep;
-        if (_openingStep < _fifthOfferCount) return;
+        _opening.nextStep();
+        if (_opening.step() < _opening.offerCount()) return;
         _turnChair = kNone;
         _view.boardSetClickMask(0);
-        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningOffers, _localOffers.data(),
-                         _localOffers.size() * sizeof(tagAlterationInfo));
+        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningOffers, _opening.localOffers().data(),
+                         _opening.localOffers().size() * sizeof(tagAlterationInfo));
         _view.setButtonEnabled(TableButton::Undo, false);
         return;
     }
 
     case opening::kChooseFifth: {
-        if (_openingStep == 0) {
+        if (_opening.step() == 0) {
             const CGameLogic::MarkList& marks = _game.GetMarkList();
             bool offered = false;
             for (int i = 0; i < marks.GetSize() && !offered; ++i)
@@ -217,17 +194,16 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
                 _view.boardShowOffers(true);
                 return;
             }
-            _chosenFifth[0] = x;
-            _chosenFifth[1] = y;
+            _opening.setChosenFifth(x, y);
             setShownMoves(5);
-            _openingStep = 1;
+            _opening.setStep(1);
             return;
         }
         if (!placeOpeningStone(x, y, kStoneWhite)) return;
         setShownMoves(6);
         _view.boardSetClickMask(0);
         _turnChair = kNone;
-        const OpeningFifthAndSixthData data{_chosenFifth[0], _chosenFifth[1], x, y};
+        const OpeningFifthAndSixthData data{_opening.chosenFifth(0), _opening.chosenFifth(1), x, y};
         sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFifthAndSixth, &data, sizeof data);
         _view.setButtonEnabled(TableButton::Swap, false);
         _view.setButtonEnabled(TableButton::Undo, false);
@@ -241,10 +217,15 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         _nextColour = kStoneWhite;
         _turnChair = kNone;
         _view.boardSetClickMask(0);
-        if (rule == kRuleShanghai)
-            _view.askOpeningCount(false, opening::kCountPrompt, 1, opening::kMaxOffers, opening::lastDeclaredCount());
-        else if (rule == kRuleSosov)
-            _view.askOpeningCount(false, opening::kRule3CountPrompt, 1, 8, 3);
+        if (row.fourthDeclared) {
+            // A remembered default goes with the ordinary prompt; a fixed one with its most.
+            if (row.fourthCountDefault == 0)
+                _view.askOpeningCount(false, opening::kCountPrompt, 1, row.fourthCountMost,
+                                      opening::lastDeclaredCount());
+            else
+                _view.askOpeningCount(false, opening::kRule3CountPrompt, 1, row.fourthCountMost,
+                                      row.fourthCountDefault);
+        }
         return;
 
     default: return;
@@ -256,8 +237,8 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
 void TableModel::onThreeStonesDeclared(uint32_t count)
 {
     if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), opening::kMaxOffers)) return;
-    if (_rules.rule == kRuleSwap3Multi5 || _rules.rule == kRuleShanghai) opening::setLastDeclaredCount(uint8_t(count));
-    _fifthOfferCount = uint8_t(count);
+    if (_opening.row().sharesDeclaredCount) opening::setLastDeclaredCount(uint8_t(count));
+    _opening.setOfferCount(uint8_t(count));
     sendThreeStones();
     _view.setButtonEnabled(TableButton::Swap, false);
     _view.setButtonEnabled(TableButton::Undo, false);
@@ -265,13 +246,13 @@ void TableModel::onThreeStonesDeclared(uint32_t count)
 
 void TableModel::onFourthDeclaredAnswer(uint32_t count)
 {
-    const uint8_t most = _rules.rule == kRuleSosov ? 8 : opening::kMaxOffers;
-    if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), most)) return;
+    const opening::RuleRow& row = _opening.row();
+    if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), row.fourthCountMost)) return;
     const CGameLogic::MoveList& moves = _game.GetMoveList();
     if (moves.GetSize() < 4) return;
-    if (_rules.rule != kRuleSosov) opening::setLastDeclaredCount(uint8_t(count));
-    _fifthOfferCount = uint8_t(count);
-    const OpeningFourthData data{moves.GetAt(3)->x, moves.GetAt(3)->y, _fifthOfferCount};
+    if (row.fourthCountDefault == 0) opening::setLastDeclaredCount(uint8_t(count));
+    _opening.setOfferCount(uint8_t(count));
+    const OpeningFourthData data{moves.GetAt(3)->x, moves.GetAt(3)->y, _opening.offerCount()};
     sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFourth, &data, sizeof data);
     _view.setButtonEnabled(TableButton::Swap, false);
 }
@@ -282,11 +263,11 @@ void TableModel::onOpeningChoiceAnswer(bool yes)
     if (_gameState != kGameRunning || _turnChair == kNone) return;
     const int side = _turnChair & 1;
     if (yes) {
-        _fifthOfferCount = 7;
-        _openingState[side] = opening::kPlaceOffers;
+        _opening.setOfferCount(7);
+        _opening.setState(side, opening::kPlaceOffers);
         _view.boardShowMoveRegion(0);
     } else {
-        _openingState[side] = opening::kOrdinary;
+        _opening.setState(side, opening::kOrdinary);
     }
     _view.setButtonEnabled(TableButton::Skip, false);
     _view.setButtonEnabled(TableButton::Undo, false);
@@ -317,8 +298,7 @@ void TableModel::onSwapButton()
 
 void TableModel::onSubmitButton()
 {
-    const uint8_t rule = _rules.rule;
-    if ((rule != kRuleSwapChain && rule != kRuleFreeSwap2 && rule != kRuleSwapChainFree) || !isOwnTurn()) return;
+    if (!_opening.row().submitStep || !isOwnTurn()) return;
     const uint16_t total = _game.GetMoveCount();
     if (_shownMoves < total) {
         viewLast();
@@ -326,8 +306,8 @@ void TableModel::onSubmitButton()
     }
     const tagStoneInfo* last = _game.GetLastMove();
     if (!last || total == 0) return;
-    _openingStep = 2;
-    _openingState[getMyChairId() & 1] = opening::kOrdinary;
+    _opening.setStep(2);
+    _opening.setState(getMyChairId() & 1, opening::kOrdinary);
     _turnChair = kNone;
     _view.boardSetClickMask(0);
     _view.setButtonEnabled(TableButton::Swap, false);
@@ -351,8 +331,7 @@ bool TableModel::openingStonesFit(const tagStoneInfo* stones, size_t count) cons
 
 void TableModel::takeOpeningHead(const OpeningHeadRecord& head, uint8_t action)
 {
-    _openingStep = 0;
-    _lastOpeningAction = action;
+    _opening.takeAction(action);
     _turnChair = head.nextChair;
     for (int side = 0; side < kSides; ++side) {
         _sideClock[side] = openingClockValue(head.sideClock[side]);
@@ -371,7 +350,7 @@ void TableModel::finishOpeningMessage(uint16_t sub, const OpeningHeadRecord& hea
         _view.boardSetClickMask(1);
     }
     const uint16_t total = _game.GetMoveCount();
-    _view.setButtonEnabled(TableButton::Swap, seatedToMove && canOfferSwap(total));
+    _view.setButtonEnabled(TableButton::Swap, seatedToMove && _opening.canOfferSwap(total));
     if (sub == TableGameSubFromServer::FifthAndSixthDeclared) _view.setButtonEnabled(TableButton::Undo, false);
     if (sub == TableGameSubFromServer::FourthDeclared) _view.setButtonEnabled(TableButton::Undo, seatedToMove);
     if (sub == TableGameSubFromServer::FifthOffersDeclared) {
@@ -430,7 +409,7 @@ bool TableModel::onThreeStones(const uint8_t* payload, size_t size)
                                     {record.x[2], record.y[2], kStoneBlack}};
     for (const tagStoneInfo& stone : stones)
         if (!onBoard(stone.x, stone.y)) return false;
-    const bool declared = _rules.rule == kRuleSwap3Multi5;
+    const bool declared = _opening.row().declaresWithThree;
     // A count of 0 would leave black unable to place any offer.
     if (declared && !openingCountValid(record.offerCount, opening::kMaxOffers)) return false;
     const bool echo = openingOwnEcho(*this, record.head);
@@ -441,10 +420,10 @@ bool TableModel::onThreeStones(const uint8_t* payload, size_t size)
 
     takeOpeningHead(record.head, opening::kActionThreeStones);
     if (declared) {
-        _fifthOfferCount = record.offerCount;
-        _view.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_fifthOfferCount));
+        _opening.setOfferCount(record.offerCount);
+        _view.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
     } else {
-        _fifthOfferCount = _rules.rule == kRuleSwap3Two5 ? 2 : 1;
+        _opening.setOfferCount(_opening.row().offersAfterThree);
     }
     if (!echo)
         for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
@@ -480,7 +459,7 @@ bool TableModel::onFifthOffers(const uint8_t* payload, size_t size)
         setShownMoves(5);
         _view.playSound(tablesound::kMove);
     }
-    if (head.nextChair != kNone) _openingState[head.nextChair & 1] = opening::kChooseFifth;
+    if (head.nextChair != kNone) _opening.setState(head.nextChair & 1, opening::kChooseFifth);
     showOpeningPrompt();
     finishOpeningMessage(TableGameSubFromServer::FifthOffersDeclared, head);
     return true;
@@ -518,8 +497,7 @@ bool TableModel::onFourthDeclared(const uint8_t* payload, size_t size)
     if (!TablePayload(payload, size).record(0, record)) return false;
     if (_gameState != kGameRunning) return true;
     if (!openingHeadChairsValid(record.head) || !onBoard(record.x, record.y)) return false;
-    const uint8_t most = _rules.rule == kRuleSosov ? 8 : opening::kMaxOffers;
-    if (!openingCountValid(record.offerCount, most)) return false;
+    if (!openingCountValid(record.offerCount, _opening.row().fourthCountMost)) return false;
     const tagStoneInfo stone{record.x, record.y, kStoneWhite};
     const bool echo = openingOwnEcho(*this, record.head);
     if (!echo && !openingStonesFit(&stone, 1)) {
@@ -528,8 +506,8 @@ bool TableModel::onFourthDeclared(const uint8_t* payload, size_t size)
     }
 
     takeOpeningHead(record.head, opening::kActionMove);
-    _fifthOfferCount = record.offerCount;
-    _view.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_fifthOfferCount));
+    _opening.setOfferCount(record.offerCount);
+    _view.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
     if (!echo) placeOpeningStone(stone.x, stone.y, stone.colour);
     setOpeningState(_game.GetMoveCount());
     showOpeningPrompt();
@@ -566,8 +544,7 @@ bool TableModel::onColoursSwapped(const uint8_t* payload, size_t size)
     if (_gameState != kGameRunning) return true;
     if (!TablePayload::isChair(record.turnChair, true) || !TablePayload::isSide(record.blackSide)) return false;
 
-    _openingStep = 0;
-    _lastOpeningAction = opening::kActionOffers;
+    _opening.takeAction(opening::kActionOffers);
     _turnChair = record.turnChair;
     _blackSide = record.blackSide;
     for (int side = 0; side < kSides; ++side) {

@@ -30,7 +30,6 @@ constexpr uint16_t kWealthRoom = 2;
 constexpr uint16_t kRequestOpeningMoves = 5;
 constexpr uint32_t kAddTimeMax = 20;
 constexpr uint32_t kAddTimeStart = 5;
-constexpr uint8_t kRequestRuleFreeSwap2 = kRuleFreeSwap2;
 
 int32_t requestsClock(uint32_t milliseconds)
 {
@@ -158,15 +157,15 @@ void TableModel::stepBackRequest(uint16_t total)
 void TableModel::openingTakeBack()
 {
     const uint16_t myChair = getMyChairId();
-    switch (_openingState[myChair & 1]) {
+    switch (_opening.state(myChair & 1)) {
     case 1:
-        _game.TakeBack(_openingStep);
+        _game.TakeBack(_opening.step());
         rebuildBoardFromGame(0);
-        _openingStep = 0;
-        if (_rules.rule != kRequestRuleFreeSwap2) _view.boardShowMoveRegion(1);
+        _opening.setStep(0);
+        if (!_opening.row().threeStonesAnywhere) _view.boardShowMoveRegion(1);
         return;
     case 4: {
-        _localOffers.clear();
+        _opening.clearLocalOffers();
         _game.SetAlterations(CGameLogic::MarkList());
         _view.boardSetOffers(nullptr, 0);
         _shownMoves = 5;
@@ -174,7 +173,7 @@ void TableModel::openingTakeBack()
         return;
     }
     case 5:
-        if (_openingStep != 1) return;
+        if (_opening.step() != 1) return;
         _game.TakeBack(1);
         rebuildBoardFromGame(5);
         return;
@@ -195,7 +194,7 @@ void TableModel::onUndoButton()
         stepBackRequest(total);
         return;
     }
-    const uint16_t limit = _openingLimit;
+    const uint16_t limit = _opening.limit();
     if (total <= limit + 1u && isOwnTurn()) {
         openingTakeBack();
         return;
@@ -224,7 +223,7 @@ void TableModel::numberChosen(TableNumberEntry entry, int result, uint32_t value
         return;
     }
     case TableNumberEntry::UndoTo: {
-        if (value < _openingLimit + 1u || value > kMaxMoves) return;
+        if (value < _opening.limit() + 1u || value > kMaxMoves) return;
         const uint8_t number = uint8_t(value);
         sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoTo, &number, 1);
         _view.setButtonEnabled(TableButton::Undo, false);

@@ -79,12 +79,12 @@ uint8_t sceneOpeningAction(uint8_t state)
 std::u16string TableModel::openingRecordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
                                              const std::u16string& name1)
 {
-    if (rule != kRuleTaraguchi && rule != kRuleSwapChain) return {};
+    const char16_t* title = opening::ruleRow(rule).recordTitle;
+    if (!title) return {};
     std::u16string marks[2];
     for (int k = 0; k < 6; ++k)
         if (decisions[k] <= 1) marks[decisions[k]] += char16_t(0x2460 + k);
-    const std::u16string title = rule == kRuleTaraguchi ? u"塔拉-山口规则 开局纪录:" : u"连换规则 开局纪录:";
-    return title + u" [" + name0 + u"] " + marks[0] + u"\n [" + name1 + u"] " + marks[1];
+    return std::u16string(title) + u" [" + name0 + u"] " + marks[0] + u"\n [" + name1 + u"] " + marks[1];
 }
 
 bool TableModel::onGameScene(const uint8_t* payload, size_t size)
@@ -125,11 +125,11 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
         _moveClock[side] = clockFromServer(sceneU32(payload, kSceneMoveClocks + 4 * size_t(side)));
         _byoyomiMovesLeft[side] = sceneU16(payload, kSceneByoyomiLeft + 2 * size_t(side));
         _timePhase[side] = sceneByte(payload, kSceneTimePhases + size_t(side));
-        _openingState[side] = sceneByte(payload, kSceneOpeningStates + size_t(side));
+        _opening.setState(side, sceneByte(payload, kSceneOpeningStates + size_t(side)));
     }
-    _fifthOfferCount = sceneByte(payload, kSceneOfferCount);
+    _opening.setOfferCount(sceneByte(payload, kSceneOfferCount));
     const int otherSide = myChair == kNone ? 0 : (myChair + 1) & 1;
-    _lastOpeningAction = _openingState[otherSide];
+    _opening.setLastAction(_opening.state(otherSide));
     _clockStamp = _clock.nowMilliseconds();
 
     const uint8_t result = sceneByte(payload, kSceneResult);
@@ -144,11 +144,11 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     const uint8_t mode = _rules.gameMode;
     const uint8_t rule = _rules.rule;
     if (_gameState == kGameRunning) {
-        const bool fifthRule = rule == kRuleSwap3Multi5 || rule == kRuleSosov || rule == kRuleShanghai;
+        const bool fifthRule = _opening.row().declaresWithThree || _opening.row().fourthDeclared;
         const bool fifthMode =
             mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
-        if (_fifthOfferCount != 0 && sceneByte(payload, kSceneOffersAnnounced) == 1 && fifthMode && fifthRule)
-            _view.addSystemLine(u"本局要求的第五手打点数目为" + int64ToWideString(_fifthOfferCount));
+        if (_opening.offerCount() != 0 && sceneByte(payload, kSceneOffersAnnounced) == 1 && fifthMode && fifthRule)
+            _view.addSystemLine(u"本局要求的第五手打点数目为" + int64ToWideString(_opening.offerCount()));
         if (!lookerOn)
             restoreSeatedControls(payload);
         else {
@@ -162,9 +162,9 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     }
     refreshManageButtons();
 
-    _openingLimit = rule == kRuleSwapChain || rule == kRuleSwapChainFree ? 6 : 5;
+    _opening.takeRuleLimit();
     if (_gameState == kGameRunning && mode != kModeMatch && mode != kModeScoring && _game.GetMoveCount() > 0) {
-        _lastOpeningAction = sceneOpeningAction(_lastOpeningAction);
+        _opening.setLastAction(sceneOpeningAction(_opening.lastAction()));
         showOpeningPrompt();
     }
 
@@ -216,17 +216,16 @@ void TableModel::restoreSeatedControls(const uint8_t* payload)
         _afterGameTicks = 0;
     } else {
         const uint16_t total = _game.GetMoveCount();
-        const uint8_t ownState = _openingState[myChair & 1];
-        _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _openingLimit);
+        const uint8_t ownState = _opening.state(myChair & 1);
+        _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _opening.limit());
         _view.setButtonEnabled(TableButton::Undo,
-                               total > _openingLimit || (ownTurn && (ownState == 1 || ownState == 4 || ownState == 5)));
+                               total > _opening.limit() ||
+                                   (ownTurn && (ownState == 1 || ownState == 4 || ownState == 5)));
         _view.setButtonEnabled(TableButton::Draw, true);
         _view.setButtonEnabled(TableButton::Resign, true);
         _view.setButtonEnabled(TableButton::Analyse, false);
         _view.setButtonEnabled(TableButton::Swap, ownTurn && sceneByte(payload, kSceneMaySwap + (_turnChair & 1)) == 1);
-        const uint8_t rule = _rules.rule;
-        _view.setButtonShown(TableButton::Submit,
-                             rule == kRuleSwapChain || rule == kRuleFreeSwap2 || rule == kRuleSwapChainFree);
+        _view.setButtonShown(TableButton::Submit, _opening.row().submitStep);
     }
     const uint16_t pending = sceneU16(payload, kScenePending + 2 * size_t((myChair + 1) & 1));
     if (pending & kPendingDraw) askDrawAnswer();
@@ -239,24 +238,8 @@ void TableModel::addOpeningRecord(const uint8_t* payload)
 {
     const uint8_t first = sceneByte(payload, kSceneSwapped);
     const uint8_t second = sceneByte(payload, kSceneSwapped + 1);
-    switch (_rules.rule) {
-    case kRuleSwap3Multi5:
-    case kRuleSwap3Two5:
-        if (first == 1) _view.addSystemLine(u"第三手棋后黑白交换了");
-        break;
-    case kRuleSosov:
-        if (first == 1) _view.addSystemLine(u"第三手棋后黑白交换了");
-        if (second == 1) _view.addSystemLine(u"第四手棋后黑白交换了");
-        break;
-    case kRuleFreeSwap1:
-        if (first == 1) _view.addSystemLine(u"第一手棋后黑白交换了");
-        break;
-    case kRuleFreeSwap2:
-        if (first == 1) _view.addSystemLine(u"第三手棋后黑白交换了");
-        if (second == 1) _view.addSystemLine(u"第五手棋后黑白交换了");
-        break;
-    case kRuleTaraguchi:
-    case kRuleSwapChain: {
+    const opening::RuleRow& row = _opening.row();
+    if (row.recordTitle) {
         IClientUserItem* chair0 = _userManager.ChairUser(0);
         IClientUserItem* chair1 = _userManager.ChairUser(1);
         std::u16string names[2];
@@ -269,10 +252,10 @@ void TableModel::addOpeningRecord(const uint8_t* payload)
                     boundedText(payload + kSceneSeatNames + 2 * kSceneNameUnits * size_t(chair), kSceneNameUnits);
         }
         _view.addSystemLine(openingRecordLine(_rules.rule, payload + kSceneDecisions, names[0], names[1]));
-        break;
+        return;
     }
-    default: break;
-    }
+    if (first == 1 && row.firstSwapLine) _view.addSystemLine(row.firstSwapLine);
+    if (second == 1 && row.secondSwapLine) _view.addSystemLine(row.secondSwapLine);
 }
 
 std::u16string TableModel::seatName(int chair) const

@@ -349,9 +349,7 @@ public:
     using TableModel::_gameState;
     using TableModel::_moveClock;
     using TableModel::_nextColour;
-    using TableModel::_openingLimit;
-    using TableModel::_openingState;
-    using TableModel::_openingStep;
+    using TableModel::_opening;
     using TableModel::_placementMode;
     using TableModel::_reconnectFlags;
     using TableModel::_reconnectSeconds;

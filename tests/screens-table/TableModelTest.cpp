@@ -159,9 +159,9 @@ void expectGameDefaults(const TestModel& model)
     EXPECT_EQ(+model._gameState, 4);
     EXPECT_EQ(+model._blackSide, 0xFFFF);
     EXPECT_EQ(+model._turnChair, 0xFFFF);
-    EXPECT_EQ(+model._openingLimit, 0);
+    EXPECT_EQ(+model._opening.limit(), 0);
     EXPECT_EQ(+model._clockStamp, 0u);
-    EXPECT_EQ(+model._openingStep, 0);
+    EXPECT_EQ(+model._opening.step(), 0);
     EXPECT_EQ(+model._nextColour, 1);
     EXPECT_EQ(+model._placementMode, 0);
     EXPECT_EQ(+model._betStage, 4);
@@ -169,7 +169,7 @@ void expectGameDefaults(const TestModel& model)
         EXPECT_EQ(+model._sideClock[side], 0);
         EXPECT_EQ(+model._moveClock[side], 0);
         EXPECT_EQ(+model._timePhase[side], 1);
-        EXPECT_EQ(+model._openingState[side], 3);
+        EXPECT_EQ(+model._opening.state(side), 3);
         EXPECT_EQ(+model._reconnectFlags[side], 0);
         EXPECT_EQ(+model._reconnectSeconds[side], 300u);
         for (int option = 0; option < 3; ++option) EXPECT_EQ(model._stakeTotals[side][option], 0);
@@ -200,9 +200,9 @@ TEST_F(Seat, ResetPutsTheGameBackButKeepsTheByoyomiMoves)
     m._gameState = 1;
     m._blackSide = 1;
     m._turnChair = 0;
-    m._openingLimit = 5;
+    m._opening.setLimit(5);
     m._clockStamp = 77;
-    m._openingStep = 2;
+    m._opening.setStep(2);
     m._nextColour = 2;
     m._placementMode = 3;
     m._betStage = 1;
@@ -211,7 +211,7 @@ TEST_F(Seat, ResetPutsTheGameBackButKeepsTheByoyomiMoves)
         m._moveClock[side] = 2000;
         m._byoyomiMovesLeft[side] = uint16_t(7 + side);
         m._timePhase[side] = 2;
-        m._openingState[side] = 1;
+        m._opening.setState(side, 1);
         m._reconnectFlags[side] = 1;
         m._reconnectSeconds[side] = 12;
         m._stakeTotals[side][2] = 500;

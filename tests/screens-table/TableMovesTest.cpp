@@ -51,8 +51,8 @@ TEST(TableGameStart, DerivesClocksOpeningLimitAndOffersFromTheRules)
         EXPECT_EQ(m.moveClock(1), c.moveClocks);
         EXPECT_EQ(m.byoyomiMovesLeft(0), c.byoMoves);
         EXPECT_EQ(m.timePhase(1), 1);
-        EXPECT_EQ(m.openingLimit(), c.openingLimit);
-        EXPECT_EQ(m.fifthOfferCount(), c.offers);
+        EXPECT_EQ(m.opening().limit(), c.openingLimit);
+        EXPECT_EQ(m.opening().offerCount(), c.offers);
         EXPECT_EQ(m.seriesScore(1), 3);
         EXPECT_EQ(m.clockStamp(), window.clock.milliseconds);
         EXPECT_TRUE(window.view.has("board clear"));
@@ -442,7 +442,7 @@ TEST(TableMoveRoad, ButtonsAfterAMoveFollowTurnLimitAndOpeningState)
         r.rule = c.rule;
         ASSERT_TRUE(window.start(r));
         ASSERT_TRUE(window.server(200, 119, stonesList(c.stones)));
-        window.model._openingState[0] = c.openingState;
+        window.model._opening.setState(0, c.openingState);
         window.view.calls.clear();
         MoveFields m;
         m.x = 10;
@@ -539,7 +539,7 @@ TEST(TableMoveLists, ReplayPassesLettersAndStonesInOneRebuild)
         EXPECT_EQ(+cells.colours[boardIndex(0, 0)], 0); // passes leave no stone
         EXPECT_EQ(window.model.game().GetMoveCount(), 4);
         EXPECT_EQ(window.model.shownMoves(), 4);
-        EXPECT_EQ(window.model.openingLimit(), 5);
+        EXPECT_EQ(window.model.opening().limit(), 5);
 
         window.view.calls.clear();
         ASSERT_TRUE(window.server(200, sub, moveList({})));
@@ -594,7 +594,7 @@ TEST(TableReview, TheToolbarMovesTheShownCountByTheTable)
         }
         window.model._shownMoves = c.shown;
         window.model._turnChair = 0;
-        window.model._openingState[0] = c.openingState;
+        window.model._opening.setState(0, c.openingState);
         window.view.calls.clear();
         TestModel& m = window.model;
         switch (c.action) {

@@ -343,25 +343,25 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     RequestWindow window(room);
     // State 1: the current step's three stones come off and the board is empty.
     window.play(6, 3);
-    window.model._openingState[0] = 1;
-    window.model._openingStep = 3;
+    window.model._opening.setState(0, 1);
+    window.model._opening.setStep(3);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 0);
-    EXPECT_EQ(window.model.openingStep(), 0);
+    EXPECT_EQ(window.model.opening().step(), 0);
     EXPECT_TRUE(window.view.has("rebuild shown 0 last 255,255"));
     EXPECT_TRUE(window.view.has("region 1"));
 
     // Rule 8 marks no region again.
     window.play(6, 2, 8);
-    window.model._openingState[0] = 1;
-    window.model._openingStep = 1;
+    window.model._opening.setState(0, 1);
+    window.model._opening.setStep(1);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 1);
     EXPECT_FALSE(window.view.has("region 1"));
 
     // State 4: the candidate marks go, the board shows move 5.
     window.play(6, 4);
-    window.model._openingState[0] = 4;
+    window.model._opening.setState(0, 4);
     window.model.onUndoButton();
     EXPECT_TRUE(window.view.has("offers"));
     EXPECT_TRUE(window.view.has("count 5"));
@@ -369,15 +369,15 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
 
     // State 5 with one stone placed: that stone comes off.
     window.play(6, 6);
-    window.model._openingState[0] = 5;
-    window.model._openingStep = 1;
+    window.model._opening.setState(0, 5);
+    window.model._opening.setStep(1);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     EXPECT_TRUE(window.view.has("rebuild shown 5 last 4,0"));
 
     // Any other state: nothing.
     window.play(6, 5);
-    window.model._openingState[0] = 3;
+    window.model._opening.setState(0, 3);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     EXPECT_TRUE(window.view.calls.empty());

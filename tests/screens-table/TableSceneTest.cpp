@@ -66,8 +66,8 @@ TEST(TableGameScene, RestoresTheRulesClocksOffersAndSeatsOfA341ByteScene)
     EXPECT_EQ(model.byoyomiMovesLeft(1), 4);
     EXPECT_EQ(model.seriesScore(0), 3);
     EXPECT_EQ(model.clockStamp(), window.clock.milliseconds);
-    EXPECT_EQ(+model.fifthOfferCount(), 2);
-    EXPECT_EQ(+model.openingLimit(), 5);
+    EXPECT_EQ(+model.opening().offerCount(), 2);
+    EXPECT_EQ(+model.opening().limit(), 5);
     EXPECT_EQ(model.seatName(1), u"乙方棋手");
     EXPECT_EQ(+model.seatDan(1), 6);
     EXPECT_EQ(+model.result(), 1);
@@ -408,6 +408,6 @@ TEST(TableGameScene, StonesOnTheBoardTurnTheOtherSidesOpeningStateIntoTheLastOpe
         scene.rules.mode = c.mode;
         scene.openingStates[1] = c.otherState;
         ASSERT_TRUE(window.server(100, 102, sceneBytes(scene)));
-        EXPECT_EQ(+window.model.lastOpeningAction(), c.action) << +c.mode << " " << +c.otherState << " " << c.stones;
+        EXPECT_EQ(+window.model.opening().lastAction(), c.action) << +c.mode << " " << +c.otherState << " " << c.stones;
     }
 }
