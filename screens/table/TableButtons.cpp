@@ -57,7 +57,7 @@ bool TableModel::setPlacementMode(uint8_t mode)
     const uint8_t game = _rules.gameMode;
     if (mode > 3 || (game != kModeLive && game != kModePuzzle && game != kModeLecture)) return false;
     _placementMode = mode;
-    _nextColour = tablebuttons::placementNextColour(mode, _game.GetMoveCount());
+    _nextColour = tablebuttons::placementNextColour(mode, _game.logic().GetMoveCount());
     return true;
 }
 

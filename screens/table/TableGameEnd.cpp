@@ -126,9 +126,9 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
     }
     if (end.reason == kReasonFive) {
         tagStoneInfo first{}, second{};
-        if (_game.IsWin(first, second)) _view.boardShowFiveLine(first.x, first.y, second.x, second.y);
+        if (_game.logic().IsWin(first, second)) _view.boardShowFiveLine(first.x, first.y, second.x, second.y);
     } else if (end.reason == kReasonForbidden) {
-        if (const tagStoneInfo* last = _game.GetLastMove()) _view.boardShowForbiddenPoint(last->x, last->y);
+        if (const tagStoneInfo* last = _game.logic().GetLastMove()) _view.boardShowForbiddenPoint(last->x, last->y);
     }
 
     // The players: two sides, or in mode 7 two teams of two.

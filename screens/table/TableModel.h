@@ -13,6 +13,7 @@
 #include "game/rules/CGameLogic.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableCatalogue.h"
+#include "screens/table/TableGame.h"
 #include "screens/table/TableOpening.h"
 
 #include <climits>
@@ -164,7 +165,9 @@ public:
     bool lookOnAllowed() const { return _lookOnAllowed; }
     IClientUserItem* ownUser() const { return _ownUser; }
     CGameUserManager& userManager() { return _userManager; }
-    const CGameLogic& game() const { return _game; }
+    const CGameLogic& game() const { return _game.logic(); }
+    // The game sub-model: moves, shown count, the board drawn and the review.
+    const TableGame& gameModel() const { return _game; }
     uint8_t gameState() const { return _gameState; }
     uint16_t blackSide() const { return _blackSide; }
     uint16_t turnChair() const { return _turnChair; }
@@ -212,13 +215,13 @@ public:
     void setStatusMark(int side, int kind);
     void setLectureGuestRole(bool guest) { _lectureGuestRole = guest; }
     void setLectureGuestPlacing(bool placing) { _lectureGuestPlacing = placing; }
-    uint8_t shownMoves() const { return _shownMoves; }
+    uint8_t shownMoves() const { return _game.shownMoves(); }
     uint16_t seriesScore(int side) const { return _seriesScore[side & 1]; }
     int32_t idleTicks() const { return _idleTicks; }
     int32_t afterGameTicks() const { return _afterGameTicks; }
     uint8_t statusMark(int side) const { return _statusMarks[side & 1]; }
     // The most moves (stones and passes) a game holds: the move number is a byte.
-    static constexpr uint16_t kMaxMoves = 255;
+    static constexpr uint16_t kMaxMoves = TableGame::kMaxMoves;
 
 private:
     bool dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size);
@@ -261,12 +264,11 @@ protected:
     TableOpening _opening{_rules};
     uint8_t _nextColour = 1;
     uint8_t _placementMode = 0;
-    uint8_t _shownMoves = 0;
     uint8_t _reconnectFlags[kSides] = {};
     uint32_t _reconnectSeconds[kSides] = {kReconnectSeconds, kReconnectSeconds};
     uint32_t _lastWallClock = 0;
     uint16_t _seriesScore[kSides] = {};
-    CGameLogic _game;
+    TableGame _game;
     int64_t _stakeTotals[kSides][kStakeOptions] = {};
     uint8_t _betStage = 4;
     char16_t _seatNames[kChairs][11] = {};

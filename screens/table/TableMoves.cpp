@@ -86,8 +86,8 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     const uint8_t mode = _rules.gameMode;
     _opening.startGame();
 
-    _game.Reset();
-    _shownMoves = 0;
+    _game.logic().Reset();
+    _game.setShownMoves(0);
     _view.boardClear();
     setOpeningState(0);
     showOpeningPrompt();
@@ -155,7 +155,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
 void TableModel::pickNextColour()
 {
     switch (_placementMode) {
-    case 0: _nextColour = (_game.GetMoveCount() & 1) ? kStoneWhite : kStoneBlack; break;
+    case 0: _nextColour = (_game.logic().GetMoveCount() & 1) ? kStoneWhite : kStoneBlack; break;
     case 1: _nextColour = kStoneBlack; break;
     case 2: _nextColour = kStoneWhite; break;
     default: break;
@@ -169,7 +169,7 @@ bool TableModel::isOwnTurn() const
 
 void TableModel::setShownMoves(uint8_t count)
 {
-    _shownMoves = count;
+    _game.setShownMoves(count);
     _view.boardSetMoveCount(count);
 }
 
@@ -186,7 +186,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     const uint16_t nextChair = record.nextChair;
     if (!onBoard(x, y) || !(movesIsStone(colour) || movesIsPass(colour) || movesIsLetter(colour))) return false;
     if (!TablePayload::isChair(nextChair, true)) return false;
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     const bool counts = !movesIsLetter(colour);
     if (counts && total >= kMaxMoves) return false;
 
@@ -208,7 +208,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     const bool early = running && movesIsStone(colour) && !lookerOn && record.movedChair == myChair && ahead &&
         record.number < row.aheadBelow;
     // A stone or a letter on an occupied cell: this window is out of step.
-    if (!movesIsPass(colour) && !early && movesCellHoldsStone(_game.GetColour(x, y))) {
+    if (!movesIsPass(colour) && !early && movesCellHoldsStone(_game.logic().GetColour(x, y))) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }
@@ -232,23 +232,23 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
         if (early) {
             _view.playSound(tablesound::kMove);
         } else {
-            n = _game.PlaceStone(x, y, colour);
+            n = _game.logic().PlaceStone(x, y, colour);
             _view.boardPlaceStone(x, y, colour, uint8_t(n));
             _view.playSound(tablesound::kMove);
         }
     } else if (movesIsPass(colour)) {
-        n = uint16_t(_game.Pass(colour == kPassBlack));
+        n = uint16_t(_game.logic().Pass(colour == kPassBlack));
         _view.playSound(tablesound::kMove);
     } else {
-        _game.SetStone(x, y, colour);
+        _game.logic().SetStone(x, y, colour);
         _view.boardSetCell(x, y, colour, 255);
     }
 
     // An onlooker browsing back keeps his place.
-    if (!lookerOn || _shownMoves + 1 >= n) _shownMoves = uint8_t(n);
-    _view.boardSetMoveCount(_shownMoves);
+    if (!lookerOn || _game.shownMoves() + 1 >= n) _game.setShownMoves(uint8_t(n));
+    _view.boardSetMoveCount(_game.shownMoves());
 
-    const uint16_t moveTotal = _game.GetMoveCount();
+    const uint16_t moveTotal = _game.logic().GetMoveCount();
     const uint8_t mode = _rules.gameMode;
     if (!running) {
         if (!lookerOn) {
@@ -283,7 +283,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
 
 void TableModel::refreshMoveButtons()
 {
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     const bool ownTurn = isOwnTurn();
     if (_rules.gameMode == kModeLecture) {
         _view.setButtonEnabled(TableButton::Skip, false);
@@ -349,63 +349,12 @@ bool TableModel::replayMoveList(const uint8_t* payload, size_t size, bool afterR
     const uint8_t* records = payload + 2;
     const size_t count = (size - 2) / 3;
 
-    uint8_t occupied[kBoardCells] = {};
-    size_t moves = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* record = records + 3 * i;
-        const uint8_t x = record[0];
-        const uint8_t y = record[1];
-        const uint8_t colour = record[2];
-        if (!onBoard(x, y)) return false;
-        uint8_t& cell = occupied[boardIndex(x, y)];
-        if (movesIsPass(colour)) {
-            ++moves;
-        } else if (movesIsStone(colour)) {
-            if (movesCellHoldsStone(cell)) return false;
-            cell = colour;
-            ++moves;
-        } else if (movesIsLetter(colour)) {
-            if (movesCellHoldsStone(cell)) return false;
-            cell = colour;
-        } else {
-            return false;
-        }
-        if (moves > kMaxMoves) return false;
-    }
-
-    // The rebuilt moves keep the game's fifth-move offers (a scene sets them
-    // before its move list arrives).
-    const CGameLogic::MarkList offers = _game.GetMarkList();
-    _game.Reset();
-    _game.SetAlterations(offers);
     TableBoardCells cells;
-    uint8_t shown = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* record = records + 3 * i;
-        const uint8_t x = record[0];
-        const uint8_t y = record[1];
-        const uint8_t colour = record[2];
-        const int index = boardIndex(x, y);
-        if (movesIsPass(colour)) {
-            shown = uint8_t(_game.Pass(colour == kPassBlack));
-        } else if (movesIsLetter(colour)) {
-            _game.SetStone(x, y, colour);
-            cells.colours[index] = colour;
-            cells.numbers[index] = 255;
-        } else {
-            shown = uint8_t(_game.PlaceStone(x, y, colour));
-            cells.colours[index] = colour;
-            cells.numbers[index] = shown;
-            cells.lastX = x;
-            cells.lastY = y;
-        }
-    }
-    _shownMoves = shown;
-    cells.shownMoves = shown;
+    if (!_game.replay(records, count, cells)) return false;
     _view.boardRebuild(cells);
     if (count > 0) _view.playSound(tablesound::kMove);
 
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     _opening.takeRuleLimit();
     setOpeningState(total);
     const uint8_t mode = _rules.gameMode;
@@ -417,7 +366,7 @@ bool TableModel::replayMoveList(const uint8_t* payload, size_t size, bool afterR
 
 void TableModel::sendPlaceStone(uint8_t x, uint8_t y)
 {
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     if (total >= kMaxMoves) return;
     if (_placementMode == 0) pickNextColour();
     const PlaceStoneData data{x, y, _nextColour, uint8_t(total + 1)};
@@ -426,12 +375,12 @@ void TableModel::sendPlaceStone(uint8_t x, uint8_t y)
 
 void TableModel::onBoardClick(uint8_t x, uint8_t y)
 {
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     const bool lookerOn = isLookerOn();
     const bool refused = x >= kBoardSize && y >= kBoardSize;
     switch (_gameState) {
     case kGameRunning: {
-        if (_shownMoves < total) {
+        if (_game.shownMoves() < total) {
             if (isOwnTurn())
                 viewLast();
             else
@@ -470,7 +419,7 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
             viewForward();
             return;
         }
-        if (_shownMoves < total) {
+        if (_game.shownMoves() < total) {
             viewLast();
             return;
         }
@@ -484,7 +433,7 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
 
 void TableModel::onBoardRightClick(uint8_t, uint8_t)
 {
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     const uint8_t m = total < 2 ? 0 : uint8_t(total - 1);
     const bool lookerOn = isLookerOn();
     switch (_gameState) {
@@ -516,15 +465,6 @@ void TableModel::onBoardRightClick(uint8_t, uint8_t)
 
 // ---- The review toolbar ----
 
-namespace {
-// Four shown moves become five while fifth-move candidates wait, so that
-// the candidates show.
-uint8_t reviewWithMarks(uint8_t count, bool marks)
-{
-    return count == 4 && marks ? 5 : count;
-}
-} // namespace
-
 void TableModel::viewFirst()
 {
     _view.boardHideMarks();
@@ -538,9 +478,9 @@ void TableModel::viewBackFive()
     _view.boardHideMarks();
     if (_view.boardInTrialMode()) return;
     if (isOwnTurn() && _opening.state(getMyChairId() & 1) == 4) return;
-    const uint8_t s = _shownMoves;
-    if (s == 0) return;
-    setShownMoves(s < 6 ? 0 : uint8_t(s - 5));
+    const int shown = _game.reviewBackFive();
+    if (shown < 0) return;
+    setShownMoves(uint8_t(shown));
     _view.playSound(tablesound::kBack);
 }
 
@@ -551,8 +491,9 @@ void TableModel::viewBack()
         _view.boardTrialBackOne();
         return;
     }
-    if (_shownMoves == 0) return;
-    setShownMoves(uint8_t(_shownMoves - 1));
+    const int shown = _game.reviewBack();
+    if (shown < 0) return;
+    setShownMoves(uint8_t(shown));
     _view.playSound(tablesound::kBack);
 }
 
@@ -560,15 +501,9 @@ void TableModel::viewForward()
 {
     _view.boardHideMarks();
     if (_view.boardInTrialMode()) return;
-    const uint16_t t = _game.GetMoveCount();
-    const bool marks = _game.GetMarkList().GetSize() > 0;
-    const uint8_t s = _shownMoves;
-    if (s < t)
-        setShownMoves(reviewWithMarks(uint8_t(s + 1), marks));
-    else if (t == 4)
-        setShownMoves(marks ? 5 : s);
-    else
-        return;
+    const int shown = _game.reviewForward();
+    if (shown < 0) return;
+    setShownMoves(uint8_t(shown));
     _view.playSound(tablesound::kNext);
 }
 
@@ -576,15 +511,9 @@ void TableModel::viewForwardFive()
 {
     _view.boardHideMarks();
     if (_view.boardInTrialMode()) return;
-    const uint16_t t = _game.GetMoveCount();
-    const bool marks = _game.GetMarkList().GetSize() > 0;
-    const uint8_t s = _shownMoves;
-    if (s + 4 < t)
-        setShownMoves(uint8_t(s + 5));
-    else if (s >= t)
-        return;
-    else
-        setShownMoves(reviewWithMarks(uint8_t(t), marks));
+    const int shown = _game.reviewForwardFive();
+    if (shown < 0) return;
+    setShownMoves(uint8_t(shown));
     _view.playSound(tablesound::kNext);
 }
 
@@ -592,14 +521,8 @@ void TableModel::viewLast()
 {
     _view.boardHideMarks();
     if (_view.boardInTrialMode()) return;
-    const uint16_t t = _game.GetMoveCount();
-    const bool marks = _game.GetMarkList().GetSize() > 0;
-    const uint8_t s = _shownMoves;
-    if (s != t)
-        setShownMoves(reviewWithMarks(uint8_t(t), marks));
-    else if (t == 4)
-        setShownMoves(marks ? 5 : s);
-    else
-        return;
+    const int shown = _game.reviewLast();
+    if (shown < 0) return;
+    setShownMoves(uint8_t(shown));
     _view.playSound(tablesound::kNext);
 }

@@ -62,7 +62,7 @@ void TableModel::showOpeningPrompt()
 {
     _view.boardShowMoveRegion(0);
     if (_rules.gameMode == kModeLecture || isLookerOn() || _turnChair == kNone || _turnChair != getMyChairId()) return;
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     const opening::Prompt prompt = _opening.prompt(_opening.state(_turnChair & 1), total);
     if (!prompt.text.empty()) _view.addPromptLine(prompt.text);
     if (prompt.region != 0) _view.boardShowMoveRegion(prompt.region);
@@ -80,7 +80,7 @@ bool TableModel::offerRule4Choice()
 
 bool TableModel::placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour)
 {
-    const uint16_t number = _game.PlaceStone(x, y, colour);
+    const uint16_t number = _game.logic().PlaceStone(x, y, colour);
     if (number == 0) return false;
     _view.boardPlaceStone(x, y, colour, uint8_t(number));
     _view.playSound(tablesound::kMove);
@@ -90,7 +90,7 @@ bool TableModel::placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour)
 
 void TableModel::sendThreeStones()
 {
-    const CGameLogic::MoveList& moves = _game.GetMoveList();
+    const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
     if (moves.GetSize() < 3) return;
     OpeningThreeStonesData data{};
     for (int i = 0; i < 3; ++i) {
@@ -104,7 +104,7 @@ void TableModel::sendThreeStones()
 void TableModel::onOpeningClick(uint8_t x, uint8_t y)
 {
     if (!onBoard(x, y)) return;
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     if (total >= kMaxMoves) return;
     const opening::RuleRow& row = _opening.row();
     const uint8_t parityColour = (total & 1) ? kStoneWhite : kStoneBlack;
@@ -137,7 +137,7 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
             _opening.setStep(1);
             return;
         }
-        const tagStoneInfo* before = _game.GetLastMove();
+        const tagStoneInfo* before = _game.logic().GetLastMove();
         if (!before) return;
         const tagStoneInfo first = *before;
         if (!placeOpeningStone(x, y, parityColour)) return;
@@ -152,7 +152,7 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
     case opening::kPlaceOffers: {
         if (_opening.step() == 0) _opening.clearLocalOffers();
         if (_opening.step() >= _opening.offerCount()) return;
-        const CGameLogic::MoveList& moves = _game.GetMoveList();
+        const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
         const int symmetry =
             opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()), _opening.localOffers().data(),
                                         _opening.localOffers().size(), x, y);
@@ -162,11 +162,11 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         }
         if (symmetry < 0 || _opening.localOffers().size() >= opening::kMaxOffers) return;
         // An offer marks an empty point.
-        if (_game.GetColour(x, y) != 0) return;
+        if (_game.logic().GetColour(x, y) != 0) return;
         _opening.addLocalOffer(tagAlterationInfo{x, y});
         CGameLogic::MarkList marks;
         for (const tagAlterationInfo& offer : _opening.localOffers()) marks.Add(offer);
-        _game.SetAlterations(marks);
+        _game.logic().SetAlterations(marks);
         _view.boardSetOffers(_opening.localOffers().data(), _opening.localOffers().size());
         _view.boardSetLastMove(x, y);
         setShownMoves(5);
@@ -184,7 +184,7 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
 
     case opening::kChooseFifth: {
         if (_opening.step() == 0) {
-            const CGameLogic::MarkList& marks = _game.GetMarkList();
+            const CGameLogic::MarkList& marks = _game.logic().GetMarkList();
             bool offered = false;
             for (int i = 0; i < marks.GetSize() && !offered; ++i)
                 offered = marks.GetAt(i)->x == x && marks.GetAt(i)->y == y;
@@ -248,7 +248,7 @@ void TableModel::onFourthDeclaredAnswer(uint32_t count)
 {
     const opening::RuleRow& row = _opening.row();
     if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), row.fourthCountMost)) return;
-    const CGameLogic::MoveList& moves = _game.GetMoveList();
+    const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
     if (moves.GetSize() < 4) return;
     if (row.fourthCountDefault == 0) opening::setLastDeclaredCount(uint8_t(count));
     _opening.setOfferCount(uint8_t(count));
@@ -299,12 +299,12 @@ void TableModel::onSwapButton()
 void TableModel::onSubmitButton()
 {
     if (!_opening.row().submitStep || !isOwnTurn()) return;
-    const uint16_t total = _game.GetMoveCount();
-    if (_shownMoves < total) {
+    const uint16_t total = _game.logic().GetMoveCount();
+    if (_game.shownMoves() < total) {
         viewLast();
         return;
     }
-    const tagStoneInfo* last = _game.GetLastMove();
+    const tagStoneInfo* last = _game.logic().GetLastMove();
     if (!last || total == 0) return;
     _opening.setStep(2);
     _opening.setState(getMyChairId() & 1, opening::kOrdinary);
@@ -320,9 +320,9 @@ void TableModel::onSubmitButton()
 
 bool TableModel::openingStonesFit(const tagStoneInfo* stones, size_t count) const
 {
-    if (_game.GetMoveCount() + count > kMaxMoves) return false;
+    if (_game.logic().GetMoveCount() + count > kMaxMoves) return false;
     for (size_t i = 0; i < count; ++i) {
-        if (_game.GetColour(stones[i].x, stones[i].y) != 0) return false;
+        if (_game.logic().GetColour(stones[i].x, stones[i].y) != 0) return false;
         for (size_t j = 0; j < i; ++j)
             if (stones[j].x == stones[i].x && stones[j].y == stones[i].y) return false;
     }
@@ -349,7 +349,7 @@ void TableModel::finishOpeningMessage(uint16_t sub, const OpeningHeadRecord& hea
         activateIfHidden();
         _view.boardSetClickMask(1);
     }
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     _view.setButtonEnabled(TableButton::Swap, seatedToMove && _opening.canOfferSwap(total));
     if (sub == TableGameSubFromServer::FifthAndSixthDeclared) _view.setButtonEnabled(TableButton::Undo, false);
     if (sub == TableGameSubFromServer::FourthDeclared) _view.setButtonEnabled(TableButton::Undo, seatedToMove);
@@ -392,7 +392,7 @@ bool TableModel::onTwoStones(const uint8_t* payload, size_t size)
     if (_blackSide <= 1) _blackSide = uint16_t(_blackSide ^ 1);
     if (!echo)
         for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
-    setOpeningState(_game.GetMoveCount());
+    setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
     finishOpeningMessage(TableGameSubFromServer::TwoStonesDeclared, record.head);
     return true;
@@ -427,7 +427,7 @@ bool TableModel::onThreeStones(const uint8_t* payload, size_t size)
     }
     if (!echo)
         for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
-    setOpeningState(_game.GetMoveCount());
+    setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
     finishOpeningMessage(TableGameSubFromServer::ThreeStonesDeclared, record.head);
     return true;
@@ -454,7 +454,7 @@ bool TableModel::onFifthOffers(const uint8_t* payload, size_t size)
 
     takeOpeningHead(head, opening::kActionOffers);
     if (!openingOwnEcho(*this, head)) {
-        _game.SetAlterations(marks);
+        _game.logic().SetAlterations(marks);
         _view.boardSetOffers(points.data(), points.size());
         setShownMoves(5);
         _view.playSound(tablesound::kMove);
@@ -485,7 +485,7 @@ bool TableModel::onFifthAndSixth(const uint8_t* payload, size_t size)
         _view.playSound(tablesound::kMove);
     else
         for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
-    setOpeningState(_game.GetMoveCount());
+    setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
     finishOpeningMessage(TableGameSubFromServer::FifthAndSixthDeclared, record.head);
     return true;
@@ -509,7 +509,7 @@ bool TableModel::onFourthDeclared(const uint8_t* payload, size_t size)
     _opening.setOfferCount(record.offerCount);
     _view.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
     if (!echo) placeOpeningStone(stone.x, stone.y, stone.colour);
-    setOpeningState(_game.GetMoveCount());
+    setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
     finishOpeningMessage(TableGameSubFromServer::FourthDeclared, record.head);
     return true;
@@ -525,7 +525,7 @@ bool TableModel::onMarkPlaced(const uint8_t* payload, size_t size)
     const uint8_t letter = record.letter;
     if (!onBoard(record.x, record.y) || (letter != 0 && (letter < kLetterFirst || letter > kLetterLast))) return false;
     // A mark on a stone: this window is out of step.
-    const uint8_t cell = _game.GetColour(record.x, record.y);
+    const uint8_t cell = _game.logic().GetColour(record.x, record.y);
     if (cell >= 1 && cell <= 64) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
@@ -533,7 +533,7 @@ bool TableModel::onMarkPlaced(const uint8_t* payload, size_t size)
     _view.boardSetCell(record.x, record.y, letter, 255);
     _view.playSound(tablesound::kMove);
     if (!_view.boardInTrialMode()) _view.boardShowClickEffect(record.x, record.y);
-    _game.SetStone(record.x, record.y, letter);
+    _game.logic().SetStone(record.x, record.y, letter);
     return true;
 }
 
@@ -560,7 +560,7 @@ bool TableModel::onColoursSwapped(const uint8_t* payload, size_t size)
         activateIfHidden();
         _view.boardSetClickMask(1);
     }
-    setOpeningState(_game.GetMoveCount());
+    setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
     _view.playSound(tablesound::kMove);
     return true;

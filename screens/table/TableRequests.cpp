@@ -45,25 +45,13 @@ bool TableModel::ownColourHasStone() const
     const uint16_t chair = getMyChairId();
     if (!TablePayload::isChair(chair, false)) return false;
     const bool black = chair == _blackSide;
-    return (black ? _game.GetBlackCount() : _game.GetWhiteCount()) > 0;
+    return (black ? _game.logic().GetBlackCount() : _game.logic().GetWhiteCount()) > 0;
 }
 
 void TableModel::rebuildBoardFromGame(uint8_t shown)
 {
-    TableBoardCells cells;
-    const uint8_t* colours = _game.GetColourBoard();
-    const uint8_t* numbers = _game.GetNumberBoard();
-    std::copy(colours, colours + kBoardCells, cells.colours);
-    std::copy(numbers, numbers + kBoardCells, cells.numbers);
-    if (const tagStoneInfo* last = _game.GetLastMove()) {
-        if (onBoard(last->x, last->y) && (last->colour == kStoneBlack || last->colour == kStoneWhite)) {
-            cells.lastX = last->x;
-            cells.lastY = last->y;
-        }
-    }
-    cells.shownMoves = shown;
-    _shownMoves = shown;
-    _view.boardRebuild(cells);
+    _game.setShownMoves(shown);
+    _view.boardRebuild(_game.cells(shown));
 }
 
 // ---- Commands ----
@@ -75,7 +63,7 @@ void TableModel::onDrawButton()
 
 void TableModel::onResignButton()
 {
-    if (_game.GetMoveCount() <= kRequestOpeningMoves) {
+    if (_game.logic().GetMoveCount() <= kRequestOpeningMoves) {
         _view.showToast(u"开局阶段不能认输！");
         return;
     }
@@ -128,7 +116,7 @@ void TableModel::onAddTimeButton()
 
 void TableModel::onSkipButton()
 {
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     if (!isOwnTurn() || total <= kRequestOpeningMoves || total >= kMaxMoves) return;
     const uint16_t myChair = getMyChairId();
     _turnChair = kNone;
@@ -159,22 +147,22 @@ void TableModel::openingTakeBack()
     const uint16_t myChair = getMyChairId();
     switch (_opening.state(myChair & 1)) {
     case 1:
-        _game.TakeBack(_opening.step());
+        _game.logic().TakeBack(_opening.step());
         rebuildBoardFromGame(0);
         _opening.setStep(0);
         if (!_opening.row().threeStonesAnywhere) _view.boardShowMoveRegion(1);
         return;
     case 4: {
         _opening.clearLocalOffers();
-        _game.SetAlterations(CGameLogic::MarkList());
+        _game.logic().SetAlterations(CGameLogic::MarkList());
         _view.boardSetOffers(nullptr, 0);
-        _shownMoves = 5;
+        _game.setShownMoves(5);
         _view.boardSetMoveCount(5);
         return;
     }
     case 5:
         if (_opening.step() != 1) return;
-        _game.TakeBack(1);
+        _game.logic().TakeBack(1);
         rebuildBoardFromGame(5);
         return;
     default: return;
@@ -183,7 +171,7 @@ void TableModel::openingTakeBack()
 
 void TableModel::onUndoButton()
 {
-    const uint16_t total = _game.GetMoveCount();
+    const uint16_t total = _game.logic().GetMoveCount();
     if (total == 0) return;
     const bool seatedHere = !isLookerOn();
     if (_rules.gameMode == kModeLecture && _gameState == kGameRunning && seatedHere) {
@@ -350,7 +338,7 @@ bool TableModel::onUndoDone(const uint8_t* payload, size_t size)
     if (!TablePayload::isChair(requester, false) || !TablePayload::isChair(turn, true)) return false;
     if (_gameState != kGameRunning && _gameState != kGameFinished) return true;
     // More moves than the game holds: this window is out of step with the server.
-    if (count > _game.GetMoveCount()) return false;
+    if (count > _game.logic().GetMoveCount()) return false;
 
     const bool running = _gameState == kGameRunning;
     const bool seatedHere = !isLookerOn();
@@ -362,8 +350,8 @@ bool TableModel::onUndoDone(const uint8_t* payload, size_t size)
         _view.boardHideOffers();
         _view.boardHideMarks();
     }
-    _game.TakeBack(count);
-    const uint16_t remaining = _game.GetMoveCount();
+    _game.logic().TakeBack(count);
+    const uint16_t remaining = _game.logic().GetMoveCount();
     rebuildBoardFromGame(uint8_t(remaining));
     _turnChair = turn;
 

@@ -107,9 +107,9 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     const uint8_t state = sceneByte(payload, kSceneGameState);
     _gameState = state >= kGameRunning && state <= kGameNone ? state : uint8_t(kGameNone);
 
-    _game.SetAlterations(offers);
+    _game.logic().SetAlterations(offers);
     _view.boardSetOffers(offers.GetSize() ? offers.GetAt(0) : nullptr, size_t(offers.GetSize()));
-    if (_shownMoves == 4 && offerCount > 0) setShownMoves(5);
+    if (_game.shownMoves() == 4 && offerCount > 0) setShownMoves(5);
     _view.playSound(kSceneMoveSound);
 
     scene.record(kSceneRules, _rules);
@@ -163,7 +163,7 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     refreshManageButtons();
 
     _opening.takeRuleLimit();
-    if (_gameState == kGameRunning && mode != kModeMatch && mode != kModeScoring && _game.GetMoveCount() > 0) {
+    if (_gameState == kGameRunning && mode != kModeMatch && mode != kModeScoring && _game.logic().GetMoveCount() > 0) {
         _opening.setLastAction(sceneOpeningAction(_opening.lastAction()));
         showOpeningPrompt();
     }
@@ -215,7 +215,7 @@ void TableModel::restoreSeatedControls(const uint8_t* payload)
         _view.setButtonEnabled(TableButton::Analyse, false);
         _afterGameTicks = 0;
     } else {
-        const uint16_t total = _game.GetMoveCount();
+        const uint16_t total = _game.logic().GetMoveCount();
         const uint8_t ownState = _opening.state(myChair & 1);
         _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _opening.limit());
         _view.setButtonEnabled(TableButton::Undo,

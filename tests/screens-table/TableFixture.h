@@ -360,7 +360,6 @@ public:
     using TableModel::_timePhase;
     using TableModel::_turnChair;
     using TableModel::_game;
-    using TableModel::_shownMoves;
     using TableModel::_lastWallClock;
 };
 

@@ -191,7 +191,7 @@ TEST(TableMoveRoad, TheStepCheckAsksForTheListOutsideTheOpeningExceptions)
         r.firstMover = c.firstMover;
         ASSERT_TRUE(window.start(r));
         window.model._blackSide = c.blackSide;
-        for (int i = 0; i < c.stones; ++i) window.model._game.PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
+        for (int i = 0; i < c.stones; ++i) window.model._game.logic().PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
         const size_t sentBefore = room.sent.size();
         window.view.calls.clear();
         MoveFields m;
@@ -222,7 +222,7 @@ TEST(TableMoveRoad, OwnOpeningStonesUnderRule5AreNotPlacedTwice)
     r.rule = 5;
     ASSERT_TRUE(window.start(r));
     // The opening placed stones 1 to 3 locally.
-    for (int i = 0; i < 3; ++i) window.model._game.PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
+    for (int i = 0; i < 3; ++i) window.model._game.logic().PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
     window.view.calls.clear();
     MoveFields m;
     m.moved = 0;
@@ -258,7 +258,7 @@ TEST(TableMoveRoad, AnOnlookerBrowsingBackKeepsHisPlace)
         GameWindow window(room, c.seated);
         ASSERT_TRUE(window.start());
         ASSERT_TRUE(window.server(200, 130, stonesList(30)));
-        window.model._shownMoves = c.shownBefore;
+        window.model._game.setShownMoves(c.shownBefore);
         MoveFields m;
         m.x = 14;
         m.y = 14;
@@ -318,7 +318,7 @@ TEST(TableMoveRoad, AfterTheGameSeatedPlayersPlaceFreelyAndOnlookersStepForward)
     ASSERT_TRUE(onlooker.start());
     ASSERT_TRUE(onlooker.server(200, 130, stonesList(3)));
     onlooker.model._gameState = kGameFinished;
-    onlooker.model._shownMoves = 1;
+    onlooker.model._game.setShownMoves(1);
     const size_t sent = watchRoom.sent.size();
     onlooker.model.onBoardClick(3, 4);
     EXPECT_EQ(watchRoom.sent.size(), sent);
@@ -590,9 +590,9 @@ TEST(TableReview, TheToolbarMovesTheShownCountByTheTable)
         if (c.marks) {
             CGameLogic::MarkList marks;
             marks.Add(tagAlterationInfo{12, 12});
-            window.model._game.SetAlterations(marks);
+            window.model._game.logic().SetAlterations(marks);
         }
-        window.model._shownMoves = c.shown;
+        window.model._game.setShownMoves(c.shown);
         window.model._turnChair = 0;
         window.model._opening.setState(0, c.openingState);
         window.view.calls.clear();
@@ -624,7 +624,7 @@ TEST(TableReview, InTrialModeOnlyBackActsOnTheTrialBoard)
     GameWindow window(room);
     ASSERT_TRUE(window.start());
     ASSERT_TRUE(window.server(200, 119, stonesList(6)));
-    window.model._shownMoves = 3;
+    window.model._game.setShownMoves(3);
     window.view.trial = true;
     window.view.calls.clear();
     window.model.viewFirst();
@@ -645,7 +645,7 @@ TEST(TableReview, AClickWhileBrowsingBackReturnsInsteadOfMoving)
     GameWindow window(room);
     ASSERT_TRUE(window.start());
     ASSERT_TRUE(window.server(200, 119, stonesList(6)));
-    window.model._shownMoves = 2;
+    window.model._game.setShownMoves(2);
     window.model._turnChair = 0;
     const size_t sent = room.sent.size();
     window.model.onBoardClick(12, 12);

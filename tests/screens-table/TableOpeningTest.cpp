@@ -17,8 +17,8 @@ TEST(TableOpeningFlow, AGameStartTakesTheLimitAndOfferCountOfItsRuleAndALectureH
         uint8_t offers;
     };
     // Unknown rules (9, 255) open like no rule at all.
-    const Case cases[] = {{0, 5, 1},  {1, 5, 1},  {2, 5, 2},  {3, 5, 1},  {4, 5, 7}, {5, 6, 1},   {6, 5, 1},
-                          {7, 5, 1},  {8, 5, 1},  {30, 5, 1}, {31, 5, 1}, {32, 6, 1}, {9, 5, 1}, {255, 5, 1}};
+    const Case cases[] = {{0, 5, 1}, {1, 5, 1}, {2, 5, 2},  {3, 5, 1},  {4, 5, 7},  {5, 6, 1}, {6, 5, 1},
+                          {7, 5, 1}, {8, 5, 1}, {30, 5, 1}, {31, 5, 1}, {32, 6, 1}, {9, 5, 1}, {255, 5, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("rule " + std::to_string(c.rule));
         TableRuleBlock rules{};

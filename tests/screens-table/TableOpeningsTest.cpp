@@ -518,7 +518,7 @@ TEST(OpeningMessages, ALetterMarkEmptiesItsCellInLiveGamesOnly)
     for (uint8_t mode : {0, 3}) {
         OpeningWindow w;
         w.start(6, mode);
-        w.model._game.SetStone(3, 3, 'B');
+        w.model._game.logic().SetStone(3, 3, 'B');
         Bytes mark;
         put16(mark, kOpeningTable);
         mark.insert(mark.end(), {3, 3, 0});

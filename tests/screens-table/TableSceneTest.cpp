@@ -38,7 +38,7 @@ TEST(TableGameScene, RestoresTheRulesClocksOffersAndSeatsOfA341ByteScene)
     RulesRoom room;
     RulesWindow window(room, kSceneTable);
     window.open(0xFFFF);
-    window.model._shownMoves = 4;
+    window.model._game.setShownMoves(4);
     SceneFields scene = runningScene();
     scene.blackSide = 1;
     scene.turnChair = 1;
@@ -403,7 +403,7 @@ TEST(TableGameScene, StonesOnTheBoardTurnTheOtherSidesOpeningStateIntoTheLastOpe
         RulesRoom room;
         RulesWindow window(room, kSceneTable);
         window.open(0);
-        if (c.stones) window.model._game.PlaceStone(7, 7, 1);
+        if (c.stones) window.model._game.logic().PlaceStone(7, 7, 1);
         SceneFields scene = runningScene();
         scene.rules.mode = c.mode;
         scene.openingStates[1] = c.otherState;
