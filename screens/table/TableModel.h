@@ -422,7 +422,7 @@ public:
     // The whisper popup's end: result 1 is OK with the typed text.
     void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
     static constexpr uint32_t kVoiceInvitationSeconds = 60;
-    // Table buttons: the commentary bar of a lecture or a free game (TableButtons.cpp).
+    // Table buttons: the commentary bar of a lecture or a free game (TableModelButtons.cpp).
 public:
     // Modes 0, 1 and 4, for a seated player or a guest who may place.
     bool commentaryBarActs() const;
