@@ -203,6 +203,17 @@ const RuleRow& ruleRow(uint8_t rule)
     return kNoProcedure;
 }
 
+std::u16string recordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
+                          const std::u16string& name1)
+{
+    const char16_t* title = ruleRow(rule).recordTitle;
+    if (!title) return {};
+    std::u16string marks[2];
+    for (int k = 0; k < 6; ++k)
+        if (decisions[k] <= 1) marks[decisions[k]] += char16_t(0x2460 + k);
+    return std::u16string(title) + u" [" + name0 + u"] " + marks[0] + u"\n [" + name1 + u"] " + marks[1];
+}
+
 States nextStates(const Situation& s, uint16_t total, int sideToMove, const uint8_t current[2])
 {
     States out;

@@ -96,6 +96,11 @@ struct RuleRow {
 // The row of `rule`; an unknown rule gets the row of no procedure.
 const RuleRow& ruleRow(uint8_t rule);
 
+// A scene's record line of who took each opening decision (`decisions`:
+// six chairs), under the rules that keep one; empty under the others.
+std::u16string recordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
+                          const std::u16string& name1);
+
 // The table's state the rules read.
 struct Situation {
     uint8_t mode = 0;

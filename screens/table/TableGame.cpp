@@ -144,3 +144,14 @@ int TableGame::reviewLast() const
     if (t == 4) return hasOffers() ? 5 : s;
     return -1;
 }
+
+bool TableGame::stonesFit(const tagStoneInfo* stones, size_t count) const
+{
+    if (_logic.GetMoveCount() + count > kMaxMoves) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (_logic.GetColour(stones[i].x, stones[i].y) != 0) return false;
+        for (size_t j = 0; j < i; ++j)
+            if (stones[j].x == stones[i].x && stones[j].y == stones[i].y) return false;
+    }
+    return true;
+}

@@ -27,6 +27,10 @@ public:
     // its fifth-move offers), `cells` the board to draw and every move is shown.
     bool replay(const uint8_t* records, size_t count, TableBoardCells& cells);
 
+    // Whether the stones of an opening message go on empty, distinct cells
+    // without passing the most moves.
+    bool stonesFit(const tagStoneInfo* stones, size_t count) const;
+
     // The review toolbar: the shown count a step gives, or -1 when the step
     // changes nothing.
     int reviewBackFive() const;

@@ -301,9 +301,6 @@ public:
     void askCancelAnswer();
     // A question's popup result: 6 yes, 7 no, 2 closed by its timer (no).
     void answerQuestion(TableQuestion question, uint8_t moveNumber, int result);
-    // The record line of rules 4 and 5: who took each opening decision.
-    static std::u16string openingRecordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
-                                            const std::u16string& name1);
     // A scene's seat name, bounded to its 11 units.
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
@@ -340,7 +337,6 @@ protected:
     // A board click on the own turn while the own side is in an opening step.
     void onOpeningClick(uint8_t x, uint8_t y);
     bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
-    bool openingStonesFit(const tagStoneInfo* stones, size_t count) const;
     void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
     void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
     void sendThreeStones();

@@ -318,17 +318,6 @@ void TableModel::onSubmitButton()
 
 // ---- The server's opening messages ----
 
-bool TableModel::openingStonesFit(const tagStoneInfo* stones, size_t count) const
-{
-    if (_game.logic().GetMoveCount() + count > kMaxMoves) return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (_game.logic().GetColour(stones[i].x, stones[i].y) != 0) return false;
-        for (size_t j = 0; j < i; ++j)
-            if (stones[j].x == stones[i].x && stones[j].y == stones[i].y) return false;
-    }
-    return true;
-}
-
 void TableModel::takeOpeningHead(const OpeningHeadRecord& head, uint8_t action)
 {
     _opening.takeAction(action);
@@ -383,7 +372,7 @@ bool TableModel::onTwoStones(const uint8_t* payload, size_t size)
     for (const tagStoneInfo& stone : stones)
         if (!onBoard(stone.x, stone.y) || !openingStoneColour(stone.colour)) return false;
     const bool echo = openingOwnEcho(*this, record.head);
-    if (!echo && !openingStonesFit(stones, 2)) {
+    if (!echo && !_game.stonesFit(stones, 2)) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }
@@ -413,7 +402,7 @@ bool TableModel::onThreeStones(const uint8_t* payload, size_t size)
     // A count of 0 would leave black unable to place any offer.
     if (declared && !openingCountValid(record.offerCount, opening::kMaxOffers)) return false;
     const bool echo = openingOwnEcho(*this, record.head);
-    if (!echo && !openingStonesFit(stones, 3)) {
+    if (!echo && !_game.stonesFit(stones, 3)) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }
@@ -475,7 +464,7 @@ bool TableModel::onFifthAndSixth(const uint8_t* payload, size_t size)
     for (const tagStoneInfo& stone : stones)
         if (!onBoard(stone.x, stone.y)) return false;
     const bool echo = openingOwnEcho(*this, record.head);
-    if (!echo && !openingStonesFit(stones, 2)) {
+    if (!echo && !_game.stonesFit(stones, 2)) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }
@@ -500,7 +489,7 @@ bool TableModel::onFourthDeclared(const uint8_t* payload, size_t size)
     if (!openingCountValid(record.offerCount, _opening.row().fourthCountMost)) return false;
     const tagStoneInfo stone{record.x, record.y, kStoneWhite};
     const bool echo = openingOwnEcho(*this, record.head);
-    if (!echo && !openingStonesFit(&stone, 1)) {
+    if (!echo && !_game.stonesFit(&stone, 1)) {
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }

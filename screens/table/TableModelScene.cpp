@@ -76,17 +76,6 @@ uint8_t sceneOpeningAction(uint8_t state)
 
 } // namespace
 
-std::u16string TableModel::openingRecordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
-                                             const std::u16string& name1)
-{
-    const char16_t* title = opening::ruleRow(rule).recordTitle;
-    if (!title) return {};
-    std::u16string marks[2];
-    for (int k = 0; k < 6; ++k)
-        if (decisions[k] <= 1) marks[decisions[k]] += char16_t(0x2460 + k);
-    return std::u16string(title) + u" [" + name0 + u"] " + marks[0] + u"\n [" + name1 + u"] " + marks[1];
-}
-
 bool TableModel::onGameScene(const uint8_t* payload, size_t size)
 {
     TablePayload scene(payload, size);
@@ -251,7 +240,7 @@ void TableModel::addOpeningRecord(const uint8_t* payload)
                 names[chair] =
                     boundedText(payload + kSceneSeatNames + 2 * kSceneNameUnits * size_t(chair), kSceneNameUnits);
         }
-        _view.addSystemLine(openingRecordLine(_rules.rule, payload + kSceneDecisions, names[0], names[1]));
+        _view.addSystemLine(opening::recordLine(_rules.rule, payload + kSceneDecisions, names[0], names[1]));
         return;
     }
     if (first == 1 && row.firstSwapLine) _view.addSystemLine(row.firstSwapLine);

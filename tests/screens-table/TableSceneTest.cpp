@@ -2,6 +2,7 @@
 // checks of the whole scene, what it restores and the questions, lines and
 // controls it gives the seated player and the onlooker.
 
+#include "screens/table/OpeningRules.h"
 #include "tests/screens-table/TableRulesFixture.h"
 
 using namespace tabletest;
@@ -317,9 +318,9 @@ TEST(TableGameScene, WritesTheWagerLinesForTheSeatedPlayerAndTheOpeningRecordByR
 TEST(TableGameScene, TheRecordOfRules4And5NamesTheChairsWithCircledDigits)
 {
     const uint8_t decisions[6] = {0, 1, 1, 0, 9, 9};
-    EXPECT_EQ(TableModel::openingRecordLine(5, decisions, u"甲", u"乙"), u"连换规则 开局纪录: [甲] ①④\n [乙] ②③");
-    EXPECT_EQ(TableModel::openingRecordLine(4, decisions, u"甲", u"乙"), u"塔拉-山口规则 开局纪录: [甲] ①④\n [乙] ②③");
-    EXPECT_EQ(TableModel::openingRecordLine(2, decisions, u"甲", u"乙"), u"");
+    EXPECT_EQ(opening::recordLine(5, decisions, u"甲", u"乙"), u"连换规则 开局纪录: [甲] ①④\n [乙] ②③");
+    EXPECT_EQ(opening::recordLine(4, decisions, u"甲", u"乙"), u"塔拉-山口规则 开局纪录: [甲] ①④\n [乙] ②③");
+    EXPECT_EQ(opening::recordLine(2, decisions, u"甲", u"乙"), u"");
 
     // Without both chair users the names are the scene's seats, read within
     // their 11 units even when the field has no NUL.
