@@ -71,9 +71,6 @@ public:
     static constexpr int kSettingZ = kPanelZ;
     static constexpr float kTimerSeconds = 2.0f;
     static constexpr float kToastSeconds = 0.5f;
-    static constexpr size_t kArenaStateSize = 10;
-    static constexpr uint32_t kMaxFaceBytes = 65024;
-    static constexpr uint16_t kSocietyNameSize = 26;
     // Colour of the map while its picture is missing.
     static constexpr uint8_t kMapFallback[3] = {118, 168, 96};
 

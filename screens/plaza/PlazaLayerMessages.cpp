@@ -26,6 +26,7 @@
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PlazaTicker.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
+#include "session/PlazaCatalogue.h"
 #include "widgets/AwardPanel.h"
 
 #include <algorithm>
@@ -63,9 +64,6 @@ constexpr CannedNotice kCannedNotices[] = {
 constexpr int kNoticeType = 0;
 constexpr int kNoticePasses = 2;
 
-constexpr uint16_t kLoginMain = 2;
-constexpr uint16_t kServerListSub = 1;
-
 } // namespace
 
 void PlazaLayer::sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size)
@@ -82,45 +80,46 @@ void PlazaLayer::onConnected()
     // A server list on its way would be lost with the connection; the login
     // closes it itself after the online counts. Only a connected logon
     // connection turns to closing; one still connecting is left alone.
-    logon->closeOrderlyUnlessAwaiting({kLoginMain, kServerListSub});
+    logon->closeOrderlyUnlessAwaiting({PlazaLogon::LoginMain, PlazaLogon::ServerListSub});
 }
 
 bool PlazaLayer::onMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
     const uint16_t sub = commandSub(command);
     switch (commandMain(command)) {
-    case 2: return onNoticeMessage(command, payload, size);
-    case 3:
-        if (sub == 310 || sub == 311) return onCustomFaceMessage(command, payload, size);
+    case PlazaMain::Notice: return onNoticeMessage(command, payload, size);
+    case PlazaMain::User:
+        if (sub == PlazaUserSub::CustomFace || sub == PlazaUserSub::NoCustomFace)
+            return onCustomFaceMessage(command, payload, size);
         return _userInfoPanel->onUserMessage(sub, payload, size);
-    case 4: return _societyPanel->onSocietyMessage(sub, payload, size);
-    case 5: return _rankListPanel->onRankMessage(sub, payload, size);
-    case 6: return _manualPanel->onManualMessage(sub, payload, size);
-    case 7: return onMessagePanelMessage(command, payload, size);
-    case 9: return _matchPanel->onMatchMessage(sub, payload, size);
-    case 10:
+    case PlazaMain::Society: return _societyPanel->onSocietyMessage(sub, payload, size);
+    case PlazaMain::Rank: return _rankListPanel->onRankMessage(sub, payload, size);
+    case PlazaMain::Manual: return _manualPanel->onManualMessage(sub, payload, size);
+    case PlazaMain::Message: return onMessagePanelMessage(command, payload, size);
+    case PlazaMain::Match: return _matchPanel->onMatchMessage(sub, payload, size);
+    case PlazaMain::Journey:
         _institutePanel->onJourneyMessage(sub, payload, size);
         _puzzleMatchPanel->onPuzzleMatchMessage(sub, payload, size);
         return true;
-    case 11: return onArenaStateMessage(command, payload, size);
-    case 12: return _collectionPanel->onCollectionMessage(sub, payload, size);
-    case 13:
-        if (sub == 383) return _guidePanel->onLectureList(payload, size);
-        return sub == 384;
-    case 14: return _storePanel->onStoreMessage(sub, payload, size);
-    case 15:
-        if (sub == 100) return _messagePanel->onBetRecords(sub, payload, size);
+    case PlazaMain::Arena: return onArenaStateMessage(command, payload, size);
+    case PlazaMain::Collection: return _collectionPanel->onCollectionMessage(sub, payload, size);
+    case PlazaMain::Lecture:
+        if (sub == PlazaLectureSub::List) return _guidePanel->onLectureList(payload, size);
+        return sub == PlazaLectureSub::Ignored384;
+    case PlazaMain::Store: return _storePanel->onStoreMessage(sub, payload, size);
+    case PlazaMain::MatchGuess:
+        if (sub == PlazaMatchGuessSub::BetRecords) return _messagePanel->onBetRecords(sub, payload, size);
         return _matchPanel->onMatchGuessMessage(sub, payload, size);
-    case 16: return _institutePanel->onSectMessage(sub, payload, size);
-    case 17:
+    case PlazaMain::Sect: return _institutePanel->onSectMessage(sub, payload, size);
+    case PlazaMain::Relation:
         // A room gift's reply has no layout to read: the bag comes again from the server.
-        if (sub == 112) {
+        if (sub == PlazaRelationSub::RoomGiftSent) {
             _storePanel->requestStore();
             return true;
         }
         return _userInfoPanel->onRelationMessage(sub, payload, size);
-    case 40: return _storePanel->onPaymentMessage(sub, payload, size);
-    case 50: return true;
+    case PlazaMain::Payment: return _storePanel->onPaymentMessage(sub, payload, size);
+    case PlazaMain::Ignored50: return true;
     default: return false;
     }
 }
@@ -137,31 +136,28 @@ bool PlazaLayer::onMessagePanelMessage(uint32_t command, const uint8_t* payload,
 
 bool PlazaLayer::onNoticeMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
-    switch (commandSub(command)) {
-    case 10: {
+    const uint16_t sub = commandSub(command);
+    if (sub != PlazaNoticeSub::Text && sub != PlazaNoticeSub::Canned) return false;
+    if (!plazaPayloadFits(plazaSizeRule(PlazaMain::Notice, sub), payload, size)) return false;
+    const PlazaPayload reader(payload, size);
+    if (sub == PlazaNoticeSub::Text) {
         // The first unit counts the notice's units, itself included; the
         // text follows up to its first NUL.
-        if (size < 2) return false;
-        uint16_t units;
-        std::memcpy(&units, payload, sizeof units);
-        if (size != 2u * units) return false;
-        pushScrollNotice(kNoticeType, boundedText(payload + 2, units - 1u), kNoticePasses);
+        const uint16_t units = readAt<uint16_t>(payload);
+        std::u16string text;
+        reader.text(sizeof units, units - 1u, text);
+        pushScrollNotice(kNoticeType, text, kNoticePasses);
         return true;
     }
-    case 11: {
-        if (size < 3) return false;
-        for (const CannedNotice& notice : kCannedNotices)
-            if (notice.code == payload[0]) pushScrollNotice(kNoticeType, notice.text, kNoticePasses);
-        return true;
-    }
-    default: return false;
-    }
+    for (const CannedNotice& notice : kCannedNotices)
+        if (notice.code == payload[0]) pushScrollNotice(kNoticeType, notice.text, kNoticePasses);
+    return true;
 }
 
 bool PlazaLayer::onArenaStateMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
-    if (commandSub(command) != 100) return true;
-    if (size != kArenaStateSize) return false;
+    if (commandSub(command) != PlazaArenaSub::State) return true;
+    if (!plazaPayloadFits(plazaSizeRule(PlazaMain::Arena, PlazaArenaSub::State), payload, size)) return false;
     ArenaState state;
     std::memcpy(&state, payload, sizeof state);
     _arenaPanel->setArenaState(state, PlazaTicker::shared().now());
@@ -176,7 +172,7 @@ void PlazaLayer::pushScrollNotice(int type, const std::u16string& text, int coun
 
 void PlazaLayer::queryUserInfo(uint32_t userId)
 {
-    sendPlazaRequest(3, 355, &userId, sizeof userId);
+    sendPlazaRequest(PlazaMain::User, PlazaUserSub::UserInfo, &userId, sizeof userId);
 }
 
 bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTableId)
@@ -316,7 +312,8 @@ void PlazaLayer::sendCustomFaceRequests()
 {
     // Every entry goes again: the queue has no time-out of its own.
     std::lock_guard<std::mutex> lock(_queueMutex);
-    for (uint32_t userId : _faceRequests) sendPlazaRequest(3, 310, &userId, sizeof userId);
+    for (uint32_t userId : _faceRequests)
+        sendPlazaRequest(PlazaMain::User, PlazaUserSub::CustomFace, &userId, sizeof userId);
 }
 
 void PlazaLayer::queueSocietyNameQuery(uint32_t societyId)
@@ -347,7 +344,8 @@ void PlazaLayer::holdSocietyNameQueries(bool hold)
 void PlazaLayer::sendSocietyNameQueries()
 {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    for (uint32_t societyId : _societyQueries) sendPlazaRequest(4, 509, &societyId, sizeof societyId);
+    for (uint32_t societyId : _societyQueries)
+        sendPlazaRequest(PlazaMain::Society, PlazaSocietySub::SocietyName, &societyId, sizeof societyId);
 }
 
 void PlazaLayer::removeSocietyNameQuery(uint32_t societyId)
@@ -386,21 +384,20 @@ bool PlazaLayer::dequeueFace(uint32_t userId)
 
 bool PlazaLayer::onCustomFaceMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
-    constexpr uint16_t kFaceHeader = 12;
-    if (commandSub(command) == 311) {
-        if (size != 4) return false;
+    const uint16_t sub = commandSub(command);
+    if (!plazaPayloadFits(plazaSizeRule(PlazaMain::User, sub), payload, size)) return false;
+    if (sub == PlazaUserSub::NoCustomFace) {
         dequeueFace(readAt<uint32_t>(payload));
         return true;
     }
-    if (commandSub(command) != 310) return true;
     // Only whole faces that were asked for: a face nobody asked for could
     // replace a cached one or the player's own.
-    if (size < kFaceHeader) return false;
-    const uint32_t userId = readAt<uint32_t>(payload);
-    const uint32_t version = readAt<uint32_t>(payload + 4);
-    const uint32_t length = readAt<uint32_t>(payload + 8);
-    if (length > kMaxFaceBytes || kFaceHeader + length != size || !isFaceQueued(userId)) return false;
-    const uint8_t* image = payload + kFaceHeader;
+    const PlazaFaceHeader header = readAt<PlazaFaceHeader>(payload);
+    const uint32_t userId = header.userId;
+    const uint32_t version = header.version;
+    const uint32_t length = header.length;
+    if (!isFaceQueued(userId)) return false;
+    const uint8_t* image = payload + sizeof header;
     // A picture that does not decode counts as no face.
     auto* decoded = new (std::nothrow) cocos2d::Image();
     const bool pictured = decoded && length > 0 && decoded->initWithImageData(image, ssize_t(length));
