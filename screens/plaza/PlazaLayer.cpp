@@ -44,8 +44,12 @@ bool PlazaLayer::init()
 {
     setVisible(false);
     if (!DelayInitLayer::init()) return false;
-    _connection = new (std::nothrow) PlazaConnection(this);
-    if (!_connection || !createPanels()) return false;
+    _session.reset(new (std::nothrow) PlazaSession(*this));
+    if (!_session || !_session->ready()) return false;
+    _session->requestOutlet = [this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
+        sendPlazaRequest(mainCommand, subCommand, payload, size);
+    };
+    if (!createPanels()) return false;
     createVoiceChat();
     ResourceManager::getInstance()->setPlazaRequester(this);
     return true;
@@ -54,11 +58,8 @@ bool PlazaLayer::init()
 PlazaLayer::~PlazaLayer()
 {
     ResourceManager::getInstance()->setPlazaRequester(nullptr);
-    if (_connection) {
-        // No reply or connected report may reach a plaza on its way out.
-        _connection->detach();
-        _connection->release();
-    }
+    // No reply or connected report may reach a plaza on its way out.
+    _session.reset();
 }
 
 template <class Panel>
@@ -221,9 +222,12 @@ void PlazaLayer::setHost(IPlazaHost* host)
 {
     _host = host;
     if (_roomListPanel) _roomListPanel->setHost(host);
+    // Without a host the logon connection last given stays.
+    _session->logonConnection = nullptr;
     if (!host) return;
+    _session->logonConnection = [host] { return host->logonConnection(); };
     const std::string logonHost = host->logonHost();
-    _connection->setServerAddress({logonHost, host->plazaPort()});
+    _session->setServerAddress(logonHost, host->plazaPort());
     _societyChatHost = logonHost;
     _societyPanel->setChatAddress(logonHost, IPlazaHost::kSocietyChatPort);
 }

@@ -3,17 +3,18 @@
 // lobby panels at init, hidden, keeps them for its whole life (so no getter
 // answers null once the plaza exists), opens the numbered ones by number and
 // plays the open panel's music. It holds the plaza connection, on which the
-// panels send their requests and whose replies it routes to them by main
-// command, keeps the custom-face and society-name queues, and is the door
-// into a game room. The map is built on the first show.
+// panels send their requests; its session routes the replies to the panels
+// and keeps the custom-face and society-name queues. It is the door into a
+// game room. The map is built on the first show.
 
 #include "common/IPlazaRequester.h"
 #include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
-#include "screens/plaza/PlazaConnection.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
+#include "session/IPlazaSessionObserver.h"
+#include "session/PlazaSession.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <array>
@@ -60,7 +61,7 @@ class StorePanel;
 class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaConnectionSink {
+class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaSessionObserver {
 public:
     static constexpr int kTopZ = 1000;
     static constexpr int kPopupZ = 100;
@@ -149,14 +150,11 @@ public:
     void playPanelMusic();
     int getLastTrack() const { return _lastTrack; }
 
-    // The plaza connection.
-    NetDelegate& connection() { return *_connection; }
+    // The plaza's session: the connection, the routing and the queues.
+    PlazaSession& session() { return *_session; }
+    NetDelegate& connection() { return _session->connection(); }
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr,
                           size_t size = 0) override;
-    // Every reply comes through here on the UI thread: true when taken.
-    bool onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
-    // On the network thread: the logon connection has done its part.
-    void onConnected() override;
     void queryUserInfo(uint32_t userId) override;
     bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) override;
     bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override;
@@ -176,10 +174,6 @@ public:
     void queueSocietyNameQuery(uint32_t societyId) override;
     void removeSocietyNameQuery(uint32_t societyId) override;
     void holdSocietyNameQueries(bool hold) override;
-    void sendCustomFaceRequests();
-    void sendSocietyNameQueries();
-    std::vector<uint32_t> getQueuedFaceRequests();
-    std::vector<uint32_t> getQueuedSocietyQueries();
 
     // The map hides while a room shows; the room menu shows inside a room.
     void setPlazaShown(bool shown);
@@ -336,21 +330,19 @@ private:
     void refreshFromServer();
     void minuteRefresh();
 
-    bool onNoticeMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    bool onCustomFaceMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    bool onMessagePanelMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    bool onArenaStateMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    // Removes the first entry of that id; false when there is none.
-    bool dequeueFace(uint32_t userId);
-    bool isFaceQueued(uint32_t userId);
+    // What the session hands over.
+    bool onPanelMessage(Route route, uint16_t sub, const uint8_t* payload, uint16_t size) override;
+    void onPlazaNotice(const std::u16string& text) override;
+    void onArenaState(const uint8_t* record) override;
+    void onCustomFace(uint32_t userId, uint32_t version, const uint8_t* image, uint32_t length) override;
+    // The message box builds itself before its first message.
+    bool onMessagePanelMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
 
     IPlazaHost* _host = nullptr;
     // The kind of the server the room was last given.
     int _roomServerKind = -1;
     int _roomServerId = -1; // society chat: the server of the room shown
-    PlazaConnection* _connection = nullptr;
-    // Read on the network thread when the plaza connects.
-    std::atomic<NetDelegate*> _logonConnection{nullptr};
+    std::unique_ptr<PlazaSession> _session;
     std::string _societyChatHost;
 
     DelayInitLayer* _currentPanel = nullptr;
@@ -383,12 +375,6 @@ private:
     bool _messageNotice = false;
     bool _plazaUiShown = false;
     bool _tableWindowShown = false;
-
-    std::mutex _queueMutex;
-    std::vector<uint32_t> _faceRequests;
-    std::vector<uint32_t> _societyQueries;
-    bool _societyQueriesHeld = false;
-    bool _societyQueryWaiting = false;
 
     // The map and its menus.
     cocos2d::ui::Button* makeMenuButton(const std::string& picture, int tag, float zoom, bool pressAction);

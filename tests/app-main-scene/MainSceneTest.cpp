@@ -465,11 +465,11 @@ TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)
     resources->requestCustomFace(77, 2);
     resources->requestCustomFace(77, 2);
     resources->requestCustomFace(77, 3);
-    EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
     EXPECT_EQ(resources->getSocietyName(0), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);
-    EXPECT_EQ(plaza->getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
+    EXPECT_EQ(plaza->session().getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
 }
 
 TEST_F(GameLayerTest, TheProfileBuiltWithThePlazaAnswersRelations)
