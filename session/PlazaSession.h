@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+class IGameRoom;
 class NetDelegate;
+struct tagGameServer;
 
 class PlazaSession : public IPlazaConnectionSink {
 public:
@@ -46,6 +48,14 @@ public:
     // On the network thread: the logon connection has done its part.
     void onConnected() override;
 
+    // The game room's door, for the room the view hands in (null: none).
+    // A room that shows already stays as it is (true); false without a room
+    // or a server, or when the room does not connect.
+    bool enterGameServer(IGameRoom* room, const tagGameServer* server, uint16_t pendingTableId);
+    // The kind and id of the server the room was last given while it shows; -1 otherwise.
+    int shownRoomServerKind(IGameRoom* room) const;
+    int shownRoomServerId(IGameRoom* room) const;
+
     // Custom faces and society names.
     void queueCustomFaceRequest(uint32_t userId);
     void sendCustomFaceRequests();
@@ -69,6 +79,10 @@ private:
     PlazaConnection* _connection = nullptr;
     // Read on the network thread when the plaza connects.
     std::atomic<NetDelegate*> _logonConnection{nullptr};
+
+    // The kind of the server the room was last given.
+    int _roomServerKind = -1;
+    int _roomServerId = -1; // society chat: the server of the room shown
 
     std::mutex _queueMutex;
     std::vector<uint32_t> _faceRequests;

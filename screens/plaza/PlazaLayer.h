@@ -18,13 +18,11 @@
 #include "widgets/DelayInitLayer.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -339,9 +337,6 @@ private:
     bool onMessagePanelMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
 
     IPlazaHost* _host = nullptr;
-    // The kind of the server the room was last given.
-    int _roomServerKind = -1;
-    int _roomServerId = -1; // society chat: the server of the room shown
     std::unique_ptr<PlazaSession> _session;
     std::string _societyChatHost;
 

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -106,16 +107,7 @@ void PlazaLayer::queryUserInfo(uint32_t userId)
 
 bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTableId)
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    if (!room || !server) return false;
-    if (room->isRoomShown()) return true;
-    room->setGameServer(*server);
-    _roomServerKind = server->serverKind;
-    _roomServerId = server->serverId;
-    // No table keeps whatever the room was asked to watch before.
-    if (pendingTableId != IGameRoom::kNoTable) room->setPendingTableId(pendingTableId);
-    room->showRoom();
-    return room->connectRoom();
+    return _session->enterGameServer(_host ? _host->gameRoom() : nullptr, server, pendingTableId);
 }
 
 bool PlazaLayer::findGameServerOfKind(uint16_t kind, tagGameServer& server)
@@ -134,8 +126,7 @@ bool PlazaLayer::findGameServerOfKind(uint16_t kind, tagGameServer& server)
 
 int PlazaLayer::shownRoomServerKind()
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    return room && room->isRoomShown() ? _roomServerKind : -1;
+    return _session->shownRoomServerKind(_host ? _host->gameRoom() : nullptr);
 }
 
 // --- society chat ---
@@ -160,8 +151,7 @@ bool PlazaLayer::findGameServerById(uint16_t serverId, tagGameServer& server)
 
 int PlazaLayer::shownRoomServerId()
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    return room && room->isRoomShown() ? _roomServerId : -1;
+    return _session->shownRoomServerId(_host ? _host->gameRoom() : nullptr);
 }
 
 int PlazaLayer::shownRoomTableCount()
