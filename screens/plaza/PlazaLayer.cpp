@@ -44,6 +44,7 @@ bool PlazaLayer::init()
 {
     setVisible(false);
     if (!DelayInitLayer::init()) return false;
+    _map = std::make_unique<PlazaMap>(*this);
     _session.reset(new (std::nothrow) PlazaSession(*this));
     if (!_session || !_session->ready()) return false;
     _session->requestOutlet = [this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
@@ -273,7 +274,7 @@ void PlazaLayer::onEnter()
     _institutePanel->resetView();
     enableTimer(kTimerSeconds);
     playBackgroundMusic(kPlazaTrack, false);
-    refreshScenery();
+    _map->refreshScenery();
 
     if (CGlobalUserInfo::instance) {
         tagGlobalUserData& user = CGlobalUserInfo::instance->user();
@@ -304,7 +305,7 @@ void PlazaLayer::refreshFromServer()
 
 void PlazaLayer::onExit()
 {
-    hideBadges();
+    _map->hideBadges();
     DelayInitLayer::onExit();
     cocos2d::TextureCache::getInstance()->removeUnusedTextures();
 }

@@ -11,6 +11,7 @@
 #include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
+#include "screens/plaza/PlazaMap.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
 #include "session/IPlazaSessionObserver.h"
@@ -231,41 +232,26 @@ public:
         kSocietyBuilding,
         kCollectionBuilding,
     };
-    static constexpr int kMapButtonCount = 6;
-    static constexpr int kPlazaMenuCount = 7;
-    static constexpr int kRoomMenuCount = 9;
+    static constexpr int kMapButtonCount = PlazaMap::kMapButtonCount;
+    static constexpr int kPlazaMenuCount = PlazaMap::kPlazaMenuCount;
+    static constexpr int kRoomMenuCount = PlazaMap::kRoomMenuCount;
     static constexpr float kMenuSlideSeconds = 0.4f;
     static constexpr float kCloudSpeed = 15.0f;
     static constexpr uint16_t kButtonSound = 8;
     static constexpr const char* kGuideDoneKey = "GuideDone";
-    enum BadgePair { kMessageBadges, kFriendBadges, kPresentBadges };
+    using BadgePair = PlazaMap::BadgePair;
+    static constexpr BadgePair kMessageBadges = PlazaMap::kMessageBadges;
+    static constexpr BadgePair kFriendBadges = PlazaMap::kFriendBadges;
+    static constexpr BadgePair kPresentBadges = PlazaMap::kPresentBadges;
 
     // Taken while the map shows; touches pass to the room below otherwise.
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
     void setOnlinePresentNoticeFlag(bool shown);
-    // The cloud, the animations, the lanterns and the profile pictures, made
-    // again on every entry into the scene; onEnter runs it.
-    void refreshScenery();
-    // onExit hides the badges that exist.
-    void hideBadges();
     void onMenuButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
     // The panel a button opens; None for the close button and the toggle.
     static PlazaPanelId panelForButton(int button);
-    // Where room-menu button n (0..8) stands, in design units, for height H.
-    static cocos2d::Vec2 roomMenuPosition(int button, bool expanded, float height);
-    bool isRoomMenuExpanded() const { return _plazaUiShown; }
-    cocos2d::Node* getMapNode() const { return _mapNode; }
-    cocos2d::ui::ScrollView* getMapView() const { return _mapView; }
-    cocos2d::Node* getSceneryNode() const { return _sceneryNode; }
-    cocos2d::Sprite* getCloud() const { return _cloud; }
-    cocos2d::ui::Button* getMenuToggle() const { return _menuToggle; }
-    cocos2d::ui::Button* getMapCloseButton() const { return _closeButton; }
-    cocos2d::ui::Button* getMapButton(int n) const { return _mapButtons.at(size_t(n)); }
-    cocos2d::ui::Button* getPlazaMenuButton(int n) const { return _plazaMenu.at(size_t(n)); }
-    cocos2d::ui::Button* getRoomMenuButton(int n) const { return _roomMenu.at(size_t(n)); }
-    cocos2d::Node* getOnlinePresentBadgeNode() const { return _onlinePresentBadges; }
-    // Null until that pair is first shown.
-    cocos2d::Sprite* getBadge(BadgePair pair, bool onRoomMenu) const;
+    // The map, its menus and their badges (made at init, built with the plaza).
+    PlazaMap& map() { return *_map; }
     // The buttons' click; sound effects by default.
     void setSoundPlayer(std::function<void(uint16_t)> player) { _playSound = std::move(player); }
 
@@ -368,20 +354,8 @@ private:
     bool _friendNotice = false;
     bool _presentNotice = false;
     bool _messageNotice = false;
-    bool _plazaUiShown = false;
-    bool _tableWindowShown = false;
 
-    // The map and its menus.
-    cocos2d::ui::Button* makeMenuButton(const std::string& picture, int tag, float zoom, bool pressAction);
-    void buildMap(float height);
-    // The wheel over the uncovered map scrolls it; notches > 0 turn away from the user.
-    void scrollMapByWheel(const cocos2d::Vec2& cursor, float notches);
-    void buildMenus(float height);
-    void placeRoomMenu(bool animated);
-    void replaceMenuToggle();
-    void toggleRoomMenu();
-    void setBadges(BadgePair pair, bool shown);
-    void setProfilePictures(bool boy);
+    std::unique_ptr<PlazaMap> _map;
     void openProfile();
     void openPresents();
     void openArena();
@@ -396,17 +370,5 @@ private:
     void queryRankings();
     void requestCollection();
 
-    cocos2d::Node* _mapNode = nullptr;
-    cocos2d::ui::ScrollView* _mapView = nullptr;
-    cocos2d::Node* _sceneryNode = nullptr;
-    cocos2d::Sprite* _cloud = nullptr;
-    cocos2d::Node* _onlinePresentBadges = nullptr;
-    cocos2d::ui::Button* _closeButton = nullptr;
-    cocos2d::ui::Button* _menuToggle = nullptr;
-    std::array<cocos2d::ui::Button*, kMapButtonCount> _mapButtons{};
-    std::array<cocos2d::ui::Button*, kPlazaMenuCount> _plazaMenu{};
-    std::array<cocos2d::ui::Button*, kRoomMenuCount> _roomMenu{};
-    // Per pair: the room-menu sprite, then the plaza-menu one.
-    std::array<std::array<cocos2d::Sprite*, 2>, 3> _badges{};
     std::function<void(uint16_t)> _playSound;
 };

@@ -688,7 +688,7 @@ protected:
     {
         qptest::addFrame("std_button_close2.png", 60, 60, Color4B(200, 70, 50, 255));
         enterMainScene();
-        ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+        ui::Button* close = game->getPlazaLayer()->map().getMapCloseButton();
         ASSERT_NE(close, nullptr);
         close->loadTextures("std_button_close2.png", "std_button_close2.png", "std_button_close2.png",
                             ui::Widget::TextureResType::PLIST);
@@ -714,7 +714,7 @@ TEST_F(PlazaExitTest, TheMapsCloseButtonAndTheWindowAskTheOneQuitQuestion)
     // The window's close request first, then the close button: still one.
     engine->requestClose();
     engine->step(1);
-    ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+    ui::Button* close = game->getPlazaLayer()->map().getMapCloseButton();
     game->getPlazaLayer()->onMenuButton(close, ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(queuedQuestions().size(), 1u);
 }

@@ -72,7 +72,7 @@ protected:
         if (!makePlaza()) return nullptr;
         plaza->getSocietyPanel()->setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
-        ui::Button* building = plaza->getMapButton(4);
+        ui::Button* building = plaza->map().getMapButton(4);
         if (!building) return nullptr;
         const Size size = building->getContentSize();
         engine->click(building->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
