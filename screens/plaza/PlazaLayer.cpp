@@ -45,6 +45,7 @@ bool PlazaLayer::init()
     setVisible(false);
     if (!DelayInitLayer::init()) return false;
     _map = std::make_unique<PlazaMap>(*this);
+    _menuActions = std::make_unique<PlazaMenuActions>(*this);
     _session.reset(new (std::nothrow) PlazaSession(*this));
     if (!_session || !_session->ready()) return false;
     _session->requestOutlet = [this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
@@ -222,6 +223,7 @@ DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const
 void PlazaLayer::setHost(IPlazaHost* host)
 {
     _host = host;
+    _menuActions->setHost(host);
     if (_roomListPanel) _roomListPanel->setHost(host);
     // Without a host the logon connection last given stays.
     _session->logonConnection = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
 #include "screens/plaza/PlazaMap.h"
+#include "screens/plaza/PlazaMenuActions.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
 #include "session/IPlazaSessionObserver.h"
@@ -204,7 +205,7 @@ public:
     void switchPlazaPanel(PlazaPanelId panelId) override { switchPanel(panelId); }
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
-    void openStoreGoods() override { showStoreGoods(); }
+    void openStoreGoods() override;
     // --- end of arena and classic records ---
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
@@ -356,19 +357,7 @@ private:
     bool _messageNotice = false;
 
     std::unique_ptr<PlazaMap> _map;
-    void openProfile();
-    void openPresents();
-    void openArena();
-    // The menus' actions on the panels and the room: each opens its panel
-    // where it has one and asks for what the panel shows.
-    void requestProfileLists();
-    void queryMessages();
-    void queryOnlinePresent();
-    void showSocietyPage();
-    void showAndQueryMatches();
-    void showStoreGoods();
-    void queryRankings();
-    void requestCollection();
+    std::unique_ptr<PlazaMenuActions> _menuActions;
 
     std::function<void(uint16_t)> _playSound;
 };
