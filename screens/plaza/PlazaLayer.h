@@ -2,10 +2,11 @@
 // The plaza: the lobby of the main scene after login. It creates the twenty
 // lobby panels at init, hidden, keeps them for its whole life (so no getter
 // answers null once the plaza exists), opens the numbered ones by number and
-// plays the open panel's music. It holds the plaza connection, on which the
-// panels send their requests; its session routes the replies to the panels
-// and keeps the custom-face and society-name queues. It is the door into a
-// game room. The map is built on the first show.
+// plays the open panel's music. Its session holds the plaza connection, on
+// which the panels send their requests, routes the replies back to the
+// panels it keeps, keeps the custom-face and society-name queues and opens
+// the door into a game room. The map (PlazaMap) is built on the first show;
+// its buttons' actions are the plaza's menu actions.
 
 #include "common/IPlazaRequester.h"
 #include "common/PlazaPanelId.h"
