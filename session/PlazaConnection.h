@@ -1,5 +1,5 @@
 #pragma once
-// The plaza's connection to the plaza server: replies go to the plaza on the
+// The connection to the plaza server: replies go to the plaza session on the
 // UI thread, the connected report on the network thread. A lost or failed
 // connection stays silent; the next request opens it again.
 

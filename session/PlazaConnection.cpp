@@ -1,4 +1,4 @@
-#include "screens/plaza/PlazaConnection.h"
+#include "session/PlazaConnection.h"
 
 PlazaConnection::~PlazaConnection()
 {
