@@ -20,6 +20,7 @@
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
@@ -458,10 +459,9 @@ TEST_F(TableButtons, TrialPlayIsForOnlookersAndSwapsTheButton)
 }
 
 // Records what the join button asks of the plaza's voice chat.
-class RecordingVoice : public ITableVoice {
+class RecordingVoice : public qptest::QuietTableVoice {
 public:
     bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const override { return joined; }
-    void quitVoiceRoom(uint32_t) override {}
     bool isInVoiceRoom(uint16_t, uint16_t) const override { return inThisRoom; }
     void joinTeamVoiceRoom(uint16_t, uint16_t table, uint32_t role, uint16_t seat) override
     {

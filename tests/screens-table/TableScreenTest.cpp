@@ -24,6 +24,7 @@
 #include "screens/table/TablePanels.h"
 #include "tests/game-board/BoardFrames.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -54,7 +55,7 @@ public:
     std::vector<bool> tabs;
 };
 
-class RecordingVoice : public ITableVoice {
+class RecordingVoice : public qptest::QuietTableVoice {
 public:
     bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const override
     {

@@ -26,6 +26,7 @@
 #include "tests/server/TableBehaviours.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/PlateFace.h"
+#include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -56,10 +57,8 @@ public:
 };
 
 // The plaza in the voice room of (5, table) or in none.
-class TalkVoice : public ITableVoice {
+class TalkVoice : public qptest::QuietTableVoice {
 public:
-    bool joinedVoiceRoom(uint16_t&, uint16_t&) const override { return false; }
-    void quitVoiceRoom(uint32_t) override {}
     uint16_t voiceRoomTable() const override { return table; }
     bool isInVoiceRoom(uint16_t s, uint16_t t) const override { return table != kNoVoiceTable && s == 5 && t == table; }
     uint16_t table = kNoVoiceTable;
