@@ -29,8 +29,10 @@ TableLayer* TableLayer::create()
 }
 
 TableLayer::TableLayer()
-    : _model(std::make_unique<TableModel>(static_cast<ITableWindow*>(this), static_cast<ITableView&>(*this),
-                                          static_cast<ITableClock&>(*this)))
+    : _boardView(*this), _chatView(*this), _betView(*this, static_cast<ITableDialogs&>(*this)),
+      _viewParts(*this, _boardView, *this, _chatView, *this, *this, _betView, *this),
+      _model(
+          std::make_unique<TableModel>(static_cast<ITableWindow*>(this), _viewParts, static_cast<ITableClock&>(*this)))
 {
 }
 

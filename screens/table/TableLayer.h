@@ -2,7 +2,7 @@
 // The window of one game table, as the room opens it: a layer that hosts the
 // table's model, forwards the engine's events to it and draws what the model
 // asks for. The room reaches it through ITableWindow. The screen is built
-// on the first onEnter (TableScreen.cpp); the places and rules it follows are
+// on the first onEnter (TableLayerScreen.cpp); the places and rules it follows are
 // in TableScreenRules.
 
 #include "common/ITableWindow.h"
@@ -10,8 +10,12 @@
 #include "game/board/IChessBoardController.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
+#include "screens/table/TableBetView.h"
+#include "screens/table/TableBoardView.h"
+#include "screens/table/TableChatView.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableScreenRules.h"
+#include "screens/table/TableViewParts.h"
 // Betting.
 #include "screens/table/BetBook.h"
 
@@ -46,7 +50,13 @@ class UserListControl;
 class TableLayer : public cocos2d::Layer,
                    public ITableWindow,
                    public IChessBoardController,
-                   private ITableView,
+                   // The roles of the screen it draws itself; the others are
+                   // parts it owns (TableViewParts hands the model all of them).
+                   private ITableWindowView,
+                   private ITableControlsView,
+                   private ITableUserListView,
+                   private ITablePlayersView,
+                   private ITableDialogs,
                    private ITableClock {
 public:
     static TableLayer* create();
@@ -160,19 +170,12 @@ private:
     // ITableView
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
-    void addSystemLine(const std::u16string& text) override;
-    void addBigTrumpet(const std::u16string& name, const std::u16string& text) override;
-    void addUserEntered(IClientUserItem* user) override;
-    void addUserLeft(IClientUserItem* user) override;
-    void addUserOffline(IClientUserItem* user) override;
-    void addUserBack(IClientUserItem* user) override;
     void showToast(const std::u16string& text) override;
     void setButtonEnabled(TableButton button, bool enabled) override;
     void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override;
     void addUserRow(IClientUserItem* user) override;
     void removeUserRow(IClientUserItem* user) override;
     void updateUserRow(IClientUserItem* user) override;
-    void setBetStage(uint8_t stage) override;
     void refreshPlayerPanels() override;
 
     // moves and clocks
@@ -187,23 +190,9 @@ public:
     cocos2d::Sprite* statusMarkSprite(int side) const { return _statusSprites[side & 1]; }
 
 private:
-    void boardClear() override;
-    void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override;
-    void boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override;
-    void boardRebuild(const TableBoardCells& cells) override;
-    void boardSetMoveCount(uint8_t count) override;
-    void boardSetClickMask(uint8_t mask) override;
-    void boardSetTrialMode(bool on) override;
-    bool boardInTrialMode() const override;
-    void boardTrialBackOne() override;
-    void boardHideMarks() override;
-    void boardPlayStartAnimation(uint8_t mode) override;
-    void boardHideOffers() override;
     void playSound(uint16_t index) override;
     void setButtonShown(TableButton button, bool shown) override;
     void showWagerAward(int32_t silver) override;
-    void resetBetPanel() override;
-    void tickBetPanel() override;
     void showLectureToolbar(bool lecture) override {}
     void setStatusMark(int side, const char* frameName) override;
     void refreshClocks(const TableClockDisplay& display) override;
@@ -220,7 +209,7 @@ private:
     uint32_t wallSeconds() const override;
     uint32_t nowMilliseconds() const override;
 
-    // The screen (TableScreen.cpp).
+    // The screen (TableLayerScreen.cpp).
     void buildScreen();
     void buildBackground();
     void buildCommandStrip();
@@ -240,6 +229,11 @@ private:
     void leaveVoiceRoomOfThisTable();
     bool isSeatedHere() const;
 
+    // The parts of the screen the model drives, made before it.
+    TableBoardView _boardView;
+    TableChatView _chatView;
+    TableBetView _betView;
+    TableViewParts _viewParts;
     std::unique_ptr<TableModel> _model;
     ITableVoice* _voice = nullptr;
     std::u16string _windowTitle;
@@ -282,23 +276,13 @@ private:
     // rules, scene and game end (TableLayerGameEnd.cpp)
     void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override;
     void setManageButtons(bool on) override;
-    void boardSetOffers(const tagAlterationInfo* points, size_t count) override;
     void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) override;
-    void addPlainLine(const std::u16string& text) override;
-    void addPromptLine(const std::u16string& text) override;
-    void addCardLine(const std::u16string& nickname, uint32_t itemId) override;
-    void boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) override;
-    void boardShowForbiddenPoint(uint8_t x, uint8_t y) override;
     void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) override;
     void showNotice(const std::u16string& text) override;
     // The window's popups sit above everything else on it.
     static constexpr int kTablePopupZ = 200;
 
     // Openings (TableLayerOpenings.cpp).
-    void boardShowMoveRegion(uint8_t k) override;
-    void boardShowOffers(bool shown) override;
-    void boardSetLastMove(uint8_t x, uint8_t y) override;
-    void boardShowClickEffect(uint8_t x, uint8_t y) override;
     void askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
                          uint8_t value) override;
     void askOpeningChoice(const std::u16string& text) override;
@@ -318,13 +302,6 @@ private:
     void askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
                    uint32_t start) override;
     std::function<void(int)> _helpOpener;
-    // Betting.
-    void addBetStake(const BetStake& stake) override;
-    bool isBetPanelOpen() const override;
-    void showBetBadge() override;
-    // The table as its betting panel reads it (TableLayerBetting.cpp).
-    IBetPanelTable* betTable();
-    std::unique_ptr<IBetPanelTable> _betTable;
     // Table chat, notices, voice seats and player panels (TableLayerTalk.cpp).
 public:
     // Enter (main or keypad) sends the chat box's line, as the send button does.
@@ -351,14 +328,9 @@ private:
     void buildTableTalk();
     void onChatViewLink(cocos2d::ui::RichTextUI* view, int32_t kind, int32_t linkTag);
     void refreshVoicePanel();
-    void addUserChat(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override;
-    void addUserChatEx(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override;
-    void addChatMessage(const TableChatSender& sender, uint8_t channel, const std::u16string& text) override;
-    void addColouredText(const std::u16string& text, uint32_t colour) override;
     void showMessageBox(const std::u16string& text) override;
     void askVoiceInvitation(const std::u16string& text, uint16_t seat) override;
     void showItemDetails(uint32_t itemId) override;
-    void setCaption(const std::u16string& text) override;
     std::shared_ptr<ChatLinks> _chatLinks; // shared: complete only in TableLayerTalk.cpp
     std::array<cocos2d::Label*, 4> _talkNames{};
     std::array<cocos2d::Sprite*, 4> _talkDans{};

@@ -209,7 +209,7 @@ void TableLayer::toggleTrialPlay()
     // Trying moves is for onlookers; a seated player's button does nothing.
     if (isSeatedHere() || !_analyseButton) return;
     _trialPlay = !_trialPlay;
-    boardSetTrialMode(_trialPlay);
+    _boardView.boardSetTrialMode(_trialPlay);
     Node* bar = _analyseButton->getParent();
     auto* swapped = Button::create(getFrameName(_trialPlay ? "view_view.png" : "view_analyse.png"), "", "",
                                    Widget::TextureResType::PLIST);

@@ -39,14 +39,6 @@ void TableLayer::setManageButtons(bool on)
     }
 }
 
-void TableLayer::boardSetOffers(const tagAlterationInfo* points, size_t count)
-{
-    if (!_board) return;
-    ChessBoardModel::AlterationList offers;
-    for (size_t i = 0; i < count; ++i) offers.Add(points[i]);
-    _board->setAlterations(offers);
-}
-
 void TableLayer::askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text)
 {
     PopupMessage* popup = PopupMessage::create(_windowTitle, text, kTableYesNoButtons, kTableQuestionSeconds);
@@ -59,38 +51,6 @@ void TableLayer::askAnswer(TableQuestion question, uint8_t moveNumber, const std
     popup->setCallback(
         [model, question, moveNumber](int result) { model->answerQuestion(question, moveNumber, result); });
     addChild(popup, kTablePopupZ);
-}
-
-void TableLayer::addPlainLine(const std::u16string& text)
-{
-    if (_chat) _chat->addPlainLine(text);
-}
-
-void TableLayer::addPromptLine(const std::u16string& text)
-{
-    if (_chat) _chat->addPromptMessage(text);
-}
-
-void TableLayer::addCardLine(const std::u16string& nickname, uint32_t itemId)
-{
-    if (!_chat || !ItemManager::instance) return;
-    const tagUniqueItemInfo* info = ItemManager::instance->getItemInfo(itemId);
-    if (!info) return;
-    UserItemInfo item;
-    item.name = info->itemName;
-    item.itemId = int32_t(itemId);
-    item.count = 1;
-    _chat->addAwardMessage(nickname.c_str(), {item});
-}
-
-void TableLayer::boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
-{
-    if (_board) _board->showFiveLine(true, x1, y1, x2, y2);
-}
-
-void TableLayer::boardShowForbiddenPoint(uint8_t x, uint8_t y)
-{
-    if (_board) _board->showForbiddenPoint(true, x, y);
 }
 
 void TableLayer::showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items)

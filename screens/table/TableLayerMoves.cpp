@@ -28,107 +28,10 @@ namespace {
 constexpr int kClockAreaZ = 3;
 } // namespace
 
-void drawTableBoardCells(ChessBoard& board, const TableBoardCells& cells)
-{
-    board.clear();
-    board.editCells([&](ChessBoardModel& model) {
-        for (int i = 0; i < kBoardCells; ++i) {
-            model.cells[i].colour = cells.colours[i];
-            model.cells[i].number = cells.numbers[i];
-        }
-        model.lastMoveX = cells.lastX;
-        model.lastMoveY = cells.lastY;
-        model.moveCount = cells.shownMoves;
-        board.redraw(); // runs once, when the edit ends
-    });
-}
-
-void placeTableStone(ChessBoard& board, uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
-{
-    if (!onBoard(x, y)) return;
-    board.editCells([&](ChessBoardModel& model) {
-        model.cells[boardIndex(x, y)] = tagBoardCell{colour, number};
-        model.lastMoveX = x;
-        model.lastMoveY = y;
-        board.redraw();
-    });
-    if (!board.model().trialMode) board.showClickEffect(x, y);
-}
-
 void TableLayer::setBoardWidget(ChessBoard* board)
 {
     _board = board;
     if (_board) _board->controller = this;
-}
-
-void TableLayer::boardClear()
-{
-    if (_board) _board->clear();
-}
-
-void TableLayer::boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
-{
-    if (_board) placeTableStone(*_board, x, y, colour, number);
-}
-
-void TableLayer::boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
-{
-    if (!_board || !onBoard(x, y)) return;
-    _board->editCells([&](ChessBoardModel& model) {
-        model.cells[boardIndex(x, y)] = tagBoardCell{colour, number};
-        _board->redraw();
-    });
-}
-
-void TableLayer::boardRebuild(const TableBoardCells& cells)
-{
-    if (_board) drawTableBoardCells(*_board, cells);
-}
-
-void TableLayer::boardSetMoveCount(uint8_t count)
-{
-    if (_board) _board->setMoveCount(count);
-}
-
-void TableLayer::boardSetClickMask(uint8_t mask)
-{
-    if (_board) _board->setClickMask(mask);
-}
-
-void TableLayer::boardSetTrialMode(bool on)
-{
-    if (_board) _board->setTrialMode(on);
-}
-
-bool TableLayer::boardInTrialMode() const
-{
-    return _board && _board->model().trialMode;
-}
-
-void TableLayer::boardTrialBackOne()
-{
-    if (_board) _board->trialBackOne();
-}
-
-void TableLayer::boardHideMarks()
-{
-    if (!_board) return;
-    _board->showFiveLine(false, 0, 0, 0, 0);
-    _board->showForbiddenPoint(false, 0, 0);
-}
-
-void TableLayer::boardPlayStartAnimation(uint8_t mode)
-{
-    if (_board) _board->playStartAnimation(mode);
-}
-
-void TableLayer::boardHideOffers()
-{
-    if (!_board) return;
-    _board->setAlterations(ChessBoardModel::AlterationList());
-    _board->redraw();
-    if (_board->getOkButton()) _board->getOkButton()->setVisible(false);
-    if (_board->getCancelButton()) _board->getCancelButton()->setVisible(false);
 }
 
 void TableLayer::playSound(uint16_t index)

@@ -16,35 +16,6 @@ constexpr uint32_t kOpeningYesNoButtons = 2;
 
 } // namespace
 
-void TableLayer::boardShowMoveRegion(uint8_t k)
-{
-    if (_board) _board->showMoveRegion(k);
-}
-
-void TableLayer::boardShowOffers(bool shown)
-{
-    if (!_board) return;
-    _board->editCells([&](ChessBoardModel& model) {
-        model.showAlterations = shown;
-        _board->redraw();
-    });
-}
-
-void TableLayer::boardSetLastMove(uint8_t x, uint8_t y)
-{
-    if (!_board || !onBoard(x, y)) return;
-    _board->editCells([&](ChessBoardModel& model) {
-        model.lastMoveX = x;
-        model.lastMoveY = y;
-        _board->redraw();
-    });
-}
-
-void TableLayer::boardShowClickEffect(uint8_t x, uint8_t y)
-{
-    if (_board && onBoard(x, y)) _board->showClickEffect(x, y);
-}
-
 void TableLayer::askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
                                  uint8_t value)
 {

@@ -151,58 +151,6 @@ void TableLayer::onChatViewLink(RichTextUI*, int32_t kind, int32_t linkTag)
 
 // ---- Chat view ----
 
-void TableLayer::addSystemLine(const std::u16string& text)
-{
-    if (_chat) _chat->addSystemMessage(text);
-}
-
-void TableLayer::addBigTrumpet(const std::u16string& name, const std::u16string& text)
-{
-    if (_chat) _chat->addBigTrumpet(name.c_str(), text);
-}
-
-void TableLayer::addUserEntered(IClientUserItem* user)
-{
-    if (_chat) _chat->addUserEntered(user);
-}
-
-void TableLayer::addUserLeft(IClientUserItem* user)
-{
-    if (_chat) _chat->addUserLeft(user);
-}
-
-void TableLayer::addUserOffline(IClientUserItem* user)
-{
-    if (_chat && user) _chat->addUserOffline(user->Nickname().c_str());
-}
-
-void TableLayer::addUserBack(IClientUserItem* user)
-{
-    if (_chat && user) _chat->addUserBack(user->Nickname().c_str());
-}
-
-void TableLayer::addUserChat(IClientUserItem* sender, uint8_t channel, const std::u16string& text)
-{
-    if (_chat) _chat->addUserChat(sender, channel, text);
-}
-
-void TableLayer::addUserChatEx(IClientUserItem* sender, uint8_t channel, const std::u16string& text)
-{
-    if (_chat) _chat->addUserChatEx(sender, channel, 0, text);
-}
-
-void TableLayer::addChatMessage(const TableChatSender& sender, uint8_t channel, const std::u16string& text)
-{
-    if (_chat)
-        _chat->addChatMessage(sender.userId, sender.name, sender.memberLevel, sender.faceId, sender.customFaceVersion,
-                              sender.avatarByte, channel, text);
-}
-
-void TableLayer::addColouredText(const std::u16string& text, uint32_t colour)
-{
-    if (_chat) _chat->appendText(text, colour, false, 0);
-}
-
 // ---- Popups and caption ----
 
 void TableLayer::showMessageBox(const std::u16string& text)
@@ -222,11 +170,6 @@ void TableLayer::askVoiceInvitation(const std::u16string& text, uint16_t seat)
 void TableLayer::showItemDetails(uint32_t itemId)
 {
     if (_voice) _voice->showItemDetails(itemId);
-}
-
-void TableLayer::setCaption(const std::u16string& text)
-{
-    if (_board) _board->setCaption(toUtf8String(text));
 }
 
 // ---- Player panels ----

@@ -470,7 +470,7 @@ void TableLayer::buildPlayPanel()
 void TableLayer::buildBetPanel()
 {
     _betPanel = static_cast<GameBetPanel*>(slidePanel(640, -700, TablePanel::Bet, nullptr));
-    _betPanel->setTable(betTable());
+    _betPanel->setTable(_betView.betTable());
 }
 
 void TableLayer::buildUserPanel()
