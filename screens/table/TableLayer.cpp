@@ -13,10 +13,6 @@
 
 using namespace cocos2d;
 
-namespace {
-constexpr float kTableToastSeconds = 0.5f;
-}
-
 TableLayer* TableLayer::create()
 {
     auto* layer = new (std::nothrow) TableLayer();
@@ -29,8 +25,8 @@ TableLayer* TableLayer::create()
 }
 
 TableLayer::TableLayer()
-    : _boardView(*this), _chatView(*this), _betView(*this, static_cast<ITableDialogs&>(*this)),
-      _viewParts(*this, _boardView, *this, _chatView, *this, *this, _betView, *this),
+    : _boardView(*this), _chatView(*this), _dialogs(*this), _betView(*this, _dialogs),
+      _viewParts(*this, _boardView, *this, _chatView, *this, *this, _betView, _dialogs),
       _model(
           std::make_unique<TableModel>(static_cast<ITableWindow*>(this), _viewParts, static_cast<ITableClock&>(*this)))
 {
@@ -98,12 +94,6 @@ void TableLayer::logRefusal(uint16_t main, uint16_t sub, size_t size)
 {
     cocos2d::log("table %u refused %u/%u (%zu bytes)", unsigned(_model->getTableId()), unsigned(main), unsigned(sub),
                  size);
-}
-
-void TableLayer::showToast(const std::u16string& text)
-{
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kTableToastSeconds))
-        addChild(toast, QuickMessageLayer::kZOrder);
 }
 
 uint32_t TableLayer::wallSeconds() const

@@ -13,6 +13,7 @@
 #include "screens/table/TableBetView.h"
 #include "screens/table/TableBoardView.h"
 #include "screens/table/TableChatView.h"
+#include "screens/table/TableDialogs.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableScreenRules.h"
 #include "screens/table/TableViewParts.h"
@@ -56,7 +57,6 @@ class TableLayer : public cocos2d::Layer,
                    private ITableControlsView,
                    private ITableUserListView,
                    private ITablePlayersView,
-                   private ITableDialogs,
                    private ITableClock {
 public:
     static TableLayer* create();
@@ -111,7 +111,10 @@ public:
         _voice = voice;
         _model->setVoice(voice);
     }
+    ITableVoice* voice() const { return _voice; }
     const std::u16string& windowTitle() const { return _windowTitle; }
+    // The window's popups sit above everything else on it.
+    static constexpr int kTablePopupZ = 200;
 
     // The slide-in panels: open from None only, close with the open one's
     // hide button.
@@ -170,7 +173,6 @@ private:
     // ITableView
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
-    void showToast(const std::u16string& text) override;
     void setButtonEnabled(TableButton button, bool enabled) override;
     void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override;
     void addUserRow(IClientUserItem* user) override;
@@ -192,9 +194,9 @@ public:
 private:
     void playSound(uint16_t index) override;
     void setButtonShown(TableButton button, bool shown) override;
-    void showWagerAward(int32_t silver) override;
     void showLectureToolbar(bool lecture) override {}
     void setStatusMark(int side, const char* frameName) override;
+    void setManageButtons(bool on) override;
     void refreshClocks(const TableClockDisplay& display) override;
 
     cocos2d::Label* _clockLabels[2] = {};
@@ -203,7 +205,6 @@ private:
     cocos2d::ui::LoadingBar* _perMoveBars[2] = {};
     cocos2d::Label* _perMoveCaptions[2] = {};
     cocos2d::Sprite* _statusSprites[2] = {};
-    AwardPanel* _awardPanel = nullptr;
 
     // ITableClock
     uint32_t wallSeconds() const override;
@@ -232,6 +233,7 @@ private:
     // The parts of the screen the model drives, made before it.
     TableBoardView _boardView;
     TableChatView _chatView;
+    TableDialogs _dialogs;
     TableBetView _betView;
     TableViewParts _viewParts;
     std::unique_ptr<TableModel> _model;
@@ -273,20 +275,6 @@ private:
     cocos2d::ui::Button* _toButton = nullptr;
     RuleOptionPanel* _ruleOptions = nullptr;
 
-    // rules, scene and game end (TableLayerGameEnd.cpp)
-    void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override;
-    void setManageButtons(bool on) override;
-    void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) override;
-    void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) override;
-    void showNotice(const std::u16string& text) override;
-    // The window's popups sit above everything else on it.
-    static constexpr int kTablePopupZ = 200;
-
-    // Openings (TableLayerOpenings.cpp).
-    void askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
-                         uint8_t value) override;
-    void askOpeningChoice(const std::u16string& text) override;
-    void askLetter(uint8_t x, uint8_t y) override;
     // Game requests and player commands.
 public:
     // The numbered help pages (the plaza's introduction panel); none: no help.
@@ -298,9 +286,6 @@ public:
 private:
     // The command buttons of the requests; false for any other sender.
     bool onRequestButton(cocos2d::Ref* sender);
-    void askConfirm(TableConfirm command, const std::u16string& text) override;
-    void askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
-                   uint32_t start) override;
     std::function<void(int)> _helpOpener;
     // Table chat, notices, voice seats and player panels (TableLayerTalk.cpp).
 public:
@@ -328,9 +313,6 @@ private:
     void buildTableTalk();
     void onChatViewLink(cocos2d::ui::RichTextUI* view, int32_t kind, int32_t linkTag);
     void refreshVoicePanel();
-    void showMessageBox(const std::u16string& text) override;
-    void askVoiceInvitation(const std::u16string& text, uint16_t seat) override;
-    void showItemDetails(uint32_t itemId) override;
     std::shared_ptr<ChatLinks> _chatLinks; // shared: complete only in TableLayerTalk.cpp
     std::array<cocos2d::Label*, 4> _talkNames{};
     std::array<cocos2d::Sprite*, 4> _talkDans{};
@@ -348,8 +330,6 @@ public:
 
 private:
     void hookUserListMenu();
-    void askWhisperText(uint32_t userId) override;
-    void showMenuMessage(const std::u16string& text) override;
     // Table buttons and saving the game as a record (TableLayerButtons.cpp).
 public:
     // The save dialog; none: the platform's own, made on first use.

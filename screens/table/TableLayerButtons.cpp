@@ -137,7 +137,7 @@ void TableLayer::saveShownGame()
 {
     const CGameLogic::MoveList& moves = _model->game().GetMoveList();
     if (moves.GetSize() == 0) {
-        showToast(tablebuttons::kNoStonesText);
+        _dialogs.showToast(tablebuttons::kNoStonesText);
         return;
     }
     if (!_saveChooser) {
@@ -175,7 +175,7 @@ void TableLayer::onPlacementModeChanged(int box)
     }
     for (int i = 0; i < 4; ++i)
         if (_modeBoxes[size_t(i)]) _modeBoxes[size_t(i)]->setSelected(i == box);
-    showToast(kPlacementToasts[box]);
+    _dialogs.showToast(kPlacementToasts[box]);
 }
 
 void TableLayer::clearCommentary()
@@ -273,9 +273,9 @@ void TableLayer::onVoiceJoinButton()
         _voice->leaveVoiceRoom();
         if (join) join->setTitleText("正在退出语音");
         return;
-    case VoiceJoin::JoinedElsewhere: showToast(u"您已经加入了其他语音组，请先退出。"); return;
-    case VoiceJoin::Busy: showToast(u"处理中，请稍后。"); return;
-    case VoiceJoin::OnlookerRefused: showToast(u"受到桌主邀请的旁观者才可加入语言聊天。"); return;
+    case VoiceJoin::JoinedElsewhere: _dialogs.showToast(u"您已经加入了其他语音组，请先退出。"); return;
+    case VoiceJoin::Busy: _dialogs.showToast(u"处理中，请稍后。"); return;
+    case VoiceJoin::OnlookerRefused: _dialogs.showToast(u"受到桌主邀请的旁观者才可加入语言聊天。"); return;
     case VoiceJoin::AnchorNational:
         _voice->joinNationalVoiceRoom(serverId, tableId, kAnchor, ITableVoice::kNoVoiceTable);
         break;
@@ -305,7 +305,7 @@ void TableLayer::onVoiceSeatButton(int guest)
     const int32_t tag = seat ? seat->getTag() : -1;
     const bool seated = isSeatedHere();
     if (tag < 1) {
-        if (seated) showToast(u"可点击玩家头像邀请上麦");
+        if (seated) _dialogs.showToast(u"可点击玩家头像邀请上麦");
         return;
     }
     IClientUserItem* user = _model->userManager().FindUserById(uint32_t(tag));
@@ -392,7 +392,7 @@ void TableLayer::onShareButton()
     if (!room) return;
     const uint32_t society = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyId : 0;
     if (society == 0) {
-        showToast(u"您尚未加入棋社");
+        _dialogs.showToast(u"您尚未加入棋社");
         return;
     }
     const uint16_t kind = room->roomKind();
@@ -402,4 +402,14 @@ void TableLayer::onShareButton()
 void TableLayer::onGuideButton()
 {
     if (ITableRoom* room = _model->room()) room->showGuidePanel();
+}
+
+void TableLayer::setManageButtons(bool on)
+{
+    _manageButtonsOn = on;
+    for (cocos2d::ui::Button* button : _manageButtons) {
+        if (!button) continue;
+        button->setEnabled(on);
+        button->setVisible(on);
+    }
 }

@@ -39,18 +39,6 @@ void TableLayer::playSound(uint16_t index)
     playSoundEffect(index);
 }
 
-void TableLayer::showWagerAward(int32_t silver)
-{
-    if (!_awardPanel) {
-        _awardPanel = AwardPanel::create();
-        if (!_awardPanel) return;
-        addChild(_awardPanel, 100);
-    }
-    _awardPanel->showAward(AwardPanel::kNotice, 0);
-    if (silver != 0) _awardPanel->addAwardItem(ItemManager::kSilver, silver, 0);
-    _awardPanel->show(true);
-}
-
 void TableLayer::setStatusMark(int side, const char* frameName)
 {
     Sprite*& sprite = _statusSprites[side & 1];

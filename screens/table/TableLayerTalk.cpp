@@ -44,7 +44,6 @@ using namespace cocos2d::ui;
 namespace {
 
 constexpr int kTalkEnterKey = 164, kTalkPadEnterKey = 35;
-constexpr uint32_t kTalkOkButton = 1, kTalkYesNoButtons = 2, kTalkQuestionSeconds = 30;
 constexpr int kTalkNoTag = -1;
 const Color3B kTalkBrown(108, 49, 10);
 constexpr float kTalkStockFaceSize = 80;
@@ -147,29 +146,6 @@ void TableLayer::sendChatInput()
 void TableLayer::onChatViewLink(RichTextUI*, int32_t kind, int32_t linkTag)
 {
     _model->onItemLinkClicked(kind, uint32_t(linkTag));
-}
-
-// ---- Chat view ----
-
-// ---- Popups and caption ----
-
-void TableLayer::showMessageBox(const std::u16string& text)
-{
-    if (PopupMessage* popup = PopupMessage::create(_windowTitle, text, kTalkOkButton, 0)) addChild(popup, kTablePopupZ);
-}
-
-void TableLayer::askVoiceInvitation(const std::u16string& text, uint16_t seat)
-{
-    PopupMessage* popup = PopupMessage::create(u"消息", text, kTalkYesNoButtons, kTalkQuestionSeconds);
-    if (!popup) return;
-    TableModel* model = _model.get();
-    popup->setCallback([model, seat](int result) { model->onVoiceInvitationAnswer(result, seat); });
-    addChild(popup, kTablePopupZ);
-}
-
-void TableLayer::showItemDetails(uint32_t itemId)
-{
-    if (_voice) _voice->showItemDetails(itemId);
 }
 
 // ---- Player panels ----

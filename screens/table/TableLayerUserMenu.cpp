@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kTableUserMenuZ = 90;
-constexpr uint32_t kTableWhisperUnits = 62;
 const cocos2d::Color3B kTableMenuTextColour(108, 49, 10);
 
 } // namespace
@@ -32,20 +31,6 @@ void TableLayer::showUserMenu(IClientUserItem* user)
     const uint32_t otherId = user->UserId();
     menu->setCallback([model, otherId](int tag) { model->onUserMenuItem(tag, otherId); });
     addChild(menu, kTableUserMenuZ);
-}
-
-void TableLayer::askWhisperText(uint32_t userId)
-{
-    PopupStringEdit* popup = PopupStringEdit::create(u"请输入私聊信息", kTableWhisperUnits, false);
-    if (!popup) return;
-    TableModel* model = _model.get();
-    popup->setCallback([model, popup, userId](int result) { model->onWhisperInput(result, popup->getText(), userId); });
-    addChild(popup, kTablePopupZ);
-}
-
-void TableLayer::showMenuMessage(const std::u16string& text)
-{
-    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, 0)) addChild(popup, kTablePopupZ);
 }
 
 void TableLayer::onUserListSelected()
