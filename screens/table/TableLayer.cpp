@@ -25,8 +25,8 @@ TableLayer* TableLayer::create()
 }
 
 TableLayer::TableLayer()
-    : _boardView(*this), _chatView(*this), _dialogs(*this), _betView(*this, _dialogs),
-      _viewParts(*this, _boardView, *this, _chatView, *this, *this, _betView, _dialogs),
+    : _boardView(*this), _chatView(*this), _dialogs(*this), _userListView(*this), _betView(*this, _dialogs),
+      _viewParts(*this, _boardView, *this, _chatView, _userListView, *this, _betView, _dialogs),
       _model(
           std::make_unique<TableModel>(static_cast<ITableWindow*>(this), _viewParts, static_cast<ITableClock&>(*this)))
 {

@@ -16,6 +16,7 @@
 #include "screens/table/TableDialogs.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableScreenRules.h"
+#include "screens/table/TableUserListView.h"
 #include "screens/table/TableViewParts.h"
 // Betting.
 #include "screens/table/BetBook.h"
@@ -55,7 +56,6 @@ class TableLayer : public cocos2d::Layer,
                    // parts it owns (TableViewParts hands the model all of them).
                    private ITableWindowView,
                    private ITableControlsView,
-                   private ITableUserListView,
                    private ITablePlayersView,
                    private ITableClock {
 public:
@@ -174,10 +174,6 @@ private:
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
     void setButtonEnabled(TableButton button, bool enabled) override;
-    void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override;
-    void addUserRow(IClientUserItem* user) override;
-    void removeUserRow(IClientUserItem* user) override;
-    void updateUserRow(IClientUserItem* user) override;
     void refreshPlayerPanels() override;
 
     // moves and clocks
@@ -234,6 +230,7 @@ private:
     TableBoardView _boardView;
     TableChatView _chatView;
     TableDialogs _dialogs;
+    TableUserListView _userListView;
     TableBetView _betView;
     TableViewParts _viewParts;
     std::unique_ptr<TableModel> _model;
@@ -320,16 +317,6 @@ private:
     std::array<cocos2d::ui::Button*, 4> _talkFrames{};
     std::array<cocos2d::Sprite*, 4> _talkVoiceMarks{};
     std::array<cocos2d::Label*, 2> _talkScores{};
-    // User menus (TableLayerUserMenu.cpp).
-public:
-    // The table's user menu on that user, at z 90; none when the model
-    // gives no entries.
-    void showUserMenu(IClientUserItem* user) override;
-    // A finished selection in the user list opens the menu on its row.
-    void onUserListSelected();
-
-private:
-    void hookUserListMenu();
     // Table buttons and saving the game as a record (TableLayerButtons.cpp).
 public:
     // The save dialog; none: the platform's own, made on first use.

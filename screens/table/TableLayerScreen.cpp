@@ -488,7 +488,7 @@ void TableLayer::buildUserPanel()
         if (type == ScrollView::EventType::BOUNCE_BOTTOM) onUserListBottom(tableSecondsNow());
     });
     _userPanel->addChild(_userList, 1);
-    hookUserListMenu();
+    _userListView.hookUserListMenu();
 
     _userSlider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
                                  Widget::TextureResType::PLIST);
@@ -651,26 +651,6 @@ void TableLayer::onUserListBottom(int64_t nowSeconds)
 void TableLayer::onUserListEnd()
 {
     if (_userList && _userList->loadMoreRows() > 0) setUserListPercent(100);
-}
-
-void TableLayer::setUserListOwner(uint32_t, uint32_t roomOptions)
-{
-    if (_userList) _userList->setRoomOptions(roomOptions);
-}
-
-void TableLayer::addUserRow(IClientUserItem* user)
-{
-    if (_userList) _userList->addUser(user);
-}
-
-void TableLayer::removeUserRow(IClientUserItem* user)
-{
-    if (_userList) _userList->removeUser(user);
-}
-
-void TableLayer::updateUserRow(IClientUserItem* user)
-{
-    if (_userList) _userList->updateUser(user);
 }
 
 void TableLayer::refreshUserRelation(uint32_t userId)
