@@ -15,6 +15,7 @@
 #include "screens/table/TableChatView.h"
 #include "screens/table/TableDialogs.h"
 #include "screens/table/TableModel.h"
+#include "screens/table/TablePlayersView.h"
 #include "screens/table/TableScreenRules.h"
 #include "screens/table/TableUserListView.h"
 #include "screens/table/TableViewParts.h"
@@ -56,7 +57,6 @@ class TableLayer : public cocos2d::Layer,
                    // parts it owns (TableViewParts hands the model all of them).
                    private ITableWindowView,
                    private ITableControlsView,
-                   private ITablePlayersView,
                    private ITableClock {
 public:
     static TableLayer* create();
@@ -165,6 +165,9 @@ public:
     cocos2d::ui::Button* userListEndButton() const { return _toButton; }
     RuleOptionPanel* ruleOptionPanel() const { return _ruleOptions; }
     int tickCount() const { return _ticks; }
+    bool isBuilt() const { return _built; }
+    // The player panels and the clock area.
+    const TablePlayersView& playersView() const { return _playersView; }
 
 protected:
     TableLayer();
@@ -174,33 +177,18 @@ private:
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
     void setButtonEnabled(TableButton button, bool enabled) override;
-    void refreshPlayerPanels() override;
 
     // moves and clocks
 public:
     // The board the screen made; its clicks come here.
     void setBoardWidget(ChessBoard* board);
     ChessBoard* boardWidget() const { return _board; }
-    // The clock area, made on first use (null before).
-    cocos2d::Label* clockLabel(int side) const { return _clockLabels[side & 1]; }
-    cocos2d::Label* reconnectLabel(int side) const { return _reconnectLabels[side & 1]; }
-    cocos2d::Sprite* turnMarker() const { return _turnMarker; }
-    cocos2d::Sprite* statusMarkSprite(int side) const { return _statusSprites[side & 1]; }
 
 private:
     void playSound(uint16_t index) override;
     void setButtonShown(TableButton button, bool shown) override;
     void showLectureToolbar(bool lecture) override {}
-    void setStatusMark(int side, const char* frameName) override;
     void setManageButtons(bool on) override;
-    void refreshClocks(const TableClockDisplay& display) override;
-
-    cocos2d::Label* _clockLabels[2] = {};
-    cocos2d::Label* _reconnectLabels[2] = {};
-    cocos2d::Sprite* _turnMarker = nullptr;
-    cocos2d::ui::LoadingBar* _perMoveBars[2] = {};
-    cocos2d::Label* _perMoveCaptions[2] = {};
-    cocos2d::Sprite* _statusSprites[2] = {};
 
     // ITableClock
     uint32_t wallSeconds() const override;
@@ -231,6 +219,7 @@ private:
     TableChatView _chatView;
     TableDialogs _dialogs;
     TableUserListView _userListView;
+    TablePlayersView _playersView;
     TableBetView _betView;
     TableViewParts _viewParts;
     std::unique_ptr<TableModel> _model;
@@ -295,13 +284,6 @@ public:
     {
         _model->onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
     }
-    // The player panels per chair (null before the first refresh).
-    cocos2d::Label* nicknameLabel(int chair) const { return _talkNames[size_t(chair) & 3]; }
-    cocos2d::Sprite* avatarSprite(int chair) const;
-    cocos2d::ui::Button* avatarFrame(int chair) const { return _talkFrames[size_t(chair) & 3]; }
-    cocos2d::Sprite* danBadge(int chair) const { return _talkDans[size_t(chair) & 3]; }
-    cocos2d::Sprite* voiceMark(int chair) const { return _talkVoiceMarks[size_t(chair) & 3]; }
-    cocos2d::Label* scoreLabel(int side) const { return _talkScores[size_t(side) & 1]; }
     cocos2d::Label* voiceBadgeLabel() const;
     cocos2d::ui::Button* voiceJoinButton() const;
 
@@ -309,14 +291,7 @@ private:
     class ChatLinks;
     void buildTableTalk();
     void onChatViewLink(cocos2d::ui::RichTextUI* view, int32_t kind, int32_t linkTag);
-    void refreshVoicePanel();
     std::shared_ptr<ChatLinks> _chatLinks; // shared: complete only in TableLayerTalk.cpp
-    std::array<cocos2d::Label*, 4> _talkNames{};
-    std::array<cocos2d::Sprite*, 4> _talkDans{};
-    std::array<cocos2d::Sprite*, 4> _talkAvatars{};
-    std::array<cocos2d::ui::Button*, 4> _talkFrames{};
-    std::array<cocos2d::Sprite*, 4> _talkVoiceMarks{};
-    std::array<cocos2d::Label*, 2> _talkScores{};
     // Table buttons and saving the game as a record (TableLayerButtons.cpp).
 public:
     // The save dialog; none: the platform's own, made on first use.

@@ -98,9 +98,9 @@ bool TableLayer::onTableButton(Ref* sender)
         action = &TableLayer::viewRecordForwardFive;
     else if (sender == _recordButtons[5])
         action = &TableLayer::viewRecordLast;
-    else if (std::find(_talkFrames.begin(), _talkFrames.end(), sender) != _talkFrames.end()) {
+    else if (const int chair = _playersView.frameChair(sender); chair >= 0) {
         playSoundEffect(kTableButtonSound);
-        onAvatarClicked(int(std::find(_talkFrames.begin(), _talkFrames.end(), sender) - _talkFrames.begin()));
+        onAvatarClicked(chair);
         return true;
     } else if (sender == _commentaryButtons[0])
         action = &TableLayer::clearCommentary;
