@@ -16,6 +16,7 @@
 #include "screens/table/TableDialogs.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePlayersView.h"
+#include "screens/table/TableRecordBars.h"
 #include "screens/table/TableScreenRules.h"
 #include "screens/table/TableUserListView.h"
 #include "screens/table/TableViewParts.h"
@@ -151,9 +152,6 @@ public:
     cocos2d::ui::Button* userButton() const { return _userButton; }
     cocos2d::ui::Button* voiceButton() const { return _voiceButton; }
     cocos2d::ui::Button* leaveButton() const { return _leaveButton; }
-    cocos2d::Node* recordBar() const { return _recordBar; }
-    cocos2d::Node* commentaryBar() const { return _commentaryBar; }
-    cocos2d::ui::Button* analyseButton() const { return _analyseButton; }
     cocos2d::Node* playerPlate(int i) const { return _plates[size_t(i) & 1]; }
     AboveLayer* playPanel() const { return _playPanel; }
     GameBetPanel* betPanel() const { return _betPanel; }
@@ -166,6 +164,10 @@ public:
     RuleOptionPanel* ruleOptionPanel() const { return _ruleOptions; }
     int tickCount() const { return _ticks; }
     bool isBuilt() const { return _built; }
+    bool isSeatedHere() const;
+    // The record and commentary bars under the chat.
+    TableRecordBars& recordBars() { return _recordBars; }
+    const TableRecordBars& recordBars() const { return _recordBars; }
     // The player panels and the clock area.
     const TablePlayersView& playersView() const { return _playersView; }
 
@@ -200,7 +202,6 @@ private:
     void buildCommandStrip();
     void buildBoard();
     void buildChat();
-    void buildBars();
     void buildPlayPanel();
     void buildBetPanel();
     void buildUserPanel();
@@ -208,11 +209,9 @@ private:
     AboveLayer* slidePanel(float width, float hiddenX, tablescreen::TablePanel panel, const char* title);
     void placePanels(tablescreen::TablePanel open, float seconds);
     void setUserListPercent(int percent);
-    void updateBars();
     void onButton(cocos2d::Ref* sender);
     void applyCommandState(const tablescreen::CommandState& state);
     void leaveVoiceRoomOfThisTable();
-    bool isSeatedHere() const;
 
     // The parts of the screen the model drives, made before it.
     TableBoardView _boardView;
@@ -220,6 +219,7 @@ private:
     TableDialogs _dialogs;
     TableUserListView _userListView;
     TablePlayersView _playersView;
+    TableRecordBars _recordBars;
     TableBetView _betView;
     TableViewParts _viewParts;
     std::unique_ptr<TableModel> _model;
@@ -247,10 +247,6 @@ private:
     cocos2d::ui::Button* _userButton = nullptr;
     cocos2d::ui::Button* _voiceButton = nullptr;
     cocos2d::ui::Button* _leaveButton = nullptr;
-    cocos2d::Node* _recordBar = nullptr;
-    cocos2d::Node* _commentaryBar = nullptr;
-    cocos2d::ui::Button* _analyseButton = nullptr;
-    std::array<cocos2d::ui::CheckBox*, 4> _modeBoxes{};
     AboveLayer* _playPanel = nullptr;
     GameBetPanel* _betPanel = nullptr;
     AboveLayer* _userPanel = nullptr;
@@ -304,21 +300,6 @@ public:
     void leaveTable();
     // "chat_channel.png".
     void switchChatChannel();
-    // "view_stone_number.png" in either bar.
-    void toggleStoneNumbers();
-    cocos2d::ui::Button* stoneNumberButton(int bar) const { return _stoneNumberButtons[size_t(bar) & 1]; }
-    // The commentary bar: placement box 0..3, "view_first.png" and
-    // "view_previous.png".
-    void onPlacementModeChanged(int box);
-    void clearCommentary();
-    void stepCommentaryBack();
-    cocos2d::ui::CheckBox* placementBox(int box) const { return _modeBoxes[size_t(box) & 3]; }
-    // "view_analyse.png" / "view_view.png": an onlooker tries moves on the
-    // board; the button is swapped in place.
-    void toggleTrialPlay();
-    bool inTrialPlay() const { return _trialPlay; }
-    // The record bar: first, previous-fast, previous, next, next-fast, last.
-    cocos2d::ui::Button* recordButton(int i) const { return _recordButtons[size_t(i) % 6]; }
     // The voice panel's join button.
     void onVoiceJoinButton();
     // "chat_expression.png": the picker; a chosen emoticon's "#" and code go
@@ -347,19 +328,9 @@ public:
 private:
     // The buttons of this block; false for any other sender.
     bool onTableButton(cocos2d::Ref* sender);
-    void viewRecordFirst();
-    void viewRecordBackFive();
-    void viewRecordBack();
-    void viewRecordForward();
-    void viewRecordForwardFive();
-    void viewRecordLast();
     ISaveFileChooser* _saveChooser = nullptr;
     // shared: the chooser is complete only in TableLayerButtons.cpp
     std::shared_ptr<ISaveFileChooser> _ownSaveChooser;
-    std::array<cocos2d::ui::Button*, 2> _stoneNumberButtons{};
-    std::array<cocos2d::ui::Button*, 2> _commentaryButtons{};
-    std::array<cocos2d::ui::Button*, 6> _recordButtons{};
-    bool _trialPlay = false;
     cocos2d::ui::Button* _emoticonButton = nullptr;
     // End of table buttons.
 };

@@ -149,17 +149,7 @@ void TableLayer::onTick(float dt)
 {
     ++_ticks;
     _model->onTick(dt);
-    updateBars();
-}
-
-void TableLayer::updateBars()
-{
-    if (!_recordBar || !_commentaryBar) return;
-    // A lecture under way: who places stones comments with the mode boxes.
-    const bool commentary = _model->rules().gameMode == kModeLecture && _model->gameState() == 1 &&
-        (isSeatedHere() || _model->lectureGuestPlacing());
-    _commentaryBar->setVisible(commentary);
-    _recordBar->setVisible(!commentary);
+    _recordBars.updateBars();
 }
 
 bool TableLayer::onTouchBegan(Touch* touch, Event*)
@@ -176,7 +166,7 @@ void TableLayer::buildScreen()
     buildCommandStrip();
     buildBoard();
     buildChat();
-    buildBars();
+    _recordBars.buildBars();
     buildPlayPanel();
     buildBetPanel();
     buildUserPanel();
@@ -350,56 +340,6 @@ void TableLayer::setChatExpanded(bool expanded)
     _chat->setContentSize(Size(422 * 1.25f, height * 1.25f));
     _chatToggle->setFlippedY(!expanded);
     _chatToggle->setPositionY(_layout.toggleY(expanded));
-}
-
-void TableLayer::buildBars()
-{
-    auto barButton = [](Node* bar, const char* frame, float x) {
-        Button* button = tableFrameButton(frame, -0.1f);
-        button->setPressedActionEnabled(true);
-        button->setScale(0.9f);
-        button->setAnchorPoint(Vec2::ZERO);
-        button->setPosition(Vec2(x, 17));
-        bar->addChild(button);
-        return button;
-    };
-    _recordBar = Node::create();
-    const char* record[] = {"view_first.png",        "view_previous_fast.png", "view_previous.png",
-                            "view_next.png",         "view_next_fast.png",     "view_last.png",
-                            "view_stone_number.png", "view_analyse.png"};
-    for (int i = 0; i < 8; ++i) {
-        Button* button = barButton(_recordBar, record[i], 114 + 55 * i);
-        if (i < 6) _recordButtons[size_t(i)] = button;
-        if (i == 6) _stoneNumberButtons[0] = button;
-        if (i == 7) _analyseButton = button;
-        button->addClickEventListener([this](Ref* sender) { onButton(sender); });
-    }
-    addChild(_recordBar, 2);
-
-    _commentaryBar = Node::create();
-    _commentaryButtons[0] = barButton(_commentaryBar, "view_first.png", 142);
-    _commentaryButtons[1] = barButton(_commentaryBar, "view_previous.png", 197);
-    for (Button* commentary : _commentaryButtons)
-        commentary->addClickEventListener([this](Ref* sender) { onButton(sender); });
-    const std::pair<const char*, const char*> boxes[] = {{"black_white_mode.png", "black_white_mode_selected.png"},
-                                                         {"black_mode.png", "black_mode_selected.png"},
-                                                         {"white_mode.png", "white_mode_selected.png"},
-                                                         {"flag_mode.png", "flag_mode_selected.png"}};
-    for (int i = 0; i < 4; ++i) {
-        const std::string normal = getFrameName(boxes[i].first), selected = getFrameName(boxes[i].second);
-        CheckBox* box = CheckBox::create(normal, selected, selected, normal, selected, Widget::TextureResType::PLIST);
-        box->setScale(0.9f);
-        box->setAnchorPoint(Vec2::ZERO);
-        box->setPosition(Vec2(252 + 55 * i, 17));
-        box->setSelected(i == 0);
-        box->addEventListener([this, i](Ref*, CheckBox::EventType) { onPlacementModeChanged(i); });
-        _commentaryBar->addChild(box);
-        _modeBoxes[size_t(i)] = box;
-    }
-    _stoneNumberButtons[1] = barButton(_commentaryBar, "view_stone_number.png", 472);
-    _stoneNumberButtons[1]->addClickEventListener([this](Ref* sender) { onButton(sender); });
-    _commentaryBar->setVisible(false);
-    addChild(_commentaryBar, 2);
 }
 
 AboveLayer* TableLayer::slidePanel(float width, float hiddenX, TablePanel panel, const char* title)

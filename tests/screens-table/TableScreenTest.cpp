@@ -245,15 +245,16 @@ TEST_F(TableScreen, TitleAndLayoutAt720)
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->board(), Vec2(600, 40)));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->chatView(), Vec2(300, 300)));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->userButton(), centreOf(layer->userButton())));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->recordBar(), centreOf(layer->analyseButton())));
-    EXPECT_FALSE(layer->commentaryBar()->isVisible());
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->recordBars().recordBar(),
+                                       centreOf(layer->recordBars().analyseButton())));
+    EXPECT_FALSE(layer->recordBars().commentaryBar()->isVisible());
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer));
     EXPECT_FALSE(engine->screenshot("table_seated_1280x720").empty());
     // The other bar in the same place, for the lecture.
-    layer->recordBar()->setVisible(false);
-    layer->commentaryBar()->setVisible(true);
+    layer->recordBars().recordBar()->setVisible(false);
+    layer->recordBars().commentaryBar()->setVisible(true);
     engine->step();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->commentaryBar(), Vec2(142 + 22, 17 + 22)));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->recordBars().commentaryBar(), Vec2(142 + 22, 17 + 22)));
     EXPECT_FALSE(engine->screenshot("table_seated_commentary_bar_1280x720").empty());
 }
 
