@@ -37,12 +37,10 @@ class Button;
 class RichTextUI;
 class CheckBox;
 class EditBox;
-class LoadingBar;
 class Slider;
 } // namespace ui
 } // namespace cocos2d
 class AboveLayer;
-class AwardPanel;
 class ChessBoard;
 class CRichEditMessage;
 class GameBetPanel;
@@ -129,7 +127,7 @@ public:
     void onUserListBottom(int64_t nowSeconds);
     void onUserListEnd();
 
-    // ITableView, public for the game features.
+    // ITableControlsView, public for the game features.
     void resetCommandButtons(bool notSeatedHere) override;
     void showStepBackButton(bool stepBack) override;
     void resetCommandButtonsForSeat();
@@ -175,7 +173,7 @@ protected:
     TableLayer();
 
 private:
-    // ITableView
+    // ITableWindowView and ITableControlsView
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
     void setButtonEnabled(TableButton button, bool enabled) override;
