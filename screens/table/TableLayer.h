@@ -13,6 +13,7 @@
 #include "screens/table/TableBetView.h"
 #include "screens/table/TableBoardView.h"
 #include "screens/table/TableChatView.h"
+#include "screens/table/TableControlsView.h"
 #include "screens/table/TableDialogs.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePlayersView.h"
@@ -55,7 +56,6 @@ class TableLayer : public cocos2d::Layer,
                    // The roles of the screen it draws itself; the others are
                    // parts it owns (TableViewParts hands the model all of them).
                    private ITableWindowView,
-                   private ITableControlsView,
                    private ITableClock {
 public:
     static TableLayer* create();
@@ -127,11 +127,6 @@ public:
     void onUserListBottom(int64_t nowSeconds);
     void onUserListEnd();
 
-    // ITableControlsView, public for the game features.
-    void resetCommandButtons(bool notSeatedHere) override;
-    void showStepBackButton(bool stepBack) override;
-    void resetCommandButtonsForSeat();
-
     // The built screen, for the features and the tests; null before it.
     const tablescreen::TableLayout& layout() const { return _layout; }
     ChessBoard* board() const { return _board; }
@@ -163,6 +158,8 @@ public:
     int tickCount() const { return _ticks; }
     bool isBuilt() const { return _built; }
     bool isSeatedHere() const;
+    // The command buttons and the other controls by role.
+    TableControlsView& controlsView() { return _controlsView; }
     // The record and commentary bars under the chat.
     TableRecordBars& recordBars() { return _recordBars; }
     const TableRecordBars& recordBars() const { return _recordBars; }
@@ -173,10 +170,9 @@ protected:
     TableLayer();
 
 private:
-    // ITableWindowView and ITableControlsView
+    // ITableWindowView
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
-    void setButtonEnabled(TableButton button, bool enabled) override;
 
     // moves and clocks
 public:
@@ -186,9 +182,6 @@ public:
 
 private:
     void playSound(uint16_t index) override;
-    void setButtonShown(TableButton button, bool shown) override;
-    void showLectureToolbar(bool lecture) override {}
-    void setManageButtons(bool on) override;
 
     // ITableClock
     uint32_t wallSeconds() const override;
@@ -208,12 +201,12 @@ private:
     void placePanels(tablescreen::TablePanel open, float seconds);
     void setUserListPercent(int percent);
     void onButton(cocos2d::Ref* sender);
-    void applyCommandState(const tablescreen::CommandState& state);
     void leaveVoiceRoomOfThisTable();
 
     // The parts of the screen the model drives, made before it.
     TableBoardView _boardView;
     TableChatView _chatView;
+    TableControlsView _controlsView;
     TableDialogs _dialogs;
     TableUserListView _userListView;
     TablePlayersView _playersView;
@@ -238,7 +231,6 @@ private:
     std::array<cocos2d::ui::Button*, kTableButtonCount> _commands{};
     std::array<cocos2d::ui::Button*, 4> _smallButtons{};
     std::array<cocos2d::ui::Button*, 2> _manageButtons{};
-    bool _manageButtonsOn = false; // kept for a screen built later
     cocos2d::ui::Button* _playButton = nullptr;
     cocos2d::ui::Button* _betButton = nullptr;
     cocos2d::Sprite* _betFlag = nullptr;

@@ -282,13 +282,3 @@ void TableLayer::onGuideButton()
 {
     if (ITableRoom* room = _model->room()) room->showGuidePanel();
 }
-
-void TableLayer::setManageButtons(bool on)
-{
-    _manageButtonsOn = on;
-    for (cocos2d::ui::Button* button : _manageButtons) {
-        if (!button) continue;
-        button->setEnabled(on);
-        button->setVisible(on);
-    }
-}

@@ -183,7 +183,7 @@ void TableLayer::buildScreen()
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
 
     // Until the role is known the window shows the onlooker's controls.
-    resetCommandButtons(true);
+    _controlsView.resetCommandButtons(true);
 }
 
 void TableLayer::buildBackground()
@@ -256,8 +256,8 @@ void TableLayer::buildCommandStrip()
         Button* button = tableCommandButton("std_btn_2x.png", manage[i], Vec2(10, 400 - 70 * i));
         button->setAnchorPoint(Vec2::ZERO);
         button->setScale(0.55f);
-        button->setEnabled(_manageButtonsOn);
-        button->setVisible(_manageButtonsOn);
+        button->setEnabled(_controlsView.manageButtonsOn());
+        button->setVisible(_controlsView.manageButtonsOn());
         addChild(button, 1);
         _manageButtons[size_t(i)] = button;
     }
@@ -612,69 +612,4 @@ void TableLayer::onButton(Ref* sender)
     if (sender == _voiceButton) openPanel(TablePanel::Voice);
     if (sender == _commands[size_t(TableButton::Swap)]) _model->onSwapButton();
     if (sender == _commands[size_t(TableButton::Submit)]) _model->onSubmitButton();
-}
-
-void TableLayer::setButtonEnabled(TableButton button, bool enabled)
-{
-    if (Button* b = _commands[size_t(button)]) b->setEnabled(enabled);
-}
-
-void TableLayer::setButtonShown(TableButton button, bool shown)
-{
-    if (Button* b = _commands[size_t(button)]) b->setVisible(shown);
-}
-
-void TableLayer::applyCommandState(const tablescreen::CommandState& state)
-{
-    _model->setChatChannel(state.chatChannel);
-    if (!_built) return;
-    _channelButton->setTitleText(state.chatChannel == CRichEditMessage::kCommentChannel ? "评" : "公");
-    auto put = [](Button* button, const tablescreen::ControlState& c) {
-        button->setVisible(c.shown);
-        button->setEnabled(c.enabled);
-    };
-    put(_commands[size_t(TableButton::Start)], state.start);
-    put(_commands[size_t(TableButton::Cancel)], state.cancel);
-    put(_commands[size_t(TableButton::Draw)], state.draw);
-    put(_commands[size_t(TableButton::Resign)], state.resign);
-    put(_commands[size_t(TableButton::Swap)], state.swap);
-    put(_commands[size_t(TableButton::Undo)], state.undo);
-    put(_commands[size_t(TableButton::StepBack)], state.stepBack);
-    put(_commands[size_t(TableButton::Skip)], state.skip);
-    put(_commands[size_t(TableButton::AddTime)], state.addTime);
-    put(_commands[size_t(TableButton::Submit)], state.submit);
-    put(_smallButtons[2], state.lock);
-    put(_playButton, state.playButton);
-    put(_betButton, state.betButton);
-}
-
-void TableLayer::resetCommandButtons(bool notSeatedHere)
-{
-    ITableRoom* room = _model->room();
-    applyCommandState(tablescreen::idleCommands(!notSeatedHere, room ? room->roomKind() : 0, _model->rules().gameMode));
-    if (!_board) return;
-    for (Button* confirm : {_board->getOkButton(), _board->getCancelButton()}) {
-        if (!confirm) continue;
-        confirm->setVisible(false);
-        confirm->setEnabled(false);
-    }
-    if (Node* hit = _board->getChildByName("HitSprite")) hit->setVisible(false);
-}
-
-void TableLayer::resetCommandButtonsForSeat()
-{
-    ITableRoom* room = _model->room();
-    resetCommandButtons(!(room && room->isSeatedAtTable(_model->getTableId())));
-}
-
-void TableLayer::showStepBackButton(bool stepBack)
-{
-    if (!_built) return;
-    tablescreen::CommandState state;
-    tablescreen::applyStepBack(state, isSeatedHere(), stepBack);
-    for (auto [button, c] :
-         {std::pair{TableButton::Undo, state.undo}, std::pair{TableButton::StepBack, state.stepBack}}) {
-        _commands[size_t(button)]->setVisible(c.shown);
-        _commands[size_t(button)]->setEnabled(c.enabled);
-    }
 }

@@ -107,7 +107,7 @@ protected:
         rules.gameMode = mode;
         layer->model().setRules(rules);
         scene->addChild(layer, 4);
-        layer->resetCommandButtonsForSeat();
+        layer->controlsView().resetCommandButtonsForSeat();
         engine->step();
         return layer;
     }
@@ -453,10 +453,10 @@ TEST_F(TableScreen, IdleControlsBySeatedPlayerAndOnlooker)
     EXPECT_EQ(seated->model().chatChannel(), 1);
 
     // Step back for the seated player, both ways.
-    seated->showStepBackButton(true);
+    seated->controlsView().showStepBackButton(true);
     EXPECT_TRUE(looks(seated->commandButton(TableButton::StepBack), on));
     EXPECT_TRUE(looks(seated->commandButton(TableButton::Undo), gone));
-    seated->showStepBackButton(false);
+    seated->controlsView().showStepBackButton(false);
     EXPECT_TRUE(looks(seated->commandButton(TableButton::StepBack), gone));
     EXPECT_TRUE(looks(seated->commandButton(TableButton::Undo), on));
     seated->removeFromParent();
@@ -483,10 +483,10 @@ TEST_F(TableScreen, IdleControlsBySeatedPlayerAndOnlooker)
         slide();
         EXPECT_TRUE(looks(looker->commandButton(TableButton::Start), off));
         EXPECT_TRUE(looks(looker->commandButton(TableButton::StepBack), gone));
-        looker->showStepBackButton(true);
+        looker->controlsView().showStepBackButton(true);
         EXPECT_TRUE(looks(looker->commandButton(TableButton::Undo), off));
         EXPECT_TRUE(looks(looker->commandButton(TableButton::StepBack), gone));
-        looker->showStepBackButton(false);
+        looker->controlsView().showStepBackButton(false);
         EXPECT_TRUE(looks(looker->commandButton(TableButton::Undo), off));
         if (l.kind == 3 && l.mode == 0) {
             looker->hideSlidePanels();
@@ -507,7 +507,7 @@ TEST_F(TableScreen, AResetHidesTheBoardsConfirmButtonsAndHitMark)
     ASSERT_NE(board->getOkButton(), nullptr);
     ASSERT_TRUE(board->getOkButton()->isVisible());
     ASSERT_NE(board->getChildByName("HitSprite"), nullptr);
-    layer->resetCommandButtons(false);
+    layer->controlsView().resetCommandButtons(false);
     for (cocos2d::ui::Button* b : {board->getOkButton(), board->getCancelButton()}) {
         EXPECT_FALSE(b->isVisible());
         EXPECT_FALSE(b->isEnabled());

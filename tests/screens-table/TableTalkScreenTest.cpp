@@ -135,7 +135,7 @@ protected:
         layer->setTableId(table);
         layer->setVoice(&voice);
         scene->addChild(layer, 4);
-        layer->resetCommandButtonsForSeat();
+        layer->controlsView().resetCommandButtonsForSeat();
         engine->step();
         return layer;
     }
