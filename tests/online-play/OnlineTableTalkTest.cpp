@@ -152,7 +152,7 @@ TEST_F(OnlineTableTalk, ADroppedOpponentsCountdownStartsAndEndsWithHisStatus)
     engine->step(3, 1.0f);
     EXPECT_LE(seat->model().reconnectSeconds(1), 298u);
     EXPECT_GE(seat->model().reconnectSeconds(1), 290u);
-    if (cocos2d::Label* label = seat->reconnectLabel(1)) {
+    if (cocos2d::Label* label = seat->playersView().reconnectLabel(1)) {
         EXPECT_TRUE(label->isVisible());
         EXPECT_EQ(label->getString(), tableclock::reconnectText(seat->model().reconnectSeconds(1)));
     }
@@ -162,7 +162,7 @@ TEST_F(OnlineTableTalk, ADroppedOpponentsCountdownStartsAndEndsWithHisStatus)
     ASSERT_TRUE(settle([&] { return seat->model().reconnectFlag(1) == 0; }));
     EXPECT_EQ(seat->model().reconnectSeconds(1), 300u);
     engine->step(2, 1.0f);
-    if (cocos2d::Label* label = seat->reconnectLabel(1)) EXPECT_FALSE(label->isVisible());
+    if (cocos2d::Label* label = seat->playersView().reconnectLabel(1)) EXPECT_FALSE(label->isVisible());
     const Lines lines = transcript();
     EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
               (Lines{"S>C 200/100 (117)", "S>C 200/101 (22)", "S>C 3/104 (35)", "S>C 3/104 (35)"}));

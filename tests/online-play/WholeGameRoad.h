@@ -248,16 +248,16 @@ public:
         shoot("4_clock_in_byoyomi");
         if (builtArt) {
             // The turn marker points at the mover's dan badge without covering it.
-            const qptest::PixelBox marker = qptest::drawnBox(_engine, seat->turnMarker());
-            const qptest::PixelBox badge = qptest::drawnBox(_engine, seat->danBadge(0));
+            const qptest::PixelBox marker = qptest::drawnBox(_engine, seat->playersView().turnMarker());
+            const qptest::PixelBox badge = qptest::drawnBox(_engine, seat->playersView().danBadge(0));
             EXPECT_FALSE(marker.empty() || badge.empty());
             EXPECT_TRUE(marker.x1 <= badge.x0 || badge.x1 <= marker.x0 || marker.y1 <= badge.y0 ||
                         badge.y1 <= marker.y0)
                 << "marker x " << marker.x0 << ".." << marker.x1 << ", badge x " << badge.x0 << ".." << badge.x1;
             // The room's tabs end short of the side's status mark and score.
             ASSERT_FALSE(room->getTableTabs().empty());
-            const qptest::PixelBox mark = qptest::windowBox(_engine, seat->statusMarkSprite(0));
-            const qptest::PixelBox score = qptest::windowBox(_engine, seat->scoreLabel(0));
+            const qptest::PixelBox mark = qptest::windowBox(_engine, seat->playersView().statusMarkSprite(0));
+            const qptest::PixelBox score = qptest::windowBox(_engine, seat->playersView().scoreLabel(0));
             for (cocos2d::Node* tab : {static_cast<cocos2d::Node*>(room->getRoomTab()),
                                        static_cast<cocos2d::Node*>(room->getTableTabs()[0])}) {
                 const qptest::PixelBox drawn = qptest::drawnBox(_engine, tab);

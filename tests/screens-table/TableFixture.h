@@ -10,6 +10,7 @@
 #include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
+#include "tests/support/QuietTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,8 @@ public:
     tagGameServer server{};
 };
 
-class RecordingView : public ITableView {
+// Records the calls the table tests read; the rest are quiet.
+class RecordingView : public qptest::QuietTableView {
 public:
     bool isWindowShown() const override { return shown; }
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override

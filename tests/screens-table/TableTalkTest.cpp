@@ -9,6 +9,7 @@
 #include "common/IUserRelationLookup.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableTalk.h"
+#include "tests/support/QuietTableVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +86,8 @@ public:
 
 // The plaza's voice rooms as a script: where the player is, and every
 // request the table makes.
-class FakeVoice : public ITableVoice {
+class FakeVoice : public qptest::QuietTableVoice {
 public:
-    bool joinedVoiceRoom(uint16_t&, uint16_t&) const override { return false; }
-    void quitVoiceRoom(uint32_t) override {}
     uint16_t voiceRoomTable() const override { return table; }
     bool isInVoiceRoom(uint16_t s, uint16_t t) const override
     {

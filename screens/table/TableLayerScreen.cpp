@@ -149,17 +149,7 @@ void TableLayer::onTick(float dt)
 {
     ++_ticks;
     _model->onTick(dt);
-    updateBars();
-}
-
-void TableLayer::updateBars()
-{
-    if (!_recordBar || !_commentaryBar) return;
-    // A lecture under way: who places stones comments with the mode boxes.
-    const bool commentary = _model->rules().gameMode == kModeLecture && _model->gameState() == 1 &&
-        (isSeatedHere() || _model->lectureGuestPlacing());
-    _commentaryBar->setVisible(commentary);
-    _recordBar->setVisible(!commentary);
+    _recordBars.updateBars();
 }
 
 bool TableLayer::onTouchBegan(Touch* touch, Event*)
@@ -176,7 +166,7 @@ void TableLayer::buildScreen()
     buildCommandStrip();
     buildBoard();
     buildChat();
-    buildBars();
+    _recordBars.buildBars();
     buildPlayPanel();
     buildBetPanel();
     buildUserPanel();
@@ -193,7 +183,7 @@ void TableLayer::buildScreen()
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
 
     // Until the role is known the window shows the onlooker's controls.
-    resetCommandButtons(true);
+    _controlsView.resetCommandButtons(true);
 }
 
 void TableLayer::buildBackground()
@@ -266,8 +256,8 @@ void TableLayer::buildCommandStrip()
         Button* button = tableCommandButton("std_btn_2x.png", manage[i], Vec2(10, 400 - 70 * i));
         button->setAnchorPoint(Vec2::ZERO);
         button->setScale(0.55f);
-        button->setEnabled(_manageButtonsOn);
-        button->setVisible(_manageButtonsOn);
+        button->setEnabled(_controlsView.manageButtonsOn());
+        button->setVisible(_controlsView.manageButtonsOn());
         addChild(button, 1);
         _manageButtons[size_t(i)] = button;
     }
@@ -352,56 +342,6 @@ void TableLayer::setChatExpanded(bool expanded)
     _chatToggle->setPositionY(_layout.toggleY(expanded));
 }
 
-void TableLayer::buildBars()
-{
-    auto barButton = [](Node* bar, const char* frame, float x) {
-        Button* button = tableFrameButton(frame, -0.1f);
-        button->setPressedActionEnabled(true);
-        button->setScale(0.9f);
-        button->setAnchorPoint(Vec2::ZERO);
-        button->setPosition(Vec2(x, 17));
-        bar->addChild(button);
-        return button;
-    };
-    _recordBar = Node::create();
-    const char* record[] = {"view_first.png",        "view_previous_fast.png", "view_previous.png",
-                            "view_next.png",         "view_next_fast.png",     "view_last.png",
-                            "view_stone_number.png", "view_analyse.png"};
-    for (int i = 0; i < 8; ++i) {
-        Button* button = barButton(_recordBar, record[i], 114 + 55 * i);
-        if (i < 6) _recordButtons[size_t(i)] = button;
-        if (i == 6) _stoneNumberButtons[0] = button;
-        if (i == 7) _analyseButton = button;
-        button->addClickEventListener([this](Ref* sender) { onButton(sender); });
-    }
-    addChild(_recordBar, 2);
-
-    _commentaryBar = Node::create();
-    _commentaryButtons[0] = barButton(_commentaryBar, "view_first.png", 142);
-    _commentaryButtons[1] = barButton(_commentaryBar, "view_previous.png", 197);
-    for (Button* commentary : _commentaryButtons)
-        commentary->addClickEventListener([this](Ref* sender) { onButton(sender); });
-    const std::pair<const char*, const char*> boxes[] = {{"black_white_mode.png", "black_white_mode_selected.png"},
-                                                         {"black_mode.png", "black_mode_selected.png"},
-                                                         {"white_mode.png", "white_mode_selected.png"},
-                                                         {"flag_mode.png", "flag_mode_selected.png"}};
-    for (int i = 0; i < 4; ++i) {
-        const std::string normal = getFrameName(boxes[i].first), selected = getFrameName(boxes[i].second);
-        CheckBox* box = CheckBox::create(normal, selected, selected, normal, selected, Widget::TextureResType::PLIST);
-        box->setScale(0.9f);
-        box->setAnchorPoint(Vec2::ZERO);
-        box->setPosition(Vec2(252 + 55 * i, 17));
-        box->setSelected(i == 0);
-        box->addEventListener([this, i](Ref*, CheckBox::EventType) { onPlacementModeChanged(i); });
-        _commentaryBar->addChild(box);
-        _modeBoxes[size_t(i)] = box;
-    }
-    _stoneNumberButtons[1] = barButton(_commentaryBar, "view_stone_number.png", 472);
-    _stoneNumberButtons[1]->addClickEventListener([this](Ref* sender) { onButton(sender); });
-    _commentaryBar->setVisible(false);
-    addChild(_commentaryBar, 2);
-}
-
 AboveLayer* TableLayer::slidePanel(float width, float hiddenX, TablePanel panel, const char* title)
 {
     AboveLayer* layer = panel == TablePanel::Bet ? GameBetPanel::create() : AboveLayer::create();
@@ -470,7 +410,7 @@ void TableLayer::buildPlayPanel()
 void TableLayer::buildBetPanel()
 {
     _betPanel = static_cast<GameBetPanel*>(slidePanel(640, -700, TablePanel::Bet, nullptr));
-    _betPanel->setTable(betTable());
+    _betPanel->setTable(_betView.betTable());
 }
 
 void TableLayer::buildUserPanel()
@@ -488,7 +428,7 @@ void TableLayer::buildUserPanel()
         if (type == ScrollView::EventType::BOUNCE_BOTTOM) onUserListBottom(tableSecondsNow());
     });
     _userPanel->addChild(_userList, 1);
-    hookUserListMenu();
+    _userListView.hookUserListMenu();
 
     _userSlider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
                                  Widget::TextureResType::PLIST);
@@ -653,26 +593,6 @@ void TableLayer::onUserListEnd()
     if (_userList && _userList->loadMoreRows() > 0) setUserListPercent(100);
 }
 
-void TableLayer::setUserListOwner(uint32_t, uint32_t roomOptions)
-{
-    if (_userList) _userList->setRoomOptions(roomOptions);
-}
-
-void TableLayer::addUserRow(IClientUserItem* user)
-{
-    if (_userList) _userList->addUser(user);
-}
-
-void TableLayer::removeUserRow(IClientUserItem* user)
-{
-    if (_userList) _userList->removeUser(user);
-}
-
-void TableLayer::updateUserRow(IClientUserItem* user)
-{
-    if (_userList) _userList->updateUser(user);
-}
-
 void TableLayer::refreshUserRelation(uint32_t userId)
 {
     if (_userList) _userList->updateRelationship(userId);
@@ -692,69 +612,4 @@ void TableLayer::onButton(Ref* sender)
     if (sender == _voiceButton) openPanel(TablePanel::Voice);
     if (sender == _commands[size_t(TableButton::Swap)]) _model->onSwapButton();
     if (sender == _commands[size_t(TableButton::Submit)]) _model->onSubmitButton();
-}
-
-void TableLayer::setButtonEnabled(TableButton button, bool enabled)
-{
-    if (Button* b = _commands[size_t(button)]) b->setEnabled(enabled);
-}
-
-void TableLayer::setButtonShown(TableButton button, bool shown)
-{
-    if (Button* b = _commands[size_t(button)]) b->setVisible(shown);
-}
-
-void TableLayer::applyCommandState(const tablescreen::CommandState& state)
-{
-    _model->setChatChannel(state.chatChannel);
-    if (!_built) return;
-    _channelButton->setTitleText(state.chatChannel == CRichEditMessage::kCommentChannel ? "评" : "公");
-    auto put = [](Button* button, const tablescreen::ControlState& c) {
-        button->setVisible(c.shown);
-        button->setEnabled(c.enabled);
-    };
-    put(_commands[size_t(TableButton::Start)], state.start);
-    put(_commands[size_t(TableButton::Cancel)], state.cancel);
-    put(_commands[size_t(TableButton::Draw)], state.draw);
-    put(_commands[size_t(TableButton::Resign)], state.resign);
-    put(_commands[size_t(TableButton::Swap)], state.swap);
-    put(_commands[size_t(TableButton::Undo)], state.undo);
-    put(_commands[size_t(TableButton::StepBack)], state.stepBack);
-    put(_commands[size_t(TableButton::Skip)], state.skip);
-    put(_commands[size_t(TableButton::AddTime)], state.addTime);
-    put(_commands[size_t(TableButton::Submit)], state.submit);
-    put(_smallButtons[2], state.lock);
-    put(_playButton, state.playButton);
-    put(_betButton, state.betButton);
-}
-
-void TableLayer::resetCommandButtons(bool notSeatedHere)
-{
-    ITableRoom* room = _model->room();
-    applyCommandState(tablescreen::idleCommands(!notSeatedHere, room ? room->roomKind() : 0, _model->rules().gameMode));
-    if (!_board) return;
-    for (Button* confirm : {_board->getOkButton(), _board->getCancelButton()}) {
-        if (!confirm) continue;
-        confirm->setVisible(false);
-        confirm->setEnabled(false);
-    }
-    if (Node* hit = _board->getChildByName("HitSprite")) hit->setVisible(false);
-}
-
-void TableLayer::resetCommandButtonsForSeat()
-{
-    ITableRoom* room = _model->room();
-    resetCommandButtons(!(room && room->isSeatedAtTable(_model->getTableId())));
-}
-
-void TableLayer::showStepBackButton(bool stepBack)
-{
-    if (!_built) return;
-    tablescreen::CommandState state;
-    tablescreen::applyStepBack(state, isSeatedHere(), stepBack);
-    for (auto [button, c] :
-         {std::pair{TableButton::Undo, state.undo}, std::pair{TableButton::StepBack, state.stepBack}}) {
-        _commands[size_t(button)]->setVisible(c.shown);
-        _commands[size_t(button)]->setEnabled(c.enabled);
-    }
 }

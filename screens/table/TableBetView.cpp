@@ -1,10 +1,14 @@
 // The window's side of betting: the panel's calls from the model, the
 // notice badge, and the table and player as the panel reads them.
 
+#include "screens/table/TableBetView.h"
+
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "engine/2d/Sprite.h"
+#include "screens/table/BetStake.h"
 #include "screens/table/GameBetPanel.h"
+#include "screens/table/ITableDialogs.h"
 #include "screens/table/TableLayer.h"
 #include "screens/table/TablePanels.h"
 
@@ -52,39 +56,51 @@ private:
 
 } // namespace
 
-IBetPanelTable* TableLayer::betTable()
+TableBetView::TableBetView(TableLayer& table, ITableDialogs& dialogs) : _table(table), _dialogs(dialogs)
+{
+}
+
+TableBetView::~TableBetView() = default;
+
+IBetPanelTable* TableBetView::betTable()
 {
     if (!_betTable)
-        _betTable = std::make_unique<TableBetSource>(*this, [this](const std::u16string& text) { showToast(text); });
+        _betTable =
+            std::make_unique<TableBetSource>(_table, [this](const std::u16string& text) { _dialogs.showToast(text); });
     return _betTable.get();
 }
 
-void TableLayer::setBetStage(uint8_t stage)
+GameBetPanel* TableBetView::panel() const
 {
-    if (_betPanel) _betPanel->setStage(stage);
+    return _table.betPanel();
 }
 
-void TableLayer::resetBetPanel()
+void TableBetView::setBetStage(uint8_t stage)
 {
-    if (_betPanel) _betPanel->resetBets();
+    if (panel()) panel()->setStage(stage);
 }
 
-void TableLayer::tickBetPanel()
+void TableBetView::resetBetPanel()
 {
-    if (_betPanel) _betPanel->onTick();
+    if (panel()) panel()->resetBets();
 }
 
-void TableLayer::addBetStake(const BetStake& stake)
+void TableBetView::tickBetPanel()
 {
-    if (_betPanel) _betPanel->updateBetTotals(stake);
+    if (panel()) panel()->onTick();
 }
 
-bool TableLayer::isBetPanelOpen() const
+void TableBetView::addBetStake(const BetStake& stake)
 {
-    return _panels.open() == tablescreen::TablePanel::Bet;
+    if (panel()) panel()->updateBetTotals(stake);
 }
 
-void TableLayer::showBetBadge()
+bool TableBetView::isBetPanelOpen() const
 {
-    if (_betFlag) _betFlag->setVisible(true);
+    return _table.openedPanel() == tablescreen::TablePanel::Bet;
+}
+
+void TableBetView::showBetBadge()
+{
+    if (cocos2d::Sprite* flag = _table.betNoticeFlag()) flag->setVisible(true);
 }
