@@ -4,6 +4,7 @@
 // before it has been checked.
 
 #include "common/TextHelpers.h"
+#include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"

@@ -6,6 +6,7 @@
 #include "common/BoundedText.h"
 #include "common/IClientUserItem.h"
 #include "common/TextHelpers.h"
+#include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
