@@ -181,9 +181,6 @@ void readTableRecordExtras(const uint8_t* tail, size_t size, tagUserData& user, 
 TableModel::TableModel(ITableWindow* window, ITableView& view, ITableClock& clock)
     : _window(window), _view(view), _clock(clock)
 {
-    // Voice member ids of the chairs (4..7) and the guests (28..31): none.
-    std::memset(_voiceBlock + 4, 0xFF, 4);
-    std::memset(_voiceBlock + 28, 0xFF, 4);
     _userManager.SetSink(this);
 }
 
@@ -202,13 +199,6 @@ void TableModel::setTitle(const std::u16string& title, const std::u16string& ser
 {
     _title = title;
     _serverName = serverName.substr(0, 32);
-}
-
-void TableModel::setVoiceState(const uint8_t* block)
-{
-    if (!block) return;
-    std::memcpy(_voiceBlock, block, sizeof _voiceBlock);
-    _view.refreshPlayerPanels();
 }
 
 // ---- Message entry and dispatcher ----
@@ -352,14 +342,9 @@ void TableModel::resetGameState()
     _blackSide = kNone;
     _turnChair = kNone;
     _openingLimit = 0;
-    _clockStamp = 0;
+    _clocks.reset();
     for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = 0;
-        _moveClock[side] = 0;
-        _timePhase[side] = 1;
         _openingState[side] = 3;
-        _reconnectFlags[side] = 0;
-        _reconnectSeconds[side] = kReconnectSeconds;
         for (int64_t& total : _stakeTotals[side]) total = 0;
     }
     _openingStep = 0;
@@ -514,16 +499,14 @@ void TableModel::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStat
     if (status == 5) {
         _view.addUserOffline(item);
         if (TablePayload::isChair(chair, false)) {
-            _reconnectFlags[chair & 1] = 1;
-            _reconnectSeconds[chair & 1] = kDroppedReconnectSeconds;
+            _clocks.setReconnect(chair & 1, 1, kDroppedReconnectSeconds);
         }
-        _lastWallClock = _clock.wallSeconds();
+        _clocks.setLastWallClock(_clock.wallSeconds());
         _view.refreshPlayerPanels();
     } else if (status == 4 && oldUserStatus == 5) {
         _view.addUserBack(item);
         if (TablePayload::isChair(chair, false)) {
-            _reconnectFlags[chair & 1] = 0;
-            _reconnectSeconds[chair & 1] = kReconnectSeconds;
+            _clocks.setReconnect(chair & 1, 0, kReconnectSeconds);
         }
         _view.refreshPlayerPanels();
     }
