@@ -324,7 +324,6 @@ private:
     void showBetBadge() override;
     // The table as its betting panel reads it (TableLayerBetting.cpp).
     IBetPanelTable* betTable();
-    std::unique_ptr<IBetPanelTable> _betTable;
     // Table chat, notices, voice seats and player panels (TableLayerTalk.cpp).
 public:
     // Enter (main or keypad) sends the chat box's line, as the send button does.

@@ -343,15 +343,12 @@ void TableModel::resetGameState()
     _turnChair = kNone;
     _openingLimit = 0;
     _clocks.reset();
-    for (int side = 0; side < kSides; ++side) {
-        _openingState[side] = 3;
-        for (int64_t& total : _stakeTotals[side]) total = 0;
-    }
+    for (int side = 0; side < kSides; ++side) _openingState[side] = 3;
     _openingStep = 0;
     _nextColour = 1;
     _placementMode = 0;
     _rules = newWindowDefaultBlock();
-    _betStage = kBetStageNone;
+    _bets.resetGame();
 }
 
 // ---- Room events and user records ----
@@ -525,13 +522,6 @@ bool TableModel::onDrawRefused(const uint8_t*, size_t)
 {
     _view.setButtonEnabled(TableButton::Draw, true);
     _view.addSystemLine(u"对手不同意 [ 和棋 ]");
-    return true;
-}
-
-bool TableModel::onBetStageOver(const uint8_t*, size_t)
-{
-    _betStage = kBetStageOver;
-    _view.setBetStage(kBetStageOver);
     return true;
 }
 

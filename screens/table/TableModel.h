@@ -12,6 +12,7 @@
 #include "common/TableRuleBlock.h"
 #include "game/rules/CGameLogic.h"
 #include "screens/table/ITableView.h"
+#include "screens/table/TableBetModel.h"
 #include "screens/table/TableCatalogue.h"
 #include "screens/table/TableClockModel.h"
 #include "screens/table/TableTalkModel.h"
@@ -40,7 +41,6 @@ public:
     static constexpr uint32_t kDroppedReconnectSeconds = TableClockModel::kDroppedReconnectSeconds;
     static constexpr int kChairs = 4;
     static constexpr int kSides = 2;
-    static constexpr int kStakeOptions = 3;
 
     // `window` is what the room knows this window by.
     TableModel(ITableWindow* window, ITableView& view, ITableClock& clock);
@@ -167,8 +167,9 @@ public:
     const TableClockModel& clocks() const { return _clocks; }
     uint8_t nextColour() const { return _nextColour; }
     uint8_t placementMode() const { return _placementMode; }
-    uint8_t betStage() const { return _betStage; }
-    int64_t stakeTotal(int side, int option) const { return _stakeTotals[side & 1][option % kStakeOptions]; }
+    // The betting stage and stakes with the book the betting panel draws.
+    TableBetModel& bets() { return _bets; }
+    const TableBetModel& bets() const { return _bets; }
     uint8_t result() const { return _result; }
     bool byoyomiVoiceDisabled() const { return _byoyomiVoiceDisabled; }
     // Chat, links and voice seats.
@@ -257,8 +258,6 @@ protected:
     uint8_t _shownMoves = 0;
     uint16_t _seriesScore[kSides] = {};
     CGameLogic _game;
-    int64_t _stakeTotals[kSides][kStakeOptions] = {};
-    uint8_t _betStage = 4;
     char16_t _seatNames[kChairs][11] = {};
     uint8_t _seatDans[kChairs] = {};
     uint8_t _result = 4;
@@ -355,21 +354,15 @@ protected:
     bool ownColourHasStone() const;
     // Betting.
 public:
-    // The own stake, game 40 {user id, stage, option, amount}; true when
-    // sent. Refused in lectures, for a player seated here, outside an open
-    // stage, below 100 silver and above 500 in modes 3, 6 and 7. The caps
-    // and the seat rule are the client's courtesy: the server must enforce
-    // them.
-    bool placeBet(uint32_t userId, uint8_t stage, uint8_t option, int32_t amount);
     // Game 140 to 143: the first stage opens, the second opens, the second
-    // closes, the betting is cancelled.
+    // closes, the betting is cancelled (on to the betting model).
     bool onBetFirstStage(const uint8_t* payload, size_t size);
     bool onBetSecondStage(const uint8_t* payload, size_t size);
     bool onBetSecondClosed(const uint8_t* payload, size_t size);
     bool onBetCancelled(const uint8_t* payload, size_t size);
 
 protected:
-    void enterBetStage(uint8_t stage, const char16_t* line);
+    TableBetModel _bets{*this, _view};
     // Table chat, notices, voice seats and player panels.
 public:
     // The board caption of the active rules.

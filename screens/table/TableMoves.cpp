@@ -154,9 +154,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     }
 
     refreshCaption();
-    _betStage = kBetStageNone;
-    _view.resetBetPanel();
-    _view.setBetStage(kBetStageNone);
+    _bets.restart();
     _view.boardPlayStartAnimation(mode);
     return true;
 }

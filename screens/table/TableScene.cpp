@@ -140,8 +140,7 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
         setStatusMark(1, 0);
     }
     _view.resetCommandButtons(lookerOn);
-    _betStage = sceneByte(payload, kSceneBetStage);
-    _view.setBetStage(_betStage);
+    _bets.setBetStage(sceneByte(payload, kSceneBetStage));
 
     const uint8_t mode = _rules.gameMode;
     const uint8_t rule = _rules.rule;

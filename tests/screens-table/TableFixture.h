@@ -343,7 +343,6 @@ class TestModel : public TableModel {
 public:
     using TableModel::TableModel;
     using TableModel::_blackSide;
-    using TableModel::_betStage;
     using TableModel::_gameState;
     using TableModel::_nextColour;
     using TableModel::_openingLimit;
@@ -352,7 +351,6 @@ public:
     using TableModel::_placementMode;
     using TableModel::_result;
     using TableModel::_rules;
-    using TableModel::_stakeTotals;
     using TableModel::_turnChair;
     using TableModel::_game;
     using TableModel::_shownMoves;

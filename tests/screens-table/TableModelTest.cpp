@@ -164,7 +164,7 @@ void expectGameDefaults(const TestModel& model)
     EXPECT_EQ(+model._openingStep, 0);
     EXPECT_EQ(+model._nextColour, 1);
     EXPECT_EQ(+model._placementMode, 0);
-    EXPECT_EQ(+model._betStage, 4);
+    EXPECT_EQ(+model.bets().betStage(), 4);
     for (int side = 0; side < 2; ++side) {
         EXPECT_EQ(+model.clocks().sideClock(side), 0);
         EXPECT_EQ(+model.clocks().moveClock(side), 0);
@@ -172,7 +172,7 @@ void expectGameDefaults(const TestModel& model)
         EXPECT_EQ(+model._openingState[side], 3);
         EXPECT_EQ(+model.clocks().reconnectFlag(side), 0);
         EXPECT_EQ(+model.clocks().reconnectSeconds(side), 300u);
-        for (int option = 0; option < 3; ++option) EXPECT_EQ(model._stakeTotals[side][option], 0);
+        for (int option = 0; option < 3; ++option) EXPECT_EQ(model.bets().stakeTotal(side, option), 0);
     }
     const TableRuleBlock fresh = newWindowDefaultBlock();
     EXPECT_EQ(std::memcmp(&model._rules, &fresh, sizeof fresh), 0);
@@ -205,7 +205,7 @@ TEST_F(Seat, ResetPutsTheGameBackButKeepsTheByoyomiMoves)
     m._openingStep = 2;
     m._nextColour = 2;
     m._placementMode = 3;
-    m._betStage = 1;
+    m.bets().setBetStage(1);
     for (int side = 0; side < 2; ++side) {
         m.clocks().setSideClock(side, 1000);
         m.clocks().setMoveClock(side, 2000);
@@ -213,7 +213,12 @@ TEST_F(Seat, ResetPutsTheGameBackButKeepsTheByoyomiMoves)
         m.clocks().setTimePhase(side, 2);
         m._openingState[side] = 1;
         m.clocks().setReconnect(side, 1, 12);
-        m._stakeTotals[side][2] = 500;
+        BetStake stake;
+        stake.stage = uint8_t(side);
+        stake.option = 2;
+        stake.amount = 500;
+        stake.totals[2] = 500;
+        m.bets().book().addStake(stake);
     }
     m._rules.rule = 31;
     m._rules.mainMinutes = 90;
