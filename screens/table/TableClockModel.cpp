@@ -50,7 +50,9 @@ bool TableClockModel::tickClocks(float dt)
 {
     const TableRuleBlock& rules = _table.rules();
     const int s = _table.turnChair() & 1;
-    const uint32_t elapsed = dt > 0 ? uint32_t(dt * 1000.0f) : 0;
+    // A stalled scheduler may report a step past the 32-bit milliseconds.
+    const float milliseconds = dt * 1000.0f;
+    const uint32_t elapsed = !(dt > 0) ? 0 : milliseconds >= 4294967296.0f ? UINT32_MAX : uint32_t(milliseconds);
     auto countDown = [elapsed](int32_t& clock) {
         clock = uint32_t(clock) > elapsed ? int32_t(uint32_t(clock) - elapsed) : 0;
     };

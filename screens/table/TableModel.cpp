@@ -15,6 +15,20 @@
 namespace {
 
 using TableHandler = bool (TableModel::*)(const uint8_t*, size_t);
+// A handler of a sub-model the table owns.
+using SubModelHandler = bool (*)(TableModel&, const uint8_t*, size_t);
+
+template <bool (TableTalkModel::*Handler)(const uint8_t*, size_t)>
+bool toTalk(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.talk().*Handler)(payload, size);
+}
+
+template <bool (TableBetModel::*Handler)(const uint8_t*, size_t)>
+bool toBets(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.bets().*Handler)(payload, size);
+}
 
 // When the payload's table id is looked at, relative to the size rule.
 enum class TableIdOrder : uint8_t {
@@ -32,6 +46,7 @@ struct TableRoute {
     TableHandler handler; // null: accepted without effect
     uint16_t idOffset = 0;
     bool everyTable = false; // 0xFFFF names every table
+    SubModelHandler subHandler = nullptr; // instead of `handler`
 };
 
 constexpr TableSizeRule sizeExactly(uint16_t size)
@@ -94,19 +109,28 @@ const TableRoute kTableRoutes[] = {
     {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, &TableModel::onClockUpdate},
     {kGameCls, FromServer::ByoyomiStarted, sizeExactly(16), kAfterSize, &TableModel::onByoyomiStarted},
     {kGameCls, FromServer::MoveList2, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveListResync},
-    {kGameCls, 140, sizeExactly(2), kAfterSize, &TableModel::onBetFirstStage},
-    {kGameCls, 141, sizeExactly(2), kAfterSize, &TableModel::onBetSecondStage},
-    {kGameCls, 142, sizeExactly(2), kAfterSize, &TableModel::onBetSecondClosed},
-    {kGameCls, 143, sizeExactly(2), kAfterSize, &TableModel::onBetCancelled},
-    {kGameCls, FromServer::BetStage3, sizeExactly(2), kAfterSize, &TableModel::onBetStageOver},
-    {kGameCls, FromServer::BetList, sizeRecords(2, 28), kAfterSize, &TableModel::onBetList},
-    {kGameCls, FromServer::BetTotals, sizeExactly(46), kAfterSize, &TableModel::onBetPlaced},
+    {kGameCls, FromServer::BetFirstStage, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetFirstStage>},
+    {kGameCls, FromServer::BetSecondStage, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetSecondStage>},
+    {kGameCls, FromServer::BetSecondClosed, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetSecondClosed>},
+    {kGameCls, FromServer::BetCancelled, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetCancelled>},
+    {kGameCls, FromServer::BetStage3, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetStageOver>},
+    {kGameCls, FromServer::BetList, sizeRecords(2, 28), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetList>},
+    {kGameCls, FromServer::BetTotals, sizeExactly(46), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetPlaced>},
 
     {kFrameCls, FrameSubs::ReadyRequest, kAnySize, TableIdOrder::Unread, &TableModel::onReadyRequest},
-    {kFrameCls, FrameSubs::ChatLine, sizeTextUnits(17, 3), kBeforeSize, &TableModel::onChatLine},
+    {kFrameCls, FrameSubs::ChatLine, sizeTextUnits(17, 3), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onChatLine>},
     {kFrameCls, FrameSubs::Ignored11, kAnySize, TableIdOrder::Unread, nullptr},
     {kFrameCls, FrameSubs::Loudspeaker, sizeExactly(164), kAfterSize, &TableModel::onLoudspeaker},
-    {kFrameCls, FrameSubs::ChatLineEx, sizeTextUnits(39, 37), kBeforeSize, &TableModel::onChatLineEx},
+    {kFrameCls, FrameSubs::ChatLineEx, sizeTextUnits(39, 37), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onChatLineEx>},
     {kFrameCls, FrameSubs::GameStatus, sizeExactly(4), kAfterSize, &TableModel::onGameStatus},
     {kFrameCls, FrameSubs::RuleOptions, sizeExactly(113), TableIdOrder::AfterOwnUser, &TableModel::onRuleOptions},
     {kFrameCls,
@@ -115,11 +139,16 @@ const TableRoute kTableRoutes[] = {
      TableIdOrder::AfterOwnUser,
      &TableModel::onGameScene},
     {kFrameCls, FrameSubs::LookonPermission, sizeExactly(3), kAfterSize, &TableModel::onLookonPermission},
-    {kFrameCls, FrameSubs::VoiceSeatTaken, sizeExactly(12), kBeforeSize, &TableModel::onVoiceSeatTaken},
-    {kFrameCls, FrameSubs::VoiceSeatLeft, sizeExactly(10), kBeforeSize, &TableModel::onVoiceSeatLeft},
-    {kFrameCls, FrameSubs::VoiceInvitation, sizeExactly(12), kBeforeSize, &TableModel::onVoiceInvitation},
-    {kFrameCls, FrameSubs::VoiceSeatDismissed, sizeExactly(10), kBeforeSize, &TableModel::onVoiceSeatDismissed},
-    {kFrameCls, FrameSubs::VoiceRoleChanged, sizeExactly(10), kBeforeSize, &TableModel::onVoiceRoleChanged},
+    {kFrameCls, FrameSubs::VoiceSeatTaken, sizeExactly(12), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceSeatTaken>},
+    {kFrameCls, FrameSubs::VoiceSeatLeft, sizeExactly(10), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceSeatLeft>},
+    {kFrameCls, FrameSubs::VoiceInvitation, sizeExactly(12), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceInvitation>},
+    {kFrameCls, FrameSubs::VoiceSeatDismissed, sizeExactly(10), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceSeatDismissed>},
+    {kFrameCls, FrameSubs::VoiceRoleChanged, sizeExactly(10), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceRoleChanged>},
     {kFrameCls, FrameSubs::NoGuestSeat, kAnySize, TableIdOrder::Unread, &TableModel::onNoGuestSeat},
     {kFrameCls,
      FrameSubs::SystemMessage,
@@ -268,6 +297,7 @@ bool TableModel::dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payl
         break;
     }
     }
+    if (route->subHandler) return route->subHandler(*this, payload, size);
     return route->handler ? (this->*route->handler)(payload, size) : true;
 }
 

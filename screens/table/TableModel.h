@@ -121,23 +121,13 @@ public:
     bool onClockUpdate(const uint8_t* payload, size_t size);
     bool onByoyomiStarted(const uint8_t* payload, size_t size);
     bool onMoveListResync(const uint8_t* payload, size_t size);
-    bool onBetStageOver(const uint8_t* payload, size_t size);
-    bool onBetList(const uint8_t* payload, size_t size);
-    bool onBetPlaced(const uint8_t* payload, size_t size);
     // Frame class 100.
     bool onReadyRequest(const uint8_t* payload, size_t size);
-    bool onChatLine(const uint8_t* payload, size_t size);
     bool onLoudspeaker(const uint8_t* payload, size_t size);
-    bool onChatLineEx(const uint8_t* payload, size_t size);
     bool onGameStatus(const uint8_t* payload, size_t size);
     bool onRuleOptions(const uint8_t* payload, size_t size);
     bool onGameScene(const uint8_t* payload, size_t size);
     bool onLookonPermission(const uint8_t* payload, size_t size);
-    bool onVoiceSeatTaken(const uint8_t* payload, size_t size);
-    bool onVoiceSeatLeft(const uint8_t* payload, size_t size);
-    bool onVoiceInvitation(const uint8_t* payload, size_t size);
-    bool onVoiceSeatDismissed(const uint8_t* payload, size_t size);
-    bool onVoiceRoleChanged(const uint8_t* payload, size_t size);
     bool onNoGuestSeat(const uint8_t* payload, size_t size);
     bool onSystemMessage(const uint8_t* payload, size_t size);
 
@@ -352,15 +342,7 @@ protected:
     void openingTakeBack();
     void rebuildBoardFromGame(uint8_t shown);
     bool ownColourHasStone() const;
-    // Betting.
-public:
-    // Game 140 to 143: the first stage opens, the second opens, the second
-    // closes, the betting is cancelled (on to the betting model).
-    bool onBetFirstStage(const uint8_t* payload, size_t size);
-    bool onBetSecondStage(const uint8_t* payload, size_t size);
-    bool onBetSecondClosed(const uint8_t* payload, size_t size);
-    bool onBetCancelled(const uint8_t* payload, size_t size);
-
+    // Betting: the catalogue routes games 140 to 146 to the betting model.
 protected:
     TableBetModel _bets{*this, _view};
     // Table chat, notices, voice seats and player panels.

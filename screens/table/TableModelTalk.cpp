@@ -1,6 +1,6 @@
 // The table's notices and settings: the look-on permission, the server's
-// system notices, the table's name and password and the board caption; the
-// chat and voice frames go on to the talk model.
+// system notices, the table's name and password and the board caption. The
+// catalogue routes the chat and voice frames to the talk model.
 
 #include "common/ITableRoom.h"
 #include "screens/table/ITableView.h"
@@ -71,41 +71,4 @@ void TableModel::refreshCaption()
 std::u16string TableModel::captionText() const
 {
     return tabletalk::boardCaption(_rules);
-}
-
-// ---- Chat and voice frames ----
-
-bool TableModel::onChatLine(const uint8_t* payload, size_t size)
-{
-    return _talk.onChatLine(payload, size);
-}
-
-bool TableModel::onChatLineEx(const uint8_t* payload, size_t size)
-{
-    return _talk.onChatLineEx(payload, size);
-}
-
-bool TableModel::onVoiceSeatTaken(const uint8_t* payload, size_t size)
-{
-    return _talk.onVoiceSeatTaken(payload, size);
-}
-
-bool TableModel::onVoiceSeatLeft(const uint8_t* payload, size_t size)
-{
-    return _talk.onVoiceSeatLeft(payload, size);
-}
-
-bool TableModel::onVoiceInvitation(const uint8_t* payload, size_t size)
-{
-    return _talk.onVoiceInvitation(payload, size);
-}
-
-bool TableModel::onVoiceSeatDismissed(const uint8_t* payload, size_t size)
-{
-    return _talk.onVoiceSeatDismissed(payload, size);
-}
-
-bool TableModel::onVoiceRoleChanged(const uint8_t* payload, size_t size)
-{
-    return _talk.onVoiceRoleChanged(payload, size);
 }
