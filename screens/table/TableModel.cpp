@@ -128,7 +128,8 @@ const TableRoute kTableRoutes[] = {
     {kFrameCls, FrameSubs::ChatLine, sizeTextUnits(17, 3), kBeforeSize, nullptr, 0, false,
      &toTalk<&TableTalkModel::onChatLine>},
     {kFrameCls, FrameSubs::Ignored11, kAnySize, TableIdOrder::Unread, nullptr},
-    {kFrameCls, FrameSubs::Loudspeaker, sizeExactly(164), kAfterSize, &TableModel::onLoudspeaker},
+    {kFrameCls, FrameSubs::Loudspeaker, sizeExactly(164), kAfterSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onLoudspeaker>},
     {kFrameCls, FrameSubs::ChatLineEx, sizeTextUnits(39, 37), kBeforeSize, nullptr, 0, false,
      &toTalk<&TableTalkModel::onChatLineEx>},
     {kFrameCls, FrameSubs::GameStatus, sizeExactly(4), kAfterSize, &TableModel::onGameStatus},
@@ -149,7 +150,8 @@ const TableRoute kTableRoutes[] = {
      &toTalk<&TableTalkModel::onVoiceSeatDismissed>},
     {kFrameCls, FrameSubs::VoiceRoleChanged, sizeExactly(10), kBeforeSize, nullptr, 0, false,
      &toTalk<&TableTalkModel::onVoiceRoleChanged>},
-    {kFrameCls, FrameSubs::NoGuestSeat, kAnySize, TableIdOrder::Unread, &TableModel::onNoGuestSeat},
+    {kFrameCls, FrameSubs::NoGuestSeat, kAnySize, TableIdOrder::Unread, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onNoGuestSeat>},
     {kFrameCls,
      FrameSubs::SystemMessage,
      {TableSizeRule::SystemText, 12, 0},
@@ -561,26 +563,11 @@ bool TableModel::onReadyRequest(const uint8_t*, size_t)
     return true;
 }
 
-bool TableModel::onLoudspeaker(const uint8_t* payload, size_t size)
-{
-    LoudspeakerRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    _view.addBigTrumpet(fieldText(record, offsetof(LoudspeakerRecord, senderName), 11),
-                        fieldText(record, offsetof(LoudspeakerRecord, text), 65));
-    return true;
-}
-
 bool TableModel::onGameStatus(const uint8_t* payload, size_t size)
 {
     GameStatusRecord record;
     if (!TablePayload(payload, size).record(0, record)) return false;
     _gameState = knownGameState(record.gameState);
     _lookOnAllowed = record.lookOnAllowed != 0;
-    return true;
-}
-
-bool TableModel::onNoGuestSeat(const uint8_t*, size_t)
-{
-    _view.showToast(u"暂无空闲的嘉宾位！");
     return true;
 }

@@ -123,12 +123,10 @@ public:
     bool onMoveListResync(const uint8_t* payload, size_t size);
     // Frame class 100.
     bool onReadyRequest(const uint8_t* payload, size_t size);
-    bool onLoudspeaker(const uint8_t* payload, size_t size);
     bool onGameStatus(const uint8_t* payload, size_t size);
     bool onRuleOptions(const uint8_t* payload, size_t size);
     bool onGameScene(const uint8_t* payload, size_t size);
     bool onLookonPermission(const uint8_t* payload, size_t size);
-    bool onNoGuestSeat(const uint8_t* payload, size_t size);
     bool onSystemMessage(const uint8_t* payload, size_t size);
 
     // State read by the screen and the tests.

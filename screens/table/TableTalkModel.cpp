@@ -1,5 +1,5 @@
-// The table's chat: chat out with its checks, chat in with the ignore list
-// and the chat view's links.
+// The table's chat: chat out with its checks, chat in with the ignore list,
+// the loudspeaker line and the chat view's links.
 
 #include "screens/table/TableTalkModel.h"
 
@@ -13,6 +13,7 @@
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
+#include "screens/table/TableRecords.h"
 #include "screens/table/TableTalk.h"
 
 #include <cstring>
@@ -143,6 +144,15 @@ bool TableTalkModel::onChatLineEx(const uint8_t* payload, size_t size)
     std::u16string text;
     if (!reader.text(sizeof head, head.units, text)) return false;
     _view.addChatMessage(sender, head.channel, text);
+    return true;
+}
+
+bool TableTalkModel::onLoudspeaker(const uint8_t* payload, size_t size)
+{
+    LoudspeakerRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    _view.addBigTrumpet(fieldText(record, offsetof(LoudspeakerRecord, senderName), 11),
+                        fieldText(record, offsetof(LoudspeakerRecord, text), 65));
     return true;
 }
 

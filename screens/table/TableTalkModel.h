@@ -36,8 +36,9 @@ public:
     // global user info and settings unless a test sets its own.
     void setChatIdentity(std::function<uint8_t()> memberLevel, std::function<uint32_t()> colour);
 
-    // Frames 10 and 15 (the table's catalogue checked their size and table).
+    // Frames 10, 12 and 15 (the table's catalogue checked their size and table).
     bool onChatLine(const uint8_t* payload, size_t size);
+    bool onLoudspeaker(const uint8_t* payload, size_t size);
     bool onChatLineEx(const uint8_t* payload, size_t size);
     bool onChatLinkClicked(uint32_t userId);
     void onItemLinkClicked(int32_t kind, uint32_t itemId);
@@ -47,7 +48,8 @@ public:
     // The room's 41-byte voice block of this table.
     void setVoiceState(const uint8_t* block);
     const uint8_t* voiceBlock() const { return _voiceBlock; }
-    // Frames 130 to 134.
+    // Frames 130 to 134 and 136.
+    bool onNoGuestSeat(const uint8_t* payload, size_t size);
     bool onVoiceSeatTaken(const uint8_t* payload, size_t size);
     bool onVoiceSeatLeft(const uint8_t* payload, size_t size);
     bool onVoiceInvitation(const uint8_t* payload, size_t size);

@@ -150,3 +150,9 @@ void TableTalkModel::onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t
     voice.write(_voiceBlock);
     _view.refreshPlayerPanels();
 }
+
+bool TableTalkModel::onNoGuestSeat(const uint8_t*, size_t)
+{
+    _view.showToast(u"暂无空闲的嘉宾位！");
+    return true;
+}
