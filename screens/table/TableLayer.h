@@ -68,7 +68,7 @@ public:
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
     void hideSlidePanels() override;
     void refreshUserRelation(uint32_t userId) override;
-    void setVoiceState(const uint8_t* block) override { _model->setVoiceState(block); }
+    void setVoiceState(const uint8_t* block) override { _model->talk().setVoiceState(block); }
     // The room applies the board settings through it.
     ChessBoard* boardView() override { return _board; }
 
@@ -99,7 +99,7 @@ public:
     void setVoice(ITableVoice* voice)
     {
         _voice = voice;
-        _model->setVoice(voice);
+        _model->talk().setVoice(voice);
     }
     const std::u16string& windowTitle() const { return _windowTitle; }
 
@@ -324,7 +324,6 @@ private:
     void showBetBadge() override;
     // The table as its betting panel reads it (TableLayerBetting.cpp).
     IBetPanelTable* betTable();
-    std::unique_ptr<IBetPanelTable> _betTable;
     // Table chat, notices, voice seats and player panels (TableLayerTalk.cpp).
 public:
     // Enter (main or keypad) sends the chat box's line, as the send button does.
@@ -334,7 +333,7 @@ public:
     // {member id, status}.
     void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) override
     {
-        _model->onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
+        _model->talk().onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
     }
     // The player panels per chair (null before the first refresh).
     cocos2d::Label* nicknameLabel(int chair) const { return _talkNames[size_t(chair) & 3]; }

@@ -102,7 +102,7 @@ void talkShowMark(Node* mark, bool shown, bool talking)
 class TableLayer::ChatLinks : public IRichTextUIDelegate {
 public:
     explicit ChatLinks(TableModel& model) : _model(model) {}
-    void onChatLinkClicked(int32_t userId) override { _model.onChatLinkClicked(uint32_t(userId)); }
+    void onChatLinkClicked(int32_t userId) override { _model.talk().onChatLinkClicked(uint32_t(userId)); }
     bool showCommentIcon() override { return true; }
 
 private:
@@ -141,12 +141,12 @@ void TableLayer::onKeyReleased(int keyCode)
 void TableLayer::sendChatInput()
 {
     if (!_chatInput) return;
-    if (_model->submitChatLine(toWideString(_chatInput->getText()))) _chatInput->setText("");
+    if (_model->talk().submitChatLine(toWideString(_chatInput->getText()))) _chatInput->setText("");
 }
 
 void TableLayer::onChatViewLink(RichTextUI*, int32_t kind, int32_t linkTag)
 {
-    _model->onItemLinkClicked(kind, uint32_t(linkTag));
+    _model->talk().onItemLinkClicked(kind, uint32_t(linkTag));
 }
 
 // ---- Chat view ----
@@ -215,7 +215,7 @@ void TableLayer::askVoiceInvitation(const std::u16string& text, uint16_t seat)
     PopupMessage* popup = PopupMessage::create(u"消息", text, kTalkYesNoButtons, kTalkQuestionSeconds);
     if (!popup) return;
     TableModel* model = _model.get();
-    popup->setCallback([model, seat](int result) { model->onVoiceInvitationAnswer(result, seat); });
+    popup->setCallback([model, seat](int result) { model->talk().onVoiceInvitationAnswer(result, seat); });
     addChild(popup, kTablePopupZ);
 }
 
@@ -347,7 +347,7 @@ void TableLayer::refreshPlayerPanels()
 
 void TableLayer::refreshVoicePanel()
 {
-    const tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(_model->voiceBlock());
+    const tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(_model->talk().voiceBlock());
     auto panelChild = [this](const std::string& name) {
         return _voicePanel ? _voicePanel->getChildByName(name) : nullptr;
     };

@@ -85,8 +85,8 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
 
     for (int side = 0; side < kSides; ++side) {
         _seriesScore[side] = end.scores[side];
-        _sideClock[side] = clockFromServer(uint32_t(end.sideClocks[side]));
-        _moveClock[side] = clockFromServer(uint32_t(end.moveClocks[side]));
+        _clocks.setSideClock(side, TableClockModel::clockFromServer(uint32_t(end.sideClocks[side])));
+        _clocks.setMoveClock(side, TableClockModel::clockFromServer(uint32_t(end.moveClocks[side])));
     }
     _idleTicks = 0;
     _afterGameTicks = 0;
@@ -95,7 +95,7 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
 
     const bool lookerOn = isLookerOn();
     _view.resetCommandButtons(lookerOn);
-    refreshClocks();
+    _clocks.refreshClocks();
     _view.refreshPlayerPanels();
     if (!lookerOn) {
         activateIfHidden();

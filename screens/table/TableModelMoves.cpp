@@ -65,22 +65,19 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     _idleTicks = 0;
     _afterGameTicks = 0;
     _view.boardSetClickMask(0);
-    for (int side = 0; side < kSides; ++side) {
-        _reconnectFlags[side] = 0;
-        _reconnectSeconds[side] = kReconnectSeconds;
-    }
+    for (int side = 0; side < kSides; ++side) _clocks.setReconnect(side, 0, kReconnectSeconds);
     _gameState = kGameRunning;
 
     _rules = record.rules;
     _blackSide = _rules.firstMoverChair;
     _turnChair = _rules.firstMoverChair;
 
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.stampNow();
     for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = movesClockValue(uint32_t(_rules.mainMinutes) * 60000u);
-        _moveClock[side] = movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
-        _timePhase[side] = 1;
-        if (_rules.timeControlKind == kTimeByoyomi) _byoyomiMovesLeft[side] = _rules.movesPerPeriod;
+        _clocks.setSideClock(side, movesClockValue(uint32_t(_rules.mainMinutes) * 60000u));
+        _clocks.setMoveClock(side, movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u));
+        _clocks.setTimePhase(side, 1);
+        if (_rules.timeControlKind == kTimeByoyomi) _clocks.setByoyomiMovesLeft(side, _rules.movesPerPeriod);
     }
 
     const uint8_t mode = _rules.gameMode;
@@ -143,9 +140,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     }
 
     refreshCaption();
-    _betStage = kBetStageNone;
-    _view.resetBetPanel();
-    _view.setBetStage(kBetStageNone);
+    _bets.restart();
     _view.boardPlayStartAnimation(mode);
     return true;
 }
@@ -218,11 +213,11 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     if (running) {
         _opening.takeAction(opening::kActionMove);
         for (int side = 0; side < kSides; ++side) {
-            _sideClock[side] = movesClockValue(record.sideClock[side]);
-            _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
-            _moveClock[side] = movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
+            _clocks.setSideClock(side, movesClockValue(record.sideClock[side]));
+            _clocks.setByoyomiMovesLeft(side, record.byoyomiMovesLeft[side]);
+            _clocks.setMoveClock(side, movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u));
         }
-        _clockStamp = _clock.nowMilliseconds();
+        _clocks.stampNow();
         if (movesIsPass(colour))
             _view.addSystemLine(std::u16string(colour == kPassBlack ? u"黑" : u"白") + u"方 [ 放弃一手 ]");
     }
@@ -307,10 +302,10 @@ bool TableModel::onClockUpdate(const uint8_t* payload, size_t size)
     if (!TablePayload(payload, size).record(0, record)) return false;
     if (_gameState != kGameRunning) return true;
     for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = movesClockValue(record.sideClock[side]);
-        _moveClock[side] = movesClockValue(record.moveClock[side]);
+        _clocks.setSideClock(side, movesClockValue(record.sideClock[side]));
+        _clocks.setMoveClock(side, movesClockValue(record.moveClock[side]));
     }
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.stampNow();
     return true;
 }
 
@@ -321,11 +316,11 @@ bool TableModel::onByoyomiStarted(const uint8_t* payload, size_t size)
     if (_gameState != kGameRunning) return true;
     _view.playSound(tablesound::kByoyomiStart);
     for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = movesClockValue(record.sideClock[side]);
-        _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
-        _timePhase[side] = record.timePhase[side];
+        _clocks.setSideClock(side, movesClockValue(record.sideClock[side]));
+        _clocks.setByoyomiMovesLeft(side, record.byoyomiMovesLeft[side]);
+        _clocks.setTimePhase(side, record.timePhase[side]);
     }
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.stampNow();
     return true;
 }
 

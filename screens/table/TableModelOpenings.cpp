@@ -323,11 +323,11 @@ void TableModel::takeOpeningHead(const OpeningHeadRecord& head, uint8_t action)
     _opening.takeAction(action);
     _turnChair = head.nextChair;
     for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = openingClockValue(head.sideClock[side]);
-        _byoyomiMovesLeft[side] = head.byoyomiMovesLeft[side];
-        _moveClock[side] = openingClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
+        _clocks.setSideClock(side, openingClockValue(head.sideClock[side]));
+        _clocks.setByoyomiMovesLeft(side, head.byoyomiMovesLeft[side]);
+        _clocks.setMoveClock(side, openingClockValue(uint32_t(_rules.perMoveLimit) * 1000u));
     }
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.stampNow();
 }
 
 void TableModel::finishOpeningMessage(uint16_t sub, const OpeningHeadRecord& head)
@@ -537,11 +537,11 @@ bool TableModel::onColoursSwapped(const uint8_t* payload, size_t size)
     _turnChair = record.turnChair;
     _blackSide = record.blackSide;
     for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = openingClockValue(record.sideClock[side]);
-        _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
-        _moveClock[side] = openingClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
+        _clocks.setSideClock(side, openingClockValue(record.sideClock[side]));
+        _clocks.setByoyomiMovesLeft(side, record.byoyomiMovesLeft[side]);
+        _clocks.setMoveClock(side, openingClockValue(uint32_t(_rules.perMoveLimit) * 1000u));
     }
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.stampNow();
     _view.addSystemLine(opening::kSwappedLine);
     const bool seated = !isLookerOn();
     if (seated) _view.showNotice(opening::kSwappedLine);

@@ -280,8 +280,8 @@ bool TableModel::onTimeAdded(const uint8_t* payload, size_t size)
     const uint16_t receiver = record.receivingChair;
     if (!TablePayload::isChair(giver, false) || !TablePayload::isChair(receiver, false)) return false;
     if (_gameState != kGameRunning) return true;
-    for (int side = 0; side < kSides; ++side) _sideClock[side] = requestsClock(record.sideClock[side]);
-    _clockStamp = _clock.nowMilliseconds();
+    for (int side = 0; side < kSides; ++side) _clocks.setSideClock(side, requestsClock(record.sideClock[side]));
+    _clocks.stampNow();
     IClientUserItem* giving = _userManager.ChairUser(giver);
     IClientUserItem* receiving = _userManager.ChairUser(receiver);
     if (!giving || !receiving) return true;
@@ -344,8 +344,8 @@ bool TableModel::onUndoDone(const uint8_t* payload, size_t size)
     const bool seatedHere = !isLookerOn();
     const uint16_t myChair = getMyChairId();
     if (running) {
-        for (int side = 0; side < kSides; ++side) _sideClock[side] = requestsClock(record.sideClock[side]);
-        _clockStamp = _clock.nowMilliseconds();
+        for (int side = 0; side < kSides; ++side) _clocks.setSideClock(side, requestsClock(record.sideClock[side]));
+        _clocks.stampNow();
     } else {
         _view.boardHideOffers();
         _view.boardHideMarks();

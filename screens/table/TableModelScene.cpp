@@ -110,16 +110,18 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     const bool lookerOn = isLookerOn();
     for (int side = 0; side < kSides; ++side) {
         _seriesScore[side] = sceneU16(payload, kSceneSeries + 2 * size_t(side));
-        _sideClock[side] = clockFromServer(sceneU32(payload, kSceneSideClocks + 4 * size_t(side)));
-        _moveClock[side] = clockFromServer(sceneU32(payload, kSceneMoveClocks + 4 * size_t(side)));
-        _byoyomiMovesLeft[side] = sceneU16(payload, kSceneByoyomiLeft + 2 * size_t(side));
-        _timePhase[side] = sceneByte(payload, kSceneTimePhases + size_t(side));
+        _clocks.setSideClock(side,
+                             TableClockModel::clockFromServer(sceneU32(payload, kSceneSideClocks + 4 * size_t(side))));
+        _clocks.setMoveClock(side,
+                             TableClockModel::clockFromServer(sceneU32(payload, kSceneMoveClocks + 4 * size_t(side))));
+        _clocks.setByoyomiMovesLeft(side, sceneU16(payload, kSceneByoyomiLeft + 2 * size_t(side)));
+        _clocks.setTimePhase(side, sceneByte(payload, kSceneTimePhases + size_t(side)));
         _opening.setState(side, sceneByte(payload, kSceneOpeningStates + size_t(side)));
     }
     _opening.setOfferCount(sceneByte(payload, kSceneOfferCount));
     const int otherSide = myChair == kNone ? 0 : (myChair + 1) & 1;
     _opening.setLastAction(_opening.state(otherSide));
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.stampNow();
 
     const uint8_t result = sceneByte(payload, kSceneResult);
     if (result == kSceneNoResult) {
@@ -127,8 +129,7 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
         setStatusMark(1, 0);
     }
     _view.resetCommandButtons(lookerOn);
-    _betStage = sceneByte(payload, kSceneBetStage);
-    _view.setBetStage(_betStage);
+    _bets.setBetStage(sceneByte(payload, kSceneBetStage));
 
     const uint8_t mode = _rules.gameMode;
     const uint8_t rule = _rules.rule;

@@ -706,7 +706,7 @@ void TableLayer::setButtonShown(TableButton button, bool shown)
 
 void TableLayer::applyCommandState(const tablescreen::CommandState& state)
 {
-    _model->setChatChannel(state.chatChannel);
+    _model->talk().setChatChannel(state.chatChannel);
     if (!_built) return;
     _channelButton->setTitleText(state.chatChannel == CRichEditMessage::kCommentChannel ? "评" : "公");
     auto put = [](Button* button, const tablescreen::ControlState& c) {
