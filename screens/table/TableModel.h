@@ -23,7 +23,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -246,7 +245,6 @@ protected:
     std::u16string _title;
     std::u16string _serverName;
     bool _lectureGuestPlacing = false;
-    std::map<uint32_t, uint32_t> _voiceInvitationTimes;
 
     // moves and clocks
     bool replayMoveList(const uint8_t* payload, size_t size, bool afterResync);
@@ -345,7 +343,6 @@ public:
     void onUserMenuItem(int tag, uint32_t otherId);
     // The whisper popup's end: result 1 is OK with the typed text.
     void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
-    static constexpr uint32_t kVoiceInvitationSeconds = 60;
     // Table buttons: the commentary bar of a lecture or a free game (TableModelButtons.cpp).
 public:
     // Modes 0, 1 and 4, for a seated player or a guest who may place.

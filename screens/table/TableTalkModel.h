@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 class ITableClock;
@@ -60,6 +61,9 @@ public:
     // The voice engine's report {member id, status}; status + 1 is stored.
     void onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t count);
     uint32_t voiceRoomServerId() const;
+    // The user menu's invitation to a voice seat: once a minute per player.
+    void inviteToVoiceSeat(uint32_t otherId);
+    static constexpr uint32_t kVoiceInvitationSeconds = 60;
 
 private:
     void voiceSeatLine(uint32_t userId, uint8_t role, bool taken);
@@ -74,4 +78,5 @@ private:
     std::function<uint32_t()> _chatColour;
     ITableVoice* _voice = nullptr;
     uint8_t _voiceBlock[ITableWindow::kVoiceBlockSize] = {};
+    std::map<uint32_t, uint32_t> _voiceInvitationTimes;
 };

@@ -7,6 +7,7 @@
 
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
+#include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableModel.h"
@@ -26,6 +27,24 @@ constexpr uint8_t kVoiceGuest = 2, kVoiceAnchor = 3;
 uint32_t TableTalkModel::voiceRoomServerId() const
 {
     return _table.room() ? _table.room()->gameServer().serverId : TableModel::kNone;
+}
+
+void TableTalkModel::inviteToVoiceSeat(uint32_t otherId)
+{
+    const uint32_t now = _clock.wallSeconds();
+    const auto last = _voiceInvitationTimes.find(otherId);
+    if (last != _voiceInvitationTimes.end() && uint64_t(last->second) + kVoiceInvitationSeconds > now) {
+        _view.showToast(u"您在60秒内已经邀请过该玩家了，请稍后再试。");
+        return;
+    }
+    _voiceInvitationTimes[otherId] = now;
+    const uint16_t tableId = _table.getTableId();
+    const uint32_t ownId = _table.ownUserId();
+    uint8_t body[10] = {};
+    std::memcpy(body, &tableId, 2);
+    std::memcpy(body + 2, &ownId, 4);
+    std::memcpy(body + 6, &otherId, 4);
+    _table.sendTableMessage(tableclass::kFrame, TableFrameSub::VoiceInvitation, body, sizeof body);
 }
 
 void TableTalkModel::voiceSeatLine(uint32_t userId, uint8_t role, bool taken)
