@@ -10,6 +10,7 @@
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableMoveRecords.h"
+#include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
 
 bool TableClockModel::runsInMode(uint8_t mode)
@@ -43,6 +44,53 @@ void TableClockModel::reset()
         _reconnectFlags[side] = 0;
         _reconnectSeconds[side] = kReconnectSeconds;
     }
+}
+
+void TableClockModel::startGame()
+{
+    const TableRuleBlock& rules = _table.rules();
+    stampNow();
+    for (int side = 0; side < kSides; ++side) {
+        _sideClock[side] = clockFromServer(uint32_t(rules.mainMinutes) * 60000u);
+        _moveClock[side] = clockFromServer(uint32_t(rules.perMoveLimit) * 1000u);
+        _timePhase[side] = 1;
+        if (rules.timeControlKind == kTimeByoyomi) _byoyomiMovesLeft[side] = rules.movesPerPeriod;
+    }
+}
+
+void TableClockModel::restartMoveClocks()
+{
+    const int32_t perMove = clockFromServer(uint32_t(_table.rules().perMoveLimit) * 1000u);
+    for (int32_t& clock : _moveClock) clock = perMove;
+    stampNow();
+}
+
+bool TableClockModel::onClockUpdate(const uint8_t* payload, size_t size)
+{
+    ClockUpdateRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_table.gameState() != kGameRunning) return true;
+    for (int side = 0; side < kSides; ++side) {
+        _sideClock[side] = clockFromServer(record.sideClock[side]);
+        _moveClock[side] = clockFromServer(record.moveClock[side]);
+    }
+    stampNow();
+    return true;
+}
+
+bool TableClockModel::onByoyomiStarted(const uint8_t* payload, size_t size)
+{
+    ByoyomiStartedRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_table.gameState() != kGameRunning) return true;
+    _view.playSound(tablesound::kByoyomiStart);
+    for (int side = 0; side < kSides; ++side) {
+        _sideClock[side] = clockFromServer(record.sideClock[side]);
+        _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
+        _timePhase[side] = record.timePhase[side];
+    }
+    stampNow();
+    return true;
 }
 
 // False when the tick ends with a report (the redraw waits a tick).

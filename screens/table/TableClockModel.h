@@ -7,6 +7,7 @@
 // the turn. UI thread only.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 class ITableClock;
@@ -53,6 +54,30 @@ public:
     void setLastWallClock(uint32_t seconds) { _lastWallClock = seconds; }
     // No game's clocks; the byo-yomi moves stay (a scene or start sets them).
     void reset();
+    // A game's start: the full times of the table's rules, main time first.
+    void startGame();
+    // What a move or an opening step brings: each side's main time and
+    // byo-yomi moves; the per-move time starts over.
+    template <class MoveRecord>
+    void takeMoveClocks(const MoveRecord& record)
+    {
+        for (int side = 0; side < kSides; ++side) {
+            _sideClock[side] = clockFromServer(record.sideClock[side]);
+            _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
+        }
+        restartMoveClocks();
+    }
+    // What added time or a taken-back move brings: each side's main time.
+    template <class Record>
+    void takeSideClocks(const Record& record)
+    {
+        for (int side = 0; side < kSides; ++side) _sideClock[side] = clockFromServer(record.sideClock[side]);
+        stampNow();
+    }
+    // Games 124 and 125 (the table's catalogue checked their size and table);
+    // values outside a running game are dropped.
+    bool onClockUpdate(const uint8_t* payload, size_t size);
+    bool onByoyomiStarted(const uint8_t* payload, size_t size);
 
     // False when the tick ends with a report (the redraw waits a tick).
     bool tickClocks(float dt);
@@ -60,6 +85,8 @@ public:
     void refreshClocks();
 
 private:
+    void restartMoveClocks();
+
     TableModel& _table;
     ITableView& _view;
     ITableClock& _clock;

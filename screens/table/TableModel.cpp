@@ -24,6 +24,12 @@ bool toTalk(TableModel& table, const uint8_t* payload, size_t size)
     return (table.talk().*Handler)(payload, size);
 }
 
+template <bool (TableClockModel::*Handler)(const uint8_t*, size_t)>
+bool toClocks(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.clocks().*Handler)(payload, size);
+}
+
 template <bool (TableBetModel::*Handler)(const uint8_t*, size_t)>
 bool toBets(TableModel& table, const uint8_t* payload, size_t size)
 {
@@ -106,8 +112,10 @@ const TableRoute kTableRoutes[] = {
     {kGameCls, FromServer::CancelRefused, sizeAtLeast(2), kAfterSize, &TableModel::onCancelRefused},
     {kGameCls, FromServer::LectureEnded, sizeExactly(4), kAfterSize, &TableModel::onGameCancelled},
     {kGameCls, FromServer::RulesChanged, sizeExactly(113), kAfterSize, &TableModel::onRulesChanged},
-    {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, &TableModel::onClockUpdate},
-    {kGameCls, FromServer::ByoyomiStarted, sizeExactly(16), kAfterSize, &TableModel::onByoyomiStarted},
+    {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, nullptr, 0, false,
+     &toClocks<&TableClockModel::onClockUpdate>},
+    {kGameCls, FromServer::ByoyomiStarted, sizeExactly(16), kAfterSize, nullptr, 0, false,
+     &toClocks<&TableClockModel::onByoyomiStarted>},
     {kGameCls, FromServer::MoveList2, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveListResync},
     {kGameCls, FromServer::BetFirstStage, sizeExactly(2), kAfterSize, nullptr, 0, false,
      &toBets<&TableBetModel::onBetFirstStage>},

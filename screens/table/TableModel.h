@@ -119,8 +119,6 @@ public:
     bool onCancelRefused(const uint8_t* payload, size_t size);
     bool onGameCancelled(const uint8_t* payload, size_t size);
     bool onRulesChanged(const uint8_t* payload, size_t size);
-    bool onClockUpdate(const uint8_t* payload, size_t size);
-    bool onByoyomiStarted(const uint8_t* payload, size_t size);
     bool onMoveListResync(const uint8_t* payload, size_t size);
     // Frame class 100.
     bool onReadyRequest(const uint8_t* payload, size_t size);

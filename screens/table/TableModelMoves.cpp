@@ -34,11 +34,6 @@ bool movesCellHoldsStone(uint8_t colour)
 {
     return colour >= 1 && colour <= 64;
 }
-// Server milliseconds into the model's signed clocks.
-int32_t movesClockValue(uint32_t milliseconds)
-{
-    return int32_t(std::min<uint32_t>(milliseconds, INT32_MAX));
-}
 bool movesClocksRun(uint8_t mode)
 {
     return mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
@@ -72,13 +67,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     _blackSide = _rules.firstMoverChair;
     _turnChair = _rules.firstMoverChair;
 
-    _clocks.stampNow();
-    for (int side = 0; side < kSides; ++side) {
-        _clocks.setSideClock(side, movesClockValue(uint32_t(_rules.mainMinutes) * 60000u));
-        _clocks.setMoveClock(side, movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u));
-        _clocks.setTimePhase(side, 1);
-        if (_rules.timeControlKind == kTimeByoyomi) _clocks.setByoyomiMovesLeft(side, _rules.movesPerPeriod);
-    }
+    _clocks.startGame();
 
     const uint8_t mode = _rules.gameMode;
     _opening.startGame();
@@ -212,12 +201,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     if (!running) _view.boardHideOffers();
     if (running) {
         _opening.takeAction(opening::kActionMove);
-        for (int side = 0; side < kSides; ++side) {
-            _clocks.setSideClock(side, movesClockValue(record.sideClock[side]));
-            _clocks.setByoyomiMovesLeft(side, record.byoyomiMovesLeft[side]);
-            _clocks.setMoveClock(side, movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u));
-        }
-        _clocks.stampNow();
+        _clocks.takeMoveClocks(record);
         if (movesIsPass(colour))
             _view.addSystemLine(std::u16string(colour == kPassBlack ? u"黑" : u"白") + u"方 [ 放弃一手 ]");
     }
@@ -292,36 +276,6 @@ void TableModel::refreshMoveButtons()
             _view.setButtonEnabled(TableButton::Undo, state == 1 || state == 4 || state == 5);
     }
     _view.setButtonEnabled(TableButton::Swap, _opening.canOfferSwap(total) && ownTurn);
-}
-
-// ---- Clock messages ----
-
-bool TableModel::onClockUpdate(const uint8_t* payload, size_t size)
-{
-    ClockUpdateRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    if (_gameState != kGameRunning) return true;
-    for (int side = 0; side < kSides; ++side) {
-        _clocks.setSideClock(side, movesClockValue(record.sideClock[side]));
-        _clocks.setMoveClock(side, movesClockValue(record.moveClock[side]));
-    }
-    _clocks.stampNow();
-    return true;
-}
-
-bool TableModel::onByoyomiStarted(const uint8_t* payload, size_t size)
-{
-    ByoyomiStartedRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    if (_gameState != kGameRunning) return true;
-    _view.playSound(tablesound::kByoyomiStart);
-    for (int side = 0; side < kSides; ++side) {
-        _clocks.setSideClock(side, movesClockValue(record.sideClock[side]));
-        _clocks.setByoyomiMovesLeft(side, record.byoyomiMovesLeft[side]);
-        _clocks.setTimePhase(side, record.timePhase[side]);
-    }
-    _clocks.stampNow();
-    return true;
 }
 
 // ---- Move lists ----
