@@ -34,6 +34,14 @@ void TableClockModel::setReconnect(int side, uint8_t flag, uint32_t seconds)
     _reconnectSeconds[side & 1] = seconds;
 }
 
+void TableClockModel::setStatusMark(int side, int kind)
+{
+    const char* frame = tableclock::statusMarkFrame((side & 1) == _table.blackSide(), kind);
+    if (!frame) return;
+    _statusMarks[side & 1] = uint8_t(kind);
+    _view.setStatusMark(side & 1, frame);
+}
+
 void TableClockModel::reset()
 {
     _clockStamp = 0;
@@ -108,8 +116,8 @@ bool TableClockModel::tickClocks(float dt)
     const bool perMoveOn = (rules.optionBits & kOptionPerMoveLimit) && rules.perMoveLimit > 0;
     if (perMoveOn) countDown(_moveClock[s]);
 
-    _table.setStatusMark(s, 1);
-    _table.setStatusMark(s ^ 1, 0);
+    setStatusMark(s, 1);
+    setStatusMark(s ^ 1, 0);
 
     const bool mine = _table.isOwnTurn();
     const uint8_t kind = rules.timeControlKind;

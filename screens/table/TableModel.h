@@ -187,7 +187,6 @@ public:
     bool offerRule4Choice();
     void refreshCaption();
     void resetCommandButtons(bool lookerOn);
-    void setStatusMark(int side, int kind);
     // The own player is seated and to move.
     bool isOwnTurn() const;
     void setLectureGuestRole(bool guest) { _lectureGuestRole = guest; }
@@ -196,7 +195,6 @@ public:
     uint16_t seriesScore(int side) const { return _seriesScore[side & 1]; }
     int32_t idleTicks() const { return _idleTicks; }
     int32_t afterGameTicks() const { return _afterGameTicks; }
-    uint8_t statusMark(int side) const { return _statusMarks[side & 1]; }
     // The most moves (stones and passes) a game holds: the move number is a byte.
     static constexpr uint16_t kMaxMoves = TableGame::kMaxMoves;
 
@@ -250,7 +248,6 @@ protected:
     void refreshMoveButtons();
     void setShownMoves(uint8_t count);
     bool _lectureGuestRole = false;
-    uint8_t _statusMarks[kSides] = {};
 
     // rules, scene and game end
 public:

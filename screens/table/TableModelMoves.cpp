@@ -84,8 +84,8 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     std::memset(_seatDans, 0, sizeof _seatDans);
     _result = 4;
     _view.refreshPlayerPanels();
-    setStatusMark(0, 0);
-    setStatusMark(1, 0);
+    _clocks.setStatusMark(0, 0);
+    _clocks.setStatusMark(1, 0);
     _view.setButtonEnabled(TableButton::Start, false);
     _view.showStepBackButton(false);
 

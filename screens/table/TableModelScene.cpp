@@ -125,8 +125,8 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
 
     const uint8_t result = sceneByte(payload, kSceneResult);
     if (result == kSceneNoResult) {
-        setStatusMark(0, 0);
-        setStatusMark(1, 0);
+        _clocks.setStatusMark(0, 0);
+        _clocks.setStatusMark(1, 0);
     }
     _view.resetCommandButtons(lookerOn);
     _bets.setBetStage(sceneByte(payload, kSceneBetStage));
@@ -163,11 +163,11 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     _result = result;
     _view.refreshPlayerPanels();
     if (result == 0 || result == 1) {
-        setStatusMark(result, 2);
-        setStatusMark(result ^ 1, 3);
+        _clocks.setStatusMark(result, 2);
+        _clocks.setStatusMark(result ^ 1, 3);
     } else if (result == 2) {
-        setStatusMark(0, 4);
-        setStatusMark(1, 4);
+        _clocks.setStatusMark(0, 4);
+        _clocks.setStatusMark(1, 4);
     }
     refreshCaption();
     _view.refreshPlayerPanels();

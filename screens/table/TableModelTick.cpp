@@ -16,14 +16,6 @@ constexpr int32_t kAfterGameTickLimit = 1800;
 
 } // namespace
 
-void TableModel::setStatusMark(int side, int kind)
-{
-    const char* frame = tableclock::statusMarkFrame((side & 1) == _blackSide, kind);
-    if (!frame) return;
-    _statusMarks[side & 1] = uint8_t(kind);
-    _view.setStatusMark(side & 1, frame);
-}
-
 void TableModel::onTick(float dt)
 {
     if (!_ownUser) return;

@@ -110,7 +110,7 @@ TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
 {
     ASSERT_TRUE(server(100, gameStart(byoyomiRules())));
     layer->model().onTick(1.0f);
-    layer->model().setStatusMark(1, 3);
+    layer->model().clocks().setStatusMark(1, 3);
     ASSERT_TRUE(layer->statusMarkSprite(0) && layer->statusMarkSprite(1) && layer->clockLabel(1));
 
     cocos2d::Node* button = layer->playButton();
