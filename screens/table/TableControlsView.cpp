@@ -26,7 +26,7 @@ void TableControlsView::setButtonShown(TableButton button, bool shown)
 
 void TableControlsView::applyCommandState(const tablescreen::CommandState& state)
 {
-    _table.model().setChatChannel(state.chatChannel);
+    _table.model().talk().setChatChannel(state.chatChannel);
     if (!_table.isBuilt()) return;
     _table.channelButton()->setTitleText(state.chatChannel == CRichEditMessage::kCommentChannel ? "评" : "公");
     auto put = [](Button* button, const tablescreen::ControlState& c) {

@@ -183,7 +183,7 @@ void TableDialogs::askVoiceInvitation(const std::u16string& text, uint16_t seat)
     PopupMessage* popup = PopupMessage::create(u"消息", text, kDialogYesNoButtons, kDialogQuestionSeconds);
     if (!popup) return;
     TableModel* model = &_table.model();
-    popup->setCallback([model, seat](int result) { model->onVoiceInvitationAnswer(result, seat); });
+    popup->setCallback([model, seat](int result) { model->talk().onVoiceInvitationAnswer(result, seat); });
     _table.addChild(popup, TableLayer::kTablePopupZ);
 }
 

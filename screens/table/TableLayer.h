@@ -77,7 +77,7 @@ public:
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
     void hideSlidePanels() override;
     void refreshUserRelation(uint32_t userId) override;
-    void setVoiceState(const uint8_t* block) override { _model->setVoiceState(block); }
+    void setVoiceState(const uint8_t* block) override { _model->talk().setVoiceState(block); }
     // The room applies the board settings through it.
     ChessBoard* boardView() override { return _board; }
 
@@ -108,7 +108,7 @@ public:
     void setVoice(ITableVoice* voice)
     {
         _voice = voice;
-        _model->setVoice(voice);
+        _model->talk().setVoice(voice);
     }
     ITableVoice* voice() const { return _voice; }
     const std::u16string& windowTitle() const { return _windowTitle; }
@@ -268,7 +268,7 @@ public:
     // {member id, status}.
     void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) override
     {
-        _model->onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
+        _model->talk().onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
     }
     cocos2d::Label* voiceBadgeLabel() const;
     cocos2d::ui::Button* voiceJoinButton() const;

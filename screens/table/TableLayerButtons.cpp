@@ -129,8 +129,8 @@ void TableLayer::switchChatChannel()
 {
     ITableRoom* room = _model->room();
     const uint8_t channel =
-        tablebuttons::nextChatChannel(isSeatedHere(), room ? room->roomKind() : 0, _model->chatChannel());
-    _model->setChatChannel(channel);
+        tablebuttons::nextChatChannel(isSeatedHere(), room ? room->roomKind() : 0, _model->talk().chatChannel());
+    _model->talk().setChatChannel(channel);
     if (_channelButton) _channelButton->setTitleText(channel == CRichEditMessage::kCommentChannel ? "评" : "公");
 }
 

@@ -52,7 +52,7 @@ const Color3B kTalkBrown(108, 49, 10);
 class TableLayer::ChatLinks : public IRichTextUIDelegate {
 public:
     explicit ChatLinks(TableModel& model) : _model(model) {}
-    void onChatLinkClicked(int32_t userId) override { _model.onChatLinkClicked(uint32_t(userId)); }
+    void onChatLinkClicked(int32_t userId) override { _model.talk().onChatLinkClicked(uint32_t(userId)); }
     bool showCommentIcon() override { return true; }
 
 private:
@@ -91,12 +91,12 @@ void TableLayer::onKeyReleased(int keyCode)
 void TableLayer::sendChatInput()
 {
     if (!_chatInput) return;
-    if (_model->submitChatLine(toWideString(_chatInput->getText()))) _chatInput->setText("");
+    if (_model->talk().submitChatLine(toWideString(_chatInput->getText()))) _chatInput->setText("");
 }
 
 void TableLayer::onChatViewLink(RichTextUI*, int32_t kind, int32_t linkTag)
 {
-    _model->onItemLinkClicked(kind, uint32_t(linkTag));
+    _model->talk().onItemLinkClicked(kind, uint32_t(linkTag));
 }
 
 // ---- Player panels ----

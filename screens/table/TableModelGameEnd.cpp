@@ -85,8 +85,8 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
 
     for (int side = 0; side < kSides; ++side) {
         _seriesScore[side] = end.scores[side];
-        _sideClock[side] = clockFromServer(uint32_t(end.sideClocks[side]));
-        _moveClock[side] = clockFromServer(uint32_t(end.moveClocks[side]));
+        _clocks.setSideClock(side, TableClockModel::clockFromServer(uint32_t(end.sideClocks[side])));
+        _clocks.setMoveClock(side, TableClockModel::clockFromServer(uint32_t(end.moveClocks[side])));
     }
     _idleTicks = 0;
     _afterGameTicks = 0;
@@ -95,7 +95,7 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
 
     const bool lookerOn = isLookerOn();
     _view.resetCommandButtons(lookerOn);
-    refreshClocks();
+    _clocks.refreshClocks();
     _view.refreshPlayerPanels();
     if (!lookerOn) {
         activateIfHidden();
@@ -118,11 +118,11 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
     const uint16_t black = _blackSide & 1;
     const bool blackWon = !draw && (end.winningChair & 1) == black;
     if (draw) {
-        setStatusMark(0, 4);
-        setStatusMark(1, 4);
+        _clocks.setStatusMark(0, 4);
+        _clocks.setStatusMark(1, 4);
     } else {
-        setStatusMark(end.winningChair & 1, 2);
-        setStatusMark((end.winningChair + 1) & 1, 3);
+        _clocks.setStatusMark(end.winningChair & 1, 2);
+        _clocks.setStatusMark((end.winningChair + 1) & 1, 3);
     }
     if (end.reason == kReasonFive) {
         tagStoneInfo first{}, second{};
@@ -247,8 +247,8 @@ bool TableModel::onGameCancelled(const uint8_t*, size_t)
     const bool lookerOn = isLookerOn();
     _view.resetCommandButtons(lookerOn);
     _view.boardSetClickMask(0);
-    setStatusMark(0, 4);
-    setStatusMark(1, 4);
+    _clocks.setStatusMark(0, 4);
+    _clocks.setStatusMark(1, 4);
 
     const uint8_t mode = _rules.gameMode;
     const char16_t* text = mode == kModeLecture ? u"讲解结束." : u"对局已取消.";

@@ -35,11 +35,6 @@ bool movesCellHoldsStone(uint8_t colour)
 {
     return colour >= 1 && colour <= 64;
 }
-// Server milliseconds into the model's signed clocks.
-int32_t movesClockValue(uint32_t milliseconds)
-{
-    return int32_t(std::min<uint32_t>(milliseconds, INT32_MAX));
-}
 bool movesClocksRun(uint8_t mode)
 {
     return mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
@@ -66,23 +61,14 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     _idleTicks = 0;
     _afterGameTicks = 0;
     _view.boardSetClickMask(0);
-    for (int side = 0; side < kSides; ++side) {
-        _reconnectFlags[side] = 0;
-        _reconnectSeconds[side] = kReconnectSeconds;
-    }
+    for (int side = 0; side < kSides; ++side) _clocks.setReconnect(side, 0, kReconnectSeconds);
     _gameState = kGameRunning;
 
     _rules = record.rules;
     _blackSide = _rules.firstMoverChair;
     _turnChair = _rules.firstMoverChair;
 
-    _clockStamp = _clock.nowMilliseconds();
-    for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = movesClockValue(uint32_t(_rules.mainMinutes) * 60000u);
-        _moveClock[side] = movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
-        _timePhase[side] = 1;
-        if (_rules.timeControlKind == kTimeByoyomi) _byoyomiMovesLeft[side] = _rules.movesPerPeriod;
-    }
+    _clocks.startGame();
 
     const uint8_t mode = _rules.gameMode;
     _opening.startGame();
@@ -99,8 +85,8 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     std::memset(_seatDans, 0, sizeof _seatDans);
     _result = 4;
     _view.refreshPlayerPanels();
-    setStatusMark(0, 0);
-    setStatusMark(1, 0);
+    _clocks.setStatusMark(0, 0);
+    _clocks.setStatusMark(1, 0);
     _view.setButtonEnabled(TableButton::Start, false);
     _view.showStepBackButton(false);
 
@@ -144,9 +130,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     }
 
     refreshCaption();
-    _betStage = kBetStageNone;
-    _view.resetBetPanel();
-    _view.setBetStage(kBetStageNone);
+    _bets.restart();
     _view.boardPlayStartAnimation(mode);
     return true;
 }
@@ -218,12 +202,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     if (!running) _view.boardHideOffers();
     if (running) {
         _opening.takeAction(opening::kActionMove);
-        for (int side = 0; side < kSides; ++side) {
-            _sideClock[side] = movesClockValue(record.sideClock[side]);
-            _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
-            _moveClock[side] = movesClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
-        }
-        _clockStamp = _clock.nowMilliseconds();
+        _clocks.takeMoveClocks(record);
         if (movesIsPass(colour))
             _view.addSystemLine(std::u16string(colour == kPassBlack ? u"黑" : u"白") + u"方 [ 放弃一手 ]");
     }
@@ -298,36 +277,6 @@ void TableModel::refreshMoveButtons()
             _view.setButtonEnabled(TableButton::Undo, state == 1 || state == 4 || state == 5);
     }
     _view.setButtonEnabled(TableButton::Swap, _opening.canOfferSwap(total) && ownTurn);
-}
-
-// ---- Clock messages ----
-
-bool TableModel::onClockUpdate(const uint8_t* payload, size_t size)
-{
-    ClockUpdateRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    if (_gameState != kGameRunning) return true;
-    for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = movesClockValue(record.sideClock[side]);
-        _moveClock[side] = movesClockValue(record.moveClock[side]);
-    }
-    _clockStamp = _clock.nowMilliseconds();
-    return true;
-}
-
-bool TableModel::onByoyomiStarted(const uint8_t* payload, size_t size)
-{
-    ByoyomiStartedRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    if (_gameState != kGameRunning) return true;
-    _view.playSound(tablesound::kByoyomiStart);
-    for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = movesClockValue(record.sideClock[side]);
-        _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
-        _timePhase[side] = record.timePhase[side];
-    }
-    _clockStamp = _clock.nowMilliseconds();
-    return true;
 }
 
 // ---- Move lists ----

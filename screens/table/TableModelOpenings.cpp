@@ -20,11 +20,6 @@
 
 namespace {
 
-int32_t openingClockValue(uint32_t milliseconds)
-{
-    return int32_t(std::min<uint32_t>(milliseconds, INT32_MAX));
-}
-
 bool openingStoneColour(uint8_t colour)
 {
     return colour == kStoneBlack || colour == kStoneWhite;
@@ -322,12 +317,7 @@ void TableModel::takeOpeningHead(const OpeningHeadRecord& head, uint8_t action)
 {
     _opening.takeAction(action);
     _turnChair = head.nextChair;
-    for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = openingClockValue(head.sideClock[side]);
-        _byoyomiMovesLeft[side] = head.byoyomiMovesLeft[side];
-        _moveClock[side] = openingClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
-    }
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.takeMoveClocks(head);
 }
 
 void TableModel::finishOpeningMessage(uint16_t sub, const OpeningHeadRecord& head)
@@ -536,12 +526,7 @@ bool TableModel::onColoursSwapped(const uint8_t* payload, size_t size)
     _opening.takeAction(opening::kActionOffers);
     _turnChair = record.turnChair;
     _blackSide = record.blackSide;
-    for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = openingClockValue(record.sideClock[side]);
-        _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
-        _moveClock[side] = openingClockValue(uint32_t(_rules.perMoveLimit) * 1000u);
-    }
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.takeMoveClocks(record);
     _view.addSystemLine(opening::kSwappedLine);
     const bool seated = !isLookerOn();
     if (seated) _view.showNotice(opening::kSwappedLine);

@@ -31,11 +31,6 @@ constexpr uint16_t kRequestOpeningMoves = 5;
 constexpr uint32_t kAddTimeMax = 20;
 constexpr uint32_t kAddTimeStart = 5;
 
-int32_t requestsClock(uint32_t milliseconds)
-{
-    return int32_t(std::min<uint32_t>(milliseconds, INT32_MAX));
-}
-
 } // namespace
 
 // ---- Helpers ----
@@ -280,8 +275,7 @@ bool TableModel::onTimeAdded(const uint8_t* payload, size_t size)
     const uint16_t receiver = record.receivingChair;
     if (!TablePayload::isChair(giver, false) || !TablePayload::isChair(receiver, false)) return false;
     if (_gameState != kGameRunning) return true;
-    for (int side = 0; side < kSides; ++side) _sideClock[side] = requestsClock(record.sideClock[side]);
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.takeSideClocks(record);
     IClientUserItem* giving = _userManager.ChairUser(giver);
     IClientUserItem* receiving = _userManager.ChairUser(receiver);
     if (!giving || !receiving) return true;
@@ -344,8 +338,7 @@ bool TableModel::onUndoDone(const uint8_t* payload, size_t size)
     const bool seatedHere = !isLookerOn();
     const uint16_t myChair = getMyChairId();
     if (running) {
-        for (int side = 0; side < kSides; ++side) _sideClock[side] = requestsClock(record.sideClock[side]);
-        _clockStamp = _clock.nowMilliseconds();
+        _clocks.takeSideClocks(record);
     } else {
         _view.boardHideOffers();
         _view.boardHideMarks();

@@ -111,25 +111,26 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     const bool lookerOn = isLookerOn();
     for (int side = 0; side < kSides; ++side) {
         _seriesScore[side] = sceneU16(payload, kSceneSeries + 2 * size_t(side));
-        _sideClock[side] = clockFromServer(sceneU32(payload, kSceneSideClocks + 4 * size_t(side)));
-        _moveClock[side] = clockFromServer(sceneU32(payload, kSceneMoveClocks + 4 * size_t(side)));
-        _byoyomiMovesLeft[side] = sceneU16(payload, kSceneByoyomiLeft + 2 * size_t(side));
-        _timePhase[side] = sceneByte(payload, kSceneTimePhases + size_t(side));
+        _clocks.setSideClock(side,
+                             TableClockModel::clockFromServer(sceneU32(payload, kSceneSideClocks + 4 * size_t(side))));
+        _clocks.setMoveClock(side,
+                             TableClockModel::clockFromServer(sceneU32(payload, kSceneMoveClocks + 4 * size_t(side))));
+        _clocks.setByoyomiMovesLeft(side, sceneU16(payload, kSceneByoyomiLeft + 2 * size_t(side)));
+        _clocks.setTimePhase(side, sceneByte(payload, kSceneTimePhases + size_t(side)));
         _opening.setState(side, sceneByte(payload, kSceneOpeningStates + size_t(side)));
     }
     _opening.setOfferCount(sceneByte(payload, kSceneOfferCount));
     const int otherSide = myChair == kNone ? 0 : (myChair + 1) & 1;
     _opening.setLastAction(_opening.state(otherSide));
-    _clockStamp = _clock.nowMilliseconds();
+    _clocks.stampNow();
 
     const uint8_t result = sceneByte(payload, kSceneResult);
     if (result == kSceneNoResult) {
-        setStatusMark(0, 0);
-        setStatusMark(1, 0);
+        _clocks.setStatusMark(0, 0);
+        _clocks.setStatusMark(1, 0);
     }
     _view.resetCommandButtons(lookerOn);
-    _betStage = sceneByte(payload, kSceneBetStage);
-    _view.setBetStage(_betStage);
+    _bets.setBetStage(sceneByte(payload, kSceneBetStage));
 
     const uint8_t mode = _rules.gameMode;
     const uint8_t rule = _rules.rule;
@@ -163,11 +164,11 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     _result = result;
     _view.refreshPlayerPanels();
     if (result == 0 || result == 1) {
-        setStatusMark(result, 2);
-        setStatusMark(result ^ 1, 3);
+        _clocks.setStatusMark(result, 2);
+        _clocks.setStatusMark(result ^ 1, 3);
     } else if (result == 2) {
-        setStatusMark(0, 4);
-        setStatusMark(1, 4);
+        _clocks.setStatusMark(0, 4);
+        _clocks.setStatusMark(1, 4);
     }
     refreshCaption();
     _view.refreshPlayerPanels();

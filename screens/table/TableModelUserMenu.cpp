@@ -5,7 +5,6 @@
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
 #include "common/RoomTableRecords.h"
-#include "screens/table/ITableClock.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableUserMenu.h"
 
@@ -32,21 +31,7 @@ void TableModel::onUserMenuItem(int tag, uint32_t otherId)
         _room->sendFromTable(_window, tablemsg::kMainUserRecord, tablemsg::kSubKickUser, body, sizeof body);
         break;
     }
-    case usermenus::kVoiceInvite: {
-        const uint32_t now = _clock.wallSeconds();
-        const auto last = _voiceInvitationTimes.find(otherId);
-        if (last != _voiceInvitationTimes.end() && uint64_t(last->second) + kVoiceInvitationSeconds > now) {
-            _view.showToast(u"您在60秒内已经邀请过该玩家了，请稍后再试。");
-            break;
-        }
-        _voiceInvitationTimes[otherId] = now;
-        uint8_t body[10] = {};
-        std::memcpy(body, &_tableId, 2);
-        std::memcpy(body + 2, &_ownUserId, 4);
-        std::memcpy(body + 6, &otherId, 4);
-        sendTableMessage(100, 132, body, sizeof body);
-        break;
-    }
+    case usermenus::kVoiceInvite: _talk.inviteToVoiceSeat(otherId); break;
     case usermenus::kFriend: _room->sendUserRelationRequest(102, otherId); break;
     case usermenus::kBlacklist: _room->sendUserRelationRequest(107, otherId); break;
     default: break;

@@ -200,7 +200,7 @@ void TablePlayersView::refreshPlayerPanels()
 
 void TablePlayersView::refreshVoicePanel()
 {
-    const tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(_table.model().voiceBlock());
+    const tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(_table.model().talk().voiceBlock());
     auto panelChild = [this](const std::string& name) {
         return _table.voicePanel() ? _table.voicePanel()->getChildByName(name) : nullptr;
     };

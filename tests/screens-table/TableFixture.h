@@ -345,24 +345,14 @@ class TestModel : public TableModel {
 public:
     using TableModel::TableModel;
     using TableModel::_blackSide;
-    using TableModel::_betStage;
-    using TableModel::_byoyomiMovesLeft;
-    using TableModel::_clockStamp;
     using TableModel::_gameState;
-    using TableModel::_moveClock;
     using TableModel::_nextColour;
     using TableModel::_opening;
     using TableModel::_placementMode;
-    using TableModel::_reconnectFlags;
-    using TableModel::_reconnectSeconds;
     using TableModel::_result;
     using TableModel::_rules;
-    using TableModel::_sideClock;
-    using TableModel::_stakeTotals;
-    using TableModel::_timePhase;
     using TableModel::_turnChair;
     using TableModel::_game;
-    using TableModel::_lastWallClock;
 };
 
 constexpr uint32_t kOwnId = 501;

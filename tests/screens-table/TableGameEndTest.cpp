@@ -160,8 +160,8 @@ TEST(TableGameEnd, LeavesTheSeatedPlayerInReviewWithSoundsMarksAndTheFive)
     EXPECT_EQ(+window.model.gameState(), 2);
     EXPECT_EQ(window.model.turnChair(), 0xFFFF);
     EXPECT_EQ(window.model.seriesScore(1), 6);
-    EXPECT_EQ(window.model.sideClock(0), 100000);
-    EXPECT_EQ(window.model.moveClock(1), 6000);
+    EXPECT_EQ(window.model.clocks().sideClock(0), 100000);
+    EXPECT_EQ(window.model.clocks().moveClock(1), 6000);
     const RulesView& view = window.view;
     EXPECT_EQ(view.only("sound"), Lines{"sound 14"});
     EXPECT_TRUE(view.has("button 1 on"));

@@ -344,7 +344,7 @@ TEST_F(TableButtons, ChannelAndMoveNumbers)
     engine->step(1);
     // Seated: always public.
     layer->switchChatChannel();
-    EXPECT_EQ(+layer->model().chatChannel(), 1);
+    EXPECT_EQ(+layer->model().talk().chatChannel(), 1);
     ASSERT_NE(layer->channelButton(), nullptr);
     EXPECT_EQ(layer->channelButton()->getTitleText(), "公");
     // An onlooker toggles, except in arena and wealth rooms.
@@ -356,7 +356,7 @@ TEST_F(TableButtons, ChannelAndMoveNumbers)
     room.kind = 2;
     layer->switchChatChannel();
     layer->switchChatChannel();
-    EXPECT_EQ(+layer->model().chatChannel(), 3);
+    EXPECT_EQ(+layer->model().talk().chatChannel(), 3);
     EXPECT_EQ(layer->channelButton()->getTitleText(), "评");
 
     // "HideStoneIndex" flips and the board follows.

@@ -110,7 +110,7 @@ TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
 {
     ASSERT_TRUE(server(100, gameStart(byoyomiRules())));
     layer->model().onTick(1.0f);
-    layer->model().setStatusMark(1, 3);
+    layer->model().clocks().setStatusMark(1, 3);
     ASSERT_TRUE(layer->playersView().statusMarkSprite(0) && layer->playersView().statusMarkSprite(1) &&
                 layer->playersView().clockLabel(1));
 

@@ -46,15 +46,15 @@ TEST(TableGameStart, DerivesClocksOpeningLimitAndOffersFromTheRules)
         ASSERT_TRUE(window.start(r));
         const TestModel& m = window.model;
         EXPECT_EQ(m.gameState(), 1);
-        EXPECT_EQ(m.sideClock(0), c.clocks);
-        EXPECT_EQ(m.sideClock(1), c.clocks);
-        EXPECT_EQ(m.moveClock(1), c.moveClocks);
-        EXPECT_EQ(m.byoyomiMovesLeft(0), c.byoMoves);
-        EXPECT_EQ(m.timePhase(1), 1);
+        EXPECT_EQ(m.clocks().sideClock(0), c.clocks);
+        EXPECT_EQ(m.clocks().sideClock(1), c.clocks);
+        EXPECT_EQ(m.clocks().moveClock(1), c.moveClocks);
+        EXPECT_EQ(m.clocks().byoyomiMovesLeft(0), c.byoMoves);
+        EXPECT_EQ(m.clocks().timePhase(1), 1);
         EXPECT_EQ(m.opening().limit(), c.openingLimit);
         EXPECT_EQ(m.opening().offerCount(), c.offers);
         EXPECT_EQ(m.seriesScore(1), 3);
-        EXPECT_EQ(m.clockStamp(), window.clock.milliseconds);
+        EXPECT_EQ(m.clocks().clockStamp(), window.clock.milliseconds);
         EXPECT_TRUE(window.view.has("board clear"));
         EXPECT_TRUE(window.view.has("start animation " + std::to_string(c.mode)));
     }
@@ -156,8 +156,8 @@ TEST(TableMoveRoad, AClickSendsTheMoveAndOnlyTheServersEchoPlacesIt)
     EXPECT_TRUE(window.view.has("sound 16"));
     EXPECT_EQ(window.model.game().GetMoveCount(), 1);
     EXPECT_EQ(window.model.turnChair(), 1);
-    EXPECT_EQ(window.model.sideClock(1), 400000);
-    EXPECT_EQ(window.model.byoyomiMovesLeft(1), 9);
+    EXPECT_EQ(window.model.clocks().sideClock(1), 400000);
+    EXPECT_EQ(window.model.clocks().byoyomiMovesLeft(1), 9);
     EXPECT_EQ(window.model.shownMoves(), 1);
 }
 
@@ -311,7 +311,7 @@ TEST(TableMoveRoad, AfterTheGameSeatedPlayersPlaceFreelyAndOnlookersStepForward)
     ASSERT_TRUE(seated.move(echo));
     EXPECT_EQ(seated.view.calls, (Lines{"hide offers", "stone 3,4 1 #1", "sound 16", "count 1", "mask 1"}));
     EXPECT_EQ(seated.model.turnChair(), 0);
-    EXPECT_NE(seated.model.sideClock(0), 1);
+    EXPECT_NE(seated.model.clocks().sideClock(0), 1);
 
     FakeRoom watchRoom;
     GameWindow onlooker(watchRoom, false);

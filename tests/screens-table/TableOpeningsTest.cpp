@@ -393,8 +393,8 @@ TEST(OpeningMessages, TheOwnEchoIsSilentTheOpponentsStonesArePlacedWithTheirSoun
                                                u"prompt (3) 您有权交换黑白."}));
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, true)));
         EXPECT_EQ(w.model.turnChair(), 1);
-        EXPECT_EQ(w.model.sideClock(1), 400000);
-        EXPECT_EQ(w.model.byoyomiMovesLeft(1), 4);
+        EXPECT_EQ(w.model.clocks().sideClock(1), 400000);
+        EXPECT_EQ(w.model.clocks().byoyomiMovesLeft(1), 4);
     }
 }
 
@@ -438,7 +438,7 @@ TEST(OpeningMessages, TheBlackSideSwitchesWithTwoStonesAndAColourSwapReevaluates
     EXPECT_EQ(w.model.blackSide(), 0);
     EXPECT_EQ(w.model.turnChair(), 0);
     EXPECT_EQ(w.model.opening().lastAction(), 0);
-    EXPECT_EQ(w.model.sideClock(0), 450000);
+    EXPECT_EQ(w.model.clocks().sideClock(0), 450000);
     EXPECT_EQ(
         w.view.chat,
         (std::vector<std::u16string>{u"system [ 黑方 ] 与 [ 白方 ] 交换了.", u"notice [ 黑方 ] 与 [ 白方 ] 交换了."}));

@@ -432,8 +432,8 @@ TEST(TableRequestHandlers, TimeAddedGoesToEveryoneAndAsAPopupToTheSeatedPlayer)
         RequestWindow window(room, seated);
         window.play(6, 6);
         ASSERT_TRUE(window.server(200, 111, timeAdded(1, 0, 5)));
-        EXPECT_EQ(window.model.sideClock(0), 420000);
-        EXPECT_EQ(window.model.sideClock(1), 360000);
+        EXPECT_EQ(window.model.clocks().sideClock(0), 420000);
+        EXPECT_EQ(window.model.clocks().sideClock(1), 360000);
         const std::u16string line = seated ? u"[乙]给[甲]加时5分钟" : u"[乙]给[丙]加时5分钟";
         std::vector<std::u16string> expected{u"system " + line};
         if (seated) expected.push_back(u"notice " + line);
@@ -498,8 +498,8 @@ TEST(TableRequestHandlers, UndoDoneTakesBackAndReloadsTheBoard)
     ASSERT_TRUE(window.server(200, 114, undoDone(0, 0, 2)));
     EXPECT_EQ(window.model.game().GetMoveCount(), 8);
     EXPECT_EQ(window.model.shownMoves(), 8);
-    EXPECT_EQ(window.model.sideClock(0), 280000);
-    EXPECT_EQ(window.model.clockStamp(), 77000u);
+    EXPECT_EQ(window.model.clocks().sideClock(0), 280000);
+    EXPECT_EQ(window.model.clocks().clockStamp(), 77000u);
     EXPECT_EQ(window.model.turnChair(), 0);
     EXPECT_EQ(window.screenCalls(), (Lines{"rebuild shown 8 last 7,0", "mask 1", "button 5 on", "sound 17"}));
     EXPECT_EQ(window.view.chat, std::vector<std::u16string>{u"system 悔棋到第8步"});

@@ -450,7 +450,7 @@ TEST_F(TableScreen, IdleControlsBySeatedPlayerAndOnlooker)
     EXPECT_TRUE(qptest::isShown(seated->playButton()));
     EXPECT_FALSE(qptest::isShown(seated->betButton()));
     EXPECT_EQ(seated->channelButton()->getTitleText(), "公");
-    EXPECT_EQ(seated->model().chatChannel(), 1);
+    EXPECT_EQ(seated->model().talk().chatChannel(), 1);
 
     // Step back for the seated player, both ways.
     seated->controlsView().showStepBackButton(true);

@@ -376,7 +376,7 @@ TEST_F(TableTalkScreen, AChatViewWithEveryKindOfLine)
     ASSERT_TRUE(feed(layer, 4, 102, statusRecord(602, kMovesTable, 0, 5)));
     ASSERT_TRUE(feed(layer, 4, 102, statusRecord(602, kMovesTable, 0, 4)));
     ASSERT_TRUE(feed(layer, 4, 102, statusRecord(603, 0xFFFF, 0xFFFF, 0)));
-    layer->model().checkChatText(std::u16string(63, u'长'));
+    layer->model().talk().checkChatText(std::u16string(63, u'长'));
     EXPECT_GT(chat->getItems().size(), before + 20);
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("table_talk_chat_lines_1280x720").empty());
@@ -391,7 +391,7 @@ TEST_F(TableTalkScreen, EnterInTheChatBoxSendsTheLine)
     own[13] = 1;
     ASSERT_TRUE(feed(layer, 4, 100, own));
     ASSERT_TRUE(feed(layer, 3, 104, {}));
-    layer->model().setChatIdentity([] { return uint8_t(1); }, [] { return 0x000000FFu; });
+    layer->model().talk().setChatIdentity([] { return uint8_t(1); }, [] { return 0x000000FFu; });
     room.sent.clear();
 
     cocos2d::ui::EditBox* box = layer->chatInput();

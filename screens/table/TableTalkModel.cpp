@@ -1,6 +1,7 @@
-// The table's talk: chat out with its checks, chat in with the ignore list,
-// the look-on permission, the server's system notices, the table's name and
-// password, the chat view's links and the board caption.
+// The table's chat: chat out with its checks, chat in with the ignore list,
+// the loudspeaker line and the chat view's links.
+
+#include "screens/table/TableTalkModel.h"
 
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
@@ -12,6 +13,7 @@
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
+#include "screens/table/TableRecords.h"
 #include "screens/table/TableTalk.h"
 
 #include <cstring>
@@ -29,25 +31,33 @@ bool chatSenderIgnored(const IClientUserItem* own, const IClientUserItem* sender
 
 // ---- Chat out ----
 
-void TableModel::setChatIdentity(std::function<uint8_t()> memberLevel, std::function<uint32_t()> colour)
+TableTalkModel::TableTalkModel(TableModel& table, ITableView& view, ITableClock& clock)
+    : _table(table), _view(view), _clock(clock)
+{
+    // Voice member ids of the chairs (4..7) and the guests (28..31): none.
+    std::memset(_voiceBlock + 4, 0xFF, 4);
+    std::memset(_voiceBlock + 28, 0xFF, 4);
+}
+
+void TableTalkModel::setChatIdentity(std::function<uint8_t()> memberLevel, std::function<uint32_t()> colour)
 {
     _chatMemberLevel = std::move(memberLevel);
     _chatColour = std::move(colour);
 }
 
-bool TableModel::checkChatText(const std::u16string& text)
+bool TableTalkModel::checkChatText(const std::u16string& text)
 {
-    if (!_ownUser) return false;
+    if (!_table.ownUser()) return false;
     if (text.size() > tabletalk::kMaxChatUnits) {
         _view.addColouredText(u"\n抱歉，您输入的聊天内容过长，请缩短后再发送！", tabletalk::kOrange);
         return false;
     }
-    const uint8_t rank = _ownUser->PrivilegeRank();
-    if ((_roomOptions & 1) != 0 && rank == 0) {
+    const uint8_t rank = _table.ownUser()->PrivilegeRank();
+    if ((_table.roomOptions() & 1) != 0 && rank == 0) {
         _view.addSystemLine(u"抱歉，当前此游戏房间禁止用户房间聊天！");
         return false;
     }
-    if ((_userRights & 0x10) != 0) {
+    if ((_table.userRights() & 0x10) != 0) {
         _view.addSystemLine(u"抱歉，您没有游戏发言的权限，若需要帮助，请联系管理员咨询！");
         return false;
     }
@@ -74,18 +84,18 @@ bool TableModel::checkChatText(const std::u16string& text)
     return true;
 }
 
-bool TableModel::sendChat(uint8_t channel, const std::u16string& text, uint32_t colour)
+bool TableTalkModel::sendChat(uint8_t channel, const std::u16string& text, uint32_t colour)
 {
-    if (!_ownUser) return false;
+    if (!_table.ownUser()) return false;
     const std::vector<uint8_t> body = tabletalk::buildChatBody(channel, text, colour);
-    sendTableMessage(tableclass::kFrame, TableFrameSub::ChatLine, body.data(), body.size());
+    _table.sendTableMessage(tableclass::kFrame, TableFrameSub::ChatLine, body.data(), body.size());
     return true;
 }
 
-bool TableModel::submitChatLine(const std::u16string& text)
+bool TableTalkModel::submitChatLine(const std::u16string& text)
 {
     if (text.empty()) return false;
-    if (_chatChannel == tabletalk::kCommentChannel && !isLookerOn()) {
+    if (_chatChannel == tabletalk::kCommentChannel && !_table.isLookerOn()) {
         _view.addSystemLine(u"对局者无法使用评论频道");
         return false;
     }
@@ -100,30 +110,30 @@ bool TableModel::submitChatLine(const std::u16string& text)
 
 // ---- Chat in ----
 
-bool TableModel::onChatLine(const uint8_t* payload, size_t size)
+bool TableTalkModel::onChatLine(const uint8_t* payload, size_t size)
 {
     ChatLineHead head;
     const TablePayload reader(payload, size);
     if (!reader.record(0, head) || size != sizeof head + 2 * size_t(head.units)) return false;
-    IClientUserItem* sender = _userManager.FindUserById(head.senderId);
-    if (!sender || chatSenderIgnored(_ownUser, sender)) return true;
+    IClientUserItem* sender = _table.userManager().FindUserById(head.senderId);
+    if (!sender || chatSenderIgnored(_table.ownUser(), sender)) return true;
     std::u16string text;
     if (!reader.text(sizeof head, head.units, text)) return false;
     if (head.addresseeId == 0)
         _view.addUserChat(sender, head.channel, text);
-    else if (_userManager.FindUserById(head.addresseeId))
+    else if (_table.userManager().FindUserById(head.addresseeId))
         _view.addUserChatEx(sender, head.channel, text);
     return true;
 }
 
-bool TableModel::onChatLineEx(const uint8_t* payload, size_t size)
+bool TableTalkModel::onChatLineEx(const uint8_t* payload, size_t size)
 {
     ChatLineExHead head;
     const TablePayload reader(payload, size);
     if (!reader.record(0, head) || size != sizeof head + 2 * size_t(head.units)) return false;
     // The line names its sender itself; one of the table's users still
     // passes the ignore test the plain line applies.
-    if (chatSenderIgnored(_ownUser, _userManager.FindUserById(head.senderId))) return true;
+    if (chatSenderIgnored(_table.ownUser(), _table.userManager().FindUserById(head.senderId))) return true;
     TableChatSender sender;
     sender.userId = head.senderId;
     sender.name = fieldText(head, offsetof(ChatLineExHead, senderName), 11);
@@ -137,80 +147,24 @@ bool TableModel::onChatLineEx(const uint8_t* payload, size_t size)
     return true;
 }
 
-// ---- Notices and table settings ----
-
-bool TableModel::onLookonPermission(const uint8_t* payload, size_t size)
+bool TableTalkModel::onLoudspeaker(const uint8_t* payload, size_t size)
 {
-    LookonPermissionRecord record;
+    LoudspeakerRecord record;
     if (!TablePayload(payload, size).record(0, record)) return false;
-    if (!isLookerOn()) return true;
-    _lookOnAllowed = record.permission == 1;
-    _view.addColouredText(_lookOnAllowed ? u"\n您被允许观看玩家游戏" : u"\n您被禁止观看玩家游戏",
-                          tabletalk::kLookonColour);
+    _view.addBigTrumpet(fieldText(record, offsetof(LoudspeakerRecord, senderName), 11),
+                        fieldText(record, offsetof(LoudspeakerRecord, text), 65));
     return true;
-}
-
-bool TableModel::onSystemMessage(const uint8_t* payload, size_t size)
-{
-    TableSystemMessageHead head;
-    const TablePayload reader(payload, size);
-    if (!reader.record(0, head) || size <= sizeof head ||
-        size != sizeof head + 2 * (size_t(head.count1) + size_t(head.count2)))
-        return false;
-    std::u16string text;
-    if (!reader.text(sizeof head, size_t(head.count1) + head.count2, text)) return false;
-    if (head.flags & tabletalk::kSystemCloseWindow) _gameOptionSent = false;
-    if (head.flags & tabletalk::kSystemLine) _view.addSystemLine(text);
-    if (head.flags & tabletalk::kSystemPopup) _view.showMessageBox(text);
-    if ((head.flags & tabletalk::kSystemCloseWindow) && _room) _room->closeTable(_tableId);
-    if ((head.flags & tabletalk::kSystemLeaveRoom) && _room) _room->leaveRoom();
-    return true;
-}
-
-bool TableModel::onTableNameChanged(const uint8_t* payload, size_t size)
-{
-    TableNameRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    setRuleBlockName(_rules, fieldText(record, offsetof(TableNameRecord, name), 40));
-    refreshCaption();
-    return true;
-}
-
-bool TableModel::onPasswordChanged(const uint8_t* payload, size_t size)
-{
-    TablePasswordRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    if (isLookerOn()) return true;
-    // Shown to the seated player only; never written to a log.
-    const std::u16string password = fieldText(record, offsetof(TablePasswordRecord, password), 33);
-    if (password.empty()) {
-        _view.addSystemLine(u"进入本桌的密码取消了");
-        return true;
-    }
-    _view.addSystemLine(u"进入本桌的密码设定为" + password);
-    _view.showNotice(u"进入本桌的密码设定为" + password);
-    return true;
-}
-
-void TableModel::refreshCaption()
-{
-    _view.setCaption(captionText());
-}
-
-std::u16string TableModel::captionText() const
-{
-    return tabletalk::boardCaption(_rules);
 }
 
 // ---- Links ----
 
-bool TableModel::onChatLinkClicked(uint32_t userId)
+bool TableTalkModel::onChatLinkClicked(uint32_t userId)
 {
-    if (IClientUserItem* user = _userManager.FindUserById(userId)) _view.showUserMenu(user);
+    if (IClientUserItem* user = _table.userManager().FindUserById(userId)) _view.showUserMenu(user);
     return true;
 }
 
-void TableModel::onItemLinkClicked(int32_t kind, uint32_t itemId)
+void TableTalkModel::onItemLinkClicked(int32_t kind, uint32_t itemId)
 {
     if (_view.isWindowShown() && kind == 0) _view.showItemDetails(itemId);
 }
