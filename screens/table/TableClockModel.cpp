@@ -5,6 +5,8 @@
 
 #include "screens/table/TableClockModel.h"
 
+#include "common/IClientUserItem.h"
+#include "common/TextHelpers.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
@@ -12,6 +14,9 @@
 #include "screens/table/TableMoveRecords.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableRequestRecords.h"
+
+#include <string>
 
 bool TableClockModel::runsInMode(uint8_t mode)
 {
@@ -98,6 +103,25 @@ bool TableClockModel::onByoyomiStarted(const uint8_t* payload, size_t size)
         _timePhase[side] = record.timePhase[side];
     }
     stampNow();
+    return true;
+}
+
+bool TableClockModel::onTimeAdded(const uint8_t* payload, size_t size)
+{
+    TimeAddedRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    const uint16_t giver = record.givingChair;
+    const uint16_t receiver = record.receivingChair;
+    if (!TablePayload::isChair(giver, false) || !TablePayload::isChair(receiver, false)) return false;
+    if (_table.gameState() != kGameRunning) return true;
+    takeSideClocks(record);
+    IClientUserItem* giving = _table.userManager().ChairUser(giver);
+    IClientUserItem* receiving = _table.userManager().ChairUser(receiver);
+    if (!giving || !receiving) return true;
+    const std::u16string line = u"[" + giving->Nickname() + u"]给[" + receiving->Nickname() + u"]加时" +
+        int64ToWideString(record.minutes) + u"分钟";
+    _view.addSystemLine(line);
+    if (!_table.isLookerOn()) _view.showNotice(line);
     return true;
 }
 

@@ -82,6 +82,9 @@ public:
     // values outside a running game are dropped.
     bool onClockUpdate(const uint8_t* payload, size_t size);
     bool onByoyomiStarted(const uint8_t* payload, size_t size);
+    // Game 111: minutes one seated player gave the other, told in the chat
+    // and, to the players, as a notice.
+    bool onTimeAdded(const uint8_t* payload, size_t size);
 
     // False when the tick ends with a report (the redraw waits a tick).
     bool tickClocks(float dt);

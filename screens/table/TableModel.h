@@ -106,7 +106,6 @@ public:
     bool onFifthAndSixth(const uint8_t* payload, size_t size);
     bool onFourthDeclared(const uint8_t* payload, size_t size);
     bool onMarkPlaced(const uint8_t* payload, size_t size);
-    bool onTimeAdded(const uint8_t* payload, size_t size);
     bool onUndoRequest(const uint8_t* payload, size_t size);
     bool onUndoRefused(const uint8_t* payload, size_t size);
     bool onUndoDone(const uint8_t* payload, size_t size);

@@ -267,25 +267,6 @@ void TableModel::applyRuleOptions(const TableRuleBlock& block)
 
 // ---- The server's requests and outcomes ----
 
-bool TableModel::onTimeAdded(const uint8_t* payload, size_t size)
-{
-    TimeAddedRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    const uint16_t giver = record.givingChair;
-    const uint16_t receiver = record.receivingChair;
-    if (!TablePayload::isChair(giver, false) || !TablePayload::isChair(receiver, false)) return false;
-    if (_gameState != kGameRunning) return true;
-    _clocks.takeSideClocks(record);
-    IClientUserItem* giving = _userManager.ChairUser(giver);
-    IClientUserItem* receiving = _userManager.ChairUser(receiver);
-    if (!giving || !receiving) return true;
-    const std::u16string line = u"[" + giving->Nickname() + u"]给[" + receiving->Nickname() + u"]加时" +
-        int64ToWideString(record.minutes) + u"分钟";
-    _view.addSystemLine(line);
-    if (!isLookerOn()) _view.showNotice(line);
-    return true;
-}
-
 bool TableModel::onUndoRequest(const uint8_t* payload, size_t size)
 {
     const TablePayload reader(payload, size);
