@@ -13,6 +13,7 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIScrollView.h"
 #include "features/institute/InstituteCandidateListControl.h"
+#include "features/institute/InstituteCatalogue.h"
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/InstituteRules.h"
 #include "features/institute/JourneyRules.h"
@@ -34,8 +35,6 @@ using namespace cocos2d::ui;
 
 namespace {
 
-constexpr uint16_t kJourneyMain = 10;
-constexpr uint16_t kSectMain = 16;
 constexpr uint16_t kButtonSound = 8;
 constexpr uint16_t kHintSound = 45;
 
@@ -256,7 +255,7 @@ void InstitutePanel::onTimer(float)
 void InstitutePanel::sendPendingResult()
 {
     uint8_t body[6];
-    if (_model.takePendingSend(body)) sendRequest(kJourneyMain, 512, body, sizeof body);
+    if (_model.takePendingSend(body)) sendRequest(institutemain::kJourney, JourneySub::LevelResult, body, sizeof body);
 }
 
 void InstitutePanel::recordLevelPassed(int chapter, int index)
@@ -361,11 +360,11 @@ bool InstitutePanel::onJourneyMessage(uint16_t sub, const uint8_t* data, uint16_
 void InstitutePanel::onJourneyReply(uint16_t sub, const uint8_t*)
 {
     switch (sub) {
-    case 500: refreshJourney(); break;
-    case 510: showChapter(); break;
-    case 511: onLevelOpened(); break;
-    case 512: onLevelResult(); break;
-    case 513:
+    case JourneySub::Info: refreshJourney(); break;
+    case JourneySub::Progress: showChapter(); break;
+    case JourneySub::OpenLevel: onLevelOpened(); break;
+    case JourneySub::LevelResult: onLevelResult(); break;
+    case JourneySub::AddAttempts:
         refreshJourney();
         if (_addAttemptsButton) _addAttemptsButton->setVisible(false);
         toast(u"增加成功！", 3.0f);
@@ -418,27 +417,27 @@ bool InstitutePanel::onSectMessage(uint16_t sub, const uint8_t* data, uint16_t s
 void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 100:
-    case 101: refreshJourney(); break;
-    case 102:
+    case SectSub::Status:
+    case SectSub::Info: refreshJourney(); break;
+    case SectSub::Join:
         refreshJourney();
         toast(u"您加入了门派！", 2.0f);
         playSoundEffect(kHintSound);
         break;
-    case 103:
+    case SectSub::Quit:
         refreshJourney();
         toast(u"您退出了门派！", 2.0f);
         playSoundEffect(kHintSound);
         break;
-    case 104: fillCandidateList(); break;
-    case 105:
+    case SectSub::Election: fillCandidateList(); break;
+    case SectSub::Candidacy:
         if (_candidateList)
             _candidateList->addItem(_model.ownCandidateRow(uint16_t(_candidateList->getItemCount() + 1)));
         refreshJourney();
         toast(u"参选成功！", 2.0f);
         showCost(kGoldItem, InstituteModel::kCandidacyGold);
         break;
-    case 106: {
+    case SectSub::Vote: {
         uint32_t silver, experience;
         std::memcpy(&silver, data, sizeof silver);
         std::memcpy(&experience, data + 4, sizeof experience);
@@ -448,34 +447,34 @@ void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t siz
         queryElection(_model.sectInfo().sectId);
         break;
     }
-    case 110: fillGameList(); break;
-    case 111: {
+    case SectSub::GameList: fillGameList(); break;
+    case SectSub::GameMoves: {
         replayCollectiveMoves();
         // A selected game with another number of moves than the text: the list is stale.
         const tagInstituteGameItem* game = _gameList ? _gameList->getItem(_gameList->getSelectedRow()) : nullptr;
         if (game && int(game->openMove) != _model.moveCount()) requestGameList();
         break;
     }
-    case 112: refreshAwardButton(); break;
-    case 113:
+    case SectSub::ProposalStatus: refreshAwardButton(); break;
+    case SectSub::MyProposal:
         if (_variationPanel) _variationPanel->showMyProposal(data[1], data[2]);
         break;
-    case 114:
+    case SectSub::Variations:
         if (_variationPanel) {
             tagVariationSummary summary;
             std::memcpy(&summary, data, sizeof summary);
             _variationPanel->showVariations(summary);
         }
         break;
-    case 115:
-    case 118: {
+    case SectSub::Proposal:
+    case SectSub::ClaimReward: {
         tagInstituteReward reward;
         std::memcpy(&reward, data, sizeof reward);
-        if (sub == 115) toast(u"建议成功!", 2.0f);
+        if (sub == SectSub::Proposal) toast(u"建议成功!", 2.0f);
         applyInstituteReward(kSectRewardPopup, reward.cardId, reward.silver, reward.experience);
         break;
     }
-    case 141: {
+    case SectSub::Failure: {
         // The text runs to the end of the body; an odd last byte is no unit.
         std::u16string text = boundedText(data + 4, (size - 4u) / sizeof(char16_t));
         showMessage(text.empty() ? u"操作失败" : text);
@@ -538,17 +537,17 @@ void InstitutePanel::showCost(uint32_t currencyItem, uint32_t amount)
 
 void InstitutePanel::requestJourneyInfo()
 {
-    sendRequest(kJourneyMain, 500);
+    sendRequest(institutemain::kJourney, JourneySub::Info);
 }
 
 void InstitutePanel::requestJourneyProgress()
 {
-    sendOwnIdRequest(kJourneyMain, 510);
+    sendOwnIdRequest(institutemain::kJourney, JourneySub::Progress);
 }
 
 void InstitutePanel::requestSectStatus()
 {
-    sendOwnIdRequest(kSectMain, 100);
+    sendOwnIdRequest(institutemain::kSect, SectSub::Status);
 }
 
 void InstitutePanel::sendOpenLevel(uint8_t chapter, uint8_t levelIndex)
@@ -557,22 +556,22 @@ void InstitutePanel::sendOpenLevel(uint8_t chapter, uint8_t levelIndex)
     putInstituteWord(body, InstituteModel::loggedInUserId());
     body[4] = chapter;
     body[5] = levelIndex;
-    sendRequest(kJourneyMain, 511, body, sizeof body);
+    sendRequest(institutemain::kJourney, JourneySub::OpenLevel, body, sizeof body);
 }
 
 void InstitutePanel::sendAddAttempts()
 {
-    sendOwnIdRequest(kJourneyMain, 513);
+    sendOwnIdRequest(institutemain::kJourney, JourneySub::AddAttempts);
 }
 
 void InstitutePanel::querySect(uint32_t sectId)
 {
-    sendRequest(kSectMain, 101, &sectId, sizeof sectId);
+    sendRequest(institutemain::kSect, SectSub::Info, &sectId, sizeof sectId);
 }
 
 void InstitutePanel::queryElection(uint32_t sectId)
 {
-    sendRequest(kSectMain, 104, &sectId, sizeof sectId);
+    sendRequest(institutemain::kSect, SectSub::Election, &sectId, sizeof sectId);
 }
 
 void InstitutePanel::sendSectAndOwnId(uint16_t sub, uint32_t sectId)
@@ -580,32 +579,32 @@ void InstitutePanel::sendSectAndOwnId(uint16_t sub, uint32_t sectId)
     uint8_t body[8];
     putInstituteWord(body, sectId);
     putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    sendRequest(kSectMain, sub, body, sizeof body);
+    sendRequest(institutemain::kSect, sub, body, sizeof body);
 }
 
 void InstitutePanel::sendJoinSect()
 {
-    sendSectAndOwnId(102, _model.sectInfo().sectId);
+    sendSectAndOwnId(SectSub::Join, _model.sectInfo().sectId);
 }
 
 void InstitutePanel::sendQuitSect()
 {
-    sendSectAndOwnId(103, _model.sectInfo().sectId);
+    sendSectAndOwnId(SectSub::Quit, _model.sectInfo().sectId);
 }
 
 void InstitutePanel::sendCandidacy()
 {
-    sendSectAndOwnId(105, _model.sectInfo().sectId);
+    sendSectAndOwnId(SectSub::Candidacy, _model.sectInfo().sectId);
 }
 
 void InstitutePanel::requestGameList()
 {
-    sendRequest(kSectMain, 110);
+    sendRequest(institutemain::kSect, SectSub::GameList);
 }
 
 void InstitutePanel::requestGameMoves(uint32_t gameId)
 {
-    sendRequest(kSectMain, 111, &gameId, sizeof gameId);
+    sendRequest(institutemain::kSect, SectSub::GameMoves, &gameId, sizeof gameId);
 }
 
 void InstitutePanel::requestProposalStatus(uint32_t gameId)
@@ -613,7 +612,7 @@ void InstitutePanel::requestProposalStatus(uint32_t gameId)
     uint8_t body[8];
     putInstituteWord(body, gameId);
     putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    sendRequest(kSectMain, 112, body, sizeof body);
+    sendRequest(institutemain::kSect, SectSub::ProposalStatus, body, sizeof body);
 }
 
 void InstitutePanel::requestMyProposal(uint32_t gameId, uint8_t moveIndex)
@@ -622,7 +621,7 @@ void InstitutePanel::requestMyProposal(uint32_t gameId, uint8_t moveIndex)
     putInstituteWord(body, gameId);
     putInstituteWord(body + 4, InstituteModel::loggedInUserId());
     body[8] = moveIndex;
-    sendRequest(kSectMain, 113, body, sizeof body);
+    sendRequest(institutemain::kSect, SectSub::MyProposal, body, sizeof body);
 }
 
 void InstitutePanel::requestVariations(uint32_t gameId, uint8_t moveIndex)
@@ -630,7 +629,7 @@ void InstitutePanel::requestVariations(uint32_t gameId, uint8_t moveIndex)
     uint8_t body[5];
     putInstituteWord(body, gameId);
     body[4] = moveIndex;
-    sendRequest(kSectMain, 114, body, sizeof body);
+    sendRequest(institutemain::kSect, SectSub::Variations, body, sizeof body);
 }
 
 void InstitutePanel::sendProposal(uint32_t gameId, uint8_t moveNumber, uint8_t x, uint8_t y)
@@ -643,7 +642,7 @@ void InstitutePanel::sendProposal(uint32_t gameId, uint8_t moveNumber, uint8_t x
     body[13] = x;
     body[14] = y;
     body[15] = moveNumber % 2 == 1 ? 1 : 0;
-    sendRequest(kSectMain, 115, body, sizeof body);
+    sendRequest(institutemain::kSect, SectSub::Proposal, body, sizeof body);
 }
 
 void InstitutePanel::claimReward()
@@ -654,7 +653,7 @@ void InstitutePanel::claimReward()
     putInstituteWord(body, status.gameId);
     putInstituteWord(body + 4, status.claimKey);
     putInstituteWord(body + 8, InstituteModel::loggedInUserId());
-    sendRequest(kSectMain, 118, body, sizeof body);
+    sendRequest(institutemain::kSect, SectSub::ClaimReward, body, sizeof body);
 }
 
 // Row events.

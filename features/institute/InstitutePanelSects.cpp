@@ -15,6 +15,7 @@
 #include "engine/2d/actions/Sequence.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
+#include "features/institute/InstituteCatalogue.h"
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/SectRules.h"
 #include "features/institute/VariationDetailPanel.h"
@@ -30,7 +31,6 @@ using namespace cocos2d::ui;
 
 namespace {
 
-constexpr uint16_t kSectMainCommand = 16;
 constexpr float kSectToastSeconds = 2.0f;
 constexpr float kFlipStepSeconds = 0.1f;
 // The stepping buttons analysis disables: all but one back.
@@ -114,7 +114,7 @@ void InstitutePanel::voteCandidate(uint32_t userId)
         return;
     }
     uint32_t body[3] = {sect.sectId, user->userId, userId};
-    sendRequest(kSectMainCommand, 106, body, sizeof body);
+    sendRequest(institutemain::kSect, SectSub::Vote, body, sizeof body);
 }
 
 void InstitutePanel::flipJoinCardToBack()

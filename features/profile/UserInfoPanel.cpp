@@ -16,9 +16,11 @@
 #include "engine/2d/actions/Actions.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
+#include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
 #include "features/profile/PresentListControl.h"
 #include "features/profile/ProfileAvatar.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "features/profile/ProfileRules.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
@@ -600,42 +602,42 @@ void UserInfoPanel::requestFriends()
 {
     if (!isBuilt()) return;
     _friendList->clearItems();
-    sendOwnIdRequest(17, 100);
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::FriendList);
 }
 
 void UserInfoPanel::requestFriendRequests()
 {
     if (!isBuilt()) return;
     _requestList->clearItems();
-    sendOwnIdRequest(17, 101);
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::FriendRequestList);
 }
 
 void UserInfoPanel::requestBlacklist()
 {
     if (!isBuilt()) return;
     _blackList->clearItems();
-    sendOwnIdRequest(17, 106);
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::Blacklist);
 }
 
 void UserInfoPanel::requestPhoneBinding()
 {
-    sendOwnIdRequest(3, 430);
+    sendOwnIdRequest(profilemain::kUser, ProfileUserSub::PhoneBindingQuery);
 }
 
 void UserInfoPanel::requestPresentMark()
 {
-    sendOwnIdRequest(17, 109);
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::PresentMark);
 }
 
 void UserInfoPanel::requestPresents()
 {
     if (_presentList) _presentList->removeAllItems();
-    sendPair(110, _shown.userId);
+    sendPair(RelationSub::PresentList, _shown.userId);
 }
 
 void UserInfoPanel::requestFriendship(uint32_t userId)
 {
-    sendPair(102, userId);
+    sendPair(RelationSub::AddFriend, userId);
 }
 
 void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
@@ -647,7 +649,7 @@ void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
     request.kind = 2;
     request.receiverId = _shown.userId;
     storeBoundedText(request.text, 100, text);
-    sendRequest(7, 112, &request, sizeof request);
+    sendRequest(profilemain::kMail, MailSub::Send, &request, sizeof request);
 }
 
 void UserInfoPanel::sendPair(uint16_t sub, uint32_t otherId)
@@ -657,7 +659,7 @@ void UserInfoPanel::sendPair(uint16_t sub, uint32_t otherId)
     if (!signedIn) return;
     request.ownId = *signedIn;
     request.otherId = otherId;
-    sendRequest(17, sub, &request, sizeof request);
+    sendRequest(profilemain::kRelation, sub, &request, sizeof request);
 }
 
 bool UserInfoPanel::beginOwnChange(PendingProfileChange::Operation operation, const std::u16string& text)
@@ -677,7 +679,7 @@ bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u
     if (!beginOwnChange(PendingProfileChange::kPassword, newDigest)) return false;
     storeBoundedText(request.newDigest, 33, newDigest);
     storeBoundedText(request.oldDigest, 33, oldDigest);
-    sendRequest(3, 101, &request, sizeof request);
+    sendRequest(profilemain::kUser, ProfileUserSub::PasswordChange, &request, sizeof request);
     std::memset(&request, 0, sizeof request);
     return true;
 }
@@ -692,7 +694,7 @@ bool UserInfoPanel::changeSignature(const std::u16string& signature)
     std::vector<uint8_t> body(4 + 2 * kept.size() + 2, 0);
     std::memcpy(body.data(), &own, sizeof own);
     std::memcpy(body.data() + 4, kept.data(), 2 * kept.size());
-    sendRequest(3, 102, body.data(), body.size());
+    sendRequest(profilemain::kUser, ProfileUserSub::SignatureChange, body.data(), body.size());
     return true;
 }
 
@@ -704,7 +706,7 @@ bool UserInfoPanel::changeGameName(const std::u16string& name)
     request.ownId = *signedIn;
     if (!beginOwnChange(PendingProfileChange::kGameName, name.substr(0, 10))) return false;
     storeBoundedText(request.nickname, 11, name);
-    sendRequest(3, 304, &request, sizeof request);
+    sendRequest(profilemain::kUser, ProfileUserSub::GameNameChange, &request, sizeof request);
     return true;
 }
 
@@ -717,7 +719,7 @@ bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string&
     if (!beginOwnChange(PendingProfileChange::kPhone, u"")) return false;
     storeBoundedText(request.phone, 12, phone);
     storeBoundedText(request.loginDigest, 33, loginDigest);
-    sendRequest(3, 432, &request, sizeof request);
+    sendRequest(profilemain::kUser, ProfileUserSub::PhoneBind, &request, sizeof request);
     std::memset(&request, 0, sizeof request);
     return true;
 }
@@ -729,7 +731,7 @@ void UserInfoPanel::chooseStockFace(uint16_t faceId)
     if (!signedIn) return;
     request.ownId = *signedIn;
     request.faceId = faceId;
-    sendRequest(3, 201, &request, sizeof request);
+    sendRequest(profilemain::kUser, ProfileUserSub::StockFace, &request, sizeof request);
 }
 
 void UserInfoPanel::wearTitle(uint8_t titleId)
@@ -744,24 +746,24 @@ void UserInfoPanel::queryTitleDays(uint8_t titleId)
     if (!signedIn) return;
     request.ownId = *signedIn;
     request.titleId = titleId;
-    sendRequest(3, 351, &request, sizeof request);
+    sendRequest(profilemain::kUser, ProfileUserSub::TitleDays, &request, sizeof request);
 }
 
 // ---- the rows' buttons ----
 
 void UserInfoPanel::onShowUserInfo(uint32_t userId)
 {
-    sendRequest(3, 355, &userId, sizeof userId);
+    sendRequest(profilemain::kUser, ProfileUserSub::UserInfo, &userId, sizeof userId);
 }
 
 void UserInfoPanel::onAcceptFriend(uint32_t userId)
 {
-    sendPair(103, userId);
+    sendPair(RelationSub::AcceptFriend, userId);
 }
 
 void UserInfoPanel::onRefuseFriend(uint32_t userId)
 {
-    sendPair(104, userId);
+    sendPair(RelationSub::RefuseFriend, userId);
 }
 
 void UserInfoPanel::onRemoveFriend(uint32_t userId)
@@ -774,12 +776,12 @@ void UserInfoPanel::onRemoveFriend(uint32_t userId)
 
 void UserInfoPanel::onRemoveFriendConfirmed(uint32_t userId, int result)
 {
-    if (result == PopupLayer::kResultYes) sendPair(105, userId);
+    if (result == PopupLayer::kResultYes) sendPair(RelationSub::RemoveFriend, userId);
 }
 
 void UserInfoPanel::onRemoveBlacklist(uint32_t userId)
 {
-    sendPair(108, userId);
+    sendPair(RelationSub::RemoveBlacklist, userId);
 }
 
 void UserInfoPanel::onShowItem(uint32_t propertyId)

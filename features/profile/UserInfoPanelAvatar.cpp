@@ -12,6 +12,7 @@
 #include "engine/renderer/Renderer.h"
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "platform/PortalOpenFileChooser.h"
 #include "platform/ProgramOpenFileChooser.h"
 #include "widgets/PopupMessage.h"
@@ -120,6 +121,6 @@ void UserInfoPanel::sendPendingAvatar()
     std::vector<uint8_t> message;
     const auto result = _avatarUpload.poll(getUserDataPath(), info->user().userId, info->user().memberLevel, message);
     if (result != profile::PendingAvatarUpload::Poll::Ready) return;
-    sendRequest(3, profile::kCustomFaceUploadSub, message.data(), message.size());
+    sendRequest(profilemain::kUser, profile::kCustomFaceUploadSub, message.data(), message.size());
     if (_avatarChooser) _avatarChooser->setVisible(false);
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
 #include "features/profile/PresentListControl.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "features/profile/ProfileChains.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
@@ -513,13 +514,13 @@ void UserInfoPanel::sendWornTitle(uint8_t titleId)
     // room tells the other players.
     if (const tagUserData* roomOwn = plaza->roomOwnUserData()) {
         request.ownId = roomOwn->userId;
-        plaza->sendRoomRequest(3, 105, &request, sizeof request);
+        plaza->sendRoomRequest(profilemain::kUser, ProfileUserSub::RoomWearTitle, &request, sizeof request);
         return;
     }
     const std::optional<uint32_t> signedIn = ownUserId();
     if (!signedIn) return;
     request.ownId = *signedIn;
-    sendRequest(3, 350, &request, sizeof request);
+    sendRequest(profilemain::kUser, ProfileUserSub::WearTitle, &request, sizeof request);
 }
 
 // ---- buttons ----

@@ -13,6 +13,7 @@
 #include "engine/base/Touch.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
+#include "features/society/SocietyCatalogue.h"
 #include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "widgets/AboveLayer.h"
@@ -58,7 +59,7 @@ SocietyPanel::SocietyPanel()
 {
     _model.setView(this);
     _model.setSender([this](uint16_t sub, const std::vector<uint8_t>& body) {
-        sendRequest(4, sub, body.empty() ? nullptr : body.data(), body.size());
+        sendRequest(societymain::kSociety, sub, body.empty() ? nullptr : body.data(), body.size());
     });
     ResourceManager::getInstance()->addCustomFaceObserver(this);
 }
@@ -444,8 +445,8 @@ void SocietyPanel::onButton(Ref* sender)
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     // Leaving clears the society before the panel hides: the stream is kept under it first.
-    if (sub == 541 && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
-    if (sub == 509 && data && size == sizeof(tagSocietyNameRecord)) {
+    if (sub == SocietySub::Quit && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
+    if (sub == SocietySub::SocietyName && data && size == sizeof(tagSocietyNameRecord)) {
         uint32_t societyId;
         std::memcpy(&societyId, data, sizeof societyId);
         if (IPlazaRequester* requester = getRequester()) requester->removeSocietyNameQuery(societyId);

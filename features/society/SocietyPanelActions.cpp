@@ -18,6 +18,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
+#include "features/society/SocietyCatalogue.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "widgets/AboveLayer.h"
@@ -487,7 +488,7 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
 {
     const uint32_t member = kept.userId;
     switch (tag) {
-    case kMenuViewInfo: sendRequest(3, 355, &member, sizeof member); break;
+    case kMenuViewInfo: sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &member, sizeof member); break;
     case kMenuTransferPresident:
         askQuestion(u"你确定要转让社长吗？", kConfirmSeconds, [this, member] {
             changeMemberRow(member, [](tagSocietyMemberItem& row) { row.role = 5; });
@@ -548,7 +549,9 @@ PopupMenu* SocietyPanel::openApplyMenu(const tagSocietyApplyItem* record)
 void SocietyPanel::onApplyMenu(int tag, uint32_t applicantId)
 {
     switch (tag) {
-    case kMenuViewInfo: sendRequest(3, 355, &applicantId, sizeof applicantId); break;
+    case kMenuViewInfo:
+        sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &applicantId, sizeof applicantId);
+        break;
     case kMenuApprove: _model.requestApprove(applicantId); break;
     case kMenuRefuse: _model.requestRefuse(applicantId); break;
     default: break;

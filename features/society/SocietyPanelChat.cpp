@@ -10,6 +10,7 @@
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "engine/ui/UIEditBox.h"
+#include "features/society/SocietyCatalogue.h"
 #include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "net/PacketHeader.h"
@@ -24,7 +25,6 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr uint16_t kChatMain = 30;
 constexpr float kChatToastSeconds = 0.5f;
 constexpr int kChatToastZ = 1000;
 constexpr int kChatMenuZ = 90;
@@ -55,7 +55,7 @@ void SocietyPanel::sendChatRequest(uint16_t sub, const std::vector<uint8_t>& bod
         _chat = new SocietyChatConnection(this);
         _chat->setServerAddress({_chatHost, _chatPort});
     }
-    _chat->sendRequest(kChatMain, sub, body.data(), body.size());
+    _chat->sendRequest(societymain::kChat, sub, body.data(), body.size());
 }
 
 void SocietyPanel::chatLogon()
@@ -63,12 +63,13 @@ void SocietyPanel::chatLogon()
     const tagSocietyChatSender sender = ownChatSender();
     if (_eventList) _eventList->clearItems();
     const uint32_t newest = loadChatHistory(sender.societyId);
-    sendChatRequest(100, societyChatLogonBody(sender, newest));
+    sendChatRequest(SocietyChatSub::Logon, societyChatLogonBody(sender, newest));
 }
 
 void SocietyPanel::requestOnlineMembers()
 {
-    sendChatRequest(101, societyOnlineQueryBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId()));
+    sendChatRequest(SocietyChatSub::OnlineMembers,
+                    societyOnlineQueryBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId()));
 }
 
 uint32_t SocietyPanel::loadChatHistory(uint32_t societyId)
@@ -91,24 +92,24 @@ bool SocietyPanel::saveChatHistory(uint32_t societyId)
 
 bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t size)
 {
-    if (commandMain(command) != kChatMain) return false;
+    if (commandMain(command) != societymain::kChat) return false;
     const uint16_t sub = commandSub(command);
     switch (sub) {
-    case 101: {
+    case SocietyChatSub::OnlineMembers: {
         std::vector<uint32_t> ids;
         if (!readSocietyOnlineIds(data, size, ids) || !_memberList) return true;
         _memberList->clearOnlineMarks();
         for (uint32_t id : ids) _memberList->setOnline(id);
         return true;
     }
-    case 102:
+    case SocietyChatSub::EventBatch:
         if (!_eventList) return true;
         // The last of a batch ends up first.
         for (const tagRTSocietyEventInfo& event : walkSocietyEventBatch(data, size)) _eventList->addItem(event, true);
         return true;
-    case 103:
-    case 105:
-    case 106: {
+    case SocietyChatSub::ChatLine:
+    case SocietyChatSub::GameShare:
+    case SocietyChatSub::RecordShare: {
         tagRTSocietyEventInfo event;
         if (!decodeSocietyEvent(data, size, event)) return true;
         if (event.sender.userId != 0 && event.sender.userId == SocietyModel::ownUserId()) {
@@ -141,7 +142,8 @@ void SocietyPanel::sendChat()
         return;
     }
     // The box keeps the line until the server's copy comes back.
-    sendChatRequest(103, societyChatLineBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId(), text));
+    sendChatRequest(SocietyChatSub::ChatLine,
+                    societyChatLineBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId(), text));
 }
 
 void SocietyPanel::shareCurrentGame(const tagGameServer* server, uint16_t tableId)
@@ -150,7 +152,8 @@ void SocietyPanel::shareCurrentGame(const tagGameServer* server, uint16_t tableI
     if (!DelayInitLayer::isBuilt()) buildHidden();
     const std::u16string room = boundedText(server->serverName, sizeof server->serverName / sizeof(char16_t));
     sendChatRequest(
-        105, societyGameShareBody(ownChatSender(), server->serverId, tableId, societyGameShareText(room, tableId)));
+        SocietyChatSub::GameShare,
+        societyGameShareBody(ownChatSender(), server->serverId, tableId, societyGameShareText(room, tableId)));
 }
 
 void SocietyPanel::shareGameRecord(uint32_t recordId)
@@ -169,7 +172,7 @@ void SocietyPanel::shareGameRecord(uint32_t recordId)
                 (getParent() ? getParent() : this)->addChild(toast, kChatToastZ);
             return;
         }
-        sendChatRequest(106, societyRecordShareBody(ownChatSender(), recordId, comment));
+        sendChatRequest(SocietyChatSub::RecordShare, societyRecordShareBody(ownChatSender(), recordId, comment));
     });
     queuePopup(prompt);
 }
@@ -211,7 +214,9 @@ void SocietyPanel::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, ui
 {
     IPlazaRequester* requester = getRequester();
     switch (tag) {
-    case kSocietyEventViewInfo: sendRequest(3, 355, &senderId, sizeof senderId); break;
+    case kSocietyEventViewInfo:
+        sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &senderId, sizeof senderId);
+        break;
     case kSocietyEventViewRecord:
         if (requester && recordId != 0) requester->querySocietyManuals(recordId);
         break;
