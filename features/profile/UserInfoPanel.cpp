@@ -94,12 +94,16 @@ void setShown(Node* node, bool shown)
 UserInfoPanel::UserInfoPanel()
 {
     ResourceManager::getInstance()->addCustomFaceObserver(this);
+    _requests.setSender([this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
+        return sendRequest(mainCommand, subCommand, payload, size);
+    });
+    _requests.setBusyNotice([this](const std::u16string& text) { showToast(text); });
 }
 
 UserInfoPanel::~UserInfoPanel()
 {
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
-    _pending.clear();
+    _requests.pending().clear();
     // User items outlive the panel; they must not ask a freed one.
     if (_friendList) CClientUserItem::setRelationLookup(nullptr);
     for (Ref* list : {static_cast<Ref*>(_friendList), static_cast<Ref*>(_requestList), static_cast<Ref*>(_blackList),
@@ -110,13 +114,9 @@ UserInfoPanel::~UserInfoPanel()
 bool UserInfoPanel::init()
 {
     if (!DelayInitLayer::init()) return false;
-    _clock = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    _requests.setClock(
+        [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); });
     return true;
-}
-
-double UserInfoPanel::now() const
-{
-    return _clock ? _clock() : 0;
 }
 
 void UserInfoPanel::onEnter()
@@ -141,7 +141,7 @@ void UserInfoPanel::onExit()
 
 void UserInfoPanel::onTimer(float)
 {
-    _pending.expire(now());
+    _requests.pending().expire(_requests.now());
     // Avatar and settings.
     sendPendingAvatar();
 }
@@ -182,20 +182,7 @@ void UserInfoPanel::selectInformationTab()
 
 void UserInfoPanel::initUI()
 {
-    // The lists exist from now on, so the user items may ask them.
-    _friendList = RelationshipListControl::create();
-    _requestList = RelationshipListControl::create();
-    _blackList = RelationshipListControl::create();
-    _presentList = PresentListControl::create();
-    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) {
-        list->retain();
-        list->setController(this);
-        list->setContentSize(Size(900, 440));
-    }
-    _presentList->retain();
-    _presentList->setController(this);
-    _presentList->setContentSize(Size(500, 390));
-    CClientUserItem::setRelationLookup(this);
+    createRelationLists();
 
     setPanelSize(Size(1280, 720));
     installPopupPanelHandlers();
@@ -224,6 +211,38 @@ void UserInfoPanel::initUI()
     });
     addChild(close, 5);
 
+    buildTabs(right, top);
+    buildInfoPortrait(left);
+    buildInfoValues();
+    buildInfoButtons();
+    buildPopups(left, panelBottom());
+    buildTitlesPage();
+    buildFriendsPage();
+    selectInformationTab();
+    refreshUserInfo();
+}
+
+void UserInfoPanel::createRelationLists()
+{
+    // The lists exist from now on, so the user items may ask them.
+    _friendList = RelationshipListControl::create();
+    _requestList = RelationshipListControl::create();
+    _blackList = RelationshipListControl::create();
+    _presentList = PresentListControl::create();
+    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) {
+        list->retain();
+        list->setController(this);
+        list->setContentSize(Size(900, 440));
+    }
+    _presentList->retain();
+    _presentList->setController(this);
+    _presentList->setContentSize(Size(500, 390));
+    CClientUserItem::setRelationLookup(this);
+}
+
+// The three tabs on the right edge and their rope.
+void UserInfoPanel::buildTabs(float right, float top)
+{
     auto tab = [&](const char* text, float y) {
         Button* button = frameButton("tag1_normal.png", "tag1_selected.png");
         button->setTitleText(text);
@@ -257,7 +276,10 @@ void UserInfoPanel::initUI()
     rope->setAnchorPoint(Vec2(0.5f, 1));
     rope->setPosition(Vec2(right - 44, top - 80));
     addChild(rope, 2);
+}
 
+void UserInfoPanel::buildInfoPortrait(float left)
+{
     // The information page, laid out from the panel's lower-left corner.
     _infoPage = Node::create();
     _infoPage->setPosition(Vec2(left, panelBottom()));
@@ -340,7 +362,11 @@ void UserInfoPanel::initUI()
     _infoWornText->setTextColor(Color4B(255, 236, 200, 255));
     _infoWornText->setPosition(Vec2(245, 140));
     _infoPage->addChild(_infoWornText, 2);
+}
 
+// The counter rows, the signature and the two buying buttons.
+void UserInfoPanel::buildInfoValues()
+{
     const struct {
         const char* left;
         const char* right;
@@ -372,7 +398,11 @@ void UserInfoPanel::initUI()
     _goldPlus = frameButton("button_add.png");
     _goldPlus->setPosition(Vec2(1145, 280));
     _infoPage->addChild(_goldPlus, 1);
+}
 
+// The button row under the information page; one handler for them all.
+void UserInfoPanel::buildInfoButtons()
+{
     _recordsButton = frameButton("user_panel_manual.png");
     _recordsButton->setPosition(Vec2(735, 80));
     _infoPage->addChild(_recordsButton, 1);
@@ -398,12 +428,6 @@ void UserInfoPanel::initUI()
         button->addTouchEventListener(
             [this](Ref* sender, Widget::TouchEventType type) { onButton(sender, int(type)); });
     }
-
-    buildPopups(left, panelBottom());
-    buildTitlesPage();
-    buildFriendsPage();
-    selectInformationTab();
-    refreshUserInfo();
 }
 
 void UserInfoPanel::setUserData(bool self, const tagUserData* record)
@@ -632,121 +656,12 @@ void UserInfoPanel::requestPresentMark()
 void UserInfoPanel::requestPresents()
 {
     if (_presentList) _presentList->removeAllItems();
-    sendPair(RelationSub::PresentList, _shown.userId);
-}
-
-void UserInfoPanel::requestFriendship(uint32_t userId)
-{
-    sendPair(RelationSub::AddFriend, userId);
-}
-
-void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
-{
-    MessageSendRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.senderId = *signedIn;
-    request.kind = 2;
-    request.receiverId = _shown.userId;
-    storeBoundedText(request.text, 100, text);
-    sendRequest(profilemain::kMail, MailSub::Send, &request, sizeof request);
-}
-
-void UserInfoPanel::sendPair(uint16_t sub, uint32_t otherId)
-{
-    RelationPairRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.ownId = *signedIn;
-    request.otherId = otherId;
-    sendRequest(profilemain::kRelation, sub, &request, sizeof request);
-}
-
-bool UserInfoPanel::beginOwnChange(PendingProfileChange::Operation operation, const std::u16string& text)
-{
-    _pending.expire(now());
-    if (_pending.begin(operation, text, now())) return true;
-    showToast(u"上一次修改尚未完成，请稍候！");
-    return false;
-}
-
-bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u16string& oldDigest)
-{
-    PasswordChangeRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    request.ownId = *signedIn;
-    if (!beginOwnChange(PendingProfileChange::kPassword, newDigest)) return false;
-    storeBoundedText(request.newDigest, 33, newDigest);
-    storeBoundedText(request.oldDigest, 33, oldDigest);
-    sendRequest(profilemain::kUser, ProfileUserSub::PasswordChange, &request, sizeof request);
-    std::memset(&request, 0, sizeof request);
-    return true;
-}
-
-bool UserInfoPanel::changeSignature(const std::u16string& signature)
-{
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    const uint32_t own = *signedIn;
-    const std::u16string kept = signature.substr(0, 31);
-    if (!beginOwnChange(PendingProfileChange::kSignature, kept)) return false;
-    std::vector<uint8_t> body(4 + 2 * kept.size() + 2, 0);
-    std::memcpy(body.data(), &own, sizeof own);
-    std::memcpy(body.data() + 4, kept.data(), 2 * kept.size());
-    sendRequest(profilemain::kUser, ProfileUserSub::SignatureChange, body.data(), body.size());
-    return true;
-}
-
-bool UserInfoPanel::changeGameName(const std::u16string& name)
-{
-    GameNameChangeRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    request.ownId = *signedIn;
-    if (!beginOwnChange(PendingProfileChange::kGameName, name.substr(0, 10))) return false;
-    storeBoundedText(request.nickname, 11, name);
-    sendRequest(profilemain::kUser, ProfileUserSub::GameNameChange, &request, sizeof request);
-    return true;
-}
-
-bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string& loginDigest)
-{
-    PhoneBindRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    request.ownId = *signedIn;
-    if (!beginOwnChange(PendingProfileChange::kPhone, u"")) return false;
-    storeBoundedText(request.phone, 12, phone);
-    storeBoundedText(request.loginDigest, 33, loginDigest);
-    sendRequest(profilemain::kUser, ProfileUserSub::PhoneBind, &request, sizeof request);
-    std::memset(&request, 0, sizeof request);
-    return true;
-}
-
-void UserInfoPanel::chooseStockFace(uint16_t faceId)
-{
-    StockFaceRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.ownId = *signedIn;
-    request.faceId = faceId;
-    sendRequest(profilemain::kUser, ProfileUserSub::StockFace, &request, sizeof request);
+    _requests.sendPair(RelationSub::PresentList, _shown.userId);
 }
 
 void UserInfoPanel::wearTitle(uint8_t titleId)
 {
     sendWornTitle(titleId);
-}
-
-void UserInfoPanel::queryTitleDays(uint8_t titleId)
-{
-    TitleRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.ownId = *signedIn;
-    request.titleId = titleId;
-    sendRequest(profilemain::kUser, ProfileUserSub::TitleDays, &request, sizeof request);
 }
 
 // ---- the rows' buttons ----
@@ -758,12 +673,12 @@ void UserInfoPanel::onShowUserInfo(uint32_t userId)
 
 void UserInfoPanel::onAcceptFriend(uint32_t userId)
 {
-    sendPair(RelationSub::AcceptFriend, userId);
+    _requests.sendPair(RelationSub::AcceptFriend, userId);
 }
 
 void UserInfoPanel::onRefuseFriend(uint32_t userId)
 {
-    sendPair(RelationSub::RefuseFriend, userId);
+    _requests.sendPair(RelationSub::RefuseFriend, userId);
 }
 
 void UserInfoPanel::onRemoveFriend(uint32_t userId)
@@ -776,12 +691,12 @@ void UserInfoPanel::onRemoveFriend(uint32_t userId)
 
 void UserInfoPanel::onRemoveFriendConfirmed(uint32_t userId, int result)
 {
-    if (result == PopupLayer::kResultYes) sendPair(RelationSub::RemoveFriend, userId);
+    if (result == PopupLayer::kResultYes) _requests.sendPair(RelationSub::RemoveFriend, userId);
 }
 
 void UserInfoPanel::onRemoveBlacklist(uint32_t userId)
 {
-    sendPair(RelationSub::RemoveBlacklist, userId);
+    _requests.sendPair(RelationSub::RemoveBlacklist, userId);
 }
 
 void UserInfoPanel::onShowItem(uint32_t propertyId)

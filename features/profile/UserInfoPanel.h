@@ -16,6 +16,7 @@
 #include "features/profile/IRelationshipListController.h"
 #include "features/profile/PendingProfileChange.h"
 #include "features/profile/ProfileRecords.h"
+#include "features/profile/ProfileRequests.h"
 #include "features/profile/TitleRules.h"
 #include "platform/IOpenFileChooser.h"
 #include "widgets/DelayInitLayer.h"
@@ -179,34 +180,19 @@ public:
     void requestPresentMark();
     // Plaza main 17 sub 110: the presents the shown user received.
     void requestPresents();
-    // Plaza main 7 sub 112: a player's message (at most 99 characters) to the shown user.
-    void sendMessageToShownUser(const std::u16string& text);
-    // Plaza main 17 sub 102: ask that user to become a friend.
-    void requestFriendship(uint32_t userId);
 
-    // The own-profile changes. Each refuses with a toast while another
-    // waits; the server's 900 completes it. The password change keeps only
-    // the new digest until then.
-    bool changePassword(const std::u16string& newDigest, const std::u16string& oldDigest);
-    bool changeSignature(const std::u16string& signature);
-    bool changeGameName(const std::u16string& name);
-    bool bindPhone(const std::u16string& phone, const std::u16string& loginDigest);
-    // Starts a change another screen sends itself (the store's rename).
-    bool beginOwnChange(PendingProfileChange::Operation operation, const std::u16string& text);
-    void chooseStockFace(uint16_t faceId);
     void wearTitle(uint8_t titleId);
-    void queryTitleDays(uint8_t titleId);
+    // The requests and the own-profile change that waits for the server; a
+    // refused second change shows its toast here.
+    ProfileRequests& requests() { return _requests; }
+    const ProfileRequests& requests() const { return _requests; }
 
     void setFriendNoticeFlag(bool shown);
     void setPresentNoticeFlag(bool shown);
 
-    // Seconds of the program's clock; tests drive their own.
-    void setClock(std::function<double()> clock) { _clock = std::move(clock); }
-
     bool isShowingSelf() const { return _showsSelf; }
     const tagUserData& getShownUser() const { return _shown; }
     uint16_t getMemberDays() const { return _memberDays; }
-    const PendingProfileChange& getPendingChange() const { return _pending; }
     RelationshipListControl* getFriendList() const { return _friendList; }
     RelationshipListControl* getRequestList() const { return _requestList; }
     RelationshipListControl* getBlackList() const { return _blackList; }
@@ -250,11 +236,16 @@ private:
     void appendRelations(RelationshipListControl* list, const uint8_t* data, uint16_t size);
     void updateFriendBadges();
     void refreshRoomUser(const tagUserRelationshipItem& item);
-    void sendPair(uint16_t sub, uint32_t otherId);
     void rememberPasswordDigest(const std::u16string& digest);
     void showToast(const std::u16string& text);
     void showMessage(const std::u16string& text);
     void selectInformationTab();
+    // initUI's parts below the frame.
+    void createRelationLists();
+    void buildTabs(float right, float top);
+    void buildInfoPortrait(float left);
+    void buildInfoValues();
+    void buildInfoButtons();
     void buildTitlesPage();
     void buildFriendsPage();
     void buildPopups(float left, float bottom);
@@ -267,14 +258,12 @@ private:
     void queuePopup(PopupLayer* popup);
     void clearChainTexts();
     void onButton(cocos2d::Ref* sender, int type);
-    double now() const;
     bool relationListsBuilt() const { return _friendList && _requestList && _blackList; }
 
+    ProfileRequests _requests;
     tagUserData _shown{};
     bool _showsSelf = true;
     uint16_t _memberDays = 0;
-    PendingProfileChange _pending;
-    std::function<double()> _clock;
     bool _friendNotice = false;
     bool _presentNotice = false;
     std::u16string _phoneText = u"未绑定手机号";

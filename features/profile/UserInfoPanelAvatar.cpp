@@ -49,7 +49,7 @@ void UserInfoPanel::onAvatarStockFace(int faceId)
 {
     if (!_showsSelf || faceId < 0 || faceId >= AvatarChooser::kStockFaceCount) return;
     if (_avatarChooser) _avatarChooser->setVisible(false);
-    chooseStockFace(static_cast<uint16_t>(faceId));
+    _requests.chooseStockFace(static_cast<uint16_t>(faceId));
 }
 
 void UserInfoPanel::onAvatarUpload()

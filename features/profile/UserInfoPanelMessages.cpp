@@ -194,15 +194,15 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
         return true;
     case ProfileUserSub::PhoneBound:
         showToast(u"操作成功！");
-        if (_pending.operation() == PendingProfileChange::kPhone) {
+        if (_requests.pending().operation() == PendingProfileChange::kPhone) {
             requestPhoneBinding();
-            _pending.clear();
+            _requests.pending().clear();
         }
         return true;
     case ProfileUserSub::PhoneBindRefused:
         if (size != 4) return false;
         showToast(u"操作失败！");
-        if (_pending.operation() == PendingProfileChange::kPhone) _pending.clear();
+        if (_requests.pending().operation() == PendingProfileChange::kPhone) _requests.pending().clear();
         return true;
     case ProfileUserSub::ChangeDone:
         if (size < 8) return false;
@@ -211,7 +211,7 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
     case ProfileUserSub::ChangeRefused: {
         if (size < 4) return false;
         // The refused change is over: a later 900 must not complete it.
-        _pending.clear();
+        _requests.pending().clear();
         const std::u16string text = trailingText(data, size, 4);
         showMessage(text.empty() ? u"操作失败" : text);
         return true;
@@ -326,7 +326,7 @@ void UserInfoPanel::onPhoneBinding(const PhoneBindingReply& reply)
 void UserInfoPanel::onChangeDone(const uint8_t* data, uint16_t size)
 {
     // A change that waited past its lifetime is not completed by a late word.
-    _pending.expire(now());
+    _requests.pending().expire(_requests.now());
     const std::u16string text = trailingText(data, size, 8);
     if (text.empty()) {
         showToast(u"操作成功！");
@@ -343,25 +343,25 @@ void UserInfoPanel::onChangeDone(const uint8_t* data, uint16_t size)
             own.silver = cost > own.silver ? 0 : own.silver - cost;
             if (roomOwn) roomOwn->silver = own.silver;
         }
-        switch (_pending.operation()) {
+        switch (_requests.pending().operation()) {
         case PendingProfileChange::kPassword:
-            if (!_pending.text().empty()) rememberPasswordDigest(_pending.text());
+            if (!_requests.pending().text().empty()) rememberPasswordDigest(_requests.pending().text());
             break;
         case PendingProfileChange::kSignature:
-            storeBoundedText(own.signature, 32, _pending.text());
-            if (roomOwn) storeBoundedText(roomOwn->signature, 32, _pending.text());
+            storeBoundedText(own.signature, 32, _requests.pending().text());
+            if (roomOwn) storeBoundedText(roomOwn->signature, 32, _requests.pending().text());
             break;
         case PendingProfileChange::kGameName:
-            if (!_pending.text().empty()) {
-                storeBoundedText(own.nickname, 11, _pending.text());
+            if (!_requests.pending().text().empty()) {
+                storeBoundedText(own.nickname, 11, _requests.pending().text());
                 if (plaza) plaza->consumeStoreItem(kRenameCard, 1);
-                if (roomOwn) storeBoundedText(roomOwn->nickname, 11, _pending.text());
+                if (roomOwn) storeBoundedText(roomOwn->nickname, 11, _requests.pending().text());
             }
             break;
         default: break;
         }
     }
-    _pending.clear();
+    _requests.pending().clear();
     setUserData(true, nullptr);
 }
 

@@ -475,7 +475,7 @@ void UserInfoPanel::refreshTitles()
     for (const tagTitleInfo& title : walk.obtained) _obtainedTitles->addItem(title);
     for (const tagTitleInfo& title : walk.missing) _missingTitles->addItem(title);
     if (_showsSelf) {
-        for (uint8_t id : walk.limitedObtained) queryTitleDays(id);
+        for (uint8_t id : walk.limitedObtained) _requests.queryTitleDays(id);
     }
     updateTitlesBadge();
 }
@@ -539,7 +539,7 @@ void UserInfoPanel::onButton(Ref* sender, int type)
     } else if (sender == _accountsButton) {
         showAccountsPopup(true);
     } else if (sender == _addFriendButton) {
-        requestFriendship(_shown.userId);
+        _requests.requestFriendship(_shown.userId);
     } else if (sender == _messageButton) {
         startMessageChain();
     } else if (sender == _renamePencil) {
@@ -676,7 +676,7 @@ void UserInfoPanel::onRepeatPasswordEntered(const std::u16string& text)
     std::u16string oldDigest = profilechain::digestOf(_chainOld);
     // The typed texts go before anything is sent; only the new digest is kept.
     clearChainTexts();
-    if (!newDigest.empty() && !oldDigest.empty()) changePassword(newDigest, oldDigest);
+    if (!newDigest.empty() && !oldDigest.empty()) _requests.changePassword(newDigest, oldDigest);
     profilechain::wipeText(newDigest);
     profilechain::wipeText(oldDigest);
 }
@@ -718,7 +718,7 @@ void UserInfoPanel::onPhoneNumberEntered(const std::u16string& text)
     }
     const std::u16string digest = _chainDigest;
     clearChainTexts();
-    bindPhone(text, digest);
+    _requests.bindPhone(text, digest);
 }
 
 void UserInfoPanel::startSignatureChain()
@@ -736,7 +736,7 @@ void UserInfoPanel::onSignatureEntered(const std::u16string& text)
         showToast(refusal);
         return;
     }
-    changeSignature(text);
+    _requests.changeSignature(text);
 }
 
 void UserInfoPanel::startGameNameChain()
@@ -764,7 +764,7 @@ void UserInfoPanel::onGameNameEntered(const std::u16string& text)
         showToast(refusal);
         return;
     }
-    changeGameName(text);
+    _requests.changeGameName(text);
 }
 
 void UserInfoPanel::startMessageChain()
@@ -781,5 +781,5 @@ void UserInfoPanel::onMessageEntered(const std::u16string& text)
         showToast(refusal);
         return;
     }
-    sendMessageToShownUser(text);
+    _requests.sendMessage(_shown.userId, text);
 }

@@ -316,7 +316,7 @@ TEST_F(ProfilePagesHub, AChangedPasswordIsRememberedAsItsDigestOnlyOnceTheServer
     EXPECT_EQ(sent.payload.size(), 136u);
     // 901: the server refuses; the remembered login stays as it was.
     plazaServer.send(3, 901, prof::changeRefused(u"原密码错误"));
-    ASSERT_TRUE(settle([&] { return profile->getPendingChange().operation() == PendingProfileChange::kNone; }));
+    ASSERT_TRUE(settle([&] { return profile->requests().pending().operation() == PendingProfileChange::kNone; }));
     EXPECT_EQ(rememberedDigest(0), profilechain::digestOf(u"old-pass"));
 
     profile->reset();
