@@ -46,16 +46,14 @@ int32_t awardCount(uint32_t amount)
     return int32_t(std::min<uint32_t>(amount, INT32_MAX));
 }
 
-void putInstituteWord(uint8_t* at, uint32_t word)
-{
-    std::memcpy(at, &word, sizeof word);
-}
-
 } // namespace
 
 InstitutePanel::InstitutePanel()
 {
     ResourceManager::getInstance()->addCustomFaceObserver(this);
+    _requests.setSender([this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
+        return sendRequest(mainCommand, subCommand, payload, size);
+    });
 }
 
 InstitutePanel::~InstitutePanel()
@@ -87,9 +85,9 @@ void InstitutePanel::show(bool visible)
     if (!visible) return;
     refreshJourney();
     resetCollectiveGame();
-    requestJourneyInfo();
-    requestJourneyProgress();
-    requestSectStatus();
+    _requests.requestJourneyInfo();
+    _requests.requestJourneyProgress();
+    _requests.requestSectStatus();
     if (_gameList) _gameList->resetSelection();
     _model.rearmPendingResult();
 }
@@ -167,7 +165,7 @@ void InstitutePanel::openLevel(int index, bool retry)
         const bool again = opening == institute::LevelOpening::AskRetry;
         askQuestion(again ? u"再次尝试" : u"开启新关卡",
                     again ? u"消耗100银两重新开启本关吗？" : u"消耗100银两开启新的一关吗？", 60,
-                    [this, chapter, index] { sendOpenLevel(uint8_t(chapter), uint8_t(index)); });
+                    [this, chapter, index] { _requests.sendOpenLevel(uint8_t(chapter), uint8_t(index)); });
         break;
     }
     }
@@ -213,7 +211,7 @@ void InstitutePanel::onAddAttemptsButton()
     case institute::AddAttempts::AttemptsLeft: panelToast(u"今日还有剩余历练次数。", 2.0f); break;
     case institute::AddAttempts::GoldShort: panelToast(u"花费20元宝可增加5次历练次数，您的元宝不足。", 2.0f); break;
     case institute::AddAttempts::Ask:
-        askQuestion(u"增加历练次数", u"花费20元宝增加5次历练次数吗？", 20, [this] { sendAddAttempts(); });
+        askQuestion(u"增加历练次数", u"花费20元宝增加5次历练次数吗？", 20, [this] { _requests.sendAddAttempts(); });
         break;
     }
 }
@@ -296,7 +294,7 @@ void InstitutePanel::onButton(Ref* sender)
             _gameList->resetSelection();
             _awardButton->setVisible(false);
             _proposalDetailsButton->setVisible(false);
-            requestGameList();
+            _requests.requestGameList();
         }
         return;
     }
@@ -313,7 +311,7 @@ void InstitutePanel::onButton(Ref* sender)
         _cardFront->setVisible(true);
         _cardFront->setScale(1.0f);
         _cardBack->setVisible(false);
-        querySect(uint32_t(id));
+        _requests.querySect(uint32_t(id));
         return;
     }
     if (sender == _prevChapterButton || sender == _nextChapterButton) {
@@ -333,13 +331,13 @@ void InstitutePanel::onButton(Ref* sender)
         playMapOpenAnimation();
     } else if (sender == _electionButton) {
         _electionOverlay->setVisible(true);
-        queryElection(_model.sectInfo().sectId);
+        _requests.queryElection(_model.sectInfo().sectId);
     } else if (sender == _electionCloseButton) {
         _electionOverlay->setVisible(false);
     } else if (sender == _dailyIcons[0] || sender == _dailyIcons[1]) {
         if (plaza) plaza->showItemInfo(0x02010005);
     } else if (sender == _awardButton) {
-        claimReward();
+        _requests.claimReward();
     } else {
         for (int office = 0; office < 5; ++office) {
             const uint32_t holder = _model.sectInfo().officeUserIds[office];
@@ -444,7 +442,7 @@ void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t siz
         refreshJourney();
         toast(u"投票成功！", 2.0f);
         applyInstituteReward(kSectRewardPopup, 0, silver, experience);
-        queryElection(_model.sectInfo().sectId);
+        _requests.queryElection(_model.sectInfo().sectId);
         break;
     }
     case SectSub::GameList: fillGameList(); break;
@@ -452,7 +450,7 @@ void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t siz
         replayCollectiveMoves();
         // A selected game with another number of moves than the text: the list is stale.
         const tagInstituteGameItem* game = _gameList ? _gameList->getItem(_gameList->getSelectedRow()) : nullptr;
-        if (game && int(game->openMove) != _model.moveCount()) requestGameList();
+        if (game && int(game->openMove) != _model.moveCount()) _requests.requestGameList();
         break;
     }
     case SectSub::ProposalStatus: refreshAwardButton(); break;
@@ -531,129 +529,6 @@ void InstitutePanel::showCost(uint32_t currencyItem, uint32_t amount)
     _awardPanel->showAward(kCostPopup, 0);
     if (amount != 0) _awardPanel->addAwardItem(currencyItem, -awardCount(amount), 0);
     _awardPanel->show(true);
-}
-
-// Requests.
-
-void InstitutePanel::requestJourneyInfo()
-{
-    sendRequest(institutemain::kJourney, JourneySub::Info);
-}
-
-void InstitutePanel::requestJourneyProgress()
-{
-    sendOwnIdRequest(institutemain::kJourney, JourneySub::Progress);
-}
-
-void InstitutePanel::requestSectStatus()
-{
-    sendOwnIdRequest(institutemain::kSect, SectSub::Status);
-}
-
-void InstitutePanel::sendOpenLevel(uint8_t chapter, uint8_t levelIndex)
-{
-    uint8_t body[6];
-    putInstituteWord(body, InstituteModel::loggedInUserId());
-    body[4] = chapter;
-    body[5] = levelIndex;
-    sendRequest(institutemain::kJourney, JourneySub::OpenLevel, body, sizeof body);
-}
-
-void InstitutePanel::sendAddAttempts()
-{
-    sendOwnIdRequest(institutemain::kJourney, JourneySub::AddAttempts);
-}
-
-void InstitutePanel::querySect(uint32_t sectId)
-{
-    sendRequest(institutemain::kSect, SectSub::Info, &sectId, sizeof sectId);
-}
-
-void InstitutePanel::queryElection(uint32_t sectId)
-{
-    sendRequest(institutemain::kSect, SectSub::Election, &sectId, sizeof sectId);
-}
-
-void InstitutePanel::sendSectAndOwnId(uint16_t sub, uint32_t sectId)
-{
-    uint8_t body[8];
-    putInstituteWord(body, sectId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    sendRequest(institutemain::kSect, sub, body, sizeof body);
-}
-
-void InstitutePanel::sendJoinSect()
-{
-    sendSectAndOwnId(SectSub::Join, _model.sectInfo().sectId);
-}
-
-void InstitutePanel::sendQuitSect()
-{
-    sendSectAndOwnId(SectSub::Quit, _model.sectInfo().sectId);
-}
-
-void InstitutePanel::sendCandidacy()
-{
-    sendSectAndOwnId(SectSub::Candidacy, _model.sectInfo().sectId);
-}
-
-void InstitutePanel::requestGameList()
-{
-    sendRequest(institutemain::kSect, SectSub::GameList);
-}
-
-void InstitutePanel::requestGameMoves(uint32_t gameId)
-{
-    sendRequest(institutemain::kSect, SectSub::GameMoves, &gameId, sizeof gameId);
-}
-
-void InstitutePanel::requestProposalStatus(uint32_t gameId)
-{
-    uint8_t body[8];
-    putInstituteWord(body, gameId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    sendRequest(institutemain::kSect, SectSub::ProposalStatus, body, sizeof body);
-}
-
-void InstitutePanel::requestMyProposal(uint32_t gameId, uint8_t moveIndex)
-{
-    uint8_t body[9];
-    putInstituteWord(body, gameId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    body[8] = moveIndex;
-    sendRequest(institutemain::kSect, SectSub::MyProposal, body, sizeof body);
-}
-
-void InstitutePanel::requestVariations(uint32_t gameId, uint8_t moveIndex)
-{
-    uint8_t body[5];
-    putInstituteWord(body, gameId);
-    body[4] = moveIndex;
-    sendRequest(institutemain::kSect, SectSub::Variations, body, sizeof body);
-}
-
-void InstitutePanel::sendProposal(uint32_t gameId, uint8_t moveNumber, uint8_t x, uint8_t y)
-{
-    uint8_t body[16];
-    putInstituteWord(body, gameId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    putInstituteWord(body + 8, _model.ownSectId());
-    body[12] = moveNumber;
-    body[13] = x;
-    body[14] = y;
-    body[15] = moveNumber % 2 == 1 ? 1 : 0;
-    sendRequest(institutemain::kSect, SectSub::Proposal, body, sizeof body);
-}
-
-void InstitutePanel::claimReward()
-{
-    const tagProposalStatus& status = _model.proposalStatus();
-    if (status.claimed == 1) return;
-    uint8_t body[12];
-    putInstituteWord(body, status.gameId);
-    putInstituteWord(body + 4, status.claimKey);
-    putInstituteWord(body + 8, InstituteModel::loggedInUserId());
-    sendRequest(institutemain::kSect, SectSub::ClaimReward, body, sizeof body);
 }
 
 // Row events.

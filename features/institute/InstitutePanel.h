@@ -12,6 +12,7 @@
 #include "features/institute/ICandidateListController.h"
 #include "features/institute/IInstituteGameListController.h"
 #include "features/institute/InstituteModel.h"
+#include "features/institute/InstituteRequests.h"
 #include "game/board/IChessBoardController.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -103,24 +104,8 @@ public:
     // The cost popup: one item of -amount in that currency.
     void showCost(uint32_t currencyItem, uint32_t amount);
 
-    // Requests.
-    void requestJourneyInfo();
-    void requestJourneyProgress();
-    void requestSectStatus();
-    void sendOpenLevel(uint8_t chapter, uint8_t levelIndex);
-    void sendAddAttempts();
-    void querySect(uint32_t sectId);
-    void queryElection(uint32_t sectId);
-    void sendJoinSect();
-    void sendQuitSect();
-    void sendCandidacy();
-    void requestGameList();
-    void requestGameMoves(uint32_t gameId);
-    void requestProposalStatus(uint32_t gameId);
-    void requestMyProposal(uint32_t gameId, uint8_t moveIndex);
-    void requestVariations(uint32_t gameId, uint8_t moveIndex);
-    void sendProposal(uint32_t gameId, uint8_t moveNumber, uint8_t x, uint8_t y);
-    void claimReward();
+    // The journey's and the sects' requests (plaza mains 10 and 16).
+    InstituteRequests& requests() { return _requests; }
 
     // The candidate rows.
     void viewCandidate(uint32_t userId) override;
@@ -225,7 +210,6 @@ private:
     void fillCandidateList();
     void fillGameList();
     void sendPendingResult();
-    void sendSectAndOwnId(uint16_t sub, uint32_t sectId);
     void toast(const std::u16string& text, float seconds);
     // On the panel itself, above its views.
     void panelToast(const std::u16string& text, float seconds);
@@ -233,6 +217,7 @@ private:
     void showMessage(const std::u16string& text);
 
     InstituteModel _model;
+    InstituteRequests _requests{_model};
     AwardPanel* _awardPanel = nullptr;
     int _currentTab = kJourneyTab;
 

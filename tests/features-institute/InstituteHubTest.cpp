@@ -215,16 +215,16 @@ TEST_F(InstituteHubTest, ASectConversationJoinsVotesAndShowsTheServersRefusal)
     };
     openInstitute(panel);
     ASSERT_TRUE(plazaServer.waitForMessage(16, 100));
-    panel->querySect(3);
+    panel->requests().querySect(3);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 3; }));
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 3; }));
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return !boxes.empty(); }));
     ASSERT_NE(boxes[0]->getContentLabel(), nullptr);
     EXPECT_EQ(boxes[0]->getContentLabel()->getString(), "您已经加入了门派");
 
-    panel->queryElection(3);
+    panel->requests().queryElection(3);
     InstituteCandidateListControl* list = panel->getCandidateList();
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 2; }));
     EXPECT_EQ(+list->getItem(0)->userId, 502u) << "ranked by votes";

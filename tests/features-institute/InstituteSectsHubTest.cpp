@@ -183,17 +183,17 @@ TEST_F(InstituteSectsHubTest, TheServerRefusesWhatTheClientsGuardsWouldHaveStopp
     InstitutePanel* panel = openInstitute();
     ASSERT_NE(panel, nullptr);
     global->globalUserInfo.user().experience = 5000;
-    panel->querySect(9);
+    panel->requests().querySect(9);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 9; }));
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return boxes.size() == 1; })) << "join below the dan";
-    panel->querySect(3);
+    panel->requests().querySect(3);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 3; }));
-    panel->sendCandidacy();
+    panel->requests().sendCandidacy();
     ASSERT_TRUE(settle([&] { return boxes.size() == 2; })) << "candidacy without a sect";
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 3; }));
-    panel->sendCandidacy();
+    panel->requests().sendCandidacy();
     ASSERT_TRUE(settle([&] { return boxes.size() == 3; })) << "candidacy without the gold";
     panel->voteCandidate(1);
     ASSERT_TRUE(settle([&] { return boxes.size() == 4; })) << "vote below level 5";
@@ -206,10 +206,10 @@ TEST_F(InstituteSectsHubTest, TheServerRefusesWhatTheClientsGuardsWouldHaveStopp
     EXPECT_EQ(world->player(kOwnId).hasVoted, 0);
 
     // A joined sect outside the twelve is refused by the client: nothing moves.
-    panel->sendQuitSect();
+    panel->requests().sendQuitSect();
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 0; }));
     world->forceJoinedSect(40);
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(plazaServer.waitForMessage(16, 102));
     settleFor(std::chrono::milliseconds(300));
     EXPECT_EQ(panel->model().ownSectId(), 0u);
