@@ -86,6 +86,11 @@ uint8_t SocietyModel::ownRole()
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyRole : 0;
 }
 
+bool SocietyModel::loadSocietyLevels()
+{
+    return loadSocietyLevelFile(_levelTablePath, _levelTable);
+}
+
 void SocietyModel::send(uint16_t sub, const std::vector<uint8_t>& body)
 {
     _lastSentSub = sub;

@@ -61,7 +61,7 @@ void SocietyPanel::sendChatRequest(uint16_t sub, const std::vector<uint8_t>& bod
 void SocietyPanel::chatLogon()
 {
     const tagSocietyChatSender sender = ownChatSender();
-    if (_eventList) _eventList->clearItems();
+    if (_lists.eventList) _lists.eventList->clearItems();
     const uint32_t newest = loadChatHistory(sender.societyId);
     sendChatRequest(SocietyChatSub::Logon, societyChatLogonBody(sender, newest));
 }
@@ -74,19 +74,19 @@ void SocietyPanel::requestOnlineMembers()
 
 uint32_t SocietyPanel::loadChatHistory(uint32_t societyId)
 {
-    if (societyId == 0 || !_eventList) return 0;
+    if (societyId == 0 || !_lists.eventList) return 0;
     std::vector<tagRTSocietyEventInfo> events;
     const uint32_t first = loadSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), societyId), events);
-    for (const tagRTSocietyEventInfo& event : events) _eventList->addItem(event, false);
+    for (const tagRTSocietyEventInfo& event : events) _lists.eventList->addItem(event, false);
     return first;
 }
 
 bool SocietyPanel::saveChatHistory(uint32_t societyId)
 {
-    if (societyId == 0 || !_eventList || _eventList->getItemCount() == 0) return false;
+    if (societyId == 0 || !_lists.eventList || _lists.eventList->getItemCount() == 0) return false;
     createDirectoryIfMissing(getUserDataPath() + "society/");
     std::vector<tagRTSocietyEventInfo> events;
-    for (int i = 0; i < _eventList->getItemCount(); ++i) events.push_back(*_eventList->getItem(i));
+    for (int i = 0; i < _lists.eventList->getItemCount(); ++i) events.push_back(*_lists.eventList->getItem(i));
     return saveSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), societyId), events);
 }
 
@@ -97,15 +97,16 @@ bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t
     switch (sub) {
     case SocietyChatSub::OnlineMembers: {
         std::vector<uint32_t> ids;
-        if (!readSocietyOnlineIds(data, size, ids) || !_memberList) return true;
-        _memberList->clearOnlineMarks();
-        for (uint32_t id : ids) _memberList->setOnline(id);
+        if (!readSocietyOnlineIds(data, size, ids) || !_lists.memberList) return true;
+        _lists.memberList->clearOnlineMarks();
+        for (uint32_t id : ids) _lists.memberList->setOnline(id);
         return true;
     }
     case SocietyChatSub::EventBatch:
-        if (!_eventList) return true;
+        if (!_lists.eventList) return true;
         // The last of a batch ends up first.
-        for (const tagRTSocietyEventInfo& event : walkSocietyEventBatch(data, size)) _eventList->addItem(event, true);
+        for (const tagRTSocietyEventInfo& event : walkSocietyEventBatch(data, size))
+            _lists.eventList->addItem(event, true);
         return true;
     case SocietyChatSub::ChatLine:
     case SocietyChatSub::GameShare:
@@ -113,13 +114,13 @@ bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t
         tagRTSocietyEventInfo event;
         if (!decodeSocietyEvent(data, size, event)) return true;
         if (event.sender.userId != 0 && event.sender.userId == SocietyModel::ownUserId()) {
-            if (_chatEditBox) _chatEditBox->setText("");
+            if (_pages.chatEditBox) _pages.chatEditBox->setText("");
             if (event.kind == 1 || event.kind == 2) {
                 if (QuickMessageLayer* toast = QuickMessageLayer::show(u"成功分享到棋社！", kChatToastSeconds))
                     (getParent() ? getParent() : this)->addChild(toast, kChatToastZ);
             }
         }
-        if (_eventList) _eventList->addItem(event, true);
+        if (_lists.eventList) _lists.eventList->addItem(event, true);
         return true;
     }
     default: return true;
@@ -128,13 +129,13 @@ bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t
 
 void SocietyPanel::editBoxEditingDidEndWithAction(ui::EditBox* box, EditBoxEndAction action)
 {
-    if (box == _chatEditBox && action == EditBoxEndAction::RETURN && isVisible()) sendChat();
+    if (box == _pages.chatEditBox && action == EditBoxEndAction::RETURN && isVisible()) sendChat();
 }
 
 void SocietyPanel::sendChat()
 {
-    if (!_chatEditBox) return;
-    const std::u16string text = toWideString(_chatEditBox->getText());
+    if (!_pages.chatEditBox) return;
+    const std::u16string text = toWideString(_pages.chatEditBox->getText());
     const SocietyChatCheck check = checkSocietyChatLine(
         text, [](const std::u16string& line) { return ResourceManager::getInstance()->isTextClean(line); });
     if (!check.send) {
@@ -179,8 +180,8 @@ void SocietyPanel::shareGameRecord(uint32_t recordId)
 
 void SocietyPanel::onEventListEvent(Ref*, ui::ListView::EventType type)
 {
-    if (!_eventList || type != ui::ListView::EventType::ON_SELECTED_ITEM_END) return;
-    openEventMenu(_eventList->getItem(int(_eventList->getCurSelectedIndex())));
+    if (!_lists.eventList || type != ui::ListView::EventType::ON_SELECTED_ITEM_END) return;
+    openEventMenu(_lists.eventList->getItem(int(_lists.eventList->getCurSelectedIndex())));
 }
 
 PopupMenu* SocietyPanel::openEventMenu(const tagRTSocietyEventInfo* record)

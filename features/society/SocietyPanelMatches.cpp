@@ -168,7 +168,7 @@ void SocietyPanel::chooseMatchTime()
         _model.exchangeMatch().day = uint8_t(tag);
         // The title alone: no redraw.
         static const char16_t* const kDays[3] = {u"周四 20:30", u"周五 20:30", u"周六 20:30"};
-        if (_matchTimeButton) _matchTimeButton->setTitleText(toUtf8String(kDays[tag - 4]));
+        if (_match.matchTimeButton) _match.matchTimeButton->setTitleText(toUtf8String(kDays[tag - 4]));
     });
 }
 
