@@ -97,7 +97,7 @@ void InstitutePanel::resetView()
     if (!isBuilt()) return;
     switchTab(kJourneyTab);
     for (Node* child : _journeyView->getChildren()) child->setOpacity(100);
-    _electionOverlay->setVisible(false);
+    _sect.electionOverlay->setVisible(false);
     _puzzleBoard->show(false);
     _variationPanel->show(false);
     _cardButton->setScale(1.25f);
@@ -130,14 +130,14 @@ void InstitutePanel::showChapter()
     // The server's chapter may be 0 (no progress) or 13 (all finished).
     _model.setCurrentChapter(institute::shownChapter(_model.currentChapter()));
     const int chapter = _model.currentChapter();
-    _pathScroll->jumpToLeft();
+    _journey.pathScroll->jumpToLeft();
     _model.loadChapterLevels();
     _levelCount = std::min<int>(_model.journeyInfo().levelCounts[chapter - 1], institute::kLevelCount);
     refreshJourney();
     fadeInJourneyView();
     const bool finished = institute::isChapterFinished(chapter, _model.lastUnlockedChapter(), _model.levelsPassed());
     const institute::PathScroll target = institute::pathScrollTarget(finished, _model.levelsPassed());
-    if (target.scrolls) _pathScroll->scrollToPercentHorizontal(target.percent, target.seconds, true);
+    if (target.scrolls) _journey.pathScroll->scrollToPercentHorizontal(target.percent, target.seconds, true);
 }
 
 void InstitutePanel::openLevel(int index, bool retry)
@@ -240,12 +240,12 @@ void InstitutePanel::onEnter()
 void InstitutePanel::onTimer(float)
 {
     if (isBuilt() && _collectiveView->isVisible()) _gameList->updateTimeLeft(_model.gameSecondsLeft());
-    if (isBuilt() && _electionOverlay->isVisible()) {
+    if (isBuilt() && _sect.electionOverlay->isVisible()) {
         const institute::ElectionCountdown countdown = institute::electionCountdown(_model.electionSecondsLeft());
-        _stageLabel->setString(countdown.caption);
-        _timeLeftLabel->setString(countdown.time);
-        _stageLabel->setVisible(countdown.shown);
-        _timeLeftLabel->setVisible(countdown.shown);
+        _sect.stageLabel->setString(countdown.caption);
+        _sect.timeLeftLabel->setString(countdown.time);
+        _sect.stageLabel->setVisible(countdown.shown);
+        _sect.timeLeftLabel->setVisible(countdown.shown);
     }
     if (isVisible()) sendPendingResult();
 }
@@ -299,13 +299,13 @@ void InstitutePanel::onButton(Ref* sender)
         return;
     }
     for (int index = 0; index < institute::kLevelCount; ++index) {
-        if (sender == _levelFlags[index]) {
+        if (sender == _journey.levelFlags[index]) {
             openLevel(index, false);
             return;
         }
     }
     for (int id = 1; id <= institute::kInstituteCount; ++id) {
-        if (sender != _instituteButtons[id - 1]) continue;
+        if (sender != _sect.instituteButtons[id - 1]) continue;
         _mapView->setVisible(false);
         _sectView->setVisible(true);
         _cardFront->setVisible(true);
@@ -314,11 +314,11 @@ void InstitutePanel::onButton(Ref* sender)
         _requests.querySect(uint32_t(id));
         return;
     }
-    if (sender == _prevChapterButton || sender == _nextChapterButton) {
-        onChapterButton(sender == _nextChapterButton);
-    } else if (sender == _attemptsIcon) {
+    if (sender == _journey.prevChapterButton || sender == _journey.nextChapterButton) {
+        onChapterButton(sender == _journey.nextChapterButton);
+    } else if (sender == _journey.attemptsIcon) {
         panelToast(u"今日剩余历练次数。只有成功闯过新的一关才会扣除。", 2.0f);
-    } else if (sender == _addAttemptsButton) {
+    } else if (sender == _journey.addAttemptsButton) {
         onAddAttemptsButton();
     } else if (sender == _journeyHelpButton || sender == _mapHelpButton || sender == _collectiveHelpButton) {
         if (plaza)
@@ -326,14 +326,14 @@ void InstitutePanel::onButton(Ref* sender)
     } else if (sender == _backButton) {
         _mapView->setVisible(true);
         _sectView->setVisible(false);
-        _electionOverlay->setVisible(false);
+        _sect.electionOverlay->setVisible(false);
         refreshJourney();
         playMapOpenAnimation();
     } else if (sender == _electionButton) {
-        _electionOverlay->setVisible(true);
+        _sect.electionOverlay->setVisible(true);
         _requests.queryElection(_model.sectInfo().sectId);
     } else if (sender == _electionCloseButton) {
-        _electionOverlay->setVisible(false);
+        _sect.electionOverlay->setVisible(false);
     } else if (sender == _dailyIcons[0] || sender == _dailyIcons[1]) {
         if (plaza) plaza->showItemInfo(0x02010005);
     } else if (sender == _awardButton) {
@@ -364,7 +364,7 @@ void InstitutePanel::onJourneyReply(uint16_t sub, const uint8_t*)
     case JourneySub::LevelResult: onLevelResult(); break;
     case JourneySub::AddAttempts:
         refreshJourney();
-        if (_addAttemptsButton) _addAttemptsButton->setVisible(false);
+        if (_journey.addAttemptsButton) _journey.addAttemptsButton->setVisible(false);
         toast(u"增加成功！", 3.0f);
         showCost(kGoldItem, _model.lastAttemptsCost());
         break;

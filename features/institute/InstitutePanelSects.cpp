@@ -148,16 +148,16 @@ void InstitutePanel::playMapOpenAnimation()
         part->setScale(0.7f, 1.0f);
         part->runAction(ScaleTo::create(0.5f, 1.0f, 1.0f));
     }
-    _marker->stopAllActions();
-    _marker->setScale(0.75f, 0.0f);
-    _marker->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.75f, 0.9f),
-                                        ScaleTo::create(0.2f, 0.75f, 0.75f)));
+    _sect.marker->stopAllActions();
+    _sect.marker->setScale(0.75f, 0.0f);
+    _sect.marker->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.75f, 0.9f),
+                                             ScaleTo::create(0.2f, 0.75f, 0.75f)));
 }
 
 bool InstitutePanel::onSectButton(Ref* sender)
 {
     if (sender == nullptr) return false;
-    if (sender == _joinButton) {
+    if (sender == _sect.joinButton) {
         onJoinButton();
     } else if (sender == _candidacyButton) {
         onCandidacyButton();
