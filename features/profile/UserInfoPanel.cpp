@@ -105,9 +105,9 @@ UserInfoPanel::~UserInfoPanel()
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     _requests.pending().clear();
     // User items outlive the panel; they must not ask a freed one.
-    if (_friendList) CClientUserItem::setRelationLookup(nullptr);
-    for (Ref* list : {static_cast<Ref*>(_friendList), static_cast<Ref*>(_requestList), static_cast<Ref*>(_blackList),
-                      static_cast<Ref*>(_presentList)})
+    if (_widgets.friendList) CClientUserItem::setRelationLookup(nullptr);
+    for (Ref* list : {static_cast<Ref*>(_widgets.friendList), static_cast<Ref*>(_widgets.requestList),
+                      static_cast<Ref*>(_widgets.blackList), static_cast<Ref*>(_widgets.presentList)})
         if (list) list->release();
 }
 
@@ -160,7 +160,7 @@ void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 void UserInfoPanel::show(bool visible)
 {
     // Avatar and settings.
-    if (!visible && _avatarChooser) _avatarChooser->setVisible(false);
+    if (!visible && _widgets.avatarChooser) _widgets.avatarChooser->setVisible(false);
     DelayInitLayer::show(visible);
     // Until a profile reply arrives the panel shows the player as the logon
     // described him; another player's profile is gone once the panel closes,
@@ -225,18 +225,18 @@ void UserInfoPanel::initUI()
 void UserInfoPanel::createRelationLists()
 {
     // The lists exist from now on, so the user items may ask them.
-    _friendList = RelationshipListControl::create();
-    _requestList = RelationshipListControl::create();
-    _blackList = RelationshipListControl::create();
-    _presentList = PresentListControl::create();
-    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) {
+    _widgets.friendList = RelationshipListControl::create();
+    _widgets.requestList = RelationshipListControl::create();
+    _widgets.blackList = RelationshipListControl::create();
+    _widgets.presentList = PresentListControl::create();
+    for (RelationshipListControl* list : {_widgets.friendList, _widgets.requestList, _widgets.blackList}) {
         list->retain();
         list->setController(this);
         list->setContentSize(Size(900, 440));
     }
-    _presentList->retain();
-    _presentList->setController(this);
-    _presentList->setContentSize(Size(500, 390));
+    _widgets.presentList->retain();
+    _widgets.presentList->setController(this);
+    _widgets.presentList->setContentSize(Size(500, 390));
     CClientUserItem::setRelationLookup(this);
 }
 
@@ -281,58 +281,58 @@ void UserInfoPanel::buildTabs(float right, float top)
 void UserInfoPanel::buildInfoPortrait(float left)
 {
     // The information page, laid out from the panel's lower-left corner.
-    _infoPage = Node::create();
-    _infoPage->setPosition(Vec2(left, panelBottom()));
-    addChild(_infoPage, 1);
+    _widgets.infoPage = Node::create();
+    _widgets.infoPage->setPosition(Vec2(left, panelBottom()));
+    addChild(_widgets.infoPage, 1);
     Sprite* split = createFrameSprite("panel_split.png");
     split->setAnchorPoint(Vec2(0, 0));
     split->setPosition(Vec2(460, 27));
     split->setName("Split");
-    _infoPage->addChild(split);
+    _widgets.infoPage->addChild(split);
     auto* signatureBox = createFrameScale9("scale9_text_bg1.png");
     signatureBox->setContentSize(Size(660, 60));
     signatureBox->setColor(Color3B(211, 178, 135));
     signatureBox->setPosition(Vec2(835, 160));
-    _infoPage->addChild(signatureBox);
+    _widgets.infoPage->addChild(signatureBox);
     for (float y = 580; y >= 280; y -= 60) {
         for (float x : {700.f, 1050.f}) {
             auto* box = createFrameScale9("scale9_bg3.png");
             box->setContentSize(Size(230, 40));
             box->setPosition(Vec2(x, y));
-            _infoPage->addChild(box);
+            _widgets.infoPage->addChild(box);
         }
     }
     Sprite* plate = createFrameSprite("text_bg1.png");
     plate->setPosition(Vec2(245, 580));
-    _infoPage->addChild(plate);
+    _widgets.infoPage->addChild(plate);
     _nickname = createWidgetLabel("", 30);
     _nickname->setTextColor(kTitleColour);
     _nickname->setPosition(Vec2(245, 580));
-    _infoPage->addChild(_nickname, 1);
+    _widgets.infoPage->addChild(_nickname, 1);
     Sprite* halo = createFrameSprite("panel_bg5.png");
     halo->setScale(2.2f);
     halo->setOpacity(128);
     halo->setPosition(Vec2(245, 400));
-    _infoPage->addChild(halo);
+    _widgets.infoPage->addChild(halo);
     _avatar = createFrameSprite("avatar_none.png");
     _avatar->setPosition(Vec2(245, 400));
-    _infoPage->addChild(_avatar, 1);
+    _widgets.infoPage->addChild(_avatar, 1);
     _renamePencil = frameButton("pencil.png");
     _renamePencil->setPosition(Vec2(420, 580));
-    _infoPage->addChild(_renamePencil, 1);
+    _widgets.infoPage->addChild(_renamePencil, 1);
     // 20-point text on the light panel: the darker brown keeps it legible.
     _idLabel = createWidgetLabel("", 20);
     _idLabel->setTextColor(kValueColour);
     _idLabel->setPosition(Vec2(245, 530));
-    _infoPage->addChild(_idLabel, 1);
+    _widgets.infoPage->addChild(_idLabel, 1);
     Sprite* levelPicture = createFrameSprite("user_level.png");
     levelPicture->setPosition(Vec2(90, 230));
-    _infoPage->addChild(levelPicture, 1);
+    _widgets.infoPage->addChild(levelPicture, 1);
     _levelLabel = Label::createWithBMFont("num.fnt", "1");
     if (!_levelLabel) _levelLabel = createWidgetLabel("1", 24);
     _levelLabel->setColor(Color3B(255, 255, 0));
     _levelLabel->setPosition(Vec2(90, 227));
-    _infoPage->addChild(_levelLabel, 2);
+    _widgets.infoPage->addChild(_levelLabel, 2);
     _progressBar = Slider::create();
     _progressBar->loadBarTexture(ResourceManager::getFrameName("progress_bar_bg.png"), Widget::TextureResType::PLIST);
     _progressBar->loadProgressBarTexture(ResourceManager::getFrameName("progress_bar_green.png"),
@@ -341,27 +341,27 @@ void UserInfoPanel::buildInfoPortrait(float left)
     _progressBar->setContentSize(Size(200, 32));
     _progressBar->setTouchEnabled(false);
     _progressBar->setPosition(Vec2(245, 230));
-    _infoPage->addChild(_progressBar, 1);
+    _widgets.infoPage->addChild(_progressBar, 1);
     _progressLabel = createWidgetLabel("", 20);
     _progressLabel->setPosition(Vec2(245, 230));
-    _infoPage->addChild(_progressLabel, 2);
+    _widgets.infoPage->addChild(_progressLabel, 2);
     Label* titleHead = createWidgetLabel("称号", 20);
     titleHead->setTextColor(kValueColour);
     titleHead->setPosition(Vec2(90, 140));
-    _infoPage->addChild(titleHead, 1);
+    _widgets.infoPage->addChild(titleHead, 1);
     _titleBox = frameButton("text_bg2.png");
     _titleBox->setScale(1.75f);
     _titleBox->setZoomScale(-0.05f);
     _titleBox->setPosition(Vec2(245, 140));
-    _infoPage->addChild(_titleBox, 1);
-    _infoWornTitle = Node::create();
-    _infoWornTitle->setPosition(Vec2(245, 140));
-    _infoPage->addChild(_infoWornTitle, 2);
+    _widgets.infoPage->addChild(_titleBox, 1);
+    _widgets.infoWornTitle = Node::create();
+    _widgets.infoWornTitle->setPosition(Vec2(245, 140));
+    _widgets.infoPage->addChild(_widgets.infoWornTitle, 2);
     _infoWornText = createWidgetLabel("", 24);
     // Light on the dark title plate, where the page's brown would not read.
     _infoWornText->setTextColor(Color4B(255, 236, 200, 255));
     _infoWornText->setPosition(Vec2(245, 140));
-    _infoPage->addChild(_infoWornText, 2);
+    _widgets.infoPage->addChild(_infoWornText, 2);
 }
 
 // The counter rows, the signature and the two buying buttons.
@@ -379,25 +379,25 @@ void UserInfoPanel::buildInfoValues()
         {"竞   猜", "收   益", 340, kGuess, kIncome},     {"银   两", "元   宝", 280, kSilver, kGold},
     };
     for (const auto& row : rows) {
-        rowTitle(_infoPage, row.left, 500, row.y);
-        rowTitle(_infoPage, row.right, 850, row.y);
-        if (row.leftValue >= 0) _values[row.leftValue] = valueLabel(_infoPage, 600, row.y);
-        _values[row.rightValue] = valueLabel(_infoPage, 950, row.y);
+        rowTitle(_widgets.infoPage, row.left, 500, row.y);
+        rowTitle(_widgets.infoPage, row.right, 850, row.y);
+        if (row.leftValue >= 0) _values[row.leftValue] = valueLabel(_widgets.infoPage, 600, row.y);
+        _values[row.rightValue] = valueLabel(_widgets.infoPage, 950, row.y);
     }
-    rowTitle(_infoPage, "签   名", 500, 220);
+    rowTitle(_widgets.infoPage, "签   名", 500, 220);
     _signaturePencil = frameButton("pencil.png");
     _signaturePencil->setPosition(Vec2(600, 220));
-    _infoPage->addChild(_signaturePencil, 1);
+    _widgets.infoPage->addChild(_signaturePencil, 1);
     _signature = createWidgetLabel("", 20);
     _signature->setTextColor(kValueColour);
     _signature->setPosition(Vec2(835, 160));
-    _infoPage->addChild(_signature, 1);
+    _widgets.infoPage->addChild(_signature, 1);
     _silverPlus = frameButton("button_add.png");
     _silverPlus->setPosition(Vec2(795, 280));
-    _infoPage->addChild(_silverPlus, 1);
+    _widgets.infoPage->addChild(_silverPlus, 1);
     _goldPlus = frameButton("button_add.png");
     _goldPlus->setPosition(Vec2(1145, 280));
-    _infoPage->addChild(_goldPlus, 1);
+    _widgets.infoPage->addChild(_goldPlus, 1);
 }
 
 // The button row under the information page; one handler for them all.
@@ -405,24 +405,24 @@ void UserInfoPanel::buildInfoButtons()
 {
     _recordsButton = frameButton("user_panel_manual.png");
     _recordsButton->setPosition(Vec2(735, 80));
-    _infoPage->addChild(_recordsButton, 1);
+    _widgets.infoPage->addChild(_recordsButton, 1);
     _presentsButton = frameButton("user_panel_present.png");
     _presentsButton->setPosition(Vec2(835, 80));
-    _infoPage->addChild(_presentsButton, 1);
+    _widgets.infoPage->addChild(_presentsButton, 1);
     _presentsBadge = badge(_presentsButton, Vec2(90, 90));
     _accountsButton = frameButton("user_panel_accounts.png");
     _accountsButton->setPosition(Vec2(935, 80));
-    _infoPage->addChild(_accountsButton, 1);
+    _widgets.infoPage->addChild(_accountsButton, 1);
     _accountsBadge = badge(_accountsButton, Vec2(90, 90));
     _addFriendButton = frameButton("user_panel_friend.png");
     _addFriendButton->setPosition(Vec2(935, 80));
-    _infoPage->addChild(_addFriendButton, 1);
+    _widgets.infoPage->addChild(_addFriendButton, 1);
     _messageButton = frameButton("user_panel_message.png");
     _messageButton->setPosition(Vec2(935, 80));
-    _infoPage->addChild(_messageButton, 1);
+    _widgets.infoPage->addChild(_messageButton, 1);
     _uploadButton = frameButton("pencil.png");
     _uploadButton->setVisible(false);
-    _infoPage->addChild(_uploadButton, 1);
+    _widgets.infoPage->addChild(_uploadButton, 1);
     for (Button* button : {_titleBox, _recordsButton, _presentsButton, _accountsButton, _addFriendButton,
                            _messageButton, _renamePencil, _signaturePencil, _silverPlus, _goldPlus}) {
         button->addTouchEventListener(
@@ -461,7 +461,7 @@ void UserInfoPanel::setUserData(bool self, const tagUserData* record)
 
 void UserInfoPanel::refreshUserInfo()
 {
-    if (!isBuilt() || !_infoPage) return;
+    if (!isBuilt() || !_widgets.infoPage) return;
     const bool own = _showsSelf;
     const ProfileButtons buttons =
         profileButtons(own, isFriend(_shown.userId) && !own, isBlacklisted(_shown.userId) && !own);
@@ -472,7 +472,7 @@ void UserInfoPanel::refreshUserInfo()
     setShown(_addFriendButton, buttons.addFriend);
     setShown(_messageButton, buttons.message);
     if (own) {
-        setFriendNoticeFlag(_requestList && _requestList->getItemCount() > 0);
+        setFriendNoticeFlag(_widgets.requestList && _widgets.requestList->getItemCount() > 0);
     } else {
         setPresentNoticeFlag(false);
         setFriendNoticeFlag(false);
@@ -485,7 +485,7 @@ void UserInfoPanel::refreshUserInfo()
     _avatarFrame = frameButton(avatarFrameName(_shown.memberLevel));
     _avatarFrame->setZoomScale(0.05f);
     _avatarFrame->setPosition(Vec2(245, 400));
-    _infoPage->addChild(_avatarFrame, 2);
+    _widgets.infoPage->addChild(_avatarFrame, 2);
     // Avatar and settings.
     _avatarFrame->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
         if (type == Widget::TouchEventType::ENDED) showAvatarChooser();
@@ -503,14 +503,14 @@ void UserInfoPanel::refreshUserInfo()
             _memberDaysLabel = createWidgetLabel("", 20);
             _memberDaysLabel->setTextColor(kValueColour);
             _memberDaysLabel->setPosition(Vec2(350, 300));
-            _infoPage->addChild(_memberDaysLabel, 1);
+            _widgets.infoPage->addChild(_memberDaysLabel, 1);
         }
         _memberDaysLabel->setString(own ? "剩余" + std::to_string(_memberDays) + "天" : "");
         const std::string flag = "vip_flag_" + std::to_string(_shown.memberLevel > 3 ? 3 : _shown.memberLevel) + ".png";
         if (!_memberFlag) {
             _memberFlag = createFrameSprite(flag);
             _memberFlag->setPosition(Vec2(245, 300));
-            _infoPage->addChild(_memberFlag, 1);
+            _widgets.infoPage->addChild(_memberFlag, 1);
         }
         _memberFlag->setSpriteFrame(ResourceManager::getFrameName(flag));
         _memberFlag->setVisible(true);
@@ -529,7 +529,7 @@ void UserInfoPanel::refreshUserInfo()
         if (!_danPicture) {
             _danPicture = createFrameSprite(dan);
             _danPicture->setPosition(Vec2(630, 580));
-            _infoPage->addChild(_danPicture, 1);
+            _widgets.infoPage->addChild(_danPicture, 1);
         }
         _danPicture->setSpriteFrame(ResourceManager::getFrameName(dan));
     }
@@ -553,8 +553,8 @@ void UserInfoPanel::refreshUserInfo()
 void UserInfoPanel::updateAvatar(uint32_t userId, uint32_t unused, uint32_t version)
 {
     if (!isBuilt()) return;
-    _presentList->updateAvatar(userId, unused, version);
-    for (RelationshipListControl* list : {_friendList, _requestList, _blackList})
+    _widgets.presentList->updateAvatar(userId, unused, version);
+    for (RelationshipListControl* list : {_widgets.friendList, _widgets.requestList, _widgets.blackList})
         list->updateAvatar(userId, unused, version);
 }
 
@@ -578,17 +578,17 @@ void UserInfoPanel::setPresentNoticeFlag(bool shown)
 void UserInfoPanel::showPhoneBinding(bool bound)
 {
     setShown(_accountsBadge, !bound);
-    if (_accountsPopup && _accountsPopup->isVisible()) showAccountsPopup(true);
+    if (_widgets.accountsPopup && _widgets.accountsPopup->isVisible()) showAccountsPopup(true);
 }
 
 bool UserInfoPanel::isFriend(uint32_t userId) const
 {
-    return _friendList && _friendList->containsUser(userId);
+    return _widgets.friendList && _widgets.friendList->containsUser(userId);
 }
 
 bool UserInfoPanel::isBlacklisted(uint32_t userId) const
 {
-    return _blackList && _blackList->containsUser(userId);
+    return _widgets.blackList && _widgets.blackList->containsUser(userId);
 }
 
 void UserInfoPanel::showToast(const std::u16string& text)
@@ -615,7 +615,8 @@ void UserInfoPanel::reset()
 {
     if (!isBuilt()) return;
     selectInformationTab();
-    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) list->clearItems();
+    for (RelationshipListControl* list : {_widgets.friendList, _widgets.requestList, _widgets.blackList})
+        list->clearItems();
     _phoneText = u"未绑定手机号";
     _phoneHintText.clear();
 }
@@ -625,21 +626,21 @@ void UserInfoPanel::reset()
 void UserInfoPanel::requestFriends()
 {
     if (!isBuilt()) return;
-    _friendList->clearItems();
+    _widgets.friendList->clearItems();
     sendOwnIdRequest(profilemain::kRelation, RelationSub::FriendList);
 }
 
 void UserInfoPanel::requestFriendRequests()
 {
     if (!isBuilt()) return;
-    _requestList->clearItems();
+    _widgets.requestList->clearItems();
     sendOwnIdRequest(profilemain::kRelation, RelationSub::FriendRequestList);
 }
 
 void UserInfoPanel::requestBlacklist()
 {
     if (!isBuilt()) return;
-    _blackList->clearItems();
+    _widgets.blackList->clearItems();
     sendOwnIdRequest(profilemain::kRelation, RelationSub::Blacklist);
 }
 
@@ -655,7 +656,7 @@ void UserInfoPanel::requestPresentMark()
 
 void UserInfoPanel::requestPresents()
 {
-    if (_presentList) _presentList->removeAllItems();
+    if (_widgets.presentList) _widgets.presentList->removeAllItems();
     _requests.sendPair(RelationSub::PresentList, _shown.userId);
 }
 

@@ -71,11 +71,11 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
     switch (sub) {
     case RelationSub::FriendList:
         if (size % kRelation != 0) return false;
-        appendRelations(_friendList, data, size);
+        appendRelations(_widgets.friendList, data, size);
         return true;
     case RelationSub::FriendRequestList:
         if (size % kRelation != 0) return false;
-        appendRelations(_requestList, data, size);
+        appendRelations(_widgets.requestList, data, size);
         setFriendNoticeFlag(size > 0);
         return true;
     case RelationSub::AddFriend: showToast(u"申请成功！"); return true;
@@ -83,8 +83,8 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
         if (size != kRelation) return false;
         const auto item = readAt<tagUserRelationshipItem>(data);
         if (relationListsBuilt()) {
-            _friendList->addItem(item);
-            _requestList->removeItem(item.userIdA, item.userIdB);
+            _widgets.friendList->addItem(item);
+            _widgets.requestList->removeItem(item.userIdA, item.userIdB);
         }
         updateFriendBadges();
         refreshRoomUser(item);
@@ -93,7 +93,7 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
     case RelationSub::RefuseFriend: {
         if (size != kPair) return false;
         const auto pair = readAt<RelationPairRequest>(data);
-        if (_requestList) _requestList->removeItem(pair.ownId, pair.otherId);
+        if (_widgets.requestList) _widgets.requestList->removeItem(pair.ownId, pair.otherId);
         updateFriendBadges();
         return true;
     }
@@ -101,21 +101,21 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
     case RelationSub::RemoveBlacklist: {
         if (size != kPair) return false;
         const auto pair = readAt<RelationPairRequest>(data);
-        RelationshipListControl* list = sub == RelationSub::RemoveFriend ? _friendList : _blackList;
+        RelationshipListControl* list = sub == RelationSub::RemoveFriend ? _widgets.friendList : _widgets.blackList;
         if (list) list->removeItem(pair.ownId, pair.otherId);
         if (IPlazaRequester* plaza = getRequester()) plaza->refreshRoomUser(pair.otherId);
         return true;
     }
     case RelationSub::Blacklist:
         if (size % kRelation != 0) return false;
-        appendRelations(_blackList, data, size);
+        appendRelations(_widgets.blackList, data, size);
         return true;
     case RelationSub::AddBlacklist: {
         if (size != kRelation) return false;
         const auto item = readAt<tagUserRelationshipItem>(data);
         if (relationListsBuilt()) {
-            _blackList->addItem(item);
-            _friendList->removeItem(item.userIdA, item.userIdB);
+            _widgets.blackList->addItem(item);
+            _widgets.friendList->removeItem(item.userIdA, item.userIdB);
         }
         refreshRoomUser(item);
         return true;
@@ -126,9 +126,9 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
         return true;
     case RelationSub::PresentList:
         if (size % sizeof(tagUserPresentItem) != 0) return false;
-        if (_presentList) {
+        if (_widgets.presentList) {
             for (uint16_t at = 0; at < size; at = uint16_t(at + sizeof(tagUserPresentItem)))
-                _presentList->addItem(readAt<tagUserPresentItem>(data + at));
+                _widgets.presentList->addItem(readAt<tagUserPresentItem>(data + at));
         }
         return true;
     case RelationSub::GivePresent:
@@ -164,7 +164,7 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
     case ProfileUserSub::TitleDays: {
         if (size != sizeof(TitleDaysReply)) return false;
         const auto reply = readAt<TitleDaysReply>(data);
-        if (_obtainedTitles) _obtainedTitles->setRemainDays(reply.titleId, reply.days);
+        if (_widgets.obtainedTitles) _widgets.obtainedTitles->setRemainDays(reply.titleId, reply.days);
         return true;
     }
     case ProfileUserSub::UserInfo:
@@ -229,7 +229,7 @@ void UserInfoPanel::appendRelations(RelationshipListControl* list, const uint8_t
 
 void UserInfoPanel::updateFriendBadges()
 {
-    setFriendNoticeFlag(_requestList && _requestList->getItemCount() > 0);
+    setFriendNoticeFlag(_widgets.requestList && _widgets.requestList->getItemCount() > 0);
 }
 
 void UserInfoPanel::refreshRoomUser(const tagUserRelationshipItem& item)
@@ -402,10 +402,10 @@ void UserInfoPanel::playFaceChangeEffect()
 {
     playSoundEffect(kHintSound);
     // At the avatar, which the page always has; its frame comes with the first profile shown.
-    if (!_infoPage || !_avatar) return;
+    if (!_widgets.infoPage || !_avatar) return;
     if (cocos2d::Sprite* petals = playFrameAnimation("petals.plist", "petals", 1, 0.05f)) {
         petals->setPosition(_avatar->getPosition());
         petals->setScale(kPetalsScale);
-        _infoPage->addChild(petals, 3);
+        _widgets.infoPage->addChild(petals, 3);
     }
 }

@@ -211,8 +211,8 @@ TEST_F(ProfileChainsTest, PresentsOpenTheOwnListOrTheMenuOnAnothersPage)
     plaza.sent.clear();
 
     panel->onPresentsButton();
-    EXPECT_TRUE(panel->getPresentsPopup()->isVisible());
-    EXPECT_EQ(panel->getPresentList()->getItemCount(), 0);
+    EXPECT_TRUE(panel->widgets().presentsPopup->isVisible());
+    EXPECT_EQ(panel->widgets().presentList->getItemCount(), 0);
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].subCommand, 110);
     EXPECT_EQ(plaza.sent[0].body, (std::vector<uint8_t>{0x89, 0x13, 0, 0, 0x89, 0x13, 0, 0}));
@@ -234,7 +234,7 @@ TEST_F(ProfileChainsTest, PresentsOpenTheOwnListOrTheMenuOnAnothersPage)
         {0x0503003D, 161}, {0x0503003E, 162}, {0x0503003F, 163}, {0x05030040, 164}, {0x05030041, 165}};
     EXPECT_EQ(plaza.presentStrip, strip);
     panel->onPresentMenu(2);
-    EXPECT_TRUE(panel->getPresentsPopup()->isVisible());
+    EXPECT_TRUE(panel->widgets().presentsPopup->isVisible());
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].body, (std::vector<uint8_t>{0x89, 0x13, 0, 0, 0x02, 0x01, 0, 0}));
 }

@@ -168,7 +168,7 @@ TEST_F(ProfileTest, RepliesOfTheWrongSizeChangeNothing)
                                       : panel->onUserMessage(c.sub, bytes.data(), c.size);
         EXPECT_EQ(taken, c.taken) << (c.relation ? "17/" : "3/") << c.sub << " of " << c.size;
     }
-    EXPECT_EQ(panel->getFriendList()->getItemCount(), 1) << "only the whole 38-byte record";
+    EXPECT_EQ(panel->widgets().friendList->getItemCount(), 1) << "only the whole 38-byte record";
     EXPECT_TRUE(panel->isShowingSelf()) << "no profile from a cut 355";
     EXPECT_EQ(+panel->getShownUser().userId, kOwnId);
 }
