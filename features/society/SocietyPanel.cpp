@@ -38,7 +38,6 @@ constexpr unsigned kInstituteAtlas = 12;
 constexpr uint16_t kButtonSound = 8;
 constexpr unsigned kHelpPage = 4;
 constexpr int kToastZ = 1000;
-constexpr int kMessageZ = 1000;
 constexpr float kToastSeconds = 0.5f;
 const Color4B kTitleColour(118, 74, 44, 255);
 const Color3B kTabColour(85, 57, 35);
@@ -71,7 +70,7 @@ SocietyPanel::~SocietyPanel()
         _chat->release();
     }
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
-    _lifeToken.reset();
+    _popups.forget();
     if (_lists.challengeApplicationList) _lists.challengeApplicationList->release();
 }
 
@@ -470,16 +469,7 @@ void SocietyPanel::setChatAddress(std::string host, uint16_t port)
 void SocietyPanel::showMessage(const std::u16string& text)
 {
     PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
-    if (box) queuePopup(box);
-}
-
-void SocietyPanel::queuePopup(PopupLayer* popup)
-{
-    if (popupQueue) {
-        popupQueue(popup);
-    } else {
-        addChild(popup, kMessageZ);
-    }
+    if (box) _popups.queuePopup(box);
 }
 
 void SocietyPanel::showSilverSpent(uint32_t amount)

@@ -16,6 +16,7 @@
 #include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
 #include "features/society/SocietyModel.h"
+#include "features/society/SocietyPopups.h"
 #include "features/society/SocietyTables.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -390,30 +391,17 @@ private:
     bool onMatchButton(cocos2d::Ref* sender);
     void buildLogoChooser();
     void showLogo(unsigned logo);
-    // A yes/no question queued like the messages; yes runs onYes unless the panel is gone.
-    void askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
-                     const std::u16string& title = u"消息");
-    void showNotice(const std::u16string& title, const std::u16string& text);
-    // A toast of that long on the plaza screen (the panel when alone).
-    void showPlazaToast(const std::u16string& text, float seconds);
-    // A text dialog whose OK hands the text on; cancel ends the chain.
-    void promptText(const std::u16string& title, size_t maxLength, std::function<void(const std::u16string&)> onOk);
     void promptSocietyName();
-    // A menu on the plaza screen (the panel when alone); a title item has tag 0.
-    PopupMenu* showPlazaMenu(const std::vector<std::pair<int, std::u16string>>& items, const std::u16string& title,
-                             std::function<void(int)> onChoice);
     void promptNewDeclaration(const std::u16string& name);
-    void queuePopup(PopupLayer* popup);
     // A row update of the member found again by id; a row gone is left alone.
     void changeMemberRow(uint32_t userId, const std::function<void(tagSocietyMemberItem&)>& change);
     void setMatchBoard(const tagSocietyMemberItem& kept, uint8_t board);
-    PopupMenu* showMenu(const std::vector<int>& tags, const char* normal, const char* selected);
     template <typename Record, typename ListControl>
     const Record* selectedRecord(ListControl* list, ListEvent type) const;
 
     SocietyModel _model;
-    // Callbacks of queued popups hold a weak copy: a popup answered after the panel went does nothing.
-    std::shared_ptr<int> _lifeToken = std::make_shared<int>(0);
+    // The questions, prompts, menus and toasts; a popup answered after the panel went does nothing.
+    SocietyPopups _popups{*this, popupQueue};
     SocietyUpgradeDisplay _upgradeDisplay;
     int _logoShown = -1;
     AwardPanel* _awardPanel = nullptr;

@@ -36,7 +36,6 @@ using namespace cocos2d;
 namespace {
 
 const Color4B kBuildingBrown(108, 49, 10, 255);
-const Color3B kMenuTextBrown(108, 49, 10);
 constexpr int kActionMenuZ = 90;
 constexpr uint32_t kConfirmSeconds = 60;
 constexpr float kSocietyLogoScale = 1.25f;
@@ -276,7 +275,7 @@ void SocietyPanel::upgradeSociety()
     case SocietyUpgradeCheck::Outcome::nothing: return;
     case SocietyUpgradeCheck::Outcome::refuse: showToast(check.text); return;
     case SocietyUpgradeCheck::Outcome::confirm:
-        askQuestion(check.text, kConfirmSeconds, [this] { _model.requestUpgrade(); });
+        _popups.askQuestion(check.text, kConfirmSeconds, [this] { _model.requestUpgrade(); });
         return;
     }
 }
@@ -370,7 +369,7 @@ void SocietyPanel::promptSocietySearch()
 {
     PopupStringEdit* prompt = PopupStringEdit::create(u"棋社名关键字", 10, false);
     if (!prompt) return;
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     prompt->setCallback([this, alive, prompt](int result) {
         if (alive.expired() || result != PopupLayer::kResultOk) return;
         const std::u16string keyword = prompt->getText();
@@ -380,7 +379,7 @@ void SocietyPanel::promptSocietySearch()
         }
         _model.requestSearch(keyword);
     });
-    queuePopup(prompt);
+    _popups.queuePopup(prompt);
 }
 
 bool SocietyPanel::loadExchangeRules()
@@ -416,28 +415,6 @@ const char16_t* SocietyPanel::getSocietyName(uint32_t societyId)
 
 // ---- row menus ----
 
-void SocietyPanel::askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
-                               const std::u16string& title)
-{
-    PopupMessage* box = PopupMessage::create(title, text, 2, seconds);
-    if (!box) return;
-    std::weak_ptr<int> alive = _lifeToken;
-    box->setCallback([alive, onYes = std::move(onYes)](int result) {
-        if (!alive.expired() && result == PopupLayer::kResultYes) onYes();
-    });
-    queuePopup(box);
-}
-
-PopupMenu* SocietyPanel::showMenu(const std::vector<int>& tags, const char* normal, const char* selected)
-{
-    if (tags.empty()) return nullptr;
-    PopupMenu* menu = PopupMenu::create();
-    if (!menu) return nullptr;
-    for (int tag : tags) menu->addItem(normal, selected, toUtf8String(societyMenuText(tag)), tag, kMenuTextBrown);
-    addChild(menu, kActionMenuZ);
-    return menu;
-}
-
 void SocietyPanel::onMemberListEvent(Ref*, ListEvent type)
 {
     openMemberMenu(selectedRecord<tagSocietyMemberItem>(_lists.memberList, type));
@@ -449,8 +426,8 @@ PopupMenu* SocietyPanel::openMemberMenu(const tagSocietyMemberItem* record)
     // The menu and everything it leads to keep their own copy: a reload frees the rows.
     const tagSocietyMemberItem kept = *record;
     const bool self = kept.userId == SocietyModel::ownUserId();
-    PopupMenu* menu = showMenu(memberMenuItems(SocietyModel::ownRole(), kept.role, self, kept.matchBoard),
-                               "menu_item_2x_normal.png", "menu_item_2x_selected.png");
+    PopupMenu* menu = _popups.showMenu(memberMenuItems(SocietyModel::ownRole(), kept.role, self, kept.matchBoard),
+                                       "menu_item_2x_normal.png", "menu_item_2x_selected.png");
     if (menu) menu->setCallback([this, kept](int tag) { onMemberMenu(tag, kept); });
     return menu;
 }
@@ -488,15 +465,15 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
     switch (tag) {
     case kMenuViewInfo: sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &member, sizeof member); break;
     case kMenuTransferPresident:
-        askQuestion(u"你确定要转让社长吗？", kConfirmSeconds, [this, member] {
+        _popups.askQuestion(u"你确定要转让社长吗？", kConfirmSeconds, [this, member] {
             changeMemberRow(member, [](tagSocietyMemberItem& row) { row.role = 5; });
             changeMemberRow(SocietyModel::ownUserId(), [](tagSocietyMemberItem& row) { row.role = 4; });
             _model.requestTransferPresident(member);
         });
         break;
     case kMenuTakeOverPresident:
-        askQuestion(u"你确定要接替社长职位吗？", kConfirmSeconds,
-                    [this, member] { _model.requestTakeOverPresident(member); });
+        _popups.askQuestion(u"你确定要接替社长职位吗？", kConfirmSeconds,
+                            [this, member] { _model.requestTakeOverPresident(member); });
         break;
     case kMenuPromote:
     case kMenuDemote: {
@@ -507,7 +484,7 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
         break;
     }
     case kMenuExpel:
-        askQuestion(u"你确定要开除该成员吗？", kConfirmSeconds, [this, member] {
+        _popups.askQuestion(u"你确定要开除该成员吗？", kConfirmSeconds, [this, member] {
             // Removed by the record found now, never by a pointer kept from before.
             if (_lists.memberList) _lists.memberList->removeItem(_lists.memberList->findItem(member));
             _model.requestExpel(member);
@@ -517,12 +494,12 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
     case kMenuSetBoard: {
         PopupNumberEdit* edit = PopupNumberEdit::create(u"设定他的比赛台次   ", 1, 8, 1, false, 1);
         if (!edit) break;
-        std::weak_ptr<int> alive = _lifeToken;
+        std::weak_ptr<int> alive = _popups.alive();
         edit->setCallback([this, alive, edit, kept](int result) {
             if (alive.expired() || result != PopupLayer::kResultOk || edit->value == 0) return;
             setMatchBoard(kept, uint8_t(edit->value));
         });
-        queuePopup(edit);
+        _popups.queuePopup(edit);
         break;
     }
     default: break;
@@ -538,8 +515,8 @@ PopupMenu* SocietyPanel::openApplyMenu(const tagSocietyApplyItem* record)
 {
     if (!record) return nullptr;
     const uint32_t applicant = record->userId;
-    PopupMenu* menu =
-        showMenu(applyMenuItems(SocietyModel::ownRole()), "menu_item_3x_normal.png", "menu_item_3x_selected.png");
+    PopupMenu* menu = _popups.showMenu(applyMenuItems(SocietyModel::ownRole()), "menu_item_3x_normal.png",
+                                       "menu_item_3x_selected.png");
     if (menu) menu->setCallback([this, applicant](int tag) { onApplyMenu(tag, applicant); });
     return menu;
 }

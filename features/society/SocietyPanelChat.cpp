@@ -163,7 +163,7 @@ void SocietyPanel::shareGameRecord(uint32_t recordId)
     if (!DelayInitLayer::isBuilt()) buildHidden();
     PopupStringEdit* prompt = PopupStringEdit::create(u"可以输入棋谱说明", 29, true);
     if (!prompt) return;
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     prompt->setCallback([this, alive, prompt, recordId](int result) {
         if (alive.expired() || (result != PopupLayer::kResultOk && result != PopupLayer::kResultCancel)) return;
         const std::u16string comment = prompt->getText();
@@ -175,7 +175,7 @@ void SocietyPanel::shareGameRecord(uint32_t recordId)
         }
         sendChatRequest(SocietyChatSub::RecordShare, societyRecordShareBody(ownChatSender(), recordId, comment));
     });
-    queuePopup(prompt);
+    _popups.queuePopup(prompt);
 }
 
 void SocietyPanel::onEventListEvent(Ref*, ui::ListView::EventType type)
@@ -203,7 +203,7 @@ PopupMenu* SocietyPanel::openEventMenu(const tagRTSocietyEventInfo* record)
         menu->addItem("menu_item_2x_normal.png", "menu_item_2x_selected.png", toUtf8String(text), tag,
                       Color3B(108, 49, 10));
     }
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     menu->setCallback([this, alive, senderId, recordId, serverId, tableIndex](int tag) {
         if (!alive.expired()) onEventMenu(tag, senderId, recordId, serverId, tableIndex);
     });
