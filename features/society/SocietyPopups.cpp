@@ -30,7 +30,7 @@ void SocietyPopups::queuePopup(PopupLayer* popup)
 }
 
 void SocietyPopups::askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
-                               const std::u16string& title)
+                                const std::u16string& title)
 {
     PopupMessage* box = PopupMessage::create(title, text, 2, seconds);
     if (!box) return;
@@ -65,7 +65,7 @@ void SocietyPopups::showPlazaToast(const std::u16string& text, float seconds)
 }
 
 void SocietyPopups::promptText(const std::u16string& title, size_t maxLength,
-                              std::function<void(const std::u16string&)> onOk)
+                               std::function<void(const std::u16string&)> onOk)
 {
     PopupStringEdit* prompt = PopupStringEdit::create(title, uint32_t(maxLength), false);
     if (!prompt) return;
@@ -78,7 +78,7 @@ void SocietyPopups::promptText(const std::u16string& title, size_t maxLength,
 }
 
 PopupMenu* SocietyPopups::showPlazaMenu(const std::vector<std::pair<int, std::u16string>>& items,
-                                       const std::u16string& title, std::function<void(int)> onChoice)
+                                        const std::u16string& title, std::function<void(int)> onChoice)
 {
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;

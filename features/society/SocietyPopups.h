@@ -22,9 +22,7 @@ class PopupMenu;
 class SocietyPopups {
 public:
     // queue: where message boxes go; the panel itself when it is unset.
-    SocietyPopups(cocos2d::Node& panel, const std::function<void(PopupLayer*)>& queue) : _panel(panel), _queue(queue)
-    {
-    }
+    SocietyPopups(cocos2d::Node& panel, const std::function<void(PopupLayer*)>& queue) : _panel(panel), _queue(queue) {}
 
     // Alive while the panel is; callbacks of the panel's own popups test it.
     std::weak_ptr<int> alive() const { return _lifeToken; }
