@@ -1,4 +1,5 @@
 #include "features/competitions/ArenaPanel.h"
+#include "features/competitions/CompetitionCatalogue.h"
 #include "features/competitions/CompetitionPanelFrame.h"
 
 #include "common/AvatarPicture.h"
@@ -97,7 +98,7 @@ bool ArenaPanel::init()
 
 void ArenaPanel::queryArenaState()
 {
-    sendRequest(11, 100);
+    sendRequest(competitionmain::kArena, ArenaSub::State);
 }
 
 void ArenaPanel::setArenaState(const ArenaState& state, int64_t receivedAt)

@@ -26,6 +26,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIText.h"
+#include "features/competitions/CompetitionCatalogue.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchRules.h"
 #include "widgets/AboveLayer.h"
@@ -850,7 +851,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
         return;
     }
     if (sender == _rewardButton) {
-        sendMatchQuery(9, 340, current.matchId);
+        sendMatchQuery(competitionmain::kMatch, MatchSub::Reward, current.matchId);
         _rewardButton->setVisible(false);
         return;
     }
@@ -906,5 +907,5 @@ void MatchPanel::onMatchListEvent(Ref* sender, int eventType)
     const uint32_t matchId = item->matchId;
     const bool championship = item->type == MatchModel::kChampionship;
     queryMatch(matchId);
-    if (championship) sendMatchQuery(15, 101, matchId);
+    if (championship) sendMatchQuery(competitionmain::kGuess, MatchGuessSub::Guesses, matchId);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/UIButton.h"
 #include "features/profile/BetRecordListControl.h"
 #include "features/profile/MessageListControl.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
@@ -31,7 +32,6 @@ namespace {
 const Color4B kMailText(108, 49, 10, 255);
 const Color4B kMailTitle(118, 74, 44, 255);
 constexpr unsigned kMessageAtlas = 14;
-constexpr uint16_t kMailMain = 7;
 
 ui::Button* mailButton(const std::string& frame, const std::string& title, float fontSize)
 {
@@ -246,7 +246,7 @@ void MessagePanel::queryMessages()
     _model.loading = true;
     scheduleOnce([this](float) { onQueryTimer(); }, 1.0f, "MessageListQuery");
     refreshEmptyState();
-    sendOwnIdRequest(kMailMain, 110);
+    sendOwnIdRequest(profilemain::kMail, MailSub::List);
 }
 
 void MessagePanel::openMailTab()
@@ -265,7 +265,7 @@ void MessagePanel::openStakesTab()
     _model.loading = true;
     scheduleOnce([this](float) { onQueryTimer(); }, 1.0f, "BetRecordQuery");
     refreshEmptyState();
-    sendOwnIdRequest(15, 100);
+    sendOwnIdRequest(profilemain::kBetRecords, BetRecordSub::List);
 }
 
 void MessagePanel::onQueryTimer()
@@ -311,11 +311,11 @@ bool MessagePanel::onMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     if (size != 0 && !data) return false;
     switch (sub) {
-    case 110: return onList(data, size);
-    case 111: return onContent(data, size);
-    case 112: toast(u"发送成功！", toastHost ? toastHost : this); return true;
-    case 113: return onClaimResult(data, size);
-    case 115: return onFailure(data, size);
+    case MailSub::List: return onList(data, size);
+    case MailSub::Content: return onContent(data, size);
+    case MailSub::Send: toast(u"发送成功！", toastHost ? toastHost : this); return true;
+    case MailSub::Claim: return onClaimResult(data, size);
+    case MailSub::Failure: return onFailure(data, size);
     default: return true;
     }
 }
@@ -414,7 +414,7 @@ bool MessagePanel::onFailure(const uint8_t* data, uint16_t size)
 
 bool MessagePanel::onBetRecords(uint16_t sub, const uint8_t* data, uint16_t size)
 {
-    if (sub != 100) return true;
+    if (sub != BetRecordSub::List) return true;
     const size_t before = _model.betRecordCount();
     if (!_model.takeBetRecords(data, size)) return false;
     if (size == 0) return true;
@@ -441,7 +441,7 @@ void MessagePanel::openRow(int row)
     const tagMessageListItem* item = _list->getItem(row);
     if (!item) return;
     const uint32_t id = item->messageId;
-    sendRequest(kMailMain, 111, &id, sizeof id);
+    sendRequest(profilemain::kMail, MailSub::Content, &id, sizeof id);
 }
 
 void MessagePanel::answerSelected()
@@ -467,7 +467,7 @@ void MessagePanel::sendReply(uint32_t recipientId, const std::u16string& text)
     if (!signedIn) return;
     const uint32_t ownId = *signedIn;
     const tagMessageSendRequest request = MessageRules::replyRequest(recipientId, ownId, text);
-    sendRequest(kMailMain, 112, &request, sizeof request);
+    sendRequest(profilemain::kMail, MailSub::Send, &request, sizeof request);
 }
 
 void MessagePanel::claimSelected()
@@ -480,7 +480,7 @@ void MessagePanel::claimSelected()
     if (!signedIn) return;
     request.userId = *signedIn;
     _model.claimSent(item->messageId);
-    sendRequest(kMailMain, 113, &request, sizeof request);
+    sendRequest(profilemain::kMail, MailSub::Claim, &request, sizeof request);
 }
 
 void MessagePanel::toast(const std::u16string& text, Node* host)

@@ -17,6 +17,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIScrollView.h"
+#include "features/store/StoreCatalogue.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/WidgetHelpers.h"
@@ -602,7 +603,7 @@ void StorePanel::onUse()
     request.userId = *signedIn;
     request.item = _model.selectedItem();
     request.count = decision.count;
-    sendRequest(14, 104, &request, sizeof request);
+    sendRequest(storemain::kStore, StoreSub::Use, &request, sizeof request);
 }
 
 void StorePanel::openRenamePopup()

@@ -484,13 +484,13 @@ TEST_F(GameLayerTest, TheProfileBuiltWithThePlazaAnswersRelations)
     EXPECT_FALSE(profile->isVisible());
     EXPECT_EQ(user.Relation(), 0);
 
-    ASSERT_NE(profile->getBlackList(), nullptr);
-    profile->getBlackList()->addItem(tagUserRelationshipItem{5001, 42, 0, {}, 0, 0, 0});
+    ASSERT_NE(profile->widgets().blackList, nullptr);
+    profile->widgets().blackList->addItem(tagUserRelationshipItem{5001, 42, 0, {}, 0, 0, 0});
     EXPECT_EQ(user.Relation(), 2);
-    profile->getFriendList()->addItem(tagUserRelationshipItem{42, 5001, 3, {}, 0, 0, 0});
+    profile->widgets().friendList->addItem(tagUserRelationshipItem{42, 5001, 3, {}, 0, 0, 0});
     EXPECT_EQ(user.Relation(), 1) << "a friend before a blacklisted user";
-    EXPECT_FALSE(profile->getFriendList()->containsUser(5001)) << "never the player himself";
-    EXPECT_FALSE(profile->getFriendList()->containsUser(43));
+    EXPECT_FALSE(profile->widgets().friendList->containsUser(5001)) << "never the player himself";
+    EXPECT_FALSE(profile->widgets().friendList->containsUser(43));
 }
 
 TEST_F(GameLayerTest, AnArrivedOwnFaceReachesTheRoomAndTheProfile)
