@@ -22,7 +22,8 @@ constexpr float kTitleBelowRibbon = 3;
 ui::Scale9Sprite* chromeFrame(const std::string& picture, bool inset)
 {
     // A missing frame still gives an (empty) sprite, so the panel builds without its atlas.
-    ui::Scale9Sprite* frame = inset ? createScale9SpriteWithInsets(centeredCapInsets(picture, 0.05f), picture) : nullptr;
+    ui::Scale9Sprite* frame =
+        inset ? createScale9SpriteWithInsets(centeredCapInsets(picture, 0.05f), picture) : nullptr;
     return frame ? frame : createFrameScale9(picture);
 }
 

@@ -61,6 +61,20 @@ struct PanelChrome {
     cocos2d::Node* parent = nullptr;
 };
 
+// The small (800 x 540) panels' look: a 26-point title on the narrow ribbon,
+// which hangs 2 lower than on the large panels, and the ornament.
+inline PanelChrome smallPanelChrome(const std::string& title, const cocos2d::Color4B& titleColour)
+{
+    PanelChrome chrome;
+    chrome.title = title;
+    chrome.titleColour = titleColour;
+    chrome.titleSize = 26;
+    chrome.ribbon = TitleRibbon::Narrow;
+    chrome.ribbonDrop = 42;
+    chrome.ornament = true;
+    return chrome;
+}
+
 // The chrome's nodes, for the panels that change them later.
 struct PanelChromeNodes {
     cocos2d::ui::Scale9Sprite* frame = nullptr;

@@ -58,13 +58,7 @@ void GameSettingPanel::initUI()
     setPanelSize(Size(kWidth, kHeight));
     const float left = panelLeft(), bottom = panelBottom();
 
-    PanelChrome chrome;
-    chrome.title = "游戏设置";
-    chrome.titleColour = kSettingTitleColour;
-    chrome.titleSize = 26;
-    chrome.ribbon = TitleRibbon::Narrow;
-    chrome.ribbonDrop = 42;
-    chrome.ornament = true;
+    PanelChrome chrome = smallPanelChrome("游戏设置", kSettingTitleColour);
     chrome.closePressed = chrome.closeDisabled = "panel_close.png";
     chrome.closeZooms = false;
     chrome.onClose = [this] { onButton(_closeButton, Widget::TouchEventType::ENDED); };

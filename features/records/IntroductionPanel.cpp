@@ -20,7 +20,6 @@ namespace {
 
 constexpr float kPanelWidth = 800;
 constexpr float kPanelHeight = 540;
-constexpr float kTitleFontSize = 26;
 constexpr uint16_t kButtonSound = 8;
 
 } // namespace
@@ -29,13 +28,7 @@ void IntroductionPanel::initUI()
 {
     setPanelSize(Size(kPanelWidth, kPanelHeight));
     // Touches are swallowed; one released outside the frame closes the panel.
-    PanelChrome chrome;
-    chrome.title = _title;
-    chrome.titleColour = Color4B(118, 74, 44, 255);
-    chrome.titleSize = kTitleFontSize;
-    chrome.ribbon = TitleRibbon::Narrow;
-    chrome.ribbonDrop = 42;
-    chrome.ornament = true;
+    PanelChrome chrome = smallPanelChrome(_title, Color4B(118, 74, 44, 255));
     chrome.insetFrame = true;
     chrome.onClose = [this] { onButton(_closeButton); };
     const PanelChromeNodes nodes = buildChrome(chrome);

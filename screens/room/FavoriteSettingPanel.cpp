@@ -79,13 +79,7 @@ void FavoriteSettingPanel::initUI()
     const float top = panelTop(), bottom = panelBottom();
 
     // Touches are swallowed; one released outside the frame closes the panel.
-    PanelChrome chrome;
-    chrome.title = "匹配喜好设置";
-    chrome.titleColour = Color4B(kFavoriteTitleColour, 255);
-    chrome.titleSize = 26;
-    chrome.ribbon = TitleRibbon::Narrow;
-    chrome.ribbonDrop = 42;
-    chrome.ornament = true;
+    PanelChrome chrome = smallPanelChrome("匹配喜好设置", Color4B(kFavoriteTitleColour, 255));
     chrome.closePressed = chrome.closeDisabled = "panel_close.png";
     chrome.closeZooms = false;
     chrome.onClose = [this] { onCloseButton(); };
