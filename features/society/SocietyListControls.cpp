@@ -26,11 +26,6 @@ namespace {
 
 const char* const kOwnRowFrame = "scale9_button6.png";
 
-const char* stripeFrame(int rowCounter)
-{
-    return rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
-}
-
 uint32_t societyOwnUserId()
 {
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
@@ -39,20 +34,6 @@ uint32_t societyOwnUserId()
 uint32_t societyOwnSocietyId()
 {
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyId : 0;
-}
-
-// A layout of the row's size with its background button in the middle.
-Layout* makeSocietyRow(float width, float height, const char* background)
-{
-    auto* row = Layout::create();
-    row->setContentSize(Size(width, height));
-    Button* button = createButton(background, "scale9_button_deep.png", "");
-    button->setScale9Enabled(true);
-    button->setContentSize(Size(width, height));
-    button->setName("Button");
-    button->setPosition(Vec2(width / 2, height / 2));
-    row->addChild(button);
-    return row;
 }
 
 struct RowPlace {
@@ -141,7 +122,7 @@ void SocietyMemberListControl::addItem(const tagSocietyMemberItem& record)
     tagSocietyMemberItem* item = copyOfSocietyRecord(record);
     if (!item) return;
     const bool own = item->userId != 0 && item->userId == societyOwnUserId();
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, own ? kOwnRowFrame : stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), own ? kOwnRowFrame : stripeBackground());
 
     Sprite* avatar = addSocietySprite(row, "avatar_none.png", 0.5f, {40, 0.5f}, "Avatar");
     showAvatar(avatar, item->userId, item->faceId, item->customFaceVersion);
@@ -252,7 +233,7 @@ void SocietyFundListControl::addItem(const tagSocietyFundItem& record)
 {
     tagSocietyFundItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     const SocietyFundStyle style = fundStyle(*item);
     addSocietyLabel(row, toUtf8String(style.type), 20, kSocietyBrown, {40, 0.5f}, "Type");
     addSocietyLabel(row, toUtf8String(fundOperator(*item)), 20, kSocietyBrown, {180, 0.5f}, "Operator");
@@ -270,7 +251,7 @@ void SocietyApplyListControl::addItem(const tagSocietyApplyItem& record)
 {
     tagSocietyApplyItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     addSocietyLabel(row, toUtf8String(applyNickname(*item)), 20, kSocietyBrown, {160, 0.5f});
     addSocietySprite(row, ResourceManager::getDanImageName(item->dan), 0.75f, {400, 0.5f}, "Dan");
     addSocietyLabel(row, toUtf8String(applyTime(*item)), 16, kSocietyLightBrown, {600, 0.5f});
@@ -285,7 +266,7 @@ void SocietyExchangeListControl::addItem(const tagSocietyExchangeListItemEx& rec
     if (!item) return;
     const uint32_t ownSociety = societyOwnSocietyId();
     const bool own = ownSociety != 0 && (item->sideA == ownSociety || item->sideB == ownSociety);
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, own ? kOwnRowFrame : stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), own ? kOwnRowFrame : stripeBackground());
 
     const SocietyTextStyle status = exchangeStatusStyle(item->status);
     Label* statusLabel = addSocietyLabel(row, toUtf8String(status.text), 20, status.color, {360, 0.65f}, "Status");
@@ -334,7 +315,7 @@ void SocietyRankListControl::addItem(const tagSocietyRankItem& record)
     if (!item) return;
     const uint32_t ownSociety = societyOwnSocietyId();
     const bool own = ownSociety != 0 && item->societyId == ownSociety;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, own ? kOwnRowFrame : stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), own ? kOwnRowFrame : stripeBackground());
 
     addSocietyNumber(row, std::to_string(item->rank), {30, 0.5f}, "Index");
     const std::string medal = rankMedalName(item->rank);
@@ -374,7 +355,7 @@ void SocietyRecruitListControl::addItem(const tagSocietyRecruitItem& record)
 {
     tagSocietyRecruitItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     addSocietyCard(row, item->logo, recruitName(*item), item->cups, item->memberCount, 0.7f);
     addSocietySprite(row, "image_typhon.png", 0.6f, {70, 0.25f});
     addSocietyLabel(row, toUtf8String(recruitText(*item)), 20, kSocietyLightBrown, {120, 0.25f, Vec2(0, 0.5f)},
@@ -386,7 +367,7 @@ void SocietySearchListControl::addItem(const tagSocietySearchItem& record)
 {
     tagSocietySearchItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     addSocietyCard(row, item->logo, searchName(*item), item->cups, item->memberCount, 0.5f);
     ItemListControl::addItem(item, row);
 }
@@ -397,7 +378,7 @@ void ChallengeApplicationListControl::addItem(const tagSocietyChallengeApplicati
 {
     tagSocietyChallengeApplicationItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, "scale9_button1.png");
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), "scale9_button1.png");
     Label* position = addSocietyNumber(row, std::to_string(item->position), {60, 0.5f});
     position->setColor(challengePositionTint(item->position));
     addSocietyLabel(row, toUtf8String(challengeName(*item)), 24, kSocietyBrown, {120, 0.65f, Vec2(0, 0.5f)});
@@ -417,7 +398,7 @@ bool SocietyEventListControl::addItem(const tagRTSocietyEventInfo& record, bool 
     if (record.textLength > kSocietyEventMaxText) return false;
     tagRTSocietyEventInfo* item = copyOfSocietyRecord(record);
     if (!item) return false;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     if (Widget* background = row->getChildByName<Widget*>("Button")) background->setOpacity(20);
     const tagSocietyChatSender sender = item->sender;
     Sprite* avatar = addSocietySprite(row, "avatar_none.png", 0.5f, {40, 0.5f}, "Avatar");
