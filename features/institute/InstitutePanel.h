@@ -203,8 +203,6 @@ private:
     void chapterToast(const std::u16string& text);
     void askQuestion(const std::u16string& title, const std::u16string& text, int seconds,
                      const std::function<void()>& onYes);
-    bool onPanelTouchBeganHere(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onPanelTouchEndedHere(cocos2d::Touch* touch, cocos2d::Event* event);
 
     void onJourneyReply(uint16_t sub, const uint8_t* data);
     void onSectReply(uint16_t sub, const uint8_t* data, uint16_t size);

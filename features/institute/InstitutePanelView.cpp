@@ -117,12 +117,6 @@ void InstitutePanel::initUI()
 {
     loadInstituteAtlas("puzzle");
     loadInstituteAtlas("institute");
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onPanelTouchBeganHere(t, e); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onPanelTouchEndedHere(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     setPanelSize(Size(1280, 720));
 
     buildFrame();
@@ -154,42 +148,30 @@ void InstitutePanel::initUI()
     _tabs[kSectsTab]->setEnabled(false);
 }
 
-bool InstitutePanel::onPanelTouchBeganHere(Touch*, Event*)
-{
-    return isVisible();
-}
-
-void InstitutePanel::onPanelTouchEndedHere(Touch* touch, Event*)
-{
-    if (isInsidePanel(touch->getLocation() / uiScale)) return;
-    if (IPlazaRequester* plaza = getRequester()) {
-        plaza->switchPlazaPanel(PlazaPanelId::None);
-    } else {
-        show(false);
-    }
-}
-
 void InstitutePanel::buildFrame()
 {
     const float top = panelTop(), right = panelRight();
-    ui::Scale9Sprite* back = instituteBox("scale9_panel_bg1.png", Size(1280, 720));
-    back->setPosition(Vec2(640, designCenterY));
-    addChild(back, 0);
+    PanelChrome chrome;
+    chrome.title = "棋道历练";
+    chrome.titleColour = Color4B(kInstituteTitleColour, 255);
+    chrome.onClose = [this] { onButton(_closeButton); };
+    // A touch ending outside goes back to the plaza's first panel, or only hides without a plaza.
+    chrome.outside = OutsideTouch::Calls;
+    chrome.onOutsideTouch = [this] {
+        if (IPlazaRequester* plaza = getRequester()) {
+            plaza->switchPlazaPanel(PlazaPanelId::None);
+        } else {
+            show(false);
+        }
+    };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
     Node** views[4] = {&_mapView, &_sectView, &_collectiveView, &_journeyView};
     for (Node** view : views) {
         *view = Node::create();
         addChild(*view, 0);
     }
-    Sprite* strip = createFrameSprite("title_bg1.png");
-    strip->setPosition(Vec2(640, top - 40));
-    addChild(strip, 4);
-    _titleLabel = instituteLabel("棋道历练", 30, kInstituteTitleColour);
-    _titleLabel->setPosition(Vec2(640, top - 43));
-    addChild(_titleLabel, 5);
-    _closeButton = wireButton(createButton("panel_close.png", "", ""));
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    addChild(_closeButton, 5);
     for (int tab = 0; tab < 3; ++tab) {
         Button* button = wireButton(createButton("tag1_normal.png", "tag1_selected.png", "tag1_selected.png"));
         button->setPressedActionEnabled(false);

@@ -44,14 +44,7 @@ void BetRecordListControl::addItem(const tagGameBetRecordItem& record)
     const BetRecordRow content = BetRecordRow::of(*copy, kRowHeight);
     const float middle = kRowHeight / 2;
 
-    auto* row = Layout::create();
-    row->setContentSize(Size(kRowWidth, kRowHeight));
-    Button* background = createButton("scale9_button1.png", "scale9_button_deep.png", "");
-    background->setScale9Enabled(true);
-    background->setContentSize(Size(kRowWidth, kRowHeight));
-    background->setName("Button");
-    background->setPosition(Vec2(kRowWidth / 2, middle));
-    row->addChild(background);
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), "scale9_button1.png");
 
     Sprite* board = createFrameSprite("bet_record_list_bg.png");
     board->setPosition(Vec2(270, middle));

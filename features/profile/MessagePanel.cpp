@@ -59,27 +59,14 @@ void MessagePanel::initUI()
 {
     ResourceManager::getInstance()->loadAtlas(kMessageAtlas);
     setPanelSize(Size(960, 640));
-    installPopupPanelHandlers();
     const float left = panelLeft(), right = panelRight(), top = panelTop(), bottom = panelBottom();
 
-    addChild(mailBox("scale9_panel_bg1.png", getPanelSize(), Vec2(designCenterX, designCenterY), Vec2(0.5f, 0.5f)));
-    Sprite* titleBacking = createFrameSprite("title_bg2.png");
-    titleBacking->setPosition(Vec2(designCenterX, top - 40));
-    addChild(titleBacking, 4);
-    _title = createWidgetLabel("消息", 30);
-    _title->setTextColor(kMailTitle);
-    // Brown on our orange ribbon needs a light rim to be read.
-    _title->enableOutline(Color4B(255, 244, 220, 255), 2);
-    _title->setPosition(Vec2(designCenterX, top - 43));
-    addChild(_title, 5);
-
-    ui::Button* close = createButton("panel_close.png", "panel_close.png", "panel_close.png");
-    close->setPressedActionEnabled(true);
-    close->setPosition(Vec2(right - 50, top - 55));
-    close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) show(false);
-    });
-    addChild(close, 5);
+    PanelChrome chrome;
+    chrome.title = "消息";
+    chrome.titleColour = kMailTitle;
+    chrome.ribbon = TitleRibbon::Narrow;
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    _title = buildChrome(chrome).title;
 
     const auto tab = [&](const std::string& title, float y, bool mail) {
         ui::Button* button = createButton("tag1_normal.png", "tag1_selected.png", "tag1_selected.png");

@@ -185,31 +185,19 @@ void UserInfoPanel::initUI()
     createRelationLists();
 
     setPanelSize(Size(1280, 720));
-    installPopupPanelHandlers();
     const float left = panelLeft();
     const float right = panelRight();
     const float top = panelTop();
 
-    auto* background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(Size(1280, 720));
-    background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background, 0);
-    Sprite* titleBar = createFrameSprite("title_bg1.png");
-    titleBar->setPosition(Vec2(designCenterX, top - 40));
-    addChild(titleBar, 4);
-    _title = createWidgetLabel("玩家信息", 30);
-    _title->setTextColor(kTitleColour);
-    _title->setPosition(Vec2(designCenterX, top - 43));
-    addChild(_title, 5);
-    Button* close = frameButton("panel_close.png");
-    close->setPosition(Vec2(right - 50, top - 55));
-    close->setPressedActionEnabled(true);
-    close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED) return;
+    PanelChrome chrome;
+    chrome.title = "玩家信息";
+    chrome.titleColour = kTitleColour;
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.onClose = [this] {
         playSoundEffect(kButtonSound);
         show(false);
-    });
-    addChild(close, 5);
+    };
+    _title = buildChrome(chrome).title;
 
     buildTabs(right, top);
     buildInfoPortrait(left);

@@ -28,7 +28,7 @@ void ChallengeApplicationListControl::addItem(const tagSocietyChallengeApplicati
 {
     tagSocietyChallengeApplicationItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, "scale9_button1.png");
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), "scale9_button1.png");
     Label* position = addSocietyNumber(row, std::to_string(item->position), {60, 0.5f});
     position->setColor(challengePositionTint(item->position));
     addSocietyLabel(row, toUtf8String(challengeName(*item)), 24, kSocietyBrown, {120, 0.65f, Vec2(0, 0.5f)});

@@ -28,7 +28,7 @@ void SocietyApplyListControl::addItem(const tagSocietyApplyItem& record)
 {
     tagSocietyApplyItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     addSocietyLabel(row, toUtf8String(applyNickname(*item)), 20, kSocietyBrown, {160, 0.5f});
     addSocietySprite(row, ResourceManager::getDanImageName(item->dan), 0.75f, {400, 0.5f}, "Dan");
     addSocietyLabel(row, toUtf8String(applyTime(*item)), 16, kSocietyLightBrown, {600, 0.5f});

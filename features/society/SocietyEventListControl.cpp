@@ -29,7 +29,7 @@ bool SocietyEventListControl::addItem(const tagRTSocietyEventInfo& record, bool 
     if (record.textLength > kSocietyEventMaxText) return false;
     tagRTSocietyEventInfo* item = copyOfSocietyRecord(record);
     if (!item) return false;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     if (Widget* background = row->getChildByName<Widget*>("Button")) background->setOpacity(20);
     const tagSocietyChatSender sender = item->sender;
     Sprite* avatar = addSocietySprite(row, "avatar_none.png", 0.5f, {40, 0.5f}, "Avatar");

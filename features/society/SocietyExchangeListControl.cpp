@@ -30,7 +30,7 @@ void SocietyExchangeListControl::addItem(const tagSocietyExchangeListItemEx& rec
     if (!item) return;
     const uint32_t ownSociety = societyOwnSocietyId();
     const bool own = ownSociety != 0 && (item->sideA == ownSociety || item->sideB == ownSociety);
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, own ? kOwnRowFrame : stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), own ? kOwnRowFrame : stripeBackground());
 
     const SocietyTextStyle status = exchangeStatusStyle(item->status);
     Label* statusLabel = addSocietyLabel(row, toUtf8String(status.text), 20, status.color, {360, 0.65f}, "Status");

@@ -28,7 +28,7 @@ void SocietyFundListControl::addItem(const tagSocietyFundItem& record)
 {
     tagSocietyFundItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     const SocietyFundStyle style = fundStyle(*item);
     addSocietyLabel(row, toUtf8String(style.type), 20, kSocietyBrown, {40, 0.5f}, "Type");
     addSocietyLabel(row, toUtf8String(fundOperator(*item)), 20, kSocietyBrown, {180, 0.5f}, "Operator");

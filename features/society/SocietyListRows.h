@@ -29,11 +29,6 @@ using namespace cocos2d::ui;
 
 inline const char* const kOwnRowFrame = "scale9_button6.png";
 
-inline const char* stripeFrame(int rowCounter)
-{
-    return rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
-}
-
 inline uint32_t societyOwnUserId()
 {
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
@@ -42,20 +37,6 @@ inline uint32_t societyOwnUserId()
 inline uint32_t societyOwnSocietyId()
 {
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyId : 0;
-}
-
-// A layout of the row's size with its background button in the middle.
-inline Layout* makeSocietyRow(float width, float height, const char* background)
-{
-    auto* row = Layout::create();
-    row->setContentSize(Size(width, height));
-    Button* button = createButton(background, "scale9_button_deep.png", "");
-    button->setScale9Enabled(true);
-    button->setContentSize(Size(width, height));
-    button->setName("Button");
-    button->setPosition(Vec2(width / 2, height / 2));
-    row->addChild(button);
-    return row;
 }
 
 struct RowPlace {

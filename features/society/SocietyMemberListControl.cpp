@@ -29,7 +29,7 @@ void SocietyMemberListControl::addItem(const tagSocietyMemberItem& record)
     tagSocietyMemberItem* item = copyOfSocietyRecord(record);
     if (!item) return;
     const bool own = item->userId != 0 && item->userId == societyOwnUserId();
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, own ? kOwnRowFrame : stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), own ? kOwnRowFrame : stripeBackground());
 
     Sprite* avatar = addSocietySprite(row, "avatar_none.png", 0.5f, {40, 0.5f}, "Avatar");
     showAvatar(avatar, item->userId, item->faceId, item->customFaceVersion);

@@ -120,37 +120,23 @@ void SocietyPanel::initUI()
     // The institutes of page 3 come from the institute pictures.
     ResourceManager::getInstance()->loadAtlas(kInstituteAtlas);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
     setPanelSize(Size(kWidth, kHeight));
     const float left = panelLeft();
     const float right = panelRight();
     const float top = panelTop();
     const float bottom = panelBottom();
 
-    ui::Scale9Sprite* background =
-        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
-    if (!background) background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(Size(kWidth, kHeight));
-    background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background, 0);
-
-    Sprite* plate = createFrameSprite("title_bg1.png");
-    plate->setPosition(Vec2(640, top - 40));
-    addChild(plate, 4);
-    _titleLabel = createWidgetLabel(toUtf8String(societyPageTitle(kRankingPage)), 30);
-    _titleLabel->setTextColor(kTitleColour);
-    _titleLabel->setPosition(Vec2(640, top - 43));
-    addChild(_titleLabel, 5);
-
-    _closeButton = makeButton("panel_close.png", "", u"", 0);
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    addChild(_closeButton, 5);
+    PanelChrome chrome;
+    chrome.title = toUtf8String(societyPageTitle(kRankingPage));
+    chrome.titleColour = kTitleColour;
+    chrome.insetFrame = true;
+    chrome.onClose = [this] { onButton(_closeButton); };
+    // The rectangle's edge counts as inside.
+    chrome.outside = OutsideTouch::Calls;
+    chrome.onOutsideTouch = [this] { close(); };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
 
     static const char16_t* const kTabTitles[4] = {u"本社", u"排行", u"挑战", u"交流"};
     for (int i = 0; i < 4; ++i) {
@@ -354,18 +340,6 @@ void SocietyPanel::refreshView()
         if (!states.applyChallengeTitle.empty()) apply->setTitleText(toUtf8String(states.applyChallengeTitle));
     }
     refreshMatchPages();
-}
-
-bool SocietyPanel::onTouchBegan(Touch*, Event*)
-{
-    return isVisible();
-}
-
-void SocietyPanel::onTouchEnded(Touch* touch, Event*)
-{
-    // The rectangle's edge counts as inside.
-    if (isInsidePanel(touch->getLocation() / uiScale)) return;
-    close();
 }
 
 void SocietyPanel::close()

@@ -367,8 +367,6 @@ protected:
     void initUI() override;
 
 private:
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
     void onButton(cocos2d::Ref* sender);
     void close();
     void layOutPage(int page, bool sendRequest);

@@ -30,7 +30,7 @@ void SocietyRankListControl::addItem(const tagSocietyRankItem& record)
     if (!item) return;
     const uint32_t ownSociety = societyOwnSocietyId();
     const bool own = ownSociety != 0 && item->societyId == ownSociety;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, own ? kOwnRowFrame : stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), own ? kOwnRowFrame : stripeBackground());
 
     addSocietyNumber(row, std::to_string(item->rank), {30, 0.5f}, "Index");
     const std::string medal = rankMedalName(item->rank);

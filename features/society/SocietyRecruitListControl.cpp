@@ -28,7 +28,7 @@ void SocietyRecruitListControl::addItem(const tagSocietyRecruitItem& record)
 {
     tagSocietyRecruitItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     addSocietyCard(row, item->logo, recruitName(*item), item->cups, item->memberCount, 0.7f);
     addSocietySprite(row, "image_typhon.png", 0.6f, {70, 0.25f});
     addSocietyLabel(row, toUtf8String(recruitText(*item)), 20, kSocietyLightBrown, {120, 0.25f, Vec2(0, 0.5f)},

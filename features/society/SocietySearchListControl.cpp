@@ -28,7 +28,7 @@ void SocietySearchListControl::addItem(const tagSocietySearchItem& record)
 {
     tagSocietySearchItem* item = copyOfSocietyRecord(record);
     if (!item) return;
-    Layout* row = makeSocietyRow(kRowWidth, kRowHeight, stripeFrame(rowCounter));
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     addSocietyCard(row, item->logo, searchName(*item), item->cups, item->memberCount, 0.5f);
     ItemListControl::addItem(item, row);
 }
