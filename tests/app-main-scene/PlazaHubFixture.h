@@ -14,6 +14,7 @@
 #include "screens/plaza/PlazaTicker.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/RecordingLogon.h"
 #include "tests/support/Settle.h"
 
 #include <chrono>
@@ -29,27 +30,7 @@ namespace plazahub {
 
 using Lines = std::vector<std::string>;
 
-// The login service's connection as the plaza sees it.
-class LogonClient : public NetDelegate {
-public:
-    ~LogonClient() override { stopNetworkThread(); }
-    Lines received()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _received;
-    }
-
-protected:
-    void onMessage(uint32_t command, const uint8_t*, uint16_t) override
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _received.push_back(std::to_string(command & 0xFFFF) + "/" + std::to_string(command >> 16));
-    }
-
-private:
-    std::mutex _mutex;
-    Lines _received;
-};
+using LogonClient = qptest::RecordingLogon;
 
 class TestPlazaHost : public IPlazaHost {
 public:

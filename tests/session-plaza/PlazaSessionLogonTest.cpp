@@ -8,12 +8,12 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/SilentPort.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/RecordingLogon.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,27 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
-
-class LogonLine : public NetDelegate {
-public:
-    ~LogonLine() override { stopNetworkThread(); }
-    Lines received()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _received;
-    }
-
-protected:
-    void onMessage(uint32_t command, const uint8_t*, uint16_t) override
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _received.push_back(std::to_string(command & 0xFFFF) + "/" + std::to_string(command >> 16));
-    }
-
-private:
-    std::mutex _mutex;
-    Lines _received;
-};
 
 class QuietView : public IPlazaSessionObserver {
 public:
@@ -82,7 +61,7 @@ protected:
 
     TestServer plazaServer;
     QuietView view;
-    LogonLine logon;
+    qptest::RecordingLogon logon;
     PlazaSession session{view}; // declared last: its thread ends first
 };
 
