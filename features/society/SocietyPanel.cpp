@@ -14,7 +14,6 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "features/society/SocietyCatalogue.h"
-#include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
@@ -65,10 +64,6 @@ SocietyPanel::SocietyPanel()
 
 SocietyPanel::~SocietyPanel()
 {
-    if (_chat) {
-        _chat->forget();
-        _chat->release();
-    }
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     _popups.forget();
     if (_lists.challengeApplicationList) _lists.challengeApplicationList->release();
@@ -85,9 +80,9 @@ void SocietyPanel::show(bool visible)
         resetSociety();
         refreshView();
         // Shown again while open (the plaza's menus do so): the stream logged on already.
-        if (SocietyModel::ownSocietyId() != 0 && !wasShown) chatLogon();
+        if (SocietyModel::ownSocietyId() != 0 && !wasShown) _chat.chatLogon();
     } else if (wasBuilt) {
-        saveChatHistory(SocietyModel::ownSocietyId());
+        _chat.saveChatHistory(SocietyModel::ownSocietyId());
     }
 }
 
@@ -437,14 +432,14 @@ void SocietyPanel::onButton(Ref* sender)
     } else if (sender == _pages.buildButton) {
         showBuildingPage();
     } else if (sender == _pages.sendButton) {
-        sendChat();
+        _chat.sendChat();
     }
 }
 
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     // Leaving clears the society before the panel hides: the stream is kept under it first.
-    if (sub == SocietySub::Quit && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
+    if (sub == SocietySub::Quit && DelayInitLayer::isBuilt()) _chat.saveChatHistory(SocietyModel::ownSocietyId());
     if (sub == SocietySub::SocietyName && data && size == sizeof(tagSocietyNameRecord)) {
         uint32_t societyId;
         std::memcpy(&societyId, data, sizeof societyId);
@@ -460,10 +455,9 @@ void SocietyPanel::requestSocietyInfo(uint32_t societyId)
     _model.requestSocietyInfo(societyId);
 }
 
-void SocietyPanel::setChatAddress(std::string host, uint16_t port)
+void SocietyPanel::requestOnlineMembers()
 {
-    _chatHost = std::move(host);
-    _chatPort = port;
+    _chat.requestOnlineMembers();
 }
 
 void SocietyPanel::showMessage(const std::u16string& text)

@@ -13,6 +13,7 @@
 #include "engine/ui/UIEditBoxDelegate.h"
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIWidget.h"
+#include "features/society/SocietyChatPage.h"
 #include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
 #include "features/society/SocietyModel.h"
@@ -166,13 +167,7 @@ struct SocietyMatchWidgets {
     cocos2d::ui::CheckBox* noAidCheckBox = nullptr;
 };
 
-class SocietyChatConnection;
-
-class SocietyPanel : public DelayInitLayer,
-                     public PlazaRequestSender,
-                     public ISocietyView,
-                     public ICustomFaceObserver,
-                     public cocos2d::ui::EditBoxDelegate {
+class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView, public ICustomFaceObserver {
 public:
     static constexpr int kOwnSocietyPage = 1;
     static constexpr int kRankingPage = 2;
@@ -193,12 +188,6 @@ public:
     void requestSocietyInfo(uint32_t societyId);
     // Forgets every society state and, once built, returns the widgets to page 1.
     void resetSociety();
-    // Shares an online record in the society chat.
-    void shareGameRecord(uint32_t recordId);
-    // The record last handed to shareGameRecord; 0 for none.
-    uint32_t getSharedRecordId() const { return _sharedRecordId; }
-    // Posts the player's game (table 0xFFFF: none) to the society chat.
-    void shareCurrentGame(const tagGameServer* server, uint16_t tableId);
     // Pages 1..4 and their requests; any other value hides the panel.
     void showPage(int page) override;
     // The tabs and the back button: like showPage, but pages 1 and 2 ask
@@ -206,27 +195,9 @@ public:
     void chooseTab(int page, bool throughBack);
     void refreshView() override;
 
-    // The society chat (main 30 on the panel's own connection).
-    void chatLogon();
-    void sendChat();
-    // Enter in the chat box sends the line, as the send button does.
-    void editBoxEditingDidEndWithAction(cocos2d::ui::EditBox* box,
-                                        cocos2d::ui::EditBoxDelegate::EditBoxEndAction action) override;
-    void editBoxReturn(cocos2d::ui::EditBox*) override {}
+    // The society chat page: its connection, the event stream and the shares.
+    SocietyChatPage& chat() { return _chat; }
     void requestOnlineMembers() override;
-    // The connection's messages; false for another main command.
-    bool onChatMessage(uint32_t command, const uint8_t* data, uint16_t size);
-    uint32_t loadChatHistory(uint32_t societyId);
-    bool saveChatHistory(uint32_t societyId);
-    // The event row menu: opens on a row, acts on the values kept when it opened.
-    PopupMenu* openEventMenu(const tagRTSocietyEventInfo* record);
-    void onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex);
-    void onEventListEvent(cocos2d::Ref* sender, cocos2d::ui::ListView::EventType type);
-
-    // Where the society chat connects: the logon host, port 10355.
-    void setChatAddress(std::string host, uint16_t port);
-    const std::string& getChatHost() const { return _chatHost; }
-    uint16_t getChatPort() const { return _chatPort; }
 
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
     // Opens a numbered help page; the help button asks for page 4.
@@ -405,9 +376,6 @@ private:
     SocietyUpgradeDisplay _upgradeDisplay;
     int _logoShown = -1;
     AwardPanel* _awardPanel = nullptr;
-    std::string _chatHost;
-    uint32_t _sharedRecordId = 0;
-    uint16_t _chatPort = 0;
     uint32_t _requestedSocietyId = 0;
     int _page = 1;
     int _buildCount = 0;
@@ -429,10 +397,10 @@ private:
     SocietyMatchWidgets _match;
     SocietyLists _lists;
     SocietyPageWidgets _pages;
-    SocietyChatConnection* _chat = nullptr;
-    void sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body);
     // The widgets without showing the panel (a share before the first show).
     void buildHidden();
-    tagSocietyChatSender ownChatSender() const;
     cocos2d::ClippingNode* _mapClipper = nullptr;
+    // Declared last, so it goes first: its connection stops before the lists it fills.
+    SocietyChatPage _chat{*this};
+    friend class SocietyChatPage;
 };

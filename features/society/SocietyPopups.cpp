@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMessageZ = 1000;
 constexpr int kToastZ = 1000;
-constexpr int kActionMenuZ = 90;
+constexpr int kPopupMenuZ = 90;
 constexpr uint32_t kNoticeSeconds = 30;
 const Color3B kMenuTextBrown(108, 49, 10);
 
@@ -47,7 +47,7 @@ PopupMenu* SocietyPopups::showMenu(const std::vector<int>& tags, const char* nor
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;
     for (int tag : tags) menu->addItem(normal, selected, toUtf8String(societyMenuText(tag)), tag, kMenuTextBrown);
-    _panel.addChild(menu, kActionMenuZ);
+    _panel.addChild(menu, kPopupMenuZ);
     return menu;
 }
 
@@ -92,6 +92,6 @@ PopupMenu* SocietyPopups::showPlazaMenu(const std::vector<std::pair<int, std::u1
         if (!alive.expired()) onChoice(tag);
     });
     cocos2d::Node* host = _panel.getParent() ? _panel.getParent() : &_panel;
-    host->addChild(menu, kActionMenuZ);
+    host->addChild(menu, kPopupMenuZ);
     return menu;
 }

@@ -70,7 +70,7 @@ protected:
     SocietyPanel* openByTheBuilding()
     {
         if (!makePlaza()) return nullptr;
-        plaza->getSocietyPanel()->setChatAddress(TestServer::kHost, chatServer.port());
+        plaza->getSocietyPanel()->chat().setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
         ui::Button* building = plaza->map().getMapButton(4);
         if (!building) return nullptr;
@@ -868,13 +868,13 @@ TEST_F(SocietyHubTest, AGameSharedBeforeThePanelWasShownGoesWithoutALogonAndItsE
     global->globalUserInfo.user().societyId = 4242;
     ASSERT_NE(makePlaza(), nullptr);
     SocietyPanel* panel = plaza->getSocietyPanel();
-    panel->setChatAddress(TestServer::kHost, chatServer.port());
+    panel->chat().setChatAddress(TestServer::kHost, chatServer.port());
     ASSERT_FALSE(panel->isBuilt());
     tagGameServer room;
     std::memset(&room, 0, sizeof room);
     room.serverId = 31;
     std::memcpy(room.serverName, u"新手房", 3 * sizeof(char16_t));
-    panel->shareCurrentGame(&room, 4);
+    panel->chat().shareCurrentGame(&room, 4);
     EXPECT_TRUE(panel->isBuilt());
     EXPECT_FALSE(panel->isVisible());
     ASSERT_TRUE(chatServer.waitForMessage(30, 105));

@@ -1176,8 +1176,8 @@ TEST_F(SocietyDialogPanelTest, AnEventMenuChosenAfterTheStreamWasReloadedActsOnW
     ASSERT_EQ(events->getItemCount(), 2);
     EXPECT_EQ(+events->getItem(0)->eventId, 2u) << "added at the top";
 
-    EXPECT_EQ(panel->openEventMenu(events->getItem(0)), nullptr) << "an own chat line has no menu";
-    PopupMenu* menu = panel->openEventMenu(events->getItem(1));
+    EXPECT_EQ(panel->chat().openEventMenu(events->getItem(0)), nullptr) << "an own chat line has no menu";
+    PopupMenu* menu = panel->chat().openEventMenu(events->getItem(1));
     ASSERT_NE(menu, nullptr);
     // A new logon empties the stream while the menu is open.
     events->clearItems();
