@@ -194,8 +194,8 @@ void SocietyPanel::initUI()
     addChild(_helpButton);
 
     buildMySocietyPage();
-    buildBuildingPage();
-    buildLogoChooser();
+    _building.buildBuildingPage();
+    _building.buildLogoChooser();
     _model.loadSocietyLevels();
     buildLists();
     buildChallengePages();
@@ -329,7 +329,7 @@ void SocietyPanel::refreshView()
     const SocietyButtonStates states =
         societyButtonStates(SocietyModel::ownRole(), SocietyModel::ownSocietyId(), _model.shownSocietyId(),
                             _model.exchangeStage().stage, _model.challengeApplyState());
-    if (SocietyModel::ownSocietyId() != 0) refreshUpgradeInfo();
+    if (SocietyModel::ownSocietyId() != 0) _building.refreshUpgradeInfo();
     if (states.mySocietyLayoutHidden) {
         _layouts[kMySociety]->setVisible(false);
         _layouts[kBuilding]->setVisible(false);
@@ -420,7 +420,7 @@ void SocietyPanel::onButton(Ref* sender)
     } else if (sender == _pages.donateButton) {
         donate();
     } else if (sender == _pages.upgradeButton) {
-        upgradeSociety();
+        _building.upgradeSociety();
     } else if (sender == _pages.recruitButton) {
         publishRecruit();
     } else if (sender == _pages.editDeclarationButton) {
@@ -428,9 +428,9 @@ void SocietyPanel::onButton(Ref* sender)
     } else if (sender == _pages.editNoticeButton) {
         editNotice();
     } else if (sender == _pages.logoButton) {
-        openLogoChooser();
+        _building.openLogoChooser();
     } else if (sender == _pages.buildButton) {
-        showBuildingPage();
+        _building.showBuildingPage();
     } else if (sender == _pages.sendButton) {
         _chat.sendChat();
     }

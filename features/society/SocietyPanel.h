@@ -13,6 +13,7 @@
 #include "engine/ui/UIEditBoxDelegate.h"
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIWidget.h"
+#include "features/society/SocietyBuildingPage.h"
 #include "features/society/SocietyChatPage.h"
 #include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
@@ -221,14 +222,8 @@ public:
     }
     int getBuildCount() const { return _buildCount; }
 
-    // The building page, driven by the model's level table.
-    void refreshUpgradeInfo();
-    // The building page in place of the information column and the own society.
-    void showBuildingPage();
-    // The upgrade button: its checks, then the confirmation that sends 522.
-    void upgradeSociety();
-    void onLogoChosen(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
-    void openLogoChooser();
+    // The building page: the level display, the upgrade and the logo.
+    SocietyBuildingPage& building() { return _building; }
 
     // The list selections.
     using ListEvent = cocos2d::ui::ListView::EventType;
@@ -298,9 +293,6 @@ public:
     int getInfoLogoShown() const { return _infoLogoShown; }
     // Fills the information column from the cache; id 0 empties it, an id not cached leaves it.
     void showSocietyInfo(uint32_t societyId);
-    // What the last refresh computed, bars above 100 included.
-    const SocietyUpgradeDisplay& getUpgradeDisplay() const { return _upgradeDisplay; }
-    int getLogoShown() const { return _logoShown; }
 
     // ISocietyView.
     bool isBuilt() const override { return DelayInitLayer::isBuilt(); }
@@ -353,15 +345,12 @@ private:
     void buildMySocietyPage();
     void chooseRankSub(int sub);
     void chooseChatSub();
-    void buildBuildingPage();
     void buildChallengePages();
     void buildExchangePages();
     // Pages 3 and 4 from the panel's state.
     void refreshMatchPages();
     // True when the sender was a button of pages 3 and 4.
     bool onMatchButton(cocos2d::Ref* sender);
-    void buildLogoChooser();
-    void showLogo(unsigned logo);
     void promptSocietyName();
     void promptNewDeclaration(const std::u16string& name);
     // A row update of the member found again by id; a row gone is left alone.
@@ -373,8 +362,6 @@ private:
     SocietyModel _model;
     // The questions, prompts, menus and toasts; a popup answered after the panel went does nothing.
     SocietyPopups _popups{*this, popupQueue};
-    SocietyUpgradeDisplay _upgradeDisplay;
-    int _logoShown = -1;
     AwardPanel* _awardPanel = nullptr;
     uint32_t _requestedSocietyId = 0;
     int _page = 1;
@@ -387,8 +374,6 @@ private:
     cocos2d::ui::Button* _helpButton = nullptr;
     cocos2d::ui::Layout* _layouts[kLayoutCount] = {};
 
-    // The building page and the logo chooser.
-    cocos2d::ui::Button* _logoChooserCloseButton = nullptr;
     // Page 2.
     // The information column.
     int _infoLogoShown = -1;
@@ -402,5 +387,7 @@ private:
     cocos2d::ClippingNode* _mapClipper = nullptr;
     // Declared last, so it goes first: its connection stops before the lists it fills.
     SocietyChatPage _chat{*this};
+    SocietyBuildingPage _building{*this};
+    friend class SocietyBuildingPage;
     friend class SocietyChatPage;
 };

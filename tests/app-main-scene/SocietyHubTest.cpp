@@ -320,7 +320,7 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
 {
     SocietyPanel* panel = openAsMember(5);
     ASSERT_NE(panel, nullptr);
-    panel->showBuildingPage();
+    panel->building().showBuildingPage();
     engine->step();
     // Level 3 of the scripted society against "society_level.csv": level 4 needs
     // 6000 honour, 17 members and 24000 fund; levels 3 and 4 take 30 and 35 members.
@@ -333,7 +333,7 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
         EXPECT_EQ(panel->pageWidgets().needSliders[bar]->getPercent(), percents[bar]) << bar;
         EXPECT_TRUE(qptest::textDrawn(*engine, panel->pageWidgets().needLabels[bar])) << needs[bar];
     }
-    EXPECT_EQ(panel->getUpgradeDisplay().memberPercent, 176) << "past the need, drawn full";
+    EXPECT_EQ(panel->building().getUpgradeDisplay().memberPercent, 176) << "past the need, drawn full";
     EXPECT_EQ(panel->pageWidgets().limitLabels[0]->getString(), "30");
     EXPECT_EQ(panel->pageWidgets().limitLabels[1]->getString(), "35");
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "以棋会友")));
@@ -615,7 +615,7 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
 {
     SocietyPanel* panel = openAsMember(5);
     ASSERT_NE(panel, nullptr);
-    panel->showBuildingPage();
+    panel->building().showBuildingPage();
     engine->step();
     tagGlobalUserData& own = global->globalUserInfo.user();
     for (uint8_t role : {0, 1, 4, 5}) {
@@ -640,7 +640,7 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
         if (role == 5) engine->screenshot("society_logo_chooser");
         press(panel->getBackButton());
         EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible()) << "another button closes it";
-        panel->showBuildingPage();
+        panel->building().showBuildingPage();
         engine->step();
     }
 }
