@@ -258,8 +258,8 @@ void SocietyBuildingPage::refreshUpgradeInfo()
 void SocietyBuildingPage::upgradeSociety()
 {
     const uint32_t own = SocietyModel::ownSocietyId();
-    const SocietyUpgradeCheck check =
-        societyUpgradeCheck(SocietyModel::ownRole(), own ? _panel._model.findCached(own) : nullptr, _panel._model.levelTable());
+    const SocietyUpgradeCheck check = societyUpgradeCheck(
+        SocietyModel::ownRole(), own ? _panel._model.findCached(own) : nullptr, _panel._model.levelTable());
     switch (check.outcome) {
     case SocietyUpgradeCheck::Outcome::nothing: return;
     case SocietyUpgradeCheck::Outcome::refuse: _panel.showToast(check.text); return;

@@ -2,8 +2,9 @@
 // The society panel (plaza panel 9): the player's own society, the ranking,
 // the institute challenge and the exchange matches, and every plaza main-4
 // request and reply. The state and the protocol live in SocietyModel; this
-// class is its frame and view. The society chat has its own connection to the
-// logon host.
+// class is its frame and view. The chat page (SocietyChatPage, with its own
+// connection to the logon host) and the building page (SocietyBuildingPage)
+// are views of their own that the panel owns.
 
 #include "common/ICustomFaceObserver.h"
 #include "common/PlazaRequestSender.h"
