@@ -296,7 +296,7 @@ void GameLayer::showSociety(uint32_t societyId, bool resetFirst)
 void GameLayer::shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone)
 {
     if (SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr)
-        society->shareCurrentGame(&server, tableIdOrNone);
+        society->chat().shareCurrentGame(&server, tableIdOrNone);
 }
 
 void GameLayer::showGuidePanel()

@@ -22,6 +22,8 @@
 namespace cocos2d {
 namespace ui {
 
+class RichTextUILayoutHost;
+
 class RichTextUI : public ScrollView, public LableDelegate {
 public:
     using LinkHandler = void (Ref::*)(RichTextUI* view, int32_t kind, int32_t linkTag);
@@ -56,8 +58,7 @@ protected:
     void initRenderer() override;
 
 private:
-    class LayoutHost;
-    friend class LayoutHost;
+    friend class RichTextUILayoutHost;
 
     int16_t _maxLines = kMaxLines;
     int16_t _lineSpacing = kLineSpacing;

@@ -14,7 +14,6 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "features/society/SocietyCatalogue.h"
-#include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
@@ -65,10 +64,6 @@ SocietyPanel::SocietyPanel()
 
 SocietyPanel::~SocietyPanel()
 {
-    if (_chat) {
-        _chat->forget();
-        _chat->release();
-    }
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     _popups.forget();
     if (_lists.challengeApplicationList) _lists.challengeApplicationList->release();
@@ -85,9 +80,9 @@ void SocietyPanel::show(bool visible)
         resetSociety();
         refreshView();
         // Shown again while open (the plaza's menus do so): the stream logged on already.
-        if (SocietyModel::ownSocietyId() != 0 && !wasShown) chatLogon();
+        if (SocietyModel::ownSocietyId() != 0 && !wasShown) _chat.chatLogon();
     } else if (wasBuilt) {
-        saveChatHistory(SocietyModel::ownSocietyId());
+        _chat.saveChatHistory(SocietyModel::ownSocietyId());
     }
 }
 
@@ -185,8 +180,8 @@ void SocietyPanel::initUI()
     addChild(_helpButton);
 
     buildMySocietyPage();
-    buildBuildingPage();
-    buildLogoChooser();
+    _building.buildBuildingPage();
+    _building.buildLogoChooser();
     _model.loadSocietyLevels();
     buildLists();
     buildChallengePages();
@@ -320,7 +315,7 @@ void SocietyPanel::refreshView()
     const SocietyButtonStates states =
         societyButtonStates(SocietyModel::ownRole(), SocietyModel::ownSocietyId(), _model.shownSocietyId(),
                             _model.exchangeStage().stage, _model.challengeApplyState());
-    if (SocietyModel::ownSocietyId() != 0) refreshUpgradeInfo();
+    if (SocietyModel::ownSocietyId() != 0) _building.refreshUpgradeInfo();
     if (states.mySocietyLayoutHidden) {
         _layouts[kMySociety]->setVisible(false);
         _layouts[kBuilding]->setVisible(false);
@@ -399,7 +394,7 @@ void SocietyPanel::onButton(Ref* sender)
     } else if (sender == _pages.donateButton) {
         donate();
     } else if (sender == _pages.upgradeButton) {
-        upgradeSociety();
+        _building.upgradeSociety();
     } else if (sender == _pages.recruitButton) {
         publishRecruit();
     } else if (sender == _pages.editDeclarationButton) {
@@ -407,18 +402,18 @@ void SocietyPanel::onButton(Ref* sender)
     } else if (sender == _pages.editNoticeButton) {
         editNotice();
     } else if (sender == _pages.logoButton) {
-        openLogoChooser();
+        _building.openLogoChooser();
     } else if (sender == _pages.buildButton) {
-        showBuildingPage();
+        _building.showBuildingPage();
     } else if (sender == _pages.sendButton) {
-        sendChat();
+        _chat.sendChat();
     }
 }
 
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     // Leaving clears the society before the panel hides: the stream is kept under it first.
-    if (sub == SocietySub::Quit && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
+    if (sub == SocietySub::Quit && DelayInitLayer::isBuilt()) _chat.saveChatHistory(SocietyModel::ownSocietyId());
     if (sub == SocietySub::SocietyName && data && size == sizeof(tagSocietyNameRecord)) {
         uint32_t societyId;
         std::memcpy(&societyId, data, sizeof societyId);
@@ -434,10 +429,9 @@ void SocietyPanel::requestSocietyInfo(uint32_t societyId)
     _model.requestSocietyInfo(societyId);
 }
 
-void SocietyPanel::setChatAddress(std::string host, uint16_t port)
+void SocietyPanel::requestOnlineMembers()
 {
-    _chatHost = std::move(host);
-    _chatPort = port;
+    _chat.requestOnlineMembers();
 }
 
 void SocietyPanel::showMessage(const std::u16string& text)

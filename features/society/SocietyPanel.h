@@ -2,8 +2,9 @@
 // The society panel (plaza panel 9): the player's own society, the ranking,
 // the institute challenge and the exchange matches, and every plaza main-4
 // request and reply. The state and the protocol live in SocietyModel; this
-// class is its frame and view. The society chat has its own connection to the
-// logon host.
+// class is its frame and view. The chat page (SocietyChatPage, with its own
+// connection to the logon host) and the building page (SocietyBuildingPage)
+// are views of their own that the panel owns.
 
 #include "common/ICustomFaceObserver.h"
 #include "common/PlazaRequestSender.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/UIEditBoxDelegate.h"
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIWidget.h"
+#include "features/society/SocietyBuildingPage.h"
+#include "features/society/SocietyChatPage.h"
 #include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
 #include "features/society/SocietyModel.h"
@@ -166,13 +169,7 @@ struct SocietyMatchWidgets {
     cocos2d::ui::CheckBox* noAidCheckBox = nullptr;
 };
 
-class SocietyChatConnection;
-
-class SocietyPanel : public DelayInitLayer,
-                     public PlazaRequestSender,
-                     public ISocietyView,
-                     public ICustomFaceObserver,
-                     public cocos2d::ui::EditBoxDelegate {
+class SocietyPanel : public DelayInitLayer, public PlazaRequestSender, public ISocietyView, public ICustomFaceObserver {
 public:
     static constexpr int kOwnSocietyPage = 1;
     static constexpr int kRankingPage = 2;
@@ -193,12 +190,6 @@ public:
     void requestSocietyInfo(uint32_t societyId);
     // Forgets every society state and, once built, returns the widgets to page 1.
     void resetSociety();
-    // Shares an online record in the society chat.
-    void shareGameRecord(uint32_t recordId);
-    // The record last handed to shareGameRecord; 0 for none.
-    uint32_t getSharedRecordId() const { return _sharedRecordId; }
-    // Posts the player's game (table 0xFFFF: none) to the society chat.
-    void shareCurrentGame(const tagGameServer* server, uint16_t tableId);
     // Pages 1..4 and their requests; any other value hides the panel.
     void showPage(int page) override;
     // The tabs and the back button: like showPage, but pages 1 and 2 ask
@@ -206,27 +197,9 @@ public:
     void chooseTab(int page, bool throughBack);
     void refreshView() override;
 
-    // The society chat (main 30 on the panel's own connection).
-    void chatLogon();
-    void sendChat();
-    // Enter in the chat box sends the line, as the send button does.
-    void editBoxEditingDidEndWithAction(cocos2d::ui::EditBox* box,
-                                        cocos2d::ui::EditBoxDelegate::EditBoxEndAction action) override;
-    void editBoxReturn(cocos2d::ui::EditBox*) override {}
+    // The society chat page: its connection, the event stream and the shares.
+    SocietyChatPage& chat() { return _chat; }
     void requestOnlineMembers() override;
-    // The connection's messages; false for another main command.
-    bool onChatMessage(uint32_t command, const uint8_t* data, uint16_t size);
-    uint32_t loadChatHistory(uint32_t societyId);
-    bool saveChatHistory(uint32_t societyId);
-    // The event row menu: opens on a row, acts on the values kept when it opened.
-    PopupMenu* openEventMenu(const tagRTSocietyEventInfo* record);
-    void onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex);
-    void onEventListEvent(cocos2d::Ref* sender, cocos2d::ui::ListView::EventType type);
-
-    // Where the society chat connects: the logon host, port 10355.
-    void setChatAddress(std::string host, uint16_t port);
-    const std::string& getChatHost() const { return _chatHost; }
-    uint16_t getChatPort() const { return _chatPort; }
 
     void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
     // Opens a numbered help page; the help button asks for page 4.
@@ -250,14 +223,8 @@ public:
     }
     int getBuildCount() const { return _buildCount; }
 
-    // The building page, driven by the model's level table.
-    void refreshUpgradeInfo();
-    // The building page in place of the information column and the own society.
-    void showBuildingPage();
-    // The upgrade button: its checks, then the confirmation that sends 522.
-    void upgradeSociety();
-    void onLogoChosen(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
-    void openLogoChooser();
+    // The building page: the level display, the upgrade and the logo.
+    SocietyBuildingPage& building() { return _building; }
 
     // The list selections.
     using ListEvent = cocos2d::ui::ListView::EventType;
@@ -327,9 +294,6 @@ public:
     int getInfoLogoShown() const { return _infoLogoShown; }
     // Fills the information column from the cache; id 0 empties it, an id not cached leaves it.
     void showSocietyInfo(uint32_t societyId);
-    // What the last refresh computed, bars above 100 included.
-    const SocietyUpgradeDisplay& getUpgradeDisplay() const { return _upgradeDisplay; }
-    int getLogoShown() const { return _logoShown; }
 
     // ISocietyView.
     bool isBuilt() const override { return DelayInitLayer::isBuilt(); }
@@ -380,15 +344,12 @@ private:
     void buildMySocietyPage();
     void chooseRankSub(int sub);
     void chooseChatSub();
-    void buildBuildingPage();
     void buildChallengePages();
     void buildExchangePages();
     // Pages 3 and 4 from the panel's state.
     void refreshMatchPages();
     // True when the sender was a button of pages 3 and 4.
     bool onMatchButton(cocos2d::Ref* sender);
-    void buildLogoChooser();
-    void showLogo(unsigned logo);
     void promptSocietyName();
     void promptNewDeclaration(const std::u16string& name);
     // A row update of the member found again by id; a row gone is left alone.
@@ -400,12 +361,7 @@ private:
     SocietyModel _model;
     // The questions, prompts, menus and toasts; a popup answered after the panel went does nothing.
     SocietyPopups _popups{*this, popupQueue};
-    SocietyUpgradeDisplay _upgradeDisplay;
-    int _logoShown = -1;
     AwardPanel* _awardPanel = nullptr;
-    std::string _chatHost;
-    uint32_t _sharedRecordId = 0;
-    uint16_t _chatPort = 0;
     uint32_t _requestedSocietyId = 0;
     int _page = 1;
     int _buildCount = 0;
@@ -417,8 +373,6 @@ private:
     cocos2d::ui::Button* _helpButton = nullptr;
     cocos2d::ui::Layout* _layouts[kLayoutCount] = {};
 
-    // The building page and the logo chooser.
-    cocos2d::ui::Button* _logoChooserCloseButton = nullptr;
     // Page 2.
     // The information column.
     int _infoLogoShown = -1;
@@ -427,10 +381,12 @@ private:
     SocietyMatchWidgets _match;
     SocietyLists _lists;
     SocietyPageWidgets _pages;
-    SocietyChatConnection* _chat = nullptr;
-    void sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body);
     // The widgets without showing the panel (a share before the first show).
     void buildHidden();
-    tagSocietyChatSender ownChatSender() const;
     cocos2d::ClippingNode* _mapClipper = nullptr;
+    // Declared last, so it goes first: its connection stops before the lists it fills.
+    SocietyChatPage _chat{*this};
+    SocietyBuildingPage _building{*this};
+    friend class SocietyBuildingPage;
+    friend class SocietyChatPage;
 };

@@ -163,7 +163,7 @@ void SocietyPanel::buildMySocietyPage()
     _pages.chatEditBox->setAnchorPoint(Vec2(0, 0));
     _pages.chatEditBox->setPosition(Vec2(5, 105));
     _pages.chatEditBox->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
-    _pages.chatEditBox->setDelegate(this);
+    _pages.chatEditBox->setDelegate(&_chat);
     _pages.chatEditBox->setInputFlag(ui::EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
     _pages.chatEditBox->setFont(kWidgetFont, 24);
     _pages.chatEditBox->setFontColor(kPagesTextBrown);
@@ -187,7 +187,7 @@ void SocietyPanel::buildMySocietyPage()
     _lists.eventList->setContentSize(Size(750, 400));
     _lists.eventList->setDirection(ui::ScrollView::Direction::VERTICAL);
     _lists.eventList->setBounceEnabled(true);
-    _lists.eventList->addEventListener([this](Ref* s, ListEvent t) { onEventListEvent(s, t); });
+    _lists.eventList->addEventListener([this](Ref* s, ListEvent t) { _chat.onEventListEvent(s, t); });
     chat->addChild(_lists.eventList, 1);
 
     struct Caption {

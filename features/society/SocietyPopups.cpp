@@ -12,11 +12,11 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr int kMessageZ = 1000;
-constexpr int kToastZ = 1000;
-constexpr int kActionMenuZ = 90;
-constexpr uint32_t kNoticeSeconds = 30;
-const Color3B kMenuTextBrown(108, 49, 10);
+constexpr int kPopupMessageZ = 1000;
+constexpr int kPopupToastZ = 1000;
+constexpr int kPopupMenuZ = 90;
+constexpr uint32_t kPopupNoticeSeconds = 30;
+const Color3B kPopupMenuBrown(108, 49, 10);
 
 } // namespace
 
@@ -25,7 +25,7 @@ void SocietyPopups::queuePopup(PopupLayer* popup)
     if (_queue) {
         _queue(popup);
     } else {
-        _panel.addChild(popup, kMessageZ);
+        _panel.addChild(popup, kPopupMessageZ);
     }
 }
 
@@ -46,14 +46,14 @@ PopupMenu* SocietyPopups::showMenu(const std::vector<int>& tags, const char* nor
     if (tags.empty()) return nullptr;
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;
-    for (int tag : tags) menu->addItem(normal, selected, toUtf8String(societyMenuText(tag)), tag, kMenuTextBrown);
-    _panel.addChild(menu, kActionMenuZ);
+    for (int tag : tags) menu->addItem(normal, selected, toUtf8String(societyMenuText(tag)), tag, kPopupMenuBrown);
+    _panel.addChild(menu, kPopupMenuZ);
     return menu;
 }
 
 void SocietyPopups::showNotice(const std::u16string& title, const std::u16string& text)
 {
-    if (PopupMessage* box = PopupMessage::create(title, text, 1, kNoticeSeconds)) queuePopup(box);
+    if (PopupMessage* box = PopupMessage::create(title, text, 1, kPopupNoticeSeconds)) queuePopup(box);
 }
 
 void SocietyPopups::showPlazaToast(const std::u16string& text, float seconds)
@@ -61,7 +61,7 @@ void SocietyPopups::showPlazaToast(const std::u16string& text, float seconds)
     QuickMessageLayer* layer = QuickMessageLayer::show(text, seconds);
     if (!layer) return;
     cocos2d::Node* host = _panel.getParent() ? _panel.getParent() : &_panel;
-    host->addChild(layer, kToastZ);
+    host->addChild(layer, kPopupToastZ);
 }
 
 void SocietyPopups::promptText(const std::u16string& title, size_t maxLength,
@@ -83,15 +83,15 @@ PopupMenu* SocietyPopups::showPlazaMenu(const std::vector<std::pair<int, std::u1
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;
     if (!title.empty())
-        menu->addItem("menu_item_3x_title.png", "menu_item_3x_title.png", toUtf8String(title), 0, kMenuTextBrown);
+        menu->addItem("menu_item_3x_title.png", "menu_item_3x_title.png", toUtf8String(title), 0, kPopupMenuBrown);
     for (const auto& item : items)
         menu->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, toUtf8String(item.second), item.first,
-                      kMenuTextBrown);
+                      kPopupMenuBrown);
     std::weak_ptr<int> alive = _lifeToken;
     menu->setCallback([alive, onChoice = std::move(onChoice)](int tag) {
         if (!alive.expired()) onChoice(tag);
     });
     cocos2d::Node* host = _panel.getParent() ? _panel.getParent() : &_panel;
-    host->addChild(menu, kActionMenuZ);
+    host->addChild(menu, kPopupMenuZ);
     return menu;
 }

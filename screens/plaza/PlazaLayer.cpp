@@ -87,7 +87,7 @@ bool PlazaLayer::createPanels()
     _matchPanel = addPanel(MatchPanel::create(), kPanelZ, true);
     _institutePanel = addPanel(InstitutePanel::create(), kPanelZ, false);
     _societyPanel = addPanel(SocietyPanel::create(), kPanelZ, false);
-    if (_societyPanel) _societyPanel->setChatAddress(_societyChatHost, IPlazaHost::kSocietyChatPort);
+    if (_societyPanel) _societyPanel->chat().setChatAddress(_societyChatHost, IPlazaHost::kSocietyChatPort);
     _guidePanel = addPanel(GuidePanel::create(), kPanelZ, false);
     _collectionPanel = addPanel(CollectionPanel::create(), kPanelZ, true);
     _rankListPanel = addPanel(RankListPanel::create(), kPanelZ, true);
@@ -232,7 +232,7 @@ void PlazaLayer::setHost(IPlazaHost* host)
     const std::string logonHost = host->logonHost();
     _session->setServerAddress(logonHost, host->plazaPort());
     _societyChatHost = logonHost;
-    _societyPanel->setChatAddress(logonHost, IPlazaHost::kSocietyChatPort);
+    _societyPanel->chat().setChatAddress(logonHost, IPlazaHost::kSocietyChatPort);
 }
 
 void PlazaLayer::switchPanel(PlazaPanelId id)
@@ -357,7 +357,7 @@ void PlazaLayer::playPanelMusic()
 
 void PlazaLayer::shareGameRecord(uint32_t recordId)
 {
-    if (_societyPanel) _societyPanel->shareGameRecord(recordId);
+    if (_societyPanel) _societyPanel->chat().shareGameRecord(recordId);
 }
 
 void PlazaLayer::addCollectionCard(uint32_t cardId)

@@ -106,7 +106,7 @@ protected:
                                            SocietyBehaviours::mySociety(kChatSociety, u"黑白社", 1, 0, u"周六集训"));
         if (!makePlaza()) return nullptr;
         SocietyPanel* panel = plaza->getSocietyPanel();
-        panel->setChatAddress(TestServer::kHost, chatServer.port());
+        panel->chat().setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
         press(plaza->map().getMapButton(4));
         if (!chatServer.waitForMessage(30, 100)) return nullptr;
@@ -249,7 +249,7 @@ TEST_F(SocietyChatHub, InTheRoomOfTheSharedGameTheChosenTableIsWatchedAndNothing
     ASSERT_NO_FATAL_FAILURE(gameShared(panel, ++id, kRoomServer, 4));
     PopupMenu* menu = openTopRowMenu(panel);
     ASSERT_NE(menu, nullptr);
-    panel->chatLogon();
+    panel->chat().chatLogon();
     ASSERT_TRUE(chatServer.waitForMessage(30, 100, 2));
     EXPECT_EQ(panel->lists().eventList->getItemCount(), 0);
     ASSERT_NO_FATAL_FAILURE(chooseWatch(menu));
@@ -388,7 +388,7 @@ TEST_F(SocietyChatHub, ARecordSharedWithoutACommentGoesAsOneBareShareAndItsEchoL
     plazaServer.on(6, 104, Behaviour().reply(6, 104, rb::record(u"黑胜", u"HhPxIiJjKk")));
     ASSERT_NE(makePlaza(), nullptr);
     SocietyPanel* society = plaza->getSocietyPanel();
-    society->setChatAddress(TestServer::kHost, chatServer.port());
+    society->chat().setChatAddress(TestServer::kHost, chatServer.port());
     // The main scene queues the society panel's popups on itself.
     society->popupQueue = [this](PopupLayer* popup) { scene->addChild(popup, 2000); };
     plaza->switchPanel(PlazaPanelId::Manual);
@@ -427,7 +427,7 @@ TEST_F(SocietyChatHub, ARecordSharedWithoutACommentGoesAsOneBareShareAndItsEchoL
     EXPECT_EQ(chatServer.transcript(), (Lines{"C>S 30/106 (44)", "S>C 30/106 (57)"}));
 
     // The own share's row offers the record alone, and it asks the records for it.
-    PopupMenu* menu = society->openEventMenu(society->lists().eventList->getItem(0));
+    PopupMenu* menu = society->chat().openEventMenu(society->lists().eventList->getItem(0));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getButtonMenu()->getChildrenCount(), 1u);
     auto* view = dynamic_cast<MenuItem*>(menu->getButtonMenu()->getChildByTag(kSocietyEventViewRecord));

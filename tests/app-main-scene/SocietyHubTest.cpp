@@ -70,7 +70,7 @@ protected:
     SocietyPanel* openByTheBuilding()
     {
         if (!makePlaza()) return nullptr;
-        plaza->getSocietyPanel()->setChatAddress(TestServer::kHost, chatServer.port());
+        plaza->getSocietyPanel()->chat().setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
         ui::Button* building = plaza->map().getMapButton(4);
         if (!building) return nullptr;
@@ -320,7 +320,7 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
 {
     SocietyPanel* panel = openAsMember(5);
     ASSERT_NE(panel, nullptr);
-    panel->showBuildingPage();
+    panel->building().showBuildingPage();
     engine->step();
     // Level 3 of the scripted society against "society_level.csv": level 4 needs
     // 6000 honour, 17 members and 24000 fund; levels 3 and 4 take 30 and 35 members.
@@ -333,7 +333,7 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
         EXPECT_EQ(panel->pageWidgets().needSliders[bar]->getPercent(), percents[bar]) << bar;
         EXPECT_TRUE(qptest::textDrawn(*engine, panel->pageWidgets().needLabels[bar])) << needs[bar];
     }
-    EXPECT_EQ(panel->getUpgradeDisplay().memberPercent, 176) << "past the need, drawn full";
+    EXPECT_EQ(panel->building().getUpgradeDisplay().memberPercent, 176) << "past the need, drawn full";
     EXPECT_EQ(panel->pageWidgets().limitLabels[0]->getString(), "30");
     EXPECT_EQ(panel->pageWidgets().limitLabels[1]->getString(), "35");
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "以棋会友")));
@@ -615,7 +615,7 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
 {
     SocietyPanel* panel = openAsMember(5);
     ASSERT_NE(panel, nullptr);
-    panel->showBuildingPage();
+    panel->building().showBuildingPage();
     engine->step();
     tagGlobalUserData& own = global->globalUserInfo.user();
     for (uint8_t role : {0, 1, 4, 5}) {
@@ -640,7 +640,7 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
         if (role == 5) engine->screenshot("society_logo_chooser");
         press(panel->getBackButton());
         EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible()) << "another button closes it";
-        panel->showBuildingPage();
+        panel->building().showBuildingPage();
         engine->step();
     }
 }
@@ -868,13 +868,13 @@ TEST_F(SocietyHubTest, AGameSharedBeforeThePanelWasShownGoesWithoutALogonAndItsE
     global->globalUserInfo.user().societyId = 4242;
     ASSERT_NE(makePlaza(), nullptr);
     SocietyPanel* panel = plaza->getSocietyPanel();
-    panel->setChatAddress(TestServer::kHost, chatServer.port());
+    panel->chat().setChatAddress(TestServer::kHost, chatServer.port());
     ASSERT_FALSE(panel->isBuilt());
     tagGameServer room;
     std::memset(&room, 0, sizeof room);
     room.serverId = 31;
     std::memcpy(room.serverName, u"新手房", 3 * sizeof(char16_t));
-    panel->shareCurrentGame(&room, 4);
+    panel->chat().shareCurrentGame(&room, 4);
     EXPECT_TRUE(panel->isBuilt());
     EXPECT_FALSE(panel->isVisible());
     ASSERT_TRUE(chatServer.waitForMessage(30, 105));

@@ -48,7 +48,7 @@ protected:
         engine->show(scene);
         panel = SocietyPanel::create();
         panel->setRequester(&plaza);
-        panel->setChatAddress(TestServer::kHost, server.port());
+        panel->chat().setChatAddress(TestServer::kHost, server.port());
         scene->addChild(panel);
         panel->show(true);
     }
@@ -90,7 +90,7 @@ protected:
 
 TEST_F(SocietyChatConnectionTest, EventsReadOnTheNetworkThreadReachTheListInTheFrames)
 {
-    panel->chatLogon();
+    panel->chat().chatLogon();
     ASSERT_TRUE(server.waitForMessage(30, 100));
     SocietyEventListControl* events = panel->lists().eventList;
     ASSERT_NE(events, nullptr);
@@ -100,7 +100,7 @@ TEST_F(SocietyChatConnectionTest, EventsReadOnTheNetworkThreadReachTheListInTheF
 
 TEST_F(SocietyChatConnectionTest, APanelThatGoesWhileEventsArriveTakesNoneOfThem)
 {
-    panel->chatLogon();
+    panel->chat().chatLogon();
     ASSERT_TRUE(server.waitForMessage(30, 100));
     for (uint32_t id = 1; id <= 200; ++id) server.send(30, 105, line(id, u"再见"));
     engine->step(1, 0.04f);

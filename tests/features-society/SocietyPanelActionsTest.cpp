@@ -264,7 +264,7 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
         EXPECT_EQ(panel->pageWidgets().levelToLabel->getString(), c.shown ? "6" : "2") << what;
         EXPECT_EQ(panel->pageWidgets().declarationText->getString(), c.shown ? "以棋会友" : "") << what;
         EXPECT_EQ(panel->pageWidgets().noticeText->getString(), c.shown ? "周六集训" : "") << what;
-        EXPECT_EQ(panel->getLogoShown(), c.shown ? 9 : -1) << what;
+        EXPECT_EQ(panel->building().getLogoShown(), c.shown ? 9 : -1) << what;
         // Row index 5 needs 6000 honour, 12 members and 600 fund.
         const char* const needs[3] = {"9000/6000", "12/12", "660/600"};
         for (int bar = 0; bar < 3; ++bar) {
@@ -274,11 +274,11 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
         EXPECT_EQ(panel->pageWidgets().limitLabels[0]->getString(), c.shown ? "40" : "") << what;
         EXPECT_EQ(panel->pageWidgets().limitLabels[3]->getString(), c.shown ? "15" : "") << what;
         if (c.shown) {
-            EXPECT_EQ(panel->getUpgradeDisplay().honorPercent, 150) << "kept above 100, drawn full";
+            EXPECT_EQ(panel->building().getUpgradeDisplay().honorPercent, 150) << "kept above 100, drawn full";
         }
 
         // Upgrading: nothing at all without a 20-row table; level 21 is refused as full.
-        panel->upgradeSociety();
+        panel->building().upgradeSociety();
         const bool asks = c.rows == 20 && c.level < 20;
         ASSERT_EQ(popups.size(), asks ? 1u : 0u) << what;
         if (asks && c.shown) {
@@ -311,22 +311,22 @@ TEST_F(SocietyPanelActionsTest, OnlyManagersChangeTheLogoAndSeeItAtOnce)
     setOwn(kOwnSociety, 1);
     panel->pageWidgets().logoChooser->setVisible(true);
     plaza.lines.clear();
-    panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
+    panel->building().onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
     EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible());
-    EXPECT_EQ(panel->getLogoShown(), 9) << "the society's logo stays";
+    EXPECT_EQ(panel->building().getLogoShown(), 9) << "the society's logo stays";
     EXPECT_TRUE(plaza.lines.empty());
     EXPECT_NE(qptest::findLabel(panel, "社长和副社长才有此权限！"), nullptr);
-    panel->openLogoChooser();
+    panel->building().openLogoChooser();
     EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible()) << "an elite cannot open the chooser";
 
     setOwn(kOwnSociety, 4);
-    panel->openLogoChooser();
+    panel->building().openLogoChooser();
     EXPECT_TRUE(panel->pageWidgets().logoChooser->isVisible());
-    panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::BEGAN);
+    panel->building().onLogoChosen(logoButton(7), ui::Widget::TouchEventType::BEGAN);
     EXPECT_TRUE(panel->pageWidgets().logoChooser->isVisible()) << "only the end of a touch chooses";
-    panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
+    panel->building().onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
     EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible());
-    EXPECT_EQ(panel->getLogoShown(), 7);
+    EXPECT_EQ(panel->building().getLogoShown(), 7);
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/524 " + hex32(kOwnSociety) + hex32(kOwnId) + hex32(7)});
 }
 
@@ -865,7 +865,7 @@ TEST_F(SocietyDialogPanelTest, AnUncachedSocietyGoesStraightToTheUpgradeQuestion
     // The player's society was never received: nothing to compare.
     setOwn(5151, 4);
     restart();
-    panel->upgradeSociety();
+    panel->building().upgradeSociety();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popupText(), "你确定要升级棋社吗？");
     EXPECT_EQ(lastPopup()->getAutoCloseSeconds(), 60u);
@@ -873,7 +873,7 @@ TEST_F(SocietyDialogPanelTest, AnUncachedSocietyGoesStraightToTheUpgradeQuestion
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/522 " + hex32(5151) + hex32(kOwnId)});
     setOwn(5151, 1);
     restart();
-    panel->upgradeSociety();
+    panel->building().upgradeSociety();
     EXPECT_TRUE(popups.empty());
     EXPECT_TRUE(toastShown(panel, "社长和副社长才有此权限！"));
 }
@@ -1176,8 +1176,8 @@ TEST_F(SocietyDialogPanelTest, AnEventMenuChosenAfterTheStreamWasReloadedActsOnW
     ASSERT_EQ(events->getItemCount(), 2);
     EXPECT_EQ(+events->getItem(0)->eventId, 2u) << "added at the top";
 
-    EXPECT_EQ(panel->openEventMenu(events->getItem(0)), nullptr) << "an own chat line has no menu";
-    PopupMenu* menu = panel->openEventMenu(events->getItem(1));
+    EXPECT_EQ(panel->chat().openEventMenu(events->getItem(0)), nullptr) << "an own chat line has no menu";
+    PopupMenu* menu = panel->chat().openEventMenu(events->getItem(1));
     ASSERT_NE(menu, nullptr);
     // A new logon empties the stream while the menu is open.
     events->clearItems();

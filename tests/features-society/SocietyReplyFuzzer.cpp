@@ -162,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The society chat's messages, subs 99..107 of main 30.
         qptest::FuzzBody body(data + 2, size - 2);
         const uint32_t command = 30u | uint32_t(99 + data[1] % 9) << 16;
-        g_fixture->panels[1]->onChatMessage(command, body.data(), uint16_t(std::min<size_t>(body.size(), 65535)));
+        g_fixture->panels[1]->chat().onChatMessage(command, body.data(),
+                                                   uint16_t(std::min<size_t>(body.size(), 65535)));
         g_fixture->engine.step(1, 0.0f);
         return 0;
     }

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const qptest::FuzzBody body(step.body, step.size);
         if (step.selector & 0x80) {
             const uint32_t command = 30u | uint32_t(99 + step.selector % 9) << 16;
-            panel->onChatMessage(command, body.data(), uint16_t(std::min<size_t>(body.size(), 65535)));
+            panel->chat().onChatMessage(command, body.data(), uint16_t(std::min<size_t>(body.size(), 65535)));
         } else {
             const uint8_t pick = step.selector & 0x7F;
             const uint16_t sub = pick < 76 ? uint16_t(500 + pick) : (pick & 1 ? 901 : 900);

@@ -1,10 +1,9 @@
-// The society chat: the panel's own connection (main 30), the event stream
-// with its history file, the chat line, the two shares and the row menu.
+// The society chat page: its own connection (main 30), the event stream with
+// its history file, the chat line, the two shares and the row menu.
 
-#include "features/society/SocietyPanel.h"
+#include "features/society/SocietyChatPage.h"
 
 #include "common/BoundedText.h"
-#include "common/CGlobalUserInfo.h"
 #include "common/IPlazaRequester.h"
 #include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
@@ -13,6 +12,7 @@
 #include "features/society/SocietyCatalogue.h"
 #include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
+#include "features/society/SocietyPanel.h"
 #include "net/PacketHeader.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupStringEdit.h"
@@ -31,82 +31,75 @@ constexpr int kChatMenuZ = 90;
 
 } // namespace
 
-tagSocietyChatSender SocietyPanel::ownChatSender() const
+SocietyChatPage::~SocietyChatPage()
 {
-    tagSocietyChatSender sender;
-    std::memset(&sender, 0, sizeof sender);
-    if (!CGlobalUserInfo::instance) return sender;
-    const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
-    sender.userId = user.userId;
-    sender.societyId = user.societyId;
-    sender.role = user.societyRole;
-    sender.memberLevel = user.memberLevel;
-    sender.faceId = user.faceId;
-    sender.customFaceVersion = user.customFaceVersion;
-    std::memcpy(sender.nickname, user.nickname, sizeof sender.nickname);
-    return sender;
+    if (_connection) {
+        _connection->forget();
+        _connection->release();
+    }
 }
 
-void SocietyPanel::sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body)
+void SocietyChatPage::sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body)
 {
     // No chat address (a panel outside the plaza): no chat.
-    if (_chatHost.empty() || _chatPort == 0) return;
-    if (!_chat) {
-        _chat = new SocietyChatConnection(this);
-        _chat->setServerAddress({_chatHost, _chatPort});
+    if (!_state.hasAddress()) return;
+    if (!_connection) {
+        _connection = new SocietyChatConnection(this);
+        _connection->setServerAddress({_state.getChatHost(), _state.getChatPort()});
     }
-    _chat->sendRequest(societymain::kChat, sub, body.data(), body.size());
+    _connection->sendRequest(societymain::kChat, sub, body.data(), body.size());
 }
 
-void SocietyPanel::chatLogon()
+void SocietyChatPage::chatLogon()
 {
-    const tagSocietyChatSender sender = ownChatSender();
-    if (_lists.eventList) _lists.eventList->clearItems();
+    const tagSocietyChatSender sender = SocietyChat::ownChatSender();
+    if (_panel._lists.eventList) _panel._lists.eventList->clearItems();
     const uint32_t newest = loadChatHistory(sender.societyId);
     sendChatRequest(SocietyChatSub::Logon, societyChatLogonBody(sender, newest));
 }
 
-void SocietyPanel::requestOnlineMembers()
+void SocietyChatPage::requestOnlineMembers()
 {
     sendChatRequest(SocietyChatSub::OnlineMembers,
                     societyOnlineQueryBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId()));
 }
 
-uint32_t SocietyPanel::loadChatHistory(uint32_t societyId)
+uint32_t SocietyChatPage::loadChatHistory(uint32_t societyId)
 {
-    if (societyId == 0 || !_lists.eventList) return 0;
+    if (societyId == 0 || !_panel._lists.eventList) return 0;
     std::vector<tagRTSocietyEventInfo> events;
     const uint32_t first = loadSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), societyId), events);
-    for (const tagRTSocietyEventInfo& event : events) _lists.eventList->addItem(event, false);
+    for (const tagRTSocietyEventInfo& event : events) _panel._lists.eventList->addItem(event, false);
     return first;
 }
 
-bool SocietyPanel::saveChatHistory(uint32_t societyId)
+bool SocietyChatPage::saveChatHistory(uint32_t societyId)
 {
-    if (societyId == 0 || !_lists.eventList || _lists.eventList->getItemCount() == 0) return false;
+    if (societyId == 0 || !_panel._lists.eventList || _panel._lists.eventList->getItemCount() == 0) return false;
     createDirectoryIfMissing(getUserDataPath() + "society/");
     std::vector<tagRTSocietyEventInfo> events;
-    for (int i = 0; i < _lists.eventList->getItemCount(); ++i) events.push_back(*_lists.eventList->getItem(i));
+    for (int i = 0; i < _panel._lists.eventList->getItemCount(); ++i)
+        events.push_back(*_panel._lists.eventList->getItem(i));
     return saveSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), societyId), events);
 }
 
-bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t size)
+bool SocietyChatPage::onChatMessage(uint32_t command, const uint8_t* data, uint16_t size)
 {
     if (commandMain(command) != societymain::kChat) return false;
     const uint16_t sub = commandSub(command);
     switch (sub) {
     case SocietyChatSub::OnlineMembers: {
         std::vector<uint32_t> ids;
-        if (!readSocietyOnlineIds(data, size, ids) || !_lists.memberList) return true;
-        _lists.memberList->clearOnlineMarks();
-        for (uint32_t id : ids) _lists.memberList->setOnline(id);
+        if (!readSocietyOnlineIds(data, size, ids) || !_panel._lists.memberList) return true;
+        _panel._lists.memberList->clearOnlineMarks();
+        for (uint32_t id : ids) _panel._lists.memberList->setOnline(id);
         return true;
     }
     case SocietyChatSub::EventBatch:
-        if (!_lists.eventList) return true;
+        if (!_panel._lists.eventList) return true;
         // The last of a batch ends up first.
         for (const tagRTSocietyEventInfo& event : walkSocietyEventBatch(data, size))
-            _lists.eventList->addItem(event, true);
+            _panel._lists.eventList->addItem(event, true);
         return true;
     case SocietyChatSub::ChatLine:
     case SocietyChatSub::GameShare:
@@ -114,32 +107,32 @@ bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t
         tagRTSocietyEventInfo event;
         if (!decodeSocietyEvent(data, size, event)) return true;
         if (event.sender.userId != 0 && event.sender.userId == SocietyModel::ownUserId()) {
-            if (_pages.chatEditBox) _pages.chatEditBox->setText("");
+            if (_panel._pages.chatEditBox) _panel._pages.chatEditBox->setText("");
             if (event.kind == 1 || event.kind == 2) {
                 if (QuickMessageLayer* toast = QuickMessageLayer::show(u"成功分享到棋社！", kChatToastSeconds))
-                    (getParent() ? getParent() : this)->addChild(toast, kChatToastZ);
+                    (_panel.getParent() ? _panel.getParent() : &_panel)->addChild(toast, kChatToastZ);
             }
         }
-        if (_lists.eventList) _lists.eventList->addItem(event, true);
+        if (_panel._lists.eventList) _panel._lists.eventList->addItem(event, true);
         return true;
     }
     default: return true;
     }
 }
 
-void SocietyPanel::editBoxEditingDidEndWithAction(ui::EditBox* box, EditBoxEndAction action)
+void SocietyChatPage::editBoxEditingDidEndWithAction(ui::EditBox* box, EditBoxEndAction action)
 {
-    if (box == _pages.chatEditBox && action == EditBoxEndAction::RETURN && isVisible()) sendChat();
+    if (box == _panel._pages.chatEditBox && action == EditBoxEndAction::RETURN && _panel.isVisible()) sendChat();
 }
 
-void SocietyPanel::sendChat()
+void SocietyChatPage::sendChat()
 {
-    if (!_pages.chatEditBox) return;
-    const std::u16string text = toWideString(_pages.chatEditBox->getText());
+    if (!_panel._pages.chatEditBox) return;
+    const std::u16string text = toWideString(_panel._pages.chatEditBox->getText());
     const SocietyChatCheck check = checkSocietyChatLine(
         text, [](const std::u16string& line) { return ResourceManager::getInstance()->isTextClean(line); });
     if (!check.send) {
-        if (!check.refusal.empty()) showToast(check.refusal);
+        if (!check.refusal.empty()) _panel.showToast(check.refusal);
         return;
     }
     // The box keeps the line until the server's copy comes back.
@@ -147,44 +140,45 @@ void SocietyPanel::sendChat()
                     societyChatLineBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId(), text));
 }
 
-void SocietyPanel::shareCurrentGame(const tagGameServer* server, uint16_t tableId)
+void SocietyChatPage::shareCurrentGame(const tagGameServer* server, uint16_t tableId)
 {
     if (!server) return;
-    if (!DelayInitLayer::isBuilt()) buildHidden();
+    if (!_panel.DelayInitLayer::isBuilt()) _panel.buildHidden();
     const std::u16string room = boundedText(server->serverName, sizeof server->serverName / sizeof(char16_t));
-    sendChatRequest(
-        SocietyChatSub::GameShare,
-        societyGameShareBody(ownChatSender(), server->serverId, tableId, societyGameShareText(room, tableId)));
+    sendChatRequest(SocietyChatSub::GameShare,
+                    societyGameShareBody(SocietyChat::ownChatSender(), server->serverId, tableId,
+                                         societyGameShareText(room, tableId)));
 }
 
-void SocietyPanel::shareGameRecord(uint32_t recordId)
+void SocietyChatPage::shareGameRecord(uint32_t recordId)
 {
-    _sharedRecordId = recordId;
-    if (!DelayInitLayer::isBuilt()) buildHidden();
+    _state.setSharedRecordId(recordId);
+    if (!_panel.DelayInitLayer::isBuilt()) _panel.buildHidden();
     PopupStringEdit* prompt = PopupStringEdit::create(u"可以输入棋谱说明", 29, true);
     if (!prompt) return;
-    std::weak_ptr<int> alive = _popups.alive();
+    std::weak_ptr<int> alive = _panel._popups.alive();
     prompt->setCallback([this, alive, prompt, recordId](int result) {
         if (alive.expired() || (result != PopupLayer::kResultOk && result != PopupLayer::kResultCancel)) return;
         const std::u16string comment = prompt->getText();
         if (!comment.empty() && !ResourceManager::getInstance()->isTextClean(comment)) {
             if (QuickMessageLayer* toast =
                     QuickMessageLayer::show(u"棋谱说明中含有敏感字符，请重新输入！", kChatToastSeconds))
-                (getParent() ? getParent() : this)->addChild(toast, kChatToastZ);
+                (_panel.getParent() ? _panel.getParent() : &_panel)->addChild(toast, kChatToastZ);
             return;
         }
-        sendChatRequest(SocietyChatSub::RecordShare, societyRecordShareBody(ownChatSender(), recordId, comment));
+        sendChatRequest(SocietyChatSub::RecordShare,
+                        societyRecordShareBody(SocietyChat::ownChatSender(), recordId, comment));
     });
-    _popups.queuePopup(prompt);
+    _panel._popups.queuePopup(prompt);
 }
 
-void SocietyPanel::onEventListEvent(Ref*, ui::ListView::EventType type)
+void SocietyChatPage::onEventListEvent(Ref*, ui::ListView::EventType type)
 {
-    if (!_lists.eventList || type != ui::ListView::EventType::ON_SELECTED_ITEM_END) return;
-    openEventMenu(_lists.eventList->getItem(int(_lists.eventList->getCurSelectedIndex())));
+    if (!_panel._lists.eventList || type != ui::ListView::EventType::ON_SELECTED_ITEM_END) return;
+    openEventMenu(_panel._lists.eventList->getItem(int(_panel._lists.eventList->getCurSelectedIndex())));
 }
 
-PopupMenu* SocietyPanel::openEventMenu(const tagRTSocietyEventInfo* record)
+PopupMenu* SocietyChatPage::openEventMenu(const tagRTSocietyEventInfo* record)
 {
     if (!record) return nullptr;
     // Copies: a new logon frees the rows while the menu is open.
@@ -203,20 +197,20 @@ PopupMenu* SocietyPanel::openEventMenu(const tagRTSocietyEventInfo* record)
         menu->addItem("menu_item_2x_normal.png", "menu_item_2x_selected.png", toUtf8String(text), tag,
                       Color3B(108, 49, 10));
     }
-    std::weak_ptr<int> alive = _popups.alive();
+    std::weak_ptr<int> alive = _panel._popups.alive();
     menu->setCallback([this, alive, senderId, recordId, serverId, tableIndex](int tag) {
         if (!alive.expired()) onEventMenu(tag, senderId, recordId, serverId, tableIndex);
     });
-    addChild(menu, kChatMenuZ);
+    _panel.addChild(menu, kChatMenuZ);
     return menu;
 }
 
-void SocietyPanel::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex)
+void SocietyChatPage::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex)
 {
-    IPlazaRequester* requester = getRequester();
+    IPlazaRequester* requester = _panel.getRequester();
     switch (tag) {
     case kSocietyEventViewInfo:
-        sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &senderId, sizeof senderId);
+        _panel.sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &senderId, sizeof senderId);
         break;
     case kSocietyEventViewRecord:
         if (requester && recordId != 0) requester->querySocietyManuals(recordId);
@@ -230,15 +224,15 @@ void SocietyPanel::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, ui
             requester->shownRoomServerId(), requester->shownRoomTableCount(), listed, serverId, tableIndex);
         switch (decision.step) {
         case SocietyWatchDecision::Step::nothing: break;
-        case SocietyWatchDecision::Step::toast: showToast(decision.toast); break;
+        case SocietyWatchDecision::Step::toast: _panel.showToast(decision.toast); break;
         case SocietyWatchDecision::Step::lookOnTable:
             requester->lookOnRoomTable(decision.table);
-            show(false);
+            _panel.show(false);
             break;
         case SocietyWatchDecision::Step::enterServer:
             requester->switchPlazaPanel(PlazaPanelId::None);
             requester->enterGameServer(&server, decision.table);
-            show(false);
+            _panel.show(false);
             break;
         }
         break;
