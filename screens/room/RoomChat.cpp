@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint16_t kRoomChatMain = 3, kRoomChatHallSub = 221, kRoomChatWhisperSub = 223;
 constexpr uint16_t kRoomChatKeyEnter = 164, kRoomChatKeyPadEnter = 35;
 constexpr uint32_t kRoomChatAwardItem = 0x02010006;
 constexpr int kRoomChatPickerZ = 90;
@@ -66,7 +65,7 @@ bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
 bool RoomLayer::sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour)
 {
     const std::vector<uint8_t> body = roomchat::buildHallChatRequest(kind, text, colour);
-    sendRequest(kRoomChatMain, kRoomChatHallSub, body.data(), body.size());
+    sendRequest(room::kMainUser, room::kSubHallChat, body.data(), body.size());
     return true;
 }
 
@@ -92,7 +91,7 @@ void RoomLayer::sendChatInput(bool byEnterKey)
     if (!checkChatText(text, roomchat::kChannelWhisper)) return;
     if (!_userManager.FindUserById(_whisperPartner)) return; // the partner left: the text stays
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(_whisperPartner, text, 0);
-    sendRequest(kRoomChatMain, kRoomChatWhisperSub, body.data(), body.size());
+    sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
     showChatLine(true, _ownUserItem, roomchat::kChannelWhisper, text);
     _chatInput->setText("");
 }

@@ -17,7 +17,7 @@
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RatedGamePanel.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/IRichTextUIDelegate.h"

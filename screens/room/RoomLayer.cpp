@@ -17,9 +17,9 @@
 #include "screens/room/IRoomHost.h"
 #include "screens/room/PairingRules.h"
 #include "screens/room/RatedGamePanel.h"
-#include "screens/room/RoomMessages.h"
 #include "screens/room/SeatingRules.h"
 #include "screens/room/TableState.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 #include "widgets/UserListControl.h"
@@ -356,13 +356,13 @@ bool RoomLayer::handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t s
 {
     switch (sub) {
     case kSubLogonSuccess:
-        if (size != 8) return false;
+        if (!roomPayloadFits(kMainLogon, sub, size)) return false;
         _rights = readAt<uint32_t>(body, 0);
         _secondRights = readAt<uint32_t>(body, 4);
         _stage = kStageLogonAccepted;
         return true;
     case kSubLogonFailure: {
-        if (size < 4) return false;
+        if (!roomPayloadFits(kMainLogon, sub, size)) return false;
         const std::u16string reason = boundedUnits(body + 4, (size - 4) / 2);
         if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
         _stage = kStageClosed;
@@ -372,7 +372,7 @@ bool RoomLayer::handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t s
     }
     case kSubLogonFinished: onLogonFinished(); return true;
     case kSubNewVersion: {
-        if (size != 10) return false;
+        if (!roomPayloadFits(kMainLogon, sub, size)) return false;
         IRoomHost* host = _host;
         queuePopup(kTitleMessage, kTextNewVersion, kNewVersionSeconds, [host](int) {
             if (host) host->exitGame();
@@ -607,7 +607,7 @@ bool RoomLayer::onMessage(uint32_t command, const uint8_t* body, uint16_t size)
         break;
     case kMainBet: handled = onBetMessage(sub, body, size); break;
     case kMainMatch:
-        if (sub == kSubMatchFlower && size == 60) {
+        if (sub == kSubMatchFlower && roomPayloadFits(main, sub, size)) {
             onMatchFlower(body, size);
             handled = true;
         }
@@ -636,7 +636,7 @@ bool RoomLayer::onMessage(uint32_t command, const uint8_t* body, uint16_t size)
 bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
     if (sub == kSubRightsUpdate) {
-        if (size < 4) return false;
+        if (!roomPayloadFits(kMainConfig, sub, size)) return false;
         _rights = readAt<uint32_t>(body, 0);
         if (_ownUserItem) {
             const tagUserData& own = *_ownUserItem->UserData();
@@ -647,7 +647,7 @@ bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t 
         }
         return true;
     }
-    if (sub != kSubRoomConfig || size < sizeof(RoomConfig)) return false;
+    if (sub != kSubRoomConfig || !roomPayloadFits(kMainConfig, sub, size)) return false;
     RoomConfig config;
     std::memcpy(&config, body, sizeof config);
     _roomKind = config.roomKind;
@@ -694,19 +694,19 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
         showToast(kTextPairingClosed);
         return true;
     case kSubClaimFailure: {
-        if (size != 68) return false;
+        if (!roomPayloadFits(kMainUser, sub, size)) return false;
         const std::u16string reason = boundedUnits(body + 4, 32);
         if (!reason.empty()) queuePopup(kTitleMessage, reason, kClaimFailureSeconds);
         if (_host) _host->hidePresentPanel();
         sendRequest(kMainUser, kSubPresentQuery);
         return true;
     }
-    case 120:
-    case 122: onPresentMessage(sub, body, size); return true;
-    case 221: return onHallChat(body, size);
-    case 223: return onWhisper(body, size);
-    case 1305: return onLoudspeaker(body, size);
-    case 1310: return onGift(body, size);
+    case kSubPresentQuery:
+    case kSubPresentClaimResult: onPresentMessage(sub, body, size); return true;
+    case kSubHallChat: return onHallChat(body, size);
+    case kSubWhisper: return onWhisper(body, size);
+    case kSubLoudspeaker: return onLoudspeaker(body, size);
+    case kSubGift: return onGift(body, size);
     case kSubSeatRefused: return onSeatRefused(body, size);
     case kSubGameInvitation: return onGameInvitation(body, size);
     default: onUserRecordMessage(sub, body, size); return true;
@@ -715,11 +715,11 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 
 bool RoomLayer::onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    if (sub == kSubBetLookup && size == 10) {
+    if (sub == kSubBetLookup && roomPayloadFits(kMainBet, sub, size)) {
         _userManager.FindUserById(readAt<uint32_t>(body, 0)); // looked up, nothing more
         return true;
     }
-    if (sub == kSubBetResult && size == sizeof(BetResultNotice)) {
+    if (sub == kSubBetResult && roomPayloadFits(kMainBet, sub, size)) {
         onBetResult(body);
         return true;
     }
@@ -736,7 +736,7 @@ void RoomLayer::onBetResult(const uint8_t* body)
         decimal(int64_t(notice.stageIndex) + 1) + u"阶段]竞猜中";
     IRoomHost::AwardItems items;
     switch (notice.result) {
-    case 104: {
+    case kBetWon: {
         const std::u16string text = u"您在" + table + u"获胜,净收益[" + decimal(amount) + u"银两].";
         addSystemLine(text);
         queuePopup(kTitleCongratulations, text, 0);
@@ -745,13 +745,13 @@ void RoomLayer::onBetResult(const uint8_t* body)
         if (_host) _host->showAward(1, items);
         break;
     }
-    case 105: {
+    case kBetLost: {
         const std::u16string text = u"很遗憾,您在" + table + u"没有猜中.";
         addSystemLine(text);
         queuePopup(kTitleNotice, text, 0);
         break;
     }
-    case 106: {
+    case kBetReturned: {
         const std::u16string text = table + u"没有任何玩家猜中结果,系统退还您的[" + decimal(amount) + u"银两].";
         addSystemLine(text);
         queuePopup(kTitleNotice, text, 0);

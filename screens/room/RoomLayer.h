@@ -28,6 +28,7 @@
 #include "screens/room/GameListModel.h"
 #include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomScreenRules.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <atomic>
@@ -679,7 +680,6 @@ private:
     // ---- pairing, recommended games, system messages, settings ----
     // (RoomPairing.cpp, RoomRecommendedGames.cpp, RoomSettings.cpp)
 public:
-    static constexpr uint16_t kSubAutoPair = 12, kSubAutoPairCancel = 13, kSubRefuseFlags = 110;
     // The pairing view's start button: the wealth room's stake check, then
     // startAutoPair.
     void onPairingStartPressed();

@@ -5,6 +5,7 @@
 #include "screens/room/RoomLayer.h"
 
 #include "common/BoundedText.h"
+#include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "common/ResourceManager.h"
@@ -65,7 +66,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
     case usermenus::kDetails: {
         _showProfileOnNextRecord = true;
         const uint32_t id = his.userId;
-        sendRequest(3, 20, &id, sizeof id);
+        sendRequest(room::kMainUser, room::kSubUserDetails, &id, sizeof id);
         break;
     }
     case usermenus::kSociety:
@@ -116,7 +117,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
         std::memcpy(body, &serverId, 2);
         std::memcpy(body + 2, &table, 2);
         std::memcpy(body + 4, &invited, 4);
-        sendRequest(3, 7, body, sizeof body);
+        sendRequest(room::kMainUser, room::kSubInviteToTable, body, sizeof body);
         if (_publicChat) _publicChat->addSystemMessage(u"成功发送用户邀请命令");
         break;
     }
@@ -147,7 +148,7 @@ void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t 
         return;
     }
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(otherId, text, 0);
-    sendRequest(3, 223, body.data(), body.size());
+    sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
     const tagUserData& own = *_ownUserItem->UserData();
     if (_whisperChat)
         _whisperChat->addChatMessage(own.userId, _ownUserItem->Nickname(), own.memberLevel, own.faceId,

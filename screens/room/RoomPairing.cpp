@@ -216,11 +216,11 @@ void RoomLayer::requestAutoPair()
     const int rule = room::readFavorite(room::kFavoriteRuleKey);
     const int wager = room::readFavorite(room::kFavoriteWagerKey);
     const uint8_t request[2] = {uint8_t(rule), uint8_t(_roomKind == 2 ? wager : 0)};
-    sendRequest(room::kMainUser, kSubAutoPair, request, sizeof request);
+    sendRequest(room::kMainUser, room::kSubAutoPair, request, sizeof request);
 }
 
 void RoomLayer::cancelAutoPair()
 {
     if (isPlaying()) return;
-    sendRequest(room::kMainUser, kSubAutoPairCancel);
+    sendRequest(room::kMainUser, room::kSubAutoPairCancel);
 }

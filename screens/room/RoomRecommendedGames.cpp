@@ -13,7 +13,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "game/board/ChessBoard.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 
 using cocos2d::UserDefault;
 
@@ -30,7 +30,7 @@ void RoomLayer::syncRefuseFlags()
         if (((flags & bit) != 0) == wanted) continue;
         flags = wanted ? flags | bit : flags & ~bit;
         _ownUserItem->SetUserValue(flags);
-        sendRequest(room::kMainUser, kSubRefuseFlags, &flags, sizeof flags);
+        sendRequest(room::kMainUser, room::kSubRefuseFlags, &flags, sizeof flags);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "screens/room/RoomLayer.h"
 
+#include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "screens/room/IRoomHost.h"
@@ -10,7 +11,7 @@
 void RoomLayer::requestUserDetails(uint32_t userId)
 {
     _showProfileOnNextRecord = true;
-    sendRequest(3, 20, &userId, sizeof userId);
+    sendRequest(room::kMainUser, room::kSubUserDetails, &userId, sizeof userId);
 }
 
 void RoomLayer::showUserSociety(uint32_t societyId)

@@ -17,8 +17,8 @@
 #include "engine/ui/UIButton.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
 #include "screens/room/SeatingRules.h"
+#include "session/RoomCatalogue.h"
 
 #include <algorithm>
 #include <cstring>

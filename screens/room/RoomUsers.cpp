@@ -13,8 +13,8 @@
 #include "common/tagCustomFaceData.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
 #include "screens/room/RoomUserRules.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/UserListControl.h"
 

@@ -11,7 +11,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/room/RoomChatRules.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "tests/net/TestClient.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"

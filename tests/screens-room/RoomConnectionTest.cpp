@@ -8,7 +8,7 @@
 #include "engine/2d/MenuItem.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/server/ServerScript.h"

@@ -9,7 +9,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "tests/screens-room/RoomUsersFixture.h"
 #include "tests/server/TestServer.h"
 #include "widgets/UserListControl.h"
