@@ -44,8 +44,8 @@ bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
     if (!_ownUserItem) return false;
     roomchat::ChatContext context;
     context.level = _ownUserItem->Level();
-    context.roomOptions = _roomOptions;
-    context.rights = _rights;
+    context.roomOptions = _session.roomOptions();
+    context.rights = _session.rights();
     context.memberLevel = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().memberLevel : 0;
     context.adminLevel = _ownUserItem->UserData()->privilegeRank;
     context.now = uint32_t(now());
@@ -75,11 +75,11 @@ void RoomLayer::sendChatInput(bool byEnterKey)
     const std::u16string text = toWideString(_chatInput->getText());
     if (text.empty()) return;
     if (_chatChannel == roomchat::kChannelHall) {
-        if (_roomKind == 1 || _roomKind == 2) {
+        if (_session.roomKind() == 1 || _session.roomKind() == 2) {
             if (byEnterKey)
                 addOrangeLine(u"\n本房间仅可使用私聊！");
             else
-                showToast(_roomKind == 1 ? u"不能在竞技场大厅聊天！" : u"不能在财富场大厅聊天！");
+                showToast(_session.roomKind() == 1 ? u"不能在竞技场大厅聊天！" : u"不能在财富场大厅聊天！");
             return;
         }
         if (!checkChatText(text, roomchat::kChannelHall)) return;
@@ -89,7 +89,7 @@ void RoomLayer::sendChatInput(bool byEnterKey)
     }
     if (_whisperPartner == 0) return;
     if (!checkChatText(text, roomchat::kChannelWhisper)) return;
-    if (!_userManager.FindUserById(_whisperPartner)) return; // the partner left: the text stays
+    if (!_session.users().FindUserById(_whisperPartner)) return; // the partner left: the text stays
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(_whisperPartner, text, 0);
     sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
     showChatLine(true, _ownUserItem, roomchat::kChannelWhisper, text);
@@ -116,7 +116,7 @@ void RoomLayer::onEmoticonPressed()
 
 void RoomLayer::onExpressionChosen(int index)
 {
-    if (!isVisible() || _stage != kStageInRoom || !_chatInput || index < 0) return;
+    if (!isVisible() || _session.stage() != kStageInRoom || !_chatInput || index < 0) return;
     CExpressionManager* expressions = CExpressionManager::getInstance();
     if (!expressions->isLoaded()) expressions->load();
     const CExpression* expression = expressions->getExpression(uint16_t(index));
@@ -130,8 +130,8 @@ void RoomLayer::onExpressionChosen(int index)
 
 void RoomLayer::onLoudspeakerPressed()
 {
-    if (_roomKind == 1) return showToast(u"不能在竞技场大厅使用喇叭！");
-    if (_roomKind == 2) return showToast(u"不能在财富场大厅使用喇叭！");
+    if (_session.roomKind() == 1) return showToast(u"不能在竞技场大厅使用喇叭！");
+    if (_session.roomKind() == 2) return showToast(u"不能在财富场大厅使用喇叭！");
     if (_host) _host->openLoudspeakerPanel();
 }
 
@@ -174,14 +174,14 @@ bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
     HallChatLineHead head;
     std::u16string text;
     if (!roomchat::readHallChatLine(body, size, head, text)) return false;
-    IClientUserItem* sender = _userManager.FindUserById(head.senderId);
+    IClientUserItem* sender = _session.users().FindUserById(head.senderId);
     if (!sender) return true;
     if (sender != _ownUserItem) {
         if (sender->Relation() == 2) return true;
         if (_shownPanel != 1) setChatBadgeShown(true);
     }
     if (head.kind != 1) return true;
-    if (head.targetId != 0 && !_userManager.FindUserById(head.targetId)) return true;
+    if (head.targetId != 0 && !_session.users().FindUserById(head.targetId)) return true;
     showChatLine(false, sender, roomchat::kChannelHall, text);
     if (_chatChannel != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
     return true;
@@ -192,8 +192,8 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
     WhisperLineHead head;
     std::u16string text;
     if (!roomchat::readWhisperLine(body, size, head, text)) return false;
-    IClientUserItem* sender = _userManager.FindUserById(head.senderId);
-    if (!sender || !_userManager.FindUserById(head.receiverId) || sender == _ownUserItem) return true;
+    IClientUserItem* sender = _session.users().FindUserById(head.senderId);
+    if (!sender || !_session.users().FindUserById(head.receiverId) || sender == _ownUserItem) return true;
     const uint8_t refuse = _ownUserItem ? uint8_t(_ownUserItem->UserData()->userValue) : 0;
     if (!roomchat::acceptsWhisper(refuse, sender->Relation())) return true;
     if (_shownPanel != 1) setChatBadgeShown(true);
@@ -219,7 +219,7 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
     if (body == nullptr || size != sizeof(LoudspeakerLine)) return false;
     LoudspeakerLine line;
     std::memcpy(&line, body, sizeof line);
-    IClientUserItem* sender = _userManager.FindUserById(line.senderId);
+    IClientUserItem* sender = _session.users().FindUserById(line.senderId);
     if (!sender) return true;
     const std::u16string name = sender->Nickname();
     const std::u16string text = fieldText(line, offsetof(LoudspeakerLine, text), 64);

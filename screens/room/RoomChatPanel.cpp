@@ -309,7 +309,7 @@ void RoomLayer::buildPairingPopups()
     _pairingView->setVisible(false);
     addChild(_pairingView, 1);
     _favoriteSettingPanel = FavoriteSettingPanel::create();
-    _favoriteSettingPanel->roomKind = [this] { return _roomKind; };
+    _favoriteSettingPanel->roomKind = [this] { return _session.roomKind(); };
     _favoriteSettingPanel->roomShown = [this] { return isVisible(); };
     _favoriteSettingPanel->onPreferenceChanged = [this] { refreshAutoPairLabels(); };
     _pairingView->addChild(_favoriteSettingPanel, kSidePanelPopupZ);
@@ -370,7 +370,7 @@ void RoomLayer::onWhisperNoticePressed()
 
 void RoomLayer::onWhisperPartnerSelected(int row)
 {
-    if (_stage != kStageInRoom || !_whisperList) return;
+    if (_session.stage() != kStageInRoom || !_whisperList) return;
     const tagWhisperUserListItem* partner = _whisperList->getItem(row);
     if (!partner) return;
     _whisperList->selectRow(row);

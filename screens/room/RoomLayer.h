@@ -1,9 +1,9 @@
 #pragma once
-// The game room: the one connection to the game server
-// the player chose in the plaza, its logon and stages, the one-second room
-// timer with the heartbeat, the reactions to a broken connection, leaving the
-// room, and the routing of every game-server message with the room-level
-// messages. The main scene keeps the layer hidden while the player is on the
+// The game room's screen: the view of the room session (session/RoomSession.h,
+// which owns the connection to the game server the player chose in the
+// plaza, its logon and stages, and the routing of its messages), the
+// one-second room timer that pumps it, the reactions to a broken connection
+// and leaving the room. The main scene keeps the layer hidden while the player is on the
 // plaza; the timer runs while it is hidden.
 //
 // The screen is built in RoomScreen.cpp with its chat and user panels in
@@ -12,23 +12,20 @@
 // RoomChat.cpp and automatic pairing in RoomPairing.cpp. Handlers of whole
 // message families are virtual so that tests can watch the routing.
 //
-// Threads: onConnected, onConnectTimeout and onDisconnected run on the
-// connection's network thread and touch only the stage, the three
-// connection flags (atomics) and the logon prepared beforehand (under its
-// mutex). Everything else runs on the UI thread.
+// Everything here runs on the UI thread; the session's network-thread
+// callbacks stay inside the session.
 
-#include "common/CPlazaUserManager.h"
 #include "common/ICustomFaceObserver.h"
 #include "common/IGameRoom.h"
 #include "common/ITableRoom.h"
 #include "common/IUserManagerSink.h"
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
-#include "net/NetDelegate.h"
-#include "screens/room/GameListModel.h"
 #include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomScreenRules.h"
+#include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
+#include "session/RoomSession.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <atomic>
@@ -68,61 +65,24 @@ namespace cocos2d::ui {
 class EditBox;
 } // namespace cocos2d::ui
 
-// The room's connection: the NetDelegate whose callbacks are the room's.
-class RoomConnection : public NetDelegate {
-public:
-    // Batches of the pump's size a frame may take in beyond its own while
-    // they hold only chat lines and heartbeat answers.
-    static constexpr int kBacklogBatchesPerFrame = 1000;
-
-    explicit RoomConnection(RoomLayer& room) : _room(room) {}
-    ~RoomConnection() override;
-    using NetDelegate::setConnectTimeout;
-    using NetDelegate::stopNetworkThread;
-    const ServerAddress& address() const { return _address; }
-    void setAddress(const ServerAddress& address)
-    {
-        _address = address;
-        setServerAddress(address);
-    }
-
-protected:
-    void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
-    void onConnected() override;
-    void onConnectTimeout() override;
-    void onDisconnected(int reason) override;
-    void onConnectFailed(int code) override;
-    void onRequestsAfterClose() override;
-
-private:
-    void takeBacklog(float);
-
-    RoomLayer& _room;
-    ServerAddress _address; // UI thread only
-    bool _backlogScheduled = false;
-    bool _otherMessageSeen = false; // in the batch being handed over
-};
-
 class RoomLayer : public DelayInitLayer,
                   public ICustomFaceObserver,
                   public IGameRoom,
                   public IUserManagerSink,
-                  public ITableRoom {
+                  public ITableRoom,
+                  public IRoomSessionObserver {
 public:
-    enum RoomStage : int32_t {
-        kStageIdle = 0,
-        kStageLogonSent = 2,
-        kStageLogonAccepted = 3,
-        kStageInRoom = 4,
-        kStageClosed = 5,
-    };
+    using RoomStage = RoomSession::RoomStage;
+    static constexpr RoomStage kStageIdle = RoomSession::kStageIdle;
+    static constexpr RoomStage kStageLogonSent = RoomSession::kStageLogonSent;
+    static constexpr RoomStage kStageLogonAccepted = RoomSession::kStageLogonAccepted;
+    static constexpr RoomStage kStageInRoom = RoomSession::kStageInRoom;
+    static constexpr RoomStage kStageClosed = RoomSession::kStageClosed;
 
     static constexpr uint8_t kStatusPlaying = 4;
-    static constexpr int kHeartbeatPeriod = 60; // ticks
-    static constexpr int kMaxMissedTicks = 10;
-    // Ticks a logon may go unfinished (no RoomLogonFinished) before the room
-    // gives the server up as it would a connect time-out.
-    static constexpr int kMaxLogonTicks = 20;
+    static constexpr int kHeartbeatPeriod = RoomSession::kHeartbeatPeriod;
+    static constexpr int kMaxMissedTicks = RoomSession::kMaxMissedTicks;
+    static constexpr int kMaxLogonTicks = RoomSession::kMaxLogonTicks;
     static constexpr int kResortPeriod = 10;
     static constexpr int kOnlineCountPeriod = 60;
     static constexpr float kTimerSeconds = 1.0f;
@@ -136,14 +96,7 @@ public:
     static constexpr uint32_t kOptionNoHallChat = 2, kOptionAnonymous = 0x80;
     static constexpr size_t kRuleBlockSize = 111;
 
-    // The last message through onMessage: its command and whether a handler
-    // took it (a handler here accepted its size and sub, or it was handed
-    // on to its handler).
-    struct Routing {
-        uint16_t mainCommand = 0;
-        uint16_t subCommand = 0;
-        bool handled = false;
-    };
+    using Routing = RoomSession::Routing;
 
     CREATE_FUNC(RoomLayer)
 
@@ -178,8 +131,12 @@ public:
     // connection, so the server sees the logon before the request.
     virtual void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
     // The message entry: routes by main command; always true.
-    bool onMessage(uint32_t command, const uint8_t* body, uint16_t size);
-    RoomConnection& connection() { return _connection; }
+    bool onMessage(uint32_t command, const uint8_t* body, uint16_t size)
+    {
+        return _session.onMessage(command, body, size);
+    }
+    RoomConnection& connection() { return _session.connection(); }
+    RoomSession& session() { return _session; }
 
     // ---- leaving ----
     // The player's own item has user status 4.
@@ -249,16 +206,16 @@ public:
     // ---- state ----
     CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
     void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
-    CPlazaUserManager& getUserManager() { return _userManager; }
+    CPlazaUserManager& getUserManager() { return _session.users(); }
     UserListControl* getUserList() const { return _userList; }
-    const tagGameServer& getGameServer() const { return _gameServer; }
-    const std::string& getServerHost() const { return _serverHost; }
-    uint16_t getServerPort() const { return _serverPort; }
-    RoomStage getStage() const { return RoomStage(_stage.load()); }
-    uint32_t getRights() const { return _rights; }
-    uint32_t getSecondRights() const { return _secondRights; }
-    uint16_t getRoomKind() const { return _roomKind; }
-    uint32_t getRoomOptions() const { return _roomOptions; }
+    const tagGameServer& getGameServer() const { return _session.gameServer(); }
+    const std::string& getServerHost() const { return _session.serverHost(); }
+    uint16_t getServerPort() const { return _session.serverPort(); }
+    RoomStage getStage() const { return _session.stage(); }
+    uint32_t getRights() const { return _session.rights(); }
+    uint32_t getSecondRights() const { return _session.secondRights(); }
+    uint16_t getRoomKind() const { return _session.roomKind(); }
+    uint32_t getRoomOptions() const { return _session.roomOptions(); }
     const std::u16string& getRoomTitle() const { return _roomTitle; }
     bool isTableListShown() const { return _tableListShown; }
     bool isQuickJoinShown() const { return _quickJoinShown; }
@@ -267,12 +224,12 @@ public:
     bool isPairing() const { return _pairing; }
     uint32_t getWaitingCount() const { return _waitingCount; }
     bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
-    int getHeartbeatMisses() const { return _heartbeatMisses; }
-    bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
+    int getHeartbeatMisses() const { return _session.heartbeatMisses(); }
+    bool isHeartbeatAnswered() const { return _session.isHeartbeatAnswered(); }
     int64_t getLastHallChatTime() const { return _lastHallChatTime; }
-    const Routing& getLastRouting() const { return _lastRouting; }
-    GameListModel& getTableList() { return _tableList; }
-    uint16_t roomTableCount() const override { return _tableList.tableCount(); }
+    const Routing& getLastRouting() const { return _session.lastRouting(); }
+    GameListModel& getTableList() { return _session.tables(); }
+    uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
     // ---- the screen ----
     // Side panels: 0 none, 1 chat, 2 users. Refused while a panel moves or
@@ -298,7 +255,7 @@ public:
         return index >= 0 && index < 4 ? _roundButtons[index] : nullptr;
     }
     // The last 4/150 (zero until then and after leaving).
-    const TableRuleBlock& getRuleBlock() const { return _ruleBlock; }
+    const TableRuleBlock& getRuleBlock() const { return _session.ruleBlock(); }
 
     // ---- room screen ----
     // Back in the scene: a slide cut short by leaving it never ended.
@@ -370,13 +327,6 @@ public:
     // The room title by kind, set once the logon has finished.
     static std::u16string roomTitleFor(uint16_t kind, const std::u16string& serverName);
 
-    // Network-thread callbacks, through the connection.
-    void onConnected();
-    void onConnectTimeout();
-    void onDisconnected(int reason);
-    void onConnectFailed(int code);
-    void onRequestsAfterClose();
-
     // ---- seating and table windows ----
     // Seat and watch requests. One request is in flight at a time: the
     // pending seat, 0xFFFF in both parts when there is none.
@@ -440,9 +390,9 @@ public:
     void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
 
     // ---- ITableRoom: what a window reads of the room ----
-    int roomStage() const override { return int(_stage.load()); }
-    uint16_t roomKind() const override { return _roomKind; }
-    const tagGameServer& gameServer() const override { return _gameServer; }
+    int roomStage() const override { return int(_session.stage()); }
+    uint16_t roomKind() const override { return _session.roomKind(); }
+    const tagGameServer& gameServer() const override { return _session.gameServer(); }
     uint8_t requestedTableMode() const override { return _tableModeHint; }
     // Game requests and player commands: a table's Start in a pairing room.
     void showRatedGamePanel() override;
@@ -505,21 +455,31 @@ protected:
 protected:
     void initUI() override;
 
+    // ---- IRoomSessionObserver: what the session hands its view ----
+    void onRoomMessagesStarted() override;
+    void onLogonRefused(const std::u16string& reason) override;
+    void onNewVersionRequired() override;
+    void onLogonFinished() override;
+    void onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable) override;
+    void onRightsChanged(uint32_t rights) override;
+    bool onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
+    void onBetResult(const BetResultNotice& notice) override;
+
     // Main 3: the user records and society invitations (RoomUsers.cpp).
     virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
-    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
     // Recommended games and system messages (RoomRecommendedGames.cpp).
-    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    virtual void onSystemMessage(const uint8_t* body, uint16_t size);
-    virtual void onMatchFlower(const uint8_t* body, uint16_t size);
+    void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
+    void onSystemMessage(const uint8_t* body, uint16_t size) override;
+    void onMatchFlower(const uint8_t* body, uint16_t size) override;
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
-        _tableList.initTables(tableCount, chairsPerTable, _roomKind);
+        _session.tables().initTables(tableCount, chairsPerTable, _session.roomKind());
     }
-    virtual void clearTableList() { _tableList.clear(); }
-    virtual void resortTableList() { _tableList.resortIfPending(); }
+    virtual void clearTableList() { _session.tables().clear(); }
+    virtual void resortTableList() { _session.tables().resortIfPending(); }
     virtual void syncRefuseFlags();
     virtual void applyBoardSettings();
     virtual void buildPairingArea();
@@ -529,51 +489,24 @@ protected:
     virtual void addSystemLine(const std::u16string& text);
 
 private:
-    void onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    bool handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    void onLogonFinished();
-    bool onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    bool onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    bool onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    void onBetResult(const uint8_t* body);
     void closeRatedGamePanel();
-
-    void prepareLogon();
+    // Each frame once messages came: the waiting chat lines, then the
+    // connection's backlog.
+    void takeBacklog(float);
     void queuePopup(const std::u16string& title, const std::u16string& text, uint32_t autoCloseSeconds,
                     std::function<void(int)> onResult = {});
     void showToast(const std::u16string& text);
-    void resetConnectionFlags();
-    void watchLogon();
-    // Closes the connection, or has it close once open; stage 5.
-    void closeConnection();
     bool isSeatedOrWatching() const;
     void pollServerSwitch(float);
     uint32_t loggedInUserId() const;
     int64_t now() const;
 
     IRoomHost* _host = nullptr;
-    CPlazaUserManager _userManager;
     UserListControl* _userList = nullptr;
     CClientUserItem* _ownUserItem = nullptr;
 
-    std::string _serverHost;
-    uint16_t _serverPort = 0;
-    std::atomic<bool> _connectTimedOut{false};
-    std::atomic<bool> _connectionClosed{false};
-    std::atomic<bool> _connectFailed{false};
-    bool _heartbeatAnswered = true;
-    int _heartbeatMisses = 0;
-    uint32_t _rights = 0;
-    uint32_t _secondRights = 0;
-    uint16_t _roomKind = 0;
-    uint32_t _roomOptions = 0;
-    std::atomic<int32_t> _stage{kStageIdle};
-    std::atomic<int> _logonTicks{0}; // ticks since the logon was sent
-    // Left while the connection was still opening: it closes once open.
-    std::atomic<bool> _closeOnConnect{false};
-    tagGameServer _gameServer{};
-    TableRuleBlock _ruleBlock{};
-    GameListModel _tableList;
+    bool _backlogScheduled = false;
+    bool _switchScheduled = false;
 
     // The screen (built by initUI).
     void setTableListPercent(int percent);
@@ -635,12 +568,6 @@ private:
     std::u16string _roomTitle;
     std::vector<uint32_t> _askedToLeave;
     int64_t _lastHallChatTime = 0;
-
-    Routing _lastRouting;
-    bool _switchPending = false; // a connection to another address is being closed
-
-    std::mutex _logonMutex;
-    std::vector<uint8_t> _preparedLogon; // the next connection's first message
 
     static inline std::atomic<int> s_tickCount{0};
 
@@ -720,5 +647,5 @@ public:
 
 private:
     // ---- end of voice chat ----
-    RoomConnection _connection{*this}; // last: its thread ends first
+    RoomSession _session{*this}; // last: its connection's thread ends first
 };

@@ -32,7 +32,7 @@ constexpr const char16_t* kUserMenuTitle = u"消息";
 
 void RoomLayer::onUserListEvent(int eventType)
 {
-    if (eventType != 1 || _stage != kStageInRoom || !_userList) return;
+    if (eventType != 1 || _session.stage() != kStageInRoom || !_userList) return;
     IClientUserItem* other = _userList->getUserAt(int(_userList->getCurSelectedIndex()));
     if (other) showUserMenu(other);
 }
@@ -41,7 +41,7 @@ PopupMenu* RoomLayer::showUserMenu(IClientUserItem* other)
 {
     if (!other || !_ownUserItem) return nullptr;
     const auto entries = usermenus::roomMenu(usermenus::menuPlayerOf(*other), usermenus::menuPlayerOf(*_ownUserItem),
-                                             _roomKind, _roomOptions);
+                                             _session.roomKind(), _session.roomOptions());
     if (entries.empty()) return nullptr;
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;
@@ -57,7 +57,7 @@ PopupMenu* RoomLayer::showUserMenu(IClientUserItem* other)
 void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
 {
     if (!isVisible() || !_ownUserItem) return;
-    IClientUserItem* other = _userManager.FindUserById(otherId);
+    IClientUserItem* other = _session.users().FindUserById(otherId);
     if (!other) return;
     const tagUserData& his = *other->UserData();
     const tagUserData& own = *_ownUserItem->UserData();
@@ -94,7 +94,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
             break;
         }
         uint16_t firstChair = kInvalidChairId;
-        if (_tableList.getEmptyChairs(his.tableId, firstChair) == 0) {
+        if (_session.tables().getEmptyChairs(his.tableId, firstChair) == 0) {
             queuePopup(kUserMenuTitle, u"此游戏桌已经没有空位置了！", 0);
             break;
         }
@@ -111,7 +111,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
         _lastInvitationTime = current; // kept even when nothing goes out below
         if (own.userStatus == kStatusPlaying || own.userStatus == 5 || own.tableId == kInvalidTableId) break;
         uint8_t body[9] = {};
-        const uint16_t serverId = _gameServer.serverId;
+        const uint16_t serverId = _session.gameServer().serverId;
         const uint16_t table = own.tableId;
         const uint32_t invited = his.userId;
         std::memcpy(body, &serverId, 2);
@@ -140,7 +140,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
 void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t otherId)
 {
     if (result != 1 || !_ownUserItem) return;
-    IClientUserItem* other = _userManager.FindUserById(otherId);
+    IClientUserItem* other = _session.users().FindUserById(otherId);
     if (!other) return;
     // As typed, but never with a filtered word.
     if (!ResourceManager::getInstance()->isTextClean(text)) {

@@ -179,8 +179,7 @@ void RoomLayer::onSystemMessage(const uint8_t* body, uint16_t size)
     const uint16_t flags = message.flags;
     if (flags & (room::kSystemFlagLeave | room::kSystemFlagClose)) {
         closeTable(message.tableId);
-        if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-        _stage = kStageClosed;
+        _session.dropConnection();
     }
     if (flags & room::kSystemFlagHall) {
         addSystemLine(message.text);

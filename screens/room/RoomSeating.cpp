@@ -63,8 +63,8 @@ void RoomLayer::clearPendingSeat()
 void RoomLayer::releasePendingSlot()
 {
     // The chair the table list shows the player on while he waits.
-    if (_ownUserItem && _tableList.getChairUser(_pendingSeatTable, _pendingSeatChair) == _ownUserItem)
-        _tableList.setChairUser(_pendingSeatTable, _pendingSeatChair, nullptr);
+    if (_ownUserItem && _session.tables().getChairUser(_pendingSeatTable, _pendingSeatChair) == _ownUserItem)
+        _session.tables().setChairUser(_pendingSeatTable, _pendingSeatChair, nullptr);
 }
 
 void RoomLayer::promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk)
@@ -89,9 +89,9 @@ bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
     // The table may come from another player's shared game: a room that lists
     // its tables watches only those (pairing rooms list none and watch the
     // tables their recommended games name).
-    const uint16_t listed = _tableList.tableCount();
+    const uint16_t listed = _session.tables().tableCount();
     if (tableId == kInvalidTableId || (listed != 0 && tableId >= listed)) return false;
-    if (_stage != kStageInRoom || !_ownUserItem) return false;
+    if (_session.stage() != kStageInRoom || !_ownUserItem) return false;
     if (_pendingSeatTable == tableId && _pendingSeatChair == chairId) return false;
     if (countWatchedWindows() >= 3) {
         seatToast(*this, kTextTooManyWindows);
@@ -102,11 +102,11 @@ bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
         seatToast(*this, kTextTooManyWatched);
         return false;
     }
-    if (_rights & kRightNoWatch) {
+    if (_session.rights() & kRightNoWatch) {
         seatToast(*this, kTextNoWatchRight);
         return false;
     }
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     // Administrators are not asked; the server still decides.
     if (state && state->locked && _ownUserItem->PrivilegeRank() < kAdminSkipsPassword) {
         promptPassword(kTextEnterPassword, [this, tableId, chairId](const std::u16string& password) {
@@ -133,8 +133,8 @@ void RoomLayer::sendLookOn(uint16_t tableId, uint16_t chairId, const std::u16str
 
 bool RoomLayer::checkSeat(uint16_t tableId, uint16_t chairId, std::u16string& reason)
 {
-    if (_stage != kStageInRoom) return true;
-    CTableView* view = _tableList.findTableView(tableId);
+    if (_session.stage() != kStageInRoom) return true;
+    CTableView* view = _session.tables().findTableView(tableId);
     if (!view || chairId >= view->chairCount) return true;
     if (view->state.status == 1) {
         reason = kTextTablePlaying;
@@ -153,11 +153,11 @@ bool RoomLayer::checkSeat(uint16_t tableId, uint16_t chairId, std::u16string& re
 
 bool RoomLayer::sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer)
 {
-    if (_stage != kStageInRoom || !_ownUserItem) return false;
+    if (_session.stage() != kStageInRoom || !_ownUserItem) return false;
     const bool pending = _pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat;
     // The same chair number at another table counts as well.
     if (pending && (_pendingSeatTable == tableId || _pendingSeatChair == chairId)) return false;
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     if (state && state->matchOnly) {
         seatToast(*this, kTextMatchOnly);
         return false;
@@ -166,7 +166,7 @@ bool RoomLayer::sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer)
         seatToast(*this, kTextStillPlaying);
         return false;
     }
-    if (_rights & kRightNoSit) {
+    if (_session.rights() & kRightNoSit) {
         seatToast(*this, kTextNoSitRight);
         return false;
     }
@@ -194,7 +194,7 @@ void RoomLayer::sendSitDown(uint16_t tableId, uint16_t chairId, bool chosenByPla
     if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) releasePendingSlot();
     // The list shows the player on the chair until the server answers.
     if (tableId != kNoSeat && chairId != kNoSeat && chairId != 4 && _ownUserItem)
-        _tableList.setChairUser(tableId, chairId, _ownUserItem);
+        _session.tables().setChairUser(tableId, chairId, _ownUserItem);
     _quickJoinCursor = -1;
     _pendingSeatTable = tableId;
     _pendingSeatChair = chairId;
@@ -205,7 +205,7 @@ void RoomLayer::sendSitDown(uint16_t tableId, uint16_t chairId, bool chosenByPla
 
 bool RoomLayer::standUp(uint16_t tableId, uint16_t chairId)
 {
-    if (_stage != kStageInRoom) return false;
+    if (_session.stage() != kStageInRoom) return false;
     if (tableId == _pendingSeatTable && chairId == _pendingSeatChair) return false;
     if (_ownUserItem && _ownUserItem->UserStatus() >= kStatusPlaying) {
         queuePopup(kSeatTitleMessage, kTextStillPlaying, 0);
@@ -220,7 +220,7 @@ bool RoomLayer::standUp(uint16_t tableId, uint16_t chairId)
 
 bool RoomLayer::promptTablePassword(uint16_t tableId)
 {
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     if (!state) return false;
     if (state->mode == 3 || state->mode == 5) return true; // these tables take no password
     promptPassword(kTextSetPassword, [this, tableId](const std::u16string& password) {
@@ -238,20 +238,21 @@ void RoomLayer::quickJoin(uint8_t tableMode)
     // Whatever mode the button asks for, quick join asks for any table.
     static_cast<void>(tableMode);
     _tableModeHint = kSeatModeAny;
-    if (_stage != kStageInRoom || !_ownUserItem) return;
+    if (_session.stage() != kStageInRoom || !_ownUserItem) return;
     if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) return;
     if (_ownUserItem->UserStatus() > 3) {
         seatToast(*this, kTextStillPlaying);
         return;
     }
-    if (_roomOptions & kOptionAnonymous) {
+    if (_session.roomOptions() & kOptionAnonymous) {
         sitDown(kNoSeat, kNoSeat, false); // the server picks the seat
         return;
     }
-    const Seat seat = quickJoinSeat(_tableList, ownTableId(), _quickJoinCursor, [this](uint16_t table, uint16_t chair) {
-        std::u16string reason;
-        return checkSeat(table, chair, reason);
-    });
+    const Seat seat =
+        quickJoinSeat(_session.tables(), ownTableId(), _quickJoinCursor, [this](uint16_t table, uint16_t chair) {
+            std::u16string reason;
+            return checkSeat(table, chair, reason);
+        });
     if (!seat.found()) {
         seatToast(*this, kTextNoFreeTable);
         return;
@@ -267,7 +268,7 @@ void RoomLayer::onTableClicked(uint16_t tableId, uint16_t chair)
         return;
     }
     if (isPanelMoving()) return;
-    CTableView* view = _tableList.findTableView(tableId);
+    CTableView* view = _session.tables().findTableView(tableId);
     if (!view) return;
     const uint8_t status = view->state.status;
     if (status == 1 || status == 3) {
@@ -281,11 +282,11 @@ void RoomLayer::onTableClicked(uint16_t tableId, uint16_t chair)
         return;
     }
     if (chair != kNoSeat) {
-        if (_roomKind == 6) {
+        if (_session.roomKind() == 6) {
             seatToast(*this, kTextMatchSeats);
             return;
         }
-        _tableModeHint = _gameServer.serverKind == 4 ? kSeatModeFourPlayer : kSeatModeAny;
+        _tableModeHint = _session.gameServer().serverKind == 4 ? kSeatModeFourPlayer : kSeatModeAny;
         sitDown(tableId, chair, true);
         return;
     }
@@ -318,10 +319,10 @@ bool RoomLayer::onGameInvitation(const uint8_t* body, uint16_t size)
     std::memcpy(&invitation, body, sizeof invitation);
     const uint16_t tableId = invitation.tableId;
     // The id comes from the wire: checked before the list is read.
-    if (tableId >= _tableList.tableCount()) return true;
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    if (tableId >= _session.tables().tableCount()) return true;
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     if (!state || state->status == 1) return true;
-    IClientUserItem* inviter = _userManager.FindUserById(invitation.inviterId);
+    IClientUserItem* inviter = _session.users().FindUserById(invitation.inviterId);
     if (!inviter || inviter->TableId() == kInvalidTableId || inviter->Relation() == kRelationBlacklisted) return true;
 
     playSound(kSoundInvitation);
@@ -345,7 +346,7 @@ void RoomLayer::answerGameInvitation(uint16_t tableId, int result)
     }
     if (result != PopupLayer::kResultYes) return;
     uint16_t chair = kNoSeat;
-    if (!_tableList.findTableView(tableId) || _tableList.getEmptyChairs(tableId, chair) == 0) {
+    if (!_session.tables().findTableView(tableId) || _session.tables().getEmptyChairs(tableId, chair) == 0) {
         queuePopup(kSeatTitleMessage, kTextTableFull, 0);
         return;
     }

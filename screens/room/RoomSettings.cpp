@@ -19,7 +19,7 @@ constexpr uint32_t kRefuseInvitationBit = 1, kRefuseChatBit = 2;
 
 void RoomLayer::syncRefuseFlags()
 {
-    if (!_ownUserItem || _stage != kStageInRoom) return;
+    if (!_ownUserItem || _session.stage() != kStageInRoom) return;
     UserDefault* store = UserDefault::getInstance();
     // One message per changed switch, each with the whole word as it is then.
     const std::pair<const char*, uint32_t> switches[] = {{"RefuseInvitation", kRefuseInvitationBit},

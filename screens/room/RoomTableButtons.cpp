@@ -8,7 +8,7 @@
 
 void RoomLayer::shareTableGame(uint16_t tableIdOrNone)
 {
-    if (_host) _host->shareCurrentGame(_gameServer, tableIdOrNone);
+    if (_host) _host->shareCurrentGame(_session.gameServer(), tableIdOrNone);
 }
 
 void RoomLayer::showGuidePanel()

@@ -84,8 +84,8 @@ ITableWindow* RoomLayer::openTable(uint16_t tableId)
     addChild(window->windowNode(), kTableWindowZ);
     window->setTableId(tableId);
     const std::u16string title = tableTitle(tableId);
-    window->setTitle(title, fieldText(_gameServer, offsetof(tagGameServer, serverName), 32));
-    window->setRoomRules(_ruleBlock);
+    window->setTitle(title, fieldText(_session.gameServer(), offsetof(tagGameServer, serverName), 32));
+    window->setRoomRules(_session.ruleBlock());
     _tableWindows.push_back(window);
 
     Button* tab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
@@ -112,23 +112,23 @@ void RoomLayer::feedNewTable(ITableWindow* window, uint16_t tableId)
     info.ownTableId = ownTableId();
     info.ownChairId = _ownUserItem ? _ownUserItem->UserData()->chairId : kInvalidChairId;
     info.ownUserId = loggedInUserId();
-    info.rights = _rights;
-    info.secondRights = _secondRights;
-    info.serverWord0 = uint16_t(_gameServer.reserved1 & 0xFFFF);
-    info.serverId = _gameServer.serverId;
-    info.roomKind = _roomKind;
-    info.roomOptions = _roomOptions;
-    const std::u16string serverName = fieldText(_gameServer, offsetof(tagGameServer, serverName), 32);
+    info.rights = _session.rights();
+    info.secondRights = _session.secondRights();
+    info.serverWord0 = uint16_t(_session.gameServer().reserved1 & 0xFFFF);
+    info.serverId = _session.gameServer().serverId;
+    info.roomKind = _session.roomKind();
+    info.roomOptions = _session.roomOptions();
+    const std::u16string serverName = fieldText(_session.gameServer(), offsetof(tagGameServer, serverName), 32);
     std::memcpy(info.serverName, serverName.data(), std::min<size_t>(serverName.size(), 32) * sizeof(char16_t));
     window->onRoomMessage(tableId, tablemsg::kMainRoomEvent, tablemsg::kEventTableInfo,
                           reinterpret_cast<const uint8_t*>(&info), sizeof info);
 
     if (tableId != kInvalidTableId) {
-        const uint32_t count = _userManager.UserCount();
+        const uint32_t count = _session.users().UserCount();
         // The players first, then the audience, each in the manager's order.
         for (int pass = 0; pass < 2; ++pass) {
             for (uint32_t i = 0; i < count; ++i) {
-                IClientUserItem* user = _userManager.UserAt(uint16_t(i));
+                IClientUserItem* user = _session.users().UserAt(uint16_t(i));
                 if (!user) continue;
                 const bool wanted = pass == 0 ? user->TableId() == tableId : user->IsWatchingTable(tableId);
                 if (!wanted) continue;
@@ -185,7 +185,7 @@ void RoomLayer::closeTable(uint16_t tableId)
 {
     if (tableId == kInvalidTableId || !_ownUserItem) return;
     tagUserData& own = *_ownUserItem->UserData();
-    if (_stage == kStageInRoom) {
+    if (_session.stage() == kStageInRoom) {
         if (own.tableId == tableId) {
             const StandUpRequest request{tableId, own.chairId, 1};
             sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
@@ -198,10 +198,10 @@ void RoomLayer::closeTable(uint16_t tableId)
             }
         }
     }
-    if (_roomKind == 1 || _roomKind == 2) {
+    if (_session.roomKind() == 1 || _session.roomKind() == 2) {
         // Pairing rooms forget every other player's seat at once.
-        for (uint32_t i = 0; i < _userManager.UserCount(); ++i) {
-            IClientUserItem* user = _userManager.UserAt(uint16_t(i));
+        for (uint32_t i = 0; i < _session.users().UserCount(); ++i) {
+            IClientUserItem* user = _session.users().UserAt(uint16_t(i));
             if (!user || user == _ownUserItem) continue;
             tagUserData& record = *user->UserData();
             record.userStatus = 1;
@@ -235,13 +235,13 @@ void RoomLayer::closeTable(uint16_t tableId)
 
 void RoomLayer::showHallAreas()
 {
-    if (_roomKind == 1 || _roomKind == 2) {
+    if (_session.roomKind() == 1 || _session.roomKind() == 2) {
         _tableListShown = false;
         _quickJoinShown = false;
         _pairingAreaShown = true;
     } else {
         _tableListShown = true;
-        _quickJoinShown = _roomKind != 6;
+        _quickJoinShown = _session.roomKind() != 6;
         _pairingAreaShown = false;
     }
     syncHallAreas();
@@ -366,7 +366,7 @@ bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub,
         if (size != 8 || !body) return false;
         const uint32_t userId = readAt<uint32_t>(body, 0);
         const uint16_t tableId = readAt<uint16_t>(body, 4);
-        if (_userManager.FindUserById(userId)) {
+        if (_session.users().FindUserById(userId)) {
             if (std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) == _askedToLeave.end())
                 _askedToLeave.push_back(userId);
             const KickFromTableRequest request{userId, tableId};

@@ -78,30 +78,30 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     case roomusers::kSubUserScore: {
         if (size < sizeof(UserScoreUpdate)) return;
         const auto update = readAt<UserScoreUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
-        const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
+        const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _ownUserItem);
         if (!roomusers::seesInFull(viewer, user->UserId(), user->PrivilegeRank())) return;
-        _userManager.UpdateUserScore(user, &update.score);
+        _session.users().UpdateUserScore(user, &update.score);
         return;
     }
     case roomusers::kSubUserStatus: {
         if (size < sizeof(UserStatusUpdate)) return;
         const auto update = readAt<UserStatusUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
         if (update.status.status.userStatus == roomusers::kStatusLeft) {
-            _userManager.RemoveUser(user);
-            if (!usersPairingRoom(_roomKind)) reportOnlineCount();
+            _session.users().RemoveUser(user);
+            if (!usersPairingRoom(_session.roomKind())) reportOnlineCount();
         } else {
-            _userManager.UpdateUserStatus(user, &update.status);
+            _session.users().UpdateUserStatus(user, &update.status);
         }
         return;
     }
     case roomusers::kSubUserTitle: {
         if (size != sizeof(UserTitleUpdate)) return;
         const auto update = readAt<UserTitleUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
         user->SetTitleBits(update.titleBits);
         user->SetWornTitle(update.wornTitle);
@@ -115,7 +115,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     case roomusers::kSubUserRefuse: {
         if (size != sizeof(UserRefuseUpdate)) return;
         const auto update = readAt<UserRefuseUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
         user->SetUserValue(update.refuseFlags);
         if (_userList) _userList->updateUser(user);
@@ -136,28 +136,28 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
 
 void RoomLayer::onUserEntered(const uint8_t* body, uint16_t size)
 {
-    const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
+    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _ownUserItem);
     tagUserData record;
     if (!roomusers::readUserEntered(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0 && record.memberLevel >= 2) requestMissingFace(record);
-    if (usersPairingRoom(_roomKind)) {
-        _userManager.AddOrUpdateUser(&record);
+    if (usersPairingRoom(_session.roomKind())) {
+        _session.users().AddOrUpdateUser(&record);
         return;
     }
     // A record for a user the room has does not change him.
-    IClientUserItem* user = _userManager.FindUserById(record.userId);
-    if (!user) user = _userManager.AddOrUpdateUser(&record);
+    IClientUserItem* user = _session.users().FindUserById(record.userId);
+    if (!user) user = _session.users().AddOrUpdateUser(&record);
     reportOnlineCount();
     announceArrival(user);
 }
 
 void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
 {
-    const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
+    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _ownUserItem);
     tagUserData record;
     if (!roomusers::readUserInfo(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0) requestMissingFace(record);
-    if (IClientUserItem* known = _userManager.FindUserById(record.userId)) {
+    if (IClientUserItem* known = _session.users().FindUserById(record.userId)) {
         // The whole record, silently: the details reply of a user menu.
         static_cast<CClientUserItem*>(known)->SetUserData(record);
         if (_showProfileOnNextRecord) {
@@ -166,20 +166,20 @@ void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
         }
         return;
     }
-    IClientUserItem* user = _userManager.AddOrUpdateUser(&record);
-    if (!usersPairingRoom(_roomKind)) reportOnlineCount();
+    IClientUserItem* user = _session.users().AddOrUpdateUser(&record);
+    if (!usersPairingRoom(_session.roomKind())) reportOnlineCount();
     announceArrival(user);
 }
 
 void RoomLayer::announceArrival(IClientUserItem* item)
 {
-    if (!item || (_roomOptions & kOptionAnonymous) || item->UserId() == loggedInUserId()) return;
+    if (!item || (_session.roomOptions() & kOptionAnonymous) || item->UserId() == loggedInUserId()) return;
     if (item->Relation() == roomusers::kRelationFriend) addSystemLine(roomusers::friendArrivedText(item->Nickname()));
 }
 
 void RoomLayer::reportOnlineCount()
 {
-    if (_host) _host->updateOnlineCount(_gameServer.serverId, _userManager.UserCount());
+    if (_host) _host->updateOnlineCount(_session.gameServer().serverId, _session.users().UserCount());
 }
 
 void RoomLayer::requestMissingFace(const tagUserData& user)
@@ -216,13 +216,14 @@ void RoomLayer::onSocietyInvitation(const uint8_t* body, uint16_t size)
 
 void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
 {
-    IClientUserItem* user = _userManager.FindUserById(userId);
+    IClientUserItem* user = _session.users().FindUserById(userId);
     if (!user) return;
-    _userManager.UpdateUserFaceVersion(user, version);
-    if (roomusers::seatInList(user->TableId(), user->ChairId(), _tableList.size())) {
-        if (tagGameListItem* entry = _tableList.findItem(user->TableId())) _tableList.updateTableItem(*entry);
+    _session.users().UpdateUserFaceVersion(user, version);
+    if (roomusers::seatInList(user->TableId(), user->ChairId(), _session.tables().size())) {
+        if (tagGameListItem* entry = _session.tables().findItem(user->TableId()))
+            _session.tables().updateTableItem(*entry);
     }
-    if (usersPairingRoom(_roomKind)) refreshRecommendedGameFaces();
+    if (usersPairingRoom(_session.roomKind())) refreshRecommendedGameFaces();
 }
 
 void RoomLayer::refreshUserRows(uint32_t userId)
@@ -245,13 +246,15 @@ bool RoomLayer::isAskedToLeave(uint32_t userId) const
 
 void RoomLayer::placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId)
 {
-    if (roomusers::seatInList(tableId, chairId, _tableList.size())) _tableList.setChairUser(tableId, chairId, item);
+    if (roomusers::seatInList(tableId, chairId, _session.tables().size()))
+        _session.tables().setChairUser(tableId, chairId, item);
 }
 
 void RoomLayer::clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId)
 {
-    if (!roomusers::seatInList(tableId, chairId, _tableList.size())) return;
-    if (_tableList.getChairUser(tableId, chairId) == item) _tableList.setChairUser(tableId, chairId, nullptr);
+    if (!roomusers::seatInList(tableId, chairId, _session.tables().size())) return;
+    if (_session.tables().getChairUser(tableId, chairId) == item)
+        _session.tables().setChairUser(tableId, chairId, nullptr);
 }
 
 void RoomLayer::sendUserRecordTo(uint16_t tableId, IClientUserItem* item)
@@ -482,12 +485,12 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
         return;
     }
     clearPendingSeat();
-    if (usersPairingRoom(_roomKind)) {
+    if (usersPairingRoom(_session.roomKind())) {
         // The opponent of the last pairing table is gone from its chair.
         if (_lastPairingTable != kInvalidTableId) {
             const uint16_t opponent = uint16_t((_lastPairingChair + 1) % 2);
-            if (roomusers::seatInList(_lastPairingTable, opponent, _tableList.size()))
-                _tableList.setChairUser(_lastPairingTable, opponent, nullptr);
+            if (roomusers::seatInList(_lastPairingTable, opponent, _session.tables().size()))
+                _session.tables().setChairUser(_lastPairingTable, opponent, nullptr);
         }
         _lastPairingTable = t;
         _lastPairingChair = c;

@@ -1,7 +1,7 @@
 #include "screens/room/SeatingRules.h"
 
 #include "common/TextHelpers.h"
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 
 #include <algorithm>
 #include <cstring>

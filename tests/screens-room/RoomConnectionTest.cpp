@@ -310,9 +310,9 @@ TEST_F(RoomConnection, OneTickHandlesOnlyTheFirstFlagSet)
         SCOPED_TRACE(c.name);
         host.clearPopups();
         room->showRoom();
-        if (c.timedOut) room->onConnectTimeout();
-        if (c.closed) room->onDisconnected(NetDelegate::REASON_RECEIVE_ERROR);
-        if (c.failed) room->onConnectFailed(NetDelegate::kConnectFailedCode);
+        if (c.timedOut) room->session().onConnectTimeout();
+        if (c.closed) room->session().onDisconnected(NetDelegate::REASON_RECEIVE_ERROR);
+        if (c.failed) room->session().onConnectFailed(NetDelegate::kConnectFailedCode);
         tickAt(3);
         EXPECT_EQ(host.popupTexts(), Lines{c.popup});
         EXPECT_EQ(host.maintenanceChecks, 0);
@@ -320,7 +320,7 @@ TEST_F(RoomConnection, OneTickHandlesOnlyTheFirstFlagSet)
         EXPECT_EQ(host.popups.size(), 1u) << "leaving cleared the other flag";
     }
     // An orderly close by the client raises nothing.
-    room->onDisconnected(NetDelegate::REASON_CLOSED);
+    room->session().onDisconnected(NetDelegate::REASON_CLOSED);
     tickAt(5);
     EXPECT_EQ(host.popups.size(), 1u);
 }

@@ -3,7 +3,7 @@
 // four-player room's mode, the idle reset, the room's rule block and the
 // voice seats. Transcripts show what went over the wire.
 
-#include "screens/room/TableState.h"
+#include "session/TableState.h"
 #include "common/BoundedText.h"
 #include "common/TableRuleBlock.h"
 #include "tests/screens-room/RoomFixture.h"
