@@ -373,7 +373,7 @@ void RoomLayer::showToast(const std::u16string& text)
     if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kToastZ);
 }
 
-// ---- faces (the users are in RoomUsers.cpp) ----
+// ---- faces (the users are in RoomLayerUsers.cpp) ----
 
 void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace)
 {

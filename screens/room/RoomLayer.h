@@ -6,10 +6,10 @@
 // and leaving the room. The main scene keeps the layer hidden while the player is on the
 // plaza; the timer runs while it is hidden.
 //
-// The screen is built in RoomScreen.cpp with its chat and user panels in
-// RoomChatPanel.cpp; the room's users live in RoomUsers.cpp, seating in
-// RoomSeating.cpp, the table windows in RoomTables.cpp, the chat in
-// RoomChat.cpp and automatic pairing in RoomPairing.cpp. Handlers of whole
+// The screen is built in RoomLayerScreen.cpp with its chat and user panels in
+// RoomLayerChatPanel.cpp; the room's users live in RoomLayerUsers.cpp, seating in
+// RoomLayerSeating.cpp, the table windows in RoomLayerTables.cpp, the chat in
+// RoomLayerChat.cpp and automatic pairing in RoomLayerPairing.cpp. Handlers of whole
 // message families are virtual so that tests can watch the routing.
 //
 // Everything here runs on the UI thread; the session's network-thread
@@ -157,7 +157,7 @@ public:
     // ---- users ----
     // The first added user with the logged-in id becomes the own user item.
     // The sink keeps the user list, the table list's chairs, the player's
-    // own data and the open table windows in step (RoomUsers.cpp).
+    // own data and the open table windows in step (RoomLayerUsers.cpp).
     void OnUserAdded(IClientUserItem* item) override;
     void OnUserRemoved(IClientUserItem* item) override;
     void OnUserChanged(IClientUserItem* item) override;
@@ -396,7 +396,7 @@ public:
     uint8_t requestedTableMode() const override { return _tableModeHint; }
     // Game requests and player commands: a table's Start in a pairing room.
     void showRatedGamePanel() override;
-    // Table buttons (RoomTableButtons.cpp).
+    // Table buttons (RoomLayerTableButtons.cpp).
     void shareTableGame(uint16_t tableIdOrNone) override;
     void showGuidePanel() override;
 
@@ -404,7 +404,7 @@ public:
     virtual void playSound(uint16_t index);
 
     // ---- chat and user menus ----
-    // The chat rules against the own user and the room (RoomChat.cpp): true
+    // The chat rules against the own user and the room (RoomLayerChat.cpp): true
     // lets the line go; a refusal is shown in the hall view or as a toast.
     bool checkChatText(const std::u16string& text, uint8_t channel);
     // 3/221 with at most 64 units of the text, its NUL included.
@@ -424,7 +424,7 @@ public:
     bool onGift(const uint8_t* body, uint16_t size);
     // An orange notice line in the hall view.
     void addOrangeLine(const std::u16string& text);
-    // The room's user menu (RoomMenuActions.cpp): a finished selection in
+    // The room's user menu (RoomLayerMenuActions.cpp): a finished selection in
     // the user list (event type 1) opens it for that row's user, at z 90.
     void onUserListEvent(int eventType);
     PopupMenu* showUserMenu(IClientUserItem* other);
@@ -432,7 +432,7 @@ public:
     // The whisper popup's result: 1 sends its text as typed.
     void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
     // User menus.
-    // The table menu's actions carried out for a window (RoomTableMenus.cpp).
+    // The table menu's actions carried out for a window (RoomLayerTableMenus.cpp).
     void requestUserDetails(uint32_t userId) override;
     void showUserSociety(uint32_t societyId) override;
     void showUserRecords(uint32_t userId) override;
@@ -442,7 +442,7 @@ public:
 
     // ---- online presents ----
     // The schedule query (3/120, no body) and the claim of the current
-    // present (3/121, its index); the present answers (RoomPresents.cpp).
+    // present (3/121, its index); the present answers (RoomLayerPresents.cpp).
     void queryOnlinePresent() override;
     void claimOnlinePresent() override;
 
@@ -465,12 +465,12 @@ protected:
     bool onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
     void onBetResult(const BetResultNotice& notice) override;
 
-    // Main 3: the user records and society invitations (RoomUsers.cpp).
+    // Main 3: the user records and society invitations (RoomLayerUsers.cpp).
     virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
     void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
-    // Recommended games and system messages (RoomRecommendedGames.cpp).
+    // Recommended games and system messages (RoomLayerRecommendedGames.cpp).
     void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
     void onSystemMessage(const uint8_t* body, uint16_t size) override;
     void onMatchFlower(const uint8_t* body, uint16_t size) override;
@@ -605,7 +605,7 @@ private:
     int64_t _lastInvitationTime = 0; // the room menu's last game invitation
 
     // ---- pairing, recommended games, system messages, settings ----
-    // (RoomPairing.cpp, RoomRecommendedGames.cpp, RoomSettings.cpp)
+    // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomLayerSettings.cpp)
 public:
     // The pairing view's start button: the wealth room's stake check, then
     // startAutoPair.
@@ -641,7 +641,7 @@ private:
     cocos2d::Label* _playerCounter = nullptr;
     // ---- end of pairing ----
 
-    // ---- voice chat (RoomVoice.cpp) ----
+    // ---- voice chat (RoomLayerVoice.cpp) ----
 public:
     bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) override;
 
