@@ -18,7 +18,9 @@ bool isBusy(NetState state)
 
 } // namespace
 
-RoomSession::RoomSession(IRoomSessionObserver& observer) : _observer(observer) {}
+RoomSession::RoomSession(IRoomSessionObserver& observer) : _observer(observer)
+{
+}
 
 RoomSession::~RoomSession()
 {

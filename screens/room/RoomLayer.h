@@ -381,7 +381,12 @@ public:
     }
     // Server mains 100 and 200, wrapped and handed to the windows.
     virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size);
-    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size) override;
+    // A window's message framed as on the wire: (1, 1) {u16 main, u16 sub,
+    // payload} (only the table classes 100 and 200 pass), (4, 105) {u32 user
+    // id, u16 table id, 2 bytes}. False when refused.
+    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size);
+    bool sendTableMessage(ITableWindow* window, const TableOutMessage& message) override;
+    bool askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId) override;
     // A table window's voice seats (4/160).
     virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice);
     // The plaza's voice callbacks: roles 1 listener, 2 guest, 3 anchor.

@@ -364,15 +364,37 @@ bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub,
     }
     if (main == kMainTableStatus && sub == tablemsg::kSubKickUser) {
         if (size != 8 || !body) return false;
-        const uint32_t userId = readAt<uint32_t>(body, 0);
-        const uint16_t tableId = readAt<uint16_t>(body, 4);
-        if (_session.users().FindUserById(userId)) {
-            if (std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) == _askedToLeave.end())
-                _askedToLeave.push_back(userId);
-            const KickFromTableRequest request{userId, tableId};
-            sendRequest(kMainUser, kSubKickFromTable, &request, sizeof request);
-        }
-        return true;
+        return askUserToLeave(window, readAt<uint32_t>(body, 0), readAt<uint16_t>(body, 4));
+    }
+    return true;
+}
+
+bool RoomLayer::sendTableMessage(ITableWindow* window, const TableOutMessage& message)
+{
+    static_cast<void>(window);
+    // Only table messages: a faulty window may not send room commands.
+    if (message.tableClass != kMainFrame && message.tableClass != kMainGame) {
+#ifndef NDEBUG
+        cocos2d::log("table window message %u/%u refused", unsigned(message.tableClass), unsigned(message.sub));
+#endif
+        return false;
+    }
+    if (message.size != 0 && !message.data) return false;
+    std::vector<uint8_t> body(2 + message.size);
+    std::memcpy(body.data(), &message.tableId, 2);
+    if (message.size != 0) std::memcpy(body.data() + 2, message.data, message.size);
+    sendRequest(message.tableClass, message.sub, body.data(), body.size());
+    return true;
+}
+
+bool RoomLayer::askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId)
+{
+    static_cast<void>(window);
+    if (_session.users().FindUserById(userId)) {
+        if (std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) == _askedToLeave.end())
+            _askedToLeave.push_back(userId);
+        const KickFromTableRequest request{userId, tableId};
+        sendRequest(kMainUser, kSubKickFromTable, &request, sizeof request);
     }
     return true;
 }

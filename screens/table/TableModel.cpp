@@ -144,12 +144,6 @@ uint8_t knownGameState(uint8_t state)
     return state >= kGameRunning && state <= kGameRelay ? state : uint8_t(kGameNone);
 }
 
-void putTableU16(std::vector<uint8_t>& bytes, uint16_t value)
-{
-    bytes.push_back(uint8_t(value));
-    bytes.push_back(uint8_t(value >> 8));
-}
-
 // Items of a table user record the shared tail reader leaves alone: the
 // signature (type 12) and the companion data (type 20), each at most 64 bytes.
 enum : uint16_t { kTableTailCompanion = 20 };
@@ -292,14 +286,7 @@ bool TableModel::isOwnTable(const uint8_t* payload, size_t size) const
 bool TableModel::sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
 {
     if (size > tableframing::kMaxSendData || (size != 0 && !data) || !_room) return false;
-    std::vector<uint8_t> framed;
-    framed.reserve(6 + size);
-    putTableU16(framed, main);
-    putTableU16(framed, sub);
-    if (main == tableclass::kFrame || main == tableclass::kGame) putTableU16(framed, _tableId);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (size != 0) framed.insert(framed.end(), bytes, bytes + size);
-    _room->sendFromTable(_window, tablemsg::kMainWrapped, tablemsg::kSubSend, framed.data(), framed.size());
+    _room->sendTableMessage(_window, TableOutMessage{main, sub, _tableId, data, size});
     return true;
 }
 

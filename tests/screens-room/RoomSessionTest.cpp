@@ -2,8 +2,8 @@
 // stage and state and reach its observer by family, and the heartbeat watch
 // gives the connection up after its misses.
 
-#include "net/PacketHeader.h"
 #include "session/RoomSession.h"
+#include "net/PacketHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -144,10 +144,7 @@ public:
     {
         const auto* bytes = static_cast<const uint8_t*>(data);
         sent.push_back({_tableId, main, sub, bytes ? Bytes(bytes, bytes + size) : Bytes()});
-        Bytes framed = le({{main, 2}, {sub, 2}});
-        if (main == 100 || main == 200) framed = framed + le({{_tableId, 2}});
-        if (size) framed.insert(framed.end(), bytes, bytes + size);
-        return _room && _room->sendFromTable(this, 1, 1, framed.data(), framed.size());
+        return _room && _room->sendTableMessage(this, TableOutMessage{main, sub, _tableId, data, size});
     }
     void hideSlidePanels() override { note("hideSlidePanels"); }
     void refreshUserRelation(uint32_t userId) override { note("relation " + std::to_string(userId)); }
