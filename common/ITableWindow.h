@@ -39,6 +39,10 @@ public:
     // information, 3/104 end of the initial users, 3/107 rights), main 4 the
     // table's user records. False when refused.
     virtual bool onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size) = 0;
+    // A server message of a table class (100 frame, 200 game) as the room
+    // received it, for the table `tableId`. False when refused.
+    virtual bool onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                                size_t size) = 0;
     // A message for the server, handed to the room's sendTableMessage with
     // the window's table id (which goes in front of the data for mains 100
     // and 200). False when refused (data too long, no room).

@@ -333,13 +333,10 @@ void RoomLayer::deliverToTable(uint16_t tableId, uint16_t main, uint16_t sub, co
 void RoomLayer::onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size)
 {
     if (!_ownUserItem || size > kMaxTableBody) return;
-    std::vector<uint8_t> wrapped(4 + size_t(size));
-    std::memcpy(wrapped.data(), &main, 2);
-    std::memcpy(wrapped.data() + 2, &sub, 2);
-    if (size) std::memcpy(wrapped.data() + 4, body, size);
     const tagUserData& own = *_ownUserItem->UserData();
-    for (uint16_t table : deliveryTables(own.tableId, own.watchedTables))
-        deliverToTable(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, wrapped.data(), wrapped.size());
+    for (uint16_t table : deliveryTables(own.tableId, own.watchedTables)) {
+        if (ITableWindow* window = findTable(table)) window->onTableMessage(table, main, sub, body, size);
+    }
 }
 
 bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size)

@@ -248,6 +248,20 @@ bool TableModel::onGameFrameMessage(uint16_t tableId, const uint8_t* message, si
     return dispatchChecked(cls, sub, message + 4, size - 4);
 }
 
+bool TableModel::onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                                size_t size)
+{
+    if (!payload) size = 0;
+    if (size + 4 > tableframing::kMaxRoomBody) {
+        _view.logRefusal(tablemsg::kMainWrapped, tablemsg::kSubWrapped, size + 4);
+        return false;
+    }
+    if (tableId != _tableId || dispatchChecked(tableClass, sub, payload, size)) return true;
+    _view.logRefusal(tableClass, sub, size);
+    if (_room) _room->closeTable(_tableId);
+    return false;
+}
+
 bool TableModel::dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size)
 {
     const TableRoute* route = findTableRoute(cls, sub);

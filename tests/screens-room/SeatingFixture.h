@@ -10,6 +10,7 @@
 #include "common/ITableRoom.h"
 #include "common/ITableWindow.h"
 #include "common/IUserRelationLookup.h"
+#include "common/RoomTableRecords.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
@@ -21,6 +22,7 @@
 #include "screens/room/RoomLayer.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/QuietRooms.h"
 #include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,12 @@ public:
         messages.push_back({tableId, main, sub, body ? Bytes(body, body + size) : Bytes()});
         note(std::to_string(main) + "/" + std::to_string(sub) + " (" + std::to_string(size) + ")");
         return true;
+    }
+    bool onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                        size_t size) override
+    {
+        const std::vector<uint8_t> wrapped = qptest::wrapTableMessage(tableClass, sub, payload, size);
+        return onRoomMessage(tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, wrapped.data(), wrapped.size());
     }
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override
     {

@@ -13,6 +13,17 @@
 
 namespace qptest {
 
+// A table message as the room once handed it on wrapped: {u16 class, u16
+// sub, payload}, for windows that keep recording that form.
+inline std::vector<uint8_t> wrapTableMessage(uint16_t tableClass, uint16_t sub, const uint8_t* payload, size_t size)
+{
+    std::vector<uint8_t> wrapped(4 + size);
+    std::memcpy(wrapped.data(), &tableClass, 2);
+    std::memcpy(wrapped.data() + 2, &sub, 2);
+    if (size) std::memcpy(wrapped.data() + 4, payload, size);
+    return wrapped;
+}
+
 class QuietTableRoom : public ITableRoom {
 public:
     // What a window sent, framed: (1, 1) {u16 main, u16 sub, u16 table id,
