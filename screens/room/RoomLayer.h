@@ -137,6 +137,7 @@ public:
     }
     RoomConnection& connection() { return _session.connection(); }
     RoomSession& session() { return _session; }
+    const RoomSession& session() const { return _session; }
 
     // ---- leaving ----
     // The player's own item has user status 4.
@@ -209,13 +210,7 @@ public:
     CPlazaUserManager& getUserManager() { return _session.users(); }
     UserListControl* getUserList() const { return _userList; }
     const tagGameServer& getGameServer() const { return _session.gameServer(); }
-    const std::string& getServerHost() const { return _session.serverHost(); }
-    uint16_t getServerPort() const { return _session.serverPort(); }
     RoomStage getStage() const { return _session.stage(); }
-    uint32_t getRights() const { return _session.rights(); }
-    uint32_t getSecondRights() const { return _session.secondRights(); }
-    uint16_t getRoomKind() const { return _session.roomKind(); }
-    uint32_t getRoomOptions() const { return _session.roomOptions(); }
     const std::u16string& getRoomTitle() const { return _roomTitle; }
     bool isTableListShown() const { return _tableListShown; }
     bool isQuickJoinShown() const { return _quickJoinShown; }
@@ -224,10 +219,7 @@ public:
     bool isPairing() const { return _pairing; }
     uint32_t getWaitingCount() const { return _waitingCount; }
     bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
-    int getHeartbeatMisses() const { return _session.heartbeatMisses(); }
-    bool isHeartbeatAnswered() const { return _session.isHeartbeatAnswered(); }
     int64_t getLastHallChatTime() const { return _lastHallChatTime; }
-    const Routing& getLastRouting() const { return _session.lastRouting(); }
     GameListModel& getTableList() { return _session.tables(); }
     uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
@@ -255,7 +247,6 @@ public:
         return index >= 0 && index < 4 ? _roundButtons[index] : nullptr;
     }
     // The last 4/150 (zero until then and after leaving).
-    const TableRuleBlock& getRuleBlock() const { return _session.ruleBlock(); }
 
     // ---- room screen ----
     // Back in the scene: a slide cut short by leaving it never ended.

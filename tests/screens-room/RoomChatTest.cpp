@@ -287,7 +287,7 @@ TEST_F(RoomChat, HallLineGoesOutWithItsBytesAndShowsOnlyOnTheEcho)
     EXPECT_EQ(hallLines(), before);
     deliver(3, 221, hallLine(1, kOwnUserId, 0, u"你好"));
     EXPECT_GT(hallLines(), before);
-    EXPECT_TRUE(room->getLastRouting().handled);
+    EXPECT_TRUE(room->session().lastRouting().handled);
 
     // A member emoticon from a player without membership: a toast, nothing sent.
     clockSeconds += 30;
@@ -387,7 +387,7 @@ TEST_F(RoomChat, HallLinesNeedTheirSizeAndPassTheFilters)
         room->setChatBadgeShown(false);
         const size_t before = hallLines();
         deliver(3, 221, c.body);
-        EXPECT_EQ(room->getLastRouting().handled, c.handled);
+        EXPECT_EQ(room->session().lastRouting().handled, c.handled);
         EXPECT_EQ(hallLines() > before, c.line);
         EXPECT_EQ(room->getChatBadge()->isVisible(), c.badge);
     }
@@ -417,7 +417,7 @@ TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
         room->getOwnUserItem()->UserData()->userValue = c.refuse;
         room->clearChatPanel();
         deliver(3, 223, whisperLine(c.sender, kOwnUserId, u"嗨"));
-        EXPECT_TRUE(room->getLastRouting().handled);
+        EXPECT_TRUE(room->session().lastRouting().handled);
         EXPECT_EQ(whisperLines() > 0, c.shown);
         EXPECT_EQ(room->getWhisperList()->getItemCount(), c.shown ? 1 : 0);
         EXPECT_EQ(room->getWhisperNotice()->isVisible(), c.shown); // the chat panel is closed
@@ -425,11 +425,11 @@ TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
     EXPECT_EQ(room->getWhisperPartner(), kFriendId);
     // Sizes: 13 bytes and a wrong n are refused.
     deliver(3, 223, Bytes(13, 0));
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
     Bytes shortBody = whisperLine(kOtherId, kOwnUserId, u"ab");
     shortBody.pop_back();
     deliver(3, 223, shortBody);
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
     // A second whisper from the same partner keeps one row.
     deliver(3, 223, whisperLine(kFriendId, kOwnUserId, u"再来"));
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
@@ -480,7 +480,7 @@ TEST_F(RoomChat, LoudspeakersReachTheHallTheMarqueeAndEveryWindow)
         Bytes body = loudspeaker(22, kOtherId, u"x");
         body.resize(size);
         deliver(3, 1305, body);
-        EXPECT_FALSE(room->getLastRouting().handled) << size;
+        EXPECT_FALSE(room->session().lastRouting().handled) << size;
     }
 }
 
@@ -506,14 +506,14 @@ TEST_F(RoomChat, GiftsAndMatchFlowersGoToTheMarquee)
 
     body[8] = 66; // no such gift
     deliver(3, 1310, body);
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
     body[8] = 61;
     put<uint32_t>(body, 4, kOtherId); // someone else's gift: no popup
     deliver(3, 1310, body);
     EXPECT_EQ(chatHost.marquee.size(), 2u);
     EXPECT_EQ(chatHost.awards.size(), 1u);
     deliver(3, 1310, Bytes(59, 0));
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
 
     MatchFlowerNotice flower;
     std::memset(&flower, 0, sizeof flower);

@@ -136,8 +136,8 @@ TEST_F(RoomConnection, LogonAndItsRepliesMoveTheStages)
     server.send(1, 101, Bytes(3, 0)); // too short a refusal: ignored as well
     server.send(1, 100, u32s({0x0B, 0x77}));
     ASSERT_TRUE(stageIs(RoomLayer::kStageLogonAccepted));
-    EXPECT_EQ(room->getRights(), 0x0Bu);
-    EXPECT_EQ(room->getSecondRights(), 0x77u);
+    EXPECT_EQ(room->session().rights(), 0x0Bu);
+    EXPECT_EQ(room->session().secondRights(), 0x77u);
 
     server.send(1, 102);
     ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
@@ -345,10 +345,10 @@ TEST_F(RoomConnection, HeartbeatOnlyWhileSeatedOrWatching)
     // An answer within 10 ticks keeps the room.
     for (int count = 180; count <= 188; ++count) tickAt(count);
     server.send(1, 210, Bytes{1});
-    ASSERT_TRUE(settle([&] { return room->isHeartbeatAnswered(); }));
+    ASSERT_TRUE(settle([&] { return room->session().isHeartbeatAnswered(); }));
     for (int count = 189; count <= 238; ++count) tickAt(count);
     EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
-    EXPECT_EQ(room->getHeartbeatMisses(), 0);
+    EXPECT_EQ(room->session().heartbeatMisses(), 0);
 
     // Watching alone is enough; then ten silent ticks keep it, the 11th drops.
     own->UserData()->tableId = kInvalidTableId;
@@ -548,7 +548,7 @@ TEST_F(RoomConnection, ChoosingAnotherServerAfterLeavingDuringTheLogonMovesTheCo
     room->leaveRoom(); // no own user yet: the connection closes all the same
 
     enter(second.port());
-    EXPECT_EQ(room->getServerPort(), second.port());
+    EXPECT_EQ(room->session().serverPort(), second.port());
     ASSERT_TRUE(settle([&] { return !second.received(1, 1).empty(); })) << "connected once the first is closed";
     EXPECT_TRUE(server.waitForSessionClosed(1)) << "the first server sees the orderly close";
     EXPECT_EQ(server.received(1, 1).size(), 1u);
@@ -592,11 +592,11 @@ TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
 
     enter(server.port());
     ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
-    EXPECT_EQ(room->getRoomKind(), 3);
+    EXPECT_EQ(room->session().roomKind(), 3);
     addOwnUser(2, 1);
     tickAt(59);
     ASSERT_TRUE(server.waitForMessage(1, 210));
-    ASSERT_TRUE(settle([&] { return room->isHeartbeatAnswered(); }));
+    ASSERT_TRUE(settle([&] { return room->session().isHeartbeatAnswered(); }));
     EXPECT_EQ(server.transcript(),
               withLogon({"S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "C>S 3/120 (0)", "C>S 1/210 (0)",
                          "S>C 1/210 (0)"}));

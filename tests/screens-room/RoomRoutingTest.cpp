@@ -65,7 +65,7 @@ protected:
         const Bytes body(size, 0);
         EXPECT_TRUE(room->onMessage(uint32_t(main) | (uint32_t(sub) << 16), body.empty() ? nullptr : body.data(),
                                     uint16_t(size)));
-        return room->getLastRouting().handled;
+        return room->session().lastRouting().handled;
     }
 };
 
@@ -102,13 +102,13 @@ TEST_F(RoomRouting, OneTableOfMainsSubsAndSizes)
 TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
 {
     deliver(2, 101, Bytes(9, 1));
-    EXPECT_EQ(room->getRoomKind(), 0);
+    EXPECT_EQ(room->session().roomKind(), 0);
     EXPECT_TRUE(room->hooks.empty()) << "9 bytes are ignored";
 
     // Kind 3: the table count and the chairs go on; the table list shows.
     deliver(2, 101, roomConfig(30, 2, 3, RoomLayer::kOptionAnonymous));
-    EXPECT_EQ(room->getRoomKind(), 3);
-    EXPECT_EQ(room->getRoomOptions(), RoomLayer::kOptionAnonymous);
+    EXPECT_EQ(room->session().roomKind(), 3);
+    EXPECT_EQ(room->session().roomOptions(), RoomLayer::kOptionAnonymous);
     EXPECT_EQ(room->getUserList()->getRoomOptions(), RoomLayer::kOptionAnonymous) << "the list keeps its copy";
     EXPECT_EQ(room->hooks, Lines{"initTables 30 2"});
     EXPECT_TRUE(room->isTableListShown());
@@ -150,7 +150,7 @@ TEST_F(RoomRouting, RightsReachTheWatchedWindowsOnly)
     own->UserData()->watchedTables[1] = 5;
     own->UserData()->watchedTables[3] = 8;
     deliver(2, 105, le({{RoomLayer::kRightNoSit | RoomLayer::kRightNoHallChat, 4}}));
-    EXPECT_EQ(room->getRights(), 9u);
+    EXPECT_EQ(room->session().rights(), 9u);
     EXPECT_EQ(room->hooks, (Lines{"window 5 3/107 9", "window 8 3/107 9"}));
 }
 
@@ -182,7 +182,7 @@ TEST_F(RoomRouting, BetLookupsAndMainNineChangeNothing)
     deliver(2, 101, roomConfig(8, 2, 3, 2));
     room->hooks.clear();
     const auto snapshot = [&] {
-        return std::make_tuple(room->getStage(), room->getRights(), room->getRoomKind(), room->getRoomOptions(),
+        return std::make_tuple(room->getStage(), room->session().rights(), room->session().roomKind(), room->session().roomOptions(),
                                room->isVisible(), room->getUserManager().UserCount(), room->getWaitingCount());
     };
     const auto before = snapshot();

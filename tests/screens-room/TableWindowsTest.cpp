@@ -40,7 +40,7 @@ TEST_F(TableWindows, ANewWindowGetsItsTableUsersThenTheEndOfUsers)
     Bytes rules(111);
     for (size_t i = 0; i < rules.size(); ++i) rules[i] = uint8_t(i + 1);
     server.send(4, 150, rules);
-    ASSERT_TRUE(settle([&] { return room->getRuleBlock().tableName[0] == 0x0201; }));
+    ASSERT_TRUE(settle([&] { return room->session().ruleBlock().tableName[0] == 0x0201; }));
     // The manager's order: the own user, a watcher, a player, players of
     // another table.
     seat(own, 5, 1);
