@@ -182,8 +182,9 @@ TEST_F(RoomRouting, BetLookupsAndMainNineChangeNothing)
     deliver(2, 101, roomConfig(8, 2, 3, 2));
     room->hooks.clear();
     const auto snapshot = [&] {
-        return std::make_tuple(room->getStage(), room->session().rights(), room->session().roomKind(), room->session().roomOptions(),
-                               room->isVisible(), room->getUserManager().UserCount(), room->getWaitingCount());
+        return std::make_tuple(room->getStage(), room->session().rights(), room->session().roomKind(),
+                               room->session().roomOptions(), room->isVisible(), room->getUserManager().UserCount(),
+                               room->getWaitingCount());
     };
     const auto before = snapshot();
     deliver(7, 100, le({{kOwnUserId, 4}, {0, 4}, {0, 2}}));
