@@ -168,7 +168,7 @@ public:
 
 private:
     void prepareLogon();
-    bool handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    bool onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size);
 

@@ -30,7 +30,7 @@ bool RoomSession::onMessage(uint32_t command, const uint8_t* body, uint16_t size
     bool handled = false;
     switch (main) {
     case kMainLogon:
-        _lastRouting.handled = handleLogonMessage(sub, body, size);
+        _lastRouting.handled = onLogonMessage(sub, body, size);
         return true; // the handler may have left the room: nothing further here
     case kMainConfig: handled = onRoomConfigMessage(sub, body, size); break;
     case kMainUser: handled = _observer.onUserMessage(sub, body, size); break;
@@ -66,7 +66,7 @@ bool RoomSession::onMessage(uint32_t command, const uint8_t* body, uint16_t size
     return true;
 }
 
-bool RoomSession::handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+bool RoomSession::onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
     const RoomPayload payload(body, size);
     switch (sub) {

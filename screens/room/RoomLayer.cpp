@@ -62,10 +62,7 @@ std::u16string decimal(int64_t value)
     return toWideString(std::to_string(value));
 }
 
-bool isBusy(NetState state)
-{
-    return state == NET_CONNECTED || state == NET_CONNECTING || state == NET_CLOSING;
-}
+const char* const kBacklogKey = "room backlog";
 
 } // namespace
 
@@ -83,7 +80,7 @@ RoomLayer::~RoomLayer()
     _session.connection().stopNetworkThread();
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     if (_switchScheduled) scheduler->unschedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch), this);
-    if (_backlogScheduled) scheduler->unschedule(CC_SCHEDULE_SELECTOR(RoomLayer::takeBacklog), this);
+    if (_backlogScheduled) scheduler->unschedule(kBacklogKey, &_session);
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     if (_invitationPopup) {
         // Its answer would reach a room that is gone.
@@ -180,8 +177,10 @@ void RoomLayer::sendRequest(uint16_t mainCommand, uint16_t subCommand, const voi
 void RoomLayer::onRoomMessagesStarted()
 {
     if (_backlogScheduled) return;
-    cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(RoomLayer::takeBacklog), this, 0.f,
-                                                               false);
+    // Keyed to the session, not to the layer: a layer out of the scene is
+    // paused, and the connection is still taken in then.
+    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float dt) { takeBacklog(dt); }, &_session, 0.f,
+                                                               false, kBacklogKey);
     _backlogScheduled = true;
 }
 

@@ -397,6 +397,36 @@ TEST_F(RoomConnection, AChatFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
     EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
 }
 
+// Out of the scene the layer is paused; the connection is still taken in.
+TEST_F(RoomConnection, TheChatBacklogIsTakenInWhileTheRoomIsOutOfTheScene)
+{
+    logOn();
+    CClientUserItem* own = addOwnUser(1);
+    ASSERT_NE(own, nullptr);
+    own->UserData()->tableId = 3;
+    tickAt(179);
+    ASSERT_TRUE(server.waitForMessage(1, 210));
+    Bytes line(15, 0);
+    line[0] = 1;
+    line[1] = 3;
+    for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(kOwnUserId >> (8 * i));
+    line = line + utf16(u"刷屏");
+    for (int i = 0; i < 1500; ++i) server.send(3, 221, line);
+    server.send(1, 210, Bytes{1});
+    for (int wait = 0; wait < 5000 && room->connection().receiveQueueSize() < 1501; ++wait)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(room->connection().receiveQueueSize(), 1501u);
+
+    room->pause(); // as leaving the scene does
+    for (int count = 180; count <= 190; ++count) {
+        for (int frame = 0; frame < 25; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
+        tickAt(count);
+    }
+    room->resume();
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+    EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
+}
+
 TEST_F(RoomConnection, ARequestOnAClosedConnectionReconnectsWithTheLogonFirst)
 {
     logOn();
