@@ -110,8 +110,12 @@ enum : uint16_t {
     kSubRecommendedRemove = 4,
 };
 
-// Main 100, both directions: a table's voice seats.
-enum : uint16_t { kSubVoiceJoined = 130, kSubVoiceQuit = 131, kSubVoiceRoleChanged = 134 };
+// Main 100, both directions: a big loudspeaker line relayed to the tables,
+// and a table's voice seats.
+enum : uint16_t { kSubFrameLoudspeaker = 12, kSubVoiceJoined = 130, kSubVoiceQuit = 131, kSubVoiceRoleChanged = 134 };
+
+// The plaza's relation requests the room's user menus make through its host.
+enum : uint16_t { kPlazaMainRelation = 17, kPlazaSubAddFriend = 102, kPlazaSubBlacklist = 107 };
 
 // Main 1000.
 enum : uint16_t { kSubSystemMessage = 1 };

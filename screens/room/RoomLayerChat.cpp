@@ -8,6 +8,7 @@
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
+#include "common/RoomTableRecords.h"
 #include "common/TextHelpers.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/room/IRoomHost.h"
@@ -232,14 +233,16 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
         if (_publicChat) _publicChat->addBigTrumpet(name.c_str(), text);
         const LoudspeakerRelay relay = roomchat::makeLoudspeakerRelay(line, name);
         uint8_t frame[4 + sizeof relay];
-        const uint16_t frameHead[2] = {100, 12};
+        const uint16_t frameHead[2] = {room::kMainFrame, room::kSubFrameLoudspeaker};
         std::memcpy(frame, frameHead, sizeof frameHead);
         std::memcpy(frame + 4, &relay, sizeof relay);
         if (_ownUserItem) {
             const tagUserData& own = *_ownUserItem->UserData();
-            if (own.tableId != kInvalidTableId) sendToTableWindow(own.tableId, 1, 2, frame, sizeof frame);
+            if (own.tableId != kInvalidTableId)
+                sendToTableWindow(own.tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
             for (uint16_t table : own.watchedTables)
-                if (table != kInvalidTableId) sendToTableWindow(table, 1, 2, frame, sizeof frame);
+                if (table != kInvalidTableId)
+                    sendToTableWindow(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
         }
     }
     if (sender == _ownUserItem) {

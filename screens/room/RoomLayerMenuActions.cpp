@@ -130,7 +130,10 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
     case usermenus::kFriend:
     case usermenus::kBlacklist: {
         const uint32_t body[2] = {ownId, his.userId};
-        if (_host) _host->sendPlazaRequest(17, tag == usermenus::kFriend ? 102 : 107, body, sizeof body);
+        if (_host)
+            _host->sendPlazaRequest(room::kPlazaMainRelation,
+                                    tag == usermenus::kFriend ? room::kPlazaSubAddFriend : room::kPlazaSubBlacklist,
+                                    body, sizeof body);
         break;
     }
     default: break;

@@ -36,7 +36,7 @@ void RoomLayer::sendUserRelationRequest(uint16_t sub, uint32_t otherId)
     uint32_t ownId = _ownUserItem ? _ownUserItem->UserId() : 0;
     if (CGlobalUserInfo::instance) ownId = CGlobalUserInfo::instance->user().userId;
     const uint32_t body[2] = {ownId, otherId};
-    if (_host) _host->sendPlazaRequest(17, sub, body, sizeof body);
+    if (_host) _host->sendPlazaRequest(room::kPlazaMainRelation, sub, body, sizeof body);
 }
 
 void RoomLayer::whisperFromMenu(uint32_t userId, const std::u16string& text)
