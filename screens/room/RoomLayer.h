@@ -3,14 +3,15 @@
 // which owns the connection to the game server the player chose in the
 // plaza, its logon and stages, and the routing of its messages), the
 // one-second room timer that pumps it, the reactions to a broken connection
-// and leaving the room. The main scene keeps the layer hidden while the player is on the
-// plaza; the timer runs while it is hidden.
+// and leaving the room. The main scene keeps the layer hidden while the
+// player is on the plaza; the timer runs while it is hidden.
 //
-// The screen is built in RoomLayerScreen.cpp with its chat and user panels in
-// RoomLayerChatPanel.cpp; the room's users live in RoomLayerUsers.cpp, seating in
-// RoomLayerSeating.cpp, the table windows in RoomLayerTables.cpp, the chat in
-// RoomLayerChat.cpp and automatic pairing in RoomLayerPairing.cpp. Handlers of whole
-// message families are virtual so that tests can watch the routing.
+// The screen is built in RoomLayerScreen.cpp with its chat and user panels
+// in RoomLayerChatPanel.cpp; the room's users live in RoomLayerUsers.cpp,
+// seating in RoomLayerSeating.cpp, the table windows in RoomLayerTables.cpp,
+// the chat in RoomLayerChat.cpp and automatic pairing in
+// RoomLayerPairing.cpp. Handlers of whole message families are virtual so
+// that tests can watch the routing.
 //
 // Everything here runs on the UI thread; the session's network-thread
 // callbacks stay inside the session.
