@@ -465,11 +465,11 @@ TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)
     resources->requestCustomFace(77, 2);
     resources->requestCustomFace(77, 2);
     resources->requestCustomFace(77, 3);
-    EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
     EXPECT_EQ(resources->getSocietyName(0), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);
-    EXPECT_EQ(plaza->getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
+    EXPECT_EQ(plaza->session().getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
 }
 
 TEST_F(GameLayerTest, TheProfileBuiltWithThePlazaAnswersRelations)
@@ -688,7 +688,7 @@ protected:
     {
         qptest::addFrame("std_button_close2.png", 60, 60, Color4B(200, 70, 50, 255));
         enterMainScene();
-        ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+        ui::Button* close = game->getPlazaLayer()->map().getMapCloseButton();
         ASSERT_NE(close, nullptr);
         close->loadTextures("std_button_close2.png", "std_button_close2.png", "std_button_close2.png",
                             ui::Widget::TextureResType::PLIST);
@@ -714,7 +714,7 @@ TEST_F(PlazaExitTest, TheMapsCloseButtonAndTheWindowAskTheOneQuitQuestion)
     // The window's close request first, then the close button: still one.
     engine->requestClose();
     engine->step(1);
-    ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+    ui::Button* close = game->getPlazaLayer()->map().getMapCloseButton();
     game->getPlazaLayer()->onMenuButton(close, ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(queuedQuestions().size(), 1u);
 }

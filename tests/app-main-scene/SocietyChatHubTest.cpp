@@ -108,7 +108,7 @@ protected:
         SocietyPanel* panel = plaza->getSocietyPanel();
         panel->setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
-        press(plaza->getMapButton(4));
+        press(plaza->map().getMapButton(4));
         if (!chatServer.waitForMessage(30, 100)) return nullptr;
         return panel;
     }

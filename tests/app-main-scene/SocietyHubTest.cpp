@@ -72,7 +72,7 @@ protected:
         if (!makePlaza()) return nullptr;
         plaza->getSocietyPanel()->setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
-        ui::Button* building = plaza->getMapButton(4);
+        ui::Button* building = plaza->map().getMapButton(4);
         if (!building) return nullptr;
         const Size size = building->getContentSize();
         engine->click(building->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
@@ -288,8 +288,9 @@ TEST_F(SocietyHubTest, ThreeExchangesNamingTwoNewSocietiesAskForEachNameOnce)
     plazaServer.send(4, 570, reply);
     SocietyExchangeListControl* list = panel->getExchangeList();
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
-    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2)) << ::testing::PrintToString(requests(plazaServer)) << " queued "
-                                                       << ::testing::PrintToString(plaza->getQueuedSocietyQueries());
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2))
+        << ::testing::PrintToString(requests(plazaServer)) << " queued "
+        << ::testing::PrintToString(plaza->session().getQueuedSocietyQueries());
     settleFor(std::chrono::milliseconds(200));
     Lines names;
     for (const std::string& line : societyRequests())
@@ -308,7 +309,7 @@ TEST_F(SocietyHubTest, ThreeExchangesNamingTwoNewSocietiesAskForEachNameOnce)
         EXPECT_EQ(shown(row, "InviteSociety"), aFirst ? "甲社" : "乙社") << row;
         EXPECT_EQ(shown(row, "ObjectSociety"), aFirst ? "乙社" : "甲社") << row;
     }
-    EXPECT_TRUE(plaza->getQueuedSocietyQueries().empty());
+    EXPECT_TRUE(plaza->session().getQueuedSocietyQueries().empty());
     engine->screenshot("society_exchange_list_named");
 }
 
