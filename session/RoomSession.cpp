@@ -160,6 +160,14 @@ void RoomSession::resetConnectionFlags()
     _heartbeatMisses = 0;
 }
 
+void RoomSession::request(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)
+{
+    if (requestOutlet)
+        requestOutlet(mainCommand, subCommand, body, size);
+    else
+        sendRequest(mainCommand, subCommand, body, size);
+}
+
 void RoomSession::closeConnection()
 {
     // Read twice: the attempt may complete in between.

@@ -18,13 +18,17 @@
 #include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
 #include "session/RoomConnection.h"
+#include "session/RoomSeatingModel.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
+
+class CClientUserItem;
 
 // What the room session tells its view, on the UI thread. The message
 // families the session does not read itself are handed on whole.
@@ -109,6 +113,11 @@ public:
     // request is about to reopen a closed connection, so the server sees the
     // logon before the request.
     void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
+    // Where the room's own requests go out (the seat and watch requests and
+    // the like): the view's request path, which tests watch; unset, straight
+    // to sendRequest.
+    std::function<void(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)> requestOutlet;
+    void request(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
     // Closes the connection, or has it close once open; stage 5.
     void closeConnection();
     // Closes an open connection; stage 5.
@@ -165,6 +174,13 @@ public:
     const CPlazaUserManager& users() const { return _users; }
     GameListModel& tables() { return _tables; }
     const GameListModel& tables() const { return _tables; }
+    // The player's own item: the first added user with the logged-in id.
+    CClientUserItem* ownUserItem() const { return _ownUserItem; }
+    void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
+    // The seat or watch request in flight, quick join's cursor and the seat
+    // check (RoomSeatingModel.cpp).
+    RoomSeatingModel& seating() { return _seating; }
+    const RoomSeatingModel& seating() const { return _seating; }
 
 private:
     void prepareLogon();
@@ -175,6 +191,8 @@ private:
     IRoomSessionObserver& _observer;
     CPlazaUserManager _users;
     GameListModel _tables;
+    CClientUserItem* _ownUserItem = nullptr;
+    RoomSeatingModel _seating{*this};
     std::string _serverHost;
     uint16_t _serverPort = 0;
     tagGameServer _gameServer{};

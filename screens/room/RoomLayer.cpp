@@ -72,6 +72,10 @@ RoomLayer::RoomLayer()
 {
     ResourceManager::getInstance()->addCustomFaceObserver(this);
     _session.users().SetSink(this);
+    // The session's own requests take the screen's path, which tests watch.
+    _session.requestOutlet = [this](uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) {
+        sendRequest(mainCommand, subCommand, body, size);
+    };
 }
 
 RoomLayer::~RoomLayer()
@@ -228,8 +232,8 @@ void RoomLayer::onLogonFinished()
         if (_roomTab) _roomTab->setEnabled(false); // the hall is in front
         setTableTabsShown(true);
     }
-    if (_ownUserItem && _ownUserItem->UserData()->tableId != kInvalidTableId)
-        openTable(_ownUserItem->UserData()->tableId);
+    if (_session.ownUserItem() && _session.ownUserItem()->UserData()->tableId != kInvalidTableId)
+        openTable(_session.ownUserItem()->UserData()->tableId);
     const tagGameServer& server = _session.gameServer();
     _roomTitle = roomTitleFor(server.serverKind, fieldText(server, offsetof(tagGameServer, serverName), 32));
     if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
@@ -253,8 +257,8 @@ void RoomLayer::onLogonFinished()
 
 bool RoomLayer::isSeatedOrWatching() const
 {
-    if (!_ownUserItem) return false;
-    const tagUserData& user = *_ownUserItem->UserData();
+    if (!_session.ownUserItem()) return false;
+    const tagUserData& user = *_session.ownUserItem()->UserData();
     if (user.tableId != kInvalidTableId) return true;
     for (uint16_t table : user.watchedTables)
         if (table != kInvalidTableId) return true;
@@ -272,7 +276,7 @@ void RoomLayer::onTimer(float)
         }
         if (_session.heartbeatDue(tick, isSeatedOrWatching())) sendRequest(kMainLogon, kSubHeartbeat);
         tickOnlinePresent();
-        if (_ownUserItem && _ownUserItem->UserData()->userId != loggedInUserId()) leaveRoom();
+        if (_session.ownUserItem() && _session.ownUserItem()->UserData()->userId != loggedInUserId()) leaveRoom();
         if (tick % kResortPeriod == 0) {
             resortTableList();
             if (_userList && _userList->needsResort) _userList->rebuildAll();
@@ -313,13 +317,13 @@ void RoomLayer::onTimer(float)
 
 bool RoomLayer::isPlaying() const
 {
-    return _ownUserItem && _ownUserItem->UserStatus() == kStatusPlaying;
+    return _session.ownUserItem() && _session.ownUserItem()->UserStatus() == kStatusPlaying;
 }
 
 void RoomLayer::leaveRoom()
 {
     if (_host) _host->clearOnlinePresentBadge();
-    if (!_ownUserItem) {
+    if (!_session.ownUserItem()) {
         // Not in the room (yet): the connection goes all the same, or a
         // later death of that server would greet the next entry.
         _session.clearRuleBlock();
@@ -332,7 +336,7 @@ void RoomLayer::leaveRoom()
         }
         return;
     }
-    if (_session.stage() != kStageClosed && _ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (_session.stage() != kStageClosed && _session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         showToast(kTextPlaying);
         return;
     }
@@ -348,7 +352,7 @@ void RoomLayer::leaveRoom()
     clearChatPanel();
     _session.closeConnection();
     _session.users().RemoveAllSilently();
-    _ownUserItem = nullptr;
+    _session.setOwnUserItem(nullptr);
     show(false);
     if (_host) {
         _host->showPlazaMap();
@@ -377,9 +381,9 @@ void RoomLayer::showToast(const std::u16string& text)
 void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace)
 {
     if (!isVisible()) return;
-    if (ownFace && CGlobalUserInfo::instance && _ownUserItem) {
+    if (ownFace && CGlobalUserInfo::instance && _session.ownUserItem()) {
         const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
-        tagUserData* record = _ownUserItem->UserData();
+        tagUserData* record = _session.ownUserItem()->UserData();
         record->faceId = user.faceId;
         record->customFaceVersion = version;
         record->gender = user.faceId < 6 ? 1 : 0;
@@ -391,8 +395,8 @@ void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownF
 
 void RoomLayer::onRightsChanged(uint32_t rights)
 {
-    if (!_ownUserItem) return;
-    const tagUserData& own = *_ownUserItem->UserData();
+    if (!_session.ownUserItem()) return;
+    const tagUserData& own = *_session.ownUserItem()->UserData();
     for (uint16_t table : own.watchedTables) {
         if (table != kInvalidTableId) sendToTableWindow(table, kMainUser, kSubRightsToWindow, &rights, sizeof rights);
     }
@@ -498,7 +502,7 @@ void RoomLayer::onBetResult(const BetResultNotice& notice)
 
 tagUserData* RoomLayer::ownUserData()
 {
-    return _ownUserItem ? _ownUserItem->UserData() : nullptr;
+    return _session.ownUserItem() ? _session.ownUserItem()->UserData() : nullptr;
 }
 
 void RoomLayer::onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size)

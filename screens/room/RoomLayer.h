@@ -206,8 +206,7 @@ private:
 
 public:
     // ---- state ----
-    CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
-    void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
+    CClientUserItem* getOwnUserItem() const { return _session.ownUserItem(); }
     CPlazaUserManager& getUserManager() { return _session.users(); }
     UserListControl* getUserList() const { return _userList; }
     const tagGameServer& getGameServer() const { return _session.gameServer(); }
@@ -325,8 +324,6 @@ public:
     bool lookOnTable(uint16_t tableId, uint16_t chairId) override;
     bool sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer);
     bool standUp(uint16_t tableId, uint16_t chairId) override;
-    // False with the refusal's text when the seat may not be taken.
-    bool checkSeat(uint16_t tableId, uint16_t chairId, std::u16string& reason);
     bool promptTablePassword(uint16_t tableId) override;
     // The quick-join button (the mode its caller asks for; the request goes
     // out with 127 all the same).
@@ -336,9 +333,6 @@ public:
     // No request in flight any more: the own user's status change arrived
     // (the room user sink calls it).
     virtual void clearPendingSeat();
-    uint16_t getPendingSeatTable() const { return _pendingSeatTable; }
-    uint16_t getPendingSeatChair() const { return _pendingSeatChair; }
-    int16_t getQuickJoinCursor() const { return _quickJoinCursor; }
     static bool isGameInvitationOpen() { return s_gameInvitationOpen; }
 
     // The table windows: the own seat's and the watched ones, in opening
@@ -390,7 +384,7 @@ public:
     int roomStage() const override { return int(_session.stage()); }
     uint16_t roomKind() const override { return _session.roomKind(); }
     const tagGameServer& gameServer() const override { return _session.gameServer(); }
-    uint8_t requestedTableMode() const override { return _tableModeHint; }
+    uint8_t requestedTableMode() const override { return _session.seating().tableModeHint(); }
     // Game requests and player commands: a table's Start in a pairing room.
     void showRatedGamePanel() override;
     // Table buttons (RoomLayerTableButtons.cpp).
@@ -500,7 +494,6 @@ private:
 
     IRoomHost* _host = nullptr;
     UserListControl* _userList = nullptr;
-    CClientUserItem* _ownUserItem = nullptr;
 
     bool _backlogScheduled = false;
     bool _switchScheduled = false;
@@ -572,18 +565,11 @@ private:
     bool onSeatRefused(const uint8_t* body, uint16_t size);
     bool onGameInvitation(const uint8_t* body, uint16_t size);
     void answerGameInvitation(uint16_t tableId, int result);
-    void sendLookOn(uint16_t tableId, uint16_t chairId, const std::u16string& password);
-    void sendSitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer, const std::u16string& password);
-    void releasePendingSlot();
     void promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk);
     void feedNewTable(ITableWindow* window, uint16_t tableId);
     void removeTableWindow(size_t index);
     void showHallAreas();
     void showPlazaUi(bool shown);
-    uint16_t _pendingSeatTable = 0xFFFF;
-    uint16_t _pendingSeatChair = 0xFFFF;
-    int16_t _quickJoinCursor = -1;
-    uint8_t _tableModeHint = 127;
     std::vector<ITableWindow*> _tableWindows;
     std::vector<cocos2d::ui::Button*> _tableTabs;
     ITableWindow* _activeTable = nullptr;

@@ -42,13 +42,13 @@ void RoomLayer::addOrangeLine(const std::u16string& text)
 
 bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
 {
-    if (!_ownUserItem) return false;
+    if (!_session.ownUserItem()) return false;
     roomchat::ChatContext context;
-    context.level = _ownUserItem->Level();
+    context.level = _session.ownUserItem()->Level();
     context.roomOptions = _session.roomOptions();
     context.rights = _session.rights();
     context.memberLevel = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().memberLevel : 0;
-    context.adminLevel = _ownUserItem->UserData()->privilegeRank;
+    context.adminLevel = _session.ownUserItem()->UserData()->privilegeRank;
     context.now = uint32_t(now());
     context.isTextClean = [](const std::u16string& line) { return ResourceManager::getInstance()->isTextClean(line); };
     uint32_t last = uint32_t(_lastHallChatTime);
@@ -72,7 +72,7 @@ bool RoomLayer::sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t 
 
 void RoomLayer::sendChatInput(bool byEnterKey)
 {
-    if (!_chatInput || !_ownUserItem) return;
+    if (!_chatInput || !_session.ownUserItem()) return;
     const std::u16string text = toWideString(_chatInput->getText());
     if (text.empty()) return;
     if (_chatChannel == roomchat::kChannelHall) {
@@ -93,7 +93,7 @@ void RoomLayer::sendChatInput(bool byEnterKey)
     if (!_session.users().FindUserById(_whisperPartner)) return; // the partner left: the text stays
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(_whisperPartner, text, 0);
     sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
-    showChatLine(true, _ownUserItem, roomchat::kChannelWhisper, text);
+    showChatLine(true, _session.ownUserItem(), roomchat::kChannelWhisper, text);
     _chatInput->setText("");
 }
 
@@ -177,7 +177,7 @@ bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
     if (!roomchat::readHallChatLine(body, size, head, text)) return false;
     IClientUserItem* sender = _session.users().FindUserById(head.senderId);
     if (!sender) return true;
-    if (sender != _ownUserItem) {
+    if (sender != _session.ownUserItem()) {
         if (sender->Relation() == 2) return true;
         if (_shownPanel != 1) setChatBadgeShown(true);
     }
@@ -194,8 +194,8 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
     std::u16string text;
     if (!roomchat::readWhisperLine(body, size, head, text)) return false;
     IClientUserItem* sender = _session.users().FindUserById(head.senderId);
-    if (!sender || !_session.users().FindUserById(head.receiverId) || sender == _ownUserItem) return true;
-    const uint8_t refuse = _ownUserItem ? uint8_t(_ownUserItem->UserData()->userValue) : 0;
+    if (!sender || !_session.users().FindUserById(head.receiverId) || sender == _session.ownUserItem()) return true;
+    const uint8_t refuse = _session.ownUserItem() ? uint8_t(_session.ownUserItem()->UserData()->userValue) : 0;
     if (!roomchat::acceptsWhisper(refuse, sender->Relation())) return true;
     if (_shownPanel != 1) setChatBadgeShown(true);
     if (_chatChannel != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
@@ -236,8 +236,8 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
         const uint16_t frameHead[2] = {room::kMainFrame, room::kSubFrameLoudspeaker};
         std::memcpy(frame, frameHead, sizeof frameHead);
         std::memcpy(frame + 4, &relay, sizeof relay);
-        if (_ownUserItem) {
-            const tagUserData& own = *_ownUserItem->UserData();
+        if (_session.ownUserItem()) {
+            const tagUserData& own = *_session.ownUserItem()->UserData();
             if (own.tableId != kInvalidTableId)
                 sendToTableWindow(own.tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
             for (uint16_t table : own.watchedTables)
@@ -245,7 +245,7 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
                     sendToTableWindow(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
         }
     }
-    if (sender == _ownUserItem) {
+    if (sender == _session.ownUserItem()) {
         if (_host) _host->consumeItem(line.kind, 1);
     } else if (_shownPanel != 1) {
         setChatBadgeShown(true);

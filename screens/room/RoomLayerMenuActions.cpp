@@ -39,9 +39,10 @@ void RoomLayer::onUserListEvent(int eventType)
 
 PopupMenu* RoomLayer::showUserMenu(IClientUserItem* other)
 {
-    if (!other || !_ownUserItem) return nullptr;
-    const auto entries = usermenus::roomMenu(usermenus::menuPlayerOf(*other), usermenus::menuPlayerOf(*_ownUserItem),
-                                             _session.roomKind(), _session.roomOptions());
+    if (!other || !_session.ownUserItem()) return nullptr;
+    const auto entries =
+        usermenus::roomMenu(usermenus::menuPlayerOf(*other), usermenus::menuPlayerOf(*_session.ownUserItem()),
+                            _session.roomKind(), _session.roomOptions());
     if (entries.empty()) return nullptr;
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;
@@ -56,11 +57,11 @@ PopupMenu* RoomLayer::showUserMenu(IClientUserItem* other)
 
 void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
 {
-    if (!isVisible() || !_ownUserItem) return;
+    if (!isVisible() || !_session.ownUserItem()) return;
     IClientUserItem* other = _session.users().FindUserById(otherId);
     if (!other) return;
     const tagUserData& his = *other->UserData();
-    const tagUserData& own = *_ownUserItem->UserData();
+    const tagUserData& own = *_session.ownUserItem()->UserData();
     const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : own.userId;
     switch (tag) {
     case usermenus::kDetails: {
@@ -98,7 +99,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
             queuePopup(kUserMenuTitle, u"此游戏桌已经没有空位置了！", 0);
             break;
         }
-        _tableModeHint = 127;
+        _session.seating().setTableModeHint(127);
         sitDown(his.tableId, firstChair, true);
         break;
     }
@@ -142,7 +143,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
 
 void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t otherId)
 {
-    if (result != 1 || !_ownUserItem) return;
+    if (result != 1 || !_session.ownUserItem()) return;
     IClientUserItem* other = _session.users().FindUserById(otherId);
     if (!other) return;
     // As typed, but never with a filtered word.
@@ -152,9 +153,9 @@ void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t 
     }
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(otherId, text, 0);
     sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
-    const tagUserData& own = *_ownUserItem->UserData();
+    const tagUserData& own = *_session.ownUserItem()->UserData();
     if (_whisperChat)
-        _whisperChat->addChatMessage(own.userId, _ownUserItem->Nickname(), own.memberLevel, own.faceId,
+        _whisperChat->addChatMessage(own.userId, _session.ownUserItem()->Nickname(), own.memberLevel, own.faceId,
                                      own.customFaceVersion, own.wornTitle, roomchat::kChannelWhisper, text);
     if (_whisperList) {
         if (!_whisperList->findItem(otherId)) {

@@ -176,16 +176,18 @@ void RoomLayer::onPairingStartPressed()
 
 void RoomLayer::startAutoPair()
 {
-    if (!_ownUserItem) return;
-    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (!_session.ownUserItem()) return;
+    if (_session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         pairingToast(*this, kPairingPlaying);
         return;
     }
-    const uint16_t ownTable = _ownUserItem->UserData()->tableId;
+    const uint16_t ownTable = _session.ownUserItem()->UserData()->tableId;
     if (ownTable != kInvalidTableId && findTable(ownTable)) closeTable(ownTable);
     // No seat request may be waiting: both parts of the pending seat are unset.
-    if (_session.stage() != kStageInRoom || _pendingSeatTable != 0xFFFF || _pendingSeatChair != 0xFFFF) return;
-    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (_session.stage() != kStageInRoom || _session.seating().pendingTable() != 0xFFFF ||
+        _session.seating().pendingChair() != 0xFFFF)
+        return;
+    if (_session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         pairingToast(*this, kPairingCannotLeave);
         return;
     }
@@ -198,14 +200,14 @@ void RoomLayer::requestAutoPair()
 {
     if (_session.roomKind() != 1 && _session.roomKind() != 2) return;
     if (isPlaying()) return;
-    if (_ownUserItem) {
-        const uint16_t ownTable = _ownUserItem->UserData()->tableId;
+    if (_session.ownUserItem()) {
+        const uint16_t ownTable = _session.ownUserItem()->UserData()->tableId;
         if (ownTable != kInvalidTableId) {
             // The old table's other players are forgotten at once, without
             // telling anybody.
             for (uint32_t i = 0; i < _session.users().UserCount(); ++i) {
                 IClientUserItem* user = _session.users().UserAt(uint16_t(i));
-                if (!user || user == _ownUserItem || user->TableId() != ownTable) continue;
+                if (!user || user == _session.ownUserItem() || user->TableId() != ownTable) continue;
                 tagUserData& record = *user->UserData();
                 record.userStatus = 1;
                 record.tableId = kInvalidTableId;

@@ -86,7 +86,7 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
             total = user.silver + silver; // a packed field: no reference to it
             user.silver = total;
         }
-        if (_ownUserItem) _ownUserItem->UserData()->silver = total;
+        if (_session.ownUserItem()) _session.ownUserItem()->UserData()->silver = total;
         items.push_back({kSilverItemId, int32_t(silver), result.rewardFlags});
     }
     const uint16_t card = result.cardId;

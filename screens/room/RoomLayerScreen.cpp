@@ -251,8 +251,8 @@ void RoomLayer::onQuickJoinPressed()
 
 void RoomLayer::onTableRowSelected(int row)
 {
-    const room::RowClick click =
-        room::decideRowClick(_shownPanel != 0, _panelMoving, _session.tables().itemAtRow(size_t(row)), _ownUserItem);
+    const room::RowClick click = room::decideRowClick(_shownPanel != 0, _panelMoving,
+                                                      _session.tables().itemAtRow(size_t(row)), _session.ownUserItem());
     tagGameListItem* item = _session.tables().itemAtRow(size_t(row));
     switch (click) {
     case room::RowClick::ClosePanel: showSidePanel(0); break;

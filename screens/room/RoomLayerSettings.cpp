@@ -19,17 +19,17 @@ constexpr uint32_t kRefuseInvitationBit = 1, kRefuseChatBit = 2;
 
 void RoomLayer::syncRefuseFlags()
 {
-    if (!_ownUserItem || _session.stage() != kStageInRoom) return;
+    if (!_session.ownUserItem() || _session.stage() != kStageInRoom) return;
     UserDefault* store = UserDefault::getInstance();
     // One message per changed switch, each with the whole word as it is then.
     const std::pair<const char*, uint32_t> switches[] = {{"RefuseInvitation", kRefuseInvitationBit},
                                                          {"RefuseChat", kRefuseChatBit}};
     for (const auto& [key, bit] : switches) {
-        uint32_t flags = _ownUserItem->UserValue();
+        uint32_t flags = _session.ownUserItem()->UserValue();
         const bool wanted = store->getBoolForKey(key, false);
         if (((flags & bit) != 0) == wanted) continue;
         flags = wanted ? flags | bit : flags & ~bit;
-        _ownUserItem->SetUserValue(flags);
+        _session.ownUserItem()->SetUserValue(flags);
         sendRequest(room::kMainUser, room::kSubRefuseFlags, &flags, sizeof flags);
     }
 }

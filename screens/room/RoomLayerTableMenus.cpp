@@ -33,7 +33,7 @@ void RoomLayer::openUserGifts(uint32_t userId)
 void RoomLayer::sendUserRelationRequest(uint16_t sub, uint32_t otherId)
 {
     if (sub != 102 && sub != 107) return;
-    uint32_t ownId = _ownUserItem ? _ownUserItem->UserId() : 0;
+    uint32_t ownId = _session.ownUserItem() ? _session.ownUserItem()->UserId() : 0;
     if (CGlobalUserInfo::instance) ownId = CGlobalUserInfo::instance->user().userId;
     const uint32_t body[2] = {ownId, otherId};
     if (_host) _host->sendPlazaRequest(room::kPlazaMainRelation, sub, body, sizeof body);

@@ -53,19 +53,20 @@ ITableWindow* RoomLayer::findTable(uint16_t tableId) const
 
 bool RoomLayer::isTableOpen(uint16_t tableId) const
 {
-    return _ownUserItem && findTable(tableId);
+    return _session.ownUserItem() && findTable(tableId);
 }
 
 bool RoomLayer::isSeatedAtTable(uint16_t tableId) const
 {
-    return _ownUserItem && findTable(tableId) && _ownUserItem->UserData()->tableId == tableId;
+    return _session.ownUserItem() && findTable(tableId) && _session.ownUserItem()->UserData()->tableId == tableId;
 }
 
 int RoomLayer::countWatchedWindows() const
 {
     const uint16_t own = ownTableId();
-    return int(std::count_if(_tableWindows.begin(), _tableWindows.end(),
-                             [&](ITableWindow* window) { return !_ownUserItem || window->getTableId() != own; }));
+    return int(std::count_if(_tableWindows.begin(), _tableWindows.end(), [&](ITableWindow* window) {
+        return !_session.ownUserItem() || window->getTableId() != own;
+    }));
 }
 
 // ---- opening, activating, closing ----
@@ -110,7 +111,7 @@ void RoomLayer::feedNewTable(ITableWindow* window, uint16_t tableId)
 {
     TableInfo info{};
     info.ownTableId = ownTableId();
-    info.ownChairId = _ownUserItem ? _ownUserItem->UserData()->chairId : kInvalidChairId;
+    info.ownChairId = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
     info.ownUserId = loggedInUserId();
     info.rights = _session.rights();
     info.secondRights = _session.secondRights();
@@ -183,8 +184,8 @@ void RoomLayer::removeTableWindow(size_t index)
 
 void RoomLayer::closeTable(uint16_t tableId)
 {
-    if (tableId == kInvalidTableId || !_ownUserItem) return;
-    tagUserData& own = *_ownUserItem->UserData();
+    if (tableId == kInvalidTableId || !_session.ownUserItem()) return;
+    tagUserData& own = *_session.ownUserItem()->UserData();
     if (_session.stage() == kStageInRoom) {
         if (own.tableId == tableId) {
             const StandUpRequest request{tableId, own.chairId, 1};
@@ -202,7 +203,7 @@ void RoomLayer::closeTable(uint16_t tableId)
         // Pairing rooms forget every other player's seat at once.
         for (uint32_t i = 0; i < _session.users().UserCount(); ++i) {
             IClientUserItem* user = _session.users().UserAt(uint16_t(i));
-            if (!user || user == _ownUserItem) continue;
+            if (!user || user == _session.ownUserItem()) continue;
             tagUserData& record = *user->UserData();
             record.userStatus = 1;
             record.tableId = kInvalidTableId;
@@ -258,7 +259,7 @@ void RoomLayer::closeTableWindows(bool sendLeave)
     while (!_tableWindows.empty()) {
         const uint16_t tableId = _tableWindows.front()->getTableId();
         if (sendLeave && seat != kInvalidTableId && tableId == seat) {
-            const StandUpRequest request{tableId, _ownUserItem->UserData()->chairId, 1};
+            const StandUpRequest request{tableId, _session.ownUserItem()->UserData()->chairId, 1};
             sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
         } else if (sendLeave) {
             const LeaveTableRequest request{tableId, 0};
@@ -269,7 +270,7 @@ void RoomLayer::closeTableWindows(bool sendLeave)
     _activeTable = nullptr;
     // A request left pending would block every seat in the next room.
     clearPendingSeat();
-    _quickJoinCursor = -1;
+    _session.seating().setQuickJoinCursor(-1);
 }
 
 // ---- tabs ----
@@ -332,8 +333,8 @@ void RoomLayer::deliverToTable(uint16_t tableId, uint16_t main, uint16_t sub, co
 
 void RoomLayer::onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    if (!_ownUserItem || size > kMaxTableBody) return;
-    const tagUserData& own = *_ownUserItem->UserData();
+    if (!_session.ownUserItem() || size > kMaxTableBody) return;
+    const tagUserData& own = *_session.ownUserItem()->UserData();
     for (uint16_t table : deliveryTables(own.tableId, own.watchedTables)) {
         if (ITableWindow* window = findTable(table)) window->onTableMessage(table, main, sub, body, size);
     }
@@ -405,7 +406,7 @@ void RoomLayer::notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t member
 {
     ITableWindow* window = findTable(tableId);
     if (!window) return;
-    const uint16_t ownChair = _ownUserItem ? _ownUserItem->UserData()->chairId : kInvalidChairId;
+    const uint16_t ownChair = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
     const VoiceJoinedRecord record = makeVoiceJoined(tableId, loggedInUserId(), ownChair, role, memberId, chair);
     window->sendTableMessage(kMainFrame, kSubVoiceJoined, &record, sizeof record);
 }
@@ -421,7 +422,7 @@ void RoomLayer::notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t m
 void RoomLayer::notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
 {
     static_cast<void>(chair);
-    const uint16_t ownChair = _ownUserItem ? _ownUserItem->UserData()->chairId : kInvalidChairId;
+    const uint16_t ownChair = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
     const VoiceQuitRecord record = makeVoiceQuit(tableId, loggedInUserId(), ownChair, role, memberId);
     if (ITableWindow* window = findTable(tableId)) {
         window->sendTableMessage(kMainFrame, kSubVoiceQuit, &record, sizeof record);

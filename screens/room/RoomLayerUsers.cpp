@@ -80,7 +80,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
         const auto update = readAt<UserScoreUpdate>(body);
         IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
-        const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _ownUserItem);
+        const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _session.ownUserItem());
         if (!roomusers::seesInFull(viewer, user->UserId(), user->PrivilegeRank())) return;
         _session.users().UpdateUserScore(user, &update.score);
         return;
@@ -136,7 +136,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
 
 void RoomLayer::onUserEntered(const uint8_t* body, uint16_t size)
 {
-    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _ownUserItem);
+    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _session.ownUserItem());
     tagUserData record;
     if (!roomusers::readUserEntered(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0 && record.memberLevel >= 2) requestMissingFace(record);
@@ -153,7 +153,7 @@ void RoomLayer::onUserEntered(const uint8_t* body, uint16_t size)
 
 void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
 {
-    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _ownUserItem);
+    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _session.ownUserItem());
     tagUserData record;
     if (!roomusers::readUserInfo(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0) requestMissingFace(record);
@@ -236,7 +236,7 @@ void RoomLayer::refreshUserRows(uint32_t userId)
 
 uint16_t RoomLayer::ownTableId() const
 {
-    return _ownUserItem ? _ownUserItem->TableId() : kInvalidTableId;
+    return _session.ownUserItem() ? _session.ownUserItem()->TableId() : kInvalidTableId;
 }
 
 bool RoomLayer::isAskedToLeave(uint32_t userId) const
@@ -285,8 +285,8 @@ void RoomLayer::OnUserAdded(IClientUserItem* item)
 {
     if (!item) return;
     const tagUserData& user = *item->UserData();
-    if (!_ownUserItem && user.userId == loggedInUserId()) {
-        _ownUserItem = static_cast<CClientUserItem*>(item);
+    if (!_session.ownUserItem() && user.userId == loggedInUserId()) {
+        _session.setOwnUserItem(static_cast<CClientUserItem*>(item));
         if (CGlobalUserInfo::instance) {
             tagGlobalUserData& own = CGlobalUserInfo::instance->user();
             own.gold = user.gold;
@@ -310,10 +310,11 @@ void RoomLayer::OnUserRemoved(IClientUserItem* item)
     const tagUserData& user = *item->UserData();
     if (user.tableId != kInvalidTableId && user.chairId != kInvalidChairId) {
         clearChairOf(item, user.tableId, user.chairId);
-        if (_ownUserItem) {
+        if (_session.ownUserItem()) {
             const tagUserOldStatus block = leftRoomBlock(user);
-            if (item == _ownUserItem || user.tableId == ownTableId()) sendStatusBlockTo(user.tableId, item, block);
-            for (uint16_t watched : _ownUserItem->UserData()->watchedTables) {
+            if (item == _session.ownUserItem() || user.tableId == ownTableId())
+                sendStatusBlockTo(user.tableId, item, block);
+            for (uint16_t watched : _session.ownUserItem()->UserData()->watchedTables) {
                 if (watched == user.tableId) {
                     sendStatusBlockTo(watched, item, block);
                     break;
@@ -329,7 +330,7 @@ void RoomLayer::OnUserChanged(IClientUserItem* item)
 {
     if (!item) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem || !item->IsAtTable(ownTableId())) return;
+    if (!_session.ownUserItem() || !item->IsAtTable(ownTableId())) return;
     const TableFaceRecord record{item->UserId(), item->CustomFaceVersion()};
     sendToTableWindow(ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserFace, &record, sizeof record);
 }
@@ -338,7 +339,7 @@ void RoomLayer::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
 {
     if (!item) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem || !item->IsAtTable(ownTableId())) return;
+    if (!_session.ownUserItem() || !item->IsAtTable(ownTableId())) return;
     TableRelationRecord record;
     std::memset(&record, 0, sizeof record);
     record.userId = item->UserId();
@@ -350,9 +351,9 @@ void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* ol
 {
     if (!item) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem) return;
+    if (!_session.ownUserItem()) return;
     const tagUserData& user = *item->UserData();
-    if (item == _ownUserItem && oldScore && CGlobalUserInfo::instance) {
+    if (item == _session.ownUserItem() && oldScore && CGlobalUserInfo::instance) {
         // The own data takes the changes: the server's record of the room
         // may lag behind what the plaza has told the player since.
         tagGlobalUserData& own = CGlobalUserInfo::instance->user();
@@ -376,7 +377,7 @@ void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* ol
     const uint16_t own = ownTableId();
     if (user.tableId != kInvalidTableId && user.tableId == own)
         sendToTableWindow(own, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
-    for (uint16_t watched : _ownUserItem->UserData()->watchedTables) {
+    for (uint16_t watched : _session.ownUserItem()->UserData()->watchedTables) {
         if (watched != kInvalidTableId)
             sendToTableWindow(watched, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
     }
@@ -386,11 +387,11 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
 {
     if (!item || !oldStatus) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem) return;
+    if (!_session.ownUserItem()) return;
     const tagUserData& user = *item->UserData();
-    const tagUserData& me = *_ownUserItem->UserData();
+    const tagUserData& me = *_session.ownUserItem()->UserData();
     const tagUserStatus& old = oldStatus->status;
-    const bool own = item == _ownUserItem;
+    const bool own = item == _session.ownUserItem();
     const uint16_t t = user.tableId, c = user.chairId, t0 = old.tableId, c0 = old.chairId;
     const uint8_t s = user.userStatus;
     const tagUserOldStatus block = oldStatusOf(user);

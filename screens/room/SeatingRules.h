@@ -1,9 +1,11 @@
 #pragma once
 // Seating and table windows apart from the widgets (their wire records are
-// in the room catalogue): the builders of the seat requests, the seat search of quick join, the invitation text and the order in which
-// a server table message reaches the open windows.
+// in the room catalogue, the seat requests on the seating model): the voice
+// records, the seat search of quick join, the invitation text and the order
+// in which a server table message reaches the open windows.
 
 #include "session/RoomCatalogue.h"
+#include "session/RoomSeatingModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +17,7 @@ class GameListModel;
 
 namespace room {
 
-constexpr uint16_t kNoSeat = 0xFFFF;
-constexpr size_t kPasswordUnits = 32; // the 33rd unit is the NUL
 constexpr size_t kMaxTableBody = 65272; // longest server table message passed on
-
-// The password field: at most 32 units, NUL-ended, zeros behind.
-void copyPassword(char16_t (&field)[33], const std::u16string& password);
-
-LookOnRequest makeLookOnRequest(uint16_t table, uint16_t chair, const std::u16string& password);
-SitDownRequest makeSitDownRequest(uint16_t table, uint16_t chair, bool chosen, const std::u16string& password);
-SetTablePasswordRequest makeSetTablePasswordRequest(uint16_t table, const std::u16string& password);
 
 // Voice roles: 1 listener, 2 guest, 3 anchor.
 VoiceJoinedRecord makeVoiceJoined(uint16_t table, uint32_t ownId, uint16_t ownChair, uint8_t role, uint8_t memberId,

@@ -106,7 +106,7 @@ protected:
         record.userId = 5001;
         record.userStatus = status;
         IClientUserItem* item = game->getRoomLayer()->getUserManager().AddOrUpdateUser(&record);
-        game->getRoomLayer()->setOwnUserItem(static_cast<CClientUserItem*>(item));
+        game->getRoomLayer()->session().setOwnUserItem(static_cast<CClientUserItem*>(item));
     }
 
     GameLayer* game = nullptr;

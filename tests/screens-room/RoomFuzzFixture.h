@@ -197,7 +197,7 @@ inline void setOwnUser(RoomLayer& room, uint8_t flags)
 {
     if (!(flags & 1)) {
         room.getUserManager().RemoveAllSilently();
-        room.setOwnUserItem(nullptr);
+        room.session().setOwnUserItem(nullptr);
         return;
     }
     if (!room.getOwnUserItem()) {

@@ -312,7 +312,7 @@ TEST_F(UsersTest, AnonymousRoomsHidePlainUsersFromPlainViewers)
     for (const uint8_t ownRank : {0, 1}) {
         SCOPED_TRACE(ownRank ? "privileged viewer" : "plain viewer");
         room->getUserManager().RemoveAllSilently();
-        room->setOwnUserItem(nullptr);
+        room->session().setOwnUserItem(nullptr);
         configure(3, 10, RoomLayer::kOptionAnonymous);
         UserEnteredRecord own = UserWire::entered(kOwnUserId);
         own.privilegeRank = ownRank;
@@ -367,7 +367,7 @@ TEST_F(UsersTest, AnonymousRoomsHidePlainUsersFromPlainViewers)
 
     // A status block places an anonymous user as anyone else.
     room->getUserManager().RemoveAllSilently();
-    room->setOwnUserItem(nullptr);
+    room->session().setOwnUserItem(nullptr);
     user(100, UserWire::enteredBody(UserWire::entered(kOwnUserId), u"本人"));
     user(100, UserWire::enteredBody(UserWire::entered(2002, 2, 0, 0), u"真名"));
     user(104, UserWire::statusBody(2002, UserWire::block(2, 1, 2)));
@@ -380,7 +380,7 @@ TEST_F(UsersTest, KnownUsersFriendsAndTheChoosersCountByRoomKind)
     for (const uint16_t kind : {3, 1}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         room->getUserManager().RemoveAllSilently();
-        room->setOwnUserItem(nullptr);
+        room->session().setOwnUserItem(nullptr);
         room->systemLines.clear();
         host.counts.clear();
         configure(kind, 10);
@@ -775,7 +775,7 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
     for (const SeatCase& c : cases) {
         SCOPED_TRACE(c.name);
         room->getUserManager().RemoveAllSilently();
-        room->setOwnUserItem(nullptr);
+        room->session().setOwnUserItem(nullptr);
         room->askedToLeaveList().clear();
         relations.ignored.clear();
         relations.friends.clear();
