@@ -17,6 +17,7 @@
 #include "common/tagGameServer.h"
 #include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
+#include "session/RoomChatModel.h"
 #include "session/RoomConnection.h"
 #include "session/RoomSeatingModel.h"
 
@@ -181,6 +182,10 @@ public:
     // check (RoomSeatingModel.cpp).
     RoomSeatingModel& seating() { return _seating; }
     const RoomSeatingModel& seating() const { return _seating; }
+    // The chat's channel, whisper partner, rules and requests
+    // (RoomChatModel.cpp).
+    RoomChatModel& chat() { return _chat; }
+    const RoomChatModel& chat() const { return _chat; }
 
 private:
     void prepareLogon();
@@ -193,6 +198,7 @@ private:
     GameListModel _tables;
     CClientUserItem* _ownUserItem = nullptr;
     RoomSeatingModel _seating{*this};
+    RoomChatModel _chat{*this};
     std::string _serverHost;
     uint16_t _serverPort = 0;
     tagGameServer _gameServer{};

@@ -246,7 +246,7 @@ void RoomLayer::onLogonFinished()
     _pairing = false;
     if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
     _askedToLeave.clear();
-    _lastHallChatTime = now();
+    _session.chat().setLastHallChatTime(now());
     if (_pendingTableId != kNoTable) {
         lookOnTable(_pendingTableId, 0);
         _pendingTableId = kNoTable;

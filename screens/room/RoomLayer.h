@@ -219,7 +219,6 @@ public:
     bool isPairing() const { return _pairing; }
     uint32_t getWaitingCount() const { return _waitingCount; }
     bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
-    int64_t getLastHallChatTime() const { return _lastHallChatTime; }
     GameListModel& getTableList() { return _session.tables(); }
     uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
@@ -253,8 +252,6 @@ public:
     void onEnter() override;
     // The chat panel: channel 1 hall, 5 whisper (its two tabs).
     void selectChatChannel(uint8_t channel);
-    uint8_t getChatChannel() const { return _chatChannel; }
-    uint32_t getWhisperPartner() const { return _whisperPartner; }
     // Unread marks: the chat button's badge, a channel tab's badge (1 or 5)
     // and the pulsing whisper notice.
     void setChatBadgeShown(bool shown);
@@ -398,8 +395,6 @@ public:
     // The chat rules against the own user and the room (RoomLayerChat.cpp): true
     // lets the line go; a refusal is shown in the hall view or as a toast.
     bool checkChatText(const std::u16string& text, uint8_t channel);
-    // 3/221 with at most 64 units of the text, its NUL included.
-    bool sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour);
     // The chat input's text on the current channel; the Enter key and the
     // send button answer the arena and wealth halls differently.
     void sendChatInput(bool byEnterKey);
@@ -540,8 +535,6 @@ private:
     cocos2d::ui::Button* _whisperNotice = nullptr;
     cocos2d::ui::Slider* _userSlider = nullptr;
     room::ListPager _userPager;
-    uint8_t _chatChannel = 1;
-    uint32_t _whisperPartner = 0;
     RatedGamePanel* _ratedGamePanel = nullptr;
     FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
     cocos2d::Node* _pairingView = nullptr;
@@ -557,7 +550,6 @@ private:
     uint32_t _waitingCount = 0;
     std::u16string _roomTitle;
     std::vector<uint32_t> _askedToLeave;
-    int64_t _lastHallChatTime = 0;
 
     static inline std::atomic<int> s_tickCount{0};
 

@@ -12,7 +12,7 @@
 #include "common/TextHelpers.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/room/IRoomHost.h"
-#include "screens/room/RoomChatRules.h"
+#include "session/RoomChatRules.h"
 #include "widgets/CExpression.h"
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
@@ -43,17 +43,10 @@ void RoomLayer::addOrangeLine(const std::u16string& text)
 bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
 {
     if (!_session.ownUserItem()) return false;
-    roomchat::ChatContext context;
-    context.level = _session.ownUserItem()->Level();
-    context.roomOptions = _session.roomOptions();
-    context.rights = _session.rights();
-    context.memberLevel = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().memberLevel : 0;
-    context.adminLevel = _session.ownUserItem()->UserData()->privilegeRank;
-    context.now = uint32_t(now());
-    context.isTextClean = [](const std::u16string& line) { return ResourceManager::getInstance()->isTextClean(line); };
-    uint32_t last = uint32_t(_lastHallChatTime);
-    const roomchat::ChatVerdict verdict = roomchat::checkChatText(text, channel, context, last);
-    _lastHallChatTime = last;
+    const roomchat::ChatVerdict verdict =
+        _session.chat().check(text, channel, uint32_t(now()), [](const std::u16string& line) {
+            return ResourceManager::getInstance()->isTextClean(line);
+        });
     switch (verdict.refusal) {
     case roomchat::Refusal::None: return true;
     case roomchat::Refusal::OrangeLine: addOrangeLine(verdict.text); break;
@@ -63,19 +56,12 @@ bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
     return false;
 }
 
-bool RoomLayer::sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour)
-{
-    const std::vector<uint8_t> body = roomchat::buildHallChatRequest(kind, text, colour);
-    sendRequest(room::kMainUser, room::kSubHallChat, body.data(), body.size());
-    return true;
-}
-
 void RoomLayer::sendChatInput(bool byEnterKey)
 {
     if (!_chatInput || !_session.ownUserItem()) return;
     const std::u16string text = toWideString(_chatInput->getText());
     if (text.empty()) return;
-    if (_chatChannel == roomchat::kChannelHall) {
+    if (_session.chat().channel() == roomchat::kChannelHall) {
         if (_session.roomKind() == 1 || _session.roomKind() == 2) {
             if (byEnterKey)
                 addOrangeLine(u"\n本房间仅可使用私聊！");
@@ -84,15 +70,13 @@ void RoomLayer::sendChatInput(bool byEnterKey)
             return;
         }
         if (!checkChatText(text, roomchat::kChannelHall)) return;
-        sendRoomChat(1, text, 0);
+        _session.chat().sendRoomChat(1, text, 0);
         _chatInput->setText("");
         return;
     }
-    if (_whisperPartner == 0) return;
+    if (_session.chat().whisperPartner() == 0) return;
     if (!checkChatText(text, roomchat::kChannelWhisper)) return;
-    if (!_session.users().FindUserById(_whisperPartner)) return; // the partner left: the text stays
-    const std::vector<uint8_t> body = roomchat::buildWhisperRequest(_whisperPartner, text, 0);
-    sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
+    if (!_session.chat().sendWhisper(text)) return; // the partner left: the text stays
     showChatLine(true, _session.ownUserItem(), roomchat::kChannelWhisper, text);
     _chatInput->setText("");
 }
@@ -184,7 +168,7 @@ bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
     if (head.kind != 1) return true;
     if (head.targetId != 0 && !_session.users().FindUserById(head.targetId)) return true;
     showChatLine(false, sender, roomchat::kChannelHall, text);
-    if (_chatChannel != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
+    if (_session.chat().channel() != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
     return true;
 }
 
@@ -198,7 +182,7 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
     const uint8_t refuse = _session.ownUserItem() ? uint8_t(_session.ownUserItem()->UserData()->userValue) : 0;
     if (!roomchat::acceptsWhisper(refuse, sender->Relation())) return true;
     if (_shownPanel != 1) setChatBadgeShown(true);
-    if (_chatChannel != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
+    if (_session.chat().channel() != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
     showChatLine(true, sender, roomchat::kChannelWhisper, text);
     if (_whisperList) {
         if (!_whisperList->findItem(head.senderId)) {
@@ -210,7 +194,7 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
         }
         _whisperList->selectUser(head.senderId);
     }
-    _whisperPartner = head.senderId;
+    _session.chat().setWhisperPartner(head.senderId);
     if (_shownPanel != 1) setWhisperNoticeShown(true);
     return true;
 }

@@ -223,7 +223,7 @@ void RoomLayer::buildChatPanel(float panelY)
     });
     _chatPanel->addChild(send);
 
-    selectChatChannel(_chatChannel);
+    selectChatChannel(_session.chat().channel());
 }
 
 void RoomLayer::buildUserPanel(float panelY)
@@ -333,14 +333,14 @@ void RoomLayer::syncHallAreas()
 void RoomLayer::selectChatChannel(uint8_t channel)
 {
     const bool whisper = channel == kSidePanelWhisperChannel;
-    _chatChannel = whisper ? kSidePanelWhisperChannel : kSidePanelHallChannel;
+    _session.chat().setChannel(whisper ? kSidePanelWhisperChannel : kSidePanelHallChannel);
     // The disabled look marks the channel shown.
     if (_channelTabs[0]) _channelTabs[0]->setEnabled(whisper);
     if (_channelTabs[1]) _channelTabs[1]->setEnabled(!whisper);
     if (_publicChat) _publicChat->setVisible(!whisper);
     if (_whisperChat) _whisperChat->setVisible(whisper);
     if (_whisperList) _whisperList->setVisible(whisper);
-    setChannelBadgeShown(_chatChannel, false);
+    setChannelBadgeShown(_session.chat().channel(), false);
 }
 
 void RoomLayer::setChatBadgeShown(bool shown)
@@ -374,13 +374,13 @@ void RoomLayer::onWhisperPartnerSelected(int row)
     const tagWhisperUserListItem* partner = _whisperList->getItem(row);
     if (!partner) return;
     _whisperList->selectRow(row);
-    _whisperPartner = partner->userId;
+    _session.chat().setWhisperPartner(partner->userId);
 }
 
 void RoomLayer::removeWhisperPartner(uint32_t userId)
 {
     if (!_whisperList || !_whisperList->findItem(userId)) return;
-    _whisperPartner = 0;
+    _session.chat().setWhisperPartner(0);
     _whisperList->removeUser(userId);
 }
 

@@ -12,7 +12,7 @@
 #include "common/TextHelpers.h"
 #include "common/UserMenus.h"
 #include "screens/room/IRoomHost.h"
-#include "screens/room/RoomChatRules.h"
+#include "session/RoomChatRules.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupStringEdit.h"
@@ -167,5 +167,5 @@ void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t 
         }
         _whisperList->selectUser(otherId);
     }
-    _whisperPartner = otherId;
+    _session.chat().setWhisperPartner(otherId);
 }

@@ -147,7 +147,7 @@ TEST_F(RoomConnection, LogonAndItsRepliesMoveTheStages)
                          "C>S 3/120 (0)"}));
     EXPECT_EQ(room->getRoomTitle(), u"自选场 - 新手一区");
     EXPECT_TRUE(room->isFirstPresentReplyPending());
-    EXPECT_EQ(room->getLastHallChatTime(), clockSeconds);
+    EXPECT_EQ(room->session().chat().lastHallChatTime(), clockSeconds);
     EXPECT_EQ(room->hooks, (Lines{"lookOnTable 12 0"}));
     EXPECT_EQ(room->getPendingTableId(), IGameRoom::kNoTable);
     EXPECT_TRUE(host.popups.empty());
