@@ -19,6 +19,7 @@
 #include "session/RoomCatalogue.h"
 #include "session/RoomChatModel.h"
 #include "session/RoomConnection.h"
+#include "session/RoomPairingModel.h"
 #include "session/RoomSeatingModel.h"
 
 #include <atomic>
@@ -186,6 +187,10 @@ public:
     // (RoomChatModel.cpp).
     RoomChatModel& chat() { return _chat; }
     const RoomChatModel& chat() const { return _chat; }
+    // Automatic pairing's requests, waiting count and last seat
+    // (RoomPairingModel.cpp).
+    RoomPairingModel& pairing() { return _pairing; }
+    const RoomPairingModel& pairing() const { return _pairing; }
 
 private:
     void prepareLogon();
@@ -199,6 +204,7 @@ private:
     CClientUserItem* _ownUserItem = nullptr;
     RoomSeatingModel _seating{*this};
     RoomChatModel _chat{*this};
+    RoomPairingModel _pairing{*this};
     std::string _serverHost;
     uint16_t _serverPort = 0;
     tagGameServer _gameServer{};

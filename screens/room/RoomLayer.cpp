@@ -242,8 +242,8 @@ void RoomLayer::onLogonFinished()
     resetOnlinePresents();
     _firstPresentReplyPending = true;
     queryOnlinePresent();
-    _waitingCount = 0;
-    _pairing = false;
+    _session.pairing().setWaitingCount(0);
+    _session.pairing().setPairing(false);
     if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
     _askedToLeave.clear();
     _session.chat().setLastHallChatTime(now());
@@ -287,8 +287,9 @@ void RoomLayer::onTimer(float)
             if (_host && _host->findServerOnlineCount(_session.gameServer().serverId, online))
                 _session.setOnlineCount(online);
             if (_pairingAreaBuilt) {
-                _waitingCount = room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand());
-                showPlayerCounter(_waitingCount);
+                _session.pairing().setWaitingCount(
+                    room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand()));
+                showPlayerCounter(_session.pairing().waitingCount());
             }
         }
         return;
@@ -416,8 +417,9 @@ void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
             _pairingAreaBuilt = true;
         }
         refreshAutoPairLabels();
-        _waitingCount = room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand());
-        showPlayerCounter(_waitingCount);
+        _session.pairing().setWaitingCount(
+            room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand()));
+        showPlayerCounter(_session.pairing().waitingCount());
         _pairingAreaShown = true;
         tables = 0;
     } else {
@@ -431,7 +433,7 @@ void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
 
 void RoomLayer::closeRatedGamePanel()
 {
-    _pairing = false;
+    _session.pairing().setPairing(false);
     if (_ratedGamePanel) {
         _ratedGamePanel->endPairing();
         _ratedGamePanel->show(false);

@@ -178,9 +178,6 @@ public:
     // Users the player asked to leave his table (filled by the table windows).
     std::vector<uint32_t>& askedToLeaveList() { return _askedToLeave; }
     bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
-    // Rooms of kind 1 and 2: the last seat the own user took (0xFFFF: none).
-    uint16_t getLastPairingTable() const { return _lastPairingTable; }
-    uint16_t getLastPairingChair() const { return _lastPairingChair; }
 
 protected:
     // The avatars of the recommended games (pairing rooms).
@@ -216,8 +213,6 @@ public:
     bool isQuickJoinShown() const { return _quickJoinShown; }
     bool isPairingAreaShown() const { return _pairingAreaShown; }
     bool isPairingAreaBuilt() const { return _pairingAreaBuilt; }
-    bool isPairing() const { return _pairing; }
-    uint32_t getWaitingCount() const { return _waitingCount; }
     bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
     GameListModel& getTableList() { return _session.tables(); }
     uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
@@ -546,8 +541,6 @@ private:
     bool _quickJoinShown = true;
     bool _pairingAreaShown = false;
     bool _pairingAreaBuilt = false;
-    bool _pairing = false;
-    uint32_t _waitingCount = 0;
     std::u16string _roomTitle;
     std::vector<uint32_t> _askedToLeave;
 
@@ -572,8 +565,6 @@ private:
     // users
     bool _showProfileOnNextRecord = false;
     bool _societyInvitationOpen = false;
-    uint16_t _lastPairingTable = kInvalidTableId;
-    uint16_t _lastPairingChair = kInvalidChairId;
     std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
 
     // chat and user menus

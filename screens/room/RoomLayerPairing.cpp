@@ -217,12 +217,11 @@ void RoomLayer::requestAutoPair()
     }
     const int rule = room::readFavorite(room::kFavoriteRuleKey);
     const int wager = room::readFavorite(room::kFavoriteWagerKey);
-    const uint8_t request[2] = {uint8_t(rule), uint8_t(_session.roomKind() == 2 ? wager : 0)};
-    sendRequest(room::kMainUser, room::kSubAutoPair, request, sizeof request);
+    _session.pairing().sendAutoPair(uint8_t(rule), uint8_t(_session.roomKind() == 2 ? wager : 0));
 }
 
 void RoomLayer::cancelAutoPair()
 {
     if (isPlaying()) return;
-    sendRequest(room::kMainUser, room::kSubAutoPairCancel);
+    _session.pairing().sendAutoPairCancel();
 }

@@ -488,13 +488,12 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
     clearPendingSeat();
     if (usersPairingRoom(_session.roomKind())) {
         // The opponent of the last pairing table is gone from its chair.
-        if (_lastPairingTable != kInvalidTableId) {
-            const uint16_t opponent = uint16_t((_lastPairingChair + 1) % 2);
-            if (roomusers::seatInList(_lastPairingTable, opponent, _session.tables().size()))
-                _session.tables().setChairUser(_lastPairingTable, opponent, nullptr);
+        if (_session.pairing().lastTable() != kInvalidTableId) {
+            const uint16_t opponent = uint16_t((_session.pairing().lastChair() + 1) % 2);
+            if (roomusers::seatInList(_session.pairing().lastTable(), opponent, _session.tables().size()))
+                _session.tables().setChairUser(_session.pairing().lastTable(), opponent, nullptr);
         }
-        _lastPairingTable = t;
-        _lastPairingChair = c;
+        _session.pairing().setLastSeat(t, c);
     }
     openTable(t);
     closeRatedGamePanel();

@@ -873,12 +873,12 @@ TEST_F(UsersTest, PairingRoomsRememberTheOwnSeat)
     configure(1, 0);
     user(100, UserWire::enteredBody(UserWire::entered(kOwnUserId), u"本人"));
     user(104, UserWire::statusBody(kOwnUserId, UserWire::block(6, 1, 2)));
-    EXPECT_EQ(room->getLastPairingTable(), 6);
-    EXPECT_EQ(room->getLastPairingChair(), 1);
+    EXPECT_EQ(room->session().pairing().lastTable(), 6);
+    EXPECT_EQ(room->session().pairing().lastChair(), 1);
     user(104, UserWire::statusBody(kOwnUserId, UserWire::block(0xFFFF, 0xFFFF, 1)));
     room->events.clear();
     user(104, UserWire::statusBody(kOwnUserId, UserWire::block(9, 0, 2)));
-    EXPECT_EQ(room->getLastPairingTable(), 9);
+    EXPECT_EQ(room->session().pairing().lastTable(), 9);
     EXPECT_EQ(room->events, (Lines{"pending cleared", "open 9"}));
 }
 
