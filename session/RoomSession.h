@@ -21,6 +21,7 @@
 #include "session/RoomConnection.h"
 #include "session/RoomPairingModel.h"
 #include "session/RoomSeatingModel.h"
+#include "session/RoomUserMenuModel.h"
 
 #include <atomic>
 #include <cstddef>
@@ -191,6 +192,9 @@ public:
     // (RoomPairingModel.cpp).
     RoomPairingModel& pairing() { return _pairing; }
     const RoomPairingModel& pairing() const { return _pairing; }
+    // What the user menus leave behind (RoomUserMenuModel.cpp).
+    RoomUserMenuModel& userMenus() { return _userMenus; }
+    const RoomUserMenuModel& userMenus() const { return _userMenus; }
 
 private:
     void prepareLogon();
@@ -205,6 +209,7 @@ private:
     RoomSeatingModel _seating{*this};
     RoomChatModel _chat{*this};
     RoomPairingModel _pairing{*this};
+    RoomUserMenuModel _userMenus{*this};
     std::string _serverHost;
     uint16_t _serverPort = 0;
     tagGameServer _gameServer{};

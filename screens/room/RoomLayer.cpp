@@ -245,7 +245,7 @@ void RoomLayer::onLogonFinished()
     _session.pairing().setWaitingCount(0);
     _session.pairing().setPairing(false);
     if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
-    _askedToLeave.clear();
+    _session.userMenus().askedToLeaveList().clear();
     _session.chat().setLastHallChatTime(now());
     if (_pendingTableId != kNoTable) {
         lookOnTable(_pendingTableId, 0);

@@ -172,11 +172,6 @@ public:
     {
         sendRequest(mainCommand, subCommand, body, size);
     }
-    // The user menus ask for a user's details: the next 3/101 opens the profile.
-    void setShowProfileOnNextRecord(bool shown) { _showProfileOnNextRecord = shown; }
-    bool isShowProfileOnNextRecord() const { return _showProfileOnNextRecord; }
-    // Users the player asked to leave his table (filled by the table windows).
-    std::vector<uint32_t>& askedToLeaveList() { return _askedToLeave; }
     bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
 
 protected:
@@ -198,7 +193,6 @@ private:
     // A user who left the room: out of the whisper partners, and no longer
     // the whisper target, when he was a partner.
     void removeWhisperPartner(uint32_t userId);
-    bool isAskedToLeave(uint32_t userId) const;
     uint16_t ownTableId() const;
 
 public:
@@ -542,7 +536,6 @@ private:
     bool _pairingAreaShown = false;
     bool _pairingAreaBuilt = false;
     std::u16string _roomTitle;
-    std::vector<uint32_t> _askedToLeave;
 
     static inline std::atomic<int> s_tickCount{0};
 
@@ -563,12 +556,8 @@ private:
     PopupLayer* _invitationPopup = nullptr; // retained while open
     static inline bool s_gameInvitationOpen = false;
     // users
-    bool _showProfileOnNextRecord = false;
     bool _societyInvitationOpen = false;
     std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
-
-    // chat and user menus
-    int64_t _lastInvitationTime = 0; // the room menu's last game invitation
 
     // ---- pairing, recommended games, system messages, settings ----
     // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomLayerSettings.cpp)

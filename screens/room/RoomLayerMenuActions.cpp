@@ -65,9 +65,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
     const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : own.userId;
     switch (tag) {
     case usermenus::kDetails: {
-        _showProfileOnNextRecord = true;
-        const uint32_t id = his.userId;
-        sendRequest(room::kMainUser, room::kSubUserDetails, &id, sizeof id);
+        _session.userMenus().requestUserDetails(his.userId);
         break;
     }
     case usermenus::kSociety:
@@ -105,11 +103,11 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
     }
     case usermenus::kInvite: {
         const int64_t current = now();
-        if (current <= _lastInvitationTime + kInvitationSeconds) {
+        if (current <= _session.userMenus().lastInvitationTime() + kInvitationSeconds) {
             if (_publicChat) _publicChat->addSystemMessage(u"操作过快，请歇一歇吧！");
             break;
         }
-        _lastInvitationTime = current; // kept even when nothing goes out below
+        _session.userMenus().setLastInvitationTime(current); // kept even when nothing goes out below
         if (own.userStatus == kStatusPlaying || own.userStatus == 5 || own.tableId == kInvalidTableId) break;
         uint8_t body[9] = {};
         const uint16_t serverId = _session.gameServer().serverId;

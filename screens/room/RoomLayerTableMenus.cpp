@@ -10,8 +10,7 @@
 
 void RoomLayer::requestUserDetails(uint32_t userId)
 {
-    _showProfileOnNextRecord = true;
-    sendRequest(room::kMainUser, room::kSubUserDetails, &userId, sizeof userId);
+    _session.userMenus().requestUserDetails(userId);
 }
 
 void RoomLayer::showUserSociety(uint32_t societyId)

@@ -388,13 +388,7 @@ bool RoomLayer::sendTableMessage(ITableWindow* window, const TableOutMessage& me
 bool RoomLayer::askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId)
 {
     static_cast<void>(window);
-    if (_session.users().FindUserById(userId)) {
-        if (std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) == _askedToLeave.end())
-            _askedToLeave.push_back(userId);
-        const KickFromTableRequest request{userId, tableId};
-        sendRequest(kMainUser, kSubKickFromTable, &request, sizeof request);
-    }
-    return true;
+    return _session.userMenus().askUserToLeave(userId, tableId);
 }
 
 void RoomLayer::setTableVoiceState(uint16_t tableId, const uint8_t* voice)

@@ -160,8 +160,7 @@ void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
     if (IClientUserItem* known = _session.users().FindUserById(record.userId)) {
         // The whole record, silently: the details reply of a user menu.
         static_cast<CClientUserItem*>(known)->SetUserData(record);
-        if (_showProfileOnNextRecord) {
-            _showProfileOnNextRecord = false;
+        if (_session.userMenus().takeShowProfile()) {
             if (_host) _host->showUserProfile(record.userId == loggedInUserId(), &record);
         }
         return;
@@ -237,11 +236,6 @@ void RoomLayer::refreshUserRows(uint32_t userId)
 uint16_t RoomLayer::ownTableId() const
 {
     return _session.ownUserItem() ? _session.ownUserItem()->TableId() : kInvalidTableId;
-}
-
-bool RoomLayer::isAskedToLeave(uint32_t userId) const
-{
-    return std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) != _askedToLeave.end();
 }
 
 void RoomLayer::placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId)
@@ -412,7 +406,7 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
             // a member's own list asks once more.
             if (item->Relation() == roomusers::kRelationIgnored)
                 sendRemovalRequest(roomusers::kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
-            if (me.memberLevel >= 2 && isAskedToLeave(user.userId))
+            if (me.memberLevel >= 2 && _session.userMenus().isAskedToLeave(user.userId))
                 sendRemovalRequest(roomusers::kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
         }
         return;
@@ -439,7 +433,7 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
         if (!own && s == roomusers::kStatusJustSeated && me.tableId == t) {
             if (item->Relation() == roomusers::kRelationIgnored)
                 sendRemovalRequest(roomusers::kSubRemoveSeated, t, c, user.userId);
-            if (me.memberLevel >= 2 && isAskedToLeave(user.userId))
+            if (me.memberLevel >= 2 && _session.userMenus().isAskedToLeave(user.userId))
                 sendRemovalRequest(roomusers::kSubRemoveSeated, t, c, user.userId);
         }
         placeInChair(item, t, c);

@@ -615,7 +615,7 @@ TEST_F(GameLayerTest, TheRoomsUsersReachTheChoosersCountAndTheProfile)
     info.tableId = info.chairId = 0xFFFF;
     for (uint16_t& table : info.watchedTables) table = 0xFFFF;
     info.userStatus = 1;
-    room->setShowProfileOnNextRecord(true);
+    room->session().userMenus().setShowProfileOnNextRecord(true);
     room->onMessage(3 | (101u << 16), reinterpret_cast<const uint8_t*>(&info), sizeof info);
     UserInfoPanel* profile = game->getPlazaLayer()->getUserInfoPanel();
     EXPECT_TRUE(profile->isVisible());

@@ -541,7 +541,7 @@ TEST_F(RoomChat, UserMenuActions)
     EXPECT_EQ(chat->sent[0].main, 3);
     EXPECT_EQ(chat->sent[0].sub, 20);
     EXPECT_EQ(chat->sent[0].body, (Bytes{0xD2, 0x07, 0, 0})); // 2002
-    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+    EXPECT_TRUE(room->session().userMenus().isShowProfileOnNextRecord());
 
     // Stale targets: he stands in the room.
     room->onUserMenuItem(3003, kOtherId);
@@ -674,7 +674,7 @@ TEST_F(RoomChat, TheTableMenuReachesTheRoomsConnectionPanelsAndWhisperView)
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].sub, 20);
     EXPECT_EQ(chat->sent[0].body, (Bytes{0xD2, 0x07, 0, 0}));
-    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+    EXPECT_TRUE(room->session().userMenus().isShowProfileOnNextRecord());
 
     // The table's society entry leaves the panel's state alone.
     forTables.showUserSociety(31);

@@ -643,7 +643,7 @@ TEST_F(RoomConnection, ATableAsksForAUsersDetails)
     const std::vector<ReceivedMessage> asked = server.received(3, 20);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].payload, u32s({77}));
-    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+    EXPECT_TRUE(room->session().userMenus().isShowProfileOnNextRecord());
 }
 
 } // namespace

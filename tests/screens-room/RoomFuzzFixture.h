@@ -188,7 +188,8 @@ inline void populateRoom(RoomLayer& room)
         record.privilegeRank = other.rank;
         room.getUserManager().AddOrUpdateUser(&record);
     }
-    if (room.askedToLeaveList().empty()) room.askedToLeaveList().push_back(2001);
+    if (room.session().userMenus().askedToLeaveList().empty())
+        room.session().userMenus().askedToLeaveList().push_back(2001);
 }
 
 // Flags: 1 an own user, 2 playing, 4 seated at table 3 with its window, 8

@@ -433,10 +433,10 @@ TEST_F(UsersTest, FullRecordsReplaceSilentlyAndMayOpenTheProfile)
     EXPECT_TRUE(host.counts.empty());
     EXPECT_TRUE(host.profiles.empty());
 
-    room->setShowProfileOnNextRecord(true);
+    room->session().userMenus().setShowProfileOnNextRecord(true);
     user(101, UserWire::infoBody(info, u"新名"));
-    EXPECT_FALSE(room->isShowProfileOnNextRecord());
-    room->setShowProfileOnNextRecord(true);
+    EXPECT_FALSE(room->session().userMenus().isShowProfileOnNextRecord());
+    room->session().userMenus().setShowProfileOnNextRecord(true);
     user(101, UserWire::infoBody(UserWire::info(kOwnUserId), u"本人"));
     EXPECT_EQ(host.profiles, (Lines{"user 2002", "own"}));
 
@@ -776,7 +776,7 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
         SCOPED_TRACE(c.name);
         room->getUserManager().RemoveAllSilently();
         room->session().setOwnUserItem(nullptr);
-        room->askedToLeaveList().clear();
+        room->session().userMenus().askedToLeaveList().clear();
         relations.ignored.clear();
         relations.friends.clear();
         configure(3, 10);
@@ -799,7 +799,7 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
             user(100, UserWire::enteredBody(other, u"他人"));
             if (c.relation == 2) relations.ignored.insert(2002);
             if (c.relation == 1) relations.friends.insert(2002);
-            if (c.askedToLeave) room->askedToLeaveList().push_back(2002);
+            if (c.askedToLeave) room->session().userMenus().askedToLeaveList().push_back(2002);
         }
         room->events.clear();
         user(104, UserWire::statusBody(c.own ? kOwnUserId : 2002, c.after));
