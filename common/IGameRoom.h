@@ -24,34 +24,34 @@ public:
     // Starts connecting to the server set last; false when nothing started.
     virtual bool connectRoom() = 0;
     // The record of the player's own user item; null before the room knows him.
-    virtual tagUserData* ownUserData() { return nullptr; }
+    virtual tagUserData* ownUserData() = 0;
     // Redraws the rows of that user, whose relation to the player changed.
-    virtual void refreshUserRows(uint32_t userId) {}
+    virtual void refreshUserRows(uint32_t userId) = 0;
     // Sends on the room's connection.
-    virtual void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) {}
+    virtual void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) = 0;
     // The online presents' schedule (main 3 sub 120) and the claim of the
     // present panel's current present (main 3 sub 121) on the room's connection.
-    virtual void queryOnlinePresent() {}
-    virtual void claimOnlinePresent() {}
+    virtual void queryOnlinePresent() = 0;
+    virtual void claimOnlinePresent() = 0;
     // The plaza's voice events for a table's voice room (roles 1 listener,
     // 2 guest, 3 anchor), told to the table's other players.
-    virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
-    virtual void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
-    virtual void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) {}
+    virtual void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) = 0;
+    virtual void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) = 0;
+    virtual void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) = 0;
 
     // ---- settings ----
     // The settings panel saved its keys: the room sends the refuse flags and
     // sets every board it reaches.
-    virtual void onSettingsSaved() {}
+    virtual void onSettingsSaved() = 0;
     // ---- end of settings ----
 
     // ---- voice chat ----
     // Who speaks in the voice room of that table: count pairs {u32 member
     // id, u32 status} for its open window; false when no window is open.
-    virtual bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) { return false; }
+    virtual bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) = 0;
     // The shown room's number of tables, and watching one of them (a shared
     // game of the society chat).
-    virtual uint16_t roomTableCount() const { return 0; }
-    virtual bool lookOnTable(uint16_t tableId, uint16_t chairId) { return false; }
+    virtual uint16_t roomTableCount() const = 0;
+    virtual bool lookOnTable(uint16_t tableId, uint16_t chairId) = 0;
     // ---- end of voice chat ----
 };

@@ -11,15 +11,27 @@
 
 class ITableWindow;
 
+// A table message a window sends: its class and sub, the window's table id
+// and the data that follows the id on the wire.
+struct TableOutMessage {
+    uint16_t tableClass = 0;
+    uint16_t sub = 0;
+    uint16_t tableId = 0;
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
 class ITableRoom {
 public:
     virtual ~ITableRoom() = default;
 
-    // The window's way out: (1, 1) a framed table message {u16 main, u16 sub,
-    // payload} sent on the room connection (only the table classes 100 and
-    // 200 pass); (4, 105) {u32 user id, u16 table id, 2 bytes} asks a user
-    // to leave the table. False when refused.
-    virtual bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size) = 0;
+    // The window's way out: a table message of class 100 (frame) or 200
+    // (game), sent on the room connection as {table id, data}; other
+    // classes are refused (false).
+    virtual bool sendTableMessage(ITableWindow* window, const TableOutMessage& message) = 0;
+    // The table menu asks the server to have that user leave the table
+    // (main 4 sub 105); false when refused.
+    virtual bool askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId) = 0;
 
     // Stands up from the own seat or leaves the watched table, and removes
     // its window.
@@ -49,9 +61,9 @@ public:
     // Start in arena and wealth rooms: the room's pairing popup, shown in its
     // current state (idle unless a pairing runs); its main button then asks
     // for an opponent.
-    virtual void showRatedGamePanel() {}
+    virtual void showRatedGamePanel() = 0;
     // Table chat and notices: a table's system notice makes the room leave.
-    virtual void leaveRoom() {}
+    virtual void leaveRoom() = 0;
 
     // User menus.
     // What the table's user menu asks of the room: the player's details
@@ -60,19 +72,19 @@ public:
     // request naming the own user and him (17/102 friend, 17/107
     // blacklist), and a whisper typed in the menu's popup, which the room
     // sends and shows in its whisper view.
-    virtual void requestUserDetails(uint32_t userId) {}
-    virtual void showUserSociety(uint32_t societyId) {}
-    virtual void showUserRecords(uint32_t userId) {}
-    virtual void openUserGifts(uint32_t userId) {}
-    virtual void sendUserRelationRequest(uint16_t sub, uint32_t otherId) {}
-    virtual void whisperFromMenu(uint32_t userId, const std::u16string& text) {}
+    virtual void requestUserDetails(uint32_t userId) = 0;
+    virtual void showUserSociety(uint32_t societyId) = 0;
+    virtual void showUserRecords(uint32_t userId) = 0;
+    virtual void openUserGifts(uint32_t userId) = 0;
+    virtual void sendUserRelationRequest(uint16_t sub, uint32_t otherId) = 0;
+    virtual void whisperFromMenu(uint32_t userId, const std::u16string& text) = 0;
 
     // Table buttons.
     // Start in a scoring table (mode 5): the room's automatic pairing.
-    virtual void startAutoPair() {}
+    virtual void startAutoPair() = 0;
     // Share: the society chat shares the game of this table of the room's
     // server (0xFFFF in arena and wealth rooms, where no table is named).
-    virtual void shareTableGame(uint16_t tableIdOrNone) {}
+    virtual void shareTableGame(uint16_t tableIdOrNone) = 0;
     // "plaza_guide.png": the plaza's guide panel.
-    virtual void showGuidePanel() {}
+    virtual void showGuidePanel() = 0;
 };

@@ -39,9 +39,13 @@ public:
     // information, 3/104 end of the initial users, 3/107 rights), main 4 the
     // table's user records. False when refused.
     virtual bool onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size) = 0;
-    // Frames a message for the server: {main, sub} then, for mains 100 and
-    // 200, the table id in front of the data; handed to the room's
-    // sendFromTable. False when refused (data too long, no room).
+    // A server message of a table class (100 frame, 200 game) as the room
+    // received it, for the table `tableId`. False when refused.
+    virtual bool onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                                size_t size) = 0;
+    // A message for the server, handed to the room's sendTableMessage with
+    // the window's table id (which goes in front of the data for mains 100
+    // and 200). False when refused (data too long, no room).
     virtual bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) = 0;
 
     // The window is about to be hidden behind another.

@@ -9,7 +9,7 @@
 // share alone is engine_graph_bench's BM_BuildAndClearListeningRows).
 #include "engine/2d/Scene.h"
 #include "screens/room/GameListControl.h"
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
 

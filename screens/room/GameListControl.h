@@ -5,7 +5,7 @@
 // and their order live in the room's GameListModel; this draws them.
 
 #include "engine/base/Ref.h"
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 #include "widgets/ListControlBase.h"
 
 #include <functional>

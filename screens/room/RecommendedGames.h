@@ -7,6 +7,8 @@
 //
 // Also the server's system message (1000/1), read here apart from its effects.
 
+#include "session/RoomCatalogue.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -65,13 +67,6 @@ static_assert(offsetof(SystemMessageHead, count1) == 6, "count 1 at 6");
 static_assert(offsetof(SystemMessageHead, count2) == 10, "count 2 at 10");
 
 namespace room {
-
-enum : uint16_t {
-    kSubRecommendedOne = 1,
-    kSubRecommendedAll = 2,
-    kSubRecommendedCounts = 3,
-    kSubRecommendedRemove = 4,
-};
 
 // "竞猜第一阶段", "竞猜第二阶段", "竞猜截止投注"; empty for other stages.
 std::u16string betStageText(uint8_t stage);

@@ -17,9 +17,9 @@
 #include "screens/room/IRoomHost.h"
 #include "screens/room/PairingRules.h"
 #include "screens/room/RatedGamePanel.h"
-#include "screens/room/RoomMessages.h"
 #include "screens/room/SeatingRules.h"
-#include "screens/room/TableState.h"
+#include "session/RoomCatalogue.h"
+#include "session/TableState.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 #include "widgets/UserListControl.h"
@@ -62,93 +62,29 @@ std::u16string decimal(int64_t value)
     return toWideString(std::to_string(value));
 }
 
-bool isBusy(NetState state)
-{
-    return state == NET_CONNECTED || state == NET_CONNECTING || state == NET_CLOSING;
-}
+const char* const kBacklogKey = "room backlog";
 
 } // namespace
-
-// ---- the connection's callbacks ----
-
-RoomConnection::~RoomConnection()
-{
-    if (_backlogScheduled)
-        cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(RoomConnection::takeBacklog),
-                                                                     this);
-    stopNetworkThread();
-}
-
-void RoomConnection::onMessage(uint32_t command, const uint8_t* payload, uint16_t size)
-{
-    if (!_backlogScheduled) {
-        cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(RoomConnection::takeBacklog),
-                                                                   this, 0.f, false);
-        _backlogScheduled = true;
-    }
-    const uint16_t main = commandMain(command), sub = commandSub(command);
-    const bool light = (main == kMainLogon && sub == kSubHeartbeat) ||
-        (main == kMainUser && (sub == kSubHallChat || sub == kSubWhisper));
-    if (!light) _otherMessageSeen = true;
-    _room.onMessage(command, payload, size);
-}
-
-void RoomConnection::takeBacklog(float)
-{
-    _room.drawPendingChat();
-    // The pump hands over 3 messages a frame. Behind a chat flood a heartbeat
-    // answer came too late and the room left; chat lines draw nothing while
-    // a backlog is taken in, so batches of them are taken here at once. A
-    // batch with any other message ends the frame's share.
-    _room.setTakingBacklog(true);
-    for (int batch = 0; batch < kBacklogBatchesPerFrame && receiveQueueSize() > 0; ++batch) {
-        _otherMessageSeen = false;
-        dispatchMessages();
-        if (_otherMessageSeen) break;
-    }
-    _room.setTakingBacklog(false);
-}
-
-void RoomConnection::onConnected()
-{
-    _room.onConnected();
-}
-
-void RoomConnection::onConnectTimeout()
-{
-    _room.onConnectTimeout();
-}
-
-void RoomConnection::onDisconnected(int reason)
-{
-    _room.onDisconnected(reason);
-}
-
-void RoomConnection::onConnectFailed(int code)
-{
-    _room.onConnectFailed(code);
-}
-
-void RoomConnection::onRequestsAfterClose()
-{
-    _room.onRequestsAfterClose();
-}
 
 // ---- life ----
 
 RoomLayer::RoomLayer()
 {
     ResourceManager::getInstance()->addCustomFaceObserver(this);
-    _userManager.SetSink(this);
+    _session.users().SetSink(this);
+    // The session's own requests take the screen's path, which tests watch.
+    _session.requestOutlet = [this](uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) {
+        sendRequest(mainCommand, subCommand, body, size);
+    };
 }
 
 RoomLayer::~RoomLayer()
 {
     // No callback may reach a half-destroyed room.
-    _connection.stopNetworkThread();
-    if (_switchPending)
-        cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch),
-                                                                     this);
+    _session.connection().stopNetworkThread();
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    if (_switchScheduled) scheduler->unschedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch), this);
+    if (_backlogScheduled) scheduler->unschedule(kBacklogKey, &_session);
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
     if (_invitationPopup) {
         // Its answer would reach a room that is gone.
@@ -160,7 +96,7 @@ RoomLayer::~RoomLayer()
     if (_userList) _userList->release();
     if (_gameList) {
         _gameList->detachModel();
-        _tableList.setView(nullptr);
+        _session.tables().setView(nullptr);
     }
 }
 
@@ -184,13 +120,13 @@ void RoomLayer::show(bool visible)
     DelayInitLayer::show(visible);
     if (visible) {
         setTableTabsShown(true);
-        if (_roomKind <= 2) {
+        if (_session.roomKind() <= 2) {
             _tableListShown = false;
             _quickJoinShown = false;
             _pairingAreaShown = true;
         } else {
             _tableListShown = true;
-            _quickJoinShown = _roomKind != 6;
+            _quickJoinShown = _session.roomKind() != 6;
             _pairingAreaShown = false;
         }
     }
@@ -214,177 +150,66 @@ uint32_t RoomLayer::loggedInUserId() const
 
 void RoomLayer::setGameServer(const tagGameServer& server)
 {
-    _gameServer = server;
-    _serverHost = toUtf8String(fieldText(server, offsetof(tagGameServer, serverAddress), 32));
-    _serverPort = server.port;
-    // While a connection is up the address waits for connectRoom.
-    if (!isBusy(_connection.getState())) _connection.setAddress({_serverHost, _serverPort});
-}
-
-void RoomLayer::prepareLogon()
-{
-    _closeOnConnect = false; // a new way in cancels a leave made while connecting
-    // On the UI thread: the user-default store and the player's record are
-    // read here, never on the network thread.
-    const std::u16string machineId = MachineIdentity::get();
-    uint32_t userId = 0;
-    char16_t digest[33] = {};
-    if (CGlobalUserInfo::instance) {
-        const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
-        userId = user.userId;
-        std::memcpy(digest, user.passwordDigest, sizeof digest);
-        digest[32] = 0;
-    }
-    RoomLogonRequest request = makeRoomLogonRequest(userId, digest, machineId.c_str());
-    std::memset(digest, 0, sizeof digest);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&request);
-    {
-        std::lock_guard<std::mutex> lock(_logonMutex);
-        _preparedLogon.assign(bytes, bytes + sizeof request);
-    }
-    std::memset(&request, 0, sizeof request); // the digest is a password-equivalent credential
+    _session.setGameServer(server);
 }
 
 bool RoomLayer::connectRoom()
 {
-    prepareLogon();
-    // What the last connection raised belongs to a room already left.
-    if (!_switchPending) resetConnectionFlags();
-    const NetDelegate::ServerAddress& live = _connection.address();
-    if (isBusy(_connection.getState()) && (live.host != _serverHost || live.port != _serverPort)) {
-        // The old connection would keep the player on the old server: close
-        // it, then connect the new address (pollServerSwitch).
-        _switchPending = true;
-        _connection.closeOrderly();
+    const bool started = _session.connectRoom();
+    if (_session.isSwitchPending() && !_switchScheduled) {
         // On the director's scheduler: it runs whether or not the room is in the scene.
         cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch),
                                                                    this, 0.f, false);
-        return true;
+        _switchScheduled = true;
     }
-    _connection.setAddress({_serverHost, _serverPort});
-    return _connection.connect();
-}
-
-void RoomLayer::onRequestsAfterClose()
-{
-    // While switching servers the new address is connected by the switch:
-    // the requests go there, behind its logon.
-    if (_switchPending) return;
-    prepareLogon();
-    _connection.connect();
+    return started;
 }
 
 void RoomLayer::pollServerSwitch(float)
 {
-    const NetState state = _connection.getState();
-    if (state == NET_CONNECTED) {
-        _connection.closeOrderly(); // it was still connecting when the switch began
-        return;
-    }
-    if (isBusy(state)) return;
+    if (_session.pollServerSwitch()) return;
     cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch),
                                                                  this);
-    _switchPending = false;
-    resetConnectionFlags(); // the old connection's time-out or failure is not the new one's
-    _connection.setAddress({_serverHost, _serverPort});
-    _connection.connect();
+    _switchScheduled = false;
 }
 
 void RoomLayer::sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)
 {
-    // The old server's connection already closed: the switch goes on first,
-    // or the request would reopen it.
-    if (_switchPending && !isBusy(_connection.getState())) pollServerSwitch(0.f);
-    if (!isBusy(_connection.getState())) prepareLogon();
-    _connection.sendRequest(mainCommand, subCommand, body, size);
+    _session.sendRequest(mainCommand, subCommand, body, size);
 }
 
-void RoomLayer::onConnected()
+void RoomLayer::onRoomMessagesStarted()
 {
-    // Network thread: the prepared logon goes ahead of any request that
-    // was queued while the connection opened.
-    if (_closeOnConnect.exchange(false)) {
-        _connection.closeOrderly();
-        return;
-    }
-    std::vector<uint8_t> logon;
-    {
-        std::lock_guard<std::mutex> lock(_logonMutex);
-        logon = _preparedLogon;
-    }
-    if (!logon.empty()) _connection.sendFirst(kMainLogon, kSubLogonRequest, logon.data(), logon.size());
-    std::fill(logon.begin(), logon.end(), 0);
-    _logonTicks = 0;
-    _stage = kStageLogonSent;
+    if (_backlogScheduled) return;
+    // Keyed to the session, not to the layer: a layer out of the scene is
+    // paused, and the connection is still taken in then.
+    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float dt) { takeBacklog(dt); }, &_session, 0.f,
+                                                               false, kBacklogKey);
+    _backlogScheduled = true;
 }
 
-void RoomLayer::onConnectTimeout()
+void RoomLayer::takeBacklog(float)
 {
-    _connectTimedOut = true;
-}
-
-void RoomLayer::onDisconnected(int reason)
-{
-    if (reason == NetDelegate::REASON_CLOSED) return;
-    _stage = kStageClosed;
-    _connectionClosed = true;
-}
-
-void RoomLayer::onConnectFailed(int)
-{
-    _stage = kStageClosed;
-    _connectFailed = true;
-}
-
-void RoomLayer::resetConnectionFlags()
-{
-    _connectTimedOut = false;
-    _connectionClosed = false;
-    _connectFailed = false;
-    _heartbeatAnswered = true;
-    _heartbeatMisses = 0;
+    drawPendingChat();
+    setTakingBacklog(true);
+    _session.takeBacklog();
+    setTakingBacklog(false);
 }
 
 // ---- logon ----
 
-void RoomLayer::onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+void RoomLayer::onLogonRefused(const std::u16string& reason)
 {
-    _lastRouting.handled = handleLogonMessage(sub, body, size);
+    if (!reason.empty()) queuePopup(kTitleMessage, reason, kLogonFailureSeconds);
+    leaveRoom();
 }
 
-bool RoomLayer::handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+void RoomLayer::onNewVersionRequired()
 {
-    switch (sub) {
-    case kSubLogonSuccess:
-        if (size != 8) return false;
-        _rights = readAt<uint32_t>(body, 0);
-        _secondRights = readAt<uint32_t>(body, 4);
-        _stage = kStageLogonAccepted;
-        return true;
-    case kSubLogonFailure: {
-        if (size < 4) return false;
-        const std::u16string reason = boundedUnits(body + 4, (size - 4) / 2);
-        if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-        _stage = kStageClosed;
-        if (!reason.empty()) queuePopup(kTitleMessage, reason, kLogonFailureSeconds);
-        leaveRoom();
-        return true;
-    }
-    case kSubLogonFinished: onLogonFinished(); return true;
-    case kSubNewVersion: {
-        if (size != 10) return false;
-        IRoomHost* host = _host;
-        queuePopup(kTitleMessage, kTextNewVersion, kNewVersionSeconds, [host](int) {
-            if (host) host->exitGame();
-        });
-        _connection.clearLastRequest();
-        if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-        _stage = kStageClosed;
-        return true;
-    }
-    case kSubHeartbeat: _heartbeatAnswered = true; return true;
-    default: return false;
-    }
+    IRoomHost* host = _host;
+    queuePopup(kTitleMessage, kTextNewVersion, kNewVersionSeconds, [host](int) {
+        if (host) host->exitGame();
+    });
 }
 
 std::u16string RoomLayer::roomTitleFor(uint16_t kind, const std::u16string& serverName)
@@ -403,25 +228,25 @@ std::u16string RoomLayer::roomTitleFor(uint16_t kind, const std::u16string& serv
 
 void RoomLayer::onLogonFinished()
 {
-    _stage = kStageInRoom;
     if (isBuilt()) {
         if (_roomTab) _roomTab->setEnabled(false); // the hall is in front
         setTableTabsShown(true);
     }
-    if (_ownUserItem && _ownUserItem->UserData()->tableId != kInvalidTableId)
-        openTable(_ownUserItem->UserData()->tableId);
-    _roomTitle = roomTitleFor(_gameServer.serverKind, fieldText(_gameServer, offsetof(tagGameServer, serverName), 32));
+    if (_session.ownUserItem() && _session.ownUserItem()->UserData()->tableId != kInvalidTableId)
+        openTable(_session.ownUserItem()->UserData()->tableId);
+    const tagGameServer& server = _session.gameServer();
+    _roomTitle = roomTitleFor(server.serverKind, fieldText(server, offsetof(tagGameServer, serverName), 32));
     if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
     syncRefuseFlags();
     applyBoardSettings();
     resetOnlinePresents();
     _firstPresentReplyPending = true;
     queryOnlinePresent();
-    _waitingCount = 0;
-    _pairing = false;
+    _session.pairing().setWaitingCount(0);
+    _session.pairing().setPairing(false);
     if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
-    _askedToLeave.clear();
-    _lastHallChatTime = now();
+    _session.userMenus().askedToLeaveList().clear();
+    _session.chat().setLastHallChatTime(now());
     if (_pendingTableId != kNoTable) {
         lookOnTable(_pendingTableId, 0);
         _pendingTableId = kNoTable;
@@ -432,8 +257,8 @@ void RoomLayer::onLogonFinished()
 
 bool RoomLayer::isSeatedOrWatching() const
 {
-    if (!_ownUserItem) return false;
-    const tagUserData& user = *_ownUserItem->UserData();
+    if (!_session.ownUserItem()) return false;
+    const tagUserData& user = *_session.ownUserItem()->UserData();
     if (user.tableId != kInvalidTableId) return true;
     for (uint16_t table : user.watchedTables)
         if (table != kInvalidTableId) return true;
@@ -443,80 +268,68 @@ bool RoomLayer::isSeatedOrWatching() const
 void RoomLayer::onTimer(float)
 {
     const int tick = ++s_tickCount;
-    if (_stage == kStageInRoom) {
+    if (_session.stage() == kStageInRoom) {
         // The connection watch.
-        if (_heartbeatAnswered) {
-            _heartbeatMisses = 0;
-        } else if (++_heartbeatMisses > kMaxMissedTicks) {
-            _stage = kStageClosed;
-            _heartbeatAnswered = true;
+        if (!_session.watchHeartbeat()) {
             addSystemLine(kTextConnectionLost);
             leaveRoom();
         }
-        if (tick % kHeartbeatPeriod == kHeartbeatPeriod - 1 && isSeatedOrWatching()) {
-            _heartbeatAnswered = false;
-            _heartbeatMisses = 0;
-            sendRequest(kMainLogon, kSubHeartbeat);
-        }
+        if (_session.heartbeatDue(tick, isSeatedOrWatching())) sendRequest(kMainLogon, kSubHeartbeat);
         tickOnlinePresent();
-        if (_ownUserItem && _ownUserItem->UserData()->userId != loggedInUserId()) leaveRoom();
+        if (_session.ownUserItem() && _session.ownUserItem()->UserData()->userId != loggedInUserId()) leaveRoom();
         if (tick % kResortPeriod == 0) {
             resortTableList();
             if (_userList && _userList->needsResort) _userList->rebuildAll();
         }
-        if ((_roomKind == 1 || _roomKind == 2) && tick % kOnlineCountPeriod == 0) {
+        const uint16_t kind = _session.roomKind();
+        if ((kind == 1 || kind == 2) && tick % kOnlineCountPeriod == 0) {
             uint32_t online = 0;
-            if (_host && _host->findServerOnlineCount(_gameServer.serverId, online)) _gameServer.onlineCount = online;
+            if (_host && _host->findServerOnlineCount(_session.gameServer().serverId, online))
+                _session.setOnlineCount(online);
             if (_pairingAreaBuilt) {
-                _waitingCount = room::pairingPlayerCount(_gameServer.onlineCount, random ? random() : rand());
-                showPlayerCounter(_waitingCount);
+                _session.pairing().setWaitingCount(
+                    room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand()));
+                showPlayerCounter(_session.pairing().waitingCount());
             }
         }
         return;
     }
-    watchLogon();
+    _session.watchLogon(isVisible());
     // Outside the room: the first connection flag set is handled.
-    if (_connectTimedOut.exchange(false)) {
+    switch (_session.takeConnectionEnd()) {
+    case RoomSession::ConnectionEnd::TimedOut:
         leaveRoom();
         queuePopup(kTitleMessage, kTextConnectTimeout, 0);
-    } else if (_connectionClosed.exchange(false)) {
+        break;
+    case RoomSession::ConnectionEnd::Closed:
         leaveRoom();
         queuePopup(kTitleMessage, kTextClosed, 0);
-    } else if (_connectFailed.exchange(false)) {
+        break;
+    case RoomSession::ConnectionEnd::Failed:
         leaveRoom();
         queuePopup(kTitleMessage, kTextConnectFailed, 0);
         if (_host) _host->checkServerMaintenance();
+        break;
+    case RoomSession::ConnectionEnd::None: break;
     }
-}
-
-// A server that takes the logon and never finishes it would leave an empty
-// room with no word: it is given up like a connect time-out.
-void RoomLayer::watchLogon()
-{
-    if (_stage != kStageLogonSent && _stage != kStageLogonAccepted) return;
-    if (++_logonTicks <= kMaxLogonTicks) return;
-    _logonTicks = 0;
-    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-    _stage = kStageClosed;
-    if (isVisible()) _connectTimedOut = true;
 }
 
 // ---- leaving ----
 
 bool RoomLayer::isPlaying() const
 {
-    return _ownUserItem && _ownUserItem->UserStatus() == kStatusPlaying;
+    return _session.ownUserItem() && _session.ownUserItem()->UserStatus() == kStatusPlaying;
 }
 
 void RoomLayer::leaveRoom()
 {
     if (_host) _host->clearOnlinePresentBadge();
-    if (!_ownUserItem) {
+    if (!_session.ownUserItem()) {
         // Not in the room (yet): the connection goes all the same, or a
         // later death of that server would greet the next entry.
-        _ruleBlock = TableRuleBlock{};
-        closeConnection();
-        resetConnectionFlags();
+        _session.clearRuleBlock();
+        _session.closeConnection();
+        _session.resetConnectionFlags();
         show(false);
         if (_host) {
             _host->showPlazaMap();
@@ -524,13 +337,13 @@ void RoomLayer::leaveRoom()
         }
         return;
     }
-    if (_stage != kStageClosed && _ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (_session.stage() != kStageClosed && _session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         showToast(kTextPlaying);
         return;
     }
-    _ruleBlock = TableRuleBlock{};
-    resetConnectionFlags();
-    closeTableWindows(_stage == kStageInRoom);
+    _session.clearRuleBlock();
+    _session.resetConnectionFlags();
+    closeTableWindows(_session.stage() == kStageInRoom);
     _tableListShown = true;
     syncHallAreas();
     clearTableList();
@@ -538,22 +351,14 @@ void RoomLayer::leaveRoom()
     _pendingHallLines.clear();
     _pendingWhispers.clear();
     clearChatPanel();
-    closeConnection();
-    _userManager.RemoveAllSilently();
-    _ownUserItem = nullptr;
+    _session.closeConnection();
+    _session.users().RemoveAllSilently();
+    _session.setOwnUserItem(nullptr);
     show(false);
     if (_host) {
         _host->showPlazaMap();
         _host->runPendingAction();
     }
-}
-
-void RoomLayer::closeConnection()
-{
-    // Read twice: the attempt may complete in between.
-    if (_connection.getState() == NET_CONNECTING) _closeOnConnect = true;
-    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-    _stage = kStageClosed;
 }
 
 // ---- feedback ----
@@ -572,14 +377,14 @@ void RoomLayer::showToast(const std::u16string& text)
     if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kToastZ);
 }
 
-// ---- faces (the users are in RoomUsers.cpp) ----
+// ---- faces (the users are in RoomLayerUsers.cpp) ----
 
 void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace)
 {
     if (!isVisible()) return;
-    if (ownFace && CGlobalUserInfo::instance && _ownUserItem) {
+    if (ownFace && CGlobalUserInfo::instance && _session.ownUserItem()) {
         const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
-        tagUserData* record = _ownUserItem->UserData();
+        tagUserData* record = _session.ownUserItem()->UserData();
         record->faceId = user.faceId;
         record->customFaceVersion = version;
         record->gender = user.faceId < 6 ? 1 : 0;
@@ -589,72 +394,21 @@ void RoomLayer::onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownF
 
 // ---- routing ----
 
-bool RoomLayer::onMessage(uint32_t command, const uint8_t* body, uint16_t size)
+void RoomLayer::onRightsChanged(uint32_t rights)
 {
-    const uint16_t main = commandMain(command);
-    const uint16_t sub = commandSub(command);
-    _lastRouting = Routing{main, sub, false};
-    bool handled = false;
-    switch (main) {
-    case kMainLogon:
-        onLogonMessage(sub, body, size);
-        return true; // the handler may have left the room: nothing further here
-    case kMainConfig: handled = onRoomConfigMessage(sub, body, size); break;
-    case kMainUser: handled = onUserMessage(sub, body, size); break;
-    case kMainTableStatus:
-        onTableStatusMessage(sub, body, size);
-        handled = true;
-        break;
-    case kMainBet: handled = onBetMessage(sub, body, size); break;
-    case kMainMatch:
-        if (sub == kSubMatchFlower && size == 60) {
-            onMatchFlower(body, size);
-            handled = true;
-        }
-        break;
-    case kMainRecommended:
-        onRecommendedGameMessage(sub, body, size);
-        handled = true;
-        break;
-    case kMainFrame:
-    case kMainGame:
-        onGameMessage(main, sub, body, size);
-        handled = true;
-        break;
-    case kMainSystem:
-        if (sub == kSubSystemMessage) {
-            onSystemMessage(body, size);
-            handled = true;
-        }
-        break;
-    default: break; // main 9 and unknown mains
+    if (!_session.ownUserItem()) return;
+    const tagUserData& own = *_session.ownUserItem()->UserData();
+    for (uint16_t table : own.watchedTables) {
+        if (table != kInvalidTableId) sendToTableWindow(table, kMainUser, kSubRightsToWindow, &rights, sizeof rights);
     }
-    _lastRouting.handled = handled;
-    return true;
 }
 
-bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
 {
-    if (sub == kSubRightsUpdate) {
-        if (size < 4) return false;
-        _rights = readAt<uint32_t>(body, 0);
-        if (_ownUserItem) {
-            const tagUserData& own = *_ownUserItem->UserData();
-            for (uint16_t table : own.watchedTables) {
-                if (table != kInvalidTableId)
-                    sendToTableWindow(table, kMainUser, kSubRightsToWindow, &_rights, sizeof _rights);
-            }
-        }
-        return true;
-    }
-    if (sub != kSubRoomConfig || size < sizeof(RoomConfig)) return false;
-    RoomConfig config;
-    std::memcpy(&config, body, sizeof config);
-    _roomKind = config.roomKind;
-    _roomOptions = config.roomOptions;
-    if (_userList) _userList->setRoomOptions(_roomOptions);
-    uint16_t tables = config.tableCount;
-    if (_roomKind == 1 || _roomKind == 2) {
+    const uint16_t kind = _session.roomKind();
+    if (_userList) _userList->setRoomOptions(_session.roomOptions());
+    uint16_t tables = tableCount;
+    if (kind == 1 || kind == 2) {
         _tableListShown = false;
         _quickJoinShown = false;
         clearRecommendedGames();
@@ -663,23 +417,23 @@ bool RoomLayer::onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t 
             _pairingAreaBuilt = true;
         }
         refreshAutoPairLabels();
-        _waitingCount = room::pairingPlayerCount(_gameServer.onlineCount, random ? random() : rand());
-        showPlayerCounter(_waitingCount);
+        _session.pairing().setWaitingCount(
+            room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand()));
+        showPlayerCounter(_session.pairing().waitingCount());
         _pairingAreaShown = true;
         tables = 0;
     } else {
         _tableListShown = true;
-        _quickJoinShown = _roomKind != 6;
+        _quickJoinShown = kind != 6;
         _pairingAreaShown = false;
     }
     syncHallAreas();
-    initTables(tables, config.chairsPerTable);
-    return true;
+    initTables(tables, chairsPerTable);
 }
 
 void RoomLayer::closeRatedGamePanel()
 {
-    _pairing = false;
+    _session.pairing().setPairing(false);
     if (_ratedGamePanel) {
         _ratedGamePanel->endPairing();
         _ratedGamePanel->show(false);
@@ -694,49 +448,34 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
         showToast(kTextPairingClosed);
         return true;
     case kSubClaimFailure: {
-        if (size != 68) return false;
+        if (!roomPayloadFits(kMainUser, sub, size)) return false;
         const std::u16string reason = boundedUnits(body + 4, 32);
         if (!reason.empty()) queuePopup(kTitleMessage, reason, kClaimFailureSeconds);
         if (_host) _host->hidePresentPanel();
         sendRequest(kMainUser, kSubPresentQuery);
         return true;
     }
-    case 120:
-    case 122: onPresentMessage(sub, body, size); return true;
-    case 221: return onHallChat(body, size);
-    case 223: return onWhisper(body, size);
-    case 1305: return onLoudspeaker(body, size);
-    case 1310: return onGift(body, size);
+    case kSubPresentQuery:
+    case kSubPresentClaimResult: onPresentMessage(sub, body, size); return true;
+    case kSubHallChat: return onHallChat(body, size);
+    case kSubWhisper: return onWhisper(body, size);
+    case kSubLoudspeaker: return onLoudspeaker(body, size);
+    case kSubGift: return onGift(body, size);
     case kSubSeatRefused: return onSeatRefused(body, size);
     case kSubGameInvitation: return onGameInvitation(body, size);
     default: onUserRecordMessage(sub, body, size); return true;
     }
 }
 
-bool RoomLayer::onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+void RoomLayer::onBetResult(const BetResultNotice& notice)
 {
-    if (sub == kSubBetLookup && size == 10) {
-        _userManager.FindUserById(readAt<uint32_t>(body, 0)); // looked up, nothing more
-        return true;
-    }
-    if (sub == kSubBetResult && size == sizeof(BetResultNotice)) {
-        onBetResult(body);
-        return true;
-    }
-    return false;
-}
-
-void RoomLayer::onBetResult(const uint8_t* body)
-{
-    BetResultNotice notice;
-    std::memcpy(&notice, body, sizeof notice);
     const int32_t amount = notice.amount; // the record is packed: fields are copied out
     const uint32_t stake = notice.stake;
     const std::u16string table = u"[第" + decimal(int64_t(notice.tableId) + 1) + u"桌]游戏[第" +
         decimal(int64_t(notice.stageIndex) + 1) + u"阶段]竞猜中";
     IRoomHost::AwardItems items;
     switch (notice.result) {
-    case 104: {
+    case kBetWon: {
         const std::u16string text = u"您在" + table + u"获胜,净收益[" + decimal(amount) + u"银两].";
         addSystemLine(text);
         queuePopup(kTitleCongratulations, text, 0);
@@ -745,13 +484,13 @@ void RoomLayer::onBetResult(const uint8_t* body)
         if (_host) _host->showAward(1, items);
         break;
     }
-    case 105: {
+    case kBetLost: {
         const std::u16string text = u"很遗憾,您在" + table + u"没有猜中.";
         addSystemLine(text);
         queuePopup(kTitleNotice, text, 0);
         break;
     }
-    case 106: {
+    case kBetReturned: {
         const std::u16string text = table + u"没有任何玩家猜中结果,系统退还您的[" + decimal(amount) + u"银两].";
         addSystemLine(text);
         queuePopup(kTitleNotice, text, 0);
@@ -765,15 +504,11 @@ void RoomLayer::onBetResult(const uint8_t* body)
 
 tagUserData* RoomLayer::ownUserData()
 {
-    return _ownUserItem ? _ownUserItem->UserData() : nullptr;
+    return _session.ownUserItem() ? _session.ownUserItem()->UserData() : nullptr;
 }
 
 void RoomLayer::onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    if (sub == room::kSubRoomRuleBlock) {
-        if (size == sizeof(TableRuleBlock)) std::memcpy(&_ruleBlock, body, sizeof _ruleBlock);
-        return;
-    }
     if (sub == room::kSubTableVoiceSeats) {
         if (size != sizeof(TableVoiceSeats)) return;
         TableVoiceSeats seats;
@@ -781,5 +516,5 @@ void RoomLayer::onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t
         setTableVoiceState(seats.tableId, seats.voice);
         return;
     }
-    room::applyTableStateMessage(_tableList, _roomKind, sub, body, size);
+    _session.applyTableStatus(sub, body, size);
 }

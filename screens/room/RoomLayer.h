@@ -1,33 +1,32 @@
 #pragma once
-// The game room: the one connection to the game server
-// the player chose in the plaza, its logon and stages, the one-second room
-// timer with the heartbeat, the reactions to a broken connection, leaving the
-// room, and the routing of every game-server message with the room-level
-// messages. The main scene keeps the layer hidden while the player is on the
-// plaza; the timer runs while it is hidden.
+// The game room's screen: the view of the room session (session/RoomSession.h,
+// which owns the connection to the game server the player chose in the
+// plaza, its logon and stages, and the routing of its messages), the
+// one-second room timer that pumps it, the reactions to a broken connection
+// and leaving the room. The main scene keeps the layer hidden while the
+// player is on the plaza; the timer runs while it is hidden.
 //
-// The screen is built in RoomScreen.cpp with its chat and user panels in
-// RoomChatPanel.cpp; the room's users live in RoomUsers.cpp, seating in
-// RoomSeating.cpp, the table windows in RoomTables.cpp, the chat in
-// RoomChat.cpp and automatic pairing in RoomPairing.cpp. Handlers of whole
-// message families are virtual so that tests can watch the routing.
+// The screen is built in RoomLayerScreen.cpp with its chat and user panels
+// in RoomLayerChatPanel.cpp; the room's users live in RoomLayerUsers.cpp,
+// seating in RoomLayerSeating.cpp, the table windows in RoomLayerTables.cpp,
+// the chat in RoomLayerChat.cpp and automatic pairing in
+// RoomLayerPairing.cpp. Handlers of whole message families are virtual so
+// that tests can watch the routing.
 //
-// Threads: onConnected, onConnectTimeout and onDisconnected run on the
-// connection's network thread and touch only the stage, the three
-// connection flags (atomics) and the logon prepared beforehand (under its
-// mutex). Everything else runs on the UI thread.
+// Everything here runs on the UI thread; the session's network-thread
+// callbacks stay inside the session.
 
-#include "common/CPlazaUserManager.h"
 #include "common/ICustomFaceObserver.h"
 #include "common/IGameRoom.h"
 #include "common/ITableRoom.h"
 #include "common/IUserManagerSink.h"
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
-#include "net/NetDelegate.h"
-#include "screens/room/GameListModel.h"
 #include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomScreenRules.h"
+#include "session/GameListModel.h"
+#include "session/RoomCatalogue.h"
+#include "session/RoomSession.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <atomic>
@@ -67,61 +66,24 @@ namespace cocos2d::ui {
 class EditBox;
 } // namespace cocos2d::ui
 
-// The room's connection: the NetDelegate whose callbacks are the room's.
-class RoomConnection : public NetDelegate {
-public:
-    // Batches of the pump's size a frame may take in beyond its own while
-    // they hold only chat lines and heartbeat answers.
-    static constexpr int kBacklogBatchesPerFrame = 1000;
-
-    explicit RoomConnection(RoomLayer& room) : _room(room) {}
-    ~RoomConnection() override;
-    using NetDelegate::setConnectTimeout;
-    using NetDelegate::stopNetworkThread;
-    const ServerAddress& address() const { return _address; }
-    void setAddress(const ServerAddress& address)
-    {
-        _address = address;
-        setServerAddress(address);
-    }
-
-protected:
-    void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
-    void onConnected() override;
-    void onConnectTimeout() override;
-    void onDisconnected(int reason) override;
-    void onConnectFailed(int code) override;
-    void onRequestsAfterClose() override;
-
-private:
-    void takeBacklog(float);
-
-    RoomLayer& _room;
-    ServerAddress _address; // UI thread only
-    bool _backlogScheduled = false;
-    bool _otherMessageSeen = false; // in the batch being handed over
-};
-
 class RoomLayer : public DelayInitLayer,
                   public ICustomFaceObserver,
                   public IGameRoom,
                   public IUserManagerSink,
-                  public ITableRoom {
+                  public ITableRoom,
+                  public IRoomSessionObserver {
 public:
-    enum RoomStage : int32_t {
-        kStageIdle = 0,
-        kStageLogonSent = 2,
-        kStageLogonAccepted = 3,
-        kStageInRoom = 4,
-        kStageClosed = 5,
-    };
+    using RoomStage = RoomSession::RoomStage;
+    static constexpr RoomStage kStageIdle = RoomSession::kStageIdle;
+    static constexpr RoomStage kStageLogonSent = RoomSession::kStageLogonSent;
+    static constexpr RoomStage kStageLogonAccepted = RoomSession::kStageLogonAccepted;
+    static constexpr RoomStage kStageInRoom = RoomSession::kStageInRoom;
+    static constexpr RoomStage kStageClosed = RoomSession::kStageClosed;
 
     static constexpr uint8_t kStatusPlaying = 4;
-    static constexpr int kHeartbeatPeriod = 60; // ticks
-    static constexpr int kMaxMissedTicks = 10;
-    // Ticks a logon may go unfinished (no RoomLogonFinished) before the room
-    // gives the server up as it would a connect time-out.
-    static constexpr int kMaxLogonTicks = 20;
+    static constexpr int kHeartbeatPeriod = RoomSession::kHeartbeatPeriod;
+    static constexpr int kMaxMissedTicks = RoomSession::kMaxMissedTicks;
+    static constexpr int kMaxLogonTicks = RoomSession::kMaxLogonTicks;
     static constexpr int kResortPeriod = 10;
     static constexpr int kOnlineCountPeriod = 60;
     static constexpr float kTimerSeconds = 1.0f;
@@ -135,14 +97,7 @@ public:
     static constexpr uint32_t kOptionNoHallChat = 2, kOptionAnonymous = 0x80;
     static constexpr size_t kRuleBlockSize = 111;
 
-    // The last message through onMessage: its command and whether a handler
-    // took it (a handler here accepted its size and sub, or it was handed
-    // on to its handler).
-    struct Routing {
-        uint16_t mainCommand = 0;
-        uint16_t subCommand = 0;
-        bool handled = false;
-    };
+    using Routing = RoomSession::Routing;
 
     CREATE_FUNC(RoomLayer)
 
@@ -177,8 +132,13 @@ public:
     // connection, so the server sees the logon before the request.
     virtual void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
     // The message entry: routes by main command; always true.
-    bool onMessage(uint32_t command, const uint8_t* body, uint16_t size);
-    RoomConnection& connection() { return _connection; }
+    bool onMessage(uint32_t command, const uint8_t* body, uint16_t size)
+    {
+        return _session.onMessage(command, body, size);
+    }
+    RoomConnection& connection() { return _session.connection(); }
+    RoomSession& session() { return _session; }
+    const RoomSession& session() const { return _session; }
 
     // ---- leaving ----
     // The player's own item has user status 4.
@@ -199,7 +159,7 @@ public:
     // ---- users ----
     // The first added user with the logged-in id becomes the own user item.
     // The sink keeps the user list, the table list's chairs, the player's
-    // own data and the open table windows in step (RoomUsers.cpp).
+    // own data and the open table windows in step (RoomLayerUsers.cpp).
     void OnUserAdded(IClientUserItem* item) override;
     void OnUserRemoved(IClientUserItem* item) override;
     void OnUserChanged(IClientUserItem* item) override;
@@ -212,15 +172,7 @@ public:
     {
         sendRequest(mainCommand, subCommand, body, size);
     }
-    // The user menus ask for a user's details: the next 3/101 opens the profile.
-    void setShowProfileOnNextRecord(bool shown) { _showProfileOnNextRecord = shown; }
-    bool isShowProfileOnNextRecord() const { return _showProfileOnNextRecord; }
-    // Users the player asked to leave his table (filled by the table windows).
-    std::vector<uint32_t>& askedToLeaveList() { return _askedToLeave; }
     bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
-    // Rooms of kind 1 and 2: the last seat the own user took (0xFFFF: none).
-    uint16_t getLastPairingTable() const { return _lastPairingTable; }
-    uint16_t getLastPairingChair() const { return _lastPairingChair; }
 
 protected:
     // The avatars of the recommended games (pairing rooms).
@@ -241,37 +193,23 @@ private:
     // A user who left the room: out of the whisper partners, and no longer
     // the whisper target, when he was a partner.
     void removeWhisperPartner(uint32_t userId);
-    bool isAskedToLeave(uint32_t userId) const;
     uint16_t ownTableId() const;
 
 public:
     // ---- state ----
-    CClientUserItem* getOwnUserItem() const { return _ownUserItem; }
-    void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
-    CPlazaUserManager& getUserManager() { return _userManager; }
+    CClientUserItem* getOwnUserItem() const { return _session.ownUserItem(); }
+    CPlazaUserManager& getUserManager() { return _session.users(); }
     UserListControl* getUserList() const { return _userList; }
-    const tagGameServer& getGameServer() const { return _gameServer; }
-    const std::string& getServerHost() const { return _serverHost; }
-    uint16_t getServerPort() const { return _serverPort; }
-    RoomStage getStage() const { return RoomStage(_stage.load()); }
-    uint32_t getRights() const { return _rights; }
-    uint32_t getSecondRights() const { return _secondRights; }
-    uint16_t getRoomKind() const { return _roomKind; }
-    uint32_t getRoomOptions() const { return _roomOptions; }
+    const tagGameServer& getGameServer() const { return _session.gameServer(); }
+    RoomStage getStage() const { return _session.stage(); }
     const std::u16string& getRoomTitle() const { return _roomTitle; }
     bool isTableListShown() const { return _tableListShown; }
     bool isQuickJoinShown() const { return _quickJoinShown; }
     bool isPairingAreaShown() const { return _pairingAreaShown; }
     bool isPairingAreaBuilt() const { return _pairingAreaBuilt; }
-    bool isPairing() const { return _pairing; }
-    uint32_t getWaitingCount() const { return _waitingCount; }
     bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
-    int getHeartbeatMisses() const { return _heartbeatMisses; }
-    bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
-    int64_t getLastHallChatTime() const { return _lastHallChatTime; }
-    const Routing& getLastRouting() const { return _lastRouting; }
-    GameListModel& getTableList() { return _tableList; }
-    uint16_t roomTableCount() const override { return _tableList.tableCount(); }
+    GameListModel& getTableList() { return _session.tables(); }
+    uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
     // ---- the screen ----
     // Side panels: 0 none, 1 chat, 2 users. Refused while a panel moves or
@@ -297,15 +235,12 @@ public:
         return index >= 0 && index < 4 ? _roundButtons[index] : nullptr;
     }
     // The last 4/150 (zero until then and after leaving).
-    const TableRuleBlock& getRuleBlock() const { return _ruleBlock; }
 
     // ---- room screen ----
     // Back in the scene: a slide cut short by leaving it never ended.
     void onEnter() override;
     // The chat panel: channel 1 hall, 5 whisper (its two tabs).
     void selectChatChannel(uint8_t channel);
-    uint8_t getChatChannel() const { return _chatChannel; }
-    uint32_t getWhisperPartner() const { return _whisperPartner; }
     // Unread marks: the chat button's badge, a channel tab's badge (1 or 5)
     // and the pulsing whisper notice.
     void setChatBadgeShown(bool shown);
@@ -369,21 +304,12 @@ public:
     // The room title by kind, set once the logon has finished.
     static std::u16string roomTitleFor(uint16_t kind, const std::u16string& serverName);
 
-    // Network-thread callbacks, through the connection.
-    void onConnected();
-    void onConnectTimeout();
-    void onDisconnected(int reason);
-    void onConnectFailed(int code);
-    void onRequestsAfterClose();
-
     // ---- seating and table windows ----
     // Seat and watch requests. One request is in flight at a time: the
     // pending seat, 0xFFFF in both parts when there is none.
     bool lookOnTable(uint16_t tableId, uint16_t chairId) override;
     bool sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer);
     bool standUp(uint16_t tableId, uint16_t chairId) override;
-    // False with the refusal's text when the seat may not be taken.
-    bool checkSeat(uint16_t tableId, uint16_t chairId, std::u16string& reason);
     bool promptTablePassword(uint16_t tableId) override;
     // The quick-join button (the mode its caller asks for; the request goes
     // out with 127 all the same).
@@ -393,9 +319,6 @@ public:
     // No request in flight any more: the own user's status change arrived
     // (the room user sink calls it).
     virtual void clearPendingSeat();
-    uint16_t getPendingSeatTable() const { return _pendingSeatTable; }
-    uint16_t getPendingSeatChair() const { return _pendingSeatChair; }
-    int16_t getQuickJoinCursor() const { return _quickJoinCursor; }
     static bool isGameInvitationOpen() { return s_gameInvitationOpen; }
 
     // The table windows: the own seat's and the watched ones, in opening
@@ -430,7 +353,12 @@ public:
     }
     // Server mains 100 and 200, wrapped and handed to the windows.
     virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size);
-    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size) override;
+    // A window's message framed as on the wire: (1, 1) {u16 main, u16 sub,
+    // payload} (only the table classes 100 and 200 pass), (4, 105) {u32 user
+    // id, u16 table id, 2 bytes}. False when refused.
+    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size);
+    bool sendTableMessage(ITableWindow* window, const TableOutMessage& message) override;
+    bool askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId) override;
     // A table window's voice seats (4/160).
     virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice);
     // The plaza's voice callbacks: roles 1 listener, 2 guest, 3 anchor.
@@ -439,13 +367,13 @@ public:
     void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
 
     // ---- ITableRoom: what a window reads of the room ----
-    int roomStage() const override { return int(_stage.load()); }
-    uint16_t roomKind() const override { return _roomKind; }
-    const tagGameServer& gameServer() const override { return _gameServer; }
-    uint8_t requestedTableMode() const override { return _tableModeHint; }
+    int roomStage() const override { return int(_session.stage()); }
+    uint16_t roomKind() const override { return _session.roomKind(); }
+    const tagGameServer& gameServer() const override { return _session.gameServer(); }
+    uint8_t requestedTableMode() const override { return _session.seating().tableModeHint(); }
     // Game requests and player commands: a table's Start in a pairing room.
     void showRatedGamePanel() override;
-    // Table buttons (RoomTableButtons.cpp).
+    // Table buttons (RoomLayerTableButtons.cpp).
     void shareTableGame(uint16_t tableIdOrNone) override;
     void showGuidePanel() override;
 
@@ -453,11 +381,9 @@ public:
     virtual void playSound(uint16_t index);
 
     // ---- chat and user menus ----
-    // The chat rules against the own user and the room (RoomChat.cpp): true
+    // The chat rules against the own user and the room (RoomLayerChat.cpp): true
     // lets the line go; a refusal is shown in the hall view or as a toast.
     bool checkChatText(const std::u16string& text, uint8_t channel);
-    // 3/221 with at most 64 units of the text, its NUL included.
-    bool sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour);
     // The chat input's text on the current channel; the Enter key and the
     // send button answer the arena and wealth halls differently.
     void sendChatInput(bool byEnterKey);
@@ -473,7 +399,7 @@ public:
     bool onGift(const uint8_t* body, uint16_t size);
     // An orange notice line in the hall view.
     void addOrangeLine(const std::u16string& text);
-    // The room's user menu (RoomMenuActions.cpp): a finished selection in
+    // The room's user menu (RoomLayerMenuActions.cpp): a finished selection in
     // the user list (event type 1) opens it for that row's user, at z 90.
     void onUserListEvent(int eventType);
     PopupMenu* showUserMenu(IClientUserItem* other);
@@ -481,7 +407,7 @@ public:
     // The whisper popup's result: 1 sends its text as typed.
     void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
     // User menus.
-    // The table menu's actions carried out for a window (RoomTableMenus.cpp).
+    // The table menu's actions carried out for a window (RoomLayerTableMenus.cpp).
     void requestUserDetails(uint32_t userId) override;
     void showUserSociety(uint32_t societyId) override;
     void showUserRecords(uint32_t userId) override;
@@ -491,7 +417,7 @@ public:
 
     // ---- online presents ----
     // The schedule query (3/120, no body) and the claim of the current
-    // present (3/121, its index); the present answers (RoomPresents.cpp).
+    // present (3/121, its index); the present answers (RoomLayerPresents.cpp).
     void queryOnlinePresent() override;
     void claimOnlinePresent() override;
 
@@ -504,21 +430,31 @@ protected:
 protected:
     void initUI() override;
 
-    // Main 3: the user records and society invitations (RoomUsers.cpp).
+    // ---- IRoomSessionObserver: what the session hands its view ----
+    void onRoomMessagesStarted() override;
+    void onLogonRefused(const std::u16string& reason) override;
+    void onNewVersionRequired() override;
+    void onLogonFinished() override;
+    void onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable) override;
+    void onRightsChanged(uint32_t rights) override;
+    bool onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
+    void onBetResult(const BetResultNotice& notice) override;
+
+    // Main 3: the user records and society invitations (RoomLayerUsers.cpp).
     virtual void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
-    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    // Recommended games and system messages (RoomRecommendedGames.cpp).
-    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    virtual void onSystemMessage(const uint8_t* body, uint16_t size);
-    virtual void onMatchFlower(const uint8_t* body, uint16_t size);
+    void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
+    // Recommended games and system messages (RoomLayerRecommendedGames.cpp).
+    void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
+    void onSystemMessage(const uint8_t* body, uint16_t size) override;
+    void onMatchFlower(const uint8_t* body, uint16_t size) override;
     virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
     {
-        _tableList.initTables(tableCount, chairsPerTable, _roomKind);
+        _session.tables().initTables(tableCount, chairsPerTable, _session.roomKind());
     }
-    virtual void clearTableList() { _tableList.clear(); }
-    virtual void resortTableList() { _tableList.resortIfPending(); }
+    virtual void clearTableList() { _session.tables().clear(); }
+    virtual void resortTableList() { _session.tables().resortIfPending(); }
     virtual void syncRefuseFlags();
     virtual void applyBoardSettings();
     virtual void buildPairingArea();
@@ -528,51 +464,23 @@ protected:
     virtual void addSystemLine(const std::u16string& text);
 
 private:
-    void onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    bool handleLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    void onLogonFinished();
-    bool onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    bool onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    bool onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    void onBetResult(const uint8_t* body);
     void closeRatedGamePanel();
-
-    void prepareLogon();
+    // Each frame once messages came: the waiting chat lines, then the
+    // connection's backlog.
+    void takeBacklog(float);
     void queuePopup(const std::u16string& title, const std::u16string& text, uint32_t autoCloseSeconds,
                     std::function<void(int)> onResult = {});
     void showToast(const std::u16string& text);
-    void resetConnectionFlags();
-    void watchLogon();
-    // Closes the connection, or has it close once open; stage 5.
-    void closeConnection();
     bool isSeatedOrWatching() const;
     void pollServerSwitch(float);
     uint32_t loggedInUserId() const;
     int64_t now() const;
 
     IRoomHost* _host = nullptr;
-    CPlazaUserManager _userManager;
     UserListControl* _userList = nullptr;
-    CClientUserItem* _ownUserItem = nullptr;
 
-    std::string _serverHost;
-    uint16_t _serverPort = 0;
-    std::atomic<bool> _connectTimedOut{false};
-    std::atomic<bool> _connectionClosed{false};
-    std::atomic<bool> _connectFailed{false};
-    bool _heartbeatAnswered = true;
-    int _heartbeatMisses = 0;
-    uint32_t _rights = 0;
-    uint32_t _secondRights = 0;
-    uint16_t _roomKind = 0;
-    uint32_t _roomOptions = 0;
-    std::atomic<int32_t> _stage{kStageIdle};
-    std::atomic<int> _logonTicks{0}; // ticks since the logon was sent
-    // Left while the connection was still opening: it closes once open.
-    std::atomic<bool> _closeOnConnect{false};
-    tagGameServer _gameServer{};
-    TableRuleBlock _ruleBlock{};
-    GameListModel _tableList;
+    bool _backlogScheduled = false;
+    bool _switchScheduled = false;
 
     // The screen (built by initUI).
     void setTableListPercent(int percent);
@@ -616,8 +524,6 @@ private:
     cocos2d::ui::Button* _whisperNotice = nullptr;
     cocos2d::ui::Slider* _userSlider = nullptr;
     room::ListPager _userPager;
-    uint8_t _chatChannel = 1;
-    uint32_t _whisperPartner = 0;
     RatedGamePanel* _ratedGamePanel = nullptr;
     FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
     cocos2d::Node* _pairingView = nullptr;
@@ -629,17 +535,7 @@ private:
     bool _quickJoinShown = true;
     bool _pairingAreaShown = false;
     bool _pairingAreaBuilt = false;
-    bool _pairing = false;
-    uint32_t _waitingCount = 0;
     std::u16string _roomTitle;
-    std::vector<uint32_t> _askedToLeave;
-    int64_t _lastHallChatTime = 0;
-
-    Routing _lastRouting;
-    bool _switchPending = false; // a connection to another address is being closed
-
-    std::mutex _logonMutex;
-    std::vector<uint8_t> _preparedLogon; // the next connection's first message
 
     static inline std::atomic<int> s_tickCount{0};
 
@@ -647,18 +543,11 @@ private:
     bool onSeatRefused(const uint8_t* body, uint16_t size);
     bool onGameInvitation(const uint8_t* body, uint16_t size);
     void answerGameInvitation(uint16_t tableId, int result);
-    void sendLookOn(uint16_t tableId, uint16_t chairId, const std::u16string& password);
-    void sendSitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer, const std::u16string& password);
-    void releasePendingSlot();
     void promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk);
     void feedNewTable(ITableWindow* window, uint16_t tableId);
     void removeTableWindow(size_t index);
     void showHallAreas();
     void showPlazaUi(bool shown);
-    uint16_t _pendingSeatTable = 0xFFFF;
-    uint16_t _pendingSeatChair = 0xFFFF;
-    int16_t _quickJoinCursor = -1;
-    uint8_t _tableModeHint = 127;
     std::vector<ITableWindow*> _tableWindows;
     std::vector<cocos2d::ui::Button*> _tableTabs;
     ITableWindow* _activeTable = nullptr;
@@ -667,19 +556,12 @@ private:
     PopupLayer* _invitationPopup = nullptr; // retained while open
     static inline bool s_gameInvitationOpen = false;
     // users
-    bool _showProfileOnNextRecord = false;
     bool _societyInvitationOpen = false;
-    uint16_t _lastPairingTable = kInvalidTableId;
-    uint16_t _lastPairingChair = kInvalidChairId;
     std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
 
-    // chat and user menus
-    int64_t _lastInvitationTime = 0; // the room menu's last game invitation
-
     // ---- pairing, recommended games, system messages, settings ----
-    // (RoomPairing.cpp, RoomRecommendedGames.cpp, RoomSettings.cpp)
+    // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomLayerSettings.cpp)
 public:
-    static constexpr uint16_t kSubAutoPair = 12, kSubAutoPairCancel = 13, kSubRefuseFlags = 110;
     // The pairing view's start button: the wealth room's stake check, then
     // startAutoPair.
     void onPairingStartPressed();
@@ -714,11 +596,11 @@ private:
     cocos2d::Label* _playerCounter = nullptr;
     // ---- end of pairing ----
 
-    // ---- voice chat (RoomVoice.cpp) ----
+    // ---- voice chat (RoomLayerVoice.cpp) ----
 public:
     bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) override;
 
 private:
     // ---- end of voice chat ----
-    RoomConnection _connection{*this}; // last: its thread ends first
+    RoomSession _session{*this}; // last: its connection's thread ends first
 };

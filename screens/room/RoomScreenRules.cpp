@@ -1,7 +1,7 @@
 #include "screens/room/RoomScreenRules.h"
 
 #include "common/IClientUserItem.h"
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 
 #include <algorithm>
 

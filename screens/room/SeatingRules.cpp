@@ -1,48 +1,12 @@
 #include "screens/room/SeatingRules.h"
 
 #include "common/TextHelpers.h"
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace room {
-
-void copyPassword(char16_t (&field)[33], const std::u16string& password)
-{
-    std::memset(field, 0, sizeof field);
-    const size_t units = std::min(password.size(), kPasswordUnits);
-    std::memcpy(field, password.data(), units * sizeof(char16_t));
-}
-
-LookOnRequest makeLookOnRequest(uint16_t table, uint16_t chair, const std::u16string& password)
-{
-    LookOnRequest request{};
-    request.tableId = table;
-    request.chairId = chair;
-    copyPassword(request.password, password);
-    request.one = 1;
-    return request;
-}
-
-SitDownRequest makeSitDownRequest(uint16_t table, uint16_t chair, bool chosen, const std::u16string& password)
-{
-    SitDownRequest request{};
-    request.tableId = table;
-    request.chairId = chair;
-    copyPassword(request.password, password);
-    request.chosen = chosen ? 1 : 0;
-    return request;
-}
-
-SetTablePasswordRequest makeSetTablePasswordRequest(uint16_t table, const std::u16string& password)
-{
-    SetTablePasswordRequest request{};
-    request.tableId = table;
-    copyPassword(request.password, password);
-    request.set = password.empty() ? 0 : 1;
-    return request;
-}
 
 VoiceJoinedRecord makeVoiceJoined(uint16_t table, uint32_t ownId, uint16_t ownChair, uint8_t role, uint8_t memberId,
                                   uint16_t chair)

@@ -77,6 +77,16 @@ bool TableLayer::onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, co
     return accepted;
 }
 
+bool TableLayer::onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                                size_t size)
+{
+    // The model may ask the room to close (and release) this window.
+    retain();
+    const bool accepted = _model->onTableMessage(tableId, tableClass, sub, payload, size);
+    release();
+    return accepted;
+}
+
 bool TableLayer::onGameFrameMessage(uint16_t tableId, const uint8_t* message, size_t size)
 {
     return _model->onGameFrameMessage(tableId, message, size);

@@ -74,6 +74,8 @@ public:
     void setTitle(const std::u16string& title, const std::u16string& serverName) override;
     void setRoomRules(const TableRuleBlock& rules) override { _model->setRoomRules(rules); }
     bool onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size) override;
+    bool onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                        size_t size) override;
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
     void hideSlidePanels() override;
     void refreshUserRelation(uint32_t userId) override;

@@ -184,12 +184,6 @@ uint8_t knownGameState(uint8_t state)
     return state >= kGameRunning && state <= kGameRelay ? state : uint8_t(kGameNone);
 }
 
-void putTableU16(std::vector<uint8_t>& bytes, uint16_t value)
-{
-    bytes.push_back(uint8_t(value));
-    bytes.push_back(uint8_t(value >> 8));
-}
-
 // Items of a table user record the shared tail reader leaves alone: the
 // signature (type 12) and the companion data (type 20), each at most 64 bytes.
 enum : uint16_t { kTableTailCompanion = 20 };
@@ -284,6 +278,20 @@ bool TableModel::onGameFrameMessage(uint16_t tableId, const uint8_t* message, si
     return dispatchChecked(cls, sub, message + 4, size - 4);
 }
 
+bool TableModel::onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                                size_t size)
+{
+    if (!payload) size = 0;
+    if (size + 4 > tableframing::kMaxRoomBody) {
+        _view.logRefusal(tablemsg::kMainWrapped, tablemsg::kSubWrapped, size + 4);
+        return false;
+    }
+    if (tableId != _tableId || dispatchChecked(tableClass, sub, payload, size)) return true;
+    _view.logRefusal(tableClass, sub, size);
+    if (_room) _room->closeTable(_tableId);
+    return false;
+}
+
 bool TableModel::dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size)
 {
     const TableRoute* route = findTableRoute(cls, sub);
@@ -323,14 +331,7 @@ bool TableModel::isOwnTable(const uint8_t* payload, size_t size) const
 bool TableModel::sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size)
 {
     if (size > tableframing::kMaxSendData || (size != 0 && !data) || !_room) return false;
-    std::vector<uint8_t> framed;
-    framed.reserve(6 + size);
-    putTableU16(framed, main);
-    putTableU16(framed, sub);
-    if (main == tableclass::kFrame || main == tableclass::kGame) putTableU16(framed, _tableId);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (size != 0) framed.insert(framed.end(), bytes, bytes + size);
-    _room->sendFromTable(_window, tablemsg::kMainWrapped, tablemsg::kSubSend, framed.data(), framed.size());
+    _room->sendTableMessage(_window, TableOutMessage{main, sub, _tableId, data, size});
     return true;
 }
 

@@ -66,6 +66,9 @@ public:
     bool onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, const uint8_t* body, size_t size);
     // A wrapped server message {u16 class, u16 sub, payload}.
     bool onGameFrameMessage(uint16_t tableId, const uint8_t* message, size_t size);
+    // A server message of a table class as the room received it; refused
+    // as its wrapped form would be (onRoomMessage 1/1).
+    bool onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload, size_t size);
 
     // {main, sub}, the table id for mains 100 and 200, then the data, out
     // through the room. False for more than 65,272 bytes of data or no room.

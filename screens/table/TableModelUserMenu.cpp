@@ -8,8 +8,6 @@
 #include "screens/table/TableModel.h"
 #include "screens/table/TableUserMenu.h"
 
-#include <cstring>
-
 void TableModel::onUserMenuItem(int tag, uint32_t otherId)
 {
     IClientUserItem* other = _userManager.FindUserById(otherId);
@@ -25,10 +23,7 @@ void TableModel::onUserMenuItem(int tag, uint32_t otherId)
             _view.showMenuMessage(u"该玩家已在本桌开始游戏，不能请离！");
             break;
         }
-        uint8_t body[8] = {};
-        std::memcpy(body, &otherId, 4);
-        std::memcpy(body + 4, &_tableId, 2);
-        _room->sendFromTable(_window, tablemsg::kMainUserRecord, tablemsg::kSubKickUser, body, sizeof body);
+        _room->askUserToLeave(_window, otherId, _tableId);
         break;
     }
     case usermenus::kVoiceInvite: _talk.inviteToVoiceSeat(otherId); break;

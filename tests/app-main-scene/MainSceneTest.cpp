@@ -32,10 +32,10 @@
 #include "screens/plaza/ServerListControl.h"
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/GameListControl.h"
-#include "screens/room/GameListModel.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
 #include "screens/room/RoomUserRules.h"
+#include "session/GameListModel.h"
+#include "session/RoomCatalogue.h"
 #include "shell/GameLayer.h"
 #include "shell/QuitRequest.h"
 #include "shell/TableVoice.h"
@@ -106,7 +106,7 @@ protected:
         record.userId = 5001;
         record.userStatus = status;
         IClientUserItem* item = game->getRoomLayer()->getUserManager().AddOrUpdateUser(&record);
-        game->getRoomLayer()->setOwnUserItem(static_cast<CClientUserItem*>(item));
+        game->getRoomLayer()->session().setOwnUserItem(static_cast<CClientUserItem*>(item));
     }
 
     GameLayer* game = nullptr;
@@ -615,7 +615,7 @@ TEST_F(GameLayerTest, TheRoomsUsersReachTheChoosersCountAndTheProfile)
     info.tableId = info.chairId = 0xFFFF;
     for (uint16_t& table : info.watchedTables) table = 0xFFFF;
     info.userStatus = 1;
-    room->setShowProfileOnNextRecord(true);
+    room->session().userMenus().setShowProfileOnNextRecord(true);
     room->onMessage(3 | (101u << 16), reinterpret_cast<const uint8_t*>(&info), sizeof info);
     UserInfoPanel* profile = game->getPlazaLayer()->getUserInfoPanel();
     EXPECT_TRUE(profile->isVisible());

@@ -21,6 +21,7 @@
 #include "features/store/UsePropertyPanel.h"
 #include "tests/server/MatchBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
+#include "tests/support/QuietRooms.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/ButtonEx.h"
@@ -163,7 +164,7 @@ protected:
 };
 
 // The game room as the plaza drives it: it takes the server and shows itself.
-struct RecordingRoom : IGameRoom {
+struct RecordingRoom : qptest::QuietGameRoom {
     bool shown = false;
     tagGameServer server{};
     uint16_t table = 0;

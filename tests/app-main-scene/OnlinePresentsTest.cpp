@@ -133,7 +133,7 @@ protected:
         user.chairId = 0xFFFF;
         for (auto& table : user.watchedTables) table = 0xFFFF;
         IClientUserItem* item = room->getUserManager().AddOrUpdateUser(&user);
-        room->setOwnUserItem(static_cast<CClientUserItem*>(item));
+        room->session().setOwnUserItem(static_cast<CClientUserItem*>(item));
         server.send(1, 100, Bytes(8, 0));
         server.send(1, 102);
         ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));

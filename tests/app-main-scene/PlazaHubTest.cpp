@@ -30,6 +30,7 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/SilentPort.h"
+#include "tests/support/QuietRooms.h"
 #include "widgets/AwardPanel.h"
 
 #include <gtest/gtest.h>
@@ -612,7 +613,7 @@ TEST_F(MinuteRefresh, AsksForMessagesRelationsAndANewServerList)
 
 // ---- entering a game room ----
 
-class FakeRoom : public IGameRoom {
+class FakeRoom : public qptest::QuietGameRoom {
 public:
     bool isRoomShown() const override { return shown; }
     void setGameServer(const tagGameServer& server) override

@@ -16,6 +16,7 @@
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietRooms.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFrames.h"
 
@@ -32,7 +33,7 @@ struct EnteredServer {
     uint16_t pendingTable = 0;
 };
 
-class FakeRoom : public IGameRoom {
+class FakeRoom : public qptest::QuietGameRoom {
 public:
     bool isRoomShown() const override { return shown; }
     void setGameServer(const tagGameServer& record) override { server = record; }

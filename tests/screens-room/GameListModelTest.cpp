@@ -3,7 +3,7 @@
 // the finders, empty chairs, touches and what a row shows per chair. A
 // recording view stands in for the row widgets.
 
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 #include "common/CClientUserItem.h"
 
 #include <gtest/gtest.h>

@@ -281,7 +281,7 @@ TEST_F(Pairing, ArenaTranscriptFromStartToTheSeat)
     EXPECT_FALSE(popup()->isVisible());
     EXPECT_FALSE(popup()->isPairing());
     EXPECT_EQ(room->getActiveTable(), window(12));
-    EXPECT_EQ(room->getLastPairingTable(), 12);
+    EXPECT_EQ(room->session().pairing().lastTable(), 12);
     expectWireMatchesRequests();
 }
 

@@ -79,7 +79,7 @@ protected:
         const uint16_t marker = ++_marker;
         server.send(9, marker);
         ASSERT_TRUE(settle([&] {
-            const RoomLayer::Routing& last = room->getLastRouting();
+            const RoomLayer::Routing& last = room->session().lastRouting();
             return last.mainCommand == 9 && last.subCommand == marker;
         }));
     }

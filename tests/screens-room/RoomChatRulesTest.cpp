@@ -2,7 +2,7 @@
 // typed line, the exact sizes of the received lines, the whisper filter and
 // the marquee texts.
 
-#include "screens/room/RoomChatRules.h"
+#include "session/RoomChatRules.h"
 
 #include "common/BoundedText.h"
 

@@ -10,8 +10,8 @@
 #include "engine/2d/Scene.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
-#include "screens/room/RoomChatRules.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
+#include "session/RoomChatRules.h"
 #include "tests/net/TestClient.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
@@ -287,7 +287,7 @@ TEST_F(RoomChat, HallLineGoesOutWithItsBytesAndShowsOnlyOnTheEcho)
     EXPECT_EQ(hallLines(), before);
     deliver(3, 221, hallLine(1, kOwnUserId, 0, u"你好"));
     EXPECT_GT(hallLines(), before);
-    EXPECT_TRUE(room->getLastRouting().handled);
+    EXPECT_TRUE(room->session().lastRouting().handled);
 
     // A member emoticon from a player without membership: a toast, nothing sent.
     clockSeconds += 30;
@@ -328,7 +328,7 @@ TEST_F(RoomChat, WhisperGoesToAPresentPartnerOnly)
     EXPECT_TRUE(chat->sent.empty());
 
     deliver(3, 223, whisperLine(kOtherId, kOwnUserId, u"在吗")); // makes him the partner
-    ASSERT_EQ(room->getWhisperPartner(), kOtherId);
+    ASSERT_EQ(room->session().chat().whisperPartner(), kOtherId);
     const size_t before = whisperLines();
     room->onSendPressed(); // the hall interval does not apply to whispers
     ASSERT_EQ(chat->sent.size(), 1u);
@@ -387,7 +387,7 @@ TEST_F(RoomChat, HallLinesNeedTheirSizeAndPassTheFilters)
         room->setChatBadgeShown(false);
         const size_t before = hallLines();
         deliver(3, 221, c.body);
-        EXPECT_EQ(room->getLastRouting().handled, c.handled);
+        EXPECT_EQ(room->session().lastRouting().handled, c.handled);
         EXPECT_EQ(hallLines() > before, c.line);
         EXPECT_EQ(room->getChatBadge()->isVisible(), c.badge);
     }
@@ -417,19 +417,19 @@ TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
         room->getOwnUserItem()->UserData()->userValue = c.refuse;
         room->clearChatPanel();
         deliver(3, 223, whisperLine(c.sender, kOwnUserId, u"嗨"));
-        EXPECT_TRUE(room->getLastRouting().handled);
+        EXPECT_TRUE(room->session().lastRouting().handled);
         EXPECT_EQ(whisperLines() > 0, c.shown);
         EXPECT_EQ(room->getWhisperList()->getItemCount(), c.shown ? 1 : 0);
         EXPECT_EQ(room->getWhisperNotice()->isVisible(), c.shown); // the chat panel is closed
     }
-    EXPECT_EQ(room->getWhisperPartner(), kFriendId);
+    EXPECT_EQ(room->session().chat().whisperPartner(), kFriendId);
     // Sizes: 13 bytes and a wrong n are refused.
     deliver(3, 223, Bytes(13, 0));
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
     Bytes shortBody = whisperLine(kOtherId, kOwnUserId, u"ab");
     shortBody.pop_back();
     deliver(3, 223, shortBody);
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
     // A second whisper from the same partner keeps one row.
     deliver(3, 223, whisperLine(kFriendId, kOwnUserId, u"再来"));
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
@@ -480,7 +480,7 @@ TEST_F(RoomChat, LoudspeakersReachTheHallTheMarqueeAndEveryWindow)
         Bytes body = loudspeaker(22, kOtherId, u"x");
         body.resize(size);
         deliver(3, 1305, body);
-        EXPECT_FALSE(room->getLastRouting().handled) << size;
+        EXPECT_FALSE(room->session().lastRouting().handled) << size;
     }
 }
 
@@ -506,14 +506,14 @@ TEST_F(RoomChat, GiftsAndMatchFlowersGoToTheMarquee)
 
     body[8] = 66; // no such gift
     deliver(3, 1310, body);
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
     body[8] = 61;
     put<uint32_t>(body, 4, kOtherId); // someone else's gift: no popup
     deliver(3, 1310, body);
     EXPECT_EQ(chatHost.marquee.size(), 2u);
     EXPECT_EQ(chatHost.awards.size(), 1u);
     deliver(3, 1310, Bytes(59, 0));
-    EXPECT_FALSE(room->getLastRouting().handled);
+    EXPECT_FALSE(room->session().lastRouting().handled);
 
     MatchFlowerNotice flower;
     std::memset(&flower, 0, sizeof flower);
@@ -541,7 +541,7 @@ TEST_F(RoomChat, UserMenuActions)
     EXPECT_EQ(chat->sent[0].main, 3);
     EXPECT_EQ(chat->sent[0].sub, 20);
     EXPECT_EQ(chat->sent[0].body, (Bytes{0xD2, 0x07, 0, 0})); // 2002
-    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+    EXPECT_TRUE(room->session().userMenus().isShowProfileOnNextRecord());
 
     // Stale targets: he stands in the room.
     room->onUserMenuItem(3003, kOtherId);
@@ -651,7 +651,7 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     EXPECT_EQ(chat->sent[0].body.size(), 10u + 2 * (text.size() + 1));
     EXPECT_GT(whisperLines(), 0u);
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
-    EXPECT_EQ(room->getWhisperPartner(), kOtherId);
+    EXPECT_EQ(room->session().chat().whisperPartner(), kOtherId);
     room->onWhisperInput(1, u"再说", kOtherId);
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
 
@@ -674,7 +674,7 @@ TEST_F(RoomChat, TheTableMenuReachesTheRoomsConnectionPanelsAndWhisperView)
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].sub, 20);
     EXPECT_EQ(chat->sent[0].body, (Bytes{0xD2, 0x07, 0, 0}));
-    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+    EXPECT_TRUE(room->session().userMenus().isShowProfileOnNextRecord());
 
     // The table's society entry leaves the panel's state alone.
     forTables.showUserSociety(31);
@@ -697,7 +697,7 @@ TEST_F(RoomChat, TheTableMenuReachesTheRoomsConnectionPanelsAndWhisperView)
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].body, roomchat::buildWhisperRequest(kOtherId, u"http://x", 0));
     EXPECT_GT(whisperLines(), 0u);
-    EXPECT_EQ(room->getWhisperPartner(), kOtherId);
+    EXPECT_EQ(room->session().chat().whisperPartner(), kOtherId);
     forTables.whisperFromMenu(99999, u"gone"); // he has left the room
     EXPECT_EQ(chat->sent.size(), 1u);
 }
@@ -787,7 +787,7 @@ TEST_F(RoomChatTwoPlayers, HallLineEchoedToBothAndAWhisperFromB)
     EXPECT_EQ(gameServer.received(3, 223).front().session, 2);
     gameServer.sendTo(1, 3, 223, whisperLine(kOtherId, kOwnUserId, u"悄悄话"));
     ASSERT_TRUE(settle([&] { return whisperLines() > 0; }));
-    EXPECT_EQ(room->getWhisperPartner(), kOtherId);
+    EXPECT_EQ(room->session().chat().whisperPartner(), kOtherId);
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
     EXPECT_TRUE(room->getWhisperNotice()->isVisible());
     EXPECT_EQ(playerB.delivered().size(), 1u);
@@ -827,14 +827,14 @@ TEST_F(RoomChatTwoPlayers, APartnerWhoLeavesTheRoomLeavesThePartnerListAndIsNoLo
     ASSERT_TRUE(gameServer.waitForMessage(3, 223));
     gameServer.sendTo(1, 3, 223, whisperLine(kOtherId, kOwnUserId, u"悄悄话"));
     ASSERT_TRUE(settle([&] { return room->getWhisperList()->getItemCount() == 1; }));
-    ASSERT_EQ(room->getWhisperPartner(), kOtherId);
+    ASSERT_EQ(room->session().chat().whisperPartner(), kOtherId);
 
     // The player opens the chat panel and its whisper channel: B's row is there.
     engine->click(drawnCentre(room->getScreenButton(1)));
     engine->step(20, 0.04f);
     ASSERT_EQ(room->getShownPanel(), 1);
     engine->click(drawnCentre(room->getChannelTab(5)));
-    ASSERT_EQ(room->getChatChannel(), 5);
+    ASSERT_EQ(room->session().chat().channel(), 5);
     engine->step();
     cocos2d::Label* row = qptest::findLabel(room->getWhisperList(), "路人");
     ASSERT_NE(row, nullptr);
@@ -852,7 +852,7 @@ TEST_F(RoomChatTwoPlayers, APartnerWhoLeavesTheRoomLeavesThePartnerListAndIsNoLo
     EXPECT_EQ(room->getWhisperList()->getItemCount(), 0);
     EXPECT_TRUE(room->getWhisperList()->getItems().empty());
     EXPECT_EQ(qptest::findLabel(room->getWhisperList(), "路人"), nullptr);
-    EXPECT_EQ(room->getWhisperPartner(), 0u);
+    EXPECT_EQ(room->session().chat().whisperPartner(), 0u);
     EXPECT_FALSE(engine->screenshot("room_whisper_partner_left_1280x720").empty());
 
     // Typing and pressing send: nothing goes out, the text stays.

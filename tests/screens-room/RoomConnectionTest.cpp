@@ -8,7 +8,7 @@
 #include "engine/2d/MenuItem.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/server/ServerScript.h"
@@ -136,8 +136,8 @@ TEST_F(RoomConnection, LogonAndItsRepliesMoveTheStages)
     server.send(1, 101, Bytes(3, 0)); // too short a refusal: ignored as well
     server.send(1, 100, u32s({0x0B, 0x77}));
     ASSERT_TRUE(stageIs(RoomLayer::kStageLogonAccepted));
-    EXPECT_EQ(room->getRights(), 0x0Bu);
-    EXPECT_EQ(room->getSecondRights(), 0x77u);
+    EXPECT_EQ(room->session().rights(), 0x0Bu);
+    EXPECT_EQ(room->session().secondRights(), 0x77u);
 
     server.send(1, 102);
     ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
@@ -147,7 +147,7 @@ TEST_F(RoomConnection, LogonAndItsRepliesMoveTheStages)
                          "C>S 3/120 (0)"}));
     EXPECT_EQ(room->getRoomTitle(), u"自选场 - 新手一区");
     EXPECT_TRUE(room->isFirstPresentReplyPending());
-    EXPECT_EQ(room->getLastHallChatTime(), clockSeconds);
+    EXPECT_EQ(room->session().chat().lastHallChatTime(), clockSeconds);
     EXPECT_EQ(room->hooks, (Lines{"lookOnTable 12 0"}));
     EXPECT_EQ(room->getPendingTableId(), IGameRoom::kNoTable);
     EXPECT_TRUE(host.popups.empty());
@@ -310,9 +310,9 @@ TEST_F(RoomConnection, OneTickHandlesOnlyTheFirstFlagSet)
         SCOPED_TRACE(c.name);
         host.clearPopups();
         room->showRoom();
-        if (c.timedOut) room->onConnectTimeout();
-        if (c.closed) room->onDisconnected(NetDelegate::REASON_RECEIVE_ERROR);
-        if (c.failed) room->onConnectFailed(NetDelegate::kConnectFailedCode);
+        if (c.timedOut) room->session().onConnectTimeout();
+        if (c.closed) room->session().onDisconnected(NetDelegate::REASON_RECEIVE_ERROR);
+        if (c.failed) room->session().onConnectFailed(NetDelegate::kConnectFailedCode);
         tickAt(3);
         EXPECT_EQ(host.popupTexts(), Lines{c.popup});
         EXPECT_EQ(host.maintenanceChecks, 0);
@@ -320,7 +320,7 @@ TEST_F(RoomConnection, OneTickHandlesOnlyTheFirstFlagSet)
         EXPECT_EQ(host.popups.size(), 1u) << "leaving cleared the other flag";
     }
     // An orderly close by the client raises nothing.
-    room->onDisconnected(NetDelegate::REASON_CLOSED);
+    room->session().onDisconnected(NetDelegate::REASON_CLOSED);
     tickAt(5);
     EXPECT_EQ(host.popups.size(), 1u);
 }
@@ -345,10 +345,10 @@ TEST_F(RoomConnection, HeartbeatOnlyWhileSeatedOrWatching)
     // An answer within 10 ticks keeps the room.
     for (int count = 180; count <= 188; ++count) tickAt(count);
     server.send(1, 210, Bytes{1});
-    ASSERT_TRUE(settle([&] { return room->isHeartbeatAnswered(); }));
+    ASSERT_TRUE(settle([&] { return room->session().isHeartbeatAnswered(); }));
     for (int count = 189; count <= 238; ++count) tickAt(count);
     EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
-    EXPECT_EQ(room->getHeartbeatMisses(), 0);
+    EXPECT_EQ(room->session().heartbeatMisses(), 0);
 
     // Watching alone is enough; then ten silent ticks keep it, the 11th drops.
     own->UserData()->tableId = kInvalidTableId;
@@ -394,6 +394,36 @@ TEST_F(RoomConnection, AChatFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
     }
     EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
     EXPECT_TRUE(room->systemLines.empty());
+    EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
+}
+
+// Out of the scene the layer is paused; the connection is still taken in.
+TEST_F(RoomConnection, TheChatBacklogIsTakenInWhileTheRoomIsOutOfTheScene)
+{
+    logOn();
+    CClientUserItem* own = addOwnUser(1);
+    ASSERT_NE(own, nullptr);
+    own->UserData()->tableId = 3;
+    tickAt(179);
+    ASSERT_TRUE(server.waitForMessage(1, 210));
+    Bytes line(15, 0);
+    line[0] = 1;
+    line[1] = 3;
+    for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(kOwnUserId >> (8 * i));
+    line = line + utf16(u"刷屏");
+    for (int i = 0; i < 1500; ++i) server.send(3, 221, line);
+    server.send(1, 210, Bytes{1});
+    for (int wait = 0; wait < 5000 && room->connection().receiveQueueSize() < 1501; ++wait)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(room->connection().receiveQueueSize(), 1501u);
+
+    room->pause(); // as leaving the scene does
+    for (int count = 180; count <= 190; ++count) {
+        for (int frame = 0; frame < 25; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
+        tickAt(count);
+    }
+    room->resume();
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
     EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
 }
 
@@ -548,7 +578,7 @@ TEST_F(RoomConnection, ChoosingAnotherServerAfterLeavingDuringTheLogonMovesTheCo
     room->leaveRoom(); // no own user yet: the connection closes all the same
 
     enter(second.port());
-    EXPECT_EQ(room->getServerPort(), second.port());
+    EXPECT_EQ(room->session().serverPort(), second.port());
     ASSERT_TRUE(settle([&] { return !second.received(1, 1).empty(); })) << "connected once the first is closed";
     EXPECT_TRUE(server.waitForSessionClosed(1)) << "the first server sees the orderly close";
     EXPECT_EQ(server.received(1, 1).size(), 1u);
@@ -592,11 +622,11 @@ TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
 
     enter(server.port());
     ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
-    EXPECT_EQ(room->getRoomKind(), 3);
+    EXPECT_EQ(room->session().roomKind(), 3);
     addOwnUser(2, 1);
     tickAt(59);
     ASSERT_TRUE(server.waitForMessage(1, 210));
-    ASSERT_TRUE(settle([&] { return room->isHeartbeatAnswered(); }));
+    ASSERT_TRUE(settle([&] { return room->session().isHeartbeatAnswered(); }));
     EXPECT_EQ(server.transcript(),
               withLogon({"S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "C>S 3/120 (0)", "C>S 1/210 (0)",
                          "S>C 1/210 (0)"}));
@@ -613,7 +643,7 @@ TEST_F(RoomConnection, ATableAsksForAUsersDetails)
     const std::vector<ReceivedMessage> asked = server.received(3, 20);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].payload, u32s({77}));
-    EXPECT_TRUE(room->isShowProfileOnNextRecord());
+    EXPECT_TRUE(room->session().userMenus().isShowProfileOnNextRecord());
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "common/ITableRoom.h"
 #include "common/ITableWindow.h"
 #include "common/IUserRelationLookup.h"
+#include "common/RoomTableRecords.h"
 #include "engine/platform/FileUtils.h"
 #include "net/PacketHeader.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/screens-room/QuietRoomHost.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietRooms.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFrames.h"
 
@@ -103,6 +105,12 @@ public:
         if (main == 1 && size > 6 && body[6] == 0xCC && _room) _room->closeTable(_tableId);
         return true;
     }
+    bool onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                        size_t size) override
+    {
+        const std::vector<uint8_t> wrapped = qptest::wrapTableMessage(tableClass, sub, payload, size);
+        return onRoomMessage(tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, wrapped.data(), wrapped.size());
+    }
     bool sendTableMessage(uint16_t, uint16_t, const void* data, size_t size) override
     {
         if (size) _last.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
@@ -141,7 +149,7 @@ public:
     void enterStage(RoomStage stage)
     {
         // Through the operations that set it, as the connection would.
-        if (stage == kStageClosed) onConnectFailed(5);
+        if (stage == kStageClosed) session().onConnectFailed(5);
     }
 };
 
@@ -180,7 +188,8 @@ inline void populateRoom(RoomLayer& room)
         record.privilegeRank = other.rank;
         room.getUserManager().AddOrUpdateUser(&record);
     }
-    if (room.askedToLeaveList().empty()) room.askedToLeaveList().push_back(2001);
+    if (room.session().userMenus().askedToLeaveList().empty())
+        room.session().userMenus().askedToLeaveList().push_back(2001);
 }
 
 // Flags: 1 an own user, 2 playing, 4 seated at table 3 with its window, 8
@@ -189,7 +198,7 @@ inline void setOwnUser(RoomLayer& room, uint8_t flags)
 {
     if (!(flags & 1)) {
         room.getUserManager().RemoveAllSilently();
-        room.setOwnUserItem(nullptr);
+        room.session().setOwnUserItem(nullptr);
         return;
     }
     if (!room.getOwnUserItem()) {

@@ -136,7 +136,7 @@ TEST_F(RoomPanels, ChatPanelShowsItsWidgetsAndSwitchesChannels)
     EXPECT_EQ(panel->getContentSize().width, 480);
     // The hall channel is shown: its tab disabled, the whisper view and the
     // partner list hidden.
-    EXPECT_EQ(room->getChatChannel(), 1);
+    EXPECT_EQ(room->session().chat().channel(), 1);
     EXPECT_FALSE(room->getChannelTab(1)->isEnabled());
     EXPECT_TRUE(room->getChannelTab(5)->isEnabled());
     EXPECT_TRUE(room->getPublicChatView()->isVisible());
@@ -158,7 +158,7 @@ TEST_F(RoomPanels, ChatPanelShowsItsWidgetsAndSwitchesChannels)
     room->setChannelBadgeShown(5, true);
     room->setChannelBadgeShown(1, true);
     engine->click(centreOf(room->getChannelTab(5)));
-    EXPECT_EQ(room->getChatChannel(), 5);
+    EXPECT_EQ(room->session().chat().channel(), 5);
     EXPECT_FALSE(room->getChannelTab(5)->isEnabled());
     EXPECT_TRUE(room->getChannelTab(1)->isEnabled());
     EXPECT_FALSE(room->getPublicChatView()->isVisible());
@@ -170,7 +170,7 @@ TEST_F(RoomPanels, ChatPanelShowsItsWidgetsAndSwitchesChannels)
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getWhisperList(), centreOf(room->getWhisperList())));
     EXPECT_FALSE(engine->screenshot("room_chat_whisper_1280x720").empty());
     engine->click(centreOf(room->getChannelTab(1)));
-    EXPECT_EQ(room->getChatChannel(), 1);
+    EXPECT_EQ(room->session().chat().channel(), 1);
     EXPECT_FALSE(room->getChannelBadge(1)->isVisible());
     EXPECT_TRUE(room->getPublicChatView()->isVisible());
     EXPECT_EQ(room->hooks, (Lines{"sound 8", "sound 8"}));
@@ -199,7 +199,7 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
     room->setWhisperNoticeShown(true);
     engine->click(cocos2d::Vec2(1230, 50));
     EXPECT_EQ(room->getShownPanel(), 1);
-    EXPECT_EQ(room->getChatChannel(), 5);
+    EXPECT_EQ(room->session().chat().channel(), 5);
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
     EXPECT_FALSE(room->getChatBadge()->isVisible());
     EXPECT_FALSE(room->areTableTabsShown());
@@ -306,7 +306,7 @@ TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
         partners->addPartner(&partner);
     }
     room->onWhisperPartnerSelected(1); // not logged on yet
-    EXPECT_EQ(room->getWhisperPartner(), 0u);
+    EXPECT_EQ(room->session().chat().whisperPartner(), 0u);
     deliver(1, 102, {});
     ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
     // The logon names the room beside the hall tab.
@@ -315,13 +315,13 @@ TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
     EXPECT_TRUE(qptest::textDrawn(*engine, room->getRoomTitleLabel()));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getRoomTitleLabel()));
     room->onWhisperPartnerSelected(1);
-    EXPECT_EQ(room->getWhisperPartner(), 502u);
+    EXPECT_EQ(room->session().chat().whisperPartner(), 502u);
     // The chosen partner's row is marked (its button disabled).
     auto* marked = partners->getItems().at(1)->getChildByName("BackgroundButton");
     ASSERT_NE(marked, nullptr);
     EXPECT_FALSE(static_cast<cocos2d::ui::Widget*>(marked)->isEnabled());
     room->onWhisperPartnerSelected(2); // no such row
-    EXPECT_EQ(room->getWhisperPartner(), 502u);
+    EXPECT_EQ(room->session().chat().whisperPartner(), 502u);
 
     // Clearing empties the views and the partners and hides every mark.
     room->getPublicChatView()->addSystemMessage(u"欢迎");

@@ -5,7 +5,7 @@
 #include "common/DataDescriptorBuffer.h"
 #include "common/UserRecordTail.h"
 #include "common/tagUserData.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "tests/server/Bytes.h"
 
 #include <gtest/gtest.h>

@@ -65,7 +65,7 @@ protected:
         const Bytes body(size, 0);
         EXPECT_TRUE(room->onMessage(uint32_t(main) | (uint32_t(sub) << 16), body.empty() ? nullptr : body.data(),
                                     uint16_t(size)));
-        return room->getLastRouting().handled;
+        return room->session().lastRouting().handled;
     }
 };
 
@@ -102,13 +102,13 @@ TEST_F(RoomRouting, OneTableOfMainsSubsAndSizes)
 TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
 {
     deliver(2, 101, Bytes(9, 1));
-    EXPECT_EQ(room->getRoomKind(), 0);
+    EXPECT_EQ(room->session().roomKind(), 0);
     EXPECT_TRUE(room->hooks.empty()) << "9 bytes are ignored";
 
     // Kind 3: the table count and the chairs go on; the table list shows.
     deliver(2, 101, roomConfig(30, 2, 3, RoomLayer::kOptionAnonymous));
-    EXPECT_EQ(room->getRoomKind(), 3);
-    EXPECT_EQ(room->getRoomOptions(), RoomLayer::kOptionAnonymous);
+    EXPECT_EQ(room->session().roomKind(), 3);
+    EXPECT_EQ(room->session().roomOptions(), RoomLayer::kOptionAnonymous);
     EXPECT_EQ(room->getUserList()->getRoomOptions(), RoomLayer::kOptionAnonymous) << "the list keeps its copy";
     EXPECT_EQ(room->hooks, Lines{"initTables 30 2"});
     EXPECT_TRUE(room->isTableListShown());
@@ -126,7 +126,7 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     room->hooks.clear();
     deliver(2, 101, roomConfig(50, 2, 1, RoomLayer::kOptionNoHallChat));
     EXPECT_EQ(room->hooks, (Lines{"clearRecommendedGames", "buildPairingArea", "initTables 0 2"}));
-    EXPECT_EQ(room->getWaitingCount(), 40u + 2 + 3);
+    EXPECT_EQ(room->session().pairing().waitingCount(), 40u + 2 + 3);
     EXPECT_FALSE(room->isTableListShown());
     EXPECT_FALSE(room->isQuickJoinShown());
     EXPECT_TRUE(room->isPairingAreaShown());
@@ -134,7 +134,7 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     room->random = [] { return 9; };
     deliver(2, 101, roomConfig(50, 2, 2, 0));
     EXPECT_EQ(room->hooks, (Lines{"clearRecommendedGames", "initTables 0 2"}));
-    EXPECT_EQ(room->getWaitingCount(), 40u + 2 + 4);
+    EXPECT_EQ(room->session().pairing().waitingCount(), 40u + 2 + 4);
 
     // Shown again, the kind decides the areas.
     room->show(false);
@@ -150,14 +150,14 @@ TEST_F(RoomRouting, RightsReachTheWatchedWindowsOnly)
     own->UserData()->watchedTables[1] = 5;
     own->UserData()->watchedTables[3] = 8;
     deliver(2, 105, le({{RoomLayer::kRightNoSit | RoomLayer::kRightNoHallChat, 4}}));
-    EXPECT_EQ(room->getRights(), 9u);
+    EXPECT_EQ(room->session().rights(), 9u);
     EXPECT_EQ(room->hooks, (Lines{"window 5 3/107 9", "window 8 3/107 9"}));
 }
 
 TEST_F(RoomRouting, PairingHoursClosedStopsPairingWithAToast)
 {
     deliver(3, 14, {});
-    EXPECT_FALSE(room->isPairing());
+    EXPECT_FALSE(room->session().pairing().isPairing());
     EXPECT_EQ(toasts(), Lines{"现在不是开放时段，暂停匹配对手！"});
 }
 
@@ -182,8 +182,9 @@ TEST_F(RoomRouting, BetLookupsAndMainNineChangeNothing)
     deliver(2, 101, roomConfig(8, 2, 3, 2));
     room->hooks.clear();
     const auto snapshot = [&] {
-        return std::make_tuple(room->getStage(), room->getRights(), room->getRoomKind(), room->getRoomOptions(),
-                               room->isVisible(), room->getUserManager().UserCount(), room->getWaitingCount());
+        return std::make_tuple(room->getStage(), room->session().rights(), room->session().roomKind(),
+                               room->session().roomOptions(), room->isVisible(), room->getUserManager().UserCount(),
+                               room->session().pairing().waitingCount());
     };
     const auto before = snapshot();
     deliver(7, 100, le({{kOwnUserId, 4}, {0, 4}, {0, 2}}));
@@ -266,10 +267,10 @@ TEST_F(RoomRouting, LogonFinishedAndTheTimerInsideTheRoom)
     // list and the waiting count shows online + 2 + random % 5.
     host.online[7] = 100;
     tickAt(59);
-    EXPECT_EQ(room->getWaitingCount(), 0u) << "the logon reset the pairing state";
+    EXPECT_EQ(room->session().pairing().waitingCount(), 0u) << "the logon reset the pairing state";
     tickAt(60);
     EXPECT_EQ(uint32_t{room->getGameServer().onlineCount}, 100u); // by value: the field is packed
-    EXPECT_EQ(room->getWaitingCount(), 100u + 2 + 3);
+    EXPECT_EQ(room->session().pairing().waitingCount(), 100u + 2 + 3);
     EXPECT_EQ(room->requests, (Lines{"3/120 (0)", "1/210 (0)"})) << "the heartbeat of tick 59";
 
     // Another account logged in meanwhile: the next tick leaves the room.

@@ -3,7 +3,7 @@
 
 #include "screens/room/RoomScreenRules.h"
 #include "common/CClientUserItem.h"
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 
 #include <gtest/gtest.h>
 

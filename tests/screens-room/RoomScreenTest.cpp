@@ -12,7 +12,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
 #include "screens/room/GameListControl.h"
-#include "screens/room/TableState.h"
+#include "session/TableState.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/AboveLayer.h"

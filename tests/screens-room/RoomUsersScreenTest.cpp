@@ -10,7 +10,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/Image.h"
 #include "screens/room/GameListControl.h"
-#include "screens/room/TableState.h"
+#include "session/TableState.h"
 #include "tests/screens-room/RoomUsersFixture.h"
 #include "tests/support/ScreenAssertions.h"
 

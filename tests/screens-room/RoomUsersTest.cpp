@@ -9,7 +9,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Scene.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "tests/screens-room/RoomUsersFixture.h"
 #include "tests/server/TestServer.h"
 #include "widgets/UserListControl.h"
@@ -312,7 +312,7 @@ TEST_F(UsersTest, AnonymousRoomsHidePlainUsersFromPlainViewers)
     for (const uint8_t ownRank : {0, 1}) {
         SCOPED_TRACE(ownRank ? "privileged viewer" : "plain viewer");
         room->getUserManager().RemoveAllSilently();
-        room->setOwnUserItem(nullptr);
+        room->session().setOwnUserItem(nullptr);
         configure(3, 10, RoomLayer::kOptionAnonymous);
         UserEnteredRecord own = UserWire::entered(kOwnUserId);
         own.privilegeRank = ownRank;
@@ -367,7 +367,7 @@ TEST_F(UsersTest, AnonymousRoomsHidePlainUsersFromPlainViewers)
 
     // A status block places an anonymous user as anyone else.
     room->getUserManager().RemoveAllSilently();
-    room->setOwnUserItem(nullptr);
+    room->session().setOwnUserItem(nullptr);
     user(100, UserWire::enteredBody(UserWire::entered(kOwnUserId), u"本人"));
     user(100, UserWire::enteredBody(UserWire::entered(2002, 2, 0, 0), u"真名"));
     user(104, UserWire::statusBody(2002, UserWire::block(2, 1, 2)));
@@ -380,7 +380,7 @@ TEST_F(UsersTest, KnownUsersFriendsAndTheChoosersCountByRoomKind)
     for (const uint16_t kind : {3, 1}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         room->getUserManager().RemoveAllSilently();
-        room->setOwnUserItem(nullptr);
+        room->session().setOwnUserItem(nullptr);
         room->systemLines.clear();
         host.counts.clear();
         configure(kind, 10);
@@ -433,10 +433,10 @@ TEST_F(UsersTest, FullRecordsReplaceSilentlyAndMayOpenTheProfile)
     EXPECT_TRUE(host.counts.empty());
     EXPECT_TRUE(host.profiles.empty());
 
-    room->setShowProfileOnNextRecord(true);
+    room->session().userMenus().setShowProfileOnNextRecord(true);
     user(101, UserWire::infoBody(info, u"新名"));
-    EXPECT_FALSE(room->isShowProfileOnNextRecord());
-    room->setShowProfileOnNextRecord(true);
+    EXPECT_FALSE(room->session().userMenus().isShowProfileOnNextRecord());
+    room->session().userMenus().setShowProfileOnNextRecord(true);
     user(101, UserWire::infoBody(UserWire::info(kOwnUserId), u"本人"));
     EXPECT_EQ(host.profiles, (Lines{"user 2002", "own"}));
 
@@ -775,8 +775,8 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
     for (const SeatCase& c : cases) {
         SCOPED_TRACE(c.name);
         room->getUserManager().RemoveAllSilently();
-        room->setOwnUserItem(nullptr);
-        room->askedToLeaveList().clear();
+        room->session().setOwnUserItem(nullptr);
+        room->session().userMenus().askedToLeaveList().clear();
         relations.ignored.clear();
         relations.friends.clear();
         configure(3, 10);
@@ -799,7 +799,7 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
             user(100, UserWire::enteredBody(other, u"他人"));
             if (c.relation == 2) relations.ignored.insert(2002);
             if (c.relation == 1) relations.friends.insert(2002);
-            if (c.askedToLeave) room->askedToLeaveList().push_back(2002);
+            if (c.askedToLeave) room->session().userMenus().askedToLeaveList().push_back(2002);
         }
         room->events.clear();
         user(104, UserWire::statusBody(c.own ? kOwnUserId : 2002, c.after));
@@ -873,12 +873,12 @@ TEST_F(UsersTest, PairingRoomsRememberTheOwnSeat)
     configure(1, 0);
     user(100, UserWire::enteredBody(UserWire::entered(kOwnUserId), u"本人"));
     user(104, UserWire::statusBody(kOwnUserId, UserWire::block(6, 1, 2)));
-    EXPECT_EQ(room->getLastPairingTable(), 6);
-    EXPECT_EQ(room->getLastPairingChair(), 1);
+    EXPECT_EQ(room->session().pairing().lastTable(), 6);
+    EXPECT_EQ(room->session().pairing().lastChair(), 1);
     user(104, UserWire::statusBody(kOwnUserId, UserWire::block(0xFFFF, 0xFFFF, 1)));
     room->events.clear();
     user(104, UserWire::statusBody(kOwnUserId, UserWire::block(9, 0, 2)));
-    EXPECT_EQ(room->getLastPairingTable(), 9);
+    EXPECT_EQ(room->session().pairing().lastTable(), 9);
     EXPECT_EQ(room->events, (Lines{"pending cleared", "open 9"}));
 }
 

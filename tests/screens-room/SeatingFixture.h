@@ -10,6 +10,7 @@
 #include "common/ITableRoom.h"
 #include "common/ITableWindow.h"
 #include "common/IUserRelationLookup.h"
+#include "common/RoomTableRecords.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
@@ -21,6 +22,7 @@
 #include "screens/room/RoomLayer.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/QuietRooms.h"
 #include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
@@ -140,14 +142,17 @@ public:
         note(std::to_string(main) + "/" + std::to_string(sub) + " (" + std::to_string(size) + ")");
         return true;
     }
+    bool onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t sub, const uint8_t* payload,
+                        size_t size) override
+    {
+        const std::vector<uint8_t> wrapped = qptest::wrapTableMessage(tableClass, sub, payload, size);
+        return onRoomMessage(tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, wrapped.data(), wrapped.size());
+    }
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override
     {
         const auto* bytes = static_cast<const uint8_t*>(data);
         sent.push_back({_tableId, main, sub, bytes ? Bytes(bytes, bytes + size) : Bytes()});
-        Bytes framed = le({{main, 2}, {sub, 2}});
-        if (main == 100 || main == 200) framed = framed + le({{_tableId, 2}});
-        if (size) framed.insert(framed.end(), bytes, bytes + size);
-        return _room && _room->sendFromTable(this, 1, 1, framed.data(), framed.size());
+        return _room && _room->sendTableMessage(this, TableOutMessage{main, sub, _tableId, data, size});
     }
     void hideSlidePanels() override { note("hideSlidePanels"); }
     void refreshUserRelation(uint32_t userId) override { note("relation " + std::to_string(userId)); }

@@ -189,8 +189,8 @@ TEST_F(Seating, WatchingChecksInOrder)
         {"a plain watch", nullptr, [&] { return room->lookOnTable(6, 1); }, true, {}, {}, {lookOn(6, 1)}},
     };
     runCases(cases);
-    EXPECT_EQ(room->getPendingSeatTable(), 6);
-    EXPECT_EQ(room->getPendingSeatChair(), 1);
+    EXPECT_EQ(room->session().seating().pendingTable(), 6);
+    EXPECT_EQ(room->session().seating().pendingChair(), 1);
 }
 
 TEST_F(Seating, APasswordEnteredGoesWithTheRequest)
@@ -354,7 +354,7 @@ TEST_F(Seating, StandingUpAndTheTablePassword)
         {"other modes ask", nullptr, [&] { return room->promptTablePassword(6); }, true, {}, {"edit:设定本桌密码"}, {}},
     };
     runCases(cases);
-    EXPECT_EQ(room->getPendingSeatTable(), room::kNoSeat) << "standing up clears the pending seat";
+    EXPECT_EQ(room->session().seating().pendingTable(), room::kNoSeat) << "standing up clears the pending seat";
 
     room->requests.clear();
     ASSERT_TRUE(room->promptTablePassword(6));
@@ -426,13 +426,13 @@ TEST_F(Seating, QuickJoinSearchesPartlyTakenTablesFirstAndWraps)
     setRights(1);
     room->quickJoin(127);
     EXPECT_EQ(toasts(), Lines{kNoSitRight});
-    EXPECT_EQ(room->getQuickJoinCursor(), 7);
+    EXPECT_EQ(room->session().seating().quickJoinCursor(), 7);
     setRights(0);
     seat(b, 1, 1);
     room->requests.clear();
     room->quickJoin(127);
     EXPECT_EQ(room->requests, Lines{sitDown(1, 0, 1)}) << "not the empty table 0 of the second pass";
-    EXPECT_EQ(room->getQuickJoinCursor(), -1);
+    EXPECT_EQ(room->session().seating().quickJoinCursor(), -1);
 }
 
 TEST_F(Seating, QuickJoinInAnAnonymousFourPlayerRoomLeavesTheSeatToTheServer)
@@ -497,15 +497,15 @@ TEST_F(Seating, TheServerRefusesASeat)
     server.send(3, 115, refusal + le({{0, 2}}));
     ASSERT_TRUE(settle([&] { return !host.popups.empty(); }));
     EXPECT_EQ(popups(), Lines{"消息|座位已有人"});
-    EXPECT_EQ(room->getPendingSeatTable(), room::kNoSeat);
-    EXPECT_EQ(room->getPendingSeatChair(), room::kNoSeat);
+    EXPECT_EQ(room->session().seating().pendingTable(), room::kNoSeat);
+    EXPECT_EQ(room->session().seating().pendingChair(), room::kNoSeat);
     EXPECT_EQ(room->getTableList().getChairUser(2, 1), nullptr);
 
     // Without a text: cleared, no popup.
     host.clearPopups();
     ASSERT_TRUE(room->lookOnTable(4, 0));
     server.send(3, 115, le({{0, 4}, {0, 1}}));
-    ASSERT_TRUE(settle([&] { return room->getPendingSeatTable() == room::kNoSeat; }));
+    ASSERT_TRUE(settle([&] { return room->session().seating().pendingTable() == room::kNoSeat; }));
     EXPECT_TRUE(host.popups.empty());
 }
 

@@ -3,7 +3,7 @@
 // four-player room's mode, the idle reset, the room's rule block and the
 // voice seats. Transcripts show what went over the wire.
 
-#include "screens/room/TableState.h"
+#include "session/TableState.h"
 #include "common/BoundedText.h"
 #include "common/TableRuleBlock.h"
 #include "tests/screens-room/RoomFixture.h"
@@ -233,9 +233,9 @@ TEST_F(TableStates, TheRuleBlockIsKeptUntilLeavingAndVoiceSeatsGoToTheWindow)
     rules.mainMinutes = 15;
     rules.optionBits = 0x80;
     send(150, bytesOf({rules}, 1)); // 112: ignored
-    EXPECT_EQ(+room->getRuleBlock().gameMode, 0); // packed: by value
+    EXPECT_EQ(+room->session().ruleBlock().gameMode, 0); // packed: by value
     send(150, bytesOf({rules}));
-    EXPECT_EQ(std::memcmp(&room->getRuleBlock(), &rules, sizeof rules), 0);
+    EXPECT_EQ(std::memcmp(&room->session().ruleBlock(), &rules, sizeof rules), 0);
     EXPECT_EQ(+block(0).mode, 127); // no table changes
 
     send(160, Bytes(42, 0));
@@ -245,8 +245,8 @@ TEST_F(TableStates, TheRuleBlockIsKeptUntilLeavingAndVoiceSeatsGoToTheWindow)
 
     addOwnUser(1);
     room->leaveRoom();
-    EXPECT_EQ(+room->getRuleBlock().gameMode, 0); // packed: by value
-    EXPECT_EQ(+room->getRuleBlock().mainMinutes, 0); // packed: by value
+    EXPECT_EQ(+room->session().ruleBlock().gameMode, 0); // packed: by value
+    EXPECT_EQ(+room->session().ruleBlock().mainMinutes, 0); // packed: by value
     EXPECT_EQ(room->getTableList().size(), 0u);
 }
 

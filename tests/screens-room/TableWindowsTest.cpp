@@ -40,7 +40,7 @@ TEST_F(TableWindows, ANewWindowGetsItsTableUsersThenTheEndOfUsers)
     Bytes rules(111);
     for (size_t i = 0; i < rules.size(); ++i) rules[i] = uint8_t(i + 1);
     server.send(4, 150, rules);
-    ASSERT_TRUE(settle([&] { return room->getRuleBlock().tableName[0] == 0x0201; }));
+    ASSERT_TRUE(settle([&] { return room->session().ruleBlock().tableName[0] == 0x0201; }));
     // The manager's order: the own user, a watcher, a player, players of
     // another table.
     seat(own, 5, 1);
@@ -154,9 +154,9 @@ TEST_F(TableWindows, ServerTableMessagesReachEachWindowOnce)
     room->onMessage(100 | (3u << 16), longest.data(), uint16_t(longest.size()));
     const Bytes tooLong(room::kMaxTableBody + 1, 0x5A);
     room->onMessage(100 | (3u << 16), tooLong.data(), uint16_t(tooLong.size()));
-    room->setOwnUserItem(nullptr);
+    room->session().setOwnUserItem(nullptr);
     room->onMessage(100 | (4u << 16), body.data(), uint16_t(body.size()));
-    room->setOwnUserItem(own);
+    room->session().setOwnUserItem(own);
     EXPECT_EQ(logOf("1/2"), (Lines{"5: 1/2 (65276)", "2: 1/2 (65276)", "9: 1/2 (65276)"}));
 }
 
@@ -239,7 +239,7 @@ TEST_F(TableWindows, ClosingWindows)
 
     // Without the own user nothing happens.
     room->openTable(7);
-    room->setOwnUserItem(nullptr);
+    room->session().setOwnUserItem(nullptr);
     room->closeTable(7);
     EXPECT_EQ(room->getTableWindows().size(), 1u);
 }

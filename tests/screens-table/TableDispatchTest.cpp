@@ -369,5 +369,48 @@ TEST_F(TwoWindows, NoGuestSeatReadsNothing)
     EXPECT_EQ(seat.view.texts, std::vector<std::u16string>{u"暂无空闲的嘉宾位！"});
 }
 
+// The room hands server table messages on typed; a window judges them as it
+// judges their wrapped form: the same answer, the same refusal, the same close.
+TEST_F(Dispatch, TypedTableMessagesAreJudgedAsTheirWrappedForm)
+{
+    struct Case {
+        uint16_t cls;
+        uint16_t sub;
+        Bytes body;
+        uint16_t deliveredTo;
+    };
+    const Case cases[] = {
+        {200, 101, payload(0, 22), 0}, // fits
+        {200, 101, payload(0, 21), 0}, // too short
+        {200, 101, payload(3, 22), 0}, // naming another table
+        {200, 101, payload(0, 21), 3}, // handed on for another table
+        {200, 150, payload(0, 22), 0}, // unknown sub
+        {300, 101, payload(0, 22), 0}, // unknown class
+        {100, 10, Bytes{0}, 0}, // too short to name a table
+        {200, 101, payload(0, tableframing::kMaxRoomBody - 3), 0}, // longer than a room body
+        {200, 101, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cls) + "/" + std::to_string(c.sub) + " (" + std::to_string(c.body.size()) + ")");
+        FakeRoom wrappedRoom;
+        FakeRoom typedRoom;
+        Window wrapped(wrappedRoom, 0);
+        Window typed(typedRoom, 0);
+        for (Window* window : {&wrapped, &typed}) {
+            window->openSeated(0, 4);
+            window->view.calls.clear();
+            window->view.refusals.clear();
+        }
+        const Bytes wrapping = wrap(c.cls, c.sub, c.body);
+        const bool wrappedAnswer = wrapped.model.onRoomMessage(c.deliveredTo, 1, 2, wrapping.data(), wrapping.size());
+        const bool typedAnswer = typed.model.onTableMessage(c.deliveredTo, c.cls, c.sub,
+                                                            c.body.empty() ? nullptr : c.body.data(), c.body.size());
+        EXPECT_EQ(typedAnswer, wrappedAnswer);
+        EXPECT_EQ(typed.view.refusals, wrapped.view.refusals);
+        EXPECT_EQ(typedRoom.closed, wrappedRoom.closed);
+        EXPECT_EQ(typed.view.calls, wrapped.view.calls);
+    }
+}
+
 } // namespace
 } // namespace tabletest

@@ -10,6 +10,7 @@
 #include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
+#include "tests/support/QuietRooms.h"
 #include "tests/support/QuietTableView.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ struct SentMessage {
     Bytes body;
 };
 
-class FakeRoom : public ITableRoom {
+class FakeRoom : public qptest::QuietTableRoom {
 public:
     bool sendFromTable(ITableWindow*, uint16_t main, uint16_t sub, const void* body, size_t size) override
     {

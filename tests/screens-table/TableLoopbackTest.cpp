@@ -9,6 +9,7 @@
 #include "net/NetDelegate.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/QuietRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class LoopbackRoom : public NetDelegate, public ITableRoom {
+class LoopbackRoom : public NetDelegate, public qptest::QuietTableRoom {
 public:
     struct OpenWindow {
         explicit OpenWindow(LoopbackRoom& room) : model(nullptr, view, clock) { model.setRoom(&room); }

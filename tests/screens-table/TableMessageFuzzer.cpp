@@ -16,6 +16,7 @@
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "tests/support/FuzzBody.h"
+#include "tests/support/QuietRooms.h"
 #include "tests/support/QuietTableView.h"
 
 #include <cstring>
@@ -26,7 +27,7 @@ namespace {
 constexpr uint16_t kFuzzTable = 6;
 constexpr uint32_t kFuzzOwnId = 501;
 
-class QuietRoom : public ITableRoom {
+class QuietRoom : public qptest::QuietTableRoom {
 public:
     bool sendFromTable(ITableWindow*, uint16_t, uint16_t, const void* body, size_t size) override
     {

@@ -9,6 +9,7 @@
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableOpeningBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/QuietRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 namespace Opening = TableOpeningBehaviours;
 
 // A room that seats the player at one table and carries its messages.
-class OpeningRoom : public NetDelegate, public ITableRoom {
+class OpeningRoom : public NetDelegate, public qptest::QuietTableRoom {
 public:
     explicit OpeningRoom(uint16_t port) : model(nullptr, view, clock)
     {

@@ -18,6 +18,7 @@
 #include "tests/server/TableRequestBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietRooms.h"
 #include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ constexpr uint16_t kLoopTable = 0;
 // The room as far as one seated window needs it: it sits down, opens the
 // window with the own user and the opponent, hands it the table messages
 // and carries what it sends.
-class RequestsLoopbackRoom : public NetDelegate, public ITableRoom {
+class RequestsLoopbackRoom : public NetDelegate, public qptest::QuietTableRoom {
 public:
     RequestsLoopbackRoom(uint16_t port, cocos2d::Scene* scene) : _scene(scene)
     {

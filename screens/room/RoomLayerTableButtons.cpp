@@ -1,6 +1,6 @@
 // A table window's share and guide buttons, through the host to the society
 // chat and the plaza's guide. Its avatar and guest-seat clicks ask for the
-// user's details as its user menu does (RoomTableMenus.cpp).
+// user's details as its user menu does (RoomLayerTableMenus.cpp).
 
 #include "screens/room/RoomLayer.h"
 
@@ -8,7 +8,7 @@
 
 void RoomLayer::shareTableGame(uint16_t tableIdOrNone)
 {
-    if (_host) _host->shareCurrentGame(_gameServer, tableIdOrNone);
+    if (_host) _host->shareCurrentGame(_session.gameServer(), tableIdOrNone);
 }
 
 void RoomLayer::showGuidePanel()

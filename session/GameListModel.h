@@ -4,7 +4,7 @@
 // the order of the rows, which rows exist (built lazily, 20 at a time) and
 // when the list wants resorting. The row widgets implement IGameListView.
 
-#include "screens/room/TableState.h"
+#include "session/TableState.h"
 
 #include <cstdint>
 #include <memory>

@@ -17,8 +17,8 @@
 #include "engine/ui/UIButton.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
 #include "screens/room/SeatingRules.h"
+#include "session/RoomCatalogue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,19 +53,20 @@ ITableWindow* RoomLayer::findTable(uint16_t tableId) const
 
 bool RoomLayer::isTableOpen(uint16_t tableId) const
 {
-    return _ownUserItem && findTable(tableId);
+    return _session.ownUserItem() && findTable(tableId);
 }
 
 bool RoomLayer::isSeatedAtTable(uint16_t tableId) const
 {
-    return _ownUserItem && findTable(tableId) && _ownUserItem->UserData()->tableId == tableId;
+    return _session.ownUserItem() && findTable(tableId) && _session.ownUserItem()->UserData()->tableId == tableId;
 }
 
 int RoomLayer::countWatchedWindows() const
 {
     const uint16_t own = ownTableId();
-    return int(std::count_if(_tableWindows.begin(), _tableWindows.end(),
-                             [&](ITableWindow* window) { return !_ownUserItem || window->getTableId() != own; }));
+    return int(std::count_if(_tableWindows.begin(), _tableWindows.end(), [&](ITableWindow* window) {
+        return !_session.ownUserItem() || window->getTableId() != own;
+    }));
 }
 
 // ---- opening, activating, closing ----
@@ -84,8 +85,8 @@ ITableWindow* RoomLayer::openTable(uint16_t tableId)
     addChild(window->windowNode(), kTableWindowZ);
     window->setTableId(tableId);
     const std::u16string title = tableTitle(tableId);
-    window->setTitle(title, fieldText(_gameServer, offsetof(tagGameServer, serverName), 32));
-    window->setRoomRules(_ruleBlock);
+    window->setTitle(title, fieldText(_session.gameServer(), offsetof(tagGameServer, serverName), 32));
+    window->setRoomRules(_session.ruleBlock());
     _tableWindows.push_back(window);
 
     Button* tab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
@@ -110,25 +111,25 @@ void RoomLayer::feedNewTable(ITableWindow* window, uint16_t tableId)
 {
     TableInfo info{};
     info.ownTableId = ownTableId();
-    info.ownChairId = _ownUserItem ? _ownUserItem->UserData()->chairId : kInvalidChairId;
+    info.ownChairId = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
     info.ownUserId = loggedInUserId();
-    info.rights = _rights;
-    info.secondRights = _secondRights;
-    info.serverWord0 = uint16_t(_gameServer.reserved1 & 0xFFFF);
-    info.serverId = _gameServer.serverId;
-    info.roomKind = _roomKind;
-    info.roomOptions = _roomOptions;
-    const std::u16string serverName = fieldText(_gameServer, offsetof(tagGameServer, serverName), 32);
+    info.rights = _session.rights();
+    info.secondRights = _session.secondRights();
+    info.serverWord0 = uint16_t(_session.gameServer().reserved1 & 0xFFFF);
+    info.serverId = _session.gameServer().serverId;
+    info.roomKind = _session.roomKind();
+    info.roomOptions = _session.roomOptions();
+    const std::u16string serverName = fieldText(_session.gameServer(), offsetof(tagGameServer, serverName), 32);
     std::memcpy(info.serverName, serverName.data(), std::min<size_t>(serverName.size(), 32) * sizeof(char16_t));
     window->onRoomMessage(tableId, tablemsg::kMainRoomEvent, tablemsg::kEventTableInfo,
                           reinterpret_cast<const uint8_t*>(&info), sizeof info);
 
     if (tableId != kInvalidTableId) {
-        const uint32_t count = _userManager.UserCount();
+        const uint32_t count = _session.users().UserCount();
         // The players first, then the audience, each in the manager's order.
         for (int pass = 0; pass < 2; ++pass) {
             for (uint32_t i = 0; i < count; ++i) {
-                IClientUserItem* user = _userManager.UserAt(uint16_t(i));
+                IClientUserItem* user = _session.users().UserAt(uint16_t(i));
                 if (!user) continue;
                 const bool wanted = pass == 0 ? user->TableId() == tableId : user->IsWatchingTable(tableId);
                 if (!wanted) continue;
@@ -183,9 +184,9 @@ void RoomLayer::removeTableWindow(size_t index)
 
 void RoomLayer::closeTable(uint16_t tableId)
 {
-    if (tableId == kInvalidTableId || !_ownUserItem) return;
-    tagUserData& own = *_ownUserItem->UserData();
-    if (_stage == kStageInRoom) {
+    if (tableId == kInvalidTableId || !_session.ownUserItem()) return;
+    tagUserData& own = *_session.ownUserItem()->UserData();
+    if (_session.stage() == kStageInRoom) {
         if (own.tableId == tableId) {
             const StandUpRequest request{tableId, own.chairId, 1};
             sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
@@ -198,11 +199,11 @@ void RoomLayer::closeTable(uint16_t tableId)
             }
         }
     }
-    if (_roomKind == 1 || _roomKind == 2) {
+    if (_session.roomKind() == 1 || _session.roomKind() == 2) {
         // Pairing rooms forget every other player's seat at once.
-        for (uint32_t i = 0; i < _userManager.UserCount(); ++i) {
-            IClientUserItem* user = _userManager.UserAt(uint16_t(i));
-            if (!user || user == _ownUserItem) continue;
+        for (uint32_t i = 0; i < _session.users().UserCount(); ++i) {
+            IClientUserItem* user = _session.users().UserAt(uint16_t(i));
+            if (!user || user == _session.ownUserItem()) continue;
             tagUserData& record = *user->UserData();
             record.userStatus = 1;
             record.tableId = kInvalidTableId;
@@ -235,13 +236,13 @@ void RoomLayer::closeTable(uint16_t tableId)
 
 void RoomLayer::showHallAreas()
 {
-    if (_roomKind == 1 || _roomKind == 2) {
+    if (_session.roomKind() == 1 || _session.roomKind() == 2) {
         _tableListShown = false;
         _quickJoinShown = false;
         _pairingAreaShown = true;
     } else {
         _tableListShown = true;
-        _quickJoinShown = _roomKind != 6;
+        _quickJoinShown = _session.roomKind() != 6;
         _pairingAreaShown = false;
     }
     syncHallAreas();
@@ -258,7 +259,7 @@ void RoomLayer::closeTableWindows(bool sendLeave)
     while (!_tableWindows.empty()) {
         const uint16_t tableId = _tableWindows.front()->getTableId();
         if (sendLeave && seat != kInvalidTableId && tableId == seat) {
-            const StandUpRequest request{tableId, _ownUserItem->UserData()->chairId, 1};
+            const StandUpRequest request{tableId, _session.ownUserItem()->UserData()->chairId, 1};
             sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
         } else if (sendLeave) {
             const LeaveTableRequest request{tableId, 0};
@@ -269,7 +270,7 @@ void RoomLayer::closeTableWindows(bool sendLeave)
     _activeTable = nullptr;
     // A request left pending would block every seat in the next room.
     clearPendingSeat();
-    _quickJoinCursor = -1;
+    _session.seating().setQuickJoinCursor(-1);
 }
 
 // ---- tabs ----
@@ -332,14 +333,11 @@ void RoomLayer::deliverToTable(uint16_t tableId, uint16_t main, uint16_t sub, co
 
 void RoomLayer::onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    if (!_ownUserItem || size > kMaxTableBody) return;
-    std::vector<uint8_t> wrapped(4 + size_t(size));
-    std::memcpy(wrapped.data(), &main, 2);
-    std::memcpy(wrapped.data() + 2, &sub, 2);
-    if (size) std::memcpy(wrapped.data() + 4, body, size);
-    const tagUserData& own = *_ownUserItem->UserData();
-    for (uint16_t table : deliveryTables(own.tableId, own.watchedTables))
-        deliverToTable(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, wrapped.data(), wrapped.size());
+    if (!_session.ownUserItem() || size > kMaxTableBody) return;
+    const tagUserData& own = *_session.ownUserItem()->UserData();
+    for (uint16_t table : deliveryTables(own.tableId, own.watchedTables)) {
+        if (ITableWindow* window = findTable(table)) window->onTableMessage(table, main, sub, body, size);
+    }
 }
 
 bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size)
@@ -364,17 +362,33 @@ bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub,
     }
     if (main == kMainTableStatus && sub == tablemsg::kSubKickUser) {
         if (size != 8 || !body) return false;
-        const uint32_t userId = readAt<uint32_t>(body, 0);
-        const uint16_t tableId = readAt<uint16_t>(body, 4);
-        if (_userManager.FindUserById(userId)) {
-            if (std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) == _askedToLeave.end())
-                _askedToLeave.push_back(userId);
-            const KickFromTableRequest request{userId, tableId};
-            sendRequest(kMainUser, kSubKickFromTable, &request, sizeof request);
-        }
-        return true;
+        return askUserToLeave(window, readAt<uint32_t>(body, 0), readAt<uint16_t>(body, 4));
     }
     return true;
+}
+
+bool RoomLayer::sendTableMessage(ITableWindow* window, const TableOutMessage& message)
+{
+    static_cast<void>(window);
+    // Only table messages: a faulty window may not send room commands.
+    if (message.tableClass != kMainFrame && message.tableClass != kMainGame) {
+#ifndef NDEBUG
+        cocos2d::log("table window message %u/%u refused", unsigned(message.tableClass), unsigned(message.sub));
+#endif
+        return false;
+    }
+    if (message.size != 0 && !message.data) return false;
+    std::vector<uint8_t> body(2 + message.size);
+    std::memcpy(body.data(), &message.tableId, 2);
+    if (message.size != 0) std::memcpy(body.data() + 2, message.data, message.size);
+    sendRequest(message.tableClass, message.sub, body.data(), body.size());
+    return true;
+}
+
+bool RoomLayer::askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId)
+{
+    static_cast<void>(window);
+    return _session.userMenus().askUserToLeave(userId, tableId);
 }
 
 void RoomLayer::setTableVoiceState(uint16_t tableId, const uint8_t* voice)
@@ -386,7 +400,7 @@ void RoomLayer::notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t member
 {
     ITableWindow* window = findTable(tableId);
     if (!window) return;
-    const uint16_t ownChair = _ownUserItem ? _ownUserItem->UserData()->chairId : kInvalidChairId;
+    const uint16_t ownChair = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
     const VoiceJoinedRecord record = makeVoiceJoined(tableId, loggedInUserId(), ownChair, role, memberId, chair);
     window->sendTableMessage(kMainFrame, kSubVoiceJoined, &record, sizeof record);
 }
@@ -402,7 +416,7 @@ void RoomLayer::notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t m
 void RoomLayer::notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
 {
     static_cast<void>(chair);
-    const uint16_t ownChair = _ownUserItem ? _ownUserItem->UserData()->chairId : kInvalidChairId;
+    const uint16_t ownChair = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
     const VoiceQuitRecord record = makeVoiceQuit(tableId, loggedInUserId(), ownChair, role, memberId);
     if (ITableWindow* window = findTable(tableId)) {
         window->sendTableMessage(kMainFrame, kSubVoiceQuit, &record, sizeof record);

@@ -13,8 +13,8 @@
 #include "common/tagCustomFaceData.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
 #include "screens/room/RoomUserRules.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/UserListControl.h"
 
@@ -78,30 +78,30 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     case roomusers::kSubUserScore: {
         if (size < sizeof(UserScoreUpdate)) return;
         const auto update = readAt<UserScoreUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
-        const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
+        const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _session.ownUserItem());
         if (!roomusers::seesInFull(viewer, user->UserId(), user->PrivilegeRank())) return;
-        _userManager.UpdateUserScore(user, &update.score);
+        _session.users().UpdateUserScore(user, &update.score);
         return;
     }
     case roomusers::kSubUserStatus: {
         if (size < sizeof(UserStatusUpdate)) return;
         const auto update = readAt<UserStatusUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
         if (update.status.status.userStatus == roomusers::kStatusLeft) {
-            _userManager.RemoveUser(user);
-            if (!usersPairingRoom(_roomKind)) reportOnlineCount();
+            _session.users().RemoveUser(user);
+            if (!usersPairingRoom(_session.roomKind())) reportOnlineCount();
         } else {
-            _userManager.UpdateUserStatus(user, &update.status);
+            _session.users().UpdateUserStatus(user, &update.status);
         }
         return;
     }
     case roomusers::kSubUserTitle: {
         if (size != sizeof(UserTitleUpdate)) return;
         const auto update = readAt<UserTitleUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
         user->SetTitleBits(update.titleBits);
         user->SetWornTitle(update.wornTitle);
@@ -115,7 +115,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
     case roomusers::kSubUserRefuse: {
         if (size != sizeof(UserRefuseUpdate)) return;
         const auto update = readAt<UserRefuseUpdate>(body);
-        IClientUserItem* user = _userManager.FindUserById(update.userId);
+        IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
         user->SetUserValue(update.refuseFlags);
         if (_userList) _userList->updateUser(user);
@@ -136,50 +136,49 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
 
 void RoomLayer::onUserEntered(const uint8_t* body, uint16_t size)
 {
-    const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
+    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _session.ownUserItem());
     tagUserData record;
     if (!roomusers::readUserEntered(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0 && record.memberLevel >= 2) requestMissingFace(record);
-    if (usersPairingRoom(_roomKind)) {
-        _userManager.AddOrUpdateUser(&record);
+    if (usersPairingRoom(_session.roomKind())) {
+        _session.users().AddOrUpdateUser(&record);
         return;
     }
     // A record for a user the room has does not change him.
-    IClientUserItem* user = _userManager.FindUserById(record.userId);
-    if (!user) user = _userManager.AddOrUpdateUser(&record);
+    IClientUserItem* user = _session.users().FindUserById(record.userId);
+    if (!user) user = _session.users().AddOrUpdateUser(&record);
     reportOnlineCount();
     announceArrival(user);
 }
 
 void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
 {
-    const roomusers::Viewer viewer = usersViewer(_roomOptions, loggedInUserId(), _ownUserItem);
+    const roomusers::Viewer viewer = usersViewer(_session.roomOptions(), loggedInUserId(), _session.ownUserItem());
     tagUserData record;
     if (!roomusers::readUserInfo(body, size, viewer, record)) return;
     if (record.customFaceVersion != 0) requestMissingFace(record);
-    if (IClientUserItem* known = _userManager.FindUserById(record.userId)) {
+    if (IClientUserItem* known = _session.users().FindUserById(record.userId)) {
         // The whole record, silently: the details reply of a user menu.
         static_cast<CClientUserItem*>(known)->SetUserData(record);
-        if (_showProfileOnNextRecord) {
-            _showProfileOnNextRecord = false;
+        if (_session.userMenus().takeShowProfile()) {
             if (_host) _host->showUserProfile(record.userId == loggedInUserId(), &record);
         }
         return;
     }
-    IClientUserItem* user = _userManager.AddOrUpdateUser(&record);
-    if (!usersPairingRoom(_roomKind)) reportOnlineCount();
+    IClientUserItem* user = _session.users().AddOrUpdateUser(&record);
+    if (!usersPairingRoom(_session.roomKind())) reportOnlineCount();
     announceArrival(user);
 }
 
 void RoomLayer::announceArrival(IClientUserItem* item)
 {
-    if (!item || (_roomOptions & kOptionAnonymous) || item->UserId() == loggedInUserId()) return;
+    if (!item || (_session.roomOptions() & kOptionAnonymous) || item->UserId() == loggedInUserId()) return;
     if (item->Relation() == roomusers::kRelationFriend) addSystemLine(roomusers::friendArrivedText(item->Nickname()));
 }
 
 void RoomLayer::reportOnlineCount()
 {
-    if (_host) _host->updateOnlineCount(_gameServer.serverId, _userManager.UserCount());
+    if (_host) _host->updateOnlineCount(_session.gameServer().serverId, _session.users().UserCount());
 }
 
 void RoomLayer::requestMissingFace(const tagUserData& user)
@@ -216,13 +215,14 @@ void RoomLayer::onSocietyInvitation(const uint8_t* body, uint16_t size)
 
 void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
 {
-    IClientUserItem* user = _userManager.FindUserById(userId);
+    IClientUserItem* user = _session.users().FindUserById(userId);
     if (!user) return;
-    _userManager.UpdateUserFaceVersion(user, version);
-    if (roomusers::seatInList(user->TableId(), user->ChairId(), _tableList.size())) {
-        if (tagGameListItem* entry = _tableList.findItem(user->TableId())) _tableList.updateTableItem(*entry);
+    _session.users().UpdateUserFaceVersion(user, version);
+    if (roomusers::seatInList(user->TableId(), user->ChairId(), _session.tables().size())) {
+        if (tagGameListItem* entry = _session.tables().findItem(user->TableId()))
+            _session.tables().updateTableItem(*entry);
     }
-    if (usersPairingRoom(_roomKind)) refreshRecommendedGameFaces();
+    if (usersPairingRoom(_session.roomKind())) refreshRecommendedGameFaces();
 }
 
 void RoomLayer::refreshUserRows(uint32_t userId)
@@ -235,23 +235,20 @@ void RoomLayer::refreshUserRows(uint32_t userId)
 
 uint16_t RoomLayer::ownTableId() const
 {
-    return _ownUserItem ? _ownUserItem->TableId() : kInvalidTableId;
-}
-
-bool RoomLayer::isAskedToLeave(uint32_t userId) const
-{
-    return std::find(_askedToLeave.begin(), _askedToLeave.end(), userId) != _askedToLeave.end();
+    return _session.ownUserItem() ? _session.ownUserItem()->TableId() : kInvalidTableId;
 }
 
 void RoomLayer::placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId)
 {
-    if (roomusers::seatInList(tableId, chairId, _tableList.size())) _tableList.setChairUser(tableId, chairId, item);
+    if (roomusers::seatInList(tableId, chairId, _session.tables().size()))
+        _session.tables().setChairUser(tableId, chairId, item);
 }
 
 void RoomLayer::clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId)
 {
-    if (!roomusers::seatInList(tableId, chairId, _tableList.size())) return;
-    if (_tableList.getChairUser(tableId, chairId) == item) _tableList.setChairUser(tableId, chairId, nullptr);
+    if (!roomusers::seatInList(tableId, chairId, _session.tables().size())) return;
+    if (_session.tables().getChairUser(tableId, chairId) == item)
+        _session.tables().setChairUser(tableId, chairId, nullptr);
 }
 
 void RoomLayer::sendUserRecordTo(uint16_t tableId, IClientUserItem* item)
@@ -282,8 +279,8 @@ void RoomLayer::OnUserAdded(IClientUserItem* item)
 {
     if (!item) return;
     const tagUserData& user = *item->UserData();
-    if (!_ownUserItem && user.userId == loggedInUserId()) {
-        _ownUserItem = static_cast<CClientUserItem*>(item);
+    if (!_session.ownUserItem() && user.userId == loggedInUserId()) {
+        _session.setOwnUserItem(static_cast<CClientUserItem*>(item));
         if (CGlobalUserInfo::instance) {
             tagGlobalUserData& own = CGlobalUserInfo::instance->user();
             own.gold = user.gold;
@@ -307,10 +304,11 @@ void RoomLayer::OnUserRemoved(IClientUserItem* item)
     const tagUserData& user = *item->UserData();
     if (user.tableId != kInvalidTableId && user.chairId != kInvalidChairId) {
         clearChairOf(item, user.tableId, user.chairId);
-        if (_ownUserItem) {
+        if (_session.ownUserItem()) {
             const tagUserOldStatus block = leftRoomBlock(user);
-            if (item == _ownUserItem || user.tableId == ownTableId()) sendStatusBlockTo(user.tableId, item, block);
-            for (uint16_t watched : _ownUserItem->UserData()->watchedTables) {
+            if (item == _session.ownUserItem() || user.tableId == ownTableId())
+                sendStatusBlockTo(user.tableId, item, block);
+            for (uint16_t watched : _session.ownUserItem()->UserData()->watchedTables) {
                 if (watched == user.tableId) {
                     sendStatusBlockTo(watched, item, block);
                     break;
@@ -326,7 +324,7 @@ void RoomLayer::OnUserChanged(IClientUserItem* item)
 {
     if (!item) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem || !item->IsAtTable(ownTableId())) return;
+    if (!_session.ownUserItem() || !item->IsAtTable(ownTableId())) return;
     const TableFaceRecord record{item->UserId(), item->CustomFaceVersion()};
     sendToTableWindow(ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserFace, &record, sizeof record);
 }
@@ -335,7 +333,7 @@ void RoomLayer::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
 {
     if (!item) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem || !item->IsAtTable(ownTableId())) return;
+    if (!_session.ownUserItem() || !item->IsAtTable(ownTableId())) return;
     TableRelationRecord record;
     std::memset(&record, 0, sizeof record);
     record.userId = item->UserId();
@@ -347,9 +345,9 @@ void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* ol
 {
     if (!item) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem) return;
+    if (!_session.ownUserItem()) return;
     const tagUserData& user = *item->UserData();
-    if (item == _ownUserItem && oldScore && CGlobalUserInfo::instance) {
+    if (item == _session.ownUserItem() && oldScore && CGlobalUserInfo::instance) {
         // The own data takes the changes: the server's record of the room
         // may lag behind what the plaza has told the player since.
         tagGlobalUserData& own = CGlobalUserInfo::instance->user();
@@ -373,7 +371,7 @@ void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* ol
     const uint16_t own = ownTableId();
     if (user.tableId != kInvalidTableId && user.tableId == own)
         sendToTableWindow(own, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
-    for (uint16_t watched : _ownUserItem->UserData()->watchedTables) {
+    for (uint16_t watched : _session.ownUserItem()->UserData()->watchedTables) {
         if (watched != kInvalidTableId)
             sendToTableWindow(watched, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
     }
@@ -383,11 +381,11 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
 {
     if (!item || !oldStatus) return;
     if (_userList) _userList->updateUser(item);
-    if (!_ownUserItem) return;
+    if (!_session.ownUserItem()) return;
     const tagUserData& user = *item->UserData();
-    const tagUserData& me = *_ownUserItem->UserData();
+    const tagUserData& me = *_session.ownUserItem()->UserData();
     const tagUserStatus& old = oldStatus->status;
-    const bool own = item == _ownUserItem;
+    const bool own = item == _session.ownUserItem();
     const uint16_t t = user.tableId, c = user.chairId, t0 = old.tableId, c0 = old.chairId;
     const uint8_t s = user.userStatus;
     const tagUserOldStatus block = oldStatusOf(user);
@@ -408,7 +406,7 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
             // a member's own list asks once more.
             if (item->Relation() == roomusers::kRelationIgnored)
                 sendRemovalRequest(roomusers::kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
-            if (me.memberLevel >= 2 && isAskedToLeave(user.userId))
+            if (me.memberLevel >= 2 && _session.userMenus().isAskedToLeave(user.userId))
                 sendRemovalRequest(roomusers::kSubRemoveWatcher, x, user.watchedChairs[i], user.userId);
         }
         return;
@@ -435,7 +433,7 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
         if (!own && s == roomusers::kStatusJustSeated && me.tableId == t) {
             if (item->Relation() == roomusers::kRelationIgnored)
                 sendRemovalRequest(roomusers::kSubRemoveSeated, t, c, user.userId);
-            if (me.memberLevel >= 2 && isAskedToLeave(user.userId))
+            if (me.memberLevel >= 2 && _session.userMenus().isAskedToLeave(user.userId))
                 sendRemovalRequest(roomusers::kSubRemoveSeated, t, c, user.userId);
         }
         placeInChair(item, t, c);
@@ -482,15 +480,14 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
         return;
     }
     clearPendingSeat();
-    if (usersPairingRoom(_roomKind)) {
+    if (usersPairingRoom(_session.roomKind())) {
         // The opponent of the last pairing table is gone from its chair.
-        if (_lastPairingTable != kInvalidTableId) {
-            const uint16_t opponent = uint16_t((_lastPairingChair + 1) % 2);
-            if (roomusers::seatInList(_lastPairingTable, opponent, _tableList.size()))
-                _tableList.setChairUser(_lastPairingTable, opponent, nullptr);
+        if (_session.pairing().lastTable() != kInvalidTableId) {
+            const uint16_t opponent = uint16_t((_session.pairing().lastChair() + 1) % 2);
+            if (roomusers::seatInList(_session.pairing().lastTable(), opponent, _session.tables().size()))
+                _session.tables().setChairUser(_session.pairing().lastTable(), opponent, nullptr);
         }
-        _lastPairingTable = t;
-        _lastPairingChair = c;
+        _session.pairing().setLastSeat(t, c);
     }
     openTable(t);
     closeRatedGamePanel();

@@ -27,7 +27,6 @@ const char16_t* const kTextEnterPassword = u"该桌已设置进入密码，请�
 const char16_t* const kTextMatchOnly = u"此桌为比赛专用！";
 const char16_t* const kTextStillPlaying = u"您正在游戏中，暂时不能离开，请先结束当前游戏！";
 const char16_t* const kTextNoSitRight = u"抱歉，您暂时没有加入游戏的权限！";
-const char16_t* const kTextTablePlaying = u"此游戏桌已经开始游戏了，暂时不能加入！";
 const char16_t* const kTextSetPassword = u"设定本桌密码";
 const char16_t* const kTextNoFreeTable = u"抱歉，暂无可加入的游戏桌，请稍后再试！";
 const char16_t* const kTextMatchSeats = u"青枰赛场房间由系统为比赛选手安排座位！";
@@ -38,11 +37,6 @@ constexpr uint8_t kRelationBlacklisted = 2;
 constexpr uint8_t kAdminSkipsPassword = 3;
 constexpr uint16_t kSoundInvitation = 12;
 constexpr uint8_t kSeatModeFourPlayer = 7, kSeatModeAny = 127;
-
-std::u16string seatBlacklistText(const std::u16string& nickname)
-{
-    return u"此桌有您黑名单中的玩家[ " + nickname + u" ]就坐！";
-}
 
 void seatToast(RoomLayer& room, const std::u16string& text)
 {
@@ -56,15 +50,7 @@ void seatToast(RoomLayer& room, const std::u16string& text)
 
 void RoomLayer::clearPendingSeat()
 {
-    _pendingSeatTable = kNoSeat;
-    _pendingSeatChair = kNoSeat;
-}
-
-void RoomLayer::releasePendingSlot()
-{
-    // The chair the table list shows the player on while he waits.
-    if (_ownUserItem && _tableList.getChairUser(_pendingSeatTable, _pendingSeatChair) == _ownUserItem)
-        _tableList.setChairUser(_pendingSeatTable, _pendingSeatChair, nullptr);
+    _session.seating().clearPending();
 }
 
 void RoomLayer::promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk)
@@ -81,138 +67,94 @@ void RoomLayer::promptPassword(const std::u16string& title, std::function<void(c
 
 bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
 {
-    if (_ownUserItem && tableId != kInvalidTableId &&
-        (_ownUserItem->IsAtTable(tableId) || _ownUserItem->IsWatchingTable(tableId))) {
+    if (_session.ownUserItem() && tableId != kInvalidTableId &&
+        (_session.ownUserItem()->IsAtTable(tableId) || _session.ownUserItem()->IsWatchingTable(tableId))) {
         openTable(tableId);
         return true;
     }
     // The table may come from another player's shared game: a room that lists
     // its tables watches only those (pairing rooms list none and watch the
     // tables their recommended games name).
-    const uint16_t listed = _tableList.tableCount();
+    const uint16_t listed = _session.tables().tableCount();
     if (tableId == kInvalidTableId || (listed != 0 && tableId >= listed)) return false;
-    if (_stage != kStageInRoom || !_ownUserItem) return false;
-    if (_pendingSeatTable == tableId && _pendingSeatChair == chairId) return false;
+    if (_session.stage() != kStageInRoom || !_session.ownUserItem()) return false;
+    if (_session.seating().pendingTable() == tableId && _session.seating().pendingChair() == chairId) return false;
     if (countWatchedWindows() >= 3) {
         seatToast(*this, kTextTooManyWindows);
         return false;
     }
-    const uint16_t* watched = _ownUserItem->WatchedTables();
+    const uint16_t* watched = _session.ownUserItem()->WatchedTables();
     if (std::all_of(watched, watched + 5, [](uint16_t table) { return table != kInvalidTableId; })) {
         seatToast(*this, kTextTooManyWatched);
         return false;
     }
-    if (_rights & kRightNoWatch) {
+    if (_session.rights() & kRightNoWatch) {
         seatToast(*this, kTextNoWatchRight);
         return false;
     }
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     // Administrators are not asked; the server still decides.
-    if (state && state->locked && _ownUserItem->PrivilegeRank() < kAdminSkipsPassword) {
+    if (state && state->locked && _session.ownUserItem()->PrivilegeRank() < kAdminSkipsPassword) {
         promptPassword(kTextEnterPassword, [this, tableId, chairId](const std::u16string& password) {
-            if (isRoomShown()) sendLookOn(tableId, chairId, password);
+            if (isRoomShown()) _session.seating().sendLookOn(tableId, chairId, password);
         });
         return true;
     }
-    sendLookOn(tableId, chairId, u"");
+    _session.seating().sendLookOn(tableId, chairId, u"");
     return true;
-}
-
-void RoomLayer::sendLookOn(uint16_t tableId, uint16_t chairId, const std::u16string& password)
-{
-    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) releasePendingSlot();
-    _pendingSeatTable = tableId;
-    _pendingSeatChair = chairId;
-    _quickJoinCursor = -1;
-    LookOnRequest request = makeLookOnRequest(tableId, chairId, password);
-    sendRequest(kMainUser, kSubLookOn, &request, sizeof request);
-    std::memset(request.password, 0, sizeof request.password);
 }
 
 // ---- sitting ----
 
-bool RoomLayer::checkSeat(uint16_t tableId, uint16_t chairId, std::u16string& reason)
-{
-    if (_stage != kStageInRoom) return true;
-    CTableView* view = _tableList.findTableView(tableId);
-    if (!view || chairId >= view->chairCount) return true;
-    if (view->state.status == 1) {
-        reason = kTextTablePlaying;
-        return false;
-    }
-    const uint8_t adminLevel = _ownUserItem ? _ownUserItem->PrivilegeRank() : 0;
-    if (adminLevel != 0) return true;
-    for (IClientUserItem* user : view->chairUsers) {
-        if (user && user != _ownUserItem && user->Relation() == kRelationBlacklisted) {
-            reason = seatBlacklistText(user->Nickname());
-            return false;
-        }
-    }
-    return true;
-}
-
 bool RoomLayer::sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer)
 {
-    if (_stage != kStageInRoom || !_ownUserItem) return false;
-    const bool pending = _pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat;
+    if (_session.stage() != kStageInRoom || !_session.ownUserItem()) return false;
+    const bool pending = _session.seating().pendingTable() != kNoSeat || _session.seating().pendingChair() != kNoSeat;
     // The same chair number at another table counts as well.
-    if (pending && (_pendingSeatTable == tableId || _pendingSeatChair == chairId)) return false;
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    if (pending && (_session.seating().pendingTable() == tableId || _session.seating().pendingChair() == chairId))
+        return false;
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     if (state && state->matchOnly) {
         seatToast(*this, kTextMatchOnly);
         return false;
     }
-    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (_session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         seatToast(*this, kTextStillPlaying);
         return false;
     }
-    if (_rights & kRightNoSit) {
+    if (_session.rights() & kRightNoSit) {
         seatToast(*this, kTextNoSitRight);
         return false;
     }
-    if (tableId != kNoSeat && _ownUserItem->TableId() == tableId) return false;
+    if (tableId != kNoSeat && _session.ownUserItem()->TableId() == tableId) return false;
     const bool realSeat = tableId != kNoSeat && chairId != kNoSeat && chairId != 4;
     if (realSeat) {
         std::u16string reason;
-        if (!checkSeat(tableId, chairId, reason)) {
+        if (!_session.seating().checkSeat(tableId, chairId, reason)) {
             queuePopup(kSeatTitleMessage, reason, kSeatPopupSeconds);
             return false;
         }
     }
     if (chosenByPlayer && realSeat && state && state->locked) {
         promptPassword(kTextEnterPassword, [this, tableId, chairId](const std::u16string& password) {
-            if (isRoomShown()) sendSitDown(tableId, chairId, true, password);
+            if (isRoomShown()) _session.seating().sendSitDown(tableId, chairId, true, password);
         });
         return true;
     }
-    sendSitDown(tableId, chairId, chosenByPlayer, u"");
+    _session.seating().sendSitDown(tableId, chairId, chosenByPlayer, u"");
     return true;
-}
-
-void RoomLayer::sendSitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer, const std::u16string& password)
-{
-    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) releasePendingSlot();
-    // The list shows the player on the chair until the server answers.
-    if (tableId != kNoSeat && chairId != kNoSeat && chairId != 4 && _ownUserItem)
-        _tableList.setChairUser(tableId, chairId, _ownUserItem);
-    _quickJoinCursor = -1;
-    _pendingSeatTable = tableId;
-    _pendingSeatChair = chairId;
-    SitDownRequest request = makeSitDownRequest(tableId, chairId, chosenByPlayer, password);
-    sendRequest(kMainUser, kSubSitDown, &request, sizeof request);
-    std::memset(request.password, 0, sizeof request.password);
 }
 
 bool RoomLayer::standUp(uint16_t tableId, uint16_t chairId)
 {
-    if (_stage != kStageInRoom) return false;
-    if (tableId == _pendingSeatTable && chairId == _pendingSeatChair) return false;
-    if (_ownUserItem && _ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (_session.stage() != kStageInRoom) return false;
+    if (tableId == _session.seating().pendingTable() && chairId == _session.seating().pendingChair()) return false;
+    if (_session.ownUserItem() && _session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         queuePopup(kSeatTitleMessage, kTextStillPlaying, 0);
         return false;
     }
     clearPendingSeat();
-    _quickJoinCursor = -1;
+    _session.seating().setQuickJoinCursor(-1);
     const StandUpRequest request{tableId, chairId, 0};
     sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
     return true;
@@ -220,7 +162,7 @@ bool RoomLayer::standUp(uint16_t tableId, uint16_t chairId)
 
 bool RoomLayer::promptTablePassword(uint16_t tableId)
 {
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     if (!state) return false;
     if (state->mode == 3 || state->mode == 5) return true; // these tables take no password
     promptPassword(kTextSetPassword, [this, tableId](const std::u16string& password) {
@@ -237,26 +179,27 @@ void RoomLayer::quickJoin(uint8_t tableMode)
 {
     // Whatever mode the button asks for, quick join asks for any table.
     static_cast<void>(tableMode);
-    _tableModeHint = kSeatModeAny;
-    if (_stage != kStageInRoom || !_ownUserItem) return;
-    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) return;
-    if (_ownUserItem->UserStatus() > 3) {
+    _session.seating().setTableModeHint(kSeatModeAny);
+    if (_session.stage() != kStageInRoom || !_session.ownUserItem()) return;
+    if (_session.seating().pendingTable() != kNoSeat || _session.seating().pendingChair() != kNoSeat) return;
+    if (_session.ownUserItem()->UserStatus() > 3) {
         seatToast(*this, kTextStillPlaying);
         return;
     }
-    if (_roomOptions & kOptionAnonymous) {
+    if (_session.roomOptions() & kOptionAnonymous) {
         sitDown(kNoSeat, kNoSeat, false); // the server picks the seat
         return;
     }
-    const Seat seat = quickJoinSeat(_tableList, ownTableId(), _quickJoinCursor, [this](uint16_t table, uint16_t chair) {
-        std::u16string reason;
-        return checkSeat(table, chair, reason);
-    });
+    const Seat seat = quickJoinSeat(_session.tables(), ownTableId(), _session.seating().quickJoinCursor(),
+                                    [this](uint16_t table, uint16_t chair) {
+                                        std::u16string reason;
+                                        return _session.seating().checkSeat(table, chair, reason);
+                                    });
     if (!seat.found()) {
         seatToast(*this, kTextNoFreeTable);
         return;
     }
-    _quickJoinCursor = int16_t(seat.tableId);
+    _session.seating().setQuickJoinCursor(int16_t(seat.tableId));
     sitDown(seat.tableId, seat.chairId, true);
 }
 
@@ -267,25 +210,25 @@ void RoomLayer::onTableClicked(uint16_t tableId, uint16_t chair)
         return;
     }
     if (isPanelMoving()) return;
-    CTableView* view = _tableList.findTableView(tableId);
+    CTableView* view = _session.tables().findTableView(tableId);
     if (!view) return;
     const uint8_t status = view->state.status;
     if (status == 1 || status == 3) {
         lookOnTable(tableId, 0);
         return;
     }
-    if (_ownUserItem &&
-        std::find(std::begin(view->chairUsers), std::end(view->chairUsers), _ownUserItem) !=
+    if (_session.ownUserItem() &&
+        std::find(std::begin(view->chairUsers), std::end(view->chairUsers), _session.ownUserItem()) !=
             std::end(view->chairUsers)) {
         openTable(tableId);
         return;
     }
     if (chair != kNoSeat) {
-        if (_roomKind == 6) {
+        if (_session.roomKind() == 6) {
             seatToast(*this, kTextMatchSeats);
             return;
         }
-        _tableModeHint = _gameServer.serverKind == 4 ? kSeatModeFourPlayer : kSeatModeAny;
+        _session.seating().setTableModeHint(_session.gameServer().serverKind == 4 ? kSeatModeFourPlayer : kSeatModeAny);
         sitDown(tableId, chair, true);
         return;
     }
@@ -297,7 +240,8 @@ void RoomLayer::onTableClicked(uint16_t tableId, uint16_t chair)
 bool RoomLayer::onSeatRefused(const uint8_t* body, uint16_t size)
 {
     if (size < 5) return false;
-    if (_pendingSeatTable != kNoSeat || _pendingSeatChair != kNoSeat) releasePendingSlot();
+    if (_session.seating().pendingTable() != kNoSeat || _session.seating().pendingChair() != kNoSeat)
+        _session.seating().releasePendingSlot();
     clearPendingSeat();
     std::u16string text;
     for (size_t at = 4; at + 1 < size; at += 2) {
@@ -318,10 +262,10 @@ bool RoomLayer::onGameInvitation(const uint8_t* body, uint16_t size)
     std::memcpy(&invitation, body, sizeof invitation);
     const uint16_t tableId = invitation.tableId;
     // The id comes from the wire: checked before the list is read.
-    if (tableId >= _tableList.tableCount()) return true;
-    const TableStatusBlock* state = _tableList.getTableState(tableId);
+    if (tableId >= _session.tables().tableCount()) return true;
+    const TableStatusBlock* state = _session.tables().getTableState(tableId);
     if (!state || state->status == 1) return true;
-    IClientUserItem* inviter = _userManager.FindUserById(invitation.inviterId);
+    IClientUserItem* inviter = _session.users().FindUserById(invitation.inviterId);
     if (!inviter || inviter->TableId() == kInvalidTableId || inviter->Relation() == kRelationBlacklisted) return true;
 
     playSound(kSoundInvitation);
@@ -345,11 +289,11 @@ void RoomLayer::answerGameInvitation(uint16_t tableId, int result)
     }
     if (result != PopupLayer::kResultYes) return;
     uint16_t chair = kNoSeat;
-    if (!_tableList.findTableView(tableId) || _tableList.getEmptyChairs(tableId, chair) == 0) {
+    if (!_session.tables().findTableView(tableId) || _session.tables().getEmptyChairs(tableId, chair) == 0) {
         queuePopup(kSeatTitleMessage, kTextTableFull, 0);
         return;
     }
-    _tableModeHint = kSeatModeAny;
+    _session.seating().setTableModeHint(kSeatModeAny);
     sitDown(tableId, chair, false);
 }
 

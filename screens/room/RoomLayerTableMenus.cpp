@@ -3,14 +3,14 @@
 
 #include "screens/room/RoomLayer.h"
 
+#include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "screens/room/IRoomHost.h"
 
 void RoomLayer::requestUserDetails(uint32_t userId)
 {
-    _showProfileOnNextRecord = true;
-    sendRequest(3, 20, &userId, sizeof userId);
+    _session.userMenus().requestUserDetails(userId);
 }
 
 void RoomLayer::showUserSociety(uint32_t societyId)
@@ -32,10 +32,10 @@ void RoomLayer::openUserGifts(uint32_t userId)
 void RoomLayer::sendUserRelationRequest(uint16_t sub, uint32_t otherId)
 {
     if (sub != 102 && sub != 107) return;
-    uint32_t ownId = _ownUserItem ? _ownUserItem->UserId() : 0;
+    uint32_t ownId = _session.ownUserItem() ? _session.ownUserItem()->UserId() : 0;
     if (CGlobalUserInfo::instance) ownId = CGlobalUserInfo::instance->user().userId;
     const uint32_t body[2] = {ownId, otherId};
-    if (_host) _host->sendPlazaRequest(17, sub, body, sizeof body);
+    if (_host) _host->sendPlazaRequest(room::kPlazaMainRelation, sub, body, sizeof body);
 }
 
 void RoomLayer::whisperFromMenu(uint32_t userId, const std::u16string& text)

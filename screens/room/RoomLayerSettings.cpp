@@ -7,7 +7,7 @@
 #include "game/board/ChessBoard.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 
 using cocos2d::UserDefault;
 
@@ -19,18 +19,18 @@ constexpr uint32_t kRefuseInvitationBit = 1, kRefuseChatBit = 2;
 
 void RoomLayer::syncRefuseFlags()
 {
-    if (!_ownUserItem || _stage != kStageInRoom) return;
+    if (!_session.ownUserItem() || _session.stage() != kStageInRoom) return;
     UserDefault* store = UserDefault::getInstance();
     // One message per changed switch, each with the whole word as it is then.
     const std::pair<const char*, uint32_t> switches[] = {{"RefuseInvitation", kRefuseInvitationBit},
                                                          {"RefuseChat", kRefuseChatBit}};
     for (const auto& [key, bit] : switches) {
-        uint32_t flags = _ownUserItem->UserValue();
+        uint32_t flags = _session.ownUserItem()->UserValue();
         const bool wanted = store->getBoolForKey(key, false);
         if (((flags & bit) != 0) == wanted) continue;
         flags = wanted ? flags | bit : flags & ~bit;
-        _ownUserItem->SetUserValue(flags);
-        sendRequest(room::kMainUser, kSubRefuseFlags, &flags, sizeof flags);
+        _session.ownUserItem()->SetUserValue(flags);
+        sendRequest(room::kMainUser, room::kSubRefuseFlags, &flags, sizeof flags);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
@@ -179,8 +179,7 @@ void RoomLayer::onSystemMessage(const uint8_t* body, uint16_t size)
     const uint16_t flags = message.flags;
     if (flags & (room::kSystemFlagLeave | room::kSystemFlagClose)) {
         closeTable(message.tableId);
-        if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-        _stage = kStageClosed;
+        _session.dropConnection();
     }
     if (flags & room::kSystemFlagHall) {
         addSystemLine(message.text);

@@ -1,6 +1,6 @@
-#include "screens/room/TableState.h"
+#include "session/TableState.h"
 
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 
 #include <cstring>
 

@@ -5,13 +5,14 @@
 #include "screens/room/RoomLayer.h"
 
 #include "common/BoundedText.h"
+#include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "common/UserMenus.h"
 #include "screens/room/IRoomHost.h"
-#include "screens/room/RoomChatRules.h"
+#include "session/RoomChatRules.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupStringEdit.h"
@@ -31,16 +32,17 @@ constexpr const char16_t* kUserMenuTitle = u"消息";
 
 void RoomLayer::onUserListEvent(int eventType)
 {
-    if (eventType != 1 || _stage != kStageInRoom || !_userList) return;
+    if (eventType != 1 || _session.stage() != kStageInRoom || !_userList) return;
     IClientUserItem* other = _userList->getUserAt(int(_userList->getCurSelectedIndex()));
     if (other) showUserMenu(other);
 }
 
 PopupMenu* RoomLayer::showUserMenu(IClientUserItem* other)
 {
-    if (!other || !_ownUserItem) return nullptr;
-    const auto entries = usermenus::roomMenu(usermenus::menuPlayerOf(*other), usermenus::menuPlayerOf(*_ownUserItem),
-                                             _roomKind, _roomOptions);
+    if (!other || !_session.ownUserItem()) return nullptr;
+    const auto entries =
+        usermenus::roomMenu(usermenus::menuPlayerOf(*other), usermenus::menuPlayerOf(*_session.ownUserItem()),
+                            _session.roomKind(), _session.roomOptions());
     if (entries.empty()) return nullptr;
     PopupMenu* menu = PopupMenu::create();
     if (!menu) return nullptr;
@@ -55,17 +57,15 @@ PopupMenu* RoomLayer::showUserMenu(IClientUserItem* other)
 
 void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
 {
-    if (!isVisible() || !_ownUserItem) return;
-    IClientUserItem* other = _userManager.FindUserById(otherId);
+    if (!isVisible() || !_session.ownUserItem()) return;
+    IClientUserItem* other = _session.users().FindUserById(otherId);
     if (!other) return;
     const tagUserData& his = *other->UserData();
-    const tagUserData& own = *_ownUserItem->UserData();
+    const tagUserData& own = *_session.ownUserItem()->UserData();
     const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : own.userId;
     switch (tag) {
     case usermenus::kDetails: {
-        _showProfileOnNextRecord = true;
-        const uint32_t id = his.userId;
-        sendRequest(3, 20, &id, sizeof id);
+        _session.userMenus().requestUserDetails(his.userId);
         break;
     }
     case usermenus::kSociety:
@@ -93,30 +93,30 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
             break;
         }
         uint16_t firstChair = kInvalidChairId;
-        if (_tableList.getEmptyChairs(his.tableId, firstChair) == 0) {
+        if (_session.tables().getEmptyChairs(his.tableId, firstChair) == 0) {
             queuePopup(kUserMenuTitle, u"此游戏桌已经没有空位置了！", 0);
             break;
         }
-        _tableModeHint = 127;
+        _session.seating().setTableModeHint(127);
         sitDown(his.tableId, firstChair, true);
         break;
     }
     case usermenus::kInvite: {
         const int64_t current = now();
-        if (current <= _lastInvitationTime + kInvitationSeconds) {
+        if (current <= _session.userMenus().lastInvitationTime() + kInvitationSeconds) {
             if (_publicChat) _publicChat->addSystemMessage(u"操作过快，请歇一歇吧！");
             break;
         }
-        _lastInvitationTime = current; // kept even when nothing goes out below
+        _session.userMenus().setLastInvitationTime(current); // kept even when nothing goes out below
         if (own.userStatus == kStatusPlaying || own.userStatus == 5 || own.tableId == kInvalidTableId) break;
         uint8_t body[9] = {};
-        const uint16_t serverId = _gameServer.serverId;
+        const uint16_t serverId = _session.gameServer().serverId;
         const uint16_t table = own.tableId;
         const uint32_t invited = his.userId;
         std::memcpy(body, &serverId, 2);
         std::memcpy(body + 2, &table, 2);
         std::memcpy(body + 4, &invited, 4);
-        sendRequest(3, 7, body, sizeof body);
+        sendRequest(room::kMainUser, room::kSubInviteToTable, body, sizeof body);
         if (_publicChat) _publicChat->addSystemMessage(u"成功发送用户邀请命令");
         break;
     }
@@ -129,7 +129,10 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
     case usermenus::kFriend:
     case usermenus::kBlacklist: {
         const uint32_t body[2] = {ownId, his.userId};
-        if (_host) _host->sendPlazaRequest(17, tag == usermenus::kFriend ? 102 : 107, body, sizeof body);
+        if (_host)
+            _host->sendPlazaRequest(room::kPlazaMainRelation,
+                                    tag == usermenus::kFriend ? room::kPlazaSubAddFriend : room::kPlazaSubBlacklist,
+                                    body, sizeof body);
         break;
     }
     default: break;
@@ -138,8 +141,8 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
 
 void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t otherId)
 {
-    if (result != 1 || !_ownUserItem) return;
-    IClientUserItem* other = _userManager.FindUserById(otherId);
+    if (result != 1 || !_session.ownUserItem()) return;
+    IClientUserItem* other = _session.users().FindUserById(otherId);
     if (!other) return;
     // As typed, but never with a filtered word.
     if (!ResourceManager::getInstance()->isTextClean(text)) {
@@ -147,10 +150,10 @@ void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t 
         return;
     }
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(otherId, text, 0);
-    sendRequest(3, 223, body.data(), body.size());
-    const tagUserData& own = *_ownUserItem->UserData();
+    sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
+    const tagUserData& own = *_session.ownUserItem()->UserData();
     if (_whisperChat)
-        _whisperChat->addChatMessage(own.userId, _ownUserItem->Nickname(), own.memberLevel, own.faceId,
+        _whisperChat->addChatMessage(own.userId, _session.ownUserItem()->Nickname(), own.memberLevel, own.faceId,
                                      own.customFaceVersion, own.wornTitle, roomchat::kChannelWhisper, text);
     if (_whisperList) {
         if (!_whisperList->findItem(otherId)) {
@@ -162,5 +165,5 @@ void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t 
         }
         _whisperList->selectUser(otherId);
     }
-    _whisperPartner = otherId;
+    _session.chat().setWhisperPartner(otherId);
 }

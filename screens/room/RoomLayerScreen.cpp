@@ -143,7 +143,7 @@ void RoomLayer::initUI()
         head->addChild(split);
     }
     const float listHeight = h - 140;
-    _gameList = GameListControl::create(_tableList);
+    _gameList = GameListControl::create(_session.tables());
     _gameList->setContentSize(Size(GameListControl::kRowWidth, listHeight));
     _gameList->setAnchorPoint(Vec2(0, 0));
     _gameList->setPosition(Vec2(40, 30));
@@ -160,9 +160,9 @@ void RoomLayer::initUI()
     _tableArea->addChild(_gameList);
     // Rows built before the screen existed (the store fills from the
     // configuration on) are drawn now.
-    _tableList.setView(_gameList);
-    for (size_t i = 0; i < _tableList.size(); ++i)
-        if (_tableList.at(i).rowBuilt) _gameList->buildRow(_tableList.at(i));
+    _session.tables().setView(_gameList);
+    for (size_t i = 0; i < _session.tables().size(); ++i)
+        if (_session.tables().at(i).rowBuilt) _gameList->buildRow(_session.tables().at(i));
 
     _tableSlider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
                                   Widget::TextureResType::PLIST);
@@ -187,8 +187,8 @@ void RoomLayer::initUI()
     });
     _tableArea->addChild(endButton);
 
-    _tablePager.builtRows = [this] { return _tableList.builtRows(); };
-    _tablePager.buildMore = [this](int n) { return _tableList.buildRows(n); };
+    _tablePager.builtRows = [this] { return _session.tables().builtRows(); };
+    _tablePager.buildMore = [this](int n) { return _session.tables().buildRows(n); };
 
     // The side panels, the whisper notice and the pairing popups.
     buildChatPanel(panelY);
@@ -245,15 +245,15 @@ void RoomLayer::showSidePanel(int mode)
 
 void RoomLayer::onQuickJoinPressed()
 {
-    const int mode = room::quickJoinMode(_roomKind, _gameServer.serverKind);
+    const int mode = room::quickJoinMode(_session.roomKind(), _session.gameServer().serverKind);
     if (mode >= 0) quickJoin(uint8_t(mode));
 }
 
 void RoomLayer::onTableRowSelected(int row)
 {
-    const room::RowClick click =
-        room::decideRowClick(_shownPanel != 0, _panelMoving, _tableList.itemAtRow(size_t(row)), _ownUserItem);
-    tagGameListItem* item = _tableList.itemAtRow(size_t(row));
+    const room::RowClick click = room::decideRowClick(_shownPanel != 0, _panelMoving,
+                                                      _session.tables().itemAtRow(size_t(row)), _session.ownUserItem());
+    tagGameListItem* item = _session.tables().itemAtRow(size_t(row));
     switch (click) {
     case room::RowClick::ClosePanel: showSidePanel(0); break;
     case room::RowClick::Watch: lookOnTable(item->tableId, 0); break;

@@ -1,4 +1,4 @@
-#include "screens/room/RoomChatRules.h"
+#include "session/RoomChatRules.h"
 
 #include "common/BoundedText.h"
 

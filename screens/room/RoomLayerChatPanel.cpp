@@ -17,7 +17,7 @@
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RatedGamePanel.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/IRichTextUIDelegate.h"
@@ -223,7 +223,7 @@ void RoomLayer::buildChatPanel(float panelY)
     });
     _chatPanel->addChild(send);
 
-    selectChatChannel(_chatChannel);
+    selectChatChannel(_session.chat().channel());
 }
 
 void RoomLayer::buildUserPanel(float panelY)
@@ -309,7 +309,7 @@ void RoomLayer::buildPairingPopups()
     _pairingView->setVisible(false);
     addChild(_pairingView, 1);
     _favoriteSettingPanel = FavoriteSettingPanel::create();
-    _favoriteSettingPanel->roomKind = [this] { return _roomKind; };
+    _favoriteSettingPanel->roomKind = [this] { return _session.roomKind(); };
     _favoriteSettingPanel->roomShown = [this] { return isVisible(); };
     _favoriteSettingPanel->onPreferenceChanged = [this] { refreshAutoPairLabels(); };
     _pairingView->addChild(_favoriteSettingPanel, kSidePanelPopupZ);
@@ -333,14 +333,14 @@ void RoomLayer::syncHallAreas()
 void RoomLayer::selectChatChannel(uint8_t channel)
 {
     const bool whisper = channel == kSidePanelWhisperChannel;
-    _chatChannel = whisper ? kSidePanelWhisperChannel : kSidePanelHallChannel;
+    _session.chat().setChannel(whisper ? kSidePanelWhisperChannel : kSidePanelHallChannel);
     // The disabled look marks the channel shown.
     if (_channelTabs[0]) _channelTabs[0]->setEnabled(whisper);
     if (_channelTabs[1]) _channelTabs[1]->setEnabled(!whisper);
     if (_publicChat) _publicChat->setVisible(!whisper);
     if (_whisperChat) _whisperChat->setVisible(whisper);
     if (_whisperList) _whisperList->setVisible(whisper);
-    setChannelBadgeShown(_chatChannel, false);
+    setChannelBadgeShown(_session.chat().channel(), false);
 }
 
 void RoomLayer::setChatBadgeShown(bool shown)
@@ -370,17 +370,17 @@ void RoomLayer::onWhisperNoticePressed()
 
 void RoomLayer::onWhisperPartnerSelected(int row)
 {
-    if (_stage != kStageInRoom || !_whisperList) return;
+    if (_session.stage() != kStageInRoom || !_whisperList) return;
     const tagWhisperUserListItem* partner = _whisperList->getItem(row);
     if (!partner) return;
     _whisperList->selectRow(row);
-    _whisperPartner = partner->userId;
+    _session.chat().setWhisperPartner(partner->userId);
 }
 
 void RoomLayer::removeWhisperPartner(uint32_t userId)
 {
     if (!_whisperList || !_whisperList->findItem(userId)) return;
-    _whisperPartner = 0;
+    _session.chat().setWhisperPartner(0);
     _whisperList->removeUser(userId);
 }
 

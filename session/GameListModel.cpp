@@ -1,7 +1,8 @@
-#include "screens/room/GameListModel.h"
+#include "session/GameListModel.h"
 
 #include "common/BoundedText.h"
 #include "common/IClientUserItem.h"
+#include "common/TableRuleBlock.h"
 
 #include <algorithm>
 #include <cstring>

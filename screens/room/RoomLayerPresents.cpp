@@ -7,7 +7,7 @@
 #include "common/ItemManager.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
-#include "screens/room/RoomMessages.h"
+#include "session/RoomCatalogue.h"
 
 #include <cstddef>
 #include <cstring>
@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kSubPresentClaim = 121;
-constexpr uint16_t kSubPresentClaimResult = 122;
 constexpr size_t kPresentScheduleSize = 36;
 constexpr uint32_t kPresentAwardType = 1; // the award title
 
@@ -46,7 +44,7 @@ void RoomLayer::claimOnlinePresent()
     const uint32_t current = _host->currentOnlinePresent();
     if (current >= IRoomHost::kNoPresent) return;
     const uint8_t index = uint8_t(current);
-    sendRequest(room::kMainUser, kSubPresentClaim, &index, sizeof index);
+    sendRequest(room::kMainUser, room::kSubPresentClaim, &index, sizeof index);
 }
 
 void RoomLayer::resetOnlinePresents()
@@ -71,7 +69,7 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
         }
         return;
     }
-    if (sub != kSubPresentClaimResult || size != sizeof(OnlinePresentClaimResult)) return;
+    if (sub != room::kSubPresentClaimResult || size != sizeof(OnlinePresentClaimResult)) return;
     OnlinePresentClaimResult result;
     std::memcpy(&result, body, sizeof result);
     if (result.index >= IRoomHost::kNoPresent) return;
@@ -88,7 +86,7 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
             total = user.silver + silver; // a packed field: no reference to it
             user.silver = total;
         }
-        if (_ownUserItem) _ownUserItem->UserData()->silver = total;
+        if (_session.ownUserItem()) _session.ownUserItem()->UserData()->silver = total;
         items.push_back({kSilverItemId, int32_t(silver), result.rewardFlags});
     }
     const uint16_t card = result.cardId;

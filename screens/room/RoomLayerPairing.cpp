@@ -149,7 +149,7 @@ void RoomLayer::refreshAutoPairLabels()
     if (_ruleLabel && !rule.empty()) _ruleLabel->setString(toUtf8String(rule));
     if (_stakeLabel && !stake.empty()) _stakeLabel->setString(toUtf8String(stake));
     float ruleY = 0, stakeY = 0;
-    if (!room::pairingLabelHeights(_roomKind, ruleY, stakeY)) return;
+    if (!room::pairingLabelHeights(_session.roomKind(), ruleY, stakeY)) return;
     if (_ruleLabel) _ruleLabel->setPosition(Vec2(860, ruleY));
     if (_stakeLabel) _stakeLabel->setPosition(Vec2(860, stakeY));
 }
@@ -162,7 +162,7 @@ void RoomLayer::showPlayerCounter(uint32_t count)
 void RoomLayer::onPairingStartPressed()
 {
     playSound(kPairingButtonSound);
-    if (_roomKind == 2) {
+    if (_session.roomKind() == 2) {
         const uint32_t stake =
             room::wagerStake(UserDefault::getInstance()->getIntegerForKey(room::kFavoriteWagerKey, 0));
         const uint32_t silver = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().silver : 0;
@@ -176,16 +176,18 @@ void RoomLayer::onPairingStartPressed()
 
 void RoomLayer::startAutoPair()
 {
-    if (!_ownUserItem) return;
-    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (!_session.ownUserItem()) return;
+    if (_session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         pairingToast(*this, kPairingPlaying);
         return;
     }
-    const uint16_t ownTable = _ownUserItem->UserData()->tableId;
+    const uint16_t ownTable = _session.ownUserItem()->UserData()->tableId;
     if (ownTable != kInvalidTableId && findTable(ownTable)) closeTable(ownTable);
     // No seat request may be waiting: both parts of the pending seat are unset.
-    if (_stage != kStageInRoom || _pendingSeatTable != 0xFFFF || _pendingSeatChair != 0xFFFF) return;
-    if (_ownUserItem->UserStatus() >= kStatusPlaying) {
+    if (_session.stage() != kStageInRoom || _session.seating().pendingTable() != 0xFFFF ||
+        _session.seating().pendingChair() != 0xFFFF)
+        return;
+    if (_session.ownUserItem()->UserStatus() >= kStatusPlaying) {
         pairingToast(*this, kPairingCannotLeave);
         return;
     }
@@ -196,16 +198,16 @@ void RoomLayer::startAutoPair()
 
 void RoomLayer::requestAutoPair()
 {
-    if (_roomKind != 1 && _roomKind != 2) return;
+    if (_session.roomKind() != 1 && _session.roomKind() != 2) return;
     if (isPlaying()) return;
-    if (_ownUserItem) {
-        const uint16_t ownTable = _ownUserItem->UserData()->tableId;
+    if (_session.ownUserItem()) {
+        const uint16_t ownTable = _session.ownUserItem()->UserData()->tableId;
         if (ownTable != kInvalidTableId) {
             // The old table's other players are forgotten at once, without
             // telling anybody.
-            for (uint32_t i = 0; i < _userManager.UserCount(); ++i) {
-                IClientUserItem* user = _userManager.UserAt(uint16_t(i));
-                if (!user || user == _ownUserItem || user->TableId() != ownTable) continue;
+            for (uint32_t i = 0; i < _session.users().UserCount(); ++i) {
+                IClientUserItem* user = _session.users().UserAt(uint16_t(i));
+                if (!user || user == _session.ownUserItem() || user->TableId() != ownTable) continue;
                 tagUserData& record = *user->UserData();
                 record.userStatus = 1;
                 record.tableId = kInvalidTableId;
@@ -215,12 +217,11 @@ void RoomLayer::requestAutoPair()
     }
     const int rule = room::readFavorite(room::kFavoriteRuleKey);
     const int wager = room::readFavorite(room::kFavoriteWagerKey);
-    const uint8_t request[2] = {uint8_t(rule), uint8_t(_roomKind == 2 ? wager : 0)};
-    sendRequest(room::kMainUser, kSubAutoPair, request, sizeof request);
+    _session.pairing().sendAutoPair(uint8_t(rule), uint8_t(_session.roomKind() == 2 ? wager : 0));
 }
 
 void RoomLayer::cancelAutoPair()
 {
     if (isPlaying()) return;
-    sendRequest(room::kMainUser, kSubAutoPairCancel);
+    _session.pairing().sendAutoPairCancel();
 }

@@ -2,6 +2,8 @@
 // Every table's state as the room knows it, the wire records of main 4 that
 // fill it, and the handler that writes them into the table list.
 
+#include "session/RoomCatalogue.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -91,17 +93,6 @@ static_assert(sizeof(TableVoiceSeats) == 43, "TableVoiceSeats is 43 bytes");
 class GameListModel;
 
 namespace room {
-
-enum : uint16_t {
-    kSubTableStatus = 100,
-    kSubTableStatusList = 101,
-    kSubTableGameInfo = 102,
-    kSubTableGameInfoList = 103,
-    kSubTableSeatInfo = 104,
-    kSubTableSeatInfoList = 105,
-    kSubRoomRuleBlock = 150,
-    kSubTableVoiceSeats = 160,
-};
 
 // Subs 100..105 into the list's blocks: a size that does not fit ignores the
 // whole message, a table the list does not have is skipped. False when the

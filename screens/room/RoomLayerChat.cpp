@@ -8,10 +8,11 @@
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
+#include "common/RoomTableRecords.h"
 #include "common/TextHelpers.h"
 #include "engine/ui/UIEditBox.h"
 #include "screens/room/IRoomHost.h"
-#include "screens/room/RoomChatRules.h"
+#include "session/RoomChatRules.h"
 #include "widgets/CExpression.h"
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kRoomChatMain = 3, kRoomChatHallSub = 221, kRoomChatWhisperSub = 223;
 constexpr uint16_t kRoomChatKeyEnter = 164, kRoomChatKeyPadEnter = 35;
 constexpr uint32_t kRoomChatAwardItem = 0x02010006;
 constexpr int kRoomChatPickerZ = 90;
@@ -42,18 +42,11 @@ void RoomLayer::addOrangeLine(const std::u16string& text)
 
 bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
 {
-    if (!_ownUserItem) return false;
-    roomchat::ChatContext context;
-    context.level = _ownUserItem->Level();
-    context.roomOptions = _roomOptions;
-    context.rights = _rights;
-    context.memberLevel = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().memberLevel : 0;
-    context.adminLevel = _ownUserItem->UserData()->privilegeRank;
-    context.now = uint32_t(now());
-    context.isTextClean = [](const std::u16string& line) { return ResourceManager::getInstance()->isTextClean(line); };
-    uint32_t last = uint32_t(_lastHallChatTime);
-    const roomchat::ChatVerdict verdict = roomchat::checkChatText(text, channel, context, last);
-    _lastHallChatTime = last;
+    if (!_session.ownUserItem()) return false;
+    const roomchat::ChatVerdict verdict =
+        _session.chat().check(text, channel, uint32_t(now()), [](const std::u16string& line) {
+            return ResourceManager::getInstance()->isTextClean(line);
+        });
     switch (verdict.refusal) {
     case roomchat::Refusal::None: return true;
     case roomchat::Refusal::OrangeLine: addOrangeLine(verdict.text); break;
@@ -63,37 +56,28 @@ bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
     return false;
 }
 
-bool RoomLayer::sendRoomChat(uint8_t kind, const std::u16string& text, uint32_t colour)
-{
-    const std::vector<uint8_t> body = roomchat::buildHallChatRequest(kind, text, colour);
-    sendRequest(kRoomChatMain, kRoomChatHallSub, body.data(), body.size());
-    return true;
-}
-
 void RoomLayer::sendChatInput(bool byEnterKey)
 {
-    if (!_chatInput || !_ownUserItem) return;
+    if (!_chatInput || !_session.ownUserItem()) return;
     const std::u16string text = toWideString(_chatInput->getText());
     if (text.empty()) return;
-    if (_chatChannel == roomchat::kChannelHall) {
-        if (_roomKind == 1 || _roomKind == 2) {
+    if (_session.chat().channel() == roomchat::kChannelHall) {
+        if (_session.roomKind() == 1 || _session.roomKind() == 2) {
             if (byEnterKey)
                 addOrangeLine(u"\n本房间仅可使用私聊！");
             else
-                showToast(_roomKind == 1 ? u"不能在竞技场大厅聊天！" : u"不能在财富场大厅聊天！");
+                showToast(_session.roomKind() == 1 ? u"不能在竞技场大厅聊天！" : u"不能在财富场大厅聊天！");
             return;
         }
         if (!checkChatText(text, roomchat::kChannelHall)) return;
-        sendRoomChat(1, text, 0);
+        _session.chat().sendRoomChat(1, text, 0);
         _chatInput->setText("");
         return;
     }
-    if (_whisperPartner == 0) return;
+    if (_session.chat().whisperPartner() == 0) return;
     if (!checkChatText(text, roomchat::kChannelWhisper)) return;
-    if (!_userManager.FindUserById(_whisperPartner)) return; // the partner left: the text stays
-    const std::vector<uint8_t> body = roomchat::buildWhisperRequest(_whisperPartner, text, 0);
-    sendRequest(kRoomChatMain, kRoomChatWhisperSub, body.data(), body.size());
-    showChatLine(true, _ownUserItem, roomchat::kChannelWhisper, text);
+    if (!_session.chat().sendWhisper(text)) return; // the partner left: the text stays
+    showChatLine(true, _session.ownUserItem(), roomchat::kChannelWhisper, text);
     _chatInput->setText("");
 }
 
@@ -117,7 +101,7 @@ void RoomLayer::onEmoticonPressed()
 
 void RoomLayer::onExpressionChosen(int index)
 {
-    if (!isVisible() || _stage != kStageInRoom || !_chatInput || index < 0) return;
+    if (!isVisible() || _session.stage() != kStageInRoom || !_chatInput || index < 0) return;
     CExpressionManager* expressions = CExpressionManager::getInstance();
     if (!expressions->isLoaded()) expressions->load();
     const CExpression* expression = expressions->getExpression(uint16_t(index));
@@ -131,8 +115,8 @@ void RoomLayer::onExpressionChosen(int index)
 
 void RoomLayer::onLoudspeakerPressed()
 {
-    if (_roomKind == 1) return showToast(u"不能在竞技场大厅使用喇叭！");
-    if (_roomKind == 2) return showToast(u"不能在财富场大厅使用喇叭！");
+    if (_session.roomKind() == 1) return showToast(u"不能在竞技场大厅使用喇叭！");
+    if (_session.roomKind() == 2) return showToast(u"不能在财富场大厅使用喇叭！");
     if (_host) _host->openLoudspeakerPanel();
 }
 
@@ -175,16 +159,16 @@ bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
     HallChatLineHead head;
     std::u16string text;
     if (!roomchat::readHallChatLine(body, size, head, text)) return false;
-    IClientUserItem* sender = _userManager.FindUserById(head.senderId);
+    IClientUserItem* sender = _session.users().FindUserById(head.senderId);
     if (!sender) return true;
-    if (sender != _ownUserItem) {
+    if (sender != _session.ownUserItem()) {
         if (sender->Relation() == 2) return true;
         if (_shownPanel != 1) setChatBadgeShown(true);
     }
     if (head.kind != 1) return true;
-    if (head.targetId != 0 && !_userManager.FindUserById(head.targetId)) return true;
+    if (head.targetId != 0 && !_session.users().FindUserById(head.targetId)) return true;
     showChatLine(false, sender, roomchat::kChannelHall, text);
-    if (_chatChannel != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
+    if (_session.chat().channel() != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
     return true;
 }
 
@@ -193,12 +177,12 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
     WhisperLineHead head;
     std::u16string text;
     if (!roomchat::readWhisperLine(body, size, head, text)) return false;
-    IClientUserItem* sender = _userManager.FindUserById(head.senderId);
-    if (!sender || !_userManager.FindUserById(head.receiverId) || sender == _ownUserItem) return true;
-    const uint8_t refuse = _ownUserItem ? uint8_t(_ownUserItem->UserData()->userValue) : 0;
+    IClientUserItem* sender = _session.users().FindUserById(head.senderId);
+    if (!sender || !_session.users().FindUserById(head.receiverId) || sender == _session.ownUserItem()) return true;
+    const uint8_t refuse = _session.ownUserItem() ? uint8_t(_session.ownUserItem()->UserData()->userValue) : 0;
     if (!roomchat::acceptsWhisper(refuse, sender->Relation())) return true;
     if (_shownPanel != 1) setChatBadgeShown(true);
-    if (_chatChannel != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
+    if (_session.chat().channel() != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
     showChatLine(true, sender, roomchat::kChannelWhisper, text);
     if (_whisperList) {
         if (!_whisperList->findItem(head.senderId)) {
@@ -210,7 +194,7 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
         }
         _whisperList->selectUser(head.senderId);
     }
-    _whisperPartner = head.senderId;
+    _session.chat().setWhisperPartner(head.senderId);
     if (_shownPanel != 1) setWhisperNoticeShown(true);
     return true;
 }
@@ -220,7 +204,7 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
     if (body == nullptr || size != sizeof(LoudspeakerLine)) return false;
     LoudspeakerLine line;
     std::memcpy(&line, body, sizeof line);
-    IClientUserItem* sender = _userManager.FindUserById(line.senderId);
+    IClientUserItem* sender = _session.users().FindUserById(line.senderId);
     if (!sender) return true;
     const std::u16string name = sender->Nickname();
     const std::u16string text = fieldText(line, offsetof(LoudspeakerLine, text), 64);
@@ -233,17 +217,19 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
         if (_publicChat) _publicChat->addBigTrumpet(name.c_str(), text);
         const LoudspeakerRelay relay = roomchat::makeLoudspeakerRelay(line, name);
         uint8_t frame[4 + sizeof relay];
-        const uint16_t frameHead[2] = {100, 12};
+        const uint16_t frameHead[2] = {room::kMainFrame, room::kSubFrameLoudspeaker};
         std::memcpy(frame, frameHead, sizeof frameHead);
         std::memcpy(frame + 4, &relay, sizeof relay);
-        if (_ownUserItem) {
-            const tagUserData& own = *_ownUserItem->UserData();
-            if (own.tableId != kInvalidTableId) sendToTableWindow(own.tableId, 1, 2, frame, sizeof frame);
+        if (_session.ownUserItem()) {
+            const tagUserData& own = *_session.ownUserItem()->UserData();
+            if (own.tableId != kInvalidTableId)
+                sendToTableWindow(own.tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
             for (uint16_t table : own.watchedTables)
-                if (table != kInvalidTableId) sendToTableWindow(table, 1, 2, frame, sizeof frame);
+                if (table != kInvalidTableId)
+                    sendToTableWindow(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
         }
     }
-    if (sender == _ownUserItem) {
+    if (sender == _session.ownUserItem()) {
         if (_host) _host->consumeItem(line.kind, 1);
     } else if (_shownPanel != 1) {
         setChatBadgeShown(true);

@@ -1,0 +1,239 @@
+#include "session/RoomSession.h"
+
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/MachineIdentity.h"
+#include "common/TextHelpers.h"
+
+#include <cstring>
+
+using namespace room;
+
+namespace {
+
+bool isBusy(NetState state)
+{
+    return state == NET_CONNECTED || state == NET_CONNECTING || state == NET_CLOSING;
+}
+
+} // namespace
+
+RoomSession::RoomSession(IRoomSessionObserver& observer) : _observer(observer)
+{
+}
+
+RoomSession::~RoomSession()
+{
+    // No callback may reach a half-destroyed session.
+    _connection.stopNetworkThread();
+}
+
+// ---- choosing the server and connecting ----
+
+void RoomSession::setGameServer(const tagGameServer& server)
+{
+    _gameServer = server;
+    _serverHost = toUtf8String(fieldText(server, offsetof(tagGameServer, serverAddress), 32));
+    _serverPort = server.port;
+    // While a connection is up the address waits for connectRoom.
+    if (!isBusy(_connection.getState())) _connection.setAddress({_serverHost, _serverPort});
+}
+
+void RoomSession::prepareLogon()
+{
+    _closeOnConnect = false; // a new way in cancels a leave made while connecting
+    // On the UI thread: the user-default store and the player's record are
+    // read here, never on the network thread.
+    const std::u16string machineId = MachineIdentity::get();
+    uint32_t userId = 0;
+    char16_t digest[33] = {};
+    if (CGlobalUserInfo::instance) {
+        const tagGlobalUserData& user = CGlobalUserInfo::instance->user();
+        userId = user.userId;
+        std::memcpy(digest, user.passwordDigest, sizeof digest);
+        digest[32] = 0;
+    }
+    RoomLogonRequest request = makeRoomLogonRequest(userId, digest, machineId.c_str());
+    std::memset(digest, 0, sizeof digest);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&request);
+    {
+        std::lock_guard<std::mutex> lock(_logonMutex);
+        _preparedLogon.assign(bytes, bytes + sizeof request);
+    }
+    std::memset(&request, 0, sizeof request); // the digest is a password-equivalent credential
+}
+
+bool RoomSession::connectRoom()
+{
+    prepareLogon();
+    // What the last connection raised belongs to a room already left.
+    if (!_switchPending) resetConnectionFlags();
+    const NetDelegate::ServerAddress& live = _connection.address();
+    if (isBusy(_connection.getState()) && (live.host != _serverHost || live.port != _serverPort)) {
+        // The old connection would keep the player on the old server: close
+        // it, then connect the new address (pollServerSwitch).
+        _switchPending = true;
+        _connection.closeOrderly();
+        return true;
+    }
+    _connection.setAddress({_serverHost, _serverPort});
+    return _connection.connect();
+}
+
+void RoomSession::onRequestsAfterClose()
+{
+    // While switching servers the new address is connected by the switch:
+    // the requests go there, behind its logon.
+    if (_switchPending) return;
+    prepareLogon();
+    _connection.connect();
+}
+
+bool RoomSession::pollServerSwitch()
+{
+    if (!_switchPending) return false;
+    const NetState state = _connection.getState();
+    if (state == NET_CONNECTED) {
+        _connection.closeOrderly(); // it was still connecting when the switch began
+        return true;
+    }
+    if (isBusy(state)) return true;
+    _switchPending = false;
+    resetConnectionFlags(); // the old connection's time-out or failure is not the new one's
+    _connection.setAddress({_serverHost, _serverPort});
+    _connection.connect();
+    return false;
+}
+
+void RoomSession::sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)
+{
+    // The old server's connection already closed: the switch goes on first,
+    // or the request would reopen it.
+    if (_switchPending && !isBusy(_connection.getState())) pollServerSwitch();
+    if (!isBusy(_connection.getState())) prepareLogon();
+    _connection.sendRequest(mainCommand, subCommand, body, size);
+}
+
+void RoomSession::onConnected()
+{
+    // Network thread: the prepared logon goes ahead of any request that
+    // was queued while the connection opened.
+    if (_closeOnConnect.exchange(false)) {
+        _connection.closeOrderly();
+        return;
+    }
+    std::vector<uint8_t> logon;
+    {
+        std::lock_guard<std::mutex> lock(_logonMutex);
+        logon = _preparedLogon;
+    }
+    if (!logon.empty()) _connection.sendFirst(kMainLogon, kSubLogonRequest, logon.data(), logon.size());
+    std::fill(logon.begin(), logon.end(), 0);
+    _logonTicks = 0;
+    _stage = kStageLogonSent;
+}
+
+void RoomSession::onConnectTimeout()
+{
+    _connectTimedOut = true;
+}
+
+void RoomSession::onDisconnected(int reason)
+{
+    if (reason == NetDelegate::REASON_CLOSED) return;
+    _stage = kStageClosed;
+    _connectionClosed = true;
+}
+
+void RoomSession::onConnectFailed(int)
+{
+    _stage = kStageClosed;
+    _connectFailed = true;
+}
+
+void RoomSession::resetConnectionFlags()
+{
+    _connectTimedOut = false;
+    _connectionClosed = false;
+    _connectFailed = false;
+    _heartbeatAnswered = true;
+    _heartbeatMisses = 0;
+}
+
+void RoomSession::request(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)
+{
+    if (requestOutlet)
+        requestOutlet(mainCommand, subCommand, body, size);
+    else
+        sendRequest(mainCommand, subCommand, body, size);
+}
+
+void RoomSession::closeConnection()
+{
+    // Read twice: the attempt may complete in between.
+    if (_connection.getState() == NET_CONNECTING) _closeOnConnect = true;
+    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
+    _stage = kStageClosed;
+}
+
+void RoomSession::dropConnection()
+{
+    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
+    _stage = kStageClosed;
+}
+
+void RoomSession::takeBacklog()
+{
+    // The pump hands over 3 messages a frame. Behind a chat flood a heartbeat
+    // answer came too late and the room left; chat lines draw nothing while
+    // a backlog is taken in, so batches of them are taken here at once. A
+    // batch with any other message ends the frame's share.
+    for (int batch = 0; batch < RoomConnection::kBacklogBatchesPerFrame && _connection.receiveQueueSize() > 0;
+         ++batch) {
+        _otherMessageSeen = false;
+        _connection.dispatchMessages();
+        if (_otherMessageSeen) break;
+    }
+}
+
+// ---- the watch ----
+
+bool RoomSession::watchHeartbeat()
+{
+    if (_heartbeatAnswered) {
+        _heartbeatMisses = 0;
+    } else if (++_heartbeatMisses > kMaxMissedTicks) {
+        _stage = kStageClosed;
+        _heartbeatAnswered = true;
+        return false;
+    }
+    return true;
+}
+
+bool RoomSession::heartbeatDue(int tick, bool seatedOrWatching)
+{
+    if (tick % kHeartbeatPeriod != kHeartbeatPeriod - 1 || !seatedOrWatching) return false;
+    _heartbeatAnswered = false;
+    _heartbeatMisses = 0;
+    return true;
+}
+
+// A server that takes the logon and never finishes it would leave an empty
+// room with no word: it is given up like a connect time-out.
+void RoomSession::watchLogon(bool shown)
+{
+    if (_stage != kStageLogonSent && _stage != kStageLogonAccepted) return;
+    if (++_logonTicks <= kMaxLogonTicks) return;
+    _logonTicks = 0;
+    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
+    _stage = kStageClosed;
+    if (shown) _connectTimedOut = true;
+}
+
+RoomSession::ConnectionEnd RoomSession::takeConnectionEnd()
+{
+    if (_connectTimedOut.exchange(false)) return ConnectionEnd::TimedOut;
+    if (_connectionClosed.exchange(false)) return ConnectionEnd::Closed;
+    if (_connectFailed.exchange(false)) return ConnectionEnd::Failed;
+    return ConnectionEnd::None;
+}

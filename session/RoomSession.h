@@ -1,0 +1,239 @@
+#pragma once
+// The game room's session: the one connection to the game server the player
+// chose, its logon and stages, the heartbeat and the connection watch, the
+// routing of every game-server message, and the room's state that needs no
+// screen (its kind, options and rights, the rule block, the users and the
+// table list). It draws nothing and schedules nothing: its view pumps it
+// (the backlog each frame, the server switch, the one-second tick) and hears
+// of what happened through IRoomSessionObserver.
+//
+// Threads: onConnected, onConnectTimeout and onDisconnected run on the
+// connection's network thread and touch only the stage, the three
+// connection flags (atomics) and the logon prepared beforehand (under its
+// mutex). Everything else runs on the UI thread.
+
+#include "common/CPlazaUserManager.h"
+#include "common/TableRuleBlock.h"
+#include "common/tagGameServer.h"
+#include "session/GameListModel.h"
+#include "session/RoomCatalogue.h"
+#include "session/RoomChatModel.h"
+#include "session/RoomConnection.h"
+#include "session/RoomPairingModel.h"
+#include "session/RoomSeatingModel.h"
+#include "session/RoomUserMenuModel.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CClientUserItem;
+
+// What the room session tells its view, on the UI thread. The message
+// families the session does not read itself are handed on whole.
+class IRoomSessionObserver {
+public:
+    virtual ~IRoomSessionObserver() = default;
+
+    // The first message arrived: from now on the view takes the connection's
+    // backlog each frame (RoomSession::takeBacklog).
+    virtual void onRoomMessagesStarted() = 0;
+    // Logon: refused with the server's reason (the connection is closed and
+    // the stage 5), a newer client required (likewise), and finished (the
+    // stage is 4).
+    virtual void onLogonRefused(const std::u16string& reason) = 0;
+    virtual void onNewVersionRequired() = 0;
+    virtual void onLogonFinished() = 0;
+    // Main 2: the room's kind and options are the session's now; the table
+    // count and chairs of the configuration. And the player's new rights.
+    virtual void onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable) = 0;
+    virtual void onRightsChanged(uint32_t rights) = 0;
+    // Main 3 (users, seating, chat, presents): false refuses the body.
+    virtual bool onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size) = 0;
+    // Main 4 (table states, the rule block, voice seats).
+    virtual void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) = 0;
+    // Main 7 sub 101, of its exact size.
+    virtual void onBetResult(const BetResultNotice& notice) = 0;
+    // Main 8 sub 331, of its exact size.
+    virtual void onMatchFlower(const uint8_t* body, uint16_t size) = 0;
+    // Main 10.
+    virtual void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) = 0;
+    // Mains 100 and 200: a table window's messages.
+    virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) = 0;
+    // Main 1000 sub 1.
+    virtual void onSystemMessage(const uint8_t* body, uint16_t size) = 0;
+};
+
+class RoomSession {
+public:
+    enum RoomStage : int32_t {
+        kStageIdle = 0,
+        kStageLogonSent = 2,
+        kStageLogonAccepted = 3,
+        kStageInRoom = 4,
+        kStageClosed = 5,
+    };
+    static constexpr int kMaxMissedTicks = 10;
+    static constexpr int kHeartbeatPeriod = 60; // ticks
+    // Ticks a logon may go unfinished (no RoomLogonFinished) before the room
+    // gives the server up as it would a connect time-out.
+    static constexpr int kMaxLogonTicks = 20;
+
+    // The last message through onMessage: its command and whether a handler
+    // took it (a handler here accepted its size and sub, or it was handed
+    // on to its handler).
+    struct Routing {
+        uint16_t mainCommand = 0;
+        uint16_t subCommand = 0;
+        bool handled = false;
+    };
+
+    // How a connection outside the room ended (the first flag set wins).
+    enum class ConnectionEnd { None, TimedOut, Closed, Failed };
+
+    explicit RoomSession(IRoomSessionObserver& observer);
+    ~RoomSession();
+    RoomSession(const RoomSession&) = delete;
+    RoomSession& operator=(const RoomSession&) = delete;
+
+    // ---- the server and the connection (RoomSession.cpp) ----
+    // Copies the record and takes its address and port; while a connection
+    // is up the address waits for connectRoom.
+    void setGameServer(const tagGameServer& server);
+    // Prepares the logon and connects to the server set last. While a
+    // connection to another address is up, that one is closed first and the
+    // new address connected once it is closed (pollServerSwitch).
+    bool connectRoom();
+    // A server switch under way: true while it still waits for the old
+    // connection to close.
+    bool pollServerSwitch();
+    bool isSwitchPending() const { return _switchPending; }
+    // Every request of the room: the logon is prepared first when the
+    // request is about to reopen a closed connection, so the server sees the
+    // logon before the request.
+    void sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
+    // Where the room's own requests go out (the seat and watch requests and
+    // the like): the view's request path, which tests watch; unset, straight
+    // to sendRequest.
+    std::function<void(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)> requestOutlet;
+    void request(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
+    // Closes the connection, or has it close once open; stage 5.
+    void closeConnection();
+    // Closes an open connection; stage 5.
+    void dropConnection();
+    void resetConnectionFlags();
+    // Takes in what waits behind the pump's share of the frame while it is
+    // only chat lines and heartbeat answers.
+    void takeBacklog();
+    RoomConnection& connection() { return _connection; }
+
+    // ---- the watch, once a tick ----
+    // In the room: false when the heartbeat went unanswered too long (the
+    // stage is 5 then).
+    bool watchHeartbeat();
+    // True when the heartbeat is due this tick (the player sits or watches);
+    // the answer is awaited from now on.
+    bool heartbeatDue(int tick, bool seatedOrWatching);
+    // A logon that takes too long is given up; the time-out is told when
+    // the room is shown.
+    void watchLogon(bool shown);
+    ConnectionEnd takeConnectionEnd();
+
+    // ---- routing (RoomSessionRouting.cpp) ----
+    // The message entry: routes by main command; always true.
+    bool onMessage(uint32_t command, const uint8_t* body, uint16_t size);
+    const Routing& lastRouting() const { return _lastRouting; }
+    // The rule block (4/150 of its exact size) and the table states of main 4.
+    void applyTableStatus(uint16_t sub, const uint8_t* body, uint16_t size);
+
+    // ---- network-thread callbacks, through the connection ----
+    void onConnected();
+    void onConnectTimeout();
+    void onDisconnected(int reason);
+    void onConnectFailed(int code);
+    void onRequestsAfterClose();
+    void onConnectionMessage(uint32_t command, const uint8_t* payload, uint16_t size);
+
+    // ---- state ----
+    RoomStage stage() const { return RoomStage(_stage.load()); }
+    void setStage(RoomStage stage) { _stage = stage; }
+    const tagGameServer& gameServer() const { return _gameServer; }
+    void setOnlineCount(uint32_t count) { _gameServer.onlineCount = count; }
+    const std::string& serverHost() const { return _serverHost; }
+    uint16_t serverPort() const { return _serverPort; }
+    uint32_t rights() const { return _rights; }
+    uint32_t secondRights() const { return _secondRights; }
+    uint16_t roomKind() const { return _roomKind; }
+    uint32_t roomOptions() const { return _roomOptions; }
+    const TableRuleBlock& ruleBlock() const { return _ruleBlock; }
+    void clearRuleBlock() { _ruleBlock = TableRuleBlock{}; }
+    int heartbeatMisses() const { return _heartbeatMisses; }
+    bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
+    CPlazaUserManager& users() { return _users; }
+    const CPlazaUserManager& users() const { return _users; }
+    GameListModel& tables() { return _tables; }
+    const GameListModel& tables() const { return _tables; }
+    // The player's own item: the first added user with the logged-in id.
+    CClientUserItem* ownUserItem() const { return _ownUserItem; }
+    void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
+    // The seat or watch request in flight, quick join's cursor and the seat
+    // check (RoomSeatingModel.cpp).
+    RoomSeatingModel& seating() { return _seating; }
+    const RoomSeatingModel& seating() const { return _seating; }
+    // The chat's channel, whisper partner, rules and requests
+    // (RoomChatModel.cpp).
+    RoomChatModel& chat() { return _chat; }
+    const RoomChatModel& chat() const { return _chat; }
+    // Automatic pairing's requests, waiting count and last seat
+    // (RoomPairingModel.cpp).
+    RoomPairingModel& pairing() { return _pairing; }
+    const RoomPairingModel& pairing() const { return _pairing; }
+    // What the user menus leave behind (RoomUserMenuModel.cpp).
+    RoomUserMenuModel& userMenus() { return _userMenus; }
+    const RoomUserMenuModel& userMenus() const { return _userMenus; }
+
+private:
+    void prepareLogon();
+    bool onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    bool onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    bool onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+
+    IRoomSessionObserver& _observer;
+    CPlazaUserManager _users;
+    GameListModel _tables;
+    CClientUserItem* _ownUserItem = nullptr;
+    RoomSeatingModel _seating{*this};
+    RoomChatModel _chat{*this};
+    RoomPairingModel _pairing{*this};
+    RoomUserMenuModel _userMenus{*this};
+    std::string _serverHost;
+    uint16_t _serverPort = 0;
+    tagGameServer _gameServer{};
+    TableRuleBlock _ruleBlock{};
+    std::atomic<bool> _connectTimedOut{false};
+    std::atomic<bool> _connectionClosed{false};
+    std::atomic<bool> _connectFailed{false};
+    bool _heartbeatAnswered = true;
+    int _heartbeatMisses = 0;
+    uint32_t _rights = 0;
+    uint32_t _secondRights = 0;
+    uint16_t _roomKind = 0;
+    uint32_t _roomOptions = 0;
+    std::atomic<int32_t> _stage{kStageIdle};
+    std::atomic<int> _logonTicks{0}; // ticks since the logon was sent
+    // Left while the connection was still opening: it closes once open.
+    std::atomic<bool> _closeOnConnect{false};
+    Routing _lastRouting;
+    bool _switchPending = false; // a connection to another address is being closed
+    bool _messagesStarted = false;
+    bool _otherMessageSeen = false; // in the batch being handed over
+
+    std::mutex _logonMutex;
+    std::vector<uint8_t> _preparedLogon; // the next connection's first message
+
+    RoomConnection _connection{*this}; // last: its thread ends first
+};
