@@ -11,7 +11,7 @@
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/table/ITableHost.h"
-#include "shell/TableVoice.h"
+#include "shell/PlazaTableVoice.h"
 
 #include <deque>
 #include <mutex>

@@ -38,7 +38,7 @@
 #include "session/RoomCatalogue.h"
 #include "shell/GameLayer.h"
 #include "shell/QuitRequest.h"
-#include "shell/TableVoice.h"
+#include "shell/PlazaTableVoice.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"

@@ -1,4 +1,4 @@
-#include "shell/TableVoice.h"
+#include "shell/PlazaTableVoice.h"
 
 #include "features/store/ItemInfoPanel.h"
 #include "platform/VoiceEngine.h"
