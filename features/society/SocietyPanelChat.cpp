@@ -226,7 +226,7 @@ void SocietyPanel::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, ui
         case SocietyWatchDecision::Step::nothing: break;
         case SocietyWatchDecision::Step::toast: showToast(decision.toast); break;
         case SocietyWatchDecision::Step::lookOnTable:
-            requester->lookOnRoomTable(decision.table);
+            requester->lookOnTable(decision.table);
             show(false);
             break;
         case SocietyWatchDecision::Step::enterServer:

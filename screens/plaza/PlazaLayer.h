@@ -7,6 +7,7 @@
 // command, keeps the custom-face and society-name queues, and is the door
 // into a game room. The map is built on the first show.
 
+#include "common/IPlazaPresents.h"
 #include "common/IPlazaRequester.h"
 #include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
@@ -60,7 +61,7 @@ class StorePanel;
 class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaConnectionSink {
+class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaPresents, public IPlazaConnectionSink {
 public:
     static constexpr int kTopZ = 1000;
     static constexpr int kPopupZ = 100;
@@ -169,10 +170,10 @@ public:
     bool findGameServerById(uint16_t serverId, tagGameServer& server) override;
     int shownRoomServerId() override;
     int shownRoomTableCount() override;
-    void lookOnRoomTable(uint16_t tableId) override;
+    void lookOnTable(uint16_t tableId) override;
     // --- end of the society chat ---
     // Queues a banner notice (the banner shows itself).
-    void pushScrollNotice(int type, const std::u16string& text, int count);
+    void pushScrollNotice(int type, const std::u16string& text, int count) override;
 
     // Custom faces and society names.
     void queueCustomFaceRequest(uint32_t userId) override;
@@ -185,18 +186,18 @@ public:
     std::vector<uint32_t> getQueuedSocietyQueries();
 
     // The map hides while a room shows; the room menu shows inside a room.
-    void setPlazaShown(bool shown);
-    void setPlazaUiShown(bool shown);
+    void setPlazaShown(bool shown) override;
+    void setPlazaUiShown(bool shown) override;
     void setFriendNoticeFlag(bool shown) override;
     void setPresentNoticeFlag(bool shown) override;
     void setMessageNoticeFlag(bool shown) override;
-    void consumeStoreItem(uint16_t itemId, uint16_t count) override;
+    void consumeItem(uint16_t itemId, uint16_t count) override;
     void showItemAward(uint32_t itemId, uint32_t amount) override;
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
     void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override;
     void openStoreCategory(uint8_t category) override;
-    uint32_t storeItemCount(uint32_t bagItem) override;
+    uint32_t getItemCount(uint32_t bagItem) override;
     void queryUserManuals(uint32_t userId) override;
     void showItemInfo(uint32_t uniqueId) override;
     void shareGameRecord(uint32_t recordId) override;
@@ -208,6 +209,22 @@ public:
     void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) override;
     bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override;
     bool openRenameStrip(uint32_t cardItem, uint32_t count) override;
+    // What the room and its tables open on the plaza (PlazaLayerRoom.cpp).
+    void showSociety(uint32_t societyId, bool resetFirst) override;
+    void showUserProfile(bool own, const tagUserData* record) override;
+    void refreshOwnProfile() override;
+    void shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone) override;
+    void showAward(uint32_t type, const AwardItems& items) override;
+    void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) override;
+    void openGiftPanel(uint32_t userId) override;
+    void openLoudspeakerPanel() override;
+    void applyPlazaBoardSettings() override;
+    void resetOnlinePresents() override;
+    void applyOnlinePresentState(const uint8_t* record) override;
+    void tickOnlinePresent(bool roomShown) override;
+    uint32_t currentOnlinePresent() override;
+    void markOnlinePresentClaimed(uint8_t index) override;
+    void hidePresentPanel() override;
     // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
     void hidePuzzleEventBoard() override;
     // ---- end of the puzzle card ----
@@ -253,7 +270,7 @@ public:
 
     // Taken while the map shows; touches pass to the room below otherwise.
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void setOnlinePresentNoticeFlag(bool shown);
+    void setOnlinePresentNoticeFlag(bool shown) override;
     // The cloud, the animations, the lanterns and the profile pictures, made
     // again on every entry into the scene; onEnter runs it.
     void refreshScenery();

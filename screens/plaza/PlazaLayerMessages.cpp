@@ -245,14 +245,14 @@ int PlazaLayer::shownRoomTableCount()
     return room && room->isRoomShown() ? room->roomTableCount() : 0;
 }
 
-void PlazaLayer::lookOnRoomTable(uint16_t tableId)
+void PlazaLayer::lookOnTable(uint16_t tableId)
 {
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
     if (room && room->isRoomShown()) room->lookOnTable(tableId, 0);
 }
 // --- end of the society chat ---
 
-void PlazaLayer::consumeStoreItem(uint16_t itemId, uint16_t count)
+void PlazaLayer::consumeItem(uint16_t itemId, uint16_t count)
 {
     if (_storePanel) _storePanel->consumeItem(itemId, count);
 }
@@ -291,7 +291,7 @@ void PlazaLayer::openStoreCategory(uint8_t category)
     _storePanel->showCategory(category);
 }
 
-uint32_t PlazaLayer::storeItemCount(uint32_t bagItem)
+uint32_t PlazaLayer::getItemCount(uint32_t bagItem)
 {
     return _storePanel ? _storePanel->getItemCount(bagItem) : 0;
 }

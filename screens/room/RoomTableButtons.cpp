@@ -8,10 +8,10 @@
 
 void RoomLayer::shareTableGame(uint16_t tableIdOrNone)
 {
-    if (_host) _host->shareCurrentGame(_gameServer, tableIdOrNone);
+    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->shareCurrentGame(_gameServer, tableIdOrNone);
 }
 
 void RoomLayer::showGuidePanel()
 {
-    if (_host) _host->showGuidePanel();
+    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPlazaPanel(PlazaPanelId::Guide);
 }

@@ -108,7 +108,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
         if (_userList) _userList->updateUser(user);
         if (user->UserId() == loggedInUserId() && CGlobalUserInfo::instance) {
             CGlobalUserInfo::instance->user().wornTitle = update.wornTitle;
-            if (_host) _host->refreshOwnProfile();
+            if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->refreshOwnProfile();
         }
         return;
     }
@@ -162,7 +162,8 @@ void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
         static_cast<CClientUserItem*>(known)->SetUserData(record);
         if (_showProfileOnNextRecord) {
             _showProfileOnNextRecord = false;
-            if (_host) _host->showUserProfile(record.userId == loggedInUserId(), &record);
+            if (IPlazaNavigator* plaza = plazaNavigator(_host))
+                plaza->showUserProfile(record.userId == loggedInUserId(), &record);
         }
         return;
     }

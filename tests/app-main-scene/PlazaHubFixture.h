@@ -14,6 +14,7 @@
 #include "screens/plaza/PlazaTicker.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/QuietPlazaHost.h"
 #include "tests/support/Settle.h"
 
 #include <chrono>
@@ -51,7 +52,7 @@ private:
     Lines _received;
 };
 
-class TestPlazaHost : public IPlazaHost {
+class TestPlazaHost : public qptest::QuietPlazaHost {
 public:
     std::mutex& serverListMutex() override { return _listMutex; }
     ServerList& serverList() override { return _list; }

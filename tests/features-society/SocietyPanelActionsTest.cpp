@@ -7,7 +7,6 @@
 
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
-#include "common/IPlazaRequester.h"
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"
 #include "common/XXTEA.h"
@@ -29,6 +28,7 @@
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/AboveLayer.h"
@@ -65,7 +65,7 @@ std::string levelTableText(int rows)
     return text;
 }
 
-struct CapturingPlaza : IPlazaRequester {
+struct CapturingPlaza : RecordingPlaza {
     std::vector<std::string> lines;
     // What the panel asked of the plaza besides requests.
     std::vector<std::string> calls;
