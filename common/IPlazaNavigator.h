@@ -16,7 +16,7 @@ public:
     virtual ~IPlazaNavigator() = default;
     // Shows that plaza panel (None closes them all and shows the map), as the
     // plaza's menus do.
-    virtual void switchPlazaPanel(PlazaPanelId panelId) = 0;
+    virtual void switchPanel(PlazaPanelId panelId) = 0;
     // A numbered help or notice page.
     virtual void showIntroductionPage(int page) = 0;
     // The society panel on that page; askOwnSociety also asks for the player's society.

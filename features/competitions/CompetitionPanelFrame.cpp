@@ -31,7 +31,7 @@ void CompetitionPanelFrame::installOutsideClose(DelayInitLayer& panel, const Pla
 void CompetitionPanelFrame::close(DelayInitLayer& panel, const PlazaRequestSender& sender)
 {
     if (IPlazaRequester* plaza = sender.getRequester())
-        plaza->switchPlazaPanel(PlazaPanelId::None);
+        plaza->switchPanel(PlazaPanelId::None);
     else
         panel.show(false);
 }

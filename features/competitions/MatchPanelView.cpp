@@ -155,7 +155,7 @@ void MatchPanel::onPanelTouchEndedHere(Touch* touch, Event*)
     const Vec2 p = touch->getLocation() / uiScale;
     if (p.x >= _left && p.x <= _right && p.y >= _bottom && p.y <= _top) return;
     if (IPlazaRequester* plaza = getRequester()) {
-        plaza->switchPlazaPanel(PlazaPanelId::None);
+        plaza->switchPanel(PlazaPanelId::None);
     } else {
         show(false);
     }
@@ -772,7 +772,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
     IPlazaRequester* plaza = getRequester();
     if (sender == _closeButton) {
         showPage(kHomePage);
-        if (plaza) plaza->switchPlazaPanel(PlazaPanelId::None);
+        if (plaza) plaza->switchPanel(PlazaPanelId::None);
         return;
     }
     if (sender == _listBackButton) {
@@ -797,7 +797,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
         case kPuzzleCard:
             if (plaza) {
                 plaza->hidePuzzleEventBoard();
-                plaza->switchPlazaPanel(PlazaPanelId::PuzzleMatch);
+                plaza->switchPanel(PlazaPanelId::PuzzleMatch);
             }
             _model.setType(MatchModel::kPuzzle);
             setTitle(u"妙手解谜");

@@ -163,7 +163,7 @@ void InstitutePanel::onPanelTouchEndedHere(Touch* touch, Event*)
 {
     if (isInsidePanel(touch->getLocation() / uiScale)) return;
     if (IPlazaRequester* plaza = getRequester()) {
-        plaza->switchPlazaPanel(PlazaPanelId::None);
+        plaza->switchPanel(PlazaPanelId::None);
     } else {
         show(false);
     }

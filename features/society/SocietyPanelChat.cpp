@@ -230,7 +230,7 @@ void SocietyPanel::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, ui
             show(false);
             break;
         case SocietyWatchDecision::Step::enterServer:
-            requester->switchPlazaPanel(PlazaPanelId::None);
+            requester->switchPanel(PlazaPanelId::None);
             requester->enterGameServer(&server, decision.table);
             show(false);
             break;

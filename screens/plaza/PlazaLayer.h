@@ -144,7 +144,7 @@ public:
     // Shows that panel (built on its first show) and hides the one open
     // before unless it is the same; an unknown number changes nothing; 0
     // hides every numbered panel and leaves the five others alone.
-    void switchPanel(PlazaPanelId id);
+    void switchPanel(PlazaPanelId id) override;
     PlazaPanelId getCurrentPanel() const { return _currentPanelId; }
 
     // The 2-second timer: the minute refresh, the music, the voice poll.
@@ -228,7 +228,6 @@ public:
     // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
     void hidePuzzleEventBoard() override;
     // ---- end of the puzzle card ----
-    void switchPlazaPanel(PlazaPanelId panelId) override { switchPanel(panelId); }
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
     void openStoreGoods() override { showStoreGoods(); }

@@ -519,7 +519,7 @@ void RoomLayer::leaveRoom()
         resetConnectionFlags();
         show(false);
         if (_host) {
-            if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPlazaPanel(PlazaPanelId::None);
+            if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
             _host->runPendingAction();
         }
         return;
@@ -543,7 +543,7 @@ void RoomLayer::leaveRoom()
     _ownUserItem = nullptr;
     show(false);
     if (_host) {
-        if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPlazaPanel(PlazaPanelId::None);
+        if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
         _host->runPendingAction();
     }
 }

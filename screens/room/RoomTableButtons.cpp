@@ -13,5 +13,5 @@ void RoomLayer::shareTableGame(uint16_t tableIdOrNone)
 
 void RoomLayer::showGuidePanel()
 {
-    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPlazaPanel(PlazaPanelId::Guide);
+    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::Guide);
 }

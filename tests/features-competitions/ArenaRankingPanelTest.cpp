@@ -63,7 +63,7 @@ struct ArenaPlaza : RecordingPlaza {
         return true;
     }
     void openChampionshipList() override { log.push_back("championship"); }
-    void switchPlazaPanel(PlazaPanelId id) override { log.push_back("panel " + std::to_string(int(id))); }
+    void switchPanel(PlazaPanelId id) override { log.push_back("panel " + std::to_string(int(id))); }
     void showIntroductionPage(int page) override { log.push_back("page " + std::to_string(page)); }
     void queryUserInfo(uint32_t id) override { log.push_back("profile " + std::to_string(id)); }
 };

@@ -63,9 +63,9 @@ struct MatchPlaza : RecordingPlaza {
         const auto* bytes = static_cast<const uint8_t*>(payload);
         bodies.push_back(bytes ? Bytes(bytes, bytes + size) : Bytes());
     }
-    void switchPlazaPanel(PlazaPanelId id) override
+    void switchPanel(PlazaPanelId id) override
     {
-        RecordingPlaza::switchPlazaPanel(id);
+        RecordingPlaza::switchPanel(id);
         if (panel && id != PlazaPanelId::Match) panel->show(false);
     }
 };

@@ -79,7 +79,7 @@ struct CapturingPlaza : RecordingPlaza {
         server.serverId = 31;
         return true;
     }
-    void switchPlazaPanel(PlazaPanelId panelId) override { calls.push_back("switch " + std::to_string(int(panelId))); }
+    void switchPanel(PlazaPanelId panelId) override { calls.push_back("switch " + std::to_string(int(panelId))); }
     bool enterGameServer(const tagGameServer* server, uint16_t table) override
     {
         calls.push_back("enter " + std::to_string(server ? +server->serverId : 0) + " " + std::to_string(table));

@@ -26,9 +26,9 @@ namespace {
 struct SocietyPlaza : RecordingPlaza {
     SocietyPanel* panel = nullptr;
 
-    void switchPlazaPanel(PlazaPanelId id) override
+    void switchPanel(PlazaPanelId id) override
     {
-        RecordingPlaza::switchPlazaPanel(id);
+        RecordingPlaza::switchPanel(id);
         if (id == PlazaPanelId::None && panel) panel->show(false);
     }
 };

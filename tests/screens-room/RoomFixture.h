@@ -58,7 +58,7 @@ public:
     }
 
     const PlazaRoles& plazaRoles() override { return _roles; }
-    void switchPlazaPanel(PlazaPanelId id) override
+    void switchPanel(PlazaPanelId id) override
     {
         calls.push_back("switchPanel " + std::to_string(int(id)));
         if (id == PlazaPanelId::None && order) order->push_back("left");

@@ -59,7 +59,7 @@ struct PlazaLog {
 };
 
 struct RecordingNavigator : virtual IPlazaNavigator, virtual PlazaLog {
-    void switchPlazaPanel(PlazaPanelId id) override { note("switch", int(id)); }
+    void switchPanel(PlazaPanelId id) override { note("switch", int(id)); }
     void showIntroductionPage(int page) override { note("help", page); }
     void openSocietyPage(int page, bool askOwnSociety) override
     {
