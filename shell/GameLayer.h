@@ -63,7 +63,6 @@ public:
     bool isPlayingInRoom() override;
     void pushRoomSettings() override;
     void switchAccount() override;
-    void queueMainPopup(PopupLayer* popup) override { addPopup(popup); }
     void downloadGameNotice() override;
     IGameRoom* gameRoom() override;
     std::string logonHost() override;

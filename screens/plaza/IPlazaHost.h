@@ -52,7 +52,7 @@ public:
     // Back to the login scene: through leaving the shown room, else at once.
     virtual void switchAccount() = 0;
     // The main scene's popup queue.
-    virtual void queueMainPopup(PopupLayer* popup) = 0;
+    virtual void addPopup(PopupLayer* popup) = 0;
     // The game notice, which the login service downloads and shows.
     virtual void downloadGameNotice() = 0;
 };

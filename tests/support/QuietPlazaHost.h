@@ -23,7 +23,7 @@ public:
     bool isPlayingInRoom() override { return false; }
     void pushRoomSettings() override {}
     void switchAccount() override {}
-    void queueMainPopup(PopupLayer*) override {}
+    void addPopup(PopupLayer*) override {}
     void downloadGameNotice() override {}
 
 private:
