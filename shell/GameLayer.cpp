@@ -16,6 +16,7 @@
 #include "screens/login/LoginManager.h"
 #include "screens/login/UpdateSettings.h"
 #include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/PresentPanel.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
 #include "shell/GameGlobal.h"
@@ -53,7 +54,7 @@ bool GameLayer::init()
 
     _plazaLayer = PlazaLayer::create();
     if (_plazaLayer) {
-        _plazaRoles = PlazaRoles{_plazaLayer, _plazaLayer, _plazaLayer, _plazaLayer, _plazaLayer};
+        _plazaRoles = PlazaRoles{_plazaLayer, _plazaLayer, _plazaLayer, _plazaLayer->getPresentPanel(), _plazaLayer};
         _plazaLayer->setHost(this);
         _contentNode->addChild(_plazaLayer, kPlazaZ);
         _plazaLayer->show(true);

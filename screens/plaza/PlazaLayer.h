@@ -7,7 +7,6 @@
 // command, keeps the custom-face and society-name queues, and is the door
 // into a game room. The map is built on the first show.
 
-#include "common/IPlazaPresents.h"
 #include "common/IPlazaRequester.h"
 #include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
@@ -61,7 +60,7 @@ class StorePanel;
 class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaPresents, public IPlazaConnectionSink {
+class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaConnectionSink {
 public:
     static constexpr int kTopZ = 1000;
     static constexpr int kPopupZ = 100;
@@ -219,12 +218,6 @@ public:
     void openGiftPanel(uint32_t userId) override;
     void openLoudspeakerPanel() override;
     void applyPlazaBoardSettings() override;
-    void resetOnlinePresents() override;
-    void applyOnlinePresentState(const uint8_t* record) override;
-    void tickOnlinePresent(bool roomShown) override;
-    uint32_t currentOnlinePresent() override;
-    void markOnlinePresentClaimed(uint8_t index) override;
-    void hidePresentPanel() override;
     // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
     void hidePuzzleEventBoard() override;
     // ---- end of the puzzle card ----

@@ -1,5 +1,5 @@
 // What the room and its tables open on the plaza: its profile, society,
-// records and item-use panels, the award popup and the online presents.
+// records and item-use panels and the award popup.
 
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/ManualPanel.h"
@@ -8,11 +8,9 @@
 #include "features/store/UsePropertyPanel.h"
 #include "screens/offline/SingleLayer.h"
 #include "screens/plaza/PlazaLayer.h"
-#include "screens/plaza/PresentPanel.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "widgets/AwardPanel.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -87,40 +85,4 @@ void PlazaLayer::applyPlazaBoardSettings()
     if (_manualPanel && _manualPanel->isBuilt()) _manualPanel->applyHideStoneIndex();
     SingleLayer* offline = _roomListPanel && _roomListPanel->isBuilt() ? _roomListPanel->getSingleLayer() : nullptr;
     if (offline && offline->isBuilt()) offline->applySettings();
-}
-
-// ---- the online presents ----
-
-void PlazaLayer::resetOnlinePresents()
-{
-    if (_presentPanel) _presentPanel->resetOnlinePresents();
-}
-
-void PlazaLayer::applyOnlinePresentState(const uint8_t* record)
-{
-    if (!_presentPanel || !record) return;
-    OnlinePresentState state;
-    std::memcpy(&state, record, sizeof state);
-    _presentPanel->applySchedule(state);
-    _presentPanel->show(true);
-}
-
-void PlazaLayer::tickOnlinePresent(bool roomShown)
-{
-    if (_presentPanel) _presentPanel->tickOnlinePresent(roomShown);
-}
-
-uint32_t PlazaLayer::currentOnlinePresent()
-{
-    return _presentPanel ? _presentPanel->getCurrentPresent() : kNoPresent;
-}
-
-void PlazaLayer::markOnlinePresentClaimed(uint8_t index)
-{
-    if (_presentPanel) _presentPanel->markClaimed(index);
-}
-
-void PlazaLayer::hidePresentPanel()
-{
-    if (_presentPanel) _presentPanel->show(false);
 }

@@ -44,7 +44,7 @@ void RoomLayer::claimOnlinePresent()
 {
     IPlazaPresents* presents = plazaPresents(_host);
     if (!presents) return;
-    const uint32_t current = presents->currentOnlinePresent();
+    const uint32_t current = presents->getCurrentPresent();
     if (current >= IRoomHost::kNoPresent) return;
     const uint8_t index = uint8_t(current);
     sendRequest(room::kMainUser, kSubPresentClaim, &index, sizeof index);
@@ -79,7 +79,7 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
     if (result.index >= IRoomHost::kNoPresent) return;
     if (!_host) return;
     if (IPlazaPresents* presents = plazaPresents(_host)) {
-        presents->markOnlinePresentClaimed(result.index);
+        presents->markClaimed(result.index);
         presents->hidePresentPanel();
     }
     IPlazaInventory* inventory = plazaInventory(_host);

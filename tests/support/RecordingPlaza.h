@@ -219,8 +219,8 @@ struct RecordingPresents : virtual IPlazaPresents, virtual PlazaLog {
     void resetOnlinePresents() override { note("presents reset"); }
     void applyOnlinePresentState(const uint8_t*) override { note("presents schedule"); }
     void tickOnlinePresent(bool roomShown) override { note("presents tick", roomShown); }
-    uint32_t currentOnlinePresent() override { return currentPresent; }
-    void markOnlinePresentClaimed(uint8_t index) override { note("present claimed", index); }
+    uint32_t getCurrentPresent() const override { return currentPresent; }
+    void markClaimed(uint8_t index) override { note("present claimed", index); }
     void hidePresentPanel() override { note("presents hidden"); }
 };
 
