@@ -61,6 +61,12 @@ function(qp_test_code name)
   endif()
 endfunction()
 
+# The slowest programs start first, so that on two cores no core waits alone at
+# the end for a long one started last (on a first run ctest knows no times).
+set(QP_SLOW_TESTS app_main_scene_tests:60 resources_test:35 game_offline_screen_test:25 screens_entry_scene_test:20
+  screens_table_screen_test:15 features_records_test:15 features_profile_test:50 online_play_seating_test:20
+  screens_room_tests:20 features_institute_tests:25 screens_table_model_test:20 game_rules_test:15)
+
 option(QP_CHECKED_TESTS_ELSEWHERE "Leave the SANITIZE tests to the sanitizer build" OFF)
 
 # qp_test(name SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE] [TSAN] [TSAN_FILTER pattern]
@@ -125,6 +131,11 @@ function(qp_test name)
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
   endif()
+  foreach(entry IN LISTS QP_SLOW_TESTS)
+    if(entry MATCHES "^${name}:([0-9]+)$")
+      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   set(environment
     "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QP_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots;QP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(QP_TSAN)
@@ -192,7 +203,7 @@ function(qp_add_fuzz_tests)
     add_test(NAME ${name}
       COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 ${found} ${seeds}
       WORKING_DIRECTORY ${folder})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz)
+    set_tests_properties(${name} PROPERTIES LABELS fuzz COST ${seconds})
   endforeach()
 endfunction()
 if(QP_FUZZ)

@@ -55,12 +55,12 @@ public:
     // ---- board settings ----
     // The window's board, for the settings the room applies; null when it
     // has none (yet).
-    virtual ChessBoard* boardView() { return nullptr; }
+    virtual ChessBoard* boardView() = 0;
     // ---- end of board settings ----
 
     // ---- voice chat ----
     // Who speaks in the table's voice room: count pairs {u32 member id, u32
     // status}; nothing past count is read.
-    virtual void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) {}
+    virtual void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) = 0;
     // ---- end of voice chat ----
 };

@@ -3,10 +3,12 @@
 // first show(true), so a screen can create all its panels at start without
 // building them. Optional shared pieces: a panel size and the rectangle it
 // covers around the design centre, a modal touch listener, the popup-panel
-// listener that hides the panel on a touch ending outside it, and a periodic
-// onTimer armed while the panel is in the scene.
+// listener that hides the panel on a touch ending outside it, a periodic
+// onTimer armed while the panel is in the scene, and the lobby panels'
+// chrome (frame, ribbon title, close button).
 
 #include "engine/2d/Layer.h"
+#include "widgets/PanelChrome.h"
 
 namespace cocos2d {
 class Event;
@@ -58,9 +60,14 @@ protected:
     // (from the next onEnter, or at once when it already is); 0 stops it.
     void enableTimer(float interval = kDefaultTimerInterval);
 
+    // Adds the chrome over the panel rectangle (set the panel size first)
+    // and installs the touch listener it asks for.
+    PanelChromeNodes buildChrome(const PanelChrome& chrome);
+
 private:
     void armTimer();
     void installListener(bool hideOnOutsideTouch);
+    void installOutsideTouchListener(const std::function<void()>& onOutside);
 
     bool _built = false;
     float _timerInterval = 0;

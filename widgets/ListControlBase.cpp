@@ -1,5 +1,9 @@
 #include "widgets/ListControlBase.h"
 
+#include "common/SpriteHelpers.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILayout.h"
+
 #include <cmath>
 
 using namespace cocos2d;
@@ -37,4 +41,17 @@ void ListControlBase::clearSelection()
         if (auto* button = dynamic_cast<Widget*>(item->getChildByName("Button"))) button->setEnabled(true);
     }
     selectedRow = kNoSelection;
+}
+
+Layout* ListControlBase::createRow(const cocos2d::Size& size, const std::string& background)
+{
+    auto* row = Layout::create();
+    row->setContentSize(size);
+    Button* button = createButton(background, "scale9_button_deep.png", "");
+    button->setScale9Enabled(true);
+    button->setContentSize(size);
+    button->setName("Button");
+    button->setPosition(cocos2d::Vec2(size.width / 2, size.height / 2));
+    row->addChild(button);
+    return row;
 }

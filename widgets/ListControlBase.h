@@ -9,6 +9,13 @@
 #include "engine/ui/UIListView.h"
 
 #include <mutex>
+#include <string>
+
+namespace cocos2d {
+namespace ui {
+class Layout;
+} // namespace ui
+} // namespace cocos2d
 
 class ListControlBase : public cocos2d::ui::ListView {
 public:
@@ -30,6 +37,12 @@ public:
 
 protected:
     bool init() override;
+
+    // A row of that size with its background button stretched across it,
+    // named "Button" as selectRow looks for; pressed it shows the deep picture.
+    static cocos2d::ui::Layout* createRow(const cocos2d::Size& size, const std::string& background);
+    // The next row's background: the two stripes take turns by the row counter.
+    const char* stripeBackground() const { return rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png"; }
 
     std::mutex listMutex;
     int rowCounter = 0;

@@ -16,11 +16,16 @@ void setWidgetEnabled(ui::Widget* widget, bool enabled)
     widget->setTouchEnabled(enabled);
 }
 
+void rimTitle(Label* title)
+{
+    if (title) title->enableOutline(Color4B(255, 244, 220, 255), 2);
+}
+
 void rimButtonTitle(ui::Button* button)
 {
     if (!button) return;
     if (!button->getTitleRenderer()) button->setTitleText(button->getTitleText());
-    if (Label* title = button->getTitleRenderer()) title->enableOutline(Color4B(255, 244, 220, 255), 2);
+    rimTitle(button->getTitleRenderer());
 }
 
 Rect centeredCapInsets(const std::string& frameName, float ratio)

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace cocos2d {
+class Label;
 namespace ui {
 class Button;
 class Widget;
@@ -15,9 +16,13 @@ class Widget;
 // Bright, enabled and touch-enabled together; nothing for a null widget.
 void setWidgetEnabled(cocos2d::ui::Widget* widget, bool enabled);
 
-// The light rim the ribbon titles have, round a button's title: brown on the
-// orange buttons does not read without it, least of all on the darker
-// picture a chosen or pressed button shows.
+// The light rim the titles on the orange ribbon have: brown on orange does
+// not read without it.
+void rimTitle(cocos2d::Label* title);
+
+// The same rim round a button's title: brown on the orange buttons does not
+// read without it, least of all on the darker picture a chosen or pressed
+// button shows.
 void rimButtonTitle(cocos2d::ui::Button* button);
 
 // Cap insets of the centred part of a frame: ratio x its size, centred.

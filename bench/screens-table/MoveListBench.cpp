@@ -18,6 +18,7 @@
 #include "screens/table/TableBoardDrawing.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
+#include "tests/support/QuietTableView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,50 +32,22 @@ namespace {
 constexpr uint16_t kBenchTable = 2;
 
 // The window's board operations on a real board; the rest does nothing.
-class BoardView : public ITableView {
+class BoardView : public qptest::QuietTableView {
 public:
     explicit BoardView(ChessBoard& board) : _board(board) {}
     bool isWindowShown() const override { return true; }
     void logRefusal(uint16_t, uint16_t, size_t) override { ++refusals; }
-    void setManageButtons(bool) override {}
-    void addSystemLine(const std::u16string&) override {}
-    void addBigTrumpet(const std::u16string&, const std::u16string&) override {}
-    void addUserEntered(IClientUserItem*) override {}
-    void addUserLeft(IClientUserItem*) override {}
-    void addUserOffline(IClientUserItem*) override {}
-    void addUserBack(IClientUserItem*) override {}
-    void showToast(const std::u16string&) override {}
-    void setButtonEnabled(TableButton, bool) override {}
-    void setUserListOwner(uint32_t, uint32_t) override {}
-    void addUserRow(IClientUserItem*) override {}
-    void removeUserRow(IClientUserItem*) override {}
-    void updateUserRow(IClientUserItem*) override {}
-    void refreshPlayerPanels() override {}
-    void setBetStage(uint8_t) override {}
     void boardClear() override { _board.clear(); }
     void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override
     {
         placeTableStone(_board, x, y, colour, number);
     }
-    void boardSetCell(uint8_t, uint8_t, uint8_t, uint8_t) override {}
     void boardRebuild(const TableBoardCells& cells) override { drawTableBoardCells(_board, cells); }
     void boardSetMoveCount(uint8_t count) override { _board.setMoveCount(count); }
     void boardSetClickMask(uint8_t mask) override { _board.setClickMask(mask); }
     void boardSetTrialMode(bool on) override { _board.setTrialMode(on); }
     bool boardInTrialMode() const override { return _board.model().trialMode; }
     void boardTrialBackOne() override { _board.trialBackOne(); }
-    void boardHideMarks() override {}
-    void boardPlayStartAnimation(uint8_t) override {}
-    void boardHideOffers() override {}
-    void playSound(uint16_t) override {}
-    void setButtonShown(TableButton, bool) override {}
-    void showStepBackButton(bool) override {}
-    void showWagerAward(int32_t) override {}
-    void resetBetPanel() override {}
-    void tickBetPanel() override {}
-    void showLectureToolbar(bool) override {}
-    void setStatusMark(int, const char*) override {}
-    void refreshClocks(const TableClockDisplay&) override {}
 
     int refusals = 0;
 

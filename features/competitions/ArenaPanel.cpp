@@ -1,4 +1,5 @@
 #include "features/competitions/ArenaPanel.h"
+#include "features/competitions/CompetitionCatalogue.h"
 #include "features/competitions/CompetitionPanelFrame.h"
 
 #include "common/AvatarPicture.h"
@@ -97,7 +98,7 @@ bool ArenaPanel::init()
 
 void ArenaPanel::queryArenaState()
 {
-    sendRequest(11, 100);
+    sendRequest(competitionmain::kArena, ArenaSub::State);
 }
 
 void ArenaPanel::setArenaState(const ArenaState& state, int64_t receivedAt)
@@ -133,12 +134,10 @@ void ArenaPanel::initUI()
     const tagGlobalUserData* user = arenaOwnUser();
     _shownLevel = arena::levelForDan(user ? user->dan : 1);
 
-    CompetitionPanelFrame::installOutsideClose(*this, *this);
-
     const float left = panelLeft(), bottom = panelBottom();
     auto at = [left, bottom](float x, float y) { return Vec2(left + x, bottom + y); };
-    CompetitionPanelFrame::addBackdrop(*this);
-    _closeButton = wireArenaButton(CompetitionPanelFrame::addTitle(*this, "竞技场"));
+    _closeButton =
+        buildChrome(CompetitionPanelFrame::chrome(*this, *this, "竞技场", [this] { onButton(_closeButton); })).close;
     for (int side = 0; side < 2; ++side) {
         Sprite* band = createFrameSprite("panel_bg1.png");
         band->setScale(1.98f);

@@ -1,4 +1,5 @@
 #include "features/competitions/MatchListControl.h"
+#include "features/competitions/MatchListRows.h"
 
 #include "common/AvatarPicture.h"
 #include "common/BoundedText.h"
@@ -18,43 +19,7 @@
 #include <memory>
 
 using namespace cocos2d;
-
-namespace {
-
-const Color4B kRowNameBrown(108, 49, 10, 255);
-const Color4B kRowInfoBrown(141, 93, 44, 255);
-
-Label* matchRowLabel(ui::Layout* row, const std::u16string& text, float size, const Color4B& colour, const Vec2& at,
-                     const char* name)
-{
-    Label* label = createWidgetLabel(toUtf8String(text), size);
-    label->setTextColor(colour);
-    label->setAnchorPoint(Vec2(0, 0.5f));
-    label->setPosition(at);
-    label->setName(name);
-    row->addChild(label, 1);
-    return label;
-}
-
-ui::Button* matchRowButton(float width, float height, int rowCounter, const std::string& pressed,
-                           const std::string& disabled)
-{
-    const std::string normal = rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
-    ui::Button* button = createButton(normal, pressed, disabled);
-    button->setScale9Enabled(true);
-    button->setContentSize(Size(width, height));
-    button->setPosition(Vec2(width / 2, height / 2));
-    button->setName("Button");
-    return button;
-}
-
-Label* matchNumberLabel(const std::string& text)
-{
-    Label* label = Label::createWithBMFont("num.fnt", text);
-    return label ? label : createWidgetLabel(text, 20);
-}
-
-} // namespace
+using namespace matchrows;
 
 void MatchListControl::addItem(const tagMatchListItem& record)
 {
@@ -111,62 +76,4 @@ void MatchListControl::updateItem(const tagMatchListItem& record)
         status->setSpriteFrame(ResourceManager::getFrameName(matchtext::statusFrameName(item->state)));
     if (auto* count = dynamic_cast<Label*>(row->getChildByName("MatchPlayers")))
         count->setString(std::to_string(item->players));
-}
-
-void MatchPlayerListControl::addItem(const tagMatchPlayerListItem& record)
-{
-    tagMatchPlayerListItem* copy = newItem();
-    if (!copy) return;
-    std::memcpy(static_cast<void*>(copy), &record, sizeof record);
-    const float h = kRowHeight;
-
-    auto* row = ui::Layout::create();
-    row->setContentSize(Size(kRowWidth, h));
-    row->addChild(matchRowButton(kRowWidth, h, rowCounter, "scale9_button_deep.png", ""));
-    matchRowLabel(row, fieldText(*copy, offsetof(tagMatchPlayerListItem, nickname), 11), 20, kRowNameBrown,
-                  Vec2(200, 0.6f * h), "NickName");
-    matchRowLabel(row, fieldText(*copy, offsetof(tagMatchPlayerListItem, societyName), 11), 16, kRowInfoBrown,
-                  Vec2(200, 0.25f * h), "Society");
-
-    Sprite* dan = createFrameSprite(ResourceManager::getDanImageName(copy->dan));
-    dan->setAnchorPoint(Vec2(0, 0.5f));
-    dan->setPosition(Vec2(130, 0.5f * h));
-    dan->setName("Dan");
-    row->addChild(dan, 1);
-
-    const std::string flagName = matchtext::memberFlagName(copy->memberLevel);
-    if (!flagName.empty()) {
-        Sprite* flag = createFrameSprite(flagName);
-        flag->setScale(0.6f);
-        flag->setName("MemberFlag");
-        if (BlinkNode* shine = BlinkNode::create(flag)) {
-            shine->setPosition(Vec2(35, 0.5f * h));
-            shine->setName("Member");
-            row->addChild(shine, 1);
-        }
-    }
-
-    Sprite* avatar = createFrameSprite(ResourceManager::getAvatarImageName(copy->faceId));
-    avatar->setScale(0.5f);
-    avatar->setPosition(Vec2(90, 0.5f * h));
-    avatar->setName("Avatar");
-    row->addChild(avatar, 1);
-    showAvatar(avatar, copy->userId, copy->faceId, copy->customFaceVersion);
-
-    Sprite* frame = createFrameSprite(matchtext::avatarFrameName(copy->memberLevel));
-    frame->setScale(0.5f);
-    frame->setPosition(Vec2(90, 0.5f * h));
-    frame->setName("AvatarFrame");
-    row->addChild(frame, 2);
-    ItemListControl::addItem(copy, row);
-}
-
-void MatchPlayerListControl::updateAvatar(uint32_t userId, uint32_t, uint32_t faceVersion)
-{
-    for (int i = 0; i < getItemCount() && i < int(getItems().size()); ++i) {
-        const tagMatchPlayerListItem* item = getItem(i);
-        if (item->userId != userId) continue;
-        auto* avatar = dynamic_cast<Sprite*>(getItems().at(size_t(i))->getChildByName("Avatar"));
-        showAvatar(avatar, userId, item->faceId, faceVersion);
-    }
 }

@@ -4,6 +4,7 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
+#include "features/competitions/CompetitionCatalogue.h"
 #include "features/competitions/MatchListControl.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kMainMatch = 9;
-constexpr uint16_t kMainGuess = 15;
 constexpr uint16_t kMatchesPerList = 10;
 
 uint32_t* ownSilver()
@@ -53,9 +52,9 @@ void MatchPanel::sendMatchQuery(uint16_t mainCommand, uint16_t sub, uint32_t mat
 
 void MatchPanel::queryMatch(uint32_t matchId)
 {
-    sendMatchQuery(kMainMatch, 312, matchId);
+    sendMatchQuery(competitionmain::kMatch, MatchSub::Detail, matchId);
     _model.clearPlayers();
-    sendMatchQuery(kMainMatch, 313, matchId);
+    sendMatchQuery(competitionmain::kMatch, MatchSub::Players, matchId);
 }
 
 void MatchPanel::showAndQueryMatches()
@@ -68,7 +67,7 @@ void MatchPanel::showAndQueryMatches()
     if (!signedIn) return;
     query.userId = *signedIn;
     query.count = kMatchesPerList;
-    sendRequest(kMainMatch, 311, &query, sizeof query);
+    sendRequest(competitionmain::kMatch, MatchSub::List, &query, sizeof query);
 }
 
 // ---- lists ----
@@ -97,17 +96,17 @@ const tagMatchListItem* MatchPanel::findMatch(uint32_t matchId) const
 bool MatchPanel::onMatchMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 311: return onMatchList(data, size);
-    case 312: return onMatchDetail(data, size);
-    case 313: return onMatchPlayers(data, size);
-    case 314: return onSignUpResult(data, size);
-    case 316: return onQuitResult();
-    case 317: return onMatchBracket(data, size);
-    case 320: return true;
-    case 321: return onBracketChanged(data, size);
-    case 341: return onRewardResult(data, size);
-    case 344: return onFlowerResult(data, size);
-    case 360: return size >= 4 && showFailureText(data, size);
+    case MatchSub::List: return onMatchList(data, size);
+    case MatchSub::Detail: return onMatchDetail(data, size);
+    case MatchSub::Players: return onMatchPlayers(data, size);
+    case MatchSub::SignUp: return onSignUpResult(data, size);
+    case MatchSub::Quit: return onQuitResult();
+    case MatchSub::Bracket: return onMatchBracket(data, size);
+    case MatchSub::Ignored320: return true;
+    case MatchSub::BracketChanged: return onBracketChanged(data, size);
+    case MatchSub::RewardResult: return onRewardResult(data, size);
+    case MatchSub::FlowerResult: return onFlowerResult(data, size);
+    case MatchSub::Failure: return size >= 4 && showFailureText(data, size);
     default: return false;
     }
 }
@@ -182,7 +181,7 @@ bool MatchPanel::onBracketChanged(const uint8_t* data, uint16_t size)
     const tagMatchListItem* row = findMatch(matchId);
     if (!row) return false;
     if (row->type == MatchModel::kChampionship || row->type == MatchModel::kBlitz) {
-        sendMatchQuery(kMainMatch, 317, matchId);
+        sendMatchQuery(competitionmain::kMatch, MatchSub::Bracket, matchId);
     } else {
         showPage(kBracketPage);
         refreshMatchDetail();
@@ -233,17 +232,17 @@ PopupMessage* MatchPanel::createFailurePopup(const uint8_t* data, uint16_t size,
 bool MatchPanel::onMatchGuessMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 101:
+    case MatchGuessSub::Guesses:
         if (!_model.takeGuesses(data, size)) return false;
         refreshMatchDetail();
         return true;
-    case 102:
+    case MatchGuessSub::Bets:
         if (!_model.takeBets(data, size)) return false;
         refreshMatchDetail();
         return true;
-    case 110: return onStakeAccepted(data, size);
-    case 111: return onWinningsPaid(data, size);
-    case 120:
+    case MatchGuessSub::StakeAccepted: return onStakeAccepted(data, size);
+    case MatchGuessSub::WinningsPaid: return onWinningsPaid(data, size);
+    case MatchGuessSub::Failure:
         if (size < 4) return false;
         queueBox(createFailurePopup(data, size, u"操作失败!"));
         return true;

@@ -217,8 +217,6 @@ private:
     void showAward(uint32_t type, uint32_t firstItem, int64_t firstCount, uint32_t secondItem, int64_t secondCount);
 
     // Screen.
-    bool onPanelTouchBeganHere(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onPanelTouchEndedHere(cocos2d::Touch* touch, cocos2d::Event* event);
     void openTypeList(uint8_t type, int rulesPage);
     void setTitle(const std::u16string& title);
     void buildFrame();

@@ -26,6 +26,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIEditBox.h"
+#include "features/competitions/CompetitionCatalogue.h"
 #include "features/competitions/MatchRules.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/FrameAnimation.h"
@@ -173,7 +174,7 @@ void MatchPanel::sendSignUp(uint32_t matchId, const std::u16string* password)
         const size_t units = std::min(password->size(), size_t(kPasswordLength));
         std::memcpy(request.password, password->data(), units * sizeof(char16_t));
     }
-    sendRequest(9, 314, &request, sizeof request);
+    sendRequest(competitionmain::kMatch, MatchSub::SignUp, &request, sizeof request);
     wipeSignUpBytes(&request, sizeof request);
 }
 
@@ -488,7 +489,7 @@ bool MatchPanel::onGuessButton(Ref* sender)
         request.matchId = _model.currentMatchId();
         request.side = side;
         request.stake = _model.stake();
-        sendRequest(15, 103, &request, sizeof request);
+        sendRequest(competitionmain::kGuess, MatchGuessSub::Stake, &request, sizeof request);
         return true;
     }
     if (sender == _guessWidgets[kGuessRewardButton]) {
@@ -497,7 +498,7 @@ bool MatchPanel::onGuessButton(Ref* sender)
         const std::optional<uint32_t> signedIn = ownUserId();
         if (!signedIn) return true;
         body[1] = *signedIn;
-        sendRequest(15, 104, body, sizeof body);
+        sendRequest(competitionmain::kGuess, MatchGuessSub::Winnings, body, sizeof body);
         return true;
     }
     return false;

@@ -26,6 +26,8 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIText.h"
+#include "features/competitions/CompetitionCatalogue.h"
+#include "features/competitions/CompetitionPanelFrame.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchRules.h"
 #include "widgets/AboveLayer.h"
@@ -122,13 +124,6 @@ ui::Button* MatchPanel::wireButton(ui::Button* button)
 void MatchPanel::initUI()
 {
     ResourceManager::getInstance()->loadAtlas(kMatchAtlas);
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onPanelTouchBeganHere(t, e); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onPanelTouchEndedHere(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
     setPanelSize(Size(kFrameWidth, kFrameHeight));
     _left = 640 - kFrameWidth / 2;
     _right = 640 + kFrameWidth / 2;
@@ -145,27 +140,19 @@ void MatchPanel::initUI()
     showPage(kHomePage);
 }
 
-bool MatchPanel::onPanelTouchBeganHere(Touch*, Event*)
-{
-    return isVisible();
-}
-
-void MatchPanel::onPanelTouchEndedHere(Touch* touch, Event*)
-{
-    const Vec2 p = touch->getLocation() / uiScale;
-    if (p.x >= _left && p.x <= _right && p.y >= _bottom && p.y <= _top) return;
-    if (IPlazaRequester* plaza = getRequester()) {
-        plaza->switchPanel(PlazaPanelId::None);
-    } else {
-        show(false);
-    }
-}
-
 void MatchPanel::buildFrame()
 {
-    addChild(matchBox("scale9_panel_bg1.png", Size(kFrameWidth, kFrameHeight), Vec2(640, designCenterY),
-                      Vec2(0.5f, 0.5f), 0.05f),
-             0);
+    PanelChrome chrome;
+    chrome.title = toUtf8String(u"青枰赛事");
+    chrome.titleColour = kTitleBrown;
+    chrome.ornament = true;
+    chrome.insetFrame = true;
+    chrome.onClose = [this] { onButton(_closeButton, ui::Widget::TouchEventType::ENDED); };
+    chrome.outside = OutsideTouch::Calls;
+    chrome.onOutsideTouch = [this] { CompetitionPanelFrame::close(*this, *this); };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
     for (int side = 0; side < 2; ++side) {
         Sprite* band = createFrameSprite("panel_bg1.png");
         band->setScale(1.98f);
@@ -175,21 +162,6 @@ void MatchPanel::buildFrame()
         band->setName("LowerBand");
         addChild(band, 0);
     }
-    Sprite* ornament = createFrameSprite("panel_decorate2.png");
-    ornament->setAnchorPoint(Vec2(0.5f, 1));
-    ornament->setPosition(Vec2(_right - 42, _top - 80));
-    addChild(ornament, 5);
-    Sprite* strip = createFrameSprite("title_bg1.png");
-    strip->setPosition(Vec2(640, _top - 40));
-    addChild(strip, 4);
-    _titleLabel = matchLabel(u"青枰赛事", 30, kTitleBrown);
-    _titleLabel->setPosition(Vec2(640, _top - 43));
-    addChild(_titleLabel, 5);
-
-    _closeButton = wireButton(createButton("panel_close.png", "", ""));
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->setPosition(Vec2(_right - 50, _top - 55));
-    addChild(_closeButton, 5);
     _bracketBackButton = wireButton(createButton("std_button_back.png", "", ""));
     _listBackButton = wireButton(createButton("std_button_back.png", "", ""));
     for (ui::Button* back : {_bracketBackButton, _listBackButton}) {
@@ -850,7 +822,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
         return;
     }
     if (sender == _rewardButton) {
-        sendMatchQuery(9, 340, current.matchId);
+        sendMatchQuery(competitionmain::kMatch, MatchSub::Reward, current.matchId);
         _rewardButton->setVisible(false);
         return;
     }
@@ -906,5 +878,5 @@ void MatchPanel::onMatchListEvent(Ref* sender, int eventType)
     const uint32_t matchId = item->matchId;
     const bool championship = item->type == MatchModel::kChampionship;
     queryMatch(matchId);
-    if (championship) sendMatchQuery(15, 101, matchId);
+    if (championship) sendMatchQuery(competitionmain::kGuess, MatchGuessSub::Guesses, matchId);
 }

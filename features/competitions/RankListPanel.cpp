@@ -83,16 +83,11 @@ const ranking::RankTypeInfo& RankListPanel::typeInfo(uint8_t type)
 void RankListPanel::initUI()
 {
     setPanelSize(Size(1280, 720));
-    CompetitionPanelFrame::installOutsideClose(*this, *this);
-
     const float left = panelLeft(), bottom = panelBottom();
     auto at = [left, bottom](float x, float y) { return Vec2(left + x, bottom + y); };
-    CompetitionPanelFrame::addBackdrop(*this);
-    Sprite* decoration = createFrameSprite("panel_decorate2.png");
-    decoration->setAnchorPoint(Vec2(0.5f, 1));
-    decoration->setPosition(at(1238, 640));
-    addChild(decoration, 5);
-    _closeButton = wireRankButton(CompetitionPanelFrame::addTitle(*this, "排行榜"));
+    PanelChrome chrome = CompetitionPanelFrame::chrome(*this, *this, "排行榜", [this] { onButton(_closeButton); });
+    chrome.ornament = true;
+    _closeButton = buildChrome(chrome).close;
 
     Scale9Sprite* listBack = createFrameScale9("scale9_panel_bg3.png");
     listBack->setContentSize(Size(780, 480));

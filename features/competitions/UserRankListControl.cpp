@@ -40,15 +40,7 @@ void UserRankListControl::addItem(const tagUserRankItem& item)
     const float h = kRowHeight, middle = kRowHeight / 2;
     const uint32_t ownId = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
 
-    auto* layout = Layout::create();
-    layout->setContentSize(Size(kRowWidth, h));
-    Button* background =
-        createButton(ranking::rowBackground(row.userId == ownId, rowCounter), "scale9_button_deep.png", "");
-    background->setScale9Enabled(true);
-    background->setContentSize(Size(kRowWidth, h));
-    background->setName("Button");
-    background->setPosition(Vec2(kRowWidth / 2, middle));
-    layout->addChild(background);
+    Layout* layout = createRow(Size(kRowWidth, h), ranking::rowBackground(row.userId == ownId, rowCounter));
     ++rowCounter;
 
     const std::string rank = std::to_string(row.rank);

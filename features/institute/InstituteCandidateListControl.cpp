@@ -48,15 +48,7 @@ void InstituteCandidateListControl::addItem(const tagInstituteCandidateItem& ite
     const float middle = kRowHeight / 2;
     auto listen = [this](Ref* sender, Widget::TouchEventType type) { onRowButton(sender, type); };
 
-    auto* row = Layout::create();
-    row->setContentSize(Size(kRowWidth, kRowHeight));
-    Button* background =
-        createButton(rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png", "scale9_button_deep.png", "");
-    background->setScale9Enabled(true);
-    background->setContentSize(Size(kRowWidth, kRowHeight));
-    background->setName("Button");
-    background->setPosition(Vec2(kRowWidth / 2, middle));
-    row->addChild(background);
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
 
     const std::string rank = std::to_string(copy->rank);
     Label* index = Label::createWithBMFont("num.fnt", rank);

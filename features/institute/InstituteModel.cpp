@@ -6,6 +6,7 @@
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/WireRead.h"
+#include "features/institute/InstituteCatalogue.h"
 #include "features/institute/InstituteRules.h"
 #include "features/institute/JourneyRules.h"
 #include "game/rules/MoveText.h"
@@ -66,8 +67,8 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
 {
     if (!institute::journeyReplyFits(sub, size)) return false;
     switch (sub) {
-    case 500: _journeyInfo = readAt<tagJourneyInfo>(data); break;
-    case 510: {
+    case JourneySub::Info: _journeyInfo = readAt<tagJourneyInfo>(data); break;
+    case JourneySub::Progress: {
         const auto progress = readAt<tagJourneyProgress>(data);
         _lastUnlockedChapter = progress.lastUnlockedChapter;
         _levelsPassed = progress.levelsPassed;
@@ -75,7 +76,7 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
         _currentChapter = _lastUnlockedChapter;
         break;
     }
-    case 511: {
+    case JourneySub::OpenLevel: {
         // The level index picks one of the chapter's 25 levels: a larger one
         // is refused like a body of the wrong size, before anything is paid.
         const auto opened = readAt<tagLevelOpened>(data);
@@ -84,7 +85,7 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
         if (_lastLevelOpened.result == 0) spendSilver(_lastLevelOpened.silverCost);
         break;
     }
-    case 512: {
+    case JourneySub::LevelResult: {
         // Whatever the result, the server has the pending one now.
         {
             std::lock_guard<std::mutex> lock(_progressMutex);
@@ -100,7 +101,7 @@ bool InstituteModel::takeJourneyReply(uint16_t sub, const uint8_t* data, uint16_
         }
         break;
     }
-    case 513: {
+    case JourneySub::AddAttempts: {
         const auto added = readAt<tagAttemptsAdded>(data);
         _attemptsUsed = institute::attemptsUsedFromLeft(added.attemptsLeft);
         _lastAttemptsCost = added.goldCost;
@@ -115,7 +116,7 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
 {
     if (!institute::sectReplyFits(sub, size)) return false;
     switch (sub) {
-    case 100: {
+    case SectSub::Status: {
         const auto status = readAt<tagSectStatus>(data);
         // The own sect later picks one of the twelve institutes.
         if (status.ownSectId > uint32_t(institute::kInstituteCount)) return false;
@@ -126,44 +127,44 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
         _hasVoted = status.hasVoted;
         break;
     }
-    case 101: {
+    case SectSub::Info: {
         if (!validSectId(readAt<uint32_t>(data))) return false;
         _sectInfo = readAt<tagSectInfo>(data);
         _electionBase = now();
         break;
     }
-    case 102: {
+    case SectSub::Join: {
         if (!validSectId(readAt<uint32_t>(data))) return false;
         zeroSectStatus();
         _ownSectId = readAt<uint32_t>(data);
         _sectStatusWord = readAt<uint32_t>(data + 4);
         break;
     }
-    case 103: zeroSectStatus(); break;
-    case 104:
+    case SectSub::Quit: zeroSectStatus(); break;
+    case SectSub::Election:
         _voteButtonsEnabled = _hasVoted != 1 && _sectInfo.stage == 2;
         _candidates.clear();
         for (size_t at = 0; at < size; at += sizeof(tagInstituteCandidateItem))
             _candidates.push_back(readAt<tagInstituteCandidateItem>(data + at));
         break;
-    case 105:
+    case SectSub::Candidacy:
         _isCandidate = 1;
         spendGold(kCandidacyGold);
         break;
-    case 106: _hasVoted = 1; break;
-    case 109: {
+    case SectSub::Vote: _hasVoted = 1; break;
+    case SectSub::GameCountdown: {
         uint16_t seconds;
         std::memcpy(&seconds, data + 1, sizeof seconds);
         _gameCountdown = seconds;
         _countdownBase = now();
         break;
     }
-    case 110:
+    case SectSub::GameList:
         _games.clear();
         for (size_t at = 0; at < size; at += sizeof(tagInstituteGameItem))
             _games.push_back(readAt<tagInstituteGameItem>(data + at));
         break;
-    case 111: {
+    case SectSub::GameMoves: {
         // Checked whole before the board sees it: a text that does not replay
         // leaves the shown game as it is.
         const std::u16string text = boundedText(data, size / sizeof(char16_t));
@@ -174,7 +175,7 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
         _moves = moves;
         break;
     }
-    case 112: _proposalStatus = readAt<tagProposalStatus>(data); break;
+    case SectSub::ProposalStatus: _proposalStatus = readAt<tagProposalStatus>(data); break;
     default: break;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIScrollView.h"
 #include "features/institute/InstituteCandidateListControl.h"
+#include "features/institute/InstituteCatalogue.h"
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/InstituteRules.h"
 #include "features/institute/JourneyRules.h"
@@ -34,8 +35,6 @@ using namespace cocos2d::ui;
 
 namespace {
 
-constexpr uint16_t kJourneyMain = 10;
-constexpr uint16_t kSectMain = 16;
 constexpr uint16_t kButtonSound = 8;
 constexpr uint16_t kHintSound = 45;
 
@@ -47,16 +46,14 @@ int32_t awardCount(uint32_t amount)
     return int32_t(std::min<uint32_t>(amount, INT32_MAX));
 }
 
-void putInstituteWord(uint8_t* at, uint32_t word)
-{
-    std::memcpy(at, &word, sizeof word);
-}
-
 } // namespace
 
 InstitutePanel::InstitutePanel()
 {
     ResourceManager::getInstance()->addCustomFaceObserver(this);
+    _requests.setSender([this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
+        return sendRequest(mainCommand, subCommand, payload, size);
+    });
 }
 
 InstitutePanel::~InstitutePanel()
@@ -88,9 +85,9 @@ void InstitutePanel::show(bool visible)
     if (!visible) return;
     refreshJourney();
     resetCollectiveGame();
-    requestJourneyInfo();
-    requestJourneyProgress();
-    requestSectStatus();
+    _requests.requestJourneyInfo();
+    _requests.requestJourneyProgress();
+    _requests.requestSectStatus();
     if (_gameList) _gameList->resetSelection();
     _model.rearmPendingResult();
 }
@@ -100,7 +97,7 @@ void InstitutePanel::resetView()
     if (!isBuilt()) return;
     switchTab(kJourneyTab);
     for (Node* child : _journeyView->getChildren()) child->setOpacity(100);
-    _electionOverlay->setVisible(false);
+    _sect.electionOverlay->setVisible(false);
     _puzzleBoard->show(false);
     _variationPanel->show(false);
     _cardButton->setScale(1.25f);
@@ -133,14 +130,14 @@ void InstitutePanel::showChapter()
     // The server's chapter may be 0 (no progress) or 13 (all finished).
     _model.setCurrentChapter(institute::shownChapter(_model.currentChapter()));
     const int chapter = _model.currentChapter();
-    _pathScroll->jumpToLeft();
+    _journey.pathScroll->jumpToLeft();
     _model.loadChapterLevels();
     _levelCount = std::min<int>(_model.journeyInfo().levelCounts[chapter - 1], institute::kLevelCount);
     refreshJourney();
     fadeInJourneyView();
     const bool finished = institute::isChapterFinished(chapter, _model.lastUnlockedChapter(), _model.levelsPassed());
     const institute::PathScroll target = institute::pathScrollTarget(finished, _model.levelsPassed());
-    if (target.scrolls) _pathScroll->scrollToPercentHorizontal(target.percent, target.seconds, true);
+    if (target.scrolls) _journey.pathScroll->scrollToPercentHorizontal(target.percent, target.seconds, true);
 }
 
 void InstitutePanel::openLevel(int index, bool retry)
@@ -168,7 +165,7 @@ void InstitutePanel::openLevel(int index, bool retry)
         const bool again = opening == institute::LevelOpening::AskRetry;
         askQuestion(again ? u"再次尝试" : u"开启新关卡",
                     again ? u"消耗100银两重新开启本关吗？" : u"消耗100银两开启新的一关吗？", 60,
-                    [this, chapter, index] { sendOpenLevel(uint8_t(chapter), uint8_t(index)); });
+                    [this, chapter, index] { _requests.sendOpenLevel(uint8_t(chapter), uint8_t(index)); });
         break;
     }
     }
@@ -214,7 +211,7 @@ void InstitutePanel::onAddAttemptsButton()
     case institute::AddAttempts::AttemptsLeft: panelToast(u"今日还有剩余历练次数。", 2.0f); break;
     case institute::AddAttempts::GoldShort: panelToast(u"花费20元宝可增加5次历练次数，您的元宝不足。", 2.0f); break;
     case institute::AddAttempts::Ask:
-        askQuestion(u"增加历练次数", u"花费20元宝增加5次历练次数吗？", 20, [this] { sendAddAttempts(); });
+        askQuestion(u"增加历练次数", u"花费20元宝增加5次历练次数吗？", 20, [this] { _requests.sendAddAttempts(); });
         break;
     }
 }
@@ -243,12 +240,12 @@ void InstitutePanel::onEnter()
 void InstitutePanel::onTimer(float)
 {
     if (isBuilt() && _collectiveView->isVisible()) _gameList->updateTimeLeft(_model.gameSecondsLeft());
-    if (isBuilt() && _electionOverlay->isVisible()) {
+    if (isBuilt() && _sect.electionOverlay->isVisible()) {
         const institute::ElectionCountdown countdown = institute::electionCountdown(_model.electionSecondsLeft());
-        _stageLabel->setString(countdown.caption);
-        _timeLeftLabel->setString(countdown.time);
-        _stageLabel->setVisible(countdown.shown);
-        _timeLeftLabel->setVisible(countdown.shown);
+        _sect.stageLabel->setString(countdown.caption);
+        _sect.timeLeftLabel->setString(countdown.time);
+        _sect.stageLabel->setVisible(countdown.shown);
+        _sect.timeLeftLabel->setVisible(countdown.shown);
     }
     if (isVisible()) sendPendingResult();
 }
@@ -256,7 +253,7 @@ void InstitutePanel::onTimer(float)
 void InstitutePanel::sendPendingResult()
 {
     uint8_t body[6];
-    if (_model.takePendingSend(body)) sendRequest(kJourneyMain, 512, body, sizeof body);
+    if (_model.takePendingSend(body)) sendRequest(institutemain::kJourney, JourneySub::LevelResult, body, sizeof body);
 }
 
 void InstitutePanel::recordLevelPassed(int chapter, int index)
@@ -297,31 +294,31 @@ void InstitutePanel::onButton(Ref* sender)
             _gameList->resetSelection();
             _awardButton->setVisible(false);
             _proposalDetailsButton->setVisible(false);
-            requestGameList();
+            _requests.requestGameList();
         }
         return;
     }
     for (int index = 0; index < institute::kLevelCount; ++index) {
-        if (sender == _levelFlags[index]) {
+        if (sender == _journey.levelFlags[index]) {
             openLevel(index, false);
             return;
         }
     }
     for (int id = 1; id <= institute::kInstituteCount; ++id) {
-        if (sender != _instituteButtons[id - 1]) continue;
+        if (sender != _sect.instituteButtons[id - 1]) continue;
         _mapView->setVisible(false);
         _sectView->setVisible(true);
         _cardFront->setVisible(true);
         _cardFront->setScale(1.0f);
         _cardBack->setVisible(false);
-        querySect(uint32_t(id));
+        _requests.querySect(uint32_t(id));
         return;
     }
-    if (sender == _prevChapterButton || sender == _nextChapterButton) {
-        onChapterButton(sender == _nextChapterButton);
-    } else if (sender == _attemptsIcon) {
+    if (sender == _journey.prevChapterButton || sender == _journey.nextChapterButton) {
+        onChapterButton(sender == _journey.nextChapterButton);
+    } else if (sender == _journey.attemptsIcon) {
         panelToast(u"今日剩余历练次数。只有成功闯过新的一关才会扣除。", 2.0f);
-    } else if (sender == _addAttemptsButton) {
+    } else if (sender == _journey.addAttemptsButton) {
         onAddAttemptsButton();
     } else if (sender == _journeyHelpButton || sender == _mapHelpButton || sender == _collectiveHelpButton) {
         if (plaza)
@@ -329,18 +326,18 @@ void InstitutePanel::onButton(Ref* sender)
     } else if (sender == _backButton) {
         _mapView->setVisible(true);
         _sectView->setVisible(false);
-        _electionOverlay->setVisible(false);
+        _sect.electionOverlay->setVisible(false);
         refreshJourney();
         playMapOpenAnimation();
     } else if (sender == _electionButton) {
-        _electionOverlay->setVisible(true);
-        queryElection(_model.sectInfo().sectId);
+        _sect.electionOverlay->setVisible(true);
+        _requests.queryElection(_model.sectInfo().sectId);
     } else if (sender == _electionCloseButton) {
-        _electionOverlay->setVisible(false);
+        _sect.electionOverlay->setVisible(false);
     } else if (sender == _dailyIcons[0] || sender == _dailyIcons[1]) {
         if (plaza) plaza->showItemInfo(0x02010005);
     } else if (sender == _awardButton) {
-        claimReward();
+        _requests.claimReward();
     } else {
         for (int office = 0; office < 5; ++office) {
             const uint32_t holder = _model.sectInfo().officeUserIds[office];
@@ -361,13 +358,13 @@ bool InstitutePanel::onJourneyMessage(uint16_t sub, const uint8_t* data, uint16_
 void InstitutePanel::onJourneyReply(uint16_t sub, const uint8_t*)
 {
     switch (sub) {
-    case 500: refreshJourney(); break;
-    case 510: showChapter(); break;
-    case 511: onLevelOpened(); break;
-    case 512: onLevelResult(); break;
-    case 513:
+    case JourneySub::Info: refreshJourney(); break;
+    case JourneySub::Progress: showChapter(); break;
+    case JourneySub::OpenLevel: onLevelOpened(); break;
+    case JourneySub::LevelResult: onLevelResult(); break;
+    case JourneySub::AddAttempts:
         refreshJourney();
-        if (_addAttemptsButton) _addAttemptsButton->setVisible(false);
+        if (_journey.addAttemptsButton) _journey.addAttemptsButton->setVisible(false);
         toast(u"增加成功！", 3.0f);
         showCost(kGoldItem, _model.lastAttemptsCost());
         break;
@@ -418,64 +415,64 @@ bool InstitutePanel::onSectMessage(uint16_t sub, const uint8_t* data, uint16_t s
 void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 100:
-    case 101: refreshJourney(); break;
-    case 102:
+    case SectSub::Status:
+    case SectSub::Info: refreshJourney(); break;
+    case SectSub::Join:
         refreshJourney();
         toast(u"您加入了门派！", 2.0f);
         playSoundEffect(kHintSound);
         break;
-    case 103:
+    case SectSub::Quit:
         refreshJourney();
         toast(u"您退出了门派！", 2.0f);
         playSoundEffect(kHintSound);
         break;
-    case 104: fillCandidateList(); break;
-    case 105:
+    case SectSub::Election: fillCandidateList(); break;
+    case SectSub::Candidacy:
         if (_candidateList)
             _candidateList->addItem(_model.ownCandidateRow(uint16_t(_candidateList->getItemCount() + 1)));
         refreshJourney();
         toast(u"参选成功！", 2.0f);
         showCost(kGoldItem, InstituteModel::kCandidacyGold);
         break;
-    case 106: {
+    case SectSub::Vote: {
         uint32_t silver, experience;
         std::memcpy(&silver, data, sizeof silver);
         std::memcpy(&experience, data + 4, sizeof experience);
         refreshJourney();
         toast(u"投票成功！", 2.0f);
         applyInstituteReward(kSectRewardPopup, 0, silver, experience);
-        queryElection(_model.sectInfo().sectId);
+        _requests.queryElection(_model.sectInfo().sectId);
         break;
     }
-    case 110: fillGameList(); break;
-    case 111: {
+    case SectSub::GameList: fillGameList(); break;
+    case SectSub::GameMoves: {
         replayCollectiveMoves();
         // A selected game with another number of moves than the text: the list is stale.
         const tagInstituteGameItem* game = _gameList ? _gameList->getItem(_gameList->getSelectedRow()) : nullptr;
-        if (game && int(game->openMove) != _model.moveCount()) requestGameList();
+        if (game && int(game->openMove) != _model.moveCount()) _requests.requestGameList();
         break;
     }
-    case 112: refreshAwardButton(); break;
-    case 113:
+    case SectSub::ProposalStatus: refreshAwardButton(); break;
+    case SectSub::MyProposal:
         if (_variationPanel) _variationPanel->showMyProposal(data[1], data[2]);
         break;
-    case 114:
+    case SectSub::Variations:
         if (_variationPanel) {
             tagVariationSummary summary;
             std::memcpy(&summary, data, sizeof summary);
             _variationPanel->showVariations(summary);
         }
         break;
-    case 115:
-    case 118: {
+    case SectSub::Proposal:
+    case SectSub::ClaimReward: {
         tagInstituteReward reward;
         std::memcpy(&reward, data, sizeof reward);
-        if (sub == 115) toast(u"建议成功!", 2.0f);
+        if (sub == SectSub::Proposal) toast(u"建议成功!", 2.0f);
         applyInstituteReward(kSectRewardPopup, reward.cardId, reward.silver, reward.experience);
         break;
     }
-    case 141: {
+    case SectSub::Failure: {
         // The text runs to the end of the body; an odd last byte is no unit.
         std::u16string text = boundedText(data + 4, (size - 4u) / sizeof(char16_t));
         showMessage(text.empty() ? u"操作失败" : text);
@@ -532,129 +529,6 @@ void InstitutePanel::showCost(uint32_t currencyItem, uint32_t amount)
     _awardPanel->showAward(kCostPopup, 0);
     if (amount != 0) _awardPanel->addAwardItem(currencyItem, -awardCount(amount), 0);
     _awardPanel->show(true);
-}
-
-// Requests.
-
-void InstitutePanel::requestJourneyInfo()
-{
-    sendRequest(kJourneyMain, 500);
-}
-
-void InstitutePanel::requestJourneyProgress()
-{
-    sendOwnIdRequest(kJourneyMain, 510);
-}
-
-void InstitutePanel::requestSectStatus()
-{
-    sendOwnIdRequest(kSectMain, 100);
-}
-
-void InstitutePanel::sendOpenLevel(uint8_t chapter, uint8_t levelIndex)
-{
-    uint8_t body[6];
-    putInstituteWord(body, InstituteModel::loggedInUserId());
-    body[4] = chapter;
-    body[5] = levelIndex;
-    sendRequest(kJourneyMain, 511, body, sizeof body);
-}
-
-void InstitutePanel::sendAddAttempts()
-{
-    sendOwnIdRequest(kJourneyMain, 513);
-}
-
-void InstitutePanel::querySect(uint32_t sectId)
-{
-    sendRequest(kSectMain, 101, &sectId, sizeof sectId);
-}
-
-void InstitutePanel::queryElection(uint32_t sectId)
-{
-    sendRequest(kSectMain, 104, &sectId, sizeof sectId);
-}
-
-void InstitutePanel::sendSectAndOwnId(uint16_t sub, uint32_t sectId)
-{
-    uint8_t body[8];
-    putInstituteWord(body, sectId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    sendRequest(kSectMain, sub, body, sizeof body);
-}
-
-void InstitutePanel::sendJoinSect()
-{
-    sendSectAndOwnId(102, _model.sectInfo().sectId);
-}
-
-void InstitutePanel::sendQuitSect()
-{
-    sendSectAndOwnId(103, _model.sectInfo().sectId);
-}
-
-void InstitutePanel::sendCandidacy()
-{
-    sendSectAndOwnId(105, _model.sectInfo().sectId);
-}
-
-void InstitutePanel::requestGameList()
-{
-    sendRequest(kSectMain, 110);
-}
-
-void InstitutePanel::requestGameMoves(uint32_t gameId)
-{
-    sendRequest(kSectMain, 111, &gameId, sizeof gameId);
-}
-
-void InstitutePanel::requestProposalStatus(uint32_t gameId)
-{
-    uint8_t body[8];
-    putInstituteWord(body, gameId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    sendRequest(kSectMain, 112, body, sizeof body);
-}
-
-void InstitutePanel::requestMyProposal(uint32_t gameId, uint8_t moveIndex)
-{
-    uint8_t body[9];
-    putInstituteWord(body, gameId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    body[8] = moveIndex;
-    sendRequest(kSectMain, 113, body, sizeof body);
-}
-
-void InstitutePanel::requestVariations(uint32_t gameId, uint8_t moveIndex)
-{
-    uint8_t body[5];
-    putInstituteWord(body, gameId);
-    body[4] = moveIndex;
-    sendRequest(kSectMain, 114, body, sizeof body);
-}
-
-void InstitutePanel::sendProposal(uint32_t gameId, uint8_t moveNumber, uint8_t x, uint8_t y)
-{
-    uint8_t body[16];
-    putInstituteWord(body, gameId);
-    putInstituteWord(body + 4, InstituteModel::loggedInUserId());
-    putInstituteWord(body + 8, _model.ownSectId());
-    body[12] = moveNumber;
-    body[13] = x;
-    body[14] = y;
-    body[15] = moveNumber % 2 == 1 ? 1 : 0;
-    sendRequest(kSectMain, 115, body, sizeof body);
-}
-
-void InstitutePanel::claimReward()
-{
-    const tagProposalStatus& status = _model.proposalStatus();
-    if (status.claimed == 1) return;
-    uint8_t body[12];
-    putInstituteWord(body, status.gameId);
-    putInstituteWord(body + 4, status.claimKey);
-    putInstituteWord(body + 8, InstituteModel::loggedInUserId());
-    sendRequest(kSectMain, 118, body, sizeof body);
 }
 
 // Row events.

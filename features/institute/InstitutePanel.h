@@ -12,6 +12,7 @@
 #include "features/institute/ICandidateListController.h"
 #include "features/institute/IInstituteGameListController.h"
 #include "features/institute/InstituteModel.h"
+#include "features/institute/InstituteRequests.h"
 #include "game/board/IChessBoardController.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -43,6 +44,41 @@ class Scale9Sprite;
 class ScrollView;
 } // namespace ui
 } // namespace cocos2d
+
+// The journey's widgets; null before the build. The level slots hold the
+// current chapter's levels, the rest null.
+struct InstituteJourneyWidgets {
+    cocos2d::ui::Button* prevChapterButton = nullptr;
+    cocos2d::ui::Button* nextChapterButton = nullptr;
+    cocos2d::ui::CheckBox* forbiddenCheckBox = nullptr;
+    cocos2d::Label* chapterTitle = nullptr;
+    cocos2d::Label* chapterInfo = nullptr;
+    cocos2d::Label* attemptsLabel = nullptr;
+    cocos2d::ui::Button* attemptsIcon = nullptr;
+    cocos2d::ui::Button* addAttemptsButton = nullptr;
+    cocos2d::ui::ScrollView* pathScroll = nullptr;
+    cocos2d::Sprite* pathAvatar = nullptr;
+    cocos2d::Sprite* pathFrame = nullptr;
+    cocos2d::Sprite* pathMarker = nullptr;
+    cocos2d::ui::Button* levelFlags[25] = {};
+    cocos2d::Label* levelNames[25] = {};
+    cocos2d::Sprite* levelStars[25] = {};
+    cocos2d::ui::Scale9Sprite* levelNameBacks[25] = {};
+};
+
+// The map's and the sect view's widgets; null before the build. The
+// institute buttons by sect id - 1; the offices: the head, then four elders.
+struct InstituteSectWidgets {
+    cocos2d::Node* electionOverlay = nullptr;
+    cocos2d::ui::Button* instituteButtons[12] = {};
+    cocos2d::Node* marker = nullptr;
+    cocos2d::Sprite* markerFrame = nullptr;
+    cocos2d::Label* officeNames[5] = {};
+    cocos2d::Label* dailyLabels[2] = {};
+    cocos2d::ui::Button* joinButton = nullptr;
+    cocos2d::Label* stageLabel = nullptr;
+    cocos2d::Label* timeLeftLabel = nullptr;
+};
 
 class InstitutePanel : public DelayInitLayer,
                        public PlazaRequestSender,
@@ -103,24 +139,8 @@ public:
     // The cost popup: one item of -amount in that currency.
     void showCost(uint32_t currencyItem, uint32_t amount);
 
-    // Requests.
-    void requestJourneyInfo();
-    void requestJourneyProgress();
-    void requestSectStatus();
-    void sendOpenLevel(uint8_t chapter, uint8_t levelIndex);
-    void sendAddAttempts();
-    void querySect(uint32_t sectId);
-    void queryElection(uint32_t sectId);
-    void sendJoinSect();
-    void sendQuitSect();
-    void sendCandidacy();
-    void requestGameList();
-    void requestGameMoves(uint32_t gameId);
-    void requestProposalStatus(uint32_t gameId);
-    void requestMyProposal(uint32_t gameId, uint8_t moveIndex);
-    void requestVariations(uint32_t gameId, uint8_t moveIndex);
-    void sendProposal(uint32_t gameId, uint8_t moveNumber, uint8_t x, uint8_t y);
-    void claimReward();
+    // The journey's and the sects' requests (plaza mains 10 and 16).
+    InstituteRequests& requests() { return _requests; }
 
     // The candidate rows.
     void viewCandidate(uint32_t userId) override;
@@ -145,7 +165,6 @@ public:
     int getCurrentTab() const { return _currentTab; }
     cocos2d::Label* getTitleLabel() const { return _titleLabel; }
     cocos2d::ui::Button* getTab(int tab) const { return tab >= 0 && tab < 3 ? _tabs[tab] : nullptr; }
-    cocos2d::Node* getElectionOverlay() const { return _electionOverlay; }
     InstituteCandidateListControl* getCandidateList() const { return _candidateList; }
     InstituteGameListControl* getGameList() const { return _gameList; }
     VariationDetailPanel* getVariationPanel() const { return _variationPanel; }
@@ -157,39 +176,8 @@ public:
     PuzzleBoard* getPuzzleBoard() const { return _puzzleBoard; }
     ChessBoard* getCollectiveBoard() const { return _board; }
     int getLevelCount() const { return _levelCount; }
-    cocos2d::ui::Button* getLevelFlag(int index) const
-    {
-        return index >= 0 && index < 25 ? _levelFlags[index] : nullptr;
-    }
-    cocos2d::Sprite* getLevelStar(int index) const { return index >= 0 && index < 25 ? _levelStars[index] : nullptr; }
-    cocos2d::Label* getLevelName(int index) const { return index >= 0 && index < 25 ? _levelNames[index] : nullptr; }
-    cocos2d::Node* getLevelNamePlate(int index) const;
-    cocos2d::ui::Button* getPrevChapterButton() const { return _prevChapterButton; }
-    cocos2d::ui::Button* getNextChapterButton() const { return _nextChapterButton; }
-    cocos2d::ui::Button* getAttemptsIcon() const { return _attemptsIcon; }
-    cocos2d::ui::Button* getAddAttemptsButton() const { return _addAttemptsButton; }
-    cocos2d::ui::CheckBox* getForbiddenCheckBox() const { return _forbiddenCheckBox; }
-    cocos2d::Label* getChapterTitle() const { return _chapterTitle; }
-    cocos2d::Label* getChapterInfo() const { return _chapterInfo; }
-    cocos2d::Label* getAttemptsLabel() const { return _attemptsLabel; }
-    cocos2d::ui::ScrollView* getPathScroll() const { return _pathScroll; }
-    cocos2d::Sprite* getPathAvatar() const { return _pathAvatar; }
-    cocos2d::Sprite* getPathFrame() const { return _pathFrame; }
-    cocos2d::Sprite* getPathMarker() const { return _pathMarker; }
-    cocos2d::Sprite* getMarkerFrame() const { return _markerFrame; }
-    cocos2d::Node* getMarker() const { return _marker; }
-    cocos2d::ui::Button* getJoinButton() const { return _joinButton; }
-    cocos2d::Label* getDailyLabel(int i) const { return i >= 0 && i < 2 ? _dailyLabels[i] : nullptr; }
-    cocos2d::ui::Button* getInstituteButton(int id) const
-    {
-        return id >= 1 && id <= 12 ? _instituteButtons[id - 1] : nullptr;
-    }
-    cocos2d::Label* getStageLabel() const { return _stageLabel; }
-    cocos2d::Label* getTimeLeftLabel() const { return _timeLeftLabel; }
-    cocos2d::Label* getOfficeName(int office) const
-    {
-        return office >= 0 && office < 5 ? _officeNames[office] : nullptr;
-    }
+    const InstituteJourneyWidgets& journeyWidgets() const { return _journey; }
+    const InstituteSectWidgets& sectWidgets() const { return _sect; }
 
 protected:
     void initUI() override;
@@ -215,8 +203,6 @@ private:
     void chapterToast(const std::u16string& text);
     void askQuestion(const std::u16string& title, const std::u16string& text, int seconds,
                      const std::function<void()>& onYes);
-    bool onPanelTouchBeganHere(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onPanelTouchEndedHere(cocos2d::Touch* touch, cocos2d::Event* event);
 
     void onJourneyReply(uint16_t sub, const uint8_t* data);
     void onSectReply(uint16_t sub, const uint8_t* data, uint16_t size);
@@ -225,7 +211,6 @@ private:
     void fillCandidateList();
     void fillGameList();
     void sendPendingResult();
-    void sendSectAndOwnId(uint16_t sub, uint32_t sectId);
     void toast(const std::u16string& text, float seconds);
     // On the panel itself, above its views.
     void panelToast(const std::u16string& text, float seconds);
@@ -233,6 +218,7 @@ private:
     void showMessage(const std::u16string& text);
 
     InstituteModel _model;
+    InstituteRequests _requests{_model};
     AwardPanel* _awardPanel = nullptr;
     int _currentTab = kJourneyTab;
 
@@ -242,18 +228,14 @@ private:
     cocos2d::Node* _mapView = nullptr;
     cocos2d::Node* _sectView = nullptr;
     cocos2d::Node* _collectiveView = nullptr;
-    cocos2d::Node* _electionOverlay = nullptr;
     InstituteCandidateListControl* _candidateList = nullptr;
     InstituteGameListControl* _gameList = nullptr;
     VariationDetailPanel* _variationPanel = nullptr;
 
     cocos2d::ui::Button* _closeButton = nullptr;
     cocos2d::ClippingNode* _mapClip = nullptr;
-    cocos2d::ui::Button* _instituteButtons[12] = {};
     cocos2d::ui::Button* _mapHelpButton = nullptr;
-    cocos2d::Node* _marker = nullptr;
     cocos2d::Sprite* _markerAvatar = nullptr;
-    cocos2d::Sprite* _markerFrame = nullptr;
     cocos2d::ui::Button* _backButton = nullptr;
     ButtonEx* _cardButton = nullptr;
     cocos2d::Node* _cardFront = nullptr;
@@ -266,16 +248,11 @@ private:
     cocos2d::Label* _candidateLabel = nullptr;
     cocos2d::Label* _votedLabel = nullptr;
     cocos2d::Sprite* _officeAvatars[5] = {};
-    cocos2d::Label* _officeNames[5] = {};
     cocos2d::ui::Button* _officeButtons[5] = {};
     cocos2d::ui::Button* _dailyIcons[2] = {};
-    cocos2d::Label* _dailyLabels[2] = {};
-    cocos2d::ui::Button* _joinButton = nullptr;
     cocos2d::ui::Button* _electionButton = nullptr;
     cocos2d::ui::Button* _electionCloseButton = nullptr;
     cocos2d::ui::Button* _candidacyButton = nullptr;
-    cocos2d::Label* _stageLabel = nullptr;
-    cocos2d::Label* _timeLeftLabel = nullptr;
     ChessBoard* _board = nullptr;
     cocos2d::ui::Button* _replayButtons[8] = {};
     cocos2d::ui::Button* _collectiveHelpButton = nullptr;
@@ -284,23 +261,9 @@ private:
     bool _analyseMode = false;
 
     cocos2d::ui::Button* _journeyHelpButton = nullptr;
-    cocos2d::ui::Button* _prevChapterButton = nullptr;
-    cocos2d::ui::Button* _nextChapterButton = nullptr;
-    cocos2d::ui::CheckBox* _forbiddenCheckBox = nullptr;
-    cocos2d::Label* _chapterTitle = nullptr;
-    cocos2d::Label* _chapterInfo = nullptr;
-    cocos2d::Label* _attemptsLabel = nullptr;
-    cocos2d::ui::Button* _attemptsIcon = nullptr;
-    cocos2d::ui::Button* _addAttemptsButton = nullptr;
-    cocos2d::ui::ScrollView* _pathScroll = nullptr;
-    cocos2d::Sprite* _pathAvatar = nullptr;
-    cocos2d::Sprite* _pathFrame = nullptr;
-    cocos2d::Sprite* _pathMarker = nullptr;
     cocos2d::Sprite* _chapterPicture = nullptr;
-    cocos2d::ui::Button* _levelFlags[25] = {};
-    cocos2d::Label* _levelNames[25] = {};
-    cocos2d::Sprite* _levelStars[25] = {};
-    cocos2d::ui::Scale9Sprite* _levelNameBacks[25] = {};
+    InstituteJourneyWidgets _journey;
+    InstituteSectWidgets _sect;
     int _levelCount = 0;
     bool _forbiddenMode = false;
     PuzzleBoard* _puzzleBoard = nullptr;

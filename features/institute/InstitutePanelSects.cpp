@@ -15,6 +15,7 @@
 #include "engine/2d/actions/Sequence.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
+#include "features/institute/InstituteCatalogue.h"
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/SectRules.h"
 #include "features/institute/VariationDetailPanel.h"
@@ -30,7 +31,6 @@ using namespace cocos2d::ui;
 
 namespace {
 
-constexpr uint16_t kSectMainCommand = 16;
 constexpr float kSectToastSeconds = 2.0f;
 constexpr float kFlipStepSeconds = 0.1f;
 // The stepping buttons analysis disables: all but one back.
@@ -68,10 +68,10 @@ void InstitutePanel::onJoinButton()
         institute::joinStep(_model.ownSectId(), sect.sectId, _model.office(), user ? user->dan : 0);
     switch (step) {
     case institute::JoinStep::AskJoin:
-        askQuestion(u"加入门派", u"您确定要加入该门派吗？", 20, [this] { sendJoinSect(); });
+        askQuestion(u"加入门派", u"您确定要加入该门派吗？", 20, [this] { _requests.sendJoinSect(); });
         break;
     case institute::JoinStep::AskQuit:
-        askQuestion(u"退出门派", u"您确定要退出当前门派吗？", 20, [this] { sendQuitSect(); });
+        askQuestion(u"退出门派", u"您确定要退出当前门派吗？", 20, [this] { _requests.sendQuitSect(); });
         break;
     default: toast(institute::sectStepText(step), kSectToastSeconds); break;
     }
@@ -84,7 +84,7 @@ void InstitutePanel::onCandidacyButton()
     case institute::CandidacyStep::Nothing: break;
     case institute::CandidacyStep::GoldShort: showMessage(u"参选费用为100元宝, 您的元宝不足"); break;
     case institute::CandidacyStep::Ask:
-        askQueuedQuestion(u"参选费用为100元宝, 确定要参加选举吗?", 60, [this] { sendCandidacy(); });
+        askQueuedQuestion(u"参选费用为100元宝, 确定要参加选举吗?", 60, [this] { _requests.sendCandidacy(); });
         break;
     }
 }
@@ -114,7 +114,7 @@ void InstitutePanel::voteCandidate(uint32_t userId)
         return;
     }
     uint32_t body[3] = {sect.sectId, user->userId, userId};
-    sendRequest(kSectMainCommand, 106, body, sizeof body);
+    sendRequest(institutemain::kSect, SectSub::Vote, body, sizeof body);
 }
 
 void InstitutePanel::flipJoinCardToBack()
@@ -148,16 +148,16 @@ void InstitutePanel::playMapOpenAnimation()
         part->setScale(0.7f, 1.0f);
         part->runAction(ScaleTo::create(0.5f, 1.0f, 1.0f));
     }
-    _marker->stopAllActions();
-    _marker->setScale(0.75f, 0.0f);
-    _marker->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.75f, 0.9f),
-                                        ScaleTo::create(0.2f, 0.75f, 0.75f)));
+    _sect.marker->stopAllActions();
+    _sect.marker->setScale(0.75f, 0.0f);
+    _sect.marker->runAction(Sequence::create(DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.75f, 0.9f),
+                                             ScaleTo::create(0.2f, 0.75f, 0.75f)));
 }
 
 bool InstitutePanel::onSectButton(Ref* sender)
 {
     if (sender == nullptr) return false;
-    if (sender == _joinButton) {
+    if (sender == _sect.joinButton) {
         onJoinButton();
     } else if (sender == _candidacyButton) {
         onCandidacyButton();
@@ -268,9 +268,9 @@ void InstitutePanel::onGameSelected()
     _awaitingProposal = false;
     _awardButton->setVisible(false);
     _proposalDetailsButton->setVisible(true);
-    requestGameMoves(game->gameId);
+    _requests.requestGameMoves(game->gameId);
     const uint32_t own = _model.ownSectId();
-    if (own != 0 && (game->sectA == own || game->sectB == own)) requestProposalStatus(game->gameId);
+    if (own != 0 && (game->sectA == own || game->sectB == own)) _requests.requestProposalStatus(game->gameId);
 }
 
 void InstitutePanel::onProposalDetails()
@@ -279,9 +279,9 @@ void InstitutePanel::onProposalDetails()
     const tagInstituteGameItem* game = _gameList->getItem(_gameList->getSelectedRow());
     if (!game) return;
     const uint8_t move = uint8_t(_viewPosition - 1);
-    requestVariations(game->gameId, move);
+    _requests.requestVariations(game->gameId, move);
     const uint32_t own = _model.ownSectId();
-    if (own != 0 && (game->sectA == own || game->sectB == own)) requestMyProposal(game->gameId, move);
+    if (own != 0 && (game->sectA == own || game->sectB == own)) _requests.requestMyProposal(game->gameId, move);
 }
 
 void InstitutePanel::refreshAwardButton()
@@ -322,5 +322,5 @@ void InstitutePanel::onBoardClick(uint8_t x, uint8_t y)
     if (_board) _board->setClickMask(0);
     const tagInstituteGameItem* game = _gameList ? _gameList->getItem(_gameList->getSelectedRow()) : nullptr;
     if (x >= 15 || y >= 15 || !game) return;
-    sendProposal(game->gameId, game->openMove, x, y);
+    _requests.sendProposal(game->gameId, game->openMove, x, y);
 }

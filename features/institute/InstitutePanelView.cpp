@@ -117,12 +117,6 @@ void InstitutePanel::initUI()
 {
     loadInstituteAtlas("puzzle");
     loadInstituteAtlas("institute");
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onPanelTouchBeganHere(t, e); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onPanelTouchEndedHere(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     setPanelSize(Size(1280, 720));
 
     buildFrame();
@@ -154,42 +148,30 @@ void InstitutePanel::initUI()
     _tabs[kSectsTab]->setEnabled(false);
 }
 
-bool InstitutePanel::onPanelTouchBeganHere(Touch*, Event*)
-{
-    return isVisible();
-}
-
-void InstitutePanel::onPanelTouchEndedHere(Touch* touch, Event*)
-{
-    if (isInsidePanel(touch->getLocation() / uiScale)) return;
-    if (IPlazaRequester* plaza = getRequester()) {
-        plaza->switchPanel(PlazaPanelId::None);
-    } else {
-        show(false);
-    }
-}
-
 void InstitutePanel::buildFrame()
 {
     const float top = panelTop(), right = panelRight();
-    ui::Scale9Sprite* back = instituteBox("scale9_panel_bg1.png", Size(1280, 720));
-    back->setPosition(Vec2(640, designCenterY));
-    addChild(back, 0);
+    PanelChrome chrome;
+    chrome.title = "棋道历练";
+    chrome.titleColour = Color4B(kInstituteTitleColour, 255);
+    chrome.onClose = [this] { onButton(_closeButton); };
+    // A touch ending outside goes back to the plaza's first panel, or only hides without a plaza.
+    chrome.outside = OutsideTouch::Calls;
+    chrome.onOutsideTouch = [this] {
+        if (IPlazaRequester* plaza = getRequester()) {
+            plaza->switchPanel(PlazaPanelId::None);
+        } else {
+            show(false);
+        }
+    };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
     Node** views[4] = {&_mapView, &_sectView, &_collectiveView, &_journeyView};
     for (Node** view : views) {
         *view = Node::create();
         addChild(*view, 0);
     }
-    Sprite* strip = createFrameSprite("title_bg1.png");
-    strip->setPosition(Vec2(640, top - 40));
-    addChild(strip, 4);
-    _titleLabel = instituteLabel("棋道历练", 30, kInstituteTitleColour);
-    _titleLabel->setPosition(Vec2(640, top - 43));
-    addChild(_titleLabel, 5);
-    _closeButton = wireButton(createButton("panel_close.png", "", ""));
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    addChild(_closeButton, 5);
     for (int tab = 0; tab < 3; ++tab) {
         Button* button = wireButton(createButton("tag1_normal.png", "tag1_selected.png", "tag1_selected.png"));
         button->setPressedActionEnabled(false);
@@ -241,7 +223,7 @@ void InstitutePanel::buildMapView()
         button->setTag(id);
         button->setPosition(Vec2(kInstituteButtonXY[id - 1][0], kInstituteButtonXY[id - 1][1]));
         _mapClip->addChild(button, 0);
-        _instituteButtons[id - 1] = button;
+        _sect.instituteButtons[id - 1] = button;
     }
     _mapHelpButton = wireButton(instituteImageButton("std_button_help.png"));
     _mapHelpButton->setScale(0.9f);
@@ -252,13 +234,13 @@ void InstitutePanel::buildMapView()
 
     ui::Scale9Sprite* marker = instituteBox("popup_menu_bg.png", Size(140, 70));
     marker->setScale(0.75f);
-    _marker = marker;
+    _sect.marker = marker;
     _markerDan = createFrameSprite("dan_1.png");
     _markerDan->setPosition(Vec2(100, 35));
     marker->addChild(_markerDan, 3);
     _markerAvatar = createFrameSprite("avatar_none.png");
-    _markerFrame = createFrameSprite("avatar_frame.png");
-    for (Sprite* sprite : {_markerAvatar, _markerFrame}) {
+    _sect.markerFrame = createFrameSprite("avatar_frame.png");
+    for (Sprite* sprite : {_markerAvatar, _sect.markerFrame}) {
         sprite->setScale(0.5f);
         sprite->setPosition(Vec2(35, 35));
         marker->addChild(sprite, 3);
@@ -362,7 +344,7 @@ void InstitutePanel::buildSectView()
         name->setAnchorPoint(Vec2(0, 0.5f));
         name->setPosition(Vec2(left + avatarX + 45, bottom + y));
         _sectView->addChild(name, 4);
-        _officeNames[office] = name;
+        _sect.officeNames[office] = name;
     }
     for (int i = 0; i < 2; ++i) {
         Button* icon = wireButton(instituteImageButton(ItemManager::getCharacterImageName(5)));
@@ -378,7 +360,7 @@ void InstitutePanel::buildSectView()
         value->setAnchorPoint(Vec2(0, 0.5f));
         value->setPosition(Vec2(left + 1060, bottom + headingY[i]));
         _sectView->addChild(value, 3);
-        _dailyLabels[i] = value;
+        _sect.dailyLabels[i] = value;
     }
     const char* texts[2] = {"门派选举", "加入门派"};
     const float xs[2] = {700, 960};
@@ -393,7 +375,7 @@ void InstitutePanel::buildSectView()
         button->setZoomScale(-0.1f);
         button->setPosition(Vec2(left + xs[i], bottom + 125));
         _sectView->addChild(button, 2);
-        (i == 0 ? _electionButton : _joinButton) = button;
+        (i == 0 ? _electionButton : _sect.joinButton) = button;
     }
 
     // The head's slot wears his title's picture.
@@ -415,7 +397,7 @@ void InstitutePanel::buildElectionWindow()
     window->setPosition(Vec2(panelLeft() + 220, panelBottom() + 50));
     window->setVisible(false);
     _sectView->addChild(window, 10);
-    _electionOverlay = window;
+    _sect.electionOverlay = window;
     ui::Scale9Sprite* back = instituteBox("scale9_panel_bg2.png", Size(840, 580));
     back->setAnchorPoint(Vec2(0, 0));
     window->addChild(back);
@@ -430,14 +412,14 @@ void InstitutePanel::buildElectionWindow()
     Label* headingText = instituteLabel("参选玩家", 24, kInstituteTitleColour);
     headingText->setPosition(Vec2(420, 530));
     window->addChild(headingText, 1);
-    _stageLabel = instituteLabel("", 20, kInstituteHeadingColour);
-    _timeLeftLabel = instituteLabel("", 20, kInstituteHeadingColour);
-    _stageLabel->setAnchorPoint(Vec2(0, 0.5f));
-    _timeLeftLabel->setAnchorPoint(Vec2(0, 0.5f));
-    _stageLabel->setPosition(Vec2(40, 540));
-    _timeLeftLabel->setPosition(Vec2(40, 515));
-    window->addChild(_stageLabel, 1);
-    window->addChild(_timeLeftLabel, 1);
+    _sect.stageLabel = instituteLabel("", 20, kInstituteHeadingColour);
+    _sect.timeLeftLabel = instituteLabel("", 20, kInstituteHeadingColour);
+    _sect.stageLabel->setAnchorPoint(Vec2(0, 0.5f));
+    _sect.timeLeftLabel->setAnchorPoint(Vec2(0, 0.5f));
+    _sect.stageLabel->setPosition(Vec2(40, 540));
+    _sect.timeLeftLabel->setPosition(Vec2(40, 515));
+    window->addChild(_sect.stageLabel, 1);
+    window->addChild(_sect.timeLeftLabel, 1);
 
     _candidateList = InstituteCandidateListControl::create();
     _candidateList->setController(this);
@@ -548,75 +530,75 @@ void InstitutePanel::buildJourneyView()
     _journeyHelpButton->setPosition(Vec2(110, header));
     _journeyView->addChild(_journeyHelpButton, 90);
 
-    _forbiddenCheckBox = createCheckBox("check_box_normal.png", "check_box_cross.png");
-    _forbiddenCheckBox->setScale(0.75f);
-    _forbiddenCheckBox->setAnchorPoint(Vec2(1, 0.5f));
-    _forbiddenCheckBox->setPosition(Vec2(200, header));
-    _forbiddenCheckBox->addEventListener(
+    _journey.forbiddenCheckBox = createCheckBox("check_box_normal.png", "check_box_cross.png");
+    _journey.forbiddenCheckBox->setScale(0.75f);
+    _journey.forbiddenCheckBox->setAnchorPoint(Vec2(1, 0.5f));
+    _journey.forbiddenCheckBox->setPosition(Vec2(200, header));
+    _journey.forbiddenCheckBox->addEventListener(
         [this](Ref*, CheckBox::EventType type) { onForbiddenModeChanged(type == CheckBox::EventType::SELECTED); });
-    _journeyView->addChild(_forbiddenCheckBox, 90);
+    _journeyView->addChild(_journey.forbiddenCheckBox, 90);
     Label* forbidden = instituteLabel("有禁手模式", 20, kInstituteOnDarkColour);
     forbidden->setAnchorPoint(Vec2(0, 0.5f));
     forbidden->setPosition(Vec2(200, header));
     _journeyView->addChild(forbidden, 90);
 
-    _prevChapterButton = wireButton(instituteImageButton("page_previous.png"));
-    _prevChapterButton->setPosition(Vec2(480, header));
-    _journeyView->addChild(_prevChapterButton, 90);
+    _journey.prevChapterButton = wireButton(instituteImageButton("page_previous.png"));
+    _journey.prevChapterButton->setPosition(Vec2(480, header));
+    _journeyView->addChild(_journey.prevChapterButton, 90);
     Sprite* plate = createFrameSprite("text_bg1.png");
     plate->setScaleX(1.5f);
     plate->setPosition(Vec2(640, header));
     _journeyView->addChild(plate, 2);
-    _chapterTitle = instituteLabel("", 24, Color3B(255, 230, 80));
-    _chapterTitle->enableOutline(Color4B(108, 49, 10, 255), 2);
-    _chapterTitle->setPosition(Vec2(640, header));
-    _journeyView->addChild(_chapterTitle, 2);
-    _nextChapterButton = wireButton(instituteImageButton("page_next.png"));
-    _nextChapterButton->setPosition(Vec2(800, header));
-    _journeyView->addChild(_nextChapterButton, 90);
+    _journey.chapterTitle = instituteLabel("", 24, Color3B(255, 230, 80));
+    _journey.chapterTitle->enableOutline(Color4B(108, 49, 10, 255), 2);
+    _journey.chapterTitle->setPosition(Vec2(640, header));
+    _journeyView->addChild(_journey.chapterTitle, 2);
+    _journey.nextChapterButton = wireButton(instituteImageButton("page_next.png"));
+    _journey.nextChapterButton->setPosition(Vec2(800, header));
+    _journeyView->addChild(_journey.nextChapterButton, 90);
 
-    _attemptsIcon = wireButton(instituteImageButton("puzzle_chance.png"));
-    _attemptsIcon->setPressedActionEnabled(true);
-    _attemptsIcon->setZoomScale(-0.1f);
-    _attemptsIcon->setPosition(Vec2(1100, header));
-    _journeyView->addChild(_attemptsIcon, 2);
-    _attemptsLabel = Label::createWithBMFont("num.fnt", "");
-    if (!_attemptsLabel) _attemptsLabel = createWidgetLabel("", 24);
-    _attemptsLabel->setScale(0.75f);
-    _attemptsLabel->setPosition(Vec2(1140, header));
-    _journeyView->addChild(_attemptsLabel, 2);
-    _addAttemptsButton = wireButton(instituteImageButton("button_add.png"));
-    _addAttemptsButton->setPressedActionEnabled(true);
-    _addAttemptsButton->setZoomScale(-0.1f);
-    _addAttemptsButton->setPosition(Vec2(1180, header));
-    _addAttemptsButton->setVisible(false);
-    _journeyView->addChild(_addAttemptsButton, 2);
+    _journey.attemptsIcon = wireButton(instituteImageButton("puzzle_chance.png"));
+    _journey.attemptsIcon->setPressedActionEnabled(true);
+    _journey.attemptsIcon->setZoomScale(-0.1f);
+    _journey.attemptsIcon->setPosition(Vec2(1100, header));
+    _journeyView->addChild(_journey.attemptsIcon, 2);
+    _journey.attemptsLabel = Label::createWithBMFont("num.fnt", "");
+    if (!_journey.attemptsLabel) _journey.attemptsLabel = createWidgetLabel("", 24);
+    _journey.attemptsLabel->setScale(0.75f);
+    _journey.attemptsLabel->setPosition(Vec2(1140, header));
+    _journeyView->addChild(_journey.attemptsLabel, 2);
+    _journey.addAttemptsButton = wireButton(instituteImageButton("button_add.png"));
+    _journey.addAttemptsButton->setPressedActionEnabled(true);
+    _journey.addAttemptsButton->setZoomScale(-0.1f);
+    _journey.addAttemptsButton->setPosition(Vec2(1180, header));
+    _journey.addAttemptsButton->setVisible(false);
+    _journeyView->addChild(_journey.addAttemptsButton, 2);
 
-    _chapterInfo = instituteLabel("", 20, kInstituteOnDarkColour);
-    _chapterInfo->setPosition(Vec2(640, bottom + 40));
-    _journeyView->addChild(_chapterInfo, 2);
+    _journey.chapterInfo = instituteLabel("", 20, kInstituteOnDarkColour);
+    _journey.chapterInfo->setPosition(Vec2(640, bottom + 40));
+    _journeyView->addChild(_journey.chapterInfo, 2);
 
-    _pathScroll = ScrollView::create();
-    _pathScroll->setDirection(ScrollView::Direction::HORIZONTAL);
-    _pathScroll->setScrollBarEnabled(false);
-    _pathScroll->setContentSize(Size(1196, 520));
-    _pathScroll->setInnerContainerSize(Size(2048, 520));
-    _pathScroll->setAnchorPoint(Vec2(0.5f, 0));
-    _pathScroll->setPosition(Vec2(640, bottom + 60));
-    _journeyView->addChild(_pathScroll, 0);
+    _journey.pathScroll = ScrollView::create();
+    _journey.pathScroll->setDirection(ScrollView::Direction::HORIZONTAL);
+    _journey.pathScroll->setScrollBarEnabled(false);
+    _journey.pathScroll->setContentSize(Size(1196, 520));
+    _journey.pathScroll->setInnerContainerSize(Size(2048, 520));
+    _journey.pathScroll->setAnchorPoint(Vec2(0.5f, 0));
+    _journey.pathScroll->setPosition(Vec2(640, bottom + 60));
+    _journeyView->addChild(_journey.pathScroll, 0);
     Sprite* path = instituteLargePicture("puzzle_institute_bg.jpg");
     path->setAnchorPoint(Vec2(0, 0));
     path->setPosition(Vec2(0, 0));
-    _pathScroll->addChild(path);
-    _pathAvatar = createFrameSprite("avatar_none.png");
-    _pathFrame = createFrameSprite("avatar_frame.png");
-    for (Sprite* sprite : {_pathAvatar, _pathFrame}) {
+    _journey.pathScroll->addChild(path);
+    _journey.pathAvatar = createFrameSprite("avatar_none.png");
+    _journey.pathFrame = createFrameSprite("avatar_frame.png");
+    for (Sprite* sprite : {_journey.pathAvatar, _journey.pathFrame}) {
         sprite->setScale(0.5f);
-        _pathScroll->addChild(sprite, 3);
+        _journey.pathScroll->addChild(sprite, 3);
     }
-    _pathMarker = createFrameSprite("puzzle_institute_active.png");
-    _pathScroll->addChild(_pathMarker, 3);
-    _pathScroll->jumpToLeft();
+    _journey.pathMarker = createFrameSprite("puzzle_institute_active.png");
+    _journey.pathScroll->addChild(_journey.pathMarker, 3);
+    _journey.pathScroll->jumpToLeft();
 
     Sprite* frameTop = createFrameSprite("institute_map_frame_top.png");
     frameTop->setAnchorPoint(Vec2(0.5f, 0));
@@ -641,10 +623,10 @@ void InstitutePanel::refreshAvatar(Sprite* avatar, Sprite* frame)
 void InstitutePanel::refreshMarker()
 {
     const uint32_t own = _model.ownSectId();
-    _marker->setVisible(own >= 1 && own <= 12);
-    if (!_marker->isVisible()) return;
-    _marker->setPosition(_instituteButtons[own - 1]->getPosition() + Vec2(0, 30));
-    refreshAvatar(_markerAvatar, _markerFrame);
+    _sect.marker->setVisible(own >= 1 && own <= 12);
+    if (!_sect.marker->isVisible()) return;
+    _sect.marker->setPosition(_sect.instituteButtons[own - 1]->getPosition() + Vec2(0, 30));
+    refreshAvatar(_markerAvatar, _sect.markerFrame);
     const tagGlobalUserData* user = CGlobalUserInfo::instance ? &CGlobalUserInfo::instance->user() : nullptr;
     if (user) _markerDan->setSpriteFrame(getFrameName(ResourceManager::getDanImageName(user->dan)));
 }
@@ -661,21 +643,21 @@ void InstitutePanel::refreshSectView()
     _joinDanSprite->setSpriteFrame(getFrameName(ResourceManager::getDanImageName(id > 8 ? 2 : 1)));
     _sectInfoLabel->setString(_model.institutes()[id - 1].info);
     const bool ownSect = _model.ownSectId() == id;
-    _joinButton->setTitleText(ownSect ? "退出门派" : "加入门派");
+    _sect.joinButton->setTitleText(ownSect ? "退出门派" : "加入门派");
     _candidacyButton->setVisible(ownSect && _model.isCandidate() == 0 && sect.stage == 1);
     _candidateLabel->setVisible(ownSect && _model.isCandidate() == 1);
     _votedLabel->setVisible(ownSect && _model.hasVoted() == 1);
     for (int office = 0; office < 5; ++office) {
         const uint32_t holder = sect.officeUserIds[office];
         if (holder == 0) {
-            _officeNames[office]->setString(kVacantOffice);
+            _sect.officeNames[office]->setString(kVacantOffice);
             _officeAvatars[office]->setSpriteFrame(getFrameName("avatar_bg.png"));
             continue;
         }
-        _officeNames[office]->setString(toUtf8String(boundedText(sect.officeNames[office], 11)));
+        _sect.officeNames[office]->setString(toUtf8String(boundedText(sect.officeNames[office], 11)));
         showAvatar(_officeAvatars[office], holder, sect.officeFaces[office], sect.officeFaceVersions[office]);
     }
-    for (int i = 0; i < 2; ++i) _dailyLabels[i]->setString("+" + std::to_string(sect.dailyValues[i]) + "/天");
+    for (int i = 0; i < 2; ++i) _sect.dailyLabels[i]->setString("+" + std::to_string(sect.dailyValues[i]) + "/天");
 }
 
 void InstitutePanel::refreshJourney()
@@ -687,23 +669,23 @@ void InstitutePanel::refreshJourney()
     if (chapter < 1 || chapter > institute::kChapterCount) return;
 
     _forbiddenMode = UserDefault::getInstance()->getBoolForKey("PuzzleForbiddenMode", false);
-    _forbiddenCheckBox->setSelected(_forbiddenMode);
+    _journey.forbiddenCheckBox->setSelected(_forbiddenMode);
     if (!_chapterPicture) {
         _chapterPicture = createFrameSprite("blank.png");
         _chapterPicture->setPosition(Vec2(1910, 230));
-        _pathScroll->addChild(_chapterPicture, 2);
+        _journey.pathScroll->addChild(_chapterPicture, 2);
     }
     _chapterPicture->setSpriteFrame(getFrameName(ResourceManager::getInstituteImageName(chapter)));
-    _chapterTitle->setString("第" + std::to_string(chapter) + "章   " +
-                             toUtf8String(ResourceManager::getInstituteName(chapter)));
+    _journey.chapterTitle->setString("第" + std::to_string(chapter) + "章   " +
+                                     toUtf8String(ResourceManager::getInstituteName(chapter)));
     const tagJourneyInfo& info = _model.journeyInfo();
     const int32_t finishedPlayers = info.finished[chapter - 1];
     const int32_t trainingPlayers = info.training[chapter - 1];
     const int bonus = randomSource ? randomSource() : instituteRandomBonus();
-    _chapterInfo->setString("已通关" + std::to_string(finishedPlayers) + "人     当前" +
-                            std::to_string(int64_t(trainingPlayers) + 3 + bonus) + "人");
-    _attemptsLabel->setString(std::to_string(institute::attemptsLeft(_model.attemptsUsed())));
-    _addAttemptsButton->setVisible(institute::showsAddAttempts(_model.attemptsUsed()));
+    _journey.chapterInfo->setString("已通关" + std::to_string(finishedPlayers) + "人     当前" +
+                                    std::to_string(int64_t(trainingPlayers) + 3 + bonus) + "人");
+    _journey.attemptsLabel->setString(std::to_string(institute::attemptsLeft(_model.attemptsUsed())));
+    _journey.addAttemptsButton->setVisible(institute::showsAddAttempts(_model.attemptsUsed()));
 
     const bool finished = institute::isChapterFinished(chapter, _model.lastUnlockedChapter(), _model.levelsPassed());
     for (int i = 0; i < institute::kLevelCount; ++i) {
@@ -713,81 +695,78 @@ void InstitutePanel::refreshJourney()
             refreshLevelSlot(i, finished);
         }
     }
-    refreshAvatar(_pathAvatar, _pathFrame);
+    refreshAvatar(_journey.pathAvatar, _journey.pathFrame);
     const int slot = institute::avatarSlot(finished, _model.levelsPassed(), _levelCount);
     if (slot < 0) {
         const Vec2 at = _chapterPicture->getPosition();
-        _pathAvatar->setPosition(at + Vec2(0, 80));
-        _pathFrame->setPosition(at + Vec2(0, 80));
-        _pathMarker->setPosition(at + Vec2(-70, 30));
-        _pathMarker->setSpriteFrame(getFrameName("puzzle_institute_complete.png"));
+        _journey.pathAvatar->setPosition(at + Vec2(0, 80));
+        _journey.pathFrame->setPosition(at + Vec2(0, 80));
+        _journey.pathMarker->setPosition(at + Vec2(-70, 30));
+        _journey.pathMarker->setSpriteFrame(getFrameName("puzzle_institute_complete.png"));
     } else {
         const tagPuzzleInfo& level = _model.levels()[size_t(slot)];
         const Vec2 at(level.positionX, level.positionY);
-        _pathAvatar->setPosition(at + Vec2(0, 60));
-        _pathFrame->setPosition(at + Vec2(0, 60));
-        _pathMarker->setPosition(at + Vec2(-50, 30));
-        _pathMarker->setSpriteFrame(getFrameName("puzzle_institute_active.png"));
+        _journey.pathAvatar->setPosition(at + Vec2(0, 60));
+        _journey.pathFrame->setPosition(at + Vec2(0, 60));
+        _journey.pathMarker->setPosition(at + Vec2(-50, 30));
+        _journey.pathMarker->setSpriteFrame(getFrameName("puzzle_institute_active.png"));
     }
-}
-
-Node* InstitutePanel::getLevelNamePlate(int index) const
-{
-    return index >= 0 && index < 25 ? _levelNameBacks[index] : nullptr;
 }
 
 void InstitutePanel::removeLevelSlot(int i)
 {
-    Node* widgets[4] = {_levelNameBacks[i], _levelNames[i], _levelFlags[i], _levelStars[i]};
+    Node* widgets[4] = {_journey.levelNameBacks[i], _journey.levelNames[i], _journey.levelFlags[i],
+                        _journey.levelStars[i]};
     for (Node* widget : widgets)
         if (widget) widget->removeFromParent();
-    _levelNameBacks[i] = nullptr;
-    _levelNames[i] = nullptr;
-    _levelFlags[i] = nullptr;
-    _levelStars[i] = nullptr;
+    _journey.levelNameBacks[i] = nullptr;
+    _journey.levelNames[i] = nullptr;
+    _journey.levelFlags[i] = nullptr;
+    _journey.levelStars[i] = nullptr;
 }
 
 void InstitutePanel::refreshLevelSlot(int i, bool finished)
 {
     const tagPuzzleInfo& level = _model.levels()[size_t(i)];
     const Vec2 at(level.positionX, level.positionY);
-    if (!_levelNameBacks[i]) {
-        _levelNameBacks[i] = createFrameScale9("scale9_text_bg5.png");
-        _levelNameBacks[i]->setAnchorPoint(Vec2(0.5f, 1));
-        _pathScroll->addChild(_levelNameBacks[i], 2);
+    if (!_journey.levelNameBacks[i]) {
+        _journey.levelNameBacks[i] = createFrameScale9("scale9_text_bg5.png");
+        _journey.levelNameBacks[i]->setAnchorPoint(Vec2(0.5f, 1));
+        _journey.pathScroll->addChild(_journey.levelNameBacks[i], 2);
     }
-    if (!_levelNames[i]) {
-        _levelNames[i] = createWidgetLabel("", 16);
-        _levelNames[i]->setAnchorPoint(Vec2(0.5f, 1));
-        _pathScroll->addChild(_levelNames[i], 2);
+    if (!_journey.levelNames[i]) {
+        _journey.levelNames[i] = createWidgetLabel("", 16);
+        _journey.levelNames[i]->setAnchorPoint(Vec2(0.5f, 1));
+        _journey.pathScroll->addChild(_journey.levelNames[i], 2);
     }
-    if (!_levelFlags[i]) {
-        _levelFlags[i] = wireButton(instituteImageButton(institute::levelFlagFrame(i)));
-        _levelFlags[i]->setAnchorPoint(Vec2(0.5f, 0));
-        _levelFlags[i]->setPressedActionEnabled(true);
-        _levelFlags[i]->setTag(i);
-        _pathScroll->addChild(_levelFlags[i], 2);
+    if (!_journey.levelFlags[i]) {
+        _journey.levelFlags[i] = wireButton(instituteImageButton(institute::levelFlagFrame(i)));
+        _journey.levelFlags[i]->setAnchorPoint(Vec2(0.5f, 0));
+        _journey.levelFlags[i]->setPressedActionEnabled(true);
+        _journey.levelFlags[i]->setTag(i);
+        _journey.pathScroll->addChild(_journey.levelFlags[i], 2);
     }
-    if (!_levelStars[i]) {
-        _levelStars[i] = createFrameSprite("star1.png");
-        _levelStars[i]->setScale(0.5f);
-        _levelStars[i]->setAnchorPoint(Vec2(0.5f, 2));
-        _pathScroll->addChild(_levelStars[i], 2);
+    if (!_journey.levelStars[i]) {
+        _journey.levelStars[i] = createFrameSprite("star1.png");
+        _journey.levelStars[i]->setScale(0.5f);
+        _journey.levelStars[i]->setAnchorPoint(Vec2(0.5f, 2));
+        _journey.pathScroll->addChild(_journey.levelStars[i], 2);
     }
-    _levelNames[i]->setString(level.name);
+    _journey.levelNames[i]->setString(level.name);
     // The dark plate grows with the name: light text off it stands on the
     // light map and cannot be read.
-    const Size name = _levelNames[i]->getContentSize();
-    _levelNameBacks[i]->setContentSize(Size(name.width + 2 * kLevelNamePadding, name.height + kLevelNamePadding));
-    _levelNameBacks[i]->setPosition(at);
-    _levelNames[i]->setPosition(at - Vec2(0, kLevelNamePadding / 2));
-    _levelFlags[i]->setPosition(at);
-    _levelStars[i]->setPosition(at);
-    _levelStars[i]->setSpriteFrame(
+    const Size name = _journey.levelNames[i]->getContentSize();
+    _journey.levelNameBacks[i]->setContentSize(
+        Size(name.width + 2 * kLevelNamePadding, name.height + kLevelNamePadding));
+    _journey.levelNameBacks[i]->setPosition(at);
+    _journey.levelNames[i]->setPosition(at - Vec2(0, kLevelNamePadding / 2));
+    _journey.levelFlags[i]->setPosition(at);
+    _journey.levelStars[i]->setPosition(at);
+    _journey.levelStars[i]->setSpriteFrame(
         getFrameName(institute::starFrame(_forbiddenMode ? level.difficultyFM : level.difficulty)));
     const bool enabled = institute::isFlagEnabled(finished, i, _model.levelsPassed());
-    _levelFlags[i]->setEnabled(enabled);
-    _levelFlags[i]->setBright(enabled);
+    _journey.levelFlags[i]->setEnabled(enabled);
+    _journey.levelFlags[i]->setBright(enabled);
 }
 
 void InstitutePanel::fadeInJourneyView()

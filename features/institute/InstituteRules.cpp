@@ -1,6 +1,7 @@
 #include "features/institute/InstituteRules.h"
 
 #include "common/UserLevel.h"
+#include "features/institute/InstituteCatalogue.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,11 +12,11 @@ namespace institute {
 bool journeyReplyFits(uint16_t sub, uint16_t size)
 {
     switch (sub) {
-    case 500: return size == sizeof(tagJourneyInfo);
-    case 510: return size == sizeof(tagJourneyProgress);
-    case 511: return size == sizeof(tagLevelOpened);
-    case 512: return size == sizeof(tagLevelResult);
-    case 513: return size == sizeof(tagAttemptsAdded);
+    case JourneySub::Info: return size == sizeof(tagJourneyInfo);
+    case JourneySub::Progress: return size == sizeof(tagJourneyProgress);
+    case JourneySub::OpenLevel: return size == sizeof(tagLevelOpened);
+    case JourneySub::LevelResult: return size == sizeof(tagLevelResult);
+    case JourneySub::AddAttempts: return size == sizeof(tagAttemptsAdded);
     default: return false;
     }
 }
@@ -23,22 +24,22 @@ bool journeyReplyFits(uint16_t sub, uint16_t size)
 bool sectReplyFits(uint16_t sub, uint16_t size)
 {
     switch (sub) {
-    case 100: return size == sizeof(tagSectStatus);
-    case 101: return size == sizeof(tagSectInfo);
-    case 102: return size == 8;
-    case 103:
-    case 105: return true;
-    case 104: return size % sizeof(tagInstituteCandidateItem) == 0;
-    case 106: return size == 8;
-    case 109: return size == 3;
-    case 110: return size % sizeof(tagInstituteGameItem) == 0;
-    case 111: return size % 2 == 0;
-    case 112: return size == sizeof(tagProposalStatus);
-    case 113: return size == 4;
-    case 114: return size == sizeof(tagVariationSummary);
-    case 115:
-    case 118: return size == sizeof(tagInstituteReward);
-    case 141: return size >= 4;
+    case SectSub::Status: return size == sizeof(tagSectStatus);
+    case SectSub::Info: return size == sizeof(tagSectInfo);
+    case SectSub::Join: return size == 8;
+    case SectSub::Quit:
+    case SectSub::Candidacy: return true;
+    case SectSub::Election: return size % sizeof(tagInstituteCandidateItem) == 0;
+    case SectSub::Vote: return size == 8;
+    case SectSub::GameCountdown: return size == 3;
+    case SectSub::GameList: return size % sizeof(tagInstituteGameItem) == 0;
+    case SectSub::GameMoves: return size % 2 == 0;
+    case SectSub::ProposalStatus: return size == sizeof(tagProposalStatus);
+    case SectSub::MyProposal: return size == 4;
+    case SectSub::Variations: return size == sizeof(tagVariationSummary);
+    case SectSub::Proposal:
+    case SectSub::ClaimReward: return size == sizeof(tagInstituteReward);
+    case SectSub::Failure: return size >= 4;
     default: return false;
     }
 }

@@ -34,16 +34,8 @@ void VariationListControl::addItem(const tagVariationInfo& info)
     std::memcpy(static_cast<void*>(copy), &info, sizeof info);
     const float middle = kRowHeight / 2;
 
-    auto* row = Layout::create();
-    row->setContentSize(Size(kRowWidth, kRowHeight));
-    const char* picture = "scale9_button6.png";
-    if (getItemCount() > 0) picture = rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
-    Button* background = createButton(picture, "scale9_button_deep.png", "");
-    background->setScale9Enabled(true);
-    background->setContentSize(Size(kRowWidth, kRowHeight));
-    background->setName("Button");
-    background->setPosition(Vec2(kRowWidth / 2, middle));
-    row->addChild(background);
+    Layout* row =
+        createRow(Size(kRowWidth, kRowHeight), getItemCount() > 0 ? stripeBackground() : "scale9_button6.png");
 
     Label* point = nullptr;
     const std::string text = institute::pointText(copy->x, copy->y);

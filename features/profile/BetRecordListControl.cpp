@@ -36,35 +36,6 @@ Label* betRecordNumber(const std::string& text)
 
 } // namespace
 
-BetRecordRow BetRecordRow::of(const tagGameBetRecordItem& record, float rowHeight)
-{
-    BetRecordRow row;
-    row.leftName = fieldText(record, offsetof(tagGameBetRecordItem, leftName), 23);
-    row.rightName = fieldText(record, offsetof(tagGameBetRecordItem, rightName), 23);
-    row.thirdText = fieldText(record, offsetof(tagGameBetRecordItem, thirdText), 23);
-    const uint8_t option = record.option;
-    const uint8_t result = record.result;
-    static const char* const kResults[4] = {"game_result_win.png", "game_result_lose.png", "game_result_draw.png",
-                                            "bet_result_cancel.png"};
-    row.resultPicture = result < 4 ? kResults[result] : "game_result_none.png";
-    if (result <= 2)
-        row.markerPicture = option == result ? "bet_record_list_success.png" : "bet_record_list_failure.png";
-    else
-        row.markerPicture = "bet_record_list_cancel.png";
-    // Under the left name, the right name or the result picture.
-    static const float kColumns[3] = {125, 425, 275};
-    if (option <= 2) {
-        row.markerX = kColumns[option];
-        row.markerY = 0.35f * rowHeight;
-        row.stakeX = kColumns[option] + 5;
-        row.stakeY = 0.2f * rowHeight;
-    }
-    row.stake = record.stake;
-    row.gain = int32_t(uint32_t(record.payout) - uint32_t(record.stake));
-    row.gainIsLoss = row.gain < 0;
-    return row;
-}
-
 void BetRecordListControl::addItem(const tagGameBetRecordItem& record)
 {
     tagGameBetRecordItem* copy = newItem();
@@ -73,14 +44,7 @@ void BetRecordListControl::addItem(const tagGameBetRecordItem& record)
     const BetRecordRow content = BetRecordRow::of(*copy, kRowHeight);
     const float middle = kRowHeight / 2;
 
-    auto* row = Layout::create();
-    row->setContentSize(Size(kRowWidth, kRowHeight));
-    Button* background = createButton("scale9_button1.png", "scale9_button_deep.png", "");
-    background->setScale9Enabled(true);
-    background->setContentSize(Size(kRowWidth, kRowHeight));
-    background->setName("Button");
-    background->setPosition(Vec2(kRowWidth / 2, middle));
-    row->addChild(background);
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), "scale9_button1.png");
 
     Sprite* board = createFrameSprite("bet_record_list_bg.png");
     board->setPosition(Vec2(270, middle));

@@ -56,35 +56,18 @@ void GameSettingPanel::show(bool visible)
 void GameSettingPanel::initUI()
 {
     setPanelSize(Size(kWidth, kHeight));
-    installPopupPanelHandlers();
-    const float left = panelLeft(), right = panelRight(), top = panelTop(), bottom = panelBottom();
+    const float left = panelLeft(), bottom = panelBottom();
 
-    auto* background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(Size(kWidth, kHeight));
-    background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background, 0);
-    Sprite* decoration = createFrameSprite("panel_decorate2.png");
-    decoration->setAnchorPoint(Vec2(0.5f, 1));
-    decoration->setPosition(Vec2(right - 42, top - 80));
-    addChild(decoration, 5);
-    Sprite* titleBacking = createFrameSprite("title_bg2.png");
-    titleBacking->setPosition(Vec2(designCenterX, top - 42));
-    addChild(titleBacking, 4);
-    Label* title = createWidgetLabel("游戏设置", 26);
-    title->setTextColor(kSettingTitleColour);
-    // Brown on our orange ribbon needs a light rim to be read.
-    title->enableOutline(Color4B(255, 244, 220, 255), 2);
-    title->setPosition(Vec2(designCenterX, top - 45));
-    addChild(title, 5);
+    PanelChrome chrome = smallPanelChrome("游戏设置", kSettingTitleColour);
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.closeZooms = false;
+    chrome.onClose = [this] { onButton(_closeButton, Widget::TouchEventType::ENDED); };
+    _closeButton = buildChrome(chrome).close;
+    _closeButton->setTag(kCloseTag);
 
     auto listen = [this](Button* button) {
         button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) { onButton(sender, type); });
     };
-    _closeButton = createFramedButton("panel_close.png");
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    _closeButton->setTag(kCloseTag);
-    listen(_closeButton);
-    addChild(_closeButton, 5);
 
     _optionsPage = Node::create();
     addChild(_optionsPage, 1);

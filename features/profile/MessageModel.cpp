@@ -7,16 +7,6 @@
 #include <cstring>
 #include <limits>
 
-bool UserDefaultReadStore::isMarked(uint32_t messageId)
-{
-    return cocos2d::UserDefault::getInstance()->getBoolForKey(keyFor(messageId).c_str(), false);
-}
-
-void UserDefaultReadStore::mark(uint32_t messageId)
-{
-    cocos2d::UserDefault::getInstance()->setBoolForKey(keyFor(messageId).c_str(), true);
-}
-
 namespace MessageRules {
 
 uint32_t addSaturating(uint32_t a, uint32_t b)

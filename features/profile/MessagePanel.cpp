@@ -14,6 +14,7 @@
 #include "engine/ui/UIButton.h"
 #include "features/profile/BetRecordListControl.h"
 #include "features/profile/MessageListControl.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
@@ -31,7 +32,6 @@ namespace {
 const Color4B kMailText(108, 49, 10, 255);
 const Color4B kMailTitle(118, 74, 44, 255);
 constexpr unsigned kMessageAtlas = 14;
-constexpr uint16_t kMailMain = 7;
 
 ui::Button* mailButton(const std::string& frame, const std::string& title, float fontSize)
 {
@@ -59,27 +59,14 @@ void MessagePanel::initUI()
 {
     ResourceManager::getInstance()->loadAtlas(kMessageAtlas);
     setPanelSize(Size(960, 640));
-    installPopupPanelHandlers();
     const float left = panelLeft(), right = panelRight(), top = panelTop(), bottom = panelBottom();
 
-    addChild(mailBox("scale9_panel_bg1.png", getPanelSize(), Vec2(designCenterX, designCenterY), Vec2(0.5f, 0.5f)));
-    Sprite* titleBacking = createFrameSprite("title_bg2.png");
-    titleBacking->setPosition(Vec2(designCenterX, top - 40));
-    addChild(titleBacking, 4);
-    _title = createWidgetLabel("消息", 30);
-    _title->setTextColor(kMailTitle);
-    // Brown on our orange ribbon needs a light rim to be read.
-    _title->enableOutline(Color4B(255, 244, 220, 255), 2);
-    _title->setPosition(Vec2(designCenterX, top - 43));
-    addChild(_title, 5);
-
-    ui::Button* close = createButton("panel_close.png", "panel_close.png", "panel_close.png");
-    close->setPressedActionEnabled(true);
-    close->setPosition(Vec2(right - 50, top - 55));
-    close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) show(false);
-    });
-    addChild(close, 5);
+    PanelChrome chrome;
+    chrome.title = "消息";
+    chrome.titleColour = kMailTitle;
+    chrome.ribbon = TitleRibbon::Narrow;
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    _title = buildChrome(chrome).title;
 
     const auto tab = [&](const std::string& title, float y, bool mail) {
         ui::Button* button = createButton("tag1_normal.png", "tag1_selected.png", "tag1_selected.png");
@@ -246,7 +233,7 @@ void MessagePanel::queryMessages()
     _model.loading = true;
     scheduleOnce([this](float) { onQueryTimer(); }, 1.0f, "MessageListQuery");
     refreshEmptyState();
-    sendOwnIdRequest(kMailMain, 110);
+    sendOwnIdRequest(profilemain::kMail, MailSub::List);
 }
 
 void MessagePanel::openMailTab()
@@ -265,7 +252,7 @@ void MessagePanel::openStakesTab()
     _model.loading = true;
     scheduleOnce([this](float) { onQueryTimer(); }, 1.0f, "BetRecordQuery");
     refreshEmptyState();
-    sendOwnIdRequest(15, 100);
+    sendOwnIdRequest(profilemain::kBetRecords, BetRecordSub::List);
 }
 
 void MessagePanel::onQueryTimer()
@@ -311,11 +298,11 @@ bool MessagePanel::onMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     if (size != 0 && !data) return false;
     switch (sub) {
-    case 110: return onList(data, size);
-    case 111: return onContent(data, size);
-    case 112: toast(u"发送成功！", toastHost ? toastHost : this); return true;
-    case 113: return onClaimResult(data, size);
-    case 115: return onFailure(data, size);
+    case MailSub::List: return onList(data, size);
+    case MailSub::Content: return onContent(data, size);
+    case MailSub::Send: toast(u"发送成功！", toastHost ? toastHost : this); return true;
+    case MailSub::Claim: return onClaimResult(data, size);
+    case MailSub::Failure: return onFailure(data, size);
     default: return true;
     }
 }
@@ -414,7 +401,7 @@ bool MessagePanel::onFailure(const uint8_t* data, uint16_t size)
 
 bool MessagePanel::onBetRecords(uint16_t sub, const uint8_t* data, uint16_t size)
 {
-    if (sub != 100) return true;
+    if (sub != BetRecordSub::List) return true;
     const size_t before = _model.betRecordCount();
     if (!_model.takeBetRecords(data, size)) return false;
     if (size == 0) return true;
@@ -441,7 +428,7 @@ void MessagePanel::openRow(int row)
     const tagMessageListItem* item = _list->getItem(row);
     if (!item) return;
     const uint32_t id = item->messageId;
-    sendRequest(kMailMain, 111, &id, sizeof id);
+    sendRequest(profilemain::kMail, MailSub::Content, &id, sizeof id);
 }
 
 void MessagePanel::answerSelected()
@@ -467,7 +454,7 @@ void MessagePanel::sendReply(uint32_t recipientId, const std::u16string& text)
     if (!signedIn) return;
     const uint32_t ownId = *signedIn;
     const tagMessageSendRequest request = MessageRules::replyRequest(recipientId, ownId, text);
-    sendRequest(kMailMain, 112, &request, sizeof request);
+    sendRequest(profilemain::kMail, MailSub::Send, &request, sizeof request);
 }
 
 void MessagePanel::claimSelected()
@@ -480,7 +467,7 @@ void MessagePanel::claimSelected()
     if (!signedIn) return;
     request.userId = *signedIn;
     _model.claimSent(item->messageId);
-    sendRequest(kMailMain, 113, &request, sizeof request);
+    sendRequest(profilemain::kMail, MailSub::Claim, &request, sizeof request);
 }
 
 void MessagePanel::toast(const std::u16string& text, Node* host)

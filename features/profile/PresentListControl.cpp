@@ -30,18 +30,7 @@ void PresentListControl::addItem(const tagUserPresentItem& record)
     const bool anonymous = copy->propertyId == AnonymousPresentId;
     const float middle = kRowHeight / 2;
 
-    auto* row = Layout::create();
-    row->setContentSize(Size(kRowWidth, kRowHeight));
-    std::string background = "scale9_button3.png";
-    if (!anonymous) background = rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
-    auto* button =
-        Button::create(ResourceManager::getFrameName(background),
-                       ResourceManager::getFrameName("scale9_button_deep.png"), "", Widget::TextureResType::PLIST);
-    button->setScale9Enabled(true);
-    button->setContentSize(Size(kRowWidth, kRowHeight));
-    button->setName("Button");
-    button->setPosition(Vec2(kRowWidth / 2, middle));
-    row->addChild(button);
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), anonymous ? "scale9_button3.png" : stripeBackground());
 
     auto listen = [this](Ref* sender, Widget::TouchEventType type) { onRowButton(sender, type); };
     Button* picture = createFramedButton(ItemManager::getPropertyImageName(copy->propertyId));

@@ -22,17 +22,7 @@ void TitleListControl::addItem(const tagTitleInfo& title)
     auto copy = std::unique_ptr<tagTitleInfo>(new (std::nothrow) tagTitleInfo(title));
     if (!copy) return;
     const float middle = kRowHeight / 2;
-    auto* row = Layout::create();
-    row->setContentSize(Size(kRowWidth, kRowHeight));
-    const std::string background = rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
-    auto* button =
-        Button::create(ResourceManager::getFrameName(background),
-                       ResourceManager::getFrameName("scale9_button_deep.png"), "", Widget::TextureResType::PLIST);
-    button->setScale9Enabled(true);
-    button->setContentSize(Size(kRowWidth, kRowHeight));
-    button->setName("Button");
-    button->setPosition(Vec2(kRowWidth / 2, middle));
-    row->addChild(button);
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
 
     Sprite* picture = createFrameSprite(ItemManager::getItemImageName(titleItemId(copy->kind, copy->id)));
     Node* shown = picture;

@@ -16,9 +16,11 @@
 #include "engine/2d/actions/Actions.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
+#include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
 #include "features/profile/PresentListControl.h"
 #include "features/profile/ProfileAvatar.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "features/profile/ProfileRules.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
@@ -92,29 +94,29 @@ void setShown(Node* node, bool shown)
 UserInfoPanel::UserInfoPanel()
 {
     ResourceManager::getInstance()->addCustomFaceObserver(this);
+    _requests.setSender([this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
+        return sendRequest(mainCommand, subCommand, payload, size);
+    });
+    _requests.setBusyNotice([this](const std::u16string& text) { showToast(text); });
 }
 
 UserInfoPanel::~UserInfoPanel()
 {
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
-    _pending.clear();
+    _requests.pending().clear();
     // User items outlive the panel; they must not ask a freed one.
-    if (_friendList) CClientUserItem::setRelationLookup(nullptr);
-    for (Ref* list : {static_cast<Ref*>(_friendList), static_cast<Ref*>(_requestList), static_cast<Ref*>(_blackList),
-                      static_cast<Ref*>(_presentList)})
+    if (_widgets.friendList) CClientUserItem::setRelationLookup(nullptr);
+    for (Ref* list : {static_cast<Ref*>(_widgets.friendList), static_cast<Ref*>(_widgets.requestList),
+                      static_cast<Ref*>(_widgets.blackList), static_cast<Ref*>(_widgets.presentList)})
         if (list) list->release();
 }
 
 bool UserInfoPanel::init()
 {
     if (!DelayInitLayer::init()) return false;
-    _clock = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    _requests.setClock(
+        [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); });
     return true;
-}
-
-double UserInfoPanel::now() const
-{
-    return _clock ? _clock() : 0;
 }
 
 void UserInfoPanel::onEnter()
@@ -139,7 +141,7 @@ void UserInfoPanel::onExit()
 
 void UserInfoPanel::onTimer(float)
 {
-    _pending.expire(now());
+    _requests.pending().expire(_requests.now());
     // Avatar and settings.
     sendPendingAvatar();
 }
@@ -158,7 +160,7 @@ void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 void UserInfoPanel::show(bool visible)
 {
     // Avatar and settings.
-    if (!visible && _avatarChooser) _avatarChooser->setVisible(false);
+    if (!visible && _widgets.avatarChooser) _widgets.avatarChooser->setVisible(false);
     DelayInitLayer::show(visible);
     // Until a profile reply arrives the panel shows the player as the logon
     // described him; another player's profile is gone once the panel closes,
@@ -180,48 +182,55 @@ void UserInfoPanel::selectInformationTab()
 
 void UserInfoPanel::initUI()
 {
-    // The lists exist from now on, so the user items may ask them.
-    _friendList = RelationshipListControl::create();
-    _requestList = RelationshipListControl::create();
-    _blackList = RelationshipListControl::create();
-    _presentList = PresentListControl::create();
-    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) {
-        list->retain();
-        list->setController(this);
-        list->setContentSize(Size(900, 440));
-    }
-    _presentList->retain();
-    _presentList->setController(this);
-    _presentList->setContentSize(Size(500, 390));
-    CClientUserItem::setRelationLookup(this);
+    createRelationLists();
 
     setPanelSize(Size(1280, 720));
-    installPopupPanelHandlers();
     const float left = panelLeft();
     const float right = panelRight();
     const float top = panelTop();
 
-    auto* background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(Size(1280, 720));
-    background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background, 0);
-    Sprite* titleBar = createFrameSprite("title_bg1.png");
-    titleBar->setPosition(Vec2(designCenterX, top - 40));
-    addChild(titleBar, 4);
-    _title = createWidgetLabel("玩家信息", 30);
-    _title->setTextColor(kTitleColour);
-    _title->setPosition(Vec2(designCenterX, top - 43));
-    addChild(_title, 5);
-    Button* close = frameButton("panel_close.png");
-    close->setPosition(Vec2(right - 50, top - 55));
-    close->setPressedActionEnabled(true);
-    close->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED) return;
+    PanelChrome chrome;
+    chrome.title = "玩家信息";
+    chrome.titleColour = kTitleColour;
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.onClose = [this] {
         playSoundEffect(kButtonSound);
         show(false);
-    });
-    addChild(close, 5);
+    };
+    _title = buildChrome(chrome).title;
 
+    buildTabs(right, top);
+    buildInfoPortrait(left);
+    buildInfoValues();
+    buildInfoButtons();
+    buildPopups(left, panelBottom());
+    buildTitlesPage();
+    buildFriendsPage();
+    selectInformationTab();
+    refreshUserInfo();
+}
+
+void UserInfoPanel::createRelationLists()
+{
+    // The lists exist from now on, so the user items may ask them.
+    _widgets.friendList = RelationshipListControl::create();
+    _widgets.requestList = RelationshipListControl::create();
+    _widgets.blackList = RelationshipListControl::create();
+    _widgets.presentList = PresentListControl::create();
+    for (RelationshipListControl* list : {_widgets.friendList, _widgets.requestList, _widgets.blackList}) {
+        list->retain();
+        list->setController(this);
+        list->setContentSize(Size(900, 440));
+    }
+    _widgets.presentList->retain();
+    _widgets.presentList->setController(this);
+    _widgets.presentList->setContentSize(Size(500, 390));
+    CClientUserItem::setRelationLookup(this);
+}
+
+// The three tabs on the right edge and their rope.
+void UserInfoPanel::buildTabs(float right, float top)
+{
     auto tab = [&](const char* text, float y) {
         Button* button = frameButton("tag1_normal.png", "tag1_selected.png");
         button->setTitleText(text);
@@ -255,60 +264,63 @@ void UserInfoPanel::initUI()
     rope->setAnchorPoint(Vec2(0.5f, 1));
     rope->setPosition(Vec2(right - 44, top - 80));
     addChild(rope, 2);
+}
 
+void UserInfoPanel::buildInfoPortrait(float left)
+{
     // The information page, laid out from the panel's lower-left corner.
-    _infoPage = Node::create();
-    _infoPage->setPosition(Vec2(left, panelBottom()));
-    addChild(_infoPage, 1);
+    _widgets.infoPage = Node::create();
+    _widgets.infoPage->setPosition(Vec2(left, panelBottom()));
+    addChild(_widgets.infoPage, 1);
     Sprite* split = createFrameSprite("panel_split.png");
     split->setAnchorPoint(Vec2(0, 0));
     split->setPosition(Vec2(460, 27));
     split->setName("Split");
-    _infoPage->addChild(split);
+    _widgets.infoPage->addChild(split);
     auto* signatureBox = createFrameScale9("scale9_text_bg1.png");
     signatureBox->setContentSize(Size(660, 60));
     signatureBox->setColor(Color3B(211, 178, 135));
     signatureBox->setPosition(Vec2(835, 160));
-    _infoPage->addChild(signatureBox);
+    _widgets.infoPage->addChild(signatureBox);
     for (float y = 580; y >= 280; y -= 60) {
         for (float x : {700.f, 1050.f}) {
             auto* box = createFrameScale9("scale9_bg3.png");
             box->setContentSize(Size(230, 40));
             box->setPosition(Vec2(x, y));
-            _infoPage->addChild(box);
+            _widgets.infoPage->addChild(box);
         }
     }
     Sprite* plate = createFrameSprite("text_bg1.png");
     plate->setPosition(Vec2(245, 580));
-    _infoPage->addChild(plate);
+    _widgets.infoPage->addChild(plate);
     _nickname = createWidgetLabel("", 30);
     _nickname->setTextColor(kTitleColour);
     _nickname->setPosition(Vec2(245, 580));
-    _infoPage->addChild(_nickname, 1);
+    _widgets.infoPage->addChild(_nickname, 1);
     Sprite* halo = createFrameSprite("panel_bg5.png");
     halo->setScale(2.2f);
     halo->setOpacity(128);
     halo->setPosition(Vec2(245, 400));
-    _infoPage->addChild(halo);
+    _widgets.infoPage->addChild(halo);
     _avatar = createFrameSprite("avatar_none.png");
     _avatar->setPosition(Vec2(245, 400));
-    _infoPage->addChild(_avatar, 1);
+    _widgets.infoPage->addChild(_avatar, 1);
     _renamePencil = frameButton("pencil.png");
     _renamePencil->setPosition(Vec2(420, 580));
-    _infoPage->addChild(_renamePencil, 1);
+    _widgets.infoPage->addChild(_renamePencil, 1);
     // 20-point text on the light panel: the darker brown keeps it legible.
     _idLabel = createWidgetLabel("", 20);
     _idLabel->setTextColor(kValueColour);
     _idLabel->setPosition(Vec2(245, 530));
-    _infoPage->addChild(_idLabel, 1);
+    _widgets.infoPage->addChild(_idLabel, 1);
     Sprite* levelPicture = createFrameSprite("user_level.png");
     levelPicture->setPosition(Vec2(90, 230));
-    _infoPage->addChild(levelPicture, 1);
+    _widgets.infoPage->addChild(levelPicture, 1);
     _levelLabel = Label::createWithBMFont("num.fnt", "1");
     if (!_levelLabel) _levelLabel = createWidgetLabel("1", 24);
     _levelLabel->setColor(Color3B(255, 255, 0));
     _levelLabel->setPosition(Vec2(90, 227));
-    _infoPage->addChild(_levelLabel, 2);
+    _widgets.infoPage->addChild(_levelLabel, 2);
     _progressBar = Slider::create();
     _progressBar->loadBarTexture(ResourceManager::getFrameName("progress_bar_bg.png"), Widget::TextureResType::PLIST);
     _progressBar->loadProgressBarTexture(ResourceManager::getFrameName("progress_bar_green.png"),
@@ -317,28 +329,32 @@ void UserInfoPanel::initUI()
     _progressBar->setContentSize(Size(200, 32));
     _progressBar->setTouchEnabled(false);
     _progressBar->setPosition(Vec2(245, 230));
-    _infoPage->addChild(_progressBar, 1);
+    _widgets.infoPage->addChild(_progressBar, 1);
     _progressLabel = createWidgetLabel("", 20);
     _progressLabel->setPosition(Vec2(245, 230));
-    _infoPage->addChild(_progressLabel, 2);
+    _widgets.infoPage->addChild(_progressLabel, 2);
     Label* titleHead = createWidgetLabel("称号", 20);
     titleHead->setTextColor(kValueColour);
     titleHead->setPosition(Vec2(90, 140));
-    _infoPage->addChild(titleHead, 1);
+    _widgets.infoPage->addChild(titleHead, 1);
     _titleBox = frameButton("text_bg2.png");
     _titleBox->setScale(1.75f);
     _titleBox->setZoomScale(-0.05f);
     _titleBox->setPosition(Vec2(245, 140));
-    _infoPage->addChild(_titleBox, 1);
-    _infoWornTitle = Node::create();
-    _infoWornTitle->setPosition(Vec2(245, 140));
-    _infoPage->addChild(_infoWornTitle, 2);
+    _widgets.infoPage->addChild(_titleBox, 1);
+    _widgets.infoWornTitle = Node::create();
+    _widgets.infoWornTitle->setPosition(Vec2(245, 140));
+    _widgets.infoPage->addChild(_widgets.infoWornTitle, 2);
     _infoWornText = createWidgetLabel("", 24);
     // Light on the dark title plate, where the page's brown would not read.
     _infoWornText->setTextColor(Color4B(255, 236, 200, 255));
     _infoWornText->setPosition(Vec2(245, 140));
-    _infoPage->addChild(_infoWornText, 2);
+    _widgets.infoPage->addChild(_infoWornText, 2);
+}
 
+// The counter rows, the signature and the two buying buttons.
+void UserInfoPanel::buildInfoValues()
+{
     const struct {
         const char* left;
         const char* right;
@@ -351,57 +367,55 @@ void UserInfoPanel::initUI()
         {"竞   猜", "收   益", 340, kGuess, kIncome},     {"银   两", "元   宝", 280, kSilver, kGold},
     };
     for (const auto& row : rows) {
-        rowTitle(_infoPage, row.left, 500, row.y);
-        rowTitle(_infoPage, row.right, 850, row.y);
-        if (row.leftValue >= 0) _values[row.leftValue] = valueLabel(_infoPage, 600, row.y);
-        _values[row.rightValue] = valueLabel(_infoPage, 950, row.y);
+        rowTitle(_widgets.infoPage, row.left, 500, row.y);
+        rowTitle(_widgets.infoPage, row.right, 850, row.y);
+        if (row.leftValue >= 0) _values[row.leftValue] = valueLabel(_widgets.infoPage, 600, row.y);
+        _values[row.rightValue] = valueLabel(_widgets.infoPage, 950, row.y);
     }
-    rowTitle(_infoPage, "签   名", 500, 220);
+    rowTitle(_widgets.infoPage, "签   名", 500, 220);
     _signaturePencil = frameButton("pencil.png");
     _signaturePencil->setPosition(Vec2(600, 220));
-    _infoPage->addChild(_signaturePencil, 1);
+    _widgets.infoPage->addChild(_signaturePencil, 1);
     _signature = createWidgetLabel("", 20);
     _signature->setTextColor(kValueColour);
     _signature->setPosition(Vec2(835, 160));
-    _infoPage->addChild(_signature, 1);
+    _widgets.infoPage->addChild(_signature, 1);
     _silverPlus = frameButton("button_add.png");
     _silverPlus->setPosition(Vec2(795, 280));
-    _infoPage->addChild(_silverPlus, 1);
+    _widgets.infoPage->addChild(_silverPlus, 1);
     _goldPlus = frameButton("button_add.png");
     _goldPlus->setPosition(Vec2(1145, 280));
-    _infoPage->addChild(_goldPlus, 1);
+    _widgets.infoPage->addChild(_goldPlus, 1);
+}
 
+// The button row under the information page; one handler for them all.
+void UserInfoPanel::buildInfoButtons()
+{
     _recordsButton = frameButton("user_panel_manual.png");
     _recordsButton->setPosition(Vec2(735, 80));
-    _infoPage->addChild(_recordsButton, 1);
+    _widgets.infoPage->addChild(_recordsButton, 1);
     _presentsButton = frameButton("user_panel_present.png");
     _presentsButton->setPosition(Vec2(835, 80));
-    _infoPage->addChild(_presentsButton, 1);
+    _widgets.infoPage->addChild(_presentsButton, 1);
     _presentsBadge = badge(_presentsButton, Vec2(90, 90));
     _accountsButton = frameButton("user_panel_accounts.png");
     _accountsButton->setPosition(Vec2(935, 80));
-    _infoPage->addChild(_accountsButton, 1);
+    _widgets.infoPage->addChild(_accountsButton, 1);
     _accountsBadge = badge(_accountsButton, Vec2(90, 90));
     _addFriendButton = frameButton("user_panel_friend.png");
     _addFriendButton->setPosition(Vec2(935, 80));
-    _infoPage->addChild(_addFriendButton, 1);
+    _widgets.infoPage->addChild(_addFriendButton, 1);
     _messageButton = frameButton("user_panel_message.png");
     _messageButton->setPosition(Vec2(935, 80));
-    _infoPage->addChild(_messageButton, 1);
+    _widgets.infoPage->addChild(_messageButton, 1);
     _uploadButton = frameButton("pencil.png");
     _uploadButton->setVisible(false);
-    _infoPage->addChild(_uploadButton, 1);
+    _widgets.infoPage->addChild(_uploadButton, 1);
     for (Button* button : {_titleBox, _recordsButton, _presentsButton, _accountsButton, _addFriendButton,
                            _messageButton, _renamePencil, _signaturePencil, _silverPlus, _goldPlus}) {
         button->addTouchEventListener(
             [this](Ref* sender, Widget::TouchEventType type) { onButton(sender, int(type)); });
     }
-
-    buildPopups(left, panelBottom());
-    buildTitlesPage();
-    buildFriendsPage();
-    selectInformationTab();
-    refreshUserInfo();
 }
 
 void UserInfoPanel::setUserData(bool self, const tagUserData* record)
@@ -435,7 +449,7 @@ void UserInfoPanel::setUserData(bool self, const tagUserData* record)
 
 void UserInfoPanel::refreshUserInfo()
 {
-    if (!isBuilt() || !_infoPage) return;
+    if (!isBuilt() || !_widgets.infoPage) return;
     const bool own = _showsSelf;
     const ProfileButtons buttons =
         profileButtons(own, isFriend(_shown.userId) && !own, isBlacklisted(_shown.userId) && !own);
@@ -446,7 +460,7 @@ void UserInfoPanel::refreshUserInfo()
     setShown(_addFriendButton, buttons.addFriend);
     setShown(_messageButton, buttons.message);
     if (own) {
-        setFriendNoticeFlag(_requestList && _requestList->getItemCount() > 0);
+        setFriendNoticeFlag(_widgets.requestList && _widgets.requestList->getItemCount() > 0);
     } else {
         setPresentNoticeFlag(false);
         setFriendNoticeFlag(false);
@@ -459,7 +473,7 @@ void UserInfoPanel::refreshUserInfo()
     _avatarFrame = frameButton(avatarFrameName(_shown.memberLevel));
     _avatarFrame->setZoomScale(0.05f);
     _avatarFrame->setPosition(Vec2(245, 400));
-    _infoPage->addChild(_avatarFrame, 2);
+    _widgets.infoPage->addChild(_avatarFrame, 2);
     // Avatar and settings.
     _avatarFrame->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
         if (type == Widget::TouchEventType::ENDED) showAvatarChooser();
@@ -477,14 +491,14 @@ void UserInfoPanel::refreshUserInfo()
             _memberDaysLabel = createWidgetLabel("", 20);
             _memberDaysLabel->setTextColor(kValueColour);
             _memberDaysLabel->setPosition(Vec2(350, 300));
-            _infoPage->addChild(_memberDaysLabel, 1);
+            _widgets.infoPage->addChild(_memberDaysLabel, 1);
         }
         _memberDaysLabel->setString(own ? "剩余" + std::to_string(_memberDays) + "天" : "");
         const std::string flag = "vip_flag_" + std::to_string(_shown.memberLevel > 3 ? 3 : _shown.memberLevel) + ".png";
         if (!_memberFlag) {
             _memberFlag = createFrameSprite(flag);
             _memberFlag->setPosition(Vec2(245, 300));
-            _infoPage->addChild(_memberFlag, 1);
+            _widgets.infoPage->addChild(_memberFlag, 1);
         }
         _memberFlag->setSpriteFrame(ResourceManager::getFrameName(flag));
         _memberFlag->setVisible(true);
@@ -503,7 +517,7 @@ void UserInfoPanel::refreshUserInfo()
         if (!_danPicture) {
             _danPicture = createFrameSprite(dan);
             _danPicture->setPosition(Vec2(630, 580));
-            _infoPage->addChild(_danPicture, 1);
+            _widgets.infoPage->addChild(_danPicture, 1);
         }
         _danPicture->setSpriteFrame(ResourceManager::getFrameName(dan));
     }
@@ -527,8 +541,8 @@ void UserInfoPanel::refreshUserInfo()
 void UserInfoPanel::updateAvatar(uint32_t userId, uint32_t unused, uint32_t version)
 {
     if (!isBuilt()) return;
-    _presentList->updateAvatar(userId, unused, version);
-    for (RelationshipListControl* list : {_friendList, _requestList, _blackList})
+    _widgets.presentList->updateAvatar(userId, unused, version);
+    for (RelationshipListControl* list : {_widgets.friendList, _widgets.requestList, _widgets.blackList})
         list->updateAvatar(userId, unused, version);
 }
 
@@ -552,17 +566,17 @@ void UserInfoPanel::setPresentNoticeFlag(bool shown)
 void UserInfoPanel::showPhoneBinding(bool bound)
 {
     setShown(_accountsBadge, !bound);
-    if (_accountsPopup && _accountsPopup->isVisible()) showAccountsPopup(true);
+    if (_widgets.accountsPopup && _widgets.accountsPopup->isVisible()) showAccountsPopup(true);
 }
 
 bool UserInfoPanel::isFriend(uint32_t userId) const
 {
-    return _friendList && _friendList->containsUser(userId);
+    return _widgets.friendList && _widgets.friendList->containsUser(userId);
 }
 
 bool UserInfoPanel::isBlacklisted(uint32_t userId) const
 {
-    return _blackList && _blackList->containsUser(userId);
+    return _widgets.blackList && _widgets.blackList->containsUser(userId);
 }
 
 void UserInfoPanel::showToast(const std::u16string& text)
@@ -589,7 +603,8 @@ void UserInfoPanel::reset()
 {
     if (!isBuilt()) return;
     selectInformationTab();
-    for (RelationshipListControl* list : {_friendList, _requestList, _blackList}) list->clearItems();
+    for (RelationshipListControl* list : {_widgets.friendList, _widgets.requestList, _widgets.blackList})
+        list->clearItems();
     _phoneText = u"未绑定手机号";
     _phoneHintText.clear();
 }
@@ -599,137 +614,38 @@ void UserInfoPanel::reset()
 void UserInfoPanel::requestFriends()
 {
     if (!isBuilt()) return;
-    _friendList->clearItems();
-    sendOwnIdRequest(17, 100);
+    _widgets.friendList->clearItems();
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::FriendList);
 }
 
 void UserInfoPanel::requestFriendRequests()
 {
     if (!isBuilt()) return;
-    _requestList->clearItems();
-    sendOwnIdRequest(17, 101);
+    _widgets.requestList->clearItems();
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::FriendRequestList);
 }
 
 void UserInfoPanel::requestBlacklist()
 {
     if (!isBuilt()) return;
-    _blackList->clearItems();
-    sendOwnIdRequest(17, 106);
+    _widgets.blackList->clearItems();
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::Blacklist);
 }
 
 void UserInfoPanel::requestPhoneBinding()
 {
-    sendOwnIdRequest(3, 430);
+    sendOwnIdRequest(profilemain::kUser, ProfileUserSub::PhoneBindingQuery);
 }
 
 void UserInfoPanel::requestPresentMark()
 {
-    sendOwnIdRequest(17, 109);
+    sendOwnIdRequest(profilemain::kRelation, RelationSub::PresentMark);
 }
 
 void UserInfoPanel::requestPresents()
 {
-    if (_presentList) _presentList->removeAllItems();
-    sendPair(110, _shown.userId);
-}
-
-void UserInfoPanel::requestFriendship(uint32_t userId)
-{
-    sendPair(102, userId);
-}
-
-void UserInfoPanel::sendMessageToShownUser(const std::u16string& text)
-{
-    MessageSendRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.senderId = *signedIn;
-    request.kind = 2;
-    request.receiverId = _shown.userId;
-    storeBoundedText(request.text, 100, text);
-    sendRequest(7, 112, &request, sizeof request);
-}
-
-void UserInfoPanel::sendPair(uint16_t sub, uint32_t otherId)
-{
-    RelationPairRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.ownId = *signedIn;
-    request.otherId = otherId;
-    sendRequest(17, sub, &request, sizeof request);
-}
-
-bool UserInfoPanel::beginOwnChange(PendingProfileChange::Operation operation, const std::u16string& text)
-{
-    _pending.expire(now());
-    if (_pending.begin(operation, text, now())) return true;
-    showToast(u"上一次修改尚未完成，请稍候！");
-    return false;
-}
-
-bool UserInfoPanel::changePassword(const std::u16string& newDigest, const std::u16string& oldDigest)
-{
-    PasswordChangeRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    request.ownId = *signedIn;
-    if (!beginOwnChange(PendingProfileChange::kPassword, newDigest)) return false;
-    storeBoundedText(request.newDigest, 33, newDigest);
-    storeBoundedText(request.oldDigest, 33, oldDigest);
-    sendRequest(3, 101, &request, sizeof request);
-    std::memset(&request, 0, sizeof request);
-    return true;
-}
-
-bool UserInfoPanel::changeSignature(const std::u16string& signature)
-{
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    const uint32_t own = *signedIn;
-    const std::u16string kept = signature.substr(0, 31);
-    if (!beginOwnChange(PendingProfileChange::kSignature, kept)) return false;
-    std::vector<uint8_t> body(4 + 2 * kept.size() + 2, 0);
-    std::memcpy(body.data(), &own, sizeof own);
-    std::memcpy(body.data() + 4, kept.data(), 2 * kept.size());
-    sendRequest(3, 102, body.data(), body.size());
-    return true;
-}
-
-bool UserInfoPanel::changeGameName(const std::u16string& name)
-{
-    GameNameChangeRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    request.ownId = *signedIn;
-    if (!beginOwnChange(PendingProfileChange::kGameName, name.substr(0, 10))) return false;
-    storeBoundedText(request.nickname, 11, name);
-    sendRequest(3, 304, &request, sizeof request);
-    return true;
-}
-
-bool UserInfoPanel::bindPhone(const std::u16string& phone, const std::u16string& loginDigest)
-{
-    PhoneBindRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return false;
-    request.ownId = *signedIn;
-    if (!beginOwnChange(PendingProfileChange::kPhone, u"")) return false;
-    storeBoundedText(request.phone, 12, phone);
-    storeBoundedText(request.loginDigest, 33, loginDigest);
-    sendRequest(3, 432, &request, sizeof request);
-    std::memset(&request, 0, sizeof request);
-    return true;
-}
-
-void UserInfoPanel::chooseStockFace(uint16_t faceId)
-{
-    StockFaceRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.ownId = *signedIn;
-    request.faceId = faceId;
-    sendRequest(3, 201, &request, sizeof request);
+    if (_widgets.presentList) _widgets.presentList->removeAllItems();
+    _requests.sendPair(RelationSub::PresentList, _shown.userId);
 }
 
 void UserInfoPanel::wearTitle(uint8_t titleId)
@@ -737,31 +653,21 @@ void UserInfoPanel::wearTitle(uint8_t titleId)
     sendWornTitle(titleId);
 }
 
-void UserInfoPanel::queryTitleDays(uint8_t titleId)
-{
-    TitleRequest request{};
-    const std::optional<uint32_t> signedIn = ownUserId();
-    if (!signedIn) return;
-    request.ownId = *signedIn;
-    request.titleId = titleId;
-    sendRequest(3, 351, &request, sizeof request);
-}
-
 // ---- the rows' buttons ----
 
 void UserInfoPanel::onShowUserInfo(uint32_t userId)
 {
-    sendRequest(3, 355, &userId, sizeof userId);
+    sendRequest(profilemain::kUser, ProfileUserSub::UserInfo, &userId, sizeof userId);
 }
 
 void UserInfoPanel::onAcceptFriend(uint32_t userId)
 {
-    sendPair(103, userId);
+    _requests.sendPair(RelationSub::AcceptFriend, userId);
 }
 
 void UserInfoPanel::onRefuseFriend(uint32_t userId)
 {
-    sendPair(104, userId);
+    _requests.sendPair(RelationSub::RefuseFriend, userId);
 }
 
 void UserInfoPanel::onRemoveFriend(uint32_t userId)
@@ -774,12 +680,12 @@ void UserInfoPanel::onRemoveFriend(uint32_t userId)
 
 void UserInfoPanel::onRemoveFriendConfirmed(uint32_t userId, int result)
 {
-    if (result == PopupLayer::kResultYes) sendPair(105, userId);
+    if (result == PopupLayer::kResultYes) _requests.sendPair(RelationSub::RemoveFriend, userId);
 }
 
 void UserInfoPanel::onRemoveBlacklist(uint32_t userId)
 {
-    sendPair(108, userId);
+    _requests.sendPair(RelationSub::RemoveBlacklist, userId);
 }
 
 void UserInfoPanel::onShowItem(uint32_t propertyId)

@@ -16,6 +16,7 @@
 #include "features/profile/IRelationshipListController.h"
 #include "features/profile/PendingProfileChange.h"
 #include "features/profile/ProfileRecords.h"
+#include "features/profile/ProfileRequests.h"
 #include "features/profile/TitleRules.h"
 #include "platform/IOpenFileChooser.h"
 #include "widgets/DelayInitLayer.h"
@@ -41,6 +42,27 @@ class PresentListControl;
 class TitleListControl;
 class PopupLayer;
 class AvatarChooser;
+
+// The profile's lists, pages and popups; null before the build. The lists
+// exist from the build on and answer the user items' relation questions.
+struct ProfileWidgets {
+    RelationshipListControl* friendList = nullptr;
+    RelationshipListControl* requestList = nullptr;
+    RelationshipListControl* blackList = nullptr;
+    PresentListControl* presentList = nullptr;
+    TitleListControl* obtainedTitles = nullptr;
+    TitleListControl* missingTitles = nullptr;
+    cocos2d::Node* infoPage = nullptr;
+    cocos2d::Node* titlesPage = nullptr;
+    cocos2d::Node* friendsPage = nullptr;
+    cocos2d::Node* presentsPopup = nullptr;
+    cocos2d::Node* accountsPopup = nullptr;
+    cocos2d::ui::Slider* friendsSlider = nullptr;
+    // The worn title on the information page and on the titles page.
+    cocos2d::Node* infoWornTitle = nullptr;
+    cocos2d::Node* pageWornTitle = nullptr;
+    AvatarChooser* avatarChooser = nullptr;
+};
 
 class UserInfoPanel : public DelayInitLayer,
                       public PlazaRequestSender,
@@ -88,7 +110,6 @@ public:
     void onAvatarPicked(const std::optional<std::string>& path);
     // One frame of the sender.
     void sendPendingAvatar();
-    AvatarChooser* getAvatarChooser() const { return _avatarChooser; }
     profile::PendingAvatarUpload& pendingAvatarUpload() { return _avatarUpload; }
     // The word filter the chains use; the resource manager's by default.
     std::function<bool(const std::u16string&)> textCleanCheck;
@@ -105,24 +126,15 @@ public:
     // The slider and the visible relation list follow each other.
     void onSliderEvent();
     void onListScroll();
-    cocos2d::ui::Slider* getFriendsSlider() const { return _friendsSlider; }
-    cocos2d::Node* getTitlesPage() const { return _titlesPage; }
-    cocos2d::Node* getFriendsPage() const { return _friendsPage; }
-    cocos2d::Node* getPresentsPopup() const { return _presentsPopup; }
-    cocos2d::Node* getAccountsPopup() const { return _accountsPopup; }
     void showPresentsPopup(bool shown);
     void showAccountsPopup(bool shown);
 
     // ---- titles ----
-    TitleListControl* getObtainedTitles() const { return _obtainedTitles; }
-    TitleListControl* getMissingTitles() const { return _missingTitles; }
     bool isTitlesBadgeShown() const;
     // The worn title as shown (0: none), its text and the titles page's hint.
     uint8_t getShownWornTitle() const { return _shownWornTitle; }
     const std::string& getWornTitleText() const { return _wornTitleText; }
     const std::string& getTitleHint() const { return _titleHint; }
-    cocos2d::Node* getInfoWornTitle() const { return _infoWornTitle; }
-    cocos2d::Node* getPageWornTitle() const { return _pageWornTitle; }
     // A row of the obtained list was chosen: on the own profile, the wear menu.
     void onTitleSelected(int row);
     // 1 wears the remembered title, 2 wears none.
@@ -179,38 +191,20 @@ public:
     void requestPresentMark();
     // Plaza main 17 sub 110: the presents the shown user received.
     void requestPresents();
-    // Plaza main 7 sub 112: a player's message (at most 99 characters) to the shown user.
-    void sendMessageToShownUser(const std::u16string& text);
-    // Plaza main 17 sub 102: ask that user to become a friend.
-    void requestFriendship(uint32_t userId);
 
-    // The own-profile changes. Each refuses with a toast while another
-    // waits; the server's 900 completes it. The password change keeps only
-    // the new digest until then.
-    bool changePassword(const std::u16string& newDigest, const std::u16string& oldDigest);
-    bool changeSignature(const std::u16string& signature);
-    bool changeGameName(const std::u16string& name);
-    bool bindPhone(const std::u16string& phone, const std::u16string& loginDigest);
-    // Starts a change another screen sends itself (the store's rename).
-    bool beginOwnChange(PendingProfileChange::Operation operation, const std::u16string& text);
-    void chooseStockFace(uint16_t faceId);
     void wearTitle(uint8_t titleId);
-    void queryTitleDays(uint8_t titleId);
+    // The requests and the own-profile change that waits for the server; a
+    // refused second change shows its toast here.
+    ProfileRequests& requests() { return _requests; }
+    const ProfileRequests& requests() const { return _requests; }
+    const ProfileWidgets& widgets() const { return _widgets; }
 
     void setFriendNoticeFlag(bool shown);
     void setPresentNoticeFlag(bool shown);
 
-    // Seconds of the program's clock; tests drive their own.
-    void setClock(std::function<double()> clock) { _clock = std::move(clock); }
-
     bool isShowingSelf() const { return _showsSelf; }
     const tagUserData& getShownUser() const { return _shown; }
     uint16_t getMemberDays() const { return _memberDays; }
-    const PendingProfileChange& getPendingChange() const { return _pending; }
-    RelationshipListControl* getFriendList() const { return _friendList; }
-    RelationshipListControl* getRequestList() const { return _requestList; }
-    RelationshipListControl* getBlackList() const { return _blackList; }
-    PresentListControl* getPresentList() const { return _presentList; }
     bool isFriendNoticeShown() const { return _friendNotice; }
     bool isPresentNoticeShown() const { return _presentNotice; }
     const std::u16string& getPhoneText() const { return _phoneText; }
@@ -218,7 +212,6 @@ public:
     // The feedback shown last: a toast or a message box's text.
     const std::u16string& getLastToast() const { return _lastToast; }
     const std::u16string& getLastMessage() const { return _lastMessage; }
-    cocos2d::Node* getInfoPage() const { return _infoPage; }
 
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
@@ -250,11 +243,16 @@ private:
     void appendRelations(RelationshipListControl* list, const uint8_t* data, uint16_t size);
     void updateFriendBadges();
     void refreshRoomUser(const tagUserRelationshipItem& item);
-    void sendPair(uint16_t sub, uint32_t otherId);
     void rememberPasswordDigest(const std::u16string& digest);
     void showToast(const std::u16string& text);
     void showMessage(const std::u16string& text);
     void selectInformationTab();
+    // initUI's parts below the frame.
+    void createRelationLists();
+    void buildTabs(float right, float top);
+    void buildInfoPortrait(float left);
+    void buildInfoValues();
+    void buildInfoButtons();
     void buildTitlesPage();
     void buildFriendsPage();
     void buildPopups(float left, float bottom);
@@ -267,25 +265,19 @@ private:
     void queuePopup(PopupLayer* popup);
     void clearChainTexts();
     void onButton(cocos2d::Ref* sender, int type);
-    double now() const;
-    bool relationListsBuilt() const { return _friendList && _requestList && _blackList; }
+    bool relationListsBuilt() const { return _widgets.friendList && _widgets.requestList && _widgets.blackList; }
 
+    ProfileRequests _requests;
+    ProfileWidgets _widgets;
     tagUserData _shown{};
     bool _showsSelf = true;
     uint16_t _memberDays = 0;
-    PendingProfileChange _pending;
-    std::function<double()> _clock;
     bool _friendNotice = false;
     bool _presentNotice = false;
     std::u16string _phoneText = u"未绑定手机号";
     std::u16string _phoneHintText;
     std::u16string _lastToast;
     std::u16string _lastMessage;
-
-    RelationshipListControl* _friendList = nullptr;
-    RelationshipListControl* _requestList = nullptr;
-    RelationshipListControl* _blackList = nullptr;
-    PresentListControl* _presentList = nullptr;
 
     Tab _tab = Tab::information;
     uint8_t _menuTitle = 0;
@@ -297,19 +289,10 @@ private:
     std::u16string _chainNew;
     std::u16string _chainDigest;
 
-    TitleListControl* _obtainedTitles = nullptr;
-    TitleListControl* _missingTitles = nullptr;
-    cocos2d::Node* _titlesPage = nullptr;
-    cocos2d::Node* _friendsPage = nullptr;
-    cocos2d::Node* _presentsPopup = nullptr;
-    cocos2d::Node* _accountsPopup = nullptr;
     cocos2d::ui::Button* _obtainedTab = nullptr;
     cocos2d::ui::Button* _missingTab = nullptr;
     cocos2d::ui::Button* _friendTabs[3] = {};
     cocos2d::Sprite* _requestsBadge = nullptr;
-    cocos2d::ui::Slider* _friendsSlider = nullptr;
-    cocos2d::Node* _infoWornTitle = nullptr;
-    cocos2d::Node* _pageWornTitle = nullptr;
     cocos2d::Label* _infoWornText = nullptr;
     cocos2d::Label* _pageWornText = nullptr;
     cocos2d::Label* _titleHintLabel = nullptr;
@@ -326,7 +309,6 @@ private:
     cocos2d::ui::Button* _friendsTab = nullptr;
     cocos2d::Sprite* _titlesBadge = nullptr;
     cocos2d::Sprite* _friendsBadge = nullptr;
-    cocos2d::Node* _infoPage = nullptr;
     cocos2d::Sprite* _avatar = nullptr;
     cocos2d::ui::Button* _avatarFrame = nullptr;
     cocos2d::Label* _nickname = nullptr;
@@ -354,7 +336,6 @@ private:
     cocos2d::Label* _values[11] = {};
 
     // Avatar and settings.
-    AvatarChooser* _avatarChooser = nullptr;
     profile::PendingAvatarUpload _avatarUpload;
     std::unique_ptr<IOpenFileChooser> _ownFileChooser;
     void buildAvatarChooser();

@@ -12,6 +12,7 @@
 #include "engine/renderer/Renderer.h"
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "platform/PortalOpenFileChooser.h"
 #include "platform/ProgramOpenFileChooser.h"
 #include "widgets/PopupMessage.h"
@@ -27,28 +28,28 @@ constexpr float kAvatarSide = 96;
 
 void UserInfoPanel::buildAvatarChooser()
 {
-    if (_avatarChooser) return;
-    _avatarChooser = AvatarChooser::create();
-    if (!_avatarChooser) return;
+    if (_widgets.avatarChooser) return;
+    _widgets.avatarChooser = AvatarChooser::create();
+    if (!_widgets.avatarChooser) return;
     // 200 right of and 120 above the panel's lower-left corner.
-    _avatarChooser->setPosition(Vec2(panelLeft() + 200, panelBottom() + 120));
-    _avatarChooser->onStockFace = [this](int faceId) { onAvatarStockFace(faceId); };
-    _avatarChooser->onUpload = [this] { onAvatarUpload(); };
-    addChild(_avatarChooser, 90);
+    _widgets.avatarChooser->setPosition(Vec2(panelLeft() + 200, panelBottom() + 120));
+    _widgets.avatarChooser->onStockFace = [this](int faceId) { onAvatarStockFace(faceId); };
+    _widgets.avatarChooser->onUpload = [this] { onAvatarUpload(); };
+    addChild(_widgets.avatarChooser, 90);
 }
 
 void UserInfoPanel::showAvatarChooser()
 {
     if (!_showsSelf || !isBuilt()) return;
     buildAvatarChooser();
-    if (_avatarChooser) _avatarChooser->setVisible(true);
+    if (_widgets.avatarChooser) _widgets.avatarChooser->setVisible(true);
 }
 
 void UserInfoPanel::onAvatarStockFace(int faceId)
 {
     if (!_showsSelf || faceId < 0 || faceId >= AvatarChooser::kStockFaceCount) return;
-    if (_avatarChooser) _avatarChooser->setVisible(false);
-    chooseStockFace(static_cast<uint16_t>(faceId));
+    if (_widgets.avatarChooser) _widgets.avatarChooser->setVisible(false);
+    _requests.chooseStockFace(static_cast<uint16_t>(faceId));
 }
 
 void UserInfoPanel::onAvatarUpload()
@@ -120,6 +121,6 @@ void UserInfoPanel::sendPendingAvatar()
     std::vector<uint8_t> message;
     const auto result = _avatarUpload.poll(getUserDataPath(), info->user().userId, info->user().memberLevel, message);
     if (result != profile::PendingAvatarUpload::Poll::Ready) return;
-    sendRequest(3, profile::kCustomFaceUploadSub, message.data(), message.size());
-    if (_avatarChooser) _avatarChooser->setVisible(false);
+    sendRequest(profilemain::kUser, profile::kCustomFaceUploadSub, message.data(), message.size());
+    if (_widgets.avatarChooser) _widgets.avatarChooser->setVisible(false);
 }

@@ -15,6 +15,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
 #include "features/profile/PresentListControl.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "features/profile/ProfileRules.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
@@ -68,73 +69,73 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
     constexpr uint16_t kRelation = sizeof(tagUserRelationshipItem);
     constexpr uint16_t kPair = sizeof(RelationPairRequest);
     switch (sub) {
-    case 100:
+    case RelationSub::FriendList:
         if (size % kRelation != 0) return false;
-        appendRelations(_friendList, data, size);
+        appendRelations(_widgets.friendList, data, size);
         return true;
-    case 101:
+    case RelationSub::FriendRequestList:
         if (size % kRelation != 0) return false;
-        appendRelations(_requestList, data, size);
+        appendRelations(_widgets.requestList, data, size);
         setFriendNoticeFlag(size > 0);
         return true;
-    case 102: showToast(u"申请成功！"); return true;
-    case 103: {
+    case RelationSub::AddFriend: showToast(u"申请成功！"); return true;
+    case RelationSub::AcceptFriend: {
         if (size != kRelation) return false;
         const auto item = readAt<tagUserRelationshipItem>(data);
         if (relationListsBuilt()) {
-            _friendList->addItem(item);
-            _requestList->removeItem(item.userIdA, item.userIdB);
+            _widgets.friendList->addItem(item);
+            _widgets.requestList->removeItem(item.userIdA, item.userIdB);
         }
         updateFriendBadges();
         refreshRoomUser(item);
         return true;
     }
-    case 104: {
+    case RelationSub::RefuseFriend: {
         if (size != kPair) return false;
         const auto pair = readAt<RelationPairRequest>(data);
-        if (_requestList) _requestList->removeItem(pair.ownId, pair.otherId);
+        if (_widgets.requestList) _widgets.requestList->removeItem(pair.ownId, pair.otherId);
         updateFriendBadges();
         return true;
     }
-    case 105:
-    case 108: {
+    case RelationSub::RemoveFriend:
+    case RelationSub::RemoveBlacklist: {
         if (size != kPair) return false;
         const auto pair = readAt<RelationPairRequest>(data);
-        RelationshipListControl* list = sub == 105 ? _friendList : _blackList;
+        RelationshipListControl* list = sub == RelationSub::RemoveFriend ? _widgets.friendList : _widgets.blackList;
         if (list) list->removeItem(pair.ownId, pair.otherId);
         if (IPlazaRequester* plaza = getRequester()) plaza->refreshRoomUser(pair.otherId);
         return true;
     }
-    case 106:
+    case RelationSub::Blacklist:
         if (size % kRelation != 0) return false;
-        appendRelations(_blackList, data, size);
+        appendRelations(_widgets.blackList, data, size);
         return true;
-    case 107: {
+    case RelationSub::AddBlacklist: {
         if (size != kRelation) return false;
         const auto item = readAt<tagUserRelationshipItem>(data);
         if (relationListsBuilt()) {
-            _blackList->addItem(item);
-            _friendList->removeItem(item.userIdA, item.userIdB);
+            _widgets.blackList->addItem(item);
+            _widgets.friendList->removeItem(item.userIdA, item.userIdB);
         }
         refreshRoomUser(item);
         return true;
     }
-    case 109:
+    case RelationSub::PresentMark:
         if (size != 1) return false;
         setPresentNoticeFlag(data[0] != 0);
         return true;
-    case 110:
+    case RelationSub::PresentList:
         if (size % sizeof(tagUserPresentItem) != 0) return false;
-        if (_presentList) {
+        if (_widgets.presentList) {
             for (uint16_t at = 0; at < size; at = uint16_t(at + sizeof(tagUserPresentItem)))
-                _presentList->addItem(readAt<tagUserPresentItem>(data + at));
+                _widgets.presentList->addItem(readAt<tagUserPresentItem>(data + at));
         }
         return true;
-    case 111:
+    case RelationSub::GivePresent:
         if (size != sizeof(PresentGivenReply)) return false;
         onPresentGiven(readAt<PresentGivenReply>(data));
         return true;
-    case 120: {
+    case RelationSub::Refused: {
         if (size < 4) return false;
         const std::u16string text = trailingText(data, size, 4);
         showMessage(text.empty() ? u"操作失败!" : text);
@@ -147,30 +148,30 @@ bool UserInfoPanel::onRelationReply(uint16_t sub, const uint8_t* data, uint16_t 
 bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 200:
+    case ProfileUserSub::FaceChanged:
         if (size != sizeof(FaceChangedReply)) return false;
         onFaceChanged(readAt<FaceChangedReply>(data));
         return true;
-    case 301:
+    case ProfileUserSub::ExtendedData:
         if (size < 4) return false;
         onExtendedData(data, size);
         return true;
-    case 350:
+    case ProfileUserSub::WearTitle:
         if (size != 5) return false;
         if (CGlobalUserInfo* info = CGlobalUserInfo::instance) info->user().wornTitle = data[4];
         setUserData(true, nullptr);
         return true;
-    case 351: {
+    case ProfileUserSub::TitleDays: {
         if (size != sizeof(TitleDaysReply)) return false;
         const auto reply = readAt<TitleDaysReply>(data);
-        if (_obtainedTitles) _obtainedTitles->setRemainDays(reply.titleId, reply.days);
+        if (_widgets.obtainedTitles) _widgets.obtainedTitles->setRemainDays(reply.titleId, reply.days);
         return true;
     }
-    case 355:
+    case ProfileUserSub::UserInfo:
         if (size != kPublicProfileSize) return false;
         onPublicProfile(data);
         return true;
-    case 400: {
+    case ProfileUserSub::Balance: {
         if (size < 8) return false;
         const uint32_t gold = readAt<uint32_t>(data);
         const uint32_t silver = readAt<uint32_t>(data + 4);
@@ -187,30 +188,30 @@ bool UserInfoPanel::onUserReply(uint16_t sub, const uint8_t* data, uint16_t size
         refreshUserInfo();
         return true;
     }
-    case 431:
+    case ProfileUserSub::PhoneBinding:
         if (size != sizeof(PhoneBindingReply)) return false;
         onPhoneBinding(readAt<PhoneBindingReply>(data));
         return true;
-    case 438:
+    case ProfileUserSub::PhoneBound:
         showToast(u"操作成功！");
-        if (_pending.operation() == PendingProfileChange::kPhone) {
+        if (_requests.pending().operation() == PendingProfileChange::kPhone) {
             requestPhoneBinding();
-            _pending.clear();
+            _requests.pending().clear();
         }
         return true;
-    case 439:
+    case ProfileUserSub::PhoneBindRefused:
         if (size != 4) return false;
         showToast(u"操作失败！");
-        if (_pending.operation() == PendingProfileChange::kPhone) _pending.clear();
+        if (_requests.pending().operation() == PendingProfileChange::kPhone) _requests.pending().clear();
         return true;
-    case 900:
+    case ProfileUserSub::ChangeDone:
         if (size < 8) return false;
         onChangeDone(data, size);
         return true;
-    case 901: {
+    case ProfileUserSub::ChangeRefused: {
         if (size < 4) return false;
         // The refused change is over: a later 900 must not complete it.
-        _pending.clear();
+        _requests.pending().clear();
         const std::u16string text = trailingText(data, size, 4);
         showMessage(text.empty() ? u"操作失败" : text);
         return true;
@@ -228,7 +229,7 @@ void UserInfoPanel::appendRelations(RelationshipListControl* list, const uint8_t
 
 void UserInfoPanel::updateFriendBadges()
 {
-    setFriendNoticeFlag(_requestList && _requestList->getItemCount() > 0);
+    setFriendNoticeFlag(_widgets.requestList && _widgets.requestList->getItemCount() > 0);
 }
 
 void UserInfoPanel::refreshRoomUser(const tagUserRelationshipItem& item)
@@ -325,7 +326,7 @@ void UserInfoPanel::onPhoneBinding(const PhoneBindingReply& reply)
 void UserInfoPanel::onChangeDone(const uint8_t* data, uint16_t size)
 {
     // A change that waited past its lifetime is not completed by a late word.
-    _pending.expire(now());
+    _requests.pending().expire(_requests.now());
     const std::u16string text = trailingText(data, size, 8);
     if (text.empty()) {
         showToast(u"操作成功！");
@@ -342,25 +343,25 @@ void UserInfoPanel::onChangeDone(const uint8_t* data, uint16_t size)
             own.silver = cost > own.silver ? 0 : own.silver - cost;
             if (roomOwn) roomOwn->silver = own.silver;
         }
-        switch (_pending.operation()) {
+        switch (_requests.pending().operation()) {
         case PendingProfileChange::kPassword:
-            if (!_pending.text().empty()) rememberPasswordDigest(_pending.text());
+            if (!_requests.pending().text().empty()) rememberPasswordDigest(_requests.pending().text());
             break;
         case PendingProfileChange::kSignature:
-            storeBoundedText(own.signature, 32, _pending.text());
-            if (roomOwn) storeBoundedText(roomOwn->signature, 32, _pending.text());
+            storeBoundedText(own.signature, 32, _requests.pending().text());
+            if (roomOwn) storeBoundedText(roomOwn->signature, 32, _requests.pending().text());
             break;
         case PendingProfileChange::kGameName:
-            if (!_pending.text().empty()) {
-                storeBoundedText(own.nickname, 11, _pending.text());
+            if (!_requests.pending().text().empty()) {
+                storeBoundedText(own.nickname, 11, _requests.pending().text());
                 if (plaza) plaza->consumeItem(kRenameCard, 1);
-                if (roomOwn) storeBoundedText(roomOwn->nickname, 11, _pending.text());
+                if (roomOwn) storeBoundedText(roomOwn->nickname, 11, _requests.pending().text());
             }
             break;
         default: break;
         }
     }
-    _pending.clear();
+    _requests.pending().clear();
     setUserData(true, nullptr);
 }
 
@@ -401,10 +402,10 @@ void UserInfoPanel::playFaceChangeEffect()
 {
     playSoundEffect(kHintSound);
     // At the avatar, which the page always has; its frame comes with the first profile shown.
-    if (!_infoPage || !_avatar) return;
+    if (!_widgets.infoPage || !_avatar) return;
     if (cocos2d::Sprite* petals = playFrameAnimation("petals.plist", "petals", 1, 0.05f)) {
         petals->setPosition(_avatar->getPosition());
         petals->setScale(kPetalsScale);
-        _infoPage->addChild(petals, 3);
+        _widgets.infoPage->addChild(petals, 3);
     }
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
 #include "features/profile/PresentListControl.h"
+#include "features/profile/ProfileCatalogue.h"
 #include "features/profile/ProfileChains.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/TitleListControl.h"
@@ -100,7 +101,7 @@ void UserInfoPanel::buildPopups(float left, float bottom)
     // Presents popup.
     auto* presents = modalLayer(Size(540, 500));
     presents->setPosition(Vec2(370, 100));
-    _infoPage->addChild(presents, 2);
+    _widgets.infoPage->addChild(presents, 2);
     auto* presentsBg = createFrameScale9("scale9_panel_bg2.png");
     presentsBg->setContentSize(Size(540, 500));
     presentsBg->setPosition(Vec2(270, 250));
@@ -122,17 +123,17 @@ void UserInfoPanel::buildPopups(float left, float bottom)
     presentsTitle->setTextColor(kPagesText);
     presentsTitle->setPosition(Vec2(270, 460));
     presents->addChild(presentsTitle, 2);
-    _presentList->setAnchorPoint(Vec2(0, 0));
-    _presentList->setPosition(Vec2(20, 20));
-    _presentList->setBounceEnabled(true);
-    presents->addChild(_presentList, 1);
+    _widgets.presentList->setAnchorPoint(Vec2(0, 0));
+    _widgets.presentList->setPosition(Vec2(20, 20));
+    _widgets.presentList->setBounceEnabled(true);
+    presents->addChild(_widgets.presentList, 1);
     presents->setVisible(false);
-    _presentsPopup = presents;
+    _widgets.presentsPopup = presents;
 
     // Accounts popup.
     auto* accounts = modalLayer(Size(500, 400));
     accounts->setPosition(Vec2(390, 150));
-    _infoPage->addChild(accounts, 10);
+    _widgets.infoPage->addChild(accounts, 10);
     auto* accountsBg = createFrameScale9("scale9_panel_bg2.png");
     accountsBg->setContentSize(Size(500, 400));
     accountsBg->setPosition(Vec2(250, 200));
@@ -181,23 +182,23 @@ void UserInfoPanel::buildPopups(float left, float bottom)
     _phoneHintLabel->setPosition(Vec2(250, 70));
     accounts->addChild(_phoneHintLabel, 1);
     accounts->setVisible(false);
-    _accountsPopup = accounts;
+    _widgets.accountsPopup = accounts;
     (void)left;
     (void)bottom;
 }
 
 void UserInfoPanel::buildTitlesPage()
 {
-    _titlesPage = Node::create();
-    _titlesPage->setPosition(_infoPage->getPosition());
-    addChild(_titlesPage, 1);
+    _widgets.titlesPage = Node::create();
+    _widgets.titlesPage->setPosition(_widgets.infoPage->getPosition());
+    addChild(_widgets.titlesPage, 1);
     auto* background = createFrameScale9("scale9_panel_bg3.png");
     background->setContentSize(Size(1040, 490));
     background->setAnchorPoint(Vec2(0.5f, 0));
     background->setPosition(Vec2(640, 40));
-    _titlesPage->addChild(background);
-    _obtainedTab = pagesSubTab(_titlesPage, "已获得", 180, 527);
-    _missingTab = pagesSubTab(_titlesPage, "未获得", 300, 527);
+    _widgets.titlesPage->addChild(background);
+    _obtainedTab = pagesSubTab(_widgets.titlesPage, "已获得", 180, 527);
+    _missingTab = pagesSubTab(_widgets.titlesPage, "未获得", 300, 527);
     _obtainedTab->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
         if (type != Widget::TouchEventType::ENDED) return;
         playSoundEffect(kPagesButtonSound);
@@ -212,7 +213,7 @@ void UserInfoPanel::buildTitlesPage()
     head->setContentSize(Size(1000, 70));
     head->setAnchorPoint(Vec2(0.5f, 0));
     head->setPosition(Vec2(640, 440));
-    _titlesPage->addChild(head, 1);
+    _widgets.titlesPage->addChild(head, 1);
     const struct {
         const char* text;
         float x;
@@ -222,54 +223,54 @@ void UserInfoPanel::buildTitlesPage()
         Label* label = createWidgetLabel(column.text, 24);
         label->setTextColor(Color4B(255, 250, 240, 255));
         label->setPosition(Vec2(column.x, 475));
-        _titlesPage->addChild(label, 2);
+        _widgets.titlesPage->addChild(label, 2);
     }
-    for (TitleListControl** list : {&_obtainedTitles, &_missingTitles}) {
+    for (TitleListControl** list : {&_widgets.obtainedTitles, &_widgets.missingTitles}) {
         *list = TitleListControl::create();
         (*list)->setContentSize(Size(1000, 380));
         (*list)->setAnchorPoint(Vec2(0.5f, 1));
         (*list)->setPosition(Vec2(640, 440));
         (*list)->setBounceEnabled(true);
         (*list)->setScrollBarEnabled(false);
-        _titlesPage->addChild(*list, 1);
+        _widgets.titlesPage->addChild(*list, 1);
     }
-    _obtainedTitles->addEventListener(ListView::ccListViewCallback([this](Ref*, ListView::EventType type) {
+    _widgets.obtainedTitles->addEventListener(ListView::ccListViewCallback([this](Ref*, ListView::EventType type) {
         if (type == ListView::EventType::ON_SELECTED_ITEM_END)
-            onTitleSelected(int(_obtainedTitles->getCurSelectedIndex()));
+            onTitleSelected(int(_widgets.obtainedTitles->getCurSelectedIndex()));
     }));
     Sprite* plate = createFrameSprite("text_bg2.png");
     plate->setPosition(Vec2(640, 580));
-    _titlesPage->addChild(plate, 1);
-    _pageWornTitle = Node::create();
-    _pageWornTitle->setPosition(Vec2(640, 580));
-    _titlesPage->addChild(_pageWornTitle, 2);
+    _widgets.titlesPage->addChild(plate, 1);
+    _widgets.pageWornTitle = Node::create();
+    _widgets.pageWornTitle->setPosition(Vec2(640, 580));
+    _widgets.titlesPage->addChild(_widgets.pageWornTitle, 2);
     _pageWornText = createWidgetLabel("", 24);
     _pageWornText->setTextColor(kWornTitleText);
     _pageWornText->setPosition(Vec2(640, 580));
-    _titlesPage->addChild(_pageWornText, 2);
+    _widgets.titlesPage->addChild(_pageWornText, 2);
     _titleHintLabel = createWidgetLabel("", 20);
     _titleHintLabel->setTextColor(kPagesText);
     _titleHintLabel->setAnchorPoint(Vec2(1, 0.5f));
     _titleHintLabel->setPosition(Vec2(1140, 560));
-    _titlesPage->addChild(_titleHintLabel, 2);
+    _widgets.titlesPage->addChild(_titleHintLabel, 2);
     selectTitlesList(true);
-    _titlesPage->setVisible(false);
+    _widgets.titlesPage->setVisible(false);
 }
 
 void UserInfoPanel::buildFriendsPage()
 {
-    _friendsPage = Node::create();
-    _friendsPage->setPosition(_infoPage->getPosition());
-    addChild(_friendsPage, 1);
+    _widgets.friendsPage = Node::create();
+    _widgets.friendsPage->setPosition(_widgets.infoPage->getPosition());
+    addChild(_widgets.friendsPage, 1);
     auto* background = createFrameScale9("scale9_panel_bg3.png");
     background->setContentSize(Size(940, 490));
     background->setAnchorPoint(Vec2(0.5f, 0));
     background->setPosition(Vec2(590, 60));
-    _friendsPage->addChild(background);
+    _widgets.friendsPage->addChild(background);
     const char* names[] = {"我的好友", "好友申请", "黑名单"};
-    RelationshipListControl* lists[] = {_friendList, _requestList, _blackList};
+    RelationshipListControl* lists[] = {_widgets.friendList, _widgets.requestList, _widgets.blackList};
     for (int i = 0; i < 3; ++i) {
-        _friendTabs[i] = pagesSubTab(_friendsPage, names[i], 180 + 120.f * i, 547);
+        _friendTabs[i] = pagesSubTab(_widgets.friendsPage, names[i], 180 + 120.f * i, 547);
         const auto which = FriendsList(i);
         _friendTabs[i]->addTouchEventListener([this, which](Ref*, Widget::TouchEventType type) {
             if (type != Widget::TouchEventType::ENDED) return;
@@ -284,7 +285,7 @@ void UserInfoPanel::buildFriendsPage()
         list->ScrollView::addEventListener(ScrollView::ccScrollViewCallback([this](Ref*, ScrollView::EventType type) {
             if (type == ScrollView::EventType::SCROLLING) onListScroll();
         }));
-        _friendsPage->addChild(list, 1);
+        _widgets.friendsPage->addChild(list, 1);
     }
     _requestsBadge = createFrameSprite("button_notice_flag.png");
     _requestsBadge->setAnchorPoint(Vec2(0, 1));
@@ -292,37 +293,38 @@ void UserInfoPanel::buildFriendsPage()
     _requestsBadge->setVisible(false);
     _friendTabs[kRequestsList]->addChild(_requestsBadge, 3);
 
-    _friendsSlider = Slider::create();
-    _friendsSlider->loadBarTexture(ResourceManager::getFrameName("slider_track.png"), Widget::TextureResType::PLIST);
-    _friendsSlider->loadSlidBallTextures(ResourceManager::getFrameName("slider_ball.png"), "", "",
-                                         Widget::TextureResType::PLIST);
-    _friendsSlider->loadProgressBarTexture(ResourceManager::getFrameName("slider_progress.png"),
+    _widgets.friendsSlider = Slider::create();
+    _widgets.friendsSlider->loadBarTexture(ResourceManager::getFrameName("slider_track.png"),
                                            Widget::TextureResType::PLIST);
+    _widgets.friendsSlider->loadSlidBallTextures(ResourceManager::getFrameName("slider_ball.png"), "", "",
+                                                 Widget::TextureResType::PLIST);
+    _widgets.friendsSlider->loadProgressBarTexture(ResourceManager::getFrameName("slider_progress.png"),
+                                                   Widget::TextureResType::PLIST);
     // Turned so that 0 is the top of the lists.
-    _friendsSlider->setRotation(90);
-    _friendsSlider->setPosition(Vec2(1100, 305));
-    _friendsSlider->addEventListener([this](Ref*, Slider::EventType type) {
+    _widgets.friendsSlider->setRotation(90);
+    _widgets.friendsSlider->setPosition(Vec2(1100, 305));
+    _widgets.friendsSlider->addEventListener([this](Ref*, Slider::EventType type) {
         if (type == Slider::EventType::ON_PERCENTAGE_CHANGED) onSliderEvent();
     });
-    _friendsPage->addChild(_friendsSlider, 2);
+    _widgets.friendsPage->addChild(_widgets.friendsSlider, 2);
 
     for (int i = 0; i < 3; ++i) pagesShow(lists[i], i == kFriendsList);
     for (int i = 0; i < 3; ++i) setWidgetEnabled(_friendTabs[i], i != kFriendsList);
-    _friendsPage->setVisible(false);
+    _widgets.friendsPage->setVisible(false);
 }
 
 // ---- tabs ----
 
 void UserInfoPanel::selectTab(Tab tab)
 {
-    if (!isBuilt() || !_infoPage) return;
+    if (!isBuilt() || !_widgets.infoPage) return;
     _tab = tab;
     setWidgetEnabled(_infoTab, tab != Tab::information);
     setWidgetEnabled(_titlesTab, tab != Tab::titles);
     setWidgetEnabled(_friendsTab, tab != Tab::friends);
-    pagesShow(_infoPage, tab == Tab::information);
-    pagesShow(_titlesPage, tab == Tab::titles);
-    pagesShow(_friendsPage, tab == Tab::friends);
+    pagesShow(_widgets.infoPage, tab == Tab::information);
+    pagesShow(_widgets.titlesPage, tab == Tab::titles);
+    pagesShow(_widgets.friendsPage, tab == Tab::friends);
     switch (tab) {
     case Tab::information: _title->setString("玩家信息"); break;
     case Tab::titles:
@@ -335,27 +337,27 @@ void UserInfoPanel::selectTab(Tab tab)
 
 void UserInfoPanel::openTitlesFromWornBox()
 {
-    if (!isBuilt() || !_infoPage) return;
+    if (!isBuilt() || !_widgets.infoPage) return;
     _tab = Tab::titles;
     setWidgetEnabled(_infoTab, true);
     setWidgetEnabled(_titlesTab, false);
     setWidgetEnabled(_friendsTab, true);
-    pagesShow(_infoPage, false);
-    pagesShow(_titlesPage, true);
-    pagesShow(_friendsPage, false);
+    pagesShow(_widgets.infoPage, false);
+    pagesShow(_widgets.titlesPage, true);
+    pagesShow(_widgets.friendsPage, false);
     _title->setString("成就称号");
 }
 
 void UserInfoPanel::selectFriendsList(FriendsList list)
 {
-    if (!isBuilt() || !_friendsPage || list < kFriendsList || list > kBlacklist) return;
-    RelationshipListControl* lists[] = {_friendList, _requestList, _blackList};
+    if (!isBuilt() || !_widgets.friendsPage || list < kFriendsList || list > kBlacklist) return;
+    RelationshipListControl* lists[] = {_widgets.friendList, _widgets.requestList, _widgets.blackList};
     for (int i = 0; i < 3; ++i) {
         pagesShow(lists[i], i == list);
         setWidgetEnabled(_friendTabs[i], i != list);
         lists[i]->jumpToTop();
     }
-    _friendsSlider->setPercent(0);
+    _widgets.friendsSlider->setPercent(0);
     switch (list) {
     case kFriendsList: requestFriends(); break;
     case kRequestsList: requestFriendRequests(); break;
@@ -365,7 +367,7 @@ void UserInfoPanel::selectFriendsList(FriendsList list)
 
 UserInfoPanel::FriendsList UserInfoPanel::visibleFriendsList() const
 {
-    const RelationshipListControl* lists[] = {_friendList, _requestList, _blackList};
+    const RelationshipListControl* lists[] = {_widgets.friendList, _widgets.requestList, _widgets.blackList};
     for (int i = 0; i < 3; ++i) {
         if (lists[i] && lists[i]->isVisible()) return FriendsList(i);
     }
@@ -375,30 +377,30 @@ UserInfoPanel::FriendsList UserInfoPanel::visibleFriendsList() const
 void UserInfoPanel::onSliderEvent()
 {
     const FriendsList list = visibleFriendsList();
-    if (list == kNoFriendsList || !_friendsSlider) return;
-    RelationshipListControl* lists[] = {_friendList, _requestList, _blackList};
-    lists[list]->jumpToPercentVertical(float(_friendsSlider->getPercent()));
+    if (list == kNoFriendsList || !_widgets.friendsSlider) return;
+    RelationshipListControl* lists[] = {_widgets.friendList, _widgets.requestList, _widgets.blackList};
+    lists[list]->jumpToPercentVertical(float(_widgets.friendsSlider->getPercent()));
 }
 
 void UserInfoPanel::onListScroll()
 {
     const FriendsList list = visibleFriendsList();
-    if (list == kNoFriendsList || !_friendsSlider) return;
-    RelationshipListControl* lists[] = {_friendList, _requestList, _blackList};
-    _friendsSlider->setPercent(lists[list]->getScrollPercent());
+    if (list == kNoFriendsList || !_widgets.friendsSlider) return;
+    RelationshipListControl* lists[] = {_widgets.friendList, _widgets.requestList, _widgets.blackList};
+    _widgets.friendsSlider->setPercent(lists[list]->getScrollPercent());
 }
 
 void UserInfoPanel::selectTitlesList(bool obtained)
 {
-    pagesShow(_obtainedTitles, obtained);
-    pagesShow(_missingTitles, !obtained);
+    pagesShow(_widgets.obtainedTitles, obtained);
+    pagesShow(_widgets.missingTitles, !obtained);
     setWidgetEnabled(_obtainedTab, !obtained);
     setWidgetEnabled(_missingTab, obtained);
 }
 
 void UserInfoPanel::showPresentsPopup(bool shown)
 {
-    pagesShow(_presentsPopup, shown);
+    pagesShow(_widgets.presentsPopup, shown);
 }
 
 void UserInfoPanel::showAccountsPopup(bool shown)
@@ -407,7 +409,7 @@ void UserInfoPanel::showAccountsPopup(bool shown)
         _accountNameLabel->setString(toUtf8String(boundedText(CGlobalUserInfo::instance->user().accountName, 16)));
     if (_phoneButton) _phoneButton->setTitleText(toUtf8String(_phoneText));
     if (_phoneHintLabel) _phoneHintLabel->setString(toUtf8String(_phoneHintText));
-    pagesShow(_accountsPopup, shown);
+    pagesShow(_widgets.accountsPopup, shown);
 }
 
 // ---- titles ----
@@ -452,12 +454,12 @@ void UserInfoPanel::showWornTitleIn(Node* holder, uint8_t worn)
 
 void UserInfoPanel::refreshTitles()
 {
-    if (!_obtainedTitles || !_missingTitles) return;
+    if (!_widgets.obtainedTitles || !_widgets.missingTitles) return;
     const uint32_t owned = _shown.titleBits;
     _shown.wornTitle = shownWornTitle(owned, _shown.wornTitle);
     _shownWornTitle = _shown.wornTitle;
-    showWornTitleIn(_infoWornTitle, _shownWornTitle);
-    showWornTitleIn(_pageWornTitle, _shownWornTitle);
+    showWornTitleIn(_widgets.infoWornTitle, _shownWornTitle);
+    showWornTitleIn(_widgets.pageWornTitle, _shownWornTitle);
     const WornTitleTexts texts = wornTitleTexts(owned, _shownWornTitle, _showsSelf);
     _wornTitleText = texts.infoText;
     _titleHint = texts.hint;
@@ -465,24 +467,24 @@ void UserInfoPanel::refreshTitles()
     _pageWornText->setString(texts.pageText);
     _titleHintLabel->setString(texts.hint);
 
-    _obtainedTitles->removeAllItems();
-    _missingTitles->removeAllItems();
+    _widgets.obtainedTitles->removeAllItems();
+    _widgets.missingTitles->removeAllItems();
     const ItemManager* catalogue = ItemManager::instance;
     const TitleWalk walk = walkTitles(owned, [catalogue](uint16_t id) -> const tagUniqueItemInfo* {
         return catalogue ? catalogue->findGameTitleItem(id) : nullptr;
     });
-    for (const tagTitleInfo& title : walk.obtained) _obtainedTitles->addItem(title);
-    for (const tagTitleInfo& title : walk.missing) _missingTitles->addItem(title);
+    for (const tagTitleInfo& title : walk.obtained) _widgets.obtainedTitles->addItem(title);
+    for (const tagTitleInfo& title : walk.missing) _widgets.missingTitles->addItem(title);
     if (_showsSelf) {
-        for (uint8_t id : walk.limitedObtained) queryTitleDays(id);
+        for (uint8_t id : walk.limitedObtained) _requests.queryTitleDays(id);
     }
     updateTitlesBadge();
 }
 
 void UserInfoPanel::onTitleSelected(int row)
 {
-    if (!_showsSelf || !_obtainedTitles) return;
-    const tagTitleInfo* title = _obtainedTitles->getItemData(row);
+    if (!_showsSelf || !_widgets.obtainedTitles) return;
+    const tagTitleInfo* title = _widgets.obtainedTitles->getItemData(row);
     if (!title) return;
     _menuTitle = title->id;
     PopupMenu* menu = PopupMenu::create();
@@ -513,13 +515,13 @@ void UserInfoPanel::sendWornTitle(uint8_t titleId)
     // room tells the other players.
     if (const tagUserData* roomOwn = plaza->roomOwnUserData()) {
         request.ownId = roomOwn->userId;
-        plaza->sendRoomRequest(3, 105, &request, sizeof request);
+        plaza->sendRoomRequest(profilemain::kUser, ProfileUserSub::RoomWearTitle, &request, sizeof request);
         return;
     }
     const std::optional<uint32_t> signedIn = ownUserId();
     if (!signedIn) return;
     request.ownId = *signedIn;
-    sendRequest(3, 350, &request, sizeof request);
+    sendRequest(profilemain::kUser, ProfileUserSub::WearTitle, &request, sizeof request);
 }
 
 // ---- buttons ----
@@ -538,7 +540,7 @@ void UserInfoPanel::onButton(Ref* sender, int type)
     } else if (sender == _accountsButton) {
         showAccountsPopup(true);
     } else if (sender == _addFriendButton) {
-        requestFriendship(_shown.userId);
+        _requests.requestFriendship(_shown.userId);
     } else if (sender == _messageButton) {
         startMessageChain();
     } else if (sender == _renamePencil) {
@@ -675,7 +677,7 @@ void UserInfoPanel::onRepeatPasswordEntered(const std::u16string& text)
     std::u16string oldDigest = profilechain::digestOf(_chainOld);
     // The typed texts go before anything is sent; only the new digest is kept.
     clearChainTexts();
-    if (!newDigest.empty() && !oldDigest.empty()) changePassword(newDigest, oldDigest);
+    if (!newDigest.empty() && !oldDigest.empty()) _requests.changePassword(newDigest, oldDigest);
     profilechain::wipeText(newDigest);
     profilechain::wipeText(oldDigest);
 }
@@ -717,7 +719,7 @@ void UserInfoPanel::onPhoneNumberEntered(const std::u16string& text)
     }
     const std::u16string digest = _chainDigest;
     clearChainTexts();
-    bindPhone(text, digest);
+    _requests.bindPhone(text, digest);
 }
 
 void UserInfoPanel::startSignatureChain()
@@ -735,7 +737,7 @@ void UserInfoPanel::onSignatureEntered(const std::u16string& text)
         showToast(refusal);
         return;
     }
-    changeSignature(text);
+    _requests.changeSignature(text);
 }
 
 void UserInfoPanel::startGameNameChain()
@@ -763,7 +765,7 @@ void UserInfoPanel::onGameNameEntered(const std::u16string& text)
         showToast(refusal);
         return;
     }
-    changeGameName(text);
+    _requests.changeGameName(text);
 }
 
 void UserInfoPanel::startMessageChain()
@@ -780,5 +782,5 @@ void UserInfoPanel::onMessageEntered(const std::u16string& text)
         showToast(refusal);
         return;
     }
-    sendMessageToShownUser(text);
+    _requests.sendMessage(_shown.userId, text);
 }

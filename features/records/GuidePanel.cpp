@@ -84,30 +84,18 @@ void GuidePanel::initUI()
 {
     setPanelSize(Size(1280, 720));
     ResourceManager::getInstance()->loadAtlas(kGuidePlazaAtlas);
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch*, Event*) { return isVisible(); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* touch, Event*) {
-        if (!isInsidePanel(touch->getLocation() / uiScale)) onOutsideTouch();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
     const float left = panelLeft(), right = panelRight(), top = panelTop(), bottom = panelBottom();
-    Scale9Sprite* frame = createFrameScale9("scale9_panel_bg1.png");
-    frame->setContentSize(Size(1280, 720));
-    frame->setPosition(Vec2(left + 640, bottom + 360));
-    addChild(frame);
-    Sprite* titleBack = createFrameSprite("title_bg1.png");
-    titleBack->setPosition(Vec2(left + 640, top - 40));
-    addChild(titleBack, 4);
-    _titleLabel = guideLabel(kGuideTitles[0], 30, Color3B(118, 74, 44));
-    _titleLabel->setPosition(Vec2(left + 640, top - 43));
-    addChild(_titleLabel, 5);
-    _closeButton = wireGuideButton(createButton("panel_close.png", "panel_close.png", ""));
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    addChild(_closeButton, 5);
+    PanelChrome chrome;
+    chrome.title = kGuideTitles[0];
+    chrome.titleColour = Color4B(118, 74, 44, 255);
+    chrome.closePressed = "panel_close.png";
+    chrome.onClose = [this] { onButton(_closeButton); };
+    chrome.outside = OutsideTouch::Calls;
+    chrome.onOutsideTouch = [this] { onOutsideTouch(); };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
     const char* tabNames[3] = {"基\n础", "规\n则", "进\n阶"};
     for (int i = 0; i < 3; ++i) {
         Button* tab = wireGuideButton(createButton("tag1_normal.png", "tag1_selected.png", "tag1_selected.png"));

@@ -20,7 +20,6 @@ namespace {
 
 constexpr float kPanelWidth = 800;
 constexpr float kPanelHeight = 540;
-constexpr float kTitleFontSize = 26;
 constexpr uint16_t kButtonSound = 8;
 
 } // namespace
@@ -29,40 +28,13 @@ void IntroductionPanel::initUI()
 {
     setPanelSize(Size(kPanelWidth, kPanelHeight));
     // Touches are swallowed; one released outside the frame closes the panel.
-    installPopupPanelHandlers();
-    const float top = panelTop();
-    const float right = panelRight();
-
-    ui::Scale9Sprite* frame =
-        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
-    if (!frame) frame = createFrameScale9("scale9_panel_bg1.png");
-    frame->setContentSize(Size(kPanelWidth, kPanelHeight));
-    frame->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(frame, 0);
-
-    Sprite* decoration = createFrameSprite("panel_decorate2.png");
-    decoration->setAnchorPoint(Vec2(0.5f, 1));
-    decoration->setPosition(Vec2(right - 42, top - 80));
-    addChild(decoration, 5);
-    Sprite* titleBackground = createFrameSprite("title_bg2.png");
-    titleBackground->setPosition(Vec2(designCenterX, top - 42));
-    addChild(titleBackground, 4);
-
-    _titleLabel = createWidgetLabel(_title, kTitleFontSize);
-    _titleLabel->setTextColor(Color4B(118, 74, 44, 255));
-    // Brown on our orange ribbon needs a light rim to be read.
-    _titleLabel->enableOutline(Color4B(255, 244, 220, 255), 2);
-    _titleLabel->setPosition(Vec2(designCenterX, top - 45));
-    addChild(_titleLabel, 5);
-
-    _closeButton = createButton("panel_close.png", "", "");
-    _closeButton->setPressedActionEnabled(true);
+    PanelChrome chrome = smallPanelChrome(_title, Color4B(118, 74, 44, 255));
+    chrome.insetFrame = true;
+    chrome.onClose = [this] { onButton(_closeButton); };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
     _closeButton->setTag(kCloseTag);
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    _closeButton->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) onButton(sender);
-    });
-    addChild(_closeButton, 5);
 }
 
 void IntroductionPanel::onButton(Ref* sender)

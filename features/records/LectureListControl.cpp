@@ -43,15 +43,7 @@ void LectureListControl::addItem(const tagLectureInfo& lecture)
     std::lock_guard<std::mutex> lock(listMutex);
     _lectures.push_back(lecture);
     const float w = kRowWidth, h = kRowHeight;
-    auto* row = Layout::create();
-    row->setContentSize(Size(w, h));
-    Button* background =
-        createButton(rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png", "scale9_button_deep.png", "");
-    background->setScale9Enabled(true);
-    background->setContentSize(Size(w, h));
-    background->setName("Button");
-    background->setPosition(Vec2(w / 2, h / 2));
-    row->addChild(background);
+    Layout* row = createRow(Size(w, h), stripeBackground());
     ++rowCounter;
 
     Sprite* state = createFrameSprite(lectures::stateIcon(lecture.state));

@@ -63,24 +63,20 @@ ManualPanel::~ManualPanel() = default;
 void ManualPanel::initUI()
 {
     setPanelSize(Size(1280, 720));
-    installPopupPanelHandlers();
     Node* root = Node::create();
     root->setPosition(Vec2(panelLeft(), panelBottom()));
     addChild(root);
 
-    ui::Scale9Sprite* background = panelBackground("scale9_panel_bg1.png", Size(1280, 720));
-    background->setPosition(Vec2(640, 360));
-    root->addChild(background, 0);
-    Sprite* titleBackground = createFrameSprite("title_bg1.png");
-    titleBackground->setPosition(Vec2(640, 680));
-    root->addChild(titleBackground, 4);
-    _title = panelLabel(kGameTitle, 30, kTitleColour);
-    _title->setPosition(Vec2(640, 677));
-    root->addChild(_title, 5);
-
-    ui::Button* close = makeButton(kClose, "panel_close.png");
-    close->setPosition(Vec2(1230, 665));
-    root->addChild(close, 5);
+    PanelChrome chrome;
+    chrome.title = toUtf8String(kGameTitle);
+    chrome.titleColour = Color4B(kTitleColour, 255);
+    chrome.insetFrame = true;
+    chrome.closeZoom = -0.1f;
+    chrome.onClose = [this] { onButton(kClose); };
+    chrome.parent = root;
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _title = nodes.title;
+    _buttons[kClose] = nodes.close;
     const struct {
         int id;
         const char* title;

@@ -1,5 +1,7 @@
 #include "features/society/SocietyModel.h"
 
+#include "features/society/SocietyCatalogue.h"
+
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/ResourceManager.h"
@@ -84,6 +86,11 @@ uint8_t SocietyModel::ownRole()
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyRole : 0;
 }
 
+bool SocietyModel::loadSocietyLevels()
+{
+    return loadSocietyLevelFile(_levelTablePath, _levelTable);
+}
+
 void SocietyModel::send(uint16_t sub, const std::vector<uint8_t>& body)
 {
     _lastSentSub = sub;
@@ -92,160 +99,162 @@ void SocietyModel::send(uint16_t sub, const std::vector<uint8_t>& body)
 
 void SocietyModel::requestMySociety()
 {
-    send(500, Body().u32(ownUserId()).bytes());
+    send(SocietySub::MySociety, Body().u32(ownUserId()).bytes());
 }
 void SocietyModel::requestSocietyInfo(uint32_t societyId)
 {
-    send(501, Body().u32(societyId).bytes());
+    send(SocietySub::SocietyInfo, Body().u32(societyId).bytes());
 }
 
 void SocietyModel::requestRanking()
 {
     if (built()) _view->clearList(ISocietyView::List::rank);
-    send(502, Body().u32(static_cast<uint32_t>(_rankPage)).u32(static_cast<uint32_t>(_rankPageSize)).bytes());
+    send(SocietySub::Ranking,
+         Body().u32(static_cast<uint32_t>(_rankPage)).u32(static_cast<uint32_t>(_rankPageSize)).bytes());
 }
 
 void SocietyModel::requestRecruitBoard()
 {
-    send(504, {});
+    send(SocietySub::RecruitBoard, {});
 }
 
 void SocietyModel::requestMemberList()
 {
     if (built()) _view->clearList(ISocietyView::List::member);
-    send(505, Body().u32(ownSocietyId()).bytes());
+    send(SocietySub::MemberList, Body().u32(ownSocietyId()).bytes());
 }
 
 void SocietyModel::requestApplyList()
 {
     if (ownSocietyId() == 0) return;
-    send(507, Body().u32(ownSocietyId()).bytes());
+    send(SocietySub::ApplyList, Body().u32(ownSocietyId()).bytes());
 }
 
 void SocietyModel::requestFundList()
 {
     if (built()) _view->clearList(ISocietyView::List::fund);
-    send(508, Body().u32(ownSocietyId()).bytes());
+    send(SocietySub::FundList, Body().u32(ownSocietyId()).bytes());
 }
 
 void SocietyModel::requestSearch(const std::u16string& keyword)
 {
-    send(510, Body().text(keyword, 11).bytes());
+    send(SocietySub::Search, Body().text(keyword, 11).bytes());
 }
 
 void SocietyModel::requestCreate(const std::u16string& name, const std::u16string& declaration)
 {
-    send(520, Body().u32(ownUserId()).text(name, 11).text(declaration, 41).u32(0).bytes());
+    send(SocietySub::Create, Body().u32(ownUserId()).text(name, 11).text(declaration, 41).u32(0).bytes());
 }
 
 void SocietyModel::requestUpgrade()
 {
-    send(522, Body().u32(ownSocietyId()).u32(ownUserId()).bytes());
+    send(SocietySub::Upgrade, Body().u32(ownSocietyId()).u32(ownUserId()).bytes());
 }
 
 void SocietyModel::requestSetLogo(uint32_t logo)
 {
-    send(524, Body().u32(ownSocietyId()).u32(ownUserId()).u32(logo).bytes());
+    send(SocietySub::SetLogo, Body().u32(ownSocietyId()).u32(ownUserId()).u32(logo).bytes());
 }
 
 void SocietyModel::requestDeclaration(const std::u16string& text)
 {
-    send(525, Body().u32(ownSocietyId()).u32(ownUserId()).text(text, 41).bytes());
+    send(SocietySub::Declaration, Body().u32(ownSocietyId()).u32(ownUserId()).text(text, 41).bytes());
 }
 
 void SocietyModel::requestNotice(const std::u16string& text)
 {
-    send(526, Body().u32(ownSocietyId()).u32(ownUserId()).text(text, 61).bytes());
+    send(SocietySub::Notice, Body().u32(ownSocietyId()).u32(ownUserId()).text(text, 61).bytes());
 }
 
 void SocietyModel::requestRecruit(const std::u16string& text)
 {
-    send(527, Body().u32(ownSocietyId()).u32(ownUserId()).text(text, 31).bytes());
+    send(SocietySub::Recruit, Body().u32(ownSocietyId()).u32(ownUserId()).text(text, 31).bytes());
 }
 
 void SocietyModel::requestTransferPresident(uint32_t memberId)
 {
-    send(534, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).bytes());
+    send(SocietySub::TransferPresident, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).bytes());
 }
 
 void SocietyModel::requestTakeOverPresident(uint32_t memberId)
 {
     // The member comes before the player here.
-    send(535, Body().u32(ownSocietyId()).u32(memberId).u32(ownUserId()).bytes());
+    send(SocietySub::TakeOverPresident, Body().u32(ownSocietyId()).u32(memberId).u32(ownUserId()).bytes());
 }
 
 void SocietyModel::requestSetRole(uint32_t memberId, uint8_t oldRole, uint8_t newRole)
 {
-    send(536, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).u8(oldRole).u8(newRole).bytes());
+    send(SocietySub::SetRole,
+         Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).u8(oldRole).u8(newRole).bytes());
 }
 
 void SocietyModel::requestExpel(uint32_t memberId)
 {
-    send(537, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).bytes());
+    send(SocietySub::Expel, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).bytes());
 }
 
 void SocietyModel::requestJoin()
 {
-    send(538, Body().u32(_currentSociety.societyId).u32(ownUserId()).bytes());
+    send(SocietySub::Join, Body().u32(_currentSociety.societyId).u32(ownUserId()).bytes());
 }
 
 void SocietyModel::requestApprove(uint32_t applicantId)
 {
     // The player comes first in the application answers.
-    send(539, Body().u32(ownUserId()).u32(ownSocietyId()).u32(applicantId).bytes());
+    send(SocietySub::Approve, Body().u32(ownUserId()).u32(ownSocietyId()).u32(applicantId).bytes());
 }
 
 void SocietyModel::requestRefuse(uint32_t applicantId)
 {
-    send(540, Body().u32(ownUserId()).u32(ownSocietyId()).u32(applicantId).bytes());
+    send(SocietySub::Refuse, Body().u32(ownUserId()).u32(ownSocietyId()).u32(applicantId).bytes());
 }
 
 void SocietyModel::requestQuit()
 {
-    send(541, Body().u32(ownSocietyId()).u32(ownUserId()).bytes());
+    send(SocietySub::Quit, Body().u32(ownSocietyId()).u32(ownUserId()).bytes());
 }
 
 void SocietyModel::requestSetMatchBoard(uint32_t memberId, uint8_t board)
 {
-    send(543, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).u8(board).bytes());
+    send(SocietySub::SetMatchBoard, Body().u32(ownSocietyId()).u32(ownUserId()).u32(memberId).u8(board).bytes());
 }
 
 void SocietyModel::requestDonate(uint32_t amount)
 {
-    send(550, Body().u32(ownSocietyId()).u32(ownUserId()).u32(amount).bytes());
+    send(SocietySub::Donate, Body().u32(ownSocietyId()).u32(ownUserId()).u32(amount).bytes());
 }
 
 void SocietyModel::requestChallengeOverview()
 {
-    send(560, {});
+    send(SocietySub::ChallengeOverview, {});
 }
 void SocietyModel::requestInstituteDetail(uint32_t instituteId)
 {
-    send(561, Body().u32(instituteId).bytes());
+    send(SocietySub::InstituteDetail, Body().u32(instituteId).bytes());
 }
 
 void SocietyModel::requestApplyChallenge(uint8_t rule)
 {
-    send(562, Body().u32(ownSocietyId()).u32(ownUserId()).u8(rule).bytes());
+    send(SocietySub::ApplyChallenge, Body().u32(ownSocietyId()).u32(ownUserId()).u8(rule).bytes());
 }
 
 void SocietyModel::requestChallengeApplications()
 {
-    send(564, {});
+    send(SocietySub::ChallengeApplications, {});
 }
 void SocietyModel::requestExchangeList()
 {
-    send(570, {});
+    send(SocietySub::ExchangeList, {});
 }
 void SocietyModel::requestExchangeDetail(uint32_t exchangeId)
 {
-    send(571, Body().u32(exchangeId).bytes());
+    send(SocietySub::ExchangeDetail, Body().u32(exchangeId).bytes());
 }
 
 void SocietyModel::requestSendInvite()
 {
     const tagExchangeMatch& m = _exchangeMatch;
-    send(572,
+    send(SocietySub::SendInvite,
          Body()
              .u32(ownUserId())
              .u32(ownSocietyId())
@@ -260,18 +269,19 @@ void SocietyModel::requestSendInvite()
 void SocietyModel::requestAnswerInvite()
 {
     const tagExchangeMatch& m = _exchangeMatch;
-    send(573, Body().u32(m.exchangeId).u32(ownUserId()).u8(m.day).u8(m.players).u8(m.rule).u32(m.flags).bytes());
+    send(SocietySub::AnswerInvite,
+         Body().u32(m.exchangeId).u32(ownUserId()).u8(m.day).u8(m.players).u8(m.rule).u32(m.flags).bytes());
 }
 
 void SocietyModel::requestAcceptInvite()
 {
-    send(574,
+    send(SocietySub::AcceptInvite,
          Body().u32(ownUserId()).u32(_exchangeMatch.invitingId).u32(ownSocietyId()).u8(_exchangeMatch.day).bytes());
 }
 
 void SocietyModel::requestRefuseInvite()
 {
-    send(575,
+    send(SocietySub::RefuseInvite,
          Body().u32(ownUserId()).u32(_exchangeMatch.invitingId).u32(ownSocietyId()).u8(_exchangeMatch.day).bytes());
 }
 
@@ -350,7 +360,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
     using Node = ISocietyView::Node;
 
     switch (sub) {
-    case 500: {
+    case SocietySub::MySociety: {
         if (size != sizeof(tagMySocietyReply)) return false;
         const auto reply = readAt<tagMySocietyReply>(data);
         if (reply.info.societyId != 0) {
@@ -368,7 +378,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         if (built()) _view->refreshView();
         return true;
     }
-    case 501: {
+    case SocietySub::SocietyInfo: {
         if (size != sizeof(tagSocietyInfo)) return false;
         const auto info = readAt<tagSocietyInfo>(data);
         cacheSocietyInfo(info);
@@ -382,7 +392,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         }
         return true;
     }
-    case 502: {
+    case SocietySub::Ranking: {
         constexpr size_t kRankItem = 47;
         if (size % kRankItem != 0) return false;
         if (!built()) return true;
@@ -391,23 +401,23 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         }
         return true;
     }
-    case 504: return appendRecords(List::recruit, data, size, 98, size > 0);
-    case 505:
+    case SocietySub::RecruitBoard: return appendRecords(List::recruit, data, size, 98, size > 0);
+    case SocietySub::MemberList:
         if (size < 70) return false;
         return appendRecords(List::member, data, size, 70, false);
-    case 506:
+    case SocietySub::MemberListEnd:
         switchNode(Node::member);
         if (built()) _view->requestOnlineMembers();
         return true;
-    case 507:
+    case SocietySub::ApplyList:
         if (!appendRecords(List::apply, data, size, 99, true)) return false;
         switchNode(Node::apply);
         return true;
-    case 508:
+    case SocietySub::FundList:
         if (!appendRecords(List::fund, data, size, 153, true)) return false;
         switchNode(Node::fund);
         return true;
-    case 509: {
+    case SocietySub::SocietyName: {
         if (size != sizeof(tagSocietyNameRecord)) return false;
         const auto record = readAt<tagSocietyNameRecord>(data);
         const std::u16string name = fieldText(record, offsetof(tagSocietyNameRecord, name), 11);
@@ -418,11 +428,11 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         }
         return true;
     }
-    case 511: return appendRecords(List::search, data, size, 36, size > 0);
-    case 512:
+    case SocietySub::SearchResults: return appendRecords(List::search, data, size, 36, size > 0);
+    case SocietySub::SearchEmpty:
         if (built()) _view->showToast(u"没有搜索到相关棋社！");
         return true;
-    case 520: {
+    case SocietySub::Create: {
         if (size != sizeof(tagSocietyInfo)) return false;
         const auto info = readAt<tagSocietyInfo>(data);
         if (_view) _view->showMessage(u"新棋社建立成功！");
@@ -434,39 +444,39 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         if (built()) _view->showPage(1);
         return true;
     }
-    case 522:
-    case 523: {
+    case SocietySub::Upgrade:
+    case SocietySub::Renamed: {
         if (size != 4) return false;
-        if (_view) _view->showMessage(sub == 522 ? u"棋社升级成功！" : u"棋社更名成功！");
+        if (_view) _view->showMessage(sub == SocietySub::Upgrade ? u"棋社升级成功！" : u"棋社更名成功！");
         _shownSocietyId = readAt<uint32_t>(data);
         if (_shownSocietyId != 0) requestSocietyInfo(_shownSocietyId);
-        if (sub == 522 && built()) _view->refreshView();
+        if (sub == SocietySub::Upgrade && built()) _view->refreshView();
         return true;
     }
-    case 527:
+    case SocietySub::Recruit:
         if (built()) _view->showToast(u"发布招募成功！");
         return true;
-    case 535:
+    case SocietySub::TakeOverPresident:
         if (_view) _view->showMessage(u"接替社长职位成功！");
         requestMySociety();
         requestMemberList();
         return true;
-    case 539:
+    case SocietySub::Approve:
         if (_view) _view->showMessage(u"批准成功！");
         requestApplyList();
         return true;
-    case 540: requestApplyList(); return true;
-    case 541:
+    case SocietySub::Refuse: requestApplyList(); return true;
+    case SocietySub::Quit:
         if (_view) _view->showMessage(u"您退出了棋社！");
         setOwnSociety(0, u"", 0);
         if (built()) _view->hidePanel();
         reset();
         if (_view) _view->playSound(45);
         return true;
-    case 542:
+    case SocietySub::RoleSet:
         if (_view) _view->showMessage(u"权限设置成功！");
         return true;
-    case 550: {
+    case SocietySub::Donate: {
         if (size != 4) return false;
         spendSilver(readAt<uint32_t>(data));
         if (_view) _view->showMessage(u"捐献成功！");
@@ -474,40 +484,40 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
         if (built() && _view->isFundListVisible()) requestFundList();
         return true;
     }
-    case 560:
+    case SocietySub::ChallengeOverview:
         if (size != sizeof(tagChallengeOverview)) return false;
         _challengeOverview = readAt<tagChallengeOverview>(data);
         if (built()) _view->refreshView();
         return true;
-    case 561:
+    case SocietySub::InstituteDetail:
         if (size != sizeof(tagInstituteChallenge)) return false;
         _instituteDetail = readAt<tagInstituteChallenge>(data);
         _currentInstituteId = _instituteDetail.instituteId;
         _challengeRule = _instituteDetail.rule;
         if (built()) _view->refreshView();
         return true;
-    case 562:
+    case SocietySub::ApplyChallenge:
         if (built()) _view->showToast(u"操作成功！");
         return true;
-    case 564:
+    case SocietySub::ChallengeApplications:
         if (size % 38 != 0) return false;
         if (!built()) return true;
         _view->showApplicationsPopup();
         appendRecords(List::challengeApplications, data, size, 38, true);
         _view->refreshView();
         return true;
-    case 569:
+    case SocietySub::ExchangeStage:
         if (size != sizeof(tagExchangeStage)) return false;
         _exchangeStage = readAt<tagExchangeStage>(data);
         if (built()) _view->refreshView();
         return true;
-    case 570:
+    case SocietySub::ExchangeList:
         if (size < 23 || size % 23 != 0) return false;
         if (!built()) return true;
         appendRecords(List::exchange, data, size, 23, true);
         _view->refreshView();
         return true;
-    case 571:
+    case SocietySub::ExchangeDetail:
         if (size != sizeof(tagExchangeMatch)) return false;
         _exchangeMatch = readAt<tagExchangeMatch>(data);
         if (built()) {
@@ -515,7 +525,7 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
             _view->refreshView();
         }
         return true;
-    case 900:
+    case SocietySub::Done:
         if (size < 8) return false;
         if (built()) _view->showToast(u"操作成功！");
         if (ownSocietyId() != 0) {
@@ -523,16 +533,17 @@ bool SocietyModel::onMessage(uint16_t sub, const uint8_t* data, size_t size)
             requestMySociety();
         }
         return true;
-    case 901: {
+    case SocietySub::Refused: {
         if (size < 4) return false;
         // The text runs to the end of the body; an odd last byte is no unit.
         std::u16string text = boundedText(data + 4, (size - 4) / sizeof(char16_t));
         if (text.empty()) text = u"操作失败";
         if (_view) _view->showMessage(text);
         // The member menus change their rows before sending; a refusal reloads them.
-        if (_lastSentSub == 543 || _lastSentSub == 534 || _lastSentSub == 536) {
+        if (_lastSentSub == SocietySub::SetMatchBoard || _lastSentSub == SocietySub::TransferPresident ||
+            _lastSentSub == SocietySub::SetRole) {
             requestMemberList();
-        } else if (_lastSentSub == 562) {
+        } else if (_lastSentSub == SocietySub::ApplyChallenge) {
             requestChallengeOverview();
         }
         return true;

@@ -6,11 +6,13 @@
 // the first show (a name query of another screen, say) changes state only.
 
 #include "features/society/SocietyRecords.h"
+#include "features/society/SocietyTables.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct tagUserData;
@@ -129,6 +131,12 @@ public:
     static uint32_t ownSocietyId();
     static uint8_t ownRole();
 
+    // The level table the building page and the upgrade checks read.
+    bool loadSocietyLevels();
+    const SocietyLevelTable& levelTable() const { return _levelTable; }
+    // Where the table is read from; tests point it at their own files.
+    void setLevelTablePath(std::string path) { _levelTablePath = std::move(path); }
+
 private:
     void send(uint16_t sub, const std::vector<uint8_t>& body);
     bool built() const { return _view && _view->isBuilt(); }
@@ -138,6 +146,8 @@ private:
     bool appendRecords(ISocietyView::List list, const uint8_t* data, size_t size, size_t recordSize, bool clearFirst);
 
     ISocietyView* _view = nullptr;
+    SocietyLevelTable _levelTable;
+    std::string _levelTablePath = "society_level.csv";
     Sender _sender;
     uint16_t _lastSentSub = 0;
 

@@ -13,6 +13,7 @@
 #include "engine/base/Touch.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
+#include "features/society/SocietyCatalogue.h"
 #include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "widgets/AboveLayer.h"
@@ -37,7 +38,6 @@ constexpr unsigned kInstituteAtlas = 12;
 constexpr uint16_t kButtonSound = 8;
 constexpr unsigned kHelpPage = 4;
 constexpr int kToastZ = 1000;
-constexpr int kMessageZ = 1000;
 constexpr float kToastSeconds = 0.5f;
 const Color4B kTitleColour(118, 74, 44, 255);
 const Color3B kTabColour(85, 57, 35);
@@ -58,7 +58,7 @@ SocietyPanel::SocietyPanel()
 {
     _model.setView(this);
     _model.setSender([this](uint16_t sub, const std::vector<uint8_t>& body) {
-        sendRequest(4, sub, body.empty() ? nullptr : body.data(), body.size());
+        sendRequest(societymain::kSociety, sub, body.empty() ? nullptr : body.data(), body.size());
     });
     ResourceManager::getInstance()->addCustomFaceObserver(this);
 }
@@ -70,8 +70,8 @@ SocietyPanel::~SocietyPanel()
         _chat->release();
     }
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
-    _lifeToken.reset();
-    if (_challengeApplicationList) _challengeApplicationList->release();
+    _popups.forget();
+    if (_lists.challengeApplicationList) _lists.challengeApplicationList->release();
 }
 
 void SocietyPanel::show(bool visible)
@@ -79,7 +79,7 @@ void SocietyPanel::show(bool visible)
     const bool wasBuilt = DelayInitLayer::isBuilt();
     const bool wasShown = wasBuilt && isVisible();
     DelayInitLayer::show(visible);
-    if (!visible && _logoChooser) _logoChooser->setVisible(false);
+    if (!visible && _pages.logoChooser) _pages.logoChooser->setVisible(false);
     if (!visible && _match.applicationsPopup) _match.applicationsPopup->setVisible(false);
     if (visible) {
         resetSociety();
@@ -120,37 +120,23 @@ void SocietyPanel::initUI()
     // The institutes of page 3 come from the institute pictures.
     ResourceManager::getInstance()->loadAtlas(kInstituteAtlas);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = &DelayInitLayer::emptyTouchHandler;
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
     setPanelSize(Size(kWidth, kHeight));
     const float left = panelLeft();
     const float right = panelRight();
     const float top = panelTop();
     const float bottom = panelBottom();
 
-    ui::Scale9Sprite* background =
-        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
-    if (!background) background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(Size(kWidth, kHeight));
-    background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background, 0);
-
-    Sprite* plate = createFrameSprite("title_bg1.png");
-    plate->setPosition(Vec2(640, top - 40));
-    addChild(plate, 4);
-    _titleLabel = createWidgetLabel(toUtf8String(societyPageTitle(kRankingPage)), 30);
-    _titleLabel->setTextColor(kTitleColour);
-    _titleLabel->setPosition(Vec2(640, top - 43));
-    addChild(_titleLabel, 5);
-
-    _closeButton = makeButton("panel_close.png", "", u"", 0);
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    addChild(_closeButton, 5);
+    PanelChrome chrome;
+    chrome.title = toUtf8String(societyPageTitle(kRankingPage));
+    chrome.titleColour = kTitleColour;
+    chrome.insetFrame = true;
+    chrome.onClose = [this] { onButton(_closeButton); };
+    // The rectangle's edge counts as inside.
+    chrome.outside = OutsideTouch::Calls;
+    chrome.onOutsideTouch = [this] { close(); };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
 
     static const char16_t* const kTabTitles[4] = {u"本社", u"排行", u"挑战", u"交流"};
     for (int i = 0; i < 4; ++i) {
@@ -201,7 +187,7 @@ void SocietyPanel::initUI()
     buildMySocietyPage();
     buildBuildingPage();
     buildLogoChooser();
-    loadSocietyLevels();
+    _model.loadSocietyLevels();
     buildLists();
     buildChallengePages();
     buildExchangePages();
@@ -214,14 +200,14 @@ void SocietyPanel::initUI()
         _layouts[index]->setVisible(false);
     _backButton->setVisible(false);
     for (ISocietyView::Node node : {ISocietyView::Node::member, ISocietyView::Node::fund, ISocietyView::Node::apply})
-        _societyNodes[int(node)]->setVisible(false);
+        _pages.societyNodes[int(node)]->setVisible(false);
 }
 
 void SocietyPanel::buildLists()
 {
     // Kept by the panel: the applications popup shows it.
-    _challengeApplicationList = ChallengeApplicationListControl::create();
-    _challengeApplicationList->retain();
+    _lists.challengeApplicationList = ChallengeApplicationListControl::create();
+    _lists.challengeApplicationList->retain();
 }
 
 void SocietyPanel::resetSociety()
@@ -230,20 +216,20 @@ void SocietyPanel::resetSociety()
     _model.reset();
     if (!DelayInitLayer::isBuilt()) return;
     // The own society's lists go with it; the ranking and the boards belong to no society.
-    _memberList->clearItems();
-    _fundList->clearItems();
-    _applyList->clearItems();
-    _exchangeList->clearItems();
+    _lists.memberList->clearItems();
+    _lists.fundList->clearItems();
+    _lists.applyList->clearItems();
+    _lists.exchangeList->clearItems();
     for (int i = 0; i < 4; ++i) _tabs[i]->setEnabled(i != kRankingPage - 1);
     for (int i = 0; i < kLayoutCount; ++i) _layouts[i]->setVisible(i == kInfo || i == kRanking);
     _backButton->setVisible(false);
-    if (_notJoinedSprite) _notJoinedSprite->setVisible(false);
-    if (_createSocietyButton) _createSocietyButton->setVisible(false);
+    if (_pages.notJoinedSprite) _pages.notJoinedSprite->setVisible(false);
+    if (_pages.createSocietyButton) _pages.createSocietyButton->setVisible(false);
     chooseRankSub(kRankSub);
     showNode(ISocietyView::Node::chat);
     _page = kOwnSocietyPage;
     _titleLabel->setString(toUtf8String(societyPageTitle(kOwnSocietyPage)));
-    if (_logoChooser) _logoChooser->setVisible(false);
+    if (_pages.logoChooser) _pages.logoChooser->setVisible(false);
     _match.applicationsPopup->setVisible(false);
 }
 
@@ -272,8 +258,8 @@ void SocietyPanel::layOutPage(int page, bool sendRequest)
     for (ui::Layout* layout : _layouts) layout->setVisible(false);
     _backButton->setVisible(false);
     _helpButton->setVisible(false);
-    if (_notJoinedSprite) _notJoinedSprite->setVisible(false);
-    if (_createSocietyButton) _createSocietyButton->setVisible(false);
+    if (_pages.notJoinedSprite) _pages.notJoinedSprite->setVisible(false);
+    if (_pages.createSocietyButton) _pages.createSocietyButton->setVisible(false);
     _page = page;
     _tabs[page - 1]->setEnabled(false);
     switch (page) {
@@ -307,23 +293,23 @@ void SocietyPanel::layOutPage(int page, bool sendRequest)
 
 void SocietyPanel::showNotJoined()
 {
-    if (!_notJoinedSprite) {
-        _notJoinedSprite = createFrameSprite("society_not_join_society_bg.png");
-        _notJoinedSprite->setPosition(Vec2(panelLeft() + 800, panelBottom() + 400));
-        addChild(_notJoinedSprite);
+    if (!_pages.notJoinedSprite) {
+        _pages.notJoinedSprite = createFrameSprite("society_not_join_society_bg.png");
+        _pages.notJoinedSprite->setPosition(Vec2(panelLeft() + 800, panelBottom() + 400));
+        addChild(_pages.notJoinedSprite);
         Label* label = outlinedLabel(u"您尚未加入棋社哦！", 30);
         label->setPosition(Vec2(135, -50));
-        _notJoinedSprite->addChild(label);
+        _pages.notJoinedSprite->addChild(label);
 
-        _createSocietyButton = makeButton("std_btn_4x.png", "", u"创建棋社", 30);
-        _createSocietyButton->setScale(0.75f);
-        _createSocietyButton->setZoomScale(-0.1f);
-        if (Label* title = _createSocietyButton->getTitleRenderer()) title->enableOutline(kTextBrown, 2);
-        _createSocietyButton->setPosition(Vec2(panelLeft() + 800, panelBottom() + 60));
-        addChild(_createSocietyButton);
+        _pages.createSocietyButton = makeButton("std_btn_4x.png", "", u"创建棋社", 30);
+        _pages.createSocietyButton->setScale(0.75f);
+        _pages.createSocietyButton->setZoomScale(-0.1f);
+        if (Label* title = _pages.createSocietyButton->getTitleRenderer()) title->enableOutline(kTextBrown, 2);
+        _pages.createSocietyButton->setPosition(Vec2(panelLeft() + 800, panelBottom() + 60));
+        addChild(_pages.createSocietyButton);
     }
-    _notJoinedSprite->setVisible(true);
-    _createSocietyButton->setVisible(true);
+    _pages.notJoinedSprite->setVisible(true);
+    _pages.createSocietyButton->setVisible(true);
 }
 
 void SocietyPanel::refreshView()
@@ -339,14 +325,14 @@ void SocietyPanel::refreshView()
         _layouts[kMySociety]->setVisible(false);
         _layouts[kBuilding]->setVisible(false);
     }
-    _applyJoinButton->setVisible(states.applyJoinVisible);
-    _buildButton->setVisible(states.buildVisible);
+    _pages.applyJoinButton->setVisible(states.applyJoinVisible);
+    _pages.buildButton->setVisible(states.buildVisible);
     if (states.upgradeAndRecruit != SocietyButtonStates::Show::keep) {
         const bool shown = states.upgradeAndRecruit == SocietyButtonStates::Show::show;
-        _upgradeButton->setVisible(shown);
-        _recruitButton->setVisible(shown);
+        _pages.upgradeButton->setVisible(shown);
+        _pages.recruitButton->setVisible(shown);
     }
-    _inviteExchangeButton->setVisible(states.inviteExchangeVisible);
+    _pages.inviteExchangeButton->setVisible(states.inviteExchangeVisible);
     ui::Button* apply = _match.applyChallengeButton;
     if (states.applyChallenge != SocietyButtonStates::Show::keep) {
         apply->setVisible(states.applyChallenge == SocietyButtonStates::Show::show);
@@ -354,18 +340,6 @@ void SocietyPanel::refreshView()
         if (!states.applyChallengeTitle.empty()) apply->setTitleText(toUtf8String(states.applyChallengeTitle));
     }
     refreshMatchPages();
-}
-
-bool SocietyPanel::onTouchBegan(Touch*, Event*)
-{
-    return isVisible();
-}
-
-void SocietyPanel::onTouchEnded(Touch* touch, Event*)
-{
-    // The rectangle's edge counts as inside.
-    if (isInsidePanel(touch->getLocation() / uiScale)) return;
-    close();
 }
 
 void SocietyPanel::close()
@@ -381,7 +355,7 @@ void SocietyPanel::close()
 void SocietyPanel::onButton(Ref* sender)
 {
     playSoundEffect(kButtonSound);
-    if (_logoChooser) _logoChooser->setVisible(false);
+    if (_pages.logoChooser) _pages.logoChooser->setVisible(false);
     if (sender == _closeButton) {
         close();
         return;
@@ -394,49 +368,49 @@ void SocietyPanel::onButton(Ref* sender)
     }
     if (onMatchButton(sender)) return;
     for (int i = 0; i < 3; ++i) {
-        if (sender != _rankSubTabs[i]) continue;
+        if (sender != _pages.rankSubTabs[i]) continue;
         chooseRankSub(i);
         if (i == kRecruitSub) requestRecruitBoard();
         if (i == kSearchSub) promptSocietySearch();
         return;
     }
     using SubPage = ISocietyView::Node;
-    if (sender == _societySubTabs[int(SubPage::chat)]) {
+    if (sender == _pages.societySubTabs[int(SubPage::chat)]) {
         showNode(SubPage::chat);
-    } else if (sender == _societySubTabs[int(SubPage::member)]) {
+    } else if (sender == _pages.societySubTabs[int(SubPage::member)]) {
         // The sub-page changes when the list arrives.
         _model.requestMemberList();
-    } else if (sender == _societySubTabs[int(SubPage::fund)]) {
+    } else if (sender == _pages.societySubTabs[int(SubPage::fund)]) {
         _model.requestFundList();
-    } else if (sender == _societySubTabs[int(SubPage::apply)]) {
+    } else if (sender == _pages.societySubTabs[int(SubPage::apply)]) {
         _model.requestApplyList();
     } else if (sender == _backButton) {
         chooseTab(_page, true);
     } else if (sender == _helpButton && introductionOpener) {
         introductionOpener(kHelpPage);
-    } else if (sender == _searchAgainButton) {
+    } else if (sender == _pages.searchAgainButton) {
         promptSocietySearch();
-    } else if (sender == _createSocietyButton) {
+    } else if (sender == _pages.createSocietyButton) {
         createSociety();
-    } else if (sender == _applyJoinButton) {
+    } else if (sender == _pages.applyJoinButton) {
         applyJoin();
-    } else if (sender == _quitButton) {
+    } else if (sender == _pages.quitButton) {
         quitSociety();
-    } else if (sender == _donateButton) {
+    } else if (sender == _pages.donateButton) {
         donate();
-    } else if (sender == _upgradeButton) {
+    } else if (sender == _pages.upgradeButton) {
         upgradeSociety();
-    } else if (sender == _recruitButton) {
+    } else if (sender == _pages.recruitButton) {
         publishRecruit();
-    } else if (sender == _editDeclarationButton) {
+    } else if (sender == _pages.editDeclarationButton) {
         editDeclaration();
-    } else if (sender == _editNoticeButton) {
+    } else if (sender == _pages.editNoticeButton) {
         editNotice();
-    } else if (sender == _logoButton) {
+    } else if (sender == _pages.logoButton) {
         openLogoChooser();
-    } else if (sender == _buildButton) {
+    } else if (sender == _pages.buildButton) {
         showBuildingPage();
-    } else if (sender == _sendButton) {
+    } else if (sender == _pages.sendButton) {
         sendChat();
     }
 }
@@ -444,8 +418,8 @@ void SocietyPanel::onButton(Ref* sender)
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     // Leaving clears the society before the panel hides: the stream is kept under it first.
-    if (sub == 541 && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
-    if (sub == 509 && data && size == sizeof(tagSocietyNameRecord)) {
+    if (sub == SocietySub::Quit && DelayInitLayer::isBuilt()) saveChatHistory(SocietyModel::ownSocietyId());
+    if (sub == SocietySub::SocietyName && data && size == sizeof(tagSocietyNameRecord)) {
         uint32_t societyId;
         std::memcpy(&societyId, data, sizeof societyId);
         if (IPlazaRequester* requester = getRequester()) requester->removeSocietyNameQuery(societyId);
@@ -469,16 +443,7 @@ void SocietyPanel::setChatAddress(std::string host, uint16_t port)
 void SocietyPanel::showMessage(const std::u16string& text)
 {
     PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
-    if (box) queuePopup(box);
-}
-
-void SocietyPanel::queuePopup(PopupLayer* popup)
-{
-    if (popupQueue) {
-        popupQueue(popup);
-    } else {
-        addChild(popup, kMessageZ);
-    }
+    if (box) _popups.queuePopup(box);
 }
 
 void SocietyPanel::showSilverSpent(uint32_t amount)
@@ -514,14 +479,14 @@ void SocietyPanel::clearList(List list)
 {
     if (!DelayInitLayer::isBuilt()) return;
     switch (list) {
-    case List::rank: _rankList->clearItems(); break;
-    case List::recruit: _recruitList->clearItems(); break;
-    case List::member: _memberList->clearItems(); break;
-    case List::apply: _applyList->clearItems(); break;
-    case List::fund: _fundList->clearItems(); break;
-    case List::search: _searchList->clearItems(); break;
-    case List::exchange: _exchangeList->clearItems(); break;
-    case List::challengeApplications: _challengeApplicationList->clearItems(); break;
+    case List::rank: _lists.rankList->clearItems(); break;
+    case List::recruit: _lists.recruitList->clearItems(); break;
+    case List::member: _lists.memberList->clearItems(); break;
+    case List::apply: _lists.applyList->clearItems(); break;
+    case List::fund: _lists.fundList->clearItems(); break;
+    case List::search: _lists.searchList->clearItems(); break;
+    case List::exchange: _lists.exchangeList->clearItems(); break;
+    case List::challengeApplications: _lists.challengeApplicationList->clearItems(); break;
     }
 }
 
@@ -541,20 +506,20 @@ void SocietyPanel::appendRow(List list, const uint8_t* record, size_t size)
 {
     if (!DelayInitLayer::isBuilt()) return;
     switch (list) {
-    case List::rank: addSocietyRecordRow<tagSocietyRankItem>(_rankList, record, size); break;
-    case List::recruit: addSocietyRecordRow<tagSocietyRecruitItem>(_recruitList, record, size); break;
-    case List::member: addSocietyRecordRow<tagSocietyMemberItem>(_memberList, record, size); break;
-    case List::apply: addSocietyRecordRow<tagSocietyApplyItem>(_applyList, record, size); break;
-    case List::fund: addSocietyRecordRow<tagSocietyFundItem>(_fundList, record, size); break;
-    case List::search: addSocietyRecordRow<tagSocietySearchItem>(_searchList, record, size); break;
+    case List::rank: addSocietyRecordRow<tagSocietyRankItem>(_lists.rankList, record, size); break;
+    case List::recruit: addSocietyRecordRow<tagSocietyRecruitItem>(_lists.recruitList, record, size); break;
+    case List::member: addSocietyRecordRow<tagSocietyMemberItem>(_lists.memberList, record, size); break;
+    case List::apply: addSocietyRecordRow<tagSocietyApplyItem>(_lists.applyList, record, size); break;
+    case List::fund: addSocietyRecordRow<tagSocietyFundItem>(_lists.fundList, record, size); break;
+    case List::search: addSocietyRecordRow<tagSocietySearchItem>(_lists.searchList, record, size); break;
     case List::challengeApplications:
-        addSocietyRecordRow<tagSocietyChallengeApplicationItem>(_challengeApplicationList, record, size);
+        addSocietyRecordRow<tagSocietyChallengeApplicationItem>(_lists.challengeApplicationList, record, size);
         break;
     case List::exchange: {
         tagSocietyExchangeRecord wire;
         if (!decodeSocietyRecord(record, size, wire)) break;
         ResourceManager* resources = ResourceManager::getInstance();
-        _exchangeList->addItem(
+        _lists.exchangeList->addItem(
             makeExchangeItem(wire, [resources](uint32_t societyId) { return resources->getSocietyName(societyId); }));
         break;
     }
@@ -572,11 +537,11 @@ void SocietyPanel::appendRows(List list, const uint8_t* records, size_t size, si
 
 void SocietyPanel::updateExchangeName(uint32_t societyId, const std::u16string& name)
 {
-    if (_exchangeList) _exchangeList->updateSocietyName(societyId, name);
+    if (_lists.exchangeList) _lists.exchangeList->updateSocietyName(societyId, name);
 }
 
 void SocietyPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 {
-    if (_memberList) _memberList->updateAvatar(userId, version);
-    if (_eventList) _eventList->updateAvatar(userId, version);
+    if (_lists.memberList) _lists.memberList->updateAvatar(userId, version);
+    if (_lists.eventList) _lists.eventList->updateAvatar(userId, version);
 }

@@ -16,6 +16,7 @@
 #include "features/society/SocietyChatRules.h"
 #include "features/society/SocietyListRecords.h"
 #include "features/society/SocietyModel.h"
+#include "features/society/SocietyPopups.h"
 #include "features/society/SocietyTables.h"
 #include "widgets/DelayInitLayer.h"
 
@@ -51,6 +52,67 @@ class SocietyMemberListControl;
 class SocietyRankListControl;
 class SocietyRecruitListControl;
 class SocietySearchListControl;
+class SocietyEventListControl;
+
+// The panel's lists: the eight of the society pages, the chat's events and
+// the exchange detail's text; null before the build.
+struct SocietyLists {
+    SocietyMemberListControl* memberList = nullptr;
+    SocietyFundListControl* fundList = nullptr;
+    SocietyApplyListControl* applyList = nullptr;
+    SocietyExchangeListControl* exchangeList = nullptr;
+    SocietyRankListControl* rankList = nullptr;
+    SocietyRecruitListControl* recruitList = nullptr;
+    SocietySearchListControl* searchList = nullptr;
+    // Shown by the applications popup, which adds it; kept here meanwhile.
+    ChallengeApplicationListControl* challengeApplicationList = nullptr;
+    SocietyEventListControl* eventList = nullptr;
+    TextListControl* exchangeTextList = nullptr;
+};
+
+// The widgets of pages 1 and 2, the information column and the building
+// page; null before the build.
+struct SocietyPageWidgets {
+    // Page 1 without a society.
+    cocos2d::ui::Button* createSocietyButton = nullptr;
+    cocos2d::Sprite* notJoinedSprite = nullptr;
+    // Page 1 and its sub-pages by ISocietyView::Node (chat, member, fund, apply).
+    cocos2d::Node* societyNodes[4] = {};
+    cocos2d::ui::Button* societySubTabs[4] = {};
+    cocos2d::ui::EditBox* chatEditBox = nullptr;
+    cocos2d::ui::Button* sendButton = nullptr;
+    cocos2d::ui::Button* buildButton = nullptr;
+    cocos2d::ui::Button* quitButton = nullptr;
+    // Page 2 and its sub-pages by SocietyPanel::RankSub.
+    cocos2d::Node* rankNodes[3] = {};
+    cocos2d::ui::Button* rankSubTabs[3] = {};
+    cocos2d::ui::Button* searchAgainButton = nullptr;
+    cocos2d::ui::Button* inviteExchangeButton = nullptr;
+    // The building page and the logo chooser.
+    cocos2d::ui::Button* applyJoinButton = nullptr;
+    cocos2d::ui::Button* recruitButton = nullptr;
+    cocos2d::ui::Button* donateButton = nullptr;
+    cocos2d::ui::Button* editDeclarationButton = nullptr;
+    cocos2d::ui::Button* editNoticeButton = nullptr;
+    cocos2d::ui::Button* upgradeButton = nullptr;
+    cocos2d::ui::Button* logoButton = nullptr;
+    AboveLayer* logoChooser = nullptr;
+    cocos2d::ui::Text* declarationText = nullptr;
+    cocos2d::ui::Text* noticeText = nullptr;
+    cocos2d::Label* levelFromLabel = nullptr;
+    cocos2d::Label* levelToLabel = nullptr;
+    // 0 max member from, 1 to, 2 ranked members from, 3 to.
+    cocos2d::Label* limitLabels[4] = {};
+    // 0 honour, 1 members, 2 fund.
+    cocos2d::ui::Slider* needSliders[3] = {};
+    cocos2d::Label* needLabels[3] = {};
+    // The information column; the values: 0 president, 1 level, 2 members,
+    // 3 honour, 4 cups, 5 weekly activity.
+    cocos2d::Label* infoValueLabels[6] = {};
+    cocos2d::Label* infoNameLabel = nullptr;
+    cocos2d::ui::Text* infoDeclarationText = nullptr;
+    cocos2d::Sprite* infoLogoSprite = nullptr;
+};
 
 // The widgets of pages 3 and 4; null before the build.
 struct SocietyMatchWidgets {
@@ -100,9 +162,10 @@ struct SocietyMatchWidgets {
     cocos2d::ui::Button* sendInviteButton = nullptr;
     cocos2d::ui::Button* acceptInviteButton = nullptr;
     cocos2d::ui::Button* refuseInviteButton = nullptr;
+    cocos2d::ui::Button* matchTimeButton = nullptr;
+    cocos2d::ui::CheckBox* noAidCheckBox = nullptr;
 };
 
-class SocietyEventListControl;
 class SocietyChatConnection;
 
 class SocietyPanel : public DelayInitLayer,
@@ -155,7 +218,6 @@ public:
     bool onChatMessage(uint32_t command, const uint8_t* data, uint16_t size);
     uint32_t loadChatHistory(uint32_t societyId);
     bool saveChatHistory(uint32_t societyId);
-    SocietyEventListControl* getEventList() const { return _eventList; }
     // The event row menu: opens on a row, acts on the values kept when it opened.
     PopupMenu* openEventMenu(const tagRTSocietyEventInfo* record);
     void onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex);
@@ -182,28 +244,13 @@ public:
     cocos2d::ui::Button* getCloseButton() const { return _closeButton; }
     cocos2d::ui::Button* getBackButton() const { return _backButton; }
     cocos2d::ui::Button* getHelpButton() const { return _helpButton; }
-    cocos2d::ui::Button* getCreateSocietyButton() const { return _createSocietyButton; }
-    cocos2d::Sprite* getNotJoinedSprite() const { return _notJoinedSprite; }
     cocos2d::ui::Layout* getLayout(int index) const
     {
         return index >= 0 && index < kLayoutCount ? _layouts[index] : nullptr;
     }
     int getBuildCount() const { return _buildCount; }
-    // The eight lists; null before the build.
-    SocietyMemberListControl* getMemberList() const { return _memberList; }
-    SocietyFundListControl* getFundList() const { return _fundList; }
-    SocietyApplyListControl* getApplyList() const { return _applyList; }
-    SocietyExchangeListControl* getExchangeList() const { return _exchangeList; }
-    SocietyRankListControl* getRankList() const { return _rankList; }
-    SocietyRecruitListControl* getRecruitList() const { return _recruitList; }
-    SocietySearchListControl* getSearchList() const { return _searchList; }
-    ChallengeApplicationListControl* getChallengeApplicationList() const { return _challengeApplicationList; }
 
-    // The level table and the building page it drives.
-    bool loadSocietyLevels();
-    const SocietyLevelTable& levelTable() const { return _levelTable; }
-    // Where the table is read from; tests point it at their own files.
-    void setLevelTablePath(std::string path) { _levelTablePath = std::move(path); }
+    // The building page, driven by the model's level table.
     void refreshUpgradeInfo();
     // The building page in place of the information column and the own society.
     void showBuildingPage();
@@ -222,7 +269,7 @@ public:
     void onMemberListEvent(cocos2d::Ref* sender, ListEvent type);
     void onApplyListEvent(cocos2d::Ref* sender, ListEvent type);
     void onNoAidCheckBox(cocos2d::Ref* sender, cocos2d::ui::CheckBox::EventType type);
-    void setNoAidCheckBox(cocos2d::ui::CheckBox* box) { _noAidCheckBox = box; }
+    void setNoAidCheckBox(cocos2d::ui::CheckBox* box) { _match.noAidCheckBox = box; }
 
     // The society of a chosen row: asked for, and the join button for a player without one.
     void chooseSociety(uint32_t societyId);
@@ -271,53 +318,17 @@ public:
     void answerInvite(bool accept);
 
     const SocietyMatchWidgets& matchWidgets() const { return _match; }
-    cocos2d::ui::Button* getMatchTimeButton() const { return _matchTimeButton; }
-    cocos2d::ui::CheckBox* getNoAidCheckBox() const { return _noAidCheckBox; }
+    const SocietyLists& lists() const { return _lists; }
+    const SocietyPageWidgets& pageWidgets() const { return _pages; }
 
-    // The sub-pages of page 2 (rank, recruit, search) and of page 1 (chat, member, fund, apply).
+    // The sub-pages of page 2 (rank, recruit, search), the index of pageWidgets().rankNodes and rankSubTabs.
     enum RankSub { kRankSub, kRecruitSub, kSearchSub };
-    cocos2d::Node* getRankNode(int sub) const { return sub >= 0 && sub < 3 ? _rankNodes[sub] : nullptr; }
-    cocos2d::ui::Button* getRankSubTab(int sub) const { return sub >= 0 && sub < 3 ? _rankSubTabs[sub] : nullptr; }
-    cocos2d::Node* getSocietyNode(ISocietyView::Node node) const { return _societyNodes[int(node)]; }
-    cocos2d::ui::Button* getSocietySubTab(ISocietyView::Node node) const { return _societySubTabs[int(node)]; }
-    cocos2d::ui::Button* getSearchAgainButton() const { return _searchAgainButton; }
-    cocos2d::ui::Button* getInviteExchangeButton() const { return _inviteExchangeButton; }
-    cocos2d::ui::EditBox* getChatEditBox() const { return _chatEditBox; }
-    cocos2d::ui::Button* getSendButton() const { return _sendButton; }
-    cocos2d::ui::Button* getBuildButton() const { return _buildButton; }
-    cocos2d::ui::Button* getQuitButton() const { return _quitButton; }
-    cocos2d::ui::Button* getRecruitButton() const { return _recruitButton; }
-    cocos2d::ui::Button* getDonateButton() const { return _donateButton; }
-    cocos2d::ui::Button* getEditDeclarationButton() const { return _editDeclarationButton; }
-    cocos2d::ui::Button* getEditNoticeButton() const { return _editNoticeButton; }
-    // The information column: 0 president, 1 level, 2 members, 3 honour, 4 cups, 5 weekly activity.
-    cocos2d::Label* getInfoNameLabel() const { return _infoNameLabel; }
-    cocos2d::Label* getInfoValueLabel(int row) const { return row >= 0 && row < 6 ? _infoValueLabels[row] : nullptr; }
-    cocos2d::ui::Text* getInfoDeclarationText() const { return _infoDeclarationText; }
-    cocos2d::Sprite* getInfoLogoSprite() const { return _infoLogoSprite; }
     // The logo the column shows; -1 for none.
     int getInfoLogoShown() const { return _infoLogoShown; }
     // Fills the information column from the cache; id 0 empties it, an id not cached leaves it.
     void showSocietyInfo(uint32_t societyId);
-    cocos2d::ui::Button* getApplyJoinButton() const { return _applyJoinButton; }
-    cocos2d::ui::Button* getUpgradeButton() const { return _upgradeButton; }
-    cocos2d::ui::Button* getLogoButton() const { return _logoButton; }
-    AboveLayer* getLogoChooser() const { return _logoChooser; }
-    cocos2d::ui::Text* getDeclarationText() const { return _declarationText; }
-    cocos2d::ui::Text* getNoticeText() const { return _noticeText; }
-    cocos2d::Label* getLevelFromLabel() const { return _levelFromLabel; }
-    cocos2d::Label* getLevelToLabel() const { return _levelToLabel; }
-    // 0 max member from, 1 to, 2 ranked members from, 3 to.
-    cocos2d::Label* getLimitLabel(int index) const { return index >= 0 && index < 4 ? _limitLabels[index] : nullptr; }
-    // 0 honour, 1 members, 2 fund.
-    cocos2d::ui::Slider* getNeedSlider(int index) const
-    {
-        return index >= 0 && index < 3 ? _needSliders[index] : nullptr;
-    }
-    cocos2d::Label* getNeedLabel(int index) const { return index >= 0 && index < 3 ? _needLabels[index] : nullptr; }
     // What the last refresh computed, bars above 100 included.
     const SocietyUpgradeDisplay& getUpgradeDisplay() const { return _upgradeDisplay; }
-    TextListControl* getExchangeTextList() const { return _exchangeTextList; }
     int getLogoShown() const { return _logoShown; }
 
     // ISocietyView.
@@ -356,8 +367,6 @@ protected:
     void initUI() override;
 
 private:
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
     void onButton(cocos2d::Ref* sender);
     void close();
     void layOutPage(int page, bool sendRequest);
@@ -380,32 +389,17 @@ private:
     bool onMatchButton(cocos2d::Ref* sender);
     void buildLogoChooser();
     void showLogo(unsigned logo);
-    // A yes/no question queued like the messages; yes runs onYes unless the panel is gone.
-    void askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
-                     const std::u16string& title = u"消息");
-    void showNotice(const std::u16string& title, const std::u16string& text);
-    // A toast of that long on the plaza screen (the panel when alone).
-    void showPlazaToast(const std::u16string& text, float seconds);
-    // A text dialog whose OK hands the text on; cancel ends the chain.
-    void promptText(const std::u16string& title, size_t maxLength, std::function<void(const std::u16string&)> onOk);
     void promptSocietyName();
-    // A menu on the plaza screen (the panel when alone); a title item has tag 0.
-    PopupMenu* showPlazaMenu(const std::vector<std::pair<int, std::u16string>>& items, const std::u16string& title,
-                             std::function<void(int)> onChoice);
     void promptNewDeclaration(const std::u16string& name);
-    void queuePopup(PopupLayer* popup);
     // A row update of the member found again by id; a row gone is left alone.
     void changeMemberRow(uint32_t userId, const std::function<void(tagSocietyMemberItem&)>& change);
     void setMatchBoard(const tagSocietyMemberItem& kept, uint8_t board);
-    PopupMenu* showMenu(const std::vector<int>& tags, const char* normal, const char* selected);
     template <typename Record, typename ListControl>
     const Record* selectedRecord(ListControl* list, ListEvent type) const;
 
     SocietyModel _model;
-    // Callbacks of queued popups hold a weak copy: a popup answered after the panel went does nothing.
-    std::shared_ptr<int> _lifeToken = std::make_shared<int>(0);
-    SocietyLevelTable _levelTable;
-    std::string _levelTablePath = "society_level.csv";
+    // The questions, prompts, menus and toasts; a popup answered after the panel went does nothing.
+    SocietyPopups _popups{*this, popupQueue};
     SocietyUpgradeDisplay _upgradeDisplay;
     int _logoShown = -1;
     AwardPanel* _awardPanel = nullptr;
@@ -421,64 +415,22 @@ private:
     cocos2d::ui::Button* _tabs[4] = {};
     cocos2d::ui::Button* _backButton = nullptr;
     cocos2d::ui::Button* _helpButton = nullptr;
-    cocos2d::ui::Button* _createSocietyButton = nullptr;
-    cocos2d::Sprite* _notJoinedSprite = nullptr;
     cocos2d::ui::Layout* _layouts[kLayoutCount] = {};
 
-    SocietyMemberListControl* _memberList = nullptr;
-    SocietyFundListControl* _fundList = nullptr;
-    SocietyApplyListControl* _applyList = nullptr;
-    SocietyExchangeListControl* _exchangeList = nullptr;
-    SocietyRankListControl* _rankList = nullptr;
-    SocietyRecruitListControl* _recruitList = nullptr;
-    SocietySearchListControl* _searchList = nullptr;
     // The building page and the logo chooser.
-    cocos2d::ui::Text* _declarationText = nullptr;
-    cocos2d::ui::Text* _noticeText = nullptr;
-    cocos2d::ui::Button* _logoButton = nullptr;
-    cocos2d::ui::Button* _upgradeButton = nullptr;
-    cocos2d::Label* _levelFromLabel = nullptr;
-    cocos2d::Label* _levelToLabel = nullptr;
-    cocos2d::Label* _limitLabels[4] = {};
-    cocos2d::ui::Slider* _needSliders[3] = {};
-    cocos2d::Label* _needLabels[3] = {};
-    AboveLayer* _logoChooser = nullptr;
     cocos2d::ui::Button* _logoChooserCloseButton = nullptr;
-    cocos2d::ui::Button* _applyJoinButton = nullptr;
-    cocos2d::ui::Button* _recruitButton = nullptr;
-    cocos2d::ui::Button* _donateButton = nullptr;
-    cocos2d::ui::Button* _editDeclarationButton = nullptr;
-    cocos2d::ui::Button* _editNoticeButton = nullptr;
     // Page 2.
-    cocos2d::Node* _rankNodes[3] = {};
-    cocos2d::ui::Button* _rankSubTabs[3] = {};
-    cocos2d::ui::Button* _searchAgainButton = nullptr;
-    cocos2d::ui::Button* _inviteExchangeButton = nullptr;
     // The information column.
-    cocos2d::Sprite* _infoLogoSprite = nullptr;
-    cocos2d::Label* _infoNameLabel = nullptr;
-    cocos2d::Label* _infoValueLabels[6] = {};
-    cocos2d::ui::Text* _infoDeclarationText = nullptr;
     int _infoLogoShown = -1;
     // Page 1.
-    cocos2d::Node* _societyNodes[4] = {};
-    cocos2d::ui::Button* _societySubTabs[4] = {};
-    cocos2d::ui::EditBox* _chatEditBox = nullptr;
-    cocos2d::ui::Button* _sendButton = nullptr;
-    cocos2d::ui::Button* _buildButton = nullptr;
-    cocos2d::ui::Button* _quitButton = nullptr;
     // Page 4's exchange detail.
-    cocos2d::ui::Button* _matchTimeButton = nullptr;
     SocietyMatchWidgets _match;
-    SocietyEventListControl* _eventList = nullptr;
+    SocietyLists _lists;
+    SocietyPageWidgets _pages;
     SocietyChatConnection* _chat = nullptr;
     void sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body);
     // The widgets without showing the panel (a share before the first show).
     void buildHidden();
     tagSocietyChatSender ownChatSender() const;
-    cocos2d::ui::CheckBox* _noAidCheckBox = nullptr;
     cocos2d::ClippingNode* _mapClipper = nullptr;
-    TextListControl* _exchangeTextList = nullptr;
-    // Shown by the applications popup, which adds it; kept here meanwhile.
-    ChallengeApplicationListControl* _challengeApplicationList = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
+#include "features/society/SocietyCatalogue.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "widgets/AboveLayer.h"
@@ -35,7 +36,6 @@ using namespace cocos2d;
 namespace {
 
 const Color4B kBuildingBrown(108, 49, 10, 255);
-const Color3B kMenuTextBrown(108, 49, 10);
 constexpr int kActionMenuZ = 90;
 constexpr uint32_t kConfirmSeconds = 60;
 constexpr float kSocietyLogoScale = 1.25f;
@@ -104,25 +104,26 @@ void SocietyPanel::buildBuildingPage()
     picture("text_bg2.png", Vec2(250, 540), 1, 1);
     buildingLabel(page, "棋社宣言", Vec2(250, 540));
     box("scale9_text_bg1.png", Vec2(250, 450), Size(310, 130), Vec2(0.5f, 0.5f), 0);
-    _declarationText = buildingText(page, Vec2(250, 450), Size(310, 120));
+    _pages.declarationText = buildingText(page, Vec2(250, 450), Size(310, 120));
     picture("text_bg2.png", Vec2(250, 340), 1, 1);
     buildingLabel(page, "内部公告", Vec2(250, 340));
     box("scale9_text_bg1.png", Vec2(250, 190), Size(310, 250), Vec2(0.5f, 0.5f), 0);
-    _noticeText = buildingText(page, Vec2(250, 190), Size(310, 240));
-    _editDeclarationButton = makeButton("pencil.png", "", u"", 0);
-    _editDeclarationButton->setPosition(Vec2(350, 540));
-    page->addChild(_editDeclarationButton, 2);
-    _editNoticeButton = makeButton("pencil.png", "", u"", 0);
-    _editNoticeButton->setPosition(Vec2(350, 340));
-    page->addChild(_editNoticeButton, 2);
+    _pages.noticeText = buildingText(page, Vec2(250, 190), Size(310, 240));
+    _pages.editDeclarationButton = makeButton("pencil.png", "", u"", 0);
+    _pages.editDeclarationButton->setPosition(Vec2(350, 540));
+    page->addChild(_pages.editDeclarationButton, 2);
+    _pages.editNoticeButton = makeButton("pencil.png", "", u"", 0);
+    _pages.editNoticeButton->setPosition(Vec2(350, 340));
+    page->addChild(_pages.editNoticeButton, 2);
 
     // Logo.
     picture("text_bg1.png", Vec2(830, 540), 2, 0);
-    _logoButton = makeButton(ResourceManager::getSocietyLogoName(0), ResourceManager::getSocietyLogoName(0), u"", 0);
-    _logoButton->setScale(kSocietyLogoScale);
-    _logoButton->setZoomScale(0.05f);
-    _logoButton->setPosition(Vec2(830, 540));
-    page->addChild(_logoButton, 1);
+    _pages.logoButton =
+        makeButton(ResourceManager::getSocietyLogoName(0), ResourceManager::getSocietyLogoName(0), u"", 0);
+    _pages.logoButton->setScale(kSocietyLogoScale);
+    _pages.logoButton->setZoomScale(0.05f);
+    _pages.logoButton->setPosition(Vec2(830, 540));
+    page->addChild(_pages.logoButton, 1);
     picture("text_bg2.png", Vec2(600, 540), 1, 2);
     buildingLabel(page, "棋社社徽", Vec2(600, 540))->setLocalZOrder(3);
 
@@ -130,9 +131,9 @@ void SocietyPanel::buildBuildingPage()
     box("scale9_bg1.png", Vec2(830, 40), Size(680, 420), Vec2(0.5f, 0), 0);
     picture("to.png", Vec2(830, 400), 0.75f, 1);
     picture("user_level.png", Vec2(730, 400), 1, 1);
-    _levelFromLabel = buildingLevelLabel(page, "1", Vec2(730, 397));
+    _pages.levelFromLabel = buildingLevelLabel(page, "1", Vec2(730, 397));
     picture("user_level.png", Vec2(930, 400), 1, 1);
-    _levelToLabel = buildingLevelLabel(page, "2", Vec2(930, 397));
+    _pages.levelToLabel = buildingLevelLabel(page, "2", Vec2(930, 397));
     for (float y : {330.0f, 270.0f}) {
         box("scale9_bg3.png", Vec2(830, y), Size(320, 32), Vec2(0.5f, 0.5f), 1);
         picture("to.png", Vec2(830, y), 0.4f, 1);
@@ -141,10 +142,10 @@ void SocietyPanel::buildBuildingPage()
     buildingLabel(page, "棋社等级", Vec2(600, 400))->setLocalZOrder(2);
     buildingLabel(page, "成员上限", Vec2(600, 330));
     buildingLabel(page, "排行人数", Vec2(600, 270));
-    _limitLabels[0] = buildingLabel(page, "", Vec2(730, 330));
-    _limitLabels[1] = buildingLabel(page, "", Vec2(930, 330));
-    _limitLabels[2] = buildingLabel(page, "", Vec2(730, 270));
-    _limitLabels[3] = buildingLabel(page, "", Vec2(930, 270));
+    _pages.limitLabels[0] = buildingLabel(page, "", Vec2(730, 330));
+    _pages.limitLabels[1] = buildingLabel(page, "", Vec2(930, 330));
+    _pages.limitLabels[2] = buildingLabel(page, "", Vec2(730, 270));
+    _pages.limitLabels[3] = buildingLabel(page, "", Vec2(930, 270));
 
     // Next-level needs: display-only bars.
     static const char* const kBars[3] = {"progress_bar_red.png", "progress_bar_green.png", "progress_bar_blue.png"};
@@ -161,9 +162,9 @@ void SocietyPanel::buildBuildingPage()
         bar->setPercent(50);
         bar->setPosition(Vec2(830, y));
         page->addChild(bar, 0);
-        _needSliders[i] = bar;
-        _needLabels[i] = buildingLabel(page, "", Vec2(830, y), Color4B::WHITE);
-        _needLabels[i]->enableOutline(kBuildingBrown, 1);
+        _pages.needSliders[i] = bar;
+        _pages.needLabels[i] = buildingLabel(page, "", Vec2(830, y), Color4B::WHITE);
+        _pages.needLabels[i]->enableOutline(kBuildingBrown, 1);
         buildingLabel(page, kCaptions[i], Vec2(600, y));
     }
 
@@ -176,22 +177,22 @@ void SocietyPanel::buildBuildingPage()
         page->addChild(button, 1);
         return button;
     };
-    _upgradeButton = actionButton(u"升 级", 400);
-    _recruitButton = actionButton(u"招 募", 150);
-    _donateButton = actionButton(u"捐 献", 90);
+    _pages.upgradeButton = actionButton(u"升 级", 400);
+    _pages.recruitButton = actionButton(u"招 募", 150);
+    _pages.donateButton = actionButton(u"捐 献", 90);
 }
 
 void SocietyPanel::buildLogoChooser()
 {
-    _logoChooser = AboveLayer::create();
-    _logoChooser->setContentSize(Size(880, 480));
-    _logoChooser->setPosition(Vec2(panelLeft() + 200, panelBottom() + 120));
-    addChild(_logoChooser, kActionMenuZ);
-    _logoChooser->setVisible(false);
+    _pages.logoChooser = AboveLayer::create();
+    _pages.logoChooser->setContentSize(Size(880, 480));
+    _pages.logoChooser->setPosition(Vec2(panelLeft() + 200, panelBottom() + 120));
+    addChild(_pages.logoChooser, kActionMenuZ);
+    _pages.logoChooser->setVisible(false);
     ui::Scale9Sprite* frame = createFrameScale9("scale9_panel_bg3.png");
     frame->setContentSize(Size(880, 480));
     frame->setPosition(Vec2(440, 240));
-    _logoChooser->addChild(frame, 0);
+    _pages.logoChooser->addChild(frame, 0);
     for (int n = 0; n < kSocietyLogoCount; ++n) {
         const std::string logo = ResourceManager::getSocietyLogoName(unsigned(n));
         ui::Button* button = createButton(logo, logo, logo);
@@ -202,29 +203,24 @@ void SocietyPanel::buildLogoChooser()
         button->setPosition(Vec2(float(n % 7) * 100 + 140, 290 - (float(n / 7) - 0.5f) * 80));
         button->addTouchEventListener(
             [this](Ref* sender, ui::Widget::TouchEventType type) { onLogoChosen(sender, type); });
-        _logoChooser->addChild(button, 1);
+        _pages.logoChooser->addChild(button, 1);
     }
     _logoChooserCloseButton = createButton("std_button_close2.png", "", "");
     _logoChooserCloseButton->setPressedActionEnabled(true);
     _logoChooserCloseButton->setZoomScale(-0.1f);
     _logoChooserCloseButton->setPosition(Vec2(840, 440));
     _logoChooserCloseButton->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) _logoChooser->setVisible(false);
+        if (type == ui::Widget::TouchEventType::ENDED) _pages.logoChooser->setVisible(false);
     });
-    _logoChooser->addChild(_logoChooserCloseButton, 1);
+    _pages.logoChooser->addChild(_logoChooserCloseButton, 1);
     ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg4.png");
     plate->setContentSize(Size(200, 50));
     plate->setPosition(Vec2(440, 420));
-    _logoChooser->addChild(plate, 1);
+    _pages.logoChooser->addChild(plate, 1);
     Label* title = createWidgetLabel("设置社徽", 30);
     title->setTextColor(kBuildingBrown);
     title->setPosition(Vec2(440, 420));
-    _logoChooser->addChild(title, 2);
-}
-
-bool SocietyPanel::loadSocietyLevels()
-{
-    return loadSocietyLevelFile(_levelTablePath, _levelTable);
+    _pages.logoChooser->addChild(title, 2);
 }
 
 void SocietyPanel::showBuildingPage()
@@ -239,8 +235,8 @@ void SocietyPanel::showBuildingPage()
 void SocietyPanel::showLogo(unsigned logo)
 {
     const std::string name = getFrameName(ResourceManager::getSocietyLogoName(logo));
-    _logoButton->loadTextures(name, name, name, ui::Widget::TextureResType::PLIST);
-    _logoButton->setScale(kSocietyLogoScale);
+    _pages.logoButton->loadTextures(name, name, name, ui::Widget::TextureResType::PLIST);
+    _pages.logoButton->setScale(kSocietyLogoScale);
     _logoShown = int(logo);
 }
 
@@ -251,22 +247,22 @@ void SocietyPanel::refreshUpgradeInfo()
     const tagSocietyInfo* info = own != 0 ? _model.findCached(own) : nullptr;
     SocietyUpgradeDisplay shown;
     // A level the table has no row for leaves the page as it is.
-    if (!info || !societyUpgradeDisplay(*info, _levelTable, shown)) return;
+    if (!info || !societyUpgradeDisplay(*info, _model.levelTable(), shown)) return;
     _upgradeDisplay = shown;
-    _declarationText->setString(toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, declaration), 41)));
-    _noticeText->setString(toUtf8String(_model.internalNotice()));
+    _pages.declarationText->setString(toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, declaration), 41)));
+    _pages.noticeText->setString(toUtf8String(_model.internalNotice()));
     showLogo(info->logo);
-    _levelFromLabel->setString(toUtf8String(shown.levelFrom));
-    _levelToLabel->setString(toUtf8String(shown.levelTo));
-    _upgradeButton->setTitleText(toUtf8String(shown.upgradeTitle));
+    _pages.levelFromLabel->setString(toUtf8String(shown.levelFrom));
+    _pages.levelToLabel->setString(toUtf8String(shown.levelTo));
+    _pages.upgradeButton->setTitleText(toUtf8String(shown.upgradeTitle));
     const uint16_t limits[4] = {shown.maxMemberFrom, shown.maxMemberTo, shown.rankCountFrom, shown.rankCountTo};
-    for (int i = 0; i < 4; ++i) _limitLabels[i]->setString(std::to_string(limits[i]));
+    for (int i = 0; i < 4; ++i) _pages.limitLabels[i]->setString(std::to_string(limits[i]));
     const std::u16string* texts[3] = {&shown.honorText, &shown.memberText, &shown.fundText};
     const int percents[3] = {shown.honorPercent, shown.memberPercent, shown.fundPercent};
     for (int i = 0; i < 3; ++i) {
-        _needLabels[i]->setString(toUtf8String(*texts[i]));
+        _pages.needLabels[i]->setString(toUtf8String(*texts[i]));
         // A need already passed draws the bar full.
-        _needSliders[i]->setPercent(std::min(percents[i], 100));
+        _pages.needSliders[i]->setPercent(std::min(percents[i], 100));
     }
 }
 
@@ -274,12 +270,12 @@ void SocietyPanel::upgradeSociety()
 {
     const uint32_t own = SocietyModel::ownSocietyId();
     const SocietyUpgradeCheck check =
-        societyUpgradeCheck(SocietyModel::ownRole(), own ? _model.findCached(own) : nullptr, _levelTable);
+        societyUpgradeCheck(SocietyModel::ownRole(), own ? _model.findCached(own) : nullptr, _model.levelTable());
     switch (check.outcome) {
     case SocietyUpgradeCheck::Outcome::nothing: return;
     case SocietyUpgradeCheck::Outcome::refuse: showToast(check.text); return;
     case SocietyUpgradeCheck::Outcome::confirm:
-        askQuestion(check.text, kConfirmSeconds, [this] { _model.requestUpgrade(); });
+        _popups.askQuestion(check.text, kConfirmSeconds, [this] { _model.requestUpgrade(); });
         return;
     }
 }
@@ -287,7 +283,7 @@ void SocietyPanel::upgradeSociety()
 void SocietyPanel::openLogoChooser()
 {
     if (SocietyModel::ownRole() > 3) {
-        _logoChooser->setVisible(true);
+        _pages.logoChooser->setVisible(true);
     } else {
         showToast(u"社长和副社长才能修改社徽！");
     }
@@ -296,7 +292,7 @@ void SocietyPanel::openLogoChooser()
 void SocietyPanel::onLogoChosen(Ref* sender, ui::Widget::TouchEventType type)
 {
     if (type != ui::Widget::TouchEventType::ENDED) return;
-    if (_logoChooser) _logoChooser->setVisible(false);
+    if (_pages.logoChooser) _pages.logoChooser->setVisible(false);
     auto* button = dynamic_cast<ui::Button*>(sender);
     if (!button) return;
     if (SocietyModel::ownRole() > 3) {
@@ -322,29 +318,31 @@ const Record* SocietyPanel::selectedRecord(ListControl* list, ListEvent type) co
 void SocietyPanel::chooseSociety(uint32_t societyId)
 {
     if (societyId != 0) _model.requestSocietyInfo(societyId);
-    if (SocietyModel::ownSocietyId() == 0 && _applyJoinButton) _applyJoinButton->setVisible(true);
+    if (SocietyModel::ownSocietyId() == 0 && _pages.applyJoinButton) _pages.applyJoinButton->setVisible(true);
     _model.setShownSocietyId(societyId);
 }
 
 void SocietyPanel::onRankListEvent(Ref*, ListEvent type)
 {
-    if (const auto* record = selectedRecord<tagSocietyRankItem>(_rankList, type)) chooseSociety(record->societyId);
+    if (const auto* record = selectedRecord<tagSocietyRankItem>(_lists.rankList, type))
+        chooseSociety(record->societyId);
 }
 
 void SocietyPanel::onRecruitListEvent(Ref*, ListEvent type)
 {
-    if (const auto* record = selectedRecord<tagSocietyRecruitItem>(_recruitList, type))
+    if (const auto* record = selectedRecord<tagSocietyRecruitItem>(_lists.recruitList, type))
         chooseSociety(record->societyId);
 }
 
 void SocietyPanel::onSearchListEvent(Ref*, ListEvent type)
 {
-    if (const auto* record = selectedRecord<tagSocietySearchItem>(_searchList, type)) chooseSociety(record->societyId);
+    if (const auto* record = selectedRecord<tagSocietySearchItem>(_lists.searchList, type))
+        chooseSociety(record->societyId);
 }
 
 void SocietyPanel::onExchangeListEvent(Ref*, ListEvent type)
 {
-    const auto* record = selectedRecord<tagSocietyExchangeListItemEx>(_exchangeList, type);
+    const auto* record = selectedRecord<tagSocietyExchangeListItemEx>(_lists.exchangeList, type);
     // A refused match has nothing more to show.
     if (record && record->status != 2) _model.requestExchangeDetail(record->exchangeId);
 }
@@ -355,7 +353,7 @@ void SocietyPanel::onFundListEvent(Ref*, ListEvent)
 
 void SocietyPanel::onNoAidCheckBox(Ref* sender, ui::CheckBox::EventType type)
 {
-    if (!sender || sender != _noAidCheckBox) return;
+    if (!sender || sender != _match.noAidCheckBox) return;
     // A packed field: changed by value, never through a reference.
     tagExchangeMatch& match = _model.exchangeMatch();
     const uint32_t flags = match.flags;
@@ -371,7 +369,7 @@ void SocietyPanel::promptSocietySearch()
 {
     PopupStringEdit* prompt = PopupStringEdit::create(u"棋社名关键字", 10, false);
     if (!prompt) return;
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     prompt->setCallback([this, alive, prompt](int result) {
         if (alive.expired() || result != PopupLayer::kResultOk) return;
         const std::u16string keyword = prompt->getText();
@@ -381,19 +379,19 @@ void SocietyPanel::promptSocietySearch()
         }
         _model.requestSearch(keyword);
     });
-    queuePopup(prompt);
+    _popups.queuePopup(prompt);
 }
 
 bool SocietyPanel::loadExchangeRules()
 {
-    if (!_exchangeTextList) return false;
-    _exchangeTextList->removeAll();
+    if (!_lists.exchangeTextList) return false;
+    _lists.exchangeTextList->removeAll();
     const std::string path = "introduction_12.csv";
     if (!FileUtils::getInstance()->isFileExist(path)) return false;
     ValueVector rows;
     loadCSVFile(path, rows, true);
     if (rows.size() < 2) return false;
-    for (const tagTextItem& item : exchangeRuleItems(rows)) _exchangeTextList->addItem(item);
+    for (const tagTextItem& item : exchangeRuleItems(rows)) _lists.exchangeTextList->addItem(item);
     return true;
 }
 
@@ -417,31 +415,9 @@ const char16_t* SocietyPanel::getSocietyName(uint32_t societyId)
 
 // ---- row menus ----
 
-void SocietyPanel::askQuestion(const std::u16string& text, uint32_t seconds, std::function<void()> onYes,
-                               const std::u16string& title)
-{
-    PopupMessage* box = PopupMessage::create(title, text, 2, seconds);
-    if (!box) return;
-    std::weak_ptr<int> alive = _lifeToken;
-    box->setCallback([alive, onYes = std::move(onYes)](int result) {
-        if (!alive.expired() && result == PopupLayer::kResultYes) onYes();
-    });
-    queuePopup(box);
-}
-
-PopupMenu* SocietyPanel::showMenu(const std::vector<int>& tags, const char* normal, const char* selected)
-{
-    if (tags.empty()) return nullptr;
-    PopupMenu* menu = PopupMenu::create();
-    if (!menu) return nullptr;
-    for (int tag : tags) menu->addItem(normal, selected, toUtf8String(societyMenuText(tag)), tag, kMenuTextBrown);
-    addChild(menu, kActionMenuZ);
-    return menu;
-}
-
 void SocietyPanel::onMemberListEvent(Ref*, ListEvent type)
 {
-    openMemberMenu(selectedRecord<tagSocietyMemberItem>(_memberList, type));
+    openMemberMenu(selectedRecord<tagSocietyMemberItem>(_lists.memberList, type));
 }
 
 PopupMenu* SocietyPanel::openMemberMenu(const tagSocietyMemberItem* record)
@@ -450,32 +426,32 @@ PopupMenu* SocietyPanel::openMemberMenu(const tagSocietyMemberItem* record)
     // The menu and everything it leads to keep their own copy: a reload frees the rows.
     const tagSocietyMemberItem kept = *record;
     const bool self = kept.userId == SocietyModel::ownUserId();
-    PopupMenu* menu = showMenu(memberMenuItems(SocietyModel::ownRole(), kept.role, self, kept.matchBoard),
-                               "menu_item_2x_normal.png", "menu_item_2x_selected.png");
+    PopupMenu* menu = _popups.showMenu(memberMenuItems(SocietyModel::ownRole(), kept.role, self, kept.matchBoard),
+                                       "menu_item_2x_normal.png", "menu_item_2x_selected.png");
     if (menu) menu->setCallback([this, kept](int tag) { onMemberMenu(tag, kept); });
     return menu;
 }
 
 void SocietyPanel::changeMemberRow(uint32_t userId, const std::function<void(tagSocietyMemberItem&)>& change)
 {
-    if (!_memberList) return;
-    const tagSocietyMemberItem* row = _memberList->findItem(userId);
+    if (!_lists.memberList) return;
+    const tagSocietyMemberItem* row = _lists.memberList->findItem(userId);
     if (!row) return;
     tagSocietyMemberItem updated = *row;
     change(updated);
-    _memberList->updateItem(updated);
+    _lists.memberList->updateItem(updated);
 }
 
 void SocietyPanel::setMatchBoard(const tagSocietyMemberItem& kept, uint8_t board)
 {
-    if (board != 0 && _memberList) {
+    if (board != 0 && _lists.memberList) {
         // A board belongs to one row at most: its holder gives it up first.
-        for (int i = 0; i < _memberList->getItemCount(); ++i) {
-            const tagSocietyMemberItem* holder = _memberList->getItem(i);
+        for (int i = 0; i < _lists.memberList->getItemCount(); ++i) {
+            const tagSocietyMemberItem* holder = _lists.memberList->getItem(i);
             if (holder->matchBoard != board) continue;
             tagSocietyMemberItem freed = *holder;
             freed.matchBoard = 0;
-            _memberList->updateItem(freed);
+            _lists.memberList->updateItem(freed);
             break;
         }
     }
@@ -487,17 +463,17 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
 {
     const uint32_t member = kept.userId;
     switch (tag) {
-    case kMenuViewInfo: sendRequest(3, 355, &member, sizeof member); break;
+    case kMenuViewInfo: sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &member, sizeof member); break;
     case kMenuTransferPresident:
-        askQuestion(u"你确定要转让社长吗？", kConfirmSeconds, [this, member] {
+        _popups.askQuestion(u"你确定要转让社长吗？", kConfirmSeconds, [this, member] {
             changeMemberRow(member, [](tagSocietyMemberItem& row) { row.role = 5; });
             changeMemberRow(SocietyModel::ownUserId(), [](tagSocietyMemberItem& row) { row.role = 4; });
             _model.requestTransferPresident(member);
         });
         break;
     case kMenuTakeOverPresident:
-        askQuestion(u"你确定要接替社长职位吗？", kConfirmSeconds,
-                    [this, member] { _model.requestTakeOverPresident(member); });
+        _popups.askQuestion(u"你确定要接替社长职位吗？", kConfirmSeconds,
+                            [this, member] { _model.requestTakeOverPresident(member); });
         break;
     case kMenuPromote:
     case kMenuDemote: {
@@ -508,9 +484,9 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
         break;
     }
     case kMenuExpel:
-        askQuestion(u"你确定要开除该成员吗？", kConfirmSeconds, [this, member] {
+        _popups.askQuestion(u"你确定要开除该成员吗？", kConfirmSeconds, [this, member] {
             // Removed by the record found now, never by a pointer kept from before.
-            if (_memberList) _memberList->removeItem(_memberList->findItem(member));
+            if (_lists.memberList) _lists.memberList->removeItem(_lists.memberList->findItem(member));
             _model.requestExpel(member);
         });
         break;
@@ -518,12 +494,12 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
     case kMenuSetBoard: {
         PopupNumberEdit* edit = PopupNumberEdit::create(u"设定他的比赛台次   ", 1, 8, 1, false, 1);
         if (!edit) break;
-        std::weak_ptr<int> alive = _lifeToken;
+        std::weak_ptr<int> alive = _popups.alive();
         edit->setCallback([this, alive, edit, kept](int result) {
             if (alive.expired() || result != PopupLayer::kResultOk || edit->value == 0) return;
             setMatchBoard(kept, uint8_t(edit->value));
         });
-        queuePopup(edit);
+        _popups.queuePopup(edit);
         break;
     }
     default: break;
@@ -532,15 +508,15 @@ void SocietyPanel::onMemberMenu(int tag, tagSocietyMemberItem kept)
 
 void SocietyPanel::onApplyListEvent(Ref*, ListEvent type)
 {
-    openApplyMenu(selectedRecord<tagSocietyApplyItem>(_applyList, type));
+    openApplyMenu(selectedRecord<tagSocietyApplyItem>(_lists.applyList, type));
 }
 
 PopupMenu* SocietyPanel::openApplyMenu(const tagSocietyApplyItem* record)
 {
     if (!record) return nullptr;
     const uint32_t applicant = record->userId;
-    PopupMenu* menu =
-        showMenu(applyMenuItems(SocietyModel::ownRole()), "menu_item_3x_normal.png", "menu_item_3x_selected.png");
+    PopupMenu* menu = _popups.showMenu(applyMenuItems(SocietyModel::ownRole()), "menu_item_3x_normal.png",
+                                       "menu_item_3x_selected.png");
     if (menu) menu->setCallback([this, applicant](int tag) { onApplyMenu(tag, applicant); });
     return menu;
 }
@@ -548,7 +524,9 @@ PopupMenu* SocietyPanel::openApplyMenu(const tagSocietyApplyItem* record)
 void SocietyPanel::onApplyMenu(int tag, uint32_t applicantId)
 {
     switch (tag) {
-    case kMenuViewInfo: sendRequest(3, 355, &applicantId, sizeof applicantId); break;
+    case kMenuViewInfo:
+        sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &applicantId, sizeof applicantId);
+        break;
     case kMenuApprove: _model.requestApprove(applicantId); break;
     case kMenuRefuse: _model.requestRefuse(applicantId); break;
     default: break;

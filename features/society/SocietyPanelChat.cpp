@@ -10,6 +10,7 @@
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "engine/ui/UIEditBox.h"
+#include "features/society/SocietyCatalogue.h"
 #include "features/society/SocietyChatConnection.h"
 #include "features/society/SocietyListControls.h"
 #include "net/PacketHeader.h"
@@ -24,7 +25,6 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr uint16_t kChatMain = 30;
 constexpr float kChatToastSeconds = 0.5f;
 constexpr int kChatToastZ = 1000;
 constexpr int kChatMenuZ = 90;
@@ -55,70 +55,72 @@ void SocietyPanel::sendChatRequest(uint16_t sub, const std::vector<uint8_t>& bod
         _chat = new SocietyChatConnection(this);
         _chat->setServerAddress({_chatHost, _chatPort});
     }
-    _chat->sendRequest(kChatMain, sub, body.data(), body.size());
+    _chat->sendRequest(societymain::kChat, sub, body.data(), body.size());
 }
 
 void SocietyPanel::chatLogon()
 {
     const tagSocietyChatSender sender = ownChatSender();
-    if (_eventList) _eventList->clearItems();
+    if (_lists.eventList) _lists.eventList->clearItems();
     const uint32_t newest = loadChatHistory(sender.societyId);
-    sendChatRequest(100, societyChatLogonBody(sender, newest));
+    sendChatRequest(SocietyChatSub::Logon, societyChatLogonBody(sender, newest));
 }
 
 void SocietyPanel::requestOnlineMembers()
 {
-    sendChatRequest(101, societyOnlineQueryBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId()));
+    sendChatRequest(SocietyChatSub::OnlineMembers,
+                    societyOnlineQueryBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId()));
 }
 
 uint32_t SocietyPanel::loadChatHistory(uint32_t societyId)
 {
-    if (societyId == 0 || !_eventList) return 0;
+    if (societyId == 0 || !_lists.eventList) return 0;
     std::vector<tagRTSocietyEventInfo> events;
     const uint32_t first = loadSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), societyId), events);
-    for (const tagRTSocietyEventInfo& event : events) _eventList->addItem(event, false);
+    for (const tagRTSocietyEventInfo& event : events) _lists.eventList->addItem(event, false);
     return first;
 }
 
 bool SocietyPanel::saveChatHistory(uint32_t societyId)
 {
-    if (societyId == 0 || !_eventList || _eventList->getItemCount() == 0) return false;
+    if (societyId == 0 || !_lists.eventList || _lists.eventList->getItemCount() == 0) return false;
     createDirectoryIfMissing(getUserDataPath() + "society/");
     std::vector<tagRTSocietyEventInfo> events;
-    for (int i = 0; i < _eventList->getItemCount(); ++i) events.push_back(*_eventList->getItem(i));
+    for (int i = 0; i < _lists.eventList->getItemCount(); ++i) events.push_back(*_lists.eventList->getItem(i));
     return saveSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), societyId), events);
 }
 
 bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t size)
 {
-    if (commandMain(command) != kChatMain) return false;
+    if (commandMain(command) != societymain::kChat) return false;
     const uint16_t sub = commandSub(command);
     switch (sub) {
-    case 101: {
+    case SocietyChatSub::OnlineMembers: {
         std::vector<uint32_t> ids;
-        if (!readSocietyOnlineIds(data, size, ids) || !_memberList) return true;
-        _memberList->clearOnlineMarks();
-        for (uint32_t id : ids) _memberList->setOnline(id);
+        if (!readSocietyOnlineIds(data, size, ids) || !_lists.memberList) return true;
+        _lists.memberList->clearOnlineMarks();
+        for (uint32_t id : ids) _lists.memberList->setOnline(id);
         return true;
     }
-    case 102:
-        if (!_eventList) return true;
+    case SocietyChatSub::EventBatch:
+        if (!_lists.eventList) return true;
         // The last of a batch ends up first.
-        for (const tagRTSocietyEventInfo& event : walkSocietyEventBatch(data, size)) _eventList->addItem(event, true);
+        for (const tagRTSocietyEventInfo& event : walkSocietyEventBatch(data, size))
+            _lists.eventList->addItem(event, true);
         return true;
-    case 103:
-    case 105:
-    case 106: {
+    case SocietyChatSub::ChatLine:
+    case SocietyChatSub::GameShare:
+    case SocietyChatSub::RecordShare: {
         tagRTSocietyEventInfo event;
         if (!decodeSocietyEvent(data, size, event)) return true;
         if (event.sender.userId != 0 && event.sender.userId == SocietyModel::ownUserId()) {
-            if (_chatEditBox) _chatEditBox->setText("");
+            if (_pages.chatEditBox) _pages.chatEditBox->setText("");
             if (event.kind == 1 || event.kind == 2) {
                 if (QuickMessageLayer* toast = QuickMessageLayer::show(u"成功分享到棋社！", kChatToastSeconds))
                     (getParent() ? getParent() : this)->addChild(toast, kChatToastZ);
             }
         }
-        if (_eventList) _eventList->addItem(event, true);
+        if (_lists.eventList) _lists.eventList->addItem(event, true);
         return true;
     }
     default: return true;
@@ -127,13 +129,13 @@ bool SocietyPanel::onChatMessage(uint32_t command, const uint8_t* data, uint16_t
 
 void SocietyPanel::editBoxEditingDidEndWithAction(ui::EditBox* box, EditBoxEndAction action)
 {
-    if (box == _chatEditBox && action == EditBoxEndAction::RETURN && isVisible()) sendChat();
+    if (box == _pages.chatEditBox && action == EditBoxEndAction::RETURN && isVisible()) sendChat();
 }
 
 void SocietyPanel::sendChat()
 {
-    if (!_chatEditBox) return;
-    const std::u16string text = toWideString(_chatEditBox->getText());
+    if (!_pages.chatEditBox) return;
+    const std::u16string text = toWideString(_pages.chatEditBox->getText());
     const SocietyChatCheck check = checkSocietyChatLine(
         text, [](const std::u16string& line) { return ResourceManager::getInstance()->isTextClean(line); });
     if (!check.send) {
@@ -141,7 +143,8 @@ void SocietyPanel::sendChat()
         return;
     }
     // The box keeps the line until the server's copy comes back.
-    sendChatRequest(103, societyChatLineBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId(), text));
+    sendChatRequest(SocietyChatSub::ChatLine,
+                    societyChatLineBody(SocietyModel::ownUserId(), SocietyModel::ownSocietyId(), text));
 }
 
 void SocietyPanel::shareCurrentGame(const tagGameServer* server, uint16_t tableId)
@@ -150,7 +153,8 @@ void SocietyPanel::shareCurrentGame(const tagGameServer* server, uint16_t tableI
     if (!DelayInitLayer::isBuilt()) buildHidden();
     const std::u16string room = boundedText(server->serverName, sizeof server->serverName / sizeof(char16_t));
     sendChatRequest(
-        105, societyGameShareBody(ownChatSender(), server->serverId, tableId, societyGameShareText(room, tableId)));
+        SocietyChatSub::GameShare,
+        societyGameShareBody(ownChatSender(), server->serverId, tableId, societyGameShareText(room, tableId)));
 }
 
 void SocietyPanel::shareGameRecord(uint32_t recordId)
@@ -159,7 +163,7 @@ void SocietyPanel::shareGameRecord(uint32_t recordId)
     if (!DelayInitLayer::isBuilt()) buildHidden();
     PopupStringEdit* prompt = PopupStringEdit::create(u"可以输入棋谱说明", 29, true);
     if (!prompt) return;
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     prompt->setCallback([this, alive, prompt, recordId](int result) {
         if (alive.expired() || (result != PopupLayer::kResultOk && result != PopupLayer::kResultCancel)) return;
         const std::u16string comment = prompt->getText();
@@ -169,15 +173,15 @@ void SocietyPanel::shareGameRecord(uint32_t recordId)
                 (getParent() ? getParent() : this)->addChild(toast, kChatToastZ);
             return;
         }
-        sendChatRequest(106, societyRecordShareBody(ownChatSender(), recordId, comment));
+        sendChatRequest(SocietyChatSub::RecordShare, societyRecordShareBody(ownChatSender(), recordId, comment));
     });
-    queuePopup(prompt);
+    _popups.queuePopup(prompt);
 }
 
 void SocietyPanel::onEventListEvent(Ref*, ui::ListView::EventType type)
 {
-    if (!_eventList || type != ui::ListView::EventType::ON_SELECTED_ITEM_END) return;
-    openEventMenu(_eventList->getItem(int(_eventList->getCurSelectedIndex())));
+    if (!_lists.eventList || type != ui::ListView::EventType::ON_SELECTED_ITEM_END) return;
+    openEventMenu(_lists.eventList->getItem(int(_lists.eventList->getCurSelectedIndex())));
 }
 
 PopupMenu* SocietyPanel::openEventMenu(const tagRTSocietyEventInfo* record)
@@ -199,7 +203,7 @@ PopupMenu* SocietyPanel::openEventMenu(const tagRTSocietyEventInfo* record)
         menu->addItem("menu_item_2x_normal.png", "menu_item_2x_selected.png", toUtf8String(text), tag,
                       Color3B(108, 49, 10));
     }
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     menu->setCallback([this, alive, senderId, recordId, serverId, tableIndex](int tag) {
         if (!alive.expired()) onEventMenu(tag, senderId, recordId, serverId, tableIndex);
     });
@@ -211,7 +215,9 @@ void SocietyPanel::onEventMenu(int tag, uint32_t senderId, uint32_t recordId, ui
 {
     IPlazaRequester* requester = getRequester();
     switch (tag) {
-    case kSocietyEventViewInfo: sendRequest(3, 355, &senderId, sizeof senderId); break;
+    case kSocietyEventViewInfo:
+        sendRequest(societymain::kProfile, SocietyProfileSub::UserInfo, &senderId, sizeof senderId);
+        break;
     case kSocietyEventViewRecord:
         if (requester && recordId != 0) requester->querySocietyManuals(recordId);
         break;

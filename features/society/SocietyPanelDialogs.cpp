@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t kDialogQuestionSeconds = 30;
 constexpr float kDialogPlazaToastSeconds = 2.0f;
-constexpr int kDialogToastZ = 1000;
 
 const tagGlobalUserData* dialogOwnUser()
 {
@@ -44,43 +43,19 @@ SocietyTextCleanCheck dialogFilter()
 
 } // namespace
 
-void SocietyPanel::showNotice(const std::u16string& title, const std::u16string& text)
-{
-    if (PopupMessage* box = PopupMessage::create(title, text, 1, kDialogQuestionSeconds)) queuePopup(box);
-}
-
-void SocietyPanel::showPlazaToast(const std::u16string& text, float seconds)
-{
-    QuickMessageLayer* layer = QuickMessageLayer::show(text, seconds);
-    if (!layer) return;
-    cocos2d::Node* host = getParent() ? getParent() : this;
-    host->addChild(layer, kDialogToastZ);
-}
-
-void SocietyPanel::promptText(const std::u16string& title, size_t maxLength,
-                              std::function<void(const std::u16string&)> onOk)
-{
-    PopupStringEdit* prompt = PopupStringEdit::create(title, uint32_t(maxLength), false);
-    if (!prompt) return;
-    std::weak_ptr<int> alive = _lifeToken;
-    prompt->setCallback([alive, prompt, onOk = std::move(onOk)](int result) {
-        if (alive.expired() || result != PopupLayer::kResultOk) return;
-        onOk(prompt->getText());
-    });
-    queuePopup(prompt);
-}
-
 void SocietyPanel::createSociety()
 {
     const uint32_t own = SocietyModel::ownSocietyId();
     switch (societyCreateStep(own, dialogOwnExperience(), dialogOwnSilver())) {
     case SocietyCreateStep::nothing: return;
     case SocietyCreateStep::experienceToast:
-        showPlazaToast(u"达到5级的玩家才能创建棋社！", kDialogPlazaToastSeconds);
+        _popups.showPlazaToast(u"达到5级的玩家才能创建棋社！", kDialogPlazaToastSeconds);
         return;
-    case SocietyCreateStep::silverNotice: showNotice(u"建立棋社", u"建立棋社需要花费3000银两.您的银两不足!"); return;
+    case SocietyCreateStep::silverNotice:
+        _popups.showNotice(u"建立棋社", u"建立棋社需要花费3000银两.您的银两不足!");
+        return;
     case SocietyCreateStep::confirm:
-        askQuestion(
+        _popups.askQuestion(
             u"建立棋社需要花费3000银两.您确定要建立吗？", kDialogQuestionSeconds, [this] { promptSocietyName(); },
             u"建立棋社");
         return;
@@ -89,7 +64,7 @@ void SocietyPanel::createSociety()
 
 void SocietyPanel::promptSocietyName()
 {
-    promptText(u"请输入新棋社名称", 10, [this](const std::u16string& name) {
+    _popups.promptText(u"请输入新棋社名称", 10, [this](const std::u16string& name) {
         const SocietyTextCheck check = checkSocietyName(name, dialogFilter());
         if (!check.passed) {
             if (!check.refusal.empty()) showToast(check.refusal);
@@ -101,7 +76,7 @@ void SocietyPanel::promptSocietyName()
 
 void SocietyPanel::promptNewDeclaration(const std::u16string& name)
 {
-    promptText(
+    _popups.promptText(
         u"请输入棋社宣言", societyTextLimit(SocietyText::declaration), [this, name](const std::u16string& declaration) {
             const SocietyTextCheck check = checkSocietyText(SocietyText::declaration, declaration, dialogFilter());
             if (!check.passed) {
@@ -117,7 +92,7 @@ void SocietyPanel::applyJoin()
     switch (societyJoinStep(SocietyModel::ownSocietyId(), _model.currentSociety().societyId, dialogOwnExperience())) {
     case SocietyJoinStep::nothing: return;
     case SocietyJoinStep::experienceToast:
-        showPlazaToast(u"达到2级的玩家才能加入棋社！", kDialogPlazaToastSeconds);
+        _popups.showPlazaToast(u"达到2级的玩家才能加入棋社！", kDialogPlazaToastSeconds);
         return;
     case SocietyJoinStep::send: _model.requestJoin(); return;
     }
@@ -129,7 +104,7 @@ void SocietyPanel::quitSociety()
         showToast(u"社长不能退出棋社！");
         return;
     }
-    askQuestion(u"你确定要 [ 退出棋社 ] 吗？", kDialogQuestionSeconds, [this] { _model.requestQuit(); });
+    _popups.askQuestion(u"你确定要 [ 退出棋社 ] 吗？", kDialogQuestionSeconds, [this] { _model.requestQuit(); });
 }
 
 void SocietyPanel::donate()
@@ -140,7 +115,8 @@ void SocietyPanel::donate()
     case SocietyDonatePlan::Step::confirmOneStep: {
         // No number dialog can hold a single value: a question stands for it.
         const uint32_t amount = plan.min;
-        askQuestion(u"捐献1000银两吗？", kDialogQuestionSeconds, [this, amount] { _model.requestDonate(amount); });
+        _popups.askQuestion(u"捐献1000银两吗？", kDialogQuestionSeconds,
+                            [this, amount] { _model.requestDonate(amount); });
         return;
     }
     case SocietyDonatePlan::Step::chooseAmount: {
@@ -148,12 +124,12 @@ void SocietyPanel::donate()
             PopupNumberEdit::create(u"捐献银两的数目   ", plan.min, plan.max, plan.start, false, plan.increment);
         // A dialog that could not be made is never used.
         if (!edit) return;
-        std::weak_ptr<int> alive = _lifeToken;
+        std::weak_ptr<int> alive = _popups.alive();
         edit->setCallback([this, alive, edit](int result) {
             if (alive.expired() || result != PopupLayer::kResultOk || edit->value == 0) return;
             _model.requestDonate(edit->value);
         });
-        queuePopup(edit);
+        _popups.queuePopup(edit);
         return;
     }
     }
@@ -168,17 +144,18 @@ void SocietyPanel::publishRecruit()
         showToast(gate.refusal);
         return;
     }
-    askQuestion(
+    _popups.askQuestion(
         u"花费1000棋社基金发布招募信息吗？", kDialogQuestionSeconds,
         [this] {
-            promptText(u"请输入招募广告语", societyTextLimit(SocietyText::recruit), [this](const std::u16string& text) {
-                const SocietyTextCheck check = checkSocietyText(SocietyText::recruit, text, dialogFilter());
-                if (!check.passed) {
-                    if (!check.refusal.empty()) showToast(check.refusal);
-                    return;
-                }
-                _model.requestRecruit(text);
-            });
+            _popups.promptText(
+                u"请输入招募广告语", societyTextLimit(SocietyText::recruit), [this](const std::u16string& text) {
+                    const SocietyTextCheck check = checkSocietyText(SocietyText::recruit, text, dialogFilter());
+                    if (!check.passed) {
+                        if (!check.refusal.empty()) showToast(check.refusal);
+                        return;
+                    }
+                    _model.requestRecruit(text);
+                });
         },
         u"发布招募");
 }
@@ -189,14 +166,15 @@ void SocietyPanel::editDeclaration()
         showToast(u"社长和副社长才有此权限！");
         return;
     }
-    promptText(u"请输入棋社宣言", societyTextLimit(SocietyText::declaration), [this](const std::u16string& text) {
-        const SocietyTextCheck check = checkSocietyText(SocietyText::declaration, text, dialogFilter());
-        if (!check.passed) {
-            if (!check.refusal.empty()) showToast(check.refusal);
-            return;
-        }
-        _model.requestDeclaration(text);
-    });
+    _popups.promptText(
+        u"请输入棋社宣言", societyTextLimit(SocietyText::declaration), [this](const std::u16string& text) {
+            const SocietyTextCheck check = checkSocietyText(SocietyText::declaration, text, dialogFilter());
+            if (!check.passed) {
+                if (!check.refusal.empty()) showToast(check.refusal);
+                return;
+            }
+            _model.requestDeclaration(text);
+        });
 }
 
 void SocietyPanel::editNotice()
@@ -205,12 +183,13 @@ void SocietyPanel::editNotice()
         showToast(u"社长和副社长才有此权限！");
         return;
     }
-    promptText(u"请输入棋社内部公告", societyTextLimit(SocietyText::notice), [this](const std::u16string& text) {
-        const SocietyTextCheck check = checkSocietyText(SocietyText::notice, text, dialogFilter());
-        if (!check.passed) {
-            if (!check.refusal.empty()) showToast(check.refusal);
-            return;
-        }
-        _model.requestNotice(text);
-    });
+    _popups.promptText(u"请输入棋社内部公告", societyTextLimit(SocietyText::notice),
+                       [this](const std::u16string& text) {
+                           const SocietyTextCheck check = checkSocietyText(SocietyText::notice, text, dialogFilter());
+                           if (!check.passed) {
+                               if (!check.refusal.empty()) showToast(check.refusal);
+                               return;
+                           }
+                           _model.requestNotice(text);
+                       });
 }

@@ -154,11 +154,11 @@ void SocietyPanel::buildChallengePages()
     popup->addChild(_match.applicationsCloseButton, 1);
     SocietyPageParts::box(popup, "scale9_text_bg4.png", Vec2(270, 460), Size(200, 50), Vec2(0.5f, 0.5f), 1);
     SocietyPageParts::label(popup, "已申请棋社", 24, kMatchTitleBrown, Vec2(270, 460))->setLocalZOrder(2);
-    _challengeApplicationList->setAnchorPoint(Vec2(0, 0));
-    _challengeApplicationList->setPosition(Vec2(20, 20));
-    _challengeApplicationList->setContentSize(Size(500, 390));
-    _challengeApplicationList->setBounceEnabled(true);
-    popup->addChild(_challengeApplicationList, 1);
+    _lists.challengeApplicationList->setAnchorPoint(Vec2(0, 0));
+    _lists.challengeApplicationList->setPosition(Vec2(20, 20));
+    _lists.challengeApplicationList->setContentSize(Size(500, 390));
+    _lists.challengeApplicationList->setBounceEnabled(true);
+    popup->addChild(_lists.challengeApplicationList, 1);
     _match.applicationsPopup = popup;
 
     // The institute detail.
@@ -246,14 +246,14 @@ void SocietyPanel::buildExchangePages()
     view->setPosition(Vec2(240, 330));
     list->addChild(view, 1);
     view->jumpToTop();
-    _exchangeTextList = TextListControl::create();
-    _exchangeTextList->rowWidth = 340;
-    _exchangeTextList->setAnchorPoint(Vec2(0, 0));
-    _exchangeTextList->setPosition(Vec2(0, 0));
-    _exchangeTextList->setContentSize(Size(340, 280));
-    _exchangeTextList->setBounceEnabled(true);
-    _exchangeTextList->setScrollBarEnabled(false);
-    view->addChild(_exchangeTextList);
+    _lists.exchangeTextList = TextListControl::create();
+    _lists.exchangeTextList->rowWidth = 340;
+    _lists.exchangeTextList->setAnchorPoint(Vec2(0, 0));
+    _lists.exchangeTextList->setPosition(Vec2(0, 0));
+    _lists.exchangeTextList->setContentSize(Size(340, 280));
+    _lists.exchangeTextList->setBounceEnabled(true);
+    _lists.exchangeTextList->setScrollBarEnabled(false);
+    view->addChild(_lists.exchangeTextList);
     auto bigButton = [this](cocos2d::Node* parent, const std::u16string& title, const Vec2& at, float scale) {
         ui::Button* button = makeButton("std_btn_4x.png", "", title, 30);
         button->setScale(scale);
@@ -274,14 +274,14 @@ void SocietyPanel::buildExchangePages()
         SocietyPageParts::box(list, "scale9_list_head.png", Vec2(450, 510), Size(720, 50), Vec2(0, 0), 1);
     SocietyPageParts::label(head, "发起棋社", 20, kMatchHeadBrown, Vec2(230, 25), Vec2(1, 0.5f));
     SocietyPageParts::label(head, "受邀棋社", 20, kMatchHeadBrown, Vec2(490, 25), Vec2(0, 0.5f));
-    _exchangeList = SocietyExchangeListControl::create();
-    _exchangeList->setAnchorPoint(Vec2(0, 0));
-    _exchangeList->setPosition(Vec2(450, 60));
-    _exchangeList->setContentSize(Size(720, 450));
-    _exchangeList->setDirection(ui::ScrollView::Direction::VERTICAL);
-    _exchangeList->setBounceEnabled(true);
-    list->addChild(_exchangeList, 1);
-    _exchangeList->addEventListener([this](Ref* s, ListEvent t) { onExchangeListEvent(s, t); });
+    _lists.exchangeList = SocietyExchangeListControl::create();
+    _lists.exchangeList->setAnchorPoint(Vec2(0, 0));
+    _lists.exchangeList->setPosition(Vec2(450, 60));
+    _lists.exchangeList->setContentSize(Size(720, 450));
+    _lists.exchangeList->setDirection(ui::ScrollView::Direction::VERTICAL);
+    _lists.exchangeList->setBounceEnabled(true);
+    list->addChild(_lists.exchangeList, 1);
+    _lists.exchangeList->addEventListener([this](Ref* s, ListEvent t) { onExchangeListEvent(s, t); });
     matchSprite(list, "text_bg1.png", Vec2(815, 610));
     _match.exchangeStageLabel = SocietyPageParts::label(list, "", 24, kMatchHeadBrown, Vec2(815, 610));
     _match.exchangeStageLabel->setLocalZOrder(2);
@@ -335,16 +335,16 @@ void SocietyPanel::buildExchangePages()
         page->addChild(button, 2);
         return button;
     };
-    _matchTimeButton = termButton(u"比赛时间", 460);
+    _match.matchTimeButton = termButton(u"比赛时间", 460);
     _match.tableCountButton = termButton(u"台次数", 380);
     _match.matchRuleButton = termButton(u"比赛规则", 300);
-    _noAidCheckBox = createCheckBox("check_box_normal.png", "check_box_cross.png");
-    _noAidCheckBox->setPosition(Vec2(90, 220));
-    _noAidCheckBox->addEventListener(
+    _match.noAidCheckBox = createCheckBox("check_box_normal.png", "check_box_cross.png");
+    _match.noAidCheckBox->setPosition(Vec2(90, 220));
+    _match.noAidCheckBox->addEventListener(
         [this](Ref* sender, ui::CheckBox::EventType type) { onNoAidCheckBox(sender, type); });
-    _noAidCheckBox->setVisible(false);
+    _match.noAidCheckBox->setVisible(false);
     // Above the send button, whose picture reaches under the box: a click on the box ticks it.
-    page->addChild(_noAidCheckBox, 3);
+    page->addChild(_match.noAidCheckBox, 3);
     _match.noAidLabel =
         SocietyPageParts::label(page, "双方协议不使用辅助工具", 20, kMatchHeadBrown, Vec2(120, 220), Vec2(0, 0.5f));
     _match.noAidLabel->setVisible(false);
@@ -434,18 +434,19 @@ void SocietyPanel::refreshMatchPages()
         _match.exchangeScoreLabel->setString(toUtf8String(exchange.scoreText));
         showMatchLogo(_match.exchangeLeftButton, exchange.left);
         showMatchLogo(_match.exchangeRightButton, exchange.right);
-        if (!exchange.matchTimeTitle.empty()) _matchTimeButton->setTitleText(toUtf8String(exchange.matchTimeTitle));
+        if (!exchange.matchTimeTitle.empty())
+            _match.matchTimeButton->setTitleText(toUtf8String(exchange.matchTimeTitle));
         _match.tableCountButton->setTitleText(toUtf8String(exchange.tableCountTitle));
         _match.matchRuleButton->setTitleText(toUtf8String(exchange.ruleTitle));
-        if (_noAidCheckBox) _noAidCheckBox->setVisible(true);
+        if (_match.noAidCheckBox) _match.noAidCheckBox->setVisible(true);
         _match.noAidLabel->setVisible(true);
     }
-    if (_noAidCheckBox) {
-        _noAidCheckBox->setSelected(exchange.noAidTicked);
-        setWidgetEnabled(_noAidCheckBox, exchange.editEnabled);
+    if (_match.noAidCheckBox) {
+        _match.noAidCheckBox->setSelected(exchange.noAidTicked);
+        setWidgetEnabled(_match.noAidCheckBox, exchange.editEnabled);
     }
     for (ui::Widget* control :
-         std::initializer_list<ui::Widget*>{_matchTimeButton, _match.tableCountButton, _match.matchRuleButton})
+         std::initializer_list<ui::Widget*>{_match.matchTimeButton, _match.tableCountButton, _match.matchRuleButton})
         setWidgetEnabled(control, exchange.editEnabled);
     setWidgetEnabled(_match.sendInviteButton, exchange.sendEnabled);
     _match.sendInviteButton->setVisible(exchange.sendVisible);
@@ -498,9 +499,9 @@ bool SocietyPanel::onMatchButton(Ref* sender)
         openMatchManuals(_model.exchangeMatch().matchId);
     } else if (sender == _match.startExchangeButton) {
         startExchange();
-    } else if (sender == _inviteExchangeButton) {
+    } else if (sender == _pages.inviteExchangeButton) {
         prepareInvitation();
-    } else if (sender == _matchTimeButton) {
+    } else if (sender == _match.matchTimeButton) {
         chooseMatchTime();
     } else if (sender == _match.tableCountButton) {
         chooseTableCount();

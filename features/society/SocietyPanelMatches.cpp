@@ -20,33 +20,12 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr int kMatchMenuZ = 90;
 constexpr uint32_t kMatchQuestionSeconds = 30;
 constexpr uint16_t kMatchServerKind = 6;
 constexpr uint16_t kNoPendingTable = 0xFFFF;
 constexpr int kArenaSound = 42;
-const Color3B kMatchMenuBrown(108, 49, 10);
 
 } // namespace
-
-PopupMenu* SocietyPanel::showPlazaMenu(const std::vector<std::pair<int, std::u16string>>& items,
-                                       const std::u16string& title, std::function<void(int)> onChoice)
-{
-    PopupMenu* menu = PopupMenu::create();
-    if (!menu) return nullptr;
-    if (!title.empty())
-        menu->addItem("menu_item_3x_title.png", "menu_item_3x_title.png", toUtf8String(title), 0, kMatchMenuBrown);
-    for (const auto& item : items)
-        menu->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, toUtf8String(item.second), item.first,
-                      kMatchMenuBrown);
-    std::weak_ptr<int> alive = _lifeToken;
-    menu->setCallback([alive, onChoice = std::move(onChoice)](int tag) {
-        if (!alive.expired()) onChoice(tag);
-    });
-    cocos2d::Node* host = getParent() ? getParent() : this;
-    host->addChild(menu, kMatchMenuZ);
-    return menu;
-}
 
 void SocietyPanel::openInstitute(int instituteId)
 {
@@ -67,10 +46,10 @@ void SocietyPanel::applyChallenge()
         showToast(u"社长和副社长才有此权限！");
         return;
     }
-    askQuestion(
+    _popups.askQuestion(
         u"花费1000棋社基金申请挑战吗？", kMatchQuestionSeconds,
         [this] {
-            showPlazaMenu({{1, matchRuleName(1)}, {7, matchRuleName(7)}}, u"选择比赛规则", [this](int tag) {
+            _popups.showPlazaMenu({{1, matchRuleName(1)}, {7, matchRuleName(7)}}, u"选择比赛规则", [this](int tag) {
                 if (tag > 0) _model.requestApplyChallenge(uint8_t(tag));
             });
         },
@@ -128,11 +107,11 @@ void SocietyPanel::startExchange()
     PopupMessage* box =
         PopupMessage::create(u"发起比赛", u"请在棋社列表中选择对手或者搜索您想邀请的棋社。", 1, kMatchQuestionSeconds);
     if (!box) return;
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     box->setCallback([this, alive](int result) {
         if (!alive.expired() && result == PopupLayer::kResultOk) showPage(kRankingPage);
     });
-    queuePopup(box);
+    _popups.queuePopup(box);
 }
 
 void SocietyPanel::prepareInvitation()
@@ -163,12 +142,12 @@ void SocietyPanel::showExchangeDetail()
 
 void SocietyPanel::chooseMatchTime()
 {
-    showPlazaMenu({{4, u"周四 20:30"}, {5, u"周五 20:30"}, {6, u"周六 20:30"}}, u"", [this](int tag) {
+    _popups.showPlazaMenu({{4, u"周四 20:30"}, {5, u"周五 20:30"}, {6, u"周六 20:30"}}, u"", [this](int tag) {
         if (tag < 4 || tag > 6) return;
         _model.exchangeMatch().day = uint8_t(tag);
         // The title alone: no redraw.
         static const char16_t* const kDays[3] = {u"周四 20:30", u"周五 20:30", u"周六 20:30"};
-        if (_matchTimeButton) _matchTimeButton->setTitleText(toUtf8String(kDays[tag - 4]));
+        if (_match.matchTimeButton) _match.matchTimeButton->setTitleText(toUtf8String(kDays[tag - 4]));
     });
 }
 
@@ -177,20 +156,20 @@ void SocietyPanel::chooseTableCount()
     // Always from 4, whatever the match holds now.
     PopupNumberEdit* edit = PopupNumberEdit::create(u"每方各几名选手?   ", 3, 8, 4, false, 1);
     if (!edit) return;
-    std::weak_ptr<int> alive = _lifeToken;
+    std::weak_ptr<int> alive = _popups.alive();
     edit->setCallback([this, alive, edit](int result) {
         if (alive.expired() || result != PopupLayer::kResultOk || edit->value == 0) return;
         _model.exchangeMatch().players = uint8_t(edit->value);
         refreshView();
     });
-    queuePopup(edit);
+    _popups.queuePopup(edit);
 }
 
 void SocietyPanel::chooseMatchRule()
 {
     std::vector<std::pair<int, std::u16string>> rules;
     for (int rule : {1, 2, 3, 7, 8}) rules.emplace_back(rule, matchRuleName(uint8_t(rule)));
-    showPlazaMenu(rules, u"", [this](int tag) {
+    _popups.showPlazaMenu(rules, u"", [this](int tag) {
         if (tag <= 0) return;
         _model.exchangeMatch().rule = uint8_t(tag);
         refreshView();
@@ -210,7 +189,7 @@ void SocietyPanel::sendInvite()
     const uint32_t invited = match.invitedId;
     const uint32_t inviting = match.invitingId;
     if (invited != 0 && inviting == own && manager) {
-        askQuestion(
+        _popups.askQuestion(
             u"邀请棋社交流赛需要花费500棋社基金.您确定要发送邀请吗？", kMatchQuestionSeconds,
             [this] { _model.requestSendInvite(); }, u"棋社交流赛");
     } else if (own != 0 && invited == own && manager) {

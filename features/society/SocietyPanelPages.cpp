@@ -52,11 +52,11 @@ void placePageList(ui::ListView* list, cocos2d::Node* node)
 void SocietyPanel::buildRankingPage()
 {
     ui::Layout* page = _layouts[kRanking];
-    for (cocos2d::Node*& node : _rankNodes) {
+    for (cocos2d::Node*& node : _pages.rankNodes) {
         node = cocos2d::Node::create();
         page->addChild(node);
     }
-    for (cocos2d::Node* node : _rankNodes)
+    for (cocos2d::Node* node : _pages.rankNodes)
         SocietyPageParts::box(node, "scale9_list_head.png", Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
     struct Head {
         const char* text;
@@ -67,19 +67,19 @@ void SocietyPanel::buildRankingPage()
                                                   {{"棋社", 160}, {"总奖杯", 420}, {"成员数", 600}}};
     for (int i = 0; i < 3; ++i)
         for (const Head& head : heads[i])
-            SocietyPageParts::label(_rankNodes[i], head.text, 24, kPagesHeadLight, Vec2(head.x, 535));
-    for (cocos2d::Node* node : _rankNodes)
+            SocietyPageParts::label(_pages.rankNodes[i], head.text, 24, kPagesHeadLight, Vec2(head.x, 535));
+    for (cocos2d::Node* node : _pages.rankNodes)
         SocietyPageParts::box(node, "scale9_bg3.png", Vec2(0, 100), Size(750, 410), Vec2(0, 0));
 
-    _rankList = SocietyRankListControl::create();
-    placePageList(_rankList, _rankNodes[kRankSub]);
-    _recruitList = SocietyRecruitListControl::create();
-    placePageList(_recruitList, _rankNodes[kRecruitSub]);
-    _searchList = SocietySearchListControl::create();
-    placePageList(_searchList, _rankNodes[kSearchSub]);
-    _rankList->addEventListener([this](Ref* s, ListEvent t) { onRankListEvent(s, t); });
-    _recruitList->addEventListener([this](Ref* s, ListEvent t) { onRecruitListEvent(s, t); });
-    _searchList->addEventListener([this](Ref* s, ListEvent t) { onSearchListEvent(s, t); });
+    _lists.rankList = SocietyRankListControl::create();
+    placePageList(_lists.rankList, _pages.rankNodes[kRankSub]);
+    _lists.recruitList = SocietyRecruitListControl::create();
+    placePageList(_lists.recruitList, _pages.rankNodes[kRecruitSub]);
+    _lists.searchList = SocietySearchListControl::create();
+    placePageList(_lists.searchList, _pages.rankNodes[kSearchSub]);
+    _lists.rankList->addEventListener([this](Ref* s, ListEvent t) { onRankListEvent(s, t); });
+    _lists.recruitList->addEventListener([this](Ref* s, ListEvent t) { onRecruitListEvent(s, t); });
+    _lists.searchList->addEventListener([this](Ref* s, ListEvent t) { onSearchListEvent(s, t); });
 
     static const char16_t* const kSubTitles[3] = {u"排行榜", u"招贤榜", u"搜 索"};
     for (int i = 0; i < 3; ++i) {
@@ -88,7 +88,7 @@ void SocietyPanel::buildRankingPage()
         tab->setAnchorPoint(Vec2(0, 0));
         tab->setPosition(Vec2(10 + 120 * float(i), 560));
         page->addChild(tab, 1);
-        _rankSubTabs[i] = tab;
+        _pages.rankSubTabs[i] = tab;
     }
     auto bigButton = [this](const std::u16string& title, cocos2d::Node* parent, const Vec2& at) {
         ui::Button* button = makeButton("std_btn_4x.png", "", title, 30);
@@ -99,11 +99,11 @@ void SocietyPanel::buildRankingPage()
         parent->addChild(button, 2);
         return button;
     };
-    _searchAgainButton = bigButton(u"重新搜索", _rankNodes[kSearchSub], Vec2(375, 60));
-    _applyJoinButton = bigButton(u"申请加入", page, Vec2(-220, 60));
-    _applyJoinButton->setVisible(false);
-    _inviteExchangeButton = bigButton(u"邀请交流赛", page, Vec2(-220, 60));
-    _inviteExchangeButton->setVisible(false);
+    _pages.searchAgainButton = bigButton(u"重新搜索", _pages.rankNodes[kSearchSub], Vec2(375, 60));
+    _pages.applyJoinButton = bigButton(u"申请加入", page, Vec2(-220, 60));
+    _pages.applyJoinButton->setVisible(false);
+    _pages.inviteExchangeButton = bigButton(u"邀请交流赛", page, Vec2(-220, 60));
+    _pages.inviteExchangeButton->setVisible(false);
 }
 
 void SocietyPanel::buildInfoColumn()
@@ -115,11 +115,11 @@ void SocietyPanel::buildInfoColumn()
     plate->setContentSize(Size(320, 54));
     plate->setPosition(Vec2(235, 490));
     column->addChild(plate, 0);
-    _infoLogoSprite = createFrameSprite("blank.png");
-    _infoLogoSprite->setScale(0.8f);
-    _infoLogoSprite->setPosition(Vec2(85, 490));
-    column->addChild(_infoLogoSprite, 1);
-    _infoNameLabel = SocietyPageParts::label(column, "", 24, kPagesTextBrown, Vec2(245, 490));
+    _pages.infoLogoSprite = createFrameSprite("blank.png");
+    _pages.infoLogoSprite->setScale(0.8f);
+    _pages.infoLogoSprite->setPosition(Vec2(85, 490));
+    column->addChild(_pages.infoLogoSprite, 1);
+    _pages.infoNameLabel = SocietyPageParts::label(column, "", 24, kPagesTextBrown, Vec2(245, 490));
 
     static const char* const kCaptions[6] = {"社    长", "等    级", "成    员", "荣    誉", "总奖杯", "周活跃"};
     for (int i = 0; i < 6; ++i) {
@@ -128,67 +128,67 @@ void SocietyPanel::buildInfoColumn()
         SocietyPageParts::label(column, kCaptions[i], 20, kPagesCaptionBrown, Vec2(70, y), Vec2(0, 0.5f));
     }
     for (int i = 0; i < 6; ++i)
-        _infoValueLabels[i] = SocietyPageParts::label(column, "", 20, kPagesTextBrown,
-                                                      Vec2(190, 430.0f - 40.0f * float(i)), Vec2(0, 0.5f));
+        _pages.infoValueLabels[i] = SocietyPageParts::label(column, "", 20, kPagesTextBrown,
+                                                            Vec2(190, 430.0f - 40.0f * float(i)), Vec2(0, 0.5f));
 
     SocietyPageParts::box(column, "scale9_bg2.png", Vec2(70, 10), Size(330, 180), Vec2(0, 0));
     Sprite* caption = createFrameSprite("text_bg2.png");
     caption->setPosition(Vec2(235, 160));
     column->addChild(caption, 1);
     SocietyPageParts::label(column, "棋社宣言", 24, kPagesHeadLight, Vec2(235, 160))->setLocalZOrder(2);
-    _infoDeclarationText = ui::Text::create("", kWidgetFont, 20);
-    _infoDeclarationText->setAnchorPoint(Vec2(0, 0));
-    _infoDeclarationText->setPosition(Vec2(80, 15));
-    _infoDeclarationText->setTextHorizontalAlignment(TextHAlignment::CENTER);
-    _infoDeclarationText->setTextVerticalAlignment(TextVAlignment::TOP);
-    _infoDeclarationText->setTextColor(kPagesTextBrown);
-    _infoDeclarationText->setTouchEnabled(false);
-    _infoDeclarationText->ignoreContentAdaptWithSize(false);
-    _infoDeclarationText->setContentSize(Size(310, 120));
-    _infoDeclarationText->setTextAreaSize(Size(310, 120));
-    column->addChild(_infoDeclarationText, 1);
+    _pages.infoDeclarationText = ui::Text::create("", kWidgetFont, 20);
+    _pages.infoDeclarationText->setAnchorPoint(Vec2(0, 0));
+    _pages.infoDeclarationText->setPosition(Vec2(80, 15));
+    _pages.infoDeclarationText->setTextHorizontalAlignment(TextHAlignment::CENTER);
+    _pages.infoDeclarationText->setTextVerticalAlignment(TextVAlignment::TOP);
+    _pages.infoDeclarationText->setTextColor(kPagesTextBrown);
+    _pages.infoDeclarationText->setTouchEnabled(false);
+    _pages.infoDeclarationText->ignoreContentAdaptWithSize(false);
+    _pages.infoDeclarationText->setContentSize(Size(310, 120));
+    _pages.infoDeclarationText->setTextAreaSize(Size(310, 120));
+    column->addChild(_pages.infoDeclarationText, 1);
 }
 
 void SocietyPanel::buildMySocietyPage()
 {
     ui::Layout* page = _layouts[kMySociety];
     SocietyPageParts::box(page, "scale9_bg3.png", Vec2(0, 100), Size(750, 460), Vec2(0, 0));
-    for (cocos2d::Node*& node : _societyNodes) {
+    for (cocos2d::Node*& node : _pages.societyNodes) {
         node = cocos2d::Node::create();
         page->addChild(node, 1);
     }
-    cocos2d::Node* chat = _societyNodes[int(ISocietyView::Node::chat)];
+    cocos2d::Node* chat = _pages.societyNodes[int(ISocietyView::Node::chat)];
 
-    _chatEditBox = ui::EditBox::create(Size(650, 48), createFrameScale9("scale9_text_bg1.png"));
-    _chatEditBox->setAnchorPoint(Vec2(0, 0));
-    _chatEditBox->setPosition(Vec2(5, 105));
-    _chatEditBox->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
-    _chatEditBox->setDelegate(this);
-    _chatEditBox->setInputFlag(ui::EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
-    _chatEditBox->setFont(kWidgetFont, 24);
-    _chatEditBox->setFontColor(kPagesTextBrown);
-    _chatEditBox->setPlaceholderFont(kWidgetFont, 24);
-    _chatEditBox->setPlaceholderFontColor(Color3B::GRAY);
-    _chatEditBox->setPlaceHolder("输入聊天");
+    _pages.chatEditBox = ui::EditBox::create(Size(650, 48), createFrameScale9("scale9_text_bg1.png"));
+    _pages.chatEditBox->setAnchorPoint(Vec2(0, 0));
+    _pages.chatEditBox->setPosition(Vec2(5, 105));
+    _pages.chatEditBox->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
+    _pages.chatEditBox->setDelegate(this);
+    _pages.chatEditBox->setInputFlag(ui::EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
+    _pages.chatEditBox->setFont(kWidgetFont, 24);
+    _pages.chatEditBox->setFontColor(kPagesTextBrown);
+    _pages.chatEditBox->setPlaceholderFont(kWidgetFont, 24);
+    _pages.chatEditBox->setPlaceholderFontColor(Color3B::GRAY);
+    _pages.chatEditBox->setPlaceHolder("输入聊天");
     // The box takes more than a send lets through: the send check refuses the rest.
-    _chatEditBox->setMaxLength(kChatBoxMaxLength);
-    chat->addChild(_chatEditBox, 1);
-    _sendButton = makeButton("std_btn_2x.png", "", u"发送", 30);
-    _sendButton->setTitleColor(Color3B(kPagesTextBrown));
-    _sendButton->setAnchorPoint(Vec2(1, 0));
-    _sendButton->setScale(0.65f);
-    _sendButton->setZoomScale(-0.05f);
-    _sendButton->setPressedActionEnabled(false);
-    _sendButton->setPosition(Vec2(745, 105));
-    chat->addChild(_sendButton, 1);
-    _eventList = SocietyEventListControl::create();
-    _eventList->setAnchorPoint(Vec2(0, 0));
-    _eventList->setPosition(Vec2(0, 155));
-    _eventList->setContentSize(Size(750, 400));
-    _eventList->setDirection(ui::ScrollView::Direction::VERTICAL);
-    _eventList->setBounceEnabled(true);
-    _eventList->addEventListener([this](Ref* s, ListEvent t) { onEventListEvent(s, t); });
-    chat->addChild(_eventList, 1);
+    _pages.chatEditBox->setMaxLength(kChatBoxMaxLength);
+    chat->addChild(_pages.chatEditBox, 1);
+    _pages.sendButton = makeButton("std_btn_2x.png", "", u"发送", 30);
+    _pages.sendButton->setTitleColor(Color3B(kPagesTextBrown));
+    _pages.sendButton->setAnchorPoint(Vec2(1, 0));
+    _pages.sendButton->setScale(0.65f);
+    _pages.sendButton->setZoomScale(-0.05f);
+    _pages.sendButton->setPressedActionEnabled(false);
+    _pages.sendButton->setPosition(Vec2(745, 105));
+    chat->addChild(_pages.sendButton, 1);
+    _lists.eventList = SocietyEventListControl::create();
+    _lists.eventList->setAnchorPoint(Vec2(0, 0));
+    _lists.eventList->setPosition(Vec2(0, 155));
+    _lists.eventList->setContentSize(Size(750, 400));
+    _lists.eventList->setDirection(ui::ScrollView::Direction::VERTICAL);
+    _lists.eventList->setBounceEnabled(true);
+    _lists.eventList->addEventListener([this](Ref* s, ListEvent t) { onEventListEvent(s, t); });
+    chat->addChild(_lists.eventList, 1);
 
     struct Caption {
         const char* text;
@@ -208,22 +208,22 @@ void SocietyPanel::buildMySocietyPage()
          {"事件", 660, false}},
         {{"申请者", 160, false}, {"段位", 400, false}, {"申请时间", 600, false}}};
     for (int i = 0; i < 3; ++i) {
-        ui::Scale9Sprite* strip = SocietyPageParts::box(_societyNodes[i + 1], "scale9_list_head.png", Vec2(0, 535),
-                                                        Size(750, 50), Vec2(0, 0.5f));
+        ui::Scale9Sprite* strip = SocietyPageParts::box(_pages.societyNodes[i + 1], "scale9_list_head.png",
+                                                        Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
         for (const Caption& caption : captions[i])
             SocietyPageParts::label(strip, caption.text, 20, kPagesHeadBrown, Vec2(caption.x, 25),
                                     caption.left ? Vec2(0, 0.5f) : Vec2(0.5f, 0.5f));
     }
 
-    _memberList = SocietyMemberListControl::create();
-    placePageList(_memberList, _societyNodes[int(ISocietyView::Node::member)]);
-    _fundList = SocietyFundListControl::create();
-    placePageList(_fundList, _societyNodes[int(ISocietyView::Node::fund)]);
-    _applyList = SocietyApplyListControl::create();
-    placePageList(_applyList, _societyNodes[int(ISocietyView::Node::apply)]);
-    _memberList->addEventListener([this](Ref* s, ListEvent t) { onMemberListEvent(s, t); });
-    _fundList->addEventListener([this](Ref* s, ListEvent t) { onFundListEvent(s, t); });
-    _applyList->addEventListener([this](Ref* s, ListEvent t) { onApplyListEvent(s, t); });
+    _lists.memberList = SocietyMemberListControl::create();
+    placePageList(_lists.memberList, _pages.societyNodes[int(ISocietyView::Node::member)]);
+    _lists.fundList = SocietyFundListControl::create();
+    placePageList(_lists.fundList, _pages.societyNodes[int(ISocietyView::Node::fund)]);
+    _lists.applyList = SocietyApplyListControl::create();
+    placePageList(_lists.applyList, _pages.societyNodes[int(ISocietyView::Node::apply)]);
+    _lists.memberList->addEventListener([this](Ref* s, ListEvent t) { onMemberListEvent(s, t); });
+    _lists.fundList->addEventListener([this](Ref* s, ListEvent t) { onFundListEvent(s, t); });
+    _lists.applyList->addEventListener([this](Ref* s, ListEvent t) { onApplyListEvent(s, t); });
 
     static const char16_t* const kSubTitles[4] = {u"棋社消息", u"成员列表", u"基金明细", u"入社申请"};
     for (int i = 0; i < 4; ++i) {
@@ -232,7 +232,7 @@ void SocietyPanel::buildMySocietyPage()
         tab->setAnchorPoint(Vec2(0, 0));
         tab->setPosition(Vec2(10 + 120 * float(i), 560));
         page->addChild(tab, 1);
-        _societySubTabs[i] = tab;
+        _pages.societySubTabs[i] = tab;
     }
     auto bigButton = [this, page](const std::u16string& title, const Vec2& at) {
         ui::Button* button = makeButton("std_btn_4x.png", "", title, 30);
@@ -243,15 +243,15 @@ void SocietyPanel::buildMySocietyPage()
         page->addChild(button, 2);
         return button;
     };
-    _buildButton = bigButton(u"棋社建设", Vec2(375, 60));
-    _quitButton = bigButton(u"退出棋社", Vec2(-210, 60));
+    _pages.buildButton = bigButton(u"棋社建设", Vec2(375, 60));
+    _pages.quitButton = bigButton(u"退出棋社", Vec2(-210, 60));
 }
 
 void SocietyPanel::chooseRankSub(int sub)
 {
     for (int i = 0; i < 3; ++i) {
-        _rankSubTabs[i]->setEnabled(i != sub);
-        _rankNodes[i]->setVisible(i == sub);
+        _pages.rankSubTabs[i]->setEnabled(i != sub);
+        _pages.rankNodes[i]->setVisible(i == sub);
     }
 }
 
@@ -259,14 +259,14 @@ void SocietyPanel::showNode(ISocietyView::Node node)
 {
     if (!DelayInitLayer::isBuilt()) return;
     for (int i = 0; i < 4; ++i) {
-        _societySubTabs[i]->setEnabled(i != int(node));
-        _societyNodes[i]->setVisible(i == int(node));
+        _pages.societySubTabs[i]->setEnabled(i != int(node));
+        _pages.societyNodes[i]->setVisible(i == int(node));
     }
 }
 
 bool SocietyPanel::isFundListVisible() const
 {
-    const cocos2d::Node* fund = _societyNodes[int(ISocietyView::Node::fund)];
+    const cocos2d::Node* fund = _pages.societyNodes[int(ISocietyView::Node::fund)];
     return fund && fund->isVisible() && _layouts[kMySociety]->isVisible();
 }
 
@@ -274,16 +274,16 @@ void SocietyPanel::showSocietyInfo(uint32_t societyId)
 {
     if (!DelayInitLayer::isBuilt()) return;
     if (societyId == 0) {
-        _infoNameLabel->setString("");
-        for (Label* label : _infoValueLabels) label->setString("");
-        _infoDeclarationText->setString("");
-        _infoLogoSprite->setSpriteFrame(getFrameName("blank.png"));
+        _pages.infoNameLabel->setString("");
+        for (Label* label : _pages.infoValueLabels) label->setString("");
+        _pages.infoDeclarationText->setString("");
+        _pages.infoLogoSprite->setSpriteFrame(getFrameName("blank.png"));
         _infoLogoShown = -1;
         return;
     }
     const tagSocietyInfo* info = _model.findCached(societyId);
     if (!info) return;
-    _infoNameLabel->setString(toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, name), 11)));
+    _pages.infoNameLabel->setString(toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, name), 11)));
     const uint32_t maxMembers = info->maxMembers;
     const uint32_t memberCount = info->memberCount;
     const std::string values[6] = {toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, president), 11)),
@@ -292,9 +292,9 @@ void SocietyPanel::showSocietyInfo(uint32_t societyId)
                                    std::to_string(+info->honour),
                                    std::to_string(+info->cups),
                                    std::to_string(+info->weeklyActivity)};
-    for (int i = 0; i < 6; ++i) _infoValueLabels[i]->setString(values[i]);
-    _infoDeclarationText->setString(toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, declaration), 41)));
+    for (int i = 0; i < 6; ++i) _pages.infoValueLabels[i]->setString(values[i]);
+    _pages.infoDeclarationText->setString(toUtf8String(fieldText(*info, offsetof(tagSocietyInfo, declaration), 41)));
     const uint32_t logo = info->logo;
-    _infoLogoSprite->setSpriteFrame(getFrameName(ResourceManager::getSocietyLogoName(logo)));
+    _pages.infoLogoSprite->setSpriteFrame(getFrameName(ResourceManager::getSocietyLogoName(logo)));
     _infoLogoShown = int(logo % 28);
 }

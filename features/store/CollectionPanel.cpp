@@ -2,21 +2,16 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/SoundPlayer.h"
+#include "features/store/StoreCatalogue.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
-
-namespace {
-
-constexpr uint16_t kMainCollection = 12;
-
-} // namespace
 
 // ---- requests ----
 
 void CollectionPanel::requestCollection()
 {
-    sendOwnIdRequest(kMainCollection, 400);
+    sendOwnIdRequest(storemain::kCollection, CollectionSub::Cards);
 }
 
 void CollectionPanel::redeem()
@@ -31,7 +26,7 @@ void CollectionPanel::redeem()
     if (!signedIn) return;
     request.userId = *signedIn;
     request.setId = setId;
-    sendRequest(kMainCollection, 402, &request, sizeof request);
+    sendRequest(storemain::kCollection, CollectionSub::Redeem, &request, sizeof request);
 }
 
 void CollectionPanel::addCard(uint16_t cardId)
@@ -45,16 +40,16 @@ void CollectionPanel::addCard(uint16_t cardId)
 bool CollectionPanel::onCollectionMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 400:
+    case CollectionSub::Cards:
         // The pages show the new cards at their next redraw.
         return _model.takeCardList(data, size);
-    case 401:
+    case CollectionSub::SetStates:
         if (!_model.takeSetStates(data, size)) return false;
         refresh();
         return true;
-    case 403: return onRedeemResult(data, size);
-    case 404: return onRedeemFailure(data, size);
-    case 405:
+    case CollectionSub::RedeemResult: return onRedeemResult(data, size);
+    case CollectionSub::RedeemFailure: return onRedeemFailure(data, size);
+    case CollectionSub::CardGained:
         if (!_model.takeCardGained(data, size)) return false;
         refresh();
         return true;

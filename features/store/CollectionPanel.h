@@ -107,9 +107,6 @@ public:
     cocos2d::Label* getDetailCategoryLabel() const { return _detailCategory; }
 
     // The swallowing listener: every touch while shown; one ending outside the frame closes it.
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) {}
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
 
 protected:
     void initUI() override;

@@ -121,37 +121,20 @@ void CollectionPanel::initUI()
     if (atlas >= 0) ResourceManager::getInstance()->loadAtlas(unsigned(atlas));
     if (ItemManager::instance) ItemManager::instance->loadCollectionTypes();
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
     setPanelSize(Size(kWidth, kHeight));
-    const float right = kWidth;
-    const float top = kHeight;
 
-    ui::Scale9Sprite* background =
-        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
-    if (!background) background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(Size(kWidth, kHeight));
-    background->setPosition(at(kWidth / 2, kHeight / 2));
-    addChild(background);
-
-    Sprite* decoration = createFrameSprite("panel_decorate2.png");
-    decoration->setAnchorPoint(Vec2(0.5f, 1));
-    decoration->setPosition(at(right - 42, top - 80));
-    addChild(decoration, 5);
-    Sprite* titleStrip = createFrameSprite("title_bg1.png");
-    titleStrip->setPosition(at(640, top - 40));
-    addChild(titleStrip, 4);
-    _titleLabel = collectionLabel("棋艺文化收藏馆", 30, kCollectionTitleColour);
-    _titleLabel->setPosition(at(640, top - 43));
-    addChild(_titleLabel, 5);
-    _closeButton = makeButton("panel_close.png", 0.1f);
-    _closeButton->setPosition(at(right - 50, top - 55));
-    addChild(_closeButton, 5);
+    PanelChrome chrome;
+    chrome.title = "棋艺文化收藏馆";
+    chrome.titleColour = kCollectionTitleColour;
+    chrome.ornament = true;
+    chrome.insetFrame = true;
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.onClose = [this] { onButton(_closeButton); };
+    chrome.outside = OutsideTouch::Calls;
+    chrome.onOutsideTouch = [this] { close(); };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
 
     Sprite* split = createFrameSprite("panel_split.png");
     split->setAnchorPoint(Vec2(0, 0));
@@ -245,16 +228,6 @@ void CollectionPanel::initUI()
 }
 
 // ---- touches ----
-
-bool CollectionPanel::onTouchBegan(Touch*, Event*)
-{
-    return isVisible();
-}
-
-void CollectionPanel::onTouchEnded(Touch* touch, Event*)
-{
-    if (!isInsidePanel(touch->getLocation() / uiScale)) close();
-}
 
 // ---- showing ----
 

@@ -6,6 +6,7 @@
 #include "common/ResourceManager.h"
 #include "engine/platform/Application.h"
 #include "features/store/CollectionPanel.h"
+#include "features/store/StoreCatalogue.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -14,11 +15,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr uint16_t kMainStore = 14;
-constexpr uint16_t kMainPayment = 40;
-constexpr uint16_t kMainUser = 3;
-constexpr uint16_t kGameNameChange = 304;
 
 #ifndef QP_PAYMENT_HOST
 #define QP_PAYMENT_HOST ""
@@ -40,13 +36,13 @@ void StorePanel::requestStore()
     if (_model.goodsLoaded()) {
         requestBag();
     } else {
-        sendRequest(kMainStore, 100);
+        sendRequest(storemain::kStore, StoreSub::Goods);
     }
 }
 
 void StorePanel::requestBag()
 {
-    sendOwnIdRequest(kMainStore, 101);
+    sendOwnIdRequest(storemain::kStore, StoreSub::Bag);
 }
 
 void StorePanel::sendBuyRequest(uint16_t item, uint16_t count)
@@ -57,7 +53,7 @@ void StorePanel::sendBuyRequest(uint16_t item, uint16_t count)
     request.userId = *signedIn;
     request.item = item;
     request.count = count;
-    sendRequest(kMainStore, 103, &request, sizeof request);
+    sendRequest(storemain::kStore, StoreSub::Buy, &request, sizeof request);
 }
 
 void StorePanel::sendPaymentOrder(const tagStoreGoodsItem& goods)
@@ -68,7 +64,7 @@ void StorePanel::sendPaymentOrder(const tagStoreGoodsItem& goods)
     request.userId = *signedIn;
     request.item = goods.item;
     request.channel = _clientChannel;
-    sendRequest(kMainPayment, 200, &request, sizeof request);
+    sendRequest(storemain::kPayment, PaymentSub::Order, &request, sizeof request);
 }
 
 void StorePanel::reset()
@@ -102,12 +98,12 @@ void StorePanel::consumeItem(uint32_t itemId, uint16_t count)
 bool StorePanel::onStoreMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 100: return onGoodsList(data, size);
-    case 101:
+    case StoreSub::Goods: return onGoodsList(data, size);
+    case StoreSub::Bag:
         if (!_model.takeBag(data, size)) return false;
         refreshDetail();
         return true;
-    case 102: {
+    case StoreSub::Balances: {
         if (size != 8) return false;
         tagGlobalUserData* user = nullptr;
         if (userRecord(user)) {
@@ -117,9 +113,9 @@ bool StorePanel::onStoreMessage(uint16_t sub, const uint8_t* data, uint16_t size
         refreshDetail();
         return true;
     }
-    case 105: return onBuyResult(data, size);
-    case 106: return onUseResult(data, size);
-    case 108: toast(u"操作失败！"); return true;
+    case StoreSub::BuyResult: return onBuyResult(data, size);
+    case StoreSub::UseResult: return onUseResult(data, size);
+    case StoreSub::Failure: toast(u"操作失败！"); return true;
     default: return true;
     }
 }
@@ -187,18 +183,18 @@ bool StorePanel::onUseResult(const uint8_t* data, uint16_t size)
 bool StorePanel::onPaymentMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
     switch (sub) {
-    case 210: {
+    case PaymentSub::OrderCreated: {
         if (size != 7) return false;
         uint32_t order = 0;
         std::memcpy(&order, data, sizeof order);
         if (_clientChannel == 0) openPaymentPage(order);
         return true;
     }
-    case 211:
+    case PaymentSub::OrderPending:
         if (size != 1) return false;
         toast(u"您还有未支付的订单，若要重新购买请在10分钟后重新尝试！");
         return true;
-    case 212: {
+    case PaymentSub::Received: {
         if (size != 4) return false;
         int32_t gold = 0;
         std::memcpy(&gold, data, sizeof gold);
@@ -208,10 +204,10 @@ bool StorePanel::onPaymentMessage(uint16_t sub, const uint8_t* data, uint16_t si
             _awardPanel->addAwardItem(ItemManager::kGold, gold, 0);
             _awardPanel->show(true);
         }
-        sendOwnIdRequest(kMainStore, 102);
+        sendOwnIdRequest(storemain::kStore, StoreSub::Balances);
         return true;
     }
-    case 213: return size == 9;
+    case PaymentSub::OrderStatus: return size == 9;
     default: return true;
     }
 }
@@ -285,5 +281,5 @@ void StorePanel::onGameNameEntered(int result, const std::u16string& name)
     if (!signedIn) return;
     request.userId = *signedIn;
     storeBoundedText(request.name, 11, name);
-    sendRequest(kMainUser, kGameNameChange, &request, sizeof request);
+    sendRequest(storemain::kUser, StoreUserSub::GameNameChange, &request, sizeof request);
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIScrollView.h"
+#include "features/store/StoreCatalogue.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/WidgetHelpers.h"
@@ -118,7 +119,6 @@ void StorePanel::initUI()
 {
     if (ItemManager::instance) ItemManager::instance->loadPropertyTypes();
     setPanelSize(Size(kWidth, kHeight));
-    installPopupPanelHandlers();
     enableTimer(kPollSeconds);
 
     // Everything below is placed from the panel's bottom-left corner.
@@ -128,22 +128,17 @@ void StorePanel::initUI()
     const float right = kWidth;
     const float top = kHeight;
 
-    ui::Scale9Sprite* background =
-        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
-    if (!background) background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(Size(kWidth, kHeight));
-    background->setPosition(Vec2(kWidth / 2, kHeight / 2));
-    root->addChild(background, -1);
-
-    Sprite* titleStrip = createFrameSprite("title_bg1.png");
-    titleStrip->setPosition(Vec2(640, top - 40));
-    root->addChild(titleStrip, 4);
-    _titleLabel = makeLabel(u"商  店", 30, kTitleColour, Vec2(640, top - 43));
-    root->addChild(_titleLabel, 5);
-
-    _closeButton = makeButton("panel_close.png", "", "", 0);
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    root->addChild(_closeButton, 5);
+    PanelChrome chrome;
+    chrome.title = toUtf8String(u"商  店");
+    chrome.titleColour = kTitleColour;
+    chrome.insetFrame = true;
+    chrome.frameZ = -1;
+    chrome.closeZoom = -0.1f;
+    chrome.onClose = [this] { onButton(_closeButton); };
+    chrome.parent = root;
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _titleLabel = nodes.title;
+    _closeButton = nodes.close;
 
     auto makeTab = [this](const std::string& title, float y) {
         ui::Button* tab = makeButton("tag1_normal.png", "tag1_selected.png", title, 26);
@@ -602,7 +597,7 @@ void StorePanel::onUse()
     request.userId = *signedIn;
     request.item = _model.selectedItem();
     request.count = decision.count;
-    sendRequest(14, 104, &request, sizeof request);
+    sendRequest(storemain::kStore, StoreSub::Use, &request, sizeof request);
 }
 
 void StorePanel::openRenamePopup()

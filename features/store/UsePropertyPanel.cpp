@@ -8,6 +8,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
+#include "features/store/StoreCatalogue.h"
 #include "features/store/StorePanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
@@ -249,11 +250,13 @@ void UsePropertyPanel::sendCount(Mode mode, uint32_t target, uint32_t itemKey, u
     if (mode == Mode::matchPlayer) {
         const tagMatchFlowerRequest request =
             UsePropertyRules::flowerRequest(_matchValue, _matchValue2, ownId, target, count);
-        sendRequest(9, 343, &request, sizeof request);
+        sendRequest(storemain::kMatch, StoreMatchSub::Flower, &request, sizeof request);
         return;
     }
     const tagPropertyGiveRequest request = UsePropertyRules::giveRequest(ownId, target, itemKey, count);
-    sendRequest(17, mode == Mode::present ? 111 : 112, &request, sizeof request);
+    sendRequest(storemain::kRelation,
+                mode == Mode::present ? StoreRelationSub::GivePresent : StoreRelationSub::RoomGift, &request,
+                sizeof request);
     // No reply lowers the bag after a room gift: the server's bag is asked for again.
     if (mode == Mode::roomGift && _storePanel) _storePanel->requestStore();
 }
@@ -269,7 +272,7 @@ void UsePropertyPanel::askLoudspeakerText(uint32_t itemKey)
         if (!own) return;
         const tagLoudspeakerRequest request =
             UsePropertyRules::loudspeakerRequest(own->userId, itemKey, popup->getText());
-        if (roomRequest) roomRequest(3, 1305, &request, sizeof request);
+        if (roomRequest) roomRequest(storemain::kUser, StoreUserSub::Loudspeaker, &request, sizeof request);
         show(false);
     });
     queuePopup(popup);

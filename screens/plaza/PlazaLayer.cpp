@@ -44,8 +44,14 @@ bool PlazaLayer::init()
 {
     setVisible(false);
     if (!DelayInitLayer::init()) return false;
-    _connection = new (std::nothrow) PlazaConnection(this);
-    if (!_connection || !createPanels()) return false;
+    _map = std::make_unique<PlazaMap>(*this);
+    _menuActions = std::make_unique<PlazaMenuActions>(*this);
+    _session.reset(new (std::nothrow) PlazaSession(*this));
+    if (!_session || !_session->ready()) return false;
+    _session->requestOutlet = [this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
+        sendPlazaRequest(mainCommand, subCommand, payload, size);
+    };
+    if (!createPanels()) return false;
     createVoiceChat();
     ResourceManager::getInstance()->setPlazaRequester(this);
     return true;
@@ -54,11 +60,8 @@ bool PlazaLayer::init()
 PlazaLayer::~PlazaLayer()
 {
     ResourceManager::getInstance()->setPlazaRequester(nullptr);
-    if (_connection) {
-        // No reply or connected report may reach a plaza on its way out.
-        _connection->detach();
-        _connection->release();
-    }
+    // No reply or connected report may reach a plaza on its way out.
+    _session.reset();
 }
 
 template <class Panel>
@@ -220,10 +223,14 @@ DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const
 void PlazaLayer::setHost(IPlazaHost* host)
 {
     _host = host;
+    _menuActions->setHost(host);
     if (_roomListPanel) _roomListPanel->setHost(host);
+    // Without a host the logon connection last given stays.
+    _session->logonConnection = nullptr;
     if (!host) return;
+    _session->logonConnection = [host] { return host->logonConnection(); };
     const std::string logonHost = host->logonHost();
-    _connection->setServerAddress({logonHost, host->plazaPort()});
+    _session->setServerAddress(logonHost, host->plazaPort());
     _societyChatHost = logonHost;
     _societyPanel->setChatAddress(logonHost, IPlazaHost::kSocietyChatPort);
 }
@@ -269,7 +276,7 @@ void PlazaLayer::onEnter()
     _institutePanel->resetView();
     enableTimer(kTimerSeconds);
     playBackgroundMusic(kPlazaTrack, false);
-    refreshScenery();
+    _map->refreshScenery();
 
     if (CGlobalUserInfo::instance) {
         tagGlobalUserData& user = CGlobalUserInfo::instance->user();
@@ -300,7 +307,7 @@ void PlazaLayer::refreshFromServer()
 
 void PlazaLayer::onExit()
 {
-    hideBadges();
+    _map->hideBadges();
     DelayInitLayer::onExit();
     cocos2d::TextureCache::getInstance()->removeUnusedTextures();
 }

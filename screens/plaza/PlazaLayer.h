@@ -2,28 +2,30 @@
 // The plaza: the lobby of the main scene after login. It creates the twenty
 // lobby panels at init, hidden, keeps them for its whole life (so no getter
 // answers null once the plaza exists), opens the numbered ones by number and
-// plays the open panel's music. It holds the plaza connection, on which the
-// panels send their requests and whose replies it routes to them by main
-// command, keeps the custom-face and society-name queues, and is the door
-// into a game room. The map is built on the first show.
+// plays the open panel's music. Its session holds the plaza connection, on
+// which the panels send their requests, routes the replies back to the
+// panels it keeps, keeps the custom-face and society-name queues and opens
+// the door into a game room. The map (PlazaMap) is built on the first show;
+// its buttons' actions are the plaza's menu actions.
 
 #include "common/IPlazaRequester.h"
 #include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
-#include "screens/plaza/PlazaConnection.h"
+#include "screens/plaza/PlazaMap.h"
+#include "screens/plaza/PlazaMenuActions.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
+#include "session/IPlazaSessionObserver.h"
+#include "session/PlazaSession.h"
 #include "widgets/DelayInitLayer.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -60,7 +62,7 @@ class StorePanel;
 class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaConnectionSink {
+class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaSessionObserver {
 public:
     static constexpr int kTopZ = 1000;
     static constexpr int kPopupZ = 100;
@@ -71,9 +73,6 @@ public:
     static constexpr int kSettingZ = kPanelZ;
     static constexpr float kTimerSeconds = 2.0f;
     static constexpr float kToastSeconds = 0.5f;
-    static constexpr size_t kArenaStateSize = 10;
-    static constexpr uint32_t kMaxFaceBytes = 65024;
-    static constexpr uint16_t kSocietyNameSize = 26;
     // Colour of the map while its picture is missing.
     static constexpr uint8_t kMapFallback[3] = {118, 168, 96};
 
@@ -152,14 +151,11 @@ public:
     void playPanelMusic();
     int getLastTrack() const { return _lastTrack; }
 
-    // The plaza connection.
-    NetDelegate& connection() { return *_connection; }
+    // The plaza's session: the connection, the routing and the queues.
+    PlazaSession& session() { return *_session; }
+    NetDelegate& connection() { return _session->connection(); }
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr,
                           size_t size = 0) override;
-    // Every reply comes through here on the UI thread: true when taken.
-    bool onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
-    // On the network thread: the logon connection has done its part.
-    void onConnected() override;
     void queryUserInfo(uint32_t userId) override;
     bool enterGameServer(const tagGameServer* server, uint16_t pendingTableId) override;
     bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override;
@@ -179,10 +175,6 @@ public:
     void queueSocietyNameQuery(uint32_t societyId) override;
     void removeSocietyNameQuery(uint32_t societyId) override;
     void holdSocietyNameQueries(bool hold) override;
-    void sendCustomFaceRequests();
-    void sendSocietyNameQueries();
-    std::vector<uint32_t> getQueuedFaceRequests();
-    std::vector<uint32_t> getQueuedSocietyQueries();
 
     // The map hides while a room shows; the room menu shows inside a room.
     void setPlazaShown(bool shown) override;
@@ -223,7 +215,7 @@ public:
     // ---- end of the puzzle card ----
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
-    void openStoreGoods() override { showStoreGoods(); }
+    void openStoreGoods() override;
     // --- end of arena and classic records ---
     bool getFriendNoticeFlag() const { return _friendNotice; }
     bool getPresentNoticeFlag() const { return _presentNotice; }
@@ -251,41 +243,26 @@ public:
         kSocietyBuilding,
         kCollectionBuilding,
     };
-    static constexpr int kMapButtonCount = 6;
-    static constexpr int kPlazaMenuCount = 7;
-    static constexpr int kRoomMenuCount = 9;
+    static constexpr int kMapButtonCount = PlazaMap::kMapButtonCount;
+    static constexpr int kPlazaMenuCount = PlazaMap::kPlazaMenuCount;
+    static constexpr int kRoomMenuCount = PlazaMap::kRoomMenuCount;
     static constexpr float kMenuSlideSeconds = 0.4f;
     static constexpr float kCloudSpeed = 15.0f;
     static constexpr uint16_t kButtonSound = 8;
     static constexpr const char* kGuideDoneKey = "GuideDone";
-    enum BadgePair { kMessageBadges, kFriendBadges, kPresentBadges };
+    using BadgePair = PlazaMap::BadgePair;
+    static constexpr BadgePair kMessageBadges = PlazaMap::kMessageBadges;
+    static constexpr BadgePair kFriendBadges = PlazaMap::kFriendBadges;
+    static constexpr BadgePair kPresentBadges = PlazaMap::kPresentBadges;
 
     // Taken while the map shows; touches pass to the room below otherwise.
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
     void setOnlinePresentNoticeFlag(bool shown) override;
-    // The cloud, the animations, the lanterns and the profile pictures, made
-    // again on every entry into the scene; onEnter runs it.
-    void refreshScenery();
-    // onExit hides the badges that exist.
-    void hideBadges();
     void onMenuButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
     // The panel a button opens; None for the close button and the toggle.
     static PlazaPanelId panelForButton(int button);
-    // Where room-menu button n (0..8) stands, in design units, for height H.
-    static cocos2d::Vec2 roomMenuPosition(int button, bool expanded, float height);
-    bool isRoomMenuExpanded() const { return _plazaUiShown; }
-    cocos2d::Node* getMapNode() const { return _mapNode; }
-    cocos2d::ui::ScrollView* getMapView() const { return _mapView; }
-    cocos2d::Node* getSceneryNode() const { return _sceneryNode; }
-    cocos2d::Sprite* getCloud() const { return _cloud; }
-    cocos2d::ui::Button* getMenuToggle() const { return _menuToggle; }
-    cocos2d::ui::Button* getMapCloseButton() const { return _closeButton; }
-    cocos2d::ui::Button* getMapButton(int n) const { return _mapButtons.at(size_t(n)); }
-    cocos2d::ui::Button* getPlazaMenuButton(int n) const { return _plazaMenu.at(size_t(n)); }
-    cocos2d::ui::Button* getRoomMenuButton(int n) const { return _roomMenu.at(size_t(n)); }
-    cocos2d::Node* getOnlinePresentBadgeNode() const { return _onlinePresentBadges; }
-    // Null until that pair is first shown.
-    cocos2d::Sprite* getBadge(BadgePair pair, bool onRoomMenu) const;
+    // The map, its menus and their badges (made at init, built with the plaza).
+    PlazaMap& map() { return *_map; }
     // The buttons' click; sound effects by default.
     void setSoundPlayer(std::function<void(uint16_t)> player) { _playSound = std::move(player); }
 
@@ -348,21 +325,16 @@ private:
     void refreshFromServer();
     void minuteRefresh();
 
-    bool onNoticeMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    bool onCustomFaceMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    bool onMessagePanelMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    bool onArenaStateMessage(uint32_t command, const uint8_t* payload, uint16_t size);
-    // Removes the first entry of that id; false when there is none.
-    bool dequeueFace(uint32_t userId);
-    bool isFaceQueued(uint32_t userId);
+    // What the session hands over.
+    bool onPanelMessage(Route route, uint16_t sub, const uint8_t* payload, uint16_t size) override;
+    void onPlazaNotice(const std::u16string& text) override;
+    void onArenaState(const uint8_t* record) override;
+    void onCustomFace(uint32_t userId, uint32_t version, const uint8_t* image, uint32_t length) override;
+    // The message box builds itself before its first message.
+    bool onMessagePanelMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
 
     IPlazaHost* _host = nullptr;
-    // The kind of the server the room was last given.
-    int _roomServerKind = -1;
-    int _roomServerId = -1; // society chat: the server of the room shown
-    PlazaConnection* _connection = nullptr;
-    // Read on the network thread when the plaza connects.
-    std::atomic<NetDelegate*> _logonConnection{nullptr};
+    std::unique_ptr<PlazaSession> _session;
     std::string _societyChatHost;
 
     DelayInitLayer* _currentPanel = nullptr;
@@ -393,51 +365,9 @@ private:
     bool _friendNotice = false;
     bool _presentNotice = false;
     bool _messageNotice = false;
-    bool _plazaUiShown = false;
-    bool _tableWindowShown = false;
 
-    std::mutex _queueMutex;
-    std::vector<uint32_t> _faceRequests;
-    std::vector<uint32_t> _societyQueries;
-    bool _societyQueriesHeld = false;
-    bool _societyQueryWaiting = false;
+    std::unique_ptr<PlazaMap> _map;
+    std::unique_ptr<PlazaMenuActions> _menuActions;
 
-    // The map and its menus.
-    cocos2d::ui::Button* makeMenuButton(const std::string& picture, int tag, float zoom, bool pressAction);
-    void buildMap(float height);
-    // The wheel over the uncovered map scrolls it; notches > 0 turn away from the user.
-    void scrollMapByWheel(const cocos2d::Vec2& cursor, float notches);
-    void buildMenus(float height);
-    void placeRoomMenu(bool animated);
-    void replaceMenuToggle();
-    void toggleRoomMenu();
-    void setBadges(BadgePair pair, bool shown);
-    void setProfilePictures(bool boy);
-    void openProfile();
-    void openPresents();
-    void openArena();
-    // The menus' actions on the panels and the room: each opens its panel
-    // where it has one and asks for what the panel shows.
-    void requestProfileLists();
-    void queryMessages();
-    void queryOnlinePresent();
-    void showSocietyPage();
-    void showAndQueryMatches();
-    void showStoreGoods();
-    void queryRankings();
-    void requestCollection();
-
-    cocos2d::Node* _mapNode = nullptr;
-    cocos2d::ui::ScrollView* _mapView = nullptr;
-    cocos2d::Node* _sceneryNode = nullptr;
-    cocos2d::Sprite* _cloud = nullptr;
-    cocos2d::Node* _onlinePresentBadges = nullptr;
-    cocos2d::ui::Button* _closeButton = nullptr;
-    cocos2d::ui::Button* _menuToggle = nullptr;
-    std::array<cocos2d::ui::Button*, kMapButtonCount> _mapButtons{};
-    std::array<cocos2d::ui::Button*, kPlazaMenuCount> _plazaMenu{};
-    std::array<cocos2d::ui::Button*, kRoomMenuCount> _roomMenu{};
-    // Per pair: the room-menu sprite, then the plaza-menu one.
-    std::array<std::array<cocos2d::Sprite*, 2>, 3> _badges{};
     std::function<void(uint16_t)> _playSound;
 };

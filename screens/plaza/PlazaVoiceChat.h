@@ -11,6 +11,7 @@
 // back only from inside Poll.
 
 #include "platform/VoiceKit.h"
+#include "screens/plaza/RealTimeVoiceNotify.h"
 #include "screens/plaza/VoiceChatState.h"
 
 #include <cstdint>
@@ -19,21 +20,6 @@
 #include <string>
 
 class IGameRoom;
-class PlazaVoiceChat;
-
-// The engine's notifications, handed to the voice chat.
-class RealTimeVoiceNotify : public voice_kit::IVoiceNotify {
-public:
-    explicit RealTimeVoiceNotify(PlazaVoiceChat& chat) : _chat(chat) {}
-    void OnJoinRoom(int code, const char* roomName, uint32_t memberId) override;
-    void OnStatusUpdate(int, const char*) override {}
-    void OnQuitRoom(int code, const char* roomName) override;
-    void OnMemberVoice(const voice_kit::MemberVoice* members, uint32_t count) override;
-    void OnRoleChanged(int code, const char* roomName, uint32_t memberId, int role) override;
-
-private:
-    PlazaVoiceChat& _chat;
-};
 
 class PlazaVoiceChat {
 public:

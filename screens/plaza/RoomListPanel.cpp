@@ -62,39 +62,20 @@ bool RoomListPanel::init()
 
 void RoomListPanel::initUI()
 {
-    installPopupPanelHandlers();
     const float left = panelLeft();
-    const float right = panelRight();
-    const float top = panelTop();
     const float bottom = panelBottom();
 
-    auto* background =
-        createScale9SpriteWithInsets(centeredCapInsets("scale9_panel_bg1.png", 0.05f), "scale9_panel_bg1.png");
-    if (!background) background = createFrameScale9("scale9_panel_bg1.png");
-    background->setContentSize(getPanelSize());
-    background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background, 0);
-
-    Sprite* decoration = createFrameSprite("panel_decorate2.png");
-    decoration->setAnchorPoint(Vec2(0.5f, 1));
-    decoration->setPosition(Vec2(right - 42, top - 80));
-    addChild(decoration, 5);
-    Sprite* titleBack = createFrameSprite("title_bg2.png");
-    titleBack->setPosition(Vec2(640, top - 40));
-    addChild(titleBack, 4);
-    _title = createWidgetLabel("对  弈", 30);
-    _title->setTextColor(kTitleColor);
-    // Brown on the orange ribbon needs a light rim to be read.
-    _title->enableOutline(Color4B(255, 244, 220, 255), 2);
-    _title->setPosition(Vec2(640, top - 43));
-    addChild(_title, 5);
-
-    _closeButton = createButton("panel_close.png", "panel_close.png", "panel_close.png");
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->addTouchEventListener(
-        [this](Ref* sender, Widget::TouchEventType type) { onCardButton(sender, type); });
-    addChild(_closeButton, 5);
+    PanelChrome chrome;
+    chrome.title = "对  弈";
+    chrome.titleColour = kTitleColor;
+    chrome.ribbon = TitleRibbon::Narrow;
+    chrome.ornament = true;
+    chrome.insetFrame = true;
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.onClose = [this] { onCardButton(_closeButton, Widget::TouchEventType::ENDED); };
+    const PanelChromeNodes nodes = buildChrome(chrome);
+    _title = nodes.title;
+    _closeButton = nodes.close;
 
     for (bool mirrored : {false, true}) {
         Sprite* bottomBack = createFrameSprite("panel_bg1.png");

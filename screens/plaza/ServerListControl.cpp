@@ -26,16 +26,8 @@ void ServerListControl::addServer(const tagGameServer& server)
     std::lock_guard<std::mutex> lock(listMutex);
     _servers.push_back(server);
 
-    auto* row = Layout::create();
-    row->setContentSize(Size(kRowWidth, kRowHeight));
-    const char* picture = rowCounter % 2 == 0 ? "scale9_button1.png" : "scale9_button2.png";
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
     ++rowCounter;
-    Button* button = createButton(picture, "scale9_button_deep.png", "");
-    button->setName("Button");
-    button->setScale9Enabled(true);
-    button->setContentSize(Size(kRowWidth, kRowHeight));
-    button->setPosition(Vec2(kRowWidth / 2, kRowHeight / 2));
-    row->addChild(button);
 
     Label* name = createWidgetLabel(toUtf8String(fieldText(server, offsetof(tagGameServer, serverName), 32)), 30);
     name->setName("ServerName");

@@ -76,33 +76,15 @@ void FavoriteSettingPanel::show(bool visible)
 void FavoriteSettingPanel::initUI()
 {
     setPanelSize(Size(kWidth, kHeight));
+    const float top = panelTop(), bottom = panelBottom();
+
     // Touches are swallowed; one released outside the frame closes the panel.
-    installPopupPanelHandlers();
-    const float top = panelTop(), right = panelRight(), bottom = panelBottom();
-
-    auto* frame = createFrameScale9("scale9_panel_bg1.png");
-    frame->setContentSize(Size(kWidth, kHeight));
-    frame->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(frame, 0);
-    Sprite* decoration = createFrameSprite("panel_decorate2.png");
-    decoration->setAnchorPoint(Vec2(0.5f, 1));
-    decoration->setPosition(Vec2(right - 42, top - 80));
-    addChild(decoration, 5);
-    Sprite* titleBacking = createFrameSprite("title_bg2.png");
-    titleBacking->setPosition(Vec2(designCenterX, top - 42));
-    addChild(titleBacking, 4);
-    Label* title = createWidgetLabel("匹配喜好设置", 26);
-    title->setTextColor(Color4B(kFavoriteTitleColour, 255));
-    // Brown on our orange ribbon needs a light rim to be read.
-    title->enableOutline(Color4B(255, 244, 220, 255), 2);
-    title->setPosition(Vec2(designCenterX, top - 45));
-    addChild(title, 5);
-
-    _closeButton = createFramedButton("panel_close.png");
-    _closeButton->setPosition(Vec2(right - 50, top - 55));
+    PanelChrome chrome = smallPanelChrome("匹配喜好设置", Color4B(kFavoriteTitleColour, 255));
+    chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.closeZooms = false;
+    chrome.onClose = [this] { onCloseButton(); };
+    _closeButton = buildChrome(chrome).close;
     _closeButton->setTag(kCloseTag);
-    _closeButton->addClickEventListener([this](Ref*) { onCloseButton(); });
-    addChild(_closeButton, 5);
 
     for (int column = 0; column < 2; ++column) {
         for (int i = 0; i < 3; ++i) {

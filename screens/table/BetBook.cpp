@@ -22,7 +22,6 @@ BetBook::BetBook(IBetHost& host) : _host(host)
 void BetBook::reset()
 {
     _viewedStage = 0;
-    _betStage = 0;
     _snapshot = _host.ownSilver();
     _available = _snapshot;
     for (int s = 0; s < kStages; ++s) {
@@ -34,6 +33,13 @@ void BetBook::reset()
             _own[s][k] = 0;
         }
     }
+}
+
+void BetBook::clearStakes()
+{
+    _betStage = kBetNoBetting;
+    for (auto& stage : _totals)
+        for (int64_t& total : stage) total = 0;
 }
 
 bool BetBook::setStage(uint8_t stage)
@@ -74,7 +80,8 @@ int64_t BetBook::oddsHundredths(int64_t sum, int64_t optionTotal)
 
 BetBook::StakeResult BetBook::addStake(const BetStake& stake)
 {
-    if (!isOpenBetStage(stake.stage) || stake.option > kBetDraw || stake.amount <= 0) return StakeResult::Ignored;
+    _lastStake = StakeResult::Ignored;
+    if (!isOpenBetStage(stake.stage) || stake.option > kBetDraw || stake.amount <= 0) return _lastStake;
     int64_t* totals = _totals[stake.stage];
     int64_t sum = 0;
     for (int k = 0; k < kOptions; ++k) {
@@ -84,12 +91,13 @@ BetBook::StakeResult BetBook::addStake(const BetStake& stake)
     for (int k = 0; k < kOptions; ++k) _odds[stake.stage][k] = oddsHundredths(sum, totals[k]);
 
     const bool own = stake.userId != 0 ? stake.userId == _host.ownUserId() : stake.nickname == _host.ownNickname();
-    if (!own) return StakeResult::Added;
+    _lastStake = own ? StakeResult::OwnAdded : StakeResult::Added;
+    if (!own) return _lastStake;
     _snapshot = _host.ownSilver();
     _own[stake.stage][stake.option] = stake.amount;
     _pending[0] = 0;
     _pending[1] = 0;
-    return StakeResult::OwnAdded;
+    return _lastStake;
 }
 
 int64_t BetBook::cap() const

@@ -1,9 +1,10 @@
 #pragma once
-// The betting panel's books, apart from its widgets: the stage and what it
+// The table's betting books, apart from any widget: the stage and what it
 // masks, the totals and odds of both stages, the own stakes, the stake being
 // built from chips under the table's cap, the one stake per stage, and the
 // watch on the own silver. Silver is counted in 64 bits throughout. The
-// panel (GameBetPanel) draws what this reports and is its host.
+// table's betting model owns the one book and is its host; the panel
+// (GameBetPanel) draws what it reports.
 
 #include "screens/table/BetStake.h"
 
@@ -18,19 +19,21 @@ public:
     virtual uint32_t ownUserId() const = 0;
     virtual std::u16string ownNickname() const = 0;
     virtual uint8_t gameMode() const = 0;
-    // TableModel::placeBet; true when sent.
+    // The table's placeBet; true when sent.
     virtual bool placeBet(uint32_t userId, uint8_t stage, uint8_t option, int32_t amount) = 0;
     virtual void showToast(const std::u16string& text) = 0;
 };
 
+class BetBook;
 class IClientUserItem;
 
-// The table as the betting panel sees it: the books' needs, the four chairs
-// and the chair that moves first.
+// The table as the betting panel sees it: the books' needs, the four chairs,
+// the chair that moves first and the table's one book.
 class IBetPanelTable : public IBetHost {
 public:
     virtual IClientUserItem* chairUser(int chair) const = 0;
     virtual uint16_t firstMoverChair() const = 0;
+    virtual BetBook& book() = 0;
 };
 
 class BetBook {
@@ -43,8 +46,11 @@ public:
 
     explicit BetBook(IBetHost& host);
 
-    // Books cleared, viewing and betting stage 0, the silver looked at anew.
+    // Books cleared, viewing stage 0, the silver looked at anew; the stage
+    // stays (the table sets it next).
     void reset();
+    // No game: no betting, no totals.
+    void clearStakes();
     // A code above 4 changes nothing (false).
     bool setStage(uint8_t stage);
 
@@ -53,6 +59,8 @@ public:
     // 2 or an amount of 0 or less is ignored. The own stake is known by the
     // bettor's id when the message carries one, else by nickname.
     StakeResult addStake(const BetStake& stake);
+    // What the last stake came to (the panel flies the own one).
+    StakeResult lastStake() const { return _lastStake; }
     // Odds in whole hundredths for an option with `optionTotal` of `sum`:
     // the 95 % payout of the other options' share, or, with nothing on the
     // option, what 100 silver on it would make.
@@ -120,5 +128,6 @@ private:
     int64_t _odds[kStages][kOptions] = {};
     int64_t _own[kStages][kOptions] = {};
     uint8_t _viewedStage = 0;
-    uint8_t _betStage = 0;
+    uint8_t _betStage = kBetNoBetting;
+    StakeResult _lastStake = StakeResult::Ignored;
 };

@@ -83,7 +83,7 @@ GameBetPanel::~GameBetPanel() = default;
 void GameBetPanel::setTable(IBetPanelTable* table)
 {
     _table = table;
-    _book = table ? std::make_unique<BetBook>(*table) : nullptr;
+    _book = table ? &table->book() : nullptr;
 }
 
 void GameBetPanel::onEnter()
@@ -277,7 +277,6 @@ void GameBetPanel::buildDetails()
 
 void GameBetPanel::resetBets()
 {
-    if (_book) _book->reset();
     // Folded away with their stakes, so the shown details and the flag agree.
     _detailsShown = false;
     if (_detailsButton) _detailsButton->setTitleText("竞猜详情");
@@ -293,7 +292,7 @@ void GameBetPanel::resetBets()
 
 void GameBetPanel::setStage(uint8_t stage)
 {
-    if (!_book || !_book->setStage(stage)) return;
+    if (!_book || stage > kBetNoBetting) return;
     for (int s = 0; s < 2; ++s)
         for (BetListControl* list : _lists[size_t(s)])
             if (list) list->setMasked(_book->stageMasked(uint8_t(s)));
@@ -303,7 +302,7 @@ void GameBetPanel::setStage(uint8_t stage)
 void GameBetPanel::updateBetTotals(const BetStake& stake)
 {
     if (!_book) return;
-    const BetBook::StakeResult result = _book->addStake(stake);
+    const BetBook::StakeResult result = _book->lastStake();
     if (result == BetBook::StakeResult::Ignored) return;
     if (result == BetBook::StakeResult::OwnAdded) flyStakeToOption(stake.option);
     if (BetListControl* list = _lists[stake.stage][stake.option]) {

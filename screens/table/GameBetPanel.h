@@ -2,15 +2,14 @@
 // The spectators' betting panel in the table's slide-in slot: the players,
 // the stage tabs, totals, odds and own stakes per outcome, the share bars,
 // the own silver and the stake built from chips, and the six stake lists.
-// The books live in BetBook; this draws them and turns presses into its
-// calls.
+// The books live in the table's one BetBook, which the table's messages
+// update; this draws it and turns presses into its calls.
 
 #include "screens/table/BetBook.h"
 #include "screens/table/BetListControl.h"
 #include "widgets/AboveLayer.h"
 
 #include <array>
-#include <memory>
 
 namespace cocos2d {
 class Label;
@@ -27,10 +26,12 @@ public:
     static GameBetPanel* create();
     ~GameBetPanel() override;
 
-    // The table it reads and bets through; the books start over on it.
+    // The table it reads and bets through, with the book it draws.
     void setTable(IBetPanelTable* table);
     void onEnter() override;
 
+    // The table's book changed: the stakes were cleared, the stage set, a
+    // stake taken.
     void resetBets();
     void setStage(uint8_t stage);
     void updateBetTotals(const BetStake& stake);
@@ -52,7 +53,7 @@ public:
     void pressDetails();
     void chooseOption(uint8_t option);
 
-    const BetBook* book() const { return _book.get(); }
+    const BetBook* book() const { return _book; }
     int refreshCount = 0;
     bool isBuilt() const { return _built; }
     cocos2d::Label* statusLabel() const { return _status; }
@@ -83,7 +84,7 @@ private:
     void flyChipToPending(int chip);
 
     IBetPanelTable* _table = nullptr;
-    std::unique_ptr<BetBook> _book;
+    BetBook* _book = nullptr;
     bool _built = false;
     bool _detailsShown = false;
 

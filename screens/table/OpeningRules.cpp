@@ -3,8 +3,6 @@
 #include "common/TableRuleBlock.h"
 #include "common/TextHelpers.h"
 
-#include <initializer_list>
-
 namespace opening {
 
 const char16_t* const kSymmetricOfferPrompt = u"(4) 盘面上已经有棋形对称的打点了,请选择其他位置.";
@@ -19,50 +17,233 @@ const char16_t* const kSwappedLine = u"[ 黑方 ] 与 [ 白方 ] 交换了.";
 
 namespace {
 
-bool openingRuleIn(uint8_t rule, std::initializer_list<uint8_t> rules)
+const char16_t* const kThreeDeclaredPrompt = u"(0) 请在棋盘上连续摆三颗棋子并声明第五手棋的打点数量.对方有权交换.";
+const char16_t* const kThreePrompt = u"(0) 请在棋盘上连续摆三颗棋子.对方有权交换.";
+const char16_t* const kThreeAnywherePrompt = u"(0) 请在棋盘上任意位置连续摆三颗棋子.对方有权交换.";
+const char16_t* const kShanghaiFourthSwapPrompt =
+    u") 您有权选择:\n1.交换黑白;\n2.在棋盘中心5×5范围内落下一颗白子并声明第五手棋的打点数量.对方有权交换.";
+const char16_t* const kShanghaiFourthPrompt =
+    u") 请在棋盘中心5×5范围内落下一颗白子并声明第五手棋的打点数量.对方有权交换..";
+const char16_t* const kSosovFourthSwapPrompt =
+    u") 您有权选择:\n1.交换黑白;\n2.在棋盘任意位置落下一颗白子并声明第五手棋的打点数量(1-8).对方有权交换..";
+const char16_t* const kSosovFourthPrompt =
+    u") 请在棋盘任意位置落下一颗白子并声明第五手棋的打点数量(1-8).对方有权交换..";
+const char16_t* const kSwapAfterThird = u"第三手棋后黑白交换了";
+
+constexpr uint8_t kAtTotal1 = 1 << 1;
+constexpr uint8_t kAtTotal3 = 1 << 3;
+constexpr uint8_t kAtTotal4 = 1 << 4;
+constexpr uint8_t kAtTotal5 = 1 << 5;
+constexpr uint8_t kAtTotal6 = 1 << 6;
+
+// No procedure: the row of every rule the table does not know.
+constexpr RuleRow kNoProcedure = {kRuleNone, 5,
+                                  1,         1,
+                                  true,      0,
+                                  false,     false,
+                                  false,     false,
+                                  false,     false,
+                                  false,     false,
+                                  false,     kMaxOffers,
+                                  0,         RuleRow::kSwapAtTotals,
+                                  0,         {-1, -1, -1, -1, -1},
+                                  false,     0,
+                                  kAtTotal3, nullptr,
+                                  0,         nullptr,
+                                  nullptr,   0,
+                                  0,         0,
+                                  false,     nullptr,
+                                  nullptr,   nullptr};
+
+RuleRow makeRow(uint8_t rule)
 {
-    for (uint8_t r : rules)
-        if (r == rule) return true;
-    return false;
+    RuleRow row = kNoProcedure;
+    row.rule = rule;
+    return row;
 }
 
-bool openingSwapChain(uint8_t rule)
+// The three stones, the offers at total 4 and the choice at 5.
+RuleRow threeStoneRow(uint8_t rule, const char16_t* prompt)
 {
-    return rule == kRuleSwapChain || rule == kRuleSwapChainFree;
+    RuleRow row = makeRow(rule);
+    row.threeStones = true;
+    row.fifthOffers = true;
+    row.swapTotals = kAtTotal3;
+    row.reach[0] = 0;
+    row.reach[1] = 1;
+    row.reach[2] = 2;
+    row.threeStonesPrompt = prompt;
+    row.threeStonesRegion = 1;
+    row.firstSwapLine = kSwapAfterThird;
+    return row;
+}
+
+// The fourth stone comes with the count and a second swap.
+RuleRow fourthDeclaredRow(uint8_t rule)
+{
+    RuleRow row = threeStoneRow(rule, kThreePrompt);
+    row.fourthDeclared = true;
+    row.swapTotals = kAtTotal3 | kAtTotal4;
+    return row;
+}
+
+// Two stones (or one and Submit) until five, a swap after each pair.
+RuleRow swapChainRow(uint8_t rule)
+{
+    RuleRow row = makeRow(rule);
+    row.openingLimit = 6;
+    row.twoStonesBelow = 5;
+    row.submitStep = true;
+    row.swap = RuleRow::kSwapAfterTwoStones;
+    row.swapPromptTotals = kAtTotal5 | kAtTotal6;
+    row.aheadUnchecked = 6;
+    row.aheadBelow = 6;
+    return row;
+}
+
+RuleRow freeRow(uint8_t rule, uint8_t swapTotals)
+{
+    RuleRow row = makeRow(rule);
+    row.statesRun = false;
+    row.swapTotals = swapTotals;
+    row.actedSwapPromptTotals = kAtTotal3 | swapTotals;
+    return row;
+}
+
+struct RuleRows {
+    RuleRow rows[11];
+
+    RuleRows()
+    {
+        RuleRow* row = rows;
+        *row = threeStoneRow(kRuleSwap3Multi5, kThreeDeclaredPrompt);
+        row->declaresWithThree = true;
+        row->sharesDeclaredCount = true;
+
+        *++row = threeStoneRow(kRuleSwap3Two5, kThreePrompt);
+        row->offersAtStart = 2;
+        row->offersAfterThree = 2;
+
+        *++row = fourthDeclaredRow(kRuleSosov);
+        row->fourthCountMost = 8;
+        row->fourthCountDefault = 3;
+        row->fourthPrompt = kSosovFourthPrompt;
+        row->fourthSwapPrompt = kSosovFourthSwapPrompt;
+        row->secondSwapLine = u"第四手棋后黑白交换了";
+
+        *++row = makeRow(kRuleTaraguchi);
+        row->offersAtStart = 7;
+        row->statesRun = false;
+        row->sevenFifthsChoice = true;
+        row->swap = RuleRow::kSwapAlways;
+        for (int8_t total = 0; total < 5; ++total) row->reach[total] = total;
+        row->centreSteps = true;
+        row->actedSwapPromptTotals = 0;
+        row->recordTitle = u"塔拉-山口规则 开局纪录:";
+
+        *++row = swapChainRow(kRuleSwapChain);
+        row->recordTitle = u"连换规则 开局纪录:";
+
+        *++row = freeRow(kRuleFree, 0);
+
+        *++row = freeRow(kRuleFreeSwap1, kAtTotal1);
+        row->firstSwapLine = u"第一手棋后黑白交换了";
+
+        *++row = makeRow(kRuleFreeSwap2);
+        row->threeStones = true;
+        row->threeStonesAnywhere = true;
+        row->twoStonesAfterThree = true;
+        row->submitStep = true;
+        row->swap = RuleRow::kSwapAfterTwoStones;
+        row->swapPromptTotals = kAtTotal5;
+        row->threeStonesPrompt = kThreeAnywherePrompt;
+        row->aheadUnchecked = 4;
+        row->aheadBelow = 5;
+        row->aheadUnswappedOnly = true;
+        row->firstSwapLine = kSwapAfterThird;
+        row->secondSwapLine = u"第五手棋后黑白交换了";
+
+        *++row = fourthDeclaredRow(kRuleShanghai);
+        row->sharesDeclaredCount = true;
+        row->reach[3] = 2;
+        row->fourthPrompt = kShanghaiFourthPrompt;
+        row->fourthSwapPrompt = kShanghaiFourthSwapPrompt;
+        row->fourthRegion = 3;
+        row->firstSwapLine = nullptr;
+
+        *++row = freeRow(kRuleForbidden, 0);
+
+        *++row = swapChainRow(kRuleSwapChainFree);
+    }
+};
+
+const char16_t* regionToast(uint16_t total, int reach)
+{
+    switch (total) {
+    case 0: return u"请在棋盘天元下第一手棋。";
+    case 1: return u"请在棋盘中心3*3范围内下第二手棋。";
+    case 2: return u"请在棋盘中心5*5范围内下第三手棋。";
+    case 3: return reach == 3 ? u"请在棋盘中心7*7范围内下第四手棋。" : u"请在棋盘中心5*5范围内下第四手棋。";
+    default: return u"请在棋盘中心9*9范围内下第五手棋。";
+    }
+}
+
+bool atTotal(uint8_t mask, uint16_t total)
+{
+    return total < 8 && (mask >> total & 1) != 0;
 }
 
 } // namespace
 
+const RuleRow& ruleRow(uint8_t rule)
+{
+    static const RuleRows table;
+    for (const RuleRow& row : table.rows)
+        if (row.rule == rule) return row;
+    return kNoProcedure;
+}
+
+std::u16string recordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
+                          const std::u16string& name1)
+{
+    const char16_t* title = ruleRow(rule).recordTitle;
+    if (!title) return {};
+    std::u16string marks[2];
+    for (int k = 0; k < 6; ++k)
+        if (decisions[k] <= 1) marks[decisions[k]] += char16_t(0x2460 + k);
+    return std::u16string(title) + u" [" + name0 + u"] " + marks[0] + u"\n [" + name1 + u"] " + marks[1];
+}
+
 States nextStates(const Situation& s, uint16_t total, int sideToMove, const uint8_t current[2])
 {
     States out;
+    const RuleRow& row = ruleRow(s.rule);
     if (s.mode == kModeLive || s.mode == kModePuzzle || s.mode == kModeQuiz || s.mode == kModeLecture ||
-        total > s.openingLimit || openingRuleIn(s.rule, {kRuleTaraguchi, kRuleFree, kRuleFreeSwap1, kRuleForbidden}))
+        total > s.openingLimit || !row.statesRun)
         return out;
     const int side = sideToMove & 1;
     out.state[side] = current[side];
     out.state[side ^ 1] = kOrdinary;
     uint8_t& mover = out.state[side];
-    if (openingSwapChain(s.rule)) {
-        if (total < 5) mover = kTwoStones;
+    if (row.twoStonesBelow != 0) {
+        if (total < row.twoStonesBelow) mover = kTwoStones;
         return out;
     }
-    const bool threeStoneRules = openingRuleIn(s.rule, {kRuleSwap3Multi5, kRuleSwap3Two5, kRuleSosov, kRuleShanghai});
     switch (total) {
     case 0:
-        if (threeStoneRules || s.rule == kRuleFreeSwap2) mover = kThreeStones;
+        if (row.threeStones) mover = kThreeStones;
         break;
     case 3:
-        if (s.rule == kRuleSosov || s.rule == kRuleShanghai)
+        if (row.fourthDeclared)
             mover = kFourthAndCount;
-        else if (s.rule == kRuleFreeSwap2 && s.lastAction == kActionThreeStones)
+        else if (row.twoStonesAfterThree && s.lastAction == kActionThreeStones)
             mover = kTwoStones;
         break;
     case 4:
-        if (threeStoneRules) mover = kPlaceOffers;
+        if (row.fifthOffers) mover = kPlaceOffers;
         break;
     case 5:
-        if (threeStoneRules) {
+        if (row.fifthOffers) {
             mover = kChooseFifth;
             out.clickMaskBlack = true;
         }
@@ -76,48 +257,21 @@ bool canOfferSwap(const Situation& s, uint16_t total)
 {
     if (total > s.openingLimit || s.lastAction == kActionOffers) return false;
     if (s.lastAction == kActionThreeStones) return true;
-    if (s.rule == kRuleTaraguchi) return true;
-    if (openingRuleIn(s.rule, {kRuleSwapChain, kRuleFreeSwap2, kRuleSwapChainFree}))
-        return s.lastAction == kActionTwoStones;
-    if (s.rule == kRuleFree || s.rule == kRuleForbidden) return false;
-    return (total == 1 && s.rule == kRuleFreeSwap1) ||
-        (total == 3 && openingRuleIn(s.rule, {kRuleSwap3Multi5, kRuleSwap3Two5, kRuleSosov, kRuleShanghai})) ||
-        (total == 4 && (s.rule == kRuleSosov || s.rule == kRuleShanghai));
+    const RuleRow& row = ruleRow(s.rule);
+    switch (row.swap) {
+    case RuleRow::kSwapAlways: return true;
+    case RuleRow::kSwapAfterTwoStones: return s.lastAction == kActionTwoStones;
+    default: return atTotal(row.swapTotals, total);
+    }
 }
 
 bool regionAllows(const Situation& s, uint16_t total, uint8_t x, uint8_t y, std::u16string* toast)
 {
-    const bool checked = (s.mode == kModeMatch || s.mode >= kModeScoring) && total <= s.openingLimit &&
-        !openingRuleIn(s.rule,
-                       {kRuleSwapChain, kRuleFree, kRuleFreeSwap1, kRuleFreeSwap2, kRuleForbidden, kRuleSwapChainFree});
+    const bool checked = (s.mode == kModeMatch || s.mode >= kModeScoring) && total <= s.openingLimit && total < 5;
     if (!checked) return true;
-    const int dx = centreDistance(x);
-    const int dy = centreDistance(y);
-    const bool centreRules =
-        openingRuleIn(s.rule, {kRuleSwap3Multi5, kRuleSwap3Two5, kRuleSosov, kRuleTaraguchi, kRuleShanghai});
-    int reach = -1;
-    const char16_t* refusal = nullptr;
-    if (total == 0 && centreRules) {
-        reach = 0;
-        refusal = u"请在棋盘天元下第一手棋。";
-    } else if (total == 1 && centreRules) {
-        reach = 1;
-        refusal = u"请在棋盘中心3*3范围内下第二手棋。";
-    } else if (total == 2 && centreRules) {
-        reach = 2;
-        refusal = u"请在棋盘中心5*5范围内下第三手棋。";
-    } else if (total == 3 && s.rule == kRuleTaraguchi) {
-        reach = 3;
-        refusal = u"请在棋盘中心7*7范围内下第四手棋。";
-    } else if (total == 3 && s.rule == kRuleShanghai) {
-        reach = 2;
-        refusal = u"请在棋盘中心5*5范围内下第四手棋。";
-    } else if (total == 4 && s.rule == kRuleTaraguchi) {
-        reach = 4;
-        refusal = u"请在棋盘中心9*9范围内下第五手棋。";
-    }
-    if (reach < 0 || (dx <= reach && dy <= reach)) return true;
-    if (toast) *toast = refusal;
+    const int reach = ruleRow(s.rule).reach[total];
+    if (reach < 0 || (centreDistance(x) <= reach && centreDistance(y) <= reach)) return true;
+    if (toast) *toast = regionToast(total, reach);
     return false;
 }
 
@@ -130,23 +284,20 @@ std::u16string offersWanted(uint8_t count)
 
 Prompt promptRow(const Situation& s, uint8_t state, uint16_t n, bool swap, uint8_t offerCount)
 {
-    const uint8_t rule = s.rule;
+    const RuleRow& row = ruleRow(s.rule);
     const bool acted = s.lastAction != kActionOffers;
     switch (state) {
     case kThreeStones:
-        if (rule == kRuleSwap3Multi5) return {u"(0) 请在棋盘上连续摆三颗棋子并声明第五手棋的打点数量.对方有权交换.", 1};
-        if (openingRuleIn(rule, {kRuleSwap3Two5, kRuleSosov, kRuleShanghai}))
-            return {u"(0) 请在棋盘上连续摆三颗棋子.对方有权交换.", 1};
-        if (rule == kRuleFreeSwap2) return {u"(0) 请在棋盘上任意位置连续摆三颗棋子.对方有权交换.", 0};
+        if (row.threeStonesPrompt) return {row.threeStonesPrompt, row.threeStonesRegion};
         return {};
     case kTwoStones:
-        if (swap && openingRuleIn(rule, {kRuleSwapChain, kRuleFreeSwap2, kRuleSwapChainFree}))
+        if (swap && row.submitStep)
             return {u") 您有权选择:\n1.交换黑白;\n2.只下一手棋,并按提交按钮;\n3.连下两手不同颜色的棋.对方有权交换.", 0};
-        if (!swap && openingSwapChain(rule))
+        if (!swap && row.twoStonesBelow != 0)
             return {u") 您有权选择:\n1.只下一手棋,并按提交按钮;\n2.连下两手不同颜色的棋.对方有权交换.", 0};
         return {};
     case kOrdinary:
-        if (rule == kRuleTaraguchi && swap) {
+        if (row.centreSteps && swap) {
             switch (n) {
             case 1: return {u") 您有权选择:\n1.交换黑白;\n2.在棋盘中心3×3范围内摆放一颗棋子,对方有权交换.", 2};
             case 2: return {u") 您有权选择:\n1.交换黑白;\n2.在棋盘中心5×5范围内摆放一颗棋子,对方有权交换.", 3};
@@ -159,7 +310,7 @@ Prompt promptRow(const Situation& s, uint8_t state, uint16_t n, bool swap, uint8
             default: break;
             }
         }
-        if (rule == kRuleTaraguchi && !swap) {
+        if (row.centreSteps && !swap) {
             switch (n) {
             case 0: return {u") 请在棋盘天元摆放第一颗棋子,对方有权交换.", 1};
             case 1: return {u") 请在棋盘中心3×3范围内摆放一颗棋子,对方有权交换.", 2};
@@ -169,33 +320,22 @@ Prompt promptRow(const Situation& s, uint8_t state, uint16_t n, bool swap, uint8
             default: break;
             }
         }
-        if (openingSwapChain(rule) && n == 5 && swap) return {u"(5) 您有权交换黑白.", 0};
-        if (openingSwapChain(rule) && n == 6 && swap) return {u"(6) 您有权交换黑白.", 0};
-        if (rule == kRuleFreeSwap2 && n == 5 && swap) return {u"(5) 您有权交换黑白.", 0};
-        if (rule == kRuleFreeSwap1 && n == 1 && swap && acted) return {u") 您有权交换黑白.", 0};
-        if (rule != kRuleTaraguchi && n == 3 && swap && acted) return {u") 您有权交换黑白.", 0};
+        // The total goes in front: "(5) 您有权交换黑白." and so on.
+        if (swap && (atTotal(row.swapPromptTotals, n) || (acted && atTotal(row.actedSwapPromptTotals, n))))
+            return {u") 您有权交换黑白.", 0};
         return {};
     case kPlaceOffers:
-        if ((rule == kRuleSosov || rule == kRuleShanghai) && n == 4 && swap)
+        if (row.fourthDeclared && n == 4 && swap)
             return {u") 对方提出第五手的打点数量为" + int64ToWideString(offerCount) +
                         u"个.您有权选择:\n1.交换黑白.\n2.在棋盘中放上" + offersWanted(offerCount),
                     0};
         return {u") 请在棋盘中放上" + offersWanted(offerCount), 0};
     case kChooseFifth: return {u"(5) 请选择一个打点并继续下第六手棋.", 0};
-    case kFourthAndCount:
-        if (rule == kRuleShanghai && swap)
-            return {
-                u") 您有权选择:\n1.交换黑白;\n2.在棋盘中心5×5范围内落下一颗白子并声明第五手棋的打点数量.对方有权交换.",
-                3};
-        if (rule == kRuleShanghai)
-            return {u") 请在棋盘中心5×5范围内落下一颗白子并声明第五手棋的打点数量.对方有权交换..", 3};
-        if (rule == kRuleSosov && swap)
-            return {u") 您有权选择:\n1.交换黑白;\n2.在棋盘任意位置落下一颗白子并声明第五手棋的打点数量(1-8)."
-                    u"对方有权交换..",
-                    0};
-        if (rule == kRuleSosov)
-            return {u") 请在棋盘任意位置落下一颗白子并声明第五手棋的打点数量(1-8).对方有权交换..", 0};
+    case kFourthAndCount: {
+        const char16_t* text = swap ? row.fourthSwapPrompt : row.fourthPrompt;
+        if (text) return {text, row.fourthRegion};
         return {};
+    }
     default: return {};
     }
 }

@@ -28,6 +28,79 @@ enum Action : uint8_t { kActionOffers = 0, kActionMove = 1, kActionTwoStones = 2
 // The most fifth-move offers a side places or a window takes.
 constexpr uint8_t kMaxOffers = 20;
 
+// What one rule's opening asks of the flow: the table reads its row
+// instead of testing rule numbers. Totals are the stones on the board;
+// a mask's bit n stands for total n.
+struct RuleRow {
+    uint8_t rule;
+    // The stones the procedure covers.
+    uint8_t openingLimit;
+    // Fifth-move offers expected when a game starts and after three stones
+    // that declared no count.
+    uint8_t offersAtStart;
+    uint8_t offersAfterThree;
+    // False: the procedure leaves both sides ordinary.
+    bool statesRun;
+    // The mover lays two stones while the total is below this (0 never).
+    uint8_t twoStonesBelow;
+    // Opens with three stones; they go anywhere; the opener declares the
+    // offer count with them.
+    bool threeStones;
+    bool threeStonesAnywhere;
+    bool declaresWithThree;
+    // After the opener's three stones the other side may lay two.
+    bool twoStonesAfterThree;
+    // White's fourth stone comes with the offer count.
+    bool fourthDeclared;
+    // The fifth move is chosen among offers placed at total 4.
+    bool fifthOffers;
+    // At total 4 the mover may offer seven fifths instead of a stone.
+    bool sevenFifthsChoice;
+    // A lone stone is handed over with Submit.
+    bool submitStep;
+    // The declared count defaults to (and becomes) the one remembered
+    // across tables.
+    bool sharesDeclaredCount;
+    // The fourth's count: its most and its default (0 the remembered one).
+    uint8_t fourthCountMost;
+    uint8_t fourthCountDefault;
+    // Swap: always after an opening message, only after two stones, or at
+    // the totals of the mask.
+    enum Swap : uint8_t { kSwapAtTotals, kSwapAlways, kSwapAfterTwoStones } swap;
+    uint8_t swapTotals;
+    // The half-size of the centre square the stone at totals 0..4 must keep
+    // to (-1 anywhere).
+    int8_t reach[5];
+    // Ordinary prompts: the centre steps' own table, the totals offering a
+    // swap, and those offering it only after an opening message.
+    bool centreSteps;
+    uint8_t swapPromptTotals;
+    uint8_t actedSwapPromptTotals;
+    const char16_t* threeStonesPrompt;
+    uint8_t threeStonesRegion;
+    const char16_t* fourthPrompt;
+    const char16_t* fourthSwapPrompt;
+    uint8_t fourthRegion;
+    // The move records a seated mover's own opening stones run ahead of:
+    // not step-checked up to `aheadUnchecked`, already drawn below
+    // `aheadBelow`; only while the colours are unswapped.
+    uint8_t aheadUnchecked;
+    uint8_t aheadBelow;
+    bool aheadUnswappedOnly;
+    // A scene's lines on the swaps taken, or the title of its record of who
+    // took each opening decision.
+    const char16_t* firstSwapLine;
+    const char16_t* secondSwapLine;
+    const char16_t* recordTitle;
+};
+// The row of `rule`; an unknown rule gets the row of no procedure.
+const RuleRow& ruleRow(uint8_t rule);
+
+// A scene's record line of who took each opening decision (`decisions`:
+// six chairs), under the rules that keep one; empty under the others.
+std::u16string recordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
+                          const std::u16string& name1);
+
 // The table's state the rules read.
 struct Situation {
     uint8_t mode = 0;

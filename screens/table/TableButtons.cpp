@@ -38,31 +38,3 @@ uint8_t placementNextColour(uint8_t mode, int stonesOnBoard)
 }
 
 } // namespace tablebuttons
-
-// ---- The commentary bar on the model ----
-
-namespace {
-constexpr uint16_t kCommentaryStepBackSub = 13;
-}
-
-bool TableModel::commentaryBarActs() const
-{
-    const uint8_t mode = _rules.gameMode;
-    if (mode != kModeLive && mode != kModePuzzle && mode != kModeLecture) return false;
-    return !isLookerOn() || _lectureGuestPlacing;
-}
-
-bool TableModel::setPlacementMode(uint8_t mode)
-{
-    const uint8_t game = _rules.gameMode;
-    if (mode > 3 || (game != kModeLive && game != kModePuzzle && game != kModeLecture)) return false;
-    _placementMode = mode;
-    _nextColour = tablebuttons::placementNextColour(mode, _game.GetMoveCount());
-    return true;
-}
-
-bool TableModel::sendCommentaryStepBack(uint8_t move)
-{
-    const uint8_t data[2] = {move, 1};
-    return sendTableMessage(tableclass::kGame, kCommentaryStepBackSub, data, sizeof data);
-}

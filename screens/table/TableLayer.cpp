@@ -13,10 +13,6 @@
 
 using namespace cocos2d;
 
-namespace {
-constexpr float kTableToastSeconds = 0.5f;
-}
-
 TableLayer* TableLayer::create()
 {
     auto* layer = new (std::nothrow) TableLayer();
@@ -29,8 +25,12 @@ TableLayer* TableLayer::create()
 }
 
 TableLayer::TableLayer()
-    : _model(std::make_unique<TableModel>(static_cast<ITableWindow*>(this), static_cast<ITableView&>(*this),
-                                          static_cast<ITableClock&>(*this)))
+    : _boardView(*this), _chatView(*this), _controlsView(*this), _dialogs(*this), _userListView(*this),
+      _playersView(*this, [this](cocos2d::Ref* sender) { onButton(sender); }),
+      _recordBars(*this, _boardView, _dialogs, [this](cocos2d::Ref* sender) { onButton(sender); }), _betView(*this),
+      _viewParts(*this, _boardView, _controlsView, _chatView, _userListView, _playersView, _betView, _dialogs),
+      _model(
+          std::make_unique<TableModel>(static_cast<ITableWindow*>(this), _viewParts, static_cast<ITableClock&>(*this)))
 {
 }
 
@@ -96,12 +96,6 @@ void TableLayer::logRefusal(uint16_t main, uint16_t sub, size_t size)
 {
     cocos2d::log("table %u refused %u/%u (%zu bytes)", unsigned(_model->getTableId()), unsigned(main), unsigned(sub),
                  size);
-}
-
-void TableLayer::showToast(const std::u16string& text)
-{
-    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kTableToastSeconds))
-        addChild(toast, QuickMessageLayer::kZOrder);
 }
 
 uint32_t TableLayer::wallSeconds() const

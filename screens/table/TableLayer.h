@@ -2,7 +2,7 @@
 // The window of one game table, as the room opens it: a layer that hosts the
 // table's model, forwards the engine's events to it and draws what the model
 // asks for. The room reaches it through ITableWindow. The screen is built
-// on the first onEnter (TableScreen.cpp); the places and rules it follows are
+// on the first onEnter (TableLayerScreen.cpp); the places and rules it follows are
 // in TableScreenRules.
 
 #include "common/ITableWindow.h"
@@ -10,8 +10,17 @@
 #include "game/board/IChessBoardController.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/ITableView.h"
+#include "screens/table/TableBetView.h"
+#include "screens/table/TableBoardView.h"
+#include "screens/table/TableChatView.h"
+#include "screens/table/TableControlsView.h"
+#include "screens/table/TableDialogs.h"
 #include "screens/table/TableModel.h"
+#include "screens/table/TablePlayersView.h"
+#include "screens/table/TableRecordBars.h"
 #include "screens/table/TableScreenRules.h"
+#include "screens/table/TableUserListView.h"
+#include "screens/table/TableViewParts.h"
 // Betting.
 #include "screens/table/BetBook.h"
 
@@ -29,12 +38,10 @@ class Button;
 class RichTextUI;
 class CheckBox;
 class EditBox;
-class LoadingBar;
 class Slider;
 } // namespace ui
 } // namespace cocos2d
 class AboveLayer;
-class AwardPanel;
 class ChessBoard;
 class CRichEditMessage;
 class GameBetPanel;
@@ -46,7 +53,9 @@ class UserListControl;
 class TableLayer : public cocos2d::Layer,
                    public ITableWindow,
                    public IChessBoardController,
-                   private ITableView,
+                   // The roles of the screen it draws itself; the others are
+                   // parts it owns (TableViewParts hands the model all of them).
+                   private ITableWindowView,
                    private ITableClock {
 public:
     static TableLayer* create();
@@ -68,7 +77,7 @@ public:
     bool sendTableMessage(uint16_t main, uint16_t sub, const void* data, size_t size) override;
     void hideSlidePanels() override;
     void refreshUserRelation(uint32_t userId) override;
-    void setVoiceState(const uint8_t* block) override { _model->setVoiceState(block); }
+    void setVoiceState(const uint8_t* block) override { _model->talk().setVoiceState(block); }
     // The room applies the board settings through it.
     ChessBoard* boardView() override { return _board; }
 
@@ -99,9 +108,12 @@ public:
     void setVoice(ITableVoice* voice)
     {
         _voice = voice;
-        _model->setVoice(voice);
+        _model->talk().setVoice(voice);
     }
+    ITableVoice* voice() const { return _voice; }
     const std::u16string& windowTitle() const { return _windowTitle; }
+    // The window's popups sit above everything else on it.
+    static constexpr int kTablePopupZ = 200;
 
     // The slide-in panels: open from None only, close with the open one's
     // hide button.
@@ -114,11 +126,6 @@ public:
     // seconds over all windows) and with "to.png".
     void onUserListBottom(int64_t nowSeconds);
     void onUserListEnd();
-
-    // ITableView, public for the game features.
-    void resetCommandButtons(bool notSeatedHere) override;
-    void showStepBackButton(bool stepBack) override;
-    void resetCommandButtonsForSeat();
 
     // The built screen, for the features and the tests; null before it.
     const tablescreen::TableLayout& layout() const { return _layout; }
@@ -138,9 +145,6 @@ public:
     cocos2d::ui::Button* userButton() const { return _userButton; }
     cocos2d::ui::Button* voiceButton() const { return _voiceButton; }
     cocos2d::ui::Button* leaveButton() const { return _leaveButton; }
-    cocos2d::Node* recordBar() const { return _recordBar; }
-    cocos2d::Node* commentaryBar() const { return _commentaryBar; }
-    cocos2d::ui::Button* analyseButton() const { return _analyseButton; }
     cocos2d::Node* playerPlate(int i) const { return _plates[size_t(i) & 1]; }
     AboveLayer* playPanel() const { return _playPanel; }
     GameBetPanel* betPanel() const { return _betPanel; }
@@ -152,81 +156,43 @@ public:
     cocos2d::ui::Button* userListEndButton() const { return _toButton; }
     RuleOptionPanel* ruleOptionPanel() const { return _ruleOptions; }
     int tickCount() const { return _ticks; }
+    bool isBuilt() const { return _built; }
+    bool isSeatedHere() const;
+    // The command buttons and the other controls by role.
+    TableControlsView& controlsView() { return _controlsView; }
+    // The record and commentary bars under the chat.
+    TableRecordBars& recordBars() { return _recordBars; }
+    const TableRecordBars& recordBars() const { return _recordBars; }
+    // The player panels and the clock area.
+    const TablePlayersView& playersView() const { return _playersView; }
 
 protected:
     TableLayer();
 
 private:
-    // ITableView
+    // ITableWindowView
     bool isWindowShown() const override;
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override;
-    void addSystemLine(const std::u16string& text) override;
-    void addBigTrumpet(const std::u16string& name, const std::u16string& text) override;
-    void addUserEntered(IClientUserItem* user) override;
-    void addUserLeft(IClientUserItem* user) override;
-    void addUserOffline(IClientUserItem* user) override;
-    void addUserBack(IClientUserItem* user) override;
-    void showToast(const std::u16string& text) override;
-    void setButtonEnabled(TableButton button, bool enabled) override;
-    void setUserListOwner(uint32_t ownUserId, uint32_t roomOptions) override;
-    void addUserRow(IClientUserItem* user) override;
-    void removeUserRow(IClientUserItem* user) override;
-    void updateUserRow(IClientUserItem* user) override;
-    void setBetStage(uint8_t stage) override;
-    void refreshPlayerPanels() override;
 
     // moves and clocks
 public:
     // The board the screen made; its clicks come here.
     void setBoardWidget(ChessBoard* board);
     ChessBoard* boardWidget() const { return _board; }
-    // The clock area, made on first use (null before).
-    cocos2d::Label* clockLabel(int side) const { return _clockLabels[side & 1]; }
-    cocos2d::Label* reconnectLabel(int side) const { return _reconnectLabels[side & 1]; }
-    cocos2d::Sprite* turnMarker() const { return _turnMarker; }
-    cocos2d::Sprite* statusMarkSprite(int side) const { return _statusSprites[side & 1]; }
 
 private:
-    void boardClear() override;
-    void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override;
-    void boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override;
-    void boardRebuild(const TableBoardCells& cells) override;
-    void boardSetMoveCount(uint8_t count) override;
-    void boardSetClickMask(uint8_t mask) override;
-    void boardSetTrialMode(bool on) override;
-    bool boardInTrialMode() const override;
-    void boardTrialBackOne() override;
-    void boardHideMarks() override;
-    void boardPlayStartAnimation(uint8_t mode) override;
-    void boardHideOffers() override;
     void playSound(uint16_t index) override;
-    void setButtonShown(TableButton button, bool shown) override;
-    void showWagerAward(int32_t silver) override;
-    void resetBetPanel() override;
-    void tickBetPanel() override;
-    void showLectureToolbar(bool lecture) override {}
-    void setStatusMark(int side, const char* frameName) override;
-    void refreshClocks(const TableClockDisplay& display) override;
-
-    cocos2d::Label* _clockLabels[2] = {};
-    cocos2d::Label* _reconnectLabels[2] = {};
-    cocos2d::Sprite* _turnMarker = nullptr;
-    cocos2d::ui::LoadingBar* _perMoveBars[2] = {};
-    cocos2d::Label* _perMoveCaptions[2] = {};
-    cocos2d::Sprite* _statusSprites[2] = {};
-    AwardPanel* _awardPanel = nullptr;
 
     // ITableClock
     uint32_t wallSeconds() const override;
     uint32_t nowMilliseconds() const override;
 
-    // The screen (TableScreen.cpp).
+    // The screen (TableLayerScreen.cpp).
     void buildScreen();
     void buildBackground();
     void buildCommandStrip();
     void buildBoard();
     void buildChat();
-    void buildBars();
     void buildPlayPanel();
     void buildBetPanel();
     void buildUserPanel();
@@ -234,12 +200,19 @@ private:
     AboveLayer* slidePanel(float width, float hiddenX, tablescreen::TablePanel panel, const char* title);
     void placePanels(tablescreen::TablePanel open, float seconds);
     void setUserListPercent(int percent);
-    void updateBars();
     void onButton(cocos2d::Ref* sender);
-    void applyCommandState(const tablescreen::CommandState& state);
     void leaveVoiceRoomOfThisTable();
-    bool isSeatedHere() const;
 
+    // The parts of the screen the model drives, made before it.
+    TableBoardView _boardView;
+    TableChatView _chatView;
+    TableControlsView _controlsView;
+    TableDialogs _dialogs;
+    TableUserListView _userListView;
+    TablePlayersView _playersView;
+    TableRecordBars _recordBars;
+    TableBetView _betView;
+    TableViewParts _viewParts;
     std::unique_ptr<TableModel> _model;
     ITableVoice* _voice = nullptr;
     std::u16string _windowTitle;
@@ -258,17 +231,12 @@ private:
     std::array<cocos2d::ui::Button*, kTableButtonCount> _commands{};
     std::array<cocos2d::ui::Button*, 4> _smallButtons{};
     std::array<cocos2d::ui::Button*, 2> _manageButtons{};
-    bool _manageButtonsOn = false; // kept for a screen built later
     cocos2d::ui::Button* _playButton = nullptr;
     cocos2d::ui::Button* _betButton = nullptr;
     cocos2d::Sprite* _betFlag = nullptr;
     cocos2d::ui::Button* _userButton = nullptr;
     cocos2d::ui::Button* _voiceButton = nullptr;
     cocos2d::ui::Button* _leaveButton = nullptr;
-    cocos2d::Node* _recordBar = nullptr;
-    cocos2d::Node* _commentaryBar = nullptr;
-    cocos2d::ui::Button* _analyseButton = nullptr;
-    std::array<cocos2d::ui::CheckBox*, 4> _modeBoxes{};
     AboveLayer* _playPanel = nullptr;
     GameBetPanel* _betPanel = nullptr;
     AboveLayer* _userPanel = nullptr;
@@ -279,30 +247,6 @@ private:
     cocos2d::ui::Button* _toButton = nullptr;
     RuleOptionPanel* _ruleOptions = nullptr;
 
-    // rules, scene and game end (TableLayerGameEnd.cpp)
-    void showRulePanel(const TableRuleBlock& rules, bool userMatchRoom) override;
-    void setManageButtons(bool on) override;
-    void boardSetOffers(const tagAlterationInfo* points, size_t count) override;
-    void askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text) override;
-    void addPlainLine(const std::u16string& text) override;
-    void addPromptLine(const std::u16string& text) override;
-    void addCardLine(const std::u16string& nickname, uint32_t itemId) override;
-    void boardShowFiveLine(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) override;
-    void boardShowForbiddenPoint(uint8_t x, uint8_t y) override;
-    void showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items) override;
-    void showNotice(const std::u16string& text) override;
-    // The window's popups sit above everything else on it.
-    static constexpr int kTablePopupZ = 200;
-
-    // Openings (TableLayerOpenings.cpp).
-    void boardShowMoveRegion(uint8_t k) override;
-    void boardShowOffers(bool shown) override;
-    void boardSetLastMove(uint8_t x, uint8_t y) override;
-    void boardShowClickEffect(uint8_t x, uint8_t y) override;
-    void askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
-                         uint8_t value) override;
-    void askOpeningChoice(const std::u16string& text) override;
-    void askLetter(uint8_t x, uint8_t y) override;
     // Game requests and player commands.
 public:
     // The numbered help pages (the plaza's introduction panel); none: no help.
@@ -314,17 +258,7 @@ public:
 private:
     // The command buttons of the requests; false for any other sender.
     bool onRequestButton(cocos2d::Ref* sender);
-    void askConfirm(TableConfirm command, const std::u16string& text) override;
-    void askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
-                   uint32_t start) override;
     std::function<void(int)> _helpOpener;
-    // Betting.
-    void addBetStake(const BetStake& stake) override;
-    bool isBetPanelOpen() const override;
-    void showBetBadge() override;
-    // The table as its betting panel reads it (TableLayerBetting.cpp).
-    IBetPanelTable* betTable();
-    std::unique_ptr<IBetPanelTable> _betTable;
     // Table chat, notices, voice seats and player panels (TableLayerTalk.cpp).
 public:
     // Enter (main or keypad) sends the chat box's line, as the send button does.
@@ -334,15 +268,8 @@ public:
     // {member id, status}.
     void onVoiceMembersSpeaking(const uint32_t* pairs, uint32_t count) override
     {
-        _model->onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
+        _model->talk().onVoiceMembersSpeaking(reinterpret_cast<const uint32_t(*)[2]>(pairs), count);
     }
-    // The player panels per chair (null before the first refresh).
-    cocos2d::Label* nicknameLabel(int chair) const { return _talkNames[size_t(chair) & 3]; }
-    cocos2d::Sprite* avatarSprite(int chair) const;
-    cocos2d::ui::Button* avatarFrame(int chair) const { return _talkFrames[size_t(chair) & 3]; }
-    cocos2d::Sprite* danBadge(int chair) const { return _talkDans[size_t(chair) & 3]; }
-    cocos2d::Sprite* voiceMark(int chair) const { return _talkVoiceMarks[size_t(chair) & 3]; }
-    cocos2d::Label* scoreLabel(int side) const { return _talkScores[size_t(side) & 1]; }
     cocos2d::Label* voiceBadgeLabel() const;
     cocos2d::ui::Button* voiceJoinButton() const;
 
@@ -350,34 +277,7 @@ private:
     class ChatLinks;
     void buildTableTalk();
     void onChatViewLink(cocos2d::ui::RichTextUI* view, int32_t kind, int32_t linkTag);
-    void refreshVoicePanel();
-    void addUserChat(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override;
-    void addUserChatEx(IClientUserItem* sender, uint8_t channel, const std::u16string& text) override;
-    void addChatMessage(const TableChatSender& sender, uint8_t channel, const std::u16string& text) override;
-    void addColouredText(const std::u16string& text, uint32_t colour) override;
-    void showMessageBox(const std::u16string& text) override;
-    void askVoiceInvitation(const std::u16string& text, uint16_t seat) override;
-    void showItemDetails(uint32_t itemId) override;
-    void setCaption(const std::u16string& text) override;
     std::shared_ptr<ChatLinks> _chatLinks; // shared: complete only in TableLayerTalk.cpp
-    std::array<cocos2d::Label*, 4> _talkNames{};
-    std::array<cocos2d::Sprite*, 4> _talkDans{};
-    std::array<cocos2d::Sprite*, 4> _talkAvatars{};
-    std::array<cocos2d::ui::Button*, 4> _talkFrames{};
-    std::array<cocos2d::Sprite*, 4> _talkVoiceMarks{};
-    std::array<cocos2d::Label*, 2> _talkScores{};
-    // User menus (TableLayerUserMenu.cpp).
-public:
-    // The table's user menu on that user, at z 90; none when the model
-    // gives no entries.
-    void showUserMenu(IClientUserItem* user) override;
-    // A finished selection in the user list opens the menu on its row.
-    void onUserListSelected();
-
-private:
-    void hookUserListMenu();
-    void askWhisperText(uint32_t userId) override;
-    void showMenuMessage(const std::u16string& text) override;
     // Table buttons and saving the game as a record (TableLayerButtons.cpp).
 public:
     // The save dialog; none: the platform's own, made on first use.
@@ -390,21 +290,6 @@ public:
     void leaveTable();
     // "chat_channel.png".
     void switchChatChannel();
-    // "view_stone_number.png" in either bar.
-    void toggleStoneNumbers();
-    cocos2d::ui::Button* stoneNumberButton(int bar) const { return _stoneNumberButtons[size_t(bar) & 1]; }
-    // The commentary bar: placement box 0..3, "view_first.png" and
-    // "view_previous.png".
-    void onPlacementModeChanged(int box);
-    void clearCommentary();
-    void stepCommentaryBack();
-    cocos2d::ui::CheckBox* placementBox(int box) const { return _modeBoxes[size_t(box) & 3]; }
-    // "view_analyse.png" / "view_view.png": an onlooker tries moves on the
-    // board; the button is swapped in place.
-    void toggleTrialPlay();
-    bool inTrialPlay() const { return _trialPlay; }
-    // The record bar: first, previous-fast, previous, next, next-fast, last.
-    cocos2d::ui::Button* recordButton(int i) const { return _recordButtons[size_t(i) % 6]; }
     // The voice panel's join button.
     void onVoiceJoinButton();
     // "chat_expression.png": the picker; a chosen emoticon's "#" and code go
@@ -433,19 +318,9 @@ public:
 private:
     // The buttons of this block; false for any other sender.
     bool onTableButton(cocos2d::Ref* sender);
-    void viewRecordFirst();
-    void viewRecordBackFive();
-    void viewRecordBack();
-    void viewRecordForward();
-    void viewRecordForwardFive();
-    void viewRecordLast();
     ISaveFileChooser* _saveChooser = nullptr;
     // shared: the chooser is complete only in TableLayerButtons.cpp
     std::shared_ptr<ISaveFileChooser> _ownSaveChooser;
-    std::array<cocos2d::ui::Button*, 2> _stoneNumberButtons{};
-    std::array<cocos2d::ui::Button*, 2> _commentaryButtons{};
-    std::array<cocos2d::ui::Button*, 6> _recordButtons{};
-    bool _trialPlay = false;
     cocos2d::ui::Button* _emoticonButton = nullptr;
     // End of table buttons.
 };

@@ -40,15 +40,11 @@ constexpr uint16_t kTableButtonSound = 8;
 constexpr uint32_t kLeaveQuestionSeconds = 30;
 constexpr uint32_t kLeaveYesNo = 2;
 constexpr int kLeaveYes = 6;
-constexpr uint16_t kCommentaryClearSound = 20;
-constexpr uint16_t kCommentaryBackSound = 17;
-constexpr int kStepBackConfirm = 1;
 constexpr int kEmoticonPickerZ = 90;
 constexpr int kRoomInStage = 4;
 constexpr uint8_t kLockManagerRank = 3;
 constexpr uint16_t kAskOffMicMain = 100;
 constexpr uint16_t kAskOffMicSub = 133;
-constexpr const char16_t* kPlacementToasts[4] = {u"黑白模式", u"黑子模式", u"白子模式", u"标记模式"};
 } // namespace
 
 std::string& TableLayer::lastRecordName()
@@ -61,6 +57,7 @@ std::string& TableLayer::lastRecordName()
 bool TableLayer::onTableButton(Ref* sender)
 {
     if (!sender) return false;
+    if (_recordBars.onBarButton(sender)) return true;
     void (TableLayer::*action)() = nullptr;
     if (sender == _commands[size_t(TableButton::Start)])
         action = &TableLayer::onStartButton;
@@ -80,32 +77,13 @@ bool TableLayer::onTableButton(Ref* sender)
         action = &TableLayer::saveShownGame;
     else if (sender == _channelButton)
         action = &TableLayer::switchChatChannel;
-    else if (sender == _stoneNumberButtons[0] || sender == _stoneNumberButtons[1])
-        action = &TableLayer::toggleStoneNumbers;
-    else if (sender == _analyseButton)
-        action = &TableLayer::toggleTrialPlay;
     else if (sender == voiceJoinButton())
         action = &TableLayer::onVoiceJoinButton;
-    else if (sender == _recordButtons[0])
-        action = &TableLayer::viewRecordFirst;
-    else if (sender == _recordButtons[1])
-        action = &TableLayer::viewRecordBackFive;
-    else if (sender == _recordButtons[2])
-        action = &TableLayer::viewRecordBack;
-    else if (sender == _recordButtons[3])
-        action = &TableLayer::viewRecordForward;
-    else if (sender == _recordButtons[4])
-        action = &TableLayer::viewRecordForwardFive;
-    else if (sender == _recordButtons[5])
-        action = &TableLayer::viewRecordLast;
-    else if (std::find(_talkFrames.begin(), _talkFrames.end(), sender) != _talkFrames.end()) {
+    else if (const int chair = _playersView.frameChair(sender); chair >= 0) {
         playSoundEffect(kTableButtonSound);
-        onAvatarClicked(int(std::find(_talkFrames.begin(), _talkFrames.end(), sender) - _talkFrames.begin()));
+        onAvatarClicked(chair);
         return true;
-    } else if (sender == _commentaryButtons[0])
-        action = &TableLayer::clearCommentary;
-    else if (sender == _commentaryButtons[1])
-        action = &TableLayer::stepCommentaryBack;
+    }
     if (!action) return false;
     playSoundEffect(kTableButtonSound);
     (this->*action)();
@@ -137,7 +115,7 @@ void TableLayer::saveShownGame()
 {
     const CGameLogic::MoveList& moves = _model->game().GetMoveList();
     if (moves.GetSize() == 0) {
-        showToast(tablebuttons::kNoStonesText);
+        _dialogs.showToast(tablebuttons::kNoStonesText);
         return;
     }
     if (!_saveChooser) {
@@ -151,108 +129,9 @@ void TableLayer::switchChatChannel()
 {
     ITableRoom* room = _model->room();
     const uint8_t channel =
-        tablebuttons::nextChatChannel(isSeatedHere(), room ? room->roomKind() : 0, _model->chatChannel());
-    _model->setChatChannel(channel);
+        tablebuttons::nextChatChannel(isSeatedHere(), room ? room->roomKind() : 0, _model->talk().chatChannel());
+    _model->talk().setChatChannel(channel);
     if (_channelButton) _channelButton->setTitleText(channel == CRichEditMessage::kCommentChannel ? "评" : "公");
-}
-
-void TableLayer::toggleStoneNumbers()
-{
-    UserDefault* settings = UserDefault::getInstance();
-    const bool hide = !settings->getBoolForKey(tablebuttons::kHideStoneIndexKey);
-    settings->setBoolForKey(tablebuttons::kHideStoneIndexKey, hide);
-    if (_board) _board->setShowNumbers(!hide);
-}
-
-void TableLayer::onPlacementModeChanged(int box)
-{
-    if (box < 0 || box > 3) return;
-    if (!_model->setPlacementMode(uint8_t(box))) {
-        // Outside the commenting modes the boxes keep their state.
-        for (int i = 0; i < 4; ++i)
-            if (_modeBoxes[size_t(i)]) _modeBoxes[size_t(i)]->setSelected(i == _model->placementMode());
-        return;
-    }
-    for (int i = 0; i < 4; ++i)
-        if (_modeBoxes[size_t(i)]) _modeBoxes[size_t(i)]->setSelected(i == box);
-    showToast(kPlacementToasts[box]);
-}
-
-void TableLayer::clearCommentary()
-{
-    if (!_model->commentaryBarActs()) return;
-    if (_model->sendCommentaryStepBack(0)) playSoundEffect(kCommentaryClearSound);
-}
-
-void TableLayer::stepCommentaryBack()
-{
-    if (!_model->commentaryBarActs()) return;
-    const uint16_t stones = _model->game().GetMoveCount();
-    if (stones == 0) return;
-    if (stones == 1) {
-        if (_model->sendCommentaryStepBack(0)) playSoundEffect(kCommentaryBackSound);
-        return;
-    }
-    const uint32_t last = uint32_t(stones > 255 ? 255 : stones) - 1;
-    PopupNumberEdit* popup = PopupNumberEdit::create(u"您希望退回到第几步: ", 0, last, last, false, 1);
-    if (!popup) return;
-    TableModel* model = _model.get();
-    popup->setCallback([model, popup](int result) {
-        if (result != kStepBackConfirm) return;
-        if (model->sendCommentaryStepBack(uint8_t(popup->value))) playSoundEffect(kCommentaryBackSound);
-    });
-    addChild(popup, kTablePopupZ);
-}
-
-void TableLayer::toggleTrialPlay()
-{
-    // Trying moves is for onlookers; a seated player's button does nothing.
-    if (isSeatedHere() || !_analyseButton) return;
-    _trialPlay = !_trialPlay;
-    boardSetTrialMode(_trialPlay);
-    Node* bar = _analyseButton->getParent();
-    auto* swapped = Button::create(getFrameName(_trialPlay ? "view_view.png" : "view_analyse.png"), "", "",
-                                   Widget::TextureResType::PLIST);
-    swapped->setZoomScale(-0.1f);
-    swapped->setPressedActionEnabled(true);
-    swapped->setScale(0.9f);
-    swapped->setAnchorPoint(_analyseButton->getAnchorPoint());
-    swapped->setPosition(_analyseButton->getPosition());
-    swapped->addClickEventListener([this](Ref* sender) { onButton(sender); });
-    // The old button is still in its own click callback: let it live to the frame's end.
-    _analyseButton->retain();
-    _analyseButton->autorelease();
-    _analyseButton->removeFromParent();
-    _analyseButton = swapped;
-    if (bar) bar->addChild(swapped, 2);
-    // Only "previous" browses while trying: it takes back the last trial stone.
-    for (int i : {0, 1, 3, 4, 5})
-        if (_recordButtons[size_t(i)]) _recordButtons[size_t(i)]->setEnabled(!_trialPlay);
-}
-
-void TableLayer::viewRecordFirst()
-{
-    _model->viewFirst();
-}
-void TableLayer::viewRecordBackFive()
-{
-    _model->viewBackFive();
-}
-void TableLayer::viewRecordBack()
-{
-    _model->viewBack();
-}
-void TableLayer::viewRecordForward()
-{
-    _model->viewForward();
-}
-void TableLayer::viewRecordForwardFive()
-{
-    _model->viewForwardFive();
-}
-void TableLayer::viewRecordLast()
-{
-    _model->viewLast();
 }
 
 void TableLayer::onVoiceJoinButton()
@@ -273,9 +152,9 @@ void TableLayer::onVoiceJoinButton()
         _voice->leaveVoiceRoom();
         if (join) join->setTitleText("正在退出语音");
         return;
-    case VoiceJoin::JoinedElsewhere: showToast(u"您已经加入了其他语音组，请先退出。"); return;
-    case VoiceJoin::Busy: showToast(u"处理中，请稍后。"); return;
-    case VoiceJoin::OnlookerRefused: showToast(u"受到桌主邀请的旁观者才可加入语言聊天。"); return;
+    case VoiceJoin::JoinedElsewhere: _dialogs.showToast(u"您已经加入了其他语音组，请先退出。"); return;
+    case VoiceJoin::Busy: _dialogs.showToast(u"处理中，请稍后。"); return;
+    case VoiceJoin::OnlookerRefused: _dialogs.showToast(u"受到桌主邀请的旁观者才可加入语言聊天。"); return;
     case VoiceJoin::AnchorNational:
         _voice->joinNationalVoiceRoom(serverId, tableId, kAnchor, ITableVoice::kNoVoiceTable);
         break;
@@ -305,7 +184,7 @@ void TableLayer::onVoiceSeatButton(int guest)
     const int32_t tag = seat ? seat->getTag() : -1;
     const bool seated = isSeatedHere();
     if (tag < 1) {
-        if (seated) showToast(u"可点击玩家头像邀请上麦");
+        if (seated) _dialogs.showToast(u"可点击玩家头像邀请上麦");
         return;
     }
     IClientUserItem* user = _model->userManager().FindUserById(uint32_t(tag));
@@ -392,7 +271,7 @@ void TableLayer::onShareButton()
     if (!room) return;
     const uint32_t society = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyId : 0;
     if (society == 0) {
-        showToast(u"您尚未加入棋社");
+        _dialogs.showToast(u"您尚未加入棋社");
         return;
     }
     const uint16_t kind = room->roomKind();

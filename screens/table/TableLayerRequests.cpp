@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kRequestQuestionSeconds = 30;
-constexpr uint32_t kRequestYesNo = 2;
 constexpr uint16_t kRequestButtonSound = 8;
 
 } // namespace
@@ -43,40 +41,6 @@ bool TableLayer::onRequestButton(cocos2d::Ref* sender)
     playSoundEffect(kRequestButtonSound);
     (_model.get()->*action)();
     return true;
-}
-
-void TableLayer::askConfirm(TableConfirm command, const std::u16string& text)
-{
-    PopupMessage* popup = PopupMessage::create(_windowTitle, text, kRequestYesNo, kRequestQuestionSeconds);
-    if (!popup) return;
-    TableModel* model = _model.get();
-    popup->setCallback([model, command](int result) { model->confirmCommand(command, result); });
-    addChild(popup, kTablePopupZ);
-}
-
-void TableLayer::askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
-                           uint32_t start)
-{
-    // No dialog for an empty or a single-value range: nothing is sent.
-    PopupNumberEdit* popup = PopupNumberEdit::create(prompt, min, max, start, false, 1);
-    if (!popup) return;
-    TableModel* model = _model.get();
-    popup->setCallback([model, entry, popup](int result) { model->numberChosen(entry, result, popup->value); });
-    addChild(popup, kTablePopupZ);
-}
-
-void TableLayer::showRulePanel(const TableRuleBlock& rules, bool userMatchRoom)
-{
-    if (!_ruleOptions) return;
-    ITableRoom* room = _model->room();
-    _ruleOptions->setTable(this);
-    _ruleOptions->setResultCallback([this](int tag) {
-        if (tag == RuleOptionPanel::kOkTag) applyRuleOptions();
-    });
-    _ruleOptions->setRoomKind(room ? room->roomKind() : RuleOptionModel::kDefaultRoomKind);
-    if (_ruleOptions->isBuilt()) _ruleOptions->refresh();
-    _ruleOptions->setRuleBlock(rules, userMatchRoom);
-    _ruleOptions->show(true);
 }
 
 void TableLayer::applyRuleOptions()

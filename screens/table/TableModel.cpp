@@ -15,6 +15,26 @@
 namespace {
 
 using TableHandler = bool (TableModel::*)(const uint8_t*, size_t);
+// A handler of a sub-model the table owns.
+using SubModelHandler = bool (*)(TableModel&, const uint8_t*, size_t);
+
+template <bool (TableTalkModel::*Handler)(const uint8_t*, size_t)>
+bool toTalk(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.talk().*Handler)(payload, size);
+}
+
+template <bool (TableClockModel::*Handler)(const uint8_t*, size_t)>
+bool toClocks(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.clocks().*Handler)(payload, size);
+}
+
+template <bool (TableBetModel::*Handler)(const uint8_t*, size_t)>
+bool toBets(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.bets().*Handler)(payload, size);
+}
 
 // When the payload's table id is looked at, relative to the size rule.
 enum class TableIdOrder : uint8_t {
@@ -32,6 +52,7 @@ struct TableRoute {
     TableHandler handler; // null: accepted without effect
     uint16_t idOffset = 0;
     bool everyTable = false; // 0xFFFF names every table
+    SubModelHandler subHandler = nullptr; // instead of `handler`
 };
 
 constexpr TableSizeRule sizeExactly(uint16_t size)
@@ -78,7 +99,8 @@ const TableRoute kTableRoutes[] = {
     {kGameCls, FromServer::FifthAndSixthDeclared, sizeExactly(22), kAfterSize, &TableModel::onFifthAndSixth},
     {kGameCls, FromServer::FourthDeclared, sizeExactly(21), kAfterSize, &TableModel::onFourthDeclared},
     {kGameCls, FromServer::MarkPlaced, sizeExactly(5), kAfterSize, &TableModel::onMarkPlaced},
-    {kGameCls, FromServer::TimeAdded, sizeExactly(15), kAfterSize, &TableModel::onTimeAdded},
+    {kGameCls, FromServer::TimeAdded, sizeExactly(15), kAfterSize, nullptr, 0, false,
+     &toClocks<&TableClockModel::onTimeAdded>},
     {kGameCls, FromServer::UndoRequest, sizeAtLeast(5), kAfterSize, &TableModel::onUndoRequest},
     {kGameCls, FromServer::UndoRefused, sizeExactly(3), kAfterSize, &TableModel::onUndoRefused},
     {kGameCls, FromServer::UndoDone, sizeExactly(20), kAfterSize, &TableModel::onUndoDone},
@@ -91,22 +113,34 @@ const TableRoute kTableRoutes[] = {
     {kGameCls, FromServer::CancelRefused, sizeAtLeast(2), kAfterSize, &TableModel::onCancelRefused},
     {kGameCls, FromServer::LectureEnded, sizeExactly(4), kAfterSize, &TableModel::onGameCancelled},
     {kGameCls, FromServer::RulesChanged, sizeExactly(113), kAfterSize, &TableModel::onRulesChanged},
-    {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, &TableModel::onClockUpdate},
-    {kGameCls, FromServer::ByoyomiStarted, sizeExactly(16), kAfterSize, &TableModel::onByoyomiStarted},
+    {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, nullptr, 0, false,
+     &toClocks<&TableClockModel::onClockUpdate>},
+    {kGameCls, FromServer::ByoyomiStarted, sizeExactly(16), kAfterSize, nullptr, 0, false,
+     &toClocks<&TableClockModel::onByoyomiStarted>},
     {kGameCls, FromServer::MoveList2, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveListResync},
-    {kGameCls, 140, sizeExactly(2), kAfterSize, &TableModel::onBetFirstStage},
-    {kGameCls, 141, sizeExactly(2), kAfterSize, &TableModel::onBetSecondStage},
-    {kGameCls, 142, sizeExactly(2), kAfterSize, &TableModel::onBetSecondClosed},
-    {kGameCls, 143, sizeExactly(2), kAfterSize, &TableModel::onBetCancelled},
-    {kGameCls, FromServer::BetStage3, sizeExactly(2), kAfterSize, &TableModel::onBetStageOver},
-    {kGameCls, FromServer::BetList, sizeRecords(2, 28), kAfterSize, &TableModel::onBetList},
-    {kGameCls, FromServer::BetTotals, sizeExactly(46), kAfterSize, &TableModel::onBetPlaced},
+    {kGameCls, FromServer::BetFirstStage, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetFirstStage>},
+    {kGameCls, FromServer::BetSecondStage, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetSecondStage>},
+    {kGameCls, FromServer::BetSecondClosed, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetSecondClosed>},
+    {kGameCls, FromServer::BetCancelled, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetCancelled>},
+    {kGameCls, FromServer::BetStage3, sizeExactly(2), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetStageOver>},
+    {kGameCls, FromServer::BetList, sizeRecords(2, 28), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetList>},
+    {kGameCls, FromServer::BetTotals, sizeExactly(46), kAfterSize, nullptr, 0, false,
+     &toBets<&TableBetModel::onBetPlaced>},
 
     {kFrameCls, FrameSubs::ReadyRequest, kAnySize, TableIdOrder::Unread, &TableModel::onReadyRequest},
-    {kFrameCls, FrameSubs::ChatLine, sizeTextUnits(17, 3), kBeforeSize, &TableModel::onChatLine},
+    {kFrameCls, FrameSubs::ChatLine, sizeTextUnits(17, 3), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onChatLine>},
     {kFrameCls, FrameSubs::Ignored11, kAnySize, TableIdOrder::Unread, nullptr},
-    {kFrameCls, FrameSubs::Loudspeaker, sizeExactly(164), kAfterSize, &TableModel::onLoudspeaker},
-    {kFrameCls, FrameSubs::ChatLineEx, sizeTextUnits(39, 37), kBeforeSize, &TableModel::onChatLineEx},
+    {kFrameCls, FrameSubs::Loudspeaker, sizeExactly(164), kAfterSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onLoudspeaker>},
+    {kFrameCls, FrameSubs::ChatLineEx, sizeTextUnits(39, 37), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onChatLineEx>},
     {kFrameCls, FrameSubs::GameStatus, sizeExactly(4), kAfterSize, &TableModel::onGameStatus},
     {kFrameCls, FrameSubs::RuleOptions, sizeExactly(113), TableIdOrder::AfterOwnUser, &TableModel::onRuleOptions},
     {kFrameCls,
@@ -115,12 +149,18 @@ const TableRoute kTableRoutes[] = {
      TableIdOrder::AfterOwnUser,
      &TableModel::onGameScene},
     {kFrameCls, FrameSubs::LookonPermission, sizeExactly(3), kAfterSize, &TableModel::onLookonPermission},
-    {kFrameCls, FrameSubs::VoiceSeatTaken, sizeExactly(12), kBeforeSize, &TableModel::onVoiceSeatTaken},
-    {kFrameCls, FrameSubs::VoiceSeatLeft, sizeExactly(10), kBeforeSize, &TableModel::onVoiceSeatLeft},
-    {kFrameCls, FrameSubs::VoiceInvitation, sizeExactly(12), kBeforeSize, &TableModel::onVoiceInvitation},
-    {kFrameCls, FrameSubs::VoiceSeatDismissed, sizeExactly(10), kBeforeSize, &TableModel::onVoiceSeatDismissed},
-    {kFrameCls, FrameSubs::VoiceRoleChanged, sizeExactly(10), kBeforeSize, &TableModel::onVoiceRoleChanged},
-    {kFrameCls, FrameSubs::NoGuestSeat, kAnySize, TableIdOrder::Unread, &TableModel::onNoGuestSeat},
+    {kFrameCls, FrameSubs::VoiceSeatTaken, sizeExactly(12), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceSeatTaken>},
+    {kFrameCls, FrameSubs::VoiceSeatLeft, sizeExactly(10), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceSeatLeft>},
+    {kFrameCls, FrameSubs::VoiceInvitation, sizeExactly(12), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceInvitation>},
+    {kFrameCls, FrameSubs::VoiceSeatDismissed, sizeExactly(10), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceSeatDismissed>},
+    {kFrameCls, FrameSubs::VoiceRoleChanged, sizeExactly(10), kBeforeSize, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onVoiceRoleChanged>},
+    {kFrameCls, FrameSubs::NoGuestSeat, kAnySize, TableIdOrder::Unread, nullptr, 0, false,
+     &toTalk<&TableTalkModel::onNoGuestSeat>},
     {kFrameCls,
      FrameSubs::SystemMessage,
      {TableSizeRule::SystemText, 12, 0},
@@ -181,9 +221,6 @@ void readTableRecordExtras(const uint8_t* tail, size_t size, tagUserData& user, 
 TableModel::TableModel(ITableWindow* window, ITableView& view, ITableClock& clock)
     : _window(window), _view(view), _clock(clock)
 {
-    // Voice member ids of the chairs (4..7) and the guests (28..31): none.
-    std::memset(_voiceBlock + 4, 0xFF, 4);
-    std::memset(_voiceBlock + 28, 0xFF, 4);
     _userManager.SetSink(this);
 }
 
@@ -202,13 +239,6 @@ void TableModel::setTitle(const std::u16string& title, const std::u16string& ser
 {
     _title = title;
     _serverName = serverName.substr(0, 32);
-}
-
-void TableModel::setVoiceState(const uint8_t* block)
-{
-    if (!block) return;
-    std::memcpy(_voiceBlock, block, sizeof _voiceBlock);
-    _view.refreshPlayerPanels();
 }
 
 // ---- Message entry and dispatcher ----
@@ -278,6 +308,7 @@ bool TableModel::dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payl
         break;
     }
     }
+    if (route->subHandler) return route->subHandler(*this, payload, size);
     return route->handler ? (this->*route->handler)(payload, size) : true;
 }
 
@@ -351,22 +382,12 @@ void TableModel::resetGameState()
     _gameState = kGameNone;
     _blackSide = kNone;
     _turnChair = kNone;
-    _openingLimit = 0;
-    _clockStamp = 0;
-    for (int side = 0; side < kSides; ++side) {
-        _sideClock[side] = 0;
-        _moveClock[side] = 0;
-        _timePhase[side] = 1;
-        _openingState[side] = 3;
-        _reconnectFlags[side] = 0;
-        _reconnectSeconds[side] = kReconnectSeconds;
-        for (int64_t& total : _stakeTotals[side]) total = 0;
-    }
-    _openingStep = 0;
+    _clocks.reset();
+    _opening.reset();
     _nextColour = 1;
     _placementMode = 0;
     _rules = newWindowDefaultBlock();
-    _betStage = kBetStageNone;
+    _bets.resetGame();
 }
 
 // ---- Room events and user records ----
@@ -514,16 +535,14 @@ void TableModel::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStat
     if (status == 5) {
         _view.addUserOffline(item);
         if (TablePayload::isChair(chair, false)) {
-            _reconnectFlags[chair & 1] = 1;
-            _reconnectSeconds[chair & 1] = kDroppedReconnectSeconds;
+            _clocks.setReconnect(chair & 1, 1, kDroppedReconnectSeconds);
         }
-        _lastWallClock = _clock.wallSeconds();
+        _clocks.setLastWallClock(_clock.wallSeconds());
         _view.refreshPlayerPanels();
     } else if (status == 4 && oldUserStatus == 5) {
         _view.addUserBack(item);
         if (TablePayload::isChair(chair, false)) {
-            _reconnectFlags[chair & 1] = 0;
-            _reconnectSeconds[chair & 1] = kReconnectSeconds;
+            _clocks.setReconnect(chair & 1, 0, kReconnectSeconds);
         }
         _view.refreshPlayerPanels();
     }
@@ -545,25 +564,9 @@ bool TableModel::onDrawRefused(const uint8_t*, size_t)
     return true;
 }
 
-bool TableModel::onBetStageOver(const uint8_t*, size_t)
-{
-    _betStage = kBetStageOver;
-    _view.setBetStage(kBetStageOver);
-    return true;
-}
-
 bool TableModel::onReadyRequest(const uint8_t*, size_t)
 {
     if (_ownUser && _ownUser->UserStatus() < 3) sendReady(nullptr, 0);
-    return true;
-}
-
-bool TableModel::onLoudspeaker(const uint8_t* payload, size_t size)
-{
-    LoudspeakerRecord record;
-    if (!TablePayload(payload, size).record(0, record)) return false;
-    _view.addBigTrumpet(fieldText(record, offsetof(LoudspeakerRecord, senderName), 11),
-                        fieldText(record, offsetof(LoudspeakerRecord, text), 65));
     return true;
 }
 
@@ -573,11 +576,5 @@ bool TableModel::onGameStatus(const uint8_t* payload, size_t size)
     if (!TablePayload(payload, size).record(0, record)) return false;
     _gameState = knownGameState(record.gameState);
     _lookOnAllowed = record.lookOnAllowed != 0;
-    return true;
-}
-
-bool TableModel::onNoGuestSeat(const uint8_t*, size_t)
-{
-    _view.showToast(u"暂无空闲的嘉宾位！");
     return true;
 }

@@ -12,13 +12,17 @@
 #include "common/TableRuleBlock.h"
 #include "game/rules/CGameLogic.h"
 #include "screens/table/ITableView.h"
+#include "screens/table/TableBetModel.h"
 #include "screens/table/TableCatalogue.h"
+#include "screens/table/TableClockModel.h"
+#include "screens/table/TableGame.h"
+#include "screens/table/TableOpening.h"
+#include "screens/table/TableTalkModel.h"
 
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,17 +38,10 @@ struct GameEndRecord;
 class TableModel : public IUserManagerSink {
 public:
     static constexpr uint16_t kNone = 0xFFFF;
-    static constexpr uint32_t kReconnectSeconds = 300;
-    static constexpr uint32_t kDroppedReconnectSeconds = 298;
+    static constexpr uint32_t kReconnectSeconds = TableClockModel::kReconnectSeconds;
+    static constexpr uint32_t kDroppedReconnectSeconds = TableClockModel::kDroppedReconnectSeconds;
     static constexpr int kChairs = 4;
     static constexpr int kSides = 2;
-    static constexpr int kStakeOptions = 3;
-    // Server milliseconds into the model's signed clocks: a value past the
-    // signed range would count down below zero and never time out.
-    static int32_t clockFromServer(uint32_t milliseconds)
-    {
-        return int32_t(milliseconds > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : milliseconds);
-    }
 
     // `window` is what the room knows this window by.
     TableModel(ITableWindow* window, ITableView& view, ITableClock& clock);
@@ -62,10 +59,7 @@ public:
     void setRoomRules(const TableRuleBlock& rules) { _roomRules = rules; }
     // The table's active rule block (its rules message sets it).
     void setRules(const TableRuleBlock& rules) { _rules = rules; }
-    void setVoiceState(const uint8_t* block);
     void setByoyomiVoiceDisabled(bool disabled) { _byoyomiVoiceDisabled = disabled; }
-    // 1 public, 3 comment; the screen sets it with the role's controls.
-    void setChatChannel(uint8_t channel) { _chatChannel = channel; }
 
     // The room's messages (mains 1 to 5); false when refused. A refused
     // main-1 message asks the room to close this window.
@@ -112,7 +106,6 @@ public:
     bool onFifthAndSixth(const uint8_t* payload, size_t size);
     bool onFourthDeclared(const uint8_t* payload, size_t size);
     bool onMarkPlaced(const uint8_t* payload, size_t size);
-    bool onTimeAdded(const uint8_t* payload, size_t size);
     bool onUndoRequest(const uint8_t* payload, size_t size);
     bool onUndoRefused(const uint8_t* payload, size_t size);
     bool onUndoDone(const uint8_t* payload, size_t size);
@@ -125,27 +118,13 @@ public:
     bool onCancelRefused(const uint8_t* payload, size_t size);
     bool onGameCancelled(const uint8_t* payload, size_t size);
     bool onRulesChanged(const uint8_t* payload, size_t size);
-    bool onClockUpdate(const uint8_t* payload, size_t size);
-    bool onByoyomiStarted(const uint8_t* payload, size_t size);
     bool onMoveListResync(const uint8_t* payload, size_t size);
-    bool onBetStageOver(const uint8_t* payload, size_t size);
-    bool onBetList(const uint8_t* payload, size_t size);
-    bool onBetPlaced(const uint8_t* payload, size_t size);
     // Frame class 100.
     bool onReadyRequest(const uint8_t* payload, size_t size);
-    bool onChatLine(const uint8_t* payload, size_t size);
-    bool onLoudspeaker(const uint8_t* payload, size_t size);
-    bool onChatLineEx(const uint8_t* payload, size_t size);
     bool onGameStatus(const uint8_t* payload, size_t size);
     bool onRuleOptions(const uint8_t* payload, size_t size);
     bool onGameScene(const uint8_t* payload, size_t size);
     bool onLookonPermission(const uint8_t* payload, size_t size);
-    bool onVoiceSeatTaken(const uint8_t* payload, size_t size);
-    bool onVoiceSeatLeft(const uint8_t* payload, size_t size);
-    bool onVoiceInvitation(const uint8_t* payload, size_t size);
-    bool onVoiceSeatDismissed(const uint8_t* payload, size_t size);
-    bool onVoiceRoleChanged(const uint8_t* payload, size_t size);
-    bool onNoGuestSeat(const uint8_t* payload, size_t size);
     bool onSystemMessage(const uint8_t* payload, size_t size);
 
     // State read by the screen and the tests.
@@ -159,32 +138,30 @@ public:
     uint32_t userRights() const { return _userRights; }
     uint32_t roomOptions() const { return _roomOptions; }
     const TableInfo& tableInfo() const { return _tableInfo; }
-    uint8_t chatChannel() const { return _chatChannel; }
     bool lookOnAllowed() const { return _lookOnAllowed; }
     IClientUserItem* ownUser() const { return _ownUser; }
     CGameUserManager& userManager() { return _userManager; }
-    const CGameLogic& game() const { return _game; }
+    const CGameLogic& game() const { return _game.logic(); }
+    // The game sub-model: moves, shown count, the board drawn and the review.
+    const TableGame& gameModel() const { return _game; }
     uint8_t gameState() const { return _gameState; }
     uint16_t blackSide() const { return _blackSide; }
     uint16_t turnChair() const { return _turnChair; }
-    uint8_t openingLimit() const { return _openingLimit; }
-    uint8_t openingState(int side) const { return _openingState[side & 1]; }
-    uint8_t openingStep() const { return _openingStep; }
-    uint8_t timePhase(int side) const { return _timePhase[side & 1]; }
-    uint32_t clockStamp() const { return _clockStamp; }
-    int32_t sideClock(int side) const { return _sideClock[side & 1]; }
-    int32_t moveClock(int side) const { return _moveClock[side & 1]; }
-    uint16_t byoyomiMovesLeft(int side) const { return _byoyomiMovesLeft[side & 1]; }
+    // The opening flow sub-model.
+    const TableOpening& opening() const { return _opening; }
+    // The clocks of the two sides and the reconnect grace.
+    TableClockModel& clocks() { return _clocks; }
+    const TableClockModel& clocks() const { return _clocks; }
     uint8_t nextColour() const { return _nextColour; }
     uint8_t placementMode() const { return _placementMode; }
-    uint8_t reconnectFlag(int side) const { return _reconnectFlags[side & 1]; }
-    uint32_t reconnectSeconds(int side) const { return _reconnectSeconds[side & 1]; }
-    uint32_t lastWallClock() const { return _lastWallClock; }
-    uint8_t betStage() const { return _betStage; }
-    int64_t stakeTotal(int side, int option) const { return _stakeTotals[side & 1][option % kStakeOptions]; }
+    // The betting stage and stakes with the book the betting panel draws.
+    TableBetModel& bets() { return _bets; }
+    const TableBetModel& bets() const { return _bets; }
     uint8_t result() const { return _result; }
     bool byoyomiVoiceDisabled() const { return _byoyomiVoiceDisabled; }
-    const uint8_t* voiceBlock() const { return _voiceBlock; }
+    // Chat, links and voice seats.
+    TableTalkModel& talk() { return _talk; }
+    const TableTalkModel& talk() const { return _talk; }
     bool lectureGuestPlacing() const { return _lectureGuestPlacing; }
 
     // moves and clocks
@@ -206,21 +183,19 @@ public:
     void setOpeningState(uint16_t moveTotal);
     void showOpeningPrompt();
     bool checkOpeningRegion(uint16_t moveTotal, uint8_t x, uint8_t y);
-    bool canOfferSwap(uint16_t moveTotal) const;
     bool offerRule4Choice();
     void refreshCaption();
     void resetCommandButtons(bool lookerOn);
-    void setStatusMark(int side, int kind);
+    // The own player is seated and to move.
+    bool isOwnTurn() const;
     void setLectureGuestRole(bool guest) { _lectureGuestRole = guest; }
     void setLectureGuestPlacing(bool placing) { _lectureGuestPlacing = placing; }
-    uint8_t shownMoves() const { return _shownMoves; }
-    uint8_t fifthOfferCount() const { return _fifthOfferCount; }
+    uint8_t shownMoves() const { return _game.shownMoves(); }
     uint16_t seriesScore(int side) const { return _seriesScore[side & 1]; }
     int32_t idleTicks() const { return _idleTicks; }
     int32_t afterGameTicks() const { return _afterGameTicks; }
-    uint8_t statusMark(int side) const { return _statusMarks[side & 1]; }
     // The most moves (stones and passes) a game holds: the move number is a byte.
-    static constexpr uint16_t kMaxMoves = 255;
+    static constexpr uint16_t kMaxMoves = TableGame::kMaxMoves;
 
 private:
     bool dispatchChecked(uint16_t cls, uint16_t sub, const uint8_t* payload, size_t size);
@@ -242,7 +217,6 @@ protected:
     uint32_t _userRights = 0;
     uint32_t _secondRights = 0;
     TableInfo _tableInfo{};
-    uint8_t _chatChannel = 1;
     int32_t _idleTicks = 0;
     int32_t _afterGameTicks = 0;
     bool _lookOnAllowed = false;
@@ -250,54 +224,29 @@ protected:
     uint32_t _roomOptions = 0;
     CGameUserManager _userManager;
     TableRuleBlock _rules = newWindowDefaultBlock();
-    uint8_t _openingLimit = 0;
-    uint8_t _lastOpeningAction = 0;
-    uint8_t _voiceBlock[ITableWindow::kVoiceBlockSize] = {};
     bool _byoyomiVoiceDisabled = false;
     uint8_t _gameState = 4;
     uint16_t _blackSide = kNone;
     uint16_t _turnChair = kNone;
-    uint32_t _clockStamp = 0;
-    int32_t _sideClock[kSides] = {};
-    int32_t _moveClock[kSides] = {};
-    uint16_t _byoyomiMovesLeft[kSides] = {};
-    uint8_t _timePhase[kSides] = {1, 1};
-    uint8_t _openingState[kSides] = {3, 3};
-    uint8_t _fifthOfferCount = 0;
-    uint8_t _openingStep = 0;
-    std::vector<tagAlterationInfo> _localOffers;
-    uint8_t _chosenFifth[2] = {};
+    TableClockModel _clocks{*this, _view, _clock};
+    TableOpening _opening{_rules};
     uint8_t _nextColour = 1;
     uint8_t _placementMode = 0;
-    uint8_t _shownMoves = 0;
-    uint8_t _reconnectFlags[kSides] = {};
-    uint32_t _reconnectSeconds[kSides] = {kReconnectSeconds, kReconnectSeconds};
-    uint32_t _lastWallClock = 0;
     uint16_t _seriesScore[kSides] = {};
-    CGameLogic _game;
-    int64_t _stakeTotals[kSides][kStakeOptions] = {};
-    uint8_t _betStage = 4;
+    TableGame _game;
     char16_t _seatNames[kChairs][11] = {};
     uint8_t _seatDans[kChairs] = {};
     uint8_t _result = 4;
-    uint32_t _lastChatTime = 0;
-    std::u16string _lastChatText;
     std::u16string _title;
     std::u16string _serverName;
     bool _lectureGuestPlacing = false;
-    std::map<uint32_t, uint32_t> _voiceInvitationTimes;
 
     // moves and clocks
     bool replayMoveList(const uint8_t* payload, size_t size, bool afterResync);
     void sendPlaceStone(uint8_t x, uint8_t y);
     void refreshMoveButtons();
     void setShownMoves(uint8_t count);
-    bool isOwnTurn() const;
-    bool tickClocks(float dt);
-    void tickReconnect();
-    void refreshClocks();
     bool _lectureGuestRole = false;
-    uint8_t _statusMarks[kSides] = {};
 
     // rules, scene and game end
 public:
@@ -307,13 +256,9 @@ public:
     void askCancelAnswer();
     // A question's popup result: 6 yes, 7 no, 2 closed by its timer (no).
     void answerQuestion(TableQuestion question, uint8_t moveNumber, int result);
-    // The record line of rules 4 and 5: who took each opening decision.
-    static std::u16string openingRecordLine(uint8_t rule, const uint8_t* decisions, const std::u16string& name0,
-                                            const std::u16string& name1);
     // A scene's seat name, bounded to its 11 units.
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
-    uint8_t lastOpeningAction() const { return _lastOpeningAction; }
     // The stake a winner is shown: twice the wager for members, 1.95 times
     // (truncated) for others.
     static int64_t stakeWinnings(int32_t wager, bool member);
@@ -342,13 +287,11 @@ public:
     void onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text);
     void onSwapButton();
     void onSubmitButton();
-    const std::vector<tagAlterationInfo>& localOffers() const { return _localOffers; }
 
 protected:
     // A board click on the own turn while the own side is in an opening step.
     void onOpeningClick(uint8_t x, uint8_t y);
     bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
-    bool openingStonesFit(const tagStoneInfo* stones, size_t count) const;
     void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
     void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
     void sendThreeStones();
@@ -377,51 +320,16 @@ protected:
     void openingTakeBack();
     void rebuildBoardFromGame(uint8_t shown);
     bool ownColourHasStone() const;
-    // Betting.
-public:
-    // The own stake, game 40 {user id, stage, option, amount}; true when
-    // sent. Refused in lectures, for a player seated here, outside an open
-    // stage, below 100 silver and above 500 in modes 3, 6 and 7. The caps
-    // and the seat rule are the client's courtesy: the server must enforce
-    // them.
-    bool placeBet(uint32_t userId, uint8_t stage, uint8_t option, int32_t amount);
-    // Game 140 to 143: the first stage opens, the second opens, the second
-    // closes, the betting is cancelled.
-    bool onBetFirstStage(const uint8_t* payload, size_t size);
-    bool onBetSecondStage(const uint8_t* payload, size_t size);
-    bool onBetSecondClosed(const uint8_t* payload, size_t size);
-    bool onBetCancelled(const uint8_t* payload, size_t size);
-
+    // Betting: the catalogue routes games 140 to 146 to the betting model.
 protected:
-    void enterBetStage(uint8_t stage, const char16_t* line);
+    TableBetModel _bets{*this, _view};
     // Table chat, notices, voice seats and player panels.
 public:
-    // Chat out: the checks in their order; a refusal is told to the player.
-    bool checkChatText(const std::u16string& text);
-    bool sendChat(uint8_t channel, const std::u16string& text, uint32_t colour);
-    // Enter or the send button with the chat box's text: true when the box
-    // is to be emptied (an accepted line).
-    bool submitChatLine(const std::u16string& text);
-    // The logged-in player's member level and chat colour (0xBBGGRR); the
-    // global user info and settings unless a test sets its own.
-    void setChatIdentity(std::function<uint8_t()> memberLevel, std::function<uint32_t()> colour);
-    // The plaza's voice rooms; none: nobody is in one.
-    void setVoice(ITableVoice* voice) { _voice = voice; }
-    // The invitation question's result (6 yes) with the offered seat.
-    void onVoiceInvitationAnswer(int result, uint16_t seat);
-    // The voice engine's report {member id, status}; status + 1 is stored.
-    void onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t count);
-    bool onChatLinkClicked(uint32_t userId);
-    void onItemLinkClicked(int32_t kind, uint32_t itemId);
     // The board caption of the active rules.
     std::u16string captionText() const;
-    uint32_t voiceRoomServerId() const;
 
 protected:
-    void voiceSeatLine(uint32_t userId, uint8_t role, bool taken);
-    ITableVoice* _voice = nullptr;
-    std::function<uint8_t()> _chatMemberLevel;
-    std::function<uint32_t()> _chatColour;
+    TableTalkModel _talk{*this, _view, _clock};
     // User menus.
 public:
     // The table's user menu (TableUserMenu.h builds its entries): the
@@ -429,8 +337,7 @@ public:
     void onUserMenuItem(int tag, uint32_t otherId);
     // The whisper popup's end: result 1 is OK with the typed text.
     void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
-    static constexpr uint32_t kVoiceInvitationSeconds = 60;
-    // Table buttons: the commentary bar of a lecture or a free game (TableButtons.cpp).
+    // Table buttons: the commentary bar of a lecture or a free game (TableModelButtons.cpp).
 public:
     // Modes 0, 1 and 4, for a seated player or a guest who may place.
     bool commentaryBarActs() const;

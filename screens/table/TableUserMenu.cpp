@@ -1,6 +1,5 @@
-// The table's user menu: its entries and what they do. What only the room
-// can do (its connection, the plaza's panels, its whisper view) goes
-// through ITableRoom.
+// The table's user menu: its entries for one user (what they do is on the
+// table model, TableModelUserMenu.cpp).
 
 #include "screens/table/TableUserMenu.h"
 
@@ -24,51 +23,3 @@ std::vector<usermenus::MenuEntry> entriesFor(const TableModel& model, IClientUse
 }
 
 } // namespace tableusermenu
-
-void TableModel::onUserMenuItem(int tag, uint32_t otherId)
-{
-    IClientUserItem* other = _userManager.FindUserById(otherId);
-    if (!other || !_room) return;
-    switch (tag) {
-    case usermenus::kDetails: _room->requestUserDetails(otherId); break;
-    case usermenus::kSociety: _room->showUserSociety(other->SocietyId()); break;
-    case usermenus::kWhisper: _view.askWhisperText(otherId); break;
-    case usermenus::kRecords: _room->showUserRecords(otherId); break;
-    case usermenus::kGift: _room->openUserGifts(otherId); break;
-    case usermenus::kAskToLeave: {
-        if (other->UserStatus() == 4 && other->TableId() == _tableId) {
-            _view.showMenuMessage(u"该玩家已在本桌开始游戏，不能请离！");
-            break;
-        }
-        uint8_t body[8] = {};
-        std::memcpy(body, &otherId, 4);
-        std::memcpy(body + 4, &_tableId, 2);
-        _room->sendFromTable(_window, tablemsg::kMainUserRecord, tablemsg::kSubKickUser, body, sizeof body);
-        break;
-    }
-    case usermenus::kVoiceInvite: {
-        const uint32_t now = _clock.wallSeconds();
-        const auto last = _voiceInvitationTimes.find(otherId);
-        if (last != _voiceInvitationTimes.end() && uint64_t(last->second) + kVoiceInvitationSeconds > now) {
-            _view.showToast(u"您在60秒内已经邀请过该玩家了，请稍后再试。");
-            break;
-        }
-        _voiceInvitationTimes[otherId] = now;
-        uint8_t body[10] = {};
-        std::memcpy(body, &_tableId, 2);
-        std::memcpy(body + 2, &_ownUserId, 4);
-        std::memcpy(body + 6, &otherId, 4);
-        sendTableMessage(100, 132, body, sizeof body);
-        break;
-    }
-    case usermenus::kFriend: _room->sendUserRelationRequest(102, otherId); break;
-    case usermenus::kBlacklist: _room->sendUserRelationRequest(107, otherId); break;
-    default: break;
-    }
-}
-
-void TableModel::onWhisperInput(int result, const std::u16string& text, uint32_t otherId)
-{
-    if (result != 1 || !_room) return;
-    _room->whisperFromMenu(otherId, text);
-}

@@ -88,10 +88,10 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     profile->setUserData(true, nullptr);
     ASSERT_TRUE(profile->isVisible());
     engine->step(2);
-    const cocos2d::Vec2 avatarAt = profile->getInfoPage()->convertToWorldSpace(cocos2d::Vec2(245, 400));
+    const cocos2d::Vec2 avatarAt = profile->widgets().infoPage->convertToWorldSpace(cocos2d::Vec2(245, 400));
     const int pinkBefore = petalPoints(*engine, avatarAt);
     profile->showAvatarChooser();
-    ASSERT_TRUE(profile->getAvatarChooser()->isVisible());
+    ASSERT_TRUE(profile->widgets().avatarChooser->isVisible());
 
     cocos2d::RenderTexture* source = cocos2d::RenderTexture::create(200, 50);
     source->clear(0.1f, 0.5f, 0.9f, 1);
@@ -108,7 +108,7 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     // every-frame check sends it then.
     for (int frame = 0; frame < 50 && profile->pendingAvatarUpload().isPending(); ++frame) engine->step(1, 0.02f);
     ASSERT_FALSE(profile->pendingAvatarUpload().isPending());
-    EXPECT_FALSE(profile->getAvatarChooser()->isVisible());
+    EXPECT_FALSE(profile->widgets().avatarChooser->isVisible());
     // The server checks the upload (its size, the picture, the zero tail)
     // before it answers with the new version; the petals play at the avatar.
     ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().customFaceVersion == 5; }));
@@ -129,7 +129,7 @@ TEST_F(AvatarHub, APickedPictureIsUploadedOnceAtFullSizeAndAStockFaceIsRequested
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("avatar_chooser").empty());
     profile->onAvatarStockFace(7);
-    EXPECT_FALSE(profile->getAvatarChooser()->isVisible());
+    EXPECT_FALSE(profile->widgets().avatarChooser->isVisible());
     // A stock face ends the custom picture: version 0 and face 7.
     ASSERT_TRUE(settle([&] { return global->globalUserInfo.user().customFaceVersion == 0; }));
     EXPECT_EQ(global->globalUserInfo.user().faceId, 7);

@@ -117,7 +117,7 @@ protected:
         ASSERT_NE(game, nullptr);
         PlazaLayer* plaza = game->getPlazaLayer();
 
-        plaza->onMenuButton(plaza->getMapButton(1), ui::Widget::TouchEventType::ENDED);
+        plaza->onMenuButton(plaza->map().getMapButton(1), ui::Widget::TouchEventType::ENDED);
         ASSERT_TRUE(login.waitForMessage(2, 1));
         EXPECT_TRUE(login.received(2, 1)[0].payload.empty());
         ASSERT_TRUE(settle([&] {

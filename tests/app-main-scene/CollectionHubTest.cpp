@@ -71,7 +71,7 @@ protected:
     // The building on the map, then the replies through the pump.
     bool openFromTheMap(CollectionPanel* collection)
     {
-        press(plaza->getMapButton(5));
+        press(plaza->map().getMapButton(5));
         return collection->isVisible() &&
             settle([&] { return collection->model().redeemCount(2) == 1 && collection->getCardCount(71) == 1; });
     }
@@ -83,7 +83,7 @@ TEST_F(CollectionHubTest, TheBuildingOpensTheCollectionWithTheTabsSlidingInAndSh
 {
     CollectionPanel* collection = enterPlaza();
     ASSERT_NE(collection, nullptr);
-    press(plaza->getMapButton(5));
+    press(plaza->map().getMapButton(5));
     ASSERT_TRUE(collection->isVisible());
     EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Collection);
     const std::vector<ui::Button*>& tabs = collection->getSetTabs();

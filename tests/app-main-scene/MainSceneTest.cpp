@@ -466,11 +466,11 @@ TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)
     resources->requestCustomFace(77, 2);
     resources->requestCustomFace(77, 2);
     resources->requestCustomFace(77, 3);
-    EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
     EXPECT_EQ(resources->getSocietyName(0), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);
-    EXPECT_EQ(plaza->getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
+    EXPECT_EQ(plaza->session().getQueuedSocietyQueries(), (std::vector<uint32_t>{31}));
 }
 
 TEST_F(GameLayerTest, TheProfileBuiltWithThePlazaAnswersRelations)
@@ -485,13 +485,13 @@ TEST_F(GameLayerTest, TheProfileBuiltWithThePlazaAnswersRelations)
     EXPECT_FALSE(profile->isVisible());
     EXPECT_EQ(user.Relation(), 0);
 
-    ASSERT_NE(profile->getBlackList(), nullptr);
-    profile->getBlackList()->addItem(tagUserRelationshipItem{5001, 42, 0, {}, 0, 0, 0});
+    ASSERT_NE(profile->widgets().blackList, nullptr);
+    profile->widgets().blackList->addItem(tagUserRelationshipItem{5001, 42, 0, {}, 0, 0, 0});
     EXPECT_EQ(user.Relation(), 2);
-    profile->getFriendList()->addItem(tagUserRelationshipItem{42, 5001, 3, {}, 0, 0, 0});
+    profile->widgets().friendList->addItem(tagUserRelationshipItem{42, 5001, 3, {}, 0, 0, 0});
     EXPECT_EQ(user.Relation(), 1) << "a friend before a blacklisted user";
-    EXPECT_FALSE(profile->getFriendList()->containsUser(5001)) << "never the player himself";
-    EXPECT_FALSE(profile->getFriendList()->containsUser(43));
+    EXPECT_FALSE(profile->widgets().friendList->containsUser(5001)) << "never the player himself";
+    EXPECT_FALSE(profile->widgets().friendList->containsUser(43));
 }
 
 TEST_F(GameLayerTest, AnArrivedOwnFaceReachesTheRoomAndTheProfile)
@@ -689,7 +689,7 @@ protected:
     {
         qptest::addFrame("std_button_close2.png", 60, 60, Color4B(200, 70, 50, 255));
         enterMainScene();
-        ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+        ui::Button* close = game->getPlazaLayer()->map().getMapCloseButton();
         ASSERT_NE(close, nullptr);
         close->loadTextures("std_button_close2.png", "std_button_close2.png", "std_button_close2.png",
                             ui::Widget::TextureResType::PLIST);
@@ -715,7 +715,7 @@ TEST_F(PlazaExitTest, TheMapsCloseButtonAndTheWindowAskTheOneQuitQuestion)
     // The window's close request first, then the close button: still one.
     engine->requestClose();
     engine->step(1);
-    ui::Button* close = game->getPlazaLayer()->getMapCloseButton();
+    ui::Button* close = game->getPlazaLayer()->map().getMapCloseButton();
     game->getPlazaLayer()->onMenuButton(close, ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(queuedQuestions().size(), 1u);
 }

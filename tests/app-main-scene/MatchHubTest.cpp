@@ -67,7 +67,7 @@ protected:
         if (!makePlaza()) return nullptr;
         StorePanel* store = plaza->getStorePanel();
         if (!settle([&] { return store->getItemCount(61) == 10; })) return nullptr;
-        ui::Button* building = plaza->getMapButton(2);
+        ui::Button* building = plaza->map().getMapButton(2);
         const Size size = building->getContentSize();
         engine->click(building->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
         engine->step();

@@ -170,14 +170,14 @@ TEST_F(OnlinePresents, TheQueryAfterLogonFillsTheScheduleAndThePresentsButtonLea
     // The badge on the room menu, then the presents button.
     plaza->setPlazaUiShown(true);
     plaza->setOnlinePresentNoticeFlag(true);
-    ASSERT_EQ(plaza->getOnlinePresentBadgeNode()->getChildrenCount(), 1u);
+    ASSERT_EQ(plaza->map().getOnlinePresentBadgeNode()->getChildrenCount(), 1u);
     ui::Button* presents = nullptr;
     for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i)
-        if (plaza->getRoomMenuButton(i)->getTag() == PlazaLayer::kPresentsButton)
-            presents = plaza->getRoomMenuButton(i);
+        if (plaza->map().getRoomMenuButton(i)->getTag() == PlazaLayer::kPresentsButton)
+            presents = plaza->map().getRoomMenuButton(i);
     ASSERT_NE(presents, nullptr);
     plaza->onMenuButton(presents, ui::Widget::TouchEventType::ENDED);
-    EXPECT_EQ(plaza->getOnlinePresentBadgeNode()->getChildrenCount(), 0u);
+    EXPECT_EQ(plaza->map().getOnlinePresentBadgeNode()->getChildrenCount(), 0u);
     ASSERT_TRUE(server.waitForMessage(3, 120, 2));
 
     // 35 and 37 bytes are not the schedule; 36 are.
@@ -200,7 +200,7 @@ TEST_F(OnlinePresents, AClaimCreditsTheSilverAndShowsTheDoubledReward)
     panel->show(true);
     // The room's tick: the present is ready while the room shows.
     room->onTimer(1.0f);
-    EXPECT_EQ(plaza->getOnlinePresentBadgeNode()->getChildrenCount(), 1u);
+    EXPECT_EQ(plaza->map().getOnlinePresentBadgeNode()->getChildrenCount(), 1u);
     ASSERT_TRUE(panel->getClaimButton()->isVisible());
 
     panel->onButton(panel->getClaimButton(), ui::Widget::TouchEventType::ENDED);

@@ -61,7 +61,7 @@ TEST_F(PlazaHubTest, EnteringAsksForTheFaceMessagesStoreAndRelationsAndGreetsThe
               (Lines{"3/310 " + own, "7/110 " + own, "14/100", "17/100 " + own, "17/101 " + own, "17/106 " + own,
                      "17/109 " + own}));
     EXPECT_EQ(plazaServer.sessionCount(), 1);
-    EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{kOwnId}));
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{kOwnId}));
     EXPECT_EQ(music.started, (Lines{"1"}));
 
     cocos2d::Label* toast = qptest::findLabel(scene, "棋手登录成功！");
@@ -300,7 +300,7 @@ TEST_F(PlazaHubTest, EveryReplyReachesItsPanelByMainCommand)
     const uint8_t body[32] = {};
     for (const Row& row : rows) {
         log.clear();
-        const bool result = plaza->onMessage(row.main | uint32_t(row.sub) << 16, body, sizeof body);
+        const bool result = plaza->session().onMessage(row.main | uint32_t(row.sub) << 16, body, sizeof body);
         std::string reached;
         for (const std::string& handler : log) reached += (reached.empty() ? "" : " ") + handler;
         EXPECT_EQ(reached, row.reached) << row.main << "/" << row.sub;
@@ -412,8 +412,8 @@ TEST_F(PlazaConnected, TheArenaStateIsKeptWithItsTimeOfArrival)
     deliver(11, 101, pb::arenaState(1, 2));
     EXPECT_EQ(arena->getArenaState().serverTimeOfDay, 40'000u);
     EXPECT_EQ(arena->getArenaReceiveTime(), 2'000'000'123);
-    EXPECT_TRUE(plaza->onMessage(11 | 101u << 16, nine.data(), 0));
-    EXPECT_FALSE(plaza->onMessage(11 | 100u << 16, nine.data(), uint16_t(nine.size())));
+    EXPECT_TRUE(plaza->session().onMessage(11 | 101u << 16, nine.data(), 0));
+    EXPECT_FALSE(plaza->session().onMessage(11 | 100u << 16, nine.data(), uint16_t(nine.size())));
 }
 
 TEST_F(PlazaConnected, TheChooserAsksForTheArenaStateEverySecondUntilItArrives)
@@ -731,7 +731,7 @@ TEST_F(RequestQueues, EveryNewFaceRequestSendsTheWholeQueueAgain)
     ASSERT_TRUE(plazaServer.waitForMessage(3, 310, 3));
     EXPECT_EQ(newRequests(), (Lines{"3/310 " + hexId(7), "3/310 " + hexId(7), "3/310 " + hexId(9)}));
     reply(3, 310, pb::customFace(7, 2, pb::tinyPng()));
-    EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{9}));
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{9}));
     EXPECT_EQ(watcher.arrivals, (Lines{"7@2"}));
 }
 
@@ -740,18 +740,18 @@ TEST_F(RequestQueues, RepliesTakeOneEntryEachAndSocietiesAreQueuedOnce)
     plaza->queueCustomFaceRequest(7);
     plaza->queueCustomFaceRequest(7);
     reply(3, 311, pb::id(7));
-    EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{7}));
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{7}));
     reply(3, 311, pb::id(7));
-    EXPECT_TRUE(plaza->getQueuedFaceRequests().empty());
+    EXPECT_TRUE(plaza->session().getQueuedFaceRequests().empty());
 
     plaza->queueSocietyNameQuery(5);
     plaza->queueSocietyNameQuery(5);
     ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2));
     EXPECT_EQ(plazaServer.received(4, 509).size(), 2u);
-    EXPECT_EQ(plaza->getQueuedSocietyQueries(), (std::vector<uint32_t>{5}));
+    EXPECT_EQ(plaza->session().getQueuedSocietyQueries(), (std::vector<uint32_t>{5}));
     // A name that fills its eleven units, without a terminator.
     reply(4, 509, pb::societyName(5, u"一二三四五六七八九十壹"));
-    EXPECT_TRUE(plaza->getQueuedSocietyQueries().empty());
+    EXPECT_TRUE(plaza->session().getQueuedSocietyQueries().empty());
     EXPECT_EQ(std::u16string(ResourceManager::getInstance()->getSocietyName(5)), u"一二三四五六七八九十壹");
 }
 
@@ -774,10 +774,11 @@ TEST_F(RequestQueues, FaceRepliesThatDoNotFitAreRefused)
         {"a user nobody asked for", 310, pb::customFace(8, 2, png)},
     };
     for (const auto& row : refused) {
-        EXPECT_FALSE(plaza->onMessage(3 | uint32_t(row.sub) << 16, row.payload.data(), uint16_t(row.payload.size())))
+        EXPECT_FALSE(
+            plaza->session().onMessage(3 | uint32_t(row.sub) << 16, row.payload.data(), uint16_t(row.payload.size())))
             << row.what;
         reply(3, row.sub, row.payload);
-        EXPECT_EQ(plaza->getQueuedFaceRequests(), (std::vector<uint32_t>{7})) << row.what;
+        EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{7})) << row.what;
     }
     EXPECT_TRUE(watcher.arrivals.empty());
     EXPECT_FALSE(cocos2d::FileUtils::getInstance()->isFileExist(faceFile(7)));
@@ -796,7 +797,7 @@ TEST_F(RequestQueues, AFaceIsSavedAnnouncedAndDequeuedAndAnUndecodableOneIsDropp
 
     Bytes garbage(300, 0x5A);
     reply(3, 310, pb::customFace(9, 4, garbage));
-    EXPECT_TRUE(plaza->getQueuedFaceRequests().empty());
+    EXPECT_TRUE(plaza->session().getQueuedFaceRequests().empty());
     EXPECT_FALSE(cocos2d::FileUtils::getInstance()->isFileExist(faceFile(9)));
     EXPECT_EQ(watcher.arrivals, (Lines{"7@4"}));
 }

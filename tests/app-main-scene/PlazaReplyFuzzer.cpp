@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint16_t mainCommand = data[0] % 61;
     const uint16_t subCommand = plazafuzz::pickSub(data[1]);
     const qptest::FuzzBody body(data + 2, size - 2);
-    g_fixture->plaza->onMessage(mainCommand | uint32_t(subCommand) << 16, body.data(), body.size());
+    g_fixture->plaza->session().onMessage(mainCommand | uint32_t(subCommand) << 16, body.data(), body.size());
     // A frame without time, as after the pump: widgets a reply made and dropped are freed.
     g_fixture->engine.step(1, 0.0f);
     // Faces that nobody asked for are never written.

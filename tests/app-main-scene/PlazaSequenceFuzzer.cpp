@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint16_t mainCommand = step.selector % 61;
         const uint16_t subCommand = plazafuzz::pickSub(step.body[0]);
         const qptest::FuzzBody body(step.body + 1, step.size - 1);
-        plaza->onMessage(mainCommand | uint32_t(subCommand) << 16, body.data(), body.size());
+        plaza->session().onMessage(mainCommand | uint32_t(subCommand) << 16, body.data(), body.size());
         g_sequence->engine.step(1, 0.0f);
     }
     plaza->release();

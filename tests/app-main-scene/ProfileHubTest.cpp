@@ -92,7 +92,7 @@ TEST_F(ProfileHub, TheRequestsListSetsAndClearsThePlazasFriendBadge)
 {
     plazaServer.send(17, 101, prof::relation(9001, kOwnId, 1, u"求友"));
     ASSERT_TRUE(settle([&] { return plaza->getFriendNoticeFlag(); }));
-    EXPECT_EQ(profile->getRequestList()->getItemCount(), 1);
+    EXPECT_EQ(profile->widgets().requestList->getItemCount(), 1);
 
     plazaServer.send(17, 101, {});
     ASSERT_TRUE(settle([&] { return !plaza->getFriendNoticeFlag(); }));
@@ -111,7 +111,7 @@ TEST_F(ProfileHub, FriendsAndTheBlacklistGiveTheRoomsUsersTheirRelation)
 
     plazaServer.send(17, 100, prof::relation(kOwnId, 8001, 3, u"好友"));
     plazaServer.send(17, 106, prof::relation(8002, kOwnId, 0, u"黑名单"));
-    ASSERT_TRUE(settle([&] { return profile->getBlackList()->getItemCount() == 1; }));
+    ASSERT_TRUE(settle([&] { return profile->widgets().blackList->getItemCount() == 1; }));
     EXPECT_EQ(friendly.Relation(), 1);
     EXPECT_EQ(ignored.Relation(), 2);
 }
@@ -288,21 +288,21 @@ TEST_F(ProfilePagesHub, EachTabAndPopupOnScreenAndTheFriendsSubTabsAskTheServer)
         friends.insert(friends.end(), one.begin(), one.end());
     }
     plazaServer.send(17, 100, friends);
-    ASSERT_TRUE(settle([&] { return profile->getFriendList()->getItemCount() == 15; }));
+    ASSERT_TRUE(settle([&] { return profile->widgets().friendList->getItemCount() == 15; }));
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("profile_hub_page_friends").empty());
 
     // Dragging the turned slider to its lower end shows the list's end.
-    cocos2d::ui::Slider* slider = profile->getFriendsSlider();
+    cocos2d::ui::Slider* slider = profile->widgets().friendsSlider;
     const float half = slider->getContentSize().width / 2;
     const cocos2d::Vec2 middle = slider->getParent()->convertToWorldSpace(slider->getPosition());
     engine->press(middle);
     engine->moveTo(cocos2d::Vec2(middle.x, middle.y - half - 10));
     engine->release(cocos2d::Vec2(middle.x, middle.y - half - 10));
     engine->step(2);
-    EXPECT_EQ(profile->getFriendList()->getScrollPercent(), 100);
+    EXPECT_EQ(profile->widgets().friendList->getScrollPercent(), 100);
     // And scrolling the list back to the top brings the slider along.
-    profile->getFriendList()->jumpToTop();
+    profile->widgets().friendList->jumpToTop();
     profile->onListScroll();
     EXPECT_EQ(slider->getPercent(), 0);
 }
@@ -316,7 +316,7 @@ TEST_F(ProfilePagesHub, AChangedPasswordIsRememberedAsItsDigestOnlyOnceTheServer
     EXPECT_EQ(sent.payload.size(), 136u);
     // 901: the server refuses; the remembered login stays as it was.
     plazaServer.send(3, 901, prof::changeRefused(u"原密码错误"));
-    ASSERT_TRUE(settle([&] { return profile->getPendingChange().operation() == PendingProfileChange::kNone; }));
+    ASSERT_TRUE(settle([&] { return profile->requests().pending().operation() == PendingProfileChange::kNone; }));
     EXPECT_EQ(rememberedDigest(0), profilechain::digestOf(u"old-pass"));
 
     profile->reset();
@@ -344,9 +344,9 @@ TEST_F(ProfilePagesHub, WearingATitleShowsItsPictureWhenTheServerConfirms)
     plazaServer.send(3, 350, prof::wornTitle(kOwnId, 3));
     ASSERT_TRUE(settle([&] { return profile->getShownWornTitle() == 3; }));
     engine->step(2);
-    EXPECT_EQ(profile->getInfoWornTitle()->getChildrenCount(), 1u);
-    EXPECT_EQ(profile->getPageWornTitle()->getChildrenCount(), 1u);
-    EXPECT_TRUE(profile->getPageWornTitle()->isVisible());
+    EXPECT_EQ(profile->widgets().infoWornTitle->getChildrenCount(), 1u);
+    EXPECT_EQ(profile->widgets().pageWornTitle->getChildrenCount(), 1u);
+    EXPECT_TRUE(profile->widgets().pageWornTitle->isVisible());
     EXPECT_FALSE(engine->screenshot("profile_hub_title_worn").empty());
 }
 

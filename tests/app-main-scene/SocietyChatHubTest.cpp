@@ -108,7 +108,7 @@ protected:
         SocietyPanel* panel = plaza->getSocietyPanel();
         panel->setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
-        press(plaza->getMapButton(4));
+        press(plaza->map().getMapButton(4));
         if (!chatServer.waitForMessage(30, 100)) return nullptr;
         return panel;
     }
@@ -159,7 +159,7 @@ protected:
     // Member 100 shares his game on that server and table; the row lands on top.
     void gameShared(SocietyPanel* panel, uint32_t id, uint16_t server, uint16_t table)
     {
-        SocietyEventListControl* events = panel->getEventList();
+        SocietyEventListControl* events = panel->lists().eventList;
         const int before = events->getItemCount();
         chatServer.send(30, 105, event(id, 1, 100, 0, server, table, u"我正在新手房房间游戏！"));
         ASSERT_TRUE(settle([&] { return events->getItemCount() == before + 1; }));
@@ -169,7 +169,7 @@ protected:
     // The top row pressed: its menu on the panel.
     PopupMenu* openTopRowMenu(SocietyPanel* panel)
     {
-        press(panel->getEventList()->getItems().at(0));
+        press(panel->lists().eventList->getItems().at(0));
         for (Node* child : panel->getChildren())
             if (auto* menu = dynamic_cast<PopupMenu*>(child)) return menu;
         return nullptr;
@@ -251,7 +251,7 @@ TEST_F(SocietyChatHub, InTheRoomOfTheSharedGameTheChosenTableIsWatchedAndNothing
     ASSERT_NE(menu, nullptr);
     panel->chatLogon();
     ASSERT_TRUE(chatServer.waitForMessage(30, 100, 2));
-    EXPECT_EQ(panel->getEventList()->getItemCount(), 0);
+    EXPECT_EQ(panel->lists().eventList->getItemCount(), 0);
     ASSERT_NO_FATAL_FAILURE(chooseWatch(menu));
     ASSERT_TRUE(game.waitForMessage(3, 2));
     const Bytes request = game.received(3, 2).at(0).payload;
@@ -328,8 +328,8 @@ TEST_F(SocietyChatHub, EachOnlineAnswerMarksItsMembersAfreshAndARaggedOneChanges
                        .reply(4, 506));
     SocietyPanel* panel = openChat();
     ASSERT_NE(panel, nullptr);
-    press(panel->getSocietySubTab(ISocietyView::Node::member));
-    SocietyMemberListControl* members = panel->getMemberList();
+    press(panel->pageWidgets().societySubTabs[int(ISocietyView::Node::member)]);
+    SocietyMemberListControl* members = panel->lists().memberList;
     ASSERT_TRUE(settle([&] { return members->getItemCount() == 3; }));
     ASSERT_TRUE(chatServer.waitForMessage(30, 101));
     auto marks = [&] {
@@ -368,7 +368,7 @@ TEST_F(SocietyChatHub, LeavingTheSocietyKeepsItsStreamUnderItsId)
     chatServer.on(30, 100, Behaviour().reply(30, 102, batch));
     SocietyPanel* panel = openChat();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(settle([&] { return panel->getEventList()->getItemCount() == 2; }));
+    ASSERT_TRUE(settle([&] { return panel->lists().eventList->getItemCount() == 2; }));
 
     plazaServer.send(4, 541);
     const tagGlobalUserData& own = global->globalUserInfo.user();
@@ -418,16 +418,16 @@ TEST_F(SocietyChatHub, ARecordSharedWithoutACommentGoesAsOneBareShareAndItsEchoL
     EXPECT_EQ(toHex(Bytes(share.begin() + 38, share.end())), "1f0000000000") << "record 31, no text";
 
     chatServer.send(30, 106, event(900, 2, kOwnId, 31, 0, 0xFFFF, u""));
-    ASSERT_TRUE(settle([&] { return society->getEventList()->getItemCount() == 1; }));
+    ASSERT_TRUE(settle([&] { return society->lists().eventList->getItemCount() == 1; }));
     engine->step();
-    EXPECT_EQ(+society->getEventList()->getItem(0)->recordId, 31u);
-    EXPECT_NE(qptest::findLabel(society->getEventList(), "分享了棋谱"), nullptr);
+    EXPECT_EQ(+society->lists().eventList->getItem(0)->recordId, 31u);
+    EXPECT_NE(qptest::findLabel(society->lists().eventList, "分享了棋谱"), nullptr);
     EXPECT_NE(qptest::findLabel(plaza, "成功分享到棋社！"), nullptr);
     settleFor(std::chrono::milliseconds(100));
     EXPECT_EQ(chatServer.transcript(), (Lines{"C>S 30/106 (44)", "S>C 30/106 (57)"}));
 
     // The own share's row offers the record alone, and it asks the records for it.
-    PopupMenu* menu = society->openEventMenu(society->getEventList()->getItem(0));
+    PopupMenu* menu = society->openEventMenu(society->lists().eventList->getItem(0));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getButtonMenu()->getChildrenCount(), 1u);
     auto* view = dynamic_cast<MenuItem*>(menu->getButtonMenu()->getChildByTag(kSocietyEventViewRecord));

@@ -72,7 +72,7 @@ protected:
         if (!makePlaza()) return nullptr;
         plaza->getSocietyPanel()->setChatAddress(TestServer::kHost, chatServer.port());
         engine->step();
-        ui::Button* building = plaza->getMapButton(4);
+        ui::Button* building = plaza->map().getMapButton(4);
         if (!building) return nullptr;
         const Size size = building->getContentSize();
         engine->click(building->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
@@ -161,7 +161,10 @@ protected:
         event.text = text;
         return SocietyBehaviours::chatEvent(event);
     }
-    std::string infoValue(SocietyPanel* panel, int row) { return panel->getInfoValueLabel(row)->getString(); }
+    std::string infoValue(SocietyPanel* panel, int row)
+    {
+        return panel->pageWidgets().infoValueLabels[row]->getString();
+    }
     // The player in his society with that role, the panel open on page 1.
     SocietyPanel* openAsMember(uint8_t role)
     {
@@ -184,14 +187,14 @@ TEST_F(SocietyHubTest, TheBuildingOpensTheOwnSocietyPageAndAsksOnceWithoutASocie
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->getPanelSize(), Size(1280, 720));
     for (int page = 1; page <= 4; ++page) EXPECT_EQ(panel->getTab(page)->isEnabled(), page != 1);
-    ASSERT_NE(panel->getNotJoinedSprite(), nullptr);
-    EXPECT_TRUE(panel->getNotJoinedSprite()->isVisible());
+    ASSERT_NE(panel->pageWidgets().notJoinedSprite, nullptr);
+    EXPECT_TRUE(panel->pageWidgets().notJoinedSprite->isVisible());
     engine->step();
     Label* notJoined = qptest::findLabel(scene, "您尚未加入棋社哦！");
     ASSERT_NE(notJoined, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, notJoined));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel, Vec2(640, 360))) << "the frame is drawn over the plaza";
-    EXPECT_EQ(panel->getCreateSocietyButton()->getTitleText(), "创建棋社");
+    EXPECT_EQ(panel->pageWidgets().createSocietyButton->getTitleText(), "创建棋社");
     settleFor(std::chrono::milliseconds(100));
     EXPECT_EQ(societyRequests(), Lines{"4/500 " + kSocietyOwnHex});
     engine->screenshot("society_page1_without_society");
@@ -286,10 +289,11 @@ TEST_F(SocietyHubTest, ThreeExchangesNamingTwoNewSocietiesAskForEachNameOnce)
     for (const Bytes& more : {sob::exchange(2, 602, 601, -1, -1, 5, 1), sob::exchange(3, 601, 602, 5, 6, 6, 3)})
         reply.insert(reply.end(), more.begin(), more.end());
     plazaServer.send(4, 570, reply);
-    SocietyExchangeListControl* list = panel->getExchangeList();
+    SocietyExchangeListControl* list = panel->lists().exchangeList;
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
-    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2)) << ::testing::PrintToString(requests(plazaServer)) << " queued "
-                                                       << ::testing::PrintToString(plaza->getQueuedSocietyQueries());
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2))
+        << ::testing::PrintToString(requests(plazaServer)) << " queued "
+        << ::testing::PrintToString(plaza->session().getQueuedSocietyQueries());
     settleFor(std::chrono::milliseconds(200));
     Lines names;
     for (const std::string& line : societyRequests())
@@ -308,7 +312,7 @@ TEST_F(SocietyHubTest, ThreeExchangesNamingTwoNewSocietiesAskForEachNameOnce)
         EXPECT_EQ(shown(row, "InviteSociety"), aFirst ? "甲社" : "乙社") << row;
         EXPECT_EQ(shown(row, "ObjectSociety"), aFirst ? "乙社" : "甲社") << row;
     }
-    EXPECT_TRUE(plaza->getQueuedSocietyQueries().empty());
+    EXPECT_TRUE(plaza->session().getQueuedSocietyQueries().empty());
     engine->screenshot("society_exchange_list_named");
 }
 
@@ -320,21 +324,21 @@ TEST_F(SocietyHubTest, TheBuildingPageComparesTheLevelsFromTheLevelTable)
     engine->step();
     // Level 3 of the scripted society against "society_level.csv": level 4 needs
     // 6000 honour, 17 members and 24000 fund; levels 3 and 4 take 30 and 35 members.
-    EXPECT_EQ(panel->getLevelFromLabel()->getString(), "3");
-    EXPECT_EQ(panel->getLevelToLabel()->getString(), "4");
+    EXPECT_EQ(panel->pageWidgets().levelFromLabel->getString(), "3");
+    EXPECT_EQ(panel->pageWidgets().levelToLabel->getString(), "4");
     const char* const needs[3] = {"300/6000", "30/17", "9000/24000"};
     const int percents[3] = {5, 100, 37};
     for (int bar = 0; bar < 3; ++bar) {
-        EXPECT_EQ(panel->getNeedLabel(bar)->getString(), needs[bar]);
-        EXPECT_EQ(panel->getNeedSlider(bar)->getPercent(), percents[bar]) << bar;
-        EXPECT_TRUE(qptest::textDrawn(*engine, panel->getNeedLabel(bar))) << needs[bar];
+        EXPECT_EQ(panel->pageWidgets().needLabels[bar]->getString(), needs[bar]);
+        EXPECT_EQ(panel->pageWidgets().needSliders[bar]->getPercent(), percents[bar]) << bar;
+        EXPECT_TRUE(qptest::textDrawn(*engine, panel->pageWidgets().needLabels[bar])) << needs[bar];
     }
     EXPECT_EQ(panel->getUpgradeDisplay().memberPercent, 176) << "past the need, drawn full";
-    EXPECT_EQ(panel->getLimitLabel(0)->getString(), "30");
-    EXPECT_EQ(panel->getLimitLabel(1)->getString(), "35");
+    EXPECT_EQ(panel->pageWidgets().limitLabels[0]->getString(), "30");
+    EXPECT_EQ(panel->pageWidgets().limitLabels[1]->getString(), "35");
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "以棋会友")));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->getLogoButton(),
-                                       panel->getLogoButton()->convertToWorldSpace(Vec2(40, 40))));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->pageWidgets().logoButton,
+                                       panel->pageWidgets().logoButton->convertToWorldSpace(Vec2(40, 40))));
     wait(3.0f); // the plaza's greeting toast fades first
     engine->screenshot("society_building_page_levels");
 }
@@ -355,7 +359,7 @@ TEST_F(SocietyHubTest, APresidentPromotesAnEliteAtOnceAndARefusalReloadsTheMembe
     SocietyPanel* panel = openAsMember(5);
     ASSERT_NE(panel, nullptr);
     panel->model().requestMemberList();
-    SocietyMemberListControl* list = panel->getMemberList();
+    SocietyMemberListControl* list = panel->lists().memberList;
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 3; }));
     engine->step();
 
@@ -388,7 +392,7 @@ TEST_F(SocietyHubTest, AVicePresidentApprovesAnApplicationFromItsMenu)
     SocietyPanel* panel = openAsMember(4);
     ASSERT_NE(panel, nullptr);
     panel->model().requestApplyList();
-    SocietyApplyListControl* list = panel->getApplyList();
+    SocietyApplyListControl* list = panel->lists().applyList;
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 1; }));
     EXPECT_TRUE(list->isVisible());
     engine->step();
@@ -414,39 +418,39 @@ TEST_F(SocietyHubTest, TheRankingPageShowsTheChosenSocietyBesideItsThreeLists)
     ASSERT_NE(panel, nullptr);
     wait(3.0f); // the plaza's greeting toast fades first
     press(panel->getTab(SocietyPanel::kRankingPage));
-    ASSERT_TRUE(settle([&] { return panel->getRankList()->getItemCount() == 2; }));
+    ASSERT_TRUE(settle([&] { return panel->lists().rankList->getItemCount() == 2; }));
     engine->step();
-    press(panel->getRankList()->getItems().at(0));
+    press(panel->lists().rankList->getItems().at(0));
     ASSERT_TRUE(settle([&] { return panel->model().findCached(601) != nullptr; }));
     engine->step();
 
     // The six rows, the name, the logo and the declaration of scripted society 601.
-    EXPECT_EQ(panel->getInfoNameLabel()->getString(), "远方");
+    EXPECT_EQ(panel->pageWidgets().infoNameLabel->getString(), "远方");
     const char* const rows[6] = {"社长", "3", "30/50", "300", "2", "40"};
     for (int row = 0; row < 6; ++row) {
         EXPECT_EQ(infoValue(panel, row), rows[row]) << row;
-        EXPECT_TRUE(qptest::textDrawn(*engine, panel->getInfoValueLabel(row))) << rows[row];
+        EXPECT_TRUE(qptest::textDrawn(*engine, panel->pageWidgets().infoValueLabels[row])) << rows[row];
     }
     EXPECT_EQ(panel->getInfoLogoShown(), 5);
-    EXPECT_EQ(panel->getInfoDeclarationText()->getString(), "以棋会友");
+    EXPECT_EQ(panel->pageWidgets().infoDeclarationText->getString(), "以棋会友");
     for (const char* caption : {"社    长", "周活跃", "排名", "总奖杯"})
         EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel, caption))) << caption;
-    EXPECT_TRUE(panel->getApplyJoinButton()->isVisible()) << "a player without a society may apply";
-    EXPECT_FALSE(panel->getInviteExchangeButton()->isVisible());
+    EXPECT_TRUE(panel->pageWidgets().applyJoinButton->isVisible()) << "a player without a society may apply";
+    EXPECT_FALSE(panel->pageWidgets().inviteExchangeButton->isVisible());
     engine->screenshot("society_page2_ranking_and_information");
 
-    press(panel->getRankSubTab(SocietyPanel::kRecruitSub));
-    ASSERT_TRUE(settle([&] { return panel->getRecruitList()->getItemCount() == 1; }));
+    press(panel->pageWidgets().rankSubTabs[SocietyPanel::kRecruitSub]);
+    ASSERT_TRUE(settle([&] { return panel->lists().recruitList->getItemCount() == 1; }));
     engine->step();
-    EXPECT_FALSE(panel->getRankNode(SocietyPanel::kRankSub)->isVisible());
-    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getRecruitList(), "欢迎加入")));
+    EXPECT_FALSE(panel->pageWidgets().rankNodes[SocietyPanel::kRankSub]->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->lists().recruitList, "欢迎加入")));
     engine->screenshot("society_page2_recruit_board");
 
-    press(panel->getRankSubTab(SocietyPanel::kSearchSub));
+    press(panel->pageWidgets().rankSubTabs[SocietyPanel::kSearchSub]);
     ASSERT_TRUE(enterText(panel, "远"));
-    ASSERT_TRUE(settle([&] { return panel->getSearchList()->getItemCount() == 1; }));
+    ASSERT_TRUE(settle([&] { return panel->lists().searchList->getItemCount() == 1; }));
     engine->step();
-    EXPECT_TRUE(panel->getSearchAgainButton()->isVisible());
+    EXPECT_TRUE(panel->pageWidgets().searchAgainButton->isVisible());
     EXPECT_EQ(societyRequests(),
               (Lines{"4/500 " + kSocietyOwnHex, "4/502 0100000032000000", "4/501 59020000", "4/504",
                      "4/510 dc8f" + std::string(40, '0')}));
@@ -476,9 +480,9 @@ TEST_F(SocietyHubTest, TheOwnSocietyPageShowsItsChatMembersFundAndApplications)
     ASSERT_NE(panel, nullptr);
     wait(3.0f);
     using SubPage = ISocietyView::Node;
-    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    EXPECT_TRUE(panel->pageWidgets().societyNodes[int(SubPage::chat)]->isVisible());
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel, "棋社消息")));
-    EXPECT_EQ(panel->getChatEditBox()->getMaxLength(), 62);
+    EXPECT_EQ(panel->pageWidgets().chatEditBox->getMaxLength(), 62);
     engine->screenshot("society_page1_chat");
 
     struct Sub {
@@ -489,20 +493,22 @@ TEST_F(SocietyHubTest, TheOwnSocietyPageShowsItsChatMembersFundAndApplications)
         const char* shot;
     };
     const Sub subs[] = {
-        {SubPage::member, [&] { return panel->getMemberList()->getItemCount(); }, 2, "最近登录",
+        {SubPage::member, [&] { return panel->lists().memberList->getItemCount(); }, 2, "最近登录",
          "society_page1_members"},
-        {SubPage::fund, [&] { return panel->getFundList()->getItemCount(); }, 2, "基金变化", "society_page1_fund"},
-        {SubPage::apply, [&] { return panel->getApplyList()->getItemCount(); }, 1, "申请时间",
+        {SubPage::fund, [&] { return panel->lists().fundList->getItemCount(); }, 2, "基金变化", "society_page1_fund"},
+        {SubPage::apply, [&] { return panel->lists().applyList->getItemCount(); }, 1, "申请时间",
          "society_page1_applications"},
     };
     for (const Sub& sub : subs) {
-        press(panel->getSocietySubTab(sub.node));
-        ASSERT_TRUE(settle([&] { return sub.rows() == sub.expected && panel->getSocietyNode(sub.node)->isVisible(); }))
-            << sub.shot;
+        press(panel->pageWidgets().societySubTabs[int(sub.node)]);
+        ASSERT_TRUE(settle([&] {
+            return sub.rows() == sub.expected && panel->pageWidgets().societyNodes[int(sub.node)]->isVisible();
+        })) << sub.shot;
         engine->step();
-        EXPECT_FALSE(panel->getSocietyNode(SubPage::chat)->isVisible());
-        EXPECT_FALSE(panel->getSocietySubTab(sub.node)->isEnabled());
-        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getSocietyNode(sub.node), sub.drawn)))
+        EXPECT_FALSE(panel->pageWidgets().societyNodes[int(SubPage::chat)]->isVisible());
+        EXPECT_FALSE(panel->pageWidgets().societySubTabs[int(sub.node)]->isEnabled());
+        EXPECT_TRUE(
+            qptest::textDrawn(*engine, qptest::findLabel(panel->pageWidgets().societyNodes[int(sub.node)], sub.drawn)))
             << sub.drawn;
         engine->screenshot(sub.shot);
     }
@@ -510,9 +516,9 @@ TEST_F(SocietyHubTest, TheOwnSocietyPageShowsItsChatMembersFundAndApplications)
               (Lines{"4/500 " + kSocietyOwnHex, "4/505 92100000", "4/508 92100000", "4/507 92100000"}));
 
     // Back to the chat: its box takes 62 characters and refuses a 63rd.
-    press(panel->getSocietySubTab(SubPage::chat));
-    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
-    ui::EditBox* box = panel->getChatEditBox();
+    press(panel->pageWidgets().societySubTabs[int(SubPage::chat)]);
+    EXPECT_TRUE(panel->pageWidgets().societyNodes[int(SubPage::chat)]->isVisible());
+    ui::EditBox* box = panel->pageWidgets().chatEditBox;
     press(box);
     ASSERT_TRUE(box->isEditing());
     // One character an event, as a keyboard sends them.
@@ -536,7 +542,7 @@ TEST_F(SocietyHubTest, FoundingWalksThroughTheDialogsAndTheReplyShowsThePresiden
     ASSERT_NE(panel, nullptr);
     plazaServer.on(4, 520, Behaviour().reply(4, 520, sob::society(88, u"黑白")));
     plazaServer.on(4, 500, Behaviour().reply(4, 500, sob::mySociety(88, u"黑白", 5)));
-    press(panel->getCreateSocietyButton());
+    press(panel->pageWidgets().createSocietyButton);
     ASSERT_NE(topPopup(panel), nullptr);
     EXPECT_EQ(topPopup(panel)->getTitleLabel()->getString(), "建立棋社");
     ASSERT_TRUE(answerTop(panel, PopupLayer::kResultYes));
@@ -564,9 +570,9 @@ TEST_F(SocietyHubTest, FoundingWalksThroughTheDialogsAndTheReplyShowsThePresiden
     EXPECT_EQ(award->getAwardItems()[0].count->getString(), "-3000");
     EXPECT_EQ(panel->getShownPage(), SocietyPanel::kOwnSocietyPage);
     EXPECT_TRUE(panel->getLayout(SocietyPanel::kMySociety)->isVisible());
-    EXPECT_FALSE(panel->getCreateSocietyButton()->isVisible());
-    EXPECT_EQ(panel->getInfoNameLabel()->getString(), "黑白");
-    EXPECT_TRUE(panel->getBuildButton()->isVisible());
+    EXPECT_FALSE(panel->pageWidgets().createSocietyButton->isVisible());
+    EXPECT_EQ(panel->pageWidgets().infoNameLabel->getString(), "黑白");
+    EXPECT_TRUE(panel->pageWidgets().buildButton->isVisible());
     engine->screenshot("society_founded_award");
 }
 
@@ -575,13 +581,14 @@ TEST_F(SocietyHubTest, TheBuildingPageOpensFromItsButtonAndItsBarsCannotBeDragge
     SocietyPanel* panel = openAsMember(4);
     ASSERT_NE(panel, nullptr);
     wait(3.0f);
-    press(panel->getBuildButton());
+    press(panel->pageWidgets().buildButton);
     EXPECT_TRUE(panel->getLayout(SocietyPanel::kBuilding)->isVisible());
     EXPECT_FALSE(panel->getLayout(SocietyPanel::kInfo)->isVisible());
     EXPECT_FALSE(panel->getLayout(SocietyPanel::kMySociety)->isVisible());
     EXPECT_TRUE(panel->getBackButton()->isVisible());
-    for (ui::Button* button : {panel->getUpgradeButton(), panel->getRecruitButton(), panel->getDonateButton(),
-                               panel->getEditDeclarationButton(), panel->getEditNoticeButton()})
+    for (ui::Button* button :
+         {panel->pageWidgets().upgradeButton, panel->pageWidgets().recruitButton, panel->pageWidgets().donateButton,
+          panel->pageWidgets().editDeclarationButton, panel->pageWidgets().editNoticeButton})
         EXPECT_TRUE(qptest::visibleOnTopAt(*engine, button,
                                            button->convertToWorldSpace(Vec2(button->getContentSize().width / 2,
                                                                             button->getContentSize().height / 2))));
@@ -592,7 +599,7 @@ TEST_F(SocietyHubTest, TheBuildingPageOpensFromItsButtonAndItsBarsCannotBeDragge
 
     // A drag across a bar leaves it where the refresh put it.
     for (int bar = 0; bar < 3; ++bar) {
-        ui::Slider* slider = panel->getNeedSlider(bar);
+        ui::Slider* slider = panel->pageWidgets().needSliders[bar];
         const int before = slider->getPercent();
         const Size size = slider->getContentSize();
         engine->press(slider->convertToWorldSpace(Vec2(2, size.height / 2)));
@@ -613,9 +620,9 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
     tagGlobalUserData& own = global->globalUserInfo.user();
     for (uint8_t role : {0, 1, 4, 5}) {
         own.societyRole = role;
-        press(panel->getLogoButton());
+        press(panel->pageWidgets().logoButton);
         const bool manager = role >= 4;
-        EXPECT_EQ(panel->getLogoChooser()->isVisible(), manager) << int(role);
+        EXPECT_EQ(panel->pageWidgets().logoChooser->isVisible(), manager) << int(role);
         if (!manager) {
             EXPECT_NE(qptest::findLabel(panel, "社长和副社长才能修改社徽！"), nullptr) << int(role);
             continue;
@@ -623,7 +630,7 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
         // Logo 0 at the top left shows picture 01, logo 27 at the bottom right picture 28.
         SpriteFrameCache* frames = SpriteFrameCache::getInstance();
         for (int tag : {0, 27}) {
-            auto* logo = dynamic_cast<ui::Button*>(panel->getLogoChooser()->getChildByTag(tag));
+            auto* logo = dynamic_cast<ui::Button*>(panel->pageWidgets().logoChooser->getChildByTag(tag));
             ASSERT_NE(logo, nullptr);
             EXPECT_EQ(
                 logo->getRendererNormal()->getSpriteFrame(),
@@ -632,7 +639,7 @@ TEST_F(SocietyHubTest, TheLogoChooserOpensForManagersOnlyAndAnyOtherButtonCloses
         wait(2.0f); // the refusal toasts of the roles before fade first
         if (role == 5) engine->screenshot("society_logo_chooser");
         press(panel->getBackButton());
-        EXPECT_FALSE(panel->getLogoChooser()->isVisible()) << "another button closes it";
+        EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible()) << "another button closes it";
         panel->showBuildingPage();
         engine->step();
     }
@@ -674,7 +681,7 @@ TEST_F(SocietyHubTest, TheChallengeMapUnrollsWithItsFlagsAndAnInstituteShowsItsM
     engine->screenshot("society_challenge_map");
 
     press(w.viewApplicationsButton);
-    ASSERT_TRUE(settle([&] { return panel->getChallengeApplicationList()->getItemCount() == 2; }));
+    ASSERT_TRUE(settle([&] { return panel->lists().challengeApplicationList->getItemCount() == 2; }));
     engine->step();
     EXPECT_TRUE(w.applicationsPopup->isVisible());
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(w.applicationsPopup, "已申请棋社")));
@@ -723,7 +730,7 @@ TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAc
     ASSERT_NE(panel, nullptr);
     wait(3.0f);
     press(panel->getTab(SocietyPanel::kExchangePage));
-    ASSERT_TRUE(settle([&] { return panel->getExchangeList()->getItemCount() == 1; }));
+    ASSERT_TRUE(settle([&] { return panel->lists().exchangeList->getItemCount() == 1; }));
     engine->step();
     const SocietyMatchWidgets& w = panel->matchWidgets();
     EXPECT_EQ(w.exchangeStageLabel->getString(), "邀请阶段");
@@ -732,23 +739,24 @@ TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAc
 
     // From the ranking: the society chosen, then the invitation.
     press(panel->getTab(SocietyPanel::kRankingPage));
-    ASSERT_TRUE(settle([&] { return panel->getRankList()->getItemCount() == 1; }));
+    ASSERT_TRUE(settle([&] { return panel->lists().rankList->getItemCount() == 1; }));
     engine->step();
-    press(panel->getRankList()->getItems().at(0));
+    press(panel->lists().rankList->getItems().at(0));
     // The society's details (4/501) make the invitation possible.
-    ASSERT_TRUE(settle(
-        [&] { return panel->model().shownSocietyId() == 601 && panel->getInviteExchangeButton()->isVisible(); }));
+    ASSERT_TRUE(settle([&] {
+        return panel->model().shownSocietyId() == 601 && panel->pageWidgets().inviteExchangeButton->isVisible();
+    }));
     engine->step();
-    press(panel->getInviteExchangeButton());
+    press(panel->pageWidgets().inviteExchangeButton);
     ASSERT_TRUE(panel->getLayout(SocietyPanel::kExchangeDetail)->isVisible());
     engine->step();
     EXPECT_EQ(w.sendInviteButton->getTitleText(), "发出邀请");
 
-    press(panel->getMatchTimeButton());
+    press(panel->matchWidgets().matchTimeButton);
     PopupMenu* days = openMenu(plaza);
     ASSERT_NE(days, nullptr);
     pressMenuItem(days, 6);
-    EXPECT_EQ(panel->getMatchTimeButton()->getTitleText(), "周六 20:30");
+    EXPECT_EQ(panel->matchWidgets().matchTimeButton->getTitleText(), "周六 20:30");
     press(w.tableCountButton);
     auto* count = dynamic_cast<PopupNumberEdit*>(topPopup(panel));
     ASSERT_NE(count, nullptr);
@@ -759,12 +767,12 @@ TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAc
     ASSERT_NE(rules, nullptr);
     pressMenuItem(rules, 8);
     wait(0.5f);
-    press(panel->getNoAidCheckBox());
+    press(panel->matchWidgets().noAidCheckBox);
     engine->step();
     for (int row = 0; row < 8; ++row) EXPECT_EQ(w.exchangeLeftLabels[row]->isVisible(), row < 5) << row;
     EXPECT_EQ(w.matchRuleButton->getTitleText(), "无禁手两次交换规则");
     EXPECT_EQ(w.tableCountButton->getTitleText(), "每方各5名选手");
-    EXPECT_TRUE(panel->getNoAidCheckBox()->isSelected());
+    EXPECT_TRUE(panel->matchWidgets().noAidCheckBox->isSelected());
     engine->screenshot("society_exchange_invitation");
 
     press(w.sendInviteButton);
@@ -799,7 +807,7 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
     ASSERT_EQ(logon.size(), 42u);
     EXPECT_EQ(toHex(Bytes(logon.begin(), logon.begin() + 8)), "4d00000092100000");
     EXPECT_EQ(toHex(Bytes(logon.end() - 4, logon.end())), "00000000") << "no history: id 0";
-    SocietyEventListControl* events = panel->getEventList();
+    SocietyEventListControl* events = panel->lists().eventList;
     ASSERT_TRUE(settle([&] { return events->getItemCount() == 2; }));
     EXPECT_EQ(+events->getItem(0)->eventId, 502u) << "the last of a batch on top";
     wait(3.0f);
@@ -807,14 +815,14 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
     engine->screenshot("society_chat_stream");
 
     // A line of 29 characters goes as 68 bytes; the box keeps it until the own echo.
-    ui::EditBox* box = panel->getChatEditBox();
+    ui::EditBox* box = panel->pageWidgets().chatEditBox;
     press(box);
     std::u16string line;
     for (int i = 0; i < 29; ++i) {
         engine->typeText("棋");
         line += u"棋";
     }
-    press(panel->getSendButton());
+    press(panel->pageWidgets().sendButton);
     ASSERT_TRUE(chatServer.waitForMessage(30, 103));
     EXPECT_EQ(chatServer.received(30, 103).at(0).payload.size(), 68u);
     chatServer.send(30, 103, chatEvent(503, 100, u"甲", u"好"));
@@ -833,13 +841,13 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
 
     // The member list's end asks who is online; the answer marks them.
     plazaServer.on(4, 505, Behaviour().reply(4, 505, sob::member(100, u"甲", 1)).reply(4, 506));
-    press(panel->getSocietySubTab(ISocietyView::Node::member));
-    ASSERT_TRUE(settle([&] { return panel->getSocietyNode(ISocietyView::Node::member)->isVisible(); }))
+    press(panel->pageWidgets().societySubTabs[int(ISocietyView::Node::member)]);
+    ASSERT_TRUE(settle([&] { return panel->pageWidgets().societyNodes[int(ISocietyView::Node::member)]->isVisible(); }))
         << plazaServer.received(4, 505).size();
     ASSERT_TRUE(chatServer.waitForMessage(30, 101));
     EXPECT_EQ(toHex(chatServer.received(30, 101).at(0).payload), "4d00000092100000");
     chatServer.send(30, 101, Bytes{100, 0, 0, 0});
-    ASSERT_TRUE(settle([&] { return qptest::findLabel(panel->getMemberList(), "在线") != nullptr; }));
+    ASSERT_TRUE(settle([&] { return qptest::findLabel(panel->lists().memberList, "在线") != nullptr; }));
 
     // Hiding writes the stream; the next show rebuilds it and logs on with its newest id.
     press(panel->getCloseButton());
@@ -879,7 +887,7 @@ TEST_F(SocietyHubTest, AGameSharedBeforeThePanelWasShownGoesWithoutALogonAndItsE
     EXPECT_TRUE(chatServer.received(30, 100).empty()) << "a share sends no logon";
 
     chatServer.send(30, 105, chatEvent(600, 77, u"棋手", u"我正在新手房房间第5桌！", 1));
-    ASSERT_TRUE(settle([&] { return panel->getEventList()->getItemCount() == 1; }));
+    ASSERT_TRUE(settle([&] { return panel->lists().eventList->getItemCount() == 1; }));
     engine->step();
     EXPECT_NE(qptest::findLabel(plaza, "成功分享到棋社！"), nullptr);
 }

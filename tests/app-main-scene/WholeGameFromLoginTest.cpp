@@ -194,7 +194,7 @@ protected:
     {
         GameLayer* layer = global->getGameLayer();
         PlazaLayer* plaza = layer->getPlazaLayer();
-        plaza->onMenuButton(plaza->getMapButton(1), ui::Widget::TouchEventType::ENDED);
+        plaza->onMenuButton(plaza->map().getMapButton(1), ui::Widget::TouchEventType::ENDED);
         // With frames: a logon connection still closing reopens from its pump.
         if (!settle([&] { return !login.received(2, 1).empty(); })) return refused("no 2/1 at the login server");
         if (!settle([&] {
@@ -297,7 +297,7 @@ TEST_F(WholeGameFromLogin, SwitchingAccountInTheRoomLeavesItAndShowsTheLoginForm
     const size_t roomSessions = size_t(gameServer.sessionCount());
     ASSERT_EQ(roomSessions, 1u);
 
-    plaza->onMenuButton(plaza->getRoomMenuButton(3), ui::Widget::TouchEventType::ENDED);
+    plaza->onMenuButton(plaza->map().getRoomMenuButton(3), ui::Widget::TouchEventType::ENDED);
     GameSettingPanel* settings = plaza->getGameSettingPanel();
     wait(0.5f);
     ASSERT_TRUE(settings->isVisible());

@@ -153,7 +153,7 @@ protected:
     // room with its people.
     RoomLayer* enterFreeRoom(PlazaLayer* plaza)
     {
-        clickCentre(plaza->getMapButton(1));
+        clickCentre(plaza->map().getMapButton(1));
         RoomListPanel* chooser = plaza->getRoomListPanel();
         if (!stepUntil([&] {
                 std::lock_guard<std::mutex> lock(global->serverListMutex());
@@ -250,7 +250,7 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     shoot("1_plaza");
 
     // The own profile from the plaza's server: wins and silver filled in.
-    clickCentre(plaza->getPlazaMenuButton(0));
+    clickCentre(plaza->map().getPlazaMenuButton(0));
     UserInfoPanel* profile = plaza->getUserInfoPanel();
     ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
     EXPECT_TRUE(stepUntil([&] { return drawn("20000", profile); })) << "silver";
@@ -298,7 +298,7 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     ASSERT_TRUE(stepUntil([&] { return room->findTable(0) == nullptr && room->isRoomShown(); }));
     seat->release();
     wait(0.5f);
-    clickCentre(plaza->getRoomMenuButton(1));
+    clickCentre(plaza->map().getRoomMenuButton(1));
     ManualPanel* records = plaza->getManualPanel();
     ASSERT_TRUE(stepUntil([&] { return records->isVisible(); }));
     wait(1.0f);
@@ -329,15 +329,23 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
     };
     auto panelOf = [](DelayInitLayer* panel) { return [panel] { return panel; }; };
     const Visit visits[] = {
-        {"store", plaza->getPlazaMenuButton(3), panelOf(plaza->getStorePanel()), "", {"一级会员卡", "300", "20000"}},
-        {"messages", plaza->getPlazaMenuButton(4), panelOf(plaza->getMessagePanel()), "", {"欢迎来到青枰", "下盘棋吧"}},
-        {"rankings", plaza->getPlazaMenuButton(2), panelOf(plaza->getRankListPanel()), "", {"选手B", "2999"}},
-        {"records", plaza->getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
-        {"arena", plaza->getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
-        {"tournaments", plaza->getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
-        {"institute", plaza->getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
-        {"society", plaza->getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "30/50"}},
-        {"collection", plaza->getMapButton(5), panelOf(plaza->getCollectionPanel()), "", {"落子无悔", "x1"}},
+        {"store",
+         plaza->map().getPlazaMenuButton(3),
+         panelOf(plaza->getStorePanel()),
+         "",
+         {"一级会员卡", "300", "20000"}},
+        {"messages",
+         plaza->map().getPlazaMenuButton(4),
+         panelOf(plaza->getMessagePanel()),
+         "",
+         {"欢迎来到青枰", "下盘棋吧"}},
+        {"rankings", plaza->map().getPlazaMenuButton(2), panelOf(plaza->getRankListPanel()), "", {"选手B", "2999"}},
+        {"records", plaza->map().getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
+        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
+        {"tournaments", plaza->map().getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
+        {"institute", plaza->map().getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
+        {"society", plaza->map().getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "30/50"}},
+        {"collection", plaza->map().getMapButton(5), panelOf(plaza->getCollectionPanel()), "", {"落子无悔", "x1"}},
     };
     for (const Visit& visit : visits) {
         clickCentre(visit.button);

@@ -461,8 +461,8 @@ protected:
     void pressPlazaButton(int tag)
     {
         for (int i = 0; i < PlazaLayer::kPlazaMenuCount; ++i)
-            if (plaza->getPlazaMenuButton(i)->getTag() == tag)
-                plaza->onMenuButton(plaza->getPlazaMenuButton(i), ui::Widget::TouchEventType::ENDED);
+            if (plaza->map().getPlazaMenuButton(i)->getTag() == tag)
+                plaza->onMenuButton(plaza->map().getPlazaMenuButton(i), ui::Widget::TouchEventType::ENDED);
     }
     std::shared_ptr<rb::RankingWorld> world;
 };

@@ -215,16 +215,16 @@ TEST_F(InstituteHubTest, ASectConversationJoinsVotesAndShowsTheServersRefusal)
     };
     openInstitute(panel);
     ASSERT_TRUE(plazaServer.waitForMessage(16, 100));
-    panel->querySect(3);
+    panel->requests().querySect(3);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 3; }));
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 3; }));
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return !boxes.empty(); }));
     ASSERT_NE(boxes[0]->getContentLabel(), nullptr);
     EXPECT_EQ(boxes[0]->getContentLabel()->getString(), "您已经加入了门派");
 
-    panel->queryElection(3);
+    panel->requests().queryElection(3);
     InstituteCandidateListControl* list = panel->getCandidateList();
     ASSERT_TRUE(settle([&] { return list->getItemCount() == 2; }));
     EXPECT_EQ(+list->getItem(0)->userId, 502u) << "ranked by votes";
@@ -251,18 +251,18 @@ TEST_F(InstituteHubTest, AJourneyLevelIsPaidForPlayedAndConfirmedByTheServer)
     openInstitute(panel);
     ASSERT_TRUE(settle([&] { return panel->model().currentChapter() == 3; }));
     ASSERT_TRUE(plazaServer.waitForMessage(16, 100));
-    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "1");
-    EXPECT_TRUE(panel->getLevelFlag(4)->isEnabled());
-    EXPECT_FALSE(panel->getLevelFlag(5)->isEnabled());
+    EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "1");
+    EXPECT_TRUE(panel->journeyWidgets().levelFlags[4]->isEnabled());
+    EXPECT_FALSE(panel->journeyWidgets().levelFlags[5]->isEnabled());
 
     // A passed level replays at once, without the server.
-    panel->onButton(panel->getLevelFlag(3));
+    panel->onButton(panel->journeyWidgets().levelFlags[3]);
     EXPECT_TRUE(panel->getPuzzleBoard()->isVisible());
     EXPECT_TRUE(panel->getPuzzleBoard()->isReplay());
     panel->getPuzzleBoard()->show(false);
 
     // The next one costs 100 silver after the question.
-    panel->onButton(panel->getLevelFlag(4));
+    panel->onButton(panel->journeyWidgets().levelFlags[4]);
     PopupMessage* question = nullptr;
     for (cocos2d::Node* child : panel->getChildren())
         if (auto* box = dynamic_cast<PopupMessage*>(child)) question = box;
@@ -284,9 +284,9 @@ TEST_F(InstituteHubTest, AJourneyLevelIsPaidForPlayedAndConfirmedByTheServer)
         << +panel->model().lastLevelResult().result << " " << +panel->model().levelsPassed() << " "
         << world->player(kOwnId).resultsAccepted << world->player(kOwnId).resultsRefused;
     EXPECT_FALSE(fileExists());
-    EXPECT_TRUE(panel->getLevelFlag(5)->isEnabled());
+    EXPECT_TRUE(panel->journeyWidgets().levelFlags[5]->isEnabled());
     EXPECT_TRUE(panel->getPuzzleBoard()->getNextButton()->isVisible());
-    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "0");
+    EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "0");
     EXPECT_EQ(world->player(kOwnId).resultsAccepted, 1);
     EXPECT_EQ(instituteRequests(),
               (Lines{"10/500", "10/510 " + kOwnHex, "16/100 " + kOwnHex, "10/511 " + kOwnHex + "0304",

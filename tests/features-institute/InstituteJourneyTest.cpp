@@ -350,18 +350,19 @@ TEST_F(InstituteJourneyTest, TheAvatarFrameFollowsTheMemberLevel)
                                                      {2, "avatar_frame_vip2.png"},
                                                      {7, "avatar_frame_vip2.png"}};
     panel->show(true);
-    EXPECT_FALSE(panel->getMarker()->isVisible()) << "no sect, no marker";
+    EXPECT_FALSE(panel->sectWidgets().marker->isVisible()) << "no sect, no marker";
     // A member of sect 3: the marker stands on its institute.
     const Body status = joined(joined(le32(1), le32(3)), Body{0, 0, 0});
     ASSERT_TRUE(panel->onSectMessage(100, status.data(), uint16_t(status.size())));
-    EXPECT_TRUE(panel->getMarker()->isVisible());
-    EXPECT_EQ(panel->getMarker()->getPosition(), panel->getInstituteButton(3)->getPosition() + Vec2(0, 30));
+    EXPECT_TRUE(panel->sectWidgets().marker->isVisible());
+    EXPECT_EQ(panel->sectWidgets().marker->getPosition(),
+              panel->sectWidgets().instituteButtons[3 - 1]->getPosition() + Vec2(0, 30));
     for (const auto& c : cases) {
         user.user().memberLevel = c.first;
         ASSERT_TRUE(journey(510, {3, 4, 9}));
         const SpriteFrame* expected = SpriteFrameCache::getInstance()->getSpriteFrameByName(c.second);
-        EXPECT_EQ(panel->getPathFrame()->getSpriteFrame(), expected) << int(c.first);
-        EXPECT_EQ(panel->getMarkerFrame()->getSpriteFrame(), expected) << int(c.first);
+        EXPECT_EQ(panel->journeyWidgets().pathFrame->getSpriteFrame(), expected) << int(c.first);
+        EXPECT_EQ(panel->sectWidgets().markerFrame->getSpriteFrame(), expected) << int(c.first);
     }
 }
 
@@ -379,25 +380,25 @@ TEST_F(InstituteJourneyTest, TheElectionWindowCountsDownEverySecondWhileShown)
     info.dailyValues[1] = 30;
     ASSERT_TRUE(panel->onSectMessage(101, reinterpret_cast<const uint8_t*>(&info), uint16_t(sizeof info)));
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
-    panel->onButton(panel->getInstituteButton(3));
+    panel->onButton(panel->sectWidgets().instituteButtons[3 - 1]);
     ASSERT_TRUE(panel->getSectView()->isVisible());
     ASSERT_TRUE(panel->onSectMessage(101, reinterpret_cast<const uint8_t*>(&info), uint16_t(sizeof info)));
-    EXPECT_EQ(panel->getOfficeName(0)->getString(), "虚位以待");
-    EXPECT_EQ(panel->getOfficeName(2)->getString(), "甲");
-    EXPECT_EQ(panel->getDailyLabel(1)->getString(), "+30/天");
-    EXPECT_EQ(panel->getJoinButton()->getTitleText(), "加入门派");
+    EXPECT_EQ(panel->sectWidgets().officeNames[0]->getString(), "虚位以待");
+    EXPECT_EQ(panel->sectWidgets().officeNames[2]->getString(), "甲");
+    EXPECT_EQ(panel->sectWidgets().dailyLabels[1]->getString(), "+30/天");
+    EXPECT_EQ(panel->sectWidgets().joinButton->getTitleText(), "加入门派");
     now += 10;
     panel->onTimer(1.0f);
-    EXPECT_FALSE(panel->getElectionOverlay()->isVisible());
-    EXPECT_EQ(panel->getTimeLeftLabel()->getString(), "") << "nothing while the window is hidden";
-    panel->getElectionOverlay()->setVisible(true);
+    EXPECT_FALSE(panel->sectWidgets().electionOverlay->isVisible());
+    EXPECT_EQ(panel->sectWidgets().timeLeftLabel->getString(), "") << "nothing while the window is hidden";
+    panel->sectWidgets().electionOverlay->setVisible(true);
     panel->onTimer(1.0f);
-    EXPECT_EQ(panel->getStageLabel()->getString(), "距报名结束");
-    EXPECT_EQ(panel->getTimeLeftLabel()->getString(), "07:33:10");
+    EXPECT_EQ(panel->sectWidgets().stageLabel->getString(), "距报名结束");
+    EXPECT_EQ(panel->sectWidgets().timeLeftLabel->getString(), "07:33:10");
     now += 200000;
     panel->onTimer(1.0f);
-    EXPECT_FALSE(panel->getStageLabel()->isVisible()) << "no time left";
-    EXPECT_FALSE(panel->getTimeLeftLabel()->isVisible());
+    EXPECT_FALSE(panel->sectWidgets().stageLabel->isVisible()) << "no time left";
+    EXPECT_FALSE(panel->sectWidgets().timeLeftLabel->isVisible());
 }
 
 TEST_F(InstituteJourneyTest, TheCollectiveBoardStartsWithoutNumbersWhenHidden)
@@ -412,16 +413,16 @@ TEST_F(InstituteJourneyTest, TheUnlockedChapterReplaysPassedLevelsAndPaysForTheN
     open(25, {3, 4, 9});
     EXPECT_EQ(panel->model().currentChapter(), 3);
     EXPECT_EQ(panel->getLevelCount(), 25);
-    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "1");
-    EXPECT_FALSE(panel->getAddAttemptsButton()->isVisible());
-    EXPECT_EQ(panel->getChapterInfo()->getString(), "已通关7人     当前45人");
-    for (int i = 0; i < 25; ++i) EXPECT_EQ(panel->getLevelFlag(i)->isEnabled(), i <= 4) << i;
+    EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "1");
+    EXPECT_FALSE(panel->journeyWidgets().addAttemptsButton->isVisible());
+    EXPECT_EQ(panel->journeyWidgets().chapterInfo->getString(), "已通关7人     当前45人");
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(panel->journeyWidgets().levelFlags[i]->isEnabled(), i <= 4) << i;
     const Vec2 level4(80 + 4 * 75, 200);
-    EXPECT_EQ(panel->getPathAvatar()->getPosition(), level4 + Vec2(0, 60));
-    EXPECT_EQ(panel->getPathMarker()->getPosition(), level4 + Vec2(-50, 30));
+    EXPECT_EQ(panel->journeyWidgets().pathAvatar->getPosition(), level4 + Vec2(0, 60));
+    EXPECT_EQ(panel->journeyWidgets().pathMarker->getPosition(), level4 + Vec2(-50, 30));
 
     // Passed levels replay at once, without the server.
-    panel->onButton(panel->getLevelFlag(2));
+    panel->onButton(panel->journeyWidgets().levelFlags[2]);
     EXPECT_TRUE(panel->getPuzzleBoard()->isVisible());
     EXPECT_TRUE(panel->getPuzzleBoard()->isReplay());
     EXPECT_EQ(panel->getPuzzleBoard()->level().index, 2);
@@ -429,7 +430,7 @@ TEST_F(InstituteJourneyTest, TheUnlockedChapterReplaysPassedLevelsAndPaysForTheN
     panel->getPuzzleBoard()->show(false);
 
     // The next level asks first; "yes" sends 10/511.
-    panel->onButton(panel->getLevelFlag(4));
+    panel->onButton(panel->journeyWidgets().levelFlags[4]);
     ASSERT_NE(question(), nullptr);
     ASSERT_NE(question()->getContentLabel(), nullptr);
     EXPECT_EQ(question()->getContentLabel()->getString(), "消耗100银两开启新的一关吗？");
@@ -460,10 +461,10 @@ TEST_F(InstituteJourneyTest, TheUnlockedChapterReplaysPassedLevelsAndPaysForTheN
     ASSERT_TRUE(journey(512, joined(joined(Body{1, 3, 5, 0, 0, 0}, le32(50)), le32(20))));
     EXPECT_FALSE(std::ifstream(progress).good()) << "the confirmed result is deleted";
     EXPECT_EQ(panel->model().levelsPassed(), 5);
-    EXPECT_TRUE(panel->getLevelFlag(5)->isEnabled());
+    EXPECT_TRUE(panel->journeyWidgets().levelFlags[5]->isEnabled());
     EXPECT_TRUE(panel->getPuzzleBoard()->getNextButton()->isVisible());
     EXPECT_EQ(award->getAwardType(), InstitutePanel::kLevelRewardPopup);
-    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "0");
+    EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "0");
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("institute_level_board").empty());
 }
@@ -509,15 +510,16 @@ TEST_F(InstituteJourneyTest, ChapterNumbersOutsideTheTwelveNeverIndexATable)
     open(25, {0, 0, 0});
     EXPECT_EQ(panel->model().currentChapter(), 1);
     EXPECT_EQ(panel->model().lastUnlockedChapter(), 0);
-    panel->onButton(panel->getLevelFlag(0));
+    panel->onButton(panel->journeyWidgets().levelFlags[0]);
     EXPECT_FALSE(panel->getPuzzleBoard()->isVisible()) << "nothing replays";
 
     // 13: everything finished; chapter 12 shows finished, and stays the last.
     ASSERT_TRUE(journey(510, {13, 0, 0}));
     EXPECT_EQ(panel->model().currentChapter(), 12);
     EXPECT_EQ(panel->model().lastUnlockedChapter(), 13);
-    for (int i = 0; i < panel->getLevelCount(); ++i) EXPECT_TRUE(panel->getLevelFlag(i)->isEnabled()) << i;
-    panel->onButton(panel->getNextChapterButton());
+    for (int i = 0; i < panel->getLevelCount(); ++i)
+        EXPECT_TRUE(panel->journeyWidgets().levelFlags[i]->isEnabled()) << i;
+    panel->onButton(panel->journeyWidgets().nextChapterButton);
     EXPECT_TRUE(toastShown("已经是最后一章了"));
     EXPECT_EQ(panel->model().currentChapter(), 12);
 }
@@ -527,75 +529,76 @@ TEST_F(InstituteJourneyTest, ChapterButtonsAndALevelCountOfTwenty)
     writeChapterTable(2, 25);
     open(20, {3, 4, 0});
     EXPECT_EQ(panel->getLevelCount(), 20);
-    for (int i = 20; i < 25; ++i) EXPECT_EQ(panel->getLevelFlag(i), nullptr) << i;
-    EXPECT_NE(panel->getLevelFlag(19), nullptr);
+    for (int i = 20; i < 25; ++i) EXPECT_EQ(panel->journeyWidgets().levelFlags[i], nullptr) << i;
+    EXPECT_NE(panel->journeyWidgets().levelFlags[19], nullptr);
 
-    panel->onButton(panel->getNextChapterButton());
+    panel->onButton(panel->journeyWidgets().nextChapterButton);
     EXPECT_TRUE(toastShown("下一章尚未解锁"));
     EXPECT_EQ(panel->model().currentChapter(), 3);
-    panel->onButton(panel->getPrevChapterButton());
+    panel->onButton(panel->journeyWidgets().prevChapterButton);
     EXPECT_EQ(panel->model().currentChapter(), 2);
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(panel->getLevelFlag(i)->isEnabled()) << "a passed chapter, " << i;
-    panel->onButton(panel->getLevelFlag(15));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(panel->journeyWidgets().levelFlags[i]->isEnabled()) << "a passed chapter, " << i;
+    panel->onButton(panel->journeyWidgets().levelFlags[15]);
     EXPECT_TRUE(panel->getPuzzleBoard()->isVisible()) << "every level of a passed chapter replays";
     panel->getPuzzleBoard()->show(false);
-    panel->onButton(panel->getPrevChapterButton());
-    panel->onButton(panel->getPrevChapterButton());
+    panel->onButton(panel->journeyWidgets().prevChapterButton);
+    panel->onButton(panel->journeyWidgets().prevChapterButton);
     EXPECT_EQ(panel->model().currentChapter(), 1) << "chapter 1's previous button does nothing";
-    panel->onButton(panel->getNextChapterButton());
+    panel->onButton(panel->journeyWidgets().nextChapterButton);
     EXPECT_EQ(panel->model().currentChapter(), 2);
 }
 
 TEST_F(InstituteJourneyTest, AttemptsAreBoughtOnlyWhenUsedUpAndPaidFor)
 {
     open(25, {3, 4, 9});
-    panel->onButton(panel->getAddAttemptsButton());
+    panel->onButton(panel->journeyWidgets().addAttemptsButton);
     EXPECT_TRUE(toastShown("今日还有剩余历练次数。"));
 
     ASSERT_TRUE(journey(510, {3, 4, 10}));
-    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "0");
-    EXPECT_TRUE(panel->getAddAttemptsButton()->isVisible());
-    panel->onButton(panel->getLevelFlag(4));
+    EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "0");
+    EXPECT_TRUE(panel->journeyWidgets().addAttemptsButton->isVisible());
+    panel->onButton(panel->journeyWidgets().levelFlags[4]);
     EXPECT_TRUE(toastShown("您今日过关次数已用完！棋道的历练贵在持之以恒，请明日再来！"));
     EXPECT_EQ(question(), nullptr);
 
     user.user().gold = 19;
-    panel->onButton(panel->getAddAttemptsButton());
+    panel->onButton(panel->journeyWidgets().addAttemptsButton);
     EXPECT_TRUE(toastShown("花费20元宝可增加5次历练次数，您的元宝不足。"));
     EXPECT_EQ(question(), nullptr);
 
     user.user().gold = 100;
-    panel->onButton(panel->getAddAttemptsButton());
+    panel->onButton(panel->journeyWidgets().addAttemptsButton);
     ASSERT_NE(question(), nullptr);
     answerYes();
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0], (SentRequest{10, 513, kJourneyOwnBytes}));
 
     ASSERT_TRUE(journey(513, joined(Body{5, 0, 0, 0}, le32(20))));
-    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "5");
-    EXPECT_FALSE(panel->getAddAttemptsButton()->isVisible());
+    EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "5");
+    EXPECT_FALSE(panel->journeyWidgets().addAttemptsButton->isVisible());
     EXPECT_EQ(user.user().gold, 80u);
     ASSERT_TRUE(journey(513, joined(Body{12, 0, 0, 0}, le32(0))));
-    EXPECT_EQ(panel->getAttemptsLabel()->getString(), "10") << "more than ten left counts as none used";
+    EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "10") << "more than ten left counts as none used";
 }
 
 TEST_F(InstituteJourneyTest, TheForbiddenModeSwitchesStarsAndTheRulesOfTheNextLevel)
 {
     open(25, {3, 4, 9});
     const auto frame = [](const char* name) { return SpriteFrameCache::getInstance()->getSpriteFrameByName(name); };
-    EXPECT_EQ(panel->getLevelStar(0)->getSpriteFrame(), frame("star1.png")) << "Difficulty";
+    EXPECT_EQ(panel->journeyWidgets().levelStars[0]->getSpriteFrame(), frame("star1.png")) << "Difficulty";
     panel->onForbiddenModeChanged(true);
     EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("PuzzleForbiddenMode", false));
     EXPECT_TRUE(toastShown("请注意，有禁模式难度可能会更高！"));
-    EXPECT_EQ(panel->getLevelStar(0)->getSpriteFrame(), frame("star5.png")) << "DifficultyFM";
-    EXPECT_TRUE(panel->getForbiddenCheckBox()->isSelected());
-    panel->onButton(panel->getLevelFlag(1));
+    EXPECT_EQ(panel->journeyWidgets().levelStars[0]->getSpriteFrame(), frame("star5.png")) << "DifficultyFM";
+    EXPECT_TRUE(panel->journeyWidgets().forbiddenCheckBox->isSelected());
+    panel->onButton(panel->journeyWidgets().levelFlags[1]);
     EXPECT_TRUE(panel->getPuzzleBoard()->forbiddenMode()) << "played under renju rules";
 
     panel->onForbiddenModeChanged(false);
     EXPECT_FALSE(UserDefault::getInstance()->getBoolForKey("PuzzleForbiddenMode", true));
-    EXPECT_EQ(panel->getLevelStar(0)->getSpriteFrame(), frame("star1.png"));
-    panel->onButton(panel->getLevelFlag(1));
+    EXPECT_EQ(panel->journeyWidgets().levelStars[0]->getSpriteFrame(), frame("star1.png"));
+    panel->onButton(panel->journeyWidgets().levelFlags[1]);
     EXPECT_FALSE(panel->getPuzzleBoard()->forbiddenMode());
 }
 

@@ -1,12 +1,13 @@
 // The institute without widgets: the rules of the lists and the variation
 // summary, the two tables, the progress file, and the state the replies
-// leave behind.
+// leave behind, and the requests whose bodies come from that state.
 
 #include "features/institute/InstituteModel.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
 #include "engine/platform/FileUtils.h"
+#include "features/institute/InstituteRequests.h"
 #include "features/institute/InstituteRules.h"
 #include "features/institute/InstituteTables.h"
 #include "features/institute/PuzzleProgressFile.h"
@@ -472,3 +473,75 @@ TEST_F(InstituteModelTest, GameCountdownRunsFromItsArrival)
     now += 5000;
     EXPECT_EQ(model.gameSecondsLeft(), 0);
 }
+
+namespace {
+
+class InstituteRequestsTest : public InstituteModelTest {
+protected:
+    struct Sent {
+        uint16_t mainCommand;
+        uint16_t subCommand;
+        Body body;
+        bool operator==(const Sent& other) const
+        {
+            return mainCommand == other.mainCommand && subCommand == other.subCommand && body == other.body;
+        }
+    };
+    void SetUp() override
+    {
+        InstituteModelTest::SetUp();
+        requests.setSender([this](uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) {
+            const auto* bytes = static_cast<const uint8_t*>(payload);
+            sent.push_back({mainCommand, subCommand, Body(bytes, bytes + size)});
+            return true;
+        });
+    }
+    static Body words(std::initializer_list<uint32_t> values, const Body& tail = {})
+    {
+        Body body;
+        for (uint32_t value : values) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+            body.insert(body.end(), bytes, bytes + 4);
+        }
+        body.insert(body.end(), tail.begin(), tail.end());
+        return body;
+    }
+    InstituteRequests requests{model};
+    std::vector<Sent> sent;
+};
+
+TEST_F(InstituteRequestsTest, SectRequestsTakeTheShownAndTheOwnSectFromTheModel)
+{
+    Body info(sizeof(tagSectInfo), 0);
+    info[0] = 5;
+    ASSERT_TRUE(sect(101, info));
+    Body status(11, 0);
+    status[4] = 7;
+    ASSERT_TRUE(sect(100, status));
+    requests.sendJoinSect();
+    requests.sendQuitSect();
+    requests.sendCandidacy();
+    requests.sendProposal(42, 3, 4, 5);
+    requests.sendProposal(42, 4, 4, 5);
+    EXPECT_EQ(sent,
+              (std::vector<Sent>{
+                  {16, 102, words({5, 77})},
+                  {16, 103, words({5, 77})},
+                  {16, 105, words({5, 77})},
+                  {16, 115, words({42, 77, 7}, {3, 4, 5, 1})},
+                  {16, 115, words({42, 77, 7}, {4, 4, 5, 0})},
+              }));
+}
+
+TEST_F(InstituteRequestsTest, OwnIdRequestsWaitForALoggedInPlayer)
+{
+    CGlobalUserInfo::instance = nullptr;
+    requests.requestJourneyProgress();
+    requests.requestSectStatus();
+    requests.sendAddAttempts();
+    EXPECT_TRUE(sent.empty());
+    requests.requestJourneyInfo();
+    EXPECT_EQ(sent, (std::vector<Sent>{{10, 500, {}}})) << "the journey info carries no id";
+}
+
+} // namespace

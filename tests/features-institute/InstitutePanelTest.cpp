@@ -251,14 +251,14 @@ TEST_F(InstitutePanelTest, RequestsCarryTheirExactBodies)
         << "showing the panel asks for the journey, the progress and the sect status";
     plaza.sent.clear();
     ASSERT_TRUE(sect(112, word(0) + word(0xAABBCCDD) + word(42) + Body{0, 5, 0}));
-    panel->querySect(3);
-    panel->queryElection(3);
-    panel->requestGameList();
-    panel->requestGameMoves(42);
-    panel->requestProposalStatus(42);
-    panel->requestMyProposal(42, 6);
-    panel->requestVariations(42, 6);
-    panel->claimReward();
+    panel->requests().querySect(3);
+    panel->requests().queryElection(3);
+    panel->requests().requestGameList();
+    panel->requests().requestGameMoves(42);
+    panel->requests().requestProposalStatus(42);
+    panel->requests().requestMyProposal(42, 6);
+    panel->requests().requestVariations(42, 6);
+    panel->requests().claimReward();
     EXPECT_EQ(plaza.sent,
               (std::vector<SentRequest>{
                   {16, 101, word(3)},
@@ -272,7 +272,7 @@ TEST_F(InstitutePanelTest, RequestsCarryTheirExactBodies)
               }));
     plaza.sent.clear();
     ASSERT_TRUE(sect(112, word(0) + word(1) + word(42) + Body{0, 5, 1}));
-    panel->claimReward();
+    panel->requests().claimReward();
     EXPECT_TRUE(plaza.sent.empty()) << "a claimed reward is not asked for again";
 }
 

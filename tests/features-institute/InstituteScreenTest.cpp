@@ -10,6 +10,7 @@
 #include "common/DesignSpace.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
@@ -184,22 +185,24 @@ TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
     ASSERT_TRUE(journey(500, info));
     ASSERT_TRUE(journey(510, {3, 4, 9}));
     engine->step(60); // the fade-in and the path's scroll are over
-    EXPECT_EQ(panel->getChapterInfo()->getString(), "已通关7人     当前44人");
-    for (Label* label : {panel->getChapterTitle(), panel->getChapterInfo(), panel->getTitleLabel()})
+    EXPECT_EQ(panel->journeyWidgets().chapterInfo->getString(), "已通关7人     当前44人");
+    for (Label* label :
+         {panel->journeyWidgets().chapterTitle, panel->journeyWidgets().chapterInfo, panel->getTitleLabel()})
         EXPECT_TRUE(qptest::textDrawn(*engine, label)) << label->getString();
-    EXPECT_TRUE(qptest::visibleOnTopAt(
-        *engine, panel->getPathAvatar(),
-        panel->getPathAvatar()->getParent()->convertToWorldSpace(panel->getPathAvatar()->getPosition()) / uiScale));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->journeyWidgets().pathAvatar,
+                                       panel->journeyWidgets().pathAvatar->getParent()->convertToWorldSpace(
+                                           panel->journeyWidgets().pathAvatar->getPosition()) /
+                                           uiScale));
     // The shipped names on their plates: each inside its own, every one the
     // window shows legible.
     ASSERT_EQ(panel->getLevelCount(), 25);
     for (int i = 0; i < panel->getLevelCount(); ++i) {
-        const Rect name = panel->getLevelName(i)->getBoundingBox();
-        const Rect plate = panel->getLevelNamePlate(i)->getBoundingBox();
-        EXPECT_FALSE(panel->getLevelName(i)->getString().empty());
+        const Rect name = panel->journeyWidgets().levelNames[i]->getBoundingBox();
+        const Rect plate = panel->journeyWidgets().levelNameBacks[i]->getBoundingBox();
+        EXPECT_FALSE(panel->journeyWidgets().levelNames[i]->getString().empty());
         EXPECT_TRUE(plate.containsPoint(Vec2(name.getMinX(), name.getMinY())) &&
                     plate.containsPoint(Vec2(name.getMaxX(), name.getMaxY())))
-            << panel->getLevelName(i)->getString();
+            << panel->journeyWidgets().levelNames[i]->getString();
     }
     int judged = 0;
     const auto faults = qptest::illegibleLabels(*engine, nullptr, &judged);
@@ -207,7 +210,7 @@ TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
     for (const auto& fault : faults) ADD_FAILURE() << qptest::describe(fault);
     // A passed level's flag is red, a locked one grey.
     const auto flagRedness = [&](int index) {
-        ui::Button* flag = panel->getLevelFlag(index);
+        ui::Button* flag = panel->journeyWidgets().levelFlags[index];
         const Vec2 cloth = flag->getParent()->convertToWorldSpace(flag->getPosition() + Vec2(8, 55)) / uiScale;
         const Color4B pixel = engine->pixelAt(cloth);
         return int(pixel.r) - int(pixel.g);
@@ -218,7 +221,7 @@ TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
 
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
     engine->step(30);
-    ui::Button* institute = panel->getInstituteButton(4);
+    ui::Button* institute = panel->sectWidgets().instituteButtons[4 - 1];
     EXPECT_TRUE(qptest::visibleOnTopAt(
         *engine, institute, institute->getParent()->convertToWorldSpace(institute->getPosition()) / uiScale));
     EXPECT_FALSE(engine->screenshot("institute_map").empty());
@@ -226,8 +229,8 @@ TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
     panel->onButton(institute);
     engine->step(10);
     EXPECT_TRUE(panel->getSectView()->isVisible());
-    EXPECT_EQ(panel->getOfficeName(0)->getString(), "虚位以待");
-    EXPECT_TRUE(qptest::textDrawn(*engine, panel->getOfficeName(3)));
+    EXPECT_EQ(panel->sectWidgets().officeNames[0]->getString(), "虚位以待");
+    EXPECT_TRUE(qptest::textDrawn(*engine, panel->sectWidgets().officeNames[3]));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("institute_sect_empty").empty());
 

@@ -110,21 +110,22 @@ TEST_F(InstituteSectsHubTest, ASectIsOpenedJoinedStoodInVotedInAndLeft)
     ASSERT_NE(panel, nullptr);
 
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
-    panel->onButton(panel->getInstituteButton(8));
+    panel->onButton(panel->sectWidgets().instituteButtons[8 - 1]);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 8; }));
     EXPECT_TRUE(panel->getSectView()->isVisible());
-    EXPECT_EQ(panel->getOfficeName(0)->getString(), "掌门人");
-    EXPECT_EQ(panel->getOfficeName(1)->getString(), "虚位以待");
-    EXPECT_EQ(panel->getOfficeName(2)->getString(), "长老乙");
-    EXPECT_EQ(panel->getDailyLabel(0)->getString(), "+30/天");
+    EXPECT_EQ(panel->sectWidgets().officeNames[0]->getString(), "掌门人");
+    EXPECT_EQ(panel->sectWidgets().officeNames[1]->getString(), "虚位以待");
+    EXPECT_EQ(panel->sectWidgets().officeNames[2]->getString(), "长老乙");
+    EXPECT_EQ(panel->sectWidgets().dailyLabels[0]->getString(), "+30/天");
 
-    panel->onButton(panel->getJoinButton());
+    panel->onButton(panel->sectWidgets().joinButton);
     answerYes(question(panel));
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 8; }));
     EXPECT_TRUE(shown("您加入了门派！"));
-    EXPECT_EQ(panel->getJoinButton()->getTitleText(), "退出门派");
-    EXPECT_TRUE(panel->getMarker()->isVisible());
-    EXPECT_EQ(panel->getMarker()->getPosition(), panel->getInstituteButton(8)->getPosition() + cocos2d::Vec2(0, 30));
+    EXPECT_EQ(panel->sectWidgets().joinButton->getTitleText(), "退出门派");
+    EXPECT_TRUE(panel->sectWidgets().marker->isVisible());
+    EXPECT_EQ(panel->sectWidgets().marker->getPosition(),
+              panel->sectWidgets().instituteButtons[8 - 1]->getPosition() + cocos2d::Vec2(0, 30));
 
     // Sign-up stage: rows with bars and no vote buttons; standing costs 100 gold.
     panel->onButton(panel->getElectionButton());
@@ -133,7 +134,7 @@ TEST_F(InstituteSectsHubTest, ASectIsOpenedJoinedStoodInVotedInAndLeft)
     EXPECT_NE(list->getItems().at(0)->getChildByName("VoteBar"), nullptr);
     EXPECT_FALSE(hasVoteButtons(list));
     wait(1.1f);
-    EXPECT_EQ(panel->getStageLabel()->getString(), "距报名结束");
+    EXPECT_EQ(panel->sectWidgets().stageLabel->getString(), "距报名结束");
     EXPECT_TRUE(panel->getCandidacyButton()->isVisible());
     panel->onButton(panel->getCandidacyButton());
     ASSERT_EQ(boxes.size(), 1u);
@@ -148,7 +149,7 @@ TEST_F(InstituteSectsHubTest, ASectIsOpenedJoinedStoodInVotedInAndLeft)
 
     // Voting stage: the sect read again, vote buttons until the vote.
     world->setElection(8, 2, 90000);
-    panel->onButton(panel->getInstituteButton(8));
+    panel->onButton(panel->sectWidgets().instituteButtons[8 - 1]);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().stage == 2; }));
     panel->onButton(panel->getElectionButton());
     ASSERT_TRUE(settle([&] { return plazaServer.received(16, 104).size() == 2 && hasVoteButtons(list); }));
@@ -159,7 +160,7 @@ TEST_F(InstituteSectsHubTest, ASectIsOpenedJoinedStoodInVotedInAndLeft)
     EXPECT_EQ(plaza->getAwardPanel()->getAwardType(), 1u);
     plaza->getAwardPanel()->show(false); // the player closes the reward
 
-    panel->onButton(panel->getJoinButton());
+    panel->onButton(panel->sectWidgets().joinButton);
     answerYes(question(panel));
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 0; }));
     EXPECT_TRUE(shown("您退出了门派！"));
@@ -183,17 +184,17 @@ TEST_F(InstituteSectsHubTest, TheServerRefusesWhatTheClientsGuardsWouldHaveStopp
     InstitutePanel* panel = openInstitute();
     ASSERT_NE(panel, nullptr);
     global->globalUserInfo.user().experience = 5000;
-    panel->querySect(9);
+    panel->requests().querySect(9);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 9; }));
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return boxes.size() == 1; })) << "join below the dan";
-    panel->querySect(3);
+    panel->requests().querySect(3);
     ASSERT_TRUE(settle([&] { return panel->model().sectInfo().sectId == 3; }));
-    panel->sendCandidacy();
+    panel->requests().sendCandidacy();
     ASSERT_TRUE(settle([&] { return boxes.size() == 2; })) << "candidacy without a sect";
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 3; }));
-    panel->sendCandidacy();
+    panel->requests().sendCandidacy();
     ASSERT_TRUE(settle([&] { return boxes.size() == 3; })) << "candidacy without the gold";
     panel->voteCandidate(1);
     ASSERT_TRUE(settle([&] { return boxes.size() == 4; })) << "vote below level 5";
@@ -206,14 +207,14 @@ TEST_F(InstituteSectsHubTest, TheServerRefusesWhatTheClientsGuardsWouldHaveStopp
     EXPECT_EQ(world->player(kOwnId).hasVoted, 0);
 
     // A joined sect outside the twelve is refused by the client: nothing moves.
-    panel->sendQuitSect();
+    panel->requests().sendQuitSect();
     ASSERT_TRUE(settle([&] { return panel->model().ownSectId() == 0; }));
     world->forceJoinedSect(40);
-    panel->sendJoinSect();
+    panel->requests().sendJoinSect();
     ASSERT_TRUE(plazaServer.waitForMessage(16, 102));
     settleFor(std::chrono::milliseconds(300));
     EXPECT_EQ(panel->model().ownSectId(), 0u);
-    EXPECT_FALSE(panel->getMarker()->isVisible());
+    EXPECT_FALSE(panel->sectWidgets().marker->isVisible());
 }
 
 TEST_F(InstituteSectsHubTest, ACollectiveGameIsChosenReplayedAndAskedAbout)

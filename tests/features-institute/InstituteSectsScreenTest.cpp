@@ -83,7 +83,7 @@ TEST_F(InstituteSectsScreenTest, OfficesCandidatesAndAReplayedGameDraw)
     putSectWord(status, 4, 6);
     ASSERT_TRUE(sect(100, status));
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
-    panel->onButton(panel->getInstituteButton(6));
+    panel->onButton(panel->sectWidgets().instituteButtons[6 - 1]);
     SectBytes info(182, 0);
     putSectWord(info, 0, 6);
     info[9] = 2;
@@ -99,9 +99,9 @@ TEST_F(InstituteSectsScreenTest, OfficesCandidatesAndAReplayedGameDraw)
     putSectWord(info, 178, 5);
     ASSERT_TRUE(sect(101, info));
     engine->step(30);
-    for (int office : {0, 1, 2}) EXPECT_TRUE(qptest::textDrawn(*engine, panel->getOfficeName(office)));
-    EXPECT_EQ(panel->getOfficeName(1)->getString(), "虚位以待");
-    EXPECT_TRUE(qptest::textDrawn(*engine, panel->getDailyLabel(0)));
+    for (int office : {0, 1, 2}) EXPECT_TRUE(qptest::textDrawn(*engine, panel->sectWidgets().officeNames[office]));
+    EXPECT_EQ(panel->sectWidgets().officeNames[1]->getString(), "虚位以待");
+    EXPECT_TRUE(qptest::textDrawn(*engine, panel->sectWidgets().dailyLabels[0]));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("institute_sect_offices").empty());
 
@@ -123,9 +123,9 @@ TEST_F(InstituteSectsScreenTest, OfficesCandidatesAndAReplayedGameDraw)
     }
     ASSERT_TRUE(sect(104, candidates));
     engine->step(30);
-    EXPECT_EQ(panel->getStageLabel()->getString(), "距投票结束");
-    EXPECT_EQ(panel->getTimeLeftLabel()->getString(), "1天");
-    EXPECT_TRUE(qptest::textDrawn(*engine, panel->getStageLabel()));
+    EXPECT_EQ(panel->sectWidgets().stageLabel->getString(), "距投票结束");
+    EXPECT_EQ(panel->sectWidgets().timeLeftLabel->getString(), "1天");
+    EXPECT_TRUE(qptest::textDrawn(*engine, panel->sectWidgets().stageLabel));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("institute_election").empty());
 

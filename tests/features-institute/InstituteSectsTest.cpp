@@ -311,19 +311,19 @@ protected:
 TEST_F(InstituteSectsTest, TheSectReplyFillsOfficesVacanciesDailyValuesAndTheJoinCondition)
 {
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
-    panel->onButton(panel->getInstituteButton(9));
+    panel->onButton(panel->sectWidgets().instituteButtons[9 - 1]);
     EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 101, le(9)}}));
     const std::u16string longName = u"一二三四五六七八九十壹贰"; // 12 units in an 11-unit field
     ASSERT_TRUE(sect(101, sectRecord(9, 1, 400000, {{501, 3, u"掌门人"}, {0, 0, u""}, {503, 2, longName}}, 30, 5)));
-    EXPECT_EQ(panel->getOfficeName(0)->getString(), "掌门人");
-    EXPECT_EQ(panel->getOfficeName(1)->getString(), "虚位以待");
-    EXPECT_EQ(panel->getOfficeName(2)->getString(), "一二三四五六七八九十壹") << "read within the field";
-    EXPECT_EQ(panel->getOfficeName(4)->getString(), "虚位以待");
-    EXPECT_EQ(panel->getDailyLabel(0)->getString(), "+30/天");
-    EXPECT_EQ(panel->getDailyLabel(1)->getString(), "+5/天");
+    EXPECT_EQ(panel->sectWidgets().officeNames[0]->getString(), "掌门人");
+    EXPECT_EQ(panel->sectWidgets().officeNames[1]->getString(), "虚位以待");
+    EXPECT_EQ(panel->sectWidgets().officeNames[2]->getString(), "一二三四五六七八九十壹") << "read within the field";
+    EXPECT_EQ(panel->sectWidgets().officeNames[4]->getString(), "虚位以待");
+    EXPECT_EQ(panel->sectWidgets().dailyLabels[0]->getString(), "+30/天");
+    EXPECT_EQ(panel->sectWidgets().dailyLabels[1]->getString(), "+5/天");
     const auto* danFrame = SpriteFrameCache::getInstance()->getSpriteFrameByName("dan_2.png");
     EXPECT_EQ(panel->getJoinDanSprite()->getSpriteFrame(), danFrame) << "institutes 9..12 ask dan 2";
-    EXPECT_EQ(panel->getJoinButton()->getTitleText(), "加入门派");
+    EXPECT_EQ(panel->sectWidgets().joinButton->getTitleText(), "加入门派");
 
     // An office holder's avatar opens his profile; a vacant one nothing.
     struct ProfilePlaza : RecordingPlaza {
@@ -340,12 +340,12 @@ TEST_F(InstituteSectsTest, TheJoinButtonAsksOnlyWhenTheGuardsPass)
 {
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
     ASSERT_TRUE(sect(101, sectRecord(9, 0, 0, {})));
-    panel->onButton(panel->getJoinButton());
+    panel->onButton(panel->sectWidgets().joinButton);
     EXPECT_EQ(takeToast(), "您尚未达到加入该门派的段位条件！");
     EXPECT_EQ(question(), nullptr);
 
     ASSERT_TRUE(sect(101, sectRecord(8, 0, 0, {})));
-    panel->onButton(panel->getJoinButton());
+    panel->onButton(panel->sectWidgets().joinButton);
     PopupMessage* box = question();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getContentLabel()->getString(), "您确定要加入该门派吗？");
@@ -355,18 +355,19 @@ TEST_F(InstituteSectsTest, TheJoinButtonAsksOnlyWhenTheGuardsPass)
 
     plaza.sent.clear();
     ASSERT_TRUE(sect(102, cat(le(8), le(1))));
-    EXPECT_EQ(panel->getJoinButton()->getTitleText(), "退出门派");
-    EXPECT_TRUE(panel->getMarker()->isVisible());
-    EXPECT_EQ(panel->getMarker()->getPosition(), panel->getInstituteButton(8)->getPosition() + Vec2(0, 30));
+    EXPECT_EQ(panel->sectWidgets().joinButton->getTitleText(), "退出门派");
+    EXPECT_TRUE(panel->sectWidgets().marker->isVisible());
+    EXPECT_EQ(panel->sectWidgets().marker->getPosition(),
+              panel->sectWidgets().instituteButtons[8 - 1]->getPosition() + Vec2(0, 30));
     ASSERT_TRUE(sect(101, sectRecord(5, 0, 0, {})));
-    panel->onButton(panel->getJoinButton());
+    panel->onButton(panel->sectWidgets().joinButton);
     EXPECT_EQ(takeToast(), "您已经加入了其他门派！");
 
     ASSERT_TRUE(sect(100, cat(cat(le(0), le(5)), Bytes8{1, 0, 0})));
-    panel->onButton(panel->getJoinButton());
+    panel->onButton(panel->sectWidgets().joinButton);
     EXPECT_EQ(takeToast(), "您在门派中担任着重要职位，不能退出！");
     ASSERT_TRUE(sect(100, cat(cat(le(0), le(5)), Bytes8{0, 0, 0})));
-    panel->onButton(panel->getJoinButton());
+    panel->onButton(panel->sectWidgets().joinButton);
     answerYes(question());
     EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 103, cat(le(5), kSectsOwnIdBytes)}}));
 }
@@ -401,7 +402,7 @@ TEST_F(InstituteSectsTest, AJoinedSectOutsideTheTwelveIsRefusedWhole)
         EXPECT_EQ(panel->model().ownSectId(), 3u);
         EXPECT_EQ(panel->model().sectStatusWord(), 7u);
     }
-    EXPECT_TRUE(panel->getMarker()->isVisible());
+    EXPECT_TRUE(panel->sectWidgets().marker->isVisible());
     EXPECT_FALSE(toastShown("您加入了门派！"));
 }
 

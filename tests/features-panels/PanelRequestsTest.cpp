@@ -163,20 +163,20 @@ TEST_F(PanelRequestsTest, RelationRequestsEmptyTheirListsOnceBuilt)
     profile->requestFriends(); // not built: nothing to empty, nothing sent
     EXPECT_TRUE(plaza.sent.empty());
     profile->show(true);
-    profile->getFriendList()->addItem(tagUserRelationshipItem{kOwnId, 42, 3, {}, 0, 0, 0});
-    profile->getBlackList()->addItem(tagUserRelationshipItem{kOwnId, 43, 0, {}, 0, 0, 0});
+    profile->widgets().friendList->addItem(tagUserRelationshipItem{kOwnId, 42, 3, {}, 0, 0, 0});
+    profile->widgets().blackList->addItem(tagUserRelationshipItem{kOwnId, 43, 0, {}, 0, 0, 0});
 
     profile->requestFriends();
-    EXPECT_EQ(profile->getFriendList()->getItemCount(), 0);
-    EXPECT_EQ(profile->getBlackList()->getItemCount(), 1) << "only the list asked for";
+    EXPECT_EQ(profile->widgets().friendList->getItemCount(), 0);
+    EXPECT_EQ(profile->widgets().blackList->getItemCount(), 1) << "only the list asked for";
     profile->requestBlacklist();
-    EXPECT_EQ(profile->getBlackList()->getItemCount(), 0);
+    EXPECT_EQ(profile->widgets().blackList->getItemCount(), 0);
 
-    profile->getFriendList()->addItem(tagUserRelationshipItem{kOwnId, 44, 3, {}, 0, 0, 0});
-    profile->getBlackList()->addItem(tagUserRelationshipItem{kOwnId, 45, 0, {}, 0, 0, 0});
+    profile->widgets().friendList->addItem(tagUserRelationshipItem{kOwnId, 44, 3, {}, 0, 0, 0});
+    profile->widgets().blackList->addItem(tagUserRelationshipItem{kOwnId, 45, 0, {}, 0, 0, 0});
     profile->reset();
-    EXPECT_EQ(profile->getFriendList()->getItemCount(), 0);
-    EXPECT_EQ(profile->getBlackList()->getItemCount(), 0);
+    EXPECT_EQ(profile->widgets().friendList->getItemCount(), 0);
+    EXPECT_EQ(profile->widgets().blackList->getItemCount(), 0);
     EXPECT_EQ(plaza.sent.size(), 2u);
 }
 

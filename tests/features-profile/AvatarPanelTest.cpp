@@ -77,7 +77,7 @@ protected:
 TEST_F(AvatarPanelTest, StockFacesSitInTwoRowsAndFaceSevenSendsTheRequest)
 {
     panel->showAvatarChooser();
-    AvatarChooser* avatars = panel->getAvatarChooser();
+    AvatarChooser* avatars = panel->widgets().avatarChooser;
     ASSERT_NE(avatars, nullptr);
     EXPECT_TRUE(avatars->isVisible());
     EXPECT_EQ(avatars->getStockButton(0)->getPosition(), Vec2(140, 320));
@@ -137,7 +137,7 @@ TEST_F(AvatarPanelTest, APickedPictureIsSentOnceOnALaterFrameAndCancelsLeaveNoth
     EXPECT_EQ(plaza.sent[0].subCommand, 202);
     ASSERT_EQ(plaza.sent[0].body.size(), 65033u);
     EXPECT_EQ(plaza.sent[0].body[4], 2) << "member level";
-    EXPECT_FALSE(panel->getAvatarChooser()->isVisible());
+    EXPECT_FALSE(panel->widgets().avatarChooser->isVisible());
     // The rendered picture is a 96 x 96 JPEG.
     Image image;
     ASSERT_TRUE(image.initWithImageFile(saved));

@@ -85,7 +85,7 @@ TEST_F(ProfileChainsTest, PasswordStepsRefuseShortAndDifferentTextsAndSendOnlyDi
         EXPECT_EQ(panel->getLastToast(), row.toast) << toUtf8String(row.old);
         EXPECT_TRUE(plaza.sent.empty());
         EXPECT_FALSE(panel->holdsTypedText());
-        EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kNone);
+        EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kNone);
     }
 
     panel->startPasswordChain();
@@ -100,8 +100,8 @@ TEST_F(ProfileChainsTest, PasswordStepsRefuseShortAndDifferentTextsAndSendOnlyDi
     EXPECT_EQ(chainTextAt(sent.body, 4, 33), digest(u"123456"));
     EXPECT_EQ(chainTextAt(sent.body, 70, 33), digest(u"abc"));
     EXPECT_FALSE(panel->holdsTypedText());
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kPassword);
-    EXPECT_EQ(panel->getPendingChange().text(), digest(u"123456"));
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kPassword);
+    EXPECT_EQ(panel->requests().pending().text(), digest(u"123456"));
 
     // While it waits, another chain is turned away at its end.
     panel->onOldPasswordEntered(u"abcd");
@@ -109,7 +109,7 @@ TEST_F(ProfileChainsTest, PasswordStepsRefuseShortAndDifferentTextsAndSendOnlyDi
     panel->onRepeatPasswordEntered(u"654321");
     EXPECT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(panel->getLastToast(), u"上一次修改尚未完成，请稍候！");
-    EXPECT_EQ(panel->getPendingChange().text(), digest(u"123456"));
+    EXPECT_EQ(panel->requests().pending().text(), digest(u"123456"));
 }
 
 TEST_F(ProfileChainsTest, PhoneBindingChecksTheLoginPasswordThenElevenDigits)
@@ -134,7 +134,7 @@ TEST_F(ProfileChainsTest, PhoneBindingChecksTheLoginPasswordThenElevenDigits)
     ASSERT_EQ(plaza.sent[0].body.size(), 94u);
     EXPECT_EQ(chainTextAt(plaza.sent[0].body, 4, 12), u"13812345678");
     EXPECT_EQ(chainTextAt(plaza.sent[0].body, 28, 33), digest(u"login-pass"));
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kPhone);
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kPhone);
     EXPECT_FALSE(panel->holdsTypedText());
 
     // An empty password just ends the chain.
@@ -179,7 +179,7 @@ TEST_F(ProfileChainsTest, SignatureAndGameNameChecksRunInOrder)
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].subCommand, 304);
     EXPECT_EQ(plaza.sent[0].body.size(), 26u);
-    EXPECT_EQ(panel->getPendingChange().text(), std::u16string(10, u'名'));
+    EXPECT_EQ(panel->requests().pending().text(), std::u16string(10, u'名'));
 
     // The pencil asks for the rename strip first, then the name here.
     refuseChange();
@@ -201,7 +201,7 @@ TEST_F(ProfileChainsTest, MessagesArePassedThroughTheFilterToTheShownUser)
     EXPECT_EQ(plaza.sent[0].mainCommand, 7);
     EXPECT_EQ(plaza.sent[0].subCommand, 112);
     EXPECT_EQ(plaza.sent[0].body.size(), 213u);
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kNone);
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kNone);
 }
 
 TEST_F(ProfileChainsTest, PresentsOpenTheOwnListOrTheMenuOnAnothersPage)
@@ -211,8 +211,8 @@ TEST_F(ProfileChainsTest, PresentsOpenTheOwnListOrTheMenuOnAnothersPage)
     plaza.sent.clear();
 
     panel->onPresentsButton();
-    EXPECT_TRUE(panel->getPresentsPopup()->isVisible());
-    EXPECT_EQ(panel->getPresentList()->getItemCount(), 0);
+    EXPECT_TRUE(panel->widgets().presentsPopup->isVisible());
+    EXPECT_EQ(panel->widgets().presentList->getItemCount(), 0);
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].subCommand, 110);
     EXPECT_EQ(plaza.sent[0].body, (std::vector<uint8_t>{0x89, 0x13, 0, 0, 0x89, 0x13, 0, 0}));
@@ -234,7 +234,7 @@ TEST_F(ProfileChainsTest, PresentsOpenTheOwnListOrTheMenuOnAnothersPage)
         {0x0503003D, 161}, {0x0503003E, 162}, {0x0503003F, 163}, {0x05030040, 164}, {0x05030041, 165}};
     EXPECT_EQ(plaza.presentStrip, strip);
     panel->onPresentMenu(2);
-    EXPECT_TRUE(panel->getPresentsPopup()->isVisible());
+    EXPECT_TRUE(panel->widgets().presentsPopup->isVisible());
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].body, (std::vector<uint8_t>{0x89, 0x13, 0, 0, 0x02, 0x01, 0, 0}));
 }

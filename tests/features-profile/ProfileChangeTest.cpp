@@ -48,10 +48,10 @@ protected:
     bool start(int operation)
     {
         switch (operation) {
-        case 101: return panel->changePassword(kNewDigest, kOldDigest);
-        case 102: return panel->changeSignature(u"新签名");
-        case 304: return panel->changeGameName(u"新名");
-        case 410: return panel->bindPhone(u"13812345678", kOldDigest);
+        case 101: return panel->requests().changePassword(kNewDigest, kOldDigest);
+        case 102: return panel->requests().changeSignature(u"新签名");
+        case 304: return panel->requests().changeGameName(u"新名");
+        case 410: return panel->requests().bindPhone(u"13812345678", kOldDigest);
         default: return true;
         }
     }
@@ -118,8 +118,8 @@ TEST_F(ProfileChangeTest, ADoneReplyCompletesWhatWaitsAndOnlyThat)
         EXPECT_EQ(boundedText(own.signature, 32), c.operation == 102 ? u"新签名" : u"旧签名");
         EXPECT_EQ(boundedText(own.nickname, 11), c.operation == 304 ? u"新名" : u"旧名");
         EXPECT_EQ(plaza.consumed, (c.operation == 304 ? decltype(plaza.consumed){{5, 1}} : decltype(plaza.consumed){}));
-        EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kNone);
-        EXPECT_TRUE(panel->getPendingChange().text().empty());
+        EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kNone);
+        EXPECT_TRUE(panel->requests().pending().text().empty());
         EXPECT_TRUE(panel->isShowingSelf());
 
         const std::string file = settingsFile();
@@ -148,7 +148,7 @@ TEST_F(ProfileChangeTest, ARefusedOrForgottenChangeIsNotCompletedByALaterDone)
     ASSERT_TRUE(start(410));
     ASSERT_TRUE(userReply(439, std::vector<uint8_t>(4)));
     EXPECT_EQ(panel->getLastToast(), u"操作失败！");
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kNone);
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kNone);
     plaza.sent.clear();
     ASSERT_TRUE(userReply(438, {}));
     EXPECT_TRUE(plaza.sent.empty());
@@ -157,10 +157,10 @@ TEST_F(ProfileChangeTest, ARefusedOrForgottenChangeIsNotCompletedByALaterDone)
     ASSERT_TRUE(start(102));
     clock += 59;
     panel->onTimer(0);
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kSignature);
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kSignature);
     clock += 1;
     panel->onTimer(0);
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kNone);
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kNone);
     done(0, u"");
     EXPECT_EQ(boundedText(user.user().signature, 32), u"旧签名");
 }
@@ -172,7 +172,7 @@ TEST_F(ProfileChangeTest, OneChangeWaitsAtATimeAndABindingIsAskedAgainWhenDone)
     EXPECT_FALSE(start(101));
     EXPECT_EQ(panel->getLastToast(), u"上一次修改尚未完成，请稍候！");
     EXPECT_TRUE(plaza.sent.empty()) << "the refused change sends nothing";
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kGameName);
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kGameName);
     done(0, u"");
 
     ASSERT_TRUE(start(410));
@@ -181,7 +181,7 @@ TEST_F(ProfileChangeTest, OneChangeWaitsAtATimeAndABindingIsAskedAgainWhenDone)
     EXPECT_EQ(panel->getLastToast(), u"操作成功！");
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].subCommand, 430);
-    EXPECT_EQ(panel->getPendingChange().operation(), PendingProfileChange::kNone);
+    EXPECT_EQ(panel->requests().pending().operation(), PendingProfileChange::kNone);
 }
 
 TEST_F(ProfileChangeTest, ARenderedAvatarGoesOnceWhenItIsSavedAndATooLargeOneNever)

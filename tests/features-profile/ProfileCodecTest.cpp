@@ -54,7 +54,7 @@ TEST_F(ProfileTest, EveryRequestHasItsCommandSizeAndFields)
     const Case cases[] = {
         {"friends", [&] { panel->requestFriends(); }, 17, 100, 4, ownFirst},
         {"requests", [&] { panel->requestFriendRequests(); }, 17, 101, 4, ownFirst},
-        {"ask friendship", [&] { panel->requestFriendship(42); }, 17, 102, 8, pairOf(42)},
+        {"ask friendship", [&] { panel->requests().requestFriendship(42); }, 17, 102, 8, pairOf(42)},
         {"accept", [&] { panel->onAcceptFriend(43); }, 17, 103, 8, pairOf(43)},
         {"refuse", [&] { panel->onRefuseFriend(44); }, 17, 104, 8, pairOf(44)},
         {"remove friend", [&] { panel->onRemoveFriendConfirmed(45, PopupLayer::kResultYes); }, 17, 105, 8, pairOf(45)},
@@ -62,24 +62,24 @@ TEST_F(ProfileTest, EveryRequestHasItsCommandSizeAndFields)
         {"leave blacklist", [&] { panel->onRemoveBlacklist(46); }, 17, 108, 8, pairOf(46)},
         {"present mark", [&] { panel->requestPresentMark(); }, 17, 109, 4, ownFirst},
         {"presents of the shown user", [&] { panel->requestPresents(); }, 17, 110, 8, pairOf(777)},
-        {"password", [&] { panel->changePassword(d1, d2); }, 3, 101, 136,
+        {"password", [&] { panel->requests().changePassword(d1, d2); }, 3, 101, 136,
          [&](const std::vector<uint8_t>& b) {
              EXPECT_EQ(u32At(b, 0), kOwnId);
              EXPECT_EQ(textAt(b, 4, 33), d1);
              EXPECT_EQ(textAt(b, 70, 33), d2);
          }},
-        {"signature", [&] { panel->changeSignature(u"你好abc"); }, 3, 102, 2 * 5 + 6,
+        {"signature", [&] { panel->requests().changeSignature(u"你好abc"); }, 3, 102, 2 * 5 + 6,
          [](const std::vector<uint8_t>& b) {
              EXPECT_EQ(u32At(b, 0), kOwnId);
              EXPECT_EQ(textAt(b, 4, 6), u"你好abc");
              EXPECT_EQ(b[14] | b[15], 0) << "terminated";
          }},
-        {"stock face", [&] { panel->chooseStockFace(7); }, 3, 201, 6,
+        {"stock face", [&] { panel->requests().chooseStockFace(7); }, 3, 201, 6,
          [](const std::vector<uint8_t>& b) {
              EXPECT_EQ(b[0] | (b[1] << 8), 7);
              EXPECT_EQ(u32At(b, 2), kOwnId);
          }},
-        {"game name", [&] { panel->changeGameName(u"新名字"); }, 3, 304, 26,
+        {"game name", [&] { panel->requests().changeGameName(u"新名字"); }, 3, 304, 26,
          [](const std::vector<uint8_t>& b) {
              EXPECT_EQ(u32At(b, 0), kOwnId);
              EXPECT_EQ(textAt(b, 4, 11), u"新名字");
@@ -89,18 +89,18 @@ TEST_F(ProfileTest, EveryRequestHasItsCommandSizeAndFields)
              EXPECT_EQ(u32At(b, 0), kOwnId);
              EXPECT_EQ(b[4], 9);
          }},
-        {"title days", [&] { panel->queryTitleDays(3); }, 3, 351, 5,
+        {"title days", [&] { panel->requests().queryTitleDays(3); }, 3, 351, 5,
          [](const std::vector<uint8_t>& b) { EXPECT_EQ(b[4], 3); }},
         {"user info", [&] { panel->onShowUserInfo(888); }, 3, 355, 4,
          [](const std::vector<uint8_t>& b) { EXPECT_EQ(u32At(b, 0), 888u); }},
         {"phone state", [&] { panel->requestPhoneBinding(); }, 3, 430, 4, ownFirst},
-        {"bind phone", [&] { panel->bindPhone(u"13812345678", d1); }, 3, 432, 94,
+        {"bind phone", [&] { panel->requests().bindPhone(u"13812345678", d1); }, 3, 432, 94,
          [&](const std::vector<uint8_t>& b) {
              EXPECT_EQ(u32At(b, 0), kOwnId);
              EXPECT_EQ(textAt(b, 4, 12), u"13812345678");
              EXPECT_EQ(textAt(b, 28, 33), d1);
          }},
-        {"message", [&] { panel->sendMessageToShownUser(u"你好"); }, 7, 112, 213,
+        {"message", [&] { panel->requests().sendMessage(panel->getShownUser().userId, u"你好"); }, 7, 112, 213,
          [](const std::vector<uint8_t>& b) {
              EXPECT_EQ(b[0], 2);
              EXPECT_EQ(u32At(b, 1), 777u);
@@ -168,7 +168,7 @@ TEST_F(ProfileTest, RepliesOfTheWrongSizeChangeNothing)
                                       : panel->onUserMessage(c.sub, bytes.data(), c.size);
         EXPECT_EQ(taken, c.taken) << (c.relation ? "17/" : "3/") << c.sub << " of " << c.size;
     }
-    EXPECT_EQ(panel->getFriendList()->getItemCount(), 1) << "only the whole 38-byte record";
+    EXPECT_EQ(panel->widgets().friendList->getItemCount(), 1) << "only the whole 38-byte record";
     EXPECT_TRUE(panel->isShowingSelf()) << "no profile from a cut 355";
     EXPECT_EQ(+panel->getShownUser().userId, kOwnId);
 }

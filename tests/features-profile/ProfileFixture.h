@@ -80,7 +80,7 @@ protected:
         panel = UserInfoPanel::create();
         panel->retain();
         panel->setRequester(&plaza);
-        panel->setClock([this] { return clock; });
+        panel->requests().setClock([this] { return clock; });
         panel->show(true);
         plaza.sent.clear();
     }

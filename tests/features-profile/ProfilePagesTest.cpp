@@ -113,18 +113,18 @@ TEST_F(ProfilePagesTest, TabsSwitchPagesAndShowingAgainStartsOnTheInformation)
     engine->click(Vec2(1280 - 44, 720 - 304));
     engine->step(2);
     EXPECT_EQ(panel->getSelectedTab(), UserInfoPanel::Tab::titles);
-    EXPECT_TRUE(panel->getTitlesPage()->isVisible());
-    EXPECT_FALSE(panel->getInfoPage()->isVisible());
+    EXPECT_TRUE(panel->widgets().titlesPage->isVisible());
+    EXPECT_FALSE(panel->widgets().infoPage->isVisible());
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "成就称号")));
-    EXPECT_EQ(panel->getObtainedTitles()->getItemCount(), 3);
+    EXPECT_EQ(panel->widgets().obtainedTitles->getItemCount(), 3);
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_page_titles").empty());
 
     engine->click(Vec2(1280 - 44, 720 - 437));
     engine->step(2);
     EXPECT_EQ(panel->getSelectedTab(), UserInfoPanel::Tab::friends);
-    EXPECT_TRUE(panel->getFriendsPage()->isVisible());
-    EXPECT_FALSE(panel->getTitlesPage()->isVisible());
+    EXPECT_TRUE(panel->widgets().friendsPage->isVisible());
+    EXPECT_FALSE(panel->widgets().titlesPage->isVisible());
     EXPECT_TRUE(plaza.sent.empty()) << "the friends tab itself asks nothing";
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_page_friends").empty());
@@ -132,16 +132,16 @@ TEST_F(ProfilePagesTest, TabsSwitchPagesAndShowingAgainStartsOnTheInformation)
     panel->show(false);
     panel->show(true);
     EXPECT_EQ(panel->getSelectedTab(), UserInfoPanel::Tab::information);
-    EXPECT_TRUE(panel->getInfoPage()->isVisible());
-    EXPECT_FALSE(panel->getFriendsPage()->isVisible());
+    EXPECT_TRUE(panel->widgets().infoPage->isVisible());
+    EXPECT_FALSE(panel->widgets().friendsPage->isVisible());
 }
 
 TEST_F(ProfilePagesTest, FriendsSubTabsEmptyTheirListAndAskAgainFromTheTop)
 {
     panel->selectTab(UserInfoPanel::Tab::friends);
     fillFriends(12);
-    panel->getFriendList()->jumpToBottom();
-    panel->getFriendsSlider()->setPercent(100);
+    panel->widgets().friendList->jumpToBottom();
+    panel->widgets().friendsSlider->setPercent(100);
 
     const struct {
         UserInfoPanel::FriendsList list;
@@ -153,10 +153,10 @@ TEST_F(ProfilePagesTest, FriendsSubTabsEmptyTheirListAndAskAgainFromTheTop)
         panel->selectFriendsList(tab.list);
         EXPECT_EQ(subsSent(), (std::vector<uint16_t>{tab.sub}));
         EXPECT_EQ(panel->visibleFriendsList(), tab.list);
-        EXPECT_EQ(panel->getFriendsSlider()->getPercent(), 0);
+        EXPECT_EQ(panel->widgets().friendsSlider->getPercent(), 0);
     }
-    EXPECT_EQ(panel->getFriendList()->getItemCount(), 0) << "emptied before asking";
-    EXPECT_EQ(panel->getFriendList()->getScrollPercent(), 0);
+    EXPECT_EQ(panel->widgets().friendList->getItemCount(), 0) << "emptied before asking";
+    EXPECT_EQ(panel->widgets().friendList->getScrollPercent(), 0);
 }
 
 TEST_F(ProfilePagesTest, TheTurnedSliderAndTheVisibleListFollowEachOther)
@@ -164,8 +164,8 @@ TEST_F(ProfilePagesTest, TheTurnedSliderAndTheVisibleListFollowEachOther)
     panel->selectTab(UserInfoPanel::Tab::friends);
     fillFriends(15);
     engine->step(2);
-    RelationshipListControl* list = panel->getFriendList();
-    ui::Slider* slider = panel->getFriendsSlider();
+    RelationshipListControl* list = panel->widgets().friendList;
+    ui::Slider* slider = panel->widgets().friendsSlider;
     ASSERT_EQ(list->getScrollPercent(), 0);
 
     // Turned a quarter clockwise: its far end is at the bottom.
@@ -199,7 +199,7 @@ TEST_F(ProfilePagesTest, PresentsAndAccountsPopupsAndTheShortcuts)
 
     panel->onPresentsButton();
     engine->step(2);
-    EXPECT_TRUE(panel->getPresentsPopup()->isVisible());
+    EXPECT_TRUE(panel->widgets().presentsPopup->isVisible());
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "收到的礼物")));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("profile_popup_presents").empty());

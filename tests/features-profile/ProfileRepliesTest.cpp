@@ -50,16 +50,16 @@ TEST_F(ProfileTest, FriendRequestsDriveTheBadgesAndAnAcceptanceMovesThePair)
 
     ASSERT_TRUE(relationReply(101, bytesOf(relation(77, kOwnId, 1))));
     ASSERT_TRUE(relationReply(101, bytesOf(relation(kOwnId, 78, 2))));
-    ASSERT_EQ(panel->getRequestList()->getItemCount(), 2);
+    ASSERT_EQ(panel->widgets().requestList->getItemCount(), 2);
     // The acceptance names the pair the other way round.
     ASSERT_TRUE(relationReply(103, bytesOf(relation(kOwnId, 77, 3))));
-    EXPECT_EQ(panel->getRequestList()->getItemCount(), 1);
-    EXPECT_TRUE(panel->getFriendList()->containsUser(77));
+    EXPECT_EQ(panel->widgets().requestList->getItemCount(), 1);
+    EXPECT_TRUE(panel->widgets().friendList->containsUser(77));
     EXPECT_EQ(plaza.refreshedRoomUsers, std::vector<uint32_t>{77}) << "the other user, not the player";
     EXPECT_TRUE(plaza.friendNotice) << "one request still waits";
 
     ASSERT_TRUE(relationReply(104, bytesOf(RelationPairRequest{78, kOwnId})));
-    EXPECT_EQ(panel->getRequestList()->getItemCount(), 0);
+    EXPECT_EQ(panel->widgets().requestList->getItemCount(), 0);
     EXPECT_FALSE(plaza.friendNotice);
 
     // Blacklisting a friend moves him; leaving the blacklist refreshes user 2.
@@ -234,7 +234,7 @@ TEST_F(ProfileTest, PresentsAreAppendedAndAWornTitleReloadsTheOwnProfile)
     const std::vector<uint8_t> more = bytesOf(second);
     body.insert(body.end(), more.begin(), more.end());
     ASSERT_TRUE(relationReply(110, body));
-    EXPECT_EQ(panel->getPresentList()->getItemCount(), 2);
+    EXPECT_EQ(panel->widgets().presentList->getItemCount(), 2);
 
     tagUserData other{};
     other.userId = 90;

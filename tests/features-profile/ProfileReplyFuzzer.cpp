@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The unbuilt panel may have just been replaced: empty the built one.
     if (++g_fixture->runs % 64 == 0) {
         g_fixture->built->reset();
-        g_fixture->built->getPresentList()->removeAllItems();
+        g_fixture->built->widgets().presentList->removeAllItems();
     }
     // Frees what the handlers autoreleased, as the frame after a reply does.
     g_fixture->engine.step(1, 0.0f);

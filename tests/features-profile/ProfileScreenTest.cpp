@@ -117,7 +117,7 @@ TEST_F(ProfileScreenTest, AnotherUsersProfileShowsHisCountersWithoutTheOwnButton
         const Vec2 at = title->getPosition();
         const qptest::PixelBox bar =
             qptest::windowBox(*engine, title->getParent(), Rect(at.x - 180, at.y + 3 - 32, 360, 64));
-        const qptest::PixelBox line = qptest::drawnBox(*engine, panel->getInfoPage()->getChildByName("Split"));
+        const qptest::PixelBox line = qptest::drawnBox(*engine, panel->widgets().infoPage->getChildByName("Split"));
         ASSERT_FALSE(line.empty());
         EXPECT_GE(line.y0, bar.y1) << "the line runs into the title bar";
     }
@@ -183,7 +183,7 @@ TEST_F(ProfileScreenTest, TheAvatarFrameOpensTheChooserWhoseFacesAndUploadButton
     plaza.sent.clear();
 
     engine->click(kAvatarFrameAt);
-    AvatarChooser* avatars = panel->getAvatarChooser();
+    AvatarChooser* avatars = panel->widgets().avatarChooser;
     ASSERT_NE(avatars, nullptr);
     ASSERT_TRUE(avatars->isVisible());
     engine->step(2);

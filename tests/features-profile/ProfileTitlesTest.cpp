@@ -195,15 +195,15 @@ protected:
 TEST_F(ProfileTitlesTest, TheOwnProfileListsItsTitlesAndAsksTheDaysOfLimitedOnes)
 {
     showOwn(bits({1, 16, 21, 23}), 16);
-    EXPECT_EQ(panel->getObtainedTitles()->getItemCount(), 4);
-    EXPECT_EQ(panel->getMissingTitles()->getItemCount(), 25);
+    EXPECT_EQ(panel->widgets().obtainedTitles->getItemCount(), 4);
+    EXPECT_EQ(panel->widgets().missingTitles->getItemCount(), 25);
     // Kind 2 only: 21 is a live ranking.
     EXPECT_EQ(subsSent(351), (std::vector<uint8_t>{16, 23}));
     ASSERT_EQ(plaza.sent.back().body.size(), 5u);
     EXPECT_EQ(plaza.sent.back().body[0], uint8_t(kOwnId & 0xFF));
     // Worn 16 shines in both places.
     EXPECT_EQ(+panel->getShownWornTitle(), 16);
-    for (cocos2d::Node* holder : {panel->getInfoWornTitle(), panel->getPageWornTitle()}) {
+    for (cocos2d::Node* holder : {panel->widgets().infoWornTitle, panel->widgets().pageWornTitle}) {
         ASSERT_EQ(holder->getChildrenCount(), 1u);
         EXPECT_TRUE(holder->isVisible());
         EXPECT_NE(dynamic_cast<BlinkNode*>(holder->getChildren().at(0)), nullptr);
@@ -216,7 +216,7 @@ TEST_F(ProfileTitlesTest, TheOwnProfileListsItsTitlesAndAsksTheDaysOfLimitedOnes
     const TitleDaysReply stray{0, 2, 9};
     ASSERT_TRUE(userReply(351, bytesOf(stray)));
     int remainLabels = 0;
-    for (cocos2d::ui::Widget* row : panel->getObtainedTitles()->getItems()) {
+    for (cocos2d::ui::Widget* row : panel->widgets().obtainedTitles->getItems()) {
         if (auto* label = dynamic_cast<cocos2d::Label*>(row->getChildByName("RemainDays"))) {
             ++remainLabels;
             EXPECT_EQ(label->getString(), "剩余3天");
@@ -230,20 +230,20 @@ TEST_F(ProfileTitlesTest, AWornTitleNotOwnedShowsNoneAndAnotherUsersPageAsksNoth
 {
     showOwn(bits({4, 6}), 5);
     EXPECT_EQ(+panel->getShownWornTitle(), 0);
-    EXPECT_FALSE(panel->getInfoWornTitle()->isVisible());
+    EXPECT_FALSE(panel->widgets().infoWornTitle->isVisible());
     EXPECT_EQ(panel->getWornTitleText(), "未佩戴称号");
     EXPECT_EQ(panel->getTitleHint(), "您可以选择佩戴已获得的称号");
     // Worn 3 with bit 3 set: a plain picture, no shine.
     showOwn(bits({3}), 3);
-    ASSERT_EQ(panel->getPageWornTitle()->getChildrenCount(), 1u);
-    EXPECT_EQ(dynamic_cast<BlinkNode*>(panel->getPageWornTitle()->getChildren().at(0)), nullptr);
+    ASSERT_EQ(panel->widgets().pageWornTitle->getChildrenCount(), 1u);
+    EXPECT_EQ(dynamic_cast<BlinkNode*>(panel->widgets().pageWornTitle->getChildren().at(0)), nullptr);
 
     plaza.sent.clear();
     tagUserData other{};
     other.userId = 9090;
     other.titleBits = bits({16, 17});
     panel->setUserData(false, &other);
-    EXPECT_EQ(panel->getObtainedTitles()->getItemCount(), 2);
+    EXPECT_EQ(panel->widgets().obtainedTitles->getItemCount(), 2);
     EXPECT_TRUE(subsSent(351).empty());
     EXPECT_EQ(panel->getTitleHint(), "");
     // Only the own profile offers the wear menu.

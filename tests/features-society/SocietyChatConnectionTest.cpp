@@ -91,7 +91,7 @@ TEST_F(SocietyChatConnectionTest, EventsReadOnTheNetworkThreadReachTheListInTheF
 {
     panel->chatLogon();
     ASSERT_TRUE(server.waitForMessage(30, 100));
-    SocietyEventListControl* events = panel->getEventList();
+    SocietyEventListControl* events = panel->lists().eventList;
     ASSERT_NE(events, nullptr);
     for (uint32_t id = 1; id <= 20; ++id) server.send(30, 105, line(id, u"周六集训"));
     ASSERT_TRUE(settle([&] { return events->getItemCount() == 20; })) << events->getItemCount() << " of 20";

@@ -666,11 +666,11 @@ TEST_F(SocietyListsTest, ThePanelsRepliesFillItsLists)
     ranks[1].listing = 0;
     ranks[2].listing = 2;
     ASSERT_TRUE(reply(502, bytesOf(ranks)));
-    ASSERT_EQ(panel->getRankList()->getItemCount(), 2) << "listing 0 gets no row";
-    EXPECT_EQ(+panel->getRankList()->getItem(1)->societyId, 12u);
+    ASSERT_EQ(panel->lists().rankList->getItemCount(), 2) << "listing 0 gets no row";
+    EXPECT_EQ(+panel->lists().rankList->getItem(1)->societyId, 12u);
 
     ASSERT_TRUE(reply(505, bytesOf(std::vector<tagSocietyMemberItem>{member(kOwnId, u"本人", 5), member(88, u"甲")})));
-    EXPECT_EQ(backgrounds(panel->getMemberList()), (std::vector<std::string>{kOwnRow, kStripe2}));
+    EXPECT_EQ(backgrounds(panel->lists().memberList), (std::vector<std::string>{kOwnRow, kStripe2}));
 
     ResourceManager::getInstance()->setSocietyName(10, u"甲社");
     tagSocietyExchangeRecord wire{};
@@ -681,26 +681,26 @@ TEST_F(SocietyListsTest, ThePanelsRepliesFillItsLists)
     wire.logoB = -1;
     wire.status = 1;
     ASSERT_TRUE(reply(570, bytesOf(std::vector<tagSocietyExchangeRecord>{wire})));
-    ASSERT_EQ(panel->getExchangeList()->getItemCount(), 1);
-    EXPECT_EQ(labelOf(panel->getExchangeList(), 0, "InviteSociety")->getString(), "甲社");
-    EXPECT_EQ(labelOf(panel->getExchangeList(), 0, "ObjectSociety")->getString(), "");
-    EXPECT_EQ(+panel->getExchangeList()->getItem(0)->logoB, -1);
+    ASSERT_EQ(panel->lists().exchangeList->getItemCount(), 1);
+    EXPECT_EQ(labelOf(panel->lists().exchangeList, 0, "InviteSociety")->getString(), "甲社");
+    EXPECT_EQ(labelOf(panel->lists().exchangeList, 0, "ObjectSociety")->getString(), "");
+    EXPECT_EQ(+panel->lists().exchangeList->getItem(0)->logoB, -1);
 
     tagSocietyNameRecord name{};
     name.societyId = 7001;
     storeFieldText(name, offsetof(tagSocietyNameRecord, name), 11, u"乙社");
     ASSERT_TRUE(reply(509, bytesOf(std::vector<tagSocietyNameRecord>{name})));
-    EXPECT_EQ(labelOf(panel->getExchangeList(), 0, "ObjectSociety")->getString(), "乙社");
+    EXPECT_EQ(labelOf(panel->lists().exchangeList, 0, "ObjectSociety")->getString(), "乙社");
 
     ASSERT_TRUE(reply(508, bytesOf(std::vector<tagSocietyFundItem>{fund(0, 10), fund(1, -5)})));
-    EXPECT_EQ(panel->getFundList()->getItemCount(), 2);
+    EXPECT_EQ(panel->lists().fundList->getItemCount(), 2);
     ASSERT_TRUE(reply(564, bytesOf(std::vector<tagSocietyChallengeApplicationItem>{challenger(1)})));
-    EXPECT_EQ(panel->getChallengeApplicationList()->getItemCount(), 1);
+    EXPECT_EQ(panel->lists().challengeApplicationList->getItemCount(), 1);
 
     // An arrived face reaches the roster through the panel.
     const auto png = PlazaBehaviours::tinyPng();
     ASSERT_TRUE(ResourceManager::getInstance()->saveCustomFace(88, 4, uint32_t(png.size()), png.data()));
-    auto* avatar = dynamic_cast<Sprite*>(rowOf(panel->getMemberList(), 1)->getChildByName("Avatar"));
+    auto* avatar = dynamic_cast<Sprite*>(rowOf(panel->lists().memberList, 1)->getChildByName("Avatar"));
     ASSERT_NE(avatar, nullptr);
     Texture2D* stock = avatar->getTexture();
     ResourceManager::getInstance()->onCustomFaceArrived(88, 4, nullptr);
@@ -709,10 +709,10 @@ TEST_F(SocietyListsTest, ThePanelsRepliesFillItsLists)
     // Showing the panel again forgets the own society's lists, not the ranking.
     panel->show(false);
     panel->show(true);
-    EXPECT_EQ(panel->getMemberList()->getItemCount(), 0);
-    EXPECT_EQ(panel->getFundList()->getItemCount(), 0);
-    EXPECT_EQ(panel->getExchangeList()->getItemCount(), 0);
-    EXPECT_EQ(panel->getRankList()->getItemCount(), 2);
+    EXPECT_EQ(panel->lists().memberList->getItemCount(), 0);
+    EXPECT_EQ(panel->lists().fundList->getItemCount(), 0);
+    EXPECT_EQ(panel->lists().exchangeList->getItemCount(), 0);
+    EXPECT_EQ(panel->lists().rankList->getItemCount(), 2);
 }
 
 // ---- on screen ----

@@ -192,13 +192,13 @@ protected:
         for (const tagSocietyMemberItem& row : rows)
             panel->appendRow(ISocietyView::List::member, reinterpret_cast<const uint8_t*>(&row), sizeof row);
     }
-    const tagSocietyMemberItem* row(uint32_t id) const { return panel->getMemberList()->findItem(id); }
+    const tagSocietyMemberItem* row(uint32_t id) const { return panel->lists().memberList->findItem(id); }
     std::string roleShown(uint32_t id) const
     {
-        const int index = panel->getMemberList()->indexOf(id);
+        const int index = panel->lists().memberList->indexOf(id);
         if (index < 0) return "gone";
-        auto* label =
-            dynamic_cast<Label*>(panel->getMemberList()->getItems().at(size_t(index))->getChildByName("SocietyRight"));
+        auto* label = dynamic_cast<Label*>(
+            panel->lists().memberList->getItems().at(size_t(index))->getChildByName("SocietyRight"));
         return label ? label->getString() : "none";
     }
     // Chooses the item of that tag in a menu or a popup's buttons.
@@ -260,19 +260,19 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
         popups.clear();
         ownSociety(c.level, 9000, 12, 660);
         const std::string what = std::to_string(c.rows) + " rows, level " + std::to_string(c.level);
-        EXPECT_EQ(panel->getLevelFromLabel()->getString(), c.shown ? "5" : "1") << what;
-        EXPECT_EQ(panel->getLevelToLabel()->getString(), c.shown ? "6" : "2") << what;
-        EXPECT_EQ(panel->getDeclarationText()->getString(), c.shown ? "以棋会友" : "") << what;
-        EXPECT_EQ(panel->getNoticeText()->getString(), c.shown ? "周六集训" : "") << what;
+        EXPECT_EQ(panel->pageWidgets().levelFromLabel->getString(), c.shown ? "5" : "1") << what;
+        EXPECT_EQ(panel->pageWidgets().levelToLabel->getString(), c.shown ? "6" : "2") << what;
+        EXPECT_EQ(panel->pageWidgets().declarationText->getString(), c.shown ? "以棋会友" : "") << what;
+        EXPECT_EQ(panel->pageWidgets().noticeText->getString(), c.shown ? "周六集训" : "") << what;
         EXPECT_EQ(panel->getLogoShown(), c.shown ? 9 : -1) << what;
         // Row index 5 needs 6000 honour, 12 members and 600 fund.
         const char* const needs[3] = {"9000/6000", "12/12", "660/600"};
         for (int bar = 0; bar < 3; ++bar) {
-            EXPECT_EQ(panel->getNeedLabel(bar)->getString(), c.shown ? needs[bar] : "") << what;
-            EXPECT_EQ(panel->getNeedSlider(bar)->getPercent(), c.shown ? 100 : 50) << what;
+            EXPECT_EQ(panel->pageWidgets().needLabels[bar]->getString(), c.shown ? needs[bar] : "") << what;
+            EXPECT_EQ(panel->pageWidgets().needSliders[bar]->getPercent(), c.shown ? 100 : 50) << what;
         }
-        EXPECT_EQ(panel->getLimitLabel(0)->getString(), c.shown ? "40" : "") << what;
-        EXPECT_EQ(panel->getLimitLabel(3)->getString(), c.shown ? "15" : "") << what;
+        EXPECT_EQ(panel->pageWidgets().limitLabels[0]->getString(), c.shown ? "40" : "") << what;
+        EXPECT_EQ(panel->pageWidgets().limitLabels[3]->getString(), c.shown ? "15" : "") << what;
         if (c.shown) {
             EXPECT_EQ(panel->getUpgradeDisplay().honorPercent, 150) << "kept above 100, drawn full";
         }
@@ -291,41 +291,41 @@ TEST_F(SocietyPanelActionsTest, TheBuildingPageFollowsOnlyATwentyRowTableAndALev
 
     // The top level: full bars, the last row's limits on both sides.
     ownSociety(20, 10, 5, 3);
-    EXPECT_EQ(panel->getUpgradeButton()->getTitleText(), "满 级");
-    EXPECT_EQ(panel->getLevelToLabel()->getString(), "-");
-    EXPECT_EQ(panel->getNeedLabel(1)->getString(), "5/-");
-    for (int bar = 0; bar < 3; ++bar) EXPECT_EQ(panel->getNeedSlider(bar)->getPercent(), 100);
-    EXPECT_EQ(panel->getLimitLabel(0)->getString(), "115");
-    EXPECT_EQ(panel->getLimitLabel(1)->getString(), "115");
-    EXPECT_EQ(panel->getLimitLabel(2)->getString(), "29");
-    EXPECT_EQ(panel->getLimitLabel(3)->getString(), "29");
+    EXPECT_EQ(panel->pageWidgets().upgradeButton->getTitleText(), "满 级");
+    EXPECT_EQ(panel->pageWidgets().levelToLabel->getString(), "-");
+    EXPECT_EQ(panel->pageWidgets().needLabels[1]->getString(), "5/-");
+    for (int bar = 0; bar < 3; ++bar) EXPECT_EQ(panel->pageWidgets().needSliders[bar]->getPercent(), 100);
+    EXPECT_EQ(panel->pageWidgets().limitLabels[0]->getString(), "115");
+    EXPECT_EQ(panel->pageWidgets().limitLabels[1]->getString(), "115");
+    EXPECT_EQ(panel->pageWidgets().limitLabels[2]->getString(), "29");
+    EXPECT_EQ(panel->pageWidgets().limitLabels[3]->getString(), "29");
 }
 
 TEST_F(SocietyPanelActionsTest, OnlyManagersChangeTheLogoAndSeeItAtOnce)
 {
     ownSociety(3, 0, 1, 0);
-    auto logoButton = [&](int n) { return panel->getLogoChooser()->getChildByTag(n); };
+    auto logoButton = [&](int n) { return panel->pageWidgets().logoChooser->getChildByTag(n); };
     ASSERT_NE(logoButton(27), nullptr);
     EXPECT_EQ(logoButton(27)->getPosition(), Vec2(740, 90)) << "the last logo sits bottom right";
 
     setOwn(kOwnSociety, 1);
-    panel->getLogoChooser()->setVisible(true);
+    panel->pageWidgets().logoChooser->setVisible(true);
     plaza.lines.clear();
     panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
-    EXPECT_FALSE(panel->getLogoChooser()->isVisible());
+    EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible());
     EXPECT_EQ(panel->getLogoShown(), 9) << "the society's logo stays";
     EXPECT_TRUE(plaza.lines.empty());
     EXPECT_NE(qptest::findLabel(panel, "社长和副社长才有此权限！"), nullptr);
     panel->openLogoChooser();
-    EXPECT_FALSE(panel->getLogoChooser()->isVisible()) << "an elite cannot open the chooser";
+    EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible()) << "an elite cannot open the chooser";
 
     setOwn(kOwnSociety, 4);
     panel->openLogoChooser();
-    EXPECT_TRUE(panel->getLogoChooser()->isVisible());
+    EXPECT_TRUE(panel->pageWidgets().logoChooser->isVisible());
     panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::BEGAN);
-    EXPECT_TRUE(panel->getLogoChooser()->isVisible()) << "only the end of a touch chooses";
+    EXPECT_TRUE(panel->pageWidgets().logoChooser->isVisible()) << "only the end of a touch chooses";
     panel->onLogoChosen(logoButton(7), ui::Widget::TouchEventType::ENDED);
-    EXPECT_FALSE(panel->getLogoChooser()->isVisible());
+    EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible());
     EXPECT_EQ(panel->getLogoShown(), 7);
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/524 " + hex32(kOwnSociety) + hex32(kOwnId) + hex32(7)});
 }
@@ -343,25 +343,25 @@ TEST_F(SocietyPanelActionsTest, ChoosingASocietyAsksForItAndOffersTheJoinButtonT
     for (const tagSocietyRankItem& r : rank)
         panel->appendRow(ISocietyView::List::rank, reinterpret_cast<const uint8_t*>(&r), sizeof r);
     plaza.lines.clear();
-    clickRow(panel->getRankList(), 0);
+    clickRow(panel->lists().rankList, 0);
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/501 " + hex32(601)});
-    EXPECT_TRUE(panel->getApplyJoinButton()->isVisible());
+    EXPECT_TRUE(panel->pageWidgets().applyJoinButton->isVisible());
     EXPECT_EQ(panel->model().shownSocietyId(), 601u);
-    clickRow(panel->getRankList(), 1);
+    clickRow(panel->lists().rankList, 1);
     EXPECT_EQ(plaza.lines.size(), 1u) << "society id 0 is not asked for";
     EXPECT_EQ(panel->model().shownSocietyId(), 0u);
 
     // A player in a society gets no join button; the search results read byte 0.
     setOwn(kOwnSociety, 0);
-    panel->getApplyJoinButton()->setVisible(false);
-    panel->getRankNode(SocietyPanel::kRankSub)->setVisible(false);
-    panel->getRankNode(SocietyPanel::kSearchSub)->setVisible(true);
+    panel->pageWidgets().applyJoinButton->setVisible(false);
+    panel->pageWidgets().rankNodes[SocietyPanel::kRankSub]->setVisible(false);
+    panel->pageWidgets().rankNodes[SocietyPanel::kSearchSub]->setVisible(true);
     tagSocietySearchItem found{};
     found.societyId = 602;
     panel->appendRow(ISocietyView::List::search, reinterpret_cast<const uint8_t*>(&found), sizeof found);
-    clickRow(panel->getSearchList(), 0);
+    clickRow(panel->lists().searchList, 0);
     EXPECT_EQ(plaza.lines.back(), "4/501 " + hex32(602));
-    EXPECT_FALSE(panel->getApplyJoinButton()->isVisible());
+    EXPECT_FALSE(panel->pageWidgets().applyJoinButton->isVisible());
     EXPECT_EQ(panel->model().shownSocietyId(), 602u);
 
     plaza.lines.clear();
@@ -383,7 +383,7 @@ TEST_F(SocietyPanelActionsTest, ARefusedExchangeMatchAsksForNothing)
         panel->appendRow(ISocietyView::List::exchange, reinterpret_cast<const uint8_t*>(&wire), sizeof wire);
     }
     plaza.lines.clear();
-    for (int index = 0; index < 3; ++index) clickRow(panel->getExchangeList(), index);
+    for (int index = 0; index < 3; ++index) clickRow(panel->lists().exchangeList, index);
     EXPECT_EQ(plaza.lines, (std::vector<std::string>{"4/571 " + hex32(900), "4/571 " + hex32(904)}));
 
     // The no-aid box owns bit 0 of the invitation's flags and no other.
@@ -432,8 +432,8 @@ TEST_F(SocietyPanelActionsTest, TheExchangeRulesLeaveOutTitleRowsAndTheMapUnroll
         .write(reinterpret_cast<const char*>(cipher), std::streamsize(length));
     std::free(cipher);
     ASSERT_TRUE(panel->loadExchangeRules());
-    ASSERT_EQ(panel->getExchangeTextList()->getItemCount(), 2);
-    EXPECT_EQ(panel->getExchangeTextList()->getItem(0)->title, "交流赛");
+    ASSERT_EQ(panel->lists().exchangeTextList->getItemCount(), 2);
+    EXPECT_EQ(panel->lists().exchangeTextList->getItem(0)->title, "交流赛");
 
     ClippingNode* clipper = ClippingNode::create(Sprite::create());
     for (const char* name : {"MapFrameTop", "MapFrameBottom"}) {
@@ -567,7 +567,7 @@ TEST_F(SocietyMemberMenuPanelTest, AnswersAfterAReloadActOnTheRowsFoundAgain)
     EXPECT_EQ(+row(100)->role, 4);
     ASSERT_TRUE(choose(expel->getButtonMenu(), PopupLayer::kResultYes));
     EXPECT_EQ(row(101), nullptr) << "the row found again is the one removed";
-    EXPECT_EQ(panel->getMemberList()->getItemCount(), 2);
+    EXPECT_EQ(panel->lists().memberList->getItemCount(), 2);
     ASSERT_TRUE(choose(transfer->getButtonMenu(), PopupLayer::kResultYes));
     EXPECT_EQ(+row(kOwnId)->role, 4) << "the own row is still there";
     board->value = 2;
@@ -598,7 +598,7 @@ TEST_F(SocietyMemberMenuPanelTest, OnlyElitesAndManagersGetTheApplicationMenu)
     tagSocietyApplyItem application{};
     application.userId = 300;
     panel->appendRow(ISocietyView::List::apply, reinterpret_cast<const uint8_t*>(&application), sizeof application);
-    const tagSocietyApplyItem* record = panel->getApplyList()->findItem(300);
+    const tagSocietyApplyItem* record = panel->lists().applyList->findItem(300);
     ASSERT_NE(record, nullptr);
     setOwn(kOwnSociety, 0);
     EXPECT_EQ(panel->openApplyMenu(record), nullptr);
@@ -613,7 +613,7 @@ TEST_F(SocietyMemberMenuPanelTest, OnlyElitesAndManagersGetTheApplicationMenu)
     const std::string applyBody = hex32(kOwnId) + hex32(kOwnSociety) + hex32(300);
     EXPECT_EQ(plaza.lines,
               (std::vector<std::string>{"3/355 " + hex32(300), "4/539 " + applyBody, "4/540 " + applyBody}));
-    EXPECT_EQ(panel->getApplyList()->getItemCount(), 1) << "the replies change the list, not the menu";
+    EXPECT_EQ(panel->lists().applyList->getItemCount(), 1) << "the replies change the list, not the menu";
 }
 
 } // namespace
@@ -886,28 +886,28 @@ TEST_F(SocietyDialogPanelTest, TheSubTabsAskAsTheyShouldAndTheLogoGridHoldsItsPl
     for (int round = 0; round < 2; ++round) {
         members({member(100, 0, 0, u"甲")});
         restart();
-        press(panel->getSocietySubTab(SubPage::member));
+        press(panel->pageWidgets().societySubTabs[int(SubPage::member)]);
         EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/505 " + hex32(kOwnSociety)}) << round;
-        EXPECT_EQ(panel->getMemberList()->getItemCount(), 0) << "emptied on every press";
+        EXPECT_EQ(panel->lists().memberList->getItemCount(), 0) << "emptied on every press";
     }
     restart();
-    press(panel->getSocietySubTab(SubPage::fund));
+    press(panel->pageWidgets().societySubTabs[int(SubPage::fund)]);
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/508 " + hex32(kOwnSociety)});
     // The sub-page changes with the reply, not the press.
-    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
+    EXPECT_TRUE(panel->pageWidgets().societyNodes[int(SubPage::chat)]->isVisible());
     ASSERT_TRUE(panel->onSocietyMessage(508, nullptr, 0));
-    EXPECT_TRUE(panel->getSocietyNode(SubPage::fund)->isVisible());
-    EXPECT_FALSE(panel->getSocietySubTab(SubPage::fund)->isEnabled());
-    press(panel->getSocietySubTab(SubPage::chat));
-    EXPECT_TRUE(panel->getSocietyNode(SubPage::chat)->isVisible());
-    EXPECT_FALSE(panel->getSocietyNode(SubPage::fund)->isVisible());
+    EXPECT_TRUE(panel->pageWidgets().societyNodes[int(SubPage::fund)]->isVisible());
+    EXPECT_FALSE(panel->pageWidgets().societySubTabs[int(SubPage::fund)]->isEnabled());
+    press(panel->pageWidgets().societySubTabs[int(SubPage::chat)]);
+    EXPECT_TRUE(panel->pageWidgets().societyNodes[int(SubPage::chat)]->isVisible());
+    EXPECT_FALSE(panel->pageWidgets().societyNodes[int(SubPage::fund)]->isVisible());
 
     restart();
-    press(panel->getSocietySubTab(SubPage::apply));
+    press(panel->pageWidgets().societySubTabs[int(SubPage::apply)]);
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/507 " + hex32(kOwnSociety)});
     setOwn(0, 0);
     restart();
-    press(panel->getSocietySubTab(SubPage::apply));
+    press(panel->pageWidgets().societySubTabs[int(SubPage::apply)]);
     EXPECT_TRUE(plaza.lines.empty()) << "no society, no applications";
 
     // Logo n at ((n mod 7) 100 + 140, 290 - (n / 7 - 0.5) 80).
@@ -917,7 +917,7 @@ TEST_F(SocietyDialogPanelTest, TheSubTabsAskAsTheyShouldAndTheLogoGridHoldsItsPl
     };
     for (const Place& place : {Place{0, Vec2(140, 330)}, Place{6, Vec2(740, 330)}, Place{7, Vec2(140, 250)},
                                Place{20, Vec2(740, 170)}, Place{27, Vec2(740, 90)}}) {
-        Node* button = panel->getLogoChooser()->getChildByTag(place.tag);
+        Node* button = panel->pageWidgets().logoChooser->getChildByTag(place.tag);
         ASSERT_NE(button, nullptr) << place.tag;
         EXPECT_EQ(button->getPosition(), place.at) << place.tag;
     }
@@ -1156,7 +1156,7 @@ TEST_F(SocietyDialogPanelTest, AnEventMenuChosenAfterTheStreamWasReloadedActsOnW
 {
     ownSociety(3, 0, 4, 0, 4);
     panel->showPage(SocietyPanel::kOwnSocietyPage);
-    SocietyEventListControl* events = panel->getEventList();
+    SocietyEventListControl* events = panel->lists().eventList;
     ASSERT_NE(events, nullptr);
     auto add = [&](uint32_t id, uint32_t sender, uint8_t kind) {
         tagRTSocietyEventInfo e;

@@ -111,9 +111,9 @@ TEST_F(SocietyPanelTest, EachPageShowsItsLayoutsAndAsksForItsData)
 
     // Without a society page 1 shows the not-joined picture and its button.
     panel->showPage(1);
-    ASSERT_NE(panel->getNotJoinedSprite(), nullptr);
-    EXPECT_TRUE(panel->getNotJoinedSprite()->isVisible());
-    EXPECT_EQ(panel->getCreateSocietyButton()->getTitleText(), "创建棋社");
+    ASSERT_NE(panel->pageWidgets().notJoinedSprite, nullptr);
+    EXPECT_TRUE(panel->pageWidgets().notJoinedSprite->isVisible());
+    EXPECT_EQ(panel->pageWidgets().createSocietyButton->getTitleText(), "创建棋社");
 
     // Back to pages 1 and 2 asks nothing again; pages 3 and 4 always ask.
     for (const Case& c : cases) {

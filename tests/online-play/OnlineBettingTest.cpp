@@ -77,7 +77,7 @@ TEST_F(OnlineBetting, AnOnlookerStakesOnADrawSeesTheOddsAndTheResult)
     // A match starts and its first betting stage opens.
     server.send(200, 100, TableBehaviours::gameStart(kBetTableId, TableBehaviours::ruleBlock(3)));
     server.send(200, 140, Betting::stageMessage(kBetTableId));
-    ASSERT_TRUE(qptest::settle([&] { return table->model().betStage() == 0; }));
+    ASSERT_TRUE(qptest::settle([&] { return table->model().bets().betStage() == 0; }));
     ASSERT_TRUE(table->openPanel(tablescreen::TablePanel::Bet));
     engine->step(10);
     EXPECT_EQ(panel->statusLabel()->getString(), "游戏竞猜第一阶段进行中");
@@ -99,12 +99,12 @@ TEST_F(OnlineBetting, AnOnlookerStakesOnADrawSeesTheOddsAndTheResult)
 
     // Another onlooker's stake does.
     server.sendToAll(200, 146, books->add(kOtherBettorId, {u"路人", 0, kBetLeftWins, 200}));
-    ASSERT_TRUE(qptest::settle([&] { return table->model().stakeTotal(0, kBetLeftWins) == 200; }));
+    ASSERT_TRUE(qptest::settle([&] { return table->model().bets().stakeTotal(0, kBetLeftWins) == 200; }));
     EXPECT_TRUE(table->betNoticeFlag()->isVisible());
 
     // The second stage opens: the first stage's totals and odds show.
     server.send(200, 141, Betting::stageMessage(kBetTableId));
-    ASSERT_TRUE(qptest::settle([&] { return table->model().betStage() == 1; }));
+    ASSERT_TRUE(qptest::settle([&] { return table->model().bets().betStage() == 1; }));
     panel->pressTab(0);
     EXPECT_EQ(panel->optionLabel(0, kBetDraw)->getString(), "300");
     EXPECT_EQ(panel->optionLabel(1, kBetDraw)->getString(), "1.63");
@@ -112,7 +112,7 @@ TEST_F(OnlineBetting, AnOnlookerStakesOnADrawSeesTheOddsAndTheResult)
 
     // The betting ends; after the game the room tells the result.
     server.send(200, 144, Betting::stageMessage(kBetTableId));
-    ASSERT_TRUE(qptest::settle([&] { return table->model().betStage() == 3; }));
+    ASSERT_TRUE(qptest::settle([&] { return table->model().bets().betStage() == 3; }));
     EXPECT_EQ(panel->statusLabel()->getString(), "游戏竞猜结束");
     server.send(7, 101, Betting::betResult(kBetTableId, 0, 300, 185, 104));
     ASSERT_TRUE(qptest::settle([&] { return !host.awards.empty(); }));

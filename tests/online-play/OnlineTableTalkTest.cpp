@@ -147,22 +147,22 @@ TEST_F(OnlineTableTalk, ADroppedOpponentsCountdownStartsAndEndsWithHisStatus)
     dropped.chair = 1;
     dropped.status = 5;
     server.send(3, 104, Table::userStatus(dropped));
-    ASSERT_TRUE(settle([&] { return seat->model().reconnectFlag(1) == 1; }));
-    EXPECT_EQ(seat->model().reconnectSeconds(1), 298u);
+    ASSERT_TRUE(settle([&] { return seat->model().clocks().reconnectFlag(1) == 1; }));
+    EXPECT_EQ(seat->model().clocks().reconnectSeconds(1), 298u);
     engine->step(3, 1.0f);
-    EXPECT_LE(seat->model().reconnectSeconds(1), 298u);
-    EXPECT_GE(seat->model().reconnectSeconds(1), 290u);
-    if (cocos2d::Label* label = seat->reconnectLabel(1)) {
+    EXPECT_LE(seat->model().clocks().reconnectSeconds(1), 298u);
+    EXPECT_GE(seat->model().clocks().reconnectSeconds(1), 290u);
+    if (cocos2d::Label* label = seat->playersView().reconnectLabel(1)) {
         EXPECT_TRUE(label->isVisible());
-        EXPECT_EQ(label->getString(), tableclock::reconnectText(seat->model().reconnectSeconds(1)));
+        EXPECT_EQ(label->getString(), tableclock::reconnectText(seat->model().clocks().reconnectSeconds(1)));
     }
 
     dropped.status = 4;
     server.send(3, 104, Table::userStatus(dropped));
-    ASSERT_TRUE(settle([&] { return seat->model().reconnectFlag(1) == 0; }));
-    EXPECT_EQ(seat->model().reconnectSeconds(1), 300u);
+    ASSERT_TRUE(settle([&] { return seat->model().clocks().reconnectFlag(1) == 0; }));
+    EXPECT_EQ(seat->model().clocks().reconnectSeconds(1), 300u);
     engine->step(2, 1.0f);
-    if (cocos2d::Label* label = seat->reconnectLabel(1)) EXPECT_FALSE(label->isVisible());
+    if (cocos2d::Label* label = seat->playersView().reconnectLabel(1)) EXPECT_FALSE(label->isVisible());
     const Lines lines = transcript();
     EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
               (Lines{"S>C 200/100 (117)", "S>C 200/101 (22)", "S>C 3/104 (35)", "S>C 3/104 (35)"}));

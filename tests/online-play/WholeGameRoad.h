@@ -227,7 +227,7 @@ public:
                   {"C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)",
                    "S>C 200/101 (22)", "C>S 200/1 (6)", "S>C 200/101 (22)", "S>C 200/101 (22)"});
         EXPECT_EQ(model.game().GetColour(4, 14), 2);
-        EXPECT_EQ(model.sideClock(0), 60000);
+        EXPECT_EQ(model.clocks().sideClock(0), 60000);
 
         // His main time runs out on his turn: one report, then byo-yomi.
         for (int second = 0; second < 61; ++second) seat->onTick(1.0f);
@@ -235,29 +235,30 @@ public:
         EXPECT_EQ(lastBody(200, 16), (Bytes{0, 0}));
         EXPECT_EQ(_server.received(200, 16).size(), 1u);
         EXPECT_TRUE(_server.received(200, 18).empty());
-        ASSERT_TRUE(settle([&] { return model.byoyomiMovesLeft(0) == 10 && model.sideClock(0) == 300000; }));
-        EXPECT_EQ(model.timePhase(0), 2);
-        EXPECT_EQ(model.timePhase(1), 1);
+        ASSERT_TRUE(
+            settle([&] { return model.clocks().byoyomiMovesLeft(0) == 10 && model.clocks().sideClock(0) == 300000; }));
+        EXPECT_EQ(model.clocks().timePhase(0), 2);
+        EXPECT_EQ(model.clocks().timePhase(1), 1);
         seat->onTick(1.0f);
         // Five minutes of byo-yomi and ten moves left, less the tick. (The clock
         // label needs the built digit font; the model's clock is what it shows.)
-        EXPECT_EQ(model.sideClock(0), 299000);
-        EXPECT_EQ(tableclock::clockText(uint32_t(model.sideClock(0))) +
-                      tableclock::byoyomiSuffix(model.byoyomiMovesLeft(0), 10),
+        EXPECT_EQ(model.clocks().sideClock(0), 299000);
+        EXPECT_EQ(tableclock::clockText(uint32_t(model.clocks().sideClock(0))) +
+                      tableclock::byoyomiSuffix(model.clocks().byoyomiMovesLeft(0), 10),
                   "04:59  10 / 10");
         shoot("4_clock_in_byoyomi");
         if (builtArt) {
             // The turn marker points at the mover's dan badge without covering it.
-            const qptest::PixelBox marker = qptest::drawnBox(_engine, seat->turnMarker());
-            const qptest::PixelBox badge = qptest::drawnBox(_engine, seat->danBadge(0));
+            const qptest::PixelBox marker = qptest::drawnBox(_engine, seat->playersView().turnMarker());
+            const qptest::PixelBox badge = qptest::drawnBox(_engine, seat->playersView().danBadge(0));
             EXPECT_FALSE(marker.empty() || badge.empty());
             EXPECT_TRUE(marker.x1 <= badge.x0 || badge.x1 <= marker.x0 || marker.y1 <= badge.y0 ||
                         badge.y1 <= marker.y0)
                 << "marker x " << marker.x0 << ".." << marker.x1 << ", badge x " << badge.x0 << ".." << badge.x1;
             // The room's tabs end short of the side's status mark and score.
             ASSERT_FALSE(room->getTableTabs().empty());
-            const qptest::PixelBox mark = qptest::windowBox(_engine, seat->statusMarkSprite(0));
-            const qptest::PixelBox score = qptest::windowBox(_engine, seat->scoreLabel(0));
+            const qptest::PixelBox mark = qptest::windowBox(_engine, seat->playersView().statusMarkSprite(0));
+            const qptest::PixelBox score = qptest::windowBox(_engine, seat->playersView().scoreLabel(0));
             for (cocos2d::Node* tab : {static_cast<cocos2d::Node*>(room->getRoomTab()),
                                        static_cast<cocos2d::Node*>(room->getTableTabs()[0])}) {
                 const qptest::PixelBox drawn = qptest::drawnBox(_engine, tab);

@@ -233,7 +233,7 @@ TEST_F(Banner, TheOnlinePresentBadgeBesideTheToggleAndAtThePresentsButton)
 {
     host.room.shown = true;
     plaza->setOnlinePresentNoticeFlag(true);
-    Node* badges = plaza->getOnlinePresentBadgeNode();
+    Node* badges = plaza->map().getOnlinePresentBadgeNode();
     ASSERT_EQ(badges->getChildrenCount(), 1u);
     EXPECT_EQ(badges->getChildren().at(0)->getPosition(), Vec2(1250, float(designHeight) - 30));
     engine->step(3);
@@ -246,8 +246,8 @@ TEST_F(Banner, TheOnlinePresentBadgeBesideTheToggleAndAtThePresentsButton)
     plaza->setOnlinePresentNoticeFlag(true);
     ui::Button* presents = nullptr;
     for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i)
-        if (plaza->getRoomMenuButton(i)->getTag() == PlazaLayer::kPresentsButton)
-            presents = plaza->getRoomMenuButton(i);
+        if (plaza->map().getRoomMenuButton(i)->getTag() == PlazaLayer::kPresentsButton)
+            presents = plaza->map().getRoomMenuButton(i);
     ASSERT_NE(presents, nullptr);
     EXPECT_EQ(badges->getChildren().at(0)->getPosition(), presents->getPosition());
     engine->step(3);

@@ -66,22 +66,22 @@ TEST_F(ArtTest, TheLobbyAtTwoWindowSizes)
         SCOPED_TRACE(window.name);
         useWindow(window.width, window.height);
         makePlaza();
-        plaza->refreshScenery();
+        plaza->map().refreshScenery();
         wait(1.0f);
-        EXPECT_EQ(plaza->getSceneryNode()->getChildrenCount(), 9u) << "every animation sheet is there";
-        ui::ScrollView* map = plaza->getMapView();
+        EXPECT_EQ(plaza->map().getSceneryNode()->getChildrenCount(), 9u) << "every animation sheet is there";
+        ui::ScrollView* map = plaza->map().getMapView();
         // The picture, not the plain colour it falls back to.
         const Color4B at = engine->pixelAt(Vec2(20, 200));
         EXPECT_FALSE(qptest::colorNear(
             at, Color4B(PlazaLayer::kMapFallback[0], PlazaLayer::kMapFallback[1], PlazaLayer::kMapFallback[2], 255)));
         for (int i = 0; i < PlazaLayer::kMapButtonCount; ++i) {
-            ui::Button* building = plaza->getMapButton(i);
+            ui::Button* building = plaza->map().getMapButton(i);
             EXPECT_TRUE(qptest::visibleOnTopAt(*engine, building,
                                                map->getInnerContainer()->convertToWorldSpace(building->getPosition())))
                 << i;
         }
         for (int i = 0; i < PlazaLayer::kPlazaMenuCount; ++i) {
-            ui::Button* button = plaza->getPlazaMenuButton(i);
+            ui::Button* button = plaza->map().getPlazaMenuButton(i);
             EXPECT_TRUE(qptest::visibleOnTopAt(*engine, button,
                                                button->getParent()->convertToWorldSpace(button->getPosition())))
                 << i;
@@ -93,12 +93,12 @@ TEST_F(ArtTest, TheLobbyAtTwoWindowSizes)
 TEST_F(ArtTest, TheRoomMenuOverAnEmptyRoom)
 {
     makePlaza();
-    plaza->refreshScenery();
+    plaza->map().refreshScenery();
     plaza->setMessageNoticeFlag(true);
     plaza->setPlazaShown(false);
     wait(0.5f);
     for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
-        ui::Button* button = plaza->getRoomMenuButton(i);
+        ui::Button* button = plaza->map().getRoomMenuButton(i);
         EXPECT_TRUE(
             qptest::visibleOnTopAt(*engine, button, button->getParent()->convertToWorldSpace(button->getPosition())))
             << i;

@@ -81,7 +81,7 @@ protected:
     {
         makePlaza();
         plaza->setSoundPlayer([this](uint16_t sound) { sounds.push_back(sound); });
-        plaza->refreshScenery(); // what entering the scene does
+        plaza->map().refreshScenery(); // what entering the scene does
         engine->step(1);
     }
 
@@ -133,13 +133,13 @@ TEST_F(MapTest, TheRoomsHooksChangeNothingBeforeThePlazaIsBuilt)
     unbuilt->setPlazaUiShown(true);
     unbuilt->setFriendNoticeFlag(true);
     unbuilt->setOnlinePresentNoticeFlag(true);
-    EXPECT_FALSE(unbuilt->isRoomMenuExpanded());
-    EXPECT_EQ(unbuilt->getMenuToggle(), nullptr);
-    EXPECT_EQ(unbuilt->getBadge(PlazaLayer::kFriendBadges, true), nullptr);
+    EXPECT_FALSE(unbuilt->map().isRoomMenuExpanded());
+    EXPECT_EQ(unbuilt->map().getMenuToggle(), nullptr);
+    EXPECT_EQ(unbuilt->map().getBadge(PlazaLayer::kFriendBadges, true), nullptr);
     unbuilt->show(true);
-    EXPECT_FALSE(unbuilt->isRoomMenuExpanded());
-    EXPECT_FALSE(unbuilt->getMenuToggle()->isVisible()) << "built collapsed and hidden";
-    EXPECT_TRUE(unbuilt->getMapNode()->isVisible());
+    EXPECT_FALSE(unbuilt->map().isRoomMenuExpanded());
+    EXPECT_FALSE(unbuilt->map().getMenuToggle()->isVisible()) << "built collapsed and hidden";
+    EXPECT_TRUE(unbuilt->map().getMapNode()->isVisible());
 }
 
 struct WindowCase {
@@ -158,43 +158,43 @@ TEST_P(LobbyTest, TheLobbyShowsTheMapItsBuildingsMenusAndScenery)
     buildLobby();
     const float h = window.designHeight;
 
-    ui::ScrollView* map = plaza->getMapView();
+    ui::ScrollView* map = plaza->map().getMapView();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getContentSize(), Size(1280, h));
     EXPECT_FLOAT_EQ(map->getInnerContainerSize().height, 960);
     EXPECT_FLOAT_EQ(map->getInnerContainer()->getPositionY(), -(960 - h) / 2) << "scrolled to 50 %";
     for (int i = 0; i < PlazaLayer::kMapButtonCount; ++i) {
-        ui::Button* building = plaza->getMapButton(i);
+        ui::Button* building = plaza->map().getMapButton(i);
         SCOPED_TRACE(i);
         EXPECT_TRUE(qptest::visibleOnTopAt(*engine, building,
                                            building->getParent()->convertToWorldSpace(building->getPosition())));
     }
     for (int i = 0; i < PlazaLayer::kPlazaMenuCount; ++i) {
-        ui::Button* button = plaza->getPlazaMenuButton(i);
+        ui::Button* button = plaza->map().getPlazaMenuButton(i);
         SCOPED_TRACE(i);
         EXPECT_EQ(button->getPosition(), Vec2(60 + 90 * float(i), 55));
         EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
         EXPECT_TRUE(
             qptest::visibleOnTopAt(*engine, button, button->getParent()->convertToWorldSpace(button->getPosition())));
     }
-    ui::Button* close = plaza->getMapCloseButton();
+    ui::Button* close = plaza->map().getMapCloseButton();
     EXPECT_EQ(close->getPosition(), Vec2(1250, h - 30));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, close, close->getParent()->convertToWorldSpace(close->getPosition())));
-    EXPECT_FALSE(plaza->getMenuToggle()->isVisible());
-    for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) EXPECT_FALSE(plaza->getRoomMenuButton(i)->isVisible());
+    EXPECT_FALSE(plaza->map().getMenuToggle()->isVisible());
+    for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) EXPECT_FALSE(plaza->map().getRoomMenuButton(i)->isVisible());
 
-    EXPECT_EQ(plaza->getSceneryNode()->getChildrenCount(), 9u);
-    ASSERT_NE(plaza->getCloud(), nullptr);
-    const float cloudX = plaza->getCloud()->getPositionX();
+    EXPECT_EQ(plaza->map().getSceneryNode()->getChildrenCount(), 9u);
+    ASSERT_NE(plaza->map().getCloud(), nullptr);
+    const float cloudX = plaza->map().getCloud()->getPositionX();
     EXPECT_NEAR(cloudX, 1280, 1) << "it enters from the right edge";
     wait(2.0f);
-    const float drift = cloudX - plaza->getCloud()->getPositionX();
+    const float drift = cloudX - plaza->map().getCloud()->getPositionX();
     EXPECT_GT(drift, 25.0f) << "the cloud drifts left at about 15 units a second";
     EXPECT_LT(drift, 40.0f);
     wait(4.0f); // out from under the close button
     EXPECT_TRUE(qptest::visibleOnTopAt(
-        *engine, plaza->getCloud(),
-        map->getInnerContainer()->convertToWorldSpace(plaza->getCloud()->getPosition() + Vec2(10, 5))));
+        *engine, plaza->map().getCloud(),
+        map->getInnerContainer()->convertToWorldSpace(plaza->map().getCloud()->getPosition() + Vec2(10, 5))));
     EXPECT_FALSE(engine->screenshot(std::string("plaza_lobby_") + window.name).empty());
 }
 
@@ -218,27 +218,27 @@ TEST_F(MapTest, TheRoomMenuLayoutsForBothHeights)
         buildLobby();
         const float h = window.designHeight;
         plaza->setPlazaShown(false); // a room opens
-        EXPECT_FALSE(plaza->getMapNode()->isVisible());
-        EXPECT_TRUE(plaza->isRoomMenuExpanded());
-        EXPECT_EQ(pictureOf(plaza->getMenuToggle()), frame("plaza_hide_ui.png"));
-        EXPECT_EQ(plaza->getMenuToggle()->getPosition(), Vec2(1280, h));
+        EXPECT_FALSE(plaza->map().getMapNode()->isVisible());
+        EXPECT_TRUE(plaza->map().isRoomMenuExpanded());
+        EXPECT_EQ(pictureOf(plaza->map().getMenuToggle()), frame("plaza_hide_ui.png"));
+        EXPECT_EQ(plaza->map().getMenuToggle()->getPosition(), Vec2(1280, h));
         for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
-            EXPECT_TRUE(plaza->getRoomMenuButton(i)->isVisible());
-            EXPECT_EQ(plaza->getRoomMenuButton(i)->getPosition(), Vec2(expanded[i].x, h + expanded[i].dy)) << i;
-            EXPECT_EQ(PlazaLayer::roomMenuPosition(i, false, h), Vec2(collapsed[i].x, h + collapsed[i].dy)) << i;
+            EXPECT_TRUE(plaza->map().getRoomMenuButton(i)->isVisible());
+            EXPECT_EQ(plaza->map().getRoomMenuButton(i)->getPosition(), Vec2(expanded[i].x, h + expanded[i].dy)) << i;
+            EXPECT_EQ(PlazaMap::roomMenuPosition(i, false, h), Vec2(collapsed[i].x, h + collapsed[i].dy)) << i;
         }
         plaza->setPlazaUiShown(false); // a table window is activated
-        EXPECT_EQ(pictureOf(plaza->getMenuToggle()), frame("plaza_show_ui.png"));
-        EXPECT_TRUE(plaza->getMenuToggle()->isVisible()) << "the hook never changes visibility";
+        EXPECT_EQ(pictureOf(plaza->map().getMenuToggle()), frame("plaza_show_ui.png"));
+        EXPECT_TRUE(plaza->map().getMenuToggle()->isVisible()) << "the hook never changes visibility";
         for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
-            EXPECT_TRUE(plaza->getRoomMenuButton(i)->isVisible());
-            EXPECT_EQ(plaza->getRoomMenuButton(i)->getPosition(), Vec2(collapsed[i].x, h + collapsed[i].dy)) << i;
+            EXPECT_TRUE(plaza->map().getRoomMenuButton(i)->isVisible());
+            EXPECT_EQ(plaza->map().getRoomMenuButton(i)->getPosition(), Vec2(collapsed[i].x, h + collapsed[i].dy)) << i;
         }
         plaza->setPlazaShown(true); // the room closes
-        EXPECT_TRUE(plaza->getMapNode()->isVisible());
-        EXPECT_FALSE(plaza->isRoomMenuExpanded());
-        EXPECT_FALSE(plaza->getMenuToggle()->isVisible());
-        EXPECT_FALSE(plaza->getRoomMenuButton(8)->isVisible());
+        EXPECT_TRUE(plaza->map().getMapNode()->isVisible());
+        EXPECT_FALSE(plaza->map().isRoomMenuExpanded());
+        EXPECT_FALSE(plaza->map().getMenuToggle()->isVisible());
+        EXPECT_FALSE(plaza->map().getRoomMenuButton(8)->isVisible());
     }
 }
 
@@ -249,43 +249,43 @@ TEST_F(MapTest, TheToggleSlidesTheRoomMenuInAndOutInFourTenths)
     engine->step(1);
     EXPECT_FALSE(engine->screenshot("plaza_room_menu_expanded").empty());
     for (int i = 0; i < PlazaLayer::kRoomMenuCount; ++i) {
-        ui::Button* button = plaza->getRoomMenuButton(i);
+        ui::Button* button = plaza->map().getRoomMenuButton(i);
         EXPECT_TRUE(
             qptest::visibleOnTopAt(*engine, button, button->getParent()->convertToWorldSpace(button->getPosition())))
             << i;
     }
     EXPECT_FALSE(plaza->onTouchBegan(nullptr, nullptr)) << "touches go to the room while the map is hidden";
 
-    clickNode(plaza->getMenuToggle());
-    EXPECT_FALSE(plaza->isRoomMenuExpanded());
-    EXPECT_EQ(pictureOf(plaza->getMenuToggle()), frame("plaza_show_ui.png"));
+    clickNode(plaza->map().getMenuToggle());
+    EXPECT_FALSE(plaza->map().isRoomMenuExpanded());
+    EXPECT_EQ(pictureOf(plaza->map().getMenuToggle()), frame("plaza_show_ui.png"));
     EXPECT_EQ(sounds, (std::vector<uint16_t>{8}));
     wait(0.2f);
-    const float halfway = plaza->getRoomMenuButton(0)->getPositionX();
+    const float halfway = plaza->map().getRoomMenuButton(0)->getPositionX();
     EXPECT_GT(halfway, 880);
     EXPECT_LT(halfway, 1390);
     wait(0.24f);
-    EXPECT_EQ(plaza->getRoomMenuButton(0)->getPosition(), Vec2(1400, 680));
-    EXPECT_EQ(plaza->getRoomMenuButton(8)->getPosition(), Vec2(1230, 800));
+    EXPECT_EQ(plaza->map().getRoomMenuButton(0)->getPosition(), Vec2(1400, 680));
+    EXPECT_EQ(plaza->map().getRoomMenuButton(8)->getPosition(), Vec2(1230, 800));
 
-    clickNode(plaza->getMenuToggle());
-    EXPECT_TRUE(plaza->isRoomMenuExpanded());
+    clickNode(plaza->map().getMenuToggle());
+    EXPECT_TRUE(plaza->map().isRoomMenuExpanded());
     wait(0.44f);
-    EXPECT_EQ(plaza->getRoomMenuButton(8)->getPosition(), Vec2(1230, 220));
+    EXPECT_EQ(plaza->map().getRoomMenuButton(8)->getPosition(), Vec2(1230, 220));
 }
 
 TEST_F(MapTest, BadgesAreMadeOnceAndShownOrHiddenInPairs)
 {
     buildLobby();
     plaza->setMessageNoticeFlag(false); // never shown: nothing to hide
-    EXPECT_EQ(plaza->getBadge(PlazaLayer::kMessageBadges, true), nullptr);
-    EXPECT_EQ(badgesOn(plaza->getPlazaMenuButton(4)), 0);
+    EXPECT_EQ(plaza->map().getBadge(PlazaLayer::kMessageBadges, true), nullptr);
+    EXPECT_EQ(badgesOn(plaza->map().getPlazaMenuButton(4)), 0);
 
     plaza->setMessageNoticeFlag(true);
     plaza->setMessageNoticeFlag(true);
-    EXPECT_EQ(badgesOn(plaza->getPlazaMenuButton(4)), 1);
-    EXPECT_EQ(badgesOn(plaza->getRoomMenuButton(2)), 1);
-    Sprite* badge = plaza->getBadge(PlazaLayer::kMessageBadges, false);
+    EXPECT_EQ(badgesOn(plaza->map().getPlazaMenuButton(4)), 1);
+    EXPECT_EQ(badgesOn(plaza->map().getRoomMenuButton(2)), 1);
+    Sprite* badge = plaza->map().getBadge(PlazaLayer::kMessageBadges, false);
     EXPECT_EQ(badge->getPosition(), Vec2(95, 95));
     EXPECT_EQ(badge->getAnchorPoint(), Vec2(1, 1));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, badge, badge->getParent()->convertToWorldSpace(Vec2(85, 85))));
@@ -293,16 +293,16 @@ TEST_F(MapTest, BadgesAreMadeOnceAndShownOrHiddenInPairs)
     // Friends and presents share the profile buttons: two sprites on each.
     plaza->setFriendNoticeFlag(true);
     plaza->setPresentNoticeFlag(true);
-    EXPECT_EQ(badgesOn(plaza->getPlazaMenuButton(0)), 2);
-    EXPECT_EQ(badgesOn(plaza->getRoomMenuButton(0)), 2);
+    EXPECT_EQ(badgesOn(plaza->map().getPlazaMenuButton(0)), 2);
+    EXPECT_EQ(badgesOn(plaza->map().getRoomMenuButton(0)), 2);
     plaza->setFriendNoticeFlag(false);
-    EXPECT_FALSE(plaza->getBadge(PlazaLayer::kFriendBadges, true)->isVisible());
-    EXPECT_TRUE(plaza->getBadge(PlazaLayer::kPresentBadges, true)->isVisible());
+    EXPECT_FALSE(plaza->map().getBadge(PlazaLayer::kFriendBadges, true)->isVisible());
+    EXPECT_TRUE(plaza->map().getBadge(PlazaLayer::kPresentBadges, true)->isVisible());
     EXPECT_FALSE(engine->screenshot("plaza_badges").empty());
 
-    plaza->hideBadges();
-    EXPECT_FALSE(plaza->getBadge(PlazaLayer::kMessageBadges, true)->isVisible());
-    EXPECT_FALSE(plaza->getBadge(PlazaLayer::kPresentBadges, false)->isVisible());
+    plaza->map().hideBadges();
+    EXPECT_FALSE(plaza->map().getBadge(PlazaLayer::kMessageBadges, true)->isVisible());
+    EXPECT_FALSE(plaza->map().getBadge(PlazaLayer::kPresentBadges, false)->isVisible());
 }
 
 TEST_F(MapTest, TheOnlinePresentBadgeStaysWhereItWasPlaced)
@@ -310,14 +310,14 @@ TEST_F(MapTest, TheOnlinePresentBadgeStaysWhereItWasPlaced)
     buildLobby();
     plaza->setPlazaShown(false);
     plaza->setOnlinePresentNoticeFlag(true);
-    Node* badges = plaza->getOnlinePresentBadgeNode();
+    Node* badges = plaza->map().getOnlinePresentBadgeNode();
     ASSERT_EQ(badges->getChildrenCount(), 1u);
     Node* badge = badges->getChildByName("Notice");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->getPosition(), Vec2(1230, 220)) << "on the expanded presents button";
     EXPECT_FLOAT_EQ(badge->getScale(), 1.5f);
 
-    clickNode(plaza->getMenuToggle());
+    clickNode(plaza->map().getMenuToggle());
     wait(0.5f);
     EXPECT_EQ(badge->getPosition(), Vec2(1230, 220)) << "not moved with the menu";
     plaza->setOnlinePresentNoticeFlag(true);
@@ -330,16 +330,16 @@ TEST_F(MapTest, TheOnlinePresentBadgeStaysWhereItWasPlaced)
 TEST_F(MapTest, AGenderOtherThanOneShowsTheGirlOnBothProfileButtons)
 {
     buildLobby();
-    EXPECT_EQ(pictureOf(plaza->getPlazaMenuButton(0)), frame("plaza_personal_boy.png"));
+    EXPECT_EQ(pictureOf(plaza->map().getPlazaMenuButton(0)), frame("plaza_personal_boy.png"));
     for (uint8_t gender : {0, 2}) {
         own.user().gender = gender;
-        plaza->refreshScenery();
-        EXPECT_EQ(pictureOf(plaza->getPlazaMenuButton(0)), frame("plaza_personal_girl.png"));
-        EXPECT_EQ(pictureOf(plaza->getRoomMenuButton(0)), frame("plaza_personal_girl.png"));
-        EXPECT_FLOAT_EQ(plaza->getPlazaMenuButton(0)->getScale(), 0.9f);
-        EXPECT_FLOAT_EQ(plaza->getRoomMenuButton(0)->getScale(), 0.8f);
+        plaza->map().refreshScenery();
+        EXPECT_EQ(pictureOf(plaza->map().getPlazaMenuButton(0)), frame("plaza_personal_girl.png"));
+        EXPECT_EQ(pictureOf(plaza->map().getRoomMenuButton(0)), frame("plaza_personal_girl.png"));
+        EXPECT_FLOAT_EQ(plaza->map().getPlazaMenuButton(0)->getScale(), 0.9f);
+        EXPECT_FLOAT_EQ(plaza->map().getRoomMenuButton(0)->getScale(), 0.8f);
     }
-    EXPECT_EQ(plaza->getSceneryNode()->getChildrenCount(), 9u) << "made again, not added to";
+    EXPECT_EQ(plaza->map().getSceneryNode()->getChildrenCount(), 9u) << "made again, not added to";
 }
 
 class ButtonTest : public MapTest {
@@ -354,7 +354,7 @@ protected:
         showInScene(plaza);
         plaza->show(true);
         plaza->setSoundPlayer([this](uint16_t sound) { sounds.push_back(sound); });
-        plaza->refreshScenery();
+        plaza->map().refreshScenery();
         // The greeting toast takes touches while it shows.
         engine->step(30);
         // What the plaza asked for on entering is not the buttons'.
@@ -391,40 +391,49 @@ TEST_F(ButtonTest, EveryButtonOpensItsPanelAndSendsItsFirstRequests)
         std::vector<std::string> requests;
     };
     const Case cases[] = {
-        {"profile", plaza->getPlazaMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo, kProfileRequests},
-        {"room profile", plaza->getRoomMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo, kProfileRequests},
-        {"messages", plaza->getPlazaMenuButton(4), P::kMessagesButton, PlazaPanelId::Message, {"7/110 (4)"}},
-        {"store", plaza->getPlazaMenuButton(3), P::kStoreButton, PlazaPanelId::Store, {"14/100 (0)"}},
+        {"profile", plaza->map().getPlazaMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo, kProfileRequests},
+        {"room profile", plaza->map().getRoomMenuButton(0), P::kProfileButton, PlazaPanelId::UserInfo,
+         kProfileRequests},
+        {"messages", plaza->map().getPlazaMenuButton(4), P::kMessagesButton, PlazaPanelId::Message, {"7/110 (4)"}},
+        {"store", plaza->map().getPlazaMenuButton(3), P::kStoreButton, PlazaPanelId::Store, {"14/100 (0)"}},
         {"rankings",
-         plaza->getPlazaMenuButton(2),
+         plaza->map().getPlazaMenuButton(2),
          P::kRankingsButton,
          PlazaPanelId::RankList,
          {"5/201 (4)", "5/200 (9)"}},
-        {"game building", plaza->getMapButton(1), P::kGameBuilding, PlazaPanelId::RoomList, {"login 2/1 (0)"}},
+        {"game building", plaza->map().getMapButton(1), P::kGameBuilding, PlazaPanelId::RoomList, {"login 2/1 (0)"}},
         {"arena building",
-         plaza->getMapButton(0),
+         plaza->map().getMapButton(0),
          P::kArenaBuilding,
          PlazaPanelId::Arena,
          {"login 2/1 (0)", "11/100 (0)"}},
-        {"collection", plaza->getRoomMenuButton(6), P::kCollectionButton, PlazaPanelId::Collection, {"12/400 (4)"}},
+        {"collection",
+         plaza->map().getRoomMenuButton(6),
+         P::kCollectionButton,
+         PlazaPanelId::Collection,
+         {"12/400 (4)"}},
         {"collection building",
-         plaza->getMapButton(5),
+         plaza->map().getMapButton(5),
          P::kCollectionBuilding,
          PlazaPanelId::Collection,
          {"12/400 (4)"}},
-        {"tournaments", plaza->getRoomMenuButton(5), P::kTournamentsButton, PlazaPanelId::Match, {"9/311 (6)"}},
-        {"tournament building", plaza->getMapButton(2), P::kTournamentBuilding, PlazaPanelId::Match, {"9/311 (6)"}},
-        {"society", plaza->getRoomMenuButton(4), P::kSocietyButton, PlazaPanelId::Society, {"4/500 (4)"}},
-        {"society building", plaza->getMapButton(4), P::kSocietyBuilding, PlazaPanelId::Society, {"4/500 (4)"}},
-        {"records", plaza->getPlazaMenuButton(1), P::kRecordsButton, PlazaPanelId::Manual, {}},
-        {"settings", plaza->getRoomMenuButton(3), P::kSettingsButton, PlazaPanelId::GameSetting, {}},
-        {"guide", plaza->getPlazaMenuButton(6), P::kGuideButton, PlazaPanelId::Guide, {}},
+        {"tournaments", plaza->map().getRoomMenuButton(5), P::kTournamentsButton, PlazaPanelId::Match, {"9/311 (6)"}},
+        {"tournament building",
+         plaza->map().getMapButton(2),
+         P::kTournamentBuilding,
+         PlazaPanelId::Match,
+         {"9/311 (6)"}},
+        {"society", plaza->map().getRoomMenuButton(4), P::kSocietyButton, PlazaPanelId::Society, {"4/500 (4)"}},
+        {"society building", plaza->map().getMapButton(4), P::kSocietyBuilding, PlazaPanelId::Society, {"4/500 (4)"}},
+        {"records", plaza->map().getPlazaMenuButton(1), P::kRecordsButton, PlazaPanelId::Manual, {}},
+        {"settings", plaza->map().getRoomMenuButton(3), P::kSettingsButton, PlazaPanelId::GameSetting, {}},
+        {"guide", plaza->map().getPlazaMenuButton(6), P::kGuideButton, PlazaPanelId::Guide, {}},
         {"puzzles",
-         plaza->getMapButton(3),
+         plaza->map().getMapButton(3),
          P::kPuzzleBuilding,
          PlazaPanelId::Institute,
          {"10/500 (0)", "10/510 (4)", "16/100 (4)"}},
-        {"presents", plaza->getRoomMenuButton(8), P::kPresentsButton, PlazaPanelId::Present, {}},
+        {"presents", plaza->map().getRoomMenuButton(8), P::kPresentsButton, PlazaPanelId::Present, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,9 +451,9 @@ TEST_F(ButtonTest, EveryButtonOpensItsPanelAndSendsItsFirstRequests)
             EXPECT_TRUE(host.log.empty()) << ::testing::PrintToString(host.log);
         }
         const bool profile = c.tag == P::kProfileButton;
-        EXPECT_EQ(plaza->getBadge(P::kFriendBadges, true)->isVisible(), !profile);
-        EXPECT_EQ(plaza->getBadge(P::kPresentBadges, false)->isVisible(), !profile);
-        EXPECT_EQ(plaza->getBadge(P::kMessageBadges, false)->isVisible(), c.tag != P::kMessagesButton);
+        EXPECT_EQ(plaza->map().getBadge(P::kFriendBadges, true)->isVisible(), !profile);
+        EXPECT_EQ(plaza->map().getBadge(P::kPresentBadges, false)->isVisible(), !profile);
+        EXPECT_EQ(plaza->map().getBadge(P::kMessageBadges, false)->isVisible(), c.tag != P::kMessagesButton);
     }
     EXPECT_EQ(PlazaLayer::panelForButton(P::kCloseButton), PlazaPanelId::None);
     EXPECT_EQ(PlazaLayer::panelForButton(P::kMenuToggle), PlazaPanelId::None);
@@ -453,20 +462,20 @@ TEST_F(ButtonTest, EveryButtonOpensItsPanelAndSendsItsFirstRequests)
 TEST_F(ButtonTest, ThePresentsButtonAsksAShownRoomForThePresentState)
 {
     buildRecordingLobby();
-    ui::Button* presents = plaza->getRoomMenuButton(8);
+    ui::Button* presents = plaza->map().getRoomMenuButton(8);
     plaza->onMenuButton(presents, ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(host.room.presentQueries, 0) << "no room, no question";
     host.room.shown = true;
     plaza->setOnlinePresentNoticeFlag(true);
     plaza->onMenuButton(presents, ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(host.room.presentQueries, 1);
-    EXPECT_TRUE(plaza->getOnlinePresentBadgeNode()->getChildren().empty());
+    EXPECT_TRUE(plaza->map().getOnlinePresentBadgeNode()->getChildren().empty());
 }
 
 TEST_F(ButtonTest, APressReleasedOutsideItsButtonDoesNothing)
 {
     buildRecordingLobby();
-    ui::Button* records = plaza->getPlazaMenuButton(1);
+    ui::Button* records = plaza->map().getPlazaMenuButton(1);
     engine->press(records->getParent()->convertToWorldSpace(records->getPosition()));
     engine->moveTo(Vec2(640, 360));
     engine->release(Vec2(640, 360));
@@ -474,7 +483,7 @@ TEST_F(ButtonTest, APressReleasedOutsideItsButtonDoesNothing)
     EXPECT_TRUE(sounds.empty());
     EXPECT_TRUE(host.log.empty());
 
-    clickNode(plaza->getMapCloseButton());
+    clickNode(plaza->map().getMapCloseButton());
     EXPECT_EQ(sounds, (std::vector<uint16_t>{8}));
     EXPECT_EQ(host.quitQuestions, 1) << "the close button asks the program's one quit question";
     EXPECT_TRUE(plaza->onTouchBegan(nullptr, nullptr)) << "the map takes every touch that reaches the plaza";
@@ -487,8 +496,8 @@ TEST_F(ButtonTest, APressReleasedOutsideItsButtonDoesNothing)
 TEST_F(MapTest, TheWheelOverTheMapScrollsIt)
 {
     buildLobby();
-    ui::ScrollView* map = plaza->getMapView();
-    ui::Button* building = plaza->getMapButton(0);
+    ui::ScrollView* map = plaza->map().getMapView();
+    ui::Button* building = plaza->map().getMapButton(0);
     auto buildingOnScreen = [&] { return building->getParent()->convertToWorldSpace(building->getPosition()); };
     const Vec2 before = buildingOnScreen();
     engine->moveTo(Vec2(640, 360));

@@ -111,6 +111,10 @@ public:
     void hideSlidePanels() override {}
     void refreshUserRelation(uint32_t) override {}
     void setVoiceState(const uint8_t* block) override { _last.assign(block, block + kVoiceBlockSize); }
+    // No board for the room's settings.
+    ChessBoard* boardView() override { return nullptr; }
+    // The voice engine's reports come from the plaza, never from the fuzzed room.
+    void onVoiceMembersSpeaking(const uint32_t*, uint32_t) override {}
     ITableRoom* room() const { return _room; }
 
 private:

@@ -190,6 +190,28 @@ TEST_F(TableBettingArt, AnOnlookerBuildsAMaskedStakeThenSeesTheFirstStageOdds)
     EXPECT_EQ(panel->statusLabel()->getString(), "游戏竞猜");
 }
 
+// The panel draws the table's book: before the server opens a stage the
+// table refuses a stake, and the chips refuse to build one.
+TEST_F(TableBettingArt, NoChipTakesSilverBeforeTheServerOpensTheBetting)
+{
+    ASSERT_TRUE(layer->openPanel(tablescreen::TablePanel::Bet));
+    engine->step(25);
+    GameBetPanel* panel = layer->betPanel();
+    cocos2d::Node* chip = panel->chipButton(0);
+    const cocos2d::Size size = chip->getContentSize();
+    const cocos2d::Vec2 centre = chip->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)) / uiScale;
+    engine->click(centre);
+    engine->step(2);
+    EXPECT_EQ(panel->pendingLabel()->getString(), "0");
+    EXPECT_EQ(panel->availableLabel()->getString(), "5000");
+
+    ASSERT_TRUE(server(140, payload(kMovesTable, 2)));
+    engine->step(2);
+    engine->click(centre);
+    engine->step(2);
+    EXPECT_EQ(panel->pendingLabel()->getString(), "100");
+}
+
 TEST_F(TableBettingArt, BlackStandsOverTheSideThatMovesFirst)
 {
     RuleFields rules;

@@ -68,15 +68,15 @@ TEST(TableBetting, StagesMoveThePanelAndOnlyOnlookersOfAnnouncedModesReadThem)
         BetWindow window(room, c.mode, c.seated);
         const Bytes id = payload(kBetTable, 2);
         ASSERT_TRUE(window.server(200, 140, id));
-        EXPECT_EQ(window.model.betStage(), 0);
+        EXPECT_EQ(window.model.bets().betStage(), 0);
         ASSERT_TRUE(window.server(200, 141, id));
-        EXPECT_EQ(window.model.betStage(), 1);
+        EXPECT_EQ(window.model.bets().betStage(), 1);
         ASSERT_TRUE(window.server(200, 142, id));
-        EXPECT_EQ(window.model.betStage(), 2);
+        EXPECT_EQ(window.model.bets().betStage(), 2);
         ASSERT_TRUE(window.server(200, 144, id));
-        EXPECT_EQ(window.model.betStage(), 3);
+        EXPECT_EQ(window.model.bets().betStage(), 3);
         ASSERT_TRUE(window.server(200, 143, id));
-        EXPECT_EQ(window.model.betStage(), 4);
+        EXPECT_EQ(window.model.bets().betStage(), 4);
 
         const Lines panel = {"reset bets", "bet stage 0", "bet stage 1", "bet stage 2", "bet stage 3", "bet stage 4"};
         Lines seen;
@@ -113,7 +113,7 @@ TEST(TableBetting, MisfitStageAndListMessagesCloseTheWindow)
         BetWindow window(room);
         EXPECT_FALSE(window.server(200, c.sub, payload(kBetTable, c.size)));
         EXPECT_EQ(room.closed, std::vector<uint16_t>{kBetTable});
-        EXPECT_EQ(window.model.betStage(), 4);
+        EXPECT_EQ(window.model.bets().betStage(), 4);
     }
 }
 
@@ -131,16 +131,16 @@ TEST(TableBetting, StakeListAddsUpPerStageInSixtyFourBitsAndStopsAtABadRecord)
     EXPECT_EQ(window.view.stakes[0].nickname, u"十一个字的昵称一二三四");
     EXPECT_EQ(window.view.stakes[0].userId, 0u);
     EXPECT_EQ(window.view.calls, (Lines{"reset bets", "bet stage 1", "stake 0/2 300"}));
-    EXPECT_EQ(window.model.stakeTotal(0, 2), 300);
+    EXPECT_EQ(window.model.bets().stakeTotal(0, 2), 300);
 
     // A new list starts from zero; two stakes near the i32 top add up past it.
     window.view.stakes.clear();
     const Bytes list = payload(kBetTable, 2) + stakeRecord(u"甲", 1, 0, INT32_MAX) +
         stakeRecord(u"乙", 1, 0, INT32_MAX) + stakeRecord(u"丙", 0, 1, 100);
     ASSERT_TRUE(window.server(200, 145, list));
-    EXPECT_EQ(window.model.stakeTotal(0, 2), 0);
-    EXPECT_EQ(window.model.stakeTotal(1, 0), 2 * int64_t(INT32_MAX));
-    EXPECT_EQ(window.model.stakeTotal(0, 1), 100);
+    EXPECT_EQ(window.model.bets().stakeTotal(0, 2), 0);
+    EXPECT_EQ(window.model.bets().stakeTotal(1, 0), 2 * int64_t(INT32_MAX));
+    EXPECT_EQ(window.model.bets().stakeTotal(0, 1), 100);
     ASSERT_EQ(window.view.stakes.size(), 3u);
     EXPECT_EQ(window.view.stakes[1].totals[0], 2 * int64_t(INT32_MAX));
     EXPECT_TRUE(room.closed.empty());
@@ -152,8 +152,8 @@ TEST(TableBetting, StakeListAddsUpPerStageInSixtyFourBitsAndStopsAtABadRecord)
         EXPECT_FALSE(badWindow.server(
             200, 145, payload(kBetTable, 2) + stakeRecord(u"甲", 0, 0, 100) + bad + stakeRecord(u"乙", 0, 1, 100)));
         EXPECT_EQ(badRoom.closed, std::vector<uint16_t>{kBetTable});
-        EXPECT_EQ(badWindow.model.stakeTotal(0, 0), 100);
-        EXPECT_EQ(badWindow.model.stakeTotal(0, 1), 0);
+        EXPECT_EQ(badWindow.model.bets().stakeTotal(0, 0), 100);
+        EXPECT_EQ(badWindow.model.bets().stakeTotal(0, 1), 0);
         EXPECT_EQ(badWindow.view.stakes.size(), 1u);
     }
 }
@@ -165,9 +165,9 @@ TEST(TableBetting, NewStakeReplacesTheStageTotalsAndLightsTheBadgeForOthersOnly)
     ASSERT_TRUE(window.server(200, 140, payload(kBetTable, 2)));
 
     ASSERT_TRUE(window.server(200, 146, newStake(kOtherBettor, 1, 2, 100, -1, INT32_MIN, 700)));
-    EXPECT_EQ(window.model.stakeTotal(1, 0), -1);
-    EXPECT_EQ(window.model.stakeTotal(1, 1), int64_t(INT32_MIN));
-    EXPECT_EQ(window.model.stakeTotal(1, 2), 700);
+    EXPECT_EQ(window.model.bets().stakeTotal(1, 0), -1);
+    EXPECT_EQ(window.model.bets().stakeTotal(1, 1), int64_t(INT32_MIN));
+    EXPECT_EQ(window.model.bets().stakeTotal(1, 2), 700);
     ASSERT_EQ(window.view.stakes.size(), 1u);
     EXPECT_EQ(window.view.stakes[0].userId, kOtherBettor);
     EXPECT_EQ(window.view.stakes[0].nickname, u"押注者");
@@ -218,9 +218,9 @@ TEST(TableBetting, PlaceBetRefusesOrSendsTheTwelveByteStake)
         SCOPED_TRACE(c.what);
         FakeRoom room;
         BetWindow window(room, c.mode, c.seated);
-        window.model._betStage = c.stage;
+        window.model.bets().setBetStage(c.stage);
         room.sent.clear();
-        EXPECT_EQ(window.model.placeBet(kOwnId, c.stage, 2, c.amount), c.sent);
+        EXPECT_EQ(window.model.bets().placeBet(kOwnId, c.stage, 2, c.amount), c.sent);
         if (c.said.empty()) {
             EXPECT_TRUE(window.view.texts.empty());
         } else {

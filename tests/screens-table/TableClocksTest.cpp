@@ -49,15 +49,15 @@ TEST(TableTick, ClocksRunOnlyForTheSideToMoveInTimedModesOfARunningGame)
         ASSERT_TRUE(window.start(r));
         window.model._gameState = c.state;
         window.model._turnChair = c.turn;
-        window.model._sideClock[0] = 5000;
-        window.model._sideClock[1] = 1500;
+        window.model.clocks().setSideClock(0, 5000);
+        window.model.clocks().setSideClock(1, 1500);
         window.model.onTick(1.0f);
-        EXPECT_EQ(window.model.sideClock(1), c.runs ? 500 : 1500);
-        EXPECT_EQ(window.model.sideClock(0), 5000);
+        EXPECT_EQ(window.model.clocks().sideClock(1), c.runs ? 500 : 1500);
+        EXPECT_EQ(window.model.clocks().sideClock(0), 5000);
         EXPECT_EQ(window.view.clockRedraws, c.runs ? 1 : 0);
         if (!c.runs) continue;
         window.model.onTick(1.0f); // stops at 0; an onlooker reports nothing
-        EXPECT_EQ(window.model.sideClock(1), 0);
+        EXPECT_EQ(window.model.clocks().sideClock(1), 0);
         EXPECT_EQ(window.view.calls.back(), "mark 0 status_black_normal.png");
         EXPECT_TRUE(window.view.has("mark 1 status_white_thinking.png"));
     }
@@ -72,14 +72,14 @@ TEST(TableTick, ByoyomiEntryIsReportedOnceAndDrawnOnTheFollowingTick)
     r.byoyomiMinutes = 2;
     r.movesPerPeriod = 10;
     ASSERT_TRUE(window.start(r));
-    window.model._sideClock[0] = 400;
-    window.model._byoyomiMovesLeft[0] = 0;
+    window.model.clocks().setSideClock(0, 400);
+    window.model.clocks().setByoyomiMovesLeft(0, 0);
     const size_t from = room.sentLines().size();
 
     window.model.onTick(1.0f);
-    EXPECT_EQ(window.model.timePhase(0), 2);
-    EXPECT_EQ(window.model.sideClock(0), 120000);
-    EXPECT_EQ(window.model.byoyomiMovesLeft(0), 10);
+    EXPECT_EQ(window.model.clocks().timePhase(0), 2);
+    EXPECT_EQ(window.model.clocks().sideClock(0), 120000);
+    EXPECT_EQ(window.model.clocks().byoyomiMovesLeft(0), 10);
     EXPECT_EQ(gameSubs(room, from), Lines{"200/16 (2)"});
     EXPECT_EQ(window.view.clockRedraws, 0);
 
@@ -96,7 +96,7 @@ TEST(TableTick, TimeOutIsReportedOnEveryTickUntilTheServerSendsNewClocks)
     RuleFields r;
     r.kind = 0;
     ASSERT_TRUE(window.start(r));
-    window.model._sideClock[0] = 700;
+    window.model.clocks().setSideClock(0, 700);
     const size_t from = room.sentLines().size();
     for (int i = 0; i < 3; ++i) window.model.onTick(1.0f);
     EXPECT_EQ(gameSubs(room, from), (Lines{"200/18 (2)", "200/18 (2)", "200/18 (2)"}));
@@ -107,11 +107,11 @@ TEST(TableTick, TimeOutIsReportedOnEveryTickUntilTheServerSendsNewClocks)
     ASSERT_TRUE(window.server(200, 124, clocks));
     window.model.onTick(1.0f);
     EXPECT_EQ(gameSubs(room, from).size(), 3u);
-    EXPECT_EQ(window.model.sideClock(0), 29000);
+    EXPECT_EQ(window.model.clocks().sideClock(0), 29000);
 
     // The opponent's clock running out is the opponent's to report.
     window.model._turnChair = 1;
-    window.model._sideClock[1] = 0;
+    window.model.clocks().setSideClock(1, 0);
     window.model.onTick(1.0f);
     EXPECT_EQ(gameSubs(room, from).size(), 3u);
 }
@@ -124,8 +124,8 @@ TEST(TableTick, APerMoveLimitRunningOutIsReportedWhileMainTimeRemains)
     r.perMoveLimit = 5;
     r.options = 0x80;
     ASSERT_TRUE(window.start(r));
-    EXPECT_EQ(window.model.moveClock(0), 5000);
-    window.model._moveClock[0] = 1500;
+    EXPECT_EQ(window.model.clocks().moveClock(0), 5000);
+    window.model.clocks().setMoveClock(0, 1500);
     const size_t from = room.sentLines().size();
     window.model.onTick(1.0f);
     EXPECT_EQ(gameSubs(room, from), Lines{});
@@ -136,11 +136,11 @@ TEST(TableTick, APerMoveLimitRunningOutIsReportedWhileMainTimeRemains)
     window.model.onTick(1.0f);
     window.model.onTick(1.0f);
     EXPECT_EQ(gameSubs(room, from), (Lines{"200/18 (2)", "200/18 (2)"}));
-    EXPECT_EQ(window.model.sideClock(0), 597000);
+    EXPECT_EQ(window.model.clocks().sideClock(0), 597000);
 
     // A later block without the limit hides the bars.
     window.model._rules.optionBits = 0;
-    window.model._moveClock[0] = 5000;
+    window.model.clocks().setMoveClock(0, 5000);
     window.model.onTick(1.0f);
     EXPECT_FALSE(window.view.clocks.perMoveBars);
 }
@@ -177,8 +177,8 @@ TEST(TableTick, TheCountdownVoiceSpeaksOnlyToTheSeatedPlayerOnHisTurn)
         ASSERT_TRUE(window.start(r));
         window.model.setByoyomiVoiceDisabled(c.disabled);
         window.model._turnChair = c.turn;
-        window.model._timePhase[c.turn & 1] = c.phase;
-        window.model._sideClock[c.turn & 1] = c.msAfterTick + 1000;
+        window.model.clocks().setTimePhase(c.turn & 1, c.phase);
+        window.model.clocks().setSideClock(c.turn & 1, c.msAfterTick + 1000);
         window.view.calls.clear();
         window.model.onTick(1.0f);
         EXPECT_EQ(window.view.only("sound"), c.sound[0] ? Lines{c.sound} : Lines{});
@@ -191,7 +191,7 @@ TEST(TableTick, TheCountdownVoiceSpeaksOnlyToTheSeatedPlayerOnHisTurn)
     r.kind = 0;
     ASSERT_TRUE(window.start(r));
     window.model.setByoyomiVoiceDisabled(true);
-    window.model._sideClock[0] = 500;
+    window.model.clocks().setSideClock(0, 500);
     const size_t from = room.sentLines().size();
     window.model.onTick(1.0f);
     EXPECT_EQ(gameSubs(room, from), Lines{"200/18 (2)"});
@@ -247,31 +247,30 @@ TEST(TableTick, TheReconnectGraceCountsWallClockSecondsAndCatchesUp)
     RuleFields r;
     r.kind = 0;
     ASSERT_TRUE(window.start(r));
-    window.model._reconnectFlags[1] = 1;
-    window.model._reconnectSeconds[1] = 298;
-    window.model._lastWallClock = 1000;
-    window.model._sideClock[0] = 60000;
+    window.model.clocks().setReconnect(1, 1, 298);
+    window.model.clocks().setLastWallClock(1000);
+    window.model.clocks().setSideClock(0, 60000);
 
     window.clock.seconds = 1002; // a late tick
     window.model.onTick(1.0f);
-    EXPECT_EQ(window.model.reconnectSeconds(1), 296u);
+    EXPECT_EQ(window.model.clocks().reconnectSeconds(1), 296u);
     EXPECT_EQ(window.view.clocks.reconnect[1], TableClockDisplay::kShow);
     EXPECT_EQ(window.view.clocks.reconnectText[1], "4:56");
     EXPECT_EQ(window.view.clocks.reconnect[0], TableClockDisplay::kHide);
 
     // A tick that ends with a report skips the countdown; the next catches up.
-    window.model._sideClock[0] = 0;
+    window.model.clocks().setSideClock(0, 0);
     window.clock.seconds = 1003;
     window.model.onTick(1.0f);
-    EXPECT_EQ(window.model.reconnectSeconds(1), 296u);
-    window.model._sideClock[0] = 60000;
+    EXPECT_EQ(window.model.clocks().reconnectSeconds(1), 296u);
+    window.model.clocks().setSideClock(0, 60000);
     window.clock.seconds = 1004;
     window.model.onTick(1.0f);
-    EXPECT_EQ(window.model.reconnectSeconds(1), 294u);
+    EXPECT_EQ(window.model.clocks().reconnectSeconds(1), 294u);
 
     window.clock.seconds = 2000;
     window.model.onTick(1.0f);
-    EXPECT_EQ(window.model.reconnectSeconds(1), 0u);
+    EXPECT_EQ(window.model.clocks().reconnectSeconds(1), 0u);
 }
 
 TEST(TableClockArea, TextsPlacesAndFrames)
@@ -304,7 +303,7 @@ TEST(TableClockArea, TextsPlacesAndFrames)
     ASSERT_TRUE(window.start(r));
     EXPECT_TRUE(window.view.has("mark 1 status_black_normal.png"));
     EXPECT_TRUE(window.view.has("mark 0 status_white_normal.png"));
-    window.model._sideClock[1] = (65 * 60 + 7) * 1000 + 1000;
+    window.model.clocks().setSideClock(1, (65 * 60 + 7) * 1000 + 1000);
     window.model.onTick(1.0f);
     EXPECT_TRUE(window.view.has("mark 1 status_black_thinking.png"));
     EXPECT_EQ(window.view.clocks.clockText[1], "65:07");

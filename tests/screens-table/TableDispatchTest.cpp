@@ -132,7 +132,7 @@ TEST_F(Dispatch, AWellFormedMessageForAnotherTableChangesNothing)
         EXPECT_TRUE(window->view.calls.empty()) << c.cls << "/" << c.sub;
         EXPECT_EQ(+window->model.gameState(), 4) << c.cls << "/" << c.sub;
         EXPECT_FALSE(window->model.lookOnAllowed());
-        EXPECT_EQ(+window->model.betStage(), 4);
+        EXPECT_EQ(+window->model.bets().betStage(), 4);
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(TwoWindows, DispatcherMessagesActOnlyForTheirTable)
     EXPECT_EQ(+seat.model.gameState(), 4);
     EXPECT_EQ(watch.view.calls, (Lines{"button 0 on", "system ????? [ ?? ]", "bet stage 3", "trumpet A|hi"}));
     EXPECT_EQ(watch.view.texts.front(), u"对手不同意 [ 和棋 ]");
-    EXPECT_EQ(+watch.model.betStage(), 3);
+    EXPECT_EQ(+watch.model.bets().betStage(), 3);
     EXPECT_EQ(+watch.model.gameState(), 1);
     EXPECT_TRUE(watch.model.lookOnAllowed());
     EXPECT_TRUE(room.closed.empty());

@@ -10,6 +10,7 @@
 #include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
+#include "tests/support/QuietTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,8 @@ public:
     tagGameServer server{};
 };
 
-class RecordingView : public ITableView {
+// Records the calls the table tests read; the rest are quiet.
+class RecordingView : public qptest::QuietTableView {
 public:
     bool isWindowShown() const override { return shown; }
     void logRefusal(uint16_t main, uint16_t sub, size_t size) override
@@ -343,27 +345,14 @@ class TestModel : public TableModel {
 public:
     using TableModel::TableModel;
     using TableModel::_blackSide;
-    using TableModel::_betStage;
-    using TableModel::_byoyomiMovesLeft;
-    using TableModel::_clockStamp;
     using TableModel::_gameState;
-    using TableModel::_moveClock;
     using TableModel::_nextColour;
-    using TableModel::_openingLimit;
-    using TableModel::_openingState;
-    using TableModel::_openingStep;
+    using TableModel::_opening;
     using TableModel::_placementMode;
-    using TableModel::_reconnectFlags;
-    using TableModel::_reconnectSeconds;
     using TableModel::_result;
     using TableModel::_rules;
-    using TableModel::_sideClock;
-    using TableModel::_stakeTotals;
-    using TableModel::_timePhase;
     using TableModel::_turnChair;
     using TableModel::_game;
-    using TableModel::_shownMoves;
-    using TableModel::_lastWallClock;
 };
 
 constexpr uint32_t kOwnId = 501;

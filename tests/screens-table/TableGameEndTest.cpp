@@ -149,7 +149,7 @@ TEST(TableGameEnd, LeavesTheSeatedPlayerInReviewWithSoundsMarksAndTheFive)
     RulesWindow window(room, kEndTable);
     seatPlayers(window, 1, kTwo);
     startGame(window, 6, 1);
-    for (uint8_t x = 3; x < 8; ++x) window.model._game.PlaceStone(x, 9, 1);
+    for (uint8_t x = 3; x < 8; ++x) window.model._game.logic().PlaceStone(x, 9, 1);
     EndFields end;
     end.winner = 1;
     end.reason = 3;
@@ -160,8 +160,8 @@ TEST(TableGameEnd, LeavesTheSeatedPlayerInReviewWithSoundsMarksAndTheFive)
     EXPECT_EQ(+window.model.gameState(), 2);
     EXPECT_EQ(window.model.turnChair(), 0xFFFF);
     EXPECT_EQ(window.model.seriesScore(1), 6);
-    EXPECT_EQ(window.model.sideClock(0), 100000);
-    EXPECT_EQ(window.model.moveClock(1), 6000);
+    EXPECT_EQ(window.model.clocks().sideClock(0), 100000);
+    EXPECT_EQ(window.model.clocks().moveClock(1), 6000);
     const RulesView& view = window.view;
     EXPECT_EQ(view.only("sound"), Lines{"sound 14"});
     EXPECT_TRUE(view.has("button 1 on"));
@@ -180,7 +180,7 @@ TEST(TableGameEnd, LeavesTheSeatedPlayerInReviewWithSoundsMarksAndTheFive)
     RulesWindow second(room, kEndTable);
     seatPlayers(second, 0xFFFF, kTwo);
     startGame(second, 6);
-    second.model._game.PlaceStone(4, 5, 1);
+    second.model._game.logic().PlaceStone(4, 5, 1);
     end.reason = 4;
     ASSERT_TRUE(second.server(200, 118, gameEnd(end)));
     EXPECT_TRUE(second.view.has("forbidden 4,5"));

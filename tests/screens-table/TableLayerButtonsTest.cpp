@@ -20,6 +20,7 @@
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
@@ -343,7 +344,7 @@ TEST_F(TableButtons, ChannelAndMoveNumbers)
     engine->step(1);
     // Seated: always public.
     layer->switchChatChannel();
-    EXPECT_EQ(+layer->model().chatChannel(), 1);
+    EXPECT_EQ(+layer->model().talk().chatChannel(), 1);
     ASSERT_NE(layer->channelButton(), nullptr);
     EXPECT_EQ(layer->channelButton()->getTitleText(), "公");
     // An onlooker toggles, except in arena and wealth rooms.
@@ -355,16 +356,16 @@ TEST_F(TableButtons, ChannelAndMoveNumbers)
     room.kind = 2;
     layer->switchChatChannel();
     layer->switchChatChannel();
-    EXPECT_EQ(+layer->model().chatChannel(), 3);
+    EXPECT_EQ(+layer->model().talk().chatChannel(), 3);
     EXPECT_EQ(layer->channelButton()->getTitleText(), "评");
 
     // "HideStoneIndex" flips and the board follows.
     ASSERT_NE(layer->board(), nullptr);
     const bool shown = layer->board()->showNumbers;
-    layer->toggleStoneNumbers();
+    layer->recordBars().toggleStoneNumbers();
     EXPECT_EQ(cocos2d::UserDefault::getInstance()->getBoolForKey("HideStoneIndex"), shown);
     EXPECT_EQ(layer->board()->showNumbers, !shown);
-    layer->toggleStoneNumbers();
+    layer->recordBars().toggleStoneNumbers();
     EXPECT_EQ(layer->board()->showNumbers, shown);
 }
 
@@ -373,17 +374,17 @@ TEST_F(TableButtons, CommentaryBarClearsAndStepsBackInLectures)
     play(layer, {{7, 7, 1}}, 4);
     room.sent.clear();
     // One stone: back to the start without a dialog.
-    layer->stepCommentaryBack();
+    layer->recordBars().stepCommentaryBack();
     EXPECT_EQ(question<PopupNumberEdit>(), nullptr);
     EXPECT_EQ(room.sentLines(), Lines{"200/13 (4)"});
     EXPECT_EQ(lastData(), (Bytes{0, 1}));
-    layer->clearCommentary();
+    layer->recordBars().clearCommentary();
     EXPECT_EQ(lastData(), (Bytes{0, 1}));
 
     // More stones: the dialog, and the chosen move on OK only.
     ASSERT_TRUE(deliver(layer, 1, 2, wrap(200, 119, moveList({{7, 7, 1}, {8, 8, 2}, {9, 9, 1}}))));
     room.sent.clear();
-    layer->stepCommentaryBack();
+    layer->recordBars().stepCommentaryBack();
     auto* dialog = question<PopupNumberEdit>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getMax(), 2u);
@@ -391,7 +392,7 @@ TEST_F(TableButtons, CommentaryBarClearsAndStepsBackInLectures)
     press(dialog, PopupLayer::kResultCancel);
     EXPECT_TRUE(room.sent.empty());
     engine->step(1);
-    layer->stepCommentaryBack();
+    layer->recordBars().stepCommentaryBack();
     dialog = question<PopupNumberEdit>();
     ASSERT_NE(dialog, nullptr);
     dialog->value = 1;
@@ -404,9 +405,9 @@ TEST_F(TableButtons, CommentaryBarIsDeadOutsideItsModes)
 {
     play(layer, {{7, 7, 1}, {8, 8, 2}}, 6);
     room.sent.clear();
-    layer->clearCommentary();
-    layer->stepCommentaryBack();
-    layer->onPlacementModeChanged(3);
+    layer->recordBars().clearCommentary();
+    layer->recordBars().stepCommentaryBack();
+    layer->recordBars().onPlacementModeChanged(3);
     EXPECT_TRUE(room.sent.empty());
     EXPECT_EQ(question<PopupNumberEdit>(), nullptr);
     EXPECT_EQ(+layer->model().placementMode(), 0);
@@ -423,45 +424,45 @@ TEST_F(TableButtons, PlacementBoxesSetModeAndNextColour)
         const char* toast;
     } cases[] = {{1, 1, "黑子模式"}, {2, 2, "白子模式"}, {3, 65, "标记模式"}, {0, 2, "黑白模式"}};
     for (const Case& c : cases) {
-        layer->onPlacementModeChanged(c.box);
+        layer->recordBars().onPlacementModeChanged(c.box);
         EXPECT_EQ(+layer->model().placementMode(), c.box);
         EXPECT_EQ(+layer->model().nextColour(), +c.colour) << c.box;
         EXPECT_EQ(toasts(layer).back(), c.toast);
         for (int i = 0; i < 4; ++i)
-            if (layer->placementBox(i)) EXPECT_EQ(layer->placementBox(i)->isSelected(), i == c.box) << c.box;
+            if (layer->recordBars().placementBox(i))
+                EXPECT_EQ(layer->recordBars().placementBox(i)->isSelected(), i == c.box) << c.box;
     }
 }
 
 TEST_F(TableButtons, TrialPlayIsForOnlookersAndSwapsTheButton)
 {
     engine->step(1);
-    cocos2d::ui::Button* analyse = layer->analyseButton();
+    cocos2d::ui::Button* analyse = layer->recordBars().analyseButton();
     ASSERT_NE(analyse, nullptr);
     // Seated: nothing.
-    layer->toggleTrialPlay();
-    EXPECT_FALSE(layer->inTrialPlay());
-    EXPECT_EQ(layer->analyseButton(), analyse);
+    layer->recordBars().toggleTrialPlay();
+    EXPECT_FALSE(layer->recordBars().inTrialPlay());
+    EXPECT_EQ(layer->recordBars().analyseButton(), analyse);
 
     room.seated = false;
     const cocos2d::Vec2 place = analyse->getPosition();
-    layer->toggleTrialPlay();
-    EXPECT_TRUE(layer->inTrialPlay());
+    layer->recordBars().toggleTrialPlay();
+    EXPECT_TRUE(layer->recordBars().inTrialPlay());
     EXPECT_TRUE(layer->board()->model().trialMode);
-    ASSERT_NE(layer->analyseButton(), analyse);
-    EXPECT_EQ(layer->analyseButton()->getPosition(), place);
-    EXPECT_EQ(layer->analyseButton()->getParent(), layer->recordBar());
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(layer->recordButton(i)->isEnabled(), i == 2) << i;
-    layer->toggleTrialPlay();
-    EXPECT_FALSE(layer->inTrialPlay());
+    ASSERT_NE(layer->recordBars().analyseButton(), analyse);
+    EXPECT_EQ(layer->recordBars().analyseButton()->getPosition(), place);
+    EXPECT_EQ(layer->recordBars().analyseButton()->getParent(), layer->recordBars().recordBar());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(layer->recordBars().recordButton(i)->isEnabled(), i == 2) << i;
+    layer->recordBars().toggleTrialPlay();
+    EXPECT_FALSE(layer->recordBars().inTrialPlay());
     EXPECT_FALSE(layer->board()->model().trialMode);
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE(layer->recordButton(i)->isEnabled()) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(layer->recordBars().recordButton(i)->isEnabled()) << i;
 }
 
 // Records what the join button asks of the plaza's voice chat.
-class RecordingVoice : public ITableVoice {
+class RecordingVoice : public qptest::QuietTableVoice {
 public:
     bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const override { return joined; }
-    void quitVoiceRoom(uint32_t) override {}
     bool isInVoiceRoom(uint16_t, uint16_t) const override { return inThisRoom; }
     void joinTeamVoiceRoom(uint16_t, uint16_t table, uint32_t role, uint16_t seat) override
     {

@@ -125,8 +125,8 @@ TEST_F(TableOpeningInputs, TheRuleFourQuestionWaitsForItsAnswer)
     engine->step(25 * 40); // no timer closes it
     ASSERT_EQ(popup<PopupMessage>(), question);
     press(question, PopupLayer::kResultYes);
-    EXPECT_EQ(+layer->model().openingState(0), 4);
-    EXPECT_EQ(+layer->model().fifthOfferCount(), 7);
+    EXPECT_EQ(+layer->model().opening().state(0), 4);
+    EXPECT_EQ(+layer->model().opening().offerCount(), 7);
 }
 
 } // namespace

@@ -335,7 +335,7 @@ TEST_F(TableLoopback, AGameIsPlayedMoveByMoveAndResynchronisedWhenOutOfStep)
     EXPECT_EQ(Lines(ready.begin() + long(readyFrom), ready.end()),
               (Lines{"S>C 100/2 (0)", "C>S 100/2 (2)", "S>C 200/100 (117)"}));
     EXPECT_EQ(model.turnChair(), 0);
-    EXPECT_EQ(model.byoyomiMovesLeft(0), 10);
+    EXPECT_EQ(model.clocks().byoyomiMovesLeft(0), 10);
 
     const size_t from = server->transcript().size();
     for (uint8_t i = 0; i < 9; ++i) {
@@ -356,7 +356,7 @@ TEST_F(TableLoopback, AGameIsPlayedMoveByMoveAndResynchronisedWhenOutOfStep)
     EXPECT_EQ(clientMoves(model), game->moves);
     EXPECT_EQ(model.game().GetColour(7, 8), 2);
     EXPECT_EQ(model.shownMoves(), 18);
-    EXPECT_EQ(model.sideClock(1), 600000 - 9 * 2000);
+    EXPECT_EQ(model.clocks().sideClock(1), 600000 - 9 * 2000);
     EXPECT_NE(std::find(view.texts.begin(), view.texts.end(), u"白方 [ 放弃一手 ]"), view.texts.end());
 
     // One move out of step: the window asks for the list and rebuilds.
@@ -378,10 +378,10 @@ TEST_F(TableLoopback, AGameIsPlayedMoveByMoveAndResynchronisedWhenOutOfStep)
 
     // The clocks from the server, then byo-yomi.
     deliver(200, 124, TableBehaviours::clockUpdate(0, 4000, 300000, 0, 0));
-    EXPECT_EQ(model.sideClock(0), 4000);
+    EXPECT_EQ(model.clocks().sideClock(0), 4000);
     deliver(200, 125, TableBehaviours::byoyomiStarted(0, 45000, 300000, 3, 10, 2, 1));
-    EXPECT_EQ(model.timePhase(0), 2);
-    EXPECT_EQ(model.byoyomiMovesLeft(0), 3);
+    EXPECT_EQ(model.clocks().timePhase(0), 2);
+    EXPECT_EQ(model.clocks().byoyomiMovesLeft(0), 3);
     EXPECT_TRUE(view.has("sound 21"));
     model.onTick(1.0f);
     EXPECT_EQ(view.clocks.clockText[0], "00:44   3 / 10");
@@ -460,8 +460,8 @@ TEST_F(TableLoopback, AnOnlookerJoinsARunningGameFromItsSceneAndSeesItEnd)
                      "S>C 100/11 (0)", "S>C 200/119 (14)", "S>C 100/11 (0)"}));
     EXPECT_EQ(model.gameState(), 1);
     EXPECT_EQ(model.rules().rule, 2);
-    EXPECT_EQ(model.sideClock(0), 300000);
-    EXPECT_EQ(model.moveClock(1), 20000);
+    EXPECT_EQ(model.clocks().sideClock(0), 300000);
+    EXPECT_EQ(model.clocks().moveClock(1), 20000);
     ASSERT_EQ(model.game().GetMarkList().GetSize(), 2);
     EXPECT_EQ(model.game().GetMarkList().GetAt(1)->x, 9);
     EXPECT_TRUE(view.has("offers 7,9 9,9"));
@@ -551,11 +551,11 @@ TEST_F(TableLoopback, ServerClocksPastTheSignedRangeAreClampedAndNeverRunBelowZe
     deliver(100, 102, scene);
     ASSERT_EQ(model.gameState(), 1);
     ASSERT_EQ(model.turnChair(), 0);
-    EXPECT_EQ(model.sideClock(0), INT32_MAX);
-    EXPECT_EQ(model.moveClock(0), INT32_MAX);
+    EXPECT_EQ(model.clocks().sideClock(0), INT32_MAX);
+    EXPECT_EQ(model.clocks().moveClock(0), INT32_MAX);
     for (int second = 0; second < 3; ++second) model.onTick(1.0f);
-    EXPECT_EQ(model.sideClock(0), INT32_MAX - 3000);
-    EXPECT_EQ(model.sideClock(1), 240000) << "only the side to move counts down";
+    EXPECT_EQ(model.clocks().sideClock(0), INT32_MAX - 3000);
+    EXPECT_EQ(model.clocks().sideClock(1), 240000) << "only the side to move counts down";
 
     // The end record's clocks of side 1 at 8 and 16.
     TableBehaviours::GameEndFields end;
@@ -566,9 +566,9 @@ TEST_F(TableLoopback, ServerClocksPastTheSignedRangeAreClampedAndNeverRunBelowZe
     putHuge(record, 16);
     deliver(200, 118, record);
     ASSERT_EQ(model.gameState(), 2);
-    EXPECT_EQ(model.sideClock(1), INT32_MAX);
-    EXPECT_EQ(model.moveClock(1), INT32_MAX);
-    EXPECT_EQ(model.sideClock(0), 100000);
+    EXPECT_EQ(model.clocks().sideClock(1), INT32_MAX);
+    EXPECT_EQ(model.clocks().moveClock(1), INT32_MAX);
+    EXPECT_EQ(model.clocks().sideClock(0), 100000);
 }
 
 } // namespace

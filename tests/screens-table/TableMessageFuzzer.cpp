@@ -16,6 +16,7 @@
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "tests/support/FuzzBody.h"
+#include "tests/support/QuietTableView.h"
 
 #include <cstring>
 #include <vector>
@@ -51,11 +52,8 @@ public:
     int closings = 0;
 };
 
-class QuietView : public ITableView {
+class QuietView : public qptest::QuietTableView {
 public:
-    bool isWindowShown() const override { return false; }
-    void logRefusal(uint16_t, uint16_t, size_t) override {}
-    void setManageButtons(bool) override {}
     void addSystemLine(const std::u16string& text) override { units += text.size(); }
     void addBigTrumpet(const std::u16string& name, const std::u16string& text) override
     {
@@ -66,33 +64,13 @@ public:
     void addUserOffline(IClientUserItem* user) override { read(user); }
     void addUserBack(IClientUserItem* user) override { read(user); }
     void showToast(const std::u16string& text) override { units += text.size(); }
-    void setButtonEnabled(TableButton, bool) override {}
-    void setUserListOwner(uint32_t, uint32_t) override {}
     void addUserRow(IClientUserItem* user) override { read(user); }
     void removeUserRow(IClientUserItem* user) override { read(user); }
     void updateUserRow(IClientUserItem* user) override { read(user); }
-    void refreshPlayerPanels() override {}
-    void setBetStage(uint8_t) override {}
     // moves and clocks
-    void boardClear() override {}
     void boardPlaceStone(uint8_t x, uint8_t y, uint8_t, uint8_t) override { cells += x * 15 + y; }
     void boardSetCell(uint8_t x, uint8_t y, uint8_t, uint8_t) override { cells += x * 15 + y; }
     void boardRebuild(const TableBoardCells& board) override { cells += board.shownMoves; }
-    void boardSetMoveCount(uint8_t) override {}
-    void boardSetClickMask(uint8_t) override {}
-    void boardSetTrialMode(bool) override {}
-    bool boardInTrialMode() const override { return false; }
-    void boardTrialBackOne() override {}
-    void boardHideMarks() override {}
-    void boardPlayStartAnimation(uint8_t) override {}
-    void boardHideOffers() override {}
-    void playSound(uint16_t) override {}
-    void setButtonShown(TableButton, bool) override {}
-    void showStepBackButton(bool) override {}
-    void showWagerAward(int32_t) override {}
-    void resetBetPanel() override {}
-    void tickBetPanel() override {}
-    void showLectureToolbar(bool) override {}
     void setStatusMark(int, const char* frameName) override { units += frameName[0]; }
     void refreshClocks(const TableClockDisplay& display) override { units += display.clockText[0].size(); }
     // rules, scene and game end

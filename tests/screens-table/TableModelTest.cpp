@@ -159,20 +159,20 @@ void expectGameDefaults(const TestModel& model)
     EXPECT_EQ(+model._gameState, 4);
     EXPECT_EQ(+model._blackSide, 0xFFFF);
     EXPECT_EQ(+model._turnChair, 0xFFFF);
-    EXPECT_EQ(+model._openingLimit, 0);
-    EXPECT_EQ(+model._clockStamp, 0u);
-    EXPECT_EQ(+model._openingStep, 0);
+    EXPECT_EQ(+model._opening.limit(), 0);
+    EXPECT_EQ(+model.clocks().clockStamp(), 0u);
+    EXPECT_EQ(+model._opening.step(), 0);
     EXPECT_EQ(+model._nextColour, 1);
     EXPECT_EQ(+model._placementMode, 0);
-    EXPECT_EQ(+model._betStage, 4);
+    EXPECT_EQ(+model.bets().betStage(), 4);
     for (int side = 0; side < 2; ++side) {
-        EXPECT_EQ(+model._sideClock[side], 0);
-        EXPECT_EQ(+model._moveClock[side], 0);
-        EXPECT_EQ(+model._timePhase[side], 1);
-        EXPECT_EQ(+model._openingState[side], 3);
-        EXPECT_EQ(+model._reconnectFlags[side], 0);
-        EXPECT_EQ(+model._reconnectSeconds[side], 300u);
-        for (int option = 0; option < 3; ++option) EXPECT_EQ(model._stakeTotals[side][option], 0);
+        EXPECT_EQ(+model.clocks().sideClock(side), 0);
+        EXPECT_EQ(+model.clocks().moveClock(side), 0);
+        EXPECT_EQ(+model.clocks().timePhase(side), 1);
+        EXPECT_EQ(+model._opening.state(side), 3);
+        EXPECT_EQ(+model.clocks().reconnectFlag(side), 0);
+        EXPECT_EQ(+model.clocks().reconnectSeconds(side), 300u);
+        for (int option = 0; option < 3; ++option) EXPECT_EQ(model.bets().stakeTotal(side, option), 0);
     }
     const TableRuleBlock fresh = newWindowDefaultBlock();
     EXPECT_EQ(std::memcmp(&model._rules, &fresh, sizeof fresh), 0);
@@ -183,13 +183,13 @@ TEST_F(Seat, ConstructionDefaults)
 {
     Window window(room, 0);
     expectGameDefaults(window.model);
-    EXPECT_EQ(+window.model.chatChannel(), 1);
+    EXPECT_EQ(+window.model.talk().chatChannel(), 1);
     EXPECT_EQ(+window.model.result(), 4);
     EXPECT_EQ(window.model.ownUser(), nullptr);
     EXPECT_FALSE(window.model.gameOptionSent());
     const TableRuleBlock zero{};
     EXPECT_EQ(std::memcmp(&window.model.roomRules(), &zero, sizeof zero), 0);
-    const uint8_t* voice = window.model.voiceBlock();
+    const uint8_t* voice = window.model.talk().voiceBlock();
     for (int i = 0; i < 41; ++i) EXPECT_EQ(+voice[i], (i >= 4 && i < 8) || (i >= 28 && i < 32) ? 0xFF : 0) << i;
 }
 
@@ -200,29 +200,33 @@ TEST_F(Seat, ResetPutsTheGameBackButKeepsTheByoyomiMoves)
     m._gameState = 1;
     m._blackSide = 1;
     m._turnChair = 0;
-    m._openingLimit = 5;
-    m._clockStamp = 77;
-    m._openingStep = 2;
+    m._opening.setLimit(5);
+    m.clocks().setClockStamp(77);
+    m._opening.setStep(2);
     m._nextColour = 2;
     m._placementMode = 3;
-    m._betStage = 1;
+    m.bets().setBetStage(1);
     for (int side = 0; side < 2; ++side) {
-        m._sideClock[side] = 1000;
-        m._moveClock[side] = 2000;
-        m._byoyomiMovesLeft[side] = uint16_t(7 + side);
-        m._timePhase[side] = 2;
-        m._openingState[side] = 1;
-        m._reconnectFlags[side] = 1;
-        m._reconnectSeconds[side] = 12;
-        m._stakeTotals[side][2] = 500;
+        m.clocks().setSideClock(side, 1000);
+        m.clocks().setMoveClock(side, 2000);
+        m.clocks().setByoyomiMovesLeft(side, uint16_t(7 + side));
+        m.clocks().setTimePhase(side, 2);
+        m._opening.setState(side, 1);
+        m.clocks().setReconnect(side, 1, 12);
+        BetStake stake;
+        stake.stage = uint8_t(side);
+        stake.option = 2;
+        stake.amount = 500;
+        stake.totals[2] = 500;
+        m.bets().book().addStake(stake);
     }
     m._rules.rule = 31;
     m._rules.mainMinutes = 90;
 
     m.resetGameState();
     expectGameDefaults(m);
-    EXPECT_EQ(+m._byoyomiMovesLeft[0], 7);
-    EXPECT_EQ(+m._byoyomiMovesLeft[1], 8);
+    EXPECT_EQ(+m.clocks().byoyomiMovesLeft(0), 7);
+    EXPECT_EQ(+m.clocks().byoyomiMovesLeft(1), 8);
 }
 
 TEST_F(Seat, GameStatusSetsStateAndLookOn)

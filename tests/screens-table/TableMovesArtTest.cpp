@@ -94,14 +94,14 @@ TEST_F(TableMovesArt, TheClockAreaInByoyomi)
     ASSERT_TRUE(server(125, started));
     layer->model().onTick(1.0f);
 
-    ASSERT_NE(layer->clockLabel(0), nullptr);
-    EXPECT_EQ(layer->clockLabel(0)->getString(), "00:45   3 / 10");
-    EXPECT_EQ(layer->clockLabel(1)->getString(), "08:32");
-    EXPECT_TRUE(layer->clockLabel(0)->isVisible());
-    ASSERT_NE(layer->turnMarker(), nullptr);
-    EXPECT_TRUE(layer->turnMarker()->isVisible());
-    EXPECT_EQ(layer->turnMarker()->getPosition(), cocos2d::Vec2(250, float(designHeight) - 45));
-    ASSERT_NE(layer->statusMarkSprite(0), nullptr);
+    ASSERT_NE(layer->playersView().clockLabel(0), nullptr);
+    EXPECT_EQ(layer->playersView().clockLabel(0)->getString(), "00:45   3 / 10");
+    EXPECT_EQ(layer->playersView().clockLabel(1)->getString(), "08:32");
+    EXPECT_TRUE(layer->playersView().clockLabel(0)->isVisible());
+    ASSERT_NE(layer->playersView().turnMarker(), nullptr);
+    EXPECT_TRUE(layer->playersView().turnMarker()->isVisible());
+    EXPECT_EQ(layer->playersView().turnMarker()->getPosition(), cocos2d::Vec2(250, float(designHeight) - 45));
+    ASSERT_NE(layer->playersView().statusMarkSprite(0), nullptr);
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("table_clocks_byoyomi").empty());
 }
@@ -110,8 +110,9 @@ TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
 {
     ASSERT_TRUE(server(100, gameStart(byoyomiRules())));
     layer->model().onTick(1.0f);
-    layer->model().setStatusMark(1, 3);
-    ASSERT_TRUE(layer->statusMarkSprite(0) && layer->statusMarkSprite(1) && layer->clockLabel(1));
+    layer->model().clocks().setStatusMark(1, 3);
+    ASSERT_TRUE(layer->playersView().statusMarkSprite(0) && layer->playersView().statusMarkSprite(1) &&
+                layer->playersView().clockLabel(1));
 
     cocos2d::Node* button = layer->playButton();
     const cocos2d::Size size = button->getContentSize();
@@ -122,11 +123,11 @@ TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
     const struct {
         const char* what;
         cocos2d::Node* node;
-    } covered[] = {{"status mark 0", layer->statusMarkSprite(0)},
-                   {"status mark 1", layer->statusMarkSprite(1)},
-                   {"clock 0", layer->clockLabel(0)},
-                   {"clock 1", layer->clockLabel(1)},
-                   {"turn marker", layer->turnMarker()}};
+    } covered[] = {{"status mark 0", layer->playersView().statusMarkSprite(0)},
+                   {"status mark 1", layer->playersView().statusMarkSprite(1)},
+                   {"clock 0", layer->playersView().clockLabel(0)},
+                   {"clock 1", layer->playersView().clockLabel(1)},
+                   {"turn marker", layer->playersView().turnMarker()}};
     for (const auto& c : covered) {
         ASSERT_NE(c.node, nullptr) << c.what;
         const cocos2d::Rect box = c.node->getBoundingBox();

@@ -46,15 +46,15 @@ TEST(TableGameStart, DerivesClocksOpeningLimitAndOffersFromTheRules)
         ASSERT_TRUE(window.start(r));
         const TestModel& m = window.model;
         EXPECT_EQ(m.gameState(), 1);
-        EXPECT_EQ(m.sideClock(0), c.clocks);
-        EXPECT_EQ(m.sideClock(1), c.clocks);
-        EXPECT_EQ(m.moveClock(1), c.moveClocks);
-        EXPECT_EQ(m.byoyomiMovesLeft(0), c.byoMoves);
-        EXPECT_EQ(m.timePhase(1), 1);
-        EXPECT_EQ(m.openingLimit(), c.openingLimit);
-        EXPECT_EQ(m.fifthOfferCount(), c.offers);
+        EXPECT_EQ(m.clocks().sideClock(0), c.clocks);
+        EXPECT_EQ(m.clocks().sideClock(1), c.clocks);
+        EXPECT_EQ(m.clocks().moveClock(1), c.moveClocks);
+        EXPECT_EQ(m.clocks().byoyomiMovesLeft(0), c.byoMoves);
+        EXPECT_EQ(m.clocks().timePhase(1), 1);
+        EXPECT_EQ(m.opening().limit(), c.openingLimit);
+        EXPECT_EQ(m.opening().offerCount(), c.offers);
         EXPECT_EQ(m.seriesScore(1), 3);
-        EXPECT_EQ(m.clockStamp(), window.clock.milliseconds);
+        EXPECT_EQ(m.clocks().clockStamp(), window.clock.milliseconds);
         EXPECT_TRUE(window.view.has("board clear"));
         EXPECT_TRUE(window.view.has("start animation " + std::to_string(c.mode)));
     }
@@ -156,8 +156,8 @@ TEST(TableMoveRoad, AClickSendsTheMoveAndOnlyTheServersEchoPlacesIt)
     EXPECT_TRUE(window.view.has("sound 16"));
     EXPECT_EQ(window.model.game().GetMoveCount(), 1);
     EXPECT_EQ(window.model.turnChair(), 1);
-    EXPECT_EQ(window.model.sideClock(1), 400000);
-    EXPECT_EQ(window.model.byoyomiMovesLeft(1), 9);
+    EXPECT_EQ(window.model.clocks().sideClock(1), 400000);
+    EXPECT_EQ(window.model.clocks().byoyomiMovesLeft(1), 9);
     EXPECT_EQ(window.model.shownMoves(), 1);
 }
 
@@ -191,7 +191,7 @@ TEST(TableMoveRoad, TheStepCheckAsksForTheListOutsideTheOpeningExceptions)
         r.firstMover = c.firstMover;
         ASSERT_TRUE(window.start(r));
         window.model._blackSide = c.blackSide;
-        for (int i = 0; i < c.stones; ++i) window.model._game.PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
+        for (int i = 0; i < c.stones; ++i) window.model._game.logic().PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
         const size_t sentBefore = room.sent.size();
         window.view.calls.clear();
         MoveFields m;
@@ -222,7 +222,7 @@ TEST(TableMoveRoad, OwnOpeningStonesUnderRule5AreNotPlacedTwice)
     r.rule = 5;
     ASSERT_TRUE(window.start(r));
     // The opening placed stones 1 to 3 locally.
-    for (int i = 0; i < 3; ++i) window.model._game.PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
+    for (int i = 0; i < 3; ++i) window.model._game.logic().PlaceStone(uint8_t(i), 0, uint8_t(i % 2 ? 2 : 1));
     window.view.calls.clear();
     MoveFields m;
     m.moved = 0;
@@ -258,7 +258,7 @@ TEST(TableMoveRoad, AnOnlookerBrowsingBackKeepsHisPlace)
         GameWindow window(room, c.seated);
         ASSERT_TRUE(window.start());
         ASSERT_TRUE(window.server(200, 130, stonesList(30)));
-        window.model._shownMoves = c.shownBefore;
+        window.model._game.setShownMoves(c.shownBefore);
         MoveFields m;
         m.x = 14;
         m.y = 14;
@@ -311,14 +311,14 @@ TEST(TableMoveRoad, AfterTheGameSeatedPlayersPlaceFreelyAndOnlookersStepForward)
     ASSERT_TRUE(seated.move(echo));
     EXPECT_EQ(seated.view.calls, (Lines{"hide offers", "stone 3,4 1 #1", "sound 16", "count 1", "mask 1"}));
     EXPECT_EQ(seated.model.turnChair(), 0);
-    EXPECT_NE(seated.model.sideClock(0), 1);
+    EXPECT_NE(seated.model.clocks().sideClock(0), 1);
 
     FakeRoom watchRoom;
     GameWindow onlooker(watchRoom, false);
     ASSERT_TRUE(onlooker.start());
     ASSERT_TRUE(onlooker.server(200, 130, stonesList(3)));
     onlooker.model._gameState = kGameFinished;
-    onlooker.model._shownMoves = 1;
+    onlooker.model._game.setShownMoves(1);
     const size_t sent = watchRoom.sent.size();
     onlooker.model.onBoardClick(3, 4);
     EXPECT_EQ(watchRoom.sent.size(), sent);
@@ -442,7 +442,7 @@ TEST(TableMoveRoad, ButtonsAfterAMoveFollowTurnLimitAndOpeningState)
         r.rule = c.rule;
         ASSERT_TRUE(window.start(r));
         ASSERT_TRUE(window.server(200, 119, stonesList(c.stones)));
-        window.model._openingState[0] = c.openingState;
+        window.model._opening.setState(0, c.openingState);
         window.view.calls.clear();
         MoveFields m;
         m.x = 10;
@@ -539,7 +539,7 @@ TEST(TableMoveLists, ReplayPassesLettersAndStonesInOneRebuild)
         EXPECT_EQ(+cells.colours[boardIndex(0, 0)], 0); // passes leave no stone
         EXPECT_EQ(window.model.game().GetMoveCount(), 4);
         EXPECT_EQ(window.model.shownMoves(), 4);
-        EXPECT_EQ(window.model.openingLimit(), 5);
+        EXPECT_EQ(window.model.opening().limit(), 5);
 
         window.view.calls.clear();
         ASSERT_TRUE(window.server(200, sub, moveList({})));
@@ -590,11 +590,11 @@ TEST(TableReview, TheToolbarMovesTheShownCountByTheTable)
         if (c.marks) {
             CGameLogic::MarkList marks;
             marks.Add(tagAlterationInfo{12, 12});
-            window.model._game.SetAlterations(marks);
+            window.model._game.logic().SetAlterations(marks);
         }
-        window.model._shownMoves = c.shown;
+        window.model._game.setShownMoves(c.shown);
         window.model._turnChair = 0;
-        window.model._openingState[0] = c.openingState;
+        window.model._opening.setState(0, c.openingState);
         window.view.calls.clear();
         TestModel& m = window.model;
         switch (c.action) {
@@ -624,7 +624,7 @@ TEST(TableReview, InTrialModeOnlyBackActsOnTheTrialBoard)
     GameWindow window(room);
     ASSERT_TRUE(window.start());
     ASSERT_TRUE(window.server(200, 119, stonesList(6)));
-    window.model._shownMoves = 3;
+    window.model._game.setShownMoves(3);
     window.view.trial = true;
     window.view.calls.clear();
     window.model.viewFirst();
@@ -645,7 +645,7 @@ TEST(TableReview, AClickWhileBrowsingBackReturnsInsteadOfMoving)
     GameWindow window(room);
     ASSERT_TRUE(window.start());
     ASSERT_TRUE(window.server(200, 119, stonesList(6)));
-    window.model._shownMoves = 2;
+    window.model._game.setShownMoves(2);
     window.model._turnChair = 0;
     const size_t sent = room.sent.size();
     window.model.onBoardClick(12, 12);

@@ -56,7 +56,7 @@ TEST_F(TableOpeningsArt, TheFourthMovePromptWithTheCentreFiveByFiveRegion)
     engine->step(60); // past the start banner
     ASSERT_TRUE(server(103, head(1, 0) + Bytes{7, 8, 9, 7, 8, 6, 0}));
     ChessBoard* board = layer->board();
-    EXPECT_EQ(+layer->model().openingState(0), 6);
+    EXPECT_EQ(+layer->model().opening().state(0), 6);
     EXPECT_EQ(board->model().clickMask, 1);
     engine->step(2);
     cocos2d::Label* prompt = qptest::findLabel(layer->chatView(), "(3) 您有权选择:");
@@ -92,7 +92,7 @@ TEST_F(TableOpeningsArt, TheFifthMoveOffersOnTheBoard)
     ASSERT_TRUE(server(119, moveList({{7, 7, 1}, {6, 8, 2}, {7, 9, 1}, {8, 8, 2}})));
     ASSERT_TRUE(server(104, head(1, 0) + Bytes{9, 10, 5, 11}));
     ChessBoard* board = layer->board();
-    EXPECT_EQ(+layer->model().openingState(0), 5);
+    EXPECT_EQ(+layer->model().opening().state(0), 5);
     EXPECT_EQ(board->model().moveCount, 5);
     engine->step(60);
     ASSERT_NE(board->alterationDisplayAt(9, 10), nullptr);

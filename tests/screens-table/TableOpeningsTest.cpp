@@ -47,7 +47,6 @@ public:
 class OpeningModel : public TestModel {
 public:
     OpeningModel(ITableWindow* window, ITableView& view, ITableClock& clock) : TestModel(window, view, clock) {}
-    using TableModel::_fifthOfferCount;
 };
 
 // The 18-byte move head of the opening messages.
@@ -145,7 +144,7 @@ TEST(OpeningClicks, RuleOneThreeStonesInTheCentreThenTheDeclaredCountBecomesTheN
     r.rule = 1;
     ASSERT_TRUE(w.server(100, gameStart(r, kOpeningTable)));
     w.room.sent.clear();
-    EXPECT_EQ(w.model.openingState(0), 1);
+    EXPECT_EQ(w.model.opening().state(0), 1);
     EXPECT_EQ(
         w.view.chat,
         std::vector<std::u16string>{u"prompt (0) 请在棋盘上连续摆三颗棋子并声明第五手棋的打点数量.对方有权交换."});
@@ -174,7 +173,7 @@ TEST(OpeningClicks, RuleOneThreeStonesInTheCentreThenTheDeclaredCountBecomesTheN
     w.model.onThreeStonesDeclared(5);
     ASSERT_EQ(w.sent(), Lines{"200/3 (9)"});
     EXPECT_EQ(w.data(0), (Bytes{7, 8, 9, 7, 8, 6, 5}));
-    EXPECT_EQ(w.model.fifthOfferCount(), 5);
+    EXPECT_EQ(w.model.opening().offerCount(), 5);
     EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, false)));
     EXPECT_TRUE(w.view.has(buttonCall(TableButton::Undo, false)));
 
@@ -186,7 +185,7 @@ TEST(OpeningClicks, RuleOneThreeStonesInTheCentreThenTheDeclaredCountBecomesTheN
         opening::setLastDeclaredCount(5);
         next.start(rule, 3, 1);
         ASSERT_TRUE(next.server(103, openingHead(1, 0) + Bytes{7, 8, 9, 7, 8, 6, 0}));
-        EXPECT_EQ(next.model.openingState(0), 6);
+        EXPECT_EQ(next.model.opening().state(0), 6);
         next.click(6, 6);
         EXPECT_TRUE(next.view.has(rule == 30 ? "count fourth 1-20 5" : "count fourth 1-8 3"));
         next.model.onFourthDeclaredAnswer(4);
@@ -201,9 +200,9 @@ TEST(OpeningClicks, OffersStopAtTheDeclaredCountAndGoOutInOrder)
     OpeningWindow w;
     w.start(1);
     // Stones without any symmetry between them; black (chair 0) to move.
-    w.model._fifthOfferCount = 20;
+    w.model._opening.setOfferCount(20);
     w.board({{7, 7, 1}, {8, 8, 2}, {9, 6, 1}, {6, 6, 2}});
-    EXPECT_EQ(w.model.openingState(0), 4);
+    EXPECT_EQ(w.model.opening().state(0), 4);
     EXPECT_EQ(w.view.chat, std::vector<std::u16string>{u"prompt (4) 请在棋盘中放上20个不同的第五子."});
 
     Bytes expected;
@@ -215,7 +214,7 @@ TEST(OpeningClicks, OffersStopAtTheDeclaredCountAndGoOutInOrder)
     }
     ASSERT_EQ(w.sent(), Lines{"200/4 (42)"});
     EXPECT_EQ(w.data(0), expected);
-    EXPECT_EQ(w.model.localOffers().size(), 20u);
+    EXPECT_EQ(w.model.opening().localOffers().size(), 20u);
     EXPECT_EQ(w.model.game().GetMarkList().GetSize(), 20);
     EXPECT_EQ(w.model.shownMoves(), 5);
     EXPECT_EQ(w.model.turnChair(), 0xFFFF);
@@ -229,14 +228,14 @@ TEST(OpeningClicks, ASymmetricOfferIsRefusedWithItsPromptAndAnotherTaken)
     OpeningWindow w;
     w.start(2);
     w.board({{7, 7, 1}, {6, 8, 2}, {7, 9, 1}, {8, 8, 2}});
-    ASSERT_EQ(w.model.openingState(0), 4);
+    ASSERT_EQ(w.model.opening().state(0), 4);
     EXPECT_EQ(w.view.chat, std::vector<std::u16string>{u"prompt (4) 请在棋盘中放上2个不同的第五子."});
     w.view.chat.clear();
     w.click(9, 10);
     w.click(5, 10);
     EXPECT_EQ(w.view.chat, std::vector<std::u16string>{u"prompt (4) 盘面上已经有棋形对称的打点了,请选择其他位置."});
     w.click(9, 10); // a repeated point: silently nothing
-    EXPECT_EQ(w.model.localOffers().size(), 1u);
+    EXPECT_EQ(w.model.opening().localOffers().size(), 1u);
     EXPECT_TRUE(w.sent().empty());
     w.click(5, 11);
     ASSERT_EQ(w.sent(), Lines{"200/4 (6)"});
@@ -249,7 +248,7 @@ TEST(OpeningClicks, TheChosenOfferAndTheSixthMoveGoOutTogether)
     w.start(2);
     w.board({{7, 7, 1}, {6, 8, 2}, {7, 9, 1}, {8, 8, 2}});
     ASSERT_TRUE(w.server(104, openingHead(0, 1) + Bytes{9, 10, 5, 11}));
-    EXPECT_EQ(w.model.openingState(1), 5);
+    EXPECT_EQ(w.model.opening().state(1), 5);
     EXPECT_TRUE(w.view.has("offers 9,10 5,11"));
     EXPECT_EQ(w.view.chat, std::vector<std::u16string>{u"prompt (5) 请选择一个打点并继续下第六手棋."});
     w.view.calls.clear();
@@ -272,8 +271,8 @@ TEST(OpeningClicks, TheChosenOfferAndTheSixthMoveGoOutTogether)
     ASSERT_TRUE(w.server(105, openingHead(1, 0) + Bytes{5, 11, 10, 10}));
     EXPECT_TRUE(w.view.only("stone").empty());
     EXPECT_EQ(w.sounds(), 1);
-    EXPECT_EQ(w.model.openingState(0), 3);
-    EXPECT_EQ(w.model.openingState(1), 3);
+    EXPECT_EQ(w.model.opening().state(0), 3);
+    EXPECT_EQ(w.model.opening().state(1), 3);
 }
 
 TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
@@ -281,17 +280,17 @@ TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
     {
         OpeningWindow w;
         w.start(5);
-        EXPECT_EQ(w.model.openingState(0), 2);
+        EXPECT_EQ(w.model.opening().state(0), 2);
         w.click(7, 7);
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Submit, true)));
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, false)));
-        EXPECT_EQ(w.model.openingStep(), 1);
+        EXPECT_EQ(w.model.opening().step(), 1);
         w.click(0, 14);
         ASSERT_EQ(w.sent(), Lines{"200/2 (8)"});
         EXPECT_EQ(w.data(0), (Bytes{7, 0, 7, 14, 1, 2}));
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Submit, false)));
         // Step and turn stay until the server answers.
-        EXPECT_EQ(w.model.openingStep(), 1);
+        EXPECT_EQ(w.model.opening().step(), 1);
         EXPECT_EQ(w.model.turnChair(), 0);
 
         // The echo: nothing placed again, the black side switches.
@@ -299,14 +298,14 @@ TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
         ASSERT_TRUE(w.server(102, openingHead(0, 1) + Bytes{7, 0, 7, 14, 1, 2}));
         EXPECT_TRUE(w.view.only("stone").empty());
         EXPECT_EQ(w.model.blackSide(), 1);
-        EXPECT_EQ(w.model.openingStep(), 0);
-        EXPECT_EQ(w.model.lastOpeningAction(), 2);
+        EXPECT_EQ(w.model.opening().step(), 0);
+        EXPECT_EQ(w.model.opening().lastAction(), 2);
         EXPECT_EQ(w.model.turnChair(), 1);
     }
     {
         OpeningWindow w;
         w.start(8);
-        w.model._openingState[0] = 2;
+        w.model._opening.setState(0, 2);
         w.click(3, 4);
         // Looking back, Submit first shows the last move.
         w.model.viewBack();
@@ -316,8 +315,8 @@ TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
         w.model.onSubmitButton();
         ASSERT_EQ(w.sent(), Lines{"200/1 (6)"});
         EXPECT_EQ(w.data(0), (Bytes{3, 4, 1, 1}));
-        EXPECT_EQ(w.model.openingStep(), 2);
-        EXPECT_EQ(w.model.openingState(0), 3);
+        EXPECT_EQ(w.model.opening().step(), 2);
+        EXPECT_EQ(w.model.opening().state(0), 3);
         EXPECT_EQ(w.model.turnChair(), 0xFFFF);
         EXPECT_TRUE(w.view.has("mask 0"));
         w.model.onSubmitButton(); // no longer the own turn
@@ -379,7 +378,7 @@ TEST(OpeningMessages, TheOwnEchoIsSilentTheOpponentsStonesArePlacedWithTheirSoun
         ASSERT_TRUE(w.server(103, openingHead(0, 1) + Bytes{7, 8, 9, 7, 8, 9, 0}));
         EXPECT_TRUE(w.view.only("stone").empty());
         EXPECT_EQ(w.sounds(), 0);
-        EXPECT_EQ(w.model.fifthOfferCount(), 2);
+        EXPECT_EQ(w.model.opening().offerCount(), 2);
         EXPECT_TRUE(w.view.chat.empty()); // the opponent is to move
     }
     {
@@ -388,14 +387,14 @@ TEST(OpeningMessages, TheOwnEchoIsSilentTheOpponentsStonesArePlacedWithTheirSoun
         ASSERT_TRUE(w.server(103, openingHead(0, 1) + Bytes{7, 8, 9, 7, 8, 9, 6}));
         EXPECT_EQ(w.view.only("stone"), (Lines{"stone 7,7 1 #1", "stone 8,8 2 #2", "stone 9,9 1 #3"}));
         EXPECT_EQ(w.sounds(), 3);
-        EXPECT_EQ(w.model.fifthOfferCount(), 6);
+        EXPECT_EQ(w.model.opening().offerCount(), 6);
         EXPECT_EQ(w.view.chat,
                   (std::vector<std::u16string>{u"system (3) 开局方申明第五手棋的打点数目为6",
                                                u"prompt (3) 您有权交换黑白."}));
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, true)));
         EXPECT_EQ(w.model.turnChair(), 1);
-        EXPECT_EQ(w.model.sideClock(1), 400000);
-        EXPECT_EQ(w.model.byoyomiMovesLeft(1), 4);
+        EXPECT_EQ(w.model.clocks().sideClock(1), 400000);
+        EXPECT_EQ(w.model.clocks().byoyomiMovesLeft(1), 4);
     }
 }
 
@@ -409,7 +408,7 @@ TEST(OpeningMessages, FifthOffersOfExactlyTheHeadGiveAnEmptyListAtMoveFive)
     EXPECT_TRUE(w.view.has("offers"));
     EXPECT_TRUE(w.view.has("count 5"));
     EXPECT_EQ(w.model.shownMoves(), 5);
-    EXPECT_EQ(w.model.openingState(1), 5);
+    EXPECT_EQ(w.model.opening().state(1), 5);
     EXPECT_TRUE(w.view.chat.empty()); // an onlooker gets no prompt
 }
 
@@ -419,7 +418,7 @@ TEST(OpeningMessages, TheBlackSideSwitchesWithTwoStonesAndAColourSwapReevaluates
     w.start(5);
     ASSERT_TRUE(w.server(102, openingHead(0, 1) + Bytes{7, 8, 7, 8, 1, 2}));
     EXPECT_EQ(w.model.blackSide(), 1);
-    EXPECT_EQ(w.model.openingState(1), 2);
+    EXPECT_EQ(w.model.opening().state(1), 2);
     EXPECT_EQ(w.view.chat.back(),
               u"prompt (2) 您有权选择:\n1.交换黑白;\n2.只下一手棋,并按提交按钮;\n3.连下两手不同颜色的棋.对方有权交换.");
     EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, true)));
@@ -438,13 +437,13 @@ TEST(OpeningMessages, TheBlackSideSwitchesWithTwoStonesAndAColourSwapReevaluates
     ASSERT_TRUE(w.server(117, swapped));
     EXPECT_EQ(w.model.blackSide(), 0);
     EXPECT_EQ(w.model.turnChair(), 0);
-    EXPECT_EQ(w.model.lastOpeningAction(), 0);
-    EXPECT_EQ(w.model.sideClock(0), 450000);
+    EXPECT_EQ(w.model.opening().lastAction(), 0);
+    EXPECT_EQ(w.model.clocks().sideClock(0), 450000);
     EXPECT_EQ(
         w.view.chat,
         (std::vector<std::u16string>{u"system [ 黑方 ] 与 [ 白方 ] 交换了.", u"notice [ 黑方 ] 与 [ 白方 ] 交换了."}));
-    EXPECT_EQ(w.model.openingState(0), 2);
-    EXPECT_EQ(w.model.openingState(1), 3);
+    EXPECT_EQ(w.model.opening().state(0), 2);
+    EXPECT_EQ(w.model.opening().state(1), 3);
     EXPECT_TRUE(w.view.has("sound 16"));
 
     // Now the own turn comes back: the prompt follows the swap.
@@ -504,8 +503,8 @@ TEST(OpeningMessages, TheRuleFourChoiceOffersSevenFifthMoves)
         w.view.calls.clear();
 
         w.model.onOpeningChoiceAnswer(yes);
-        EXPECT_EQ(w.model.openingState(0), yes ? 4 : 3);
-        EXPECT_EQ(w.model.fifthOfferCount(), 7);
+        EXPECT_EQ(w.model.opening().state(0), yes ? 4 : 3);
+        EXPECT_EQ(w.model.opening().offerCount(), 7);
         EXPECT_EQ(w.view.has("region 0"), yes);
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Skip, false)));
         EXPECT_TRUE(w.view.has(buttonCall(TableButton::Undo, false)));
@@ -519,7 +518,7 @@ TEST(OpeningMessages, ALetterMarkEmptiesItsCellInLiveGamesOnly)
     for (uint8_t mode : {0, 3}) {
         OpeningWindow w;
         w.start(6, mode);
-        w.model._game.SetStone(3, 3, 'B');
+        w.model._game.logic().SetStone(3, 3, 'B');
         Bytes mark;
         put16(mark, kOpeningTable);
         mark.insert(mark.end(), {3, 3, 0});

@@ -280,11 +280,11 @@ TEST_F(TableRequestsLoopback, ACancellationIsRefusedThenDone)
 TEST_F(TableRequestsLoopback, TimeIsAddedAndAResignationEndsTheGame)
 {
     TableModel& model = seatAndPlay({}, 6);
-    const int32_t before = model.sideClock(1);
+    const int32_t before = model.clocks().sideClock(1);
     model.numberChosen(TableNumberEntry::AddTime, PopupLayer::kResultOk, 5);
     EXPECT_EQ(transcriptUntil("S>C 200/111 (15)"), (Lines{"C>S 200/11 (3)", "S>C 200/111 (15)"}));
     EXPECT_EQ(lastBody(200, 11), (Bytes{0, 0, 5}));
-    EXPECT_EQ(model.sideClock(1), before + 300000);
+    EXPECT_EQ(model.clocks().sideClock(1), before + 300000);
 
     from = server->transcript().size();
     model.onResignButton();

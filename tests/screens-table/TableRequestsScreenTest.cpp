@@ -116,7 +116,7 @@ protected:
             deliver(4, 100, userRecord(other, item(10, utf16(u"乙"))));
         }
         deliver(3, 104, {});
-        layer->resetCommandButtonsForSeat();
+        layer->controlsView().resetCommandButtonsForSeat();
         room.sent.clear();
         return layer;
     }

@@ -343,25 +343,25 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     RequestWindow window(room);
     // State 1: the current step's three stones come off and the board is empty.
     window.play(6, 3);
-    window.model._openingState[0] = 1;
-    window.model._openingStep = 3;
+    window.model._opening.setState(0, 1);
+    window.model._opening.setStep(3);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 0);
-    EXPECT_EQ(window.model.openingStep(), 0);
+    EXPECT_EQ(window.model.opening().step(), 0);
     EXPECT_TRUE(window.view.has("rebuild shown 0 last 255,255"));
     EXPECT_TRUE(window.view.has("region 1"));
 
     // Rule 8 marks no region again.
     window.play(6, 2, 8);
-    window.model._openingState[0] = 1;
-    window.model._openingStep = 1;
+    window.model._opening.setState(0, 1);
+    window.model._opening.setStep(1);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 1);
     EXPECT_FALSE(window.view.has("region 1"));
 
     // State 4: the candidate marks go, the board shows move 5.
     window.play(6, 4);
-    window.model._openingState[0] = 4;
+    window.model._opening.setState(0, 4);
     window.model.onUndoButton();
     EXPECT_TRUE(window.view.has("offers"));
     EXPECT_TRUE(window.view.has("count 5"));
@@ -369,15 +369,15 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
 
     // State 5 with one stone placed: that stone comes off.
     window.play(6, 6);
-    window.model._openingState[0] = 5;
-    window.model._openingStep = 1;
+    window.model._opening.setState(0, 5);
+    window.model._opening.setStep(1);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     EXPECT_TRUE(window.view.has("rebuild shown 5 last 4,0"));
 
     // Any other state: nothing.
     window.play(6, 5);
-    window.model._openingState[0] = 3;
+    window.model._opening.setState(0, 3);
     window.model.onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     EXPECT_TRUE(window.view.calls.empty());
@@ -432,8 +432,8 @@ TEST(TableRequestHandlers, TimeAddedGoesToEveryoneAndAsAPopupToTheSeatedPlayer)
         RequestWindow window(room, seated);
         window.play(6, 6);
         ASSERT_TRUE(window.server(200, 111, timeAdded(1, 0, 5)));
-        EXPECT_EQ(window.model.sideClock(0), 420000);
-        EXPECT_EQ(window.model.sideClock(1), 360000);
+        EXPECT_EQ(window.model.clocks().sideClock(0), 420000);
+        EXPECT_EQ(window.model.clocks().sideClock(1), 360000);
         const std::u16string line = seated ? u"[乙]给[甲]加时5分钟" : u"[乙]给[丙]加时5分钟";
         std::vector<std::u16string> expected{u"system " + line};
         if (seated) expected.push_back(u"notice " + line);
@@ -498,8 +498,8 @@ TEST(TableRequestHandlers, UndoDoneTakesBackAndReloadsTheBoard)
     ASSERT_TRUE(window.server(200, 114, undoDone(0, 0, 2)));
     EXPECT_EQ(window.model.game().GetMoveCount(), 8);
     EXPECT_EQ(window.model.shownMoves(), 8);
-    EXPECT_EQ(window.model.sideClock(0), 280000);
-    EXPECT_EQ(window.model.clockStamp(), 77000u);
+    EXPECT_EQ(window.model.clocks().sideClock(0), 280000);
+    EXPECT_EQ(window.model.clocks().clockStamp(), 77000u);
     EXPECT_EQ(window.model.turnChair(), 0);
     EXPECT_EQ(window.screenCalls(), (Lines{"rebuild shown 8 last 7,0", "mask 1", "button 5 on", "sound 17"}));
     EXPECT_EQ(window.view.chat, std::vector<std::u16string>{u"system 悔棋到第8步"});

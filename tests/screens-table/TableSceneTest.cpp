@@ -2,6 +2,7 @@
 // checks of the whole scene, what it restores and the questions, lines and
 // controls it gives the seated player and the onlooker.
 
+#include "screens/table/OpeningRules.h"
 #include "tests/screens-table/TableRulesFixture.h"
 
 using namespace tabletest;
@@ -38,7 +39,7 @@ TEST(TableGameScene, RestoresTheRulesClocksOffersAndSeatsOfA341ByteScene)
     RulesRoom room;
     RulesWindow window(room, kSceneTable);
     window.open(0xFFFF);
-    window.model._shownMoves = 4;
+    window.model._game.setShownMoves(4);
     SceneFields scene = runningScene();
     scene.blackSide = 1;
     scene.turnChair = 1;
@@ -59,15 +60,15 @@ TEST(TableGameScene, RestoresTheRulesClocksOffersAndSeatsOfA341ByteScene)
     EXPECT_EQ(ruleBlockName(model.rules()), std::u16string(40, u'桌'));
     EXPECT_EQ(model.blackSide(), 1);
     EXPECT_EQ(model.turnChair(), 1);
-    EXPECT_EQ(model.sideClock(0), 300000);
-    EXPECT_EQ(model.sideClock(1), 240000);
-    EXPECT_EQ(model.moveClock(1), 20000);
-    EXPECT_EQ(+model.timePhase(1), 2);
-    EXPECT_EQ(model.byoyomiMovesLeft(1), 4);
+    EXPECT_EQ(model.clocks().sideClock(0), 300000);
+    EXPECT_EQ(model.clocks().sideClock(1), 240000);
+    EXPECT_EQ(model.clocks().moveClock(1), 20000);
+    EXPECT_EQ(+model.clocks().timePhase(1), 2);
+    EXPECT_EQ(model.clocks().byoyomiMovesLeft(1), 4);
     EXPECT_EQ(model.seriesScore(0), 3);
-    EXPECT_EQ(model.clockStamp(), window.clock.milliseconds);
-    EXPECT_EQ(+model.fifthOfferCount(), 2);
-    EXPECT_EQ(+model.openingLimit(), 5);
+    EXPECT_EQ(model.clocks().clockStamp(), window.clock.milliseconds);
+    EXPECT_EQ(+model.opening().offerCount(), 2);
+    EXPECT_EQ(+model.opening().limit(), 5);
     EXPECT_EQ(model.seatName(1), u"乙方棋手");
     EXPECT_EQ(+model.seatDan(1), 6);
     EXPECT_EQ(+model.result(), 1);
@@ -317,9 +318,9 @@ TEST(TableGameScene, WritesTheWagerLinesForTheSeatedPlayerAndTheOpeningRecordByR
 TEST(TableGameScene, TheRecordOfRules4And5NamesTheChairsWithCircledDigits)
 {
     const uint8_t decisions[6] = {0, 1, 1, 0, 9, 9};
-    EXPECT_EQ(TableModel::openingRecordLine(5, decisions, u"甲", u"乙"), u"连换规则 开局纪录: [甲] ①④\n [乙] ②③");
-    EXPECT_EQ(TableModel::openingRecordLine(4, decisions, u"甲", u"乙"), u"塔拉-山口规则 开局纪录: [甲] ①④\n [乙] ②③");
-    EXPECT_EQ(TableModel::openingRecordLine(2, decisions, u"甲", u"乙"), u"");
+    EXPECT_EQ(opening::recordLine(5, decisions, u"甲", u"乙"), u"连换规则 开局纪录: [甲] ①④\n [乙] ②③");
+    EXPECT_EQ(opening::recordLine(4, decisions, u"甲", u"乙"), u"塔拉-山口规则 开局纪录: [甲] ①④\n [乙] ②③");
+    EXPECT_EQ(opening::recordLine(2, decisions, u"甲", u"乙"), u"");
 
     // Without both chair users the names are the scene's seats, read within
     // their 11 units even when the field has no NUL.
@@ -403,11 +404,11 @@ TEST(TableGameScene, StonesOnTheBoardTurnTheOtherSidesOpeningStateIntoTheLastOpe
         RulesRoom room;
         RulesWindow window(room, kSceneTable);
         window.open(0);
-        if (c.stones) window.model._game.PlaceStone(7, 7, 1);
+        if (c.stones) window.model._game.logic().PlaceStone(7, 7, 1);
         SceneFields scene = runningScene();
         scene.rules.mode = c.mode;
         scene.openingStates[1] = c.otherState;
         ASSERT_TRUE(window.server(100, 102, sceneBytes(scene)));
-        EXPECT_EQ(+window.model.lastOpeningAction(), c.action) << +c.mode << " " << +c.otherState << " " << c.stones;
+        EXPECT_EQ(+window.model.opening().lastAction(), c.action) << +c.mode << " " << +c.otherState << " " << c.stones;
     }
 }

@@ -24,6 +24,7 @@
 #include "screens/table/TablePanels.h"
 #include "tests/game-board/BoardFrames.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -54,7 +55,7 @@ public:
     std::vector<bool> tabs;
 };
 
-class RecordingVoice : public ITableVoice {
+class RecordingVoice : public qptest::QuietTableVoice {
 public:
     bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const override
     {
@@ -106,7 +107,7 @@ protected:
         rules.gameMode = mode;
         layer->model().setRules(rules);
         scene->addChild(layer, 4);
-        layer->resetCommandButtonsForSeat();
+        layer->controlsView().resetCommandButtonsForSeat();
         engine->step();
         return layer;
     }
@@ -244,15 +245,16 @@ TEST_F(TableScreen, TitleAndLayoutAt720)
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->board(), Vec2(600, 40)));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->chatView(), Vec2(300, 300)));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->userButton(), centreOf(layer->userButton())));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->recordBar(), centreOf(layer->analyseButton())));
-    EXPECT_FALSE(layer->commentaryBar()->isVisible());
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->recordBars().recordBar(),
+                                       centreOf(layer->recordBars().analyseButton())));
+    EXPECT_FALSE(layer->recordBars().commentaryBar()->isVisible());
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer));
     EXPECT_FALSE(engine->screenshot("table_seated_1280x720").empty());
     // The other bar in the same place, for the lecture.
-    layer->recordBar()->setVisible(false);
-    layer->commentaryBar()->setVisible(true);
+    layer->recordBars().recordBar()->setVisible(false);
+    layer->recordBars().commentaryBar()->setVisible(true);
     engine->step();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->commentaryBar(), Vec2(142 + 22, 17 + 22)));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->recordBars().commentaryBar(), Vec2(142 + 22, 17 + 22)));
     EXPECT_FALSE(engine->screenshot("table_seated_commentary_bar_1280x720").empty());
 }
 
@@ -448,13 +450,13 @@ TEST_F(TableScreen, IdleControlsBySeatedPlayerAndOnlooker)
     EXPECT_TRUE(qptest::isShown(seated->playButton()));
     EXPECT_FALSE(qptest::isShown(seated->betButton()));
     EXPECT_EQ(seated->channelButton()->getTitleText(), "公");
-    EXPECT_EQ(seated->model().chatChannel(), 1);
+    EXPECT_EQ(seated->model().talk().chatChannel(), 1);
 
     // Step back for the seated player, both ways.
-    seated->showStepBackButton(true);
+    seated->controlsView().showStepBackButton(true);
     EXPECT_TRUE(looks(seated->commandButton(TableButton::StepBack), on));
     EXPECT_TRUE(looks(seated->commandButton(TableButton::Undo), gone));
-    seated->showStepBackButton(false);
+    seated->controlsView().showStepBackButton(false);
     EXPECT_TRUE(looks(seated->commandButton(TableButton::StepBack), gone));
     EXPECT_TRUE(looks(seated->commandButton(TableButton::Undo), on));
     seated->removeFromParent();
@@ -481,10 +483,10 @@ TEST_F(TableScreen, IdleControlsBySeatedPlayerAndOnlooker)
         slide();
         EXPECT_TRUE(looks(looker->commandButton(TableButton::Start), off));
         EXPECT_TRUE(looks(looker->commandButton(TableButton::StepBack), gone));
-        looker->showStepBackButton(true);
+        looker->controlsView().showStepBackButton(true);
         EXPECT_TRUE(looks(looker->commandButton(TableButton::Undo), off));
         EXPECT_TRUE(looks(looker->commandButton(TableButton::StepBack), gone));
-        looker->showStepBackButton(false);
+        looker->controlsView().showStepBackButton(false);
         EXPECT_TRUE(looks(looker->commandButton(TableButton::Undo), off));
         if (l.kind == 3 && l.mode == 0) {
             looker->hideSlidePanels();
@@ -505,7 +507,7 @@ TEST_F(TableScreen, AResetHidesTheBoardsConfirmButtonsAndHitMark)
     ASSERT_NE(board->getOkButton(), nullptr);
     ASSERT_TRUE(board->getOkButton()->isVisible());
     ASSERT_NE(board->getChildByName("HitSprite"), nullptr);
-    layer->resetCommandButtons(false);
+    layer->controlsView().resetCommandButtons(false);
     for (cocos2d::ui::Button* b : {board->getOkButton(), board->getCancelButton()}) {
         EXPECT_FALSE(b->isVisible());
         EXPECT_FALSE(b->isEnabled());

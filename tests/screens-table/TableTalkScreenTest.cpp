@@ -26,6 +26,7 @@
 #include "tests/server/TableBehaviours.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/PlateFace.h"
+#include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/TestFrames.h"
@@ -56,10 +57,8 @@ public:
 };
 
 // The plaza in the voice room of (5, table) or in none.
-class TalkVoice : public ITableVoice {
+class TalkVoice : public qptest::QuietTableVoice {
 public:
-    bool joinedVoiceRoom(uint16_t&, uint16_t&) const override { return false; }
-    void quitVoiceRoom(uint32_t) override {}
     uint16_t voiceRoomTable() const override { return table; }
     bool isInVoiceRoom(uint16_t s, uint16_t t) const override { return table != kNoVoiceTable && s == 5 && t == table; }
     uint16_t table = kNoVoiceTable;
@@ -136,7 +135,7 @@ protected:
         layer->setTableId(table);
         layer->setVoice(&voice);
         scene->addChild(layer, 4);
-        layer->resetCommandButtonsForSeat();
+        layer->controlsView().resetCommandButtonsForSeat();
         engine->step();
         return layer;
     }
@@ -177,26 +176,28 @@ TEST_F(TableTalkScreen, FourPlayersAtAFourPlayerTable)
                             "avatar_frame_vip2.png"};
     const char* dans[] = {"dan_2.png", "dan_4.png", "dan_6.png", "dan_9.png"};
     for (int c = 0; c < 4; ++c) {
-        ASSERT_NE(layer->nicknameLabel(c), nullptr);
-        EXPECT_EQ(layer->nicknameLabel(c)->getString(), names[c]);
-        EXPECT_TRUE(qptest::textDrawn(*engine, layer->nicknameLabel(c))) << c;
-        EXPECT_TRUE(qptest::onPlateFace(*engine, layer->nicknameLabel(c), layer->playerPlate(c & 1))) << c;
-        EXPECT_EQ(layer->avatarFrame(c)->getRendererNormal()->getSpriteFrame(), frameNamed(frames[c])) << c;
-        EXPECT_EQ(layer->danBadge(c)->getSpriteFrame(), frameNamed(dans[c])) << c;
-        EXPECT_FLOAT_EQ(layer->danBadge(c)->getScale(), 0.75f);
+        ASSERT_NE(layer->playersView().nicknameLabel(c), nullptr);
+        EXPECT_EQ(layer->playersView().nicknameLabel(c)->getString(), names[c]);
+        EXPECT_TRUE(qptest::textDrawn(*engine, layer->playersView().nicknameLabel(c))) << c;
+        EXPECT_TRUE(qptest::onPlateFace(*engine, layer->playersView().nicknameLabel(c), layer->playerPlate(c & 1)))
+            << c;
+        EXPECT_EQ(layer->playersView().avatarFrame(c)->getRendererNormal()->getSpriteFrame(), frameNamed(frames[c]))
+            << c;
+        EXPECT_EQ(layer->playersView().danBadge(c)->getSpriteFrame(), frameNamed(dans[c])) << c;
+        EXPECT_FLOAT_EQ(layer->playersView().danBadge(c)->getScale(), 0.75f);
     }
     // The dropped player is grey; the custom face shows its own picture (red).
-    auto* dropped = dynamic_cast<EffectSprite*>(layer->avatarSprite(1));
+    auto* dropped = dynamic_cast<EffectSprite*>(layer->playersView().avatarSprite(1));
     ASSERT_NE(dropped, nullptr);
     EXPECT_EQ(dropped->getEffectType(), EffectSprite::kGrey);
-    EXPECT_EQ(dynamic_cast<EffectSprite*>(layer->avatarSprite(2))->getEffectType(), EffectSprite::kOwn);
-    const Color4B face = engine->pixelAt(layer->avatarSprite(2)->getPosition());
+    EXPECT_EQ(dynamic_cast<EffectSprite*>(layer->playersView().avatarSprite(2))->getEffectType(), EffectSprite::kOwn);
+    const Color4B face = engine->pixelAt(layer->playersView().avatarSprite(2)->getPosition());
     EXPECT_GT(int(face.r), int(face.g) + 60) << int(face.r) << "," << int(face.g) << "," << int(face.b);
     // The series score of half points: 2 and 3.
-    ASSERT_NE(layer->scoreLabel(1), nullptr);
-    EXPECT_EQ(layer->scoreLabel(0)->getString(), "1.0");
-    EXPECT_EQ(layer->scoreLabel(1)->getString(), "1.5");
-    EXPECT_TRUE(qptest::textDrawn(*engine, layer->scoreLabel(1)));
+    ASSERT_NE(layer->playersView().scoreLabel(1), nullptr);
+    EXPECT_EQ(layer->playersView().scoreLabel(0)->getString(), "1.0");
+    EXPECT_EQ(layer->playersView().scoreLabel(1)->getString(), "1.5");
+    EXPECT_TRUE(qptest::textDrawn(*engine, layer->playersView().scoreLabel(1)));
     EXPECT_FALSE(engine->screenshot("table_talk_four_players_1280x720").empty());
 
     // Back from the drop: in colour again.
@@ -210,7 +211,7 @@ TEST_F(TableTalkScreen, FourPlayersAtAFourPlayerTable)
         score.resize(64, 0);
         return score;
     }()));
-    EXPECT_FALSE(layer->scoreLabel(0)->isVisible());
+    EXPECT_FALSE(layer->playersView().scoreLabel(0)->isVisible());
 }
 
 TEST_F(TableTalkScreen, ARelayShowsTheScenesSeatNames)
@@ -228,10 +229,12 @@ TEST_F(TableTalkScreen, ARelayShowsTheScenesSeatNames)
     const char* names[] = {"黑方", "白方", "", ""};
     const char* dans[] = {"dan_2.png", "dan_3.png", "blank.png", "blank.png"};
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(layer->nicknameLabel(c)->getString(), names[c]) << c;
-        EXPECT_EQ(layer->danBadge(c)->getSpriteFrame(), frameNamed(dans[c])) << c;
-        EXPECT_EQ(layer->avatarFrame(c)->getRendererNormal()->getSpriteFrame(), frameNamed("avatar_none.png")) << c;
-        EXPECT_EQ(layer->avatarSprite(c)->getSpriteFrame(), frameNamed("avatar_none.png")) << c;
+        EXPECT_EQ(layer->playersView().nicknameLabel(c)->getString(), names[c]) << c;
+        EXPECT_EQ(layer->playersView().danBadge(c)->getSpriteFrame(), frameNamed(dans[c])) << c;
+        EXPECT_EQ(layer->playersView().avatarFrame(c)->getRendererNormal()->getSpriteFrame(),
+                  frameNamed("avatar_none.png"))
+            << c;
+        EXPECT_EQ(layer->playersView().avatarSprite(c)->getSpriteFrame(), frameNamed("avatar_none.png")) << c;
     }
 }
 
@@ -273,9 +276,9 @@ TEST_F(TableTalkScreen, TheVoicePanelInALectureAndInAFreeGame)
         ASSERT_NE(badge, nullptr);
         EXPECT_EQ(badge->getString(), mode == kModeLecture ? "99+" : "3");
         EXPECT_TRUE(badge->isVisible());
-        EXPECT_TRUE(layer->voiceMark(0)->isVisible());
-        EXPECT_TRUE(layer->voiceMark(1)->isVisible());
-        EXPECT_FALSE(layer->voiceMark(2)->isVisible());
+        EXPECT_TRUE(layer->playersView().voiceMark(0)->isVisible());
+        EXPECT_TRUE(layer->playersView().voiceMark(1)->isVisible());
+        EXPECT_FALSE(layer->playersView().voiceMark(2)->isVisible());
         EXPECT_EQ(layer->voiceJoinButton()->getTitleText(), mode == kModeLecture ? "退出语音" : "加入语音");
         cocos2d::Node* panel = layer->voicePanel();
         auto text = [panel](const char* name) {
@@ -373,7 +376,7 @@ TEST_F(TableTalkScreen, AChatViewWithEveryKindOfLine)
     ASSERT_TRUE(feed(layer, 4, 102, statusRecord(602, kMovesTable, 0, 5)));
     ASSERT_TRUE(feed(layer, 4, 102, statusRecord(602, kMovesTable, 0, 4)));
     ASSERT_TRUE(feed(layer, 4, 102, statusRecord(603, 0xFFFF, 0xFFFF, 0)));
-    layer->model().checkChatText(std::u16string(63, u'长'));
+    layer->model().talk().checkChatText(std::u16string(63, u'长'));
     EXPECT_GT(chat->getItems().size(), before + 20);
     engine->step(2);
     EXPECT_FALSE(engine->screenshot("table_talk_chat_lines_1280x720").empty());
@@ -388,7 +391,7 @@ TEST_F(TableTalkScreen, EnterInTheChatBoxSendsTheLine)
     own[13] = 1;
     ASSERT_TRUE(feed(layer, 4, 100, own));
     ASSERT_TRUE(feed(layer, 3, 104, {}));
-    layer->model().setChatIdentity([] { return uint8_t(1); }, [] { return 0x000000FFu; });
+    layer->model().talk().setChatIdentity([] { return uint8_t(1); }, [] { return 0x000000FFu; });
     room.sent.clear();
 
     cocos2d::ui::EditBox* box = layer->chatInput();

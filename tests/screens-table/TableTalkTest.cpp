@@ -9,6 +9,7 @@
 #include "common/IUserRelationLookup.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableTalk.h"
+#include "tests/support/QuietTableVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +86,8 @@ public:
 
 // The plaza's voice rooms as a script: where the player is, and every
 // request the table makes.
-class FakeVoice : public ITableVoice {
+class FakeVoice : public qptest::QuietTableVoice {
 public:
-    bool joinedVoiceRoom(uint16_t&, uint16_t&) const override { return false; }
-    void quitVoiceRoom(uint32_t) override {}
     uint16_t voiceRoomTable() const override { return table; }
     bool isInVoiceRoom(uint16_t s, uint16_t t) const override
     {
@@ -165,8 +164,8 @@ struct TalkWindow {
         room.server.serverId = 9;
         model.setRoom(&room);
         model.setTableId(kTable);
-        model.setVoice(&voice);
-        model.setChatIdentity([this] { return memberLevel; }, [] { return 0x00336699u; });
+        model.talk().setVoice(&voice);
+        model.talk().setChatIdentity([this] { return memberLevel; }, [] { return 0x00336699u; });
     }
     bool server(uint16_t cls, uint16_t sub, const Bytes& body)
     {
@@ -239,7 +238,7 @@ TEST(TableTalk, ChatChecksRunInTheirOrder)
         TalkWindow w;
         w.memberLevel = c.memberLevel;
         w.open(0xFFFF, {}, c.rights, c.options, c.rank);
-        EXPECT_EQ(w.model.checkChatText(c.text), c.accepted) << c.what;
+        EXPECT_EQ(w.model.talk().checkChatText(c.text), c.accepted) << c.what;
         if (c.told.empty())
             EXPECT_TRUE(w.view.wide.empty()) << c.what;
         else
@@ -248,15 +247,15 @@ TEST(TableTalk, ChatChecksRunInTheirOrder)
     // The orange lines are 0x0080FF texts; the emoticon refusal is a toast.
     TalkWindow w;
     w.open(0xFFFF);
-    w.model.checkChatText(u63);
+    w.model.talk().checkChatText(u63);
     EXPECT_EQ(w.view.talk.at(0).substr(0, 11), "text 0080FF");
 }
 
 TEST(TableTalk, WithoutTheOwnUserChatIsRefusedSilently)
 {
     TalkWindow w;
-    EXPECT_FALSE(w.model.checkChatText(u"hi"));
-    EXPECT_FALSE(w.model.submitChatLine(u"hi"));
+    EXPECT_FALSE(w.model.talk().checkChatText(u"hi"));
+    EXPECT_FALSE(w.model.talk().submitChatLine(u"hi"));
     EXPECT_TRUE(w.view.talk.empty());
     EXPECT_TRUE(w.room.sent.empty());
 }
@@ -266,13 +265,13 @@ TEST(TableTalk, ASecondLineWithinThreeSecondsIsTooFastUnlessRanked)
     for (uint8_t rank : {0, 1}) {
         TalkWindow w;
         w.open(0xFFFF, {}, 0, 0, rank);
-        EXPECT_TRUE(w.model.checkChatText(u"one"));
+        EXPECT_TRUE(w.model.talk().checkChatText(u"one"));
         w.clock.seconds += 3;
-        EXPECT_EQ(w.model.checkChatText(u"two"), rank != 0) << +rank;
+        EXPECT_EQ(w.model.talk().checkChatText(u"two"), rank != 0) << +rank;
         if (rank == 0) {
             EXPECT_EQ(w.view.wide.back(), u"您的说话速度太快了！");
             w.clock.seconds += 1; // four seconds after the accepted line
-            EXPECT_TRUE(w.model.checkChatText(u"three"));
+            EXPECT_TRUE(w.model.talk().checkChatText(u"three"));
         }
     }
 }
@@ -281,8 +280,8 @@ TEST(TableTalk, AnAcceptedLineGoesOutAsFrameTen)
 {
     TalkWindow w;
     w.open(0xFFFF);
-    w.model.setChatChannel(1);
-    EXPECT_TRUE(w.model.submitChatLine(u"好a"));
+    w.model.talk().setChatChannel(1);
+    EXPECT_TRUE(w.model.talk().submitChatLine(u"好a"));
     ASSERT_EQ(w.room.sent.size(), 1u);
     // {100, 10, table}, then channel, u = 3, colour, 0, text with its NUL.
     Bytes expected;
@@ -299,8 +298,8 @@ TEST(TableTalk, AnAcceptedLineGoesOutAsFrameTen)
 
     // Refused lines keep the box and send nothing; so does an empty one.
     w.room.sent.clear();
-    EXPECT_FALSE(w.model.submitChatLine(u"too fast"));
-    EXPECT_FALSE(w.model.submitChatLine(u""));
+    EXPECT_FALSE(w.model.talk().submitChatLine(u"too fast"));
+    EXPECT_FALSE(w.model.talk().submitChatLine(u""));
     EXPECT_TRUE(w.room.sent.empty());
 }
 
@@ -308,15 +307,15 @@ TEST(TableTalk, ASeatedPlayerCannotUseTheCommentChannel)
 {
     TalkWindow w;
     w.open(0);
-    w.model.setChatChannel(3);
-    EXPECT_FALSE(w.model.submitChatLine(u"hint"));
+    w.model.talk().setChatChannel(3);
+    EXPECT_FALSE(w.model.talk().submitChatLine(u"hint"));
     EXPECT_EQ(w.view.wide, std::vector<std::u16string>{u"对局者无法使用评论频道"});
     EXPECT_TRUE(w.room.sent.empty());
 
     TalkWindow onlooker;
     onlooker.open(0xFFFF);
-    onlooker.model.setChatChannel(3);
-    EXPECT_TRUE(onlooker.model.submitChatLine(u"hint"));
+    onlooker.model.talk().setChatChannel(3);
+    EXPECT_TRUE(onlooker.model.talk().submitChatLine(u"hint"));
     EXPECT_EQ(onlooker.room.sentLines(), Lines{"100/10 (23)"});
 }
 
@@ -533,12 +532,12 @@ TEST(TableTalk, ChatLinksOpenTheUserMenuAndVisibleItemDetails)
 {
     TalkWindow w;
     w.open(0xFFFF, {{77, kTable, 1, 2}});
-    EXPECT_TRUE(w.model.onChatLinkClicked(77));
-    EXPECT_TRUE(w.model.onChatLinkClicked(12345));
-    w.model.onItemLinkClicked(0, 300);
-    w.model.onItemLinkClicked(1, 301);
+    EXPECT_TRUE(w.model.talk().onChatLinkClicked(77));
+    EXPECT_TRUE(w.model.talk().onChatLinkClicked(12345));
+    w.model.talk().onItemLinkClicked(0, 300);
+    w.model.talk().onItemLinkClicked(1, 301);
     w.view.shown = false;
-    w.model.onItemLinkClicked(0, 302);
+    w.model.talk().onItemLinkClicked(0, 302);
     EXPECT_EQ(w.view.talk, (Lines{"menu 77", "item 300"}));
 }
 
@@ -681,10 +680,10 @@ TEST(TableTalk, TheInvitationAnswerJoinsSwitchesOrChangesRole)
         w.model._rules.gameMode = c.mode;
         w.voice.table = c.voiceTable;
         w.voice.role = c.role;
-        w.model.onVoiceInvitationAnswer(7, 2);
-        w.model.onVoiceInvitationAnswer(2, 2);
+        w.model.talk().onVoiceInvitationAnswer(7, 2);
+        w.model.talk().onVoiceInvitationAnswer(2, 2);
         EXPECT_TRUE(w.voice.requests.empty()) << c.what;
-        w.model.onVoiceInvitationAnswer(6, 2);
+        w.model.talk().onVoiceInvitationAnswer(6, 2);
         EXPECT_EQ(w.voice.requests, c.requests) << c.what;
     }
 }
@@ -719,11 +718,11 @@ TEST(TableTalk, SpeakingReportsMatchTheFirstChairThenTheFirstGuest)
     block[4 + 3] = 7; // so is chair 3: only the first matches
     block[28 + 2] = 9; // guest 2 is member 9
     block[28 + 3] = 7; // a guest with a chair's member id is never reached
-    w.model.setVoiceState(block);
+    w.model.talk().setVoiceState(block);
     const uint32_t reports[][2] = {{7, 1}, {9, 0}, {55, 3}};
     w.view.calls.clear();
-    w.model.onVoiceMembersSpeaking(reports, 3);
-    const tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(w.model.voiceBlock());
+    w.model.talk().onVoiceMembersSpeaking(reports, 3);
+    const tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(w.model.talk().voiceBlock());
     EXPECT_EQ(+voice.chairState[1], 2);
     EXPECT_EQ(+voice.chairState[3], 0);
     EXPECT_EQ(+voice.guestState[2], 1);
@@ -732,10 +731,10 @@ TEST(TableTalk, SpeakingReportsMatchTheFirstChairThenTheFirstGuest)
 
     // An unknown member changes nothing but still redraws.
     uint8_t before[41];
-    std::memcpy(before, w.model.voiceBlock(), 41);
+    std::memcpy(before, w.model.talk().voiceBlock(), 41);
     const uint32_t unknown[][2] = {{55, 1}};
-    w.model.onVoiceMembersSpeaking(unknown, 1);
-    EXPECT_EQ(std::memcmp(before, w.model.voiceBlock(), 41), 0);
+    w.model.talk().onVoiceMembersSpeaking(unknown, 1);
+    EXPECT_EQ(std::memcmp(before, w.model.talk().voiceBlock(), 41), 0);
     EXPECT_EQ(w.view.only("panels").size(), 2u);
 }
 

@@ -220,15 +220,15 @@ TEST_F(Users, ADroppedPlayerCountsDownFromTwoNinetyEight)
     window.clock.seconds = 4321;
 
     EXPECT_TRUE(window.room(4, 102, statusRecord(77, 4, 3, 5)));
-    EXPECT_EQ(+window.model.reconnectFlag(1), 1);
-    EXPECT_EQ(window.model.reconnectSeconds(1), 298u);
-    EXPECT_EQ(+window.model.reconnectFlag(0), 0);
-    EXPECT_EQ(window.model.reconnectSeconds(0), 300u);
-    EXPECT_EQ(window.model.lastWallClock(), 4321u);
+    EXPECT_EQ(+window.model.clocks().reconnectFlag(1), 1);
+    EXPECT_EQ(window.model.clocks().reconnectSeconds(1), 298u);
+    EXPECT_EQ(+window.model.clocks().reconnectFlag(0), 0);
+    EXPECT_EQ(window.model.clocks().reconnectSeconds(0), 300u);
+    EXPECT_EQ(window.model.clocks().lastWallClock(), 4321u);
 
     EXPECT_TRUE(window.room(4, 102, statusRecord(77, 4, 3, 4)));
-    EXPECT_EQ(+window.model.reconnectFlag(1), 0);
-    EXPECT_EQ(window.model.reconnectSeconds(1), 300u);
+    EXPECT_EQ(+window.model.clocks().reconnectFlag(1), 0);
+    EXPECT_EQ(window.model.clocks().reconnectSeconds(1), 300u);
     EXPECT_EQ(window.view.calls, (Lines{"row 77", "offline 77", "panels", "row 77", "back 77", "panels"}));
 
     // Status 4 without a drop before it is no return; a dropped onlooker
@@ -238,8 +238,8 @@ TEST_F(Users, ADroppedPlayerCountsDownFromTwoNinetyEight)
     EXPECT_EQ(window.view.calls, (Lines{"row 77"}));
     ASSERT_TRUE(window.room(4, 100, userRecord(user(78, 9, 0, 2))));
     EXPECT_TRUE(window.room(4, 102, statusRecord(78, 9, 0xFFFF, 5)));
-    EXPECT_EQ(+window.model.reconnectFlag(1), 0);
-    EXPECT_EQ(+window.model.reconnectFlag(0), 0);
+    EXPECT_EQ(+window.model.clocks().reconnectFlag(1), 0);
+    EXPECT_EQ(+window.model.clocks().reconnectFlag(0), 0);
 }
 
 } // namespace

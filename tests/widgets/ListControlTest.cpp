@@ -49,6 +49,13 @@ public:
         addItem(item, row);
         return item;
     }
+    // A row of the base's own make, striped as the lists' rows are.
+    void addStriped(uint32_t id)
+    {
+        tagTestItem* item = newItem();
+        item->userId = id;
+        addItem(item, createRow(Size(200, 40), stripeBackground()));
+    }
     ui::Widget* rowButton(int row)
     {
         return static_cast<ui::Widget*>(getItem(row) ? getItems().at(row)->getChildByName("Button") : nullptr);
@@ -107,6 +114,39 @@ TEST_F(ListControlTest, SelectionMarksOneRowAndForgetsARemovedOne)
     list->clearSelection();
     EXPECT_EQ(list->getSelectedRow(), -1);
     for (int row = 0; row < 2; ++row) EXPECT_TRUE(list->rowButton(row)->isEnabled());
+}
+
+TEST_F(ListControlTest, BaseRowsAlternateTheirStripesAndDarkenWherePressed)
+{
+    const Color4B first(240, 220, 180, 255), second(220, 200, 160, 255), deep(150, 110, 60, 255);
+    qptest::addSolidFrame("scale9_button1.png", 30, 30, first);
+    qptest::addSolidFrame("scale9_button2.png", 30, 30, second);
+    qptest::addSolidFrame("scale9_button_deep.png", 30, 30, deep);
+    TestListControl* list = TestListControl::create();
+    list->setContentSize(Size(200, 120));
+    list->setPosition(Vec2(100, 100));
+    scene->addChild(list);
+    for (uint32_t id = 1; id <= 3; ++id) list->addStriped(id);
+    engine->step(1);
+
+    // Rows from the top down; each stripe spans the whole row, edge to edge.
+    const Color4B stripes[3] = {first, second, first};
+    for (int row = 0; row < 3; ++row) {
+        const float y = 220 - 20 - 40 * row;
+        for (float x : {102.0f, 200.0f, 298.0f}) {
+            const Color4B seen = engine->pixelAt(Vec2(x, y));
+            EXPECT_EQ(seen.r, stripes[row].r) << row << " at " << x;
+            EXPECT_EQ(seen.g, stripes[row].g) << row << " at " << x;
+        }
+    }
+    engine->press(Vec2(200, 160));
+    engine->step(1);
+    EXPECT_EQ(engine->pixelAt(Vec2(200, 160)).r, deep.r);
+    engine->release(Vec2(200, 160));
+    // The base's rows carry the button the selection disables.
+    list->selectRow(1);
+    EXPECT_FALSE(list->rowButton(1)->isEnabled());
+    EXPECT_TRUE(list->rowButton(0)->isEnabled());
 }
 
 TEST_F(ListControlTest, ScrollPercentRunsFromTopToBottom)

@@ -1,0 +1,36 @@
+#include "features/society/SocietyListControls.h"
+#include "features/society/SocietyListRows.h"
+
+#include "common/AvatarPicture.h"
+#include "common/BoundedText.h"
+#include "common/CGlobalUserInfo.h"
+#include "common/ItemManager.h"
+#include "common/ResourceManager.h"
+#include "common/SpriteHelpers.h"
+#include "common/TextHelpers.h"
+#include "common/tagCustomFaceData.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILayout.h"
+#include "widgets/WidgetParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+using namespace societyrows;
+
+void SocietyApplyListControl::addItem(const tagSocietyApplyItem& record)
+{
+    tagSocietyApplyItem* item = copyOfSocietyRecord(record);
+    if (!item) return;
+    Layout* row = createRow(Size(kRowWidth, kRowHeight), stripeBackground());
+    addSocietyLabel(row, toUtf8String(applyNickname(*item)), 20, kSocietyBrown, {160, 0.5f});
+    addSocietySprite(row, ResourceManager::getDanImageName(item->dan), 0.75f, {400, 0.5f}, "Dan");
+    addSocietyLabel(row, toUtf8String(applyTime(*item)), 16, kSocietyLightBrown, {600, 0.5f});
+    ItemListControl::addItem(item, row);
+}

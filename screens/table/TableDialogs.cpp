@@ -1,0 +1,197 @@
+// The table window's popups: each is made on the window when the model asks
+// for it, and its answer goes back to the model.
+
+#include "screens/table/TableDialogs.h"
+
+#include "common/ITableRoom.h"
+#include "common/ItemManager.h"
+#include "screens/table/ITableVoice.h"
+#include "screens/table/OpeningRules.h"
+#include "screens/table/RuleOptionPanel.h"
+#include "screens/table/TableLayer.h"
+#include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
+#include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
+#include "widgets/QuickMessageLayer.h"
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr float kDialogToastSeconds = 0.5f;
+constexpr uint32_t kDialogQuestionSeconds = 30;
+constexpr uint32_t kDialogYesNoButtons = 2;
+constexpr uint32_t kDialogOkButton = 1;
+constexpr uint32_t kDialogWhisperUnits = 62;
+
+int32_t clampedAwardAmount(int64_t amount)
+{
+    return amount > INT32_MAX ? INT32_MAX : amount < INT32_MIN ? INT32_MIN : int32_t(amount);
+}
+
+} // namespace
+
+void TableDialogs::showToast(const std::u16string& text)
+{
+    if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kDialogToastSeconds))
+        _table.addChild(toast, QuickMessageLayer::kZOrder);
+}
+
+void TableDialogs::showNotice(const std::u16string& text)
+{
+    if (PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogOkButton, kDialogQuestionSeconds))
+        _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::showMessageBox(const std::u16string& text)
+{
+    if (PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogOkButton, 0))
+        _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::showMenuMessage(const std::u16string& text)
+{
+    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, 0))
+        _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items)
+{
+    if (!_awardPanel) {
+        _awardPanel = AwardPanel::create();
+        if (!_awardPanel) return;
+        _table.addChild(_awardPanel, 100);
+    }
+    _awardPanel->showAward(kind, 0);
+    for (const TableAwardItem& item : items) _awardPanel->addAwardItem(item.itemId, clampedAwardAmount(item.amount), 0);
+    _awardPanel->show(true);
+}
+
+void TableDialogs::showWagerAward(int32_t silver)
+{
+    if (!_awardPanel) {
+        _awardPanel = AwardPanel::create();
+        if (!_awardPanel) return;
+        _table.addChild(_awardPanel, 100);
+    }
+    _awardPanel->showAward(AwardPanel::kNotice, 0);
+    if (silver != 0) _awardPanel->addAwardItem(ItemManager::kSilver, silver, 0);
+    _awardPanel->show(true);
+}
+
+void TableDialogs::showRulePanel(const TableRuleBlock& rules, bool userMatchRoom)
+{
+    RuleOptionPanel* ruleOptions = _table.ruleOptionPanel();
+    if (!ruleOptions) return;
+    ITableRoom* room = _table.model().room();
+    ruleOptions->setTable(&_table);
+    ruleOptions->setResultCallback([this](int tag) {
+        if (tag == RuleOptionPanel::kOkTag) _table.applyRuleOptions();
+    });
+    ruleOptions->setRoomKind(room ? room->roomKind() : RuleOptionModel::kDefaultRoomKind);
+    if (ruleOptions->isBuilt()) ruleOptions->refresh();
+    ruleOptions->setRuleBlock(rules, userMatchRoom);
+    ruleOptions->show(true);
+}
+
+void TableDialogs::showItemDetails(uint32_t itemId)
+{
+    if (_table.voice()) _table.voice()->showItemDetails(itemId);
+}
+
+void TableDialogs::askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text)
+{
+    PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogYesNoButtons, kDialogQuestionSeconds);
+    if (!popup) {
+        // No question can be shown: refuse rather than leave the opponent waiting.
+        _table.model().answerQuestion(question, moveNumber, PopupLayer::kResultNo);
+        return;
+    }
+    TableModel* model = &_table.model();
+    popup->setCallback(
+        [model, question, moveNumber](int result) { model->answerQuestion(question, moveNumber, result); });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
+                                   uint8_t value)
+{
+    PopupNumberEdit* popup = PopupNumberEdit::create(prompt, min, max, value, true, 1);
+    if (!popup) return;
+    TableModel* model = &_table.model();
+    popup->setCallback([model, popup, afterThreeStones](int result) {
+        if (result != PopupLayer::kResultOk) return;
+        if (afterThreeStones)
+            model->onThreeStonesDeclared(popup->value);
+        else
+            model->onFourthDeclaredAnswer(popup->value);
+    });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::askOpeningChoice(const std::u16string& text)
+{
+    PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogYesNoButtons, 0);
+    if (!popup) return;
+    popup->setTranslucent();
+    TableModel* model = &_table.model();
+    popup->setCallback([model](int result) {
+        if (result == PopupLayer::kResultYes || result == PopupLayer::kResultNo)
+            model->onOpeningChoiceAnswer(result == PopupLayer::kResultYes);
+    });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::askLetter(uint8_t x, uint8_t y)
+{
+    PopupStringEdit* popup = PopupStringEdit::create(opening::kLetterPrompt, 1, false);
+    if (!popup) return;
+    TableModel* model = &_table.model();
+    popup->setCallback([model, popup, x, y](int result) {
+        if (result == PopupLayer::kResultOk)
+            model->onLetterEntered(x, y, true, popup->getText());
+        else if (result == PopupLayer::kResultCancel)
+            model->onLetterEntered(x, y, false, std::u16string());
+    });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::askConfirm(TableConfirm command, const std::u16string& text)
+{
+    PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogYesNoButtons, kDialogQuestionSeconds);
+    if (!popup) return;
+    TableModel* model = &_table.model();
+    popup->setCallback([model, command](int result) { model->confirmCommand(command, result); });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
+                             uint32_t start)
+{
+    // No dialog for an empty or a single-value range: nothing is sent.
+    PopupNumberEdit* popup = PopupNumberEdit::create(prompt, min, max, start, false, 1);
+    if (!popup) return;
+    TableModel* model = &_table.model();
+    popup->setCallback([model, entry, popup](int result) { model->numberChosen(entry, result, popup->value); });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::askVoiceInvitation(const std::u16string& text, uint16_t seat)
+{
+    PopupMessage* popup = PopupMessage::create(u"消息", text, kDialogYesNoButtons, kDialogQuestionSeconds);
+    if (!popup) return;
+    TableModel* model = &_table.model();
+    popup->setCallback([model, seat](int result) { model->talk().onVoiceInvitationAnswer(result, seat); });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}
+
+void TableDialogs::askWhisperText(uint32_t userId)
+{
+    PopupStringEdit* popup = PopupStringEdit::create(u"请输入私聊信息", kDialogWhisperUnits, false);
+    if (!popup) return;
+    TableModel* model = &_table.model();
+    popup->setCallback([model, popup, userId](int result) { model->onWhisperInput(result, popup->getText(), userId); });
+    _table.addChild(popup, TableLayer::kTablePopupZ);
+}

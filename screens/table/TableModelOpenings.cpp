@@ -1,0 +1,541 @@
+// The opening procedures at the table: the opening states, the local
+// player's opening steps (drawn at once; the server's echo is not drawn
+// again), the server's opening messages, the prompt line and region, the
+// declaration and letter inputs, Swap, Submit and the colour swap. Every
+// point, chair and count the server sends is checked before anything moves.
+
+#include "common/TableRuleBlock.h"
+#include "common/TextHelpers.h"
+#include "screens/table/ITableClock.h"
+#include "screens/table/ITableView.h"
+#include "screens/table/OpeningRecords.h"
+#include "screens/table/OpeningRules.h"
+#include "screens/table/TableModel.h"
+#include "screens/table/TableMoveRecords.h"
+#include "screens/table/TablePayload.h"
+#include "screens/table/TableRecords.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool openingStoneColour(uint8_t colour)
+{
+    return colour == kStoneBlack || colour == kStoneWhite;
+}
+
+bool openingHeadChairsValid(const OpeningHeadRecord& head)
+{
+    return TablePayload::isChair(head.movedChair, true) && TablePayload::isChair(head.nextChair, true);
+}
+
+bool openingCountValid(uint8_t count, uint8_t most)
+{
+    return count >= 1 && count <= most;
+}
+
+} // namespace
+
+// ---- The rules' answers on the table's state ----
+
+void TableModel::setOpeningState(uint16_t moveTotal)
+{
+    if (_turnChair == kNone) return;
+    if (_opening.setOpeningState(moveTotal, _turnChair & 1)) _view.boardSetClickMask(2);
+}
+
+bool TableModel::checkOpeningRegion(uint16_t moveTotal, uint8_t x, uint8_t y)
+{
+    std::u16string toast;
+    if (_opening.checkOpeningRegion(moveTotal, x, y, &toast)) return true;
+    _view.showToast(toast);
+    return false;
+}
+
+void TableModel::showOpeningPrompt()
+{
+    _view.boardShowMoveRegion(0);
+    if (_rules.gameMode == kModeLecture || isLookerOn() || _turnChair == kNone || _turnChair != getMyChairId()) return;
+    const uint16_t total = _game.logic().GetMoveCount();
+    const opening::Prompt prompt = _opening.prompt(_opening.state(_turnChair & 1), total);
+    if (!prompt.text.empty()) _view.addPromptLine(prompt.text);
+    if (prompt.region != 0) _view.boardShowMoveRegion(prompt.region);
+}
+
+bool TableModel::offerRule4Choice()
+{
+    _view.addPromptLine(opening::kRule4ChoicePrompt);
+    _view.boardShowMoveRegion(5);
+    _view.askOpeningChoice(opening::kRule4Question);
+    return true;
+}
+
+// ---- The local player's opening steps ----
+
+bool TableModel::placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour)
+{
+    const uint16_t number = _game.logic().PlaceStone(x, y, colour);
+    if (number == 0) return false;
+    _view.boardPlaceStone(x, y, colour, uint8_t(number));
+    _view.playSound(tablesound::kMove);
+    setShownMoves(uint8_t(number));
+    return true;
+}
+
+void TableModel::sendThreeStones()
+{
+    const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
+    if (moves.GetSize() < 3) return;
+    OpeningThreeStonesData data{};
+    for (int i = 0; i < 3; ++i) {
+        data.x[i] = moves.GetAt(i)->x;
+        data.y[i] = moves.GetAt(i)->y;
+    }
+    data.offerCount = _opening.offerCount();
+    sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningThreeStones, &data, sizeof data);
+}
+
+void TableModel::onOpeningClick(uint8_t x, uint8_t y)
+{
+    if (!onBoard(x, y)) return;
+    const uint16_t total = _game.logic().GetMoveCount();
+    if (total >= kMaxMoves) return;
+    const opening::RuleRow& row = _opening.row();
+    const uint8_t parityColour = (total & 1) ? kStoneWhite : kStoneBlack;
+    switch (_opening.state(getMyChairId() & 1)) {
+    case opening::kThreeStones:
+        if (_opening.step() >= 3 || !checkOpeningRegion(total, x, y)) return;
+        if (!placeOpeningStone(x, y, parityColour)) return;
+        _nextColour = parityColour;
+        _opening.nextStep();
+        if (!row.threeStonesAnywhere && _opening.step() < 3) _view.boardShowMoveRegion(uint8_t(_opening.step() + 1));
+        if (_opening.step() < 3) return;
+        _turnChair = kNone;
+        _view.boardSetClickMask(0);
+        if (row.declaresWithThree) {
+            _view.askOpeningCount(true, opening::kCountPrompt, 1, opening::kMaxOffers, opening::lastDeclaredCount());
+            return;
+        }
+        sendThreeStones();
+        _view.setButtonEnabled(TableButton::Swap, false);
+        _view.setButtonEnabled(TableButton::Undo, false);
+        _opening.setOfferCount(row.offersAfterThree);
+        return;
+
+    case opening::kTwoStones: {
+        if (!checkOpeningRegion(total, x, y)) return;
+        if (_opening.step() == 0) {
+            if (!placeOpeningStone(x, y, parityColour)) return;
+            if (row.submitStep) _view.setButtonEnabled(TableButton::Submit, true);
+            _view.setButtonEnabled(TableButton::Swap, false);
+            _opening.setStep(1);
+            return;
+        }
+        const tagStoneInfo* before = _game.logic().GetLastMove();
+        if (!before) return;
+        const tagStoneInfo first = *before;
+        if (!placeOpeningStone(x, y, parityColour)) return;
+        _view.boardSetClickMask(0);
+        const OpeningTwoStonesData data{first.x, x, first.y, y, first.colour, parityColour};
+        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningTwoStones, &data, sizeof data);
+        _view.setButtonEnabled(TableButton::Submit, false);
+        // The step and the turn stay until the server answers.
+        return;
+    }
+
+    case opening::kPlaceOffers: {
+        if (_opening.step() == 0) _opening.clearLocalOffers();
+        if (_opening.step() >= _opening.offerCount()) return;
+        const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
+        const int symmetry =
+            opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()), _opening.localOffers().data(),
+                                        _opening.localOffers().size(), x, y);
+        if (symmetry == 0) {
+            _view.addPromptLine(opening::kSymmetricOfferPrompt);
+            return;
+        }
+        if (symmetry < 0 || _opening.localOffers().size() >= opening::kMaxOffers) return;
+        // An offer marks an empty point.
+        if (_game.logic().GetColour(x, y) != 0) return;
+        _opening.addLocalOffer(tagAlterationInfo{x, y});
+        CGameLogic::MarkList marks;
+        for (const tagAlterationInfo& offer : _opening.localOffers()) marks.Add(offer);
+        _game.logic().SetAlterations(marks);
+        _view.boardSetOffers(_opening.localOffers().data(), _opening.localOffers().size());
+        _view.boardSetLastMove(x, y);
+        setShownMoves(5);
+        _view.playSound(tablesound::kMove);
+        _view.setButtonEnabled(TableButton::Swap, false);
+        _opening.nextStep();
+        if (_opening.step() < _opening.offerCount()) return;
+        _turnChair = kNone;
+        _view.boardSetClickMask(0);
+        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningOffers, _opening.localOffers().data(),
+                         _opening.localOffers().size() * sizeof(tagAlterationInfo));
+        _view.setButtonEnabled(TableButton::Undo, false);
+        return;
+    }
+
+    case opening::kChooseFifth: {
+        if (_opening.step() == 0) {
+            const CGameLogic::MarkList& marks = _game.logic().GetMarkList();
+            bool offered = false;
+            for (int i = 0; i < marks.GetSize() && !offered; ++i)
+                offered = marks.GetAt(i)->x == x && marks.GetAt(i)->y == y;
+            if (!offered) return;
+            _view.boardShowOffers(false);
+            if (!placeOpeningStone(x, y, kStoneBlack)) {
+                _view.boardShowOffers(true);
+                return;
+            }
+            _opening.setChosenFifth(x, y);
+            setShownMoves(5);
+            _opening.setStep(1);
+            return;
+        }
+        if (!placeOpeningStone(x, y, kStoneWhite)) return;
+        setShownMoves(6);
+        _view.boardSetClickMask(0);
+        _turnChair = kNone;
+        const OpeningFifthAndSixthData data{_opening.chosenFifth(0), _opening.chosenFifth(1), x, y};
+        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFifthAndSixth, &data, sizeof data);
+        _view.setButtonEnabled(TableButton::Swap, false);
+        _view.setButtonEnabled(TableButton::Undo, false);
+        _view.boardShowOffers(true);
+        return;
+    }
+
+    case opening::kFourthAndCount:
+        if (!checkOpeningRegion(total, x, y)) return;
+        if (!placeOpeningStone(x, y, kStoneWhite)) return;
+        _nextColour = kStoneWhite;
+        _turnChair = kNone;
+        _view.boardSetClickMask(0);
+        if (row.fourthDeclared) {
+            // A remembered default goes with the ordinary prompt; a fixed one with its most.
+            if (row.fourthCountDefault == 0)
+                _view.askOpeningCount(false, opening::kCountPrompt, 1, row.fourthCountMost,
+                                      opening::lastDeclaredCount());
+            else
+                _view.askOpeningCount(false, opening::kRule3CountPrompt, 1, row.fourthCountMost,
+                                      row.fourthCountDefault);
+        }
+        return;
+
+    default: return;
+    }
+}
+
+// ---- The inputs' answers ----
+
+void TableModel::onThreeStonesDeclared(uint32_t count)
+{
+    if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), opening::kMaxOffers)) return;
+    if (_opening.row().sharesDeclaredCount) opening::setLastDeclaredCount(uint8_t(count));
+    _opening.setOfferCount(uint8_t(count));
+    sendThreeStones();
+    _view.setButtonEnabled(TableButton::Swap, false);
+    _view.setButtonEnabled(TableButton::Undo, false);
+}
+
+void TableModel::onFourthDeclaredAnswer(uint32_t count)
+{
+    const opening::RuleRow& row = _opening.row();
+    if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), row.fourthCountMost)) return;
+    const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
+    if (moves.GetSize() < 4) return;
+    if (row.fourthCountDefault == 0) opening::setLastDeclaredCount(uint8_t(count));
+    _opening.setOfferCount(uint8_t(count));
+    const OpeningFourthData data{moves.GetAt(3)->x, moves.GetAt(3)->y, _opening.offerCount()};
+    sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFourth, &data, sizeof data);
+    _view.setButtonEnabled(TableButton::Swap, false);
+}
+
+void TableModel::onOpeningChoiceAnswer(bool yes)
+{
+    // The question stays open until answered: the game may have moved on.
+    if (_gameState != kGameRunning || _turnChair == kNone) return;
+    const int side = _turnChair & 1;
+    if (yes) {
+        _opening.setOfferCount(7);
+        _opening.setState(side, opening::kPlaceOffers);
+        _view.boardShowMoveRegion(0);
+    } else {
+        _opening.setState(side, opening::kOrdinary);
+    }
+    _view.setButtonEnabled(TableButton::Skip, false);
+    _view.setButtonEnabled(TableButton::Undo, false);
+    _view.setButtonEnabled(TableButton::Swap, true);
+    _view.boardSetClickMask(1);
+}
+
+void TableModel::onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text)
+{
+    if (!onBoard(x, y)) return;
+    PlaceMarkData data{x, y, 0};
+    if (ok) {
+        data.letter = opening::letterAnswer(text);
+        if (data.letter == 0) return;
+    }
+    sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceMark, &data, sizeof data);
+}
+
+// ---- Swap and Submit ----
+
+void TableModel::onSwapButton()
+{
+    if (_turnChair == kNone) return;
+    sendGameCommand(TableGameSubToServer::SwapRequest);
+    _view.setButtonEnabled(TableButton::Swap, false);
+    _view.boardSetClickMask(0);
+}
+
+void TableModel::onSubmitButton()
+{
+    if (!_opening.row().submitStep || !isOwnTurn()) return;
+    const uint16_t total = _game.logic().GetMoveCount();
+    if (_game.shownMoves() < total) {
+        viewLast();
+        return;
+    }
+    const tagStoneInfo* last = _game.logic().GetLastMove();
+    if (!last || total == 0) return;
+    _opening.setStep(2);
+    _opening.setState(getMyChairId() & 1, opening::kOrdinary);
+    _turnChair = kNone;
+    _view.boardSetClickMask(0);
+    _view.setButtonEnabled(TableButton::Swap, false);
+    _view.setButtonEnabled(TableButton::Submit, false);
+    const PlaceStoneData data{last->x, last->y, last->colour, uint8_t(total)};
+    sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceStone, &data, sizeof data);
+}
+
+// ---- The server's opening messages ----
+
+void TableModel::takeOpeningHead(const OpeningHeadRecord& head, uint8_t action)
+{
+    _opening.takeAction(action);
+    _turnChair = head.nextChair;
+    _clocks.takeMoveClocks(head);
+}
+
+void TableModel::finishOpeningMessage(uint16_t sub, const OpeningHeadRecord& head)
+{
+    const bool seated = !isLookerOn();
+    const bool seatedToMove = seated && head.nextChair != kNone && head.nextChair == getMyChairId();
+    if (seatedToMove) {
+        activateIfHidden();
+        _view.boardSetClickMask(1);
+    }
+    const uint16_t total = _game.logic().GetMoveCount();
+    _view.setButtonEnabled(TableButton::Swap, seatedToMove && _opening.canOfferSwap(total));
+    if (sub == TableGameSubFromServer::FifthAndSixthDeclared) _view.setButtonEnabled(TableButton::Undo, false);
+    if (sub == TableGameSubFromServer::FourthDeclared) _view.setButtonEnabled(TableButton::Undo, seatedToMove);
+    if (sub == TableGameSubFromServer::FifthOffersDeclared) {
+        if (_rules.gameMode == kModeLecture) {
+            _view.setButtonEnabled(TableButton::Skip, false);
+            _view.setButtonEnabled(TableButton::Undo, true);
+        } else {
+            _view.setButtonEnabled(TableButton::Undo, head.nextChair == getMyChairId());
+        }
+    }
+}
+
+namespace {
+// Whether the message's stones are the local mover's own, already drawn.
+template <typename Model>
+bool openingOwnEcho(const Model& model, const OpeningHeadRecord& head)
+{
+    return !model.isLookerOn() && head.movedChair == model.getMyChairId();
+}
+} // namespace
+
+bool TableModel::onTwoStones(const uint8_t* payload, size_t size)
+{
+    TwoStonesRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    const tagStoneInfo stones[2] = {{record.x[0], record.y[0], record.colour[0]},
+                                    {record.x[1], record.y[1], record.colour[1]}};
+    if (!openingHeadChairsValid(record.head)) return false;
+    for (const tagStoneInfo& stone : stones)
+        if (!onBoard(stone.x, stone.y) || !openingStoneColour(stone.colour)) return false;
+    const bool echo = openingOwnEcho(*this, record.head);
+    if (!echo && !_game.stonesFit(stones, 2)) {
+        sendGameCommand(TableGameSubToServer::Resync);
+        return true;
+    }
+
+    takeOpeningHead(record.head, opening::kActionTwoStones);
+    if (_blackSide <= 1) _blackSide = uint16_t(_blackSide ^ 1);
+    if (!echo)
+        for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
+    setOpeningState(_game.logic().GetMoveCount());
+    showOpeningPrompt();
+    finishOpeningMessage(TableGameSubFromServer::TwoStonesDeclared, record.head);
+    return true;
+}
+
+bool TableModel::onThreeStones(const uint8_t* payload, size_t size)
+{
+    ThreeStonesRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    if (!openingHeadChairsValid(record.head)) return false;
+    const tagStoneInfo stones[3] = {{record.x[0], record.y[0], kStoneBlack},
+                                    {record.x[1], record.y[1], kStoneWhite},
+                                    {record.x[2], record.y[2], kStoneBlack}};
+    for (const tagStoneInfo& stone : stones)
+        if (!onBoard(stone.x, stone.y)) return false;
+    const bool declared = _opening.row().declaresWithThree;
+    // A count of 0 would leave black unable to place any offer.
+    if (declared && !openingCountValid(record.offerCount, opening::kMaxOffers)) return false;
+    const bool echo = openingOwnEcho(*this, record.head);
+    if (!echo && !_game.stonesFit(stones, 3)) {
+        sendGameCommand(TableGameSubToServer::Resync);
+        return true;
+    }
+
+    takeOpeningHead(record.head, opening::kActionThreeStones);
+    if (declared) {
+        _opening.setOfferCount(record.offerCount);
+        _view.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
+    } else {
+        _opening.setOfferCount(_opening.row().offersAfterThree);
+    }
+    if (!echo)
+        for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
+    setOpeningState(_game.logic().GetMoveCount());
+    showOpeningPrompt();
+    finishOpeningMessage(TableGameSubFromServer::ThreeStonesDeclared, record.head);
+    return true;
+}
+
+bool TableModel::onFifthOffers(const uint8_t* payload, size_t size)
+{
+    OpeningHeadRecord head;
+    const TablePayload reader(payload, size);
+    if (!reader.record(0, head) || (size - sizeof head) % 2 != 0) return false;
+    if (_gameState != kGameRunning) return true;
+    if (!openingHeadChairsValid(head)) return false;
+    const size_t count = (size - sizeof head) / 2;
+    // No side places more; a longer list is no opening.
+    if (count > opening::kMaxOffers) return false;
+    CGameLogic::MarkList marks;
+    std::vector<tagAlterationInfo> points;
+    for (size_t i = 0; i < count; ++i) {
+        tagAlterationInfo point{};
+        if (!reader.point(sizeof head + 2 * i, point.x, point.y)) return false;
+        points.push_back(point);
+        marks.Add(point);
+    }
+
+    takeOpeningHead(head, opening::kActionOffers);
+    if (!openingOwnEcho(*this, head)) {
+        _game.logic().SetAlterations(marks);
+        _view.boardSetOffers(points.data(), points.size());
+        setShownMoves(5);
+        _view.playSound(tablesound::kMove);
+    }
+    if (head.nextChair != kNone) _opening.setState(head.nextChair & 1, opening::kChooseFifth);
+    showOpeningPrompt();
+    finishOpeningMessage(TableGameSubFromServer::FifthOffersDeclared, head);
+    return true;
+}
+
+bool TableModel::onFifthAndSixth(const uint8_t* payload, size_t size)
+{
+    FifthAndSixthRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    if (!openingHeadChairsValid(record.head)) return false;
+    const tagStoneInfo stones[2] = {{record.x5, record.y5, kStoneBlack}, {record.x6, record.y6, kStoneWhite}};
+    for (const tagStoneInfo& stone : stones)
+        if (!onBoard(stone.x, stone.y)) return false;
+    const bool echo = openingOwnEcho(*this, record.head);
+    if (!echo && !_game.stonesFit(stones, 2)) {
+        sendGameCommand(TableGameSubToServer::Resync);
+        return true;
+    }
+
+    takeOpeningHead(record.head, opening::kActionMove);
+    if (echo)
+        _view.playSound(tablesound::kMove);
+    else
+        for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
+    setOpeningState(_game.logic().GetMoveCount());
+    showOpeningPrompt();
+    finishOpeningMessage(TableGameSubFromServer::FifthAndSixthDeclared, record.head);
+    return true;
+}
+
+bool TableModel::onFourthDeclared(const uint8_t* payload, size_t size)
+{
+    FourthDeclaredRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    if (!openingHeadChairsValid(record.head) || !onBoard(record.x, record.y)) return false;
+    if (!openingCountValid(record.offerCount, _opening.row().fourthCountMost)) return false;
+    const tagStoneInfo stone{record.x, record.y, kStoneWhite};
+    const bool echo = openingOwnEcho(*this, record.head);
+    if (!echo && !_game.stonesFit(&stone, 1)) {
+        sendGameCommand(TableGameSubToServer::Resync);
+        return true;
+    }
+
+    takeOpeningHead(record.head, opening::kActionMove);
+    _opening.setOfferCount(record.offerCount);
+    _view.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
+    if (!echo) placeOpeningStone(stone.x, stone.y, stone.colour);
+    setOpeningState(_game.logic().GetMoveCount());
+    showOpeningPrompt();
+    finishOpeningMessage(TableGameSubFromServer::FourthDeclared, record.head);
+    return true;
+}
+
+bool TableModel::onMarkPlaced(const uint8_t* payload, size_t size)
+{
+    MarkPlacedRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    const uint8_t mode = _rules.gameMode;
+    if (mode != kModeLive && mode != kModePuzzle && mode != kModeQuiz && mode != kModeLecture) return true;
+    const uint8_t letter = record.letter;
+    if (!onBoard(record.x, record.y) || (letter != 0 && (letter < kLetterFirst || letter > kLetterLast))) return false;
+    // A mark on a stone: this window is out of step.
+    const uint8_t cell = _game.logic().GetColour(record.x, record.y);
+    if (cell >= 1 && cell <= 64) {
+        sendGameCommand(TableGameSubToServer::Resync);
+        return true;
+    }
+    _view.boardSetCell(record.x, record.y, letter, 255);
+    _view.playSound(tablesound::kMove);
+    if (!_view.boardInTrialMode()) _view.boardShowClickEffect(record.x, record.y);
+    _game.logic().SetStone(record.x, record.y, letter);
+    return true;
+}
+
+bool TableModel::onColoursSwapped(const uint8_t* payload, size_t size)
+{
+    ColoursSwappedRecord record;
+    if (!TablePayload(payload, size).record(0, record)) return false;
+    if (_gameState != kGameRunning) return true;
+    if (!TablePayload::isChair(record.turnChair, true) || !TablePayload::isSide(record.blackSide)) return false;
+
+    _opening.takeAction(opening::kActionOffers);
+    _turnChair = record.turnChair;
+    _blackSide = record.blackSide;
+    _clocks.takeMoveClocks(record);
+    _view.addSystemLine(opening::kSwappedLine);
+    const bool seated = !isLookerOn();
+    if (seated) _view.showNotice(opening::kSwappedLine);
+    if (seated && _turnChair != kNone && _turnChair == getMyChairId()) {
+        activateIfHidden();
+        _view.boardSetClickMask(1);
+    }
+    setOpeningState(_game.logic().GetMoveCount());
+    showOpeningPrompt();
+    _view.playSound(tablesound::kMove);
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The plaza's side of the plaza server: it owns the plaza connection, sends
+// the panels' requests on it, routes every reply by its main command to the
+// panel the view keeps, reads the plaza's own notices, arena state and
+// custom faces, and keeps the custom-face and society-name queues. Replies
+// come on the UI thread; the connected report comes on the network thread
+// and only closes the logon connection.
+
+#include "session/IPlazaSessionObserver.h"
+#include "session/PlazaConnection.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class IGameRoom;
+class NetDelegate;
+struct tagGameServer;
+
+class PlazaSession : public IPlazaConnectionSink {
+public:
+    explicit PlazaSession(IPlazaSessionObserver& observer);
+    ~PlazaSession() override;
+    PlazaSession(const PlazaSession&) = delete;
+    PlazaSession& operator=(const PlazaSession&) = delete;
+
+    // False when the connection could not be made.
+    bool ready() const { return _connection != nullptr; }
+    NetDelegate& connection();
+    void setServerAddress(const std::string& host, uint16_t port);
+    // The login service's connection, asked on the UI thread at every
+    // request; unset, the one last given stays.
+    std::function<NetDelegate*()> logonConnection;
+
+    // Straight onto the connection.
+    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload = nullptr, size_t size = 0);
+    // Where the session's own requests (user info, faces, society names)
+    // leave: the view's request path, which every request of the plaza
+    // takes; unset, straight onto the connection.
+    std::function<void(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size)> requestOutlet;
+    void queryUserInfo(uint32_t userId);
+    // Every reply comes through here on the UI thread: true when taken.
+    bool onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
+    // On the network thread: the logon connection has done its part.
+    void onConnected() override;
+
+    // The game room's door, for the room the view hands in (null: none).
+    // A room that shows already stays as it is (true); false without a room
+    // or a server, or when the room does not connect.
+    bool enterGameServer(IGameRoom* room, const tagGameServer* server, uint16_t pendingTableId);
+    // The kind and id of the server the room was last given while it shows; -1 otherwise.
+    int shownRoomServerKind(IGameRoom* room) const;
+    int shownRoomServerId(IGameRoom* room) const;
+
+    // Custom faces and society names.
+    void queueCustomFaceRequest(uint32_t userId);
+    void sendCustomFaceRequests();
+    void queueSocietyNameQuery(uint32_t societyId);
+    void removeSocietyNameQuery(uint32_t societyId);
+    void holdSocietyNameQueries(bool hold);
+    void sendSocietyNameQueries();
+    std::vector<uint32_t> getQueuedFaceRequests();
+    std::vector<uint32_t> getQueuedSocietyQueries();
+
+private:
+    void sendOwnRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size);
+    bool onNoticeMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
+    bool onCustomFaceMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
+    bool onArenaStateMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
+    // Removes the first entry of that id; false when there is none.
+    bool dequeueFace(uint32_t userId);
+    bool isFaceQueued(uint32_t userId);
+
+    IPlazaSessionObserver& _observer;
+    PlazaConnection* _connection = nullptr;
+    // Read on the network thread when the plaza connects.
+    std::atomic<NetDelegate*> _logonConnection{nullptr};
+
+    // The kind of the server the room was last given.
+    int _roomServerKind = -1;
+    int _roomServerId = -1; // society chat: the server of the room shown
+
+    std::mutex _queueMutex;
+    std::vector<uint32_t> _faceRequests;
+    std::vector<uint32_t> _societyQueries;
+    bool _societyQueriesHeld = false;
+    bool _societyQueryWaiting = false;
+};

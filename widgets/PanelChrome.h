@@ -1,0 +1,84 @@
+#pragma once
+// What a lobby panel's chrome looks like: its frame, the title on its
+// ribbon, the close button at the top right and what a touch ending outside
+// the panel does. DelayInitLayer::buildChrome builds it; the fields hold the
+// ways the panels differ, so each keeps its own look.
+
+#include "engine/base/Types.h"
+
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+class Label;
+class Node;
+class Sprite;
+namespace ui {
+class Button;
+class Scale9Sprite;
+} // namespace ui
+} // namespace cocos2d
+
+enum class TitleRibbon {
+    Wide, // "title_bg1.png", the large panels' plate: the title needs no rim on it
+    Narrow, // "title_bg2.png", the orange ribbon: brown on it reads only with the light rim
+};
+
+enum class OutsideTouch {
+    Hides, // touches are swallowed; one ending outside the panel hides it
+    Calls, // the same, but the ending touch runs onOutsideTouch instead
+    Own, // the panel installs its own touch listener
+};
+
+struct PanelChrome {
+    std::string title;
+    cocos2d::Color4B titleColour;
+    float titleSize = 30;
+    TitleRibbon ribbon = TitleRibbon::Wide;
+    // The ribbon's centre below the panel's top; the title stands 3 lower.
+    float ribbonDrop = 40;
+    // The ornament hanging at the right edge under the ribbon.
+    bool ornament = false;
+    // The frame stretched from its centred cap insets instead of its own.
+    bool insetFrame = false;
+    // The frame's z order among the chrome's parent's children.
+    int frameZ = 0;
+
+    // The close button's pressed and disabled pictures ("" for none) and
+    // how it zooms while pressed.
+    std::string closePressed;
+    std::string closeDisabled;
+    bool closeZooms = true;
+    float closeZoom = 0.1f;
+    // Run when the close button is released on it; empty: the panel hides.
+    std::function<void()> onClose;
+
+    OutsideTouch outside = OutsideTouch::Hides;
+    std::function<void()> onOutsideTouch;
+
+    // The chrome goes into this child of the panel (placed from its
+    // position) instead of the panel itself, to share its z order.
+    cocos2d::Node* parent = nullptr;
+};
+
+// The small (800 x 540) panels' look: a 26-point title on the narrow ribbon,
+// which hangs 2 lower than on the large panels, and the ornament.
+inline PanelChrome smallPanelChrome(const std::string& title, const cocos2d::Color4B& titleColour)
+{
+    PanelChrome chrome;
+    chrome.title = title;
+    chrome.titleColour = titleColour;
+    chrome.titleSize = 26;
+    chrome.ribbon = TitleRibbon::Narrow;
+    chrome.ribbonDrop = 42;
+    chrome.ornament = true;
+    return chrome;
+}
+
+// The chrome's nodes, for the panels that change them later.
+struct PanelChromeNodes {
+    cocos2d::ui::Scale9Sprite* frame = nullptr;
+    cocos2d::Sprite* ribbon = nullptr;
+    cocos2d::Label* title = nullptr;
+    cocos2d::ui::Button* close = nullptr;
+};
