@@ -40,6 +40,10 @@
 
 using namespace cocos2d;
 
+PlazaLayer::PlazaLayer() : PlazaInventory(*this)
+{
+}
+
 bool PlazaLayer::init()
 {
     setVisible(false);
@@ -166,37 +170,6 @@ bool PlazaLayer::createPanels()
 }
 
 // ---- the item-use strip, for panels that cannot reach it ----
-
-namespace {
-constexpr uint32_t kPlazaFlowerKey = 0x05030000 + 61;
-} // namespace
-
-void PlazaLayer::openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId)
-{
-    if (!_usePropertyPanel || !_storePanel) return;
-    _usePropertyPanel->openForMatchPlayer(receiverId, matchId, key);
-    _usePropertyPanel->addItem(kPlazaFlowerKey, _storePanel->getItemCount(kPlazaFlowerKey));
-    _usePropertyPanel->show(true);
-}
-
-bool PlazaLayer::openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items)
-{
-    if (!_usePropertyPanel) return false;
-    _usePropertyPanel->openForPresent(userId);
-    for (const auto& [item, count] : items) _usePropertyPanel->addItem(item, count);
-    _usePropertyPanel->show(true);
-    return true;
-}
-
-bool PlazaLayer::openRenameStrip(uint32_t cardItem, uint32_t count)
-{
-    if (!_usePropertyPanel || !_userInfoPanel) return false;
-    _usePropertyPanel->askNewGameName = [this] { _userInfoPanel->askNewGameName(); };
-    _usePropertyPanel->openForRename();
-    _usePropertyPanel->addItem(cardItem, count);
-    _usePropertyPanel->show(true);
-    return true;
-}
 
 DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const
 {
@@ -358,11 +331,6 @@ void PlazaLayer::playPanelMusic()
 void PlazaLayer::shareGameRecord(uint32_t recordId)
 {
     if (_societyPanel) _societyPanel->shareGameRecord(recordId);
-}
-
-void PlazaLayer::addCollectionCard(uint32_t cardId)
-{
-    if (_collectionPanel) _collectionPanel->addCard(cardId);
 }
 
 void PlazaLayer::queryMatchManuals(uint32_t matchId)

@@ -12,6 +12,7 @@
 #include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
+#include "screens/plaza/PlazaInventory.h"
 #include "screens/plaza/PlazaMap.h"
 #include "screens/plaza/PlazaMenuActions.h"
 #include "screens/plaza/PlazaVoiceChat.h"
@@ -62,7 +63,7 @@ class StorePanel;
 class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaSessionObserver {
+class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaSessionObserver, public PlazaInventory {
 public:
     static constexpr int kTopZ = 1000;
     static constexpr int kPopupZ = 100;
@@ -87,6 +88,7 @@ public:
     };
 
     CREATE_FUNC(PlazaLayer)
+    PlazaLayer();
     bool init() override;
     ~PlazaLayer() override;
     void onEnter() override;
@@ -182,33 +184,22 @@ public:
     void setFriendNoticeFlag(bool shown) override;
     void setPresentNoticeFlag(bool shown) override;
     void setMessageNoticeFlag(bool shown) override;
-    void consumeItem(uint16_t itemId, uint16_t count) override;
-    void showItemAward(uint32_t itemId, uint32_t amount) override;
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
     void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override;
     void openStoreCategory(uint8_t category) override;
-    uint32_t getItemCount(uint32_t bagItem) override;
     void queryUserManuals(uint32_t userId) override;
     void showItemInfo(uint32_t uniqueId) override;
     void shareGameRecord(uint32_t recordId) override;
-    void addCollectionCard(uint32_t cardId) override;
     void queryMatchManuals(uint32_t matchId) override;
     void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
     void showIntroductionPage(int page) override;
     void openSocietyPage(int page, bool askOwnSociety) override;
-    void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) override;
-    bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override;
-    bool openRenameStrip(uint32_t cardItem, uint32_t count) override;
     // What the room and its tables open on the plaza (PlazaLayerRoom.cpp).
     void showSociety(uint32_t societyId, bool resetFirst) override;
     void showUserProfile(bool own, const tagUserData* record) override;
     void refreshOwnProfile() override;
     void shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone) override;
-    void showAward(uint32_t type, const AwardItems& items) override;
-    void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) override;
-    void openGiftPanel(uint32_t userId) override;
-    void openLoudspeakerPanel() override;
     void applyPlazaBoardSettings() override;
     // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
     void hidePuzzleEventBoard() override;

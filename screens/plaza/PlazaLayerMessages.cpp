@@ -167,19 +167,6 @@ void PlazaLayer::lookOnTable(uint16_t tableId)
 }
 // --- end of the society chat ---
 
-void PlazaLayer::consumeItem(uint16_t itemId, uint16_t count)
-{
-    if (_storePanel) _storePanel->consumeItem(itemId, count);
-}
-
-void PlazaLayer::showItemAward(uint32_t itemId, uint32_t amount)
-{
-    if (!_awardPanel) return;
-    _awardPanel->showAward(AwardPanel::kRewards, 0);
-    _awardPanel->addAwardItem(itemId, int32_t(amount), 0);
-    _awardPanel->show(true);
-}
-
 tagUserData* PlazaLayer::roomOwnUserData()
 {
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
@@ -204,11 +191,6 @@ void PlazaLayer::openStoreCategory(uint8_t category)
     if (!_storePanel) return;
     _storePanel->requestStore();
     _storePanel->showCategory(category);
-}
-
-uint32_t PlazaLayer::getItemCount(uint32_t bagItem)
-{
-    return _storePanel ? _storePanel->getItemCount(bagItem) : 0;
 }
 
 void PlazaLayer::queryUserManuals(uint32_t userId)
