@@ -61,7 +61,8 @@ void PlazaInventory::showFlaggedAward(uint32_t type, const std::vector<FlaggedAw
 {
     if (!_plaza.getAwardPanel()) return;
     _plaza.getAwardPanel()->showAward(type, 0);
-    for (const FlaggedAwardItem& item : items) _plaza.getAwardPanel()->addAwardItem(item.itemId, item.count, item.flags);
+    for (const FlaggedAwardItem& item : items)
+        _plaza.getAwardPanel()->addAwardItem(item.itemId, item.count, item.flags);
     _plaza.getAwardPanel()->show(true);
 }
 

@@ -40,7 +40,7 @@
 
 using namespace cocos2d;
 
-PlazaLayer::PlazaLayer() : PlazaInventory(*this)
+PlazaLayer::PlazaLayer() : PlazaInventory(*this), PlazaNavigator(*this)
 {
 }
 
@@ -326,39 +326,6 @@ void PlazaLayer::playPanelMusic()
         playBackgroundMusic(track, true);
         _lastTrack = track;
     }
-}
-
-void PlazaLayer::shareGameRecord(uint32_t recordId)
-{
-    if (_societyPanel) _societyPanel->shareGameRecord(recordId);
-}
-
-void PlazaLayer::queryMatchManuals(uint32_t matchId)
-{
-    if (_manualPanel) _manualPanel->queryMatchManuals(matchId);
-}
-
-void PlazaLayer::queryMatchRoundManuals(uint32_t matchId, uint32_t game)
-{
-    if (_manualPanel) _manualPanel->queryMatchRoundManuals(matchId, game);
-}
-
-void PlazaLayer::showIntroductionPage(int page)
-{
-    if (_introductionPanel) _introductionPanel->showIntroduction(page);
-}
-
-void PlazaLayer::showItemInfo(uint32_t uniqueId)
-{
-    if (_itemInfoPanel) _itemInfoPanel->showItem(uniqueId);
-}
-
-void PlazaLayer::openSocietyPage(int page, bool askOwnSociety)
-{
-    if (!_societyPanel) return;
-    switchPanel(PlazaPanelId::Society);
-    _societyPanel->showPage(page);
-    if (askOwnSociety) _societyPanel->model().requestMySociety();
 }
 
 // ---- voice chat ----

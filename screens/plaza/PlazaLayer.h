@@ -15,6 +15,7 @@
 #include "screens/plaza/PlazaInventory.h"
 #include "screens/plaza/PlazaMap.h"
 #include "screens/plaza/PlazaMenuActions.h"
+#include "screens/plaza/PlazaNavigator.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
 #include "session/IPlazaSessionObserver.h"
@@ -63,7 +64,11 @@ class StorePanel;
 class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaSessionObserver, public PlazaInventory {
+class PlazaLayer : public DelayInitLayer,
+                   public IPlazaRequester,
+                   public IPlazaSessionObserver,
+                   public PlazaInventory,
+                   public PlazaNavigator {
 public:
     static constexpr int kTopZ = 1000;
     static constexpr int kPopupZ = 100;
@@ -163,7 +168,6 @@ public:
     bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override;
     int shownRoomServerKind() override;
     // --- society chat ---
-    void querySocietyManuals(uint32_t recordId) override;
     bool findGameServerById(uint16_t serverId, tagGameServer& server) override;
     int shownRoomServerId() override;
     int shownRoomTableCount() override;
@@ -187,23 +191,9 @@ public:
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
     void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override;
-    void openStoreCategory(uint8_t category) override;
-    void queryUserManuals(uint32_t userId) override;
-    void showItemInfo(uint32_t uniqueId) override;
-    void shareGameRecord(uint32_t recordId) override;
-    void queryMatchManuals(uint32_t matchId) override;
-    void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
-    void showIntroductionPage(int page) override;
-    void openSocietyPage(int page, bool askOwnSociety) override;
-    // What the room and its tables open on the plaza (PlazaLayerRoom.cpp).
-    void showSociety(uint32_t societyId, bool resetFirst) override;
-    void showUserProfile(bool own, const tagUserData* record) override;
-    void refreshOwnProfile() override;
-    void shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone) override;
+    // The stone-index and board settings reach the records and the offline
+    // board (PlazaLayerRoom.cpp).
     void applyPlazaBoardSettings() override;
-    // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
-    void hidePuzzleEventBoard() override;
-    // ---- end of the puzzle card ----
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
     void openStoreGoods() override;

@@ -130,10 +130,6 @@ int PlazaLayer::shownRoomServerKind()
 }
 
 // --- society chat ---
-void PlazaLayer::querySocietyManuals(uint32_t recordId)
-{
-    if (_manualPanel) _manualPanel->querySocietyManuals(recordId);
-}
 
 bool PlazaLayer::findGameServerById(uint16_t serverId, tagGameServer& server)
 {
@@ -183,19 +179,6 @@ void PlazaLayer::sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, cons
 {
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
     if (room && room->isRoomShown()) room->sendRoomRequest(mainCommand, subCommand, payload, size);
-}
-
-void PlazaLayer::openStoreCategory(uint8_t category)
-{
-    switchPanel(PlazaPanelId::Store);
-    if (!_storePanel) return;
-    _storePanel->requestStore();
-    _storePanel->showCategory(category);
-}
-
-void PlazaLayer::queryUserManuals(uint32_t userId)
-{
-    if (_manualPanel) _manualPanel->queryUserManuals(userId);
 }
 
 // ---- custom faces and society names ----
