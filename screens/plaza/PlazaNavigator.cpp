@@ -43,7 +43,8 @@ void PlazaNavigator::showUserProfile(bool own, const tagUserData* record)
 
 void PlazaNavigator::refreshOwnProfile()
 {
-    if (_plaza.getUserInfoPanel() && _plaza.getUserInfoPanel()->isShowingSelf()) _plaza.getUserInfoPanel()->setUserData(true, nullptr);
+    if (_plaza.getUserInfoPanel() && _plaza.getUserInfoPanel()->isShowingSelf())
+        _plaza.getUserInfoPanel()->setUserData(true, nullptr);
 }
 
 void PlazaNavigator::queryUserManuals(uint32_t userId)
