@@ -2,7 +2,7 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/ICustomFaceObserver.h"
-#include "common/IPlazaRequester.h"
+#include "common/IPlazaRequests.h"
 #include "common/PathHelpers.h"
 #include "common/WireRead.h"
 #include "engine/2d/Sprite.h"

@@ -17,7 +17,7 @@ namespace cocos2d {
 class Sprite;
 }
 class ICustomFaceObserver;
-class IPlazaRequester;
+class IPlazaRequests;
 
 class CustomFaceCache {
 public:
@@ -31,7 +31,7 @@ public:
     static FileCheck readFaceFile(const uint8_t* bytes, size_t size, uint32_t version, tagCustomFaceData* out);
     static std::string faceFilePath(uint32_t userId);
 
-    void setRequester(IPlazaRequester* requester) { _requester = requester; }
+    void setRequester(IPlazaRequests* requester) { _requester = requester; }
     // Observers hear of every arrived face in the order they registered.
     // setObserver replaces them all with one (none for null).
     void setObserver(ICustomFaceObserver* observer);
@@ -60,7 +60,7 @@ private:
     bool wasRequested(uint32_t userId, uint32_t version) const;
 
     CDArray<tagCustomFaceIndex> _requested;
-    IPlazaRequester* _requester = nullptr;
+    IPlazaRequests* _requester = nullptr;
     std::vector<ICustomFaceObserver*> _observers;
     unsigned _nextTextureNumber = 1;
 };

@@ -67,7 +67,7 @@ void ResourceManager::unloadAtlas(unsigned set)
     }
 }
 
-void ResourceManager::setPlazaRequester(IPlazaRequester* requester)
+void ResourceManager::setPlazaRequester(IPlazaRequests* requester)
 {
     _faces.setRequester(requester);
     _societyNames.setRequester(requester);

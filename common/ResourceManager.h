@@ -14,7 +14,7 @@
 
 class ICustomFaceObserver;
 class ILoadingProgress;
-class IPlazaRequester;
+class IPlazaRequests;
 
 namespace cocos2d {
 class Sprite;
@@ -72,7 +72,7 @@ public:
     // The plaza registers itself while it exists (face and society-name
     // requests); screens and panels that show avatars register themselves
     // for arrived faces while they live.
-    void setPlazaRequester(IPlazaRequester* requester);
+    void setPlazaRequester(IPlazaRequests* requester);
     void addCustomFaceObserver(ICustomFaceObserver* observer) { _faces.addObserver(observer); }
     void removeCustomFaceObserver(ICustomFaceObserver* observer) { _faces.removeObserver(observer); }
 

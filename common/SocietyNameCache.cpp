@@ -1,7 +1,7 @@
 #include "common/SocietyNameCache.h"
 
 #include "common/BoundedText.h"
-#include "common/IPlazaRequester.h"
+#include "common/IPlazaRequests.h"
 #include "common/PathHelpers.h"
 #include "common/WireRead.h"
 #include "engine/base/Data.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class IPlazaRequester;
+class IPlazaRequests;
 
 class SocietyNameCache {
 public:
@@ -24,7 +24,7 @@ public:
     static std::vector<uint8_t> buildNameFile(const NameMap& names);
     static std::string nameFilePath();
 
-    void setRequester(IPlazaRequester* requester) { _requester = requester; }
+    void setRequester(IPlazaRequests* requester) { _requester = requester; }
 
     // Null for id 0; an unknown id is asked of the plaza and gives null. The
     // pointer lives until that entry is replaced or the cache reloaded.
@@ -38,5 +38,5 @@ public:
 private:
     std::mutex _mutex;
     NameMap _names;
-    IPlazaRequester* _requester = nullptr;
+    IPlazaRequests* _requester = nullptr;
 };

@@ -3,35 +3,27 @@
 #include "common/CClientUserItem.h"
 #include "common/DesignSpace.h"
 #include "common/ItemManager.h"
-#include "common/PlazaPanelId.h"
 #include "common/ResourceManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
 #include "features/competitions/MatchPanel.h"
-#include "features/profile/UserInfoPanel.h"
-#include "features/records/IntroductionPanel.h"
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
-#include "features/store/UsePropertyPanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/UpdateSettings.h"
-#include "screens/offline/SingleLayer.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PresentPanel.h"
-#include "screens/plaza/RoomListPanel.h"
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
 #include "shell/GameGlobal.h"
-#include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 using namespace cocos2d;
@@ -62,6 +54,7 @@ bool GameLayer::init()
 
     _plazaLayer = PlazaLayer::create();
     if (_plazaLayer) {
+        _plazaRoles = PlazaRoles{_plazaLayer, _plazaLayer, _plazaLayer, _plazaLayer->getPresentPanel(), _plazaLayer};
         _plazaLayer->setHost(this);
         _contentNode->addChild(_plazaLayer, kPlazaZ);
         _plazaLayer->show(true);
@@ -176,11 +169,6 @@ IPlazaHost::ServerList& GameLayer::serverList()
     return GameGlobal::getInstance()->serverList();
 }
 
-void GameLayer::showPlazaMap()
-{
-    if (_plazaLayer) _plazaLayer->switchPanel(PlazaPanelId::None);
-}
-
 void GameLayer::runPendingAction()
 {
     GameGlobal::getInstance()->runPendingAction();
@@ -212,16 +200,6 @@ void GameLayer::requestServerList()
     if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->requestServerList();
 }
 
-void GameLayer::setPlazaShown(bool shown)
-{
-    if (_plazaLayer) _plazaLayer->setPlazaShown(shown);
-}
-
-void GameLayer::setPlazaUiShown(bool shown)
-{
-    if (_plazaLayer) _plazaLayer->setPlazaUiShown(shown);
-}
-
 void GameLayer::openQuitQuestion()
 {
     // The map's close button asks what Escape asks.
@@ -233,142 +211,9 @@ void GameLayer::checkServerMaintenance()
     if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->checkServerMaintenance();
 }
 
-void GameLayer::showAward(uint32_t type, const AwardItems& items)
-{
-    AwardPanel* award = _plazaLayer ? _plazaLayer->getAwardPanel() : nullptr;
-    if (!award) return;
-    award->showAward(type, 0);
-    for (const auto& [itemId, count] : items) award->addAwardItem(itemId, count, 0);
-    award->show(true);
-}
-
-// ---- the room's chat and user menus ----
-
-void GameLayer::consumeItem(uint16_t kind, int count)
-{
-    if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr)
-        store->consumeItem(kind, uint16_t(count));
-}
-
-namespace {
-
-// The item-use panel with items of one catalogue type, each with its owned count.
-void fillUsePanel(UsePropertyPanel* panel, StorePanel* store, uint32_t catalogueBase,
-                  std::initializer_list<uint32_t> items)
-{
-    for (uint32_t item : items) panel->addItem(catalogueBase + item, store ? store->getItemCount(item) : 0);
-    panel->show(true);
-}
-
-} // namespace
-
-void GameLayer::openLoudspeakerPanel()
-{
-    UsePropertyPanel* panel = _plazaLayer ? _plazaLayer->getUsePropertyPanel() : nullptr;
-    if (!panel) return;
-    panel->openForLoudspeaker();
-    fillUsePanel(panel, _plazaLayer->getStorePanel(), 0x05020000, {21, 22});
-}
-
-void GameLayer::openGiftPanel(uint32_t userId)
-{
-    UsePropertyPanel* panel = _plazaLayer ? _plazaLayer->getUsePropertyPanel() : nullptr;
-    if (!panel) return;
-    panel->openForRoomGift(userId);
-    fillUsePanel(panel, _plazaLayer->getStorePanel(), 0x05030000, {61, 62, 63, 64, 65});
-}
-
-void GameLayer::sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size)
-{
-    if (_plazaLayer) _plazaLayer->sendPlazaRequest(main, sub, body, size);
-}
-
-void GameLayer::showSociety(uint32_t societyId, bool resetFirst)
-{
-    SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr;
-    if (!society) return;
-    if (resetFirst) society->resetSociety();
-    _plazaLayer->switchPanel(PlazaPanelId::Society);
-    society->showPage(2);
-    if (societyId != 0) society->requestSocietyInfo(societyId);
-}
-
-void GameLayer::shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone)
-{
-    if (SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr)
-        society->chat().shareCurrentGame(&server, tableIdOrNone);
-}
-
-void GameLayer::showGuidePanel()
-{
-    if (_plazaLayer) _plazaLayer->switchPanel(PlazaPanelId::Guide);
-}
-
-void GameLayer::queryUserManuals(uint32_t userId)
-{
-    if (ManualPanel* manuals = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr) manuals->queryUserManuals(userId);
-}
-
-void GameLayer::clearOnlinePresentBadge()
-{
-    if (_plazaLayer) _plazaLayer->setOnlinePresentNoticeFlag(false);
-}
-
-void GameLayer::hidePresentPanel()
-{
-    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr) presents->show(false);
-}
-
-void GameLayer::pushScrollNotice(int type, const std::u16string& text, int count)
-{
-    if (_plazaLayer) _plazaLayer->pushScrollNotice(type, text, count);
-}
-
-void GameLayer::resetOnlinePresents()
-{
-    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr)
-        presents->resetOnlinePresents();
-}
-
-void GameLayer::applyOnlinePresentState(const uint8_t* record)
-{
-    PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr;
-    if (!presents || !record) return;
-    OnlinePresentState state;
-    std::memcpy(&state, record, sizeof state);
-    presents->applySchedule(state);
-    presents->show(true);
-}
-
-void GameLayer::tickOnlinePresent(bool roomShown)
-{
-    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr)
-        presents->tickOnlinePresent(roomShown);
-}
-
-uint32_t GameLayer::currentOnlinePresent()
-{
-    PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr;
-    return presents ? presents->getCurrentPresent() : kNoPresent;
-}
-
-void GameLayer::markOnlinePresentClaimed(uint8_t index)
-{
-    if (PresentPanel* presents = _plazaLayer ? _plazaLayer->getPresentPanel() : nullptr) presents->markClaimed(index);
-}
-
 void GameLayer::addCollectionCard(uint32_t cardId)
 {
     if (_plazaLayer) _plazaLayer->addCollectionCard(cardId);
-}
-
-void GameLayer::showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items)
-{
-    AwardPanel* award = _plazaLayer ? _plazaLayer->getAwardPanel() : nullptr;
-    if (!award) return;
-    award->showAward(type, 0);
-    for (const FlaggedAwardItem& item : items) award->addAwardItem(item.itemId, item.count, item.flags);
-    award->show(true);
 }
 
 bool GameLayer::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)
@@ -394,8 +239,7 @@ ITableWindow* GameLayer::createTableWindow()
     // The rule panel's help opens the plaza's numbered pages.
     if (window) {
         window->setHelpOpener([this](int page) {
-            if (IntroductionPanel* panel = _plazaLayer ? _plazaLayer->getIntroductionPanel() : nullptr)
-                panel->showIntroduction(page);
+            if (_plazaRoles.navigator) _plazaRoles.navigator->showIntroductionPage(page);
         });
     }
     return window;
@@ -409,29 +253,6 @@ void GameLayer::exitGame()
 void GameLayer::updateOnlineCount(uint16_t serverId, uint32_t onlineCount)
 {
     GameGlobal::getInstance()->updateOnlineCount(serverId, onlineCount);
-}
-
-void GameLayer::showUserProfile(bool own, const tagUserData* record)
-{
-    if (!_plazaLayer) return;
-    _plazaLayer->switchPanel(PlazaPanelId::UserInfo);
-    if (UserInfoPanel* profile = _plazaLayer->getUserInfoPanel()) profile->setUserData(own, record);
-}
-
-void GameLayer::refreshOwnProfile()
-{
-    UserInfoPanel* profile = _plazaLayer ? _plazaLayer->getUserInfoPanel() : nullptr;
-    if (profile && profile->isShowingSelf()) profile->setUserData(true, nullptr);
-}
-
-void GameLayer::applyPlazaBoardSettings()
-{
-    if (!_plazaLayer) return;
-    ManualPanel* records = _plazaLayer->getManualPanel();
-    if (records && records->isBuilt()) records->applyHideStoneIndex();
-    RoomListPanel* chooser = _plazaLayer->getRoomListPanel();
-    SingleLayer* offline = chooser && chooser->isBuilt() ? chooser->getSingleLayer() : nullptr;
-    if (offline && offline->isBuilt()) offline->applySettings();
 }
 
 void GameLayer::voiceAppInfo(std::string& appId, std::string& appKey)

@@ -56,55 +56,27 @@ public:
     // The plaza's and the room's view of the program.
     std::mutex& serverListMutex() override;
     ServerList& serverList() override;
-    void showPlazaMap() override;
+    // The plaza's roles, handed to the room (and through it to its tables).
+    const PlazaRoles& plazaRoles() override { return _plazaRoles; }
     void runPendingAction() override;
     // Avatar and settings.
     bool isPlayingInRoom() override;
     void pushRoomSettings() override;
     void switchAccount() override;
-    void queueMainPopup(PopupLayer* popup) override { addPopup(popup); }
     void downloadGameNotice() override;
     IGameRoom* gameRoom() override;
     std::string logonHost() override;
     NetDelegate* logonConnection() override;
     uint16_t plazaPort() const override;
     void requestServerList() override;
-    void setPlazaShown(bool shown) override;
-    void setPlazaUiShown(bool shown) override;
     void openQuitQuestion() override;
     void checkServerMaintenance() override;
-    void showAward(uint32_t type, const AwardItems& items) override;
-    void clearOnlinePresentBadge() override;
-    void hidePresentPanel() override;
     bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
     void exitGame() override;
     ITableWindow* createTableWindow() override;
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
-    void showUserProfile(bool own, const tagUserData* record) override;
-    // Table buttons: a table's share goes to the society panel.
-    void shareCurrentGame(const tagGameServer& server, uint16_t tableIdOrNone) override;
-    void showGuidePanel() override;
-    void refreshOwnProfile() override;
-    void pushScrollNotice(int type, const std::u16string& text, int count) override;
-    // The online presents, on the plaza's present panel.
-    void resetOnlinePresents() override;
-    void applyOnlinePresentState(const uint8_t* record) override;
-    void tickOnlinePresent(bool roomShown) override;
-    uint32_t currentOnlinePresent() override;
-    void markOnlinePresentClaimed(uint8_t index) override;
-    // A card won in the room or at a table (IRoomHost and ITableHost).
+    // A card won at a table goes into the plaza's collection.
     void addCollectionCard(uint32_t cardId) override;
-    void showFlaggedAward(uint32_t type, const std::vector<FlaggedAwardItem>& items) override;
-    void consumeItem(uint16_t kind, int count) override;
-    void openLoudspeakerPanel() override;
-    void sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size) override;
-    void showSociety(uint32_t societyId, bool resetFirst) override;
-    void queryUserManuals(uint32_t userId) override;
-    void openGiftPanel(uint32_t userId) override;
-
-    // ---- board settings ----
-    void applyPlazaBoardSettings() override;
-    // ---- end of board settings ----
 
     // ---- voice chat ----
     void voiceAppInfo(std::string& appId, std::string& appKey) override;
@@ -116,6 +88,7 @@ private:
     void askToQuit(bool inRoom);
 
     PlazaLayer* _plazaLayer = nullptr;
+    PlazaRoles _plazaRoles;
     RoomLayer* _roomLayer = nullptr;
     cocos2d::Node* _contentNode = nullptr;
     int _popupZOrder = kFirstPopupZ;

@@ -153,7 +153,6 @@ float RichTextUILayoutHost::pieceHeight(int h) const
     return _pieces.at(size_t(h))->getContentSize().height;
 }
 
-
 Node* RichTextUILayoutHost::piece(int h) const
 {
     return _pieces.at(size_t(h));

@@ -22,7 +22,7 @@ PanelChrome CompetitionPanelFrame::chrome(DelayInitLayer& panel, const PlazaRequ
 void CompetitionPanelFrame::close(DelayInitLayer& panel, const PlazaRequestSender& sender)
 {
     if (IPlazaRequester* plaza = sender.getRequester())
-        plaza->switchPlazaPanel(PlazaPanelId::None);
+        plaza->switchPanel(PlazaPanelId::None);
     else
         panel.show(false);
 }

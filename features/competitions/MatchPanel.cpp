@@ -212,7 +212,7 @@ bool MatchPanel::onFlowerResult(const uint8_t* data, uint16_t size)
     toast(u"送花成功！");
     if (_model.addFlowers(gift.receiverId, gift.count) >= 0) refreshMatchDetail();
     // The flowers left the bag whoever received them.
-    if (IPlazaRequester* plaza = getRequester()) plaza->consumeStoreItem(uint16_t(kFlowerItem), gift.count);
+    if (IPlazaRequester* plaza = getRequester()) plaza->consumeItem(uint16_t(kFlowerItem), gift.count);
     return true;
 }
 

@@ -198,7 +198,7 @@ void MatchPanel::enterMatchRoom(uint32_t matchId, uint8_t type)
         return;
     }
     playSoundEffect(kDrumSound);
-    plaza->switchPlazaPanel(PlazaPanelId::None);
+    plaza->switchPanel(PlazaPanelId::None);
     plaza->enterGameServer(&server, kNoTable);
 }
 

@@ -744,7 +744,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
     IPlazaRequester* plaza = getRequester();
     if (sender == _closeButton) {
         showPage(kHomePage);
-        if (plaza) plaza->switchPlazaPanel(PlazaPanelId::None);
+        if (plaza) plaza->switchPanel(PlazaPanelId::None);
         return;
     }
     if (sender == _listBackButton) {
@@ -769,7 +769,7 @@ void MatchPanel::onButton(Ref* sender, ui::Widget::TouchEventType type)
         case kPuzzleCard:
             if (plaza) {
                 plaza->hidePuzzleEventBoard();
-                plaza->switchPlazaPanel(PlazaPanelId::PuzzleMatch);
+                plaza->switchPanel(PlazaPanelId::PuzzleMatch);
             }
             _model.setType(MatchModel::kPuzzle);
             setTitle(u"妙手解谜");

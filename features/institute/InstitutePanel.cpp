@@ -269,7 +269,7 @@ void InstitutePanel::onButton(Ref* sender)
     IPlazaRequester* plaza = getRequester();
     if (sender == _closeButton) {
         if (plaza) {
-            plaza->switchPlazaPanel(PlazaPanelId::None);
+            plaza->switchPanel(PlazaPanelId::None);
         } else {
             show(false);
         }

@@ -159,7 +159,7 @@ void InstitutePanel::buildFrame()
     chrome.outside = OutsideTouch::Calls;
     chrome.onOutsideTouch = [this] {
         if (IPlazaRequester* plaza = getRequester()) {
-            plaza->switchPlazaPanel(PlazaPanelId::None);
+            plaza->switchPanel(PlazaPanelId::None);
         } else {
             show(false);
         }

@@ -354,7 +354,7 @@ void UserInfoPanel::onChangeDone(const uint8_t* data, uint16_t size)
         case PendingProfileChange::kGameName:
             if (!_requests.pending().text().empty()) {
                 storeBoundedText(own.nickname, 11, _requests.pending().text());
-                if (plaza) plaza->consumeStoreItem(kRenameCard, 1);
+                if (plaza) plaza->consumeItem(kRenameCard, 1);
                 if (roomOwn) storeBoundedText(roomOwn->nickname, 11, _requests.pending().text());
             }
             break;
@@ -388,7 +388,7 @@ void UserInfoPanel::onPresentGiven(const PresentGivenReply& reply)
 {
     showToast(u"赠送成功！");
     IPlazaRequester* plaza = getRequester();
-    if (plaza) plaza->consumeStoreItem(reply.itemId, reply.count);
+    if (plaza) plaza->consumeItem(reply.itemId, reply.count);
     if (CGlobalUserInfo* info = CGlobalUserInfo::instance)
         info->user().wealth = saturatingAdd(info->user().wealth, reply.wealth);
     if (reply.wealth != 0 && plaza) plaza->showItemAward(kWealthAwardItem, reply.wealth);

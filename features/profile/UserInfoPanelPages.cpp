@@ -581,7 +581,7 @@ void UserInfoPanel::onPresentMenu(int tag)
         if (!plaza) return;
         std::vector<std::pair<uint32_t, uint32_t>> items;
         for (uint16_t item = kFirstPresentItem; item <= kLastPresentItem; ++item)
-            items.emplace_back(kPresentItemBase + item, plaza->storeItemCount(item));
+            items.emplace_back(kPresentItemBase + item, plaza->getItemCount(item));
         plaza->openPresentStrip(_shown.userId, items);
     } else if (tag == 2) {
         showPresentsPopup(true);
@@ -744,7 +744,7 @@ void UserInfoPanel::startGameNameChain()
 {
     clearChainTexts();
     IPlazaRequester* plaza = getRequester();
-    const uint32_t cards = plaza ? plaza->storeItemCount(kRenameCard) : 0;
+    const uint32_t cards = plaza ? plaza->getItemCount(kRenameCard) : 0;
     if (plaza && plaza->openRenameStrip(kRenameCardItem, cards)) return;
     askNewGameName();
 }

@@ -226,11 +226,11 @@ void SocietyChatPage::onEventMenu(int tag, uint32_t senderId, uint32_t recordId,
         case SocietyWatchDecision::Step::nothing: break;
         case SocietyWatchDecision::Step::toast: _panel.showToast(decision.toast); break;
         case SocietyWatchDecision::Step::lookOnTable:
-            requester->lookOnRoomTable(decision.table);
+            requester->lookOnTable(decision.table);
             _panel.show(false);
             break;
         case SocietyWatchDecision::Step::enterServer:
-            requester->switchPlazaPanel(PlazaPanelId::None);
+            requester->switchPanel(PlazaPanelId::None);
             requester->enterGameServer(&server, decision.table);
             _panel.show(false);
             break;

@@ -341,7 +341,7 @@ void SocietyPanel::close()
 {
     ResourceManager::getInstance()->saveSocietyNames();
     if (IPlazaRequester* requester = getRequester()) {
-        requester->switchPlazaPanel(PlazaPanelId::None);
+        requester->switchPanel(PlazaPanelId::None);
     } else {
         show(false);
     }

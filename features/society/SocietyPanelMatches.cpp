@@ -71,7 +71,7 @@ void SocietyPanel::enterArena()
         return;
     }
     playSound(kArenaSound);
-    requester->switchPlazaPanel(PlazaPanelId::None);
+    requester->switchPanel(PlazaPanelId::None);
     requester->enterGameServer(&server, kNoPendingTable);
 }
 

@@ -107,7 +107,7 @@ void CollectionPanel::toast(const std::u16string& text)
 void CollectionPanel::close()
 {
     if (IPlazaRequester* plaza = getRequester()) {
-        plaza->switchPlazaPanel(PlazaPanelId::None);
+        plaza->switchPanel(PlazaPanelId::None);
     } else {
         show(false);
     }

@@ -42,16 +42,16 @@ public:
     virtual void exitProgram() = 0;
     // The plaza layer of the main scene, host of the maintenance box; null
     // while there is none.
-    virtual cocos2d::Node* plazaNode() const { return nullptr; }
+    virtual cocos2d::Node* plazaNode() const = 0;
     // The plaza's help and notice panel; null while there is no plaza.
-    virtual IntroductionPanel* plazaIntroductionPanel() const { return nullptr; }
+    virtual IntroductionPanel* plazaIntroductionPanel() const = 0;
 
     virtual std::mutex& serverListMutex() = 0;
     virtual ServerList& serverList() = 0;
 
     // The plaza's room chooser, while the main scene exists.
-    virtual void refreshServerLists() {}
-    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) {}
+    virtual void refreshServerLists() = 0;
+    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) = 0;
 };
 
 inline ILoginShell* loginShell()

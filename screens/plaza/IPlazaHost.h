@@ -31,28 +31,28 @@ public:
 
     // Empty and null without a login service; the connection is read on the
     // plaza's network thread.
-    virtual std::string logonHost() { return {}; }
-    virtual NetDelegate* logonConnection() { return nullptr; }
+    virtual std::string logonHost() = 0;
+    virtual NetDelegate* logonConnection() = 0;
     // Login main 2 sub 1 on the logon connection.
-    virtual void requestServerList() {}
-    virtual uint16_t plazaPort() const { return kPlazaPort; }
+    virtual void requestServerList() = 0;
+    virtual uint16_t plazaPort() const = 0;
     // The question Escape and the window's close button ask; none while it is open.
-    virtual void openQuitQuestion() {}
+    virtual void openQuitQuestion() = 0;
 
     // ---- voice chat ----
     // The voice service's application id and key, from the settings (empty
     // without them). Never logged.
-    virtual void voiceAppInfo(std::string& appId, std::string& appKey) {}
+    virtual void voiceAppInfo(std::string& appId, std::string& appKey) = 0;
     // ---- end of voice chat ----
     // Avatar and settings.
     // True while the shown room has the player seated in a running game.
-    virtual bool isPlayingInRoom() { return false; }
+    virtual bool isPlayingInRoom() = 0;
     // The shown room re-reads the refuse flags and the board options.
-    virtual void pushRoomSettings() {}
+    virtual void pushRoomSettings() = 0;
     // Back to the login scene: through leaving the shown room, else at once.
-    virtual void switchAccount() {}
+    virtual void switchAccount() = 0;
     // The main scene's popup queue.
-    virtual void queueMainPopup(PopupLayer* popup) {}
+    virtual void addPopup(PopupLayer* popup) = 0;
     // The game notice, which the login service downloads and shows.
-    virtual void downloadGameNotice() {}
+    virtual void downloadGameNotice() = 0;
 };

@@ -40,6 +40,10 @@
 
 using namespace cocos2d;
 
+PlazaLayer::PlazaLayer() : PlazaInventory(*this), PlazaNavigator(*this)
+{
+}
+
 bool PlazaLayer::init()
 {
     setVisible(false);
@@ -166,37 +170,6 @@ bool PlazaLayer::createPanels()
 }
 
 // ---- the item-use strip, for panels that cannot reach it ----
-
-namespace {
-constexpr uint32_t kPlazaFlowerKey = 0x05030000 + 61;
-} // namespace
-
-void PlazaLayer::openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId)
-{
-    if (!_usePropertyPanel || !_storePanel) return;
-    _usePropertyPanel->openForMatchPlayer(receiverId, matchId, key);
-    _usePropertyPanel->addItem(kPlazaFlowerKey, _storePanel->getItemCount(kPlazaFlowerKey));
-    _usePropertyPanel->show(true);
-}
-
-bool PlazaLayer::openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items)
-{
-    if (!_usePropertyPanel) return false;
-    _usePropertyPanel->openForPresent(userId);
-    for (const auto& [item, count] : items) _usePropertyPanel->addItem(item, count);
-    _usePropertyPanel->show(true);
-    return true;
-}
-
-bool PlazaLayer::openRenameStrip(uint32_t cardItem, uint32_t count)
-{
-    if (!_usePropertyPanel || !_userInfoPanel) return false;
-    _usePropertyPanel->askNewGameName = [this] { _userInfoPanel->askNewGameName(); };
-    _usePropertyPanel->openForRename();
-    _usePropertyPanel->addItem(cardItem, count);
-    _usePropertyPanel->show(true);
-    return true;
-}
 
 DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const
 {
@@ -353,44 +326,6 @@ void PlazaLayer::playPanelMusic()
         playBackgroundMusic(track, true);
         _lastTrack = track;
     }
-}
-
-void PlazaLayer::shareGameRecord(uint32_t recordId)
-{
-    if (_societyPanel) _societyPanel->chat().shareGameRecord(recordId);
-}
-
-void PlazaLayer::addCollectionCard(uint32_t cardId)
-{
-    if (_collectionPanel) _collectionPanel->addCard(cardId);
-}
-
-void PlazaLayer::queryMatchManuals(uint32_t matchId)
-{
-    if (_manualPanel) _manualPanel->queryMatchManuals(matchId);
-}
-
-void PlazaLayer::queryMatchRoundManuals(uint32_t matchId, uint32_t game)
-{
-    if (_manualPanel) _manualPanel->queryMatchRoundManuals(matchId, game);
-}
-
-void PlazaLayer::showIntroductionPage(int page)
-{
-    if (_introductionPanel) _introductionPanel->showIntroduction(page);
-}
-
-void PlazaLayer::showItemInfo(uint32_t uniqueId)
-{
-    if (_itemInfoPanel) _itemInfoPanel->showItem(uniqueId);
-}
-
-void PlazaLayer::openSocietyPage(int page, bool askOwnSociety)
-{
-    if (!_societyPanel) return;
-    switchPanel(PlazaPanelId::Society);
-    _societyPanel->showPage(page);
-    if (askOwnSociety) _societyPanel->model().requestMySociety();
 }
 
 // ---- voice chat ----

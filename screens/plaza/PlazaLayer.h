@@ -12,8 +12,10 @@
 #include "common/PlazaPanelId.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
+#include "screens/plaza/PlazaInventory.h"
 #include "screens/plaza/PlazaMap.h"
 #include "screens/plaza/PlazaMenuActions.h"
+#include "screens/plaza/PlazaNavigator.h"
 #include "screens/plaza/PlazaVoiceChat.h"
 #include "screens/plaza/VoiceChatState.h"
 #include "session/IPlazaSessionObserver.h"
@@ -62,7 +64,11 @@ class StorePanel;
 class UsePropertyPanel;
 class UserInfoPanel;
 
-class PlazaLayer : public DelayInitLayer, public IPlazaRequester, public IPlazaSessionObserver {
+class PlazaLayer : public DelayInitLayer,
+                   public IPlazaRequester,
+                   public IPlazaSessionObserver,
+                   public PlazaInventory,
+                   public PlazaNavigator {
 public:
     static constexpr int kTopZ = 1000;
     static constexpr int kPopupZ = 100;
@@ -87,6 +93,7 @@ public:
     };
 
     CREATE_FUNC(PlazaLayer)
+    PlazaLayer();
     bool init() override;
     ~PlazaLayer() override;
     void onEnter() override;
@@ -142,7 +149,7 @@ public:
     // Shows that panel (built on its first show) and hides the one open
     // before unless it is the same; an unknown number changes nothing; 0
     // hides every numbered panel and leaves the five others alone.
-    void switchPanel(PlazaPanelId id);
+    void switchPanel(PlazaPanelId id) override;
     PlazaPanelId getCurrentPanel() const { return _currentPanelId; }
 
     // The 2-second timer: the minute refresh, the music, the voice poll.
@@ -161,14 +168,13 @@ public:
     bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override;
     int shownRoomServerKind() override;
     // --- society chat ---
-    void querySocietyManuals(uint32_t recordId) override;
     bool findGameServerById(uint16_t serverId, tagGameServer& server) override;
     int shownRoomServerId() override;
     int shownRoomTableCount() override;
-    void lookOnRoomTable(uint16_t tableId) override;
+    void lookOnTable(uint16_t tableId) override;
     // --- end of the society chat ---
     // Queues a banner notice (the banner shows itself).
-    void pushScrollNotice(int type, const std::u16string& text, int count);
+    void pushScrollNotice(int type, const std::u16string& text, int count) override;
 
     // Custom faces and society names.
     void queueCustomFaceRequest(uint32_t userId) override;
@@ -177,33 +183,17 @@ public:
     void holdSocietyNameQueries(bool hold) override;
 
     // The map hides while a room shows; the room menu shows inside a room.
-    void setPlazaShown(bool shown);
-    void setPlazaUiShown(bool shown);
+    void setPlazaShown(bool shown) override;
+    void setPlazaUiShown(bool shown) override;
     void setFriendNoticeFlag(bool shown) override;
     void setPresentNoticeFlag(bool shown) override;
     void setMessageNoticeFlag(bool shown) override;
-    void consumeStoreItem(uint16_t itemId, uint16_t count) override;
-    void showItemAward(uint32_t itemId, uint32_t amount) override;
     tagUserData* roomOwnUserData() override;
     void refreshRoomUser(uint32_t userId) override;
     void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override;
-    void openStoreCategory(uint8_t category) override;
-    uint32_t storeItemCount(uint32_t bagItem) override;
-    void queryUserManuals(uint32_t userId) override;
-    void showItemInfo(uint32_t uniqueId) override;
-    void shareGameRecord(uint32_t recordId) override;
-    void addCollectionCard(uint32_t cardId) override;
-    void queryMatchManuals(uint32_t matchId) override;
-    void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override;
-    void showIntroductionPage(int page) override;
-    void openSocietyPage(int page, bool askOwnSociety) override;
-    void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) override;
-    bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override;
-    bool openRenameStrip(uint32_t cardItem, uint32_t count) override;
-    // ---- the tournaments' puzzle card (PlazaLayerPuzzleEvent.cpp) ----
-    void hidePuzzleEventBoard() override;
-    // ---- end of the puzzle card ----
-    void switchPlazaPanel(PlazaPanelId panelId) override { switchPanel(panelId); }
+    // The stone-index and board settings reach the records and the offline
+    // board (PlazaLayerRoom.cpp).
+    void applyPlazaBoardSettings() override;
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
     void openStoreGoods() override;
@@ -248,7 +238,7 @@ public:
 
     // Taken while the map shows; touches pass to the room below otherwise.
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void setOnlinePresentNoticeFlag(bool shown);
+    void setOnlinePresentNoticeFlag(bool shown) override;
     void onMenuButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
     // The panel a button opens; None for the close button and the toggle.
     static PlazaPanelId panelForButton(int button);

@@ -130,10 +130,6 @@ int PlazaLayer::shownRoomServerKind()
 }
 
 // --- society chat ---
-void PlazaLayer::querySocietyManuals(uint32_t recordId)
-{
-    if (_manualPanel) _manualPanel->querySocietyManuals(recordId);
-}
 
 bool PlazaLayer::findGameServerById(uint16_t serverId, tagGameServer& server)
 {
@@ -160,25 +156,12 @@ int PlazaLayer::shownRoomTableCount()
     return room && room->isRoomShown() ? room->roomTableCount() : 0;
 }
 
-void PlazaLayer::lookOnRoomTable(uint16_t tableId)
+void PlazaLayer::lookOnTable(uint16_t tableId)
 {
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
     if (room && room->isRoomShown()) room->lookOnTable(tableId, 0);
 }
 // --- end of the society chat ---
-
-void PlazaLayer::consumeStoreItem(uint16_t itemId, uint16_t count)
-{
-    if (_storePanel) _storePanel->consumeItem(itemId, count);
-}
-
-void PlazaLayer::showItemAward(uint32_t itemId, uint32_t amount)
-{
-    if (!_awardPanel) return;
-    _awardPanel->showAward(AwardPanel::kRewards, 0);
-    _awardPanel->addAwardItem(itemId, int32_t(amount), 0);
-    _awardPanel->show(true);
-}
 
 tagUserData* PlazaLayer::roomOwnUserData()
 {
@@ -196,24 +179,6 @@ void PlazaLayer::sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, cons
 {
     IGameRoom* room = _host ? _host->gameRoom() : nullptr;
     if (room && room->isRoomShown()) room->sendRoomRequest(mainCommand, subCommand, payload, size);
-}
-
-void PlazaLayer::openStoreCategory(uint8_t category)
-{
-    switchPanel(PlazaPanelId::Store);
-    if (!_storePanel) return;
-    _storePanel->requestStore();
-    _storePanel->showCategory(category);
-}
-
-uint32_t PlazaLayer::storeItemCount(uint32_t bagItem)
-{
-    return _storePanel ? _storePanel->getItemCount(bagItem) : 0;
-}
-
-void PlazaLayer::queryUserManuals(uint32_t userId)
-{
-    if (_manualPanel) _manualPanel->queryUserManuals(userId);
 }
 
 // ---- custom faces and society names ----

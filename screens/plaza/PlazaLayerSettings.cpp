@@ -53,7 +53,7 @@ void PlazaLayer::wireGameSettingPanel()
     };
     panel->popupQueue = [this](PopupLayer* popup) {
         if (_host) {
-            _host->queueMainPopup(popup);
+            _host->addPopup(popup);
         } else if (getParent()) {
             getParent()->addChild(popup, 1000);
         }

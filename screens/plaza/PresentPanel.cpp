@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace cocos2d;
 using cocos2d::ui::Button;
@@ -243,6 +244,15 @@ void PresentPanel::applySchedule(const OnlinePresentState& schedule)
     _schedule = schedule;
     for (int i = 0; i < kPresents; ++i) _countdown[i] = _schedule.remaining[i];
     _current = currentPresentFor(_schedule.state);
+}
+
+void PresentPanel::applyOnlinePresentState(const uint8_t* record)
+{
+    if (!record) return;
+    OnlinePresentState state;
+    std::memcpy(&state, record, sizeof state);
+    applySchedule(state);
+    show(true);
 }
 
 void PresentPanel::markClaimed(uint8_t index)

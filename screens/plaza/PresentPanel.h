@@ -6,6 +6,7 @@
 // timer and offers the claim when it reaches 0. Its messages travel on the
 // room's connection: the plaza hands in what claims and what sets its badge.
 
+#include "common/IPlazaPresents.h"
 #include "common/PlazaRequestSender.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UIWidget.h"
@@ -38,7 +39,7 @@ static_assert(offsetof(OnlinePresentState, remaining) == 8, "remaining at 8");
 static_assert(offsetof(OnlinePresentState, state) == 16, "state at 16");
 static_assert(offsetof(OnlinePresentState, silver) == 20, "silver at 20");
 
-class PresentPanel : public DelayInitLayer, public PlazaRequestSender {
+class PresentPanel : public DelayInitLayer, public PlazaRequestSender, public IPlazaPresents {
 public:
     static constexpr int kPresents = 4;
     static constexpr uint8_t kClaimed = 3;
@@ -50,17 +51,20 @@ public:
 
     // The default schedule: 600, 1200, 2400 and 3600 s for 100, 100, 200 and
     // 300 silver, nothing claimed.
-    void resetOnlinePresents();
+    void resetOnlinePresents() override;
     // The server's schedule as received; the countdowns restart from it.
     void applySchedule(const OnlinePresentState& schedule);
+    // The same from the room's message, and the panel shown.
+    void applyOnlinePresentState(const uint8_t* record) override;
+    void hidePresentPanel() override { show(false); }
     // The claim result: that present is claimed (indexes of 4 and more are not).
-    void markClaimed(uint8_t index);
+    void markClaimed(uint8_t index) override;
 
     void show(bool visible) override;
     void refresh();
     // One second of the current present; then the plaza badge follows:
     // set while the room shows and the present is ready, cleared otherwise.
-    void tickOnlinePresent(bool roomShown);
+    void tickOnlinePresent(bool roomShown) override;
     void onButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
     // The claim button acts only then.
     bool canClaim() const;
@@ -72,7 +76,7 @@ public:
     const OnlinePresentState& getSchedule() const { return _schedule; }
     uint16_t getCountdown(int present) const;
     // The number of leading presents already claimed, 0..4.
-    uint32_t getCurrentPresent() const { return _current; }
+    uint32_t getCurrentPresent() const override { return _current; }
 
     // The rules, apart from the drawing.
     static uint32_t currentPresentFor(const uint8_t (&state)[4]);

@@ -131,7 +131,7 @@ void RoomLayer::show(bool visible)
         }
     }
     syncHallAreas();
-    if (_host) _host->setPlazaShown(!visible);
+    if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->setPlazaShown(!visible);
 }
 
 int64_t RoomLayer::now() const
@@ -323,7 +323,7 @@ bool RoomLayer::isPlaying() const
 
 void RoomLayer::leaveRoom()
 {
-    if (_host) _host->clearOnlinePresentBadge();
+    if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->setOnlinePresentNoticeFlag(false);
     if (!_session.ownUserItem()) {
         // Not in the room (yet): the connection goes all the same, or a
         // later death of that server would greet the next entry.
@@ -332,7 +332,7 @@ void RoomLayer::leaveRoom()
         _session.resetConnectionFlags();
         show(false);
         if (_host) {
-            _host->showPlazaMap();
+            if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
             _host->runPendingAction();
         }
         return;
@@ -356,7 +356,7 @@ void RoomLayer::leaveRoom()
     _session.setOwnUserItem(nullptr);
     show(false);
     if (_host) {
-        _host->showPlazaMap();
+        if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
         _host->runPendingAction();
     }
 }
@@ -451,7 +451,7 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
         if (!roomPayloadFits(kMainUser, sub, size)) return false;
         const std::u16string reason = boundedUnits(body + 4, 32);
         if (!reason.empty()) queuePopup(kTitleMessage, reason, kClaimFailureSeconds);
-        if (_host) _host->hidePresentPanel();
+        if (IPlazaPresents* presents = plazaPresents(_host)) presents->hidePresentPanel();
         sendRequest(kMainUser, kSubPresentQuery);
         return true;
     }
@@ -481,7 +481,7 @@ void RoomLayer::onBetResult(const BetResultNotice& notice)
         queuePopup(kTitleCongratulations, text, 0);
         const int32_t sum = int32_t(stake + uint32_t(amount));
         if (sum != 0) items.emplace_back(kSilverItemId, sum);
-        if (_host) _host->showAward(1, items);
+        if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->showAward(1, items);
         break;
     }
     case kBetLost: {
@@ -495,7 +495,7 @@ void RoomLayer::onBetResult(const BetResultNotice& notice)
         addSystemLine(text);
         queuePopup(kTitleNotice, text, 0);
         if (amount != 0) items.emplace_back(kSilverItemId, amount);
-        if (_host) _host->showAward(2, items);
+        if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->showAward(2, items);
         break;
     }
     default: break;

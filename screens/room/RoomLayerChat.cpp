@@ -117,7 +117,7 @@ void RoomLayer::onLoudspeakerPressed()
 {
     if (_session.roomKind() == 1) return showToast(u"不能在竞技场大厅使用喇叭！");
     if (_session.roomKind() == 2) return showToast(u"不能在财富场大厅使用喇叭！");
-    if (_host) _host->openLoudspeakerPanel();
+    if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->openLoudspeakerPanel();
 }
 
 // ---- received ----
@@ -213,7 +213,7 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
     } else if (line.kind == 22) {
         std::u16string marquee = text;
         ResourceManager::getInstance()->maskFilteredWords(marquee);
-        if (_host) _host->pushScrollNotice(1, name + u"用大喇叭说：" + marquee, 1);
+        if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(1, name + u"用大喇叭说：" + marquee, 1);
         if (_publicChat) _publicChat->addBigTrumpet(name.c_str(), text);
         const LoudspeakerRelay relay = roomchat::makeLoudspeakerRelay(line, name);
         uint8_t frame[4 + sizeof relay];
@@ -230,7 +230,7 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
         }
     }
     if (sender == _session.ownUserItem()) {
-        if (_host) _host->consumeItem(line.kind, 1);
+        if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->consumeItem(line.kind, 1);
     } else if (_shownPanel != 1) {
         setChatBadgeShown(true);
     }
@@ -246,11 +246,11 @@ bool RoomLayer::onGift(const uint8_t* body, uint16_t size)
     uint8_t noticeType = 0;
     if (!roomchat::giftMarquee(gift, text, noticeType)) return false;
     if (!_host) return true;
-    _host->pushScrollNotice(noticeType, text, 1);
+    if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(noticeType, text, 1);
     if (CGlobalUserInfo::instance && gift.receiverId == CGlobalUserInfo::instance->user().userId) {
         IRoomHost::AwardItems items;
         if (gift.reward != 0) items.emplace_back(kRoomChatAwardItem, int32_t(gift.reward));
-        _host->showAward(1, items);
+        if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->showAward(1, items);
     }
     return true;
 }
@@ -263,5 +263,5 @@ void RoomLayer::onMatchFlower(const uint8_t* body, uint16_t size)
     const std::u16string text = roomchat::matchFlowerText(notice);
     addSystemLine(text);
     if (_shownPanel != 1) setChatBadgeShown(true);
-    if (_host) _host->pushScrollNotice(2, text, 1);
+    if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(2, text, 1);
 }

@@ -69,7 +69,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
         break;
     }
     case usermenus::kSociety:
-        if (_host) _host->showSociety(his.societyId, true);
+        if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->showSociety(his.societyId, true);
         break;
     case usermenus::kWhisper: {
         PopupStringEdit* popup = PopupStringEdit::create(u"请输入私聊信息", roomchat::kMaxChatUnits, false);
@@ -121,16 +121,16 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
         break;
     }
     case usermenus::kRecords:
-        if (_host) _host->queryUserManuals(his.userId);
+        if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->queryUserManuals(his.userId);
         break;
     case usermenus::kGift:
-        if (_host) _host->openGiftPanel(his.userId);
+        if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->openGiftPanel(his.userId);
         break;
     case usermenus::kFriend:
     case usermenus::kBlacklist: {
         const uint32_t body[2] = {ownId, his.userId};
-        if (_host)
-            _host->sendPlazaRequest(room::kPlazaMainRelation,
+        if (IPlazaRequests* plaza = plazaRequests(_host))
+            plaza->sendPlazaRequest(room::kPlazaMainRelation,
                                     tag == usermenus::kFriend ? room::kPlazaSubAddFriend : room::kPlazaSubBlacklist,
                                     body, sizeof body);
         break;

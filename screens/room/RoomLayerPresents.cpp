@@ -40,8 +40,9 @@ void RoomLayer::queryOnlinePresent()
 
 void RoomLayer::claimOnlinePresent()
 {
-    if (!_host) return;
-    const uint32_t current = _host->currentOnlinePresent();
+    IPlazaPresents* presents = plazaPresents(_host);
+    if (!presents) return;
+    const uint32_t current = presents->getCurrentPresent();
     if (current >= IRoomHost::kNoPresent) return;
     const uint8_t index = uint8_t(current);
     sendRequest(room::kMainUser, room::kSubPresentClaim, &index, sizeof index);
@@ -49,23 +50,24 @@ void RoomLayer::claimOnlinePresent()
 
 void RoomLayer::resetOnlinePresents()
 {
-    if (_host) _host->resetOnlinePresents();
+    if (IPlazaPresents* presents = plazaPresents(_host)) presents->resetOnlinePresents();
 }
 
 void RoomLayer::tickOnlinePresent()
 {
-    if (_host) _host->tickOnlinePresent(isRoomShown());
+    if (IPlazaPresents* presents = plazaPresents(_host)) presents->tickOnlinePresent(isRoomShown());
 }
 
 void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
     if (sub == room::kSubPresentQuery) {
         if (size != kPresentScheduleSize) return;
-        if (_host) _host->applyOnlinePresentState(body);
+        IPlazaPresents* presents = plazaPresents(_host);
+        if (presents) presents->applyOnlinePresentState(body);
         // Only a query the player asked for leaves the panel open.
         if (_firstPresentReplyPending) {
             _firstPresentReplyPending = false;
-            if (_host) _host->hidePresentPanel();
+            if (presents) presents->hidePresentPanel();
         }
         return;
     }
@@ -74,8 +76,11 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
     std::memcpy(&result, body, sizeof result);
     if (result.index >= IRoomHost::kNoPresent) return;
     if (!_host) return;
-    _host->markOnlinePresentClaimed(result.index);
-    _host->hidePresentPanel();
+    if (IPlazaPresents* presents = plazaPresents(_host)) {
+        presents->markClaimed(result.index);
+        presents->hidePresentPanel();
+    }
+    IPlazaInventory* inventory = plazaInventory(_host);
 
     std::vector<IRoomHost::FlaggedAwardItem> items;
     const uint32_t silver = result.silver;
@@ -91,11 +96,11 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
     }
     const uint16_t card = result.cardId;
     if (card != 0) {
-        _host->addCollectionCard(card);
+        if (inventory) inventory->addCollectionCard(card);
         // A card the catalogue does not know is recorded but not listed.
         const tagUniqueItemInfo* item =
             ItemManager::instance ? ItemManager::instance->findCollectionItem(card) : nullptr;
         if (item) items.push_back({item->uniqueId, 1, 0});
     }
-    _host->showFlaggedAward(kPresentAwardType, items);
+    if (inventory) inventory->showFlaggedAward(kPresentAwardType, items);
 }

@@ -45,7 +45,7 @@ void RoomLayer::applyBoardSettings()
         board->setShowNumbers(showNumbers); // redraws only on a change
         board->directClick = directClick;
     }
-    if (_host) _host->applyPlazaBoardSettings();
+    if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->applyPlazaBoardSettings();
 }
 
 void RoomLayer::onSettingsSaved()

@@ -8,10 +8,10 @@
 
 void RoomLayer::shareTableGame(uint16_t tableIdOrNone)
 {
-    if (_host) _host->shareCurrentGame(_session.gameServer(), tableIdOrNone);
+    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->shareCurrentGame(_session.gameServer(), tableIdOrNone);
 }
 
 void RoomLayer::showGuidePanel()
 {
-    if (_host) _host->showGuidePanel();
+    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::Guide);
 }

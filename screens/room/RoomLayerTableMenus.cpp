@@ -16,17 +16,17 @@ void RoomLayer::requestUserDetails(uint32_t userId)
 void RoomLayer::showUserSociety(uint32_t societyId)
 {
     // Unlike the room's menu, the table's leaves the panel's state alone.
-    if (_host) _host->showSociety(societyId, false);
+    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->showSociety(societyId, false);
 }
 
 void RoomLayer::showUserRecords(uint32_t userId)
 {
-    if (_host) _host->queryUserManuals(userId);
+    if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->queryUserManuals(userId);
 }
 
 void RoomLayer::openUserGifts(uint32_t userId)
 {
-    if (_host) _host->openGiftPanel(userId);
+    if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->openGiftPanel(userId);
 }
 
 void RoomLayer::sendUserRelationRequest(uint16_t sub, uint32_t otherId)
@@ -35,7 +35,8 @@ void RoomLayer::sendUserRelationRequest(uint16_t sub, uint32_t otherId)
     uint32_t ownId = _session.ownUserItem() ? _session.ownUserItem()->UserId() : 0;
     if (CGlobalUserInfo::instance) ownId = CGlobalUserInfo::instance->user().userId;
     const uint32_t body[2] = {ownId, otherId};
-    if (_host) _host->sendPlazaRequest(room::kPlazaMainRelation, sub, body, sizeof body);
+    if (IPlazaRequests* plaza = plazaRequests(_host))
+        plaza->sendPlazaRequest(room::kPlazaMainRelation, sub, body, sizeof body);
 }
 
 void RoomLayer::whisperFromMenu(uint32_t userId, const std::u16string& text)

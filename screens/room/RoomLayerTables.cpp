@@ -250,7 +250,7 @@ void RoomLayer::showHallAreas()
 
 void RoomLayer::showPlazaUi(bool shown)
 {
-    if (_host) _host->setPlazaUiShown(shown);
+    if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->setPlazaUiShown(shown);
 }
 
 void RoomLayer::closeTableWindows(bool sendLeave)

@@ -108,7 +108,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
         if (_userList) _userList->updateUser(user);
         if (user->UserId() == loggedInUserId() && CGlobalUserInfo::instance) {
             CGlobalUserInfo::instance->user().wornTitle = update.wornTitle;
-            if (_host) _host->refreshOwnProfile();
+            if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->refreshOwnProfile();
         }
         return;
     }
@@ -161,7 +161,8 @@ void RoomLayer::onUserInfo(const uint8_t* body, uint16_t size)
         // The whole record, silently: the details reply of a user menu.
         static_cast<CClientUserItem*>(known)->SetUserData(record);
         if (_session.userMenus().takeShowProfile()) {
-            if (_host) _host->showUserProfile(record.userId == loggedInUserId(), &record);
+            if (IPlazaNavigator* plaza = plazaNavigator(_host))
+                plaza->showUserProfile(record.userId == loggedInUserId(), &record);
         }
         return;
     }

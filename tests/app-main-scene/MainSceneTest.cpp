@@ -37,8 +37,8 @@
 #include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
 #include "shell/GameLayer.h"
-#include "shell/QuitRequest.h"
 #include "shell/PlazaTableVoice.h"
+#include "shell/QuitRequest.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
@@ -449,10 +449,11 @@ TEST_F(GameLayerTest, TheRoomsGiftAndLoudspeakerEntriesFillTheItemUsePanel)
     ASSERT_NE(panel, nullptr);
     // Without the built catalogue the strip lists no items: its own tests
     // cover them; here the room's two ways in.
-    game->openGiftPanel(2002);
+    IPlazaInventory& plazaItems = *game->plazaRoles().inventory;
+    plazaItems.openGiftPanel(2002);
     EXPECT_EQ(panel->getGiftTarget(), 2002u);
     EXPECT_TRUE(panel->isVisible());
-    game->openLoudspeakerPanel();
+    plazaItems.openLoudspeakerPanel();
     EXPECT_EQ(panel->getGiftTarget(), 0u);
     EXPECT_TRUE(panel->isVisible());
 }

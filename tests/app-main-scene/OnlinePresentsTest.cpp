@@ -275,7 +275,7 @@ TEST_F(OnlinePresents, AFailedClaimHidesThePanelAndAsksAgain)
 
 TEST_F(OnlinePresents, TheRoomsNoticesReachThePlazaBannerWithTheirTypesAndCounts)
 {
-    IRoomHost& host = *game;
+    IPlazaScreen& host = *game->plazaRoles().screen;
     host.pushScrollNotice(1, u"甲用大喇叭说：来下棋", 1);
     host.pushScrollNotice(5, u"乙送给丙 3 个玉如意", 1);
     ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();

@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietPlazaHost.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace plazafuzz {
 
-class QuietPlazaHost : public IPlazaHost {
+class QuietPlazaHost : public qptest::QuietPlazaHost {
 public:
     std::mutex& serverListMutex() override { return _mutex; }
     ServerList& serverList() override { return _list; }

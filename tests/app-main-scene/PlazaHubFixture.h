@@ -14,6 +14,7 @@
 #include "screens/plaza/PlazaTicker.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/QuietPlazaHost.h"
 #include "tests/support/RecordingLogon.h"
 #include "tests/support/Settle.h"
 
@@ -32,7 +33,7 @@ using Lines = std::vector<std::string>;
 
 using LogonClient = qptest::RecordingLogon;
 
-class TestPlazaHost : public IPlazaHost {
+class TestPlazaHost : public qptest::QuietPlazaHost {
 public:
     std::mutex& serverListMutex() override { return _listMutex; }
     ServerList& serverList() override { return _list; }

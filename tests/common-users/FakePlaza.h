@@ -3,13 +3,12 @@
 // fan-out; records what it was asked.
 
 #include "common/ICustomFaceObserver.h"
-#include "common/IPlazaRequester.h"
+#include "tests/support/RecordingPlaza.h"
 
 #include <string>
 #include <vector>
 
-struct FakePlaza : IPlazaRequester, ICustomFaceObserver {
-    void switchPlazaPanel(PlazaPanelId) override {}
+struct FakePlaza : RecordingPlaza, ICustomFaceObserver {
     std::vector<uint32_t> faceRequests;
     std::vector<uint32_t> societyQueries;
     std::vector<std::string> arrivals;

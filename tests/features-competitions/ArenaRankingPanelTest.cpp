@@ -13,7 +13,6 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
-#include "common/IPlazaRequester.h"
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
 #include "engine/2d/Label.h"
@@ -27,6 +26,7 @@
 #include "features/competitions/ArenaPanel.h"
 #include "features/competitions/RankListPanel.h"
 #include "features/competitions/UserRankListControl.h"
+#include "tests/support/RecordingPlaza.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ namespace rb = RankingBehaviours;
 
 namespace {
 
-struct ArenaPlaza : IPlazaRequester {
+struct ArenaPlaza : RecordingPlaza {
     std::vector<std::string> log;
     bool arenaServerListed = true;
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t size) override
@@ -63,7 +63,7 @@ struct ArenaPlaza : IPlazaRequester {
         return true;
     }
     void openChampionshipList() override { log.push_back("championship"); }
-    void switchPlazaPanel(PlazaPanelId id) override { log.push_back("panel " + std::to_string(int(id))); }
+    void switchPanel(PlazaPanelId id) override { log.push_back("panel " + std::to_string(int(id))); }
     void showIntroductionPage(int page) override { log.push_back("page " + std::to_string(page)); }
     void queryUserInfo(uint32_t id) override { log.push_back("profile " + std::to_string(id)); }
 };

@@ -13,7 +13,6 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/CSVParser.h"
 #include "common/DesignSpace.h"
-#include "common/IPlazaRequester.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/DrawNode.h"
 #include "engine/2d/Label.h"
@@ -32,6 +31,7 @@
 #include "engine/ui/UILayout.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
+#include "tests/support/RecordingPlaza.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/ButtonEx.h"
 #include "widgets/PopupMessage.h"
@@ -50,57 +50,24 @@ namespace mb = MatchBehaviours;
 
 namespace {
 
-struct RecordingPlaza : IPlazaRequester {
-    std::vector<std::string> log;
+// The shared recording plaza, with the request bodies kept apart and the
+// tournaments panel hidden as the plaza hides it on another panel.
+struct MatchPlaza : RecordingPlaza {
     std::vector<Bytes> bodies;
-    std::vector<tagGameServer> servers;
-    int roomKind = -1;
     MatchPanel* panel = nullptr;
 
+    MatchPlaza() { entersRoom = true; }
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) override
     {
-        log.push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +
-                      ")");
+        RecordingPlaza::sendPlazaRequest(mainCommand, subCommand, payload, size);
         const auto* bytes = static_cast<const uint8_t*>(payload);
         bodies.push_back(bytes ? Bytes(bytes, bytes + size) : Bytes());
     }
-    bool findGameServerOfKind(uint16_t kind, tagGameServer& server) override
+    void switchPanel(PlazaPanelId id) override
     {
-        for (const tagGameServer& candidate : servers) {
-            if (candidate.serverKind != kind) continue;
-            server = candidate;
-            return true;
-        }
-        return false;
-    }
-    int shownRoomServerKind() override { return roomKind; }
-    bool enterGameServer(const tagGameServer* server, uint16_t table) override
-    {
-        log.push_back("enter " + std::to_string(server->serverId) + " table " + std::to_string(table));
-        return true;
-    }
-    void openMatchFlowerGift(uint32_t matchId, uint16_t key, uint32_t receiverId) override
-    {
-        log.push_back("flowers " + std::to_string(matchId) + " key " + std::to_string(key) + " to " +
-                      std::to_string(receiverId));
-    }
-    void queryMatchRoundManuals(uint32_t matchId, uint32_t game) override
-    {
-        log.push_back("game records " + std::to_string(matchId) + " game " + std::to_string(game));
-    }
-    void switchPlazaPanel(PlazaPanelId id) override
-    {
-        log.push_back("switch " + std::to_string(int(id)));
+        RecordingPlaza::switchPanel(id);
         if (panel && id != PlazaPanelId::Match) panel->show(false);
     }
-    void openSocietyPage(int page, bool askOwnSociety) override
-    {
-        log.push_back("society page " + std::to_string(page) + (askOwnSociety ? " + own society" : ""));
-    }
-    void hidePuzzleEventBoard() override { log.push_back("puzzle board hidden"); }
-    void queryUserInfo(uint32_t userId) override { log.push_back("profile " + std::to_string(userId)); }
-    void queryMatchManuals(uint32_t matchId) override { log.push_back("records " + std::to_string(matchId)); }
-    void showIntroductionPage(int page) override { log.push_back("help " + std::to_string(page)); }
 };
 
 SpriteFrame* frameNamed(const std::string& name)
@@ -185,7 +152,7 @@ protected:
     static constexpr uint32_t kOwnId = 77;
     qptest::ScratchFolder folder;
     CGlobalUserInfo userInfo;
-    RecordingPlaza plaza;
+    MatchPlaza plaza;
     Scene* scene = nullptr;
     MatchPanel* panel = nullptr;
 };

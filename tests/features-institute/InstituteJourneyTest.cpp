@@ -164,7 +164,7 @@ TEST(JourneyRules, TheElectionCountdownNamesItsPhase)
 
 struct JourneyPlaza : RecordingPlaza {
     std::vector<int> panels;
-    void switchPlazaPanel(PlazaPanelId id) override { panels.push_back(int(id)); }
+    void switchPanel(PlazaPanelId id) override { panels.push_back(int(id)); }
 };
 
 class InstituteJourneyTest : public qptest::EngineTest {

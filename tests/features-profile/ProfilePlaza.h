@@ -3,8 +3,8 @@
 // the store and award calls and the room refreshes, and may offer a room
 // with the player's own user record.
 
-#include "common/IPlazaRequester.h"
 #include "common/tagUserData.h"
+#include "tests/support/RecordingPlaza.h"
 
 #include <cstdint>
 #include <utility>
@@ -16,8 +16,7 @@ struct ProfileRequest {
     std::vector<uint8_t> body;
 };
 
-struct ProfilePlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
+struct ProfilePlaza : RecordingPlaza {
     std::vector<ProfileRequest> sent;
     std::vector<std::pair<uint16_t, uint16_t>> consumed;
     std::vector<std::pair<uint32_t, uint32_t>> awards;
@@ -43,7 +42,7 @@ struct ProfilePlaza : IPlazaRequester {
     void queryUserInfo(uint32_t userId) override { queriedUsers.push_back(userId); }
     void setFriendNoticeFlag(bool shown) override { friendNotice = shown; }
     void setPresentNoticeFlag(bool shown) override { presentNotice = shown; }
-    void consumeStoreItem(uint16_t itemId, uint16_t count) override { consumed.emplace_back(itemId, count); }
+    void consumeItem(uint16_t itemId, uint16_t count) override { consumed.emplace_back(itemId, count); }
     void showItemAward(uint32_t itemId, uint32_t amount) override { awards.emplace_back(itemId, amount); }
     tagUserData* roomOwnUserData() override { return roomShown ? &roomOwn : nullptr; }
     void refreshRoomUser(uint32_t userId) override { refreshedRoomUsers.push_back(userId); }
@@ -54,7 +53,7 @@ struct ProfilePlaza : IPlazaRequester {
     }
     void openStoreCategory(uint8_t category) override { storeCategories.push_back(category); }
     // Bag item n holds n + 100 pieces.
-    uint32_t storeItemCount(uint32_t bagItem) override { return bagItem + 100; }
+    uint32_t getItemCount(uint32_t bagItem) override { return bagItem + 100; }
     void queryUserManuals(uint32_t userId) override { manualQueries.push_back(userId); }
     bool openPresentStrip(uint32_t userId, const std::vector<std::pair<uint32_t, uint32_t>>& items) override
     {

@@ -11,7 +11,6 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
-#include "common/IPlazaRequester.h"
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
 #include "engine/2d/Label.h"
@@ -24,6 +23,7 @@
 #include "features/records/ManualPanel.h"
 #include "game/board/ChessBoard.h"
 #include "platform/ISaveFileChooser.h"
+#include "tests/support/RecordingPlaza.h"
 #include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,7 @@ using namespace cocos2d;
 
 namespace {
 
-struct StorePlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
+struct StorePlaza : RecordingPlaza {
     int storeOpened = 0;
     int shared = 0;
     void openStoreGoods() override { ++storeOpened; }

@@ -12,7 +12,6 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/CGlobalUserInfo.h"
-#include "common/IPlazaRequester.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
@@ -24,6 +23,7 @@
 #include "features/records/GuidePanel.h"
 #include "features/records/LectureListControl.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
+#include "tests/support/RecordingPlaza.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,7 @@ LectureBytes operator+(LectureBytes a, const LectureBytes& b)
     return a;
 }
 
-struct LecturePlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
+struct LecturePlaza : RecordingPlaza {
     std::vector<std::pair<std::string, LectureBytes>> sent;
     void sendPlazaRequest(uint16_t main, uint16_t sub, const void* payload, size_t size) override
     {

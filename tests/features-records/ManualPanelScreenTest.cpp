@@ -10,7 +10,6 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/CGlobalUserInfo.h"
-#include "common/IPlazaRequester.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -23,6 +22,7 @@
 #include "features/records/ManualRecords.h"
 #include "game/board/ChessBoard.h"
 #include "platform/ISaveFileChooser.h"
+#include "tests/support/RecordingPlaza.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,7 @@ using namespace cocos2d;
 
 namespace {
 
-struct SharingPlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
+struct SharingPlaza : RecordingPlaza {
     std::vector<uint32_t> shared;
     std::vector<std::pair<uint16_t, uint16_t>> sent;
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t) override

@@ -3,7 +3,6 @@
 // events still arrive takes none of them. Built for the race detector too.
 
 #include "common/CGlobalUserInfo.h"
-#include "common/IPlazaRequester.h"
 #include "common/tagUserData.h"
 #include "engine/2d/Scene.h"
 #include "features/society/SocietyListControls.h"
@@ -11,6 +10,7 @@
 #include "tests/server/SocietyBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +28,7 @@ using namespace std::chrono_literals;
 constexpr uint32_t kOwnId = 77;
 constexpr uint32_t kSociety = 4242;
 
-struct NoPlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
+struct NoPlaza : RecordingPlaza {
     tagUserData* roomOwnUserData() override { return nullptr; }
 };
 

@@ -7,7 +7,6 @@
 
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
-#include "common/IPlazaRequester.h"
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"
 #include "common/XXTEA.h"
@@ -29,6 +28,7 @@
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyMenuRules.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/AboveLayer.h"
@@ -65,7 +65,7 @@ std::string levelTableText(int rows)
     return text;
 }
 
-struct CapturingPlaza : IPlazaRequester {
+struct CapturingPlaza : RecordingPlaza {
     std::vector<std::string> lines;
     // What the panel asked of the plaza besides requests.
     std::vector<std::string> calls;
@@ -79,7 +79,7 @@ struct CapturingPlaza : IPlazaRequester {
         server.serverId = 31;
         return true;
     }
-    void switchPlazaPanel(PlazaPanelId panelId) override { calls.push_back("switch " + std::to_string(int(panelId))); }
+    void switchPanel(PlazaPanelId panelId) override { calls.push_back("switch " + std::to_string(int(panelId))); }
     bool enterGameServer(const tagGameServer* server, uint16_t table) override
     {
         calls.push_back("enter " + std::to_string(server ? +server->serverId : 0) + " " + std::to_string(table));

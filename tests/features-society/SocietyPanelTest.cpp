@@ -5,12 +5,12 @@
 #include "features/society/SocietyPanel.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
-#include "common/IPlazaRequester.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,13 @@ using namespace cocos2d;
 
 namespace {
 
-struct RecordingPlaza : IPlazaRequester {
-    std::vector<std::string> log;
+// The shared recording plaza, hiding the society panel as the plaza's map does.
+struct SocietyPlaza : RecordingPlaza {
     SocietyPanel* panel = nullptr;
 
-    void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t size) override
+    void switchPanel(PlazaPanelId id) override
     {
-        log.push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +
-                      ")");
-    }
-    void switchPlazaPanel(PlazaPanelId id) override
-    {
-        log.push_back("switch " + std::to_string(int(id)));
+        RecordingPlaza::switchPanel(id);
         if (id == PlazaPanelId::None && panel) panel->show(false);
     }
 };
@@ -61,7 +56,7 @@ protected:
 
     qptest::EngineHarness engine;
     CGlobalUserInfo userInfo;
-    RecordingPlaza plaza;
+    SocietyPlaza plaza;
     Scene* scene = nullptr;
     SocietyPanel* panel = nullptr;
 };

@@ -8,21 +8,21 @@
 
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
-#include "common/IPlazaRequester.h"
 #include "common/tagUserData.h"
 #include "engine/2d/Scene.h"
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyPanel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
+#include "tests/support/QuietPlaza.h"
 #include "widgets/AwardPanel.h"
 
 #include <algorithm>
 
 namespace {
 
-struct QuietPlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
+// The shared quiet plaza, with a room the fuzz bytes may show.
+struct RoomPlaza : qptest::QuietPlaza {
     tagUserData* roomOwnUserData() override { return roomShown ? &roomOwn : nullptr; }
     bool roomShown = false;
     tagUserData roomOwn{};
@@ -62,7 +62,7 @@ struct Fixture {
     }
     qptest::EngineHarness engine;
     CGlobalUserInfo userInfo;
-    QuietPlaza plaza;
+    RoomPlaza plaza;
     cocos2d::Scene* scene = nullptr;
     AwardPanel* award = nullptr;
     SocietyPanel* panels[2] = {};

@@ -6,23 +6,20 @@
 // A fresh panel each input, so a failure replays from its input.
 
 #include "common/CGlobalUserInfo.h"
-#include "common/IPlazaRequester.h"
 #include "common/tagUserData.h"
 #include "engine/2d/Scene.h"
 #include "features/society/SocietyPanel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
 #include "tests/support/FuzzSequence.h"
+#include "tests/support/QuietPlaza.h"
 #include "widgets/AwardPanel.h"
 
 #include <algorithm>
 
 namespace {
 
-struct SequencePlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
-    tagUserData* roomOwnUserData() override { return nullptr; }
-};
+using SequencePlaza = qptest::QuietPlaza;
 
 struct SequenceFixture {
     SequenceFixture()

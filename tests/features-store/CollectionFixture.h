@@ -36,7 +36,7 @@ const std::vector<uint8_t> kOwnIdBytes = {0x04, 0x03, 0x02, 0x01};
 
 // The plaza's switchPanel as the collection uses it: 0 closes the panel.
 struct SwitchingPlaza : RecordingPlaza {
-    void switchPlazaPanel(PlazaPanelId panelId) override
+    void switchPanel(PlazaPanelId panelId) override
     {
         switches.push_back(int(panelId));
         if (panelId == PlazaPanelId::None && panel) panel->show(false);

@@ -6,7 +6,6 @@
 
 #include "common/DesignSpace.h"
 #include "common/IGameRoom.h"
-#include "common/IPlazaRequester.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
@@ -16,7 +15,9 @@
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/QuietPlazaHost.h"
 #include "tests/support/QuietRooms.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFrames.h"
 
@@ -55,7 +56,7 @@ public:
     std::vector<EnteredServer> entered;
 };
 
-class FakeHost : public IPlazaHost {
+class FakeHost : public qptest::QuietPlazaHost {
 public:
     ~FakeHost() override { clearServers(); }
     std::mutex& serverListMutex() override { return mutex; }
@@ -91,9 +92,8 @@ public:
 };
 
 // "main/sub (size)" per request, as the transcripts of the test server read.
-class RecordingRequester : public IPlazaRequester {
+class RecordingRequester : public RecordingPlaza {
 public:
-    void switchPlazaPanel(PlazaPanelId) override {}
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t size) override
     {
         sent.push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +

@@ -21,9 +21,9 @@ using plazatest::PlazaTest;
 namespace {
 
 // Every request of the plaza and of its host, in the order they leave.
-class RecordingPlaza : public PlazaLayer {
+class LoggingPlazaLayer : public PlazaLayer {
 public:
-    CREATE_FUNC(RecordingPlaza)
+    CREATE_FUNC(LoggingPlazaLayer)
     void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void*, size_t size) override
     {
         log->push_back(std::to_string(mainCommand) + "/" + std::to_string(subCommand) + " (" + std::to_string(size) +
@@ -346,7 +346,7 @@ class ButtonTest : public MapTest {
 protected:
     void buildRecordingLobby()
     {
-        auto* recording = RecordingPlaza::create();
+        auto* recording = LoggingPlazaLayer::create();
         ASSERT_NE(recording, nullptr);
         recording->log = &host.log;
         plaza = recording;

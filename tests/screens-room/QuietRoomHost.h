@@ -1,20 +1,25 @@
 #pragma once
-// The main scene's side of a room that does nothing: tests override only the
-// operations they watch (popups, table windows, awards).
+// The main scene's side of a room that does nothing, with a plaza whose
+// roles do nothing: tests override only the operations they watch (popups,
+// table windows, awards).
 
 #include "screens/room/IRoomHost.h"
+#include "tests/support/RecordingPlaza.h"
 
-class QuietRoomHost : public IRoomHost {
+class QuietRoomHost : public IRoomHost, public qptest::RecordingRoomPlaza {
 public:
-    void showPlazaMap() override {}
+    using AwardItems = IRoomHost::AwardItems;
+    using FlaggedAwardItem = IRoomHost::FlaggedAwardItem;
+    QuietRoomHost() { quiet = true; }
+    const PlazaRoles& plazaRoles() override { return _roles; }
     void runPendingAction() override {}
-    void setPlazaShown(bool) override {}
-    void setPlazaUiShown(bool) override {}
     void addPopup(PopupLayer*) override {}
     void checkServerMaintenance() override {}
-    void showAward(uint32_t, const AwardItems&) override {}
-    void clearOnlinePresentBadge() override {}
-    void hidePresentPanel() override {}
     bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
+    void updateOnlineCount(uint16_t, uint32_t) override {}
     void exitGame() override {}
+    ITableWindow* createTableWindow() override { return nullptr; }
+
+private:
+    PlazaRoles _roles = roles();
 };

@@ -68,7 +68,7 @@ public:
     {
         marquee.push_back({text, uint8_t(type)});
     }
-    void consumeItem(uint16_t kind, int count) override { consumed.push_back(kind * 100 + count); }
+    void consumeItem(uint16_t kind, uint16_t count) override { consumed.push_back(kind * 100 + count); }
     void openLoudspeakerPanel() override { ++loudspeakerPanels; }
     void sendPlazaRequest(uint16_t main, uint16_t sub, const void* body, size_t size) override
     {

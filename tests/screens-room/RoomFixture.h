@@ -17,6 +17,7 @@
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Settle.h"
 #include "tests/support/TestFrames.h"
@@ -39,8 +40,11 @@ using namespace std::chrono_literals;
 constexpr uint32_t kOwnUserId = 1001;
 constexpr const char16_t* kDigest = u"0123456789ABCDEF0123456789ABCDEF";
 
-class RecordingHost : public IRoomHost {
+// The main scene and the plaza's roles in one, as GameLayer hands them in.
+class RecordingHost : public IRoomHost, public qptest::RecordingRoomPlaza {
 public:
+    using AwardItems = IRoomHost::AwardItems;
+    using FlaggedAwardItem = IRoomHost::FlaggedAwardItem;
     struct Award {
         uint32_t type;
         AwardItems items;
@@ -53,14 +57,14 @@ public:
         popups.clear();
     }
 
-    void showPlazaMap() override
+    const PlazaRoles& plazaRoles() override { return _roles; }
+    void switchPanel(PlazaPanelId id) override
     {
-        calls.push_back("switchPanel 0");
-        if (order) order->push_back("left");
+        calls.push_back("switchPanel " + std::to_string(int(id)));
+        if (id == PlazaPanelId::None && order) order->push_back("left");
     }
     void runPendingAction() override { calls.push_back("pending action"); }
     void setPlazaShown(bool shown) override { calls.push_back(shown ? "plaza shown" : "plaza hidden"); }
-    void setPlazaUiShown(bool shown) override {}
     void addPopup(PopupLayer* popup) override
     {
         popup->retain();
@@ -73,7 +77,10 @@ public:
         if (onMaintenanceCheck) onMaintenanceCheck();
     }
     void showAward(uint32_t type, const AwardItems& items) override { awards.push_back({type, items}); }
-    void clearOnlinePresentBadge() override { ++badgeClears; }
+    void setOnlinePresentNoticeFlag(bool shown) override
+    {
+        if (!shown) ++badgeClears;
+    }
     void hidePresentPanel() override { ++presentPanelHides; }
     bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override
     {
@@ -83,6 +90,8 @@ public:
         return true;
     }
     void exitGame() override { ++exits; }
+    void updateOnlineCount(uint16_t, uint32_t) override {}
+    ITableWindow* createTableWindow() override { return nullptr; }
     void pushScrollNotice(int type, const std::u16string& text, int count) override
     {
         notices.push_back(std::to_string(type) + " " + toUtf8String(text) + " " + std::to_string(count));
@@ -113,6 +122,9 @@ public:
     int badgeClears = 0;
     int presentPanelHides = 0;
     int exits = 0;
+
+private:
+    PlazaRoles _roles = roles();
 };
 
 // The room with the handlers of later Parts recorded, one line per call.

@@ -1,13 +1,13 @@
 #pragma once
-// A plaza that takes every request and does nothing with it, for fuzz targets
+// A plaza that takes every request and keeps nothing of it, for fuzz targets
 // and tests that only need one to be there.
 
-#include "common/IPlazaRequester.h"
+#include "tests/support/RecordingPlaza.h"
 
 namespace qptest {
 
-struct QuietPlaza : IPlazaRequester {
-    void switchPlazaPanel(PlazaPanelId) override {}
+struct QuietPlaza : RecordingPlaza {
+    QuietPlaza() { quiet = true; }
 };
 
 } // namespace qptest
