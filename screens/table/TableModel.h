@@ -3,7 +3,7 @@
 // message entry, the dispatcher over the table catalogue, the framing of
 // what it sends, the room's events and user records and the table's users.
 // No engine types: it reaches the room through ITableRoom, its screen
-// through ITableView and the time through ITableClock. UI thread only.
+// through its role views (TableViewRoles) and the time through ITableClock. UI thread only.
 
 #include "common/CGameUserManager.h"
 #include "common/ITableWindow.h"
@@ -11,13 +11,13 @@
 #include "common/RoomTableRecords.h"
 #include "common/TableRuleBlock.h"
 #include "game/rules/CGameLogic.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableBetModel.h"
 #include "screens/table/TableCatalogue.h"
 #include "screens/table/TableClockModel.h"
 #include "screens/table/TableGame.h"
 #include "screens/table/TableOpening.h"
 #include "screens/table/TableTalkModel.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <climits>
 #include <cstddef>
@@ -30,7 +30,6 @@ class IClientUserItem;
 class ITableClock;
 class ITableHost;
 class ITableRoom;
-class ITableView;
 class ITableVoice;
 // rules, scene and game end
 struct GameEndRecord;
@@ -44,7 +43,7 @@ public:
     static constexpr int kSides = 2;
 
     // `window` is what the room knows this window by.
-    TableModel(ITableWindow* window, ITableView& view, ITableClock& clock);
+    TableModel(ITableWindow* window, const TableViewRoles& views, ITableClock& clock);
     ~TableModel() override;
     TableModel(const TableModel&) = delete;
     TableModel& operator=(const TableModel&) = delete;
@@ -206,7 +205,7 @@ private:
 protected:
     // The state; later table features and tests of derived models reach it.
     ITableWindow* _window;
-    ITableView& _view;
+    TableViewRoles _views;
     ITableClock& _clock;
     ITableRoom* _room = nullptr;
     ITableHost* _host = nullptr;
@@ -228,7 +227,7 @@ protected:
     uint8_t _gameState = 4;
     uint16_t _blackSide = kNone;
     uint16_t _turnChair = kNone;
-    TableClockModel _clocks{*this, _view, _clock};
+    TableClockModel _clocks{*this, _views.players, _views.window, _views.chat, _views.dialogs, _clock};
     TableOpening _opening{_rules};
     uint8_t _nextColour = 1;
     uint8_t _placementMode = 0;
@@ -322,14 +321,15 @@ protected:
     bool ownColourHasStone() const;
     // Betting: the catalogue routes games 140 to 146 to the betting model.
 protected:
-    TableBetModel _bets{*this, _view};
+    TableBetModel _bets{*this, _views.bet, _views.chat, _views.dialogs};
     // Table chat, notices, voice seats and player panels.
 public:
     // The board caption of the active rules.
     std::u16string captionText() const;
 
 protected:
-    TableTalkModel _talk{*this, _view, _clock};
+    TableTalkModel _talk{*this,         _views.chat,  _views.dialogs, _views.userList,
+                         _views.window, _views.board, _views.players, _clock};
     // User menus.
 public:
     // The table's user menu (TableUserMenu.h builds its entries): the

@@ -7,13 +7,13 @@
 #include "common/TableRuleBlock.h"
 #include "common/TextHelpers.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/OpeningRecords.h"
 #include "screens/table/OpeningRules.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableMoveRecords.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,32 +42,32 @@ bool openingCountValid(uint8_t count, uint8_t most)
 void TableModel::setOpeningState(uint16_t moveTotal)
 {
     if (_turnChair == kNone) return;
-    if (_opening.setOpeningState(moveTotal, _turnChair & 1)) _view.boardSetClickMask(2);
+    if (_opening.setOpeningState(moveTotal, _turnChair & 1)) _views.board.boardSetClickMask(2);
 }
 
 bool TableModel::checkOpeningRegion(uint16_t moveTotal, uint8_t x, uint8_t y)
 {
     std::u16string toast;
     if (_opening.checkOpeningRegion(moveTotal, x, y, &toast)) return true;
-    _view.showToast(toast);
+    _views.dialogs.showToast(toast);
     return false;
 }
 
 void TableModel::showOpeningPrompt()
 {
-    _view.boardShowMoveRegion(0);
+    _views.board.boardShowMoveRegion(0);
     if (_rules.gameMode == kModeLecture || isLookerOn() || _turnChair == kNone || _turnChair != getMyChairId()) return;
     const uint16_t total = _game.logic().GetMoveCount();
     const opening::Prompt prompt = _opening.prompt(_opening.state(_turnChair & 1), total);
-    if (!prompt.text.empty()) _view.addPromptLine(prompt.text);
-    if (prompt.region != 0) _view.boardShowMoveRegion(prompt.region);
+    if (!prompt.text.empty()) _views.chat.addPromptLine(prompt.text);
+    if (prompt.region != 0) _views.board.boardShowMoveRegion(prompt.region);
 }
 
 bool TableModel::offerRule4Choice()
 {
-    _view.addPromptLine(opening::kRule4ChoicePrompt);
-    _view.boardShowMoveRegion(5);
-    _view.askOpeningChoice(opening::kRule4Question);
+    _views.chat.addPromptLine(opening::kRule4ChoicePrompt);
+    _views.board.boardShowMoveRegion(5);
+    _views.dialogs.askOpeningChoice(opening::kRule4Question);
     return true;
 }
 
@@ -77,8 +77,8 @@ bool TableModel::placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour)
 {
     const uint16_t number = _game.logic().PlaceStone(x, y, colour);
     if (number == 0) return false;
-    _view.boardPlaceStone(x, y, colour, uint8_t(number));
-    _view.playSound(tablesound::kMove);
+    _views.board.boardPlaceStone(x, y, colour, uint8_t(number));
+    _views.window.playSound(tablesound::kMove);
     setShownMoves(uint8_t(number));
     return true;
 }
@@ -109,17 +109,19 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         if (!placeOpeningStone(x, y, parityColour)) return;
         _nextColour = parityColour;
         _opening.nextStep();
-        if (!row.threeStonesAnywhere && _opening.step() < 3) _view.boardShowMoveRegion(uint8_t(_opening.step() + 1));
+        if (!row.threeStonesAnywhere && _opening.step() < 3)
+            _views.board.boardShowMoveRegion(uint8_t(_opening.step() + 1));
         if (_opening.step() < 3) return;
         _turnChair = kNone;
-        _view.boardSetClickMask(0);
+        _views.board.boardSetClickMask(0);
         if (row.declaresWithThree) {
-            _view.askOpeningCount(true, opening::kCountPrompt, 1, opening::kMaxOffers, opening::lastDeclaredCount());
+            _views.dialogs.askOpeningCount(true, opening::kCountPrompt, 1, opening::kMaxOffers,
+                                           opening::lastDeclaredCount());
             return;
         }
         sendThreeStones();
-        _view.setButtonEnabled(TableButton::Swap, false);
-        _view.setButtonEnabled(TableButton::Undo, false);
+        _views.controls.setButtonEnabled(TableButton::Swap, false);
+        _views.controls.setButtonEnabled(TableButton::Undo, false);
         _opening.setOfferCount(row.offersAfterThree);
         return;
 
@@ -127,8 +129,8 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         if (!checkOpeningRegion(total, x, y)) return;
         if (_opening.step() == 0) {
             if (!placeOpeningStone(x, y, parityColour)) return;
-            if (row.submitStep) _view.setButtonEnabled(TableButton::Submit, true);
-            _view.setButtonEnabled(TableButton::Swap, false);
+            if (row.submitStep) _views.controls.setButtonEnabled(TableButton::Submit, true);
+            _views.controls.setButtonEnabled(TableButton::Swap, false);
             _opening.setStep(1);
             return;
         }
@@ -136,10 +138,10 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         if (!before) return;
         const tagStoneInfo first = *before;
         if (!placeOpeningStone(x, y, parityColour)) return;
-        _view.boardSetClickMask(0);
+        _views.board.boardSetClickMask(0);
         const OpeningTwoStonesData data{first.x, x, first.y, y, first.colour, parityColour};
         sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningTwoStones, &data, sizeof data);
-        _view.setButtonEnabled(TableButton::Submit, false);
+        _views.controls.setButtonEnabled(TableButton::Submit, false);
         // The step and the turn stay until the server answers.
         return;
     }
@@ -152,7 +154,7 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
             opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()), _opening.localOffers().data(),
                                         _opening.localOffers().size(), x, y);
         if (symmetry == 0) {
-            _view.addPromptLine(opening::kSymmetricOfferPrompt);
+            _views.chat.addPromptLine(opening::kSymmetricOfferPrompt);
             return;
         }
         if (symmetry < 0 || _opening.localOffers().size() >= opening::kMaxOffers) return;
@@ -162,18 +164,18 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         CGameLogic::MarkList marks;
         for (const tagAlterationInfo& offer : _opening.localOffers()) marks.Add(offer);
         _game.logic().SetAlterations(marks);
-        _view.boardSetOffers(_opening.localOffers().data(), _opening.localOffers().size());
-        _view.boardSetLastMove(x, y);
+        _views.board.boardSetOffers(_opening.localOffers().data(), _opening.localOffers().size());
+        _views.board.boardSetLastMove(x, y);
         setShownMoves(5);
-        _view.playSound(tablesound::kMove);
-        _view.setButtonEnabled(TableButton::Swap, false);
+        _views.window.playSound(tablesound::kMove);
+        _views.controls.setButtonEnabled(TableButton::Swap, false);
         _opening.nextStep();
         if (_opening.step() < _opening.offerCount()) return;
         _turnChair = kNone;
-        _view.boardSetClickMask(0);
+        _views.board.boardSetClickMask(0);
         sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningOffers, _opening.localOffers().data(),
                          _opening.localOffers().size() * sizeof(tagAlterationInfo));
-        _view.setButtonEnabled(TableButton::Undo, false);
+        _views.controls.setButtonEnabled(TableButton::Undo, false);
         return;
     }
 
@@ -184,9 +186,9 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
             for (int i = 0; i < marks.GetSize() && !offered; ++i)
                 offered = marks.GetAt(i)->x == x && marks.GetAt(i)->y == y;
             if (!offered) return;
-            _view.boardShowOffers(false);
+            _views.board.boardShowOffers(false);
             if (!placeOpeningStone(x, y, kStoneBlack)) {
-                _view.boardShowOffers(true);
+                _views.board.boardShowOffers(true);
                 return;
             }
             _opening.setChosenFifth(x, y);
@@ -196,13 +198,13 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         }
         if (!placeOpeningStone(x, y, kStoneWhite)) return;
         setShownMoves(6);
-        _view.boardSetClickMask(0);
+        _views.board.boardSetClickMask(0);
         _turnChair = kNone;
         const OpeningFifthAndSixthData data{_opening.chosenFifth(0), _opening.chosenFifth(1), x, y};
         sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFifthAndSixth, &data, sizeof data);
-        _view.setButtonEnabled(TableButton::Swap, false);
-        _view.setButtonEnabled(TableButton::Undo, false);
-        _view.boardShowOffers(true);
+        _views.controls.setButtonEnabled(TableButton::Swap, false);
+        _views.controls.setButtonEnabled(TableButton::Undo, false);
+        _views.board.boardShowOffers(true);
         return;
     }
 
@@ -211,15 +213,15 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         if (!placeOpeningStone(x, y, kStoneWhite)) return;
         _nextColour = kStoneWhite;
         _turnChair = kNone;
-        _view.boardSetClickMask(0);
+        _views.board.boardSetClickMask(0);
         if (row.fourthDeclared) {
             // A remembered default goes with the ordinary prompt; a fixed one with its most.
             if (row.fourthCountDefault == 0)
-                _view.askOpeningCount(false, opening::kCountPrompt, 1, row.fourthCountMost,
-                                      opening::lastDeclaredCount());
+                _views.dialogs.askOpeningCount(false, opening::kCountPrompt, 1, row.fourthCountMost,
+                                               opening::lastDeclaredCount());
             else
-                _view.askOpeningCount(false, opening::kRule3CountPrompt, 1, row.fourthCountMost,
-                                      row.fourthCountDefault);
+                _views.dialogs.askOpeningCount(false, opening::kRule3CountPrompt, 1, row.fourthCountMost,
+                                               row.fourthCountDefault);
         }
         return;
 
@@ -235,8 +237,8 @@ void TableModel::onThreeStonesDeclared(uint32_t count)
     if (_opening.row().sharesDeclaredCount) opening::setLastDeclaredCount(uint8_t(count));
     _opening.setOfferCount(uint8_t(count));
     sendThreeStones();
-    _view.setButtonEnabled(TableButton::Swap, false);
-    _view.setButtonEnabled(TableButton::Undo, false);
+    _views.controls.setButtonEnabled(TableButton::Swap, false);
+    _views.controls.setButtonEnabled(TableButton::Undo, false);
 }
 
 void TableModel::onFourthDeclaredAnswer(uint32_t count)
@@ -249,7 +251,7 @@ void TableModel::onFourthDeclaredAnswer(uint32_t count)
     _opening.setOfferCount(uint8_t(count));
     const OpeningFourthData data{moves.GetAt(3)->x, moves.GetAt(3)->y, _opening.offerCount()};
     sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFourth, &data, sizeof data);
-    _view.setButtonEnabled(TableButton::Swap, false);
+    _views.controls.setButtonEnabled(TableButton::Swap, false);
 }
 
 void TableModel::onOpeningChoiceAnswer(bool yes)
@@ -260,14 +262,14 @@ void TableModel::onOpeningChoiceAnswer(bool yes)
     if (yes) {
         _opening.setOfferCount(7);
         _opening.setState(side, opening::kPlaceOffers);
-        _view.boardShowMoveRegion(0);
+        _views.board.boardShowMoveRegion(0);
     } else {
         _opening.setState(side, opening::kOrdinary);
     }
-    _view.setButtonEnabled(TableButton::Skip, false);
-    _view.setButtonEnabled(TableButton::Undo, false);
-    _view.setButtonEnabled(TableButton::Swap, true);
-    _view.boardSetClickMask(1);
+    _views.controls.setButtonEnabled(TableButton::Skip, false);
+    _views.controls.setButtonEnabled(TableButton::Undo, false);
+    _views.controls.setButtonEnabled(TableButton::Swap, true);
+    _views.board.boardSetClickMask(1);
 }
 
 void TableModel::onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text)
@@ -287,8 +289,8 @@ void TableModel::onSwapButton()
 {
     if (_turnChair == kNone) return;
     sendGameCommand(TableGameSubToServer::SwapRequest);
-    _view.setButtonEnabled(TableButton::Swap, false);
-    _view.boardSetClickMask(0);
+    _views.controls.setButtonEnabled(TableButton::Swap, false);
+    _views.board.boardSetClickMask(0);
 }
 
 void TableModel::onSubmitButton()
@@ -304,9 +306,9 @@ void TableModel::onSubmitButton()
     _opening.setStep(2);
     _opening.setState(getMyChairId() & 1, opening::kOrdinary);
     _turnChair = kNone;
-    _view.boardSetClickMask(0);
-    _view.setButtonEnabled(TableButton::Swap, false);
-    _view.setButtonEnabled(TableButton::Submit, false);
+    _views.board.boardSetClickMask(0);
+    _views.controls.setButtonEnabled(TableButton::Swap, false);
+    _views.controls.setButtonEnabled(TableButton::Submit, false);
     const PlaceStoneData data{last->x, last->y, last->colour, uint8_t(total)};
     sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceStone, &data, sizeof data);
 }
@@ -326,18 +328,20 @@ void TableModel::finishOpeningMessage(uint16_t sub, const OpeningHeadRecord& hea
     const bool seatedToMove = seated && head.nextChair != kNone && head.nextChair == getMyChairId();
     if (seatedToMove) {
         activateIfHidden();
-        _view.boardSetClickMask(1);
+        _views.board.boardSetClickMask(1);
     }
     const uint16_t total = _game.logic().GetMoveCount();
-    _view.setButtonEnabled(TableButton::Swap, seatedToMove && _opening.canOfferSwap(total));
-    if (sub == TableGameSubFromServer::FifthAndSixthDeclared) _view.setButtonEnabled(TableButton::Undo, false);
-    if (sub == TableGameSubFromServer::FourthDeclared) _view.setButtonEnabled(TableButton::Undo, seatedToMove);
+    _views.controls.setButtonEnabled(TableButton::Swap, seatedToMove && _opening.canOfferSwap(total));
+    if (sub == TableGameSubFromServer::FifthAndSixthDeclared)
+        _views.controls.setButtonEnabled(TableButton::Undo, false);
+    if (sub == TableGameSubFromServer::FourthDeclared)
+        _views.controls.setButtonEnabled(TableButton::Undo, seatedToMove);
     if (sub == TableGameSubFromServer::FifthOffersDeclared) {
         if (_rules.gameMode == kModeLecture) {
-            _view.setButtonEnabled(TableButton::Skip, false);
-            _view.setButtonEnabled(TableButton::Undo, true);
+            _views.controls.setButtonEnabled(TableButton::Skip, false);
+            _views.controls.setButtonEnabled(TableButton::Undo, true);
         } else {
-            _view.setButtonEnabled(TableButton::Undo, head.nextChair == getMyChairId());
+            _views.controls.setButtonEnabled(TableButton::Undo, head.nextChair == getMyChairId());
         }
     }
 }
@@ -400,7 +404,7 @@ bool TableModel::onThreeStones(const uint8_t* payload, size_t size)
     takeOpeningHead(record.head, opening::kActionThreeStones);
     if (declared) {
         _opening.setOfferCount(record.offerCount);
-        _view.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
+        _views.chat.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
     } else {
         _opening.setOfferCount(_opening.row().offersAfterThree);
     }
@@ -434,9 +438,9 @@ bool TableModel::onFifthOffers(const uint8_t* payload, size_t size)
     takeOpeningHead(head, opening::kActionOffers);
     if (!openingOwnEcho(*this, head)) {
         _game.logic().SetAlterations(marks);
-        _view.boardSetOffers(points.data(), points.size());
+        _views.board.boardSetOffers(points.data(), points.size());
         setShownMoves(5);
-        _view.playSound(tablesound::kMove);
+        _views.window.playSound(tablesound::kMove);
     }
     if (head.nextChair != kNone) _opening.setState(head.nextChair & 1, opening::kChooseFifth);
     showOpeningPrompt();
@@ -461,7 +465,7 @@ bool TableModel::onFifthAndSixth(const uint8_t* payload, size_t size)
 
     takeOpeningHead(record.head, opening::kActionMove);
     if (echo)
-        _view.playSound(tablesound::kMove);
+        _views.window.playSound(tablesound::kMove);
     else
         for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
     setOpeningState(_game.logic().GetMoveCount());
@@ -486,7 +490,7 @@ bool TableModel::onFourthDeclared(const uint8_t* payload, size_t size)
 
     takeOpeningHead(record.head, opening::kActionMove);
     _opening.setOfferCount(record.offerCount);
-    _view.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
+    _views.chat.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
     if (!echo) placeOpeningStone(stone.x, stone.y, stone.colour);
     setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
@@ -509,9 +513,9 @@ bool TableModel::onMarkPlaced(const uint8_t* payload, size_t size)
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }
-    _view.boardSetCell(record.x, record.y, letter, 255);
-    _view.playSound(tablesound::kMove);
-    if (!_view.boardInTrialMode()) _view.boardShowClickEffect(record.x, record.y);
+    _views.board.boardSetCell(record.x, record.y, letter, 255);
+    _views.window.playSound(tablesound::kMove);
+    if (!_views.board.boardInTrialMode()) _views.board.boardShowClickEffect(record.x, record.y);
     _game.logic().SetStone(record.x, record.y, letter);
     return true;
 }
@@ -527,15 +531,15 @@ bool TableModel::onColoursSwapped(const uint8_t* payload, size_t size)
     _turnChair = record.turnChair;
     _blackSide = record.blackSide;
     _clocks.takeMoveClocks(record);
-    _view.addSystemLine(opening::kSwappedLine);
+    _views.chat.addSystemLine(opening::kSwappedLine);
     const bool seated = !isLookerOn();
-    if (seated) _view.showNotice(opening::kSwappedLine);
+    if (seated) _views.dialogs.showNotice(opening::kSwappedLine);
     if (seated && _turnChair != kNone && _turnChair == getMyChairId()) {
         activateIfHidden();
-        _view.boardSetClickMask(1);
+        _views.board.boardSetClickMask(1);
     }
     setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
-    _view.playSound(tablesound::kMove);
+    _views.window.playSound(tablesound::kMove);
     return true;
 }
