@@ -142,7 +142,10 @@ public:
     CGameUserManager& userManager() { return _userManager; }
     const CGameLogic& game() const { return _game.logic(); }
     // The game sub-model: moves, shown count, the board drawn and the review.
+    TableGame& gameModel() { return _game; }
     const TableGame& gameModel() const { return _game; }
+    // The own opening step waits for its input: the review cannot go back five.
+    bool openingHoldsReview() const;
     uint8_t gameState() const { return _gameState; }
     uint16_t blackSide() const { return _blackSide; }
     uint16_t turnChair() const { return _turnChair; }
@@ -167,13 +170,6 @@ public:
     // The board's clicks (IChessBoardController, forwarded by the window).
     void onBoardClick(uint8_t x, uint8_t y);
     void onBoardRightClick(uint8_t x, uint8_t y);
-    // The review toolbar: only the shown-move count changes.
-    void viewFirst();
-    void viewBackFive();
-    void viewBack();
-    void viewForward();
-    void viewForwardFive();
-    void viewLast();
     // The one-second table tick; dt in seconds from the scheduler.
     void onTick(float dt);
     void pickNextColour();
@@ -232,7 +228,7 @@ protected:
     uint8_t _nextColour = 1;
     uint8_t _placementMode = 0;
     uint16_t _seriesScore[kSides] = {};
-    TableGame _game;
+    TableGame _game{_views.board, _views.window};
     char16_t _seatNames[kChairs][11] = {};
     uint8_t _seatDans[kChairs] = {};
     uint8_t _result = 4;
@@ -244,7 +240,6 @@ protected:
     bool replayMoveList(const uint8_t* payload, size_t size, bool afterResync);
     void sendPlaceStone(uint8_t x, uint8_t y);
     void refreshMoveButtons();
-    void setShownMoves(uint8_t count);
     bool _lectureGuestRole = false;
 
     // rules, scene and game end
@@ -317,8 +312,6 @@ public:
 protected:
     void stepBackRequest(uint16_t total);
     void openingTakeBack();
-    void rebuildBoardFromGame(uint8_t shown);
-    bool ownColourHasStone() const;
     // Betting: the catalogue routes games 140 to 146 to the betting model.
 protected:
     TableBetModel _bets{*this, _views.bet, _views.chat, _views.dialogs};

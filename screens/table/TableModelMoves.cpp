@@ -152,10 +152,9 @@ bool TableModel::isOwnTurn() const
     return !isLookerOn() && _turnChair != kNone && _turnChair == getMyChairId();
 }
 
-void TableModel::setShownMoves(uint8_t count)
+bool TableModel::openingHoldsReview() const
 {
-    _game.setShownMoves(count);
-    _views.board.boardSetMoveCount(count);
+    return isOwnTurn() && _opening.state(getMyChairId() & 1) == 4;
 }
 
 bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
@@ -332,13 +331,13 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
     case kGameRunning: {
         if (_game.shownMoves() < total) {
             if (isOwnTurn())
-                viewLast();
+                _game.viewLast();
             else
-                viewForward();
+                _game.viewForward();
             return;
         }
         if (refused) {
-            viewForward();
+            _game.viewForward();
             return;
         }
         const bool ownTurn = isOwnTurn();
@@ -366,17 +365,17 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
     }
     case kGameFinished:
         if (lookerOn) {
-            viewForward();
+            _game.viewForward();
             return;
         }
         if (_game.shownMoves() < total) {
-            viewLast();
+            _game.viewLast();
             return;
         }
         if (refused || !onBoard(x, y)) return;
         sendPlaceStone(x, y);
         return;
-    case kGameRelay: viewForward(); return;
+    case kGameRelay: _game.viewForward(); return;
     default: return;
     }
 }
@@ -389,17 +388,17 @@ void TableModel::onBoardRightClick(uint8_t, uint8_t)
     switch (_gameState) {
     case kGameRunning:
         if (_rules.gameMode != kModeLecture) {
-            viewBack();
+            _game.viewBack();
         } else if ((!lookerOn && isOwnTurn()) || (lookerOn && _lectureGuestPlacing)) {
             sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoTo, &m, 1);
             _views.controls.setButtonEnabled(TableButton::Undo, false);
         } else if (lookerOn) {
-            viewBack();
+            _game.viewBack();
         }
         return;
     case kGameFinished:
         if (lookerOn) {
-            viewBack();
+            _game.viewBack();
             return;
         }
         {
@@ -408,71 +407,7 @@ void TableModel::onBoardRightClick(uint8_t, uint8_t)
             _views.window.playSound(tablesound::kBack);
         }
         return;
-    case kGameRelay: viewBack(); return;
+    case kGameRelay: _game.viewBack(); return;
     default: return;
     }
-}
-
-// ---- The review toolbar ----
-
-void TableModel::viewFirst()
-{
-    _views.board.boardHideMarks();
-    if (_views.board.boardInTrialMode()) return;
-    setShownMoves(0);
-    _views.window.playSound(tablesound::kBack);
-}
-
-void TableModel::viewBackFive()
-{
-    _views.board.boardHideMarks();
-    if (_views.board.boardInTrialMode()) return;
-    if (isOwnTurn() && _opening.state(getMyChairId() & 1) == 4) return;
-    const int shown = _game.reviewBackFive();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _views.window.playSound(tablesound::kBack);
-}
-
-void TableModel::viewBack()
-{
-    _views.board.boardHideMarks();
-    if (_views.board.boardInTrialMode()) {
-        _views.board.boardTrialBackOne();
-        return;
-    }
-    const int shown = _game.reviewBack();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _views.window.playSound(tablesound::kBack);
-}
-
-void TableModel::viewForward()
-{
-    _views.board.boardHideMarks();
-    if (_views.board.boardInTrialMode()) return;
-    const int shown = _game.reviewForward();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _views.window.playSound(tablesound::kNext);
-}
-
-void TableModel::viewForwardFive()
-{
-    _views.board.boardHideMarks();
-    if (_views.board.boardInTrialMode()) return;
-    const int shown = _game.reviewForwardFive();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _views.window.playSound(tablesound::kNext);
-}
-
-void TableModel::viewLast()
-{
-    _views.board.boardHideMarks();
-    if (_views.board.boardInTrialMode()) return;
-    const int shown = _game.reviewLast();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _views.window.playSound(tablesound::kNext);
 }

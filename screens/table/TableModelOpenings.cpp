@@ -79,7 +79,7 @@ bool TableModel::placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour)
     if (number == 0) return false;
     _views.board.boardPlaceStone(x, y, colour, uint8_t(number));
     _views.window.playSound(tablesound::kMove);
-    setShownMoves(uint8_t(number));
+    _game.showMoves(uint8_t(number));
     return true;
 }
 
@@ -166,7 +166,7 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
         _game.logic().SetAlterations(marks);
         _views.board.boardSetOffers(_opening.localOffers().data(), _opening.localOffers().size());
         _views.board.boardSetLastMove(x, y);
-        setShownMoves(5);
+        _game.showMoves(5);
         _views.window.playSound(tablesound::kMove);
         _views.controls.setButtonEnabled(TableButton::Swap, false);
         _opening.nextStep();
@@ -192,12 +192,12 @@ void TableModel::onOpeningClick(uint8_t x, uint8_t y)
                 return;
             }
             _opening.setChosenFifth(x, y);
-            setShownMoves(5);
+            _game.showMoves(5);
             _opening.setStep(1);
             return;
         }
         if (!placeOpeningStone(x, y, kStoneWhite)) return;
-        setShownMoves(6);
+        _game.showMoves(6);
         _views.board.boardSetClickMask(0);
         _turnChair = kNone;
         const OpeningFifthAndSixthData data{_opening.chosenFifth(0), _opening.chosenFifth(1), x, y};
@@ -298,7 +298,7 @@ void TableModel::onSubmitButton()
     if (!_opening.row().submitStep || !isOwnTurn()) return;
     const uint16_t total = _game.logic().GetMoveCount();
     if (_game.shownMoves() < total) {
-        viewLast();
+        _game.viewLast();
         return;
     }
     const tagStoneInfo* last = _game.logic().GetLastMove();
@@ -439,7 +439,7 @@ bool TableModel::onFifthOffers(const uint8_t* payload, size_t size)
     if (!openingOwnEcho(*this, head)) {
         _game.logic().SetAlterations(marks);
         _views.board.boardSetOffers(points.data(), points.size());
-        setShownMoves(5);
+        _game.showMoves(5);
         _views.window.playSound(tablesound::kMove);
     }
     if (head.nextChair != kNone) _opening.setState(head.nextChair & 1, opening::kChooseFifth);

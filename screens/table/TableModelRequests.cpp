@@ -33,22 +33,6 @@ constexpr uint32_t kAddTimeStart = 5;
 
 } // namespace
 
-// ---- Helpers ----
-
-bool TableModel::ownColourHasStone() const
-{
-    const uint16_t chair = getMyChairId();
-    if (!TablePayload::isChair(chair, false)) return false;
-    const bool black = chair == _blackSide;
-    return (black ? _game.logic().GetBlackCount() : _game.logic().GetWhiteCount()) > 0;
-}
-
-void TableModel::rebuildBoardFromGame(uint8_t shown)
-{
-    _game.setShownMoves(shown);
-    _views.board.boardRebuild(_game.cells(shown));
-}
-
 // ---- Commands ----
 
 void TableModel::onDrawButton()
@@ -143,7 +127,7 @@ void TableModel::openingTakeBack()
     switch (_opening.state(myChair & 1)) {
     case 1:
         _game.logic().TakeBack(_opening.step());
-        rebuildBoardFromGame(0);
+        _game.rebuildBoard(0);
         _opening.setStep(0);
         if (!_opening.row().threeStonesAnywhere) _views.board.boardShowMoveRegion(1);
         return;
@@ -158,7 +142,7 @@ void TableModel::openingTakeBack()
     case 5:
         if (_opening.step() != 1) return;
         _game.logic().TakeBack(1);
-        rebuildBoardFromGame(5);
+        _game.rebuildBoard(5);
         return;
     default: return;
     }
@@ -298,7 +282,8 @@ bool TableModel::onUndoRefused(const uint8_t* payload, size_t size)
         _views.chat.addSystemLine(u"你的 [ 悔棋 ] 请求次数已达上限");
     } else if (code == 2) {
         _views.chat.addSystemLine(u"对手不同意你 [ 悔棋 ]");
-        if (!isLookerOn() && ownColourHasStone()) _views.controls.setButtonEnabled(TableButton::Undo, true);
+        if (!isLookerOn() && _game.ownColourHasStone(getMyChairId(), _blackSide))
+            _views.controls.setButtonEnabled(TableButton::Undo, true);
     }
     return true;
 }
@@ -326,7 +311,7 @@ bool TableModel::onUndoDone(const uint8_t* payload, size_t size)
     }
     _game.logic().TakeBack(count);
     const uint16_t remaining = _game.logic().GetMoveCount();
-    rebuildBoardFromGame(uint8_t(remaining));
+    _game.rebuildBoard(uint8_t(remaining));
     _turnChair = turn;
 
     const uint8_t mode = _rules.gameMode;
@@ -339,7 +324,7 @@ bool TableModel::onUndoDone(const uint8_t* payload, size_t size)
         }
         if (mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer) {
             if (seatedHere) {
-                if (!ownColourHasStone())
+                if (!_game.ownColourHasStone(getMyChairId(), _blackSide))
                     _views.controls.setButtonEnabled(TableButton::Undo, false);
                 else if (requester == myChair)
                     _views.controls.setButtonEnabled(TableButton::Undo, true);

@@ -99,7 +99,7 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
 
     _game.logic().SetAlterations(offers);
     _views.board.boardSetOffers(offers.GetSize() ? offers.GetAt(0) : nullptr, size_t(offers.GetSize()));
-    if (_game.shownMoves() == 4 && offerCount > 0) setShownMoves(5);
+    if (_game.shownMoves() == 4 && offerCount > 0) _game.showMoves(5);
     _views.window.playSound(kSceneMoveSound);
 
     scene.record(kSceneRules, _rules);

@@ -308,7 +308,7 @@ TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
         w.model._opening.setState(0, 2);
         w.click(3, 4);
         // Looking back, Submit first shows the last move.
-        w.model.viewBack();
+        w.model.gameModel().viewBack();
         w.model.onSubmitButton();
         EXPECT_TRUE(w.sent().empty());
         EXPECT_EQ(w.model.shownMoves(), 1);
