@@ -15,6 +15,7 @@
 #include "screens/table/TableCatalogue.h"
 #include "screens/table/TableClockModel.h"
 #include "screens/table/TableGame.h"
+#include "screens/table/TableGameEnd.h"
 #include "screens/table/TableOpening.h"
 #include "screens/table/TableTalkModel.h"
 #include "screens/table/TableViewRoles.h"
@@ -51,7 +52,7 @@ public:
     // Set by the room when it opens the window.
     void setRoom(ITableRoom* room) { _room = room; }
     // Set by the main scene when it makes the window; none: won cards go nowhere.
-    void setHost(ITableHost* host) { _host = host; }
+    void setHost(ITableHost* host) { _gameEnd.setHost(host); }
     void setTableId(uint16_t tableId);
     uint16_t getTableId() const { return _tableId; }
     void setTitle(const std::u16string& title, const std::u16string& serverName);
@@ -204,7 +205,6 @@ protected:
     TableViewRoles _views;
     ITableClock& _clock;
     ITableRoom* _room = nullptr;
-    ITableHost* _host = nullptr;
     uint16_t _tableId = 0;
     TableRuleBlock _roomRules{};
     bool _gameOptionSent = false;
@@ -253,12 +253,8 @@ public:
     // A scene's seat name, bounded to its 11 units.
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
-    // The stake a winner is shown: twice the wager for members, 1.95 times
-    // (truncated) for others.
-    static int64_t stakeWinnings(int32_t wager, bool member);
-    // The catalogue item of a collection card (0: unknown); the item
-    // catalogue unless a test sets its own.
-    void setCardCatalogue(std::function<uint32_t(uint16_t)> lookup) { _cardCatalogue = std::move(lookup); }
+    // The rewards of a game end and the result popup.
+    TableGameEnd& gameEnd() { return _gameEnd; }
 
 protected:
     bool isUserMatchRoom() const;
@@ -266,10 +262,7 @@ protected:
     void refreshManageButtons();
     void restoreSeatedControls(const uint8_t* scene);
     void addOpeningRecord(const uint8_t* scene);
-    uint32_t cardItem(uint16_t subId) const;
-    void addRewardLines(const GameEndRecord& end, int chairs, bool fourPlayers);
-    void showResultPopup(const GameEndRecord& end);
-    std::function<uint32_t(uint16_t)> _cardCatalogue;
+    TableGameEnd _gameEnd{*this, _views.chat, _views.dialogs};
 
     // Openings.
 public:
