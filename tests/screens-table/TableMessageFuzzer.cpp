@@ -196,8 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model.onTick(1.0f);
     model.onBoardClick(7, 7);
     model.onBoardRightClick(0, 0);
-    model.viewBackFive();
-    model.viewLast();
+    model.gameModel().viewBackFive(model.openingHoldsReview());
+    model.gameModel().viewLast();
     model.onTick(0.5f);
     model.getMyChairId();
     model.isLookerOn();

@@ -627,12 +627,12 @@ TEST(TableReview, InTrialModeOnlyBackActsOnTheTrialBoard)
     window.model._game.setShownMoves(3);
     window.view.trial = true;
     window.view.calls.clear();
-    window.model.viewFirst();
-    window.model.viewBackFive();
-    window.model.viewForward();
-    window.model.viewForwardFive();
-    window.model.viewLast();
-    window.model.viewBack();
+    window.model.gameModel().viewFirst();
+    window.model.gameModel().viewBackFive(window.model.openingHoldsReview());
+    window.model.gameModel().viewForward();
+    window.model.gameModel().viewForwardFive();
+    window.model.gameModel().viewLast();
+    window.model.gameModel().viewBack();
     EXPECT_EQ(
         window.view.calls,
         (Lines{"hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "trial back"}));
