@@ -47,13 +47,11 @@ int64_t TableGameEnd::stakeWinnings(int32_t wager, bool member)
     return member ? int64_t(wager) * 2 : int64_t(wager) * 195 / 100;
 }
 
-
 uint32_t TableGameEnd::cardItem(uint16_t subId) const
 {
     if (subId == 0) return 0;
     return _cardCatalogue ? _cardCatalogue(subId) : catalogueCardItem(subId);
 }
-
 
 void TableGameEnd::addRewardLines(const GameEndRecord& end, int chairs, bool fourPlayers)
 {
@@ -71,11 +69,11 @@ void TableGameEnd::addRewardLines(const GameEndRecord& end, int chairs, bool fou
         }
         if (end.silver[chair] > 0)
             _chat.addPlainLine(nick + u"银两+" + int64ToWideString(end.silver[chair]) +
-                                     (user->MemberLevel() != 0 ? u"(会员加成中)" : u""));
+                               (user->MemberLevel() != 0 ? u"(会员加成中)" : u""));
         if (!fourPlayers) {
             if (end.honour[chair] > 0)
                 _chat.addPlainLine(nick + u"为棋社[" + user->SocietyName() + u"]获得" +
-                                         int64ToWideString(end.honour[chair]) + u"点荣誉.");
+                                   int64ToWideString(end.honour[chair]) + u"点荣誉.");
             const char16_t* match = matchKindText(end.matchKind);
             if (match && end.matchReward[chair] > 0)
                 _chat.addPlainLine(nick + match + int64ToWideString(end.matchReward[chair]) + u"银两！");
@@ -83,7 +81,6 @@ void TableGameEnd::addRewardLines(const GameEndRecord& end, int chairs, bool fou
         if (const uint32_t card = cardItem(end.cards[chair])) _chat.addCardLine(nick, card);
     }
 }
-
 
 void TableGameEnd::showResultPopup(const GameEndRecord& end)
 {

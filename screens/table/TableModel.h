@@ -17,6 +17,7 @@
 #include "screens/table/TableGame.h"
 #include "screens/table/TableGameEnd.h"
 #include "screens/table/TableOpening.h"
+#include "screens/table/TableOpeningFlow.h"
 #include "screens/table/TableTalkModel.h"
 #include "screens/table/TableViewRoles.h"
 
@@ -266,22 +267,16 @@ protected:
 
     // Openings.
 public:
-    // The answers of the opening inputs and the Swap and Submit buttons.
-    void onOpeningChoiceAnswer(bool yes);
-    void onThreeStonesDeclared(uint32_t count);
-    void onFourthDeclaredAnswer(uint32_t count);
-    // OK with the entered text, or Cancel.
-    void onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text);
-    void onSwapButton();
-    void onSubmitButton();
+    // The local player's opening steps, inputs, Swap and Submit.
+    TableOpeningFlow& openingFlow() { return _openingFlow; }
 
 protected:
-    // A board click on the own turn while the own side is in an opening step.
-    void onOpeningClick(uint8_t x, uint8_t y);
-    bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
     void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
     void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
-    void sendThreeStones();
+    // It plays the local steps on the game, the turn and the screen.
+    friend class TableOpeningFlow;
+    bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
+    TableOpeningFlow _openingFlow{*this};
     // Game requests and player commands.
 public:
     // The command buttons (Swap and Submit belong to the opening rules).

@@ -346,7 +346,7 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
         // Opening states other than 3 are the opening rules' steps; a lecture
         // guest places regardless of the turn.
         if (ownTurn && _opening.state(getMyChairId() & 1) != 3) {
-            onOpeningClick(x, y);
+            _openingFlow.onOpeningClick(x, y);
             return;
         }
         if (!onBoard(x, y) || !checkOpeningRegion(total, x, y)) return;
