@@ -62,7 +62,7 @@ void TableOpeningFlow::onOpeningClick(uint8_t x, uint8_t y)
         _table._views.board.boardSetClickMask(0);
         if (row.declaresWithThree) {
             _table._views.dialogs.askOpeningCount(true, opening::kCountPrompt, 1, opening::kMaxOffers,
-                                           opening::lastDeclaredCount());
+                                                  opening::lastDeclaredCount());
             return;
         }
         sendThreeStones();
@@ -96,9 +96,9 @@ void TableOpeningFlow::onOpeningClick(uint8_t x, uint8_t y)
         if (_table._opening.step() == 0) _table._opening.clearLocalOffers();
         if (_table._opening.step() >= _table._opening.offerCount()) return;
         const CGameLogic::MoveList& moves = _table._game.logic().GetMoveList();
-        const int symmetry =
-            opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()), _table._opening.localOffers().data(),
-                                        _table._opening.localOffers().size(), x, y);
+        const int symmetry = opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()),
+                                                         _table._opening.localOffers().data(),
+                                                         _table._opening.localOffers().size(), x, y);
         if (symmetry == 0) {
             _table._views.chat.addPromptLine(opening::kSymmetricOfferPrompt);
             return;
@@ -119,8 +119,9 @@ void TableOpeningFlow::onOpeningClick(uint8_t x, uint8_t y)
         if (_table._opening.step() < _table._opening.offerCount()) return;
         _table._turnChair = TableModel::kNone;
         _table._views.board.boardSetClickMask(0);
-        _table.sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningOffers, _table._opening.localOffers().data(),
-                         _table._opening.localOffers().size() * sizeof(tagAlterationInfo));
+        _table.sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningOffers,
+                                _table._opening.localOffers().data(),
+                                _table._opening.localOffers().size() * sizeof(tagAlterationInfo));
         _table._views.controls.setButtonEnabled(TableButton::Undo, false);
         return;
     }
@@ -164,10 +165,10 @@ void TableOpeningFlow::onOpeningClick(uint8_t x, uint8_t y)
             // A remembered default goes with the ordinary prompt; a fixed one with its most.
             if (row.fourthCountDefault == 0)
                 _table._views.dialogs.askOpeningCount(false, opening::kCountPrompt, 1, row.fourthCountMost,
-                                               opening::lastDeclaredCount());
+                                                      opening::lastDeclaredCount());
             else
                 _table._views.dialogs.askOpeningCount(false, opening::kRule3CountPrompt, 1, row.fourthCountMost,
-                                               row.fourthCountDefault);
+                                                      row.fourthCountDefault);
         }
         return;
 
