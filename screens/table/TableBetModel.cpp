@@ -10,7 +10,9 @@
 #include "common/IClientUserItem.h"
 #include "common/TableRuleBlock.h"
 #include "screens/table/BetStake.h"
-#include "screens/table/ITableView.h"
+#include "screens/table/ITableBetView.h"
+#include "screens/table/ITableChatView.h"
+#include "screens/table/ITableDialogs.h"
 #include "screens/table/TableBetRecords.h"
 #include "screens/table/TableCatalogue.h"
 #include "screens/table/TableModel.h"
@@ -27,14 +29,15 @@ bool betCodesInRange(uint8_t stage, uint8_t option)
 
 } // namespace
 
-TableBetModel::TableBetModel(TableModel& table, ITableView& view) : _table(table), _view(view)
+TableBetModel::TableBetModel(TableModel& table, ITableBetView& bet, ITableChatView& chat, ITableDialogs& dialogs)
+    : _table(table), _bet(bet), _chat(chat), _dialogs(dialogs)
 {
 }
 
 void TableBetModel::setBetStage(uint8_t stage)
 {
     _book.setStage(stage);
-    _view.setBetStage(stage);
+    _bet.setBetStage(stage);
 }
 
 void TableBetModel::resetGame()
@@ -45,7 +48,7 @@ void TableBetModel::resetGame()
 void TableBetModel::restart()
 {
     _book.reset();
-    _view.resetBetPanel();
+    _bet.resetBetPanel();
     setBetStage(kBetNoBetting);
 }
 
@@ -59,14 +62,14 @@ void TableBetModel::enterBetStage(uint8_t stage, const char16_t* line)
 {
     if (stage == kBetFirstStage) {
         _book.reset();
-        _view.resetBetPanel();
+        _bet.resetBetPanel();
     }
     setBetStage(stage);
     const uint8_t mode = _table.rules().gameMode;
     const bool announcedMode = mode == kModeLive || mode == kModeQuiz || mode == kModeMatch || mode == kModeScoring;
     IClientUserItem* own = _table.ownUser();
     const bool seatedHere = own && own->TableId() == _table.getTableId();
-    if (announcedMode && !seatedHere) _view.addSystemLine(line);
+    if (announcedMode && !seatedHere) _chat.addSystemLine(line);
 }
 
 bool TableBetModel::onBetFirstStage(const uint8_t*, size_t)
@@ -96,7 +99,7 @@ bool TableBetModel::onBetCancelled(const uint8_t*, size_t)
 bool TableBetModel::onBetList(const uint8_t* payload, size_t size)
 {
     _book.reset();
-    _view.resetBetPanel();
+    _bet.resetBetPanel();
     setBetStage(_book.betStage());
     // The list's running sums; the book takes each stake with them.
     int64_t sums[BetBook::kStages][BetBook::kOptions] = {};
@@ -116,7 +119,7 @@ bool TableBetModel::onBetList(const uint8_t* payload, size_t size)
         stake.amount = record.stake;
         for (int k = 0; k < BetBook::kOptions; ++k) stake.totals[k] = totals[k];
         _book.addStake(stake);
-        _view.addBetStake(stake);
+        _bet.addBetStake(stake);
     }
     return true;
 }
@@ -134,8 +137,8 @@ bool TableBetModel::onBetPlaced(const uint8_t* payload, size_t size)
     stake.amount = record.stake;
     for (int k = 0; k < BetBook::kOptions; ++k) stake.totals[k] = record.totals[k];
     _book.addStake(stake);
-    _view.addBetStake(stake);
-    if (stake.userId != _table.ownUserId() && !_view.isBetPanelOpen()) _view.showBetBadge();
+    _bet.addBetStake(stake);
+    if (stake.userId != _table.ownUserId() && !_bet.isBetPanelOpen()) _bet.showBetBadge();
     return true;
 }
 
@@ -145,18 +148,18 @@ bool TableBetModel::placeBet(uint32_t userId, uint8_t stage, uint8_t option, int
     if (mode == kModeLecture) return false;
     IClientUserItem* own = _table.ownUser();
     if (own && own->TableId() == _table.getTableId()) {
-        _view.addSystemLine(u"您是对局者,还是专心下棋吧 ^_^");
+        _chat.addSystemLine(u"您是对局者,还是专心下棋吧 ^_^");
         return false;
     }
     if (_book.betStage() > kBetSecondStage) return false;
     if (amount < 100) {
-        _view.addSystemLine(u"最少需要押100银两才能参与竞猜");
+        _chat.addSystemLine(u"最少需要押100银两才能参与竞猜");
         return false;
     }
     // After the cap toast the stake stays home: the player is never told
     // "over the cap" while it goes out.
     if ((mode == kModeMatch || mode == kModeFree || mode == kModeFourPlayer) && amount > 500) {
-        _view.showToast(u"不能超过本局竞猜金额上限！");
+        _dialogs.showToast(u"不能超过本局竞猜金额上限！");
         return false;
     }
     BetRequestData data{userId, stage, option, amount};
@@ -188,7 +191,7 @@ uint8_t TableBetModel::gameMode() const
 
 void TableBetModel::showToast(const std::u16string& text)
 {
-    _view.showToast(text);
+    _dialogs.showToast(text);
 }
 
 IClientUserItem* TableBetModel::chairUser(int chair) const

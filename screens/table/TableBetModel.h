@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <string>
 
-class ITableView;
+class ITableBetView;
+class ITableChatView;
+class ITableDialogs;
 class TableModel;
 
 class TableBetModel : public IBetPanelTable {
 public:
-    TableBetModel(TableModel& table, ITableView& view);
+    TableBetModel(TableModel& table, ITableBetView& bet, ITableChatView& chat, ITableDialogs& dialogs);
     TableBetModel(const TableBetModel&) = delete;
     TableBetModel& operator=(const TableBetModel&) = delete;
 
@@ -62,6 +64,8 @@ private:
     void enterBetStage(uint8_t stage, const char16_t* line);
 
     TableModel& _table;
-    ITableView& _view;
+    ITableBetView& _bet;
+    ITableChatView& _chat;
+    ITableDialogs& _dialogs;
     BetBook _book{*this};
 };

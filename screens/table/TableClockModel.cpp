@@ -7,8 +7,11 @@
 
 #include "common/IClientUserItem.h"
 #include "common/TextHelpers.h"
+#include "screens/table/ITableChatView.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
+#include "screens/table/ITableDialogs.h"
+#include "screens/table/ITablePlayersView.h"
+#include "screens/table/ITableWindowView.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableMoveRecords.h"
@@ -23,8 +26,9 @@ bool TableClockModel::runsInMode(uint8_t mode)
     return mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
 }
 
-TableClockModel::TableClockModel(TableModel& table, ITableView& view, ITableClock& clock)
-    : _table(table), _view(view), _clock(clock)
+TableClockModel::TableClockModel(TableModel& table, ITablePlayersView& players, ITableWindowView& window,
+                                 ITableChatView& chat, ITableDialogs& dialogs, ITableClock& clock)
+    : _table(table), _players(players), _window(window), _chat(chat), _dialogs(dialogs), _clock(clock)
 {
 }
 
@@ -44,7 +48,7 @@ void TableClockModel::setStatusMark(int side, int kind)
     const char* frame = tableclock::statusMarkFrame((side & 1) == _table.blackSide(), kind);
     if (!frame) return;
     _statusMarks[side & 1] = uint8_t(kind);
-    _view.setStatusMark(side & 1, frame);
+    _players.setStatusMark(side & 1, frame);
 }
 
 void TableClockModel::reset()
@@ -96,7 +100,7 @@ bool TableClockModel::onByoyomiStarted(const uint8_t* payload, size_t size)
     ByoyomiStartedRecord record;
     if (!TablePayload(payload, size).record(0, record)) return false;
     if (_table.gameState() != kGameRunning) return true;
-    _view.playSound(tablesound::kByoyomiStart);
+    _window.playSound(tablesound::kByoyomiStart);
     for (int side = 0; side < kSides; ++side) {
         _sideClock[side] = clockFromServer(record.sideClock[side]);
         _byoyomiMovesLeft[side] = record.byoyomiMovesLeft[side];
@@ -120,8 +124,8 @@ bool TableClockModel::onTimeAdded(const uint8_t* payload, size_t size)
     if (!giving || !receiving) return true;
     const std::u16string line = u"[" + giving->Nickname() + u"]给[" + receiving->Nickname() + u"]加时" +
         int64ToWideString(record.minutes) + u"分钟";
-    _view.addSystemLine(line);
-    if (!_table.isLookerOn()) _view.showNotice(line);
+    _chat.addSystemLine(line);
+    if (!_table.isLookerOn()) _dialogs.showNotice(line);
     return true;
 }
 
@@ -149,7 +153,7 @@ bool TableClockModel::tickClocks(float dt)
     if (_sideClock[s] > 1000) {
         if (!_table.byoyomiVoiceDisabled() && mine &&
             (_timePhase[s] == 2 || kind == kTimeMainOnly || kind == kTimeIncrement)) {
-            if (const uint16_t sound = tableclock::countdownSound(uint32_t(_sideClock[s]))) _view.playSound(sound);
+            if (const uint16_t sound = tableclock::countdownSound(uint32_t(_sideClock[s]))) _window.playSound(sound);
         }
         // The per-move limit runs out on its own, reported like the main time.
         if (perMoveExpired) {
@@ -218,5 +222,5 @@ void TableClockModel::refreshClocks()
             display.pulse[c] = display.barShown[c] && display.barPercent[c] < 20.f;
         }
     }
-    _view.refreshClocks(display);
+    _players.refreshClocks(display);
 }

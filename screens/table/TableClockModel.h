@@ -11,7 +11,10 @@
 #include <cstdint>
 
 class ITableClock;
-class ITableView;
+class ITableChatView;
+class ITableDialogs;
+class ITablePlayersView;
+class ITableWindowView;
 class TableModel;
 
 class TableClockModel {
@@ -28,7 +31,10 @@ public:
     // Modes 3, 5, 6 and 7 run clocks.
     static bool runsInMode(uint8_t mode);
 
-    TableClockModel(TableModel& table, ITableView& view, ITableClock& clock);
+    // The clocks draw through the players role; the byo-yomi sounds, lines and
+    // notices go to the window, the chat and the popups.
+    TableClockModel(TableModel& table, ITablePlayersView& players, ITableWindowView& window, ITableChatView& chat,
+                    ITableDialogs& dialogs, ITableClock& clock);
     TableClockModel(const TableClockModel&) = delete;
     TableClockModel& operator=(const TableClockModel&) = delete;
 
@@ -95,7 +101,10 @@ private:
     void restartMoveClocks();
 
     TableModel& _table;
-    ITableView& _view;
+    ITablePlayersView& _players;
+    ITableWindowView& _window;
+    ITableChatView& _chat;
+    ITableDialogs& _dialogs;
     ITableClock& _clock;
     uint32_t _clockStamp = 0;
     int32_t _sideClock[kSides] = {};

@@ -124,9 +124,9 @@ void TableDialogs::askOpeningCount(bool afterThreeStones, const std::u16string& 
     popup->setCallback([model, popup, afterThreeStones](int result) {
         if (result != PopupLayer::kResultOk) return;
         if (afterThreeStones)
-            model->onThreeStonesDeclared(popup->value);
+            model->openingFlow().onThreeStonesDeclared(popup->value);
         else
-            model->onFourthDeclaredAnswer(popup->value);
+            model->openingFlow().onFourthDeclaredAnswer(popup->value);
     });
     _table.addChild(popup, TableLayer::kTablePopupZ);
 }
@@ -139,7 +139,7 @@ void TableDialogs::askOpeningChoice(const std::u16string& text)
     TableModel* model = &_table.model();
     popup->setCallback([model](int result) {
         if (result == PopupLayer::kResultYes || result == PopupLayer::kResultNo)
-            model->onOpeningChoiceAnswer(result == PopupLayer::kResultYes);
+            model->openingFlow().onOpeningChoiceAnswer(result == PopupLayer::kResultYes);
     });
     _table.addChild(popup, TableLayer::kTablePopupZ);
 }
@@ -151,9 +151,9 @@ void TableDialogs::askLetter(uint8_t x, uint8_t y)
     TableModel* model = &_table.model();
     popup->setCallback([model, popup, x, y](int result) {
         if (result == PopupLayer::kResultOk)
-            model->onLetterEntered(x, y, true, popup->getText());
+            model->openingFlow().onLetterEntered(x, y, true, popup->getText());
         else if (result == PopupLayer::kResultCancel)
-            model->onLetterEntered(x, y, false, std::u16string());
+            model->openingFlow().onLetterEntered(x, y, false, std::u16string());
     });
     _table.addChild(popup, TableLayer::kTablePopupZ);
 }

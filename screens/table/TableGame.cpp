@@ -1,6 +1,10 @@
 #include "screens/table/TableGame.h"
 
 #include "game/rules/BoardDefs.h"
+#include "screens/table/ITableBoardView.h"
+#include "screens/table/ITableWindowView.h"
+#include "screens/table/TableMoveRecords.h"
+#include "screens/table/TablePayload.h"
 
 #include <algorithm>
 
@@ -154,4 +158,87 @@ bool TableGame::stonesFit(const tagStoneInfo* stones, size_t count) const
             if (stones[j].x == stones[i].x && stones[j].y == stones[i].y) return false;
     }
     return true;
+}
+
+void TableGame::showMoves(uint8_t count)
+{
+    _shownMoves = count;
+    _board.boardSetMoveCount(count);
+}
+
+void TableGame::rebuildBoard(uint8_t shown)
+{
+    _shownMoves = shown;
+    _board.boardRebuild(cells(shown));
+}
+
+bool TableGame::ownColourHasStone(uint16_t chair, uint16_t blackSide) const
+{
+    if (!TablePayload::isChair(chair, false)) return false;
+    const bool black = chair == blackSide;
+    return (black ? _logic.GetBlackCount() : _logic.GetWhiteCount()) > 0;
+}
+
+// ---- The review toolbar ----
+
+void TableGame::viewFirst()
+{
+    _board.boardHideMarks();
+    if (_board.boardInTrialMode()) return;
+    showMoves(0);
+    _window.playSound(tablesound::kBack);
+}
+
+void TableGame::viewBackFive(bool openingHolds)
+{
+    _board.boardHideMarks();
+    if (_board.boardInTrialMode()) return;
+    if (openingHolds) return;
+    const int shown = reviewBackFive();
+    if (shown < 0) return;
+    showMoves(uint8_t(shown));
+    _window.playSound(tablesound::kBack);
+}
+
+void TableGame::viewBack()
+{
+    _board.boardHideMarks();
+    if (_board.boardInTrialMode()) {
+        _board.boardTrialBackOne();
+        return;
+    }
+    const int shown = reviewBack();
+    if (shown < 0) return;
+    showMoves(uint8_t(shown));
+    _window.playSound(tablesound::kBack);
+}
+
+void TableGame::viewForward()
+{
+    _board.boardHideMarks();
+    if (_board.boardInTrialMode()) return;
+    const int shown = reviewForward();
+    if (shown < 0) return;
+    showMoves(uint8_t(shown));
+    _window.playSound(tablesound::kNext);
+}
+
+void TableGame::viewForwardFive()
+{
+    _board.boardHideMarks();
+    if (_board.boardInTrialMode()) return;
+    const int shown = reviewForwardFive();
+    if (shown < 0) return;
+    showMoves(uint8_t(shown));
+    _window.playSound(tablesound::kNext);
+}
+
+void TableGame::viewLast()
+{
+    _board.boardHideMarks();
+    if (_board.boardInTrialMode()) return;
+    const int shown = reviewLast();
+    if (shown < 0) return;
+    showMoves(uint8_t(shown));
+    _window.playSound(tablesound::kNext);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game of one table: the moves and marks (CGameLogic), how many of them
 // the board shows, the board drawn from them and the review toolbar's steps.
-// No screen: the table model tells its screen what changed.
+// It draws through the board role; the table model tells the rest.
 
 #include "game/rules/CGameLogic.h"
 #include "screens/table/TableClocks.h"
@@ -9,8 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+class ITableBoardView;
+class ITableWindowView;
+
 class TableGame {
 public:
+    // The board drawn and the review sounds.
+    TableGame(ITableBoardView& board, ITableWindowView& window) : _board(board), _window(window) {}
+    TableGame(const TableGame&) = delete;
+    TableGame& operator=(const TableGame&) = delete;
+
     // The most moves (stones and passes) a game holds: the move number is a byte.
     static constexpr uint16_t kMaxMoves = 255;
 
@@ -38,10 +46,27 @@ public:
     int reviewForward() const;
     int reviewForwardFive() const;
     int reviewLast() const;
+    // The review toolbar's buttons: the board shows the step's count; in
+    // trial play only back acts, taking back the last trial stone. Back five
+    // does nothing while `openingHolds` (the own opening step is waiting).
+    void viewFirst();
+    void viewBackFive(bool openingHolds);
+    void viewBack();
+    void viewForward();
+    void viewForwardFive();
+    void viewLast();
+    // The shown count, told to the board.
+    void showMoves(uint8_t count);
+    // The board redrawn from the game with `shown` moves shown.
+    void rebuildBoard(uint8_t shown);
+    // The colour of `chair` (black when it is `blackSide`) has a stone down.
+    bool ownColourHasStone(uint16_t chair, uint16_t blackSide) const;
 
 private:
     bool hasOffers() const { return _logic.GetMarkList().GetSize() > 0; }
 
+    ITableBoardView& _board;
+    ITableWindowView& _window;
     CGameLogic _logic;
     uint8_t _shownMoves = 0;
 };

@@ -28,9 +28,11 @@ TableLayer::TableLayer()
     : _boardView(*this), _chatView(*this), _controlsView(*this), _dialogs(*this), _userListView(*this),
       _playersView(*this, [this](cocos2d::Ref* sender) { onButton(sender); }),
       _recordBars(*this, _boardView, _dialogs, [this](cocos2d::Ref* sender) { onButton(sender); }), _betView(*this),
-      _viewParts(*this, _boardView, _controlsView, _chatView, _userListView, _playersView, _betView, _dialogs),
       _model(
-          std::make_unique<TableModel>(static_cast<ITableWindow*>(this), _viewParts, static_cast<ITableClock&>(*this)))
+          std::make_unique<TableModel>(static_cast<ITableWindow*>(this),
+                                       TableViewRoles(static_cast<ITableWindowView&>(*this), _boardView, _controlsView,
+                                                      _chatView, _userListView, _playersView, _betView, _dialogs),
+                                       static_cast<ITableClock&>(*this)))
 {
 }
 

@@ -9,7 +9,7 @@
 #include "engine/2d/Layer.h"
 #include "game/board/IChessBoardController.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
+#include "screens/table/ITableWindowView.h"
 #include "screens/table/TableBetView.h"
 #include "screens/table/TableBoardView.h"
 #include "screens/table/TableChatView.h"
@@ -20,7 +20,6 @@
 #include "screens/table/TableRecordBars.h"
 #include "screens/table/TableScreenRules.h"
 #include "screens/table/TableUserListView.h"
-#include "screens/table/TableViewParts.h"
 // Betting.
 #include "screens/table/BetBook.h"
 
@@ -54,7 +53,7 @@ class TableLayer : public cocos2d::Layer,
                    public ITableWindow,
                    public IChessBoardController,
                    // The roles of the screen it draws itself; the others are
-                   // parts it owns (TableViewParts hands the model all of them).
+                   // parts it owns, each handed to the model as its role.
                    private ITableWindowView,
                    private ITableClock {
 public:
@@ -214,7 +213,6 @@ private:
     TablePlayersView _playersView;
     TableRecordBars _recordBars;
     TableBetView _betView;
-    TableViewParts _viewParts;
     std::unique_ptr<TableModel> _model;
     ITableVoice* _voice = nullptr;
     std::u16string _windowTitle;

@@ -610,6 +610,6 @@ void TableLayer::onButton(Ref* sender)
     if (sender == _betButton) openPanel(TablePanel::Bet);
     if (sender == _userButton) openPanel(TablePanel::Users);
     if (sender == _voiceButton) openPanel(TablePanel::Voice);
-    if (sender == _commands[size_t(TableButton::Swap)]) _model->onSwapButton();
-    if (sender == _commands[size_t(TableButton::Submit)]) _model->onSubmitButton();
+    if (sender == _commands[size_t(TableButton::Swap)]) _model->openingFlow().onSwapButton();
+    if (sender == _commands[size_t(TableButton::Submit)]) _model->openingFlow().onSubmitButton();
 }

@@ -6,9 +6,9 @@
 #include "common/ITableRoom.h"
 #include "common/UserRecordTail.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <cstring>
 
@@ -212,8 +212,8 @@ void readTableRecordExtras(const uint8_t* tail, size_t size, tagUserData& user, 
 
 } // namespace
 
-TableModel::TableModel(ITableWindow* window, ITableView& view, ITableClock& clock)
-    : _window(window), _view(view), _clock(clock)
+TableModel::TableModel(ITableWindow* window, const TableViewRoles& views, ITableClock& clock)
+    : _window(window), _views(views), _clock(clock)
 {
     _userManager.SetSink(this);
 }
@@ -250,9 +250,9 @@ bool TableModel::onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, co
             uint16_t wrappedSub = 0;
             const TablePayload wrapped(body, size);
             if (sub == tablemsg::kSubWrapped && wrapped.u16(0, cls) && wrapped.u16(2, wrappedSub))
-                _view.logRefusal(cls, wrappedSub, size - 4);
+                _views.window.logRefusal(cls, wrappedSub, size - 4);
             else
-                _view.logRefusal(main, sub, size);
+                _views.window.logRefusal(main, sub, size);
             if (_room) _room->closeTable(_tableId);
             return false;
         }
@@ -264,7 +264,7 @@ bool TableModel::onRoomMessage(uint16_t tableId, uint16_t main, uint16_t sub, co
     } else if (main == tablemsg::kMainUserRecord) {
         accepted = onUserRecord(sub, body, size);
     }
-    if (!accepted) _view.logRefusal(main, sub, size);
+    if (!accepted) _views.window.logRefusal(main, sub, size);
     return accepted;
 }
 
@@ -375,7 +375,7 @@ bool TableModel::isLookerOn() const
 
 void TableModel::activateIfHidden()
 {
-    if (!_view.isWindowShown() && _room) _room->activateTable(_window);
+    if (!_views.window.isWindowShown() && _room) _room->activateTable(_window);
 }
 
 void TableModel::resetGameState()
@@ -496,72 +496,73 @@ void TableModel::OnUserAdded(IClientUserItem* item)
     if (!item) return;
     if (!_ownUser && item->UserId() == _ownUserId) {
         _ownUser = item;
-        _view.setUserListOwner(_ownUserId, _roomOptions);
+        _views.userList.setUserListOwner(_ownUserId, _roomOptions);
     }
     const uint16_t kind = _room ? _room->roomKind() : 0;
     if (item->UserId() < 0x0FFFFFFF && item->PrivilegeRank() < 5) {
-        _view.addUserRow(item);
-        if (kind != 1 && kind != 2 && _gameOptionSent) _view.addUserEntered(item);
+        _views.userList.addUserRow(item);
+        if (kind != 1 && kind != 2 && _gameOptionSent) _views.chat.addUserEntered(item);
     }
-    if (item->TableId() == _tableId) _view.refreshPlayerPanels();
+    if (item->TableId() == _tableId) _views.players.refreshPlayerPanels();
 }
 
 void TableModel::OnUserRemoved(IClientUserItem* item)
 {
     if (!item) return;
     if (item == _ownUser) _ownUser = nullptr;
-    _view.removeUserRow(item);
+    _views.userList.removeUserRow(item);
     const uint16_t kind = _room ? _room->roomKind() : 0;
-    if (item->UserId() < 0x0FFFFFFF && item->PrivilegeRank() < 5 && kind != 1 && kind != 2) _view.addUserLeft(item);
-    if (item->TableId() == _tableId) _view.refreshPlayerPanels();
+    if (item->UserId() < 0x0FFFFFFF && item->PrivilegeRank() < 5 && kind != 1 && kind != 2)
+        _views.chat.addUserLeft(item);
+    if (item->TableId() == _tableId) _views.players.refreshPlayerPanels();
 }
 
 void TableModel::OnUserChanged(IClientUserItem* item)
 {
-    if (item && item->TableId() == _tableId) _view.refreshPlayerPanels();
+    if (item && item->TableId() == _tableId) _views.players.refreshPlayerPanels();
 }
 
 void TableModel::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
 {
-    if (item) _view.updateUserRow(item);
+    if (item) _views.userList.updateUserRow(item);
 }
 
 void TableModel::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus)
 {
     if (!item) return;
-    _view.updateUserRow(item);
+    _views.userList.updateUserRow(item);
     const uint8_t status = item->UserStatus();
     const uint8_t oldUserStatus = oldStatus ? oldStatus->status.userStatus : 0;
     const uint16_t chair = item->ChairId();
     if (status == 5) {
-        _view.addUserOffline(item);
+        _views.chat.addUserOffline(item);
         if (TablePayload::isChair(chair, false)) {
             _clocks.setReconnect(chair & 1, 1, kDroppedReconnectSeconds);
         }
         _clocks.setLastWallClock(_clock.wallSeconds());
-        _view.refreshPlayerPanels();
+        _views.players.refreshPlayerPanels();
     } else if (status == 4 && oldUserStatus == 5) {
-        _view.addUserBack(item);
+        _views.chat.addUserBack(item);
         if (TablePayload::isChair(chair, false)) {
             _clocks.setReconnect(chair & 1, 0, kReconnectSeconds);
         }
-        _view.refreshPlayerPanels();
+        _views.players.refreshPlayerPanels();
     }
 }
 
 void TableModel::OnUserScoreChanged(IClientUserItem* item, const tagUserScore*)
 {
     if (!item) return;
-    _view.updateUserRow(item);
-    if (item->TableId() == _tableId) _view.refreshPlayerPanels();
+    _views.userList.updateUserRow(item);
+    if (item->TableId() == _tableId) _views.players.refreshPlayerPanels();
 }
 
 // ---- Handlers of the dispatcher itself ----
 
 bool TableModel::onDrawRefused(const uint8_t*, size_t)
 {
-    _view.setButtonEnabled(TableButton::Draw, true);
-    _view.addSystemLine(u"对手不同意 [ 和棋 ]");
+    _views.controls.setButtonEnabled(TableButton::Draw, true);
+    _views.chat.addSystemLine(u"对手不同意 [ 和棋 ]");
     return true;
 }
 

@@ -3,7 +3,7 @@
 // message entry, the dispatcher over the table catalogue, the framing of
 // what it sends, the room's events and user records and the table's users.
 // No engine types: it reaches the room through ITableRoom, its screen
-// through ITableView and the time through ITableClock. UI thread only.
+// through its role views (TableViewRoles) and the time through ITableClock. UI thread only.
 
 #include "common/CGameUserManager.h"
 #include "common/ITableWindow.h"
@@ -11,13 +11,15 @@
 #include "common/RoomTableRecords.h"
 #include "common/TableRuleBlock.h"
 #include "game/rules/CGameLogic.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableBetModel.h"
 #include "screens/table/TableCatalogue.h"
 #include "screens/table/TableClockModel.h"
 #include "screens/table/TableGame.h"
+#include "screens/table/TableGameEnd.h"
 #include "screens/table/TableOpening.h"
+#include "screens/table/TableOpeningFlow.h"
 #include "screens/table/TableTalkModel.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <climits>
 #include <cstddef>
@@ -30,7 +32,6 @@ class IClientUserItem;
 class ITableClock;
 class ITableHost;
 class ITableRoom;
-class ITableView;
 class ITableVoice;
 // rules, scene and game end
 struct GameEndRecord;
@@ -44,7 +45,7 @@ public:
     static constexpr int kSides = 2;
 
     // `window` is what the room knows this window by.
-    TableModel(ITableWindow* window, ITableView& view, ITableClock& clock);
+    TableModel(ITableWindow* window, const TableViewRoles& views, ITableClock& clock);
     ~TableModel() override;
     TableModel(const TableModel&) = delete;
     TableModel& operator=(const TableModel&) = delete;
@@ -52,7 +53,7 @@ public:
     // Set by the room when it opens the window.
     void setRoom(ITableRoom* room) { _room = room; }
     // Set by the main scene when it makes the window; none: won cards go nowhere.
-    void setHost(ITableHost* host) { _host = host; }
+    void setHost(ITableHost* host) { _gameEnd.setHost(host); }
     void setTableId(uint16_t tableId);
     uint16_t getTableId() const { return _tableId; }
     void setTitle(const std::u16string& title, const std::u16string& serverName);
@@ -146,7 +147,10 @@ public:
     CGameUserManager& userManager() { return _userManager; }
     const CGameLogic& game() const { return _game.logic(); }
     // The game sub-model: moves, shown count, the board drawn and the review.
+    TableGame& gameModel() { return _game; }
     const TableGame& gameModel() const { return _game; }
+    // The own opening step waits for its input: the review cannot go back five.
+    bool openingHoldsReview() const;
     uint8_t gameState() const { return _gameState; }
     uint16_t blackSide() const { return _blackSide; }
     uint16_t turnChair() const { return _turnChair; }
@@ -171,13 +175,6 @@ public:
     // The board's clicks (IChessBoardController, forwarded by the window).
     void onBoardClick(uint8_t x, uint8_t y);
     void onBoardRightClick(uint8_t x, uint8_t y);
-    // The review toolbar: only the shown-move count changes.
-    void viewFirst();
-    void viewBackFive();
-    void viewBack();
-    void viewForward();
-    void viewForwardFive();
-    void viewLast();
     // The one-second table tick; dt in seconds from the scheduler.
     void onTick(float dt);
     void pickNextColour();
@@ -209,10 +206,9 @@ private:
 protected:
     // The state; later table features and tests of derived models reach it.
     ITableWindow* _window;
-    ITableView& _view;
+    TableViewRoles _views;
     ITableClock& _clock;
     ITableRoom* _room = nullptr;
-    ITableHost* _host = nullptr;
     uint16_t _tableId = 0;
     TableRuleBlock _roomRules{};
     bool _gameOptionSent = false;
@@ -231,12 +227,12 @@ protected:
     uint8_t _gameState = 4;
     uint16_t _blackSide = kNone;
     uint16_t _turnChair = kNone;
-    TableClockModel _clocks{*this, _view, _clock};
+    TableClockModel _clocks{*this, _views.players, _views.window, _views.chat, _views.dialogs, _clock};
     TableOpening _opening{_rules};
     uint8_t _nextColour = 1;
     uint8_t _placementMode = 0;
     uint16_t _seriesScore[kSides] = {};
-    TableGame _game;
+    TableGame _game{_views.board, _views.window};
     char16_t _seatNames[kChairs][11] = {};
     uint8_t _seatDans[kChairs] = {};
     uint8_t _result = 4;
@@ -248,7 +244,6 @@ protected:
     bool replayMoveList(const uint8_t* payload, size_t size, bool afterResync);
     void sendPlaceStone(uint8_t x, uint8_t y);
     void refreshMoveButtons();
-    void setShownMoves(uint8_t count);
     bool _lectureGuestRole = false;
 
     // rules, scene and game end
@@ -262,12 +257,8 @@ public:
     // A scene's seat name, bounded to its 11 units.
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
-    // The stake a winner is shown: twice the wager for members, 1.95 times
-    // (truncated) for others.
-    static int64_t stakeWinnings(int32_t wager, bool member);
-    // The catalogue item of a collection card (0: unknown); the item
-    // catalogue unless a test sets its own.
-    void setCardCatalogue(std::function<uint32_t(uint16_t)> lookup) { _cardCatalogue = std::move(lookup); }
+    // The rewards of a game end and the result popup.
+    TableGameEnd& gameEnd() { return _gameEnd; }
 
 protected:
     bool isUserMatchRoom() const;
@@ -275,29 +266,20 @@ protected:
     void refreshManageButtons();
     void restoreSeatedControls(const uint8_t* scene);
     void addOpeningRecord(const uint8_t* scene);
-    uint32_t cardItem(uint16_t subId) const;
-    void addRewardLines(const GameEndRecord& end, int chairs, bool fourPlayers);
-    void showResultPopup(const GameEndRecord& end);
-    std::function<uint32_t(uint16_t)> _cardCatalogue;
+    TableGameEnd _gameEnd{*this, _views.chat, _views.dialogs};
 
     // Openings.
 public:
-    // The answers of the opening inputs and the Swap and Submit buttons.
-    void onOpeningChoiceAnswer(bool yes);
-    void onThreeStonesDeclared(uint32_t count);
-    void onFourthDeclaredAnswer(uint32_t count);
-    // OK with the entered text, or Cancel.
-    void onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text);
-    void onSwapButton();
-    void onSubmitButton();
+    // The local player's opening steps, inputs, Swap and Submit.
+    TableOpeningFlow& openingFlow() { return _openingFlow; }
 
 protected:
-    // A board click on the own turn while the own side is in an opening step.
-    void onOpeningClick(uint8_t x, uint8_t y);
-    bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
     void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
     void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
-    void sendThreeStones();
+    // It plays the local steps on the game, the turn and the screen.
+    friend class TableOpeningFlow;
+    bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
+    TableOpeningFlow _openingFlow{*this};
     // Game requests and player commands.
 public:
     // The command buttons (Swap and Submit belong to the opening rules).
@@ -321,18 +303,17 @@ public:
 protected:
     void stepBackRequest(uint16_t total);
     void openingTakeBack();
-    void rebuildBoardFromGame(uint8_t shown);
-    bool ownColourHasStone() const;
     // Betting: the catalogue routes games 140 to 146 to the betting model.
 protected:
-    TableBetModel _bets{*this, _view};
+    TableBetModel _bets{*this, _views.bet, _views.chat, _views.dialogs};
     // Table chat, notices, voice seats and player panels.
 public:
     // The board caption of the active rules.
     std::u16string captionText() const;
 
 protected:
-    TableTalkModel _talk{*this, _view, _clock};
+    TableTalkModel _talk{*this,         _views.chat,  _views.dialogs, _views.userList,
+                         _views.window, _views.board, _views.players, _clock};
     // User menus.
 public:
     // The table's user menu (TableUserMenu.h builds its entries): the

@@ -3,9 +3,9 @@
 // a refusal.
 
 #include "common/TextHelpers.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableCatalogue.h"
 #include "screens/table/TableModel.h"
+#include "screens/table/TableViewRoles.h"
 
 namespace {
 
@@ -15,18 +15,18 @@ constexpr int kAnswerYes = 6;
 
 void TableModel::askDrawAnswer()
 {
-    _view.askAnswer(TableQuestion::Draw, 0, u"对手请求 [ 和棋 ] 你是否同意？");
+    _views.dialogs.askAnswer(TableQuestion::Draw, 0, u"对手请求 [ 和棋 ] 你是否同意？");
 }
 
 void TableModel::askUndoAnswer(uint8_t moveNumber)
 {
-    _view.askAnswer(TableQuestion::Undo, moveNumber,
-                    u"对手请求 [ 悔棋到第" + int64ToWideString(moveNumber) + u"步 ]你是否同意？");
+    _views.dialogs.askAnswer(TableQuestion::Undo, moveNumber,
+                             u"对手请求 [ 悔棋到第" + int64ToWideString(moveNumber) + u"步 ]你是否同意？");
 }
 
 void TableModel::askCancelAnswer()
 {
-    _view.askAnswer(TableQuestion::Cancel, 0, u"对手请求 [ 取消本局 ] 你是否同意？");
+    _views.dialogs.askAnswer(TableQuestion::Cancel, 0, u"对手请求 [ 取消本局 ] 你是否同意？");
 }
 
 void TableModel::answerQuestion(TableQuestion question, uint8_t moveNumber, int result)

@@ -6,12 +6,11 @@
 #include "common/ITableRoom.h"
 #include "common/ItemManager.h"
 #include "common/TextHelpers.h"
-#include "screens/table/ITableHost.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableGameEndRecord.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 namespace {
 
@@ -22,25 +21,12 @@ constexpr uint8_t kReasonFive = 3;
 constexpr uint8_t kReasonForbidden = 4;
 constexpr uint8_t kReasonTimeOut = 5;
 
-enum : uint32_t {
-    kAwardTrophies = 0x02010002,
-    kAwardArena = 0x02010003,
-    kAwardHonour = 0x06010001,
-};
-
 const char16_t* endReasonText(uint8_t reason)
 {
     static const char16_t* const kTexts[] = {u"系统判定,对局结束.", u"用户离开,对局结束.", u"双方和棋,对局结束.",
                                              u"连五胜,对局结束.",   u"黑方禁手,对局结束.", u"选手超时,对局结束.",
                                              u"选手认输,对局结束."};
     return reason < 7 ? kTexts[reason] : u"";
-}
-
-const char16_t* matchKindText(uint8_t kind)
-{
-    static const char16_t* const kTexts[] = {u"获得青枰之巅对局奖励", u"获得快棋赛参与奖", u"获得挑战赛对局奖励",
-                                             u"获得交流赛对局奖励"};
-    return kind >= 1 && kind <= 4 ? kTexts[kind - 1] : nullptr;
 }
 
 // The single line of the modes without a contest; null for the others.
@@ -55,26 +41,7 @@ const char16_t* uncontestedEndText(uint8_t mode)
     }
 }
 
-uint32_t catalogueCardItem(uint16_t subId)
-{
-    if (!ItemManager::instance) return 0;
-    const tagUniqueItemInfo* item = ItemManager::instance->findCollectionItem(subId);
-    return item ? item->uniqueId : 0;
-}
-
 } // namespace
-
-int64_t TableModel::stakeWinnings(int32_t wager, bool member)
-{
-    // Whole numbers only: 1.95 in floating point loses silver on large stakes.
-    return member ? int64_t(wager) * 2 : int64_t(wager) * 195 / 100;
-}
-
-uint32_t TableModel::cardItem(uint16_t subId) const
-{
-    if (subId == 0) return 0;
-    return _cardCatalogue ? _cardCatalogue(subId) : catalogueCardItem(subId);
-}
 
 bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
 {
@@ -94,23 +61,23 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
     _turnChair = kNone;
 
     const bool lookerOn = isLookerOn();
-    _view.resetCommandButtons(lookerOn);
+    _views.controls.resetCommandButtons(lookerOn);
     _clocks.refreshClocks();
-    _view.refreshPlayerPanels();
+    _views.players.refreshPlayerPanels();
     if (!lookerOn) {
         activateIfHidden();
-        _view.setButtonEnabled(TableButton::Start, true);
-        _view.boardSetClickMask(1);
-        _view.showStepBackButton(true);
+        _views.controls.setButtonEnabled(TableButton::Start, true);
+        _views.board.boardSetClickMask(1);
+        _views.controls.showStepBackButton(true);
     } else {
-        _view.setButtonEnabled(TableButton::Start, false);
-        _view.boardSetClickMask(0);
+        _views.controls.setButtonEnabled(TableButton::Start, false);
+        _views.board.boardSetClickMask(0);
     }
-    _view.playSound(kGameOverSound);
+    _views.window.playSound(kGameOverSound);
 
     const uint8_t mode = _rules.gameMode;
     if (const char16_t* text = uncontestedEndText(mode)) {
-        _view.addSystemLine(text);
+        _views.chat.addSystemLine(text);
         return true;
     }
 
@@ -126,9 +93,10 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
     }
     if (end.reason == kReasonFive) {
         tagStoneInfo first{}, second{};
-        if (_game.logic().IsWin(first, second)) _view.boardShowFiveLine(first.x, first.y, second.x, second.y);
+        if (_game.logic().IsWin(first, second)) _views.board.boardShowFiveLine(first.x, first.y, second.x, second.y);
     } else if (end.reason == kReasonForbidden) {
-        if (const tagStoneInfo* last = _game.logic().GetLastMove()) _view.boardShowForbiddenPoint(last->x, last->y);
+        if (const tagStoneInfo* last = _game.logic().GetLastMove())
+            _views.board.boardShowForbiddenPoint(last->x, last->y);
     }
 
     // The players: two sides, or in mode 7 two teams of two.
@@ -138,7 +106,7 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
     for (int chair = 0; chair < chairsInGame; ++chair)
         if (!_userManager.ChairUser(uint16_t(chair))) present = false;
 
-    if (end.reason == kReasonTimeOut) _view.playSound(kTimeOverSound);
+    if (end.reason == kReasonTimeOut) _views.window.playSound(kTimeOverSound);
     std::u16string line = endReasonText(end.reason);
     const char16_t* score = draw ? u"  0.5 : 0.5" : blackWon ? u"  1 : 0" : u"  0 : 1";
     if (present) {
@@ -155,87 +123,32 @@ bool TableModel::onGameEnd(const uint8_t* payload, size_t size)
     } else {
         line += std::u16string(u"\n[黑] - [白]") + score;
     }
-    _view.addSystemLine(line);
+    _views.chat.addSystemLine(line);
 
-    if (!lookerOn) showResultPopup(end);
-    if (present) addRewardLines(end, chairsInGame, fourPlayers);
+    if (!lookerOn) _gameEnd.showResultPopup(end);
+    if (present) _gameEnd.addRewardLines(end, chairsInGame, fourPlayers);
 
     if (present && !fourPlayers && _rules.wagerKind == kWagerMutualStake) {
         if (end.stakeOutcome == 1)
-            _view.addPlainLine(u"获胜方赢得彩头");
+            _views.chat.addPlainLine(u"获胜方赢得彩头");
         else if (end.stakeOutcome == 2)
-            _view.addPlainLine(draw ? u"无人获胜,彩头退还." : u"对局不足10手棋,彩头退还.");
+            _views.chat.addPlainLine(draw ? u"无人获胜,彩头退还." : u"对局不足10手棋,彩头退还.");
     }
 
     if (!(fourPlayers && present)) {
         if (lookerOn) {
-            _view.addPromptLine(u"[复盘状态] 对局者可以自由摆放棋子.");
+            _views.chat.addPromptLine(u"[复盘状态] 对局者可以自由摆放棋子.");
         } else {
             const uint16_t roomKind = _room ? _room->roomKind() : 0;
             if (mode == kModeFree || fourPlayers || (mode == kModeScoring && (roomKind == 1 || roomKind == 2)))
-                _view.addPromptLine(
+                _views.chat.addPromptLine(
                     u"[复盘状态] 对局者可以自由摆放棋子,使用'回退'按钮可任意回退多步. \n使用'开始'按钮可以新开一局.");
             else if (mode == kModeScoring)
-                _view.addPromptLine(u"[复盘状态] 对局者可以自由摆放棋子,使用'回退'按钮可任意回退多步. "
-                                    u"\n重新申请系统匹配可继续进行计分对局.");
+                _views.chat.addPromptLine(u"[复盘状态] 对局者可以自由摆放棋子,使用'回退'按钮可任意回退多步. "
+                                          u"\n重新申请系统匹配可继续进行计分对局.");
         }
     }
     return true;
-}
-
-void TableModel::addRewardLines(const GameEndRecord& end, int chairs, bool fourPlayers)
-{
-    for (int chair = 0; chair < chairs; ++chair) {
-        IClientUserItem* user = _userManager.ChairUser(uint16_t(chair));
-        if (!user) continue;
-        const std::u16string nick = user->Nickname();
-        if (!fourPlayers) {
-            if (end.trophies[chair] > 0)
-                _view.addPlainLine(nick + u"奖杯+" + int64ToWideString(end.trophies[chair]));
-            else if (end.trophies[chair] < 0)
-                _view.addPlainLine(nick + u"奖杯" + int64ToWideString(end.trophies[chair]));
-            if (end.arenaPoints[chair] > 0)
-                _view.addPlainLine(nick + u"竞技积分+" + int64ToWideString(end.arenaPoints[chair]));
-        }
-        if (end.silver[chair] > 0)
-            _view.addPlainLine(nick + u"银两+" + int64ToWideString(end.silver[chair]) +
-                               (user->MemberLevel() != 0 ? u"(会员加成中)" : u""));
-        if (!fourPlayers) {
-            if (end.honour[chair] > 0)
-                _view.addPlainLine(nick + u"为棋社[" + user->SocietyName() + u"]获得" +
-                                   int64ToWideString(end.honour[chair]) + u"点荣誉.");
-            const char16_t* match = matchKindText(end.matchKind);
-            if (match && end.matchReward[chair] > 0)
-                _view.addPlainLine(nick + match + int64ToWideString(end.matchReward[chair]) + u"银两！");
-        }
-        if (const uint32_t card = cardItem(end.cards[chair])) _view.addCardLine(nick, card);
-    }
-}
-
-void TableModel::showResultPopup(const GameEndRecord& end)
-{
-    const uint16_t myChair = getMyChairId();
-    const int chair = myChair & 3;
-    const bool draw = end.winningChair == kNone;
-    // Each chair taken to its side: both members of a winning team win.
-    const bool won = !draw && (end.winningChair & 1) == (myChair & 1);
-    std::vector<TableAwardItem> items;
-    if (end.trophies[chair] != 0) items.push_back({kAwardTrophies, end.trophies[chair]});
-    if (end.arenaPoints[chair] != 0) items.push_back({kAwardArena, end.arenaPoints[chair]});
-    if (end.silver[chair] > 0) items.push_back({ItemManager::kSilver, end.silver[chair]});
-    if (const uint16_t card = end.cards[chair]) {
-        // The collection keeps it even when the catalogue cannot show it.
-        if (_host) _host->addCollectionCard(card);
-        if (const uint32_t item = cardItem(card)) items.push_back({item, 1});
-    }
-    if (end.honour[chair] > 0) items.push_back({kAwardHonour, end.honour[chair]});
-    int64_t stake = 0;
-    if (end.stakeOutcome == 1 && won)
-        stake = stakeWinnings(_rules.wagerAmount, _ownUser && _ownUser->MemberLevel() > 0);
-    else if (end.stakeOutcome == 2)
-        stake = _rules.wagerAmount;
-    if (stake != 0) items.push_back({ItemManager::kSilver, stake});
-    _view.showResultPopup(draw ? 6u : won ? 4u : 5u, items);
 }
 
 bool TableModel::onGameCancelled(const uint8_t*, size_t)
@@ -245,27 +158,27 @@ bool TableModel::onGameCancelled(const uint8_t*, size_t)
     _gameState = kGameNone;
     _turnChair = kNone;
     const bool lookerOn = isLookerOn();
-    _view.resetCommandButtons(lookerOn);
-    _view.boardSetClickMask(0);
+    _views.controls.resetCommandButtons(lookerOn);
+    _views.board.boardSetClickMask(0);
     _clocks.setStatusMark(0, 4);
     _clocks.setStatusMark(1, 4);
 
     const uint8_t mode = _rules.gameMode;
     const char16_t* text = mode == kModeLecture ? u"讲解结束." : u"对局已取消.";
-    _view.addSystemLine(text);
-    _view.showNotice(text);
+    _views.chat.addSystemLine(text);
+    _views.dialogs.showNotice(text);
     if (mode == kModeFree) {
         if (_rules.wagerKind == kWagerMutualStake)
-            _view.addPlainLine(u"本局彩头退还.");
+            _views.chat.addPlainLine(u"本局彩头退还.");
         else if (_rules.wagerKind == kWagerGuidanceFee)
-            _view.addPlainLine(u"本局指导费退还.");
+            _views.chat.addPlainLine(u"本局指导费退还.");
     }
-    _view.playSound(kAdjournSound);
-    _view.showStepBackButton(false);
-    _view.setButtonEnabled(TableButton::Undo, false);
+    _views.window.playSound(kAdjournSound);
+    _views.controls.showStepBackButton(false);
+    _views.controls.setButtonEnabled(TableButton::Undo, false);
     if (!lookerOn) {
         activateIfHidden();
-        _view.setButtonEnabled(TableButton::Start, true);
+        _views.controls.setButtonEnabled(TableButton::Start, true);
     }
     return true;
 }

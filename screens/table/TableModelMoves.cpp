@@ -5,12 +5,12 @@
 
 #include "common/TextHelpers.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableMoveRecords.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,7 +46,7 @@ bool movesClocksRun(uint8_t mode)
 
 void TableModel::resetCommandButtons(bool notSeatedHere)
 {
-    _view.resetCommandButtons(notSeatedHere);
+    _views.controls.resetCommandButtons(notSeatedHere);
 }
 
 // ---- Game start ----
@@ -60,7 +60,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     _seriesScore[1] = record.seriesScore[1];
     _idleTicks = 0;
     _afterGameTicks = 0;
-    _view.boardSetClickMask(0);
+    _views.board.boardSetClickMask(0);
     for (int side = 0; side < kSides; ++side) _clocks.setReconnect(side, 0, kReconnectSeconds);
     _gameState = kGameRunning;
 
@@ -75,7 +75,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
 
     _game.logic().Reset();
     _game.setShownMoves(0);
-    _view.boardClear();
+    _views.board.boardClear();
     setOpeningState(0);
     showOpeningPrompt();
 
@@ -84,54 +84,54 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     std::memset(_seatNames, 0, sizeof _seatNames);
     std::memset(_seatDans, 0, sizeof _seatDans);
     _result = 4;
-    _view.refreshPlayerPanels();
+    _views.players.refreshPlayerPanels();
     _clocks.setStatusMark(0, 0);
     _clocks.setStatusMark(1, 0);
-    _view.setButtonEnabled(TableButton::Start, false);
-    _view.showStepBackButton(false);
+    _views.controls.setButtonEnabled(TableButton::Start, false);
+    _views.controls.showStepBackButton(false);
 
     if (!lookerOn) {
         activateIfHidden();
-        _view.boardSetTrialMode(false);
-        _view.setButtonShown(TableButton::Bet, false);
-        _view.setButtonEnabled(TableButton::Swap, false);
-        _view.setButtonEnabled(TableButton::Cancel, mode != kModeScoring);
-        _view.setButtonEnabled(TableButton::AddTime, mode != kModeScoring);
+        _views.board.boardSetTrialMode(false);
+        _views.controls.setButtonShown(TableButton::Bet, false);
+        _views.controls.setButtonEnabled(TableButton::Swap, false);
+        _views.controls.setButtonEnabled(TableButton::Cancel, mode != kModeScoring);
+        _views.controls.setButtonEnabled(TableButton::AddTime, mode != kModeScoring);
         if (mode == kModeLecture) {
             for (TableButton button : {TableButton::Swap, TableButton::Skip, TableButton::Draw, TableButton::Resign,
                                        TableButton::Undo, TableButton::AddTime, TableButton::Analyse})
-                _view.setButtonEnabled(button, false);
-            _view.showStepBackButton(true);
+                _views.controls.setButtonEnabled(button, false);
+            _views.controls.showStepBackButton(true);
         } else {
-            _view.setButtonEnabled(TableButton::Skip, false);
-            _view.setButtonEnabled(TableButton::Draw, true);
-            _view.setButtonEnabled(TableButton::Resign, true);
-            _view.setButtonEnabled(TableButton::Analyse, false);
-            _view.setButtonEnabled(TableButton::Undo, _opening.state(getMyChairId() & 1) == 1);
-            _view.setButtonShown(TableButton::Submit, _opening.row().submitStep);
+            _views.controls.setButtonEnabled(TableButton::Skip, false);
+            _views.controls.setButtonEnabled(TableButton::Draw, true);
+            _views.controls.setButtonEnabled(TableButton::Resign, true);
+            _views.controls.setButtonEnabled(TableButton::Analyse, false);
+            _views.controls.setButtonEnabled(TableButton::Undo, _opening.state(getMyChairId() & 1) == 1);
+            _views.controls.setButtonShown(TableButton::Submit, _opening.row().submitStep);
         }
     } else {
-        _view.setButtonEnabled(TableButton::Analyse, true);
-        _view.setButtonShown(TableButton::Bet,
-                             mode != kModePuzzle && mode != kModeLecture && mode != kModeFree &&
-                                 mode != kModeFourPlayer);
+        _views.controls.setButtonEnabled(TableButton::Analyse, true);
+        _views.controls.setButtonShown(TableButton::Bet,
+                                       mode != kModePuzzle && mode != kModeLecture && mode != kModeFree &&
+                                           mode != kModeFourPlayer);
     }
 
     if (!lookerOn && _turnChair == getMyChairId()) {
         activateIfHidden();
-        _view.boardSetClickMask(1);
+        _views.board.boardSetClickMask(1);
     }
 
     if (_rules.wagerKind == kWagerMutualStake) {
-        _view.addSystemLine(u"本局双方各挂彩头" + int64ToWideString(_rules.wagerAmount) +
-                            u"银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
+        _views.chat.addSystemLine(u"本局双方各挂彩头" + int64ToWideString(_rules.wagerAmount) +
+                                  u"银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
         // A wager of INT32_MIN has no negation: the most that can be shown.
-        if (!lookerOn) _view.showWagerAward(_rules.wagerAmount == INT32_MIN ? INT32_MAX : -_rules.wagerAmount);
+        if (!lookerOn) _views.dialogs.showWagerAward(_rules.wagerAmount == INT32_MIN ? INT32_MAX : -_rules.wagerAmount);
     }
 
     refreshCaption();
     _bets.restart();
-    _view.boardPlayStartAnimation(mode);
+    _views.board.boardPlayStartAnimation(mode);
     return true;
 }
 
@@ -152,10 +152,9 @@ bool TableModel::isOwnTurn() const
     return !isLookerOn() && _turnChair != kNone && _turnChair == getMyChairId();
 }
 
-void TableModel::setShownMoves(uint8_t count)
+bool TableModel::openingHoldsReview() const
 {
-    _game.setShownMoves(count);
-    _view.boardSetMoveCount(count);
+    return isOwnTurn() && _opening.state(getMyChairId() & 1) == 4;
 }
 
 bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
@@ -199,34 +198,34 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
     }
 
     _turnChair = nextChair;
-    if (!running) _view.boardHideOffers();
+    if (!running) _views.board.boardHideOffers();
     if (running) {
         _opening.takeAction(opening::kActionMove);
         _clocks.takeMoveClocks(record);
         if (movesIsPass(colour))
-            _view.addSystemLine(std::u16string(colour == kPassBlack ? u"黑" : u"白") + u"方 [ 放弃一手 ]");
+            _views.chat.addSystemLine(std::u16string(colour == kPassBlack ? u"黑" : u"白") + u"方 [ 放弃一手 ]");
     }
 
     uint16_t n = total;
     if (movesIsStone(colour)) {
         if (early) {
-            _view.playSound(tablesound::kMove);
+            _views.window.playSound(tablesound::kMove);
         } else {
             n = _game.logic().PlaceStone(x, y, colour);
-            _view.boardPlaceStone(x, y, colour, uint8_t(n));
-            _view.playSound(tablesound::kMove);
+            _views.board.boardPlaceStone(x, y, colour, uint8_t(n));
+            _views.window.playSound(tablesound::kMove);
         }
     } else if (movesIsPass(colour)) {
         n = uint16_t(_game.logic().Pass(colour == kPassBlack));
-        _view.playSound(tablesound::kMove);
+        _views.window.playSound(tablesound::kMove);
     } else {
         _game.logic().SetStone(x, y, colour);
-        _view.boardSetCell(x, y, colour, 255);
+        _views.board.boardSetCell(x, y, colour, 255);
     }
 
     // An onlooker browsing back keeps his place.
     if (!lookerOn || _game.shownMoves() + 1 >= n) _game.setShownMoves(uint8_t(n));
-    _view.boardSetMoveCount(_game.shownMoves());
+    _views.board.boardSetMoveCount(_game.shownMoves());
 
     const uint16_t moveTotal = _game.logic().GetMoveCount();
     const uint8_t mode = _rules.gameMode;
@@ -234,7 +233,7 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
         if (!lookerOn) {
             _afterGameTicks = 0;
             activateIfHidden();
-            _view.boardSetClickMask(1);
+            _views.board.boardSetClickMask(1);
         }
         return true;
     }
@@ -252,10 +251,10 @@ bool TableModel::onMoveMessage(const uint8_t* payload, size_t size)
         showOpeningPrompt();
         if (!lookerOn && nextChair == myChair) {
             activateIfHidden();
-            _view.boardSetClickMask(1);
+            _views.board.boardSetClickMask(1);
         }
         if (!lookerOn && mode == kModeLecture) _afterGameTicks = 0;
-        if (mode == kModeLecture && _lectureGuestPlacing) _view.boardSetClickMask(1);
+        if (mode == kModeLecture && _lectureGuestPlacing) _views.board.boardSetClickMask(1);
     }
     if (!lookerOn) refreshMoveButtons();
     return true;
@@ -266,17 +265,17 @@ void TableModel::refreshMoveButtons()
     const uint16_t total = _game.logic().GetMoveCount();
     const bool ownTurn = isOwnTurn();
     if (_rules.gameMode == kModeLecture) {
-        _view.setButtonEnabled(TableButton::Skip, false);
-        _view.setButtonEnabled(TableButton::Undo, true);
+        _views.controls.setButtonEnabled(TableButton::Skip, false);
+        _views.controls.setButtonEnabled(TableButton::Undo, true);
     } else {
-        _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _opening.limit());
+        _views.controls.setButtonEnabled(TableButton::Skip, ownTurn && total > _opening.limit());
         const uint8_t state = _opening.state(getMyChairId() & 1);
         if (total > _opening.limit())
-            _view.setButtonEnabled(TableButton::Undo, true);
+            _views.controls.setButtonEnabled(TableButton::Undo, true);
         else if (ownTurn)
-            _view.setButtonEnabled(TableButton::Undo, state == 1 || state == 4 || state == 5);
+            _views.controls.setButtonEnabled(TableButton::Undo, state == 1 || state == 4 || state == 5);
     }
-    _view.setButtonEnabled(TableButton::Swap, _opening.canOfferSwap(total) && ownTurn);
+    _views.controls.setButtonEnabled(TableButton::Swap, _opening.canOfferSwap(total) && ownTurn);
 }
 
 // ---- Move lists ----
@@ -301,8 +300,8 @@ bool TableModel::replayMoveList(const uint8_t* payload, size_t size, bool afterR
 
     TableBoardCells cells;
     if (!_game.replay(records, count, cells)) return false;
-    _view.boardRebuild(cells);
-    if (count > 0) _view.playSound(tablesound::kMove);
+    _views.board.boardRebuild(cells);
+    if (count > 0) _views.window.playSound(tablesound::kMove);
 
     const uint16_t total = _game.logic().GetMoveCount();
     _opening.takeRuleLimit();
@@ -332,13 +331,13 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
     case kGameRunning: {
         if (_game.shownMoves() < total) {
             if (isOwnTurn())
-                viewLast();
+                _game.viewLast();
             else
-                viewForward();
+                _game.viewForward();
             return;
         }
         if (refused) {
-            viewForward();
+            _game.viewForward();
             return;
         }
         const bool ownTurn = isOwnTurn();
@@ -347,36 +346,36 @@ void TableModel::onBoardClick(uint8_t x, uint8_t y)
         // Opening states other than 3 are the opening rules' steps; a lecture
         // guest places regardless of the turn.
         if (ownTurn && _opening.state(getMyChairId() & 1) != 3) {
-            onOpeningClick(x, y);
+            _openingFlow.onOpeningClick(x, y);
             return;
         }
         if (!onBoard(x, y) || !checkOpeningRegion(total, x, y)) return;
         if (_placementMode == 0) pickNextColour();
         if (movesIsLetter(_nextColour)) {
-            _view.askLetter(x, y);
+            _views.dialogs.askLetter(x, y);
             return;
         }
         if (_nextColour >= kLetterFirst || _nextColour == 0) return;
         if (total >= kMaxMoves) return;
-        _view.boardSetClickMask(0);
+        _views.board.boardSetClickMask(0);
         _turnChair = kNone;
         sendPlaceStone(x, y);
-        _view.setButtonEnabled(TableButton::Swap, false);
+        _views.controls.setButtonEnabled(TableButton::Swap, false);
         return;
     }
     case kGameFinished:
         if (lookerOn) {
-            viewForward();
+            _game.viewForward();
             return;
         }
         if (_game.shownMoves() < total) {
-            viewLast();
+            _game.viewLast();
             return;
         }
         if (refused || !onBoard(x, y)) return;
         sendPlaceStone(x, y);
         return;
-    case kGameRelay: viewForward(); return;
+    case kGameRelay: _game.viewForward(); return;
     default: return;
     }
 }
@@ -389,90 +388,26 @@ void TableModel::onBoardRightClick(uint8_t, uint8_t)
     switch (_gameState) {
     case kGameRunning:
         if (_rules.gameMode != kModeLecture) {
-            viewBack();
+            _game.viewBack();
         } else if ((!lookerOn && isOwnTurn()) || (lookerOn && _lectureGuestPlacing)) {
             sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoTo, &m, 1);
-            _view.setButtonEnabled(TableButton::Undo, false);
+            _views.controls.setButtonEnabled(TableButton::Undo, false);
         } else if (lookerOn) {
-            viewBack();
+            _game.viewBack();
         }
         return;
     case kGameFinished:
         if (lookerOn) {
-            viewBack();
+            _game.viewBack();
             return;
         }
         {
             const UndoReplyData data{m, 1};
             sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoReply, &data, sizeof data);
-            _view.playSound(tablesound::kBack);
+            _views.window.playSound(tablesound::kBack);
         }
         return;
-    case kGameRelay: viewBack(); return;
+    case kGameRelay: _game.viewBack(); return;
     default: return;
     }
-}
-
-// ---- The review toolbar ----
-
-void TableModel::viewFirst()
-{
-    _view.boardHideMarks();
-    if (_view.boardInTrialMode()) return;
-    setShownMoves(0);
-    _view.playSound(tablesound::kBack);
-}
-
-void TableModel::viewBackFive()
-{
-    _view.boardHideMarks();
-    if (_view.boardInTrialMode()) return;
-    if (isOwnTurn() && _opening.state(getMyChairId() & 1) == 4) return;
-    const int shown = _game.reviewBackFive();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _view.playSound(tablesound::kBack);
-}
-
-void TableModel::viewBack()
-{
-    _view.boardHideMarks();
-    if (_view.boardInTrialMode()) {
-        _view.boardTrialBackOne();
-        return;
-    }
-    const int shown = _game.reviewBack();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _view.playSound(tablesound::kBack);
-}
-
-void TableModel::viewForward()
-{
-    _view.boardHideMarks();
-    if (_view.boardInTrialMode()) return;
-    const int shown = _game.reviewForward();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _view.playSound(tablesound::kNext);
-}
-
-void TableModel::viewForwardFive()
-{
-    _view.boardHideMarks();
-    if (_view.boardInTrialMode()) return;
-    const int shown = _game.reviewForwardFive();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _view.playSound(tablesound::kNext);
-}
-
-void TableModel::viewLast()
-{
-    _view.boardHideMarks();
-    if (_view.boardInTrialMode()) return;
-    const int shown = _game.reviewLast();
-    if (shown < 0) return;
-    setShownMoves(uint8_t(shown));
-    _view.playSound(tablesound::kNext);
 }

@@ -7,13 +7,13 @@
 #include "common/TableRuleBlock.h"
 #include "common/TextHelpers.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/OpeningRecords.h"
 #include "screens/table/OpeningRules.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableMoveRecords.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,273 +42,45 @@ bool openingCountValid(uint8_t count, uint8_t most)
 void TableModel::setOpeningState(uint16_t moveTotal)
 {
     if (_turnChair == kNone) return;
-    if (_opening.setOpeningState(moveTotal, _turnChair & 1)) _view.boardSetClickMask(2);
+    if (_opening.setOpeningState(moveTotal, _turnChair & 1)) _views.board.boardSetClickMask(2);
 }
 
 bool TableModel::checkOpeningRegion(uint16_t moveTotal, uint8_t x, uint8_t y)
 {
     std::u16string toast;
     if (_opening.checkOpeningRegion(moveTotal, x, y, &toast)) return true;
-    _view.showToast(toast);
+    _views.dialogs.showToast(toast);
     return false;
 }
 
 void TableModel::showOpeningPrompt()
 {
-    _view.boardShowMoveRegion(0);
+    _views.board.boardShowMoveRegion(0);
     if (_rules.gameMode == kModeLecture || isLookerOn() || _turnChair == kNone || _turnChair != getMyChairId()) return;
     const uint16_t total = _game.logic().GetMoveCount();
     const opening::Prompt prompt = _opening.prompt(_opening.state(_turnChair & 1), total);
-    if (!prompt.text.empty()) _view.addPromptLine(prompt.text);
-    if (prompt.region != 0) _view.boardShowMoveRegion(prompt.region);
+    if (!prompt.text.empty()) _views.chat.addPromptLine(prompt.text);
+    if (prompt.region != 0) _views.board.boardShowMoveRegion(prompt.region);
 }
 
 bool TableModel::offerRule4Choice()
 {
-    _view.addPromptLine(opening::kRule4ChoicePrompt);
-    _view.boardShowMoveRegion(5);
-    _view.askOpeningChoice(opening::kRule4Question);
+    _views.chat.addPromptLine(opening::kRule4ChoicePrompt);
+    _views.board.boardShowMoveRegion(5);
+    _views.dialogs.askOpeningChoice(opening::kRule4Question);
     return true;
 }
 
-// ---- The local player's opening steps ----
+// ---- Opening stones ----
 
 bool TableModel::placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour)
 {
     const uint16_t number = _game.logic().PlaceStone(x, y, colour);
     if (number == 0) return false;
-    _view.boardPlaceStone(x, y, colour, uint8_t(number));
-    _view.playSound(tablesound::kMove);
-    setShownMoves(uint8_t(number));
+    _views.board.boardPlaceStone(x, y, colour, uint8_t(number));
+    _views.window.playSound(tablesound::kMove);
+    _game.showMoves(uint8_t(number));
     return true;
-}
-
-void TableModel::sendThreeStones()
-{
-    const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
-    if (moves.GetSize() < 3) return;
-    OpeningThreeStonesData data{};
-    for (int i = 0; i < 3; ++i) {
-        data.x[i] = moves.GetAt(i)->x;
-        data.y[i] = moves.GetAt(i)->y;
-    }
-    data.offerCount = _opening.offerCount();
-    sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningThreeStones, &data, sizeof data);
-}
-
-void TableModel::onOpeningClick(uint8_t x, uint8_t y)
-{
-    if (!onBoard(x, y)) return;
-    const uint16_t total = _game.logic().GetMoveCount();
-    if (total >= kMaxMoves) return;
-    const opening::RuleRow& row = _opening.row();
-    const uint8_t parityColour = (total & 1) ? kStoneWhite : kStoneBlack;
-    switch (_opening.state(getMyChairId() & 1)) {
-    case opening::kThreeStones:
-        if (_opening.step() >= 3 || !checkOpeningRegion(total, x, y)) return;
-        if (!placeOpeningStone(x, y, parityColour)) return;
-        _nextColour = parityColour;
-        _opening.nextStep();
-        if (!row.threeStonesAnywhere && _opening.step() < 3) _view.boardShowMoveRegion(uint8_t(_opening.step() + 1));
-        if (_opening.step() < 3) return;
-        _turnChair = kNone;
-        _view.boardSetClickMask(0);
-        if (row.declaresWithThree) {
-            _view.askOpeningCount(true, opening::kCountPrompt, 1, opening::kMaxOffers, opening::lastDeclaredCount());
-            return;
-        }
-        sendThreeStones();
-        _view.setButtonEnabled(TableButton::Swap, false);
-        _view.setButtonEnabled(TableButton::Undo, false);
-        _opening.setOfferCount(row.offersAfterThree);
-        return;
-
-    case opening::kTwoStones: {
-        if (!checkOpeningRegion(total, x, y)) return;
-        if (_opening.step() == 0) {
-            if (!placeOpeningStone(x, y, parityColour)) return;
-            if (row.submitStep) _view.setButtonEnabled(TableButton::Submit, true);
-            _view.setButtonEnabled(TableButton::Swap, false);
-            _opening.setStep(1);
-            return;
-        }
-        const tagStoneInfo* before = _game.logic().GetLastMove();
-        if (!before) return;
-        const tagStoneInfo first = *before;
-        if (!placeOpeningStone(x, y, parityColour)) return;
-        _view.boardSetClickMask(0);
-        const OpeningTwoStonesData data{first.x, x, first.y, y, first.colour, parityColour};
-        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningTwoStones, &data, sizeof data);
-        _view.setButtonEnabled(TableButton::Submit, false);
-        // The step and the turn stay until the server answers.
-        return;
-    }
-
-    case opening::kPlaceOffers: {
-        if (_opening.step() == 0) _opening.clearLocalOffers();
-        if (_opening.step() >= _opening.offerCount()) return;
-        const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
-        const int symmetry =
-            opening::checkOfferSymmetry(total, moves.GetData(), size_t(moves.GetSize()), _opening.localOffers().data(),
-                                        _opening.localOffers().size(), x, y);
-        if (symmetry == 0) {
-            _view.addPromptLine(opening::kSymmetricOfferPrompt);
-            return;
-        }
-        if (symmetry < 0 || _opening.localOffers().size() >= opening::kMaxOffers) return;
-        // An offer marks an empty point.
-        if (_game.logic().GetColour(x, y) != 0) return;
-        _opening.addLocalOffer(tagAlterationInfo{x, y});
-        CGameLogic::MarkList marks;
-        for (const tagAlterationInfo& offer : _opening.localOffers()) marks.Add(offer);
-        _game.logic().SetAlterations(marks);
-        _view.boardSetOffers(_opening.localOffers().data(), _opening.localOffers().size());
-        _view.boardSetLastMove(x, y);
-        setShownMoves(5);
-        _view.playSound(tablesound::kMove);
-        _view.setButtonEnabled(TableButton::Swap, false);
-        _opening.nextStep();
-        if (_opening.step() < _opening.offerCount()) return;
-        _turnChair = kNone;
-        _view.boardSetClickMask(0);
-        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningOffers, _opening.localOffers().data(),
-                         _opening.localOffers().size() * sizeof(tagAlterationInfo));
-        _view.setButtonEnabled(TableButton::Undo, false);
-        return;
-    }
-
-    case opening::kChooseFifth: {
-        if (_opening.step() == 0) {
-            const CGameLogic::MarkList& marks = _game.logic().GetMarkList();
-            bool offered = false;
-            for (int i = 0; i < marks.GetSize() && !offered; ++i)
-                offered = marks.GetAt(i)->x == x && marks.GetAt(i)->y == y;
-            if (!offered) return;
-            _view.boardShowOffers(false);
-            if (!placeOpeningStone(x, y, kStoneBlack)) {
-                _view.boardShowOffers(true);
-                return;
-            }
-            _opening.setChosenFifth(x, y);
-            setShownMoves(5);
-            _opening.setStep(1);
-            return;
-        }
-        if (!placeOpeningStone(x, y, kStoneWhite)) return;
-        setShownMoves(6);
-        _view.boardSetClickMask(0);
-        _turnChair = kNone;
-        const OpeningFifthAndSixthData data{_opening.chosenFifth(0), _opening.chosenFifth(1), x, y};
-        sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFifthAndSixth, &data, sizeof data);
-        _view.setButtonEnabled(TableButton::Swap, false);
-        _view.setButtonEnabled(TableButton::Undo, false);
-        _view.boardShowOffers(true);
-        return;
-    }
-
-    case opening::kFourthAndCount:
-        if (!checkOpeningRegion(total, x, y)) return;
-        if (!placeOpeningStone(x, y, kStoneWhite)) return;
-        _nextColour = kStoneWhite;
-        _turnChair = kNone;
-        _view.boardSetClickMask(0);
-        if (row.fourthDeclared) {
-            // A remembered default goes with the ordinary prompt; a fixed one with its most.
-            if (row.fourthCountDefault == 0)
-                _view.askOpeningCount(false, opening::kCountPrompt, 1, row.fourthCountMost,
-                                      opening::lastDeclaredCount());
-            else
-                _view.askOpeningCount(false, opening::kRule3CountPrompt, 1, row.fourthCountMost,
-                                      row.fourthCountDefault);
-        }
-        return;
-
-    default: return;
-    }
-}
-
-// ---- The inputs' answers ----
-
-void TableModel::onThreeStonesDeclared(uint32_t count)
-{
-    if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), opening::kMaxOffers)) return;
-    if (_opening.row().sharesDeclaredCount) opening::setLastDeclaredCount(uint8_t(count));
-    _opening.setOfferCount(uint8_t(count));
-    sendThreeStones();
-    _view.setButtonEnabled(TableButton::Swap, false);
-    _view.setButtonEnabled(TableButton::Undo, false);
-}
-
-void TableModel::onFourthDeclaredAnswer(uint32_t count)
-{
-    const opening::RuleRow& row = _opening.row();
-    if (!openingCountValid(uint8_t(std::min<uint32_t>(count, 255)), row.fourthCountMost)) return;
-    const CGameLogic::MoveList& moves = _game.logic().GetMoveList();
-    if (moves.GetSize() < 4) return;
-    if (row.fourthCountDefault == 0) opening::setLastDeclaredCount(uint8_t(count));
-    _opening.setOfferCount(uint8_t(count));
-    const OpeningFourthData data{moves.GetAt(3)->x, moves.GetAt(3)->y, _opening.offerCount()};
-    sendTableMessage(tableclass::kGame, TableGameSubToServer::OpeningFourth, &data, sizeof data);
-    _view.setButtonEnabled(TableButton::Swap, false);
-}
-
-void TableModel::onOpeningChoiceAnswer(bool yes)
-{
-    // The question stays open until answered: the game may have moved on.
-    if (_gameState != kGameRunning || _turnChair == kNone) return;
-    const int side = _turnChair & 1;
-    if (yes) {
-        _opening.setOfferCount(7);
-        _opening.setState(side, opening::kPlaceOffers);
-        _view.boardShowMoveRegion(0);
-    } else {
-        _opening.setState(side, opening::kOrdinary);
-    }
-    _view.setButtonEnabled(TableButton::Skip, false);
-    _view.setButtonEnabled(TableButton::Undo, false);
-    _view.setButtonEnabled(TableButton::Swap, true);
-    _view.boardSetClickMask(1);
-}
-
-void TableModel::onLetterEntered(uint8_t x, uint8_t y, bool ok, const std::u16string& text)
-{
-    if (!onBoard(x, y)) return;
-    PlaceMarkData data{x, y, 0};
-    if (ok) {
-        data.letter = opening::letterAnswer(text);
-        if (data.letter == 0) return;
-    }
-    sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceMark, &data, sizeof data);
-}
-
-// ---- Swap and Submit ----
-
-void TableModel::onSwapButton()
-{
-    if (_turnChair == kNone) return;
-    sendGameCommand(TableGameSubToServer::SwapRequest);
-    _view.setButtonEnabled(TableButton::Swap, false);
-    _view.boardSetClickMask(0);
-}
-
-void TableModel::onSubmitButton()
-{
-    if (!_opening.row().submitStep || !isOwnTurn()) return;
-    const uint16_t total = _game.logic().GetMoveCount();
-    if (_game.shownMoves() < total) {
-        viewLast();
-        return;
-    }
-    const tagStoneInfo* last = _game.logic().GetLastMove();
-    if (!last || total == 0) return;
-    _opening.setStep(2);
-    _opening.setState(getMyChairId() & 1, opening::kOrdinary);
-    _turnChair = kNone;
-    _view.boardSetClickMask(0);
-    _view.setButtonEnabled(TableButton::Swap, false);
-    _view.setButtonEnabled(TableButton::Submit, false);
-    const PlaceStoneData data{last->x, last->y, last->colour, uint8_t(total)};
-    sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceStone, &data, sizeof data);
 }
 
 // ---- The server's opening messages ----
@@ -326,18 +98,20 @@ void TableModel::finishOpeningMessage(uint16_t sub, const OpeningHeadRecord& hea
     const bool seatedToMove = seated && head.nextChair != kNone && head.nextChair == getMyChairId();
     if (seatedToMove) {
         activateIfHidden();
-        _view.boardSetClickMask(1);
+        _views.board.boardSetClickMask(1);
     }
     const uint16_t total = _game.logic().GetMoveCount();
-    _view.setButtonEnabled(TableButton::Swap, seatedToMove && _opening.canOfferSwap(total));
-    if (sub == TableGameSubFromServer::FifthAndSixthDeclared) _view.setButtonEnabled(TableButton::Undo, false);
-    if (sub == TableGameSubFromServer::FourthDeclared) _view.setButtonEnabled(TableButton::Undo, seatedToMove);
+    _views.controls.setButtonEnabled(TableButton::Swap, seatedToMove && _opening.canOfferSwap(total));
+    if (sub == TableGameSubFromServer::FifthAndSixthDeclared)
+        _views.controls.setButtonEnabled(TableButton::Undo, false);
+    if (sub == TableGameSubFromServer::FourthDeclared)
+        _views.controls.setButtonEnabled(TableButton::Undo, seatedToMove);
     if (sub == TableGameSubFromServer::FifthOffersDeclared) {
         if (_rules.gameMode == kModeLecture) {
-            _view.setButtonEnabled(TableButton::Skip, false);
-            _view.setButtonEnabled(TableButton::Undo, true);
+            _views.controls.setButtonEnabled(TableButton::Skip, false);
+            _views.controls.setButtonEnabled(TableButton::Undo, true);
         } else {
-            _view.setButtonEnabled(TableButton::Undo, head.nextChair == getMyChairId());
+            _views.controls.setButtonEnabled(TableButton::Undo, head.nextChair == getMyChairId());
         }
     }
 }
@@ -400,7 +174,7 @@ bool TableModel::onThreeStones(const uint8_t* payload, size_t size)
     takeOpeningHead(record.head, opening::kActionThreeStones);
     if (declared) {
         _opening.setOfferCount(record.offerCount);
-        _view.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
+        _views.chat.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
     } else {
         _opening.setOfferCount(_opening.row().offersAfterThree);
     }
@@ -434,9 +208,9 @@ bool TableModel::onFifthOffers(const uint8_t* payload, size_t size)
     takeOpeningHead(head, opening::kActionOffers);
     if (!openingOwnEcho(*this, head)) {
         _game.logic().SetAlterations(marks);
-        _view.boardSetOffers(points.data(), points.size());
-        setShownMoves(5);
-        _view.playSound(tablesound::kMove);
+        _views.board.boardSetOffers(points.data(), points.size());
+        _game.showMoves(5);
+        _views.window.playSound(tablesound::kMove);
     }
     if (head.nextChair != kNone) _opening.setState(head.nextChair & 1, opening::kChooseFifth);
     showOpeningPrompt();
@@ -461,7 +235,7 @@ bool TableModel::onFifthAndSixth(const uint8_t* payload, size_t size)
 
     takeOpeningHead(record.head, opening::kActionMove);
     if (echo)
-        _view.playSound(tablesound::kMove);
+        _views.window.playSound(tablesound::kMove);
     else
         for (const tagStoneInfo& stone : stones) placeOpeningStone(stone.x, stone.y, stone.colour);
     setOpeningState(_game.logic().GetMoveCount());
@@ -486,7 +260,7 @@ bool TableModel::onFourthDeclared(const uint8_t* payload, size_t size)
 
     takeOpeningHead(record.head, opening::kActionMove);
     _opening.setOfferCount(record.offerCount);
-    _view.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
+    _views.chat.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_opening.offerCount()));
     if (!echo) placeOpeningStone(stone.x, stone.y, stone.colour);
     setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
@@ -509,9 +283,9 @@ bool TableModel::onMarkPlaced(const uint8_t* payload, size_t size)
         sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }
-    _view.boardSetCell(record.x, record.y, letter, 255);
-    _view.playSound(tablesound::kMove);
-    if (!_view.boardInTrialMode()) _view.boardShowClickEffect(record.x, record.y);
+    _views.board.boardSetCell(record.x, record.y, letter, 255);
+    _views.window.playSound(tablesound::kMove);
+    if (!_views.board.boardInTrialMode()) _views.board.boardShowClickEffect(record.x, record.y);
     _game.logic().SetStone(record.x, record.y, letter);
     return true;
 }
@@ -527,15 +301,15 @@ bool TableModel::onColoursSwapped(const uint8_t* payload, size_t size)
     _turnChair = record.turnChair;
     _blackSide = record.blackSide;
     _clocks.takeMoveClocks(record);
-    _view.addSystemLine(opening::kSwappedLine);
+    _views.chat.addSystemLine(opening::kSwappedLine);
     const bool seated = !isLookerOn();
-    if (seated) _view.showNotice(opening::kSwappedLine);
+    if (seated) _views.dialogs.showNotice(opening::kSwappedLine);
     if (seated && _turnChair != kNone && _turnChair == getMyChairId()) {
         activateIfHidden();
-        _view.boardSetClickMask(1);
+        _views.board.boardSetClickMask(1);
     }
     setOpeningState(_game.logic().GetMoveCount());
     showOpeningPrompt();
-    _view.playSound(tablesound::kMove);
+    _views.window.playSound(tablesound::kMove);
     return true;
 }

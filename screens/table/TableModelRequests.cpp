@@ -8,13 +8,13 @@
 #include "common/ITableRoom.h"
 #include "common/TextHelpers.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableMoveRecords.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
 #include "screens/table/TableRequestRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <algorithm>
 #include <climits>
@@ -33,44 +33,28 @@ constexpr uint32_t kAddTimeStart = 5;
 
 } // namespace
 
-// ---- Helpers ----
-
-bool TableModel::ownColourHasStone() const
-{
-    const uint16_t chair = getMyChairId();
-    if (!TablePayload::isChair(chair, false)) return false;
-    const bool black = chair == _blackSide;
-    return (black ? _game.logic().GetBlackCount() : _game.logic().GetWhiteCount()) > 0;
-}
-
-void TableModel::rebuildBoardFromGame(uint8_t shown)
-{
-    _game.setShownMoves(shown);
-    _view.boardRebuild(_game.cells(shown));
-}
-
 // ---- Commands ----
 
 void TableModel::onDrawButton()
 {
-    _view.askConfirm(TableConfirm::Draw, u"你确实要 [ 提出和棋 ] 吗？");
+    _views.dialogs.askConfirm(TableConfirm::Draw, u"你确实要 [ 提出和棋 ] 吗？");
 }
 
 void TableModel::onResignButton()
 {
     if (_game.logic().GetMoveCount() <= kRequestOpeningMoves) {
-        _view.showToast(u"开局阶段不能认输！");
+        _views.dialogs.showToast(u"开局阶段不能认输！");
         return;
     }
-    _view.askConfirm(TableConfirm::Resign, u"你确实要 [ 认输 ] 吗？");
+    _views.dialogs.askConfirm(TableConfirm::Resign, u"你确实要 [ 认输 ] 吗？");
 }
 
 void TableModel::onCancelButton()
 {
     switch (_rules.gameMode) {
-    case kModeLecture: _view.askConfirm(TableConfirm::EndLecture, u"你确实要 [ 结束讲解 ] 吗？"); return;
+    case kModeLecture: _views.dialogs.askConfirm(TableConfirm::EndLecture, u"你确实要 [ 结束讲解 ] 吗？"); return;
     case kModeScoring: return;
-    default: _view.askConfirm(TableConfirm::Cancel, u"你确实要 [ 请求取消本局 ] 吗？"); return;
+    default: _views.dialogs.askConfirm(TableConfirm::Cancel, u"你确实要 [ 请求取消本局 ] 吗？"); return;
     }
 }
 
@@ -81,12 +65,12 @@ void TableModel::confirmCommand(TableConfirm command, int result)
     switch (command) {
     case TableConfirm::Draw:
         sendGameCommand(TableGameSubToServer::OfferDraw);
-        _view.setButtonEnabled(TableButton::Draw, false);
+        _views.controls.setButtonEnabled(TableButton::Draw, false);
         return;
     case TableConfirm::Resign:
         sendGameCommand(TableGameSubToServer::Resign);
         resetCommandButtons(false);
-        _view.boardSetClickMask(0);
+        _views.board.boardSetClickMask(0);
         return;
     case TableConfirm::EndLecture: {
         const uint8_t agree = 1;
@@ -98,7 +82,7 @@ void TableModel::confirmCommand(TableConfirm command, int result)
     }
     case TableConfirm::Cancel:
         sendGameCommand(TableGameSubToServer::CancelRequest);
-        _view.setButtonEnabled(TableButton::Cancel, false);
+        _views.controls.setButtonEnabled(TableButton::Cancel, false);
         return;
     }
 }
@@ -106,7 +90,7 @@ void TableModel::confirmCommand(TableConfirm command, int result)
 void TableModel::onAddTimeButton()
 {
     if (_rules.gameMode == kModeScoring) return;
-    _view.askNumber(TableNumberEntry::AddTime, u"您希望给对手加时几分钟: ", 1, kAddTimeMax, kAddTimeStart);
+    _views.dialogs.askNumber(TableNumberEntry::AddTime, u"您希望给对手加时几分钟: ", 1, kAddTimeMax, kAddTimeStart);
 }
 
 void TableModel::onSkipButton()
@@ -117,13 +101,13 @@ void TableModel::onSkipButton()
     _turnChair = kNone;
     _nextColour = total % 2 == 0 ? kStoneBlack : kStoneWhite;
     if (_rules.gameMode == kModeLecture) {
-        _view.setButtonEnabled(TableButton::Skip, false);
-        _view.setButtonEnabled(TableButton::Undo, true);
+        _views.controls.setButtonEnabled(TableButton::Skip, false);
+        _views.controls.setButtonEnabled(TableButton::Undo, true);
     }
     const bool blackSide = (myChair & 1) == (_blackSide & 1);
     const PlaceStoneData pass{0, 0, blackSide ? kPassBlack : kPassWhite, uint8_t(total + 1)};
     sendTableMessage(tableclass::kGame, TableGameSubToServer::PlaceStone, &pass, sizeof pass);
-    _view.boardSetClickMask(0);
+    _views.board.boardSetClickMask(0);
 }
 
 void TableModel::stepBackRequest(uint16_t total)
@@ -131,10 +115,10 @@ void TableModel::stepBackRequest(uint16_t total)
     if (total == 1) {
         const UndoReplyData data{0, 1};
         sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoReply, &data, sizeof data);
-        _view.playSound(tablesound::kBack);
+        _views.window.playSound(tablesound::kBack);
         return;
     }
-    _view.askNumber(TableNumberEntry::StepBack, u"您希望退回到第几步: ", 0, total - 1u, total - 1u);
+    _views.dialogs.askNumber(TableNumberEntry::StepBack, u"您希望退回到第几步: ", 0, total - 1u, total - 1u);
 }
 
 void TableModel::openingTakeBack()
@@ -143,22 +127,22 @@ void TableModel::openingTakeBack()
     switch (_opening.state(myChair & 1)) {
     case 1:
         _game.logic().TakeBack(_opening.step());
-        rebuildBoardFromGame(0);
+        _game.rebuildBoard(0);
         _opening.setStep(0);
-        if (!_opening.row().threeStonesAnywhere) _view.boardShowMoveRegion(1);
+        if (!_opening.row().threeStonesAnywhere) _views.board.boardShowMoveRegion(1);
         return;
     case 4: {
         _opening.clearLocalOffers();
         _game.logic().SetAlterations(CGameLogic::MarkList());
-        _view.boardSetOffers(nullptr, 0);
+        _views.board.boardSetOffers(nullptr, 0);
         _game.setShownMoves(5);
-        _view.boardSetMoveCount(5);
+        _views.board.boardSetMoveCount(5);
         return;
     }
     case 5:
         if (_opening.step() != 1) return;
         _game.logic().TakeBack(1);
-        rebuildBoardFromGame(5);
+        _game.rebuildBoard(5);
         return;
     default: return;
     }
@@ -185,14 +169,14 @@ void TableModel::onUndoButton()
     if (total == 7 && limit == 5) {
         const uint8_t number = 6;
         sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoTo, &number, 1);
-        _view.setButtonEnabled(TableButton::Undo, false);
+        _views.controls.setButtonEnabled(TableButton::Undo, false);
         return;
     }
     // Not on turn early in the game the range is empty: nothing to ask.
     const uint32_t min = limit + 1u;
     const uint32_t max = total - 1u;
     if (min > max) return;
-    _view.askNumber(TableNumberEntry::UndoTo, u"您希望悔棋到第几步: ", min, max, max);
+    _views.dialogs.askNumber(TableNumberEntry::UndoTo, u"您希望悔棋到第几步: ", min, max, max);
 }
 
 void TableModel::numberChosen(TableNumberEntry entry, int result, uint32_t value)
@@ -209,14 +193,14 @@ void TableModel::numberChosen(TableNumberEntry entry, int result, uint32_t value
         if (value < _opening.limit() + 1u || value > kMaxMoves) return;
         const uint8_t number = uint8_t(value);
         sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoTo, &number, 1);
-        _view.setButtonEnabled(TableButton::Undo, false);
+        _views.controls.setButtonEnabled(TableButton::Undo, false);
         return;
     }
     case TableNumberEntry::StepBack: {
         if (value > kMaxMoves) return;
         const UndoReplyData data{uint8_t(value), 1};
         sendTableMessage(tableclass::kGame, TableGameSubToServer::UndoReply, &data, sizeof data);
-        _view.playSound(tablesound::kBack);
+        _views.window.playSound(tablesound::kBack);
         return;
     }
     }
@@ -253,7 +237,7 @@ void TableModel::openStartPanel()
     } else if (_rules.rule == kRuleNone) {
         _rules = _roomRules;
     }
-    _view.showRulePanel(_rules, isUserMatchRoom());
+    _views.dialogs.showRulePanel(_rules, isUserMatchRoom());
 }
 
 void TableModel::applyRuleOptions(const TableRuleBlock& block)
@@ -285,7 +269,7 @@ bool TableModel::onUndoRequest(const uint8_t* payload, size_t size)
     }
     if (seatedHere) askUndoAnswer(number);
     if (IClientUserItem* user = _userManager.ChairUser(chair))
-        _view.addPromptLine(user->Nickname() + u"请求悔棋到第" + int64ToWideString(number) + u"手");
+        _views.chat.addPromptLine(user->Nickname() + u"请求悔棋到第" + int64ToWideString(number) + u"手");
     return true;
 }
 
@@ -295,10 +279,11 @@ bool TableModel::onUndoRefused(const uint8_t* payload, size_t size)
     if (!TablePayload(payload, size).u8(2, code)) return false;
     if (_gameState != kGameRunning) return true;
     if (code == 1) {
-        _view.addSystemLine(u"你的 [ 悔棋 ] 请求次数已达上限");
+        _views.chat.addSystemLine(u"你的 [ 悔棋 ] 请求次数已达上限");
     } else if (code == 2) {
-        _view.addSystemLine(u"对手不同意你 [ 悔棋 ]");
-        if (!isLookerOn() && ownColourHasStone()) _view.setButtonEnabled(TableButton::Undo, true);
+        _views.chat.addSystemLine(u"对手不同意你 [ 悔棋 ]");
+        if (!isLookerOn() && _game.ownColourHasStone(getMyChairId(), _blackSide))
+            _views.controls.setButtonEnabled(TableButton::Undo, true);
     }
     return true;
 }
@@ -321,42 +306,42 @@ bool TableModel::onUndoDone(const uint8_t* payload, size_t size)
     if (running) {
         _clocks.takeSideClocks(record);
     } else {
-        _view.boardHideOffers();
-        _view.boardHideMarks();
+        _views.board.boardHideOffers();
+        _views.board.boardHideMarks();
     }
     _game.logic().TakeBack(count);
     const uint16_t remaining = _game.logic().GetMoveCount();
-    rebuildBoardFromGame(uint8_t(remaining));
+    _game.rebuildBoard(uint8_t(remaining));
     _turnChair = turn;
 
     const uint8_t mode = _rules.gameMode;
     if (running) {
         if (seatedHere && turn == myChair) {
             activateIfHidden();
-            _view.boardSetClickMask(1);
+            _views.board.boardSetClickMask(1);
         } else {
-            _view.boardSetClickMask(mode == kModeLecture && _lectureGuestPlacing ? 1 : 0);
+            _views.board.boardSetClickMask(mode == kModeLecture && _lectureGuestPlacing ? 1 : 0);
         }
         if (mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer) {
             if (seatedHere) {
-                if (!ownColourHasStone())
-                    _view.setButtonEnabled(TableButton::Undo, false);
+                if (!_game.ownColourHasStone(getMyChairId(), _blackSide))
+                    _views.controls.setButtonEnabled(TableButton::Undo, false);
                 else if (requester == myChair)
-                    _view.setButtonEnabled(TableButton::Undo, true);
+                    _views.controls.setButtonEnabled(TableButton::Undo, true);
             }
-            _view.addSystemLine(u"悔棋到第" + int64ToWideString(remaining) + u"步");
+            _views.chat.addSystemLine(u"悔棋到第" + int64ToWideString(remaining) + u"步");
         } else {
             if (seatedHere) {
-                _view.setButtonEnabled(TableButton::Skip, false);
-                _view.setButtonEnabled(TableButton::Undo, true);
+                _views.controls.setButtonEnabled(TableButton::Skip, false);
+                _views.controls.setButtonEnabled(TableButton::Undo, true);
             }
-            if (count > 1) _view.addPlainLine(u"回退到第" + int64ToWideString(remaining) + u"步");
+            if (count > 1) _views.chat.addPlainLine(u"回退到第" + int64ToWideString(remaining) + u"步");
         }
         if (seatedHere && mode == kModeLecture) _afterGameTicks = 0;
     } else {
-        _view.boardSetClickMask(seatedHere ? 1 : 0);
+        _views.board.boardSetClickMask(seatedHere ? 1 : 0);
     }
-    _view.playSound(tablesound::kBack);
+    _views.window.playSound(tablesound::kBack);
     return true;
 }
 
@@ -365,7 +350,8 @@ bool TableModel::onDrawOffer(const uint8_t* payload, size_t size)
     uint16_t chair = 0;
     if (!TablePayload(payload, size).chair(2, chair, false)) return false;
     if (!isLookerOn()) askDrawAnswer();
-    if (IClientUserItem* user = _userManager.ChairUser(chair)) _view.addSystemLine(user->Nickname() + u"提议和棋");
+    if (IClientUserItem* user = _userManager.ChairUser(chair))
+        _views.chat.addSystemLine(user->Nickname() + u"提议和棋");
     return true;
 }
 
@@ -374,13 +360,14 @@ bool TableModel::onCancelRequest(const uint8_t* payload, size_t size)
     uint16_t chair = 0;
     if (!TablePayload(payload, size).chair(2, chair, false)) return false;
     if (!isLookerOn()) askCancelAnswer();
-    if (IClientUserItem* user = _userManager.ChairUser(chair)) _view.addSystemLine(user->Nickname() + u"请求取消本局");
+    if (IClientUserItem* user = _userManager.ChairUser(chair))
+        _views.chat.addSystemLine(user->Nickname() + u"请求取消本局");
     return true;
 }
 
 bool TableModel::onCancelRefused(const uint8_t*, size_t)
 {
-    if (_rules.gameMode != kModeScoring) _view.setButtonEnabled(TableButton::Cancel, true);
-    _view.addSystemLine(u"对手不同意 [ 取消本局 ]");
+    if (_rules.gameMode != kModeScoring) _views.controls.setButtonEnabled(TableButton::Cancel, true);
+    _views.chat.addSystemLine(u"对手不同意 [ 取消本局 ]");
     return true;
 }

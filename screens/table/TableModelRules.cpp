@@ -4,9 +4,9 @@
 
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,15 +28,15 @@ bool TableModel::isUserMatchRoom() const
 
 void TableModel::showRulePanel()
 {
-    _view.showRulePanel(_rules, isUserMatchRoom());
-    _view.playSound(kRulePanelSound);
+    _views.dialogs.showRulePanel(_rules, isUserMatchRoom());
+    _views.window.playSound(kRulePanelSound);
 }
 
 void TableModel::refreshManageButtons()
 {
     const uint8_t mode = _rules.gameMode;
     const bool manager = _ownUser && _ownUser->PrivilegeRank() >= 1;
-    _view.setManageButtons(manager && (mode == kModeLive || mode == kModePuzzle || mode == kModeQuiz));
+    _views.controls.setManageButtons(manager && (mode == kModeLive || mode == kModePuzzle || mode == kModeQuiz));
 }
 
 bool TableModel::onRuleOptions(const uint8_t* payload, size_t size)
@@ -74,12 +74,12 @@ bool TableModel::onRuleOptions(const uint8_t* payload, size_t size)
     _turnChair = block.firstMoverChair;
 
     const bool lookerOn = isLookerOn();
-    _view.resetCommandButtons(lookerOn);
+    _views.controls.resetCommandButtons(lookerOn);
     if (!lookerOn) {
         if (_rules.rule != kRuleNone) showRulePanel();
-        _view.setButtonEnabled(TableButton::Start, _ownUser->UserStatus() != kStatusPlaying);
+        _views.controls.setButtonEnabled(TableButton::Start, _ownUser->UserStatus() != kStatusPlaying);
     } else {
-        _view.setButtonEnabled(TableButton::Start, false);
+        _views.controls.setButtonEnabled(TableButton::Start, false);
     }
     refreshManageButtons();
     refreshCaption();

@@ -7,10 +7,10 @@
 #include "common/IClientUserItem.h"
 #include "common/TextHelpers.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <cstring>
 #include <string>
@@ -98,9 +98,9 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     _gameState = state >= kGameRunning && state <= kGameNone ? state : uint8_t(kGameNone);
 
     _game.logic().SetAlterations(offers);
-    _view.boardSetOffers(offers.GetSize() ? offers.GetAt(0) : nullptr, size_t(offers.GetSize()));
-    if (_game.shownMoves() == 4 && offerCount > 0) setShownMoves(5);
-    _view.playSound(kSceneMoveSound);
+    _views.board.boardSetOffers(offers.GetSize() ? offers.GetAt(0) : nullptr, size_t(offers.GetSize()));
+    if (_game.shownMoves() == 4 && offerCount > 0) _game.showMoves(5);
+    _views.window.playSound(kSceneMoveSound);
 
     scene.record(kSceneRules, _rules);
     std::memcpy(_rules.tableName, payload + kSceneTableName, sizeof _rules.tableName);
@@ -129,7 +129,7 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
         _clocks.setStatusMark(0, 0);
         _clocks.setStatusMark(1, 0);
     }
-    _view.resetCommandButtons(lookerOn);
+    _views.controls.resetCommandButtons(lookerOn);
     _bets.setBetStage(sceneByte(payload, kSceneBetStage));
 
     const uint8_t mode = _rules.gameMode;
@@ -139,17 +139,17 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
         const bool fifthMode =
             mode == kModeMatch || mode == kModeScoring || mode == kModeFree || mode == kModeFourPlayer;
         if (_opening.offerCount() != 0 && sceneByte(payload, kSceneOffersAnnounced) == 1 && fifthMode && fifthRule)
-            _view.addSystemLine(u"本局要求的第五手打点数目为" + int64ToWideString(_opening.offerCount()));
+            _views.chat.addSystemLine(u"本局要求的第五手打点数目为" + int64ToWideString(_opening.offerCount()));
         if (!lookerOn)
             restoreSeatedControls(payload);
         else {
-            _view.setButtonEnabled(TableButton::Analyse, true);
+            _views.controls.setButtonEnabled(TableButton::Analyse, true);
             const bool noBets =
                 mode == kModePuzzle || mode == kModeLecture || mode == kModeFree || mode == kModeFourPlayer;
-            _view.setButtonShown(TableButton::Bet, !noBets);
+            _views.controls.setButtonShown(TableButton::Bet, !noBets);
         }
     } else {
-        _view.resetCommandButtons(lookerOn);
+        _views.controls.resetCommandButtons(lookerOn);
     }
     refreshManageButtons();
 
@@ -162,7 +162,7 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
     std::memcpy(_seatNames, payload + kSceneSeatNames, sizeof _seatNames);
     std::memcpy(_seatDans, payload + kSceneSeatDans, sizeof _seatDans);
     _result = result;
-    _view.refreshPlayerPanels();
+    _views.players.refreshPlayerPanels();
     if (result == 0 || result == 1) {
         _clocks.setStatusMark(result, 2);
         _clocks.setStatusMark(result ^ 1, 3);
@@ -171,15 +171,15 @@ bool TableModel::onGameScene(const uint8_t* payload, size_t size)
         _clocks.setStatusMark(1, 4);
     }
     refreshCaption();
-    _view.refreshPlayerPanels();
+    _views.players.refreshPlayerPanels();
 
     if (_gameState == kGameRunning && !lookerOn) {
         const std::u16string amount = int64ToWideString(_rules.wagerAmount);
         if (_rules.wagerKind == kWagerMutualStake)
-            _view.addSystemLine(u"本局双方各挂彩头" + amount +
-                                u"银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
+            _views.chat.addSystemLine(u"本局双方各挂彩头" + amount +
+                                      u"银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
         else if (_rules.wagerKind == kWagerGuidanceFee)
-            _view.addSystemLine(u"本局指导费为" + amount + u"银两！");
+            _views.chat.addSystemLine(u"本局指导费为" + amount + u"银两！");
     }
     addOpeningRecord(payload);
 
@@ -193,36 +193,37 @@ void TableModel::restoreSeatedControls(const uint8_t* payload)
     const uint16_t myChair = getMyChairId();
     const bool ownTurn = _turnChair != kNone && _turnChair == myChair;
     _idleTicks = 0;
-    _view.setButtonEnabled(TableButton::Start, false);
-    _view.setButtonShown(TableButton::Bet, false);
-    _view.setButtonEnabled(TableButton::Cancel, mode != kModeScoring);
-    _view.setButtonEnabled(TableButton::AddTime, mode != kModeScoring);
+    _views.controls.setButtonEnabled(TableButton::Start, false);
+    _views.controls.setButtonShown(TableButton::Bet, false);
+    _views.controls.setButtonEnabled(TableButton::Cancel, mode != kModeScoring);
+    _views.controls.setButtonEnabled(TableButton::AddTime, mode != kModeScoring);
     if (mode == kModeLecture) {
         for (TableButton button :
              {TableButton::Swap, TableButton::Skip, TableButton::Draw, TableButton::Resign, TableButton::Undo})
-            _view.setButtonEnabled(button, false);
-        _view.showStepBackButton(true);
-        _view.setButtonEnabled(TableButton::AddTime, false);
-        _view.setButtonEnabled(TableButton::Analyse, false);
+            _views.controls.setButtonEnabled(button, false);
+        _views.controls.showStepBackButton(true);
+        _views.controls.setButtonEnabled(TableButton::AddTime, false);
+        _views.controls.setButtonEnabled(TableButton::Analyse, false);
         _afterGameTicks = 0;
     } else {
         const uint16_t total = _game.logic().GetMoveCount();
         const uint8_t ownState = _opening.state(myChair & 1);
-        _view.setButtonEnabled(TableButton::Skip, ownTurn && total > _opening.limit());
-        _view.setButtonEnabled(TableButton::Undo,
-                               total > _opening.limit() ||
-                                   (ownTurn && (ownState == 1 || ownState == 4 || ownState == 5)));
-        _view.setButtonEnabled(TableButton::Draw, true);
-        _view.setButtonEnabled(TableButton::Resign, true);
-        _view.setButtonEnabled(TableButton::Analyse, false);
-        _view.setButtonEnabled(TableButton::Swap, ownTurn && sceneByte(payload, kSceneMaySwap + (_turnChair & 1)) == 1);
-        _view.setButtonShown(TableButton::Submit, _opening.row().submitStep);
+        _views.controls.setButtonEnabled(TableButton::Skip, ownTurn && total > _opening.limit());
+        _views.controls.setButtonEnabled(TableButton::Undo,
+                                         total > _opening.limit() ||
+                                             (ownTurn && (ownState == 1 || ownState == 4 || ownState == 5)));
+        _views.controls.setButtonEnabled(TableButton::Draw, true);
+        _views.controls.setButtonEnabled(TableButton::Resign, true);
+        _views.controls.setButtonEnabled(TableButton::Analyse, false);
+        _views.controls.setButtonEnabled(TableButton::Swap,
+                                         ownTurn && sceneByte(payload, kSceneMaySwap + (_turnChair & 1)) == 1);
+        _views.controls.setButtonShown(TableButton::Submit, _opening.row().submitStep);
     }
     const uint16_t pending = sceneU16(payload, kScenePending + 2 * size_t((myChair + 1) & 1));
     if (pending & kPendingDraw) askDrawAnswer();
     if (pending & kPendingUndo) askUndoAnswer(sceneByte(payload, kSceneUndoMove));
     if (pending & kPendingCancel) askCancelAnswer();
-    if (ownTurn) _view.boardSetClickMask(1);
+    if (ownTurn) _views.board.boardSetClickMask(1);
 }
 
 void TableModel::addOpeningRecord(const uint8_t* payload)
@@ -242,11 +243,11 @@ void TableModel::addOpeningRecord(const uint8_t* payload)
                 names[chair] =
                     boundedText(payload + kSceneSeatNames + 2 * kSceneNameUnits * size_t(chair), kSceneNameUnits);
         }
-        _view.addSystemLine(opening::recordLine(_rules.rule, payload + kSceneDecisions, names[0], names[1]));
+        _views.chat.addSystemLine(opening::recordLine(_rules.rule, payload + kSceneDecisions, names[0], names[1]));
         return;
     }
-    if (first == 1 && row.firstSwapLine) _view.addSystemLine(row.firstSwapLine);
-    if (second == 1 && row.secondSwapLine) _view.addSystemLine(row.secondSwapLine);
+    if (first == 1 && row.firstSwapLine) _views.chat.addSystemLine(row.firstSwapLine);
+    if (second == 1 && row.secondSwapLine) _views.chat.addSystemLine(row.secondSwapLine);
 }
 
 std::u16string TableModel::seatName(int chair) const

@@ -3,10 +3,10 @@
 // catalogue routes the chat and voice frames to the talk model.
 
 #include "common/ITableRoom.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableTalk.h"
+#include "screens/table/TableViewRoles.h"
 
 #include <cstring>
 
@@ -16,8 +16,8 @@ bool TableModel::onLookonPermission(const uint8_t* payload, size_t size)
     if (!TablePayload(payload, size).record(0, record)) return false;
     if (!isLookerOn()) return true;
     _lookOnAllowed = record.permission == 1;
-    _view.addColouredText(_lookOnAllowed ? u"\n您被允许观看玩家游戏" : u"\n您被禁止观看玩家游戏",
-                          tabletalk::kLookonColour);
+    _views.chat.addColouredText(_lookOnAllowed ? u"\n您被允许观看玩家游戏" : u"\n您被禁止观看玩家游戏",
+                                tabletalk::kLookonColour);
     return true;
 }
 
@@ -31,8 +31,8 @@ bool TableModel::onSystemMessage(const uint8_t* payload, size_t size)
     std::u16string text;
     if (!reader.text(sizeof head, size_t(head.count1) + head.count2, text)) return false;
     if (head.flags & tabletalk::kSystemCloseWindow) _gameOptionSent = false;
-    if (head.flags & tabletalk::kSystemLine) _view.addSystemLine(text);
-    if (head.flags & tabletalk::kSystemPopup) _view.showMessageBox(text);
+    if (head.flags & tabletalk::kSystemLine) _views.chat.addSystemLine(text);
+    if (head.flags & tabletalk::kSystemPopup) _views.dialogs.showMessageBox(text);
     if ((head.flags & tabletalk::kSystemCloseWindow) && _room) _room->closeTable(_tableId);
     if ((head.flags & tabletalk::kSystemLeaveRoom) && _room) _room->leaveRoom();
     return true;
@@ -55,17 +55,17 @@ bool TableModel::onPasswordChanged(const uint8_t* payload, size_t size)
     // Shown to the seated player only; never written to a log.
     const std::u16string password = fieldText(record, offsetof(TablePasswordRecord, password), 33);
     if (password.empty()) {
-        _view.addSystemLine(u"进入本桌的密码取消了");
+        _views.chat.addSystemLine(u"进入本桌的密码取消了");
         return true;
     }
-    _view.addSystemLine(u"进入本桌的密码设定为" + password);
-    _view.showNotice(u"进入本桌的密码设定为" + password);
+    _views.chat.addSystemLine(u"进入本桌的密码设定为" + password);
+    _views.dialogs.showNotice(u"进入本桌的密码设定为" + password);
     return true;
 }
 
 void TableModel::refreshCaption()
 {
-    _view.setCaption(captionText());
+    _views.board.setCaption(captionText());
 }
 
 std::u16string TableModel::captionText() const

@@ -2,12 +2,12 @@
 // clocks of the side to move, the reconnect grace and the clock area.
 
 #include "common/ITableRoom.h"
-#include "screens/table/ITableView.h"
 #include "screens/table/TableClockModel.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TableMoveRecords.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableViewRoles.h"
 
 namespace {
 
@@ -19,11 +19,12 @@ constexpr int32_t kAfterGameTickLimit = 1800;
 void TableModel::onTick(float dt)
 {
     if (!_ownUser) return;
-    _view.tickBetPanel();
+    _views.bet.tickBetPanel();
 
     const bool seated = !isLookerOn();
     const uint8_t mode = _rules.gameMode;
-    _view.showLectureToolbar(mode == kModeLecture && _gameState == kGameRunning && (seated || _lectureGuestRole));
+    _views.controls.showLectureToolbar(mode == kModeLecture && _gameState == kGameRunning &&
+                                       (seated || _lectureGuestRole));
 
     if (seated && (_gameState == 0 || _gameState == kGameNone)) {
         if (++_idleTicks > kIdleTickLimit && _room) _room->standUp(_tableId, getMyChairId());

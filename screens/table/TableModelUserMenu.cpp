@@ -15,12 +15,12 @@ void TableModel::onUserMenuItem(int tag, uint32_t otherId)
     switch (tag) {
     case usermenus::kDetails: _room->requestUserDetails(otherId); break;
     case usermenus::kSociety: _room->showUserSociety(other->SocietyId()); break;
-    case usermenus::kWhisper: _view.askWhisperText(otherId); break;
+    case usermenus::kWhisper: _views.dialogs.askWhisperText(otherId); break;
     case usermenus::kRecords: _room->showUserRecords(otherId); break;
     case usermenus::kGift: _room->openUserGifts(otherId); break;
     case usermenus::kAskToLeave: {
         if (other->UserStatus() == 4 && other->TableId() == _tableId) {
-            _view.showMenuMessage(u"该玩家已在本桌开始游戏，不能请离！");
+            _views.dialogs.showMenuMessage(u"该玩家已在本桌开始游戏，不能请离！");
             break;
         }
         _room->askUserToLeave(_window, otherId, _tableId);

@@ -208,30 +208,30 @@ void TableRecordBars::toggleTrialPlay()
 
 void TableRecordBars::viewRecordFirst()
 {
-    _table.model().viewFirst();
+    _table.model().gameModel().viewFirst();
 }
 
 void TableRecordBars::viewRecordBackFive()
 {
-    _table.model().viewBackFive();
+    _table.model().gameModel().viewBackFive(_table.model().openingHoldsReview());
 }
 
 void TableRecordBars::viewRecordBack()
 {
-    _table.model().viewBack();
+    _table.model().gameModel().viewBack();
 }
 
 void TableRecordBars::viewRecordForward()
 {
-    _table.model().viewForward();
+    _table.model().gameModel().viewForward();
 }
 
 void TableRecordBars::viewRecordForwardFive()
 {
-    _table.model().viewForwardFive();
+    _table.model().gameModel().viewForwardFive();
 }
 
 void TableRecordBars::viewRecordLast()
 {
-    _table.model().viewLast();
+    _table.model().gameModel().viewLast();
 }

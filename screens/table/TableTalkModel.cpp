@@ -8,9 +8,14 @@
 #include "common/ChatTextRules.h"
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
+#include "screens/table/ITableBoardView.h"
+#include "screens/table/ITableChatView.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
+#include "screens/table/ITableDialogs.h"
+#include "screens/table/ITablePlayersView.h"
+#include "screens/table/ITableUserListView.h"
 #include "screens/table/ITableVoice.h"
+#include "screens/table/ITableWindowView.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
@@ -31,8 +36,11 @@ bool chatSenderIgnored(const IClientUserItem* own, const IClientUserItem* sender
 
 // ---- Chat out ----
 
-TableTalkModel::TableTalkModel(TableModel& table, ITableView& view, ITableClock& clock)
-    : _table(table), _view(view), _clock(clock)
+TableTalkModel::TableTalkModel(TableModel& table, ITableChatView& chat, ITableDialogs& dialogs,
+                               ITableUserListView& userList, ITableWindowView& window, ITableBoardView& board,
+                               ITablePlayersView& players, ITableClock& clock)
+    : _table(table), _chat(chat), _dialogs(dialogs), _userList(userList), _window(window), _board(board),
+      _players(players), _clock(clock)
 {
     // Voice member ids of the chairs (4..7) and the guests (28..31): none.
     std::memset(_voiceBlock + 4, 0xFF, 4);
@@ -49,16 +57,16 @@ bool TableTalkModel::checkChatText(const std::u16string& text)
 {
     if (!_table.ownUser()) return false;
     if (text.size() > tabletalk::kMaxChatUnits) {
-        _view.addColouredText(u"\n抱歉，您输入的聊天内容过长，请缩短后再发送！", tabletalk::kOrange);
+        _chat.addColouredText(u"\n抱歉，您输入的聊天内容过长，请缩短后再发送！", tabletalk::kOrange);
         return false;
     }
     const uint8_t rank = _table.ownUser()->PrivilegeRank();
     if ((_table.roomOptions() & 1) != 0 && rank == 0) {
-        _view.addSystemLine(u"抱歉，当前此游戏房间禁止用户房间聊天！");
+        _chat.addSystemLine(u"抱歉，当前此游戏房间禁止用户房间聊天！");
         return false;
     }
     if ((_table.userRights() & 0x10) != 0) {
-        _view.addSystemLine(u"抱歉，您没有游戏发言的权限，若需要帮助，请联系管理员咨询！");
+        _chat.addSystemLine(u"抱歉，您没有游戏发言的权限，若需要帮助，请联系管理员咨询！");
         return false;
     }
     uint8_t memberLevel = 0;
@@ -67,16 +75,16 @@ bool TableTalkModel::checkChatText(const std::u16string& text)
     else if (CGlobalUserInfo::instance)
         memberLevel = CGlobalUserInfo::instance->user().memberLevel;
     if (memberLevel <= 1 && text.find(u"http://") != std::u16string::npos) {
-        _view.addColouredText(u"\n抱歉，只有黄金会员才能发送带超链接的聊天信息！", tabletalk::kOrange);
+        _chat.addColouredText(u"\n抱歉，只有黄金会员才能发送带超链接的聊天信息！", tabletalk::kOrange);
         return false;
     }
     if (memberLevel == 0 && chatrules::containsMemberEmoticon(text)) {
-        _view.showToast(u"抱歉，您不能使用会员表情。");
+        _dialogs.showToast(u"抱歉，您不能使用会员表情。");
         return false;
     }
     const uint32_t now = _clock.wallSeconds();
     if (rank == 0 && uint32_t(now - _lastChatTime) <= tabletalk::kChatIntervalSeconds && !_lastChatText.empty()) {
-        _view.addSystemLine(u"您的说话速度太快了！");
+        _chat.addSystemLine(u"您的说话速度太快了！");
         return false;
     }
     _lastChatTime = now;
@@ -96,7 +104,7 @@ bool TableTalkModel::submitChatLine(const std::u16string& text)
 {
     if (text.empty()) return false;
     if (_chatChannel == tabletalk::kCommentChannel && !_table.isLookerOn()) {
-        _view.addSystemLine(u"对局者无法使用评论频道");
+        _chat.addSystemLine(u"对局者无法使用评论频道");
         return false;
     }
     if (!checkChatText(text)) return false;
@@ -120,9 +128,9 @@ bool TableTalkModel::onChatLine(const uint8_t* payload, size_t size)
     std::u16string text;
     if (!reader.text(sizeof head, head.units, text)) return false;
     if (head.addresseeId == 0)
-        _view.addUserChat(sender, head.channel, text);
+        _chat.addUserChat(sender, head.channel, text);
     else if (_table.userManager().FindUserById(head.addresseeId))
-        _view.addUserChatEx(sender, head.channel, text);
+        _chat.addUserChatEx(sender, head.channel, text);
     return true;
 }
 
@@ -143,7 +151,7 @@ bool TableTalkModel::onChatLineEx(const uint8_t* payload, size_t size)
     sender.avatarByte = head.avatarByte;
     std::u16string text;
     if (!reader.text(sizeof head, head.units, text)) return false;
-    _view.addChatMessage(sender, head.channel, text);
+    _chat.addChatMessage(sender, head.channel, text);
     return true;
 }
 
@@ -151,7 +159,7 @@ bool TableTalkModel::onLoudspeaker(const uint8_t* payload, size_t size)
 {
     LoudspeakerRecord record;
     if (!TablePayload(payload, size).record(0, record)) return false;
-    _view.addBigTrumpet(fieldText(record, offsetof(LoudspeakerRecord, senderName), 11),
+    _chat.addBigTrumpet(fieldText(record, offsetof(LoudspeakerRecord, senderName), 11),
                         fieldText(record, offsetof(LoudspeakerRecord, text), 65));
     return true;
 }
@@ -160,11 +168,11 @@ bool TableTalkModel::onLoudspeaker(const uint8_t* payload, size_t size)
 
 bool TableTalkModel::onChatLinkClicked(uint32_t userId)
 {
-    if (IClientUserItem* user = _table.userManager().FindUserById(userId)) _view.showUserMenu(user);
+    if (IClientUserItem* user = _table.userManager().FindUserById(userId)) _userList.showUserMenu(user);
     return true;
 }
 
 void TableTalkModel::onItemLinkClicked(int32_t kind, uint32_t itemId)
 {
-    if (_view.isWindowShown() && kind == 0) _view.showItemDetails(itemId);
+    if (_window.isWindowShown() && kind == 0) _dialogs.showItemDetails(itemId);
 }

@@ -15,12 +15,20 @@
 
 class ITableClock;
 class ITableVoice;
-class ITableView;
+class ITableBoardView;
+class ITableChatView;
+class ITableDialogs;
+class ITablePlayersView;
+class ITableUserListView;
+class ITableWindowView;
 class TableModel;
 
 class TableTalkModel {
 public:
-    TableTalkModel(TableModel& table, ITableView& view, ITableClock& clock);
+    // Chat lines and popups, the user menu, and for the voice seats the board
+    // (a guest seat places stones) and the player panels.
+    TableTalkModel(TableModel& table, ITableChatView& chat, ITableDialogs& dialogs, ITableUserListView& userList,
+                   ITableWindowView& window, ITableBoardView& board, ITablePlayersView& players, ITableClock& clock);
     TableTalkModel(const TableTalkModel&) = delete;
     TableTalkModel& operator=(const TableTalkModel&) = delete;
 
@@ -69,7 +77,12 @@ private:
     void voiceSeatLine(uint32_t userId, uint8_t role, bool taken);
 
     TableModel& _table;
-    ITableView& _view;
+    ITableChatView& _chat;
+    ITableDialogs& _dialogs;
+    ITableUserListView& _userList;
+    ITableWindowView& _window;
+    ITableBoardView& _board;
+    ITablePlayersView& _players;
     ITableClock& _clock;
     uint8_t _chatChannel = 1;
     uint32_t _lastChatTime = 0;

@@ -7,8 +7,11 @@
 
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
+#include "screens/table/ITableBoardView.h"
+#include "screens/table/ITableChatView.h"
 #include "screens/table/ITableClock.h"
-#include "screens/table/ITableView.h"
+#include "screens/table/ITableDialogs.h"
+#include "screens/table/ITablePlayersView.h"
 #include "screens/table/ITableVoice.h"
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
@@ -34,7 +37,7 @@ void TableTalkModel::inviteToVoiceSeat(uint32_t otherId)
     const uint32_t now = _clock.wallSeconds();
     const auto last = _voiceInvitationTimes.find(otherId);
     if (last != _voiceInvitationTimes.end() && uint64_t(last->second) + kVoiceInvitationSeconds > now) {
-        _view.showToast(u"您在60秒内已经邀请过该玩家了，请稍后再试。");
+        _dialogs.showToast(u"您在60秒内已经邀请过该玩家了，请稍后再试。");
         return;
     }
     _voiceInvitationTimes[otherId] = now;
@@ -55,17 +58,17 @@ void TableTalkModel::voiceSeatLine(uint32_t userId, uint8_t role, bool taken)
     const bool ownOnlooker = _table.isLookerOn() && user == _table.ownUser() && _table.ownUser();
     if (taken) {
         const bool placing = lecture && role == kVoiceGuest;
-        _view.addSystemLine(user->Nickname() + u"已上麦" + (placing ? u"并可自由摆棋" : u""));
+        _chat.addSystemLine(user->Nickname() + u"已上麦" + (placing ? u"并可自由摆棋" : u""));
         if (placing && ownOnlooker) {
             _table.setLectureGuestPlacing(true);
-            _view.boardSetClickMask(1);
+            _board.boardSetClickMask(1);
         }
         return;
     }
-    _view.addSystemLine(user->Nickname() + u"已下麦");
+    _chat.addSystemLine(user->Nickname() + u"已下麦");
     if (lecture && ownOnlooker) {
         _table.setLectureGuestPlacing(false);
-        _view.boardSetClickMask(0);
+        _board.boardSetClickMask(0);
     }
 }
 
@@ -105,11 +108,11 @@ bool TableTalkModel::onVoiceInvitation(const uint8_t* payload, size_t size)
     IClientUserItem* inviter = _table.userManager().FindUserById(record.inviterId);
     IClientUserItem* invitee = _table.userManager().FindUserById(record.inviteeId);
     if (!inviter || !invitee) return true;
-    _view.addSystemLine(inviter->Nickname() + u"邀请" + invitee->Nickname() + u"上麦");
+    _chat.addSystemLine(inviter->Nickname() + u"邀请" + invitee->Nickname() + u"上麦");
     if (invitee != _table.ownUser() || !_table.ownUser()) return true;
     const uint32_t role = _voice ? _voice->voiceRole(uint16_t(voiceRoomServerId()), _table.getTableId()) : 0;
     if (role == kVoiceGuest || role == kVoiceAnchor) return true;
-    _view.askVoiceInvitation(inviter->Nickname() + u"邀请您加入语音聊天。是否上麦？", record.seat);
+    _dialogs.askVoiceInvitation(inviter->Nickname() + u"邀请您加入语音聊天。是否上麦？", record.seat);
     return true;
 }
 
@@ -159,7 +162,7 @@ void TableTalkModel::setVoiceState(const uint8_t* block)
 {
     if (!block) return;
     std::memcpy(_voiceBlock, block, sizeof _voiceBlock);
-    _view.refreshPlayerPanels();
+    _players.refreshPlayerPanels();
 }
 
 void TableTalkModel::onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t count)
@@ -167,11 +170,11 @@ void TableTalkModel::onVoiceMembersSpeaking(const uint32_t (*reports)[2], size_t
     tabletalk::VoiceBlock voice = tabletalk::VoiceBlock::read(_voiceBlock);
     tabletalk::applySpeaking(voice, reports, count);
     voice.write(_voiceBlock);
-    _view.refreshPlayerPanels();
+    _players.refreshPlayerPanels();
 }
 
 bool TableTalkModel::onNoGuestSeat(const uint8_t*, size_t)
 {
-    _view.showToast(u"暂无空闲的嘉宾位！");
+    _dialogs.showToast(u"暂无空闲的嘉宾位！");
     return true;
 }

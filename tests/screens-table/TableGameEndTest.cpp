@@ -252,7 +252,7 @@ TEST(TableGameEnd, RewardLinesFollowTheirOrderAndSkipUnknownCards)
     RulesRoom room;
     RulesWindow window(room, kEndTable);
     seatPlayers(window, 0xFFFF, {{0, u"黑子", 1, u"棋社甲"}, {1, u"白子"}});
-    window.model.setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
+    window.model.gameEnd().setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
     startGame(window, 6);
     EndFields end;
     end.winner = 0;
@@ -367,7 +367,7 @@ TEST(TableGameEnd, TheResultPopupListsTheOwnChairsItemsAndTheStakeWinnings)
     RulesRoom room;
     RulesWindow window(room, kEndTable);
     seatPlayers(window, 1, {{0, u"黑子"}, {1, u"白子"}});
-    window.model.setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
+    window.model.gameEnd().setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
     startGame(window, 6, 0, 1, 101);
     EndFields end;
     end.winner = 1;
@@ -402,7 +402,7 @@ TEST(TableGameEnd, TheResultPopupListsTheOwnChairsItemsAndTheStakeWinnings)
         std::vector<Player> players = {{0, u"黑子"}, {1, u"白子"}};
         players[c.ownChair].member = c.member;
         seatPlayers(seated, c.ownChair, players);
-        seated.model.setCardCatalogue([](uint16_t) { return 0u; });
+        seated.model.gameEnd().setCardCatalogue([](uint16_t) { return 0u; });
         startGame(seated, 6, 0, 1, 101);
         EndFields e;
         e.winner = c.winner;
@@ -439,7 +439,7 @@ TEST(TableGameEnd, TheSeatedPlayersWonCardGoesToTheCollectionThroughTheHost)
         CardHost host;
         window.model.setHost(&host);
         seatPlayers(window, c.ownChair, kTwo);
-        window.model.setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
+        window.model.gameEnd().setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
         startGame(window, 6);
         EndFields end;
         end.winner = 1;
@@ -494,7 +494,7 @@ TEST(TableStakeWinnings, AreExactInWholeNumbers)
         {0, false, 0},
     };
     for (const auto& [wager, member, winnings] : cases)
-        EXPECT_EQ(TableModel::stakeWinnings(wager, member), winnings) << wager << " " << member;
+        EXPECT_EQ(TableGameEnd::stakeWinnings(wager, member), winnings) << wager << " " << member;
 }
 
 TEST(TableGameCancelled, ReturnsTheTableToNoGameFromAnyState)

@@ -2,6 +2,7 @@
 // the board it hands the screen.
 
 #include "screens/table/TableGame.h"
+#include "tests/support/QuietTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ namespace {
 
 TEST(TableGameReplay, ARefusedListLeavesTheGameAndItsOffersAsTheyWere)
 {
-    TableGame game;
+    qptest::QuietTableView view;
+    TableGame game{view, view};
     game.logic().PlaceStone(7, 7, kStoneBlack);
     CGameLogic::MarkList offers;
     offers.Add(tagAlterationInfo{3, 4});

@@ -422,13 +422,13 @@ TEST_F(TableLoopback, AnOnlookerFollowsTheGameAndKeepsHisPlaceWhileBrowsing)
     EXPECT_EQ(model.game().GetMoveCount(), 10);
     EXPECT_EQ(model.shownMoves(), 10);
 
-    for (int step = 0; step < 5; ++step) model.viewBack();
+    for (int step = 0; step < 5; ++step) model.gameModel().viewBack();
     EXPECT_EQ(model.shownMoves(), 5);
     play(11, 14);
     EXPECT_EQ(model.game().GetMoveCount(), 14);
     EXPECT_EQ(model.shownMoves(), 5);
 
-    model.viewLast();
+    model.gameModel().viewLast();
     play(15, 16);
     EXPECT_EQ(model.shownMoves(), 16);
     // An onlooker never sends a move.
@@ -525,7 +525,7 @@ TEST_F(TableLoopback, AGameOfFiveInARowEndsWithTheFiveTheWinPopupAndFreePlacing)
     // a click goes to the server, which echoes it in state 2.
     ASSERT_TRUE(server->waitForMessage(200, 1, 5));
     const size_t reviewFrom = server->transcript().size();
-    model.viewLast();
+    model.gameModel().viewLast();
     model.onBoardClick(0, 0);
     ASSERT_TRUE(server->waitForMessage(200, 1, 6));
     EXPECT_EQ(model.gameState(), 2);

@@ -197,20 +197,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model.onTick(1.0f);
     model.onBoardClick(7, 7);
     model.onBoardRightClick(0, 0);
-    model.viewBackFive();
-    model.viewLast();
+    model.gameModel().viewBackFive(model.openingHoldsReview());
+    model.gameModel().viewLast();
     model.onTick(0.5f);
     model.getMyChairId();
     model.isLookerOn();
     // Openings: the opening steps and the inputs' answers on whatever state.
     model.onBoardClick(8, 8);
     model.onBoardClick(9, 6);
-    model.onThreeStonesDeclared(data[0] % 22u);
-    model.onFourthDeclaredAnswer(data[0] % 10u);
-    model.onOpeningChoiceAnswer((data[0] & 8) != 0);
-    model.onLetterEntered(1, 1, (data[0] & 16) != 0, u"q");
-    model.onSwapButton();
-    model.onSubmitButton();
+    model.openingFlow().onThreeStonesDeclared(data[0] % 22u);
+    model.openingFlow().onFourthDeclaredAnswer(data[0] % 10u);
+    model.openingFlow().onOpeningChoiceAnswer((data[0] & 8) != 0);
+    model.openingFlow().onLetterEntered(1, 1, (data[0] & 16) != 0, u"q");
+    model.openingFlow().onSwapButton();
+    model.openingFlow().onSubmitButton();
     // The commentary bar on whatever mode the messages set.
     if (model.commentaryBarActs()) model.sendCommentaryStepBack(data[0]);
     model.setPlacementMode(data[0] % 5u);

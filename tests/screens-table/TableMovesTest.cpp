@@ -598,12 +598,12 @@ TEST(TableReview, TheToolbarMovesTheShownCountByTheTable)
         window.view.calls.clear();
         TestModel& m = window.model;
         switch (c.action) {
-        case First: m.viewFirst(); break;
-        case BackFive: m.viewBackFive(); break;
-        case Back: m.viewBack(); break;
-        case Forward: m.viewForward(); break;
-        case ForwardFive: m.viewForwardFive(); break;
-        case Last: m.viewLast(); break;
+        case First: m.gameModel().viewFirst(); break;
+        case BackFive: m.gameModel().viewBackFive(m.openingHoldsReview()); break;
+        case Back: m.gameModel().viewBack(); break;
+        case Forward: m.gameModel().viewForward(); break;
+        case ForwardFive: m.gameModel().viewForwardFive(); break;
+        case Last: m.gameModel().viewLast(); break;
         }
         ASSERT_FALSE(window.view.calls.empty());
         EXPECT_EQ(window.view.calls.front(), "hide marks");
@@ -627,12 +627,12 @@ TEST(TableReview, InTrialModeOnlyBackActsOnTheTrialBoard)
     window.model._game.setShownMoves(3);
     window.view.trial = true;
     window.view.calls.clear();
-    window.model.viewFirst();
-    window.model.viewBackFive();
-    window.model.viewForward();
-    window.model.viewForwardFive();
-    window.model.viewLast();
-    window.model.viewBack();
+    window.model.gameModel().viewFirst();
+    window.model.gameModel().viewBackFive(window.model.openingHoldsReview());
+    window.model.gameModel().viewForward();
+    window.model.gameModel().viewForwardFive();
+    window.model.gameModel().viewLast();
+    window.model.gameModel().viewBack();
     EXPECT_EQ(
         window.view.calls,
         (Lines{"hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "hide marks", "trial back"}));

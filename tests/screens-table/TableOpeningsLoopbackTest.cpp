@@ -199,11 +199,11 @@ protected:
             TableModel& m = room.model;
             switch (act.kind) {
             case Act::Click: m.onBoardClick(act.a, act.b); break;
-            case Act::DeclareThree: m.onThreeStonesDeclared(act.a); break;
-            case Act::DeclareFourth: m.onFourthDeclaredAnswer(act.a); break;
-            case Act::Choose: m.onOpeningChoiceAnswer(act.a != 0); break;
-            case Act::Submit: m.onSubmitButton(); break;
-            case Act::Swap: m.onSwapButton(); break;
+            case Act::DeclareThree: m.openingFlow().onThreeStonesDeclared(act.a); break;
+            case Act::DeclareFourth: m.openingFlow().onFourthDeclaredAnswer(act.a); break;
+            case Act::Choose: m.openingFlow().onOpeningChoiceAnswer(act.a != 0); break;
+            case Act::Submit: m.openingFlow().onSubmitButton(); break;
+            case Act::Swap: m.openingFlow().onSwapButton(); break;
             }
             if (act.sends || act.kind == Act::DeclareThree || act.kind == Act::DeclareFourth ||
                 act.kind == Act::Submit || act.kind == Act::Swap) {

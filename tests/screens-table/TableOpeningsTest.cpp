@@ -170,7 +170,7 @@ TEST(OpeningClicks, RuleOneThreeStonesInTheCentreThenTheDeclaredCountBecomesTheN
     w.click(10, 10); // a fourth stone is no part of the step
     EXPECT_EQ(w.model.game().GetMoveCount(), 3);
 
-    w.model.onThreeStonesDeclared(5);
+    w.model.openingFlow().onThreeStonesDeclared(5);
     ASSERT_EQ(w.sent(), Lines{"200/3 (9)"});
     EXPECT_EQ(w.data(0), (Bytes{7, 8, 9, 7, 8, 6, 5}));
     EXPECT_EQ(w.model.opening().offerCount(), 5);
@@ -188,7 +188,7 @@ TEST(OpeningClicks, RuleOneThreeStonesInTheCentreThenTheDeclaredCountBecomesTheN
         EXPECT_EQ(next.model.opening().state(0), 6);
         next.click(6, 6);
         EXPECT_TRUE(next.view.has(rule == 30 ? "count fourth 1-20 5" : "count fourth 1-8 3"));
-        next.model.onFourthDeclaredAnswer(4);
+        next.model.openingFlow().onFourthDeclaredAnswer(4);
         ASSERT_EQ(next.sent(), Lines{"200/6 (5)"});
         EXPECT_EQ(next.data(0), (Bytes{6, 6, 4}));
         EXPECT_EQ(opening::lastDeclaredCount(), rule == 30 ? 4 : 5);
@@ -308,18 +308,18 @@ TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
         w.model._opening.setState(0, 2);
         w.click(3, 4);
         // Looking back, Submit first shows the last move.
-        w.model.viewBack();
-        w.model.onSubmitButton();
+        w.model.gameModel().viewBack();
+        w.model.openingFlow().onSubmitButton();
         EXPECT_TRUE(w.sent().empty());
         EXPECT_EQ(w.model.shownMoves(), 1);
-        w.model.onSubmitButton();
+        w.model.openingFlow().onSubmitButton();
         ASSERT_EQ(w.sent(), Lines{"200/1 (6)"});
         EXPECT_EQ(w.data(0), (Bytes{3, 4, 1, 1}));
         EXPECT_EQ(w.model.opening().step(), 2);
         EXPECT_EQ(w.model.opening().state(0), 3);
         EXPECT_EQ(w.model.turnChair(), 0xFFFF);
         EXPECT_TRUE(w.view.has("mask 0"));
-        w.model.onSubmitButton(); // no longer the own turn
+        w.model.openingFlow().onSubmitButton(); // no longer the own turn
         EXPECT_EQ(w.sent().size(), 1u);
     }
     {
@@ -327,7 +327,7 @@ TEST(OpeningClicks, TwoStonesOrOneAndSubmitUnderTheExchangeRules)
         OpeningWindow w;
         w.start(1);
         w.click(7, 7);
-        w.model.onSubmitButton();
+        w.model.openingFlow().onSubmitButton();
         EXPECT_TRUE(w.sent().empty());
     }
 }
@@ -337,10 +337,10 @@ TEST(OpeningClicks, SwapGoesOutOnlyWhileSomebodyIsToMove)
     OpeningWindow w;
     w.start(7);
     w.model._turnChair = 0xFFFF;
-    w.model.onSwapButton();
+    w.model.openingFlow().onSwapButton();
     EXPECT_TRUE(w.sent().empty());
     w.model._turnChair = 0;
-    w.model.onSwapButton();
+    w.model.openingFlow().onSwapButton();
     EXPECT_EQ(w.sent(), Lines{"200/21 (2)"});
     EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, false)));
     EXPECT_TRUE(w.view.has("mask 0"));
@@ -356,11 +356,11 @@ TEST(OpeningClicks, ALetterAnswerSendsItsAsciiCapitalOrClearsOnCancel)
     EXPECT_TRUE(w.view.has("letter 4,5"));
     EXPECT_TRUE(w.sent().empty());
 
-    w.model.onLetterEntered(4, 5, true, u"a");
-    w.model.onLetterEntered(4, 5, true, u"1");
-    w.model.onLetterEntered(4, 5, true, u"\u017F");
-    w.model.onLetterEntered(4, 5, true, u"");
-    w.model.onLetterEntered(4, 5, false, u"x");
+    w.model.openingFlow().onLetterEntered(4, 5, true, u"a");
+    w.model.openingFlow().onLetterEntered(4, 5, true, u"1");
+    w.model.openingFlow().onLetterEntered(4, 5, true, u"\u017F");
+    w.model.openingFlow().onLetterEntered(4, 5, true, u"");
+    w.model.openingFlow().onLetterEntered(4, 5, false, u"x");
     ASSERT_EQ(w.sent(), (Lines{"200/7 (5)", "200/7 (5)"}));
     EXPECT_EQ(w.data(0), (Bytes{4, 5, 'A'}));
     EXPECT_EQ(w.data(1), (Bytes{4, 5, 0}));
@@ -423,7 +423,7 @@ TEST(OpeningMessages, TheBlackSideSwitchesWithTwoStonesAndAColourSwapReevaluates
               u"prompt (2) 您有权选择:\n1.交换黑白;\n2.只下一手棋,并按提交按钮;\n3.连下两手不同颜色的棋.对方有权交换.");
     EXPECT_TRUE(w.view.has(buttonCall(TableButton::Swap, true)));
 
-    w.model.onSwapButton();
+    w.model.openingFlow().onSwapButton();
     w.view.calls.clear();
     w.view.chat.clear();
     Bytes swapped;
@@ -502,7 +502,7 @@ TEST(OpeningMessages, TheRuleFourChoiceOffersSevenFifthMoves)
         EXPECT_TRUE(w.view.has("region 5"));
         w.view.calls.clear();
 
-        w.model.onOpeningChoiceAnswer(yes);
+        w.model.openingFlow().onOpeningChoiceAnswer(yes);
         EXPECT_EQ(w.model.opening().state(0), yes ? 4 : 3);
         EXPECT_EQ(w.model.opening().offerCount(), 7);
         EXPECT_EQ(w.view.has("region 0"), yes);
