@@ -283,11 +283,11 @@ bool TableModel::onTableMessage(uint16_t tableId, uint16_t tableClass, uint16_t 
 {
     if (!payload) size = 0;
     if (size + 4 > tableframing::kMaxRoomBody) {
-        _view.logRefusal(tablemsg::kMainWrapped, tablemsg::kSubWrapped, size + 4);
+        _views.window.logRefusal(tablemsg::kMainWrapped, tablemsg::kSubWrapped, size + 4);
         return false;
     }
     if (tableId != _tableId || dispatchChecked(tableClass, sub, payload, size)) return true;
-    _view.logRefusal(tableClass, sub, size);
+    _views.window.logRefusal(tableClass, sub, size);
     if (_room) _room->closeTable(_tableId);
     return false;
 }
