@@ -23,6 +23,7 @@
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
 #include "screens/room/RecommendedGames.h"
+#include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
 #include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
@@ -190,9 +191,6 @@ private:
     void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
     void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
     void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);
-    // A user who left the room: out of the whisper partners, and no longer
-    // the whisper target, when he was a partner.
-    void removeWhisperPartner(uint32_t userId);
     uint16_t ownTableId() const;
 
 public:
@@ -227,7 +225,9 @@ public:
     void onTableListBounce();
     void onTableListEndButton();
     GameListControl* getGameList() const { return _gameList; }
-    AboveLayer* getChatPanel() const { return _chatPanel; }
+    // The chat panel's view part (RoomChatView.cpp).
+    RoomChatView& chatView() { return _chatView; }
+    const RoomChatView& chatView() const { return _chatView; }
     AboveLayer* getUserPanel() const { return _userPanel; }
     cocos2d::ui::Slider* getTableSlider() const { return _tableSlider; }
     cocos2d::ui::Button* getScreenButton(int index) const
@@ -239,18 +239,12 @@ public:
     // ---- room screen ----
     // Back in the scene: a slide cut short by leaving it never ended.
     void onEnter() override;
-    // The chat panel: channel 1 hall, 5 whisper (its two tabs).
-    void selectChatChannel(uint8_t channel);
-    // Unread marks: the chat button's badge, a channel tab's badge (1 or 5)
-    // and the pulsing whisper notice.
-    void setChatBadgeShown(bool shown);
-    void setChannelBadgeShown(uint8_t channel, bool shown);
+
+    // The pulsing whisper notice.
     void setWhisperNoticeShown(bool shown);
     // The whisper notice pressed: the hall in front with the chat panel open
     // on the whisper channel.
     void onWhisperNoticePressed();
-    // A finished selection in the whisper partner list (in the room only).
-    void onWhisperPartnerSelected(int row);
     // Empties both chat views and the partner list, resets the sliders and
     // hides every unread mark.
     void clearChatPanel();
@@ -265,23 +259,10 @@ public:
     // The pairing popup's requests; what they send is automatic pairing's.
     virtual void requestAutoPair();
     virtual void cancelAutoPair();
-    CRichEditMessage* getPublicChatView() const { return _publicChat; }
     // Each frame, from the connection: at most 3 waiting chat lines drawn.
     void drawPendingChat();
     void setTakingBacklog(bool taking) { _takingBacklog = taking; }
     size_t pendingChatLines() const { return _pendingHallLines.size() + _pendingWhispers.size(); }
-    CRichEditMessage* getWhisperView() const { return _whisperChat; }
-    WhisperUserListControl* getWhisperList() const { return _whisperList; }
-    cocos2d::ui::EditBox* getChatInput() const { return _chatInput; }
-    cocos2d::ui::Button* getChannelTab(uint8_t channel) const
-    {
-        return channel == 5 ? _channelTabs[1] : _channelTabs[0];
-    }
-    cocos2d::Node* getChatBadge() const { return _chatBadge; }
-    cocos2d::Node* getChannelBadge(uint8_t channel) const
-    {
-        return channel == 5 ? _channelBadges[1] : _channelBadges[0];
-    }
     cocos2d::ui::Button* getWhisperNotice() const { return _whisperNotice; }
     cocos2d::ui::Slider* getUserSlider() const { return _userSlider; }
     RatedGamePanel* getRatedGamePanel() const { return _ratedGamePanel; }
@@ -487,7 +468,6 @@ private:
     GameListControl* _gameList = nullptr;
     cocos2d::ui::Slider* _tableSlider = nullptr;
     cocos2d::ui::Button* _roundButtons[4] = {};
-    AboveLayer* _chatPanel = nullptr;
     AboveLayer* _userPanel = nullptr;
     int _shownPanel = 0;
     bool _panelMoving = false;
@@ -496,12 +476,9 @@ private:
     bool _firstPresentReplyPending = false;
 
     // room screen
-    void buildChatPanel(float panelY);
     void buildUserPanel(float panelY);
     void buildPairingPopups();
     void setUserListPercent(int percent);
-    CRichEditMessage* _publicChat = nullptr;
-    CRichEditMessage* _whisperChat = nullptr;
     // Chat lines waiting for their frame, the sender's looks as received.
     struct PendingChatLine {
         uint32_t userId;
@@ -516,11 +493,6 @@ private:
     std::deque<PendingChatLine> _pendingHallLines;
     std::deque<PendingChatLine> _pendingWhispers;
     bool _takingBacklog = false;
-    WhisperUserListControl* _whisperList = nullptr;
-    cocos2d::ui::EditBox* _chatInput = nullptr;
-    cocos2d::ui::Button* _channelTabs[2] = {};
-    cocos2d::Node* _channelBadges[2] = {};
-    cocos2d::Node* _chatBadge = nullptr;
     cocos2d::ui::Button* _whisperNotice = nullptr;
     cocos2d::ui::Slider* _userSlider = nullptr;
     room::ListPager _userPager;
@@ -602,5 +574,6 @@ public:
 
 private:
     // ---- end of voice chat ----
+    RoomChatView _chatView{*this};
     RoomSession _session{*this}; // last: its connection's thread ends first
 };

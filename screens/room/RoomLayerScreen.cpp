@@ -191,7 +191,7 @@ void RoomLayer::initUI()
     _tablePager.buildMore = [this](int n) { return _session.tables().buildRows(n); };
 
     // The side panels, the whisper notice and the pairing popups.
-    buildChatPanel(panelY);
+    _chatView.build(panelY, _roundButtons[1]);
     buildUserPanel(panelY);
     buildPairingPopups();
 
@@ -210,15 +210,15 @@ void RoomLayer::initUI()
 
 void RoomLayer::showSidePanel(int mode)
 {
-    if (_panelMoving || mode == _shownPanel || !_chatPanel || !_userPanel) return;
+    if (_panelMoving || mode == _shownPanel || !_chatView.getChatPanel() || !_userPanel) return;
     _panelMoving = true;
-    const float y = _chatPanel->getPositionY();
+    const float y = _chatView.getChatPanel()->getPositionY();
     // A panel's running move is stopped first, so that it ends where this
     // call sends it whatever order the engine runs actions in.
-    _chatPanel->stopAllActions();
+    _chatView.getChatPanel()->stopAllActions();
     _userPanel->stopAllActions();
     if (_shownPanel != 0) {
-        _chatPanel->runAction(MoveTo::create(kSlideSeconds, Vec2(kChatHiddenX, y)));
+        _chatView.getChatPanel()->runAction(MoveTo::create(kSlideSeconds, Vec2(kChatHiddenX, y)));
         _userPanel->runAction(MoveTo::create(kSlideSeconds, Vec2(kUserHiddenX, y)));
         setTableTabsShown(true);
     }
@@ -227,16 +227,17 @@ void RoomLayer::showSidePanel(int mode)
     if (mode == 0) {
         _panelMoving = false;
     } else if (mode == 1) {
-        _chatPanel->stopAllActions();
-        _chatPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
+        _chatView.getChatPanel()->stopAllActions();
+        _chatView.getChatPanel()->runAction(
+            Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
         _userPanel->stopAllActions();
         _userPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
-        setChatBadgeShown(false);
+        _chatView.setChatBadgeShown(false);
         setWhisperNoticeShown(false);
         setTableTabsShown(false);
     } else {
-        _chatPanel->stopAllActions();
-        _chatPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kChatHiddenX, y)));
+        _chatView.getChatPanel()->stopAllActions();
+        _chatView.getChatPanel()->runAction(MoveTo::create(kSnapSeconds, Vec2(kChatHiddenX, y)));
         _userPanel->stopAllActions();
         _userPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
         setTableTabsShown(false);

@@ -317,7 +317,7 @@ void RoomLayer::OnUserRemoved(IClientUserItem* item)
         }
     }
     if (_userList) _userList->removeUser(item);
-    removeWhisperPartner(user.userId);
+    _chatView.removeWhisperPartner(user.userId);
 }
 
 void RoomLayer::OnUserChanged(IClientUserItem* item)

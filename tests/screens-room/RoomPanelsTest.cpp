@@ -108,7 +108,7 @@ protected:
         engine->show(scene);
         room->setGameServer(server(1, 3));
         room->showRoom();
-        ASSERT_NE(room->getChatPanel(), nullptr);
+        ASSERT_NE(room->chatView().getChatPanel(), nullptr);
         room->hooks.clear();
     }
 
@@ -132,62 +132,67 @@ TEST_F(RoomPanels, ChatPanelShowsItsWidgetsAndSwitchesChannels)
 {
     room->showSidePanel(1);
     slide();
-    AboveLayer* panel = room->getChatPanel();
+    AboveLayer* panel = room->chatView().getChatPanel();
     EXPECT_EQ(panel->getContentSize().width, 480);
     // The hall channel is shown: its tab disabled, the whisper view and the
     // partner list hidden.
     EXPECT_EQ(room->session().chat().channel(), 1);
-    EXPECT_FALSE(room->getChannelTab(1)->isEnabled());
-    EXPECT_TRUE(room->getChannelTab(5)->isEnabled());
-    EXPECT_TRUE(room->getPublicChatView()->isVisible());
-    EXPECT_FALSE(room->getWhisperView()->isVisible());
-    EXPECT_FALSE(room->getWhisperList()->isVisible());
-    EXPECT_EQ(room->getChatInput()->getMaxLength(), 62);
+    EXPECT_FALSE(room->chatView().getChannelTab(1)->isEnabled());
+    EXPECT_TRUE(room->chatView().getChannelTab(5)->isEnabled());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->isVisible());
+    EXPECT_FALSE(room->chatView().getWhisperView()->isVisible());
+    EXPECT_FALSE(room->chatView().getWhisperList()->isVisible());
+    EXPECT_EQ(room->chatView().getChatInput()->getMaxLength(), 62);
 
     for (const char* text : {"大厅", "私聊", "发 送"}) {
         cocos2d::Label* shown = label(panel, text);
         ASSERT_NE(shown, nullptr) << text;
         EXPECT_TRUE(qptest::textDrawn(*engine, shown)) << text;
     }
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getPublicChatView(), centreOf(room->getPublicChatView())));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getChatInput(), centreOf(room->getChatInput())));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->chatView().getPublicChatView(),
+                                       centreOf(room->chatView().getPublicChatView())));
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, room->chatView().getChatInput(), centreOf(room->chatView().getChatInput())));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
     EXPECT_FALSE(engine->screenshot("room_chat_contents_1280x720").empty());
 
     // The whisper tab by a click: the reverse, and its own badge goes.
-    room->setChannelBadgeShown(5, true);
-    room->setChannelBadgeShown(1, true);
-    engine->click(centreOf(room->getChannelTab(5)));
+    room->chatView().setChannelBadgeShown(5, true);
+    room->chatView().setChannelBadgeShown(1, true);
+    engine->click(centreOf(room->chatView().getChannelTab(5)));
     EXPECT_EQ(room->session().chat().channel(), 5);
-    EXPECT_FALSE(room->getChannelTab(5)->isEnabled());
-    EXPECT_TRUE(room->getChannelTab(1)->isEnabled());
-    EXPECT_FALSE(room->getPublicChatView()->isVisible());
-    EXPECT_TRUE(room->getWhisperView()->isVisible());
-    EXPECT_TRUE(room->getWhisperList()->isVisible());
-    EXPECT_FALSE(room->getChannelBadge(5)->isVisible());
-    EXPECT_TRUE(room->getChannelBadge(1)->isVisible());
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getChannelBadge(1), centreOf(room->getChannelBadge(1))));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getWhisperList(), centreOf(room->getWhisperList())));
+    EXPECT_FALSE(room->chatView().getChannelTab(5)->isEnabled());
+    EXPECT_TRUE(room->chatView().getChannelTab(1)->isEnabled());
+    EXPECT_FALSE(room->chatView().getPublicChatView()->isVisible());
+    EXPECT_TRUE(room->chatView().getWhisperView()->isVisible());
+    EXPECT_TRUE(room->chatView().getWhisperList()->isVisible());
+    EXPECT_FALSE(room->chatView().getChannelBadge(5)->isVisible());
+    EXPECT_TRUE(room->chatView().getChannelBadge(1)->isVisible());
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->chatView().getChannelBadge(1),
+                                       centreOf(room->chatView().getChannelBadge(1))));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->chatView().getWhisperList(),
+                                       centreOf(room->chatView().getWhisperList())));
     EXPECT_FALSE(engine->screenshot("room_chat_whisper_1280x720").empty());
-    engine->click(centreOf(room->getChannelTab(1)));
+    engine->click(centreOf(room->chatView().getChannelTab(1)));
     EXPECT_EQ(room->session().chat().channel(), 1);
-    EXPECT_FALSE(room->getChannelBadge(1)->isVisible());
-    EXPECT_TRUE(room->getPublicChatView()->isVisible());
+    EXPECT_FALSE(room->chatView().getChannelBadge(1)->isVisible());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->isVisible());
     EXPECT_EQ(room->hooks, (Lines{"sound 8", "sound 8"}));
 }
 
 TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
 {
-    room->setChatBadgeShown(true);
+    room->chatView().setChatBadgeShown(true);
     room->setWhisperNoticeShown(true);
     engine->step();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getChatBadge(), centreOf(room->getChatBadge())));
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, room->chatView().getChatBadge(), centreOf(room->chatView().getChatBadge())));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getWhisperNotice(), cocos2d::Vec2(1230, 50)));
     EXPECT_FALSE(engine->screenshot("room_whisper_notice_1280x720").empty());
 
     // Opening the chat panel hides both marks.
     room->showSidePanel(1);
-    EXPECT_FALSE(room->getChatBadge()->isVisible());
+    EXPECT_FALSE(room->chatView().getChatBadge()->isVisible());
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
     slide();
     room->showSidePanel(0);
@@ -195,18 +200,18 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
 
     // The notice: the hall in front, the chat panel on the whisper channel,
     // the tab bar away, the marks gone.
-    room->setChatBadgeShown(true);
+    room->chatView().setChatBadgeShown(true);
     room->setWhisperNoticeShown(true);
     engine->click(cocos2d::Vec2(1230, 50));
     EXPECT_EQ(room->getShownPanel(), 1);
     EXPECT_EQ(room->session().chat().channel(), 5);
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
-    EXPECT_FALSE(room->getChatBadge()->isVisible());
+    EXPECT_FALSE(room->chatView().getChatBadge()->isVisible());
     EXPECT_FALSE(room->areTableTabsShown());
     EXPECT_FALSE(room->getRoomTab()->isEnabled());
     slide();
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), 0);
-    EXPECT_TRUE(room->getWhisperView()->isVisible());
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), 0);
+    EXPECT_TRUE(room->chatView().getWhisperView()->isVisible());
 }
 
 // Every room button plays sound 8 before it acts: the four round buttons
@@ -298,14 +303,14 @@ TEST_F(RoomPanels, ASlideCutShortByLeavingTheSceneIsOverOnReturn)
 
 TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
 {
-    WhisperUserListControl* partners = room->getWhisperList();
+    WhisperUserListControl* partners = room->chatView().getWhisperList();
     for (uint32_t id : {501u, 502u}) {
         tagWhisperUserListItem partner{};
         partner.userId = id;
         partner.nickname[0] = u'甲';
         partners->addPartner(&partner);
     }
-    room->onWhisperPartnerSelected(1); // not logged on yet
+    room->chatView().onWhisperPartnerSelected(1); // not logged on yet
     EXPECT_EQ(room->session().chat().whisperPartner(), 0u);
     deliver(1, 102, {});
     ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
@@ -314,27 +319,27 @@ TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
     engine->step();
     EXPECT_TRUE(qptest::textDrawn(*engine, room->getRoomTitleLabel()));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getRoomTitleLabel()));
-    room->onWhisperPartnerSelected(1);
+    room->chatView().onWhisperPartnerSelected(1);
     EXPECT_EQ(room->session().chat().whisperPartner(), 502u);
     // The chosen partner's row is marked (its button disabled).
     auto* marked = partners->getItems().at(1)->getChildByName("BackgroundButton");
     ASSERT_NE(marked, nullptr);
     EXPECT_FALSE(static_cast<cocos2d::ui::Widget*>(marked)->isEnabled());
-    room->onWhisperPartnerSelected(2); // no such row
+    room->chatView().onWhisperPartnerSelected(2); // no such row
     EXPECT_EQ(room->session().chat().whisperPartner(), 502u);
 
     // Clearing empties the views and the partners and hides every mark.
-    room->getPublicChatView()->addSystemMessage(u"欢迎");
-    room->setChatBadgeShown(true);
-    room->setChannelBadgeShown(5, true);
+    room->chatView().getPublicChatView()->addSystemMessage(u"欢迎");
+    room->chatView().setChatBadgeShown(true);
+    room->chatView().setChannelBadgeShown(5, true);
     room->setWhisperNoticeShown(true);
     room->clearChatPanel();
-    EXPECT_TRUE(room->getPublicChatView()->getItems().empty());
-    EXPECT_TRUE(room->getPublicChatView()->isVisible());
-    EXPECT_FALSE(room->getWhisperView()->isVisible());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->getItems().empty());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->isVisible());
+    EXPECT_FALSE(room->chatView().getWhisperView()->isVisible());
     EXPECT_EQ(partners->getItemCount(), 0);
-    EXPECT_FALSE(room->getChatBadge()->isVisible());
-    EXPECT_FALSE(room->getChannelBadge(5)->isVisible());
+    EXPECT_FALSE(room->chatView().getChatBadge()->isVisible());
+    EXPECT_FALSE(room->chatView().getChannelBadge(5)->isVisible());
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
 }
 
@@ -395,7 +400,7 @@ TEST_F(RoomPanels, KeysAndChatButtonsReachTheirHandlers)
     room->showSidePanel(1);
     slide();
     for (const char* frame : {"发 送"}) {
-        cocos2d::Label* title = label(room->getChatPanel(), frame);
+        cocos2d::Label* title = label(room->chatView().getChatPanel(), frame);
         ASSERT_NE(title, nullptr);
         engine->click(centreOf(title->getParent()));
     }
@@ -711,12 +716,12 @@ TEST_F(RoomPanelsTall, ChatPanelAndPreferencesAt1200x900)
 {
     room->showSidePanel(1);
     slide();
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionY(), 90);
-    cocos2d::Label* send = label(room->getChatPanel(), "发 送");
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionY(), 90);
+    cocos2d::Label* send = label(room->chatView().getChatPanel(), "发 送");
     if (send) {
         EXPECT_TRUE(qptest::textDrawn(*engine, send));
     }
-    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getChatPanel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->chatView().getChatPanel()));
     EXPECT_FALSE(engine->screenshot("room_chat_contents_1200x900").empty());
     room->showSidePanel(0);
     slide();
