@@ -93,7 +93,6 @@ RoomLayer::~RoomLayer()
         s_gameInvitationOpen = false;
     }
     for (ITableWindow* window : _tableWindows) window->setRoom(nullptr);
-    if (_userList) _userList->release();
     if (_gameList) {
         _gameList->detachModel();
         _session.tables().setView(nullptr);
@@ -103,8 +102,7 @@ RoomLayer::~RoomLayer()
 bool RoomLayer::init()
 {
     if (!DelayInitLayer::init()) return false;
-    _userList = UserListControl::create();
-    if (_userList) _userList->retain();
+    _userListView.createList();
     enableTimer(kTimerSeconds);
     return true;
 }
@@ -279,7 +277,8 @@ void RoomLayer::onTimer(float)
         if (_session.ownUserItem() && _session.ownUserItem()->UserData()->userId != loggedInUserId()) leaveRoom();
         if (tick % kResortPeriod == 0) {
             resortTableList();
-            if (_userList && _userList->needsResort) _userList->rebuildAll();
+            if (_userListView.getUserList() && _userListView.getUserList()->needsResort)
+                _userListView.getUserList()->rebuildAll();
         }
         const uint16_t kind = _session.roomKind();
         if ((kind == 1 || kind == 2) && tick % kOnlineCountPeriod == 0) {
@@ -347,7 +346,7 @@ void RoomLayer::leaveRoom()
     _tableListShown = true;
     syncHallAreas();
     clearTableList();
-    if (_userList) _userList->removeAll();
+    if (_userListView.getUserList()) _userListView.getUserList()->removeAll();
     _pendingHallLines.clear();
     _pendingWhispers.clear();
     clearChatPanel();
@@ -406,7 +405,7 @@ void RoomLayer::onRightsChanged(uint32_t rights)
 void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
 {
     const uint16_t kind = _session.roomKind();
-    if (_userList) _userList->setRoomOptions(_session.roomOptions());
+    if (_userListView.getUserList()) _userListView.getUserList()->setRoomOptions(_session.roomOptions());
     uint16_t tables = tableCount;
     if (kind == 1 || kind == 2) {
         _tableListShown = false;

@@ -25,6 +25,7 @@
 #include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
+#include "screens/room/RoomUserListView.h"
 #include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
 #include "session/RoomSession.h"
@@ -197,7 +198,6 @@ public:
     // ---- state ----
     CClientUserItem* getOwnUserItem() const { return _session.ownUserItem(); }
     CPlazaUserManager& getUserManager() { return _session.users(); }
-    UserListControl* getUserList() const { return _userList; }
     const tagGameServer& getGameServer() const { return _session.gameServer(); }
     RoomStage getStage() const { return _session.stage(); }
     const std::u16string& getRoomTitle() const { return _roomTitle; }
@@ -228,7 +228,9 @@ public:
     // The chat panel's view part (RoomChatView.cpp).
     RoomChatView& chatView() { return _chatView; }
     const RoomChatView& chatView() const { return _chatView; }
-    AboveLayer* getUserPanel() const { return _userPanel; }
+    // The user panel's view part (RoomUserListView.cpp).
+    RoomUserListView& userListView() { return _userListView; }
+    const RoomUserListView& userListView() const { return _userListView; }
     cocos2d::ui::Slider* getTableSlider() const { return _tableSlider; }
     cocos2d::ui::Button* getScreenButton(int index) const
     {
@@ -248,9 +250,6 @@ public:
     // Empties both chat views and the partner list, resets the sliders and
     // hides every unread mark.
     void clearChatPanel();
-    // The user list's paging: scrolled to its bottom, and its end button.
-    void onUserListReachedEnd();
-    void onUserListEndButton();
     // The chat input's keys and buttons; what they send is the chat rules'.
     virtual void onKeyReleased(int keyCode);
     virtual void onSendPressed();
@@ -264,7 +263,6 @@ public:
     void setTakingBacklog(bool taking) { _takingBacklog = taking; }
     size_t pendingChatLines() const { return _pendingHallLines.size() + _pendingWhispers.size(); }
     cocos2d::ui::Button* getWhisperNotice() const { return _whisperNotice; }
-    cocos2d::ui::Slider* getUserSlider() const { return _userSlider; }
     RatedGamePanel* getRatedGamePanel() const { return _ratedGamePanel; }
     FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
     cocos2d::Node* getPairingView() const { return _pairingView; }
@@ -281,6 +279,7 @@ public:
     // pairing screen's waiting count (tests fix it).
     std::function<int64_t()> clock;
     std::function<int()> random;
+    int64_t now() const;
 
     // The room title by kind, set once the logon has finished.
     static std::u16string roomTitleFor(uint16_t kind, const std::u16string& serverName);
@@ -455,10 +454,8 @@ private:
     bool isSeatedOrWatching() const;
     void pollServerSwitch(float);
     uint32_t loggedInUserId() const;
-    int64_t now() const;
 
     IRoomHost* _host = nullptr;
-    UserListControl* _userList = nullptr;
 
     bool _backlogScheduled = false;
     bool _switchScheduled = false;
@@ -468,7 +465,6 @@ private:
     GameListControl* _gameList = nullptr;
     cocos2d::ui::Slider* _tableSlider = nullptr;
     cocos2d::ui::Button* _roundButtons[4] = {};
-    AboveLayer* _userPanel = nullptr;
     int _shownPanel = 0;
     bool _panelMoving = false;
     room::ListPager _tablePager;
@@ -476,9 +472,7 @@ private:
     bool _firstPresentReplyPending = false;
 
     // room screen
-    void buildUserPanel(float panelY);
     void buildPairingPopups();
-    void setUserListPercent(int percent);
     // Chat lines waiting for their frame, the sender's looks as received.
     struct PendingChatLine {
         uint32_t userId;
@@ -494,8 +488,6 @@ private:
     std::deque<PendingChatLine> _pendingWhispers;
     bool _takingBacklog = false;
     cocos2d::ui::Button* _whisperNotice = nullptr;
-    cocos2d::ui::Slider* _userSlider = nullptr;
-    room::ListPager _userPager;
     RatedGamePanel* _ratedGamePanel = nullptr;
     FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
     cocos2d::Node* _pairingView = nullptr;
@@ -575,5 +567,6 @@ public:
 private:
     // ---- end of voice chat ----
     RoomChatView _chatView{*this};
+    RoomUserListView _userListView{*this};
     RoomSession _session{*this}; // last: its connection's thread ends first
 };

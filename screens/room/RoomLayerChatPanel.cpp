@@ -1,7 +1,6 @@
-// The room screen's side panels: the chat panel's frame (its view part is
-// RoomChatView); the user panel with its
-// list, slider and end button; the unread marks and the whisper notice; the
-// pairing popups; and the two present requests of the plaza.
+// What is left of the room screen's side panels once their view parts
+// (RoomChatView, RoomUserListView) build themselves: the whisper notice,
+// the pairing popups, clearing the chat panel and the rated game panel.
 
 #include "common/DesignSpace.h"
 #include "common/SpriteHelpers.h"
@@ -30,99 +29,10 @@ using namespace cocos2d::ui;
 
 namespace {
 
-constexpr float kSidePanelUserW = 600, kSidePanelH = 720;
-constexpr float kSidePanelUserHiddenX = -660;
 constexpr uint8_t kSidePanelWhisperChannel = 5;
 constexpr int kSidePanelPopupZ = 90;
 
-// A slider standing upright beside its list.
-Slider* sidePanelSlider(float length, const Vec2& at)
-{
-    Slider* slider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
-                                    Widget::TextureResType::PLIST);
-    slider->loadProgressBarTexture(getFrameName("slider_progress.png"), Widget::TextureResType::PLIST);
-    slider->setScale9Enabled(true);
-    slider->setContentSize(Size(length, 12));
-    slider->setRotation(90);
-    slider->setPercent(0);
-    slider->setPosition(at);
-    return slider;
-}
-
-Button* sidePanelEndButton(const Vec2& at)
-{
-    Button* button = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
-    button->setZoomScale(-0.1f);
-    button->setScale(0.75f);
-    button->setRotation(90);
-    button->setPosition(at);
-    return button;
-}
-
-Button* sidePanelHideButton(const Vec2& at)
-{
-    Button* button = Button::create(getFrameName("panel_hide.png"), "", "", Widget::TextureResType::PLIST);
-    button->setZoomScale(-0.1f);
-    button->setPressedActionEnabled(true);
-    button->setPosition(at);
-    return button;
-}
-
 } // namespace
-
-void RoomLayer::buildUserPanel(float panelY)
-{
-    _userPanel = AboveLayer::create();
-    _userPanel->setContentSize(Size(kSidePanelUserW, kSidePanelH));
-    _userPanel->setAnchorPoint(Vec2(0, 0));
-    _userPanel->setPosition(Vec2(kSidePanelUserHiddenX, panelY));
-    addChild(_userPanel, 3);
-
-    Button* hide = sidePanelHideButton(Vec2(610, 360));
-    hide->addClickEventListener([this](Ref*) {
-        playSound(8);
-        showSidePanel(0);
-    });
-    _userPanel->addChild(hide, 1);
-    auto* background = createFrameScale9("scale9_panel_bg3.png");
-    background->setContentSize(Size(kSidePanelUserW, kSidePanelH));
-    background->setAnchorPoint(Vec2(0, 0));
-    background->setPosition(Vec2(0, 0));
-    _userPanel->addChild(background);
-
-    if (_userList) {
-        _userList->setDirection(ScrollView::Direction::VERTICAL);
-        _userList->setBounceEnabled(true);
-        _userList->setScrollBarEnabled(false);
-        _userList->setContentSize(Size(480, 660));
-        _userList->setAnchorPoint(Vec2(0, 0));
-        _userList->setPosition(Vec2(30, 30));
-        _userList->addEventListener([this](Ref*, ListView::EventType type) {
-            if (type == ListView::EventType::ON_SELECTED_ITEM_END) onUserListEvent(1);
-        });
-        _userList->ScrollView::addEventListener([this](Ref*, ScrollView::EventType type) {
-            if (type == ScrollView::EventType::SCROLLING && _userSlider)
-                _userSlider->setPercent(_userList->getScrollPercent());
-            if (type == ScrollView::EventType::SCROLL_TO_BOTTOM) onUserListReachedEnd();
-        });
-        _userPanel->addChild(_userList);
-    }
-    _userSlider = sidePanelSlider(560, Vec2(545, 360));
-    _userSlider->addEventListener([this](Ref*, Slider::EventType type) {
-        if (type == Slider::EventType::ON_PERCENTAGE_CHANGED && _userList)
-            _userList->jumpToPercentVertical(float(_userSlider->getPercent()));
-    });
-    _userPanel->addChild(_userSlider);
-    Button* end = sidePanelEndButton(Vec2(545, 55));
-    end->addClickEventListener([this](Ref*) {
-        playSound(8);
-        onUserListEndButton();
-    });
-    _userPanel->addChild(end);
-
-    _userPager.builtRows = [this] { return _userList ? _userList->builtRowCount : 0; };
-    _userPager.buildMore = [this](int) { return _userList ? _userList->loadMoreRows() : 0; };
-}
 
 void RoomLayer::buildPairingPopups()
 { // The room's title beside the hall tab; its text comes with the logon.
@@ -193,28 +103,8 @@ void RoomLayer::clearChatPanel()
 {
     _chatView.clear();
     if (_tableSlider) _tableSlider->setPercent(0);
-    if (_userSlider) _userSlider->setPercent(0);
+    if (_userListView.getUserSlider()) _userListView.getUserSlider()->setPercent(0);
     setWhisperNoticeShown(false);
-}
-
-// ---- the user list's paging ----
-
-void RoomLayer::setUserListPercent(int percent)
-{
-    if (percent < 0 || !_userList) return;
-    _userList->forceDoLayout();
-    _userList->jumpToPercentVertical(float(percent));
-    if (_userSlider) _userSlider->setPercent(percent);
-}
-
-void RoomLayer::onUserListReachedEnd()
-{
-    setUserListPercent(_userPager.onReachedEnd(now()));
-}
-
-void RoomLayer::onUserListEndButton()
-{
-    setUserListPercent(_userPager.onEndButton());
 }
 
 // ---- A table's Start in a pairing room ----

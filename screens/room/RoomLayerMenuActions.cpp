@@ -32,8 +32,9 @@ constexpr const char16_t* kUserMenuTitle = u"消息";
 
 void RoomLayer::onUserListEvent(int eventType)
 {
-    if (eventType != 1 || _session.stage() != kStageInRoom || !_userList) return;
-    IClientUserItem* other = _userList->getUserAt(int(_userList->getCurSelectedIndex()));
+    if (eventType != 1 || _session.stage() != kStageInRoom || !_userListView.getUserList()) return;
+    IClientUserItem* other =
+        _userListView.getUserList()->getUserAt(int(_userListView.getUserList()->getCurSelectedIndex()));
     if (other) showUserMenu(other);
 }
 

@@ -192,7 +192,7 @@ void RoomLayer::initUI()
 
     // The side panels, the whisper notice and the pairing popups.
     _chatView.build(panelY, _roundButtons[1]);
-    buildUserPanel(panelY);
+    _userListView.build(panelY);
     buildPairingPopups();
 
     // The wheel pages the list under it; the list views do not scroll on it.
@@ -210,16 +210,16 @@ void RoomLayer::initUI()
 
 void RoomLayer::showSidePanel(int mode)
 {
-    if (_panelMoving || mode == _shownPanel || !_chatView.getChatPanel() || !_userPanel) return;
+    if (_panelMoving || mode == _shownPanel || !_chatView.getChatPanel() || !_userListView.getUserPanel()) return;
     _panelMoving = true;
     const float y = _chatView.getChatPanel()->getPositionY();
     // A panel's running move is stopped first, so that it ends where this
     // call sends it whatever order the engine runs actions in.
     _chatView.getChatPanel()->stopAllActions();
-    _userPanel->stopAllActions();
+    _userListView.getUserPanel()->stopAllActions();
     if (_shownPanel != 0) {
         _chatView.getChatPanel()->runAction(MoveTo::create(kSlideSeconds, Vec2(kChatHiddenX, y)));
-        _userPanel->runAction(MoveTo::create(kSlideSeconds, Vec2(kUserHiddenX, y)));
+        _userListView.getUserPanel()->runAction(MoveTo::create(kSlideSeconds, Vec2(kUserHiddenX, y)));
         setTableTabsShown(true);
     }
     _shownPanel = mode;
@@ -230,16 +230,17 @@ void RoomLayer::showSidePanel(int mode)
         _chatView.getChatPanel()->stopAllActions();
         _chatView.getChatPanel()->runAction(
             Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
-        _userPanel->stopAllActions();
-        _userPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
+        _userListView.getUserPanel()->stopAllActions();
+        _userListView.getUserPanel()->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
         _chatView.setChatBadgeShown(false);
         setWhisperNoticeShown(false);
         setTableTabsShown(false);
     } else {
         _chatView.getChatPanel()->stopAllActions();
         _chatView.getChatPanel()->runAction(MoveTo::create(kSnapSeconds, Vec2(kChatHiddenX, y)));
-        _userPanel->stopAllActions();
-        _userPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
+        _userListView.getUserPanel()->stopAllActions();
+        _userListView.getUserPanel()->runAction(
+            Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
         setTableTabsShown(false);
     }
 }
@@ -285,7 +286,7 @@ void RoomLayer::onListScrolled(float wheel)
 {
     if (isTableWindowActive() || !_gameList) return;
     if (_shownPanel == 2) {
-        setUserListPercent(_userPager.onWheel(wheel, _userSlider ? _userSlider->getPercent() : 0));
+        _userListView.onWheel(wheel);
         return;
     }
     setTableListPercent(_tablePager.onWheel(wheel, _tableSlider ? _tableSlider->getPercent() : 0));

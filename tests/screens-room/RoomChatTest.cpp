@@ -618,7 +618,7 @@ TEST_F(RoomChat, ATouchOnAUserRowOpensHisMenu)
 {
     room->showSidePanel(2);
     engine->step(20, 0.04f);
-    UserListControl* list = room->getUserList();
+    UserListControl* list = room->userListView().getUserList();
     ASSERT_GT(list->getItems().size(), 1u);
     cocos2d::Node* row = list->getItems().at(1);
     const cocos2d::Size size = row->getContentSize();

@@ -298,7 +298,7 @@ TEST_F(RoomPanels, ASlideCutShortByLeavingTheSceneIsOverOnReturn)
     room->showSidePanel(2);
     slide();
     EXPECT_EQ(room->getShownPanel(), 2);
-    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(room->userListView().getUserPanel()->getPositionX(), 0);
 }
 
 TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
@@ -345,7 +345,7 @@ TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
 
 TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
 {
-    UserListControl* list = room->getUserList();
+    UserListControl* list = room->userListView().getUserList();
     for (uint32_t id = 1; id <= 70; ++id) {
         const tagUserData record = userRecord(2000 + id, 1);
         room->getUserManager().AddOrUpdateUser(&record); // the room's sink lists him
@@ -353,7 +353,8 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
     ASSERT_EQ(list->builtRowCount, 20);
     room->showSidePanel(2);
     slide();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getUserSlider(), centreOf(room->getUserSlider())));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->userListView().getUserSlider(),
+                                       centreOf(room->userListView().getUserSlider())));
     EXPECT_FALSE(engine->screenshot("room_user_paging_1280x720").empty());
 
     struct Step {
@@ -363,19 +364,19 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
         int percent;
     };
     const Step steps[] = {
-        {"bottom", [&] { room->onUserListReachedEnd(); }, 40, 50},
-        {"bottom again in the same second", [&] { room->onUserListReachedEnd(); }, 40, 50},
-        {"bottom two seconds later", [&] { clockSeconds += 2, room->onUserListReachedEnd(); }, 60, 66},
+        {"bottom", [&] { room->userListView().onUserListReachedEnd(); }, 40, 50},
+        {"bottom again in the same second", [&] { room->userListView().onUserListReachedEnd(); }, 40, 50},
+        {"bottom two seconds later", [&] { clockSeconds += 2, room->userListView().onUserListReachedEnd(); }, 60, 66},
         {"small wheel", [&] { room->onListScrolled(0.5f); }, 60, 66},
         {"wheel down loads", [&] { room->onListScrolled(1.0f); }, 70, 85},
-        {"end button with every row built", [&] { room->onUserListEndButton(); }, 70, 85},
+        {"end button with every row built", [&] { room->userListView().onUserListEndButton(); }, 70, 85},
         {"wheel down moves", [&] { room->onListScrolled(1.0f); }, 70, 100},
         {"wheel up", [&] { room->onListScrolled(-1.0f); }, 70, 80},
     };
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(list->builtRowCount, step.rows) << step.what;
-        EXPECT_EQ(room->getUserSlider()->getPercent(), step.percent) << step.what;
+        EXPECT_EQ(room->userListView().getUserSlider()->getPercent(), step.percent) << step.what;
     }
     EXPECT_EQ(room->getTableSlider()->getPercent(), 0); // the table list was not paged
 
@@ -383,13 +384,14 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
     const tagUserData record = userRecord(3001, 1);
     room->getUserManager().AddOrUpdateUser(&record);
     cocos2d::Node* end = nullptr;
-    for (cocos2d::Node* child : room->getUserPanel()->getChildren())
-        if (child != room->getUserSlider() && dynamic_cast<cocos2d::ui::Button*>(child) && child->getPositionX() == 545)
+    for (cocos2d::Node* child : room->userListView().getUserPanel()->getChildren())
+        if (child != room->userListView().getUserSlider() && dynamic_cast<cocos2d::ui::Button*>(child) &&
+            child->getPositionX() == 545)
             end = child;
     ASSERT_NE(end, nullptr);
     engine->click(centreOf(end));
     EXPECT_EQ(list->builtRowCount, 71);
-    EXPECT_EQ(room->getUserSlider()->getPercent(), 100);
+    EXPECT_EQ(room->userListView().getUserSlider()->getPercent(), 100);
 }
 
 TEST_F(RoomPanels, KeysAndChatButtonsReachTheirHandlers)

@@ -277,7 +277,7 @@ TEST_F(RoomScreen, SidePanelsSwitchStraightAndIgnorePressesWhileSliding)
     room->showSidePanel(0); // ignored while sliding
     EXPECT_EQ(room->getShownPanel(), 2);
     slide();
-    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(room->userListView().getUserPanel()->getPositionX(), 0);
     EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), -540);
     engine->step();
     EXPECT_FALSE(engine->screenshot("room_user_panel_1280x720").empty());
@@ -285,7 +285,7 @@ TEST_F(RoomScreen, SidePanelsSwitchStraightAndIgnorePressesWhileSliding)
     room->showSidePanel(0);
     EXPECT_FALSE(room->isPanelMoving());
     slide();
-    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), -660);
+    EXPECT_FLOAT_EQ(room->userListView().getUserPanel()->getPositionX(), -660);
     EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), -540);
 }
 
