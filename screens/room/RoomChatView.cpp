@@ -2,14 +2,17 @@
 
 #include "screens/room/RoomChatView.h"
 
+#include "common/CClientUserItem.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
+#include "net/NetDelegate.h"
 #include "screens/room/RoomLayer.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/IRichTextUIDelegate.h"
+#include "widgets/RichTextUI.h"
 #include "widgets/WhisperUserListControl.h"
 
 using namespace cocos2d;
@@ -244,4 +247,36 @@ void RoomChatView::clear()
     setChatBadgeShown(false);
     setChannelBadgeShown(kChatViewHallChannel, false);
     setChannelBadgeShown(kChatViewWhisperChannel, false);
+}
+
+void RoomChatView::showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text)
+{
+    CRichEditMessage* view = whisper ? _whisperChat : _publicChat;
+    if (!view || !sender) return;
+    auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
+    if (!_takingBacklog && pending.empty()) {
+        view->addUserChat(sender, channel, text);
+        return;
+    }
+    pending.push_back({sender->UserId(), sender->Nickname(), sender->MemberLevel(), sender->FaceId(),
+                       sender->CustomFaceVersion(), sender->WornTitle(), channel, text});
+    // A line takes at least two of the view's items (its line breaks): the
+    // oldest waiting beyond half the items would scroll out unseen, so they
+    // never get widgets.
+    if (pending.size() > size_t(cocos2d::ui::RichTextUI::kMaxItems / 2)) pending.pop_front();
+}
+
+void RoomChatView::drawPendingChat()
+{
+    for (int drawn = 0; drawn < NetDelegate::kMessagesPerFrame; ++drawn) {
+        const bool whisper = _pendingHallLines.empty();
+        auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
+        if (pending.empty()) return;
+        const PendingChatLine line = std::move(pending.front());
+        pending.pop_front();
+        CRichEditMessage* view = whisper ? _whisperChat : _publicChat;
+        if (view)
+            view->addChatMessage(line.userId, line.nickname, line.memberLevel, line.faceId, line.customFaceVersion,
+                                 line.wornTitle, line.channel, line.text);
+    }
 }

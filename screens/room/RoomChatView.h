@@ -4,6 +4,8 @@
 // state is the room session's; this part only shows it.
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 namespace cocos2d {
 class Node;
@@ -14,6 +16,7 @@ class EditBox;
 } // namespace cocos2d::ui
 class AboveLayer;
 class CRichEditMessage;
+class IClientUserItem;
 class RoomLayer;
 class WhisperUserListControl;
 
@@ -36,6 +39,19 @@ public:
     void removeWhisperPartner(uint32_t userId);
     // Empties both chat views and the partner list and hides the marks.
     void clear();
+
+    // A received chat line into its view; while a backlog is taken in, or
+    // lines still wait, it waits too (drawPendingChat).
+    void showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text);
+    // Each frame, from the connection: at most 3 waiting chat lines drawn.
+    void drawPendingChat();
+    void setTakingBacklog(bool taking) { _takingBacklog = taking; }
+    size_t pendingChatLines() const { return _pendingHallLines.size() + _pendingWhispers.size(); }
+    void dropPendingChat()
+    {
+        _pendingHallLines.clear();
+        _pendingWhispers.clear();
+    }
 
     AboveLayer* getChatPanel() const { return _chatPanel; }
     CRichEditMessage* getPublicChatView() const { return _publicChat; }
@@ -62,4 +78,18 @@ private:
     cocos2d::ui::Button* _channelTabs[2] = {};
     cocos2d::Node* _channelBadges[2] = {};
     cocos2d::Node* _chatBadge = nullptr;
+    // Chat lines waiting for their frame, the sender's looks as received.
+    struct PendingChatLine {
+        uint32_t userId;
+        std::u16string nickname;
+        uint8_t memberLevel;
+        uint16_t faceId;
+        uint32_t customFaceVersion;
+        uint8_t wornTitle;
+        uint8_t channel;
+        std::u16string text;
+    };
+    std::deque<PendingChatLine> _pendingHallLines;
+    std::deque<PendingChatLine> _pendingWhispers;
+    bool _takingBacklog = false;
 };

@@ -188,10 +188,10 @@ void RoomLayer::onRoomMessagesStarted()
 
 void RoomLayer::takeBacklog(float)
 {
-    drawPendingChat();
-    setTakingBacklog(true);
+    _chatView.drawPendingChat();
+    _chatView.setTakingBacklog(true);
     _session.takeBacklog();
-    setTakingBacklog(false);
+    _chatView.setTakingBacklog(false);
 }
 
 // ---- logon ----
@@ -347,8 +347,7 @@ void RoomLayer::leaveRoom()
     syncHallAreas();
     clearTableList();
     if (_userListView.getUserList()) _userListView.getUserList()->removeAll();
-    _pendingHallLines.clear();
-    _pendingWhispers.clear();
+    _chatView.dropPendingChat();
     clearChatPanel();
     _session.closeConnection();
     _session.users().RemoveAllSilently();

@@ -258,10 +258,6 @@ public:
     // The pairing popup's requests; what they send is automatic pairing's.
     virtual void requestAutoPair();
     virtual void cancelAutoPair();
-    // Each frame, from the connection: at most 3 waiting chat lines drawn.
-    void drawPendingChat();
-    void setTakingBacklog(bool taking) { _takingBacklog = taking; }
-    size_t pendingChatLines() const { return _pendingHallLines.size() + _pendingWhispers.size(); }
     cocos2d::ui::Button* getWhisperNotice() const { return _whisperNotice; }
     RatedGamePanel* getRatedGamePanel() const { return _ratedGamePanel; }
     FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
@@ -369,9 +365,6 @@ public:
     void sendChatInput(bool byEnterKey);
     // The picker's choice: "#" and the emoticon's code after the input's text.
     void onExpressionChosen(int index);
-    // A received chat line into its view; while a backlog is taken in, or
-    // lines still wait, it waits too (drawPendingChat).
-    void showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text);
     // Received chat: false refuses the body.
     bool onHallChat(const uint8_t* body, uint16_t size);
     bool onWhisper(const uint8_t* body, uint16_t size);
@@ -473,20 +466,6 @@ private:
 
     // room screen
     void buildPairingPopups();
-    // Chat lines waiting for their frame, the sender's looks as received.
-    struct PendingChatLine {
-        uint32_t userId;
-        std::u16string nickname;
-        uint8_t memberLevel;
-        uint16_t faceId;
-        uint32_t customFaceVersion;
-        uint8_t wornTitle;
-        uint8_t channel;
-        std::u16string text;
-    };
-    std::deque<PendingChatLine> _pendingHallLines;
-    std::deque<PendingChatLine> _pendingWhispers;
-    bool _takingBacklog = false;
     cocos2d::ui::Button* _whisperNotice = nullptr;
     RatedGamePanel* _ratedGamePanel = nullptr;
     FavoriteSettingPanel* _favoriteSettingPanel = nullptr;

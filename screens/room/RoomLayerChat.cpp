@@ -78,7 +78,7 @@ void RoomLayer::sendChatInput(bool byEnterKey)
     if (_session.chat().whisperPartner() == 0) return;
     if (!checkChatText(text, roomchat::kChannelWhisper)) return;
     if (!_session.chat().sendWhisper(text)) return; // the partner left: the text stays
-    showChatLine(true, _session.ownUserItem(), roomchat::kChannelWhisper, text);
+    _chatView.showChatLine(true, _session.ownUserItem(), roomchat::kChannelWhisper, text);
     _chatView.getChatInput()->setText("");
 }
 
@@ -123,38 +123,6 @@ void RoomLayer::onLoudspeakerPressed()
 
 // ---- received ----
 
-void RoomLayer::showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text)
-{
-    CRichEditMessage* view = whisper ? _chatView.getWhisperView() : _chatView.getPublicChatView();
-    if (!view || !sender) return;
-    auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
-    if (!_takingBacklog && pending.empty()) {
-        view->addUserChat(sender, channel, text);
-        return;
-    }
-    pending.push_back({sender->UserId(), sender->Nickname(), sender->MemberLevel(), sender->FaceId(),
-                       sender->CustomFaceVersion(), sender->WornTitle(), channel, text});
-    // A line takes at least two of the view's items (its line breaks): the
-    // oldest waiting beyond half the items would scroll out unseen, so they
-    // never get widgets.
-    if (pending.size() > size_t(cocos2d::ui::RichTextUI::kMaxItems / 2)) pending.pop_front();
-}
-
-void RoomLayer::drawPendingChat()
-{
-    for (int drawn = 0; drawn < NetDelegate::kMessagesPerFrame; ++drawn) {
-        const bool whisper = _pendingHallLines.empty();
-        auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
-        if (pending.empty()) return;
-        const PendingChatLine line = std::move(pending.front());
-        pending.pop_front();
-        CRichEditMessage* view = whisper ? _chatView.getWhisperView() : _chatView.getPublicChatView();
-        if (view)
-            view->addChatMessage(line.userId, line.nickname, line.memberLevel, line.faceId, line.customFaceVersion,
-                                 line.wornTitle, line.channel, line.text);
-    }
-}
-
 bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
 {
     HallChatLineHead head;
@@ -168,7 +136,7 @@ bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
     }
     if (head.kind != 1) return true;
     if (head.targetId != 0 && !_session.users().FindUserById(head.targetId)) return true;
-    showChatLine(false, sender, roomchat::kChannelHall, text);
+    _chatView.showChatLine(false, sender, roomchat::kChannelHall, text);
     if (_session.chat().channel() != roomchat::kChannelHall)
         _chatView.setChannelBadgeShown(roomchat::kChannelHall, true);
     return true;
@@ -186,7 +154,7 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
     if (_shownPanel != 1) _chatView.setChatBadgeShown(true);
     if (_session.chat().channel() != roomchat::kChannelWhisper)
         _chatView.setChannelBadgeShown(roomchat::kChannelWhisper, true);
-    showChatLine(true, sender, roomchat::kChannelWhisper, text);
+    _chatView.showChatLine(true, sender, roomchat::kChannelWhisper, text);
     if (_chatView.getWhisperList()) {
         if (!_chatView.getWhisperList()->findItem(head.senderId)) {
             tagWhisperUserListItem partner;

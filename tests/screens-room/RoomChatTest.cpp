@@ -739,12 +739,12 @@ TEST_F(RoomChatTwoPlayers, AHallFloodIsTakenInAtOnceAndDrawnThreeAFrame)
 
     cocos2d::Director::getInstance()->mainLoop(0);
     EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
-    const size_t waiting = room->pendingChatLines();
+    const size_t waiting = room->chatView().pendingChatLines();
     EXPECT_EQ(waiting, size_t(cocos2d::ui::RichTextUI::kMaxItems / 2));
     cocos2d::Director::getInstance()->mainLoop(0);
-    EXPECT_EQ(room->pendingChatLines(), waiting - 3);
+    EXPECT_EQ(room->chatView().pendingChatLines(), waiting - 3);
     for (int frame = 0; frame < 60; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
-    EXPECT_EQ(room->pendingChatLines(), 0u);
+    EXPECT_EQ(room->chatView().pendingChatLines(), 0u);
     EXPECT_EQ(textsOf(room->chatView().getPublicChatView()), textsOf(expected));
     EXPECT_EQ(textsOf(expected).back(), "第999行");
     expected->release();
