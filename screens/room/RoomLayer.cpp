@@ -238,7 +238,7 @@ void RoomLayer::onLogonFinished()
     syncRefuseFlags();
     applyBoardSettings();
     resetOnlinePresents();
-    _firstPresentReplyPending = true;
+    _session.setFirstPresentReplyPending(true);
     queryOnlinePresent();
     _session.pairing().setWaitingCount(0);
     _session.pairing().setPairing(false);

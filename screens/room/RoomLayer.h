@@ -205,7 +205,6 @@ public:
     bool isQuickJoinShown() const { return _quickJoinShown; }
     bool isPairingAreaShown() const { return _pairingAreaShown; }
     bool isPairingAreaBuilt() const { return _pairingAreaBuilt; }
-    bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
     GameListModel& getTableList() { return _session.tables(); }
     uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
@@ -462,7 +461,6 @@ private:
     bool _panelMoving = false;
     room::ListPager _tablePager;
     uint16_t _pendingTableId = kNoTable;
-    bool _firstPresentReplyPending = false;
 
     // room screen
     void buildPairingPopups();

@@ -63,8 +63,8 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
         if (size != kPresentScheduleSize) return;
         if (_host) _host->applyOnlinePresentState(body);
         // Only a query the player asked for leaves the panel open.
-        if (_firstPresentReplyPending) {
-            _firstPresentReplyPending = false;
+        if (_session.isFirstPresentReplyPending()) {
+            _session.setFirstPresentReplyPending(false);
             if (_host) _host->hidePresentPanel();
         }
         return;
