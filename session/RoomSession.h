@@ -173,6 +173,10 @@ public:
     void clearRuleBlock() { _ruleBlock = TableRuleBlock{}; }
     int heartbeatMisses() const { return _heartbeatMisses; }
     bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
+    // The present schedule queried at logon: its reply closes the present
+    // panel, where a query the player asked for leaves it open.
+    bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
+    void setFirstPresentReplyPending(bool pending) { _firstPresentReplyPending = pending; }
     CPlazaUserManager& users() { return _users; }
     const CPlazaUserManager& users() const { return _users; }
     GameListModel& tables() { return _tables; }
@@ -218,6 +222,7 @@ private:
     std::atomic<bool> _connectionClosed{false};
     std::atomic<bool> _connectFailed{false};
     bool _heartbeatAnswered = true;
+    bool _firstPresentReplyPending = false;
     int _heartbeatMisses = 0;
     uint32_t _rights = 0;
     uint32_t _secondRights = 0;

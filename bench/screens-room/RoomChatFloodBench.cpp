@@ -79,12 +79,12 @@ void BM_ChatFloodTakenInThenDrawn(benchmark::State& state)
     FloodFixture fixture;
     int frames = 0;
     for (auto _ : state) {
-        fixture.room->setTakingBacklog(true);
+        fixture.room->chatView().setTakingBacklog(true);
         for (int i = 0; i < kLines; ++i) fixture.deliver();
-        fixture.room->setTakingBacklog(false);
+        fixture.room->chatView().setTakingBacklog(false);
         frames = 1 + kLines / (NetDelegate::kMessagesPerFrame * RoomConnection::kBacklogBatchesPerFrame);
-        while (fixture.room->pendingChatLines() > 0) {
-            fixture.room->drawPendingChat();
+        while (fixture.room->chatView().pendingChatLines() > 0) {
+            fixture.room->chatView().drawPendingChat();
             fixture.engine.step();
             ++frames;
         }

@@ -93,7 +93,6 @@ RoomLayer::~RoomLayer()
         s_gameInvitationOpen = false;
     }
     for (ITableWindow* window : _tableWindows) window->setRoom(nullptr);
-    if (_userList) _userList->release();
     if (_gameList) {
         _gameList->detachModel();
         _session.tables().setView(nullptr);
@@ -103,8 +102,7 @@ RoomLayer::~RoomLayer()
 bool RoomLayer::init()
 {
     if (!DelayInitLayer::init()) return false;
-    _userList = UserListControl::create();
-    if (_userList) _userList->retain();
+    _userListView.createList();
     enableTimer(kTimerSeconds);
     return true;
 }
@@ -190,10 +188,10 @@ void RoomLayer::onRoomMessagesStarted()
 
 void RoomLayer::takeBacklog(float)
 {
-    drawPendingChat();
-    setTakingBacklog(true);
+    _chatView.drawPendingChat();
+    _chatView.setTakingBacklog(true);
     _session.takeBacklog();
-    setTakingBacklog(false);
+    _chatView.setTakingBacklog(false);
 }
 
 // ---- logon ----
@@ -240,7 +238,7 @@ void RoomLayer::onLogonFinished()
     syncRefuseFlags();
     applyBoardSettings();
     resetOnlinePresents();
-    _firstPresentReplyPending = true;
+    _session.setFirstPresentReplyPending(true);
     queryOnlinePresent();
     _session.pairing().setWaitingCount(0);
     _session.pairing().setPairing(false);
@@ -279,7 +277,8 @@ void RoomLayer::onTimer(float)
         if (_session.ownUserItem() && _session.ownUserItem()->UserData()->userId != loggedInUserId()) leaveRoom();
         if (tick % kResortPeriod == 0) {
             resortTableList();
-            if (_userList && _userList->needsResort) _userList->rebuildAll();
+            if (_userListView.getUserList() && _userListView.getUserList()->needsResort)
+                _userListView.getUserList()->rebuildAll();
         }
         const uint16_t kind = _session.roomKind();
         if ((kind == 1 || kind == 2) && tick % kOnlineCountPeriod == 0) {
@@ -347,9 +346,8 @@ void RoomLayer::leaveRoom()
     _tableListShown = true;
     syncHallAreas();
     clearTableList();
-    if (_userList) _userList->removeAll();
-    _pendingHallLines.clear();
-    _pendingWhispers.clear();
+    if (_userListView.getUserList()) _userListView.getUserList()->removeAll();
+    _chatView.dropPendingChat();
     clearChatPanel();
     _session.closeConnection();
     _session.users().RemoveAllSilently();
@@ -406,7 +404,7 @@ void RoomLayer::onRightsChanged(uint32_t rights)
 void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
 {
     const uint16_t kind = _session.roomKind();
-    if (_userList) _userList->setRoomOptions(_session.roomOptions());
+    if (_userListView.getUserList()) _userListView.getUserList()->setRoomOptions(_session.roomOptions());
     uint16_t tables = tableCount;
     if (kind == 1 || kind == 2) {
         _tableListShown = false;

@@ -23,7 +23,9 @@
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
 #include "screens/room/RecommendedGames.h"
+#include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
+#include "screens/room/RoomUserListView.h"
 #include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
 #include "session/RoomSession.h"
@@ -190,16 +192,12 @@ private:
     void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
     void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
     void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);
-    // A user who left the room: out of the whisper partners, and no longer
-    // the whisper target, when he was a partner.
-    void removeWhisperPartner(uint32_t userId);
     uint16_t ownTableId() const;
 
 public:
     // ---- state ----
     CClientUserItem* getOwnUserItem() const { return _session.ownUserItem(); }
     CPlazaUserManager& getUserManager() { return _session.users(); }
-    UserListControl* getUserList() const { return _userList; }
     const tagGameServer& getGameServer() const { return _session.gameServer(); }
     RoomStage getStage() const { return _session.stage(); }
     const std::u16string& getRoomTitle() const { return _roomTitle; }
@@ -207,7 +205,6 @@ public:
     bool isQuickJoinShown() const { return _quickJoinShown; }
     bool isPairingAreaShown() const { return _pairingAreaShown; }
     bool isPairingAreaBuilt() const { return _pairingAreaBuilt; }
-    bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
     GameListModel& getTableList() { return _session.tables(); }
     uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
@@ -227,8 +224,12 @@ public:
     void onTableListBounce();
     void onTableListEndButton();
     GameListControl* getGameList() const { return _gameList; }
-    AboveLayer* getChatPanel() const { return _chatPanel; }
-    AboveLayer* getUserPanel() const { return _userPanel; }
+    // The chat panel's view part (RoomChatView.cpp).
+    RoomChatView& chatView() { return _chatView; }
+    const RoomChatView& chatView() const { return _chatView; }
+    // The user panel's view part (RoomUserListView.cpp).
+    RoomUserListView& userListView() { return _userListView; }
+    const RoomUserListView& userListView() const { return _userListView; }
     cocos2d::ui::Slider* getTableSlider() const { return _tableSlider; }
     cocos2d::ui::Button* getScreenButton(int index) const
     {
@@ -239,24 +240,15 @@ public:
     // ---- room screen ----
     // Back in the scene: a slide cut short by leaving it never ended.
     void onEnter() override;
-    // The chat panel: channel 1 hall, 5 whisper (its two tabs).
-    void selectChatChannel(uint8_t channel);
-    // Unread marks: the chat button's badge, a channel tab's badge (1 or 5)
-    // and the pulsing whisper notice.
-    void setChatBadgeShown(bool shown);
-    void setChannelBadgeShown(uint8_t channel, bool shown);
+
+    // The pulsing whisper notice.
     void setWhisperNoticeShown(bool shown);
     // The whisper notice pressed: the hall in front with the chat panel open
     // on the whisper channel.
     void onWhisperNoticePressed();
-    // A finished selection in the whisper partner list (in the room only).
-    void onWhisperPartnerSelected(int row);
     // Empties both chat views and the partner list, resets the sliders and
     // hides every unread mark.
     void clearChatPanel();
-    // The user list's paging: scrolled to its bottom, and its end button.
-    void onUserListReachedEnd();
-    void onUserListEndButton();
     // The chat input's keys and buttons; what they send is the chat rules'.
     virtual void onKeyReleased(int keyCode);
     virtual void onSendPressed();
@@ -265,25 +257,7 @@ public:
     // The pairing popup's requests; what they send is automatic pairing's.
     virtual void requestAutoPair();
     virtual void cancelAutoPair();
-    CRichEditMessage* getPublicChatView() const { return _publicChat; }
-    // Each frame, from the connection: at most 3 waiting chat lines drawn.
-    void drawPendingChat();
-    void setTakingBacklog(bool taking) { _takingBacklog = taking; }
-    size_t pendingChatLines() const { return _pendingHallLines.size() + _pendingWhispers.size(); }
-    CRichEditMessage* getWhisperView() const { return _whisperChat; }
-    WhisperUserListControl* getWhisperList() const { return _whisperList; }
-    cocos2d::ui::EditBox* getChatInput() const { return _chatInput; }
-    cocos2d::ui::Button* getChannelTab(uint8_t channel) const
-    {
-        return channel == 5 ? _channelTabs[1] : _channelTabs[0];
-    }
-    cocos2d::Node* getChatBadge() const { return _chatBadge; }
-    cocos2d::Node* getChannelBadge(uint8_t channel) const
-    {
-        return channel == 5 ? _channelBadges[1] : _channelBadges[0];
-    }
     cocos2d::ui::Button* getWhisperNotice() const { return _whisperNotice; }
-    cocos2d::ui::Slider* getUserSlider() const { return _userSlider; }
     RatedGamePanel* getRatedGamePanel() const { return _ratedGamePanel; }
     FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
     cocos2d::Node* getPairingView() const { return _pairingView; }
@@ -300,6 +274,7 @@ public:
     // pairing screen's waiting count (tests fix it).
     std::function<int64_t()> clock;
     std::function<int()> random;
+    int64_t now() const;
 
     // The room title by kind, set once the logon has finished.
     static std::u16string roomTitleFor(uint16_t kind, const std::u16string& serverName);
@@ -389,9 +364,6 @@ public:
     void sendChatInput(bool byEnterKey);
     // The picker's choice: "#" and the emoticon's code after the input's text.
     void onExpressionChosen(int index);
-    // A received chat line into its view; while a backlog is taken in, or
-    // lines still wait, it waits too (drawPendingChat).
-    void showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text);
     // Received chat: false refuses the body.
     bool onHallChat(const uint8_t* body, uint16_t size);
     bool onWhisper(const uint8_t* body, uint16_t size);
@@ -474,10 +446,8 @@ private:
     bool isSeatedOrWatching() const;
     void pollServerSwitch(float);
     uint32_t loggedInUserId() const;
-    int64_t now() const;
 
     IRoomHost* _host = nullptr;
-    UserListControl* _userList = nullptr;
 
     bool _backlogScheduled = false;
     bool _switchScheduled = false;
@@ -487,43 +457,14 @@ private:
     GameListControl* _gameList = nullptr;
     cocos2d::ui::Slider* _tableSlider = nullptr;
     cocos2d::ui::Button* _roundButtons[4] = {};
-    AboveLayer* _chatPanel = nullptr;
-    AboveLayer* _userPanel = nullptr;
     int _shownPanel = 0;
     bool _panelMoving = false;
     room::ListPager _tablePager;
     uint16_t _pendingTableId = kNoTable;
-    bool _firstPresentReplyPending = false;
 
     // room screen
-    void buildChatPanel(float panelY);
-    void buildUserPanel(float panelY);
     void buildPairingPopups();
-    void setUserListPercent(int percent);
-    CRichEditMessage* _publicChat = nullptr;
-    CRichEditMessage* _whisperChat = nullptr;
-    // Chat lines waiting for their frame, the sender's looks as received.
-    struct PendingChatLine {
-        uint32_t userId;
-        std::u16string nickname;
-        uint8_t memberLevel;
-        uint16_t faceId;
-        uint32_t customFaceVersion;
-        uint8_t wornTitle;
-        uint8_t channel;
-        std::u16string text;
-    };
-    std::deque<PendingChatLine> _pendingHallLines;
-    std::deque<PendingChatLine> _pendingWhispers;
-    bool _takingBacklog = false;
-    WhisperUserListControl* _whisperList = nullptr;
-    cocos2d::ui::EditBox* _chatInput = nullptr;
-    cocos2d::ui::Button* _channelTabs[2] = {};
-    cocos2d::Node* _channelBadges[2] = {};
-    cocos2d::Node* _chatBadge = nullptr;
     cocos2d::ui::Button* _whisperNotice = nullptr;
-    cocos2d::ui::Slider* _userSlider = nullptr;
-    room::ListPager _userPager;
     RatedGamePanel* _ratedGamePanel = nullptr;
     FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
     cocos2d::Node* _pairingView = nullptr;
@@ -602,5 +543,7 @@ public:
 
 private:
     // ---- end of voice chat ----
+    RoomChatView _chatView{*this};
+    RoomUserListView _userListView{*this};
     RoomSession _session{*this}; // last: its connection's thread ends first
 };

@@ -32,12 +32,13 @@ constexpr int kRoomChatPickerZ = 90;
 
 void RoomLayer::addSystemLine(const std::u16string& text)
 {
-    if (_publicChat) _publicChat->addSystemMessage(text);
+    if (_chatView.getPublicChatView()) _chatView.getPublicChatView()->addSystemMessage(text);
 }
 
 void RoomLayer::addOrangeLine(const std::u16string& text)
 {
-    if (_publicChat) _publicChat->appendText(text, CRichEditMessage::kNoticeColour, false, 0);
+    if (_chatView.getPublicChatView())
+        _chatView.getPublicChatView()->appendText(text, CRichEditMessage::kNoticeColour, false, 0);
 }
 
 bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
@@ -58,8 +59,8 @@ bool RoomLayer::checkChatText(const std::u16string& text, uint8_t channel)
 
 void RoomLayer::sendChatInput(bool byEnterKey)
 {
-    if (!_chatInput || !_session.ownUserItem()) return;
-    const std::u16string text = toWideString(_chatInput->getText());
+    if (!_chatView.getChatInput() || !_session.ownUserItem()) return;
+    const std::u16string text = toWideString(_chatView.getChatInput()->getText());
     if (text.empty()) return;
     if (_session.chat().channel() == roomchat::kChannelHall) {
         if (_session.roomKind() == 1 || _session.roomKind() == 2) {
@@ -71,14 +72,14 @@ void RoomLayer::sendChatInput(bool byEnterKey)
         }
         if (!checkChatText(text, roomchat::kChannelHall)) return;
         _session.chat().sendRoomChat(1, text, 0);
-        _chatInput->setText("");
+        _chatView.getChatInput()->setText("");
         return;
     }
     if (_session.chat().whisperPartner() == 0) return;
     if (!checkChatText(text, roomchat::kChannelWhisper)) return;
     if (!_session.chat().sendWhisper(text)) return; // the partner left: the text stays
-    showChatLine(true, _session.ownUserItem(), roomchat::kChannelWhisper, text);
-    _chatInput->setText("");
+    _chatView.showChatLine(true, _session.ownUserItem(), roomchat::kChannelWhisper, text);
+    _chatView.getChatInput()->setText("");
 }
 
 void RoomLayer::onKeyReleased(int keyCode)
@@ -101,7 +102,7 @@ void RoomLayer::onEmoticonPressed()
 
 void RoomLayer::onExpressionChosen(int index)
 {
-    if (!isVisible() || _session.stage() != kStageInRoom || !_chatInput || index < 0) return;
+    if (!isVisible() || _session.stage() != kStageInRoom || !_chatView.getChatInput() || index < 0) return;
     CExpressionManager* expressions = CExpressionManager::getInstance();
     if (!expressions->isLoaded()) expressions->load();
     const CExpression* expression = expressions->getExpression(uint16_t(index));
@@ -109,8 +110,8 @@ void RoomLayer::onExpressionChosen(int index)
     // The table fills one code slot per emoticon: its first filled one.
     std::u16string code;
     for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
-    const std::u16string text = toWideString(_chatInput->getText()) + u"#" + code;
-    _chatInput->setText(toUtf8String(text).c_str());
+    const std::u16string text = toWideString(_chatView.getChatInput()->getText()) + u"#" + code;
+    _chatView.getChatInput()->setText(toUtf8String(text).c_str());
 }
 
 void RoomLayer::onLoudspeakerPressed()
@@ -122,38 +123,6 @@ void RoomLayer::onLoudspeakerPressed()
 
 // ---- received ----
 
-void RoomLayer::showChatLine(bool whisper, IClientUserItem* sender, uint8_t channel, const std::u16string& text)
-{
-    CRichEditMessage* view = whisper ? _whisperChat : _publicChat;
-    if (!view || !sender) return;
-    auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
-    if (!_takingBacklog && pending.empty()) {
-        view->addUserChat(sender, channel, text);
-        return;
-    }
-    pending.push_back({sender->UserId(), sender->Nickname(), sender->MemberLevel(), sender->FaceId(),
-                       sender->CustomFaceVersion(), sender->WornTitle(), channel, text});
-    // A line takes at least two of the view's items (its line breaks): the
-    // oldest waiting beyond half the items would scroll out unseen, so they
-    // never get widgets.
-    if (pending.size() > size_t(cocos2d::ui::RichTextUI::kMaxItems / 2)) pending.pop_front();
-}
-
-void RoomLayer::drawPendingChat()
-{
-    for (int drawn = 0; drawn < NetDelegate::kMessagesPerFrame; ++drawn) {
-        const bool whisper = _pendingHallLines.empty();
-        auto& pending = whisper ? _pendingWhispers : _pendingHallLines;
-        if (pending.empty()) return;
-        const PendingChatLine line = std::move(pending.front());
-        pending.pop_front();
-        CRichEditMessage* view = whisper ? _whisperChat : _publicChat;
-        if (view)
-            view->addChatMessage(line.userId, line.nickname, line.memberLevel, line.faceId, line.customFaceVersion,
-                                 line.wornTitle, line.channel, line.text);
-    }
-}
-
 bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
 {
     HallChatLineHead head;
@@ -163,12 +132,13 @@ bool RoomLayer::onHallChat(const uint8_t* body, uint16_t size)
     if (!sender) return true;
     if (sender != _session.ownUserItem()) {
         if (sender->Relation() == 2) return true;
-        if (_shownPanel != 1) setChatBadgeShown(true);
+        if (_shownPanel != 1) _chatView.setChatBadgeShown(true);
     }
     if (head.kind != 1) return true;
     if (head.targetId != 0 && !_session.users().FindUserById(head.targetId)) return true;
-    showChatLine(false, sender, roomchat::kChannelHall, text);
-    if (_session.chat().channel() != roomchat::kChannelHall) setChannelBadgeShown(roomchat::kChannelHall, true);
+    _chatView.showChatLine(false, sender, roomchat::kChannelHall, text);
+    if (_session.chat().channel() != roomchat::kChannelHall)
+        _chatView.setChannelBadgeShown(roomchat::kChannelHall, true);
     return true;
 }
 
@@ -181,18 +151,19 @@ bool RoomLayer::onWhisper(const uint8_t* body, uint16_t size)
     if (!sender || !_session.users().FindUserById(head.receiverId) || sender == _session.ownUserItem()) return true;
     const uint8_t refuse = _session.ownUserItem() ? uint8_t(_session.ownUserItem()->UserData()->userValue) : 0;
     if (!roomchat::acceptsWhisper(refuse, sender->Relation())) return true;
-    if (_shownPanel != 1) setChatBadgeShown(true);
-    if (_session.chat().channel() != roomchat::kChannelWhisper) setChannelBadgeShown(roomchat::kChannelWhisper, true);
-    showChatLine(true, sender, roomchat::kChannelWhisper, text);
-    if (_whisperList) {
-        if (!_whisperList->findItem(head.senderId)) {
+    if (_shownPanel != 1) _chatView.setChatBadgeShown(true);
+    if (_session.chat().channel() != roomchat::kChannelWhisper)
+        _chatView.setChannelBadgeShown(roomchat::kChannelWhisper, true);
+    _chatView.showChatLine(true, sender, roomchat::kChannelWhisper, text);
+    if (_chatView.getWhisperList()) {
+        if (!_chatView.getWhisperList()->findItem(head.senderId)) {
             tagWhisperUserListItem partner;
             std::memset(&partner, 0, sizeof partner);
             partner.userId = head.senderId;
             storeBoundedText(partner.nickname, 11, sender->Nickname());
-            _whisperList->addPartner(&partner);
+            _chatView.getWhisperList()->addPartner(&partner);
         }
-        _whisperList->selectUser(head.senderId);
+        _chatView.getWhisperList()->selectUser(head.senderId);
     }
     _session.chat().setWhisperPartner(head.senderId);
     if (_shownPanel != 1) setWhisperNoticeShown(true);
@@ -209,12 +180,12 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
     const std::u16string name = sender->Nickname();
     const std::u16string text = fieldText(line, offsetof(LoudspeakerLine, text), 64);
     if (line.kind == 21) {
-        if (_publicChat) _publicChat->addSmallTrumpet(name.c_str(), text);
+        if (_chatView.getPublicChatView()) _chatView.getPublicChatView()->addSmallTrumpet(name.c_str(), text);
     } else if (line.kind == 22) {
         std::u16string marquee = text;
         ResourceManager::getInstance()->maskFilteredWords(marquee);
         if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(1, name + u"用大喇叭说：" + marquee, 1);
-        if (_publicChat) _publicChat->addBigTrumpet(name.c_str(), text);
+        if (_chatView.getPublicChatView()) _chatView.getPublicChatView()->addBigTrumpet(name.c_str(), text);
         const LoudspeakerRelay relay = roomchat::makeLoudspeakerRelay(line, name);
         uint8_t frame[4 + sizeof relay];
         const uint16_t frameHead[2] = {room::kMainFrame, room::kSubFrameLoudspeaker};
@@ -232,7 +203,7 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
     if (sender == _session.ownUserItem()) {
         if (IPlazaInventory* inventory = plazaInventory(_host)) inventory->consumeItem(line.kind, 1);
     } else if (_shownPanel != 1) {
-        setChatBadgeShown(true);
+        _chatView.setChatBadgeShown(true);
     }
     return true;
 }
@@ -262,6 +233,6 @@ void RoomLayer::onMatchFlower(const uint8_t* body, uint16_t size)
     std::memcpy(&notice, body, sizeof notice);
     const std::u16string text = roomchat::matchFlowerText(notice);
     addSystemLine(text);
-    if (_shownPanel != 1) setChatBadgeShown(true);
+    if (_shownPanel != 1) _chatView.setChatBadgeShown(true);
     if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(2, text, 1);
 }

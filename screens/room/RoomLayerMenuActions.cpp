@@ -32,8 +32,9 @@ constexpr const char16_t* kUserMenuTitle = u"消息";
 
 void RoomLayer::onUserListEvent(int eventType)
 {
-    if (eventType != 1 || _session.stage() != kStageInRoom || !_userList) return;
-    IClientUserItem* other = _userList->getUserAt(int(_userList->getCurSelectedIndex()));
+    if (eventType != 1 || _session.stage() != kStageInRoom || !_userListView.getUserList()) return;
+    IClientUserItem* other =
+        _userListView.getUserList()->getUserAt(int(_userListView.getUserList()->getCurSelectedIndex()));
     if (other) showUserMenu(other);
 }
 
@@ -104,7 +105,8 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
     case usermenus::kInvite: {
         const int64_t current = now();
         if (current <= _session.userMenus().lastInvitationTime() + kInvitationSeconds) {
-            if (_publicChat) _publicChat->addSystemMessage(u"操作过快，请歇一歇吧！");
+            if (_chatView.getPublicChatView())
+                _chatView.getPublicChatView()->addSystemMessage(u"操作过快，请歇一歇吧！");
             break;
         }
         _session.userMenus().setLastInvitationTime(current); // kept even when nothing goes out below
@@ -117,7 +119,7 @@ void RoomLayer::onUserMenuItem(int tag, uint32_t otherId)
         std::memcpy(body + 2, &table, 2);
         std::memcpy(body + 4, &invited, 4);
         sendRequest(room::kMainUser, room::kSubInviteToTable, body, sizeof body);
-        if (_publicChat) _publicChat->addSystemMessage(u"成功发送用户邀请命令");
+        if (_chatView.getPublicChatView()) _chatView.getPublicChatView()->addSystemMessage(u"成功发送用户邀请命令");
         break;
     }
     case usermenus::kRecords:
@@ -152,18 +154,19 @@ void RoomLayer::onWhisperInput(int result, const std::u16string& text, uint32_t 
     const std::vector<uint8_t> body = roomchat::buildWhisperRequest(otherId, text, 0);
     sendRequest(room::kMainUser, room::kSubWhisper, body.data(), body.size());
     const tagUserData& own = *_session.ownUserItem()->UserData();
-    if (_whisperChat)
-        _whisperChat->addChatMessage(own.userId, _session.ownUserItem()->Nickname(), own.memberLevel, own.faceId,
-                                     own.customFaceVersion, own.wornTitle, roomchat::kChannelWhisper, text);
-    if (_whisperList) {
-        if (!_whisperList->findItem(otherId)) {
+    if (_chatView.getWhisperView())
+        _chatView.getWhisperView()->addChatMessage(own.userId, _session.ownUserItem()->Nickname(), own.memberLevel,
+                                                   own.faceId, own.customFaceVersion, own.wornTitle,
+                                                   roomchat::kChannelWhisper, text);
+    if (_chatView.getWhisperList()) {
+        if (!_chatView.getWhisperList()->findItem(otherId)) {
             tagWhisperUserListItem partner;
             std::memset(&partner, 0, sizeof partner);
             partner.userId = otherId;
             storeBoundedText(partner.nickname, 11, other->Nickname());
-            _whisperList->addPartner(&partner);
+            _chatView.getWhisperList()->addPartner(&partner);
         }
-        _whisperList->selectUser(otherId);
+        _chatView.getWhisperList()->selectUser(otherId);
     }
     _session.chat().setWhisperPartner(otherId);
 }

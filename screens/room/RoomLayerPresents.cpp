@@ -65,8 +65,8 @@ void RoomLayer::onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t siz
         IPlazaPresents* presents = plazaPresents(_host);
         if (presents) presents->applyOnlinePresentState(body);
         // Only a query the player asked for leaves the panel open.
-        if (_firstPresentReplyPending) {
-            _firstPresentReplyPending = false;
+        if (_session.isFirstPresentReplyPending()) {
+            _session.setFirstPresentReplyPending(false);
             if (presents) presents->hidePresentPanel();
         }
         return;

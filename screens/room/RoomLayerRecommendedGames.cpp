@@ -184,7 +184,7 @@ void RoomLayer::onSystemMessage(const uint8_t* body, uint16_t size)
     if (flags & room::kSystemFlagHall) {
         addSystemLine(message.text);
         if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(0, message.text, 1);
-        if (_shownPanel != 1) setChatBadgeShown(true);
+        if (_shownPanel != 1) _chatView.setChatBadgeShown(true);
     }
     if (flags & room::kSystemFlagCloseTable) closeTable(message.tableId);
     if (flags & room::kSystemFlagPopup) queuePopup(u"消息", message.text, kSystemPopupSeconds);

@@ -191,8 +191,8 @@ void RoomLayer::initUI()
     _tablePager.buildMore = [this](int n) { return _session.tables().buildRows(n); };
 
     // The side panels, the whisper notice and the pairing popups.
-    buildChatPanel(panelY);
-    buildUserPanel(panelY);
+    _chatView.build(panelY, _roundButtons[1]);
+    _userListView.build(panelY);
     buildPairingPopups();
 
     // The wheel pages the list under it; the list views do not scroll on it.
@@ -210,16 +210,16 @@ void RoomLayer::initUI()
 
 void RoomLayer::showSidePanel(int mode)
 {
-    if (_panelMoving || mode == _shownPanel || !_chatPanel || !_userPanel) return;
+    if (_panelMoving || mode == _shownPanel || !_chatView.getChatPanel() || !_userListView.getUserPanel()) return;
     _panelMoving = true;
-    const float y = _chatPanel->getPositionY();
+    const float y = _chatView.getChatPanel()->getPositionY();
     // A panel's running move is stopped first, so that it ends where this
     // call sends it whatever order the engine runs actions in.
-    _chatPanel->stopAllActions();
-    _userPanel->stopAllActions();
+    _chatView.getChatPanel()->stopAllActions();
+    _userListView.getUserPanel()->stopAllActions();
     if (_shownPanel != 0) {
-        _chatPanel->runAction(MoveTo::create(kSlideSeconds, Vec2(kChatHiddenX, y)));
-        _userPanel->runAction(MoveTo::create(kSlideSeconds, Vec2(kUserHiddenX, y)));
+        _chatView.getChatPanel()->runAction(MoveTo::create(kSlideSeconds, Vec2(kChatHiddenX, y)));
+        _userListView.getUserPanel()->runAction(MoveTo::create(kSlideSeconds, Vec2(kUserHiddenX, y)));
         setTableTabsShown(true);
     }
     _shownPanel = mode;
@@ -227,18 +227,20 @@ void RoomLayer::showSidePanel(int mode)
     if (mode == 0) {
         _panelMoving = false;
     } else if (mode == 1) {
-        _chatPanel->stopAllActions();
-        _chatPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
-        _userPanel->stopAllActions();
-        _userPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
-        setChatBadgeShown(false);
+        _chatView.getChatPanel()->stopAllActions();
+        _chatView.getChatPanel()->runAction(
+            Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
+        _userListView.getUserPanel()->stopAllActions();
+        _userListView.getUserPanel()->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
+        _chatView.setChatBadgeShown(false);
         setWhisperNoticeShown(false);
         setTableTabsShown(false);
     } else {
-        _chatPanel->stopAllActions();
-        _chatPanel->runAction(MoveTo::create(kSnapSeconds, Vec2(kChatHiddenX, y)));
-        _userPanel->stopAllActions();
-        _userPanel->runAction(Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
+        _chatView.getChatPanel()->stopAllActions();
+        _chatView.getChatPanel()->runAction(MoveTo::create(kSnapSeconds, Vec2(kChatHiddenX, y)));
+        _userListView.getUserPanel()->stopAllActions();
+        _userListView.getUserPanel()->runAction(
+            Sequence::create(MoveTo::create(kSlideSeconds, Vec2(0, y)), doneMoving, nullptr));
         setTableTabsShown(false);
     }
 }
@@ -284,7 +286,7 @@ void RoomLayer::onListScrolled(float wheel)
 {
     if (isTableWindowActive() || !_gameList) return;
     if (_shownPanel == 2) {
-        setUserListPercent(_userPager.onWheel(wheel, _userSlider ? _userSlider->getPercent() : 0));
+        _userListView.onWheel(wheel);
         return;
     }
     setTableListPercent(_tablePager.onWheel(wheel, _tableSlider ? _tableSlider->getPercent() : 0));

@@ -105,7 +105,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
         if (!user) return;
         user->SetTitleBits(update.titleBits);
         user->SetWornTitle(update.wornTitle);
-        if (_userList) _userList->updateUser(user);
+        if (_userListView.getUserList()) _userListView.getUserList()->updateUser(user);
         if (user->UserId() == loggedInUserId() && CGlobalUserInfo::instance) {
             CGlobalUserInfo::instance->user().wornTitle = update.wornTitle;
             if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->refreshOwnProfile();
@@ -118,7 +118,7 @@ void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t 
         IClientUserItem* user = _session.users().FindUserById(update.userId);
         if (!user) return;
         user->SetUserValue(update.refuseFlags);
-        if (_userList) _userList->updateUser(user);
+        if (_userListView.getUserList()) _userListView.getUserList()->updateUser(user);
         return;
     }
     case roomusers::kSubSocietyInvitation: onSocietyInvitation(body, size); return;
@@ -228,7 +228,7 @@ void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
 
 void RoomLayer::refreshUserRows(uint32_t userId)
 {
-    if (_userList) _userList->updateRelationship(userId);
+    if (_userListView.getUserList()) _userListView.getUserList()->updateRelationship(userId);
     for (ITableWindow* window : _tableWindows) window->refreshUserRelation(userId);
 }
 
@@ -295,7 +295,8 @@ void RoomLayer::OnUserAdded(IClientUserItem* item)
             own.wealth = user.wealth;
         }
     }
-    if (_userList && roomusers::shownInUserList(user.userId, user.privilegeRank)) _userList->addUser(item);
+    if (_userListView.getUserList() && roomusers::shownInUserList(user.userId, user.privilegeRank))
+        _userListView.getUserList()->addUser(item);
     if (user.userStatus >= roomusers::kStatusJustSeated) placeInChair(item, user.tableId, user.chairId);
 }
 
@@ -317,14 +318,14 @@ void RoomLayer::OnUserRemoved(IClientUserItem* item)
             }
         }
     }
-    if (_userList) _userList->removeUser(item);
-    removeWhisperPartner(user.userId);
+    if (_userListView.getUserList()) _userListView.getUserList()->removeUser(item);
+    _chatView.removeWhisperPartner(user.userId);
 }
 
 void RoomLayer::OnUserChanged(IClientUserItem* item)
 {
     if (!item) return;
-    if (_userList) _userList->updateUser(item);
+    if (_userListView.getUserList()) _userListView.getUserList()->updateUser(item);
     if (!_session.ownUserItem() || !item->IsAtTable(ownTableId())) return;
     const TableFaceRecord record{item->UserId(), item->CustomFaceVersion()};
     sendToTableWindow(ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserFace, &record, sizeof record);
@@ -333,7 +334,7 @@ void RoomLayer::OnUserChanged(IClientUserItem* item)
 void RoomLayer::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
 {
     if (!item) return;
-    if (_userList) _userList->updateUser(item);
+    if (_userListView.getUserList()) _userListView.getUserList()->updateUser(item);
     if (!_session.ownUserItem() || !item->IsAtTable(ownTableId())) return;
     TableRelationRecord record;
     std::memset(&record, 0, sizeof record);
@@ -345,7 +346,7 @@ void RoomLayer::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
 void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore)
 {
     if (!item) return;
-    if (_userList) _userList->updateUser(item);
+    if (_userListView.getUserList()) _userListView.getUserList()->updateUser(item);
     if (!_session.ownUserItem()) return;
     const tagUserData& user = *item->UserData();
     if (item == _session.ownUserItem() && oldScore && CGlobalUserInfo::instance) {
@@ -381,7 +382,7 @@ void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* ol
 void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus)
 {
     if (!item || !oldStatus) return;
-    if (_userList) _userList->updateUser(item);
+    if (_userListView.getUserList()) _userListView.getUserList()->updateUser(item);
     if (!_session.ownUserItem()) return;
     const tagUserData& user = *item->UserData();
     const tagUserData& me = *_session.ownUserItem()->UserData();

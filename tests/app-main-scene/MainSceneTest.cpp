@@ -176,7 +176,7 @@ TEST_F(GameLayerTest, TheChatPanesButtonsStandSideBySide)
     room->show(true);
     room->showSidePanel(1);
     engine->step(30, 0.05f);
-    Node* chat = room->getChatPanel();
+    Node* chat = room->chatView().getChatPanel();
     const char* row[] = {"ChatEmoticons", "ChatLoudspeaker", "ChatSend"};
     for (int i = 0; i < 2; ++i) {
         Node* left = chat->getChildByName(row[i]);

@@ -393,14 +393,14 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     // Each event of the rooms' life, and what the room shows once it is in.
     Node* scene = Director::getInstance()->getRunningScene();
     auto said = [&](const char* line) { return [&, line] { return qptest::findLabel(scene, line) != nullptr; }; };
-    const size_t whispers = room->getWhisperView()->getItems().size();
+    const size_t whispers = room->chatView().getWhisperView()->getItems().size();
     const struct {
         const char* event;
         std::function<bool()> shown;
     } events[] = {
         {"a hall line", said("有人下一盘吗？")},
         {"someone comes in", [&] { return room->getUserManager().FindUserById(2301) != nullptr; }},
-        {"a whisper to the player", [&] { return room->getWhisperView()->getItems().size() > whispers; }},
+        {"a whisper to the player", [&] { return room->chatView().getWhisperView()->getItems().size() > whispers; }},
         {"another hall line", said("观棋不语真君子")},
         {"a game over", [&] { return tables.getTableState(12)->status == 3; }},
         {"he leaves", [&] { return room->getUserManager().FindUserById(2301) == nullptr; }},

@@ -224,7 +224,7 @@ protected:
             room->showRoom();
             deliver(1, 102, {}); // logged on: the hall interval starts now
         }
-        ASSERT_NE(room->getChatPanel(), nullptr);
+        ASSERT_NE(room->chatView().getChatPanel(), nullptr);
         ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
         tagUserData own = userRecord(kOwnUserId, 1);
         own.experience = 5000;
@@ -253,10 +253,10 @@ protected:
         put<uint16_t>(config, 4, kind);
         deliver(2, 101, config);
     }
-    void type(const std::u16string& text) { room->getChatInput()->setText(toUtf8String(text).c_str()); }
-    std::u16string input() const { return toWideString(room->getChatInput()->getText()); }
-    size_t hallLines() const { return room->getPublicChatView()->getItems().size(); }
-    size_t whisperLines() const { return room->getWhisperView()->getItems().size(); }
+    void type(const std::u16string& text) { room->chatView().getChatInput()->setText(toUtf8String(text).c_str()); }
+    std::u16string input() const { return toWideString(room->chatView().getChatInput()->getText()); }
+    size_t hallLines() const { return room->chatView().getPublicChatView()->getItems().size(); }
+    size_t whisperLines() const { return room->chatView().getWhisperView()->getItems().size(); }
 
     TestServer gameServer;
     ChatRoom* chat = nullptr;
@@ -322,7 +322,7 @@ TEST_F(RoomChat, ArenaHallsAnswerEnterAndTheSendButtonDifferently)
 
 TEST_F(RoomChat, WhisperGoesToAPresentPartnerOnly)
 {
-    room->selectChatChannel(5);
+    room->chatView().selectChatChannel(5);
     type(u"悄悄话");
     room->onSendPressed(); // no partner yet
     EXPECT_TRUE(chat->sent.empty());
@@ -384,18 +384,18 @@ TEST_F(RoomChat, HallLinesNeedTheirSizeAndPassTheFilters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        room->setChatBadgeShown(false);
+        room->chatView().setChatBadgeShown(false);
         const size_t before = hallLines();
         deliver(3, 221, c.body);
         EXPECT_EQ(room->session().lastRouting().handled, c.handled);
         EXPECT_EQ(hallLines() > before, c.line);
-        EXPECT_EQ(room->getChatBadge()->isVisible(), c.badge);
+        EXPECT_EQ(room->chatView().getChatBadge()->isVisible(), c.badge);
     }
     // On the whisper channel a hall line marks the hall tab.
-    room->selectChatChannel(5);
-    room->setChannelBadgeShown(1, false);
+    room->chatView().selectChatChannel(5);
+    room->chatView().setChannelBadgeShown(1, false);
     deliver(3, 221, hallLine(1, kOtherId, 0, u"ab"));
-    EXPECT_TRUE(room->getChannelBadge(1)->isVisible());
+    EXPECT_TRUE(room->chatView().getChannelBadge(1)->isVisible());
 }
 
 TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
@@ -419,7 +419,7 @@ TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
         deliver(3, 223, whisperLine(c.sender, kOwnUserId, u"嗨"));
         EXPECT_TRUE(room->session().lastRouting().handled);
         EXPECT_EQ(whisperLines() > 0, c.shown);
-        EXPECT_EQ(room->getWhisperList()->getItemCount(), c.shown ? 1 : 0);
+        EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), c.shown ? 1 : 0);
         EXPECT_EQ(room->getWhisperNotice()->isVisible(), c.shown); // the chat panel is closed
     }
     EXPECT_EQ(room->session().chat().whisperPartner(), kFriendId);
@@ -432,7 +432,7 @@ TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
     EXPECT_FALSE(room->session().lastRouting().handled);
     // A second whisper from the same partner keeps one row.
     deliver(3, 223, whisperLine(kFriendId, kOwnUserId, u"再来"));
-    EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+    EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), 1);
 }
 
 TEST_F(RoomChat, LoudspeakersReachTheHallTheMarqueeAndEveryWindow)
@@ -449,7 +449,7 @@ TEST_F(RoomChat, LoudspeakersReachTheHallTheMarqueeAndEveryWindow)
     EXPECT_GT(hallLines(), before);
     EXPECT_TRUE(chatHost.marquee.empty());
     EXPECT_TRUE(chat->windows.empty());
-    EXPECT_TRUE(room->getChatBadge()->isVisible());
+    EXPECT_TRUE(room->chatView().getChatBadge()->isVisible());
 
     before = hallLines();
     deliver(3, 1305, loudspeaker(22, kOtherId, u"大喇叭"));
@@ -618,7 +618,7 @@ TEST_F(RoomChat, ATouchOnAUserRowOpensHisMenu)
 {
     room->showSidePanel(2);
     engine->step(20, 0.04f);
-    UserListControl* list = room->getUserList();
+    UserListControl* list = room->userListView().getUserList();
     ASSERT_GT(list->getItems().size(), 1u);
     cocos2d::Node* row = list->getItems().at(1);
     const cocos2d::Size size = row->getContentSize();
@@ -650,10 +650,10 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     EXPECT_EQ(chat->sent[0].body, roomchat::buildWhisperRequest(kOtherId, text, 0));
     EXPECT_EQ(chat->sent[0].body.size(), 10u + 2 * (text.size() + 1));
     EXPECT_GT(whisperLines(), 0u);
-    EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+    EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), 1);
     EXPECT_EQ(room->session().chat().whisperPartner(), kOtherId);
     room->onWhisperInput(1, u"再说", kOtherId);
-    EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+    EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), 1);
 
     // Only the word filter applies.
     const std::string words = "禁语词;";
@@ -739,13 +739,13 @@ TEST_F(RoomChatTwoPlayers, AHallFloodIsTakenInAtOnceAndDrawnThreeAFrame)
 
     cocos2d::Director::getInstance()->mainLoop(0);
     EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
-    const size_t waiting = room->pendingChatLines();
+    const size_t waiting = room->chatView().pendingChatLines();
     EXPECT_EQ(waiting, size_t(cocos2d::ui::RichTextUI::kMaxItems / 2));
     cocos2d::Director::getInstance()->mainLoop(0);
-    EXPECT_EQ(room->pendingChatLines(), waiting - 3);
+    EXPECT_EQ(room->chatView().pendingChatLines(), waiting - 3);
     for (int frame = 0; frame < 60; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
-    EXPECT_EQ(room->pendingChatLines(), 0u);
-    EXPECT_EQ(textsOf(room->getPublicChatView()), textsOf(expected));
+    EXPECT_EQ(room->chatView().pendingChatLines(), 0u);
+    EXPECT_EQ(textsOf(room->chatView().getPublicChatView()), textsOf(expected));
     EXPECT_EQ(textsOf(expected).back(), "第999行");
     expected->release();
 }
@@ -788,7 +788,7 @@ TEST_F(RoomChatTwoPlayers, HallLineEchoedToBothAndAWhisperFromB)
     gameServer.sendTo(1, 3, 223, whisperLine(kOtherId, kOwnUserId, u"悄悄话"));
     ASSERT_TRUE(settle([&] { return whisperLines() > 0; }));
     EXPECT_EQ(room->session().chat().whisperPartner(), kOtherId);
-    EXPECT_EQ(room->getWhisperList()->getItemCount(), 1);
+    EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), 1);
     EXPECT_TRUE(room->getWhisperNotice()->isVisible());
     EXPECT_EQ(playerB.delivered().size(), 1u);
     EXPECT_TRUE(gameServer.errors().empty());
@@ -826,17 +826,17 @@ TEST_F(RoomChatTwoPlayers, APartnerWhoLeavesTheRoomLeavesThePartnerListAndIsNoLo
     playerB.send(3, 223, request.data(), request.size());
     ASSERT_TRUE(gameServer.waitForMessage(3, 223));
     gameServer.sendTo(1, 3, 223, whisperLine(kOtherId, kOwnUserId, u"悄悄话"));
-    ASSERT_TRUE(settle([&] { return room->getWhisperList()->getItemCount() == 1; }));
+    ASSERT_TRUE(settle([&] { return room->chatView().getWhisperList()->getItemCount() == 1; }));
     ASSERT_EQ(room->session().chat().whisperPartner(), kOtherId);
 
     // The player opens the chat panel and its whisper channel: B's row is there.
     engine->click(drawnCentre(room->getScreenButton(1)));
     engine->step(20, 0.04f);
     ASSERT_EQ(room->getShownPanel(), 1);
-    engine->click(drawnCentre(room->getChannelTab(5)));
+    engine->click(drawnCentre(room->chatView().getChannelTab(5)));
     ASSERT_EQ(room->session().chat().channel(), 5);
     engine->step();
-    cocos2d::Label* row = qptest::findLabel(room->getWhisperList(), "路人");
+    cocos2d::Label* row = qptest::findLabel(room->chatView().getWhisperList(), "路人");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, row));
 
@@ -849,16 +849,16 @@ TEST_F(RoomChatTwoPlayers, APartnerWhoLeavesTheRoomLeavesThePartnerListAndIsNoLo
     // His row is gone from the partner list, and he is no longer the
     // receiver of what A types.
     engine->step();
-    EXPECT_EQ(room->getWhisperList()->getItemCount(), 0);
-    EXPECT_TRUE(room->getWhisperList()->getItems().empty());
-    EXPECT_EQ(qptest::findLabel(room->getWhisperList(), "路人"), nullptr);
+    EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), 0);
+    EXPECT_TRUE(room->chatView().getWhisperList()->getItems().empty());
+    EXPECT_EQ(qptest::findLabel(room->chatView().getWhisperList(), "路人"), nullptr);
     EXPECT_EQ(room->session().chat().whisperPartner(), 0u);
     EXPECT_FALSE(engine->screenshot("room_whisper_partner_left_1280x720").empty());
 
     // Typing and pressing send: nothing goes out, the text stays.
     chat->sent.clear();
     type(u"还在吗");
-    cocos2d::Node* send = room->getChatPanel()->getChildByName("ChatSend");
+    cocos2d::Node* send = room->chatView().getChatPanel()->getChildByName("ChatSend");
     ASSERT_NE(send, nullptr);
     engine->click(drawnCentre(send));
     EXPECT_TRUE(chat->sent.empty());
@@ -920,7 +920,7 @@ TEST_F(RoomChat, EnterInTheChatBoxSendsTheLine)
     clockSeconds += 60;
     room->showSidePanel(1);
     engine->step(20, 0.04f);
-    cocos2d::ui::EditBox* box = room->getChatInput();
+    cocos2d::ui::EditBox* box = room->chatView().getChatInput();
     const cocos2d::Size size = box->getContentSize();
     for (const char* line : {"你好", "再来"}) {
         SCOPED_TRACE(line);
@@ -948,7 +948,7 @@ TEST_F(RoomChat, ChatPanelWithHallLinesALoudspeakerAndEmoticons)
     engine->step(2, 0.04f);
     EXPECT_GE(hallLines(), 4u);
     // The panel's art is light (see SetUp): the chat colours read on it.
-    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getChatPanel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->chatView().getChatPanel()));
     EXPECT_FALSE(engine->screenshot("room_chat_lines_1280x720").empty());
     CExpressionManager::getInstance()->clear();
 }

@@ -108,7 +108,7 @@ protected:
         engine->show(scene);
         room->setGameServer(server(1, 3));
         room->showRoom();
-        ASSERT_NE(room->getChatPanel(), nullptr);
+        ASSERT_NE(room->chatView().getChatPanel(), nullptr);
         room->hooks.clear();
     }
 
@@ -132,62 +132,67 @@ TEST_F(RoomPanels, ChatPanelShowsItsWidgetsAndSwitchesChannels)
 {
     room->showSidePanel(1);
     slide();
-    AboveLayer* panel = room->getChatPanel();
+    AboveLayer* panel = room->chatView().getChatPanel();
     EXPECT_EQ(panel->getContentSize().width, 480);
     // The hall channel is shown: its tab disabled, the whisper view and the
     // partner list hidden.
     EXPECT_EQ(room->session().chat().channel(), 1);
-    EXPECT_FALSE(room->getChannelTab(1)->isEnabled());
-    EXPECT_TRUE(room->getChannelTab(5)->isEnabled());
-    EXPECT_TRUE(room->getPublicChatView()->isVisible());
-    EXPECT_FALSE(room->getWhisperView()->isVisible());
-    EXPECT_FALSE(room->getWhisperList()->isVisible());
-    EXPECT_EQ(room->getChatInput()->getMaxLength(), 62);
+    EXPECT_FALSE(room->chatView().getChannelTab(1)->isEnabled());
+    EXPECT_TRUE(room->chatView().getChannelTab(5)->isEnabled());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->isVisible());
+    EXPECT_FALSE(room->chatView().getWhisperView()->isVisible());
+    EXPECT_FALSE(room->chatView().getWhisperList()->isVisible());
+    EXPECT_EQ(room->chatView().getChatInput()->getMaxLength(), 62);
 
     for (const char* text : {"大厅", "私聊", "发 送"}) {
         cocos2d::Label* shown = label(panel, text);
         ASSERT_NE(shown, nullptr) << text;
         EXPECT_TRUE(qptest::textDrawn(*engine, shown)) << text;
     }
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getPublicChatView(), centreOf(room->getPublicChatView())));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getChatInput(), centreOf(room->getChatInput())));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->chatView().getPublicChatView(),
+                                       centreOf(room->chatView().getPublicChatView())));
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, room->chatView().getChatInput(), centreOf(room->chatView().getChatInput())));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
     EXPECT_FALSE(engine->screenshot("room_chat_contents_1280x720").empty());
 
     // The whisper tab by a click: the reverse, and its own badge goes.
-    room->setChannelBadgeShown(5, true);
-    room->setChannelBadgeShown(1, true);
-    engine->click(centreOf(room->getChannelTab(5)));
+    room->chatView().setChannelBadgeShown(5, true);
+    room->chatView().setChannelBadgeShown(1, true);
+    engine->click(centreOf(room->chatView().getChannelTab(5)));
     EXPECT_EQ(room->session().chat().channel(), 5);
-    EXPECT_FALSE(room->getChannelTab(5)->isEnabled());
-    EXPECT_TRUE(room->getChannelTab(1)->isEnabled());
-    EXPECT_FALSE(room->getPublicChatView()->isVisible());
-    EXPECT_TRUE(room->getWhisperView()->isVisible());
-    EXPECT_TRUE(room->getWhisperList()->isVisible());
-    EXPECT_FALSE(room->getChannelBadge(5)->isVisible());
-    EXPECT_TRUE(room->getChannelBadge(1)->isVisible());
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getChannelBadge(1), centreOf(room->getChannelBadge(1))));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getWhisperList(), centreOf(room->getWhisperList())));
+    EXPECT_FALSE(room->chatView().getChannelTab(5)->isEnabled());
+    EXPECT_TRUE(room->chatView().getChannelTab(1)->isEnabled());
+    EXPECT_FALSE(room->chatView().getPublicChatView()->isVisible());
+    EXPECT_TRUE(room->chatView().getWhisperView()->isVisible());
+    EXPECT_TRUE(room->chatView().getWhisperList()->isVisible());
+    EXPECT_FALSE(room->chatView().getChannelBadge(5)->isVisible());
+    EXPECT_TRUE(room->chatView().getChannelBadge(1)->isVisible());
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->chatView().getChannelBadge(1),
+                                       centreOf(room->chatView().getChannelBadge(1))));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->chatView().getWhisperList(),
+                                       centreOf(room->chatView().getWhisperList())));
     EXPECT_FALSE(engine->screenshot("room_chat_whisper_1280x720").empty());
-    engine->click(centreOf(room->getChannelTab(1)));
+    engine->click(centreOf(room->chatView().getChannelTab(1)));
     EXPECT_EQ(room->session().chat().channel(), 1);
-    EXPECT_FALSE(room->getChannelBadge(1)->isVisible());
-    EXPECT_TRUE(room->getPublicChatView()->isVisible());
+    EXPECT_FALSE(room->chatView().getChannelBadge(1)->isVisible());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->isVisible());
     EXPECT_EQ(room->hooks, (Lines{"sound 8", "sound 8"}));
 }
 
 TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
 {
-    room->setChatBadgeShown(true);
+    room->chatView().setChatBadgeShown(true);
     room->setWhisperNoticeShown(true);
     engine->step();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getChatBadge(), centreOf(room->getChatBadge())));
+    EXPECT_TRUE(
+        qptest::visibleOnTopAt(*engine, room->chatView().getChatBadge(), centreOf(room->chatView().getChatBadge())));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getWhisperNotice(), cocos2d::Vec2(1230, 50)));
     EXPECT_FALSE(engine->screenshot("room_whisper_notice_1280x720").empty());
 
     // Opening the chat panel hides both marks.
     room->showSidePanel(1);
-    EXPECT_FALSE(room->getChatBadge()->isVisible());
+    EXPECT_FALSE(room->chatView().getChatBadge()->isVisible());
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
     slide();
     room->showSidePanel(0);
@@ -195,18 +200,18 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
 
     // The notice: the hall in front, the chat panel on the whisper channel,
     // the tab bar away, the marks gone.
-    room->setChatBadgeShown(true);
+    room->chatView().setChatBadgeShown(true);
     room->setWhisperNoticeShown(true);
     engine->click(cocos2d::Vec2(1230, 50));
     EXPECT_EQ(room->getShownPanel(), 1);
     EXPECT_EQ(room->session().chat().channel(), 5);
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
-    EXPECT_FALSE(room->getChatBadge()->isVisible());
+    EXPECT_FALSE(room->chatView().getChatBadge()->isVisible());
     EXPECT_FALSE(room->areTableTabsShown());
     EXPECT_FALSE(room->getRoomTab()->isEnabled());
     slide();
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), 0);
-    EXPECT_TRUE(room->getWhisperView()->isVisible());
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), 0);
+    EXPECT_TRUE(room->chatView().getWhisperView()->isVisible());
 }
 
 // Every room button plays sound 8 before it acts: the four round buttons
@@ -293,19 +298,19 @@ TEST_F(RoomPanels, ASlideCutShortByLeavingTheSceneIsOverOnReturn)
     room->showSidePanel(2);
     slide();
     EXPECT_EQ(room->getShownPanel(), 2);
-    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(room->userListView().getUserPanel()->getPositionX(), 0);
 }
 
 TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
 {
-    WhisperUserListControl* partners = room->getWhisperList();
+    WhisperUserListControl* partners = room->chatView().getWhisperList();
     for (uint32_t id : {501u, 502u}) {
         tagWhisperUserListItem partner{};
         partner.userId = id;
         partner.nickname[0] = u'甲';
         partners->addPartner(&partner);
     }
-    room->onWhisperPartnerSelected(1); // not logged on yet
+    room->chatView().onWhisperPartnerSelected(1); // not logged on yet
     EXPECT_EQ(room->session().chat().whisperPartner(), 0u);
     deliver(1, 102, {});
     ASSERT_EQ(room->getStage(), RoomLayer::kStageInRoom);
@@ -314,33 +319,33 @@ TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
     engine->step();
     EXPECT_TRUE(qptest::textDrawn(*engine, room->getRoomTitleLabel()));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getRoomTitleLabel()));
-    room->onWhisperPartnerSelected(1);
+    room->chatView().onWhisperPartnerSelected(1);
     EXPECT_EQ(room->session().chat().whisperPartner(), 502u);
     // The chosen partner's row is marked (its button disabled).
     auto* marked = partners->getItems().at(1)->getChildByName("BackgroundButton");
     ASSERT_NE(marked, nullptr);
     EXPECT_FALSE(static_cast<cocos2d::ui::Widget*>(marked)->isEnabled());
-    room->onWhisperPartnerSelected(2); // no such row
+    room->chatView().onWhisperPartnerSelected(2); // no such row
     EXPECT_EQ(room->session().chat().whisperPartner(), 502u);
 
     // Clearing empties the views and the partners and hides every mark.
-    room->getPublicChatView()->addSystemMessage(u"欢迎");
-    room->setChatBadgeShown(true);
-    room->setChannelBadgeShown(5, true);
+    room->chatView().getPublicChatView()->addSystemMessage(u"欢迎");
+    room->chatView().setChatBadgeShown(true);
+    room->chatView().setChannelBadgeShown(5, true);
     room->setWhisperNoticeShown(true);
     room->clearChatPanel();
-    EXPECT_TRUE(room->getPublicChatView()->getItems().empty());
-    EXPECT_TRUE(room->getPublicChatView()->isVisible());
-    EXPECT_FALSE(room->getWhisperView()->isVisible());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->getItems().empty());
+    EXPECT_TRUE(room->chatView().getPublicChatView()->isVisible());
+    EXPECT_FALSE(room->chatView().getWhisperView()->isVisible());
     EXPECT_EQ(partners->getItemCount(), 0);
-    EXPECT_FALSE(room->getChatBadge()->isVisible());
-    EXPECT_FALSE(room->getChannelBadge(5)->isVisible());
+    EXPECT_FALSE(room->chatView().getChatBadge()->isVisible());
+    EXPECT_FALSE(room->chatView().getChannelBadge(5)->isVisible());
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
 }
 
 TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
 {
-    UserListControl* list = room->getUserList();
+    UserListControl* list = room->userListView().getUserList();
     for (uint32_t id = 1; id <= 70; ++id) {
         const tagUserData record = userRecord(2000 + id, 1);
         room->getUserManager().AddOrUpdateUser(&record); // the room's sink lists him
@@ -348,7 +353,8 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
     ASSERT_EQ(list->builtRowCount, 20);
     room->showSidePanel(2);
     slide();
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getUserSlider(), centreOf(room->getUserSlider())));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->userListView().getUserSlider(),
+                                       centreOf(room->userListView().getUserSlider())));
     EXPECT_FALSE(engine->screenshot("room_user_paging_1280x720").empty());
 
     struct Step {
@@ -358,19 +364,19 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
         int percent;
     };
     const Step steps[] = {
-        {"bottom", [&] { room->onUserListReachedEnd(); }, 40, 50},
-        {"bottom again in the same second", [&] { room->onUserListReachedEnd(); }, 40, 50},
-        {"bottom two seconds later", [&] { clockSeconds += 2, room->onUserListReachedEnd(); }, 60, 66},
+        {"bottom", [&] { room->userListView().onUserListReachedEnd(); }, 40, 50},
+        {"bottom again in the same second", [&] { room->userListView().onUserListReachedEnd(); }, 40, 50},
+        {"bottom two seconds later", [&] { clockSeconds += 2, room->userListView().onUserListReachedEnd(); }, 60, 66},
         {"small wheel", [&] { room->onListScrolled(0.5f); }, 60, 66},
         {"wheel down loads", [&] { room->onListScrolled(1.0f); }, 70, 85},
-        {"end button with every row built", [&] { room->onUserListEndButton(); }, 70, 85},
+        {"end button with every row built", [&] { room->userListView().onUserListEndButton(); }, 70, 85},
         {"wheel down moves", [&] { room->onListScrolled(1.0f); }, 70, 100},
         {"wheel up", [&] { room->onListScrolled(-1.0f); }, 70, 80},
     };
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(list->builtRowCount, step.rows) << step.what;
-        EXPECT_EQ(room->getUserSlider()->getPercent(), step.percent) << step.what;
+        EXPECT_EQ(room->userListView().getUserSlider()->getPercent(), step.percent) << step.what;
     }
     EXPECT_EQ(room->getTableSlider()->getPercent(), 0); // the table list was not paged
 
@@ -378,13 +384,14 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
     const tagUserData record = userRecord(3001, 1);
     room->getUserManager().AddOrUpdateUser(&record);
     cocos2d::Node* end = nullptr;
-    for (cocos2d::Node* child : room->getUserPanel()->getChildren())
-        if (child != room->getUserSlider() && dynamic_cast<cocos2d::ui::Button*>(child) && child->getPositionX() == 545)
+    for (cocos2d::Node* child : room->userListView().getUserPanel()->getChildren())
+        if (child != room->userListView().getUserSlider() && dynamic_cast<cocos2d::ui::Button*>(child) &&
+            child->getPositionX() == 545)
             end = child;
     ASSERT_NE(end, nullptr);
     engine->click(centreOf(end));
     EXPECT_EQ(list->builtRowCount, 71);
-    EXPECT_EQ(room->getUserSlider()->getPercent(), 100);
+    EXPECT_EQ(room->userListView().getUserSlider()->getPercent(), 100);
 }
 
 TEST_F(RoomPanels, KeysAndChatButtonsReachTheirHandlers)
@@ -395,7 +402,7 @@ TEST_F(RoomPanels, KeysAndChatButtonsReachTheirHandlers)
     room->showSidePanel(1);
     slide();
     for (const char* frame : {"发 送"}) {
-        cocos2d::Label* title = label(room->getChatPanel(), frame);
+        cocos2d::Label* title = label(room->chatView().getChatPanel(), frame);
         ASSERT_NE(title, nullptr);
         engine->click(centreOf(title->getParent()));
     }
@@ -711,12 +718,12 @@ TEST_F(RoomPanelsTall, ChatPanelAndPreferencesAt1200x900)
 {
     room->showSidePanel(1);
     slide();
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionY(), 90);
-    cocos2d::Label* send = label(room->getChatPanel(), "发 送");
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionY(), 90);
+    cocos2d::Label* send = label(room->chatView().getChatPanel(), "发 送");
     if (send) {
         EXPECT_TRUE(qptest::textDrawn(*engine, send));
     }
-    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getChatPanel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->chatView().getChatPanel()));
     EXPECT_FALSE(engine->screenshot("room_chat_contents_1200x900").empty());
     room->showSidePanel(0);
     slide();

@@ -109,7 +109,8 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     deliver(2, 101, roomConfig(30, 2, 3, RoomLayer::kOptionAnonymous));
     EXPECT_EQ(room->session().roomKind(), 3);
     EXPECT_EQ(room->session().roomOptions(), RoomLayer::kOptionAnonymous);
-    EXPECT_EQ(room->getUserList()->getRoomOptions(), RoomLayer::kOptionAnonymous) << "the list keeps its copy";
+    EXPECT_EQ(room->userListView().getUserList()->getRoomOptions(), RoomLayer::kOptionAnonymous)
+        << "the list keeps its copy";
     EXPECT_EQ(room->hooks, Lines{"initTables 30 2"});
     EXPECT_TRUE(room->isTableListShown());
     EXPECT_TRUE(room->isQuickJoinShown());

@@ -266,7 +266,7 @@ TEST_F(RoomScreen, SidePanelsSwitchStraightAndIgnorePressesWhileSliding)
     slide();
     EXPECT_EQ(room->getShownPanel(), 1);
     EXPECT_FALSE(room->isPanelMoving());
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), 0);
     engine->step();
     EXPECT_FALSE(engine->screenshot("room_chat_panel_1280x720").empty());
     room->showSidePanel(1); // the same panel: refused
@@ -277,16 +277,16 @@ TEST_F(RoomScreen, SidePanelsSwitchStraightAndIgnorePressesWhileSliding)
     room->showSidePanel(0); // ignored while sliding
     EXPECT_EQ(room->getShownPanel(), 2);
     slide();
-    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), 0);
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), -540);
+    EXPECT_FLOAT_EQ(room->userListView().getUserPanel()->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), -540);
     engine->step();
     EXPECT_FALSE(engine->screenshot("room_user_panel_1280x720").empty());
 
     room->showSidePanel(0);
     EXPECT_FALSE(room->isPanelMoving());
     slide();
-    EXPECT_FLOAT_EQ(room->getUserPanel()->getPositionX(), -660);
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionX(), -540);
+    EXPECT_FLOAT_EQ(room->userListView().getUserPanel()->getPositionX(), -660);
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), -540);
 }
 
 class RoomScreenTall : public RoomScreen {
@@ -308,7 +308,7 @@ TEST_F(RoomScreenTall, ScreenshotsAt1200x900)
     EXPECT_FALSE(engine->screenshot("room_table_list_1200x900").empty());
     room->showSidePanel(1);
     slide();
-    EXPECT_FLOAT_EQ(room->getChatPanel()->getPositionY(), 90);
+    EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionY(), 90);
     engine->step();
     EXPECT_FALSE(engine->screenshot("room_chat_panel_1200x900").empty());
     room->showSidePanel(2);

@@ -547,7 +547,8 @@ TEST_F(UsersTest, TheListsTakeOnlyUsersAndSeatsTheyMayShow)
         user(100, UserWire::enteredBody(record, u"某人"));
     }
     EXPECT_EQ(room->getUserManager().UserCount(), 6u);
-    EXPECT_EQ(room->getUserList()->getEntryCount(), 4) << "staff of rank 5 and system ids stay out of the list";
+    EXPECT_EQ(room->userListView().getUserList()->getEntryCount(), 4)
+        << "staff of rank 5 and system ids stay out of the list";
     EXPECT_EQ(room->getTableList().getChairUser(3, 0), find(2003)) << "but they sit at their tables";
     // Table 10 of ten tables and chair 4 are no seats of the list.
     int seated = 0;
@@ -560,7 +561,7 @@ TEST_F(UsersTest, TheListsTakeOnlyUsersAndSeatsTheyMayShow)
     user(104, UserWire::statusBody(2002, UserWire::block(2, 7, 2)));
     EXPECT_EQ(room->getTableList().getChairUser(2, 1), nullptr);
     user(104, UserWire::statusBody(2002, UserWire::block(0xFFFF, 0xFFFF, 0)));
-    EXPECT_EQ(room->getUserList()->getEntryCount(), 3);
+    EXPECT_EQ(room->userListView().getUserList()->getEntryCount(), 3);
 }
 
 // ---- seat and watch changes ----
