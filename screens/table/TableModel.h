@@ -18,6 +18,7 @@
 #include "screens/table/TableGameEnd.h"
 #include "screens/table/TableOpening.h"
 #include "screens/table/TableOpeningFlow.h"
+#include "screens/table/TableRequests.h"
 #include "screens/table/TableTalkModel.h"
 #include "screens/table/TableViewRoles.h"
 
@@ -248,12 +249,6 @@ protected:
 
     // rules, scene and game end
 public:
-    // The answer questions a request or a scene opens for the seated player.
-    void askDrawAnswer();
-    void askUndoAnswer(uint8_t moveNumber);
-    void askCancelAnswer();
-    // A question's popup result: 6 yes, 7 no, 2 closed by its timer (no).
-    void answerQuestion(TableQuestion question, uint8_t moveNumber, int result);
     // A scene's seat name, bounded to its 11 units.
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
@@ -282,27 +277,12 @@ protected:
     TableOpeningFlow _openingFlow{*this};
     // Game requests and player commands.
 public:
-    // The command buttons (Swap and Submit belong to the opening rules).
-    void onDrawButton();
-    void onResignButton();
-    void onCancelButton();
-    void onAddTimeButton();
-    void onSkipButton();
-    void onUndoButton();
-    // Start: the pairing popup in arena and wealth rooms, else the rule panel
-    // on the active block.
-    void openStartPanel();
-    // A confirmation's result (6 yes); nothing once nobody is to move.
-    void confirmCommand(TableConfirm command, int result);
-    // A number dialog's end: result 1 is OK with `value`.
-    void numberChosen(TableNumberEntry entry, int result, uint32_t value);
-    // The rule panel's OK: the block becomes the active one and goes out
-    // with Ready; nothing while a game runs.
-    void applyRuleOptions(const TableRuleBlock& block);
+    // The command buttons, their dialogs and the answer questions.
+    TableRequests& requests() { return _requests; }
 
 protected:
-    void stepBackRequest(uint16_t total);
-    void openingTakeBack();
+    friend class TableRequests;
+    TableRequests _requests{*this};
     // Betting: the catalogue routes games 140 to 146 to the betting model.
 protected:
     TableBetModel _bets{*this, _views.bet, _views.chat, _views.dialogs};
