@@ -30,6 +30,12 @@ bool toClocks(TableModel& table, const uint8_t* payload, size_t size)
     return (table.clocks().*Handler)(payload, size);
 }
 
+template <bool (TableRequests::*Handler)(const uint8_t*, size_t)>
+bool toRequests(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.requests().*Handler)(payload, size);
+}
+
 template <bool (TableBetModel::*Handler)(const uint8_t*, size_t)>
 bool toBets(TableModel& table, const uint8_t* payload, size_t size)
 {
@@ -101,16 +107,22 @@ const TableRoute kTableRoutes[] = {
     {kGameCls, FromServer::MarkPlaced, sizeExactly(5), kAfterSize, &TableModel::onMarkPlaced},
     {kGameCls, FromServer::TimeAdded, sizeExactly(15), kAfterSize, nullptr, 0, false,
      &toClocks<&TableClockModel::onTimeAdded>},
-    {kGameCls, FromServer::UndoRequest, sizeAtLeast(5), kAfterSize, &TableModel::onUndoRequest},
-    {kGameCls, FromServer::UndoRefused, sizeExactly(3), kAfterSize, &TableModel::onUndoRefused},
-    {kGameCls, FromServer::UndoDone, sizeExactly(20), kAfterSize, &TableModel::onUndoDone},
-    {kGameCls, FromServer::DrawOffer, sizeAtLeast(4), kAfterSize, &TableModel::onDrawOffer},
+    {kGameCls, FromServer::UndoRequest, sizeAtLeast(5), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onUndoRequest>},
+    {kGameCls, FromServer::UndoRefused, sizeExactly(3), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onUndoRefused>},
+    {kGameCls, FromServer::UndoDone, sizeExactly(20), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onUndoDone>},
+    {kGameCls, FromServer::DrawOffer, sizeAtLeast(4), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onDrawOffer>},
     {kGameCls, FromServer::DrawRefused, sizeAtLeast(2), kAfterSize, &TableModel::onDrawRefused},
     {kGameCls, FromServer::ColoursSwapped, sizeExactly(18), kAfterSize, &TableModel::onColoursSwapped},
     {kGameCls, FromServer::GameEnd, sizeExactly(115), kAfterSize, &TableModel::onGameEnd},
     {kGameCls, FromServer::MoveList, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveList},
-    {kGameCls, FromServer::CancelRequest, sizeAtLeast(4), kAfterSize, &TableModel::onCancelRequest},
-    {kGameCls, FromServer::CancelRefused, sizeAtLeast(2), kAfterSize, &TableModel::onCancelRefused},
+    {kGameCls, FromServer::CancelRequest, sizeAtLeast(4), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onCancelRequest>},
+    {kGameCls, FromServer::CancelRefused, sizeAtLeast(2), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onCancelRefused>},
     {kGameCls, FromServer::LectureEnded, sizeExactly(4), kAfterSize, &TableModel::onGameCancelled},
     {kGameCls, FromServer::RulesChanged, sizeExactly(113), kAfterSize, &TableModel::onRulesChanged},
     {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, nullptr, 0, false,

@@ -111,16 +111,10 @@ public:
     bool onFifthAndSixth(const uint8_t* payload, size_t size);
     bool onFourthDeclared(const uint8_t* payload, size_t size);
     bool onMarkPlaced(const uint8_t* payload, size_t size);
-    bool onUndoRequest(const uint8_t* payload, size_t size);
-    bool onUndoRefused(const uint8_t* payload, size_t size);
-    bool onUndoDone(const uint8_t* payload, size_t size);
-    bool onDrawOffer(const uint8_t* payload, size_t size);
     bool onDrawRefused(const uint8_t* payload, size_t size);
     bool onColoursSwapped(const uint8_t* payload, size_t size);
     bool onGameEnd(const uint8_t* payload, size_t size);
     bool onMoveList(const uint8_t* payload, size_t size);
-    bool onCancelRequest(const uint8_t* payload, size_t size);
-    bool onCancelRefused(const uint8_t* payload, size_t size);
     bool onGameCancelled(const uint8_t* payload, size_t size);
     bool onRulesChanged(const uint8_t* payload, size_t size);
     bool onMoveListResync(const uint8_t* payload, size_t size);

@@ -2,13 +2,13 @@
 // give extra minutes, pass, undo or step back, and start. The server
 // arbitrates every request and tells the whole table.
 
+#include "screens/table/TableRequests.h"
 #include "common/IClientUserItem.h"
 #include "common/ITableRoom.h"
 #include "common/TextHelpers.h"
 #include "screens/table/ITableClock.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableModel.h"
-#include "screens/table/TableRequests.h"
 #include "screens/table/TableMoveRecords.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
@@ -51,7 +51,9 @@ void TableRequests::onResignButton()
 void TableRequests::onCancelButton()
 {
     switch (_table._rules.gameMode) {
-    case kModeLecture: _table._views.dialogs.askConfirm(TableConfirm::EndLecture, u"你确实要 [ 结束讲解 ] 吗？"); return;
+    case kModeLecture:
+        _table._views.dialogs.askConfirm(TableConfirm::EndLecture, u"你确实要 [ 结束讲解 ] 吗？");
+        return;
     case kModeScoring: return;
     default: _table._views.dialogs.askConfirm(TableConfirm::Cancel, u"你确实要 [ 请求取消本局 ] 吗？"); return;
     }
@@ -89,7 +91,8 @@ void TableRequests::confirmCommand(TableConfirm command, int result)
 void TableRequests::onAddTimeButton()
 {
     if (_table._rules.gameMode == kModeScoring) return;
-    _table._views.dialogs.askNumber(TableNumberEntry::AddTime, u"您希望给对手加时几分钟: ", 1, kAddTimeMax, kAddTimeStart);
+    _table._views.dialogs.askNumber(TableNumberEntry::AddTime, u"您希望给对手加时几分钟: ", 1, kAddTimeMax,
+                                    kAddTimeStart);
 }
 
 void TableRequests::onSkipButton()

@@ -1,12 +1,13 @@
 #pragma once
 // The game requests between the players and the player's commands: the
-// command buttons, their confirmation and number dialogs, and the questions
-// the opponent's requests put to the seated player. It acts on its table
-// model's game, turn and screen; the server's outcomes stay with the model.
+// command buttons, their confirmation and number dialogs, the questions the
+// opponent's requests put to the seated player and the server's outcomes.
+// It acts on its table model's game, turn and screen.
 
 #include "common/TableRuleBlock.h"
 #include "screens/table/ITableDialogs.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class TableModel;
@@ -41,6 +42,14 @@ public:
     void askCancelAnswer();
     // A question's popup result: 6 yes, 7 no, 2 closed by its timer (no).
     void answerQuestion(TableQuestion question, uint8_t moveNumber, int result);
+
+    // The server's requests and outcomes (the model's dispatcher checks sizes).
+    bool onUndoRequest(const uint8_t* payload, size_t size);
+    bool onUndoRefused(const uint8_t* payload, size_t size);
+    bool onUndoDone(const uint8_t* payload, size_t size);
+    bool onDrawOffer(const uint8_t* payload, size_t size);
+    bool onCancelRequest(const uint8_t* payload, size_t size);
+    bool onCancelRefused(const uint8_t* payload, size_t size);
 
 private:
     void stepBackRequest(uint16_t total);
