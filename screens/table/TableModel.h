@@ -105,14 +105,7 @@ public:
     bool onTableNameChanged(const uint8_t* payload, size_t size);
     bool onGameStart(const uint8_t* payload, size_t size);
     bool onMoveMessage(const uint8_t* payload, size_t size);
-    bool onTwoStones(const uint8_t* payload, size_t size);
-    bool onThreeStones(const uint8_t* payload, size_t size);
-    bool onFifthOffers(const uint8_t* payload, size_t size);
-    bool onFifthAndSixth(const uint8_t* payload, size_t size);
-    bool onFourthDeclared(const uint8_t* payload, size_t size);
-    bool onMarkPlaced(const uint8_t* payload, size_t size);
     bool onDrawRefused(const uint8_t* payload, size_t size);
-    bool onColoursSwapped(const uint8_t* payload, size_t size);
     bool onGameEnd(const uint8_t* payload, size_t size);
     bool onMoveList(const uint8_t* payload, size_t size);
     bool onGameCancelled(const uint8_t* payload, size_t size);
@@ -263,8 +256,6 @@ public:
     TableOpeningFlow& openingFlow() { return _openingFlow; }
 
 protected:
-    void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
-    void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
     // It plays the local steps on the game, the turn and the screen.
     friend class TableOpeningFlow;
     bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
