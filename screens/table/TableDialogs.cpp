@@ -106,12 +106,12 @@ void TableDialogs::askAnswer(TableQuestion question, uint8_t moveNumber, const s
     PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogYesNoButtons, kDialogQuestionSeconds);
     if (!popup) {
         // No question can be shown: refuse rather than leave the opponent waiting.
-        _table.model().answerQuestion(question, moveNumber, PopupLayer::kResultNo);
+        _table.model().requests().answerQuestion(question, moveNumber, PopupLayer::kResultNo);
         return;
     }
     TableModel* model = &_table.model();
     popup->setCallback(
-        [model, question, moveNumber](int result) { model->answerQuestion(question, moveNumber, result); });
+        [model, question, moveNumber](int result) { model->requests().answerQuestion(question, moveNumber, result); });
     _table.addChild(popup, TableLayer::kTablePopupZ);
 }
 
@@ -163,7 +163,7 @@ void TableDialogs::askConfirm(TableConfirm command, const std::u16string& text)
     PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogYesNoButtons, kDialogQuestionSeconds);
     if (!popup) return;
     TableModel* model = &_table.model();
-    popup->setCallback([model, command](int result) { model->confirmCommand(command, result); });
+    popup->setCallback([model, command](int result) { model->requests().confirmCommand(command, result); });
     _table.addChild(popup, TableLayer::kTablePopupZ);
 }
 
@@ -174,7 +174,8 @@ void TableDialogs::askNumber(TableNumberEntry entry, const std::u16string& promp
     PopupNumberEdit* popup = PopupNumberEdit::create(prompt, min, max, start, false, 1);
     if (!popup) return;
     TableModel* model = &_table.model();
-    popup->setCallback([model, entry, popup](int result) { model->numberChosen(entry, result, popup->value); });
+    popup->setCallback(
+        [model, entry, popup](int result) { model->requests().numberChosen(entry, result, popup->value); });
     _table.addChild(popup, TableLayer::kTablePopupZ);
 }
 

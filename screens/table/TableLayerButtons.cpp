@@ -222,7 +222,7 @@ void TableLayer::onStartButton()
     }
     // The play panel slides away before the start panel comes up.
     if (_panels.open() == tablescreen::TablePanel::Play) closePanel(tablescreen::TablePanel::Play);
-    _model->openStartPanel();
+    _model->requests().openStartPanel();
 }
 
 void TableLayer::onEmoticonButton()

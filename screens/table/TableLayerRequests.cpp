@@ -22,30 +22,30 @@ bool TableLayer::onRequestButton(cocos2d::Ref* sender)
 {
     if (!sender) return false;
     auto is = [this, sender](TableButton button) { return sender == _commands[size_t(button)]; };
-    void (TableModel::*action)() = nullptr;
+    void (TableRequests::*action)() = nullptr;
     if (is(TableButton::Start))
-        action = &TableModel::openStartPanel;
+        action = &TableRequests::openStartPanel;
     else if (is(TableButton::Cancel))
-        action = &TableModel::onCancelButton;
+        action = &TableRequests::onCancelButton;
     else if (is(TableButton::Draw))
-        action = &TableModel::onDrawButton;
+        action = &TableRequests::onDrawButton;
     else if (is(TableButton::Resign))
-        action = &TableModel::onResignButton;
+        action = &TableRequests::onResignButton;
     else if (is(TableButton::Undo) || is(TableButton::StepBack))
-        action = &TableModel::onUndoButton;
+        action = &TableRequests::onUndoButton;
     else if (is(TableButton::Skip))
-        action = &TableModel::onSkipButton;
+        action = &TableRequests::onSkipButton;
     else if (is(TableButton::AddTime))
-        action = &TableModel::onAddTimeButton;
+        action = &TableRequests::onAddTimeButton;
     if (!action) return false;
     playSoundEffect(kRequestButtonSound);
-    (_model.get()->*action)();
+    (_model->requests().*action)();
     return true;
 }
 
 void TableLayer::applyRuleOptions()
 {
-    if (_ruleOptions) _model->applyRuleOptions(_ruleOptions->ruleBlock());
+    if (_ruleOptions) _model->requests().applyRuleOptions(_ruleOptions->ruleBlock());
 }
 
 void TableLayer::openHelpPage(int page)

@@ -30,6 +30,18 @@ bool toClocks(TableModel& table, const uint8_t* payload, size_t size)
     return (table.clocks().*Handler)(payload, size);
 }
 
+template <bool (TableRequests::*Handler)(const uint8_t*, size_t)>
+bool toRequests(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.requests().*Handler)(payload, size);
+}
+
+template <bool (TableOpeningFlow::*Handler)(const uint8_t*, size_t)>
+bool toOpeningFlow(TableModel& table, const uint8_t* payload, size_t size)
+{
+    return (table.openingFlow().*Handler)(payload, size);
+}
+
 template <bool (TableBetModel::*Handler)(const uint8_t*, size_t)>
 bool toBets(TableModel& table, const uint8_t* payload, size_t size)
 {
@@ -89,28 +101,43 @@ const TableRoute kTableRoutes[] = {
     {kGameCls, FromServer::TableNameChanged, sizeExactly(82), kAfterSize, &TableModel::onTableNameChanged},
     {kGameCls, FromServer::GameStart, sizeExactly(117), kAfterSize, &TableModel::onGameStart},
     {kGameCls, FromServer::MoveMade, sizeExactly(22), kAfterSize, &TableModel::onMoveMessage},
-    {kGameCls, FromServer::TwoStonesDeclared, sizeExactly(24), kAfterSize, &TableModel::onTwoStones},
-    {kGameCls, FromServer::ThreeStonesDeclared, sizeExactly(25), kAfterSize, &TableModel::onThreeStones},
+    {kGameCls, FromServer::TwoStonesDeclared, sizeExactly(24), kAfterSize, nullptr, 0, false,
+     &toOpeningFlow<&TableOpeningFlow::onTwoStones>},
+    {kGameCls, FromServer::ThreeStonesDeclared, sizeExactly(25), kAfterSize, nullptr, 0, false,
+     &toOpeningFlow<&TableOpeningFlow::onThreeStones>},
     {kGameCls,
      FromServer::FifthOffersDeclared,
      {TableSizeRule::AtLeastEven, 18, 0},
      kAfterSize,
-     &TableModel::onFifthOffers},
-    {kGameCls, FromServer::FifthAndSixthDeclared, sizeExactly(22), kAfterSize, &TableModel::onFifthAndSixth},
-    {kGameCls, FromServer::FourthDeclared, sizeExactly(21), kAfterSize, &TableModel::onFourthDeclared},
-    {kGameCls, FromServer::MarkPlaced, sizeExactly(5), kAfterSize, &TableModel::onMarkPlaced},
+     nullptr,
+     0,
+     false,
+     &toOpeningFlow<&TableOpeningFlow::onFifthOffers>},
+    {kGameCls, FromServer::FifthAndSixthDeclared, sizeExactly(22), kAfterSize, nullptr, 0, false,
+     &toOpeningFlow<&TableOpeningFlow::onFifthAndSixth>},
+    {kGameCls, FromServer::FourthDeclared, sizeExactly(21), kAfterSize, nullptr, 0, false,
+     &toOpeningFlow<&TableOpeningFlow::onFourthDeclared>},
+    {kGameCls, FromServer::MarkPlaced, sizeExactly(5), kAfterSize, nullptr, 0, false,
+     &toOpeningFlow<&TableOpeningFlow::onMarkPlaced>},
     {kGameCls, FromServer::TimeAdded, sizeExactly(15), kAfterSize, nullptr, 0, false,
      &toClocks<&TableClockModel::onTimeAdded>},
-    {kGameCls, FromServer::UndoRequest, sizeAtLeast(5), kAfterSize, &TableModel::onUndoRequest},
-    {kGameCls, FromServer::UndoRefused, sizeExactly(3), kAfterSize, &TableModel::onUndoRefused},
-    {kGameCls, FromServer::UndoDone, sizeExactly(20), kAfterSize, &TableModel::onUndoDone},
-    {kGameCls, FromServer::DrawOffer, sizeAtLeast(4), kAfterSize, &TableModel::onDrawOffer},
+    {kGameCls, FromServer::UndoRequest, sizeAtLeast(5), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onUndoRequest>},
+    {kGameCls, FromServer::UndoRefused, sizeExactly(3), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onUndoRefused>},
+    {kGameCls, FromServer::UndoDone, sizeExactly(20), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onUndoDone>},
+    {kGameCls, FromServer::DrawOffer, sizeAtLeast(4), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onDrawOffer>},
     {kGameCls, FromServer::DrawRefused, sizeAtLeast(2), kAfterSize, &TableModel::onDrawRefused},
-    {kGameCls, FromServer::ColoursSwapped, sizeExactly(18), kAfterSize, &TableModel::onColoursSwapped},
+    {kGameCls, FromServer::ColoursSwapped, sizeExactly(18), kAfterSize, nullptr, 0, false,
+     &toOpeningFlow<&TableOpeningFlow::onColoursSwapped>},
     {kGameCls, FromServer::GameEnd, sizeExactly(115), kAfterSize, &TableModel::onGameEnd},
     {kGameCls, FromServer::MoveList, sizeRecords(2, 3), kAfterSize, &TableModel::onMoveList},
-    {kGameCls, FromServer::CancelRequest, sizeAtLeast(4), kAfterSize, &TableModel::onCancelRequest},
-    {kGameCls, FromServer::CancelRefused, sizeAtLeast(2), kAfterSize, &TableModel::onCancelRefused},
+    {kGameCls, FromServer::CancelRequest, sizeAtLeast(4), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onCancelRequest>},
+    {kGameCls, FromServer::CancelRefused, sizeAtLeast(2), kAfterSize, nullptr, 0, false,
+     &toRequests<&TableRequests::onCancelRefused>},
     {kGameCls, FromServer::LectureEnded, sizeExactly(4), kAfterSize, &TableModel::onGameCancelled},
     {kGameCls, FromServer::RulesChanged, sizeExactly(113), kAfterSize, &TableModel::onRulesChanged},
     {kGameCls, FromServer::ClockUpdate, sizeExactly(18), kAfterSize, nullptr, 0, false,

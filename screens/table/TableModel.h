@@ -18,6 +18,7 @@
 #include "screens/table/TableGameEnd.h"
 #include "screens/table/TableOpening.h"
 #include "screens/table/TableOpeningFlow.h"
+#include "screens/table/TableRequests.h"
 #include "screens/table/TableTalkModel.h"
 #include "screens/table/TableViewRoles.h"
 
@@ -104,22 +105,9 @@ public:
     bool onTableNameChanged(const uint8_t* payload, size_t size);
     bool onGameStart(const uint8_t* payload, size_t size);
     bool onMoveMessage(const uint8_t* payload, size_t size);
-    bool onTwoStones(const uint8_t* payload, size_t size);
-    bool onThreeStones(const uint8_t* payload, size_t size);
-    bool onFifthOffers(const uint8_t* payload, size_t size);
-    bool onFifthAndSixth(const uint8_t* payload, size_t size);
-    bool onFourthDeclared(const uint8_t* payload, size_t size);
-    bool onMarkPlaced(const uint8_t* payload, size_t size);
-    bool onUndoRequest(const uint8_t* payload, size_t size);
-    bool onUndoRefused(const uint8_t* payload, size_t size);
-    bool onUndoDone(const uint8_t* payload, size_t size);
-    bool onDrawOffer(const uint8_t* payload, size_t size);
     bool onDrawRefused(const uint8_t* payload, size_t size);
-    bool onColoursSwapped(const uint8_t* payload, size_t size);
     bool onGameEnd(const uint8_t* payload, size_t size);
     bool onMoveList(const uint8_t* payload, size_t size);
-    bool onCancelRequest(const uint8_t* payload, size_t size);
-    bool onCancelRefused(const uint8_t* payload, size_t size);
     bool onGameCancelled(const uint8_t* payload, size_t size);
     bool onRulesChanged(const uint8_t* payload, size_t size);
     bool onMoveListResync(const uint8_t* payload, size_t size);
@@ -248,12 +236,6 @@ protected:
 
     // rules, scene and game end
 public:
-    // The answer questions a request or a scene opens for the seated player.
-    void askDrawAnswer();
-    void askUndoAnswer(uint8_t moveNumber);
-    void askCancelAnswer();
-    // A question's popup result: 6 yes, 7 no, 2 closed by its timer (no).
-    void answerQuestion(TableQuestion question, uint8_t moveNumber, int result);
     // A scene's seat name, bounded to its 11 units.
     std::u16string seatName(int chair) const;
     uint8_t seatDan(int chair) const { return _seatDans[chair & 3]; }
@@ -274,35 +256,18 @@ public:
     TableOpeningFlow& openingFlow() { return _openingFlow; }
 
 protected:
-    void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
-    void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
     // It plays the local steps on the game, the turn and the screen.
     friend class TableOpeningFlow;
     bool placeOpeningStone(uint8_t x, uint8_t y, uint8_t colour);
     TableOpeningFlow _openingFlow{*this};
     // Game requests and player commands.
 public:
-    // The command buttons (Swap and Submit belong to the opening rules).
-    void onDrawButton();
-    void onResignButton();
-    void onCancelButton();
-    void onAddTimeButton();
-    void onSkipButton();
-    void onUndoButton();
-    // Start: the pairing popup in arena and wealth rooms, else the rule panel
-    // on the active block.
-    void openStartPanel();
-    // A confirmation's result (6 yes); nothing once nobody is to move.
-    void confirmCommand(TableConfirm command, int result);
-    // A number dialog's end: result 1 is OK with `value`.
-    void numberChosen(TableNumberEntry entry, int result, uint32_t value);
-    // The rule panel's OK: the block becomes the active one and goes out
-    // with Ready; nothing while a game runs.
-    void applyRuleOptions(const TableRuleBlock& block);
+    // The command buttons, their dialogs and the answer questions.
+    TableRequests& requests() { return _requests; }
 
 protected:
-    void stepBackRequest(uint16_t total);
-    void openingTakeBack();
+    friend class TableRequests;
+    TableRequests _requests{*this};
     // Betting: the catalogue routes games 140 to 146 to the betting model.
 protected:
     TableBetModel _bets{*this, _views.bet, _views.chat, _views.dialogs};

@@ -220,9 +220,9 @@ void TableModel::restoreSeatedControls(const uint8_t* payload)
         _views.controls.setButtonShown(TableButton::Submit, _opening.row().submitStep);
     }
     const uint16_t pending = sceneU16(payload, kScenePending + 2 * size_t((myChair + 1) & 1));
-    if (pending & kPendingDraw) askDrawAnswer();
-    if (pending & kPendingUndo) askUndoAnswer(sceneByte(payload, kSceneUndoMove));
-    if (pending & kPendingCancel) askCancelAnswer();
+    if (pending & kPendingDraw) _requests.askDrawAnswer();
+    if (pending & kPendingUndo) _requests.askUndoAnswer(sceneByte(payload, kSceneUndoMove));
+    if (pending & kPendingCancel) _requests.askCancelAnswer();
     if (ownTurn) _views.board.boardSetClickMask(1);
 }
 

@@ -3,6 +3,7 @@
 // side is in an opening step, the answers of the opening inputs and the Swap
 // and Submit buttons. It acts on its table model's game, turn and screen.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,8 +26,19 @@ public:
     // A board click on the own turn while the own side is in an opening step.
     void onOpeningClick(uint8_t x, uint8_t y);
 
+    // The server's opening messages (the model's dispatcher checks sizes).
+    bool onTwoStones(const uint8_t* payload, size_t size);
+    bool onThreeStones(const uint8_t* payload, size_t size);
+    bool onFifthOffers(const uint8_t* payload, size_t size);
+    bool onFifthAndSixth(const uint8_t* payload, size_t size);
+    bool onFourthDeclared(const uint8_t* payload, size_t size);
+    bool onMarkPlaced(const uint8_t* payload, size_t size);
+    bool onColoursSwapped(const uint8_t* payload, size_t size);
+
 private:
     void sendThreeStones();
+    void takeOpeningHead(const struct OpeningHeadRecord& head, uint8_t action);
+    void finishOpeningMessage(uint16_t sub, const struct OpeningHeadRecord& head);
 
     TableModel& _table;
 };

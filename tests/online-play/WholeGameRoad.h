@@ -284,7 +284,7 @@ public:
 
         // He asks to undo back to move 11 (his last move and its answer); the
         // server's UndoDone takes both back and it is his turn again.
-        model.onUndoButton();
+        model.requests().onUndoButton();
         PopupNumberEdit* undo = popupOn<PopupNumberEdit>(seat);
         ASSERT_NE(undo, nullptr);
         EXPECT_EQ(undo->value, 11u);

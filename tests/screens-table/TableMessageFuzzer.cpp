@@ -216,11 +216,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model.setPlacementMode(data[0] % 5u);
     model.onBoardClick(3, 3);
     // Game requests and player commands on the same state.
-    model.onUndoButton();
-    model.numberChosen(TableNumberEntry::UndoTo, 1, data[0]);
-    model.numberChosen(TableNumberEntry::StepBack, 1, data[0]);
-    model.onSkipButton();
-    model.onResignButton();
-    model.confirmCommand(TableConfirm::Cancel, 6);
+    model.requests().onUndoButton();
+    model.requests().numberChosen(TableNumberEntry::UndoTo, 1, data[0]);
+    model.requests().numberChosen(TableNumberEntry::StepBack, 1, data[0]);
+    model.requests().onSkipButton();
+    model.requests().onResignButton();
+    model.requests().confirmCommand(TableConfirm::Cancel, 6);
     return 0;
 }

@@ -140,7 +140,7 @@ TEST_F(TableMovesArt, TheOpenPlayPanelCoversTheClockAreaAndTheStatusMarks)
 
 TEST_F(TableMovesArt, TheRulePanelsTitleStaysOnItsRibbon)
 {
-    layer->model().openStartPanel();
+    layer->model().requests().openStartPanel();
     engine->step(2);
     RuleOptionPanel* panel = layer->ruleOptionPanel();
     ASSERT_TRUE(panel && panel->isVisible());

@@ -233,15 +233,15 @@ protected:
 TEST_F(TableRequestsLoopback, ADrawOfferedIsRefusedThenAccepted)
 {
     TableModel& model = seatAndPlay({}, 6);
-    model.onDrawButton();
-    model.confirmCommand(TableConfirm::Draw, PopupLayer::kResultYes);
+    model.requests().onDrawButton();
+    model.requests().confirmCommand(TableConfirm::Draw, PopupLayer::kResultYes);
     EXPECT_EQ(transcriptUntil("S>C 200/116 (2)"), (Lines{"C>S 200/14 (2)", "S>C 200/116 (2)"}));
     EXPECT_EQ(lastBody(200, 14), (Bytes{0, 0}));
     EXPECT_EQ(model.gameState(), 1);
 
     TableRequestBehaviours::answerRequests(*server, game, {true, false, false});
     from = server->transcript().size();
-    model.confirmCommand(TableConfirm::Draw, PopupLayer::kResultYes);
+    model.requests().confirmCommand(TableConfirm::Draw, PopupLayer::kResultYes);
     EXPECT_EQ(transcriptUntil("S>C 200/118 (115)"), (Lines{"C>S 200/14 (2)", "S>C 200/118 (115)"}));
     EXPECT_EQ(model.gameState(), 2);
 }
@@ -249,8 +249,8 @@ TEST_F(TableRequestsLoopback, ADrawOfferedIsRefusedThenAccepted)
 TEST_F(TableRequestsLoopback, AnUndoIsDoneThenRefused)
 {
     TableModel& model = seatAndPlay({false, true, false}, 8);
-    model.onUndoButton(); // 8 moves: the dialog [6, 7]
-    model.numberChosen(TableNumberEntry::UndoTo, PopupLayer::kResultOk, 7);
+    model.requests().onUndoButton(); // 8 moves: the dialog [6, 7]
+    model.requests().numberChosen(TableNumberEntry::UndoTo, PopupLayer::kResultOk, 7);
     EXPECT_EQ(transcriptUntil("S>C 200/114 (20)"), (Lines{"C>S 200/12 (3)", "S>C 200/114 (20)"}));
     EXPECT_EQ(lastBody(200, 12), (Bytes{0, 0, 7}));
     ASSERT_TRUE(room->pumpUntil([&] { return model.game().GetMoveCount() == 6; }));
@@ -259,7 +259,7 @@ TEST_F(TableRequestsLoopback, AnUndoIsDoneThenRefused)
 
     TableRequestBehaviours::answerRequests(*server, game, {false, false, false});
     from = server->transcript().size();
-    model.numberChosen(TableNumberEntry::UndoTo, PopupLayer::kResultOk, 6);
+    model.requests().numberChosen(TableNumberEntry::UndoTo, PopupLayer::kResultOk, 6);
     EXPECT_EQ(transcriptUntil("S>C 200/113 (3)"), (Lines{"C>S 200/12 (3)", "S>C 200/113 (3)"}));
     EXPECT_EQ(model.game().GetMoveCount(), 6);
 }
@@ -267,13 +267,13 @@ TEST_F(TableRequestsLoopback, AnUndoIsDoneThenRefused)
 TEST_F(TableRequestsLoopback, ACancellationIsRefusedThenDone)
 {
     TableModel& model = seatAndPlay({}, 6);
-    model.confirmCommand(TableConfirm::Cancel, PopupLayer::kResultYes);
+    model.requests().confirmCommand(TableConfirm::Cancel, PopupLayer::kResultYes);
     EXPECT_EQ(transcriptUntil("S>C 200/121 (2)"), (Lines{"C>S 200/22 (2)", "S>C 200/121 (2)"}));
     EXPECT_EQ(model.gameState(), 1);
 
     TableRequestBehaviours::answerRequests(*server, game, {false, false, true});
     from = server->transcript().size();
-    model.confirmCommand(TableConfirm::Cancel, PopupLayer::kResultYes);
+    model.requests().confirmCommand(TableConfirm::Cancel, PopupLayer::kResultYes);
     EXPECT_EQ(transcriptUntil("S>C 200/122 (4)"), (Lines{"C>S 200/22 (2)", "S>C 200/122 (4)"}));
     EXPECT_EQ(model.gameState(), 4);
 }
@@ -282,14 +282,14 @@ TEST_F(TableRequestsLoopback, TimeIsAddedAndAResignationEndsTheGame)
 {
     TableModel& model = seatAndPlay({}, 6);
     const int32_t before = model.clocks().sideClock(1);
-    model.numberChosen(TableNumberEntry::AddTime, PopupLayer::kResultOk, 5);
+    model.requests().numberChosen(TableNumberEntry::AddTime, PopupLayer::kResultOk, 5);
     EXPECT_EQ(transcriptUntil("S>C 200/111 (15)"), (Lines{"C>S 200/11 (3)", "S>C 200/111 (15)"}));
     EXPECT_EQ(lastBody(200, 11), (Bytes{0, 0, 5}));
     EXPECT_EQ(model.clocks().sideClock(1), before + 300000);
 
     from = server->transcript().size();
-    model.onResignButton();
-    model.confirmCommand(TableConfirm::Resign, PopupLayer::kResultYes);
+    model.requests().onResignButton();
+    model.requests().confirmCommand(TableConfirm::Resign, PopupLayer::kResultYes);
     EXPECT_EQ(transcriptUntil("S>C 200/118 (115)"), (Lines{"C>S 200/17 (2)", "S>C 200/118 (115)"}));
     EXPECT_EQ(model.gameState(), 2);
     EXPECT_EQ(model.turnChair(), 0xFFFF);
@@ -326,7 +326,7 @@ TEST_F(TableRequestsLoopback, StartOpensTheRulePanelWhoseOkSendsReadyAndTheGameS
     TableLayer* window = room->window;
     from = server->transcript().size();
 
-    window->model().openStartPanel();
+    window->model().requests().openStartPanel();
     RuleOptionPanel* panel = window->ruleOptionPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());

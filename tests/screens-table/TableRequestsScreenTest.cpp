@@ -210,7 +210,7 @@ TEST_F(TableRequestsScreen, AUserMatchRoomShowsMatchModeAndCancelOnlyHides)
     roomRules.rule = 5;
     setRuleBlockName(roomRules, u"赛场一桌");
     layer->setRoomRules(roomRules);
-    layer->model().openStartPanel();
+    layer->model().requests().openStartPanel();
     engine->step(2);
     ASSERT_TRUE(panel()->isVisible());
     EXPECT_EQ(title(panel()->modeButton()), "比赛模式");
@@ -230,7 +230,7 @@ TEST_F(TableRequestsScreen, AUserMatchRoomShowsMatchModeAndCancelOnlyHides)
 TEST_F(TableRequestsScreen, AFourPlayerRoomStartsInFourPlayerModeWithItsRules)
 {
     open(4, 4, {1, 2});
-    layer->model().openStartPanel();
+    layer->model().requests().openStartPanel();
     engine->step(2);
     ASSERT_TRUE(panel()->isVisible());
     EXPECT_EQ(title(panel()->modeButton()), "四人联棋");
@@ -257,7 +257,7 @@ TEST_F(TableRequestsScreen, TheRulePanelsMenusHangFromTheirButtonsAndTakeClicksW
     // Room kind 5 has the longest rule menu.
     for (uint16_t kind : {3, 5}) {
         open(kind);
-        layer->model().openStartPanel();
+        layer->model().requests().openStartPanel();
         engine->step(2);
         ASSERT_TRUE(panel()->isVisible());
         for (cocos2d::ui::Button* button : {panel()->modeButton(), panel()->ruleButton()}) {
@@ -284,7 +284,7 @@ TEST_F(TableRequestsScreen, TheRulePanelsTitlesStayOnTheirButtonsAndItsOptionsIn
 {
     // Room kind 5 offers every rule name.
     open(5);
-    layer->model().openStartPanel();
+    layer->model().requests().openStartPanel();
     engine->step(2);
     ASSERT_TRUE(panel()->isVisible());
     for (const auto& [name, rule] : panel()->model().menuItems(RuleOptionModel::Menu::Rule)) {

@@ -161,21 +161,21 @@ TEST(TableCommands, ConfirmedCommandsSendOnYesOnlyWhileSomebodyIsToMove)
     RequestWindow window(room);
     window.play(6, 8);
 
-    window.model.onDrawButton();
+    window.model.requests().onDrawButton();
     EXPECT_EQ(window.view.questions, std::vector<std::u16string>{u"你确实要 [ 提出和棋 ] 吗？"});
-    window.model.confirmCommand(TableConfirm::Draw, 7);
-    window.model.confirmCommand(TableConfirm::Draw, 2);
+    window.model.requests().confirmCommand(TableConfirm::Draw, 7);
+    window.model.requests().confirmCommand(TableConfirm::Draw, 2);
     EXPECT_TRUE(window.sent().empty());
-    window.model.confirmCommand(TableConfirm::Draw, 6);
+    window.model.requests().confirmCommand(TableConfirm::Draw, 6);
     EXPECT_EQ(window.sent(), Lines{"200/14 []"});
     EXPECT_EQ(window.room.sent[0].body.size(), 6u); // {200, 14, table}: 2 bytes after the prefix
     EXPECT_TRUE(window.view.has("button 0 off"));
 
     // The game ended while the question was open: yes does nothing.
     window.clear();
-    window.model.onCancelButton();
+    window.model.requests().onCancelButton();
     window.model._turnChair = 0xFFFF;
-    window.model.confirmCommand(TableConfirm::Cancel, 6);
+    window.model.requests().confirmCommand(TableConfirm::Cancel, 6);
     EXPECT_TRUE(window.sent().empty());
     EXPECT_FALSE(window.view.has("button 2 off"));
 }
@@ -185,15 +185,15 @@ TEST(TableCommands, ResignWaitsForTheOpeningThenResetsTheButtons)
     RequestRoom room;
     RequestWindow window(room);
     window.play(6, 5);
-    window.model.onResignButton();
+    window.model.requests().onResignButton();
     EXPECT_EQ(window.view.only("toast").size(), 1u);
     EXPECT_EQ(window.view.texts.back(), u"开局阶段不能认输！");
     EXPECT_TRUE(window.sent().empty());
 
     window.play(6, 6);
-    window.model.onResignButton();
+    window.model.requests().onResignButton();
     EXPECT_EQ(window.view.questions, std::vector<std::u16string>{u"你确实要 [ 认输 ] 吗？"});
-    window.model.confirmCommand(TableConfirm::Resign, 6);
+    window.model.requests().confirmCommand(TableConfirm::Resign, 6);
     EXPECT_EQ(window.sent(), Lines{"200/17 []"});
     EXPECT_EQ(window.view.only("idle"), Lines{"idle buttons seated"});
     EXPECT_TRUE(window.view.has("mask 0"));
@@ -221,13 +221,13 @@ TEST(TableCommands, CancelAndAddTimeByMode)
         window.play(c.mode, 6);
         window.model._placementMode = 2;
         window.model._nextColour = 2;
-        window.model.onCancelButton();
+        window.model.requests().onCancelButton();
         if (c.question.empty()) {
             EXPECT_TRUE(window.view.only("confirm").empty());
         } else {
             EXPECT_EQ(window.view.questions, std::vector<std::u16string>{c.question});
             const TableConfirm asked = c.mode == 4 ? TableConfirm::EndLecture : TableConfirm::Cancel;
-            window.model.confirmCommand(asked, 6);
+            window.model.requests().confirmCommand(asked, 6);
         }
         EXPECT_EQ(window.sent(), c.cancelSent);
         if (c.cancelButton) EXPECT_TRUE(window.view.has(c.cancelButton));
@@ -239,17 +239,17 @@ TEST(TableCommands, CancelAndAddTimeByMode)
         }
 
         window.clear();
-        window.model.onAddTimeButton();
+        window.model.requests().onAddTimeButton();
         if (!c.addTime) {
             EXPECT_TRUE(window.view.only("number").empty());
             continue;
         }
         EXPECT_EQ(window.view.only("number"), Lines{"number 0 1..20 @5"});
         EXPECT_EQ(window.view.questions.back(), u"您希望给对手加时几分钟: ");
-        window.model.numberChosen(TableNumberEntry::AddTime, 2, 5);
-        window.model.numberChosen(TableNumberEntry::AddTime, 1, 0);
+        window.model.requests().numberChosen(TableNumberEntry::AddTime, 2, 5);
+        window.model.requests().numberChosen(TableNumberEntry::AddTime, 1, 0);
         EXPECT_TRUE(window.sent().empty());
-        window.model.numberChosen(TableNumberEntry::AddTime, 1, 5);
+        window.model.requests().numberChosen(TableNumberEntry::AddTime, 1, 5);
         EXPECT_EQ(window.sent(), Lines{"200/11 [5]"});
     }
 }
@@ -260,27 +260,27 @@ TEST(TableCommands, SkipOnlyOnTheOwnTurnAfterTheOpening)
         RequestRoom room;
         RequestWindow window(room); // chair 0, the black side, on turn
         window.play(6, 5);
-        window.model.onSkipButton();
+        window.model.requests().onSkipButton();
         EXPECT_TRUE(window.sent().empty());
         window.play(6, 6);
-        window.model.onSkipButton();
+        window.model.requests().onSkipButton();
         EXPECT_EQ(window.sent(), Lines{"200/1 [0 0 3 7]"});
         EXPECT_EQ(window.model.turnChair(), 0xFFFF);
         EXPECT_EQ(window.model.nextColour(), 1);
         EXPECT_TRUE(window.view.has("mask 0"));
         // Once passed, not again.
         window.clear();
-        window.model.onSkipButton();
+        window.model.requests().onSkipButton();
         EXPECT_TRUE(window.sent().empty());
     }
     {
         RequestRoom room;
         RequestWindow window(room, true, 1); // white, not on turn
         window.play(6, 7);
-        window.model.onSkipButton();
+        window.model.requests().onSkipButton();
         EXPECT_TRUE(window.sent().empty());
         window.model._turnChair = 1;
-        window.model.onSkipButton();
+        window.model.requests().onSkipButton();
         EXPECT_EQ(window.sent(), Lines{"200/1 [0 0 4 8]"});
         EXPECT_EQ(window.model.nextColour(), 2);
     }
@@ -288,7 +288,7 @@ TEST(TableCommands, SkipOnlyOnTheOwnTurnAfterTheOpening)
         RequestRoom room;
         RequestWindow window(room);
         window.play(4, 6);
-        window.model.onSkipButton();
+        window.model.requests().onSkipButton();
         EXPECT_EQ(window.view.only("button"), (Lines{"button 7 off", "button 5 on"}));
         EXPECT_EQ(window.sent(), Lines{"200/1 [0 0 3 7]"});
     }
@@ -313,19 +313,19 @@ TEST(TableUndo, StepBackInALectureAndInReview)
         RequestWindow window(room, c.seated);
         window.play(c.mode, 1);
         window.model._gameState = c.state;
-        window.model.onUndoButton();
+        window.model.requests().onUndoButton();
         EXPECT_EQ(window.sent(), Lines{"200/13 [0 1]"});
         EXPECT_TRUE(window.view.has("sound 17"));
 
         window.play(c.mode, 4);
         window.model._gameState = c.state;
-        window.model.onUndoButton();
+        window.model.requests().onUndoButton();
         EXPECT_TRUE(window.sent().empty());
         EXPECT_EQ(window.view.only("number"), Lines{"number 2 0..3 @3"});
         EXPECT_EQ(window.view.questions.back(), u"您希望退回到第几步: ");
-        window.model.numberChosen(TableNumberEntry::StepBack, 2, 1);
+        window.model.requests().numberChosen(TableNumberEntry::StepBack, 2, 1);
         EXPECT_TRUE(window.sent().empty());
-        window.model.numberChosen(TableNumberEntry::StepBack, 1, 0);
+        window.model.requests().numberChosen(TableNumberEntry::StepBack, 1, 0);
         EXPECT_EQ(window.sent(), Lines{"200/13 [0 1]"});
         EXPECT_TRUE(window.view.has("sound 17"));
     }
@@ -333,7 +333,7 @@ TEST(TableUndo, StepBackInALectureAndInReview)
     RequestRoom room;
     RequestWindow window(room, false);
     window.play(4, 1);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_TRUE(window.sent().empty());
 }
 
@@ -345,7 +345,7 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     window.play(6, 3);
     window.model._opening.setState(0, 1);
     window.model._opening.setStep(3);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 0);
     EXPECT_EQ(window.model.opening().step(), 0);
     EXPECT_TRUE(window.view.has("rebuild shown 0 last 255,255"));
@@ -355,14 +355,14 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     window.play(6, 2, 8);
     window.model._opening.setState(0, 1);
     window.model._opening.setStep(1);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 1);
     EXPECT_FALSE(window.view.has("region 1"));
 
     // State 4: the candidate marks go, the board shows move 5.
     window.play(6, 4);
     window.model._opening.setState(0, 4);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_TRUE(window.view.has("offers"));
     EXPECT_TRUE(window.view.has("count 5"));
     EXPECT_EQ(window.model.game().GetMoveCount(), 4);
@@ -371,14 +371,14 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     window.play(6, 6);
     window.model._opening.setState(0, 5);
     window.model._opening.setStep(1);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     EXPECT_TRUE(window.view.has("rebuild shown 5 last 4,0"));
 
     // Any other state: nothing.
     window.play(6, 5);
     window.model._opening.setState(0, 3);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     EXPECT_TRUE(window.view.calls.empty());
     EXPECT_TRUE(window.sent().empty());
@@ -390,37 +390,37 @@ TEST(TableUndo, UndoRequestsAskForAMoveAfterTheOpening)
     RequestWindow window(room, true, 1); // not on turn
     // Exactly 7 moves with the opening limit 5: move 6 at once.
     window.play(6, 7);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_EQ(window.sent(), Lines{"200/12 [6]"});
     EXPECT_TRUE(window.view.has("button 5 off"));
     EXPECT_TRUE(window.view.only("number").empty());
 
     window.play(6, 10);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_EQ(window.view.only("number"), Lines{"number 1 6..9 @9"});
     EXPECT_EQ(window.view.questions.back(), u"您希望悔棋到第几步: ");
-    window.model.numberChosen(TableNumberEntry::UndoTo, 1, 5); // inside the opening
-    window.model.numberChosen(TableNumberEntry::UndoTo, 2, 8);
+    window.model.requests().numberChosen(TableNumberEntry::UndoTo, 1, 5); // inside the opening
+    window.model.requests().numberChosen(TableNumberEntry::UndoTo, 2, 8);
     EXPECT_TRUE(window.sent().empty());
-    window.model.numberChosen(TableNumberEntry::UndoTo, 1, 8);
+    window.model.requests().numberChosen(TableNumberEntry::UndoTo, 1, 8);
     EXPECT_EQ(window.sent(), Lines{"200/12 [8]"});
 
     // Rules 5 and 32 keep six opening moves.
     window.play(6, 10, 5);
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_EQ(window.view.only("number"), Lines{"number 1 7..9 @9"});
 
     // Early in the game and not on turn the range is empty: nothing at all.
     for (int stones : {4, 6}) {
         window.play(6, stones);
-        window.model.onUndoButton();
+        window.model.requests().onUndoButton();
         EXPECT_TRUE(window.view.calls.empty()) << stones;
         EXPECT_TRUE(window.sent().empty()) << stones;
     }
     // No move on the board: nothing.
     window.play(6, 0);
     window.model._gameState = 2;
-    window.model.onUndoButton();
+    window.model.requests().onUndoButton();
     EXPECT_TRUE(window.sent().empty());
 }
 
@@ -451,7 +451,7 @@ TEST(TableRequestHandlers, UndoRequestsAreAskedOfTheSeatedPlayerOnly)
         EXPECT_EQ(window.view.only("ask"), Lines{"ask 1 6"});
         EXPECT_EQ(window.view.questions, std::vector<std::u16string>{u"对手请求 [ 悔棋到第6步 ]你是否同意？"});
         EXPECT_EQ(window.view.chat, std::vector<std::u16string>{u"prompt 乙请求悔棋到第6手"});
-        window.model.answerQuestion(TableQuestion::Undo, 6, 6);
+        window.model.requests().answerQuestion(TableQuestion::Undo, 6, 6);
         EXPECT_EQ(window.sent(), Lines{"200/13 [6 1]"});
     }
     {
@@ -537,8 +537,8 @@ TEST(TableRequestHandlers, DrawAndCancelRequestsAndTheirRefusals)
         EXPECT_EQ(window.view.only("ask"), seated ? (Lines{"ask 0 0", "ask 2 0"}) : Lines{});
         EXPECT_EQ(window.view.chat, (std::vector<std::u16string>{u"system 乙提议和棋", u"system 乙请求取消本局"}));
         if (seated) {
-            window.model.answerQuestion(TableQuestion::Draw, 0, 2); // closed by its timer
-            window.model.answerQuestion(TableQuestion::Cancel, 0, 6);
+            window.model.requests().answerQuestion(TableQuestion::Draw, 0, 2); // closed by its timer
+            window.model.requests().answerQuestion(TableQuestion::Cancel, 0, 6);
             EXPECT_EQ(window.sent(), (Lines{"200/15 [0]", "200/23 [1]"}));
         }
     }
@@ -607,7 +607,7 @@ TEST(TableStart, StartOpensThePairingPopupOrTheRulePanelOnTheRightBlock)
         RequestRoom room;
         room.kind = kind;
         RequestWindow window(room);
-        window.model.openStartPanel();
+        window.model.requests().openStartPanel();
         EXPECT_EQ(room.ratedPanels, 1);
         EXPECT_TRUE(window.view.only("rule panel").empty());
     }
@@ -619,7 +619,7 @@ TEST(TableStart, StartOpensThePairingPopupOrTheRulePanelOnTheRightBlock)
         window.model.setRoomRules(roomBlock);
         window.model._rules.perMoveLimit = 40;
         window.model._rules.firstMoverChair = 1;
-        window.model.openStartPanel();
+        window.model.requests().openStartPanel();
         const TableRuleBlock& r = window.model.rules();
         EXPECT_EQ(+r.gameMode, 3);
         EXPECT_EQ(+r.rule, 2);
@@ -637,11 +637,11 @@ TEST(TableStart, StartOpensThePairingPopupOrTheRulePanelOnTheRightBlock)
         RequestRoom room;
         RequestWindow window(room);
         window.model.setRoomRules(roomBlock);
-        window.model.openStartPanel();
+        window.model.requests().openStartPanel();
         EXPECT_EQ(+window.model.rules().wagerAmount, 300);
         EXPECT_EQ(window.view.only("rule panel"), Lines{"rule panel 2"});
         window.model._rules.rule = 7;
-        window.model.openStartPanel();
+        window.model.requests().openStartPanel();
         EXPECT_EQ(window.view.only("rule panel"), (Lines{"rule panel 2", "rule panel 7"}));
     }
 }
@@ -656,7 +656,7 @@ TEST(TableStart, ApplyRuleOptionsSendsReadyWithTwoZeroBytesAndTheBlock)
         RequestRoom room;
         RequestWindow window(room);
         window.clear();
-        window.model.applyRuleOptions(block);
+        window.model.requests().applyRuleOptions(block);
         ASSERT_EQ(room.sentLines(), Lines{"100/2 (115)"});
         const Bytes& body = room.sent[0].body;
         EXPECT_EQ(Bytes(body.begin() + 4, body.begin() + 8), (Bytes{kReqTable, 0, 0, 0}));
@@ -668,7 +668,7 @@ TEST(TableStart, ApplyRuleOptionsSendsReadyWithTwoZeroBytesAndTheBlock)
         RequestRoom room;
         RequestWindow window(room);
         window.play(6, 2);
-        window.model.applyRuleOptions(block);
+        window.model.requests().applyRuleOptions(block);
         EXPECT_TRUE(room.sent.empty());
         EXPECT_EQ(+window.model.rules().rule, 6);
     }
@@ -680,7 +680,7 @@ TEST(TableStart, ApplyRuleOptionsSendsReadyWithTwoZeroBytesAndTheBlock)
         TestModel bare(nullptr, view, clock);
         bare.setRoom(&room);
         bare.setTableId(kReqTable);
-        bare.applyRuleOptions(block);
+        bare.requests().applyRuleOptions(block);
         EXPECT_TRUE(room.sent.empty());
     }
 }

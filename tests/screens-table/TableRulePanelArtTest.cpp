@@ -33,7 +33,7 @@ protected:
 TEST_F(TableRulePanelArt, TheDropDownsAndAnOpenOneRead)
 {
     ASSERT_NO_FATAL_FAILURE(seatPlayers(false));
-    layer->model().openStartPanel();
+    layer->model().requests().openStartPanel();
     engine->step(2);
     RuleOptionPanel* panel = layer->ruleOptionPanel();
     ASSERT_NE(panel, nullptr);

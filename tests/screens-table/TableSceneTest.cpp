@@ -379,7 +379,7 @@ TEST(TableAnswerQuestions, YesAgreesAndNoOrTheTimersCloseRefuses)
         RulesWindow window(room, kSceneTable);
         window.open(0);
         room.sent.clear();
-        window.model.answerQuestion(c.question, c.move, c.result);
+        window.model.requests().answerQuestion(c.question, c.move, c.result);
         ASSERT_EQ(room.sent.size(), 1u);
         Bytes expected;
         put16(expected, 200);
