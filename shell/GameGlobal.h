@@ -10,6 +10,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
 #include "common/CUserInformation.h"
+#include "common/IServerCounts.h"
 #include "common/ItemManager.h"
 #include "common/SceneState.h"
 #include "common/tagGameServer.h"
@@ -29,7 +30,11 @@ class LoadingLayer;
 class LoginMainLayer;
 class LoginManager;
 
-class GameGlobal : public cocos2d::Ref, public ILoginShell, public IOfflineHost, public IPanelHost {
+class GameGlobal : public cocos2d::Ref,
+                   public ILoginShell,
+                   public IOfflineHost,
+                   public IPanelHost,
+                   public IServerCounts {
 public:
     // Built on first use; the director must exist by then.
     static GameGlobal* getInstance();
@@ -77,6 +82,8 @@ public:
     ServerList& serverList() override { return _serverList; }
     void refreshServerLists() override;
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
+    // The room's view of the list's online counts.
+    bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
 
     // The offline screen's and the panels' view of the main scene.
     bool isMainSceneUp() const override { return inGameScene; }

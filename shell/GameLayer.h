@@ -71,10 +71,8 @@ public:
     void requestServerList() override;
     void openQuitQuestion() override;
     void checkServerMaintenance() override;
-    bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
     void exitGame() override;
     ITableWindow* createTableWindow() override;
-    void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
     // A card won at a table goes into the plaza's collection.
     void addCollectionCard(uint32_t cardId) override;
 

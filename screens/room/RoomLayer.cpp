@@ -3,6 +3,7 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/IServerCounts.h"
 #include "common/ITableWindow.h"
 #include "common/MachineIdentity.h"
 #include "common/ResourceManager.h"
@@ -284,7 +285,7 @@ void RoomLayer::onTimer(float)
         const uint16_t kind = _session.roomKind();
         if ((kind == 1 || kind == 2) && tick % kOnlineCountPeriod == 0) {
             uint32_t online = 0;
-            if (_host && _host->findServerOnlineCount(_session.gameServer().serverId, online))
+            if (_serverCounts && _serverCounts->findServerOnlineCount(_session.gameServer().serverId, online))
                 _session.setOnlineCount(online);
             if (_pairingAreaBuilt) {
                 _session.pairing().setWaitingCount(

@@ -43,6 +43,7 @@ class AboveLayer;
 class CClientUserItem;
 class GameListControl;
 class IRoomHost;
+class IServerCounts;
 class ITableWindow;
 class PopupLayer;
 namespace cocos2d::ui {
@@ -106,6 +107,8 @@ public:
     bool init() override;
     void onExit() override;
     void setHost(IRoomHost* host) { _host = host; }
+    // The game-server list's online counts; none: the room keeps its own.
+    void setServerCounts(IServerCounts* counts) { _serverCounts = counts; }
 
     // The show operation: builds the screen on the first show, sets the
     // visibility and the kind-dependent areas, and hides the plaza map while
@@ -477,6 +480,7 @@ private:
     int64_t now() const;
 
     IRoomHost* _host = nullptr;
+    IServerCounts* _serverCounts = nullptr;
     UserListControl* _userList = nullptr;
 
     bool _backlogScheduled = false;

@@ -15,8 +15,6 @@ public:
     void runPendingAction() override {}
     void addPopup(PopupLayer*) override {}
     void checkServerMaintenance() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void updateOnlineCount(uint16_t, uint32_t) override {}
     void exitGame() override {}
     ITableWindow* createTableWindow() override { return nullptr; }
 
