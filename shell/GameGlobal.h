@@ -11,6 +11,7 @@
 #include "common/CParameterGlobal.h"
 #include "common/CUserInformation.h"
 #include "common/IServerCounts.h"
+#include "common/IServerList.h"
 #include "common/ItemManager.h"
 #include "common/SceneState.h"
 #include "common/tagGameServer.h"
@@ -34,7 +35,8 @@ class GameGlobal : public cocos2d::Ref,
                    public ILoginShell,
                    public IOfflineHost,
                    public IPanelHost,
-                   public IServerCounts {
+                   public IServerCounts,
+                   public IServerList {
 public:
     // Built on first use; the director must exist by then.
     static GameGlobal* getInstance();
@@ -79,7 +81,7 @@ public:
     cocos2d::Node* plazaNode() const override;
     IntroductionPanel* plazaIntroductionPanel() const override;
     std::mutex& serverListMutex() override { return _serverListMutex; }
-    ServerList& serverList() override { return _serverList; }
+    IServerList::ServerList& serverList() override { return _serverList; }
     void refreshServerLists() override;
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
     // The room's view of the list's online counts.
@@ -124,5 +126,5 @@ private:
     SceneState _sceneState = SceneState::None;
     bool _gameSceneRetained = false;
     std::mutex _serverListMutex;
-    ServerList _serverList; // owns the records
+    IServerList::ServerList _serverList; // owns the records
 };

@@ -56,6 +56,7 @@ bool GameLayer::init()
     if (_plazaLayer) {
         _plazaRoles = PlazaRoles{_plazaLayer, _plazaLayer, _plazaLayer, _plazaLayer->getPresentPanel(), _plazaLayer};
         _plazaLayer->setHost(this);
+        _plazaLayer->setServerList(GameGlobal::getInstance());
         _contentNode->addChild(_plazaLayer, kPlazaZ);
         _plazaLayer->show(true);
     }
@@ -158,16 +159,6 @@ void GameLayer::askToQuit(bool inRoom)
         }
     });
     addPopup(question);
-}
-
-std::mutex& GameLayer::serverListMutex()
-{
-    return GameGlobal::getInstance()->serverListMutex();
-}
-
-IPlazaHost::ServerList& GameLayer::serverList()
-{
-    return GameGlobal::getInstance()->serverList();
 }
 
 void GameLayer::runPendingAction()

@@ -54,8 +54,6 @@ public:
     size_t getPopupCount();
 
     // The plaza's and the room's view of the program.
-    std::mutex& serverListMutex() override;
-    ServerList& serverList() override;
     // The plaza's roles, handed to the room (and through it to its tables).
     const PlazaRoles& plazaRoles() override { return _plazaRoles; }
     void runPendingAction() override;
