@@ -10,6 +10,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
 #include "common/CUserInformation.h"
+#include "common/IPendingAction.h"
 #include "common/IServerCounts.h"
 #include "common/IServerList.h"
 #include "common/ItemManager.h"
@@ -36,7 +37,8 @@ class GameGlobal : public cocos2d::Ref,
                    public IOfflineHost,
                    public IPanelHost,
                    public IServerCounts,
-                   public IServerList {
+                   public IServerList,
+                   public IPendingAction {
 public:
     // Built on first use; the director must exist by then.
     static GameGlobal* getInstance();
@@ -72,7 +74,7 @@ public:
     bool isGameSceneRetained() const { return _gameSceneRetained; }
 
     // Called by the room once the player has left it.
-    void runPendingAction();
+    void runPendingAction() override;
 
     // The login screens' view of the flow.
     bool isInGameScene() const override { return inGameScene; }

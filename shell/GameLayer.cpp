@@ -64,6 +64,7 @@ bool GameLayer::init()
     if (_roomLayer) {
         _roomLayer->setHost(this);
         _roomLayer->setServerCounts(GameGlobal::getInstance());
+        _roomLayer->setPendingAction(GameGlobal::getInstance());
         _contentNode->addChild(_roomLayer, kRoomZ);
         _roomLayer->setVisible(false);
     }
@@ -159,11 +160,6 @@ void GameLayer::askToQuit(bool inRoom)
         }
     });
     addPopup(question);
-}
-
-void GameLayer::runPendingAction()
-{
-    GameGlobal::getInstance()->runPendingAction();
 }
 
 IGameRoom* GameLayer::gameRoom()

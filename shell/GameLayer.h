@@ -56,7 +56,6 @@ public:
     // The plaza's and the room's view of the program.
     // The plaza's roles, handed to the room (and through it to its tables).
     const PlazaRoles& plazaRoles() override { return _plazaRoles; }
-    void runPendingAction() override;
     // Avatar and settings.
     bool isPlayingInRoom() override;
     void pushRoomSettings() override;

@@ -1,6 +1,5 @@
 #pragma once
-// What the room needs of the main scene: once the player has left, whatever
-// he chose before leaving (quit, back to login); its popups in the main
+// What the room needs of the main scene: its popups in the main
 // scene's queue; the login service's maintenance check; new table windows; the end of
 // the program; and the plaza's roles, which the room reaches directly (its
 // map, panels, award popup, item-use panels, presents and banner). The main
@@ -27,7 +26,6 @@ public:
     virtual ~IRoomHost() = default;
     // The plaza's roles; null pointers while there is no plaza.
     virtual const PlazaRoles& plazaRoles() = 0;
-    virtual void runPendingAction() = 0;
 
     // Queues the popup (GameLayer::addPopup).
     virtual void addPopup(PopupLayer* popup) = 0;

@@ -3,6 +3,7 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/IPendingAction.h"
 #include "common/IServerCounts.h"
 #include "common/ITableWindow.h"
 #include "common/MachineIdentity.h"
@@ -334,7 +335,7 @@ void RoomLayer::leaveRoom()
         show(false);
         if (_host) {
             if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
-            _host->runPendingAction();
+            if (_pendingAction) _pendingAction->runPendingAction();
         }
         return;
     }
@@ -358,7 +359,7 @@ void RoomLayer::leaveRoom()
     show(false);
     if (_host) {
         if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
-        _host->runPendingAction();
+        if (_pendingAction) _pendingAction->runPendingAction();
     }
 }
 

@@ -44,6 +44,7 @@ class CClientUserItem;
 class GameListControl;
 class IRoomHost;
 class IServerCounts;
+class IPendingAction;
 class ITableWindow;
 class PopupLayer;
 namespace cocos2d::ui {
@@ -109,6 +110,8 @@ public:
     void setHost(IRoomHost* host) { _host = host; }
     // The game-server list's online counts; none: the room keeps its own.
     void setServerCounts(IServerCounts* counts) { _serverCounts = counts; }
+    // Run once the player has left; none: nothing to run.
+    void setPendingAction(IPendingAction* pending) { _pendingAction = pending; }
 
     // The show operation: builds the screen on the first show, sets the
     // visibility and the kind-dependent areas, and hides the plaza map while
@@ -481,6 +484,7 @@ private:
 
     IRoomHost* _host = nullptr;
     IServerCounts* _serverCounts = nullptr;
+    IPendingAction* _pendingAction = nullptr;
     UserListControl* _userList = nullptr;
 
     bool _backlogScheduled = false;

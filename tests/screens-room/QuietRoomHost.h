@@ -12,7 +12,6 @@ public:
     using FlaggedAwardItem = IRoomHost::FlaggedAwardItem;
     QuietRoomHost() { quiet = true; }
     const PlazaRoles& plazaRoles() override { return _roles; }
-    void runPendingAction() override {}
     void addPopup(PopupLayer*) override {}
     void checkServerMaintenance() override {}
     void exitGame() override {}
