@@ -222,6 +222,19 @@ void GameGlobal::updateOnlineCount(uint16_t serverId, uint32_t onlineCount)
     if (RoomListPanel* chooser = roomChooser(_gameLayer)) chooser->updateOnlineCount(serverId, onlineCount);
 }
 
+bool GameGlobal::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)
+{
+    std::lock_guard<std::mutex> lock(_serverListMutex);
+    for (int i = 0; i < _serverList.GetSize(); ++i) {
+        const tagGameServer* server = *_serverList.GetAt(i);
+        if (server && server->serverId == serverId) {
+            onlineCount = server->onlineCount;
+            return true;
+        }
+    }
+    return false;
+}
+
 void GameGlobal::runPendingAction()
 {
     if (pendingAction == PendingAction::Quit) {

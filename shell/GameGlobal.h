@@ -10,6 +10,9 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/CParameterGlobal.h"
 #include "common/CUserInformation.h"
+#include "common/IPendingAction.h"
+#include "common/IServerCounts.h"
+#include "common/IServerList.h"
 #include "common/ItemManager.h"
 #include "common/SceneState.h"
 #include "common/tagGameServer.h"
@@ -29,7 +32,13 @@ class LoadingLayer;
 class LoginMainLayer;
 class LoginManager;
 
-class GameGlobal : public cocos2d::Ref, public ILoginShell, public IOfflineHost, public IPanelHost {
+class GameGlobal : public cocos2d::Ref,
+                   public ILoginShell,
+                   public IOfflineHost,
+                   public IPanelHost,
+                   public IServerCounts,
+                   public IServerList,
+                   public IPendingAction {
 public:
     // Built on first use; the director must exist by then.
     static GameGlobal* getInstance();
@@ -65,7 +74,7 @@ public:
     bool isGameSceneRetained() const { return _gameSceneRetained; }
 
     // Called by the room once the player has left it.
-    void runPendingAction();
+    void runPendingAction() override;
 
     // The login screens' view of the flow.
     bool isInGameScene() const override { return inGameScene; }
@@ -74,9 +83,11 @@ public:
     cocos2d::Node* plazaNode() const override;
     IntroductionPanel* plazaIntroductionPanel() const override;
     std::mutex& serverListMutex() override { return _serverListMutex; }
-    ServerList& serverList() override { return _serverList; }
+    IServerList::ServerList& serverList() override { return _serverList; }
     void refreshServerLists() override;
     void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
+    // The room's view of the list's online counts.
+    bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
 
     // The offline screen's and the panels' view of the main scene.
     bool isMainSceneUp() const override { return inGameScene; }
@@ -117,5 +128,5 @@ private:
     SceneState _sceneState = SceneState::None;
     bool _gameSceneRetained = false;
     std::mutex _serverListMutex;
-    ServerList _serverList; // owns the records
+    IServerList::ServerList _serverList; // owns the records
 };

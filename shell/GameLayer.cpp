@@ -56,12 +56,15 @@ bool GameLayer::init()
     if (_plazaLayer) {
         _plazaRoles = PlazaRoles{_plazaLayer, _plazaLayer, _plazaLayer, _plazaLayer->getPresentPanel(), _plazaLayer};
         _plazaLayer->setHost(this);
+        _plazaLayer->setServerList(GameGlobal::getInstance());
         _contentNode->addChild(_plazaLayer, kPlazaZ);
         _plazaLayer->show(true);
     }
     _roomLayer = RoomLayer::create();
     if (_roomLayer) {
         _roomLayer->setHost(this);
+        _roomLayer->setServerCounts(GameGlobal::getInstance());
+        _roomLayer->setPendingAction(GameGlobal::getInstance());
         _contentNode->addChild(_roomLayer, kRoomZ);
         _roomLayer->setVisible(false);
     }
@@ -159,21 +162,6 @@ void GameLayer::askToQuit(bool inRoom)
     addPopup(question);
 }
 
-std::mutex& GameLayer::serverListMutex()
-{
-    return GameGlobal::getInstance()->serverListMutex();
-}
-
-IPlazaHost::ServerList& GameLayer::serverList()
-{
-    return GameGlobal::getInstance()->serverList();
-}
-
-void GameLayer::runPendingAction()
-{
-    GameGlobal::getInstance()->runPendingAction();
-}
-
 IGameRoom* GameLayer::gameRoom()
 {
     return _roomLayer;
@@ -216,21 +204,6 @@ void GameLayer::addCollectionCard(uint32_t cardId)
     if (_plazaLayer) _plazaLayer->addCollectionCard(cardId);
 }
 
-bool GameLayer::findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount)
-{
-    GameGlobal* global = GameGlobal::getInstance();
-    std::lock_guard<std::mutex> lock(global->serverListMutex());
-    ServerList& servers = global->serverList();
-    for (int i = 0; i < servers.GetSize(); ++i) {
-        const tagGameServer* server = *servers.GetAt(i);
-        if (server && server->serverId == serverId) {
-            onlineCount = server->onlineCount;
-            return true;
-        }
-    }
-    return false;
-}
-
 ITableWindow* GameLayer::createTableWindow()
 {
     TableLayer* window = TableLayer::create();
@@ -248,11 +221,6 @@ ITableWindow* GameLayer::createTableWindow()
 void GameLayer::exitGame()
 {
     GameGlobal::exitGame();
-}
-
-void GameLayer::updateOnlineCount(uint16_t serverId, uint32_t onlineCount)
-{
-    GameGlobal::getInstance()->updateOnlineCount(serverId, onlineCount);
 }
 
 void GameLayer::voiceAppInfo(std::string& appId, std::string& appKey)

@@ -54,11 +54,8 @@ public:
     size_t getPopupCount();
 
     // The plaza's and the room's view of the program.
-    std::mutex& serverListMutex() override;
-    ServerList& serverList() override;
     // The plaza's roles, handed to the room (and through it to its tables).
     const PlazaRoles& plazaRoles() override { return _plazaRoles; }
-    void runPendingAction() override;
     // Avatar and settings.
     bool isPlayingInRoom() override;
     void pushRoomSettings() override;
@@ -71,10 +68,8 @@ public:
     void requestServerList() override;
     void openQuitQuestion() override;
     void checkServerMaintenance() override;
-    bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) override;
     void exitGame() override;
     ITableWindow* createTableWindow() override;
-    void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) override;
     // A card won at a table goes into the plaza's collection.
     void addCollectionCard(uint32_t cardId) override;
 

@@ -1,13 +1,11 @@
 #pragma once
-// What the plaza needs of the program around it: the game-server list the
-// login service keeps, read under its mutex; the login service's connection
+// What the plaza needs of the program around it: the login service's connection
 // (its host is the plaza server's, it is closed once the plaza connects and
 // it asks for a fresh copy of the list); the game room it enters; and the
 // program's one quit question. The main scene hands it in.
 
-#include "common/CDArray.h"
 #include "common/IGameRoom.h"
-#include "common/tagGameServer.h"
+#include "common/IServerList.h"
 
 #include <cstdint>
 #include <mutex>
@@ -18,14 +16,12 @@ class PopupLayer;
 
 class IPlazaHost {
 public:
-    using ServerList = CDArray<tagGameServer*, tagGameServer*>;
+    using ServerList = IServerList::ServerList;
 
     static constexpr uint16_t kPlazaPort = 10255;
     static constexpr uint16_t kSocietyChatPort = 10355;
 
     virtual ~IPlazaHost() = default;
-    virtual std::mutex& serverListMutex() = 0;
-    virtual ServerList& serverList() = 0;
     // Null while the main scene has no room.
     virtual IGameRoom* gameRoom() = 0;
 

@@ -193,6 +193,12 @@ DelayInitLayer* PlazaLayer::getPanel(PlazaPanelId id) const
     }
 }
 
+void PlazaLayer::setServerList(IServerList* servers)
+{
+    _serverList = servers;
+    if (_roomListPanel) _roomListPanel->setServerList(servers);
+}
+
 void PlazaLayer::setHost(IPlazaHost* host)
 {
     _host = host;

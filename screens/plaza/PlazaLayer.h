@@ -50,6 +50,7 @@ class GuidePanel;
 class InstitutePanel;
 class IntroductionPanel;
 class IPlazaHost;
+class IServerList;
 class ItemInfoPanel;
 class ManualPanel;
 class MatchPanel;
@@ -102,6 +103,8 @@ public:
     // The main scene hands itself in; the plaza connection takes the logon
     // host and the plaza port from it.
     void setHost(IPlazaHost* host);
+    // The game-server list the chooser and the walk-ins read; none: no servers.
+    void setServerList(IServerList* servers);
 
     virtual ArenaPanel* getArenaPanel() const { return _arenaPanel; }
     virtual void setArenaPanel(ArenaPanel* panel) { _arenaPanel = panel; }
@@ -315,6 +318,7 @@ private:
     bool onMessagePanelMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
 
     IPlazaHost* _host = nullptr;
+    IServerList* _serverList = nullptr;
     std::unique_ptr<PlazaSession> _session;
     std::string _societyChatHost;
 

@@ -112,9 +112,9 @@ bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTa
 
 bool PlazaLayer::findGameServerOfKind(uint16_t kind, tagGameServer& server)
 {
-    if (!_host) return false;
-    std::lock_guard<std::mutex> lock(_host->serverListMutex());
-    const IPlazaHost::ServerList& all = _host->serverList();
+    if (!_serverList) return false;
+    std::lock_guard<std::mutex> lock(_serverList->serverListMutex());
+    const IServerList::ServerList& all = _serverList->serverList();
     for (int n = 0; n < all.GetSize(); ++n) {
         const tagGameServer* candidate = all.GetData()[n];
         if (!candidate || candidate->serverKind != kind) continue;
@@ -133,9 +133,9 @@ int PlazaLayer::shownRoomServerKind()
 
 bool PlazaLayer::findGameServerById(uint16_t serverId, tagGameServer& server)
 {
-    if (!_host) return false;
-    std::lock_guard<std::mutex> lock(_host->serverListMutex());
-    const IPlazaHost::ServerList& all = _host->serverList();
+    if (!_serverList) return false;
+    std::lock_guard<std::mutex> lock(_serverList->serverListMutex());
+    const IServerList::ServerList& all = _serverList->serverList();
     for (int n = 0; n < all.GetSize(); ++n) {
         const tagGameServer* candidate = all.GetData()[n];
         if (!candidate || candidate->serverId != serverId) continue;

@@ -199,10 +199,10 @@ const std::vector<tagGameServer>& RoomListPanel::getServers(int list) const
 
 void RoomListPanel::refreshServerLists()
 {
-    if (!isBuilt() || !_host) return;
-    std::lock_guard<std::mutex> lock(_host->serverListMutex());
+    if (!isBuilt() || !_serverList) return;
+    std::lock_guard<std::mutex> lock(_serverList->serverListMutex());
     for (ServerListControl* list : _lists) list->clearServers();
-    const IPlazaHost::ServerList& all = _host->serverList();
+    const IServerList::ServerList& all = _serverList->serverList();
     for (uint16_t order = 1; order <= kLastSortOrder; ++order) {
         for (int n = 0; n < all.GetSize(); ++n) {
             const tagGameServer* server = all.GetData()[n];
@@ -296,10 +296,10 @@ void RoomListPanel::enterWealthRoom()
 {
     bool found = false;
     tagGameServer first{};
-    if (wealthroom::entryOpen(serverTimeOfDay()) && _host) {
+    if (wealthroom::entryOpen(serverTimeOfDay()) && _serverList) {
         // The login connection's handlers replace the list under this mutex.
-        std::lock_guard<std::mutex> lock(_host->serverListMutex());
-        const IPlazaHost::ServerList& all = _host->serverList();
+        std::lock_guard<std::mutex> lock(_serverList->serverListMutex());
+        const IServerList::ServerList& all = _serverList->serverList();
         for (int n = 0; n < all.GetSize() && !found; ++n) {
             const tagGameServer* server = all.GetData()[n];
             if (server && server->serverKind == kFirstKind) {

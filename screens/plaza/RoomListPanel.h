@@ -28,6 +28,7 @@ class ScrollView;
 } // namespace cocos2d
 
 class IPlazaHost;
+class IServerList;
 class PlazaLayer;
 class ServerListControl;
 class SingleLayer;
@@ -63,6 +64,7 @@ public:
     virtual void setSingleLayer(SingleLayer* layer) { _singleLayer = layer; }
 
     void setHost(IPlazaHost* host) { _host = host; }
+    void setServerList(IServerList* servers) { _serverList = servers; }
     void setClock(Clock clock) { _clock = std::move(clock); }
     void setSoundPlayer(SoundPlayer player) { _playSound = std::move(player); }
 
@@ -103,6 +105,7 @@ private:
     void showToast(const char16_t* text);
 
     IPlazaHost* _host = nullptr;
+    IServerList* _serverList = nullptr;
     Clock _clock;
     SoundPlayer _playSound;
     SingleLayer* _singleLayer = nullptr;

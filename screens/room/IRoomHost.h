@@ -1,8 +1,6 @@
 #pragma once
-// What the room needs of the main scene: once the player has left, whatever
-// he chose before leaving (quit, back to login); its popups in the main
-// scene's queue; the login service's maintenance check; the game-server
-// list's online counts; the chooser's counts; new table windows; the end of
+// What the room needs of the main scene: its popups in the main
+// scene's queue; the login service's maintenance check; new table windows; the end of
 // the program; and the plaza's roles, which the room reaches directly (its
 // map, panels, award popup, item-use panels, presents and banner). The main
 // scene hands itself in.
@@ -28,18 +26,12 @@ public:
     virtual ~IRoomHost() = default;
     // The plaza's roles; null pointers while there is no plaza.
     virtual const PlazaRoles& plazaRoles() = 0;
-    virtual void runPendingAction() = 0;
 
     // Queues the popup (GameLayer::addPopup).
     virtual void addPopup(PopupLayer* popup) = 0;
     // Downloads the server configuration again and announces a stop for
     // maintenance (LoginManager::checkServerMaintenance).
     virtual void checkServerMaintenance() = 0;
-    // The online count of that server in the game-server list; false when
-    // the list does not hold it.
-    virtual bool findServerOnlineCount(uint16_t serverId, uint32_t& onlineCount) = 0;
-    // The chooser's count of users on that server (RoomListPanel::updateOnlineCount).
-    virtual void updateOnlineCount(uint16_t serverId, uint32_t onlineCount) = 0;
     // Ends the program (GameGlobal::exitGame).
     virtual void exitGame() = 0;
     // A new table window, autoreleased (the main scene makes the table

@@ -3,6 +3,8 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/IPendingAction.h"
+#include "common/IServerCounts.h"
 #include "common/ITableWindow.h"
 #include "common/MachineIdentity.h"
 #include "common/ResourceManager.h"
@@ -283,7 +285,7 @@ void RoomLayer::onTimer(float)
         const uint16_t kind = _session.roomKind();
         if ((kind == 1 || kind == 2) && tick % kOnlineCountPeriod == 0) {
             uint32_t online = 0;
-            if (_host && _host->findServerOnlineCount(_session.gameServer().serverId, online))
+            if (_serverCounts && _serverCounts->findServerOnlineCount(_session.gameServer().serverId, online))
                 _session.setOnlineCount(online);
             if (_pairingAreaBuilt) {
                 _session.pairing().setWaitingCount(
@@ -332,7 +334,7 @@ void RoomLayer::leaveRoom()
         show(false);
         if (_host) {
             if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
-            _host->runPendingAction();
+            if (_pendingAction) _pendingAction->runPendingAction();
         }
         return;
     }
@@ -355,7 +357,7 @@ void RoomLayer::leaveRoom()
     show(false);
     if (_host) {
         if (IPlazaNavigator* plaza = plazaNavigator(_host)) plaza->switchPanel(PlazaPanelId::None);
-        _host->runPendingAction();
+        if (_pendingAction) _pendingAction->runPendingAction();
     }
 }
 

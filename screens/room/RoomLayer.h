@@ -45,6 +45,8 @@ class AboveLayer;
 class CClientUserItem;
 class GameListControl;
 class IRoomHost;
+class IServerCounts;
+class IPendingAction;
 class ITableWindow;
 class PopupLayer;
 namespace cocos2d::ui {
@@ -108,6 +110,10 @@ public:
     bool init() override;
     void onExit() override;
     void setHost(IRoomHost* host) { _host = host; }
+    // The game-server list's online counts; none: the room keeps its own.
+    void setServerCounts(IServerCounts* counts) { _serverCounts = counts; }
+    // Run once the player has left; none: nothing to run.
+    void setPendingAction(IPendingAction* pending) { _pendingAction = pending; }
 
     // The show operation: builds the screen on the first show, sets the
     // visibility and the kind-dependent areas, and hides the plaza map while
@@ -448,6 +454,8 @@ private:
     uint32_t loggedInUserId() const;
 
     IRoomHost* _host = nullptr;
+    IServerCounts* _serverCounts = nullptr;
+    IPendingAction* _pendingAction = nullptr;
 
     bool _backlogScheduled = false;
     bool _switchScheduled = false;

@@ -5,6 +5,7 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/IServerCounts.h"
 #include "common/ITableWindow.h"
 #include "common/ResourceManager.h"
 #include "common/RoomTableRecords.h"
@@ -179,7 +180,7 @@ void RoomLayer::announceArrival(IClientUserItem* item)
 
 void RoomLayer::reportOnlineCount()
 {
-    if (_host) _host->updateOnlineCount(_session.gameServer().serverId, _session.users().UserCount());
+    if (_serverCounts) _serverCounts->updateOnlineCount(_session.gameServer().serverId, _session.users().UserCount());
 }
 
 void RoomLayer::requestMissingFace(const tagUserData& user)

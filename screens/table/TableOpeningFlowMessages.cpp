@@ -128,7 +128,8 @@ bool TableOpeningFlow::onThreeStones(const uint8_t* payload, size_t size)
     takeOpeningHead(record.head, opening::kActionThreeStones);
     if (declared) {
         _table._opening.setOfferCount(record.offerCount);
-        _table._views.chat.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" + int64ToWideString(_table._opening.offerCount()));
+        _table._views.chat.addSystemLine(u"(3) 开局方申明第五手棋的打点数目为" +
+                                         int64ToWideString(_table._opening.offerCount()));
     } else {
         _table._opening.setOfferCount(_table._opening.row().offersAfterThree);
     }
@@ -214,7 +215,8 @@ bool TableOpeningFlow::onFourthDeclared(const uint8_t* payload, size_t size)
 
     takeOpeningHead(record.head, opening::kActionMove);
     _table._opening.setOfferCount(record.offerCount);
-    _table._views.chat.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" + int64ToWideString(_table._opening.offerCount()));
+    _table._views.chat.addSystemLine(u"(4) 白棋方申明第五手棋的打点数目为" +
+                                     int64ToWideString(_table._opening.offerCount()));
     if (!echo) _table.placeOpeningStone(stone.x, stone.y, stone.colour);
     _table.setOpeningState(_table._game.logic().GetMoveCount());
     _table.showOpeningPrompt();

@@ -128,6 +128,7 @@ protected:
         plaza = PlazaLayer::create();
         if (!plaza) return nullptr;
         plaza->setHost(&host);
+        plaza->setServerList(&host);
         if (enterScene) {
             plaza->show(true); // as the main scene does before the scene runs
             scene->addChild(plaza);

@@ -184,6 +184,7 @@ protected:
         plaza = PlazaLayer::create();
         ASSERT_NE(plaza, nullptr);
         plaza->setHost(&host);
+        plaza->setServerList(&host);
         showInScene(plaza);
         plaza->show(true);
         engine->step(1);

@@ -351,6 +351,7 @@ protected:
         recording->log = &host.log;
         plaza = recording;
         plaza->setHost(&host);
+        plaza->setServerList(&host);
         showInScene(plaza);
         plaza->show(true);
         plaza->setSoundPlayer([this](uint16_t sound) { sounds.push_back(sound); });

@@ -12,11 +12,8 @@ public:
     using FlaggedAwardItem = IRoomHost::FlaggedAwardItem;
     QuietRoomHost() { quiet = true; }
     const PlazaRoles& plazaRoles() override { return _roles; }
-    void runPendingAction() override {}
     void addPopup(PopupLayer*) override {}
     void checkServerMaintenance() override {}
-    bool findServerOnlineCount(uint16_t, uint32_t&) override { return false; }
-    void updateOnlineCount(uint16_t, uint32_t) override {}
     void exitGame() override {}
     ITableWindow* createTableWindow() override { return nullptr; }
 

@@ -8,6 +8,8 @@
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
+#include "common/IPendingAction.h"
+#include "common/IServerCounts.h"
 #include "common/TextHelpers.h"
 #include "common/tagUserData.h"
 #include "engine/2d/Label.h"
@@ -41,7 +43,7 @@ constexpr uint32_t kOwnUserId = 1001;
 constexpr const char16_t* kDigest = u"0123456789ABCDEF0123456789ABCDEF";
 
 // The main scene and the plaza's roles in one, as GameLayer hands them in.
-class RecordingHost : public IRoomHost, public qptest::RecordingRoomPlaza {
+class RecordingHost : public IRoomHost, public IServerCounts, public IPendingAction, public qptest::RecordingRoomPlaza {
 public:
     using AwardItems = IRoomHost::AwardItems;
     using FlaggedAwardItem = IRoomHost::FlaggedAwardItem;
@@ -262,6 +264,8 @@ protected:
         ASSERT_NE(room, nullptr);
         room->retain();
         room->setHost(&host);
+        room->setServerCounts(&host);
+        room->setPendingAction(&host);
         room->clock = [this] { return clockSeconds; };
         room->random = [] { return 3; };
         room->connection().setConnectTimeout(0.3f);

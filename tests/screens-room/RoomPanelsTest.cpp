@@ -100,6 +100,8 @@ protected:
         ASSERT_NE(room, nullptr);
         room->retain();
         room->setHost(&host);
+        room->setServerCounts(&host);
+        room->setPendingAction(&host);
         room->clock = [this] { return clockSeconds; };
         room->random = [] { return 3; };
         room->offline = true;

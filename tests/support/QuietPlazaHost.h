@@ -9,8 +9,9 @@
 
 namespace qptest {
 
-class QuietPlazaHost : public IPlazaHost {
+class QuietPlazaHost : public IPlazaHost, public IServerList {
 public:
+    using ServerList = IServerList::ServerList;
     std::mutex& serverListMutex() override { return _quietListMutex; }
     ServerList& serverList() override { return _quietList; }
     IGameRoom* gameRoom() override { return nullptr; }
