@@ -204,6 +204,8 @@ protected:
         ASSERT_NE(room, nullptr);
         room->retain();
         room->setHost(&chatHost);
+        room->setServerCounts(&chatHost);
+        room->setPendingAction(&chatHost);
         room->clock = [this] { return clockSeconds; };
         room->random = [] { return 3; };
         CClientUserItem::setRelationLookup(&relations);

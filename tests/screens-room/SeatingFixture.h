@@ -283,6 +283,8 @@ protected:
         ASSERT_NE(room, nullptr);
         room->retain();
         room->setHost(&host);
+        room->setServerCounts(&host);
+        room->setPendingAction(&host);
         room->clock = [] { return int64_t(1700000000); };
         room->random = [] { return 3; };
         room->connection().setConnectTimeout(0.3f);
