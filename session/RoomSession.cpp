@@ -102,6 +102,11 @@ bool RoomSession::pollServerSwitch()
     resetConnectionFlags(); // the old connection's time-out or failure is not the new one's
     _connection.setAddress({_serverHost, _serverPort});
     _connection.connect();
+    std::vector<HeldRequest> held;
+    held.swap(_switchRequests);
+    for (const HeldRequest& request : held)
+        _connection.sendRequest(request.mainCommand, request.subCommand,
+                                request.body.empty() ? nullptr : request.body.data(), request.body.size());
     return false;
 }
 
@@ -110,6 +115,11 @@ void RoomSession::sendRequest(uint16_t mainCommand, uint16_t subCommand, const v
     // The old server's connection already closed: the switch goes on first,
     // or the request would reopen it.
     if (_switchPending && !isBusy(_connection.getState())) pollServerSwitch();
+    if (_switchPending) {
+        const auto* bytes = static_cast<const uint8_t*>(body);
+        _switchRequests.push_back({mainCommand, subCommand, std::vector<uint8_t>(bytes, bytes ? bytes + size : bytes)});
+        return;
+    }
     if (!isBusy(_connection.getState())) prepareLogon();
     _connection.sendRequest(mainCommand, subCommand, body, size);
 }

@@ -234,6 +234,15 @@ private:
     std::atomic<bool> _closeOnConnect{false};
     Routing _lastRouting;
     bool _switchPending = false; // a connection to another address is being closed
+    // Requests made while the switch waits: the new server's, sent behind its
+    // logon once the switch connects it (the old connection could reopen to
+    // the old address if it finished closing just as a request reached it).
+    struct HeldRequest {
+        uint16_t mainCommand;
+        uint16_t subCommand;
+        std::vector<uint8_t> body;
+    };
+    std::vector<HeldRequest> _switchRequests;
     bool _messagesStarted = false;
     bool _otherMessageSeen = false; // in the batch being handed over
 
