@@ -198,7 +198,10 @@ TEST_F(DownloaderTest, DeletedDownloaderNeverCallsBack)
         attach(downloader);
         downloader.createDownloadFileTask(server.url("/silent"), folder / "abandoned.csv");
         downloader.createDownloadFileTask(server.url("/server/qingping_serverconfig.conf"), folder / "done.conf");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the second one finishes, unreported
+        // The second one finishes, unreported: no frame runs until the downloader is gone.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!exists(folder / "done.conf") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     pump(1);
     EXPECT_FALSE(outcome);
