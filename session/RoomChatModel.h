@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+class IClientUserItem;
 class RoomSession;
 
 class RoomChatModel {
@@ -35,6 +37,33 @@ public:
     // 3/223 to the whisper partner; false (nothing sent) when there is none
     // or he left the room.
     bool sendWhisper(const std::u16string& text);
+
+    // ---- received lines ----
+    // A hall or whisper line as read against the room's users: its sender
+    // (null: none to show), whether it marks the chat unread (a line of
+    // another player) and whether it is shown.
+    struct ReceivedLine {
+        IClientUserItem* sender = nullptr;
+        bool unread = false;
+        bool shown = false;
+        uint32_t senderId = 0;
+        std::u16string text;
+    };
+    // 3/221 and 3/223: false refuses the body. A hall line of an ignored
+    // player, of another kind than 1 or to a user who left is not shown; a
+    // whisper only from another player of the room to one of the room that
+    // the own refuse flags let through.
+    bool readHallChat(const uint8_t* body, uint16_t size, ReceivedLine& line) const;
+    bool readWhisper(const uint8_t* body, uint16_t size, ReceivedLine& line) const;
+    // 3/1305 of its exact size: false refuses the body; no sender, no line.
+    bool readLoudspeaker(const uint8_t* body, uint16_t size, LoudspeakerLine& line, IClientUserItem*& sender) const;
+    // A big loudspeaker's line framed for the table windows (100/12), and
+    // the tables it goes to: the own seat's, then the watched ones.
+    std::vector<uint8_t> loudspeakerFrame(const LoudspeakerLine& line, const std::u16string& senderName) const;
+    std::vector<uint16_t> loudspeakerTables() const;
+    // 3/1310 of its exact size with its banner text; false refuses it.
+    bool readGift(const uint8_t* body, uint16_t size, GiftNotice& gift, std::u16string& text,
+                  uint8_t& noticeType) const;
 
 private:
     RoomSession& _session;

@@ -20,6 +20,7 @@
 #include "session/RoomChatModel.h"
 #include "session/RoomConnection.h"
 #include "session/RoomPairingModel.h"
+#include "session/RoomPresentModel.h"
 #include "session/RoomSeatingModel.h"
 #include "session/RoomUserMenuModel.h"
 
@@ -173,10 +174,6 @@ public:
     void clearRuleBlock() { _ruleBlock = TableRuleBlock{}; }
     int heartbeatMisses() const { return _heartbeatMisses; }
     bool isHeartbeatAnswered() const { return _heartbeatAnswered; }
-    // The present schedule queried at logon: its reply closes the present
-    // panel, where a query the player asked for leaves it open.
-    bool isFirstPresentReplyPending() const { return _firstPresentReplyPending; }
-    void setFirstPresentReplyPending(bool pending) { _firstPresentReplyPending = pending; }
     CPlazaUserManager& users() { return _users; }
     const CPlazaUserManager& users() const { return _users; }
     GameListModel& tables() { return _tables; }
@@ -222,7 +219,6 @@ private:
     std::atomic<bool> _connectionClosed{false};
     std::atomic<bool> _connectFailed{false};
     bool _heartbeatAnswered = true;
-    bool _firstPresentReplyPending = false;
     int _heartbeatMisses = 0;
     uint32_t _rights = 0;
     uint32_t _secondRights = 0;
@@ -248,6 +244,16 @@ private:
 
     std::mutex _logonMutex;
     std::vector<uint8_t> _preparedLogon; // the next connection's first message
+
+    // ---- online presents and the room's users ----
+public:
+    // The present schedule and claims (RoomPresentModel.cpp).
+    RoomPresentModel& presents() { return _presents; }
+    const RoomPresentModel& presents() const { return _presents; }
+
+private:
+    RoomPresentModel _presents{*this};
+    // ---- end of online presents and the room's users ----
 
     RoomConnection _connection{*this}; // last: its thread ends first
 };

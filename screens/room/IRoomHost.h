@@ -60,3 +60,8 @@ inline IPlazaRequests* plazaRequests(IRoomHost* host)
 {
     return host ? host->plazaRoles().requests : nullptr;
 }
+// All of them; null without a host.
+inline const PlazaRoles* plazaRolesOf(IRoomHost* host)
+{
+    return host ? &host->plazaRoles() : nullptr;
+}

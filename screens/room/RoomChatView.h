@@ -53,6 +53,43 @@ public:
         _pendingWhispers.clear();
     }
 
+    // ---- the chat input (RoomChatViewInput.cpp) ----
+    // The chat rules against the own user and the room: true lets the line
+    // go; a refusal is shown in the hall view or as a toast.
+    bool checkChatText(const std::u16string& text, uint8_t channel);
+    // The chat input's text on the current channel; the Enter key and the
+    // send button answer the arena and wealth halls differently.
+    void sendChatInput(bool byEnterKey);
+    // What the room's key and chat button handlers do: Enter sends, the
+    // emoticon button opens the picker, the loudspeaker button its panel.
+    void onKeyReleased(int keyCode);
+    void onEmoticonPressed();
+    void onLoudspeakerPressed();
+    // The picker's choice: "#" and the emoticon's code after the input's text.
+    void onExpressionChosen(int index);
+    // The pulsing whisper notice (the room's button).
+    void setWhisperNoticeShown(bool shown);
+    // The whisper notice pressed: the hall in front with the chat panel open
+    // on the whisper channel.
+    void onWhisperNoticePressed();
+    // Empties both chat views and the partner list, resets the sliders and
+    // hides every unread mark.
+    void clearChatPanel();
+
+    // ---- received (RoomChatViewReceived.cpp) ----
+    // Received chat: false refuses the body.
+    bool onHallChat(const uint8_t* body, uint16_t size);
+    bool onWhisper(const uint8_t* body, uint16_t size);
+    bool onLoudspeaker(const uint8_t* body, uint16_t size);
+    bool onGift(const uint8_t* body, uint16_t size);
+    // Main 8 sub 331 of its exact size: a system line and a banner.
+    void onMatchFlower(const uint8_t* body, uint16_t size);
+    // Lines in the hall view: a system line and an orange notice line.
+    void addSystemLine(const std::u16string& text);
+    void addOrangeLine(const std::u16string& text);
+    // A whisper partner in the partner list, selected.
+    void selectWhisperPartner(uint32_t userId, const std::u16string& nickname);
+
     AboveLayer* getChatPanel() const { return _chatPanel; }
     CRichEditMessage* getPublicChatView() const { return _publicChat; }
     CRichEditMessage* getWhisperView() const { return _whisperChat; }

@@ -239,8 +239,8 @@ void RoomLayer::onLogonFinished()
     if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
     syncRefuseFlags();
     applyBoardSettings();
-    resetOnlinePresents();
-    _session.setFirstPresentReplyPending(true);
+    _session.presents().reset(plazaRolesOf(_host));
+    _session.presents().setFirstPresentReplyPending(true);
     queryOnlinePresent();
     _session.pairing().setWaitingCount(0);
     _session.pairing().setPairing(false);
@@ -275,7 +275,7 @@ void RoomLayer::onTimer(float)
             leaveRoom();
         }
         if (_session.heartbeatDue(tick, isSeatedOrWatching())) sendRequest(kMainLogon, kSubHeartbeat);
-        tickOnlinePresent();
+        _session.presents().tick(plazaRolesOf(_host), isRoomShown());
         if (_session.ownUserItem() && _session.ownUserItem()->UserData()->userId != loggedInUserId()) leaveRoom();
         if (tick % kResortPeriod == 0) {
             resortTableList();
@@ -350,7 +350,7 @@ void RoomLayer::leaveRoom()
     clearTableList();
     if (_userListView.getUserList()) _userListView.getUserList()->removeAll();
     _chatView.dropPendingChat();
-    clearChatPanel();
+    _chatView.clearChatPanel();
     _session.closeConnection();
     _session.users().RemoveAllSilently();
     _session.setOwnUserItem(nullptr);
@@ -456,11 +456,11 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
         return true;
     }
     case kSubPresentQuery:
-    case kSubPresentClaimResult: onPresentMessage(sub, body, size); return true;
-    case kSubHallChat: return onHallChat(body, size);
-    case kSubWhisper: return onWhisper(body, size);
-    case kSubLoudspeaker: return onLoudspeaker(body, size);
-    case kSubGift: return onGift(body, size);
+    case kSubPresentClaimResult: _session.presents().onMessage(sub, body, size, plazaRolesOf(_host)); return true;
+    case kSubHallChat: return _chatView.onHallChat(body, size);
+    case kSubWhisper: return _chatView.onWhisper(body, size);
+    case kSubLoudspeaker: return _chatView.onLoudspeaker(body, size);
+    case kSubGift: return _chatView.onGift(body, size);
     case kSubSeatRefused: return onSeatRefused(body, size);
     case kSubGameInvitation: return onGameInvitation(body, size);
     default: onUserRecordMessage(sub, body, size); return true;

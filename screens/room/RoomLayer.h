@@ -26,6 +26,7 @@
 #include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
 #include "screens/room/RoomUserListView.h"
+#include "screens/room/RoomUserMenuView.h"
 #include "session/GameListModel.h"
 #include "session/RoomCatalogue.h"
 #include "session/RoomSession.h"
@@ -247,14 +248,6 @@ public:
     // Back in the scene: a slide cut short by leaving it never ended.
     void onEnter() override;
 
-    // The pulsing whisper notice.
-    void setWhisperNoticeShown(bool shown);
-    // The whisper notice pressed: the hall in front with the chat panel open
-    // on the whisper channel.
-    void onWhisperNoticePressed();
-    // Empties both chat views and the partner list, resets the sliders and
-    // hides every unread mark.
-    void clearChatPanel();
     // The chat input's keys and buttons; what they send is the chat rules'.
     virtual void onKeyReleased(int keyCode);
     virtual void onSendPressed();
@@ -362,28 +355,6 @@ public:
     virtual void playSound(uint16_t index);
 
     // ---- chat and user menus ----
-    // The chat rules against the own user and the room (RoomLayerChat.cpp): true
-    // lets the line go; a refusal is shown in the hall view or as a toast.
-    bool checkChatText(const std::u16string& text, uint8_t channel);
-    // The chat input's text on the current channel; the Enter key and the
-    // send button answer the arena and wealth halls differently.
-    void sendChatInput(bool byEnterKey);
-    // The picker's choice: "#" and the emoticon's code after the input's text.
-    void onExpressionChosen(int index);
-    // Received chat: false refuses the body.
-    bool onHallChat(const uint8_t* body, uint16_t size);
-    bool onWhisper(const uint8_t* body, uint16_t size);
-    bool onLoudspeaker(const uint8_t* body, uint16_t size);
-    bool onGift(const uint8_t* body, uint16_t size);
-    // An orange notice line in the hall view.
-    void addOrangeLine(const std::u16string& text);
-    // The room's user menu (RoomLayerMenuActions.cpp): a finished selection in
-    // the user list (event type 1) opens it for that row's user, at z 90.
-    void onUserListEvent(int eventType);
-    PopupMenu* showUserMenu(IClientUserItem* other);
-    void onUserMenuItem(int tag, uint32_t otherId);
-    // The whisper popup's result: 1 sends its text as typed.
-    void onWhisperInput(int result, const std::u16string& text, uint32_t otherId);
     // User menus.
     // The table menu's actions carried out for a window (RoomLayerTableMenus.cpp).
     void requestUserDetails(uint32_t userId) override;
@@ -395,15 +366,9 @@ public:
 
     // ---- online presents ----
     // The schedule query (3/120, no body) and the claim of the current
-    // present (3/121, its index); the present answers (RoomLayerPresents.cpp).
+    // present (3/121, its index): the session's (RoomPresentModel.cpp).
     void queryOnlinePresent() override;
     void claimOnlinePresent() override;
-
-protected:
-    // 3/120 (the schedule, 36 bytes) and 3/122 (the claim result, 11 bytes).
-    virtual void onPresentMessage(uint16_t sub, const uint8_t* body, uint16_t size);
-    virtual void resetOnlinePresents();
-    virtual void tickOnlinePresent();
 
 protected:
     void initUI() override;
@@ -551,6 +516,19 @@ public:
 
 private:
     // ---- end of voice chat ----
+    // ---- the chat, the users and the user menus' view parts ----
+    // They act for the room: its host, popups and toasts.
+    friend class RoomChatView;
+    friend class RoomUserListView;
+    friend class RoomUserMenuView;
+
+public:
+    // The room's user menu (RoomUserMenuView.cpp).
+    RoomUserMenuView& userMenuView() { return _userMenuView; }
+
+private:
+    RoomUserMenuView _userMenuView{*this};
+    // ---- end of the chat, users and user menus ----
     RoomChatView _chatView{*this};
     RoomUserListView _userListView{*this};
     RoomSession _session{*this}; // last: its connection's thread ends first

@@ -1,6 +1,6 @@
 // What is left of the room screen's side panels once their view parts
 // (RoomChatView, RoomUserListView) build themselves: the whisper notice,
-// the pairing popups, clearing the chat panel and the rated game panel.
+// the pairing popups and the rated game panel.
 
 #include "common/DesignSpace.h"
 #include "common/SpriteHelpers.h"
@@ -29,7 +29,6 @@ using namespace cocos2d::ui;
 
 namespace {
 
-constexpr uint8_t kSidePanelWhisperChannel = 5;
 constexpr int kSidePanelPopupZ = 90;
 
 } // namespace
@@ -51,7 +50,7 @@ void RoomLayer::buildPairingPopups()
     _whisperNotice->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.5f), ScaleTo::create(0.3f, 0.8f), nullptr)));
     _whisperNotice->setVisible(false);
-    _whisperNotice->addClickEventListener([this](Ref*) { onWhisperNoticePressed(); });
+    _whisperNotice->addClickEventListener([this](Ref*) { _chatView.onWhisperNoticePressed(); });
     addChild(_whisperNotice, kSidePanelPopupZ);
 
     _ratedGamePanel = RatedGamePanel::create();
@@ -80,31 +79,6 @@ void RoomLayer::syncHallAreas()
     if (_tableArea) _tableArea->setVisible(_tableListShown);
     if (_roundButtons[0]) _roundButtons[0]->setVisible(_quickJoinShown);
     if (_pairingView) _pairingView->setVisible(_pairingAreaShown);
-}
-
-// ---- the chat panel's state ----
-
-void RoomLayer::setWhisperNoticeShown(bool shown)
-{
-    if (_whisperNotice) _whisperNotice->setVisible(shown);
-}
-
-void RoomLayer::onWhisperNoticePressed()
-{
-    onRoomTabPressed(); // the hall in front, the table windows hidden
-    showSidePanel(1);
-    _chatView.setChatBadgeShown(false);
-    setTableTabsShown(false);
-    _chatView.selectChatChannel(kSidePanelWhisperChannel);
-    setWhisperNoticeShown(false);
-}
-
-void RoomLayer::clearChatPanel()
-{
-    _chatView.clear();
-    if (_tableSlider) _tableSlider->setPercent(0);
-    if (_userListView.getUserSlider()) _userListView.getUserSlider()->setPercent(0);
-    setWhisperNoticeShown(false);
 }
 
 // ---- A table's Start in a pairing room ----

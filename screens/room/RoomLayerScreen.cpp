@@ -233,7 +233,7 @@ void RoomLayer::showSidePanel(int mode)
         _userListView.getUserPanel()->stopAllActions();
         _userListView.getUserPanel()->runAction(MoveTo::create(kSnapSeconds, Vec2(kUserHiddenX, y)));
         _chatView.setChatBadgeShown(false);
-        setWhisperNoticeShown(false);
+        _chatView.setWhisperNoticeShown(false);
         setTableTabsShown(false);
     } else {
         _chatView.getChatPanel()->stopAllActions();

@@ -41,5 +41,5 @@ void RoomLayer::sendUserRelationRequest(uint16_t sub, uint32_t otherId)
 
 void RoomLayer::whisperFromMenu(uint32_t userId, const std::u16string& text)
 {
-    onWhisperInput(1, text, userId);
+    _userMenuView.onWhisperInput(1, text, userId);
 }

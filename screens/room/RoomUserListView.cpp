@@ -91,7 +91,7 @@ void RoomUserListView::build(float panelY)
         _userList->setAnchorPoint(Vec2(0, 0));
         _userList->setPosition(Vec2(30, 30));
         _userList->addEventListener([this](Ref*, ListView::EventType type) {
-            if (type == ListView::EventType::ON_SELECTED_ITEM_END) _room.onUserListEvent(1);
+            if (type == ListView::EventType::ON_SELECTED_ITEM_END) _room.userMenuView().onUserListEvent(1);
         });
         _userList->ScrollView::addEventListener([this](Ref*, ScrollView::EventType type) {
             if (type == ScrollView::EventType::SCROLLING && _userSlider)

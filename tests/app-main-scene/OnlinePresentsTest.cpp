@@ -160,11 +160,11 @@ protected:
 TEST_F(OnlinePresents, TheQueryAfterLogonFillsTheScheduleAndThePresentsButtonLeavesThePanelOpen)
 {
     logOn();
-    EXPECT_TRUE(room->session().isFirstPresentReplyPending());
+    EXPECT_TRUE(room->session().presents().isFirstPresentReplyPending());
     server.send(3, 120, presentSchedule({500, 1200, 2400, 3600}, {1, 1, 1, 1}));
     ASSERT_TRUE(settle([&] { return panel->getCountdown(0) == 500; }));
     EXPECT_FALSE(panel->isVisible()) << "the logon's own query leaves the panel hidden";
-    EXPECT_FALSE(room->session().isFirstPresentReplyPending());
+    EXPECT_FALSE(room->session().presents().isFirstPresentReplyPending());
     EXPECT_EQ(panel->getCountdownLabel()->getString(), "8:20");
 
     // The badge on the room menu, then the presents button.

@@ -417,7 +417,7 @@ TEST_F(RoomChat, WhispersPassTheRefuseFlagsAndRelations)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         room->getOwnUserItem()->UserData()->userValue = c.refuse;
-        room->clearChatPanel();
+        room->chatView().clearChatPanel();
         deliver(3, 223, whisperLine(c.sender, kOwnUserId, u"嗨"));
         EXPECT_TRUE(room->session().lastRouting().handled);
         EXPECT_EQ(whisperLines() > 0, c.shown);
@@ -535,10 +535,10 @@ TEST_F(RoomChat, GiftsAndMatchFlowersGoToTheMarquee)
 TEST_F(RoomChat, UserMenuActions)
 {
     IClientUserItem* other = room->getUserManager().FindUserById(kOtherId);
-    ASSERT_NE(room->showUserMenu(other), nullptr);
-    EXPECT_EQ(room->showUserMenu(other)->getLocalZOrder(), 90);
+    ASSERT_NE(room->userMenuView().showUserMenu(other), nullptr);
+    EXPECT_EQ(room->userMenuView().showUserMenu(other)->getLocalZOrder(), 90);
 
-    room->onUserMenuItem(3000, kOtherId);
+    room->userMenuView().onUserMenuItem(3000, kOtherId);
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].main, 3);
     EXPECT_EQ(chat->sent[0].sub, 20);
@@ -546,8 +546,8 @@ TEST_F(RoomChat, UserMenuActions)
     EXPECT_TRUE(room->session().userMenus().isShowProfileOnNextRecord());
 
     // Stale targets: he stands in the room.
-    room->onUserMenuItem(3003, kOtherId);
-    room->onUserMenuItem(3004, kOtherId);
+    room->userMenuView().onUserMenuItem(3003, kOtherId);
+    room->userMenuView().onUserMenuItem(3004, kOtherId);
     EXPECT_EQ(chatHost.popupTexts(),
               (std::vector<std::string>{"消息|该玩家已不在游戏中！", "消息|该玩家已不在桌子上！"}));
     // Waiting at table 2, chair 0 of two: the join takes chair 1.
@@ -557,21 +557,21 @@ TEST_F(RoomChat, UserMenuActions)
     other->UserData()->userStatus = 2;
     room->getTableList().setChairUser(2, 0, other);
     chat->sent.clear();
-    room->onUserMenuItem(3004, kOtherId);
+    room->userMenuView().onUserMenuItem(3004, kOtherId);
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].sub, 4);
     EXPECT_EQ(chat->sent[0].body[0], 2);
     EXPECT_EQ(chat->sent[0].body[2], 1);
     room->clearPendingSeat();
     room->getTableList().setChairUser(2, 1, room->getUserManager().FindUserById(kFriendId));
-    room->onUserMenuItem(3004, kOtherId);
+    room->userMenuView().onUserMenuItem(3004, kOtherId);
     EXPECT_EQ(chatHost.popupTexts().back(), "消息|此游戏桌已经没有空位置了！");
     chat->sent.clear();
     // Playing at table 3: watched at his seat.
     other->UserData()->tableId = 3;
     other->UserData()->chairId = 1;
     other->UserData()->userStatus = 4;
-    room->onUserMenuItem(3003, kOtherId);
+    room->userMenuView().onUserMenuItem(3003, kOtherId);
     EXPECT_EQ(room->hooks.back(), "lookOnTable 3 1");
 
     // Invitations from the room menu: at most one in 10 s.
@@ -579,31 +579,31 @@ TEST_F(RoomChat, UserMenuActions)
     own->tableId = 4;
     own->userStatus = 2;
     chat->sent.clear();
-    room->onUserMenuItem(3005, kOtherId);
+    room->userMenuView().onUserMenuItem(3005, kOtherId);
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].sub, 7);
     EXPECT_EQ(chat->sent[0].body, (Bytes{7, 0, 4, 0, 0xD2, 0x07, 0, 0, 0}));
     clockSeconds += 10;
     const size_t before = hallLines();
-    room->onUserMenuItem(3005, kOtherId);
+    room->userMenuView().onUserMenuItem(3005, kOtherId);
     EXPECT_EQ(chat->sent.size(), 1u);
     EXPECT_GT(hallLines(), before); // "操作过快，请歇一歇吧！"
     clockSeconds += 1;
-    room->onUserMenuItem(3005, kOtherId);
+    room->userMenuView().onUserMenuItem(3005, kOtherId);
     EXPECT_EQ(chat->sent.size(), 2u);
 
-    room->onUserMenuItem(3006, kOtherId);
-    room->onUserMenuItem(3007, kOtherId);
+    room->userMenuView().onUserMenuItem(3006, kOtherId);
+    room->userMenuView().onUserMenuItem(3007, kOtherId);
     // His society on the society panel, reset first; without one the panel
     // still opens on its page but asks for nothing (0).
     other->UserData()->societyId = 31;
-    room->onUserMenuItem(3001, kOtherId);
+    room->userMenuView().onUserMenuItem(3001, kOtherId);
     other->UserData()->societyId = 0;
-    room->onUserMenuItem(3001, kOtherId);
+    room->userMenuView().onUserMenuItem(3001, kOtherId);
     EXPECT_EQ(chatHost.panels,
               (std::vector<std::string>{"records 2002", "gifts 2002", "society 31 reset", "society 0 reset"}));
-    room->onUserMenuItem(3100, kOtherId);
-    room->onUserMenuItem(3102, kOtherId);
+    room->userMenuView().onUserMenuItem(3100, kOtherId);
+    room->userMenuView().onUserMenuItem(3102, kOtherId);
     EXPECT_EQ(chatHost.plaza, (std::vector<std::string>{"17/102", "17/107"}));
     const Bytes pair = {0xE9, 0x03, 0, 0, 0xD2, 0x07, 0, 0};
     EXPECT_EQ(chatHost.plazaBodies, (std::vector<Bytes>{pair, pair}));
@@ -613,7 +613,7 @@ TEST_F(RoomChat, UserMenuActions)
     put<uint16_t>(config, 4, 3);
     put<uint32_t>(config, 6, 0x80);
     deliver(2, 101, config);
-    EXPECT_EQ(room->showUserMenu(other), nullptr);
+    EXPECT_EQ(room->userMenuView().showUserMenu(other), nullptr);
 }
 
 TEST_F(RoomChat, ATouchOnAUserRowOpensHisMenu)
@@ -644,9 +644,9 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     // None of the chat input's rules: a level-1 player, a link and a member emoticon.
     room->getOwnUserItem()->UserData()->experience = 0;
     const std::u16string text = u"http://x #045";
-    room->onWhisperInput(0, text, kOtherId); // cancelled
+    room->userMenuView().onWhisperInput(0, text, kOtherId); // cancelled
     EXPECT_TRUE(chat->sent.empty());
-    room->onWhisperInput(1, text, kOtherId);
+    room->userMenuView().onWhisperInput(1, text, kOtherId);
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].sub, 223);
     EXPECT_EQ(chat->sent[0].body, roomchat::buildWhisperRequest(kOtherId, text, 0));
@@ -654,7 +654,7 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     EXPECT_GT(whisperLines(), 0u);
     EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), 1);
     EXPECT_EQ(room->session().chat().whisperPartner(), kOtherId);
-    room->onWhisperInput(1, u"再说", kOtherId);
+    room->userMenuView().onWhisperInput(1, u"再说", kOtherId);
     EXPECT_EQ(room->chatView().getWhisperList()->getItemCount(), 1);
 
     // Only the word filter applies.
@@ -663,7 +663,7 @@ TEST_F(RoomChat, WhisperPopupSendsItsTextAsTyped)
     filter.copy(reinterpret_cast<const unsigned char*>(words.data()), ssize_t(words.size()));
     ResourceManager::getInstance()->onWordFilterLoaded(filter);
     chat->sent.clear();
-    room->onWhisperInput(1, u"这是禁语词", kOtherId);
+    room->userMenuView().onWhisperInput(1, u"这是禁语词", kOtherId);
     EXPECT_TRUE(chat->sent.empty());
     ResourceManager::getInstance()->onWordFilterLoaded(cocos2d::Data());
 }
@@ -892,17 +892,17 @@ TEST_F(RoomChat, EmoticonInsertionAppendsItsCode)
 {
     writeEmoticons(folder.path());
     type(u"你好");
-    room->onExpressionChosen(3);
+    room->chatView().onExpressionChosen(3);
     EXPECT_TRUE(input() == u"你好#e3x");
     // 62 units pass; the emoticon that makes 63 is refused on sending.
     clockSeconds += 30;
     type(std::u16string(58, u'a'));
-    room->onExpressionChosen(1); // "#e1x": 62
+    room->chatView().onExpressionChosen(1); // "#e1x": 62
     room->onSendPressed();
     EXPECT_EQ(chat->sent.size(), 1u);
     clockSeconds += 30;
     type(std::u16string(58, u'a'));
-    room->onExpressionChosen(10); // "#e10x": 63
+    room->chatView().onExpressionChosen(10); // "#e10x": 63
     const size_t before = hallLines();
     room->onSendPressed();
     EXPECT_EQ(chat->sent.size(), 1u);
@@ -910,7 +910,7 @@ TEST_F(RoomChat, EmoticonInsertionAppendsItsCode)
     EXPECT_EQ(input().size(), 63u);
     // Not in the room: nothing is inserted.
     room->show(false);
-    room->onExpressionChosen(3);
+    room->chatView().onExpressionChosen(3);
     EXPECT_EQ(input().size(), 63u);
     CExpressionManager::getInstance()->clear();
 }

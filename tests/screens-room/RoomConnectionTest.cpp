@@ -146,7 +146,7 @@ TEST_F(RoomConnection, LogonAndItsRepliesMoveTheStages)
               withLogon({"S>C 1/100 (7)", "S>C 1/100 (9)", "S>C 1/101 (3)", "S>C 1/100 (8)", "S>C 1/102 (0)",
                          "C>S 3/120 (0)"}));
     EXPECT_EQ(room->getRoomTitle(), u"自选场 - 新手一区");
-    EXPECT_TRUE(room->session().isFirstPresentReplyPending());
+    EXPECT_TRUE(room->session().presents().isFirstPresentReplyPending());
     EXPECT_EQ(room->session().chat().lastHallChatTime(), clockSeconds);
     EXPECT_EQ(room->hooks, (Lines{"lookOnTable 12 0"}));
     EXPECT_EQ(room->getPendingTableId(), IGameRoom::kNoTable);

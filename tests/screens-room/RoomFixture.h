@@ -173,7 +173,6 @@ protected:
     }
     void onSystemMessage(const uint8_t*, uint16_t size) override { note("system", 1, size); }
     void onMatchFlower(const uint8_t*, uint16_t size) override { note("flower", 331, size); }
-    void onPresentMessage(uint16_t sub, const uint8_t*, uint16_t size) override { note("present", sub, size); }
     void initTables(uint16_t tables, uint16_t chairs) override
     {
         hooks.push_back("initTables " + std::to_string(tables) + " " + std::to_string(chairs));

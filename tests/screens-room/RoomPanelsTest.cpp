@@ -185,7 +185,7 @@ TEST_F(RoomPanels, ChatPanelShowsItsWidgetsAndSwitchesChannels)
 TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
 {
     room->chatView().setChatBadgeShown(true);
-    room->setWhisperNoticeShown(true);
+    room->chatView().setWhisperNoticeShown(true);
     engine->step();
     EXPECT_TRUE(
         qptest::visibleOnTopAt(*engine, room->chatView().getChatBadge(), centreOf(room->chatView().getChatBadge())));
@@ -203,7 +203,7 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
     // The notice: the hall in front, the chat panel on the whisper channel,
     // the tab bar away, the marks gone.
     room->chatView().setChatBadgeShown(true);
-    room->setWhisperNoticeShown(true);
+    room->chatView().setWhisperNoticeShown(true);
     engine->click(cocos2d::Vec2(1230, 50));
     EXPECT_EQ(room->getShownPanel(), 1);
     EXPECT_EQ(room->session().chat().channel(), 5);
@@ -334,8 +334,8 @@ TEST_F(RoomPanels, WhisperPartnersAreChosenInTheRoomOnly)
     room->chatView().getPublicChatView()->addSystemMessage(u"欢迎");
     room->chatView().setChatBadgeShown(true);
     room->chatView().setChannelBadgeShown(5, true);
-    room->setWhisperNoticeShown(true);
-    room->clearChatPanel();
+    room->chatView().setWhisperNoticeShown(true);
+    room->chatView().clearChatPanel();
     EXPECT_TRUE(room->chatView().getPublicChatView()->getItems().empty());
     EXPECT_TRUE(room->chatView().getPublicChatView()->isVisible());
     EXPECT_FALSE(room->chatView().getWhisperView()->isVisible());
