@@ -23,6 +23,7 @@
 #include "session/RoomPresentModel.h"
 #include "session/RoomSeatingModel.h"
 #include "session/RoomUserMenuModel.h"
+#include "session/RoomUserRules.h"
 
 #include <atomic>
 #include <cstddef>
@@ -33,6 +34,7 @@
 #include <vector>
 
 class CClientUserItem;
+class IClientUserItem;
 
 // What the room session tells its view, on the UI thread. The message
 // families the session does not read itself are handed on whole.
@@ -250,6 +252,38 @@ public:
     // The present schedule and claims (RoomPresentModel.cpp).
     RoomPresentModel& presents() { return _presents; }
     const RoomPresentModel& presents() const { return _presents; }
+
+    // The room's users (RoomSessionUsers.cpp). Who looks at the records:
+    // the room's anonymity, the logged-in id and the own item's rank.
+    roomusers::Viewer userViewer() const;
+    // Kinds 1 and 2, which keep no online count of their users.
+    bool isPairingRoom() const;
+    uint16_t ownTableId() const;
+    // 3/100 and 3/101 read as the player may see them; false refuses the body.
+    bool readUserRecord(uint16_t sub, const uint8_t* body, uint16_t size, tagUserData& record) const;
+    // What taking a read record into the users leaves for the view: the user
+    // to announce (3/100 announces him even when known, 3/101 only when
+    // new), whether the online count changed, and a details reply to show
+    // as the profile (3/101 of a known user, who changes silently).
+    struct UserAdmission {
+        IClientUserItem* arrived = nullptr;
+        bool counted = false;
+        bool showProfile = false;
+    };
+    UserAdmission admitUser(uint16_t sub, const tagUserData& record);
+    // 3/103 (seen in full only), 3/104 (true: a user left a room that counts
+    // its users), 3/105 and 3/110; the changed user, or null.
+    void applyUserScore(const uint8_t* body, uint16_t size);
+    bool applyUserStatus(const uint8_t* body, uint16_t size);
+    IClientUserItem* applyUserTitle(const uint8_t* body, uint16_t size);
+    IClientUserItem* applyRefuseFlags(const uint8_t* body, uint16_t size);
+    // A chair of the table list (one outside it is left alone): a user
+    // placed, or cleared when it is still his.
+    void placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
+    void clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
+    // Asks the server to remove a seated user (8) or a watcher (9) from the
+    // own table.
+    void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);
 
 private:
     RoomPresentModel _presents{*this};

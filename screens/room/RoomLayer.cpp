@@ -73,7 +73,7 @@ const char* const kBacklogKey = "room backlog";
 RoomLayer::RoomLayer()
 {
     ResourceManager::getInstance()->addCustomFaceObserver(this);
-    _session.users().SetSink(this);
+    _session.users().SetSink(&_userListView);
     // The session's own requests take the screen's path, which tests watch.
     _session.requestOutlet = [this](uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) {
         sendRequest(mainCommand, subCommand, body, size);

@@ -19,7 +19,6 @@
 #include "common/ICustomFaceObserver.h"
 #include "common/IGameRoom.h"
 #include "common/ITableRoom.h"
-#include "common/IUserManagerSink.h"
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
 #include "screens/room/RecommendedGames.h"
@@ -74,7 +73,6 @@ class EditBox;
 class RoomLayer : public DelayInitLayer,
                   public ICustomFaceObserver,
                   public IGameRoom,
-                  public IUserManagerSink,
                   public ITableRoom,
                   public IRoomSessionObserver {
 public:
@@ -165,41 +163,16 @@ public:
     void onCustomFaceChanged(uint32_t userId, uint32_t version);
     void onCustomFaceArrived(uint32_t userId, uint32_t version, bool ownFace) override;
 
-    // ---- users ----
-    // The first added user with the logged-in id becomes the own user item.
-    // The sink keeps the user list, the table list's chairs, the player's
-    // own data and the open table windows in step (RoomLayerUsers.cpp).
-    void OnUserAdded(IClientUserItem* item) override;
-    void OnUserRemoved(IClientUserItem* item) override;
-    void OnUserChanged(IClientUserItem* item) override;
-    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override;
-    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override;
-    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override;
     // The relation icon of that user in the room's list and the windows' lists.
     void refreshUserRows(uint32_t userId) override;
     void sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size) override
     {
         sendRequest(mainCommand, subCommand, body, size);
     }
-    bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
 
 protected:
     // The avatars of the recommended games (pairing rooms).
     virtual void refreshRecommendedGameFaces();
-
-private:
-    void onUserEntered(const uint8_t* body, uint16_t size);
-    void onUserInfo(const uint8_t* body, uint16_t size);
-    void onSocietyInvitation(const uint8_t* body, uint16_t size);
-    void announceArrival(IClientUserItem* item);
-    void reportOnlineCount();
-    void requestMissingFace(const tagUserData& user);
-    void placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
-    void clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
-    void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
-    void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
-    void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);
-    uint16_t ownTableId() const;
 
 public:
     // ---- state ----
@@ -469,9 +442,6 @@ private:
     bool _tableTabsShown = true; // the room tab starts where a shown bar has it
     PopupLayer* _invitationPopup = nullptr; // retained while open
     static inline bool s_gameInvitationOpen = false;
-    // users
-    bool _societyInvitationOpen = false;
-    std::shared_ptr<RoomLayer*> _usersLifeToken = std::make_shared<RoomLayer*>(this); // popups outliving the room
 
     // ---- pairing, recommended games, system messages, settings ----
     // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomLayerSettings.cpp)

@@ -190,7 +190,7 @@ void RoomLayer::quickJoin(uint8_t tableMode)
         sitDown(kNoSeat, kNoSeat, false); // the server picks the seat
         return;
     }
-    const Seat seat = quickJoinSeat(_session.tables(), ownTableId(), _session.seating().quickJoinCursor(),
+    const Seat seat = quickJoinSeat(_session.tables(), _session.ownTableId(), _session.seating().quickJoinCursor(),
                                     [this](uint16_t table, uint16_t chair) {
                                         std::u16string reason;
                                         return _session.seating().checkSeat(table, chair, reason);

@@ -63,7 +63,7 @@ bool RoomLayer::isSeatedAtTable(uint16_t tableId) const
 
 int RoomLayer::countWatchedWindows() const
 {
-    const uint16_t own = ownTableId();
+    const uint16_t own = _session.ownTableId();
     return int(std::count_if(_tableWindows.begin(), _tableWindows.end(), [&](ITableWindow* window) {
         return !_session.ownUserItem() || window->getTableId() != own;
     }));
@@ -110,7 +110,7 @@ ITableWindow* RoomLayer::openTable(uint16_t tableId)
 void RoomLayer::feedNewTable(ITableWindow* window, uint16_t tableId)
 {
     TableInfo info{};
-    info.ownTableId = ownTableId();
+    info.ownTableId = _session.ownTableId();
     info.ownChairId = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
     info.ownUserId = loggedInUserId();
     info.rights = _session.rights();
@@ -255,7 +255,7 @@ void RoomLayer::showPlazaUi(bool shown)
 
 void RoomLayer::closeTableWindows(bool sendLeave)
 {
-    const uint16_t seat = ownTableId();
+    const uint16_t seat = _session.ownTableId();
     while (!_tableWindows.empty()) {
         const uint16_t tableId = _tableWindows.front()->getTableId();
         if (sendLeave && seat != kInvalidTableId && tableId == seat) {

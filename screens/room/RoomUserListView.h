@@ -1,9 +1,17 @@
 #pragma once
 // The room's user panel: the list of the room's users, its upright slider
 // and end button, and the list's paging. The users themselves are the room
-// session's; this part only shows them.
+// session's; this part shows them: it is the sink of the session's users
+// manager, which keeps the list, the table list's chairs, the player's own
+// data and the open table windows in step, and it answers the user records
+// and society invitations of main 3 with what they show.
 
+#include "common/IUserManagerSink.h"
+#include "common/tagUserData.h"
 #include "screens/room/RoomScreenRules.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace cocos2d::ui {
 class Slider;
@@ -12,10 +20,10 @@ class AboveLayer;
 class RoomLayer;
 class UserListControl;
 
-class RoomUserListView {
+class RoomUserListView : public IUserManagerSink {
 public:
     explicit RoomUserListView(RoomLayer& room) : _room(room) {}
-    ~RoomUserListView();
+    ~RoomUserListView() override;
     RoomUserListView(const RoomUserListView&) = delete;
     RoomUserListView& operator=(const RoomUserListView&) = delete;
 
@@ -30,6 +38,18 @@ public:
     void onWheel(float wheel);
     void setUserListPercent(int percent);
 
+    // ---- the room's users (RoomUserListViewUsers.cpp) ----
+    // Main 3: the user records and the society invitations and answers.
+    void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
+    bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
+    // The first added user with the logged-in id becomes the own user item.
+    void OnUserAdded(IClientUserItem* item) override;
+    void OnUserRemoved(IClientUserItem* item) override;
+    void OnUserChanged(IClientUserItem* item) override;
+    void OnUserRelationChanged(IClientUserItem* item, const uint8_t* oldRelation) override;
+    void OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatus* oldStatus) override;
+    void OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore) override;
+
     AboveLayer* getUserPanel() const { return _userPanel; }
     UserListControl* getUserList() const { return _userList; }
     cocos2d::ui::Slider* getUserSlider() const { return _userSlider; }
@@ -40,4 +60,14 @@ private:
     UserListControl* _userList = nullptr;
     cocos2d::ui::Slider* _userSlider = nullptr;
     room::ListPager _userPager;
+
+    void onSocietyInvitation(const uint8_t* body, uint16_t size);
+    void announceArrival(IClientUserItem* item);
+    void reportOnlineCount();
+    void requestMissingFace(const tagUserData& user);
+    void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
+    void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
+    bool _societyInvitationOpen = false;
+    // Popups outliving the room answer nothing.
+    std::shared_ptr<RoomUserListView*> _lifeToken = std::make_shared<RoomUserListView*>(this);
 };

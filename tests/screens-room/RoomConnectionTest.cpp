@@ -566,7 +566,7 @@ TEST_F(RoomConnection, LeavingClosesAndReturnsTheUsersToThePoolSilently)
     EXPECT_EQ(room->hooks, (Lines{"closeTableWindows sending", "clearTableList"}));
     EXPECT_EQ(host.calls, (Lines{"plaza shown", "switchPanel 0", "pending action"}));
     EXPECT_TRUE(room->isTableListShown());
-    room->getUserManager().SetSink(room);
+    room->getUserManager().SetSink(&room->userListView());
 }
 
 TEST_F(RoomConnection, ChoosingAnotherServerAfterLeavingDuringTheLogonMovesTheConnection)

@@ -6,8 +6,8 @@
 
 #include "common/IUserRelationLookup.h"
 #include "common/RoomTableRecords.h"
-#include "screens/room/RoomUserRules.h"
 #include "session/RoomCatalogue.h"
+#include "session/RoomUserRules.h"
 #include "tests/screens-room/RoomFixture.h"
 
 #include <algorithm>

@@ -275,14 +275,14 @@ TEST_F(UsersOnline, SocietyInvitationsAreAnsweredOnceEach)
     EXPECT_EQ(host.popupTexts(),
               (std::vector<std::string>{"消息|[ 一二三四五六七八九十甲 ]邀请您加入[ 天元棋社 ]棋社，是否同意？",
                                         "消息|对方接受邀请加入棋社成功!"}));
-    EXPECT_TRUE(room->isSocietyInvitationOpen());
+    EXPECT_TRUE(room->userListView().isSocietyInvitationOpen());
 
     auto* yes =
         dynamic_cast<cocos2d::MenuItem*>(host.popups[0]->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
     ASSERT_NE(yes, nullptr);
     yes->activate();
     ASSERT_TRUE(gameServer.waitForMessage(3, 202));
-    EXPECT_FALSE(room->isSocietyInvitationOpen());
+    EXPECT_FALSE(room->userListView().isSocietyInvitationOpen());
     const SocietyInvitationAnswer accepted{0x11111111, 0x22222222, 1};
     EXPECT_EQ(gameServer.received(3, 202).at(0).payload, UserWire::of(accepted));
 

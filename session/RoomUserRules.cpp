@@ -1,4 +1,4 @@
-#include "screens/room/RoomUserRules.h"
+#include "session/RoomUserRules.h"
 
 #include "common/BoundedText.h"
 #include "common/RoomTableRecords.h"
