@@ -1,7 +1,8 @@
 #pragma once
 // The room's chat panel: its two channel tabs, the hall and whisper views,
-// the whisper partners, the chat input and the unread marks. The chat's
-// state is the room session's; this part only shows it.
+// the whisper partners, the chat input and the unread marks, what the input
+// sends and how received chat is shown. The chat's state, its rules and the
+// reading of its messages are the room session's (RoomChatModel).
 
 #include <cstdint>
 #include <deque>
