@@ -1,6 +1,6 @@
 // A move list of 225 stones (every cell) replayed through the table's
 // message entry, as game 119 and as the resynchronisation answer 130: the
-// checks, the game record and the board's cells with their one redraw, at
+// checks, the game record and the board drawn from it in one redraw, at
 // 1280x720 under the software renderer (goal: at most 20 ms each; the
 // medians are the figures). A second pair adds the Director frame that
 // draws the result.
@@ -38,10 +38,7 @@ public:
     bool isWindowShown() const override { return true; }
     void logRefusal(uint16_t, uint16_t, size_t) override { ++refusals; }
     void boardClear() override { _board.clear(); }
-    void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) override
-    {
-        placeTableStone(_board, x, y, colour, number);
-    }
+    void boardPlaceStone(uint8_t x, uint8_t y, uint8_t, uint8_t) override { placeTableStone(_board, x, y); }
     void boardRebuild(const TableBoardCells& cells) override { drawTableBoardCells(_board, cells); }
     void boardSetMoveCount(uint8_t count) override { _board.setMoveCount(count); }
     void boardSetClickMask(uint8_t mask) override { _board.setClickMask(mask); }
@@ -116,6 +113,8 @@ void replay(benchmark::State& state, bool resync, bool frame)
     BenchClock clock;
     TableModel model(nullptr, view, clock);
     model.setTableId(kBenchTable);
+    // The board draws the game's cells, as the window's board does.
+    bench.board->model().setCellSource(&model.gameModel());
     const std::vector<uint8_t>& message = resync ? bench.list130 : bench.list119;
     for (auto _ : state) {
         const bool accepted = model.onRoomMessage(kBenchTable, 1, 2, message.data(), message.size());
@@ -130,6 +129,7 @@ void replay(benchmark::State& state, bool resync, bool frame)
         }
     }
     if (view.refusals != 0 || model.game().GetMoveCount() != kBoardCells) state.SkipWithError("list refused");
+    bench.board->model().setCellSource(nullptr);
 }
 
 void BM_MoveList119(benchmark::State& state)

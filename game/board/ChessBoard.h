@@ -8,7 +8,10 @@
 // nothing.
 //
 // Owners place stones by writing model().cells (index x * 15 + y) and
-// model().lastMoveX/lastMoveY, then calling setMoveCount or redraw.
+// model().lastMoveX/lastMoveY, then calling setMoveCount or redraw. An owner
+// that keeps the game itself hands it in as the cell source
+// (model().setCellSource) instead and redraws after changing it; the trial
+// board, the counters and the hover cell stay the widget's.
 //
 // Locking. boardMutex is a plain, non-recursive mutex guarding the cells, the
 // counters and the display maps. clear, setBoard, setAlterations,

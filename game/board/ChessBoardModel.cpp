@@ -55,7 +55,7 @@ bool ChessBoardModel::canClick(uint8_t x, uint8_t y) const
 {
     if (x == kNoCell || clickMask == 0 || !onBoard(x, y)) return false;
     const int i = boardIndex(x, y);
-    const uint8_t main = cells[i].colour;
+    const uint8_t main = mainCell(i).colour;
     const uint8_t target = trialMode ? trialCells[i].colour : main;
     if ((clickMask & kMaskEmptyOrLetter) && (target == 0 || isLetter(main))) return true;
     if ((clickMask & kMaskBlack) && main == kStoneBlack) return true;
@@ -96,10 +96,10 @@ bool ChessBoardModel::takeBackOne()
 uint8_t ChessBoardModel::checkFive(uint8_t x, uint8_t y) const
 {
     if (x >= kBoardSize || y >= kBoardSize) return 0;
-    const uint8_t c = cells[boardIndex(x, y)].colour;
+    const uint8_t c = mainCell(boardIndex(x, y)).colour;
     if (c != kStoneBlack && c != kStoneWhite) return 0;
     static const int directions[4][2] = {{1, 0}, {0, 1}, {1, -1}, {1, 1}};
-    auto sameAt = [&](int cx, int cy) { return onBoard(cx, cy) && cells[boardIndex(cx, cy)].colour == c; };
+    auto sameAt = [&](int cx, int cy) { return onBoard(cx, cy) && mainCell(boardIndex(cx, cy)).colour == c; };
     for (const auto& d : directions) {
         int count = 0;
         for (int k = 1; sameAt(x + d[0] * k, y + d[1] * k); ++k) ++count;
@@ -118,7 +118,7 @@ void ChessBoardModel::enterTrial()
     std::fill(std::begin(trialCells), std::end(trialCells), tagBoardCell{});
     trialCount = 0;
     for (int i = 0; i < kBoardCells; ++i) {
-        const tagBoardCell& cell = cells[i];
+        const tagBoardCell cell = mainCell(i);
         if (isStone(cell.colour) && cell.number <= moveCount) {
             trialCells[i] = cell;
             ++trialCount;
@@ -168,7 +168,7 @@ bool ChessBoardModel::alternativesShown() const
 CellLook ChessBoardModel::cellLook(int x, int y) const
 {
     assert(onBoard(x, y));
-    const tagBoardCell& cell = shownCells()[boardIndex(x, y)];
+    const tagBoardCell cell = shownCell(boardIndex(x, y));
     CellLook look;
     look.colour = cell.colour;
     if (isLetter(cell.colour)) {

@@ -3,19 +3,15 @@
 // and trial boards, the counters, the geometry of the 720 x 720 board
 // (scaled by `scale`), the hit test, the click mask and the per-cell drawing
 // decisions. Board space has its origin at the board's bottom-left corner.
+// The main board's cells are read from the cell source: the model's own
+// `cells` unless an owner hands in the game it keeps.
 
 #include "common/CDArray.h"
+#include "game/board/IBoardCells.h"
 #include "game/rules/BoardDefs.h"
 
 #include <cstdint>
 #include <string>
-
-// One cell: colour 0 empty, 1 black, 2 white, 65..90 letter mark 'A'..'Z';
-// number = the move that placed the stone (letters may carry 255).
-struct tagBoardCell {
-    uint8_t colour = 0;
-    uint8_t number = 0;
-};
 
 struct BoardPoint {
     float x = 0;
@@ -42,7 +38,7 @@ struct CellLook {
     std::string text; // the letter, or the move number ("" none)
 };
 
-class ChessBoardModel {
+class ChessBoardModel final : public IBoardCells {
 public:
     using AlterationList = CDArray<tagAlterationInfo, const tagAlterationInfo&>;
 
@@ -52,7 +48,7 @@ public:
     static constexpr uint8_t kMaskBlack = 2;
     static constexpr uint8_t kMaskWhite = 4;
 
-    tagBoardCell cells[kBoardCells];
+    tagBoardCell cells[kBoardCells]; // the main board unless a cell source is handed in
     tagBoardCell trialCells[kBoardCells];
     AlterationList alterations;
     bool showAlterations = true;
@@ -65,6 +61,16 @@ public:
     uint8_t hoverX = kNoCell, hoverY = kNoCell;
     bool trialMode = false;
     float scale = 1.f;
+
+    // --- the main board's cells -----------------------------------------------
+    // null: the model's own `cells`. A source outlives its use here or is
+    // handed back as null first. With a source, the owner changes the cells
+    // there; clear, setBoard and takeBackOne still edit only `cells`.
+    void setCellSource(const IBoardCells* source) { _cellSource = source; }
+    const IBoardCells* cellSource() const { return _cellSource; }
+    tagBoardCell boardCell(int index) const override { return cells[index]; }
+    // Cell `index` of the main board as drawn.
+    tagBoardCell mainCell(int index) const { return _cellSource ? _cellSource->boardCell(index) : cells[index]; }
 
     static bool isStone(uint8_t colour) { return colour >= 1 && colour <= 64; }
     static bool isLetter(uint8_t colour) { return colour >= kLetterFirst && colour <= kLetterLast; }
@@ -106,11 +112,14 @@ public:
     bool trialBackOne();
 
     // --- drawing decisions ----------------------------------------------------
-    const tagBoardCell* shownCells() const { return trialMode ? trialCells : cells; }
+    tagBoardCell shownCell(int index) const { return trialMode ? trialCells[index] : mainCell(index); }
     uint8_t shownCount() const { return trialMode ? trialCount : moveCount; }
     bool alternativesShown() const;
     CellLook cellLook(int x, int y) const;
     std::string numberText(uint8_t number) const;
     static std::string alternativeText(int index);
     static const char* stoneImage(uint8_t colour, bool lastMove);
+
+private:
+    const IBoardCells* _cellSource = nullptr;
 };

@@ -16,7 +16,9 @@ public:
 
     // A stone placed by the server's move (cell, redraw, click effect outside
     // trial mode, last-move point), a letter cell, and a whole rebuilt board
-    // drawn once.
+    // drawn once. Each is told once the game holds the change: the window's
+    // board reads its cells from the game, the colour, number and cells name
+    // the change for a view that does not.
     virtual void boardClear() = 0;
     virtual void boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) = 0;
     virtual void boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number) = 0;

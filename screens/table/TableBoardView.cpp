@@ -11,12 +11,9 @@
 
 void drawTableBoardCells(ChessBoard& board, const TableBoardCells& cells)
 {
-    board.clear();
+    // The cells are the game's, read through the board's cell source.
     board.editCells([&](ChessBoardModel& model) {
-        for (int i = 0; i < kBoardCells; ++i) {
-            model.cells[i].colour = cells.colours[i];
-            model.cells[i].number = cells.numbers[i];
-        }
+        board.clear();
         model.lastMoveX = cells.lastX;
         model.lastMoveY = cells.lastY;
         model.moveCount = cells.shownMoves;
@@ -24,11 +21,10 @@ void drawTableBoardCells(ChessBoard& board, const TableBoardCells& cells)
     });
 }
 
-void placeTableStone(ChessBoard& board, uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
+void placeTableStone(ChessBoard& board, uint8_t x, uint8_t y)
 {
     if (!onBoard(x, y)) return;
     board.editCells([&](ChessBoardModel& model) {
-        model.cells[boardIndex(x, y)] = tagBoardCell{colour, number};
         model.lastMoveX = x;
         model.lastMoveY = y;
         board.redraw();
@@ -46,18 +42,14 @@ void TableBoardView::boardClear()
     if (board()) board()->clear();
 }
 
-void TableBoardView::boardPlaceStone(uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
+void TableBoardView::boardPlaceStone(uint8_t x, uint8_t y, uint8_t, uint8_t)
 {
-    if (board()) placeTableStone(*board(), x, y, colour, number);
+    if (board()) placeTableStone(*board(), x, y);
 }
 
-void TableBoardView::boardSetCell(uint8_t x, uint8_t y, uint8_t colour, uint8_t number)
+void TableBoardView::boardSetCell(uint8_t x, uint8_t y, uint8_t, uint8_t)
 {
-    if (!board() || !onBoard(x, y)) return;
-    board()->editCells([&](ChessBoardModel& model) {
-        model.cells[boardIndex(x, y)] = tagBoardCell{colour, number};
-        board()->redraw();
-    });
+    if (board() && onBoard(x, y)) board()->redraw();
 }
 
 void TableBoardView::boardRebuild(const TableBoardCells& cells)

@@ -52,6 +52,12 @@ TableBoardCells TableGame::cells(uint8_t shown) const
     return cells;
 }
 
+tagBoardCell TableGame::boardCell(int index) const
+{
+    const uint8_t colour = _logic.GetColourBoard()[index];
+    return {colour, gameIsLetter(colour) ? uint8_t(255) : _logic.GetNumberBoard()[index]};
+}
+
 bool TableGame::replay(const uint8_t* records, size_t count, TableBoardCells& cells)
 {
     uint8_t occupied[kBoardCells] = {};

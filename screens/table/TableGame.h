@@ -1,8 +1,11 @@
 #pragma once
 // The game of one table: the moves and marks (CGameLogic), how many of them
 // the board shows, the board drawn from them and the review toolbar's steps.
-// It draws through the board role; the table model tells the rest.
+// It draws through the board role; the table model tells the rest. The
+// board widget reads its stones and letters here (the cell source), so the
+// table's board is held once.
 
+#include "game/board/IBoardCells.h"
 #include "game/rules/CGameLogic.h"
 #include "screens/table/TableClocks.h"
 
@@ -12,7 +15,7 @@
 class ITableBoardView;
 class ITableWindowView;
 
-class TableGame {
+class TableGame final : public IBoardCells {
 public:
     // The board drawn and the review sounds.
     TableGame(ITableBoardView& board, ITableWindowView& window) : _board(board), _window(window) {}
@@ -30,6 +33,9 @@ public:
     // The board the screen draws: the game's cells, its last stone and
     // `shown` moves shown.
     TableBoardCells cells(uint8_t shown) const;
+    // The game's cell as the board draws it; letters are numbered 255, as a
+    // move list numbers them.
+    tagBoardCell boardCell(int index) const override;
     // A move list of `count` records {x, y, colour}, checked whole: false
     // leaves the game as it was. Taken, the game holds its moves (and keeps
     // its fifth-move offers), `cells` the board to draw and every move is shown.

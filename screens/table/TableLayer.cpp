@@ -5,6 +5,7 @@
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "game/board/ChessBoard.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <chrono>
@@ -36,7 +37,11 @@ TableLayer::TableLayer()
 {
 }
 
-TableLayer::~TableLayer() = default;
+TableLayer::~TableLayer()
+{
+    // The board may outlive the game it reads.
+    if (_board) _board->model().setCellSource(nullptr);
+}
 
 bool TableLayer::init()
 {

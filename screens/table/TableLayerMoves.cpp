@@ -25,8 +25,12 @@ using namespace cocos2d;
 
 void TableLayer::setBoardWidget(ChessBoard* board)
 {
+    // Only the window's board draws the game.
+    if (_board) _board->model().setCellSource(nullptr);
     _board = board;
-    if (_board) _board->controller = this;
+    if (!_board) return;
+    _board->controller = this;
+    _board->model().setCellSource(&_model->gameModel());
 }
 
 void TableLayer::playSound(uint16_t index)

@@ -267,6 +267,7 @@ void TableLayer::buildBoard()
 {
     _board = ChessBoard::create();
     _board->controller = this;
+    _board->model().setCellSource(&_model->gameModel());
     _board->setContentSize(Size(720, 720));
     _board->setBoardScale(1.0f); // 720 x 720, cells of 45
     _board->setAnchorPoint(Vec2::ZERO);

@@ -239,10 +239,11 @@ bool TableOpeningFlow::onMarkPlaced(const uint8_t* payload, size_t size)
         _table.sendGameCommand(TableGameSubToServer::Resync);
         return true;
     }
+    // The game first: the board draws the mark from it.
+    _table._game.logic().SetStone(record.x, record.y, letter);
     _table._views.board.boardSetCell(record.x, record.y, letter, 255);
     _table._views.window.playSound(tablesound::kMove);
     if (!_table._views.board.boardInTrialMode()) _table._views.board.boardShowClickEffect(record.x, record.y);
-    _table._game.logic().SetStone(record.x, record.y, letter);
     return true;
 }
 

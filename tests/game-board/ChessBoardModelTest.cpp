@@ -354,4 +354,52 @@ TEST(ChessBoardModelTest, MoveRegionIsASquareOfOddSideAroundTheCentre)
     EXPECT_FALSE(m.moveRegionRect(6, from, to));
 }
 
+// A model handed a cell source reads every main cell there - drawing,
+// clicks, five detection and the copy into the trial board - and never its
+// own cells, which here hold a white stone everywhere.
+TEST(ChessBoardModelTest, AHandedInCellSourceIsTheMainBoard)
+{
+    ChessBoardModel game; // as a source: stones, letters and a hidden stone
+    playStones(game, 12);
+    for (int x = 3; x < 8; ++x) put(game, x, 9, kStoneBlack, uint8_t(20 + x));
+    put(game, 10, 10, 'A', 255);
+
+    ChessBoardModel shown;
+    for (tagBoardCell& cell : shown.cells) cell = {kStoneWhite, 1};
+    shown.setCellSource(&game);
+    for (ChessBoardModel* m : {&game, &shown}) {
+        m->moveCount = 10;
+        m->lastMoveX = 9;
+        m->lastMoveY = 0;
+    }
+    for (int x = 0; x < kBoardSize; ++x) {
+        for (int y = 0; y < kBoardSize; ++y) {
+            const CellLook want = game.cellLook(x, y), got = shown.cellLook(x, y);
+            ASSERT_EQ(got.kind, want.kind) << x << "," << y;
+            ASSERT_EQ(got.colour, want.colour) << x << "," << y;
+            ASSERT_EQ(got.visible, want.visible) << x << "," << y;
+            ASSERT_EQ(got.lastMove, want.lastMove) << x << "," << y;
+            ASSERT_EQ(got.text, want.text) << x << "," << y;
+            ASSERT_EQ(shown.checkFive(uint8_t(x), uint8_t(y)), game.checkFive(uint8_t(x), uint8_t(y))) << x << "," << y;
+            for (uint8_t mask : {1, 2, 4}) {
+                game.clickMask = shown.clickMask = mask;
+                ASSERT_EQ(shown.canClick(uint8_t(x), uint8_t(y)), game.canClick(uint8_t(x), uint8_t(y)))
+                    << x << "," << y << " mask " << int(mask);
+            }
+        }
+    }
+    EXPECT_EQ(shown.checkFive(5, 9), kStoneBlack);
+
+    game.enterTrial();
+    shown.enterTrial();
+    EXPECT_EQ(shown.trialCount, 10);
+    for (int i = 0; i < kBoardCells; ++i) {
+        ASSERT_EQ(shown.trialCells[i].colour, game.trialCells[i].colour) << i;
+        ASSERT_EQ(shown.trialCells[i].number, game.trialCells[i].number) << i;
+    }
+
+    shown.setCellSource(nullptr);
+    EXPECT_EQ(shown.mainCell(boardIndex(10, 10)).colour, kStoneWhite) << "its own cells again";
+}
+
 } // namespace

@@ -424,6 +424,59 @@ TEST_F(ChessBoardViewTest, ClearKeepsTrialStateAndHidesMarkers)
     ASSERT_NE(board->stoneDisplayAt(8, 8), nullptr) << "the trial board is still drawn";
 }
 
+// An owner that keeps the game hands it in: the board draws the stones and
+// letters from it and accepts clicks by it, while its trial board and hover
+// stone stay its own and leave the game untouched.
+TEST_F(ChessBoardViewTest, AHandedInGameIsDrawnAndClickedWithItsOwnTrialBoard)
+{
+    struct GameCells : IBoardCells {
+        tagBoardCell boardCell(int index) const override { return cells[index]; }
+        tagBoardCell cells[kBoardCells] = {};
+    } game;
+    game.cells[boardIndex(7, 7)] = {kStoneBlack, 1};
+    game.cells[boardIndex(8, 7)] = {kStoneWhite, 2};
+    game.cells[boardIndex(3, 3)] = {'B', 255};
+    board->model().setCellSource(&game);
+    board->model().lastMoveX = 8;
+    board->model().lastMoveY = 7;
+    board->setMoveCount(2);
+    engine->step();
+    EXPECT_TRUE(qptest::colorNear(stoneBody(7, 7), kBlackStone, 10));
+    EXPECT_TRUE(qptest::colorNear(stoneBody(8, 7), kWhiteStone, 10));
+    ASSERT_NE(board->stoneDisplayAt(3, 3), nullptr);
+    EXPECT_EQ(board->stoneDisplayAt(3, 3)->label->getString(), "B");
+    EXPECT_EQ(board->model().cells[boardIndex(7, 7)].colour, 0) << "the widget keeps no copy";
+
+    board->setClickMask(1);
+    for (auto [x, y] : {std::pair<int, int>{7, 7}, {3, 3}, {5, 5}}) engine->click(centre(x, y));
+    EXPECT_EQ(controller.take(), (Events{"click 3,3", "click 5,5"}));
+    game.cells[boardIndex(5, 5)] = {kStoneBlack, 3};
+    board->setMoveCount(3);
+    engine->step();
+    EXPECT_TRUE(qptest::colorNear(stoneBody(5, 5), kBlackStone, 10));
+
+    board->setTrialMode(true);
+    engine->click(centre(6, 6));
+    engine->click(centre(5, 5)); // the game's stone is on the trial board too
+    EXPECT_TRUE(controller.take().empty());
+    EXPECT_EQ(board->model().trialCount, 4);
+    engine->press(centre(9, 9));
+    engine->moveTo(centre(10, 9));
+    EXPECT_NE(board->getChildByName("HitSprite"), nullptr);
+    engine->release(centre(10, 9));
+    engine->step();
+    EXPECT_TRUE(qptest::colorNear(stoneBody(6, 6), kWhiteStone, 10));
+    EXPECT_TRUE(qptest::colorNear(stoneBody(10, 9), kBlackStone, 10));
+    EXPECT_EQ(game.cells[boardIndex(6, 6)].colour, 0);
+
+    board->setTrialMode(false);
+    engine->step();
+    EXPECT_EQ(board->stoneDisplayAt(6, 6), nullptr);
+    EXPECT_TRUE(qptest::colorNear(stoneBody(5, 5), kBlackStone, 10));
+    EXPECT_TRUE(qptest::colorNear(stoneBody(10, 9), kWood, 10));
+    board->model().setCellSource(nullptr);
+}
+
 TEST_F(ChessBoardViewTest, OwnersMayEditUnderTheLockAndCallAnyOperation)
 {
     board->editCells([&](ChessBoardModel& model) {

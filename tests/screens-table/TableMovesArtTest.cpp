@@ -46,21 +46,21 @@ TEST_F(TableMovesArt, TheServersMovesAndListsReachTheBoardAndItsClicksTheServer)
     // A click through the board's controller sends the move and draws nothing.
     board->controller->onBoardClick(7, 7);
     EXPECT_EQ(room.sentLines().back(), "200/1 (6)");
-    EXPECT_EQ(board->model().cells[boardIndex(7, 7)].colour, 0);
+    EXPECT_EQ(board->model().mainCell(boardIndex(7, 7)).colour, 0);
     EXPECT_EQ(board->model().clickMask, 0);
 
     MoveFields echo;
     echo.moved = 0;
     echo.next = 1;
     ASSERT_TRUE(server(101, moveMade(echo)));
-    EXPECT_EQ(board->model().cells[boardIndex(7, 7)].colour, 1);
-    EXPECT_EQ(board->model().cells[boardIndex(7, 7)].number, 1);
+    EXPECT_EQ(board->model().mainCell(boardIndex(7, 7)).colour, 1);
+    EXPECT_EQ(board->model().mainCell(boardIndex(7, 7)).number, 1);
     EXPECT_EQ(board->model().lastMoveX, 7);
     EXPECT_NE(board->stoneDisplayAt(7, 7), nullptr);
 
     ASSERT_TRUE(server(130, moveList({{7, 7, 1}, {8, 8, 2}, {9, 9, 1}, {0, 0, 4}, {3, 3, 65}})));
-    EXPECT_EQ(board->model().cells[boardIndex(9, 9)].number, 3);
-    EXPECT_EQ(board->model().cells[boardIndex(3, 3)].colour, 65);
+    EXPECT_EQ(board->model().mainCell(boardIndex(9, 9)).number, 3);
+    EXPECT_EQ(board->model().mainCell(boardIndex(3, 3)).colour, 65);
     EXPECT_EQ(board->model().lastMoveX, 9);
     EXPECT_EQ(board->model().moveCount, 4);
 
@@ -68,6 +68,33 @@ TEST_F(TableMovesArt, TheServersMovesAndListsReachTheBoardAndItsClicksTheServer)
     board->controller->onBoardRightClick(0, 0);
     EXPECT_EQ(board->model().moveCount, 3);
     engine->step(2);
+}
+
+// The board draws the game's cells: a letter mark shows as soon as its
+// message is read, and one cleared goes at once.
+TEST_F(TableArtTest, ALetterMarkIsDrawnWhenItArrives)
+{
+    ASSERT_NO_FATAL_FAILURE(seatPlayers(true));
+    ChessBoard* board = layer->board();
+    ASSERT_NE(board, nullptr);
+    RuleFields r;
+    r.mode = 0;
+    ASSERT_TRUE(server(100, gameStart(r)));
+    engine->step(60); // past the start banner
+    Bytes mark;
+    put16(mark, kMovesTable);
+    mark.insert(mark.end(), {3, 3, 'C'});
+    ASSERT_TRUE(server(107, mark));
+    ASSERT_NE(board->stoneDisplayAt(3, 3), nullptr);
+    cocos2d::Label* letter = board->stoneDisplayAt(3, 3)->label;
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->getString(), "C");
+    engine->step(2);
+    EXPECT_TRUE(qptest::textDrawn(*engine, letter));
+
+    mark.back() = 0;
+    ASSERT_TRUE(server(107, mark));
+    EXPECT_EQ(board->stoneDisplayAt(3, 3), nullptr);
 }
 
 // Byo-yomi of 10 moves with 30 seconds a move.

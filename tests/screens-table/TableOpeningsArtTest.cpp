@@ -76,9 +76,9 @@ TEST_F(TableOpeningsArt, TheFourthMovePromptWithTheCentreFiveByFiveRegion)
     // A click outside the square is refused with its toast; inside, the
     // white stone is placed at once and the declaration opens.
     board->controller->onBoardClick(4, 9);
-    EXPECT_EQ(board->model().cells[boardIndex(4, 9)].colour, 0);
+    EXPECT_EQ(board->model().mainCell(boardIndex(4, 9)).colour, 0);
     board->controller->onBoardClick(5, 9);
-    EXPECT_EQ(board->model().cells[boardIndex(5, 9)].colour, 2);
+    EXPECT_EQ(board->model().mainCell(boardIndex(5, 9)).colour, 2);
     EXPECT_EQ(board->model().clickMask, 0);
 }
 
@@ -103,7 +103,7 @@ TEST_F(TableOpeningsArt, TheFifthMoveOffersOnTheBoard)
     // Choosing an offer hides the marks while the sixth move is due.
     board->controller->onBoardClick(5, 11);
     engine->step(1);
-    EXPECT_EQ(board->model().cells[boardIndex(5, 11)].colour, 1);
+    EXPECT_EQ(board->model().mainCell(boardIndex(5, 11)).colour, 1);
     EXPECT_FALSE(board->model().showAlterations);
     board->controller->onBoardClick(10, 10);
     EXPECT_TRUE(board->model().showAlterations);

@@ -140,9 +140,10 @@ protected:
         ChessBoard* board = layer->board();
         const int moves[][2] = {{7, 7}, {8, 8}, {8, 6}, {6, 8}, {9, 5}, {7, 9}, {6, 7}, {10, 4}, {9, 7}};
         uint8_t n = 0;
+        // The board draws the table's game.
+        CGameLogic& game = layer->model().gameModel().logic();
         for (const auto& m : moves) {
-            board->model().cells[m[0] * 15 + m[1]].colour = uint8_t(n % 2 ? 2 : 1);
-            board->model().cells[m[0] * 15 + m[1]].number = uint8_t(n + 1);
+            game.PlaceStone(uint8_t(m[0]), uint8_t(m[1]), uint8_t(n % 2 ? 2 : 1));
             board->model().lastMoveX = uint8_t(m[0]);
             board->model().lastMoveY = uint8_t(m[1]);
             ++n;
