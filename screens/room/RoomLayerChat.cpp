@@ -194,10 +194,12 @@ bool RoomLayer::onLoudspeaker(const uint8_t* body, uint16_t size)
         if (_session.ownUserItem()) {
             const tagUserData& own = *_session.ownUserItem()->UserData();
             if (own.tableId != kInvalidTableId)
-                sendToTableWindow(own.tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
+                _tableWindows->sendToTableWindow(own.tableId, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame,
+                                                 sizeof frame);
             for (uint16_t table : own.watchedTables)
                 if (table != kInvalidTableId)
-                    sendToTableWindow(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame, sizeof frame);
+                    _tableWindows->sendToTableWindow(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame,
+                                                     sizeof frame);
         }
     }
     if (sender == _session.ownUserItem()) {

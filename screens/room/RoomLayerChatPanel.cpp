@@ -91,7 +91,7 @@ void RoomLayer::setWhisperNoticeShown(bool shown)
 
 void RoomLayer::onWhisperNoticePressed()
 {
-    onRoomTabPressed(); // the hall in front, the table windows hidden
+    _tableWindows->onRoomTabPressed(); // the hall in front, the table windows hidden
     showSidePanel(1);
     _chatView.setChatBadgeShown(false);
     setTableTabsShown(false);

@@ -230,7 +230,7 @@ void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
 void RoomLayer::refreshUserRows(uint32_t userId)
 {
     if (_userListView.getUserList()) _userListView.getUserList()->updateRelationship(userId);
-    for (ITableWindow* window : _tableWindows) window->refreshUserRelation(userId);
+    for (ITableWindow* window : _tableWindows->getTableWindows()) window->refreshUserRelation(userId);
 }
 
 // ---- helpers of the sink ----
@@ -256,8 +256,8 @@ void RoomLayer::clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t c
 void RoomLayer::sendUserRecordTo(uint16_t tableId, IClientUserItem* item)
 {
     const std::vector<uint8_t> record = buildTableUserRecord(*item->UserData(), item->Relation());
-    sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserRecord, record.data(),
-                      uint16_t(record.size()));
+    _tableWindows->sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserRecord, record.data(),
+                                     uint16_t(record.size()));
 }
 
 void RoomLayer::sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block)
@@ -266,7 +266,7 @@ void RoomLayer::sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const
     std::memset(&record, 0, sizeof record);
     record.userId = item->UserId();
     record.status = block;
-    sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserStatus, &record, sizeof record);
+    _tableWindows->sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserStatus, &record, sizeof record);
 }
 
 void RoomLayer::sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId)
@@ -329,7 +329,8 @@ void RoomLayer::OnUserChanged(IClientUserItem* item)
     if (_userListView.getUserList()) _userListView.getUserList()->updateUser(item);
     if (!_session.ownUserItem() || !item->IsAtTable(ownTableId())) return;
     const TableFaceRecord record{item->UserId(), item->CustomFaceVersion()};
-    sendToTableWindow(ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserFace, &record, sizeof record);
+    _tableWindows->sendToTableWindow(ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserFace, &record,
+                                     sizeof record);
 }
 
 void RoomLayer::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
@@ -341,7 +342,8 @@ void RoomLayer::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
     std::memset(&record, 0, sizeof record);
     record.userId = item->UserId();
     record.relation = item->Relation();
-    sendToTableWindow(ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserRelation, &record, sizeof record);
+    _tableWindows->sendToTableWindow(ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserRelation, &record,
+                                     sizeof record);
 }
 
 void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore)
@@ -373,10 +375,11 @@ void RoomLayer::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* ol
     record.score = scoreOf(user);
     const uint16_t own = ownTableId();
     if (user.tableId != kInvalidTableId && user.tableId == own)
-        sendToTableWindow(own, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
+        _tableWindows->sendToTableWindow(own, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
     for (uint16_t watched : _session.ownUserItem()->UserData()->watchedTables) {
         if (watched != kInvalidTableId)
-            sendToTableWindow(watched, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
+            _tableWindows->sendToTableWindow(watched, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record,
+                                             sizeof record);
     }
 }
 
@@ -399,7 +402,7 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
             if (x == kInvalidTableId || old.watchedTables[i] != kInvalidTableId) continue;
             if (own) {
                 clearPendingSeat();
-                openTable(x);
+                _tableWindows->openTable(x);
                 continue;
             }
             sendUserRecordTo(x, item);
@@ -492,6 +495,6 @@ void RoomLayer::OnUserStatusChanged(IClientUserItem* item, const tagUserOldStatu
         }
         _session.pairing().setLastSeat(t, c);
     }
-    openTable(t);
+    _tableWindows->openTable(t);
     closeRatedGamePanel();
 }
