@@ -113,7 +113,7 @@ void RoomChatView::setWhisperNoticeShown(bool shown)
 
 void RoomChatView::onWhisperNoticePressed()
 {
-    _room.onRoomTabPressed(); // the hall in front, the table windows hidden
+    _room.tableWindows().onRoomTabPressed(); // the hall in front, the table windows hidden
     _room.showSidePanel(1);
     setChatBadgeShown(false);
     _room.setTableTabsShown(false);

@@ -95,8 +95,8 @@ bool RoomChatView::onLoudspeaker(const uint8_t* body, uint16_t size)
         if (_publicChat) _publicChat->addBigTrumpet(name.c_str(), text);
         const std::vector<uint8_t> frame = chat.loudspeakerFrame(line, name);
         for (uint16_t table : chat.loudspeakerTables())
-            _room.sendToTableWindow(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame.data(),
-                                    uint16_t(frame.size()));
+            _room.tableWindows().sendToTableWindow(table, tablemsg::kMainWrapped, tablemsg::kSubWrapped, frame.data(),
+                                                   uint16_t(frame.size()));
     }
     if (sender == _room.session().ownUserItem()) {
         if (IPlazaInventory* inventory = plazaInventory(_room._host)) inventory->consumeItem(line.kind, 1);

@@ -94,7 +94,6 @@ RoomLayer::~RoomLayer()
         _invitationPopup->release();
         s_gameInvitationOpen = false;
     }
-    for (ITableWindow* window : _tableWindows) window->setRoom(nullptr);
     if (_gameList) {
         _gameList->detachModel();
         _session.tables().setView(nullptr);
@@ -132,6 +131,28 @@ void RoomLayer::show(bool visible)
     }
     syncHallAreas();
     if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->setPlazaShown(!visible);
+}
+
+void RoomLayer::showHallAreas(bool hallInFront)
+{
+    if (!hallInFront) {
+        _tableListShown = false;
+    } else if (_session.roomKind() == 1 || _session.roomKind() == 2) {
+        _tableListShown = false;
+        _quickJoinShown = false;
+        _pairingAreaShown = true;
+    } else {
+        _tableListShown = true;
+        _quickJoinShown = _session.roomKind() != 6;
+        _pairingAreaShown = false;
+    }
+    syncHallAreas();
+}
+
+void RoomLayer::setTableWindows(std::unique_ptr<RoomTableWindows> part)
+{
+    part->setHost(_host);
+    _tableWindows = std::move(part);
 }
 
 int64_t RoomLayer::now() const
@@ -229,11 +250,12 @@ std::u16string RoomLayer::roomTitleFor(uint16_t kind, const std::u16string& serv
 void RoomLayer::onLogonFinished()
 {
     if (isBuilt()) {
-        if (_roomTab) _roomTab->setEnabled(false); // the hall is in front
+        if (cocos2d::ui::Button* roomTab = _tableWindows->getRoomTab())
+            roomTab->setEnabled(false); // the hall is in front
         setTableTabsShown(true);
     }
     if (_session.ownUserItem() && _session.ownUserItem()->UserData()->tableId != kInvalidTableId)
-        openTable(_session.ownUserItem()->UserData()->tableId);
+        _tableWindows->openTable(_session.ownUserItem()->UserData()->tableId);
     const tagGameServer& server = _session.gameServer();
     _roomTitle = roomTitleFor(server.serverKind, fieldText(server, offsetof(tagGameServer, serverName), 32));
     if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
@@ -344,7 +366,7 @@ void RoomLayer::leaveRoom()
     }
     _session.clearRuleBlock();
     _session.resetConnectionFlags();
-    closeTableWindows(_session.stage() == kStageInRoom);
+    _tableWindows->closeTableWindows(_session.stage() == kStageInRoom);
     _tableListShown = true;
     syncHallAreas();
     clearTableList();
@@ -399,7 +421,8 @@ void RoomLayer::onRightsChanged(uint32_t rights)
     if (!_session.ownUserItem()) return;
     const tagUserData& own = *_session.ownUserItem()->UserData();
     for (uint16_t table : own.watchedTables) {
-        if (table != kInvalidTableId) sendToTableWindow(table, kMainUser, kSubRightsToWindow, &rights, sizeof rights);
+        if (table != kInvalidTableId)
+            _tableWindows->sendToTableWindow(table, kMainUser, kSubRightsToWindow, &rights, sizeof rights);
     }
 }
 
@@ -513,7 +536,7 @@ void RoomLayer::onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t
         if (size != sizeof(TableVoiceSeats)) return;
         TableVoiceSeats seats;
         std::memcpy(&seats, body, sizeof seats);
-        setTableVoiceState(seats.tableId, seats.voice);
+        _tableWindows->setTableVoiceState(seats.tableId, seats.voice);
         return;
     }
     _session.applyTableStatus(sub, body, size);

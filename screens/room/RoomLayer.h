@@ -8,7 +8,7 @@
 //
 // The screen is built in RoomLayerScreen.cpp with its chat and user panels
 // in RoomLayerChatPanel.cpp; the room's users live in RoomLayerUsers.cpp,
-// seating in RoomLayerSeating.cpp, the table windows in RoomLayerTables.cpp,
+// seating in RoomLayerSeating.cpp, the table windows in RoomTableWindows.cpp,
 // the chat in RoomLayerChat.cpp and automatic pairing in
 // RoomLayerPairing.cpp. Handlers of whole message families are virtual so
 // that tests can watch the routing.
@@ -24,6 +24,7 @@
 #include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
+#include "screens/room/RoomTableWindows.h"
 #include "screens/room/RoomUserListView.h"
 #include "screens/room/RoomUserMenuView.h"
 #include "session/GameListModel.h"
@@ -108,7 +109,11 @@ public:
     ~RoomLayer() override;
     bool init() override;
     void onExit() override;
-    void setHost(IRoomHost* host) { _host = host; }
+    void setHost(IRoomHost* host)
+    {
+        _host = host;
+        _tableWindows->setHost(host);
+    }
     // The game-server list's online counts; none: the room keeps its own.
     void setServerCounts(IServerCounts* counts) { _serverCounts = counts; }
     // Run once the player has left; none: nothing to run.
@@ -173,6 +178,8 @@ public:
 protected:
     // The avatars of the recommended games (pairing rooms).
     virtual void refreshRecommendedGameFaces();
+    // Tests put in a part whose hooks record.
+    void setTableWindows(std::unique_ptr<RoomTableWindows> part);
 
 public:
     // ---- state ----
@@ -268,50 +275,44 @@ public:
     virtual void clearPendingSeat();
     static bool isGameInvitationOpen() { return s_gameInvitationOpen; }
 
-    // The table windows: the own seat's and the watched ones, in opening
-    // order, each with its tab at the same index.
-    virtual ITableWindow* openTable(uint16_t tableId);
-    bool activateTable(ITableWindow* window) override;
-    void closeTable(uint16_t tableId) override;
-    ITableWindow* findTable(uint16_t tableId) const;
-    bool isTableOpen(uint16_t tableId) const;
-    bool isSeatedAtTable(uint16_t tableId) const override;
-    int countWatchedWindows() const;
-    virtual bool isTableWindowActive() const { return _activeTable != nullptr; }
-    ITableWindow* getActiveTable() const { return _activeTable; }
-    const std::vector<ITableWindow*>& getTableWindows() const { return _tableWindows; }
-    const std::vector<cocos2d::ui::Button*>& getTableTabs() const { return _tableTabs; }
-    cocos2d::ui::Button* getRoomTab() const { return _roomTab; }
-    bool areTableTabsShown() const { return _tableTabsShown; }
-    void layoutTableTabs();
-    void setTableTabsShown(bool shown) override;
-    // The room tab and a table tab.
-    void onRoomTabPressed();
-    void onTableTabPressed(cocos2d::ui::Button* tab);
-    // Leaving: the own seat is stood up and every watched table left (in the
-    // room only), then every window goes.
-    virtual void closeTableWindows(bool sendLeave);
-
-    // Messages for a table reach its first open window; none, nothing.
-    void deliverToTable(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, size_t size);
-    virtual void sendToTableWindow(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, uint16_t size)
+    // ---- the table windows (RoomTableWindows.cpp) ----
+    RoomTableWindows& tableWindows() { return *_tableWindows; }
+    // The hall's areas as the room kind wants them (the hall in front), or
+    // the table list hidden behind a table window.
+    void showHallAreas(bool hallInFront);
+    // What windows, the plaza and the session ask of the room's windows.
+    bool activateTable(ITableWindow* window) override { return _tableWindows->activateTable(window); }
+    void closeTable(uint16_t tableId) override { _tableWindows->closeTable(tableId); }
+    bool isSeatedAtTable(uint16_t tableId) const override { return _tableWindows->isSeatedAtTable(tableId); }
+    void setTableTabsShown(bool shown) override { _tableWindows->setTableTabsShown(shown); }
+    bool sendTableMessage(ITableWindow* window, const TableOutMessage& message) override
     {
-        deliverToTable(tableId, main, sub, body, size);
+        return _tableWindows->sendTableMessage(window, message);
     }
-    // Server mains 100 and 200, wrapped and handed to the windows.
-    virtual void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size);
-    // A window's message framed as on the wire: (1, 1) {u16 main, u16 sub,
-    // payload} (only the table classes 100 and 200 pass), (4, 105) {u32 user
-    // id, u16 table id, 2 bytes}. False when refused.
-    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size);
-    bool sendTableMessage(ITableWindow* window, const TableOutMessage& message) override;
-    bool askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId) override;
-    // A table window's voice seats (4/160).
-    virtual void setTableVoiceState(uint16_t tableId, const uint8_t* voice);
-    // The plaza's voice callbacks: roles 1 listener, 2 guest, 3 anchor.
-    void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
-    void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
-    void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override;
+    bool askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId) override
+    {
+        return _tableWindows->askUserToLeave(window, userId, tableId);
+    }
+    void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override
+    {
+        _tableWindows->notifyVoiceJoined(tableId, role, memberId, chair);
+    }
+    void notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override
+    {
+        _tableWindows->notifyVoiceRoleChanged(tableId, role, memberId, chair);
+    }
+    void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override
+    {
+        _tableWindows->notifyVoiceQuit(tableId, role, memberId, chair);
+    }
+    bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) override
+    {
+        return _tableWindows->showVoiceMembers(tableId, pairs, count);
+    }
+    void onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size) override
+    {
+        _tableWindows->onGameMessage(main, sub, body, size);
+    }
 
     // ---- ITableRoom: what a window reads of the room ----
     int roomStage() const override { return int(_session.stage()); }
@@ -431,15 +432,7 @@ private:
     bool onGameInvitation(const uint8_t* body, uint16_t size);
     void answerGameInvitation(uint16_t tableId, int result);
     void promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk);
-    void feedNewTable(ITableWindow* window, uint16_t tableId);
-    void removeTableWindow(size_t index);
-    void showHallAreas();
-    void showPlazaUi(bool shown);
-    std::vector<ITableWindow*> _tableWindows;
-    std::vector<cocos2d::ui::Button*> _tableTabs;
-    ITableWindow* _activeTable = nullptr;
-    cocos2d::ui::Button* _roomTab = nullptr;
-    bool _tableTabsShown = true; // the room tab starts where a shown bar has it
+    std::unique_ptr<RoomTableWindows> _tableWindows = std::make_unique<RoomTableWindows>(*this);
     PopupLayer* _invitationPopup = nullptr; // retained while open
     static inline bool s_gameInvitationOpen = false;
 
@@ -480,12 +473,7 @@ private:
     cocos2d::Label* _playerCounter = nullptr;
     // ---- end of pairing ----
 
-    // ---- voice chat (RoomLayerVoice.cpp) ----
-public:
-    bool showVoiceMembers(uint16_t tableId, const uint32_t* pairs, uint32_t count) override;
-
 private:
-    // ---- end of voice chat ----
     // ---- the chat, the users and the user menus' view parts ----
     // They act for the room: its host, popups and toasts.
     friend class RoomChatView;

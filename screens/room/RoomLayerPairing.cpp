@@ -182,7 +182,7 @@ void RoomLayer::startAutoPair()
         return;
     }
     const uint16_t ownTable = _session.ownUserItem()->UserData()->tableId;
-    if (ownTable != kInvalidTableId && findTable(ownTable)) closeTable(ownTable);
+    if (ownTable != kInvalidTableId && _tableWindows->findTable(ownTable)) closeTable(ownTable);
     // No seat request may be waiting: both parts of the pending seat are unset.
     if (_session.stage() != kStageInRoom || _session.seating().pendingTable() != 0xFFFF ||
         _session.seating().pendingChair() != 0xFFFF)

@@ -165,7 +165,7 @@ void RoomLayer::layoutRecommendedGames()
 void RoomLayer::onRecommendedCardTouched(uint16_t tableId)
 {
     playSound(8);
-    if (ITableWindow* window = findTable(tableId)) {
+    if (ITableWindow* window = _tableWindows->findTable(tableId)) {
         activateTable(window);
         return;
     }

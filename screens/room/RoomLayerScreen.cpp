@@ -37,7 +37,6 @@ constexpr float kPanelHeight = 720;
 constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
 // Near black on the list head's brown: the table brown reads at 2.5:1 there.
 const Color4B kHeadColor(28, 12, 0, 255);
-const Color3B kHallTabColor(85, 57, 35);
 
 Button* roundButton(const char* frame, const Vec2& at)
 {
@@ -76,19 +75,7 @@ void RoomLayer::initUI()
     addChild(glow, 0);
 
     // The hall tab.
-    auto* hallTab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
-                                   getFrameName("room_tag_checked.png"), Widget::TextureResType::PLIST);
-    hallTab->setTitleFontSize(20);
-    hallTab->setTitleColor(kHallTabColor);
-    hallTab->setTitleText("大厅 ");
-    // Top left, a little below the edge until the tab bar first moves (the
-    // bar slides by x and puts it at the very top).
-    hallTab->setAnchorPoint(Vec2(0, 1));
-    hallTab->setPosition(Vec2(_tableTabsShown ? 0 : -100, h - 4));
-    hallTab->setEnabled(false);
-    hallTab->addClickEventListener([this](Ref*) { onRoomTabPressed(); });
-    addChild(hallTab, 5);
-    _roomTab = hallTab;
+    _tableWindows->buildRoomTab();
 
     // Quick join, chat, users, leave, down the left edge.
     const char* frames[] = {"room_play.png", "room_chat.png", "room_user.png", "room_exit.png"};
@@ -112,7 +99,7 @@ void RoomLayer::initUI()
     _roundButtons[3]->addClickEventListener([this](Ref*) {
         playSound(kRoomButtonSound);
         leaveRoom();
-        if (_roomTab) _roomTab->setEnabled(false);
+        if (Button* roomTab = _tableWindows->getRoomTab()) roomTab->setEnabled(false);
     });
 
     // The table list: head, list, slider, end button, in an area that
@@ -259,7 +246,7 @@ void RoomLayer::onTableRowSelected(int row)
     switch (click) {
     case room::RowClick::ClosePanel: showSidePanel(0); break;
     case room::RowClick::Watch: lookOnTable(item->tableId, 0); break;
-    case room::RowClick::Open: openTable(item->tableId); break;
+    case room::RowClick::Open: _tableWindows->openTable(item->tableId); break;
     case room::RowClick::Nothing: break;
     }
 }
@@ -284,7 +271,7 @@ void RoomLayer::onTableListEndButton()
 
 void RoomLayer::onListScrolled(float wheel)
 {
-    if (isTableWindowActive() || !_gameList) return;
+    if (_tableWindows->isTableWindowActive() || !_gameList) return;
     if (_shownPanel == 2) {
         _userListView.onWheel(wheel);
         return;

@@ -69,7 +69,7 @@ bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
 {
     if (_session.ownUserItem() && tableId != kInvalidTableId &&
         (_session.ownUserItem()->IsAtTable(tableId) || _session.ownUserItem()->IsWatchingTable(tableId))) {
-        openTable(tableId);
+        _tableWindows->openTable(tableId);
         return true;
     }
     // The table may come from another player's shared game: a room that lists
@@ -79,7 +79,7 @@ bool RoomLayer::lookOnTable(uint16_t tableId, uint16_t chairId)
     if (tableId == kInvalidTableId || (listed != 0 && tableId >= listed)) return false;
     if (_session.stage() != kStageInRoom || !_session.ownUserItem()) return false;
     if (_session.seating().pendingTable() == tableId && _session.seating().pendingChair() == chairId) return false;
-    if (countWatchedWindows() >= 3) {
+    if (_tableWindows->countWatchedWindows() >= 3) {
         seatToast(*this, kTextTooManyWindows);
         return false;
     }
@@ -220,7 +220,7 @@ void RoomLayer::onTableClicked(uint16_t tableId, uint16_t chair)
     if (_session.ownUserItem() &&
         std::find(std::begin(view->chairUsers), std::end(view->chairUsers), _session.ownUserItem()) !=
             std::end(view->chairUsers)) {
-        openTable(tableId);
+        _tableWindows->openTable(tableId);
         return;
     }
     if (chair != kNoSeat) {

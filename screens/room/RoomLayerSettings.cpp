@@ -39,7 +39,7 @@ void RoomLayer::applyBoardSettings()
     UserDefault* store = UserDefault::getInstance();
     const bool showNumbers = !store->getBoolForKey("HideStoneIndex", false);
     const bool directClick = store->getBoolForKey("DirectClickStone", false);
-    for (ITableWindow* window : _tableWindows) {
+    for (ITableWindow* window : _tableWindows->getTableWindows()) {
         ChessBoard* board = window->boardView();
         if (!board) continue;
         board->setShowNumbers(showNumbers); // redraws only on a change

@@ -31,5 +31,5 @@ void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
 void RoomLayer::refreshUserRows(uint32_t userId)
 {
     if (_userListView.getUserList()) _userListView.getUserList()->updateRelationship(userId);
-    for (ITableWindow* window : _tableWindows) window->refreshUserRelation(userId);
+    for (ITableWindow* window : _tableWindows->getTableWindows()) window->refreshUserRelation(userId);
 }

@@ -168,8 +168,8 @@ void RoomUserListView::onSocietyInvitation(const uint8_t* body, uint16_t size)
 void RoomUserListView::sendUserRecordTo(uint16_t tableId, IClientUserItem* item)
 {
     const std::vector<uint8_t> record = buildTableUserRecord(*item->UserData(), item->Relation());
-    _room.sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserRecord, record.data(),
-                            uint16_t(record.size()));
+    _room.tableWindows().sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserRecord, record.data(),
+                                           uint16_t(record.size()));
 }
 
 void RoomUserListView::sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block)
@@ -178,7 +178,8 @@ void RoomUserListView::sendStatusBlockTo(uint16_t tableId, IClientUserItem* item
     std::memset(&record, 0, sizeof record);
     record.userId = item->UserId();
     record.status = block;
-    _room.sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserStatus, &record, sizeof record);
+    _room.tableWindows().sendToTableWindow(tableId, tablemsg::kMainUserRecord, tablemsg::kUserStatus, &record,
+                                           sizeof record);
 }
 
 // ---- the sink ----
@@ -237,8 +238,8 @@ void RoomUserListView::OnUserChanged(IClientUserItem* item)
     if (_userList) _userList->updateUser(item);
     if (!session.ownUserItem() || !item->IsAtTable(session.ownTableId())) return;
     const TableFaceRecord record{item->UserId(), item->CustomFaceVersion()};
-    _room.sendToTableWindow(session.ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserFace, &record,
-                            sizeof record);
+    _room.tableWindows().sendToTableWindow(session.ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserFace,
+                                           &record, sizeof record);
 }
 
 void RoomUserListView::OnUserRelationChanged(IClientUserItem* item, const uint8_t*)
@@ -251,8 +252,8 @@ void RoomUserListView::OnUserRelationChanged(IClientUserItem* item, const uint8_
     std::memset(&record, 0, sizeof record);
     record.userId = item->UserId();
     record.relation = item->Relation();
-    _room.sendToTableWindow(session.ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserRelation, &record,
-                            sizeof record);
+    _room.tableWindows().sendToTableWindow(session.ownTableId(), tablemsg::kMainUserRecord, tablemsg::kUserRelation,
+                                           &record, sizeof record);
 }
 
 void RoomUserListView::OnUserScoreChanged(IClientUserItem* item, const tagUserScore* oldScore)
@@ -285,10 +286,12 @@ void RoomUserListView::OnUserScoreChanged(IClientUserItem* item, const tagUserSc
     record.score = scoreOf(user);
     const uint16_t own = session.ownTableId();
     if (user.tableId != kInvalidTableId && user.tableId == own)
-        _room.sendToTableWindow(own, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
+        _room.tableWindows().sendToTableWindow(own, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record,
+                                               sizeof record);
     for (uint16_t watched : session.ownUserItem()->UserData()->watchedTables) {
         if (watched != kInvalidTableId)
-            _room.sendToTableWindow(watched, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record, sizeof record);
+            _room.tableWindows().sendToTableWindow(watched, tablemsg::kMainUserRecord, tablemsg::kUserScore, &record,
+                                                   sizeof record);
     }
 }
 
@@ -312,7 +315,7 @@ void RoomUserListView::OnUserStatusChanged(IClientUserItem* item, const tagUserO
             if (x == kInvalidTableId || old.watchedTables[i] != kInvalidTableId) continue;
             if (own) {
                 _room.clearPendingSeat();
-                _room.openTable(x);
+                _room.tableWindows().openTable(x);
                 continue;
             }
             sendUserRecordTo(x, item);
@@ -405,6 +408,6 @@ void RoomUserListView::OnUserStatusChanged(IClientUserItem* item, const tagUserO
         }
         session.pairing().setLastSeat(t, c);
     }
-    _room.openTable(t);
+    _room.tableWindows().openTable(t);
     _room.closeRatedGamePanel();
 }

@@ -242,7 +242,7 @@ TEST_F(SocietyChatHub, InTheRoomOfTheSharedGameTheChosenTableIsWatchedAndNothing
     }
     EXPECT_TRUE(game.received(3, 2).empty());
     EXPECT_EQ(otherGame.sessionCount(), 0);
-    EXPECT_EQ(room->findTable(10), nullptr);
+    EXPECT_EQ(room->tableWindows().findTable(10), nullptr);
 
     // Table 5 of the room: the menu keeps what it needs while a new chat
     // logon empties the stream under it.
@@ -257,7 +257,7 @@ TEST_F(SocietyChatHub, InTheRoomOfTheSharedGameTheChosenTableIsWatchedAndNothing
     const Bytes request = game.received(3, 2).at(0).payload;
     ASSERT_EQ(request.size(), 71u);
     EXPECT_EQ(toHex(Bytes(request.begin(), request.begin() + 4)), "04000000") << "table 4, chair 0";
-    ASSERT_TRUE(settle([&] { return room->findTable(4) != nullptr; }));
+    ASSERT_TRUE(settle([&] { return room->tableWindows().findTable(4) != nullptr; }));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(watchLines(game, mark), (Lines{"C>S 3/2 (71)", "S>C 3/104 (35)"}));
     room->setLocalZOrder(1);
@@ -291,7 +291,7 @@ TEST_F(SocietyChatHub, FromThePlazaASharedGameEntersItsRoomAndWatchesTheTable)
     const Bytes request = otherGame.received(3, 2).at(0).payload;
     ASSERT_EQ(request.size(), 71u);
     EXPECT_EQ(toHex(Bytes(request.begin(), request.begin() + 4)), "02000000") << "table 2, chair 0";
-    ASSERT_TRUE(settle([&] { return room->findTable(2) != nullptr; }));
+    ASSERT_TRUE(settle([&] { return room->tableWindows().findTable(2) != nullptr; }));
     EXPECT_EQ(watchLines(otherGame, 0), (Lines{"C>S 3/2 (71)", "S>C 3/104 (35)"}));
     EXPECT_EQ(game.sessionCount(), 0);
 }
@@ -307,7 +307,7 @@ TEST_F(SocietyChatHub, FromThePlazaATableTheEnteredRoomDoesNotHaveIsNotAskedFor)
     settleFor(std::chrono::milliseconds(300));
     EXPECT_EQ(room->roomTableCount(), 10);
     EXPECT_TRUE(otherGame.received(3, 2).empty()) << "a room of ten tables has no table 13";
-    EXPECT_EQ(room->findTable(12), nullptr);
+    EXPECT_EQ(room->tableWindows().findTable(12), nullptr);
 }
 
 // Who is online, as the chat server says after the member list: every

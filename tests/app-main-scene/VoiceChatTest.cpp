@@ -63,7 +63,7 @@ protected:
         };
         enterRoom(3, 10);
         seat(own, 3, 0);
-        room->openTable(3);
+        room->tableWindows().openTable(3);
         room->requests.clear();
         wireSeen = server.received().size();
     }

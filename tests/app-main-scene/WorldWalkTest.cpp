@@ -185,7 +185,7 @@ protected:
         room->getGameList()->jumpToPercentVertical(0);
         engine->step(2);
         clickCentre(static_cast<Node*>(item->row)->getChildByName("Chair0"));
-        auto window = [&] { return dynamic_cast<TableLayer*>(room->findTable(table)); };
+        auto window = [&] { return dynamic_cast<TableLayer*>(room->tableWindows().findTable(table)); };
         if (!stepUntil([&] { return window() && window()->model().lookOnAllowed(); })) return nullptr;
         TableLayer* seat = window();
         TableModel& model = seat->model();
@@ -295,7 +295,7 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     wait(0.5f);
     seat->retain(); // read after its window closes
     clickCentre(seat->leaveButton());
-    ASSERT_TRUE(stepUntil([&] { return room->findTable(0) == nullptr && room->isRoomShown(); }));
+    ASSERT_TRUE(stepUntil([&] { return room->tableWindows().findTable(0) == nullptr && room->isRoomShown(); }));
     seat->release();
     wait(0.5f);
     clickCentre(plaza->map().getRoomMenuButton(1));

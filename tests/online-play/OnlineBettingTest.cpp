@@ -121,7 +121,7 @@ TEST_F(OnlineBetting, AnOnlookerStakesOnADrawSeesTheOddsAndTheResult)
     Bytes misfit = Betting::stakeList(kBetTableId, {{u"甲", 0, 0, 100}});
     misfit.push_back(0);
     server.send(200, 145, misfit);
-    ASSERT_TRUE(qptest::settle([&] { return room->findTable(kBetTableId) == nullptr; }));
+    ASSERT_TRUE(qptest::settle([&] { return room->tableWindows().findTable(kBetTableId) == nullptr; }));
 
     const BetLines expected = {
         "C>S 3/2 (71)",      "S>C 3/104 (35)",    "C>S 100/1 (11)",  "S>C 100/100 (4)",

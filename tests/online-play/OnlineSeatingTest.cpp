@@ -100,7 +100,7 @@ TEST_F(OnlineSeating, ASeatOpensAWindowThreeWatchedTablesAreTheMostAndStandingUp
     TableLayer* seat = window(0);
     ASSERT_NE(seat, nullptr);
     EXPECT_EQ(seat->windowNode()->getParent(), room);
-    EXPECT_EQ(room->getActiveTable(), seat);
+    EXPECT_EQ(room->tableWindows().getActiveTable(), seat);
     const TableModel& model = seat->model();
     EXPECT_EQ(model.title(), u"第1桌 ");
     EXPECT_EQ(+model.tableInfo().ownTableId, 0);
@@ -126,16 +126,16 @@ TEST_F(OnlineSeating, ASeatOpensAWindowThreeWatchedTablesAreTheMostAndStandingUp
     }
     EXPECT_FALSE(room->lookOnTable(4, 0));
     EXPECT_EQ(toasts(), (Lines{"您旁观的对局太多了，请关闭部分后再次尝试！"}));
-    EXPECT_EQ(room->findTable(4), nullptr);
+    EXPECT_EQ(room->tableWindows().findTable(4), nullptr);
 
     // Stand up, as the window asks its room: the server stands the player
     // (status 1) and the seat's window closes; the watched ones stay.
     ASSERT_NE(model.room(), nullptr);
     ASSERT_TRUE(model.room()->standUp(0, 0));
-    ASSERT_TRUE(settle([&] { return room->findTable(0) == nullptr; }));
+    ASSERT_TRUE(settle([&] { return room->tableWindows().findTable(0) == nullptr; }));
     EXPECT_EQ(seat->getParent(), nullptr);
     EXPECT_EQ(windowCount(), 3u);
-    EXPECT_EQ(room->getTableTabs().size(), 3u);
+    EXPECT_EQ(room->tableWindows().getTableTabs().size(), 3u);
 
     Lines expected = {"S>C 3/100 (56)", "C>S 3/4 (71)",    "S>C 3/104 (35)",
                       "C>S 100/1 (11)", "S>C 100/100 (4)", "S>C 100/101 (113)"};
@@ -179,8 +179,8 @@ TEST_F(OnlineSeating, AMessageOutsideTheCatalogueClosesBothWindowsAndLeavesBothT
     EXPECT_EQ(server.received(3, 3)[0].payload, (Bytes{3, 0, 0, 0}));
     EXPECT_TRUE(host.windows.size() == 2 && !host.windows[0]->getParent() && !host.windows[1]->getParent());
     // Back in the hall, with the plaza's side controls.
-    EXPECT_TRUE(room->getTableTabs().empty());
-    EXPECT_EQ(room->getActiveTable(), nullptr);
+    EXPECT_TRUE(room->tableWindows().getTableTabs().empty());
+    EXPECT_EQ(room->tableWindows().getActiveTable(), nullptr);
     EXPECT_TRUE(host.plazaUiShown);
 }
 

@@ -201,8 +201,11 @@ protected:
         return settle([&] { return transcript().size() >= lines; });
     }
 
-    TableLayer* window(uint16_t table) const { return dynamic_cast<TableLayer*>(room->findTable(table)); }
-    size_t windowCount() const { return room->getTableWindows().size(); }
+    TableLayer* window(uint16_t table) const
+    {
+        return dynamic_cast<TableLayer*>(room->tableWindows().findTable(table));
+    }
+    size_t windowCount() const { return room->tableWindows().getTableWindows().size(); }
     // Asks for the seat or the table and waits for the window, announced
     // and answered: the server's game status and rules are in.
     void sitAndWait(uint16_t table, uint16_t chair)

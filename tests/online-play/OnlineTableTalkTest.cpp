@@ -267,7 +267,7 @@ TEST_F(OnlineTableTalk, AFriendOrBlacklistChangeReachesTheUserListOfEveryWindow)
     EXPECT_EQ(ignoredIcon->getSpriteFrame(), frame("relationship_detest.png"));
 
     // Seen in the window in front: its user panel opened by its button.
-    TableLayer* shown = dynamic_cast<TableLayer*>(room->getActiveTable());
+    TableLayer* shown = dynamic_cast<TableLayer*>(room->tableWindows().getActiveTable());
     ASSERT_TRUE(shown == seat || shown == watched);
     cocos2d::ui::Button* users = shown->userButton();
     ASSERT_NE(users, nullptr);

@@ -137,7 +137,7 @@ public:
         RoomLayer::setTickCount(0);
         // Sit at table 0, chair 0: the window opens and announces itself; the
         // server's rules (rule 2) open the rule panel.
-        auto window = [&](uint16_t table) { return dynamic_cast<TableLayer*>(room->findTable(table)); };
+        auto window = [&](uint16_t table) { return dynamic_cast<TableLayer*>(room->tableWindows().findTable(table)); };
         ASSERT_TRUE(room->sitDown(0, 0, true));
         ASSERT_TRUE(settle([&] { return window(0) && window(0)->model().lookOnAllowed(); }));
         TableLayer* seat = window(0);
@@ -256,11 +256,11 @@ public:
                         badge.y1 <= marker.y0)
                 << "marker x " << marker.x0 << ".." << marker.x1 << ", badge x " << badge.x0 << ".." << badge.x1;
             // The room's tabs end short of the side's status mark and score.
-            ASSERT_FALSE(room->getTableTabs().empty());
+            ASSERT_FALSE(room->tableWindows().getTableTabs().empty());
             const qptest::PixelBox mark = qptest::windowBox(_engine, seat->playersView().statusMarkSprite(0));
             const qptest::PixelBox score = qptest::windowBox(_engine, seat->playersView().scoreLabel(0));
-            for (cocos2d::Node* tab : {static_cast<cocos2d::Node*>(room->getRoomTab()),
-                                       static_cast<cocos2d::Node*>(room->getTableTabs()[0])}) {
+            for (cocos2d::Node* tab : {static_cast<cocos2d::Node*>(room->tableWindows().getRoomTab()),
+                                       static_cast<cocos2d::Node*>(room->tableWindows().getTableTabs()[0])}) {
                 const qptest::PixelBox drawn = qptest::drawnBox(_engine, tab);
                 EXPECT_LE(drawn.x1, score.x0 + 2) << "a tab covers the score";
                 if (drawn.y0 < mark.y1 && mark.y0 < drawn.y1)
@@ -333,7 +333,7 @@ public:
         if (::testing::Test::HasFatalFailure()) return;
         clickCentre(seat->leaveButton());
         EXPECT_EQ(popupOn<PopupMessage>(seat), nullptr) << "no question after the game";
-        ASSERT_TRUE(settle([&] { return room->findTable(0) == nullptr; }));
+        ASSERT_TRUE(settle([&] { return room->tableWindows().findTable(0) == nullptr; }));
         expectLog(38, {"C>S 3/5 (5)", "S>C 3/104 (35)"});
         EXPECT_EQ(lastBody(3, 5), (Bytes{0, 0, 0, 0, 1})) << "table 0, chair 0, left with the window";
         EXPECT_EQ(seat->getParent(), nullptr);

@@ -158,10 +158,10 @@ TEST_F(Pairing, TheStartsChecksInOrder)
     // up) before the pairing starts.
     own->UserData()->userStatus = 2;
     seat(own, 5, 0);
-    room->openTable(5);
+    room->tableWindows().openTable(5);
     ASSERT_NE(window(5), nullptr);
     room->startAutoPair();
-    EXPECT_EQ(room->findTable(5), nullptr);
+    EXPECT_EQ(room->tableWindows().findTable(5), nullptr);
     EXPECT_TRUE(popup()->isVisible());
     EXPECT_TRUE(popup()->isPairing());
     EXPECT_EQ(room->requests, (Lines{standUp(5, 0, 1), pairRequest(1, 0)}));
@@ -280,7 +280,7 @@ TEST_F(Pairing, ArenaTranscriptFromStartToTheSeat)
     ASSERT_TRUE(settle([&] { return window(12) != nullptr; }));
     EXPECT_FALSE(popup()->isVisible());
     EXPECT_FALSE(popup()->isPairing());
-    EXPECT_EQ(room->getActiveTable(), window(12));
+    EXPECT_EQ(room->tableWindows().getActiveTable(), window(12));
     EXPECT_EQ(room->session().pairing().lastTable(), 12);
     expectWireMatchesRequests();
 }

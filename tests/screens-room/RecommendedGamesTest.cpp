@@ -226,11 +226,11 @@ TEST_F(RecommendedGames, ACardTouchWatchesOrBringsTheOpenWindowToFront)
     EXPECT_EQ(room->requests, Lines{lookOn(3, 0)});
 
     room->clearPendingSeat();
-    room->openTable(4);
-    room->onRoomTabPressed();
-    ASSERT_EQ(room->getActiveTable(), nullptr);
+    room->tableWindows().openTable(4);
+    room->tableWindows().onRoomTabPressed();
+    ASSERT_EQ(room->tableWindows().getActiveTable(), nullptr);
     room->onRecommendedCardTouched(4);
-    EXPECT_EQ(room->getActiveTable(), window(4));
+    EXPECT_EQ(room->tableWindows().getActiveTable(), window(4));
     EXPECT_EQ(room->requests.size(), 1u);
     expectWireMatchesRequests();
 }
@@ -253,8 +253,8 @@ TEST_F(SystemMessages, FlagsAndSizes)
     enterRoom(3, 10);
     seat(own, 4, 0);
     own->UserData()->userStatus = 2;
-    room->openTable(4);
-    room->onRoomTabPressed();
+    room->tableWindows().openTable(4);
+    room->tableWindows().onRoomTabPressed();
     room->requests.clear();
     const struct {
         const char* name;
@@ -283,7 +283,7 @@ TEST_F(SystemMessages, FlagsAndSizes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!room->findTable(4)) room->openTable(4);
+        if (!room->tableWindows().findTable(4)) room->tableWindows().openTable(4);
         order.clear();
         host.notices.clear();
         host.clearPopups();
@@ -291,7 +291,7 @@ TEST_F(SystemMessages, FlagsAndSizes)
         EXPECT_EQ(order, c.order);
         EXPECT_EQ(host.notices, c.notices);
         EXPECT_EQ(popups(), c.popups);
-        EXPECT_EQ(room->findTable(4) != nullptr, c.windowOpen);
+        EXPECT_EQ(room->tableWindows().findTable(4) != nullptr, c.windowOpen);
         EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
     }
     // Only the window's stand-up went out.
@@ -303,14 +303,14 @@ TEST_F(SystemMessages, CloseKeepsTheRoomShownWhileLeaveLeavesEvenWhilePlaying)
 {
     enterRoom(3, 10);
     seat(own, 4, 0);
-    room->openTable(4);
+    room->tableWindows().openTable(4);
     room->requests.clear();
     // 0x0400 alone: the window goes, the connection closes in order, the
     // room stays on the screen at stage 5 with no popup.
     server.send(1000, 1, systemMessage(0x0400, 4, u"连接关闭"));
     ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageClosed; }));
     EXPECT_EQ(order, Lines{"closeTable 4"});
-    EXPECT_EQ(room->findTable(4), nullptr);
+    EXPECT_EQ(room->tableWindows().findTable(4), nullptr);
     EXPECT_TRUE(server.waitForSessionClosed(1));
     EXPECT_TRUE(room->isVisible());
     room->onTimer(1.0f);
@@ -323,7 +323,7 @@ TEST_F(SystemMessages, LeaveComesLastAndHappensWhilePlaying)
     enterRoom(3, 10);
     seat(own, 4, 0);
     own->UserData()->userStatus = 4;
-    room->openTable(4);
+    room->tableWindows().openTable(4);
     order.clear();
     server.send(1000, 1, systemMessage(0x0303, 4, u"您被请出房间"));
     ASSERT_TRUE(settle([&] { return !room->isVisible(); }));

@@ -78,7 +78,7 @@ TEST_F(Settings, BoardOptionsReachTheOpenWindowsBoards)
             ASSERT_TRUE(room->lookOnTable(table, 0));
         }
         room->clearPendingSeat();
-        room->openTable(table);
+        room->tableWindows().openTable(table);
         ASSERT_NE(window(table), nullptr);
         ChessBoard* board = ChessBoard::create();
         board->showNumbers = table == 2;

@@ -92,6 +92,7 @@ public:
 // Requests and window deliveries kept with their bytes.
 class ChatRoom : public TestRoom {
 public:
+    ChatRoom() { setTableWindows(std::make_unique<Windows>(*this)); }
     static ChatRoom* create()
     {
         auto* room = new (std::nothrow) ChatRoom();
@@ -113,11 +114,19 @@ public:
         if (wire) RoomLayer::sendRequest(main, sub, body, size);
     }
     bool wire = false; // true: requests go out on the connection as well
-    void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(body);
-        windows.push_back({table, uint16_t(main * 100 + sub), Bytes(bytes, bytes + size)});
-    }
+    // The deliveries to the table windows, kept; the other hooks recorded.
+    class Windows : public TestRoom::Windows {
+    public:
+        explicit Windows(ChatRoom& room) : TestRoom::Windows(room), _windows(room.windows) {}
+        void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
+        {
+            const auto* bytes = static_cast<const uint8_t*>(body);
+            _windows.push_back({table, uint16_t(main * 100 + sub), Bytes(bytes, bytes + size)});
+        }
+
+    private:
+        std::vector<Sent>& _windows;
+    };
     void onMatchFlower(const uint8_t* body, uint16_t size) override { RoomLayer::onMatchFlower(body, size); }
     // The user records as the room applies them (users leaving, above all).
     void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) override

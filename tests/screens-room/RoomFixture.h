@@ -31,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +133,7 @@ private:
 // The room with the handlers of later Parts recorded, one line per call.
 class TestRoom : public RoomLayer {
 public:
+    TestRoom() { setTableWindows(std::make_unique<Windows>(*this)); }
     static TestRoom* create()
     {
         auto* room = new (std::nothrow) TestRoom();
@@ -188,26 +190,34 @@ protected:
     {
         hooks.push_back("clicked " + std::to_string(table) + " " + std::to_string(chair));
     }
-    void setTableVoiceState(uint16_t table, const uint8_t*) override
-    {
-        hooks.push_back("voice " + std::to_string(table));
-    }
-    ITableWindow* openTable(uint16_t table) override
-    {
-        hooks.push_back("openTable " + std::to_string(table));
-        return nullptr;
-    }
-    void closeTableWindows(bool sendLeave) override
-    {
-        hooks.push_back(std::string("closeTableWindows ") + (sendLeave ? "sending" : "silent"));
-    }
-    void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
-    {
-        uint32_t word = 0;
-        if (size == 4) std::memcpy(&word, body, 4);
-        hooks.push_back("window " + std::to_string(table) + " " + std::to_string(main) + "/" + std::to_string(sub) +
-                        " " + std::to_string(word));
-    }
+    // The table windows' hooks, recorded.
+    class Windows : public RoomTableWindows {
+    public:
+        explicit Windows(TestRoom& room) : RoomTableWindows(room), _hooks(room.hooks) {}
+        void setTableVoiceState(uint16_t table, const uint8_t*) override
+        {
+            _hooks.push_back("voice " + std::to_string(table));
+        }
+        ITableWindow* openTable(uint16_t table) override
+        {
+            _hooks.push_back("openTable " + std::to_string(table));
+            return nullptr;
+        }
+        void closeTableWindows(bool sendLeave) override
+        {
+            _hooks.push_back(std::string("closeTableWindows ") + (sendLeave ? "sending" : "silent"));
+        }
+        void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
+        {
+            uint32_t word = 0;
+            if (size == 4) std::memcpy(&word, body, 4);
+            _hooks.push_back("window " + std::to_string(table) + " " + std::to_string(main) + "/" +
+                             std::to_string(sub) + " " + std::to_string(word));
+        }
+
+    private:
+        std::vector<std::string>& _hooks;
+    };
     bool lookOnTable(uint16_t table, uint16_t chair) override
     {
         hooks.push_back("lookOnTable " + std::to_string(table) + " " + std::to_string(chair));

@@ -216,10 +216,10 @@ inline void setOwnUser(RoomLayer& room, uint8_t flags)
     for (int i = 0; i < 5; ++i) user.watchedTables[i] = (flags & 8) && i % 2 ? uint16_t(5 + i) : kInvalidTableId;
     populateRoom(room);
     // The windows of those tables (and the own one twice among them now and then).
-    if (flags & 4) room.openTable(3);
+    if (flags & 4) room.tableWindows().openTable(3);
     if (flags & 8) {
-        room.openTable(6);
-        room.openTable(8);
+        room.tableWindows().openTable(6);
+        room.tableWindows().openTable(8);
         if (flags & 0x80) user.watchedTables[0] = 3;
     }
 }

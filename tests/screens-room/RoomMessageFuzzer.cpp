@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const qptest::FuzzBody body(data + 2, size - 2);
     if (commandMain(command) == kFromWindow) {
-        const auto& windows = fixture.room->getTableWindows();
+        const auto& windows = fixture.room->tableWindows().getTableWindows();
         ITableWindow* window = windows.empty() ? nullptr : windows.front();
         const uint16_t sub = commandSub(command);
-        fixture.room->sendFromTable(window, sub == 1 ? 1 : 4, sub, body.data(), body.size());
+        fixture.room->tableWindows().sendFromTable(window, sub == 1 ? 1 : 4, sub, body.data(), body.size());
     } else if (!fixture.room->onMessage(command, body.data(), body.size())) {
         std::abort();
     }

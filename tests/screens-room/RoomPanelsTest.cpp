@@ -209,8 +209,8 @@ TEST_F(RoomPanels, UnreadMarksAndTheWhisperNotice)
     EXPECT_EQ(room->session().chat().channel(), 5);
     EXPECT_FALSE(room->getWhisperNotice()->isVisible());
     EXPECT_FALSE(room->chatView().getChatBadge()->isVisible());
-    EXPECT_FALSE(room->areTableTabsShown());
-    EXPECT_FALSE(room->getRoomTab()->isEnabled());
+    EXPECT_FALSE(room->tableWindows().areTableTabsShown());
+    EXPECT_FALSE(room->tableWindows().getRoomTab()->isEnabled());
     slide();
     EXPECT_FLOAT_EQ(room->chatView().getChatPanel()->getPositionX(), 0);
     EXPECT_TRUE(room->chatView().getWhisperView()->isVisible());
@@ -256,7 +256,7 @@ TEST_F(RoomPanels, TheRoundButtonsAndTheTableListsEndButtonPlaySoundEightFirst)
     slide();
 
     // Leave: the room goes, the plaza map comes back, the hall tab is disabled.
-    room->getRoomTab()->setEnabled(true);
+    room->tableWindows().getRoomTab()->setEnabled(true);
     room->hooks.clear();
     host.calls.clear();
     engine->click(centreOf(room->getScreenButton(3)));
@@ -264,7 +264,7 @@ TEST_F(RoomPanels, TheRoundButtonsAndTheTableListsEndButtonPlaySoundEightFirst)
     EXPECT_EQ(room->hooks.front(), "sound 8");
     EXPECT_EQ(host.calls, (Lines{"plaza shown", "switchPanel 0", "pending action"}));
     EXPECT_FALSE(room->isVisible());
-    EXPECT_FALSE(room->getRoomTab()->isEnabled());
+    EXPECT_FALSE(room->tableWindows().getRoomTab()->isEnabled());
 }
 
 TEST_F(RoomPanels, TheRoomKindDecidesWhichHallAreasShow)

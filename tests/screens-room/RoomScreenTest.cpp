@@ -303,7 +303,7 @@ TEST_F(RoomScreenTall, ScreenshotsAt1200x900)
     fillRoom();
     EXPECT_EQ(rows(), 20);
     // The hall tab hangs from 4 units below the top until the tab bar moves.
-    EXPECT_EQ(room->getRoomTab()->getPosition(), cocos2d::Vec2(0, 900 - 4));
+    EXPECT_EQ(room->tableWindows().getRoomTab()->getPosition(), cocos2d::Vec2(0, 900 - 4));
     engine->step();
     EXPECT_FALSE(engine->screenshot("room_table_list_1200x900").empty());
     room->showSidePanel(1);

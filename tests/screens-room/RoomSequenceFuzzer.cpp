@@ -44,10 +44,10 @@ void runStep(FuzzRoom& room, const qptest::FuzzSequence::Step& step)
     const uint32_t command = kCommands[step.selector % (sizeof kCommands / sizeof kCommands[0])];
     const qptest::FuzzBody body(step.body, step.size);
     if (commandMain(command) == kFromWindow) {
-        const auto& windows = room.getTableWindows();
+        const auto& windows = room.tableWindows().getTableWindows();
         ITableWindow* window = windows.empty() ? nullptr : windows.front();
         const uint16_t sub = commandSub(command);
-        room.sendFromTable(window, sub == 1 ? 1 : 4, sub, body.data(), body.size());
+        room.tableWindows().sendFromTable(window, sub == 1 ? 1 : 4, sub, body.data(), body.size());
     } else if (!room.onMessage(command, body.data(), body.size())) {
         std::abort();
     }

@@ -49,6 +49,7 @@ public:
 //   "pending cleared", "3/9 {7,1,1001,2002}".
 class UsersRoom : public RoomLayer {
 public:
+    UsersRoom() { setTableWindows(std::make_unique<Windows>(*this)); }
     static UsersRoom* create()
     {
         auto* room = new (std::nothrow) UsersRoom();
@@ -82,31 +83,40 @@ public:
     }
 
 protected:
-    void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
-    {
-        const auto* bytes = static_cast<const uint8_t*>(body);
-        windowBodies.emplace_back(bytes, bytes + size);
-        // The user record starts with the relation byte.
-        const size_t idAt = sub == tablemsg::kUserRecord ? 1 : 0;
-        uint32_t userId = 0;
-        if (size >= idAt + 4) std::memcpy(&userId, bytes + idAt, 4);
-        std::string line = "w" + std::to_string(table) + " " + std::to_string(main) + "/" + std::to_string(sub) + " u" +
-            std::to_string(userId);
-        if (sub == tablemsg::kUserStatus && size == sizeof(TableStatusRecord)) {
-            TableStatusRecord record;
-            std::memcpy(&record, body, sizeof record);
-            line += " t" + std::to_string(int16_t(record.status.status.tableId)) + " c" +
-                std::to_string(int16_t(record.status.status.chairId)) + " s" +
-                std::to_string(+record.status.status.userStatus) + " a" +
-                std::to_string(+record.status.status.statusAction);
+    // The table windows' seams, recorded.
+    class Windows : public RoomTableWindows {
+    public:
+        explicit Windows(UsersRoom& room) : RoomTableWindows(room), _room(room) {}
+        void sendToTableWindow(uint16_t table, uint16_t main, uint16_t sub, const void* body, uint16_t size) override
+        {
+            const auto* bytes = static_cast<const uint8_t*>(body);
+            _room.windowBodies.emplace_back(bytes, bytes + size);
+            // The user record starts with the relation byte.
+            const size_t idAt = sub == tablemsg::kUserRecord ? 1 : 0;
+            uint32_t userId = 0;
+            if (size >= idAt + 4) std::memcpy(&userId, bytes + idAt, 4);
+            std::string line = "w" + std::to_string(table) + " " + std::to_string(main) + "/" + std::to_string(sub) +
+                " u" + std::to_string(userId);
+            if (sub == tablemsg::kUserStatus && size == sizeof(TableStatusRecord)) {
+                TableStatusRecord record;
+                std::memcpy(&record, body, sizeof record);
+                line += " t" + std::to_string(int16_t(record.status.status.tableId)) + " c" +
+                    std::to_string(int16_t(record.status.status.chairId)) + " s" +
+                    std::to_string(+record.status.status.userStatus) + " a" +
+                    std::to_string(+record.status.status.statusAction);
+            }
+            _room.events.push_back(line);
         }
-        events.push_back(line);
-    }
-    ITableWindow* openTable(uint16_t table) override
-    {
-        events.push_back("open " + std::to_string(table));
-        return nullptr;
-    }
+        ITableWindow* openTable(uint16_t table) override
+        {
+            _room.events.push_back("open " + std::to_string(table));
+            return nullptr;
+        }
+
+    private:
+        UsersRoom& _room;
+    };
+
     void closeTable(uint16_t table) override { events.push_back("close " + std::to_string(table)); }
     void clearPendingSeat() override { events.push_back("pending cleared"); }
     void addSystemLine(const std::u16string& text) override { systemLines.push_back(text); }

@@ -416,7 +416,10 @@ protected:
         item->activate();
     }
 
-    RecordingWindow* window(uint16_t table) const { return dynamic_cast<RecordingWindow*>(room->findTable(table)); }
+    RecordingWindow* window(uint16_t table) const
+    {
+        return dynamic_cast<RecordingWindow*>(room->tableWindows().findTable(table));
+    }
 
     TestServer server;
     qptest::ScratchFolder folder{"qp-room-seating"};

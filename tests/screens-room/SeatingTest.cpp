@@ -39,7 +39,7 @@ protected:
     // rights, before an idle room of unlocked tables.
     void reset()
     {
-        room->closeTableWindows(false);
+        room->tableWindows().closeTableWindows(false);
         room->clearPendingSeat();
         room->onMessage(2 | (105u << 16), le({{0, 4}}).data(), 4);
         tagUserData& user = *own->UserData();
@@ -127,7 +127,7 @@ TEST_F(Seating, WatchingChecksInOrder)
         {"a fourth window",
          [&] {
              watchSlots({1, 2, 3});
-             for (uint16_t t : {1, 2, 3}) room->openTable(t);
+             for (uint16_t t : {1, 2, 3}) room->tableWindows().openTable(t);
          },
          [&] { return room->lookOnTable(6, 0); },
          false,
@@ -469,7 +469,7 @@ TEST_F(Seating, TableListClicks)
         {"the own chair opens the window", [&] { seat(own, 3, 1); }, click(3, 0), true, {}, {}, {}},
     };
     runCases(cases);
-    EXPECT_NE(room->findTable(3), nullptr);
+    EXPECT_NE(room->tableWindows().findTable(3), nullptr);
 
     reset();
     room->onTableClicked(5, 1);

@@ -51,7 +51,7 @@ TEST_F(TableWindows, ANewWindowGetsItsTableUsersThenTheEndOfUsers)
     seat(addUser(2004, u"别桌"), 6, 0);
     watch(addUser(2005, u"别桌观众"), 0, 6);
 
-    ITableWindow* opened = room->openTable(5);
+    ITableWindow* opened = room->tableWindows().openTable(5);
     RecordingWindow* w = window(5);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(opened, w);
@@ -95,18 +95,18 @@ TEST_F(TableWindows, ANewWindowGetsItsTableUsersThenTheEndOfUsers)
     }
 
     // Shown in front, with its tab; the plaza's side controls go.
-    EXPECT_EQ(room->getActiveTable(), w);
+    EXPECT_EQ(room->tableWindows().getActiveTable(), w);
     EXPECT_EQ(w->getParent(), room);
     EXPECT_EQ(w->getLocalZOrder(), 4);
     EXPECT_TRUE(w->isVisible());
-    ASSERT_EQ(room->getTableTabs().size(), 1u);
-    EXPECT_EQ(room->getTableTabs()[0]->getTitleText(), "第6桌 ");
-    EXPECT_FALSE(room->getTableTabs()[0]->isEnabled());
+    ASSERT_EQ(room->tableWindows().getTableTabs().size(), 1u);
+    EXPECT_EQ(room->tableWindows().getTableTabs()[0]->getTitleText(), "第6桌 ");
+    EXPECT_FALSE(room->tableWindows().getTableTabs()[0]->isEnabled());
     EXPECT_EQ(host.calls.back(), "plaza ui hidden");
 
     // Opened again: only brought to front.
     const size_t fed = w->messages.size();
-    EXPECT_EQ(room->openTable(5), w);
+    EXPECT_EQ(room->tableWindows().openTable(5), w);
     EXPECT_EQ(w->messages.size(), fed);
     EXPECT_EQ(host.windows.size(), 1u);
 }
@@ -115,16 +115,16 @@ TEST_F(TableWindows, NoWindowWithoutALoggedInPlayerOrAFactory)
 {
     enterRoom(3, 40);
     host.windowsAvailable = false;
-    EXPECT_EQ(room->openTable(1), nullptr);
-    EXPECT_TRUE(room->getTableWindows().empty());
+    EXPECT_EQ(room->tableWindows().openTable(1), nullptr);
+    EXPECT_TRUE(room->tableWindows().getTableWindows().empty());
     host.windowsAvailable = true;
     userInfo.user().userId = 0;
-    EXPECT_EQ(room->openTable(1), nullptr);
+    EXPECT_EQ(room->tableWindows().openTable(1), nullptr);
     EXPECT_TRUE(host.windows.empty());
     // A hidden room shows itself for a new window.
     userInfo.user().userId = kOwnUserId;
     room->show(false);
-    ASSERT_NE(room->openTable(1), nullptr);
+    ASSERT_NE(room->tableWindows().openTable(1), nullptr);
     EXPECT_TRUE(room->isVisible());
 }
 
@@ -138,7 +138,7 @@ TEST_F(TableWindows, ServerTableMessagesReachEachWindowOnce)
     watch(own, 2, 5);
     watch(own, 4, 2);
     watch(own, 3, 11); // no window: nothing
-    for (uint16_t table : {9, 2, 7, 5}) room->openTable(table);
+    for (uint16_t table : {9, 2, 7, 5}) room->tableWindows().openTable(table);
     host.windowLog.clear();
 
     const Bytes body = le({{5, 2}, {0x0A0B, 2}});
@@ -165,10 +165,10 @@ TEST_F(TableWindows, AWindowSendsOnlyTableMessagesAndKicks)
     enterRoom(3, 40);
     seat(own, 5, 0);
     seat(addUser(2002, u"对手"), 5, 1);
-    RecordingWindow* w = dynamic_cast<RecordingWindow*>(room->openTable(5));
+    RecordingWindow* w = dynamic_cast<RecordingWindow*>(room->tableWindows().openTable(5));
     ASSERT_NE(w, nullptr);
     const auto out = [&](uint16_t main, uint16_t sub, const Bytes& body) {
-        return room->sendFromTable(w, main, sub, body.data(), body.size());
+        return room->tableWindows().sendFromTable(w, main, sub, body.data(), body.size());
     };
     const struct {
         const char* name;
@@ -210,38 +210,38 @@ TEST_F(TableWindows, ClosingWindows)
     enterRoom(3, 40);
     seat(own, 5, 1);
     watch(own, 1, 2, 3);
-    room->openTable(5);
-    room->openTable(2);
-    ASSERT_EQ(room->getActiveTable(), window(2));
+    room->tableWindows().openTable(5);
+    room->tableWindows().openTable(2);
+    ASSERT_EQ(room->tableWindows().getActiveTable(), window(2));
     room->closeTable(0xFFFF);
-    EXPECT_EQ(room->getTableWindows().size(), 2u);
+    EXPECT_EQ(room->tableWindows().getTableWindows().size(), 2u);
 
     // A watched window: left with its chair; the own seat comes back.
     room->closeTable(2);
     EXPECT_EQ(room->requests, Lines{leaveTable(2, 3)});
-    EXPECT_EQ(room->getActiveTable(), window(5));
+    EXPECT_EQ(room->tableWindows().getActiveTable(), window(5));
     EXPECT_TRUE(window(5)->isVisible());
-    EXPECT_EQ(room->getTableWindows().size(), 1u);
-    EXPECT_EQ(room->getTableTabs().size(), 1u);
+    EXPECT_EQ(room->tableWindows().getTableWindows().size(), 1u);
+    EXPECT_EQ(room->tableWindows().getTableTabs().size(), 1u);
     EXPECT_EQ(host.calls.back(), "plaza ui hidden");
     EXPECT_EQ(host.windows[1]->getParent(), nullptr);
 
     // The last one: stood up, back in the hall.
     room->closeTable(5);
     EXPECT_EQ(room->requests, (Lines{leaveTable(2, 3), standUp(5, 1, 1)}));
-    EXPECT_TRUE(room->getTableWindows().empty());
-    EXPECT_TRUE(room->getTableTabs().empty());
-    EXPECT_EQ(room->getActiveTable(), nullptr);
-    EXPECT_FALSE(room->getRoomTab()->isEnabled());
+    EXPECT_TRUE(room->tableWindows().getTableWindows().empty());
+    EXPECT_TRUE(room->tableWindows().getTableTabs().empty());
+    EXPECT_EQ(room->tableWindows().getActiveTable(), nullptr);
+    EXPECT_FALSE(room->tableWindows().getRoomTab()->isEnabled());
     EXPECT_TRUE(room->isTableListShown());
     EXPECT_EQ(host.calls.back(), "plaza ui shown");
     expectWireMatchesRequests();
 
     // Without the own user nothing happens.
-    room->openTable(7);
+    room->tableWindows().openTable(7);
     room->session().setOwnUserItem(nullptr);
     room->closeTable(7);
-    EXPECT_EQ(room->getTableWindows().size(), 1u);
+    EXPECT_EQ(room->tableWindows().getTableWindows().size(), 1u);
 }
 
 TEST_F(TableWindows, APairingRoomForgetsTheOtherPlayersSeatsOnClosing)
@@ -250,7 +250,7 @@ TEST_F(TableWindows, APairingRoomForgetsTheOtherPlayersSeatsOnClosing)
     seat(own, 3, 0);
     CClientUserItem* other = addUser(2002, u"对手", 3, 1, 2);
     watch(other, 0, 4);
-    room->openTable(3);
+    room->tableWindows().openTable(3);
     room->closeTable(3);
     EXPECT_EQ(+other->UserData()->userStatus, 1);
     EXPECT_EQ(+other->UserData()->tableId, kInvalidTableId);
@@ -268,29 +268,29 @@ TEST_F(TableWindows, TheTabBar)
     enterRoom(3, 40);
     for (uint16_t table : {0, 1, 2}) {
         watch(own, table, table);
-        room->openTable(table);
+        room->tableWindows().openTable(table);
     }
     engine->step(2);
     const auto ys = [&] {
         std::vector<float> heights;
-        for (cocos2d::ui::Button* tab : room->getTableTabs()) heights.push_back(tab->getPositionY());
+        for (cocos2d::ui::Button* tab : room->tableWindows().getTableTabs()) heights.push_back(tab->getPositionY());
         return heights;
     };
     const auto xs = [&] {
-        std::vector<float> lefts{room->getRoomTab()->getPositionX()};
-        for (cocos2d::ui::Button* tab : room->getTableTabs()) lefts.push_back(tab->getPositionX());
+        std::vector<float> lefts{room->tableWindows().getRoomTab()->getPositionX()};
+        for (cocos2d::ui::Button* tab : room->tableWindows().getTableTabs()) lefts.push_back(tab->getPositionX());
         return lefts;
     };
     EXPECT_EQ(ys(), (std::vector<float>{640, 564, 488})) << "76 apart after a layout";
     EXPECT_EQ(xs(), (std::vector<float>{0, 0, 0, 0}));
-    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->getTableTabs()[1], cocos2d::Vec2(20, 564 - 20)));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->tableWindows().getTableTabs()[1], cocos2d::Vec2(20, 564 - 20)));
     engine->screenshot("room_table_tabs");
 
     room->setTableTabsShown(false);
     EXPECT_EQ(xs(), (std::vector<float>{-100, -100, -100, -100}));
     room->setTableTabsShown(true);
     EXPECT_EQ(ys(), (std::vector<float>{640, 560, 480})) << "80 apart after sliding in";
-    EXPECT_EQ(room->getRoomTab()->getPosition(), cocos2d::Vec2(0, 720));
+    EXPECT_EQ(room->tableWindows().getRoomTab()->getPosition(), cocos2d::Vec2(0, 720));
 
     // A side panel slides the bar away.
     room->showSidePanel(1);
@@ -301,19 +301,19 @@ TEST_F(TableWindows, TheTabBar)
     EXPECT_EQ(xs(), (std::vector<float>{0, 0, 0, 0}));
 
     // A tab brings its window to front; the room tab shows the hall.
-    cocos2d::ui::Button* first = room->getTableTabs()[0];
+    cocos2d::ui::Button* first = room->tableWindows().getTableTabs()[0];
     const cocos2d::Vec2 at = first->convertToWorldSpace(
         cocos2d::Vec2(first->getContentSize().width / 2, first->getContentSize().height / 2));
     EXPECT_EQ(at, cocos2d::Vec2(20, 620));
     engine->click(at);
     engine->step(2);
-    EXPECT_EQ(room->getActiveTable(), window(0));
-    EXPECT_FALSE(room->getTableTabs()[0]->isEnabled());
-    EXPECT_TRUE(room->getRoomTab()->isEnabled());
-    room->onRoomTabPressed();
-    EXPECT_EQ(room->getActiveTable(), nullptr);
+    EXPECT_EQ(room->tableWindows().getActiveTable(), window(0));
+    EXPECT_FALSE(room->tableWindows().getTableTabs()[0]->isEnabled());
+    EXPECT_TRUE(room->tableWindows().getRoomTab()->isEnabled());
+    room->tableWindows().onRoomTabPressed();
+    EXPECT_EQ(room->tableWindows().getActiveTable(), nullptr);
     EXPECT_FALSE(window(0)->isVisible());
-    EXPECT_FALSE(room->getRoomTab()->isEnabled());
+    EXPECT_FALSE(room->tableWindows().getRoomTab()->isEnabled());
     EXPECT_EQ(host.calls.back(), "plaza ui shown");
     EXPECT_EQ(logOf("hideSlidePanels").size(), 3u + 2u + 3u)
         << "the hidden windows at each opening and tab, and all at the room tab";
@@ -326,7 +326,7 @@ TEST_F(TableWindows, RightsReachTheWatchedWindowsOnly)
     seat(own, 3, 0);
     watch(own, 0, 5);
     watch(own, 1, 8);
-    for (uint16_t table : {3, 5, 8}) room->openTable(table);
+    for (uint16_t table : {3, 5, 8}) room->tableWindows().openTable(table);
     host.windowLog.clear();
     server.send(2, 105, le({{0x42, 4}}));
     ASSERT_TRUE(settle([&] { return logOf("3/107").size() >= 2; }));
@@ -340,10 +340,10 @@ TEST_F(TableWindows, LeavingTheRoomStandsUpAndLeavesEveryTable)
     seat(own, 4, 1);
     watch(own, 0, 1, 1);
     watch(own, 1, 2, 1);
-    for (uint16_t table : {4, 1, 2}) room->openTable(table);
+    for (uint16_t table : {4, 1, 2}) room->tableWindows().openTable(table);
     room->leaveRoom();
     EXPECT_EQ(room->requests, (Lines{standUp(4, 1, 1), leaveTable(1, 0), leaveTable(2, 0)}));
-    EXPECT_TRUE(room->getTableWindows().empty());
+    EXPECT_TRUE(room->tableWindows().getTableWindows().empty());
     for (RecordingWindow* w : host.windows) EXPECT_EQ(w->getParent(), nullptr);
     expectWireMatchesRequests();
 }
@@ -352,7 +352,7 @@ TEST_F(TableWindows, VoiceNotifications)
 {
     enterRoom(3, 40);
     seat(own, 5, 1);
-    RecordingWindow* w = dynamic_cast<RecordingWindow*>(room->openTable(5));
+    RecordingWindow* w = dynamic_cast<RecordingWindow*>(room->tableWindows().openTable(5));
     ASSERT_NE(w, nullptr);
     const struct {
         const char* name;

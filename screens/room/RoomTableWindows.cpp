@@ -1,7 +1,9 @@
-// The table windows: opening one (fed its table information and users),
-// bringing one to front, closing one, the tab bar beside them, the delivery
-// of table messages in both directions, the voice notifications and the
-// windows' end when the player leaves the room.
+// The room's table windows (see RoomTableWindows.h): opening one (fed its
+// table information and users), bringing one to front, closing one, the tab
+// bar beside them, the delivery of table messages in both directions, the
+// voice notifications and the windows' end when the player leaves the room.
+
+#include "screens/room/RoomTableWindows.h"
 
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
@@ -35,58 +37,89 @@ constexpr int kTableTabZ = 5;
 constexpr float kTabTop = 80, kTabLaidOutStep = 76, kTabShownStep = 80, kTabHiddenX = -100;
 constexpr uint16_t kSoundButton = 8;
 
+const cocos2d::Color3B kRoomTabColor(85, 57, 35);
+
 float tabBarTop()
 {
     return cocos2d::Director::getInstance()->getWinSize().height / uiScale;
 }
 
+uint32_t loggedInUser()
+{
+    return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0;
+}
+
 } // namespace
+
+RoomTableWindows::~RoomTableWindows()
+{
+    // No window may reach a room that is gone.
+    for (ITableWindow* window : _tableWindows) window->setRoom(nullptr);
+}
+
+void RoomTableWindows::buildRoomTab()
+{
+    auto* hallTab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
+                                   getFrameName("room_tag_checked.png"), Widget::TextureResType::PLIST);
+    hallTab->setTitleFontSize(20);
+    hallTab->setTitleColor(kRoomTabColor);
+    hallTab->setTitleText("大厅 ");
+    // Top left, a little below the edge until the tab bar first moves (the
+    // bar slides by x and puts it at the very top).
+    hallTab->setAnchorPoint(Vec2(0, 1));
+    hallTab->setPosition(Vec2(_tableTabsShown ? 0 : -100, tabBarTop() - 4));
+    hallTab->setEnabled(false);
+    hallTab->addClickEventListener([this](cocos2d::Ref*) { onRoomTabPressed(); });
+    _room.addChild(hallTab, 5);
+    _roomTab = hallTab;
+}
 
 // ---- finding windows ----
 
-ITableWindow* RoomLayer::findTable(uint16_t tableId) const
+ITableWindow* RoomTableWindows::findTable(uint16_t tableId) const
 {
     for (ITableWindow* window : _tableWindows)
         if (window->getTableId() == tableId) return window;
     return nullptr;
 }
 
-bool RoomLayer::isTableOpen(uint16_t tableId) const
+bool RoomTableWindows::isTableOpen(uint16_t tableId) const
 {
-    return _session.ownUserItem() && findTable(tableId);
+    return _room.session().ownUserItem() && findTable(tableId);
 }
 
-bool RoomLayer::isSeatedAtTable(uint16_t tableId) const
+bool RoomTableWindows::isSeatedAtTable(uint16_t tableId) const
 {
-    return _session.ownUserItem() && findTable(tableId) && _session.ownUserItem()->UserData()->tableId == tableId;
+    return _room.session().ownUserItem() && findTable(tableId) &&
+        _room.session().ownUserItem()->UserData()->tableId == tableId;
 }
 
-int RoomLayer::countWatchedWindows() const
+int RoomTableWindows::countWatchedWindows() const
 {
-    const uint16_t own = _session.ownTableId();
+    const uint16_t own = _room.session().ownTableId();
     return int(std::count_if(_tableWindows.begin(), _tableWindows.end(), [&](ITableWindow* window) {
-        return !_session.ownUserItem() || window->getTableId() != own;
+        return !_room.session().ownUserItem() || window->getTableId() != own;
     }));
 }
 
 // ---- opening, activating, closing ----
 
-ITableWindow* RoomLayer::openTable(uint16_t tableId)
+ITableWindow* RoomTableWindows::openTable(uint16_t tableId)
 {
-    if (!isVisible()) show(true);
-    if (loggedInUserId() == 0) return nullptr;
+    if (!_room.isVisible()) _room.show(true);
+    if (loggedInUser() == 0) return nullptr;
     if (ITableWindow* open = findTable(tableId)) {
         activateTable(open);
         return open;
     }
     ITableWindow* window = _host ? _host->createTableWindow() : nullptr;
     if (!window || !window->windowNode()) return nullptr;
-    window->setRoom(this);
-    addChild(window->windowNode(), kTableWindowZ);
+    window->setRoom(&_room);
+    _room.addChild(window->windowNode(), kTableWindowZ);
     window->setTableId(tableId);
     const std::u16string title = tableTitle(tableId);
-    window->setTitle(title, fieldText(_session.gameServer(), offsetof(tagGameServer, serverName), 32));
-    window->setRoomRules(_session.ruleBlock());
+    window->setTitle(title, fieldText(_room.session().gameServer(), offsetof(tagGameServer, serverName), 32));
+    window->setRoomRules(_room.session().ruleBlock());
     _tableWindows.push_back(window);
 
     Button* tab = Button::create(getFrameName("room_tag_normal.png"), getFrameName("room_tag_checked.png"),
@@ -98,7 +131,7 @@ ITableWindow* RoomLayer::openTable(uint16_t tableId)
         tab->setTitleFontSize(20);
         tab->setTitleColor(cocos2d::Color3B(85, 57, 35));
         tab->addClickEventListener([this, tab](cocos2d::Ref*) { onTableTabPressed(tab); });
-        addChild(tab, kTableTabZ);
+        _room.addChild(tab, kTableTabZ);
     }
     _tableTabs.push_back(tab); // null keeps the indices paired
 
@@ -107,29 +140,30 @@ ITableWindow* RoomLayer::openTable(uint16_t tableId)
     return window;
 }
 
-void RoomLayer::feedNewTable(ITableWindow* window, uint16_t tableId)
+void RoomTableWindows::feedNewTable(ITableWindow* window, uint16_t tableId)
 {
     TableInfo info{};
-    info.ownTableId = _session.ownTableId();
-    info.ownChairId = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
-    info.ownUserId = loggedInUserId();
-    info.rights = _session.rights();
-    info.secondRights = _session.secondRights();
-    info.serverWord0 = uint16_t(_session.gameServer().reserved1 & 0xFFFF);
-    info.serverId = _session.gameServer().serverId;
-    info.roomKind = _session.roomKind();
-    info.roomOptions = _session.roomOptions();
-    const std::u16string serverName = fieldText(_session.gameServer(), offsetof(tagGameServer, serverName), 32);
+    info.ownTableId = _room.session().ownTableId();
+    info.ownChairId =
+        _room.session().ownUserItem() ? _room.session().ownUserItem()->UserData()->chairId : kInvalidChairId;
+    info.ownUserId = loggedInUser();
+    info.rights = _room.session().rights();
+    info.secondRights = _room.session().secondRights();
+    info.serverWord0 = uint16_t(_room.session().gameServer().reserved1 & 0xFFFF);
+    info.serverId = _room.session().gameServer().serverId;
+    info.roomKind = _room.session().roomKind();
+    info.roomOptions = _room.session().roomOptions();
+    const std::u16string serverName = fieldText(_room.session().gameServer(), offsetof(tagGameServer, serverName), 32);
     std::memcpy(info.serverName, serverName.data(), std::min<size_t>(serverName.size(), 32) * sizeof(char16_t));
     window->onRoomMessage(tableId, tablemsg::kMainRoomEvent, tablemsg::kEventTableInfo,
                           reinterpret_cast<const uint8_t*>(&info), sizeof info);
 
     if (tableId != kInvalidTableId) {
-        const uint32_t count = _session.users().UserCount();
+        const uint32_t count = _room.session().users().UserCount();
         // The players first, then the audience, each in the manager's order.
         for (int pass = 0; pass < 2; ++pass) {
             for (uint32_t i = 0; i < count; ++i) {
-                IClientUserItem* user = _session.users().UserAt(uint16_t(i));
+                IClientUserItem* user = _room.session().users().UserAt(uint16_t(i));
                 if (!user) continue;
                 const bool wanted = pass == 0 ? user->TableId() == tableId : user->IsWatchingTable(tableId);
                 if (!wanted) continue;
@@ -142,7 +176,7 @@ void RoomLayer::feedNewTable(ITableWindow* window, uint16_t tableId)
     window->onRoomMessage(tableId, tablemsg::kMainRoomEvent, tablemsg::kEventUsersEnd, nullptr, 0);
 }
 
-bool RoomLayer::activateTable(ITableWindow* window)
+bool RoomTableWindows::activateTable(ITableWindow* window)
 {
     if (!window) return false;
     _activeTable = window;
@@ -157,15 +191,14 @@ bool RoomLayer::activateTable(ITableWindow* window)
         if (_tableTabs[i]) _tableTabs[i]->setEnabled(other != window);
     }
     if (_roomTab) _roomTab->setEnabled(true);
-    _tableListShown = false;
-    syncHallAreas();
+    _room.showHallAreas(false);
     layoutTableTabs();
     setTableTabsShown(true);
     showPlazaUi(false);
     return true;
 }
 
-void RoomLayer::removeTableWindow(size_t index)
+void RoomTableWindows::removeTableWindow(size_t index)
 {
     ITableWindow* window = _tableWindows[index];
     Button* tab = _tableTabs[index];
@@ -182,28 +215,28 @@ void RoomLayer::removeTableWindow(size_t index)
     if (tab) tab->removeFromParent();
 }
 
-void RoomLayer::closeTable(uint16_t tableId)
+void RoomTableWindows::closeTable(uint16_t tableId)
 {
-    if (tableId == kInvalidTableId || !_session.ownUserItem()) return;
-    tagUserData& own = *_session.ownUserItem()->UserData();
-    if (_session.stage() == kStageInRoom) {
+    if (tableId == kInvalidTableId || !_room.session().ownUserItem()) return;
+    tagUserData& own = *_room.session().ownUserItem()->UserData();
+    if (_room.session().stage() == RoomSession::kStageInRoom) {
         if (own.tableId == tableId) {
             const StandUpRequest request{tableId, own.chairId, 1};
-            sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
+            _room.sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
         } else {
             for (int slot = 0; slot < 5; ++slot) {
                 if (own.watchedTables[slot] != tableId) continue;
                 const LeaveTableRequest request{tableId, own.watchedChairs[slot]};
-                sendRequest(kMainUser, kSubLeaveTable, &request, sizeof request);
+                _room.sendRequest(kMainUser, kSubLeaveTable, &request, sizeof request);
                 break;
             }
         }
     }
-    if (_session.roomKind() == 1 || _session.roomKind() == 2) {
+    if (_room.session().roomKind() == 1 || _room.session().roomKind() == 2) {
         // Pairing rooms forget every other player's seat at once.
-        for (uint32_t i = 0; i < _session.users().UserCount(); ++i) {
-            IClientUserItem* user = _session.users().UserAt(uint16_t(i));
-            if (!user || user == _session.ownUserItem()) continue;
+        for (uint32_t i = 0; i < _room.session().users().UserCount(); ++i) {
+            IClientUserItem* user = _room.session().users().UserAt(uint16_t(i));
+            if (!user || user == _room.session().ownUserItem()) continue;
             tagUserData& record = *user->UserData();
             record.userStatus = 1;
             record.tableId = kInvalidTableId;
@@ -231,61 +264,47 @@ void RoomLayer::closeTable(uint16_t tableId)
         if (_roomTab) _roomTab->setEnabled(false);
         showPlazaUi(true);
     }
-    showHallAreas();
+    _room.showHallAreas(true);
 }
 
-void RoomLayer::showHallAreas()
-{
-    if (_session.roomKind() == 1 || _session.roomKind() == 2) {
-        _tableListShown = false;
-        _quickJoinShown = false;
-        _pairingAreaShown = true;
-    } else {
-        _tableListShown = true;
-        _quickJoinShown = _session.roomKind() != 6;
-        _pairingAreaShown = false;
-    }
-    syncHallAreas();
-}
-
-void RoomLayer::showPlazaUi(bool shown)
+void RoomTableWindows::showPlazaUi(bool shown)
 {
     if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->setPlazaUiShown(shown);
 }
 
-void RoomLayer::closeTableWindows(bool sendLeave)
+void RoomTableWindows::closeTableWindows(bool sendLeave)
 {
-    const uint16_t seat = _session.ownTableId();
+    const uint16_t seat = _room.session().ownTableId();
     while (!_tableWindows.empty()) {
         const uint16_t tableId = _tableWindows.front()->getTableId();
         if (sendLeave && seat != kInvalidTableId && tableId == seat) {
-            const StandUpRequest request{tableId, _session.ownUserItem()->UserData()->chairId, 1};
-            sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
+            const StandUpRequest request{tableId, _room.session().ownUserItem()->UserData()->chairId, 1};
+            _room.sendRequest(kMainUser, kSubStandUp, &request, sizeof request);
         } else if (sendLeave) {
             const LeaveTableRequest request{tableId, 0};
-            sendRequest(kMainUser, kSubLeaveTable, &request, sizeof request);
+            _room.sendRequest(kMainUser, kSubLeaveTable, &request, sizeof request);
         }
         removeTableWindow(0);
     }
     _activeTable = nullptr;
     // A request left pending would block every seat in the next room.
-    clearPendingSeat();
-    _session.seating().setQuickJoinCursor(-1);
+    _room.clearPendingSeat();
+    _room.session().seating().setQuickJoinCursor(-1);
 }
 
 // ---- tabs ----
 
-void RoomLayer::layoutTableTabs()
+void RoomTableWindows::layoutTableTabs()
 {
     const float top = tabBarTop();
     for (size_t i = 0; i < _tableTabs.size(); ++i)
         if (_tableTabs[i]) _tableTabs[i]->setPosition(Vec2(0, top - kTabTop - kTabLaidOutStep * float(i)));
     // Laid out shown; the bar then follows the view.
     _tableTabsShown = true;
-    setTableTabsShown(getShownPanel() == 0);
+    setTableTabsShown(_room.getShownPanel() == 0);
 }
 
-void RoomLayer::setTableTabsShown(bool shown)
+void RoomTableWindows::setTableTabsShown(bool shown)
 {
     if (shown == _tableTabsShown) return;
     const float top = tabBarTop();
@@ -301,10 +320,10 @@ void RoomLayer::setTableTabsShown(bool shown)
     _tableTabsShown = shown;
 }
 
-void RoomLayer::onRoomTabPressed()
+void RoomTableWindows::onRoomTabPressed()
 {
-    playSound(kSoundButton);
-    setTableTabsShown(getShownPanel() == 0);
+    _room.playSound(kSoundButton);
+    setTableTabsShown(_room.getShownPanel() == 0);
     for (size_t i = 0; i < _tableWindows.size(); ++i) {
         if (_tableTabs[i]) _tableTabs[i]->setEnabled(true);
         _tableWindows[i]->hideSlidePanels();
@@ -312,35 +331,35 @@ void RoomLayer::onRoomTabPressed()
     }
     _activeTable = nullptr;
     if (_roomTab) _roomTab->setEnabled(false);
-    showHallAreas();
+    _room.showHallAreas(true);
     showPlazaUi(true);
 }
 
-void RoomLayer::onTableTabPressed(Button* tab)
+void RoomTableWindows::onTableTabPressed(Button* tab)
 {
-    playSound(kSoundButton);
+    _room.playSound(kSoundButton);
     const auto found = std::find(_tableTabs.begin(), _tableTabs.end(), tab);
     if (found != _tableTabs.end()) activateTable(_tableWindows[size_t(found - _tableTabs.begin())]);
 }
 
 // ---- messages between the server and the windows ----
 
-void RoomLayer::deliverToTable(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, size_t size)
+void RoomTableWindows::deliverToTable(uint16_t tableId, uint16_t main, uint16_t sub, const void* body, size_t size)
 {
     if (ITableWindow* window = findTable(tableId))
         window->onRoomMessage(tableId, main, sub, static_cast<const uint8_t*>(body), size);
 }
 
-void RoomLayer::onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size)
+void RoomTableWindows::onGameMessage(uint16_t main, uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    if (!_session.ownUserItem() || size > kMaxTableBody) return;
-    const tagUserData& own = *_session.ownUserItem()->UserData();
+    if (!_room.session().ownUserItem() || size > kMaxTableBody) return;
+    const tagUserData& own = *_room.session().ownUserItem()->UserData();
     for (uint16_t table : deliveryTables(own.tableId, own.watchedTables)) {
         if (ITableWindow* window = findTable(table)) window->onTableMessage(table, main, sub, body, size);
     }
 }
 
-bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size)
+bool RoomTableWindows::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size)
 {
     static_cast<void>(window);
     if (main == tablemsg::kMainWrapped && sub == tablemsg::kSubSend) {
@@ -355,9 +374,9 @@ bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub,
             return false;
         }
         if (size == 4)
-            sendRequest(innerMain, innerSub);
+            _room.sendRequest(innerMain, innerSub);
         else
-            sendRequest(innerMain, innerSub, static_cast<const uint8_t*>(body) + 4, size - 4);
+            _room.sendRequest(innerMain, innerSub, static_cast<const uint8_t*>(body) + 4, size - 4);
         return true;
     }
     if (main == kMainTableStatus && sub == tablemsg::kSubKickUser) {
@@ -367,7 +386,7 @@ bool RoomLayer::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub,
     return true;
 }
 
-bool RoomLayer::sendTableMessage(ITableWindow* window, const TableOutMessage& message)
+bool RoomTableWindows::sendTableMessage(ITableWindow* window, const TableOutMessage& message)
 {
     static_cast<void>(window);
     // Only table messages: a faulty window may not send room commands.
@@ -381,43 +400,45 @@ bool RoomLayer::sendTableMessage(ITableWindow* window, const TableOutMessage& me
     std::vector<uint8_t> body(2 + message.size);
     std::memcpy(body.data(), &message.tableId, 2);
     if (message.size != 0) std::memcpy(body.data() + 2, message.data, message.size);
-    sendRequest(message.tableClass, message.sub, body.data(), body.size());
+    _room.sendRequest(message.tableClass, message.sub, body.data(), body.size());
     return true;
 }
 
-bool RoomLayer::askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId)
+bool RoomTableWindows::askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId)
 {
     static_cast<void>(window);
-    return _session.userMenus().askUserToLeave(userId, tableId);
+    return _room.session().userMenus().askUserToLeave(userId, tableId);
 }
 
-void RoomLayer::setTableVoiceState(uint16_t tableId, const uint8_t* voice)
+void RoomTableWindows::setTableVoiceState(uint16_t tableId, const uint8_t* voice)
 {
     if (ITableWindow* window = findTable(tableId)) window->setVoiceState(voice);
 }
 
-void RoomLayer::notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
+void RoomTableWindows::notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
 {
     ITableWindow* window = findTable(tableId);
     if (!window) return;
-    const uint16_t ownChair = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
-    const VoiceJoinedRecord record = makeVoiceJoined(tableId, loggedInUserId(), ownChair, role, memberId, chair);
+    const uint16_t ownChair =
+        _room.session().ownUserItem() ? _room.session().ownUserItem()->UserData()->chairId : kInvalidChairId;
+    const VoiceJoinedRecord record = makeVoiceJoined(tableId, loggedInUser(), ownChair, role, memberId, chair);
     window->sendTableMessage(kMainFrame, kSubVoiceJoined, &record, sizeof record);
 }
 
-void RoomLayer::notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
+void RoomTableWindows::notifyVoiceRoleChanged(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
 {
     ITableWindow* window = findTable(tableId);
     VoiceRoleRecord record;
-    if (!window || !makeVoiceRoleChanged(tableId, loggedInUserId(), role, memberId, chair, record)) return;
+    if (!window || !makeVoiceRoleChanged(tableId, loggedInUser(), role, memberId, chair, record)) return;
     window->sendTableMessage(kMainFrame, kSubVoiceRoleChanged, &record, sizeof record);
 }
 
-void RoomLayer::notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
+void RoomTableWindows::notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair)
 {
     static_cast<void>(chair);
-    const uint16_t ownChair = _session.ownUserItem() ? _session.ownUserItem()->UserData()->chairId : kInvalidChairId;
-    const VoiceQuitRecord record = makeVoiceQuit(tableId, loggedInUserId(), ownChair, role, memberId);
+    const uint16_t ownChair =
+        _room.session().ownUserItem() ? _room.session().ownUserItem()->UserData()->chairId : kInvalidChairId;
+    const VoiceQuitRecord record = makeVoiceQuit(tableId, loggedInUser(), ownChair, role, memberId);
     if (ITableWindow* window = findTable(tableId)) {
         window->sendTableMessage(kMainFrame, kSubVoiceQuit, &record, sizeof record);
         return;
@@ -427,5 +448,5 @@ void RoomLayer::notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId
     uint8_t framed[2 + sizeof record];
     std::memcpy(framed, &tableId, 2);
     std::memcpy(framed + 2, &record, sizeof record);
-    sendRequest(kMainFrame, kSubVoiceQuit, framed, sizeof framed);
+    _room.sendRequest(kMainFrame, kSubVoiceQuit, framed, sizeof framed);
 }
