@@ -56,10 +56,11 @@ public:
     // The plaza's and the room's view of the program.
     // The plaza's roles, handed to the room (and through it to its tables).
     const PlazaRoles& plazaRoles() override { return _plazaRoles; }
-    // Avatar and settings.
+    // Back to the login scene, for the settings panel.
     void switchAccount() override;
+    // What Escape asks, for the map's close button.
     void openQuitQuestion() override;
-    // Its cards won go into the plaza's collection.
+    // A table screen whose won cards go into the plaza's collection.
     ITableWindow* createTableWindow() override;
 
     // ---- voice chat ----

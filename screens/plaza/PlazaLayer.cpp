@@ -212,11 +212,11 @@ void PlazaLayer::setLogon(ILogonAccess* logon, uint16_t plazaPort)
 {
     _logon = logon;
     _menuActions->setLogon(logon);
-    // Without a login service the logon connection last given stays.
+    // Without a login service the logon connection last given stays and the
+    // host is empty.
     _session->logonConnection = nullptr;
-    if (!logon) return;
-    _session->logonConnection = [logon] { return logon->logonConnection(); };
-    const std::string logonHost = logon->logonHost();
+    if (logon) _session->logonConnection = [logon] { return logon->logonConnection(); };
+    const std::string logonHost = logon ? logon->logonHost() : std::string();
     _session->setServerAddress(logonHost, plazaPort);
     _societyChatHost = logonHost;
     _societyPanel->chat().setChatAddress(logonHost, IPlazaHost::kSocietyChatPort);

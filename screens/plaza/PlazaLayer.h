@@ -104,8 +104,8 @@ public:
     // The main scene hands itself in.
     void setHost(IPlazaHost* host);
     // The login service: the plaza connection goes to its host on that port
-    // and closes its connection once connected; none: no host, and the
-    // logon connection last given stays.
+    // and closes its connection once connected; the society chat goes to its
+    // host too. None: an empty host.
     void setLogon(ILogonAccess* logon, uint16_t plazaPort);
     // The game room the plaza enters and asks; none: no room.
     void setGameRoom(IGameRoom* room);
