@@ -1,8 +1,8 @@
 #pragma once
 // The game room as the plaza drives it when the player enters a server: the
 // room takes the server record, the table to watch once logged on, shows
-// itself and connects. The room implements it; the plaza reaches it through
-// its host.
+// itself and connects. The room implements it; the main scene hands it to
+// the plaza.
 
 #include "common/tagGameServer.h"
 #include "common/tagUserData.h"
@@ -16,6 +16,8 @@ public:
 
     virtual ~IGameRoom() = default;
     virtual bool isRoomShown() const = 0;
+    // The player's own user is playing at a table.
+    virtual bool isPlaying() const = 0;
     // Copies the record and takes its address and port for the connection.
     virtual void setGameServer(const tagGameServer& server) = 0;
     virtual void setPendingTableId(uint16_t tableId) = 0;

@@ -52,22 +52,28 @@ bool GameLayer::init()
     _contentNode->setScale(uiScale);
     addChild(_contentNode);
 
+    GameGlobal* global = GameGlobal::getInstance();
+    LoginManager* login = global->getLoginManager();
     _plazaLayer = PlazaLayer::create();
     if (_plazaLayer) {
         _plazaRoles = PlazaRoles{_plazaLayer, _plazaLayer, _plazaLayer, _plazaLayer->getPresentPanel(), _plazaLayer};
         _plazaLayer->setHost(this);
-        _plazaLayer->setServerList(GameGlobal::getInstance());
+        _plazaLayer->setLogon(login, global->plazaPort);
+        _plazaLayer->setServerList(global);
         _contentNode->addChild(_plazaLayer, kPlazaZ);
         _plazaLayer->show(true);
     }
     _roomLayer = RoomLayer::create();
     if (_roomLayer) {
         _roomLayer->setHost(this);
-        _roomLayer->setServerCounts(GameGlobal::getInstance());
-        _roomLayer->setPendingAction(GameGlobal::getInstance());
+        _roomLayer->setServerCounts(global);
+        _roomLayer->setPendingAction(global);
+        _roomLayer->setLogon(login);
+        _roomLayer->setProgramExit(global);
         _contentNode->addChild(_roomLayer, kRoomZ);
         _roomLayer->setVisible(false);
     }
+    if (_plazaLayer) _plazaLayer->setGameRoom(_roomLayer);
     if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr) wireStore(store);
     if (SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr)
         society->popupQueue = [this](PopupLayer* box) { addPopup(box); };
@@ -162,53 +168,17 @@ void GameLayer::askToQuit(bool inRoom)
     addPopup(question);
 }
 
-IGameRoom* GameLayer::gameRoom()
-{
-    return _roomLayer;
-}
-
-std::string GameLayer::logonHost()
-{
-    LoginManager* login = GameGlobal::getInstance()->getLoginManager();
-    return login ? login->getLogonHost() : std::string();
-}
-
-NetDelegate* GameLayer::logonConnection()
-{
-    return GameGlobal::getInstance()->getLoginManager();
-}
-
-uint16_t GameLayer::plazaPort() const
-{
-    return GameGlobal::getInstance()->plazaPort;
-}
-
-void GameLayer::requestServerList()
-{
-    if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->requestServerList();
-}
-
 void GameLayer::openQuitQuestion()
 {
     // The map's close button asks what Escape asks.
     onKeyReleased(EventKeyboard::KeyCode::KEY_ESCAPE, nullptr);
 }
 
-void GameLayer::checkServerMaintenance()
-{
-    if (LoginManager* login = GameGlobal::getInstance()->getLoginManager()) login->checkServerMaintenance();
-}
-
-void GameLayer::addCollectionCard(uint32_t cardId)
-{
-    if (_plazaLayer) _plazaLayer->addCollectionCard(cardId);
-}
-
 ITableWindow* GameLayer::createTableWindow()
 {
     TableLayer* window = TableLayer::create();
     if (window) window->setVoice(&_tableVoice);
-    if (window) window->setHost(this);
+    if (window) window->setInventory(_plazaRoles.inventory);
     // The rule panel's help opens the plaza's numbered pages.
     if (window) {
         window->setHelpOpener([this](int page) {
@@ -216,11 +186,6 @@ ITableWindow* GameLayer::createTableWindow()
         });
     }
     return window;
-}
-
-void GameLayer::exitGame()
-{
-    GameGlobal::exitGame();
 }
 
 void GameLayer::voiceAppInfo(std::string& appId, std::string& appKey)

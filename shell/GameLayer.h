@@ -3,14 +3,14 @@
 // scaled to the window with the plaza (shown) and the room (hidden until a
 // room is entered), queues the popups every screen opens so they show one
 // at a time and asks before quitting on Escape. It is the host of the plaza
-// and the room, and registers itself with GameGlobal while it lives.
+// and the room and wires them to each other and to the program's state and
+// login service; it registers itself with GameGlobal while it lives.
 
 #include "engine/2d/Layer.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/Ref.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/room/IRoomHost.h"
-#include "screens/table/ITableHost.h"
 #include "shell/PlazaTableVoice.h"
 
 #include <deque>
@@ -22,7 +22,7 @@ class PopupLayer;
 class RoomLayer;
 class StorePanel;
 
-class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost, public ITableHost {
+class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost {
 public:
     static constexpr int kPlazaZ = 90;
     static constexpr int kRoomZ = 1;
@@ -56,22 +56,12 @@ public:
     // The plaza's and the room's view of the program.
     // The plaza's roles, handed to the room (and through it to its tables).
     const PlazaRoles& plazaRoles() override { return _plazaRoles; }
-    // Avatar and settings.
-    bool isPlayingInRoom() override;
-    void pushRoomSettings() override;
+    // Back to the login scene, for the settings panel.
     void switchAccount() override;
-    void downloadGameNotice() override;
-    IGameRoom* gameRoom() override;
-    std::string logonHost() override;
-    NetDelegate* logonConnection() override;
-    uint16_t plazaPort() const override;
-    void requestServerList() override;
+    // What Escape asks, for the map's close button.
     void openQuitQuestion() override;
-    void checkServerMaintenance() override;
-    void exitGame() override;
+    // A table screen whose won cards go into the plaza's collection.
     ITableWindow* createTableWindow() override;
-    // A card won at a table goes into the plaza's collection.
-    void addCollectionCard(uint32_t cardId) override;
 
     // ---- voice chat ----
     void voiceAppInfo(std::string& appId, std::string& appKey) override;

@@ -1,21 +1,9 @@
-// What the settings panel of the plaza reaches of the room and the scene flow.
+// The settings panel's way back to the login scene.
 
 #include "shell/GameGlobal.h"
 #include "shell/GameLayer.h"
 
-#include "screens/login/LoginManager.h"
 #include "screens/room/RoomLayer.h"
-
-bool GameLayer::isPlayingInRoom()
-{
-    return _roomLayer && _roomLayer->isRoomShown() && _roomLayer->isPlaying();
-}
-
-void GameLayer::pushRoomSettings()
-{
-    if (!_roomLayer || !_roomLayer->isRoomShown()) return;
-    _roomLayer->applySettingsPush();
-}
 
 void GameLayer::switchAccount()
 {
@@ -26,9 +14,4 @@ void GameLayer::switchAccount()
         return;
     }
     GameGlobal::getInstance()->switchScene(SceneState::BackToLogin);
-}
-
-void GameLayer::downloadGameNotice()
-{
-    if (LoginManager* manager = GameGlobal::getInstance()->getLoginManager()) manager->downloadGameNotice();
 }

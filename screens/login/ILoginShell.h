@@ -6,6 +6,7 @@
 
 #include "common/CDArray.h"
 #include "common/HostSlot.h"
+#include "common/IProgramExit.h"
 #include "common/SceneState.h"
 #include "common/tagGameServer.h"
 
@@ -20,7 +21,7 @@ class LoginManager;
 
 class IntroductionPanel;
 
-class ILoginShell {
+class ILoginShell : public IProgramExit {
 public:
     using ServerList = CDArray<tagGameServer*, tagGameServer*>;
 
@@ -38,8 +39,6 @@ public:
     virtual bool hasGameScene() const = 0;
     virtual SceneState getSceneState() const = 0;
     virtual void switchScene(SceneState state) = 0;
-    // The program's own exit; never returns.
-    virtual void exitProgram() = 0;
     // The plaza layer of the main scene, host of the maintenance box; null
     // while there is none.
     virtual cocos2d::Node* plazaNode() const = 0;

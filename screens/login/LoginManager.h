@@ -11,6 +11,7 @@
 // UI thread only, apart from onConnectTimeout, which only raises a flag.
 
 #include "common/CDArray.h"
+#include "common/ILogonAccess.h"
 #include "net/NetDelegate.h"
 #include "screens/login/AccountRecords.h"
 #include "screens/login/LoginHost.h"
@@ -32,7 +33,7 @@ class IRegisterForm;
 class LoginLayer;
 class RegisterLayer;
 
-class LoginManager : public NetDelegate {
+class LoginManager : public NetDelegate, public ILogonAccess {
 public:
     // Stages of the way to an accepted version check.
     enum LoginStage : int32_t {
@@ -90,14 +91,14 @@ public:
     void sendVersionCheck();
     void sendLogon();
     void sendRegister();
-    void requestServerList();
+    void requestServerList() override;
 
     // Server configuration and game notices.
     void loadCachedServerConfig();
     void parseServerConfig(const std::string& path);
     void downloadServerConfig();
-    void checkServerMaintenance();
-    void downloadGameNotice();
+    void checkServerMaintenance() override;
+    void downloadGameNotice() override;
 
     int32_t getStage() const { return _stage; }
     bool isVersionAccepted() const { return _versionAccepted; }
@@ -108,6 +109,9 @@ public:
     const CDArray<ServerConfig>& getServerConfigs() const { return _serverConfigs; }
     const ServerConfigVersion& getConfigVersion() const { return _configVersion; }
     const std::string& getLogonHost() const { return _logonAddress.host; }
+    // The plaza's and the room's view of the service.
+    std::string logonHost() override { return _logonAddress.host; }
+    NetDelegate* logonConnection() override { return this; }
 
     static std::string configPath();
     static std::string noticePath();

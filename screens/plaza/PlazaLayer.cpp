@@ -3,6 +3,8 @@
 #include "common/BoundedText.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/IGameRoom.h"
+#include "common/ILogonAccess.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
@@ -107,7 +109,7 @@ bool PlazaLayer::createPanels()
     _presentPanel = addPanel(PresentPanel::create(), kPanelZ, false);
     if (_presentPanel) {
         _presentPanel->setClaimHandler([this](uint8_t) {
-            if (IGameRoom* room = _host ? _host->gameRoom() : nullptr) room->claimOnlinePresent();
+            if (_gameRoom) _gameRoom->claimOnlinePresent();
         });
         _presentPanel->setBadgeHandler([this](bool shown) { setOnlinePresentNoticeFlag(shown); });
     }
@@ -204,14 +206,26 @@ void PlazaLayer::setHost(IPlazaHost* host)
     _host = host;
     _menuActions->setHost(host);
     if (_roomListPanel) _roomListPanel->setHost(host);
-    // Without a host the logon connection last given stays.
+}
+
+void PlazaLayer::setLogon(ILogonAccess* logon, uint16_t plazaPort)
+{
+    _logon = logon;
+    _menuActions->setLogon(logon);
+    // Without a login service the logon connection last given stays and the
+    // host is empty.
     _session->logonConnection = nullptr;
-    if (!host) return;
-    _session->logonConnection = [host] { return host->logonConnection(); };
-    const std::string logonHost = host->logonHost();
-    _session->setServerAddress(logonHost, host->plazaPort());
+    if (logon) _session->logonConnection = [logon] { return logon->logonConnection(); };
+    const std::string logonHost = logon ? logon->logonHost() : std::string();
+    _session->setServerAddress(logonHost, plazaPort);
     _societyChatHost = logonHost;
     _societyPanel->chat().setChatAddress(logonHost, IPlazaHost::kSocietyChatPort);
+}
+
+void PlazaLayer::setGameRoom(IGameRoom* room)
+{
+    _gameRoom = room;
+    _menuActions->setGameRoom(room);
 }
 
 void PlazaLayer::switchPanel(PlazaPanelId id)
@@ -305,7 +319,7 @@ void PlazaLayer::minuteRefresh()
     _userInfoPanel->requestFriendRequests();
     _userInfoPanel->requestBlacklist();
     _userInfoPanel->requestPresentMark();
-    if (_host) _host->requestServerList();
+    if (_logon) _logon->requestServerList();
 }
 
 void PlazaLayer::playPanelMusic()
@@ -342,7 +356,7 @@ void PlazaLayer::createVoiceChat()
     _voiceChat->toast = [this](const std::u16string& text) {
         if (QuickMessageLayer* toast = QuickMessageLayer::show(text, kToastSeconds)) addChild(toast, kTopZ);
     };
-    _voiceChat->room = [this] { return _host ? _host->gameRoom() : nullptr; };
+    _voiceChat->room = [this] { return _gameRoom; };
     _voiceChat->userId = [] { return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().userId : 0u; };
     _voiceChat->appInfo = [this](std::string& appId, std::string& appKey) {
         if (_host) _host->voiceAppInfo(appId, appKey);

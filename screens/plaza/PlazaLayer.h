@@ -50,6 +50,7 @@ class GuidePanel;
 class InstitutePanel;
 class IntroductionPanel;
 class IPlazaHost;
+class ILogonAccess;
 class IServerList;
 class ItemInfoPanel;
 class ManualPanel;
@@ -100,9 +101,14 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // The main scene hands itself in; the plaza connection takes the logon
-    // host and the plaza port from it.
+    // The main scene hands itself in.
     void setHost(IPlazaHost* host);
+    // The login service: the plaza connection goes to its host on that port
+    // and closes its connection once connected; the society chat goes to its
+    // host too. None: an empty host.
+    void setLogon(ILogonAccess* logon, uint16_t plazaPort);
+    // The game room the plaza enters and asks; none: no room.
+    void setGameRoom(IGameRoom* room);
     // The game-server list the chooser and the walk-ins read; none: no servers.
     void setServerList(IServerList* servers);
 
@@ -318,6 +324,8 @@ private:
     bool onMessagePanelMessage(uint16_t sub, const uint8_t* payload, uint16_t size);
 
     IPlazaHost* _host = nullptr;
+    ILogonAccess* _logon = nullptr;
+    IGameRoom* _gameRoom = nullptr;
     IServerList* _serverList = nullptr;
     std::unique_ptr<PlazaSession> _session;
     std::string _societyChatHost;

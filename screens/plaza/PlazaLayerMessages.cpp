@@ -4,6 +4,7 @@
 
 #include "common/BoundedText.h"
 #include "common/IGameRoom.h"
+#include "common/IServerList.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "common/WireRead.h"
@@ -22,7 +23,6 @@
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "net/PacketHeader.h"
-#include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/PlazaTicker.h"
 #include "screens/plaza/ScrollNoticeLayer.h"
@@ -107,7 +107,7 @@ void PlazaLayer::queryUserInfo(uint32_t userId)
 
 bool PlazaLayer::enterGameServer(const tagGameServer* server, uint16_t pendingTableId)
 {
-    return _session->enterGameServer(_host ? _host->gameRoom() : nullptr, server, pendingTableId);
+    return _session->enterGameServer(_gameRoom, server, pendingTableId);
 }
 
 bool PlazaLayer::findGameServerOfKind(uint16_t kind, tagGameServer& server)
@@ -126,7 +126,7 @@ bool PlazaLayer::findGameServerOfKind(uint16_t kind, tagGameServer& server)
 
 int PlazaLayer::shownRoomServerKind()
 {
-    return _session->shownRoomServerKind(_host ? _host->gameRoom() : nullptr);
+    return _session->shownRoomServerKind(_gameRoom);
 }
 
 // --- society chat ---
@@ -147,38 +147,33 @@ bool PlazaLayer::findGameServerById(uint16_t serverId, tagGameServer& server)
 
 int PlazaLayer::shownRoomServerId()
 {
-    return _session->shownRoomServerId(_host ? _host->gameRoom() : nullptr);
+    return _session->shownRoomServerId(_gameRoom);
 }
 
 int PlazaLayer::shownRoomTableCount()
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    return room && room->isRoomShown() ? room->roomTableCount() : 0;
+    return _gameRoom && _gameRoom->isRoomShown() ? _gameRoom->roomTableCount() : 0;
 }
 
 void PlazaLayer::lookOnTable(uint16_t tableId)
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    if (room && room->isRoomShown()) room->lookOnTable(tableId, 0);
+    if (_gameRoom && _gameRoom->isRoomShown()) _gameRoom->lookOnTable(tableId, 0);
 }
 // --- end of the society chat ---
 
 tagUserData* PlazaLayer::roomOwnUserData()
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    return room && room->isRoomShown() ? room->ownUserData() : nullptr;
+    return _gameRoom && _gameRoom->isRoomShown() ? _gameRoom->ownUserData() : nullptr;
 }
 
 void PlazaLayer::refreshRoomUser(uint32_t userId)
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    if (room && room->isRoomShown()) room->refreshUserRows(userId);
+    if (_gameRoom && _gameRoom->isRoomShown()) _gameRoom->refreshUserRows(userId);
 }
 
 void PlazaLayer::sendRoomRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size)
 {
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    if (room && room->isRoomShown()) room->sendRoomRequest(mainCommand, subCommand, payload, size);
+    if (_gameRoom && _gameRoom->isRoomShown()) _gameRoom->sendRoomRequest(mainCommand, subCommand, payload, size);
 }
 
 // ---- custom faces and society names ----

@@ -1,6 +1,8 @@
 // The plaza's settings panel: the screens of the game scene that cache the
 // board and privacy options, and the way back to the login scene.
 
+#include "common/IGameRoom.h"
+#include "common/ILogonAccess.h"
 #include "features/institute/InstitutePanel.h"
 #include "features/institute/PuzzleBoard.h"
 #include "features/profile/GameSettingPanel.h"
@@ -19,10 +21,9 @@ void PlazaLayer::wireGameSettingPanel()
     panel->pushTargets = [this] {
         settings::PushTargets targets;
         targets.gameSceneShown = true;
-        IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-        targets.roomVisible = room && room->isRoomShown();
+        targets.roomVisible = _gameRoom && _gameRoom->isRoomShown();
         targets.roomSyncRefuseFlags = [this] {
-            if (_host) _host->pushRoomSettings();
+            if (_gameRoom && _gameRoom->isRoomShown()) _gameRoom->onSettingsSaved();
         };
         targets.recordsApplyHideStoneIndex = [this] {
             if (_manualPanel) _manualPanel->applyHideStoneIndex();
@@ -37,11 +38,8 @@ void PlazaLayer::wireGameSettingPanel()
         };
         return targets;
     };
-    panel->roomVisible = [this] {
-        IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-        return room && room->isRoomShown();
-    };
-    panel->playing = [this] { return _host && _host->isPlayingInRoom(); };
+    panel->roomVisible = [this] { return _gameRoom && _gameRoom->isRoomShown(); };
+    panel->playing = [this] { return _gameRoom && _gameRoom->isRoomShown() && _gameRoom->isPlaying(); };
     panel->leaveRoomToLogin = [this] {
         if (_host) _host->switchAccount();
     };
@@ -49,7 +47,7 @@ void PlazaLayer::wireGameSettingPanel()
         if (_host) _host->switchAccount();
     };
     panel->downloadGameNotice = [this] {
-        if (_host) _host->downloadGameNotice();
+        if (_logon) _logon->downloadGameNotice();
     };
     panel->popupQueue = [this](PopupLayer* popup) {
         if (_host) {

@@ -2,6 +2,7 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/IGameRoom.h"
+#include "common/ILogonAccess.h"
 #include "features/competitions/ArenaPanel.h"
 #include "features/competitions/MatchPanel.h"
 #include "features/competitions/RankListPanel.h"
@@ -26,7 +27,7 @@ void PlazaMenuActions::press(int tag)
     case PlazaLayer::kArenaBuilding: openArena(); return;
     case PlazaLayer::kGameBuilding:
         // The chooser lists what the login server answers.
-        if (_host) _host->requestServerList();
+        if (_logon) _logon->requestServerList();
         _plaza.switchPanel(PlazaPanelId::RoomList);
         return;
     default: break;
@@ -62,15 +63,14 @@ void PlazaMenuActions::openProfile()
 void PlazaMenuActions::openPresents()
 {
     _plaza.switchPanel(PlazaPanelId::Present);
-    IGameRoom* room = _host ? _host->gameRoom() : nullptr;
-    if (!room || !room->isRoomShown()) return;
+    if (!_gameRoom || !_gameRoom->isRoomShown()) return;
     _plaza.setOnlinePresentNoticeFlag(false);
     queryOnlinePresent();
 }
 
 void PlazaMenuActions::openArena()
 {
-    if (_host) _host->requestServerList();
+    if (_logon) _logon->requestServerList();
     _plaza.switchPanel(PlazaPanelId::Arena);
     if (ArenaPanel* arena = _plaza.getArenaPanel()) arena->queryArenaState();
 }
@@ -92,7 +92,7 @@ void PlazaMenuActions::queryMessages()
 
 void PlazaMenuActions::queryOnlinePresent()
 {
-    if (IGameRoom* room = _host ? _host->gameRoom() : nullptr) room->queryOnlinePresent();
+    if (_gameRoom) _gameRoom->queryOnlinePresent();
 }
 
 void PlazaMenuActions::showSocietyPage()

@@ -3,6 +3,8 @@
 // where it has one and asks for what the panel shows, or turns to the room
 // or the main scene. The plaza owns it and hands it the pressed button's tag.
 
+class IGameRoom;
+class ILogonAccess;
 class IPlazaHost;
 class PlazaLayer;
 
@@ -10,6 +12,8 @@ class PlazaMenuActions {
 public:
     explicit PlazaMenuActions(PlazaLayer& plaza) : _plaza(plaza) {}
     void setHost(IPlazaHost* host) { _host = host; }
+    void setLogon(ILogonAccess* logon) { _logon = logon; }
+    void setGameRoom(IGameRoom* room) { _gameRoom = room; }
 
     // The button of that tag was pressed (its sound has played).
     void press(int tag);
@@ -29,4 +33,6 @@ private:
 
     PlazaLayer& _plaza;
     IPlazaHost* _host = nullptr;
+    ILogonAccess* _logon = nullptr;
+    IGameRoom* _gameRoom = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "screens/plaza/RoomListPanel.h"
 
 #include "common/DesignSpace.h"
+#include "common/IServerList.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/UIScrollView.h"
 #include "features/competitions/ArenaPanel.h"
 #include "screens/offline/SingleLayer.h"
-#include "screens/plaza/IPlazaHost.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/ServerListControl.h"
 #include "screens/plaza/WealthRoomHours.h"

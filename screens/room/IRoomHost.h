@@ -1,9 +1,8 @@
 #pragma once
 // What the room needs of the main scene: its popups in the main
-// scene's queue; the login service's maintenance check; new table windows; the end of
-// the program; and the plaza's roles, which the room reaches directly (its
-// map, panels, award popup, item-use panels, presents and banner). The main
-// scene hands itself in.
+// scene's queue; new table windows; and the plaza's roles, which the room
+// reaches directly (its map, panels, award popup, item-use panels, presents
+// and banner). The main scene hands itself in.
 
 #include "common/IPlazaInventory.h"
 #include "common/IPlazaNavigator.h"
@@ -29,11 +28,6 @@ public:
 
     // Queues the popup (GameLayer::addPopup).
     virtual void addPopup(PopupLayer* popup) = 0;
-    // Downloads the server configuration again and announces a stop for
-    // maintenance (LoginManager::checkServerMaintenance).
-    virtual void checkServerMaintenance() = 0;
-    // Ends the program (GameGlobal::exitGame).
-    virtual void exitGame() = 0;
     // A new table window, autoreleased (the main scene makes the table
     // screen's); the room adds it to its screen. Null: no window.
     virtual ITableWindow* createTableWindow() = 0;

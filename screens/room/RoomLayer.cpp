@@ -3,7 +3,9 @@
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
+#include "common/ILogonAccess.h"
 #include "common/IPendingAction.h"
+#include "common/IProgramExit.h"
 #include "common/IServerCounts.h"
 #include "common/ITableWindow.h"
 #include "common/MachineIdentity.h"
@@ -227,9 +229,9 @@ void RoomLayer::onLogonRefused(const std::u16string& reason)
 
 void RoomLayer::onNewVersionRequired()
 {
-    IRoomHost* host = _host;
-    queuePopup(kTitleMessage, kTextNewVersion, kNewVersionSeconds, [host](int) {
-        if (host) host->exitGame();
+    IProgramExit* programExit = _programExit;
+    queuePopup(kTitleMessage, kTextNewVersion, kNewVersionSeconds, [programExit](int) {
+        if (programExit) programExit->exitProgram();
     });
 }
 
@@ -331,7 +333,7 @@ void RoomLayer::onTimer(float)
     case RoomSession::ConnectionEnd::Failed:
         leaveRoom();
         queuePopup(kTitleMessage, kTextConnectFailed, 0);
-        if (_host) _host->checkServerMaintenance();
+        if (_logon) _logon->checkServerMaintenance();
         break;
     case RoomSession::ConnectionEnd::None: break;
     }

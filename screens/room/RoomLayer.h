@@ -48,6 +48,8 @@ class GameListControl;
 class IRoomHost;
 class IServerCounts;
 class IPendingAction;
+class ILogonAccess;
+class IProgramExit;
 class ITableWindow;
 class PopupLayer;
 namespace cocos2d::ui {
@@ -118,6 +120,10 @@ public:
     void setServerCounts(IServerCounts* counts) { _serverCounts = counts; }
     // Run once the player has left; none: nothing to run.
     void setPendingAction(IPendingAction* pending) { _pendingAction = pending; }
+    // The login service's maintenance check after a failed connection, and
+    // the program's end a new version asks for; none: neither.
+    void setLogon(ILogonAccess* logon) { _logon = logon; }
+    void setProgramExit(IProgramExit* exit) { _programExit = exit; }
 
     // The show operation: builds the screen on the first show, sets the
     // visibility and the kind-dependent areas, and hides the plaza map while
@@ -154,14 +160,7 @@ public:
 
     // ---- leaving ----
     // The player's own item has user status 4.
-    bool isPlaying() const;
-    // Avatar and settings.
-    // The settings panel changed an option: refuse flags, then the boards.
-    void applySettingsPush()
-    {
-        syncRefuseFlags();
-        applyBoardSettings();
-    }
+    bool isPlaying() const override;
     void leaveRoom() override;
 
     // ---- faces ----
@@ -395,6 +394,8 @@ private:
     IRoomHost* _host = nullptr;
     IServerCounts* _serverCounts = nullptr;
     IPendingAction* _pendingAction = nullptr;
+    ILogonAccess* _logon = nullptr;
+    IProgramExit* _programExit = nullptr;
 
     bool _backlogScheduled = false;
     bool _switchScheduled = false;

@@ -4,11 +4,11 @@
 #include "screens/table/TableGameEnd.h"
 
 #include "common/IClientUserItem.h"
+#include "common/IPlazaInventory.h"
 #include "common/ItemManager.h"
 #include "common/TextHelpers.h"
 #include "screens/table/ITableChatView.h"
 #include "screens/table/ITableDialogs.h"
-#include "screens/table/ITableHost.h"
 #include "screens/table/TableGameEndRecord.h"
 #include "screens/table/TableModel.h"
 
@@ -95,7 +95,7 @@ void TableGameEnd::showResultPopup(const GameEndRecord& end)
     if (end.silver[chair] > 0) items.push_back({ItemManager::kSilver, end.silver[chair]});
     if (const uint16_t card = end.cards[chair]) {
         // The collection keeps it even when the catalogue cannot show it.
-        if (_host) _host->addCollectionCard(card);
+        if (_inventory) _inventory->addCollectionCard(card);
         if (const uint32_t item = cardItem(card)) items.push_back({item, 1});
     }
     if (end.honour[chair] > 0) items.push_back({kAwardHonour, end.honour[chair]});

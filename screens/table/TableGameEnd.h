@@ -7,7 +7,7 @@
 
 class ITableChatView;
 class ITableDialogs;
-class ITableHost;
+class IPlazaInventory;
 class TableModel;
 struct GameEndRecord;
 
@@ -17,8 +17,8 @@ public:
     TableGameEnd(const TableGameEnd&) = delete;
     TableGameEnd& operator=(const TableGameEnd&) = delete;
 
-    // Set by the main scene; none: won cards go nowhere.
-    void setHost(ITableHost* host) { _host = host; }
+    // The plaza's, handed in by the main scene; none: won cards go nowhere.
+    void setInventory(IPlazaInventory* inventory) { _inventory = inventory; }
     // The stake a winner is shown: twice the wager for members, 1.95 times
     // (truncated) for others.
     static int64_t stakeWinnings(int32_t wager, bool member);
@@ -36,6 +36,6 @@ private:
     TableModel& _table;
     ITableChatView& _chat;
     ITableDialogs& _dialogs;
-    ITableHost* _host = nullptr;
+    IPlazaInventory* _inventory = nullptr;
     std::function<uint32_t(uint16_t)> _cardCatalogue;
 };

@@ -44,7 +44,7 @@ class AboveLayer;
 class ChessBoard;
 class CRichEditMessage;
 class GameBetPanel;
-class ITableHost;
+class IPlazaInventory;
 class ITableVoice;
 class RuleOptionPanel;
 class UserListControl;
@@ -66,7 +66,7 @@ public:
     cocos2d::Node* windowNode() override { return this; }
     void setRoom(ITableRoom* room) override { _model->setRoom(room); }
     // The main scene: the collection that won cards go to.
-    void setHost(ITableHost* host) { _model->setHost(host); }
+    void setInventory(IPlazaInventory* inventory) { _model->setInventory(inventory); }
     // Also titles the window "第N桌" (N = id + 1).
     void setTableId(uint16_t tableId) override;
     uint16_t getTableId() const override { return _model->getTableId(); }

@@ -31,7 +31,7 @@
 
 class IClientUserItem;
 class ITableClock;
-class ITableHost;
+class IPlazaInventory;
 class ITableRoom;
 class ITableVoice;
 // rules, scene and game end
@@ -54,7 +54,7 @@ public:
     // Set by the room when it opens the window.
     void setRoom(ITableRoom* room) { _room = room; }
     // Set by the main scene when it makes the window; none: won cards go nowhere.
-    void setHost(ITableHost* host) { _gameEnd.setHost(host); }
+    void setInventory(IPlazaInventory* inventory) { _gameEnd.setInventory(inventory); }
     void setTableId(uint16_t tableId);
     uint16_t getTableId() const { return _tableId; }
     void setTitle(const std::u16string& title, const std::u16string& serverName);

@@ -39,14 +39,13 @@ inline Bytes roomUserEntered(uint32_t userId, const std::u16string& nickname)
 // room; null when a step did not arrive. The caller stops the room's network
 // thread before the server goes.
 template <typename Settle>
-RoomLayer* enterLoopbackRoom(cocos2d::Node* scene, PlazaLayer* plaza, TestPlazaHost& host, TestServer& game,
-                             uint32_t ownId, Settle settle)
+RoomLayer* enterLoopbackRoom(cocos2d::Node* scene, PlazaLayer* plaza, TestServer& game, uint32_t ownId, Settle settle)
 {
     RoomLayer* room = RoomLayer::create();
     if (!room) return nullptr;
     scene->addChild(room);
     room->setVisible(false);
-    host.room = room;
+    plaza->setGameRoom(room);
     tagGameServer server{};
     server.serverId = 3;
     server.serverKind = 3;

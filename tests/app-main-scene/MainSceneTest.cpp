@@ -365,6 +365,29 @@ TEST_F(GameLayerTest, EscapeWhilePlayingInARoomShowsTheToastOnly)
     EXPECT_EQ(toast->getLabel()->getString(), "您正在进行游戏，请先退出游戏桌！");
 }
 
+// The settings panel sees the room the main scene hands the plaza: playing
+// there, the account is not switched and nothing is asked.
+TEST_F(GameLayerTest, TheSettingsPanelWillNotSwitchAccountsWhilePlayingInTheRoom)
+{
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    RoomLayer* room = game->getRoomLayer();
+    room->setVisible(true);
+    ownRoomItem(RoomLayer::kStatusPlaying);
+    plaza->onMenuButton(plaza->map().getRoomMenuButton(3), ui::Widget::TouchEventType::ENDED);
+    GameSettingPanel* settings = plaza->getGameSettingPanel();
+    wait(0.5f);
+    ASSERT_TRUE(settings->isVisible());
+    ui::Button* switchButton = settings->getSwitchAccountButton();
+    ASSERT_TRUE(switchButton->isVisible());
+    const Size size = switchButton->getContentSize();
+    engine->click(switchButton->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    engine->step(1);
+    EXPECT_TRUE(settings->lastToast() == settings::kSwitchWhilePlayingToast);
+    EXPECT_TRUE(queuedQuestions().empty());
+    EXPECT_TRUE(room->isRoomShown());
+}
+
 TEST_F(GameLayerTest, YesEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -643,7 +643,6 @@ TEST_F(MatchHubTest, OneStakePerGuessAndFlowersOnlyForBracketPlayers)
 TEST_F(MatchHubTest, TheEnterButtonTakesThePlayerToTheFirstVenueOfTheKind)
 {
     RecordingRoom room;
-    host.room = &room;
     tagGameServer servers[3] = {};
     const uint16_t ids[3] = {30, 61, 62};
     const uint16_t kinds[3] = {3, 6, 6};
@@ -658,6 +657,7 @@ TEST_F(MatchHubTest, TheEnterButtonTakesThePlayerToTheFirstVenueOfTheKind)
     mb::answerMatch(plazaServer, mb::detail(1, 1, 2), {});
     MatchPanel* panel = openByTheBuilding();
     ASSERT_NE(panel, nullptr);
+    plaza->setGameRoom(&room);
     press(panel->getTypeCard(MatchPanel::kChampionshipCard));
     press(panel->listOfType(1)->getItems().at(0));
     ASSERT_TRUE(settle([&] { return panel->getDetailPane()->isVisible(); }));
@@ -682,7 +682,7 @@ TEST_F(MatchHubTest, TheEnterButtonTakesThePlayerToTheFirstVenueOfTheKind)
 
     std::lock_guard<std::mutex> lock(host.serverListMutex());
     host.serverList().RemoveAll();
-    host.room = nullptr;
+    plaza->setGameRoom(nullptr);
 }
 
 } // namespace

@@ -228,7 +228,7 @@ TEST_F(MessageHubTest, ALoudspeakerGoesOutOnTheRoomConnectionOnlyWhileTheRoomSho
     strip->show(false);
 
     TestServer game;
-    RoomLayer* room = enterLoopbackRoom(scene, plaza, host, game, 77, [this](auto done) { return settle(done); });
+    RoomLayer* room = enterLoopbackRoom(scene, plaza, game, 77, [this](auto done) { return settle(done); });
     ASSERT_NE(room, nullptr);
     // The main scene keeps the plaza's popups over the room.
     room->setLocalZOrder(-1);

@@ -22,11 +22,9 @@ class QuietPlazaHost : public qptest::QuietPlazaHost {
 public:
     std::mutex& serverListMutex() override { return _mutex; }
     ServerList& serverList() override { return _list; }
-    IGameRoom* gameRoom() override { return nullptr; }
     std::string logonHost() override { return "127.0.0.1"; }
     NetDelegate* logonConnection() override { return nullptr; }
     void requestServerList() override {}
-    uint16_t plazaPort() const override { return 1; }
 
 private:
     std::mutex _mutex;

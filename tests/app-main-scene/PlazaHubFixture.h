@@ -37,7 +37,6 @@ class TestPlazaHost : public qptest::QuietPlazaHost {
 public:
     std::mutex& serverListMutex() override { return _listMutex; }
     ServerList& serverList() override { return _list; }
-    IGameRoom* gameRoom() override { return room; }
     std::string logonHost() override { return TestServer::kHost; }
     NetDelegate* logonConnection() override { return logon; }
     void requestServerList() override
@@ -45,9 +44,7 @@ public:
         ++serverListRequests;
         if (logon) logon->sendRequest(2, 1);
     }
-    uint16_t plazaPort() const override { return port; }
 
-    IGameRoom* room = nullptr;
     LogonClient* logon = nullptr;
     uint16_t port = 0;
     int serverListRequests = 0;
@@ -128,6 +125,7 @@ protected:
         plaza = PlazaLayer::create();
         if (!plaza) return nullptr;
         plaza->setHost(&host);
+        plaza->setLogon(&host, host.port);
         plaza->setServerList(&host);
         if (enterScene) {
             plaza->show(true); // as the main scene does before the scene runs

@@ -643,7 +643,7 @@ TEST_F(PlazaHubTest, EnteringAGameServerHandsTheRecordToTheRoomShowsAndConnectsI
 {
     ASSERT_NE(makePlaza(false), nullptr);
     FakeRoom room;
-    host.room = &room;
+    plaza->setGameRoom(&room);
     tagGameServer server{};
     server.serverId = 12;
 
@@ -672,7 +672,7 @@ TEST_F(PlazaHubTest, TheRoomConnectsToTheAddressAndPortOfTheRecord)
     ASSERT_NE(room, nullptr);
     scene->addChild(room);
     room->setVisible(false);
-    host.room = room;
+    plaza->setGameRoom(room);
     tagGameServer server{};
     server.serverId = 3;
     server.port = game.port();

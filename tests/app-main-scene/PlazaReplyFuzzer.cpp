@@ -19,6 +19,7 @@ struct Fixture : plazafuzz::PlazaFuzzWorld {
         plaza = PlazaLayer::create();
         plaza->retain();
         plaza->setHost(&host);
+        plaza->setLogon(&host, 1);
         plaza->setServerList(&host);
     }
     PlazaLayer* plaza = nullptr; // lives for the process

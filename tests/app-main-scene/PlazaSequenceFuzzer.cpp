@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlazaLayer* plaza = PlazaLayer::create();
     plaza->retain();
     plaza->setHost(&g_sequence->host);
+    plaza->setLogon(&g_sequence->host, 1);
     plaza->setServerList(&g_sequence->host);
     qptest::FuzzSequence sequence(data, size);
     qptest::FuzzSequence::Step step;

@@ -367,7 +367,7 @@ TEST_F(ProfilePagesHub, ANewTitleMarksTheTitlesTabUntilItIsOpened)
 TEST_F(ProfilePagesHub, WhileTheRoomIsShownATitleIsWornOnTheRoomConnection)
 {
     TestServer game;
-    RoomLayer* room = enterLoopbackRoom(scene, plaza, host, game, kOwnId, [this](auto done) { return settle(done); });
+    RoomLayer* room = enterLoopbackRoom(scene, plaza, game, kOwnId, [this](auto done) { return settle(done); });
     ASSERT_NE(room, nullptr);
 
     openOwnProfile((1u << 3) | (1u << 5));

@@ -121,7 +121,7 @@ protected:
         room->setHost(&roomHost);
         room->setVisible(false);
         scene->addChild(room, -1); // the plaza's panels stay in front
-        host.room = room;
+        plaza->setGameRoom(room);
         server.on(1, 1,
                   Behaviour()
                       .reply(1, 100, Bytes(8, 0))
@@ -205,7 +205,7 @@ TEST_F(SocietyChatHub, InTheRoomOfTheSharedGameTheChosenTableIsWatchedAndNothing
     SocietyPanel* panel = openChat();
     ASSERT_NE(panel, nullptr);
     TableBehaviours::seatClient(game, kOwnId);
-    room = enterLoopbackRoom(scene, plaza, host, game, kOwnId, [this](auto done) { return settle(done); });
+    room = enterLoopbackRoom(scene, plaza, game, kOwnId, [this](auto done) { return settle(done); });
     ASSERT_NE(room, nullptr);
     room->setHost(&roomHost);
     room->setLocalZOrder(-1);

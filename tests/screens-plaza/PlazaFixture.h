@@ -61,7 +61,6 @@ public:
     ~FakeHost() override { clearServers(); }
     std::mutex& serverListMutex() override { return mutex; }
     ServerList& serverList() override { return servers; }
-    IGameRoom* gameRoom() override { return &room; }
     void requestServerList() override { requests.push_back("login 2/1 (0)"); }
     void openQuitQuestion() override { ++quitQuestions; }
 
@@ -184,6 +183,8 @@ protected:
         plaza = PlazaLayer::create();
         ASSERT_NE(plaza, nullptr);
         plaza->setHost(&host);
+        plaza->setLogon(&host, IPlazaHost::kPlazaPort);
+        plaza->setGameRoom(&host.room);
         plaza->setServerList(&host);
         showInScene(plaza);
         plaza->show(true);

@@ -351,6 +351,8 @@ protected:
         recording->log = &host.log;
         plaza = recording;
         plaza->setHost(&host);
+        plaza->setLogon(&host, IPlazaHost::kPlazaPort);
+        plaza->setGameRoom(&host.room);
         plaza->setServerList(&host);
         showInScene(plaza);
         plaza->show(true);

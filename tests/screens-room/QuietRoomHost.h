@@ -13,8 +13,6 @@ public:
     QuietRoomHost() { quiet = true; }
     const PlazaRoles& plazaRoles() override { return _roles; }
     void addPopup(PopupLayer*) override {}
-    void checkServerMaintenance() override {}
-    void exitGame() override {}
     ITableWindow* createTableWindow() override { return nullptr; }
 
 private:

@@ -215,6 +215,8 @@ protected:
         room->setHost(&chatHost);
         room->setServerCounts(&chatHost);
         room->setPendingAction(&chatHost);
+        room->setLogon(&chatHost);
+        room->setProgramExit(&chatHost);
         room->clock = [this] { return clockSeconds; };
         room->random = [] { return 3; };
         CClientUserItem::setRelationLookup(&relations);

@@ -9,6 +9,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/IClientUserItem.h"
 #include "common/IPendingAction.h"
+#include "common/IProgramExit.h"
 #include "common/IServerCounts.h"
 #include "common/TextHelpers.h"
 #include "common/tagUserData.h"
@@ -19,6 +20,7 @@
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingLogon.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Settle.h"
@@ -44,7 +46,12 @@ constexpr uint32_t kOwnUserId = 1001;
 constexpr const char16_t* kDigest = u"0123456789ABCDEF0123456789ABCDEF";
 
 // The main scene and the plaza's roles in one, as GameLayer hands them in.
-class RecordingHost : public IRoomHost, public IServerCounts, public IPendingAction, public qptest::RecordingRoomPlaza {
+class RecordingHost : public IRoomHost,
+                      public IServerCounts,
+                      public IPendingAction,
+                      public IProgramExit,
+                      public qptest::QuietLogon,
+                      public qptest::RecordingRoomPlaza {
 public:
     using AwardItems = IRoomHost::AwardItems;
     using FlaggedAwardItem = IRoomHost::FlaggedAwardItem;
@@ -92,7 +99,7 @@ public:
         onlineCount = found->second;
         return true;
     }
-    void exitGame() override { ++exits; }
+    void exitProgram() override { ++exits; }
     void updateOnlineCount(uint16_t, uint32_t) override {}
     ITableWindow* createTableWindow() override { return nullptr; }
     void pushScrollNotice(int type, const std::u16string& text, int count) override
@@ -275,6 +282,8 @@ protected:
         room->setHost(&host);
         room->setServerCounts(&host);
         room->setPendingAction(&host);
+        room->setLogon(&host);
+        room->setProgramExit(&host);
         room->clock = [this] { return clockSeconds; };
         room->random = [] { return 3; };
         room->connection().setConnectTimeout(0.3f);

@@ -134,7 +134,6 @@ private:
 class QuietHost : public QuietRoomHost {
 public:
     ITableWindow* createTableWindow() override { return FuzzWindow::make(); }
-    void exitGame() override {}
 };
 
 class FuzzRoom : public RoomLayer {

@@ -102,6 +102,8 @@ protected:
         room->setHost(&host);
         room->setServerCounts(&host);
         room->setPendingAction(&host);
+        room->setLogon(&host);
+        room->setProgramExit(&host);
         room->clock = [this] { return clockSeconds; };
         room->random = [] { return 3; };
         room->offline = true;

@@ -231,6 +231,8 @@ protected:
         room->setHost(&host);
         room->setServerCounts(&host);
         room->setPendingAction(&host);
+        room->setLogon(&host);
+        room->setProgramExit(&host);
         room->clock = [] { return int64_t(1700000000); };
         room->random = [] { return 3; };
         room->connection().setConnectTimeout(0.3f);

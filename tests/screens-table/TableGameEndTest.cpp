@@ -4,7 +4,7 @@
 
 #include "tests/screens-table/TableRulesFixture.h"
 
-#include "screens/table/ITableHost.h"
+#include "tests/support/RecordingPlaza.h"
 
 using namespace tabletest;
 
@@ -418,7 +418,7 @@ TEST(TableGameEnd, TheResultPopupListsTheOwnChairsItemsAndTheStakeWinnings)
 // or not; the popup lists only a known one; nobody else's card is his.
 TEST(TableGameEnd, TheSeatedPlayersWonCardGoesToTheCollectionThroughTheHost)
 {
-    struct CardHost : ITableHost {
+    struct CardHost : qptest::RecordingInventory {
         void addCollectionCard(uint32_t cardId) override { cards.push_back(cardId); }
         std::vector<uint32_t> cards;
     };
@@ -437,7 +437,7 @@ TEST(TableGameEnd, TheSeatedPlayersWonCardGoesToTheCollectionThroughTheHost)
         RulesRoom room;
         RulesWindow window(room, kEndTable);
         CardHost host;
-        window.model.setHost(&host);
+        window.model.setInventory(&host);
         seatPlayers(window, c.ownChair, kTwo);
         window.model.gameEnd().setCardCatalogue([](uint16_t subId) { return subId == 77 ? 0x04010077u : 0u; });
         startGame(window, 6);

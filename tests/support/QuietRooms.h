@@ -83,6 +83,7 @@ private:
 class QuietGameRoom : public IGameRoom {
 public:
     bool isRoomShown() const override { return false; }
+    bool isPlaying() const override { return false; }
     void setGameServer(const tagGameServer&) override {}
     void setPendingTableId(uint16_t) override {}
     uint16_t getPendingTableId() const override { return kNoTable; }

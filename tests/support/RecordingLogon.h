@@ -1,7 +1,9 @@
 #pragma once
 // The login service's connection as the plaza sees it: it writes down every
-// message that reaches it as "main/sub".
+// message that reaches it as "main/sub". And the login service as the plaza
+// and the room reach it, doing nothing: tests override what they watch.
 
+#include "common/ILogonAccess.h"
 #include "net/NetDelegate.h"
 
 #include <cstdint>
@@ -30,6 +32,15 @@ protected:
 private:
     std::mutex _mutex;
     std::vector<std::string> _received;
+};
+
+class QuietLogon : public ILogonAccess {
+public:
+    std::string logonHost() override { return {}; }
+    NetDelegate* logonConnection() override { return nullptr; }
+    void requestServerList() override {}
+    void checkServerMaintenance() override {}
+    void downloadGameNotice() override {}
 };
 
 } // namespace qptest
