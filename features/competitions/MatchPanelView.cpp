@@ -145,7 +145,7 @@ void MatchPanel::buildFrame()
     PanelChrome chrome;
     chrome.title = toUtf8String(u"青枰赛事");
     chrome.titleColour = kTitleBrown;
-    chrome.ornament = true;
+    chrome.ornament = Ornament::Hanging;
     chrome.insetFrame = true;
     chrome.onClose = [this] { onButton(_closeButton, ui::Widget::TouchEventType::ENDED); };
     chrome.outside = OutsideTouch::Calls;

@@ -126,7 +126,7 @@ void CollectionPanel::initUI()
     PanelChrome chrome;
     chrome.title = "棋艺文化收藏馆";
     chrome.titleColour = kCollectionTitleColour;
-    chrome.ornament = true;
+    chrome.ornament = Ornament::Hanging;
     chrome.insetFrame = true;
     chrome.closePressed = chrome.closeDisabled = "panel_close.png";
     chrome.onClose = [this] { onButton(_closeButton); };
