@@ -1,6 +1,7 @@
 // The lobby panels' chrome built by the panel base: the title on its ribbon
 // is drawn and read, the close button closes where it is drawn, and a touch
-// outside does what the panel asked for.
+// outside does what the panel asked for. The small popups' chrome, without a
+// ribbon, follows the panel to a centre of its own and to a new size.
 
 #include "WidgetFixture.h"
 
@@ -43,6 +44,11 @@ public:
         }
         nodes = buildChrome(_chrome);
     }
+    void resize(const Size& size)
+    {
+        setPanelSize(size);
+        placeChrome(nodes, _chrome);
+    }
     bool _chromeInChild = false;
     PanelChromeNodes nodes;
 
@@ -60,6 +66,7 @@ protected:
         qptest::addFrame("title_bg2.png", 300, 70, Color4B(220, 120, 30, 255));
         qptest::addFrame("panel_decorate2.png", 40, 120, Color4B(160, 40, 40, 255));
         qptest::addFrame("panel_close.png", 60, 60, Color4B(190, 60, 50, 255));
+        qptest::addFrame("std_button_close2.png", 40, 40, Color4B(120, 30, 30, 255));
     }
 
     ChromePanel* showPanel(const PanelChrome& chrome, bool inChild = false)
@@ -168,6 +175,7 @@ TEST_F(PanelChromeTest, TouchOutsideDoesWhatThePanelAsks)
         {OutsideTouch::Hides, true, 0, 0},
         {OutsideTouch::Calls, false, 1, 0},
         {OutsideTouch::Own, false, 0, 1},
+        {OutsideTouch::Ignored, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.outside));
@@ -191,6 +199,48 @@ TEST_F(PanelChromeTest, TouchOutsideDoesWhatThePanelAsks)
         EXPECT_EQ(clicksUnder, c.clicksUnder);
         panel->removeFromParent();
         under->removeFromParent();
+    }
+}
+
+TEST_F(PanelChromeTest, SmallPopupChromeFollowsItsCentreAndANewSize)
+{
+    const struct {
+        bool ownCentre;
+        Vec2 centre; // where the frame lies on the window, in design units
+    } cases[] = {{false, Vec2(640, 360)}, {true, Vec2(500, 300)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownCentre);
+        PanelChrome chrome = smallPopupChrome("scale9_panel_bg1.png", Vec2(30, 30));
+        chrome.title = "使用道具";
+        chrome.titleColour = kTitleBrown;
+        chrome.ribbonDrop = 24;
+        chrome.titleBelowRibbon = 0;
+        if (c.ownCentre) chrome.centre = c.centre;
+        ChromePanel* panel = showPanel(chrome);
+        EXPECT_EQ(panel->nodes.ribbon, nullptr);
+        EXPECT_EQ(panel->nodes.ornament, nullptr);
+        for (const Size& size : {Size(800, 540), Size(560, 300)}) {
+            SCOPED_TRACE(size.width);
+            if (size.width != 800) panel->resize(size);
+            const float top = c.centre.y + size.height / 2, right = c.centre.x + size.width / 2;
+            const qptest::PixelBox frame = qptest::drawnBox(*engine, panel->nodes.frame);
+            const Vec2 unit = engine->designToWindow(Vec2(1, 1)) - engine->designToWindow(Vec2::ZERO);
+            EXPECT_NEAR(frame.width(), size.width * std::abs(unit.x), 1);
+            EXPECT_NEAR(frame.height(), size.height * std::abs(unit.y), 1);
+            EXPECT_NEAR(drawnCentre(panel->nodes.frame).x, c.centre.x, 1);
+            EXPECT_NEAR(drawnCentre(panel->nodes.frame).y, c.centre.y, 1);
+            // The bare title near the top, drawn and read on the frame.
+            EXPECT_TRUE(qptest::textDrawn(*engine, panel->nodes.title));
+            EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
+            EXPECT_NEAR(drawnCentre(panel->nodes.title).y, top - 24, 3);
+            const Vec2 at = drawnCentre(panel->nodes.close);
+            EXPECT_NEAR(at.x, right - 30, 2);
+            EXPECT_NEAR(at.y, top - 30, 2);
+            EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->nodes.close, at));
+        }
+        engine->click(drawnCentre(panel->nodes.close));
+        EXPECT_FALSE(panel->isVisible()) << "the round button closes the popup";
+        panel->removeFromParent();
     }
 }
 
