@@ -78,14 +78,17 @@ PanelChromeNodes DelayInitLayer::buildChrome(const PanelChrome& chrome)
 
 void DelayInitLayer::placeChrome(const PanelChromeNodes& nodes, const PanelChrome& chrome)
 {
-    // Unset, the centre and edges come from the panel rectangle, moved into
-    // the parent's space; set, the panel size spreads round it.
+    // Neither centre nor size set, the centre and edges come from the panel
+    // rectangle, moved into the parent's space; else the size spreads round
+    // the centre.
     const Vec2 origin = chrome.parent ? chrome.parent->getPosition() : Vec2::ZERO;
     const Vec2 centre = chrome.centre.value_or(Vec2(designCenterX - origin.x, designCenterY - origin.y));
-    const float top = chrome.centre ? centre.y + _panelSize.height / 2 : _top - origin.y;
-    const float right = chrome.centre ? centre.x + _panelSize.width / 2 : _right - origin.x;
+    const Size size = chrome.size.value_or(_panelSize);
+    const bool own = chrome.centre || chrome.size;
+    const float top = own ? centre.y + size.height / 2 : _top - origin.y;
+    const float right = own ? centre.x + size.width / 2 : _right - origin.x;
 
-    nodes.frame->setContentSize(_panelSize);
+    nodes.frame->setContentSize(size);
     nodes.frame->setPosition(centre);
     if (nodes.ornament)
         nodes.ornament->setPosition(chrome.ornament == Ornament::Corner ? Vec2(right, top)

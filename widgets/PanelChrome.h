@@ -53,8 +53,10 @@ struct PanelChrome {
     // The frame stretched from its centred cap insets instead of its own.
     bool insetFrame = false;
     // The frame's centre in the space the chrome goes into; unset: the
-    // design centre, where the panel rectangle lies.
+    // design centre, where the panel rectangle lies. Its size; unset: the
+    // panel's (a window inside the panel has its own).
     std::optional<cocos2d::Vec2> centre;
+    std::optional<cocos2d::Size> size;
     // The z orders among the chrome's parent's children.
     int frameZ = 0;
     int ornamentZ = 5;
@@ -106,6 +108,19 @@ inline PanelChrome smallPopupChrome(const std::string& framePicture, const cocos
     chrome.framePicture = framePicture;
     chrome.closePicture = "std_button_close2.png";
     chrome.closeInset = closeInset;
+    return chrome;
+}
+
+// A window inside a panel, size large with its bottom-left corner at the
+// window's origin: the plain frame and the round close button 40 from its
+// corner; the window takes its own touches.
+inline PanelChrome innerWindowChrome(cocos2d::Node* window, const std::string& framePicture, const cocos2d::Size& size)
+{
+    PanelChrome chrome = smallPopupChrome(framePicture, cocos2d::Vec2(40, 40));
+    chrome.parent = window;
+    chrome.centre = cocos2d::Vec2(size.width / 2, size.height / 2);
+    chrome.size = size;
+    chrome.outside = OutsideTouch::Own;
     return chrome;
 }
 

@@ -1,7 +1,8 @@
 // The lobby panels' chrome built by the panel base: the title on its ribbon
 // is drawn and read, the close button closes where it is drawn, and a touch
 // outside does what the panel asked for. The small popups' chrome, without a
-// ribbon, follows the panel to a centre of its own and to a new size.
+// ribbon, follows the panel to a centre of its own and to a new size, and a
+// window inside a panel gets it at the window's own size.
 
 #include "WidgetFixture.h"
 
@@ -35,7 +36,13 @@ public:
     void initUI() override
     {
         setPanelSize(Size(800, 540));
-        if (_chromeInChild) {
+        if (_innerWindow) {
+            // A window inside the panel, placed by the panel, with its own size.
+            Node* window = Node::create();
+            window->setPosition(Vec2(300, 200));
+            addChild(window, 10);
+            _chrome = innerWindowChrome(window, "scale9_panel_bg1.png", Size(400, 300));
+        } else if (_chromeInChild) {
             // Everything placed from the panel's bottom-left corner, as some panels do.
             Node* root = Node::create();
             root->setPosition(Vec2(panelLeft(), panelBottom()));
@@ -50,6 +57,7 @@ public:
         placeChrome(nodes, _chrome);
     }
     bool _chromeInChild = false;
+    bool _innerWindow = false;
     PanelChromeNodes nodes;
 
 private:
@@ -242,6 +250,30 @@ TEST_F(PanelChromeTest, SmallPopupChromeFollowsItsCentreAndANewSize)
         EXPECT_FALSE(panel->isVisible()) << "the round button closes the popup";
         panel->removeFromParent();
     }
+}
+
+TEST_F(PanelChromeTest, AnInnerWindowsChromeLiesInTheWindowAtItsOwnSize)
+{
+    ChromePanel* panel = ChromePanel::create(PanelChrome());
+    panel->_innerWindow = true;
+    scene->addChild(panel, 5);
+    panel->show(true);
+    engine->step(1);
+    // The frame fills the window, 400 x 300 from (300, 200), not the panel.
+    const qptest::PixelBox frame = qptest::drawnBox(*engine, panel->nodes.frame);
+    const Vec2 unit = engine->designToWindow(Vec2(1, 1)) - engine->designToWindow(Vec2::ZERO);
+    EXPECT_NEAR(frame.width(), 400 * std::abs(unit.x), 1);
+    EXPECT_NEAR(frame.height(), 300 * std::abs(unit.y), 1);
+    EXPECT_NEAR(drawnCentre(panel->nodes.frame).x, 500, 1);
+    EXPECT_NEAR(drawnCentre(panel->nodes.frame).y, 350, 1);
+    const Vec2 at = drawnCentre(panel->nodes.close);
+    EXPECT_NEAR(at.x, 700 - 40, 2);
+    EXPECT_NEAR(at.y, 500 - 40, 2);
+    // The window takes its own touches: one outside the panel leaves it up.
+    engine->click(Vec2(20, 20));
+    EXPECT_TRUE(panel->isVisible());
+    engine->click(at);
+    EXPECT_FALSE(panel->isVisible()) << "with no close action of its own, the panel hides";
 }
 
 } // namespace
