@@ -235,18 +235,14 @@ void PuzzleMatchPanel::buildPrizeLayer()
     _prizeLayer->setPosition(Vec2(370, _panelBottom + 100));
     _prizeLayer->setVisible(false);
     addChild(_prizeLayer, 90);
-    ui::Scale9Sprite* back = createFrameScale9("scale9_panel_bg2.png");
-    back->setContentSize(Size(540, 500));
-    back->setPosition(Vec2(270, 250));
-    _prizeLayer->addChild(back, 0);
-    ui::Button* close = createButton("std_button_close2.png", "", "");
-    close->setPosition(Vec2(500, 460));
-    close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type != ui::Widget::TouchEventType::ENDED) return;
+    PanelChrome chrome = innerWindowChrome(_prizeLayer, "scale9_panel_bg2.png", Size(540, 500));
+    chrome.closeZooms = false;
+    chrome.closeZ = 2;
+    chrome.onClose = [this] {
         playSoundEffect(kEventButtonSound);
         _prizeLayer->setVisible(false);
-    });
-    _prizeLayer->addChild(close, 2);
+    };
+    buildChrome(chrome);
     ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg4.png");
     plate->setContentSize(Size(200, 50));
     plate->setPosition(Vec2(270, 460));
