@@ -85,6 +85,11 @@ void setFrame(Sprite* sprite, const std::string& frameName)
         sprite->setSpriteFrame(frame);
 }
 
+PanelChrome awardChrome()
+{
+    return smallPopupChrome("scale9_panel_bg3.png", Vec2(30, 30));
+}
+
 void stopAndRestore(Node* node)
 {
     node->stopAllActions();
@@ -126,7 +131,6 @@ bool AwardPanel::init()
 void AwardPanel::initUI()
 {
     setPanelSize(Size(560, 220));
-    installPopupPanelHandlers();
 
     _effectNode = Node::create();
     addChild(_effectNode, 90);
@@ -135,19 +139,11 @@ void AwardPanel::initUI()
     _shineSprite->setScale(2.0f);
     addChild(_shineSprite, 0);
 
-    _backgroundPanel = createFrameScale9("scale9_panel_bg3.png");
-    _backgroundPanel->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(_backgroundPanel, 0);
-
+    // The title goes in before the chrome, whose close button covers it, and
+    // the chrome after the shine, which its frame covers.
     _titleSprite = createFrameSprite("blank.png");
     addChild(_titleSprite, 5);
-
-    _closeButton = ui::Button::create(ResourceManager::getFrameName("std_button_close2.png"), "", "",
-                                      ui::Widget::TextureResType::PLIST);
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->addTouchEventListener(
-        [this](Ref* sender, ui::Widget::TouchEventType type) { onButton(sender, int(type)); });
-    addChild(_closeButton, 5);
+    _chrome = buildChrome(awardChrome());
 
     _itemStrip = ui::ScrollView::create();
     _itemStrip->setDirection(ui::ScrollView::Direction::HORIZONTAL);
@@ -163,9 +159,7 @@ void AwardPanel::initUI()
 
 void AwardPanel::layout()
 {
-    setPanelSize(getPanelSize());
-    _backgroundPanel->setContentSize(getPanelSize());
-    _closeButton->setPosition(Vec2(panelRight() - 30, panelTop() - 30));
+    placeChrome(_chrome, awardChrome());
     _titleSprite->setPosition(Vec2(640, panelTop()));
     _shineSprite->setPosition(Vec2(640, panelTop() - 100));
     _itemStrip->setPosition(Vec2(640, panelBottom() + 30));
@@ -178,7 +172,6 @@ void AwardPanel::showAward(uint32_t type, uint32_t levelUp)
         setVisible(false);
     }
     layout();
-    _backgroundPanel->setPosition(Vec2(designCenterX, designCenterY));
     _effectNode->removeAllChildren();
     _effectNode->setPosition(Vec2::ZERO);
     stopAndRestore(this);
@@ -348,10 +341,6 @@ void AwardPanel::showLevelUp()
 void AwardPanel::onButton(Ref* sender, int touchType)
 {
     if (touchType != int(ui::Widget::TouchEventType::ENDED)) return;
-    if (sender == _closeButton) {
-        show(false);
-        return;
-    }
     auto* button = dynamic_cast<ui::Button*>(sender);
     if (!button || button->getTag() <= 0) return;
     const bool mainSceneUp = panelHost() && panelHost()->isMainSceneUp();

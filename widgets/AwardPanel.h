@@ -71,8 +71,8 @@ public:
     cocos2d::Sprite* getResultTextSprite() const { return _resultTextSprite; }
     cocos2d::Sprite* getShineSprite() const { return _shineSprite; }
     cocos2d::Node* getEffectNode() const { return _effectNode; }
-    cocos2d::ui::Button* getCloseButton() const { return _closeButton; }
-    cocos2d::ui::Scale9Sprite* getBackgroundPanel() const { return _backgroundPanel; }
+    cocos2d::ui::Button* getCloseButton() const { return _chrome.close; }
+    cocos2d::ui::Scale9Sprite* getBackgroundPanel() const { return _chrome.frame; }
     // Frame names last given to the title and the result text ("" none).
     const std::string& getTitleFrame() const { return _titleFrame; }
     const std::string& getResultTextFrame() const { return _resultTextFrame; }
@@ -88,9 +88,8 @@ private:
     void playBurst();
     void onButton(cocos2d::Ref* sender, int touchType);
 
-    cocos2d::ui::Button* _closeButton = nullptr;
+    PanelChromeNodes _chrome;
     cocos2d::Sprite* _titleSprite = nullptr;
-    cocos2d::ui::Scale9Sprite* _backgroundPanel = nullptr;
     cocos2d::Sprite* _resultTextSprite = nullptr;
     cocos2d::Sprite* _resultDecorLeft = nullptr;
     cocos2d::Sprite* _resultDecorRight = nullptr;

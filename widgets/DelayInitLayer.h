@@ -4,8 +4,8 @@
 // building them. Optional shared pieces: a panel size and the rectangle it
 // covers around the design centre, a modal touch listener, the popup-panel
 // listener that hides the panel on a touch ending outside it, a periodic
-// onTimer armed while the panel is in the scene, and the lobby panels'
-// chrome (frame, ribbon title, close button).
+// onTimer armed while the panel is in the scene, and the chrome of the lobby
+// panels and small popups (frame, ribbon title, close button).
 
 #include "engine/2d/Layer.h"
 #include "widgets/PanelChrome.h"
@@ -63,6 +63,8 @@ protected:
     // Adds the chrome over the panel rectangle (set the panel size first)
     // and installs the touch listener it asks for.
     PanelChromeNodes buildChrome(const PanelChrome& chrome);
+    // Lays the built chrome out again, for a panel whose size changed.
+    void placeChrome(const PanelChromeNodes& nodes, const PanelChrome& chrome);
 
 private:
     void armTimer();

@@ -16,9 +16,6 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr const char* kClosePicture = "panel_close.png";
-constexpr float kTitleBelowRibbon = 3;
-
 ui::Scale9Sprite* chromeFrame(const std::string& picture, bool inset)
 {
     // A missing frame still gives an (empty) sprite, so the panel builds without its atlas.
@@ -32,52 +29,73 @@ ui::Scale9Sprite* chromeFrame(const std::string& picture, bool inset)
 PanelChromeNodes DelayInitLayer::buildChrome(const PanelChrome& chrome)
 {
     Node* parent = chrome.parent ? chrome.parent : this;
-    const Vec2 origin = chrome.parent ? chrome.parent->getPosition() : Vec2::ZERO;
-    const float top = _top - origin.y, right = _right - origin.x;
-    const Vec2 centre(designCenterX - origin.x, designCenterY - origin.y);
     PanelChromeNodes nodes;
 
-    nodes.frame = chromeFrame("scale9_panel_bg1.png", chrome.insetFrame);
-    nodes.frame->setContentSize(_panelSize);
-    nodes.frame->setPosition(centre);
+    nodes.frame = chromeFrame(chrome.framePicture, chrome.insetFrame);
     parent->addChild(nodes.frame, chrome.frameZ);
-    if (chrome.ornament) {
-        Sprite* ornament = createFrameSprite("panel_decorate2.png");
-        ornament->setAnchorPoint(Vec2(0.5f, 1));
-        ornament->setPosition(Vec2(right - 42, top - 80));
-        parent->addChild(ornament, 5);
+    if (chrome.ornament != Ornament::None) {
+        nodes.ornament = createFrameSprite("panel_decorate2.png");
+        nodes.ornament->setAnchorPoint(chrome.ornament == Ornament::Corner ? Vec2(1, 1) : Vec2(0.5f, 1));
+        parent->addChild(nodes.ornament, chrome.ornamentZ);
     }
 
     const bool narrow = chrome.ribbon == TitleRibbon::Narrow;
-    nodes.ribbon = createFrameSprite(narrow ? "title_bg2.png" : "title_bg1.png");
-    nodes.ribbon->setPosition(Vec2(centre.x, top - chrome.ribbonDrop));
-    parent->addChild(nodes.ribbon, 4);
-    nodes.title = createWidgetLabel(chrome.title, chrome.titleSize);
-    nodes.title->setTextColor(chrome.titleColour);
-    if (narrow) rimTitle(nodes.title);
-    nodes.title->setPosition(Vec2(centre.x, top - chrome.ribbonDrop - kTitleBelowRibbon));
-    parent->addChild(nodes.title, 5);
+    if (chrome.ribbon != TitleRibbon::None) {
+        nodes.ribbon = createFrameSprite(narrow ? "title_bg2.png" : "title_bg1.png");
+        parent->addChild(nodes.ribbon, chrome.ribbonZ);
+    }
+    if (chrome.ribbon != TitleRibbon::None || !chrome.title.empty()) {
+        nodes.title = createWidgetLabel(chrome.title, chrome.titleSize);
+        nodes.title->setTextColor(chrome.titleColour);
+        if (narrow) rimTitle(nodes.title);
+        parent->addChild(nodes.title, chrome.titleZ);
+    }
 
-    nodes.close = createButton(kClosePicture, chrome.closePressed, chrome.closeDisabled);
-    nodes.close->setPressedActionEnabled(chrome.closeZooms);
-    nodes.close->setZoomScale(chrome.closeZoom);
-    nodes.close->setPosition(Vec2(right - 50, top - 55));
-    nodes.close->addTouchEventListener([this, onClose = chrome.onClose](Ref*, ui::Widget::TouchEventType type) {
-        if (type != ui::Widget::TouchEventType::ENDED) return;
-        if (onClose) {
-            onClose();
-        } else {
-            show(false);
-        }
-    });
-    parent->addChild(nodes.close, 5);
+    if (!chrome.closePicture.empty()) {
+        nodes.close = createButton(chrome.closePicture, chrome.closePressed, chrome.closeDisabled);
+        nodes.close->setPressedActionEnabled(chrome.closeZooms);
+        nodes.close->setZoomScale(chrome.closeZoom);
+        nodes.close->addTouchEventListener([this, onClose = chrome.onClose](Ref*, ui::Widget::TouchEventType type) {
+            if (type != ui::Widget::TouchEventType::ENDED) return;
+            if (onClose) {
+                onClose();
+            } else {
+                show(false);
+            }
+        });
+        parent->addChild(nodes.close, chrome.closeZ);
+    }
+    placeChrome(nodes, chrome);
 
     switch (chrome.outside) {
     case OutsideTouch::Hides: installPopupPanelHandlers(); break;
     case OutsideTouch::Calls: installOutsideTouchListener(chrome.onOutsideTouch); break;
     case OutsideTouch::Own: break;
+    case OutsideTouch::Ignored: installTouchHandlers(); break;
     }
     return nodes;
+}
+
+void DelayInitLayer::placeChrome(const PanelChromeNodes& nodes, const PanelChrome& chrome)
+{
+    // Neither centre nor size set, the centre and edges come from the panel
+    // rectangle, moved into the parent's space; else the size spreads round
+    // the centre.
+    const Vec2 origin = chrome.parent ? chrome.parent->getPosition() : Vec2::ZERO;
+    const Vec2 centre = chrome.centre.value_or(Vec2(designCenterX - origin.x, designCenterY - origin.y));
+    const Size size = chrome.size.value_or(_panelSize);
+    const bool own = chrome.centre || chrome.size;
+    const float top = own ? centre.y + size.height / 2 : _top - origin.y;
+    const float right = own ? centre.x + size.width / 2 : _right - origin.x;
+
+    nodes.frame->setContentSize(size);
+    nodes.frame->setPosition(centre);
+    if (nodes.ornament)
+        nodes.ornament->setPosition(chrome.ornament == Ornament::Corner ? Vec2(right, top)
+                                                                        : Vec2(right - 42, top - 80));
+    if (nodes.ribbon) nodes.ribbon->setPosition(Vec2(centre.x, top - chrome.ribbonDrop));
+    if (nodes.title) nodes.title->setPosition(Vec2(centre.x, top - chrome.ribbonDrop - chrome.titleBelowRibbon));
+    if (nodes.close) nodes.close->setPosition(Vec2(right - chrome.closeInset.x, top - chrome.closeInset.y));
 }
 
 void DelayInitLayer::installOutsideTouchListener(const std::function<void()>& onOutside)

@@ -1,12 +1,13 @@
 #pragma once
-// What a lobby panel's chrome looks like: its frame, the title on its
-// ribbon, the close button at the top right and what a touch ending outside
-// the panel does. DelayInitLayer::buildChrome builds it; the fields hold the
-// ways the panels differ, so each keeps its own look.
+// What a lobby panel's or a small popup's chrome looks like: its frame, the
+// title on its ribbon (or bare), the close button at the top right and what
+// a touch ending outside the panel does. DelayInitLayer::buildChrome builds
+// it; the fields hold the ways the panels differ, so each keeps its own look.
 
 #include "engine/base/Types.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace cocos2d {
@@ -22,12 +23,20 @@ class Scale9Sprite;
 enum class TitleRibbon {
     Wide, // "title_bg1.png", the large panels' plate: the title needs no rim on it
     Narrow, // "title_bg2.png", the orange ribbon: brown on it reads only with the light rim
+    None, // the small popups: a title, if any, stands on the frame itself
+};
+
+enum class Ornament {
+    None,
+    Hanging, // at the right edge under the ribbon
+    Corner, // in the top right corner
 };
 
 enum class OutsideTouch {
     Hides, // touches are swallowed; one ending outside the panel hides it
     Calls, // the same, but the ending touch runs onOutsideTouch instead
     Own, // the panel installs its own touch listener
+    Ignored, // touches are swallowed; one ending outside does nothing
 };
 
 struct PanelChrome {
@@ -35,17 +44,31 @@ struct PanelChrome {
     cocos2d::Color4B titleColour;
     float titleSize = 30;
     TitleRibbon ribbon = TitleRibbon::Wide;
-    // The ribbon's centre below the panel's top; the title stands 3 lower.
+    // The ribbon's centre below the panel's top; the title stands
+    // titleBelowRibbon lower.
     float ribbonDrop = 40;
-    // The ornament hanging at the right edge under the ribbon.
-    bool ornament = false;
+    float titleBelowRibbon = 3;
+    Ornament ornament = Ornament::None;
+    std::string framePicture = "scale9_panel_bg1.png";
     // The frame stretched from its centred cap insets instead of its own.
     bool insetFrame = false;
-    // The frame's z order among the chrome's parent's children.
+    // The frame's centre in the space the chrome goes into; unset: the
+    // design centre, where the panel rectangle lies. Its size; unset: the
+    // panel's (a window inside the panel has its own).
+    std::optional<cocos2d::Vec2> centre;
+    std::optional<cocos2d::Size> size;
+    // The z orders among the chrome's parent's children.
     int frameZ = 0;
+    int ornamentZ = 5;
+    int ribbonZ = 4;
+    int titleZ = 5;
+    int closeZ = 5;
 
-    // The close button's pressed and disabled pictures ("" for none) and
-    // how it zooms while pressed.
+    // The close button's picture ("" for no button), its centre left of and
+    // below the panel's top right corner, its pressed and disabled pictures
+    // ("" for none) and how it zooms while pressed.
+    std::string closePicture = "panel_close.png";
+    cocos2d::Vec2 closeInset = cocos2d::Vec2(50, 55);
     std::string closePressed;
     std::string closeDisabled;
     bool closeZooms = true;
@@ -71,13 +94,41 @@ inline PanelChrome smallPanelChrome(const std::string& title, const cocos2d::Col
     chrome.titleSize = 26;
     chrome.ribbon = TitleRibbon::Narrow;
     chrome.ribbonDrop = 42;
-    chrome.ornament = true;
+    chrome.ornament = Ornament::Hanging;
     return chrome;
 }
 
-// The chrome's nodes, for the panels that change them later.
+// The small popups' look: the plain frame with the small round close button
+// closeInset from the corner and no ribbon; a title, if one is set, stands
+// bare on the frame.
+inline PanelChrome smallPopupChrome(const std::string& framePicture, const cocos2d::Vec2& closeInset)
+{
+    PanelChrome chrome;
+    chrome.ribbon = TitleRibbon::None;
+    chrome.framePicture = framePicture;
+    chrome.closePicture = "std_button_close2.png";
+    chrome.closeInset = closeInset;
+    return chrome;
+}
+
+// A window inside a panel, size large with its bottom-left corner at the
+// window's origin: the plain frame and the round close button 40 from its
+// corner; the window takes its own touches.
+inline PanelChrome innerWindowChrome(cocos2d::Node* window, const std::string& framePicture, const cocos2d::Size& size)
+{
+    PanelChrome chrome = smallPopupChrome(framePicture, cocos2d::Vec2(40, 40));
+    chrome.parent = window;
+    chrome.centre = cocos2d::Vec2(size.width / 2, size.height / 2);
+    chrome.size = size;
+    chrome.outside = OutsideTouch::Own;
+    return chrome;
+}
+
+// The chrome's nodes, for the panels that change them later; null where the
+// chrome has none.
 struct PanelChromeNodes {
     cocos2d::ui::Scale9Sprite* frame = nullptr;
+    cocos2d::Sprite* ornament = nullptr;
     cocos2d::Sprite* ribbon = nullptr;
     cocos2d::Label* title = nullptr;
     cocos2d::ui::Button* close = nullptr;

@@ -145,7 +145,7 @@ void MatchPanel::buildFrame()
     PanelChrome chrome;
     chrome.title = toUtf8String(u"青枰赛事");
     chrome.titleColour = kTitleBrown;
-    chrome.ornament = true;
+    chrome.ornament = Ornament::Hanging;
     chrome.insetFrame = true;
     chrome.onClose = [this] { onButton(_closeButton, ui::Widget::TouchEventType::ENDED); };
     chrome.outside = OutsideTouch::Calls;
@@ -280,12 +280,12 @@ void MatchPanel::buildPlayersWindow()
 {
     _playersWindow = matchLayer(Size(540, 500), Vec2(370, 100));
     _listPage->addChild(_playersWindow, 2);
-    _playersWindow->addChild(matchBox("scale9_panel_bg2.png", Size(540, 500), Vec2(0, 0), Vec2(0, 0)), 0);
-    _playersCloseButton = wireButton(createButton("std_button_close2.png", "", ""));
-    _playersCloseButton->setPressedActionEnabled(true);
-    _playersCloseButton->setZoomScale(-0.1f);
-    _playersCloseButton->setPosition(Vec2(520, 480));
-    _playersWindow->addChild(_playersCloseButton, 2);
+    PanelChrome chrome = innerWindowChrome(_playersWindow, "scale9_panel_bg2.png", Size(540, 500));
+    chrome.closeInset = Vec2(20, 20);
+    chrome.closeZoom = -0.1f;
+    chrome.closeZ = 2;
+    chrome.onClose = [this] { onButton(_playersCloseButton, ui::Widget::TouchEventType::ENDED); };
+    _playersCloseButton = buildChrome(chrome).close;
     _playersWindow->addChild(matchBox("scale9_text_bg4.png", Size(200, 50), Vec2(270, 470), Vec2(0.5f, 0.5f), 0.005f),
                              1);
     Label* heading = matchLabel(u"参赛选手", 24, kTitleBrown);
@@ -408,7 +408,14 @@ void MatchPanel::buildGuessingWindow()
     _guessingWindow = matchLayer(Size(kFrameWidth, kFrameHeight), Vec2(0, 0));
     _bracketPage->addChild(_guessingWindow, 90);
     Node* window = _guessingWindow;
-    window->addChild(matchBox("scale9_panel_bg2.png", Size(640, 600), Vec2(640, 40), Vec2(0.5f, 0)), 0);
+    // The close button goes with the frame, behind the window's other pieces.
+    PanelChrome chrome = innerWindowChrome(window, "scale9_panel_bg2.png", Size(640, 600));
+    chrome.centre = Vec2(640, 340);
+    chrome.closeInset = Vec2(10, 10);
+    chrome.closeZoom = -0.1f;
+    chrome.closeZ = 0;
+    chrome.onClose = [this] { onButton(_guessCloseButton, ui::Widget::TouchEventType::ENDED); };
+    _guessCloseButton = buildChrome(chrome).close;
     Sprite* titleStrip = createFrameSprite("text_bg1.png");
     titleStrip->setScaleX(1.2f);
     titleStrip->setPosition(Vec2(640, 600));
@@ -518,11 +525,6 @@ void MatchPanel::buildGuessingWindow()
     submit->setPosition(Vec2(860, 160));
     window->addChild(submit, 1);
     _guessWidgets[10] = submit;
-    _guessCloseButton = wireButton(createButton("std_button_close2.png", "", ""));
-    _guessCloseButton->setPressedActionEnabled(true);
-    _guessCloseButton->setZoomScale(-0.1f);
-    _guessCloseButton->setPosition(Vec2(950, 630));
-    window->addChild(_guessCloseButton, 0);
     ui::Button* reward =
         wireButton(createButton("get_award_normal.png", "get_award_normal.png", "get_award_enabled.png"));
     reward->setScale(0.8f);

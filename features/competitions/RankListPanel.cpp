@@ -86,7 +86,7 @@ void RankListPanel::initUI()
     const float left = panelLeft(), bottom = panelBottom();
     auto at = [left, bottom](float x, float y) { return Vec2(left + x, bottom + y); };
     PanelChrome chrome = CompetitionPanelFrame::chrome(*this, *this, "排行榜", [this] { onButton(_closeButton); });
-    chrome.ornament = true;
+    chrome.ornament = Ornament::Hanging;
     _closeButton = buildChrome(chrome).close;
 
     Scale9Sprite* listBack = createFrameScale9("scale9_panel_bg3.png");

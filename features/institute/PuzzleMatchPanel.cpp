@@ -82,35 +82,29 @@ ui::Button* PuzzleMatchPanel::panelButton(const std::string& frame, const std::s
 void PuzzleMatchPanel::initUI()
 {
     setPanelSize(Size(kEventPanelWidth, kEventPanelHeight));
-    installPopupPanelHandlers();
     _panelLeft = 640 - kEventPanelWidth / 2;
     _panelBottom = designCenterY - kEventPanelHeight / 2;
     const float left = _panelLeft, bottom = _panelBottom;
-    const float top = bottom + kEventPanelHeight, right = left + kEventPanelWidth;
 
-    ui::Scale9Sprite* back = createFrameScale9("scale9_panel_bg1.png");
-    back->setContentSize(Size(kEventPanelWidth, kEventPanelHeight));
-    back->setPosition(Vec2(640, designCenterY));
-    addChild(back, 0);
-    Sprite* titleBack = createFrameSprite("title_bg1.png");
-    titleBack->setPosition(Vec2(640, top - 10));
-    addChild(titleBack, 1);
-    Label* title = eventLabel("妙手解谜", 30, Color4B(118, 74, 44, 255));
-    title->setPosition(Vec2(640, top - 10));
-    addChild(title, 2);
-    Sprite* decoration = createFrameSprite("panel_decorate2.png");
-    decoration->setAnchorPoint(Vec2(1, 1));
-    decoration->setPosition(Vec2(right, top));
-    addChild(decoration, 1);
-    ui::Button* close = createButton("panel_close.png", "", "");
-    close->setPosition(Vec2(right - 50, top - 55));
-    close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type != ui::Widget::TouchEventType::ENDED) return;
+    // The ribbon rides on the frame's top edge with the title on its middle,
+    // the ornament fills the corner, and the pieces stack lower than on the
+    // other lobby panels.
+    PanelChrome chrome;
+    chrome.title = "妙手解谜";
+    chrome.titleColour = Color4B(118, 74, 44, 255);
+    chrome.ribbonDrop = 10;
+    chrome.titleBelowRibbon = 0;
+    chrome.ornament = Ornament::Corner;
+    chrome.ornamentZ = chrome.ribbonZ = 1;
+    chrome.titleZ = 2;
+    chrome.closeZ = 3;
+    chrome.closeZooms = false;
+    chrome.onClose = [this] {
         playSoundEffect(kEventButtonSound);
         if (_eventBoard) _eventBoard->show(false);
         show(false);
-    });
-    addChild(close, 3);
+    };
+    buildChrome(chrome);
 
     // Left half: the event's picture and its rules.
     Sprite* picture = createFrameSprite("match_type_puzzle.png");
@@ -241,18 +235,14 @@ void PuzzleMatchPanel::buildPrizeLayer()
     _prizeLayer->setPosition(Vec2(370, _panelBottom + 100));
     _prizeLayer->setVisible(false);
     addChild(_prizeLayer, 90);
-    ui::Scale9Sprite* back = createFrameScale9("scale9_panel_bg2.png");
-    back->setContentSize(Size(540, 500));
-    back->setPosition(Vec2(270, 250));
-    _prizeLayer->addChild(back, 0);
-    ui::Button* close = createButton("std_button_close2.png", "", "");
-    close->setPosition(Vec2(500, 460));
-    close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type != ui::Widget::TouchEventType::ENDED) return;
+    PanelChrome chrome = innerWindowChrome(_prizeLayer, "scale9_panel_bg2.png", Size(540, 500));
+    chrome.closeZooms = false;
+    chrome.closeZ = 2;
+    chrome.onClose = [this] {
         playSoundEffect(kEventButtonSound);
         _prizeLayer->setVisible(false);
-    });
-    _prizeLayer->addChild(close, 2);
+    };
+    buildChrome(chrome);
     ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg4.png");
     plate->setContentSize(Size(200, 50));
     plate->setPosition(Vec2(270, 460));

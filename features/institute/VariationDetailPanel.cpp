@@ -24,22 +24,19 @@ void VariationDetailPanel::initUI()
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     setContentSize(Size(kWidth, kHeight));
 
-    auto* background = createFrameScale9("popup_menu_bg.png");
-    background->setContentSize(Size(kWidth, kHeight));
-    background->setPosition(Vec2::ZERO);
-    addChild(background);
+    // Laid out round the panel's own origin, where the institute places it.
+    setPanelSize(Size(kWidth, kHeight));
+    PanelChrome chrome = smallPopupChrome("popup_menu_bg.png", Vec2(40, 40));
+    chrome.centre = Vec2::ZERO;
+    chrome.closePressed = chrome.closeDisabled = chrome.closePicture;
+    chrome.closeZoom = -0.1f;
+    chrome.frameZ = chrome.closeZ = 0;
+    chrome.outside = OutsideTouch::Own;
+    buildChrome(chrome);
     auto* separator = createFrameScale9("split_line_h.png");
     separator->setContentSize(Size(400, 4));
     separator->setPosition(Vec2(0, 200));
     addChild(separator);
-    _closeButton = createFramedButton("std_button_close2.png");
-    _closeButton->setPosition(Vec2(260, 220));
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->setZoomScale(-0.1f);
-    _closeButton->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type == Widget::TouchEventType::ENDED) show(false);
-    });
-    addChild(_closeButton);
     _title = createWidgetLabel("", 30);
     _title->setTextColor(Color4B(252, 243, 28, 255));
     _title->setPosition(Vec2(0, 220));

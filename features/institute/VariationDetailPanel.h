@@ -14,9 +14,6 @@
 
 namespace cocos2d {
 class Label;
-namespace ui {
-class Button;
-}
 } // namespace cocos2d
 class VariationListControl;
 
@@ -50,7 +47,6 @@ protected:
 private:
     void onListEvent(int event);
 
-    cocos2d::ui::Button* _closeButton = nullptr;
     cocos2d::Label* _title = nullptr;
     cocos2d::Label* _myCaption = nullptr;
     cocos2d::Label* _myProposal = nullptr;

@@ -67,6 +67,19 @@ void pagesShow(Node* node, bool shown)
 }
 
 // A layer that takes every touch inside the panel while shown.
+// A popup window over a page: the plain frame and its round close button,
+// which does not zoom.
+PanelChrome pagesPopupChrome(Node* window, const Size& size, std::function<void()> onClose)
+{
+    PanelChrome chrome = innerWindowChrome(window, "scale9_panel_bg2.png", size);
+    chrome.closePressed = chrome.closeDisabled = chrome.closePicture;
+    chrome.closeZooms = false;
+    chrome.closeZoom = -0.1f;
+    chrome.closeZ = 2;
+    chrome.onClose = std::move(onClose);
+    return chrome;
+}
+
 Layout* modalLayer(const Size& size)
 {
     auto* layer = Layout::create();
@@ -102,19 +115,10 @@ void UserInfoPanel::buildPopups(float left, float bottom)
     auto* presents = modalLayer(Size(540, 500));
     presents->setPosition(Vec2(370, 100));
     _widgets.infoPage->addChild(presents, 2);
-    auto* presentsBg = createFrameScale9("scale9_panel_bg2.png");
-    presentsBg->setContentSize(Size(540, 500));
-    presentsBg->setPosition(Vec2(270, 250));
-    presents->addChild(presentsBg);
-    Button* presentsClose = pagesFrameButton("std_button_close2.png");
-    presentsClose->setZoomScale(-0.1f);
-    presentsClose->setPosition(Vec2(500, 460));
-    presentsClose->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED) return;
+    buildChrome(pagesPopupChrome(presents, Size(540, 500), [this] {
         playSoundEffect(kPagesButtonSound);
         showPresentsPopup(false);
-    });
-    presents->addChild(presentsClose, 2);
+    }));
     auto* presentsHead = createFrameScale9("scale9_text_bg4.png");
     presentsHead->setContentSize(Size(200, 50));
     presentsHead->setPosition(Vec2(270, 460));
@@ -134,19 +138,10 @@ void UserInfoPanel::buildPopups(float left, float bottom)
     auto* accounts = modalLayer(Size(500, 400));
     accounts->setPosition(Vec2(390, 150));
     _widgets.infoPage->addChild(accounts, 10);
-    auto* accountsBg = createFrameScale9("scale9_panel_bg2.png");
-    accountsBg->setContentSize(Size(500, 400));
-    accountsBg->setPosition(Vec2(250, 200));
-    accounts->addChild(accountsBg);
-    Button* accountsClose = pagesFrameButton("std_button_close2.png");
-    accountsClose->setZoomScale(-0.1f);
-    accountsClose->setPosition(Vec2(460, 360));
-    accountsClose->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type != Widget::TouchEventType::ENDED) return;
+    buildChrome(pagesPopupChrome(accounts, Size(500, 400), [this] {
         playSoundEffect(kPagesButtonSound);
         showAccountsPopup(false);
-    });
-    accounts->addChild(accountsClose, 2);
+    }));
     auto* accountHead = createFrameScale9("scale9_text_bg4.png");
     accountHead->setContentSize(Size(240, 50));
     accountHead->setPosition(Vec2(250, 320));

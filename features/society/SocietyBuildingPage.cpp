@@ -178,10 +178,6 @@ void SocietyBuildingPage::buildLogoChooser()
     _panel._pages.logoChooser->setPosition(Vec2(_panel.panelLeft() + 200, _panel.panelBottom() + 120));
     _panel.addChild(_panel._pages.logoChooser, kLogoChooserZ);
     _panel._pages.logoChooser->setVisible(false);
-    ui::Scale9Sprite* frame = createFrameScale9("scale9_panel_bg3.png");
-    frame->setContentSize(Size(880, 480));
-    frame->setPosition(Vec2(440, 240));
-    _panel._pages.logoChooser->addChild(frame, 0);
     for (int n = 0; n < kSocietyLogoCount; ++n) {
         const std::string logo = ResourceManager::getSocietyLogoName(unsigned(n));
         ui::Button* button = createButton(logo, logo, logo);
@@ -194,14 +190,13 @@ void SocietyBuildingPage::buildLogoChooser()
             [this](Ref* sender, ui::Widget::TouchEventType type) { onLogoChosen(sender, type); });
         _panel._pages.logoChooser->addChild(button, 1);
     }
-    _logoChooserCloseButton = createButton("std_button_close2.png", "", "");
-    _logoChooserCloseButton->setPressedActionEnabled(true);
-    _logoChooserCloseButton->setZoomScale(-0.1f);
-    _logoChooserCloseButton->setPosition(Vec2(840, 440));
-    _logoChooserCloseButton->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) _panel._pages.logoChooser->setVisible(false);
-    });
-    _panel._pages.logoChooser->addChild(_logoChooserCloseButton, 1);
+    // Built after the logos: the close button, at their z order, draws over
+    // them; the frame alone lies below.
+    PanelChrome chrome = innerWindowChrome(_panel._pages.logoChooser, "scale9_panel_bg3.png", Size(880, 480));
+    chrome.closeZoom = -0.1f;
+    chrome.closeZ = 1;
+    chrome.onClose = [this] { _panel._pages.logoChooser->setVisible(false); };
+    _logoChooserCloseButton = _panel.buildChrome(chrome).close;
     ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg4.png");
     plate->setContentSize(Size(200, 50));
     plate->setPosition(Vec2(440, 420));

@@ -148,10 +148,10 @@ void SocietyPanel::buildChallengePages()
     popup->setPosition(Vec2(panelLeft() + 370, panelBottom() + 100));
     addChild(popup, 90);
     popup->setVisible(false);
-    SocietyPageParts::box(popup, "scale9_panel_bg2.png", Vec2(0, 0), Size(540, 500), Vec2(0, 0));
-    _match.applicationsCloseButton = makeButton("std_button_close2.png", "", u"", 0);
-    _match.applicationsCloseButton->setPosition(Vec2(500, 460));
-    popup->addChild(_match.applicationsCloseButton, 1);
+    PanelChrome chrome = innerWindowChrome(popup, "scale9_panel_bg2.png", Size(540, 500));
+    chrome.closeZ = 1;
+    chrome.onClose = [this] { onButton(_match.applicationsCloseButton); };
+    _match.applicationsCloseButton = buildChrome(chrome).close;
     SocietyPageParts::box(popup, "scale9_text_bg4.png", Vec2(270, 460), Size(200, 50), Vec2(0.5f, 0.5f), 1);
     SocietyPageParts::label(popup, "已申请棋社", 24, kMatchTitleBrown, Vec2(270, 460))->setLocalZOrder(2);
     _lists.challengeApplicationList->setAnchorPoint(Vec2(0, 0));

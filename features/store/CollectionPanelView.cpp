@@ -126,7 +126,7 @@ void CollectionPanel::initUI()
     PanelChrome chrome;
     chrome.title = "棋艺文化收藏馆";
     chrome.titleColour = kCollectionTitleColour;
-    chrome.ornament = true;
+    chrome.ornament = Ornament::Hanging;
     chrome.insetFrame = true;
     chrome.closePressed = chrome.closeDisabled = "panel_close.png";
     chrome.onClose = [this] { onButton(_closeButton); };
@@ -405,15 +405,13 @@ void CollectionPanel::buildDetailLayer()
     _detailLayer->setPosition(Vec2(panelLeft(), panelBottom()));
     addChild(_detailLayer, kDetailZ);
 
-    _detailLayer->addChild(collectionBox("popup_menu_bg.png", Size(580, 400), Vec2(640, 360), Vec2(0.5f, 0.5f)));
+    PanelChrome chrome = innerWindowChrome(_detailLayer, "popup_menu_bg.png", Size(580, 400));
+    chrome.centre = Vec2(640, 360);
+    chrome.closePressed = chrome.closeDisabled = chrome.closePicture;
+    chrome.closeZ = 1;
+    chrome.onClose = [this] { onButton(_detailCloseButton); };
+    _detailCloseButton = buildChrome(chrome).close;
     _detailLayer->addChild(collectionBox("split_line_h.png", Size(290, 4), Vec2(610, 430), Vec2(0, 1)));
-    _detailCloseButton = createButton("std_button_close2.png", "std_button_close2.png", "std_button_close2.png");
-    _detailCloseButton->setPressedActionEnabled(true);
-    _detailCloseButton->setPosition(Vec2(890, 520));
-    _detailCloseButton->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) onButton(sender);
-    });
-    _detailLayer->addChild(_detailCloseButton, 1);
     _detailCard = createFrameSprite("blank.png");
     _detailCard->setPosition(Vec2(480, 360));
     _detailLayer->addChild(_detailCard, 1);

@@ -33,26 +33,16 @@ Vec2 infoAt(float x, float y)
 void ItemInfoPanel::initUI()
 {
     setPanelSize(Size(480, 320));
-    installPopupPanelHandlers();
-
-    auto* background = createFrameScale9("popup_menu_bg.png");
-    background->setContentSize(getPanelSize());
-    background->setPosition(infoAt(0, 0));
-    addChild(background, 0);
+    PanelChrome chrome = smallPopupChrome("popup_menu_bg.png", Vec2(40, 40));
+    chrome.closePressed = chrome.closeDisabled = chrome.closePicture;
+    chrome.closeZoom = -0.1f;
+    chrome.closeZ = 2;
+    buildChrome(chrome);
 
     auto* divider = createFrameScale9("split_line_h.png");
     divider->setContentSize(Size(360, 4));
     divider->setPosition(infoAt(0, 10));
     addChild(divider, 1);
-
-    ui::Button* close = createButton("std_button_close2.png", "std_button_close2.png", "std_button_close2.png");
-    close->setPressedActionEnabled(true);
-    close->setZoomScale(-0.1f);
-    close->setPosition(infoAt(200, 120));
-    close->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) show(false);
-    });
-    addChild(close, 2);
 
     _linkButton = createButton("std_btn_4x.png", "std_btn_4x.png", "std_btn_4x.png");
     _linkButton->setPressedActionEnabled(true);

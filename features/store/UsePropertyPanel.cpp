@@ -25,26 +25,27 @@ const Color4B kStripNameColour(108, 49, 10, 255);
 const Color3B kStripOwnedColour(0, 200, 0);
 const Color3B kStripMissingColour(255, 0, 0);
 
+// A small popup with its bare title near the top.
+PanelChrome stripChrome()
+{
+    PanelChrome chrome = smallPopupChrome("scale9_panel_bg3.png", Vec2(30, 30));
+    chrome.title = "使用道具";
+    chrome.titleColour = kStripNameColour;
+    chrome.titleSize = 20;
+    chrome.ribbonDrop = 24;
+    chrome.titleBelowRibbon = 0;
+    chrome.titleZ = 2;
+    chrome.closePressed = chrome.closeDisabled = chrome.closePicture;
+    return chrome;
+}
+
 } // namespace
 
 void UsePropertyPanel::initUI()
 {
     setPanelSize(Size(560, UsePropertyRules::kPanelHeight));
-    installPopupPanelHandlers();
 
-    _background = createFrameScale9("scale9_panel_bg3.png");
-    addChild(_background, 0);
-
-    _title = createWidgetLabel("使用道具", 20);
-    _title->setTextColor(kStripNameColour);
-    addChild(_title, 2);
-
-    _closeButton = createButton("std_button_close2.png", "std_button_close2.png", "std_button_close2.png");
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::ENDED) show(false);
-    });
-    addChild(_closeButton, 5);
+    _chrome = buildChrome(stripChrome());
 
     _row = ui::ScrollView::create();
     _row->setDirection(ui::ScrollView::Direction::HORIZONTAL);
@@ -65,11 +66,8 @@ void UsePropertyPanel::show(bool visible)
 
 void UsePropertyPanel::placeFrame()
 {
-    if (!_background) return;
-    _background->setContentSize(getPanelSize());
-    _background->setPosition(Vec2(designCenterX, designCenterY));
-    _closeButton->setPosition(Vec2(panelRight() - 30, panelTop() - 30));
-    _title->setPosition(Vec2(designCenterX, panelTop() - 24));
+    if (!_chrome.frame) return;
+    placeChrome(_chrome, stripChrome());
     _row->setPosition(Vec2(designCenterX, panelBottom() + 30));
 }
 

@@ -102,8 +102,6 @@ private:
     UsePropertyRules::RowLayout _layout;
     StorePanel* _storePanel = nullptr;
 
-    cocos2d::ui::Scale9Sprite* _background = nullptr;
-    cocos2d::ui::Button* _closeButton = nullptr;
-    cocos2d::Label* _title = nullptr;
+    PanelChromeNodes _chrome;
     cocos2d::ui::ScrollView* _row = nullptr;
 };

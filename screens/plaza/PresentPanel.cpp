@@ -83,13 +83,13 @@ void PresentPanel::initUI()
 {
     const float h = float(designHeight);
     setPanelSize(Size(300, 300));
-    installPopupPanelHandlers();
-    const float top = h / 2 + 150, bottom = h / 2 - 150, right = 790;
+    const float top = h / 2 + 150, bottom = h / 2 - 150;
 
-    auto* background = createFrameScale9("scale9_panel_bg3.png");
-    background->setContentSize(Size(300, 300));
-    background->setPosition(Vec2(640, h / 2));
-    addChild(background);
+    PanelChrome chrome = smallPopupChrome("scale9_panel_bg3.png", Vec2(25, 30));
+    chrome.closePressed = chrome.closeDisabled = chrome.closePicture;
+    chrome.closeZ = kCloseZ;
+    _closeButton = buildChrome(chrome).close;
+    _closeButton->setTag(kCloseTag);
     Sprite* glow = createFrameSprite("panel_bg4.png");
     glow->setOpacity(50);
     glow->setPosition(Vec2(640, bottom + 150));
@@ -98,13 +98,6 @@ void PresentPanel::initUI()
     title->setScale(0.9f);
     title->setPosition(Vec2(640, top));
     addChild(title);
-
-    _closeButton = createFramedButton("std_button_close2.png");
-    _closeButton->setPosition(Vec2(right - 25, top - 30));
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->setTag(kCloseTag);
-    _closeButton->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) { onButton(sender, type); });
-    addChild(_closeButton, kCloseZ);
 
     _picture = createFrameSprite("online_present_silver.png");
     _picture->setPosition(Vec2(640, bottom + 175));

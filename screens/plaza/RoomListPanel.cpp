@@ -69,7 +69,7 @@ void RoomListPanel::initUI()
     chrome.title = "对  弈";
     chrome.titleColour = kTitleColor;
     chrome.ribbon = TitleRibbon::Narrow;
-    chrome.ornament = true;
+    chrome.ornament = Ornament::Hanging;
     chrome.insetFrame = true;
     chrome.closePressed = chrome.closeDisabled = "panel_close.png";
     chrome.onClose = [this] { onCardButton(_closeButton, Widget::TouchEventType::ENDED); };

@@ -49,14 +49,9 @@ void RatedGamePanel::show(bool visible)
 
 void RatedGamePanel::initUI()
 {
-    installTouchHandlers();
     setPanelSize(Size(kWidth, kHeight));
-    const float top = panelTop(), right = panelRight(), bottom = panelBottom();
+    const float top = panelTop(), bottom = panelBottom();
 
-    auto* background = createFrameScale9("scale9_panel_bg3.png");
-    background->setContentSize(Size(kWidth, kHeight));
-    background->setPosition(Vec2(designCenterX, designCenterY));
-    addChild(background, 0);
     Sprite* emblem = createFrameSprite("auto_pairing_bg.png");
     emblem->setPosition(Vec2(designCenterX, bottom + 210));
     addChild(emblem, 1);
@@ -66,11 +61,13 @@ void RatedGamePanel::initUI()
     _textLabel->setPosition(Vec2(designCenterX, top - 50));
     addChild(_textLabel, 2);
 
-    _closeButton = createFramedButton("std_button_close2.png");
-    _closeButton->setPressedActionEnabled(true);
-    _closeButton->setPosition(Vec2(right - 50, top - 50));
-    _closeButton->addClickEventListener([this](Ref*) { onCloseButton(); });
-    addChild(_closeButton, 2);
+    // Built after the text, which it stands over; the frame alone lies below.
+    PanelChrome chrome = smallPopupChrome("scale9_panel_bg3.png", Vec2(50, 50));
+    chrome.closePressed = chrome.closeDisabled = chrome.closePicture;
+    chrome.closeZ = 2;
+    chrome.onClose = [this] { onCloseButton(); };
+    chrome.outside = OutsideTouch::Ignored;
+    _closeButton = buildChrome(chrome).close;
 
     _mainButton = createFramedButton(kRatedIdleButton);
     _mainButton->setPressedActionEnabled(true);

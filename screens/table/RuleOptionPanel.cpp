@@ -144,10 +144,6 @@ bool RuleOptionPanel::onTouchBegan(Touch* touch, Event*)
 
 void RuleOptionPanel::initUI()
 {
-    Scale9Sprite* back = createFrameScale9("scale9_panel_bg3.png");
-    back->setContentSize(Size(kWidth, kHeight));
-    back->setAnchorPoint(Vec2::ZERO);
-    addChild(back, 0);
     const struct {
         float y, h;
     } sections[] = {{490, 145}, {230, 260}, {90, 140}};
@@ -158,14 +154,20 @@ void RuleOptionPanel::initUI()
         frame->setPosition(Vec2(30, section.y));
         addChild(frame, 1);
     }
-    Sprite* titleBack = createFrameSprite("title_bg2.png");
-    titleBack->setPosition(Vec2(440, 680));
-    addChild(titleBack, 1);
-    Label* title = rulePanelLabel("规则设定", Vec2(440, 677), 30);
-    title->setAnchorPoint(Vec2(0.5f, 0.5f));
-    // The light rim of the other ribbon titles: brown alone does not read on the ribbon.
-    title->enableOutline(Color4B(255, 244, 220, 255), 2);
-    addChild(title, 2);
+    // The frame fills the panel's own box, wherever the table puts it; the
+    // frame alone stands under the sections, the ribbon among them.
+    setPanelSize(Size(kWidth, kHeight));
+    PanelChrome chrome;
+    chrome.title = "规则设定";
+    chrome.titleColour = Color4B(kRulePanelBrown, 255);
+    chrome.ribbon = TitleRibbon::Narrow;
+    chrome.framePicture = "scale9_panel_bg3.png";
+    chrome.centre = Vec2(kWidth / 2, kHeight / 2);
+    chrome.ribbonZ = 1;
+    chrome.titleZ = 2;
+    chrome.closePicture.clear();
+    chrome.outside = OutsideTouch::Own;
+    buildChrome(chrome);
 
     auto add = [this](Button* button, int tag = 0) {
         button->setTag(tag);

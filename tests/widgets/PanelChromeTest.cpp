@@ -1,6 +1,8 @@
 // The lobby panels' chrome built by the panel base: the title on its ribbon
 // is drawn and read, the close button closes where it is drawn, and a touch
-// outside does what the panel asked for.
+// outside does what the panel asked for. The small popups' chrome, without a
+// ribbon, follows the panel to a centre of its own and to a new size, and a
+// window inside a panel gets it at the window's own size.
 
 #include "WidgetFixture.h"
 
@@ -34,7 +36,13 @@ public:
     void initUI() override
     {
         setPanelSize(Size(800, 540));
-        if (_chromeInChild) {
+        if (_innerWindow) {
+            // A window inside the panel, placed by the panel, with its own size.
+            Node* window = Node::create();
+            window->setPosition(Vec2(300, 200));
+            addChild(window, 10);
+            _chrome = innerWindowChrome(window, "scale9_panel_bg1.png", Size(400, 300));
+        } else if (_chromeInChild) {
             // Everything placed from the panel's bottom-left corner, as some panels do.
             Node* root = Node::create();
             root->setPosition(Vec2(panelLeft(), panelBottom()));
@@ -43,7 +51,13 @@ public:
         }
         nodes = buildChrome(_chrome);
     }
+    void resize(const Size& size)
+    {
+        setPanelSize(size);
+        placeChrome(nodes, _chrome);
+    }
     bool _chromeInChild = false;
+    bool _innerWindow = false;
     PanelChromeNodes nodes;
 
 private:
@@ -60,6 +74,7 @@ protected:
         qptest::addFrame("title_bg2.png", 300, 70, Color4B(220, 120, 30, 255));
         qptest::addFrame("panel_decorate2.png", 40, 120, Color4B(160, 40, 40, 255));
         qptest::addFrame("panel_close.png", 60, 60, Color4B(190, 60, 50, 255));
+        qptest::addFrame("std_button_close2.png", 40, 40, Color4B(120, 30, 30, 255));
     }
 
     ChromePanel* showPanel(const PanelChrome& chrome, bool inChild = false)
@@ -168,6 +183,7 @@ TEST_F(PanelChromeTest, TouchOutsideDoesWhatThePanelAsks)
         {OutsideTouch::Hides, true, 0, 0},
         {OutsideTouch::Calls, false, 1, 0},
         {OutsideTouch::Own, false, 0, 1},
+        {OutsideTouch::Ignored, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.outside));
@@ -192,6 +208,72 @@ TEST_F(PanelChromeTest, TouchOutsideDoesWhatThePanelAsks)
         panel->removeFromParent();
         under->removeFromParent();
     }
+}
+
+TEST_F(PanelChromeTest, SmallPopupChromeFollowsItsCentreAndANewSize)
+{
+    const struct {
+        bool ownCentre;
+        Vec2 centre; // where the frame lies on the window, in design units
+    } cases[] = {{false, Vec2(640, 360)}, {true, Vec2(500, 300)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownCentre);
+        PanelChrome chrome = smallPopupChrome("scale9_panel_bg1.png", Vec2(30, 30));
+        chrome.title = "使用道具";
+        chrome.titleColour = kTitleBrown;
+        chrome.ribbonDrop = 24;
+        chrome.titleBelowRibbon = 0;
+        if (c.ownCentre) chrome.centre = c.centre;
+        ChromePanel* panel = showPanel(chrome);
+        EXPECT_EQ(panel->nodes.ribbon, nullptr);
+        EXPECT_EQ(panel->nodes.ornament, nullptr);
+        for (const Size& size : {Size(800, 540), Size(560, 300)}) {
+            SCOPED_TRACE(size.width);
+            if (size.width != 800) panel->resize(size);
+            const float top = c.centre.y + size.height / 2, right = c.centre.x + size.width / 2;
+            const qptest::PixelBox frame = qptest::drawnBox(*engine, panel->nodes.frame);
+            const Vec2 unit = engine->designToWindow(Vec2(1, 1)) - engine->designToWindow(Vec2::ZERO);
+            EXPECT_NEAR(frame.width(), size.width * std::abs(unit.x), 1);
+            EXPECT_NEAR(frame.height(), size.height * std::abs(unit.y), 1);
+            EXPECT_NEAR(drawnCentre(panel->nodes.frame).x, c.centre.x, 1);
+            EXPECT_NEAR(drawnCentre(panel->nodes.frame).y, c.centre.y, 1);
+            // The bare title near the top, drawn and read on the frame.
+            EXPECT_TRUE(qptest::textDrawn(*engine, panel->nodes.title));
+            EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel));
+            EXPECT_NEAR(drawnCentre(panel->nodes.title).y, top - 24, 3);
+            const Vec2 at = drawnCentre(panel->nodes.close);
+            EXPECT_NEAR(at.x, right - 30, 2);
+            EXPECT_NEAR(at.y, top - 30, 2);
+            EXPECT_TRUE(qptest::visibleOnTopAt(*engine, panel->nodes.close, at));
+        }
+        engine->click(drawnCentre(panel->nodes.close));
+        EXPECT_FALSE(panel->isVisible()) << "the round button closes the popup";
+        panel->removeFromParent();
+    }
+}
+
+TEST_F(PanelChromeTest, AnInnerWindowsChromeLiesInTheWindowAtItsOwnSize)
+{
+    ChromePanel* panel = ChromePanel::create(PanelChrome());
+    panel->_innerWindow = true;
+    scene->addChild(panel, 5);
+    panel->show(true);
+    engine->step(1);
+    // The frame fills the window, 400 x 300 from (300, 200), not the panel.
+    const qptest::PixelBox frame = qptest::drawnBox(*engine, panel->nodes.frame);
+    const Vec2 unit = engine->designToWindow(Vec2(1, 1)) - engine->designToWindow(Vec2::ZERO);
+    EXPECT_NEAR(frame.width(), 400 * std::abs(unit.x), 1);
+    EXPECT_NEAR(frame.height(), 300 * std::abs(unit.y), 1);
+    EXPECT_NEAR(drawnCentre(panel->nodes.frame).x, 500, 1);
+    EXPECT_NEAR(drawnCentre(panel->nodes.frame).y, 350, 1);
+    const Vec2 at = drawnCentre(panel->nodes.close);
+    EXPECT_NEAR(at.x, 700 - 40, 2);
+    EXPECT_NEAR(at.y, 500 - 40, 2);
+    // The window takes its own touches: one outside the panel leaves it up.
+    engine->click(Vec2(20, 20));
+    EXPECT_TRUE(panel->isVisible());
+    engine->click(at);
+    EXPECT_FALSE(panel->isVisible()) << "with no close action of its own, the panel hides";
 }
 
 } // namespace
