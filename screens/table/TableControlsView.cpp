@@ -90,3 +90,8 @@ void TableControlsView::setManageButtons(bool on)
         button->setVisible(on);
     }
 }
+
+void TableControlsView::showLectureToolbar(bool lecture)
+{
+    _table.recordBars().showCommentaryBar(lecture);
+}

@@ -23,7 +23,7 @@ public:
     void setManageButtons(bool on) override;
     // No lecture toolbar is drawn: the bars under the chat follow the
     // lecture on the window's tick.
-    void showLectureToolbar(bool lecture) override {}
+    void showLectureToolbar(bool lecture) override;
     // The idle controls for whether the player sits at this table.
     void resetCommandButtonsForSeat();
     // For a screen built after setManageButtons.

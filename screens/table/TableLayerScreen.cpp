@@ -149,7 +149,6 @@ void TableLayer::onTick(float dt)
 {
     ++_ticks;
     _model->onTick(dt);
-    _recordBars.updateBars();
 }
 
 bool TableLayer::onTouchBegan(Touch* touch, Event*)

@@ -176,7 +176,6 @@ public:
     void resetCommandButtons(bool lookerOn);
     // The own player is seated and to move.
     bool isOwnTurn() const;
-    void setLectureGuestRole(bool guest) { _lectureGuestRole = guest; }
     void setLectureGuestPlacing(bool placing) { _lectureGuestPlacing = placing; }
     uint8_t shownMoves() const { return _game.shownMoves(); }
     uint16_t seriesScore(int side) const { return _seriesScore[side & 1]; }
@@ -232,7 +231,6 @@ protected:
     bool replayMoveList(const uint8_t* payload, size_t size, bool afterResync);
     void sendPlaceStone(uint8_t x, uint8_t y);
     void refreshMoveButtons();
-    bool _lectureGuestRole = false;
 
     // rules, scene and game end
 public:

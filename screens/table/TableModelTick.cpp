@@ -24,7 +24,7 @@ void TableModel::onTick(float dt)
     const bool seated = !isLookerOn();
     const uint8_t mode = _rules.gameMode;
     _views.controls.showLectureToolbar(mode == kModeLecture && _gameState == kGameRunning &&
-                                       (seated || _lectureGuestRole));
+                                       (seated || _lectureGuestPlacing));
 
     if (seated && (_gameState == 0 || _gameState == kGameNone)) {
         if (++_idleTicks > kIdleTickLimit && _room) _room->standUp(_tableId, getMyChairId());

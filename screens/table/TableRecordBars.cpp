@@ -122,12 +122,9 @@ void TableRecordBars::buildBars()
     _table.addChild(_commentaryBar, 2);
 }
 
-void TableRecordBars::updateBars()
+void TableRecordBars::showCommentaryBar(bool commentary)
 {
     if (!_recordBar || !_commentaryBar) return;
-    // A lecture under way: who places stones comments with the mode boxes.
-    const bool commentary = _table.model().rules().gameMode == kModeLecture && _table.model().gameState() == 1 &&
-        (_table.isSeatedHere() || _table.model().lectureGuestPlacing());
     _commentaryBar->setVisible(commentary);
     _recordBar->setVisible(!commentary);
 }

@@ -29,8 +29,9 @@ public:
 
     // Made with the screen, on the window at z 2.
     void buildBars();
-    // Every tick: the commentary bar while a lecture's placer comments.
-    void updateBars();
+    // Every tick: the commentary bar while a lecture's placer comments, the
+    // record bar otherwise.
+    void showCommentaryBar(bool commentary);
     // A button of these bars; false for any other sender.
     bool onBarButton(cocos2d::Ref* sender);
 

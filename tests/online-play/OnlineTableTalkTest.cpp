@@ -22,6 +22,7 @@
 #include "screens/table/TableLayer.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableTalkBehaviours.h"
+#include "tests/support/ScreenAssertions.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/UserListControl.h"
 
@@ -190,8 +191,14 @@ TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
     server.send(4, 160, Talk::voiceSeats(0, 150));
     ASSERT_TRUE(settle([&] { return watched->voiceBadgeLabel() && watched->voiceBadgeLabel()->getString() == "99+"; }));
 
+    cocos2d::Node* commentaryBar = watched->recordBars().commentaryBar();
+    cocos2d::Node* recordBar = watched->recordBars().recordBar();
+    EXPECT_TRUE(qptest::isShown(recordBar) && !qptest::isShown(commentaryBar)) << "an onlooker browses the record";
+
     server.send(100, 130, Talk::voiceSeatTaken(0, kTalkPlayer, 2, 1));
     ASSERT_TRUE(settle([&] { return watched->model().lectureGuestPlacing(); }));
+    EXPECT_TRUE(settle([&] { return qptest::isShown(commentaryBar) && !qptest::isShown(recordBar); }))
+        << "the guest comments";
     clickCell(7, 7);
     ASSERT_TRUE(settle([&] { return server.received(200, 1).size() == 1; }));
     // {table 0, x 7, y 7, colour 1 (black), move 1}.
@@ -199,6 +206,7 @@ TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
 
     server.send(100, 131, Talk::voiceSeatUser(0, kTalkPlayer));
     ASSERT_TRUE(settle([&] { return !watched->model().lectureGuestPlacing(); }));
+    EXPECT_TRUE(settle([&] { return qptest::isShown(recordBar) && !qptest::isShown(commentaryBar); }));
     clickCell(8, 8);
     engine->step(5);
     EXPECT_EQ(server.received(200, 1).size(), 1u);
