@@ -17,6 +17,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+constexpr std::chrono::milliseconds kAnswerDeadline{30000};
+
 World::Options quietWorld()
 {
     World::Options options;
@@ -50,7 +52,9 @@ protected:
     // as "main/sub" lines.
     Lines answers(size_t from, size_t count)
     {
-        client.pumpUntil([&] { return client.delivered().size() >= from + count; });
+        // A deadline, not a speed: his first search builds the engine's tables,
+        // which takes seconds on a busy machine under the sanitizers.
+        client.pumpUntil([&] { return client.delivered().size() >= from + count; }, kAnswerDeadline);
         Lines lines;
         const auto all = client.delivered();
         for (size_t i = from; i < all.size(); ++i)
@@ -341,7 +345,7 @@ TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
     LoginBehaviours::putU32(pair, played[0].id);
     LoginBehaviours::putU32(pair, played[0].id);
     plaza.sendRequest(6, 104, pair.data(), pair.size());
-    ASSERT_TRUE(plaza.pumpUntil([&] { return plaza.delivered().size() >= 2; }));
+    ASSERT_TRUE(plaza.pumpUntil([&] { return plaza.delivered().size() >= 2; }, kAnswerDeadline));
     const auto answers = plaza.delivered();
     ASSERT_EQ(answers[0].subCommand, 101);
     ASSERT_EQ(answers[0].payload.size(), 4u * 139) << "the game played, then the three others";
