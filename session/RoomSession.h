@@ -183,8 +183,8 @@ public:
     // The player's own item: the first added user with the logged-in id.
     CClientUserItem* ownUserItem() const { return _ownUserItem; }
     void setOwnUserItem(CClientUserItem* item) { _ownUserItem = item; }
-    // The seat or watch request in flight, quick join's cursor and the seat
-    // check (RoomSeatingModel.cpp).
+    // The seat or watch request in flight, quick join's cursor, the seat
+    // check and the verdicts of seating (RoomSeatingModel.cpp).
     RoomSeatingModel& seating() { return _seating; }
     const RoomSeatingModel& seating() const { return _seating; }
     // The chat's channel, whisper partner, rules and requests

@@ -124,7 +124,7 @@ void RoomChatView::onWhisperNoticePressed()
 void RoomChatView::clearChatPanel()
 {
     clear();
-    if (_room.getTableSlider()) _room.getTableSlider()->setPercent(0);
+    if (_room.tableListView().getTableSlider()) _room.tableListView().getTableSlider()->setPercent(0);
     if (_room.userListView().getUserSlider()) _room.userListView().getUserSlider()->setPercent(0);
     setWhisperNoticeShown(false);
 }

@@ -10,6 +10,7 @@
 #include "common/ITableWindow.h"
 #include "common/MachineIdentity.h"
 #include "common/ResourceManager.h"
+#include "common/SoundPlayer.h"
 #include "common/TextHelpers.h"
 #include "common/WireRead.h"
 #include "engine/2d/Label.h"
@@ -17,7 +18,6 @@
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/UIButton.h"
-#include "screens/room/GameListControl.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/PairingRules.h"
 #include "screens/room/RatedGamePanel.h"
@@ -90,16 +90,7 @@ RoomLayer::~RoomLayer()
     if (_switchScheduled) scheduler->unschedule(CC_SCHEDULE_SELECTOR(RoomLayer::pollServerSwitch), this);
     if (_backlogScheduled) scheduler->unschedule(kBacklogKey, &_session);
     ResourceManager::getInstance()->removeCustomFaceObserver(this);
-    if (_invitationPopup) {
-        // Its answer would reach a room that is gone.
-        _invitationPopup->setCallback(nullptr);
-        _invitationPopup->release();
-        s_gameInvitationOpen = false;
-    }
-    if (_gameList) {
-        _gameList->detachModel();
-        _session.tables().setView(nullptr);
-    }
+    _tableListView->detachFromModel();
 }
 
 bool RoomLayer::init()
@@ -122,12 +113,12 @@ void RoomLayer::show(bool visible)
     if (visible) {
         setTableTabsShown(true);
         if (_session.roomKind() <= 2) {
-            _tableListShown = false;
-            _quickJoinShown = false;
+            _tableListView->setTableListShown(false);
+            _tableListView->setQuickJoinShown(false);
             _pairingAreaShown = true;
         } else {
-            _tableListShown = true;
-            _quickJoinShown = _session.roomKind() != 6;
+            _tableListView->setTableListShown(true);
+            _tableListView->setQuickJoinShown(_session.roomKind() != 6);
             _pairingAreaShown = false;
         }
     }
@@ -138,14 +129,14 @@ void RoomLayer::show(bool visible)
 void RoomLayer::showHallAreas(bool hallInFront)
 {
     if (!hallInFront) {
-        _tableListShown = false;
+        _tableListView->setTableListShown(false);
     } else if (_session.roomKind() == 1 || _session.roomKind() == 2) {
-        _tableListShown = false;
-        _quickJoinShown = false;
+        _tableListView->setTableListShown(false);
+        _tableListView->setQuickJoinShown(false);
         _pairingAreaShown = true;
     } else {
-        _tableListShown = true;
-        _quickJoinShown = _session.roomKind() != 6;
+        _tableListView->setTableListShown(true);
+        _tableListView->setQuickJoinShown(_session.roomKind() != 6);
         _pairingAreaShown = false;
     }
     syncHallAreas();
@@ -302,7 +293,7 @@ void RoomLayer::onTimer(float)
         _session.presents().tick(plazaRolesOf(_host), isRoomShown());
         if (_session.ownUserItem() && _session.ownUserItem()->UserData()->userId != loggedInUserId()) leaveRoom();
         if (tick % kResortPeriod == 0) {
-            resortTableList();
+            _tableListView->resortTableList();
             if (_userListView.getUserList() && _userListView.getUserList()->needsResort)
                 _userListView.getUserList()->rebuildAll();
         }
@@ -369,9 +360,9 @@ void RoomLayer::leaveRoom()
     _session.clearRuleBlock();
     _session.resetConnectionFlags();
     _tableWindows->closeTableWindows(_session.stage() == kStageInRoom);
-    _tableListShown = true;
+    _tableListView->setTableListShown(true);
     syncHallAreas();
-    clearTableList();
+    _tableListView->clearTableList();
     if (_userListView.getUserList()) _userListView.getUserList()->removeAll();
     _chatView.dropPendingChat();
     _chatView.clearChatPanel();
@@ -434,8 +425,8 @@ void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
     if (_userListView.getUserList()) _userListView.getUserList()->setRoomOptions(_session.roomOptions());
     uint16_t tables = tableCount;
     if (kind == 1 || kind == 2) {
-        _tableListShown = false;
-        _quickJoinShown = false;
+        _tableListView->setTableListShown(false);
+        _tableListView->setQuickJoinShown(false);
         clearRecommendedGames();
         if (!_pairingAreaBuilt) {
             buildPairingArea();
@@ -448,12 +439,12 @@ void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
         _pairingAreaShown = true;
         tables = 0;
     } else {
-        _tableListShown = true;
-        _quickJoinShown = kind != 6;
+        _tableListView->setTableListShown(true);
+        _tableListView->setQuickJoinShown(kind != 6);
         _pairingAreaShown = false;
     }
     syncHallAreas();
-    initTables(tables, chairsPerTable);
+    _tableListView->initTables(tables, chairsPerTable);
 }
 
 void RoomLayer::closeRatedGamePanel()
@@ -486,8 +477,8 @@ bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
     case kSubWhisper: return _chatView.onWhisper(body, size);
     case kSubLoudspeaker: return _chatView.onLoudspeaker(body, size);
     case kSubGift: return _chatView.onGift(body, size);
-    case kSubSeatRefused: return onSeatRefused(body, size);
-    case kSubGameInvitation: return onGameInvitation(body, size);
+    case kSubSeatRefused: return _seatingView->onSeatRefused(body, size);
+    case kSubGameInvitation: return _seatingView->onGameInvitation(body, size);
     default: onUserRecordMessage(sub, body, size); return true;
     }
 }
@@ -541,5 +532,10 @@ void RoomLayer::onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t
         _tableWindows->setTableVoiceState(seats.tableId, seats.voice);
         return;
     }
-    _session.applyTableStatus(sub, body, size);
+    _tableListView->onTableStatusMessage(sub, body, size);
+}
+
+void RoomLayer::playSound(uint16_t index)
+{
+    playSoundEffect(index);
 }

@@ -7,10 +7,11 @@
 // player is on the plaza; the timer runs while it is hidden.
 //
 // The screen is built in RoomLayerScreen.cpp with its chat and user panels
-// in RoomLayerChatPanel.cpp; the room's users live in RoomLayerUsers.cpp,
-// seating in RoomLayerSeating.cpp, the table windows in RoomTableWindows.cpp,
-// the chat in RoomLayerChat.cpp and automatic pairing in
-// RoomLayerPairing.cpp. Handlers of whole message families are virtual so
+// in RoomLayerChatPanel.cpp and the table list in RoomTableListView.cpp; the
+// room's users live in RoomLayerUsers.cpp, seating in RoomSeatingView.cpp
+// (its decisions in the session's RoomSeatingModel), the table windows in
+// RoomTableWindows.cpp, the chat in RoomLayerChat.cpp and automatic pairing
+// in RoomLayerPairing.cpp. Handlers of whole message families are virtual so
 // that tests can watch the routing.
 //
 // Everything here runs on the UI thread; the session's network-thread
@@ -24,6 +25,8 @@
 #include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
+#include "screens/room/RoomSeatingView.h"
+#include "screens/room/RoomTableListView.h"
 #include "screens/room/RoomTableWindows.h"
 #include "screens/room/RoomUserListView.h"
 #include "screens/room/RoomUserMenuView.h"
@@ -44,7 +47,6 @@
 
 class AboveLayer;
 class CClientUserItem;
-class GameListControl;
 class IRoomHost;
 class IServerCounts;
 class IPendingAction;
@@ -179,6 +181,8 @@ protected:
     virtual void refreshRecommendedGameFaces();
     // Tests put in a part whose hooks record.
     void setTableWindows(std::unique_ptr<RoomTableWindows> part);
+    void setTableListView(std::unique_ptr<RoomTableListView> part) { _tableListView = std::move(part); }
+    void setSeatingView(std::unique_ptr<RoomSeatingView> part) { _seatingView = std::move(part); }
 
 public:
     // ---- state ----
@@ -187,11 +191,8 @@ public:
     const tagGameServer& getGameServer() const { return _session.gameServer(); }
     RoomStage getStage() const { return _session.stage(); }
     const std::u16string& getRoomTitle() const { return _roomTitle; }
-    bool isTableListShown() const { return _tableListShown; }
-    bool isQuickJoinShown() const { return _quickJoinShown; }
     bool isPairingAreaShown() const { return _pairingAreaShown; }
     bool isPairingAreaBuilt() const { return _pairingAreaBuilt; }
-    GameListModel& getTableList() { return _session.tables(); }
     uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
     // ---- the screen ----
@@ -202,21 +203,14 @@ public:
     bool isPanelMoving() const { return _panelMoving; }
     // The quick-join button.
     void onQuickJoinPressed();
-    // The wheel over the room (SDL wheel steps of +-1).
-    void onListScrolled(float wheel);
-    // A finished selection of a table-list row.
-    void onTableRowSelected(int row);
-    // A bounce at the table list's bottom, and its end button.
-    void onTableListBounce();
-    void onTableListEndButton();
-    GameListControl* getGameList() const { return _gameList; }
+    // The table list's view part (RoomTableListView.cpp).
+    RoomTableListView& tableListView() { return *_tableListView; }
     // The chat panel's view part (RoomChatView.cpp).
     RoomChatView& chatView() { return _chatView; }
     const RoomChatView& chatView() const { return _chatView; }
     // The user panel's view part (RoomUserListView.cpp).
     RoomUserListView& userListView() { return _userListView; }
     const RoomUserListView& userListView() const { return _userListView; }
-    cocos2d::ui::Slider* getTableSlider() const { return _tableSlider; }
     cocos2d::ui::Button* getScreenButton(int index) const
     {
         return index >= 0 && index < 4 ? _roundButtons[index] : nullptr;
@@ -258,21 +252,15 @@ public:
     static std::u16string roomTitleFor(uint16_t kind, const std::u16string& serverName);
 
     // ---- seating and table windows ----
-    // Seat and watch requests. One request is in flight at a time: the
-    // pending seat, 0xFFFF in both parts when there is none.
-    bool lookOnTable(uint16_t tableId, uint16_t chairId) override;
-    bool sitDown(uint16_t tableId, uint16_t chairId, bool chosenByPlayer);
-    bool standUp(uint16_t tableId, uint16_t chairId) override;
-    bool promptTablePassword(uint16_t tableId) override;
-    // The quick-join button (the mode its caller asks for; the request goes
-    // out with 127 all the same).
-    virtual void quickJoin(uint8_t tableMode);
-    // A touch on a table (chair 0xFFFF) or a chair of the table list.
-    virtual void onTableClicked(uint16_t tableId, uint16_t chair);
-    // No request in flight any more: the own user's status change arrived
-    // (the room user sink calls it).
-    virtual void clearPendingSeat();
-    static bool isGameInvitationOpen() { return s_gameInvitationOpen; }
+    // Seating's view part (RoomSeatingView.cpp), which the seat and watch
+    // requests a window or the plaza asks for go to.
+    RoomSeatingView& seatingView() { return *_seatingView; }
+    bool lookOnTable(uint16_t tableId, uint16_t chairId) override
+    {
+        return _seatingView->lookOnTable(tableId, chairId);
+    }
+    bool standUp(uint16_t tableId, uint16_t chairId) override { return _seatingView->standUp(tableId, chairId); }
+    bool promptTablePassword(uint16_t tableId) override { return _seatingView->promptTablePassword(tableId); }
 
     // ---- the table windows (RoomTableWindows.cpp) ----
     RoomTableWindows& tableWindows() { return *_tableWindows; }
@@ -365,12 +353,6 @@ protected:
     void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
     void onSystemMessage(const uint8_t* body, uint16_t size) override;
     void onMatchFlower(const uint8_t* body, uint16_t size) override;
-    virtual void initTables(uint16_t tableCount, uint16_t chairsPerTable)
-    {
-        _session.tables().initTables(tableCount, chairsPerTable, _session.roomKind());
-    }
-    virtual void clearTableList() { _session.tables().clear(); }
-    virtual void resortTableList() { _session.tables().resortIfPending(); }
     virtual void syncRefuseFlags();
     virtual void applyBoardSettings();
     virtual void buildPairingArea();
@@ -401,14 +383,11 @@ private:
     bool _switchScheduled = false;
 
     // The screen (built by initUI).
-    void setTableListPercent(int percent);
-    GameListControl* _gameList = nullptr;
-    cocos2d::ui::Slider* _tableSlider = nullptr;
     cocos2d::ui::Button* _roundButtons[4] = {};
     int _shownPanel = 0;
     bool _panelMoving = false;
-    room::ListPager _tablePager;
     uint16_t _pendingTableId = kNoTable;
+    std::unique_ptr<RoomTableListView> _tableListView = std::make_unique<RoomTableListView>(*this);
 
     // room screen
     void buildPairingPopups();
@@ -420,8 +399,6 @@ private:
     cocos2d::Node* _tableArea = nullptr;
 
     // Kind-dependent areas of the screen.
-    bool _tableListShown = true;
-    bool _quickJoinShown = true;
     bool _pairingAreaShown = false;
     bool _pairingAreaBuilt = false;
     std::u16string _roomTitle;
@@ -429,13 +406,9 @@ private:
     static inline std::atomic<int> s_tickCount{0};
 
     // seating and table windows
-    bool onSeatRefused(const uint8_t* body, uint16_t size);
-    bool onGameInvitation(const uint8_t* body, uint16_t size);
-    void answerGameInvitation(uint16_t tableId, int result);
-    void promptPassword(const std::u16string& title, std::function<void(const std::u16string&)> onOk);
+    friend class RoomSeatingView;
+    std::unique_ptr<RoomSeatingView> _seatingView = std::make_unique<RoomSeatingView>(*this);
     std::unique_ptr<RoomTableWindows> _tableWindows = std::make_unique<RoomTableWindows>(*this);
-    PopupLayer* _invitationPopup = nullptr; // retained while open
-    static inline bool s_gameInvitationOpen = false;
 
     // ---- pairing, recommended games, system messages, settings ----
     // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomLayerSettings.cpp)

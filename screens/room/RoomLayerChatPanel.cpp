@@ -76,8 +76,8 @@ void RoomLayer::onEnter()
 
 void RoomLayer::syncHallAreas()
 {
-    if (_tableArea) _tableArea->setVisible(_tableListShown);
-    if (_roundButtons[0]) _roundButtons[0]->setVisible(_quickJoinShown);
+    if (_tableArea) _tableArea->setVisible(_tableListView->isTableListShown());
+    if (_roundButtons[0]) _roundButtons[0]->setVisible(_tableListView->isQuickJoinShown());
     if (_pairingView) _pairingView->setVisible(_pairingAreaShown);
 }
 

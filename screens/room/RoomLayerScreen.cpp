@@ -1,12 +1,10 @@
-// The room screen: its round buttons, the table list with its head, slider
-// and end button, the two side panels that slide in from the left, the row
-// clicks and the paging of the table list.
+// The room screen: its round buttons, the table area with the table list in
+// it (RoomTableListView.cpp) and the two side panels that slide in from the
+// left.
 
-#include "common/CClientUserItem.h"
 #include "common/DesignSpace.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
-#include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/actions/Actions.h"
@@ -18,12 +16,9 @@
 #include "engine/base/EventListenerMouse.h"
 #include "engine/base/EventMouse.h"
 #include "engine/ui/UIButton.h"
-#include "engine/ui/UISlider.h"
-#include "screens/room/GameListControl.h"
 #include "screens/room/RoomLayer.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/UserListControl.h"
-#include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -35,8 +30,6 @@ constexpr float kSlideSeconds = 0.4f;
 constexpr float kSnapSeconds = 0.01f;
 constexpr float kPanelHeight = 720;
 constexpr float kChatHiddenX = -540, kUserHiddenX = -660;
-// Near black on the list head's brown: the table brown reads at 2.5:1 there.
-const Color4B kHeadColor(28, 12, 0, 255);
 
 Button* roundButton(const char* frame, const Vec2& at)
 {
@@ -102,80 +95,11 @@ void RoomLayer::initUI()
         if (Button* roomTab = _tableWindows->getRoomTab()) roomTab->setEnabled(false);
     });
 
-    // The table list: head, list, slider, end button, in an area that
-    // pairing rooms hide.
+    // The table list in an area that pairing rooms hide.
     _tableArea = Node::create();
     _tableArea->setPosition(Vec2(100, 0));
     addChild(_tableArea, 1);
-    auto* areaBacking = createFrameScale9("scale9_panel_bg3.png");
-    areaBacking->setContentSize(Size(1000, h - 40));
-    areaBacking->setAnchorPoint(Vec2(0, 0));
-    areaBacking->setPosition(Vec2(20, 10));
-    _tableArea->addChild(areaBacking);
-    auto* head = createFrameScale9("scale9_list_head.png");
-    head->setContentSize(Size(956, 60));
-    head->setAnchorPoint(Vec2(0, 1));
-    head->setPosition(Vec2(42, h - 48));
-    _tableArea->addChild(head);
-    const std::pair<const char*, float> columns[] = {{"桌号", 33}, {"状态", 133}, {"对局", 548}};
-    for (const auto& [text, x] : columns) {
-        Label* label = createWidgetLabel(text, 24);
-        label->setTextColor(kHeadColor);
-        label->setPosition(Vec2(x, 30));
-        head->addChild(label);
-    }
-    for (float x : {83.f, 183.f}) {
-        Sprite* split = createFrameSprite("split_line_v.png");
-        split->setPosition(Vec2(x, 30));
-        head->addChild(split);
-    }
-    const float listHeight = h - 140;
-    _gameList = GameListControl::create(_session.tables());
-    _gameList->setContentSize(Size(GameListControl::kRowWidth, listHeight));
-    _gameList->setAnchorPoint(Vec2(0, 0));
-    _gameList->setPosition(Vec2(40, 30));
-    _gameList->onTableClicked = [this](uint16_t table, uint16_t chair) { onTableClicked(table, chair); };
-    _gameList->addEventListener([this](Ref*, ListView::EventType type) {
-        if (type == ListView::EventType::ON_SELECTED_ITEM_END || _shownPanel != 0)
-            onTableRowSelected(int(_gameList->getCurSelectedIndex()));
-    });
-    _gameList->ScrollView::addEventListener([this](Ref*, ScrollView::EventType type) {
-        if (type == ScrollView::EventType::SCROLLING && _tableSlider)
-            _tableSlider->setPercent(_gameList->getScrollPercent());
-        if (type == ScrollView::EventType::BOUNCE_BOTTOM) onTableListBounce();
-    });
-    _tableArea->addChild(_gameList);
-    // Rows built before the screen existed (the store fills from the
-    // configuration on) are drawn now.
-    _session.tables().setView(_gameList);
-    for (size_t i = 0; i < _session.tables().size(); ++i)
-        if (_session.tables().at(i).rowBuilt) _gameList->buildRow(_session.tables().at(i));
-
-    _tableSlider = Slider::create(getFrameName("slider_track.png"), getFrameName("slider_ball.png"),
-                                  Widget::TextureResType::PLIST);
-    _tableSlider->loadProgressBarTexture(getFrameName("slider_progress.png"), Widget::TextureResType::PLIST);
-    _tableSlider->setScale9Enabled(true);
-    _tableSlider->setContentSize(Size(listHeight - 120, 12));
-    _tableSlider->setRotation(90);
-    _tableSlider->setPosition(Vec2(1050, h / 2 - 30));
-    _tableSlider->addEventListener([this](Ref*, Slider::EventType type) {
-        if (type == Slider::EventType::ON_PERCENTAGE_CHANGED)
-            _gameList->jumpToPercentVertical(_tableSlider->getPercent());
-    });
-    _tableArea->addChild(_tableSlider);
-    auto* endButton = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
-    endButton->setZoomScale(-0.1f);
-    endButton->setScale(0.75f);
-    endButton->setRotation(90);
-    endButton->setPosition(Vec2(1050, h / 2 - 320));
-    endButton->addClickEventListener([this](Ref*) {
-        playSound(kRoomButtonSound);
-        onTableListEndButton();
-    });
-    _tableArea->addChild(endButton);
-
-    _tablePager.builtRows = [this] { return _session.tables().builtRows(); };
-    _tablePager.buildMore = [this](int n) { return _session.tables().buildRows(n); };
+    _tableListView->build(_tableArea, h);
 
     // The side panels, the whisper notice and the pairing popups.
     _chatView.build(panelY, _roundButtons[1]);
@@ -185,7 +109,7 @@ void RoomLayer::initUI()
     // The wheel pages the list under it; the list views do not scroll on it.
     auto* mouse = EventListenerMouse::create();
     mouse->onMouseScroll = [this](EventMouse* event) {
-        if (isVisible()) onListScrolled(event->getScrollY());
+        if (isVisible()) _tableListView->onListScrolled(event->getScrollY());
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
     auto* keys = EventListenerKeyboard::create();
@@ -235,46 +159,5 @@ void RoomLayer::showSidePanel(int mode)
 void RoomLayer::onQuickJoinPressed()
 {
     const int mode = room::quickJoinMode(_session.roomKind(), _session.gameServer().serverKind);
-    if (mode >= 0) quickJoin(uint8_t(mode));
-}
-
-void RoomLayer::onTableRowSelected(int row)
-{
-    const room::RowClick click = room::decideRowClick(_shownPanel != 0, _panelMoving,
-                                                      _session.tables().itemAtRow(size_t(row)), _session.ownUserItem());
-    tagGameListItem* item = _session.tables().itemAtRow(size_t(row));
-    switch (click) {
-    case room::RowClick::ClosePanel: showSidePanel(0); break;
-    case room::RowClick::Watch: lookOnTable(item->tableId, 0); break;
-    case room::RowClick::Open: _tableWindows->openTable(item->tableId); break;
-    case room::RowClick::Nothing: break;
-    }
-}
-
-void RoomLayer::setTableListPercent(int percent)
-{
-    if (percent < 0 || !_gameList) return;
-    _gameList->forceDoLayout();
-    _gameList->jumpToPercentVertical(float(percent));
-    if (_tableSlider) _tableSlider->setPercent(percent);
-}
-
-void RoomLayer::onTableListBounce()
-{
-    setTableListPercent(_tablePager.onReachedEnd(now()));
-}
-
-void RoomLayer::onTableListEndButton()
-{
-    setTableListPercent(_tablePager.onEndButton());
-}
-
-void RoomLayer::onListScrolled(float wheel)
-{
-    if (_tableWindows->isTableWindowActive() || !_gameList) return;
-    if (_shownPanel == 2) {
-        _userListView.onWheel(wheel);
-        return;
-    }
-    setTableListPercent(_tablePager.onWheel(wheel, _tableSlider ? _tableSlider->getPercent() : 0));
+    if (mode >= 0) _seatingView->quickJoin(uint8_t(mode));
 }

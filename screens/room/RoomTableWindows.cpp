@@ -288,7 +288,7 @@ void RoomTableWindows::closeTableWindows(bool sendLeave)
     }
     _activeTable = nullptr;
     // A request left pending would block every seat in the next room.
-    _room.clearPendingSeat();
+    _room.seatingView().clearPendingSeat();
     _room.session().seating().setQuickJoinCursor(-1);
 }
 

@@ -314,7 +314,7 @@ void RoomUserListView::OnUserStatusChanged(IClientUserItem* item, const tagUserO
             const uint16_t x = user.watchedTables[i];
             if (x == kInvalidTableId || old.watchedTables[i] != kInvalidTableId) continue;
             if (own) {
-                _room.clearPendingSeat();
+                _room.seatingView().clearPendingSeat();
                 _room.tableWindows().openTable(x);
                 continue;
             }
@@ -398,7 +398,7 @@ void RoomUserListView::OnUserStatusChanged(IClientUserItem* item, const tagUserO
         if (usersWatchTable(me, t)) sendUserRecordTo(t, item);
         return;
     }
-    _room.clearPendingSeat();
+    _room.seatingView().clearPendingSeat();
     if (session.isPairingRoom()) {
         // The opponent of the last pairing table is gone from its chair.
         if (session.pairing().lastTable() != kInvalidTableId) {

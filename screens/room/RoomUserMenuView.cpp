@@ -99,7 +99,7 @@ void RoomUserMenuView::onUserMenuItem(int tag, uint32_t otherId)
             break;
         }
         _room.session().seating().setTableModeHint(127);
-        _room.sitDown(his.tableId, firstChair, true);
+        _room.seatingView().sitDown(his.tableId, firstChair, true);
         break;
     }
     case usermenus::kInvite: {

@@ -1,7 +1,6 @@
 #include "screens/room/SeatingRules.h"
 
 #include "common/TextHelpers.h"
-#include "session/GameListModel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,47 +54,6 @@ std::u16string invitationText(const std::u16string& inviter, uint16_t table, uin
     const std::u16string head =
         u"[ " + inviter + u" ]邀请您加入[ 第" + toWideString(std::to_string(uint32_t(table) + 1)) + u"桌 ]";
     return head + (kind == 2 ? u"进行[ 付费指导 ]对局，是否同意？" : u"进行对局，是否同意？");
-}
-
-Seat findSeat(GameListModel& list, uint16_t ownTable, const SeatCriteria& criteria,
-              const std::function<bool(uint16_t, uint16_t)>& checkSeat)
-{
-    const uint16_t count = list.tableCount();
-    if (count == 0) return {};
-    const uint16_t start = criteria.firstTable < count ? criteria.firstTable : 0;
-    for (uint16_t step = 0; step < count; ++step) {
-        const uint16_t table = uint16_t((uint32_t(start) + step) % count);
-        if (table == ownTable) continue;
-        CTableView* view = list.findTableView(table);
-        if (!view) continue;
-        const TableStatusBlock& state = view->state;
-        if (state.matchOnly || state.status == 1 || state.status == 2 || state.status == 3) continue;
-        if (criteria.skipLocked && state.locked) continue;
-        uint16_t chair = kNoSeat;
-        const uint16_t free = view->getEmptyChairs(chair);
-        if (free == 0) continue;
-        if (checkSeat && !checkSeat(table, chair)) continue;
-        const bool accepted = (criteria.oneFree && free == 1) || (criteria.twoFree && free == 2) ||
-            (criteria.allFree && free == view->chairCount) || (criteria.someTaken && free < view->chairCount);
-        if (accepted) return {table, chair};
-    }
-    return {};
-}
-
-Seat quickJoinSeat(GameListModel& list, uint16_t ownTable, int16_t cursor,
-                   const std::function<bool(uint16_t, uint16_t)>& checkSeat)
-{
-    SeatCriteria partly;
-    partly.oneFree = true;
-    partly.someTaken = true;
-    partly.skipLocked = true;
-    partly.firstTable = uint16_t(cursor + 1); // past the last table: wraps to 0
-    Seat seat = findSeat(list, ownTable, partly, checkSeat);
-    if (seat.found()) return seat;
-    SeatCriteria any = partly;
-    any.allFree = true;
-    any.firstTable = 0;
-    return findSeat(list, ownTable, any, checkSeat);
 }
 
 std::vector<uint16_t> deliveryTables(uint16_t ownTable, const uint16_t (&watched)[5])

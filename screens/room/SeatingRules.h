@@ -1,19 +1,16 @@
 #pragma once
 // Seating and table windows apart from the widgets (their wire records are
-// in the room catalogue, the seat requests on the seating model): the voice
-// records, the seat search of quick join, the invitation text and the order
-// in which a server table message reaches the open windows.
+// in the room catalogue, the seat requests, checks and quick join's seat
+// search on the seating model): the voice records, the invitation text and
+// the order in which a server table message reaches the open windows.
 
 #include "session/RoomCatalogue.h"
 #include "session/RoomSeatingModel.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
-
-class GameListModel;
 
 namespace room {
 
@@ -31,32 +28,6 @@ VoiceQuitRecord makeVoiceQuit(uint16_t table, uint32_t ownId, uint16_t ownChair,
 std::u16string invitationText(const std::u16string& inviter, uint16_t table, uint8_t kind);
 // "第N桌 " with its trailing blank.
 std::u16string tableTitle(uint16_t table);
-
-// The seat search. Every table is visited once from `firstTable`, wrapping
-// around; the own table, match-only tables, tables playing, analysing or
-// over (1, 2, 3) and, when asked, locked tables are skipped. A table with a
-// free chair is taken when `checkSeat` accepts its first free chair and its
-// count of free chairs meets one of the accepted criteria.
-struct SeatCriteria {
-    bool oneFree = false;
-    bool twoFree = false;
-    bool allFree = false;
-    bool someTaken = false; // fewer free chairs than chairs
-    bool skipLocked = false;
-    uint16_t firstTable = 0;
-};
-struct Seat {
-    uint16_t tableId = kNoSeat;
-    uint16_t chairId = kNoSeat;
-    bool found() const { return tableId != kNoSeat; }
-};
-Seat findSeat(GameListModel& list, uint16_t ownTable, const SeatCriteria& criteria,
-              const std::function<bool(uint16_t table, uint16_t chair)>& checkSeat);
-
-// Quick join: tables partly taken from the one after the cursor, then empty
-// ones as well from table 0; locked tables never.
-Seat quickJoinSeat(GameListModel& list, uint16_t ownTable, int16_t cursor,
-                   const std::function<bool(uint16_t table, uint16_t chair)>& checkSeat);
 
 // The windows a server table message goes to: the own seat's table, then the
 // watched tables in slot order; each table once (a window that got a move

@@ -180,9 +180,9 @@ protected:
     // opposite, the game started through the rule panel (or the start button).
     TableLayer* sitOpposite(RoomLayer* room, uint16_t table)
     {
-        tagGameListItem* item = room->getTableList().findItem(table);
+        tagGameListItem* item = room->session().tables().findItem(table);
         if (!item || !item->rowBuilt) return nullptr;
-        room->getGameList()->jumpToPercentVertical(0);
+        room->tableListView().getGameList()->jumpToPercentVertical(0);
         engine->step(2);
         clickCentre(static_cast<Node*>(item->row)->getChildByName("Chair0"));
         auto window = [&] { return dynamic_cast<TableLayer*>(room->tableWindows().findTable(table)); };
@@ -381,7 +381,7 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     ASSERT_NE(plaza, nullptr);
     RoomLayer* room = enterFreeRoom(plaza);
     ASSERT_NE(room, nullptr);
-    GameListModel& tables = room->getTableList();
+    GameListModel& tables = room->session().tables();
     ASSERT_NE(tables.getTableState(12), nullptr);
     EXPECT_EQ(tables.getTableState(12)->status, 1) << "playing";
     EXPECT_EQ(tables.getTableState(13)->status, 3) << "over";

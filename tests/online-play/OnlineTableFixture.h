@@ -210,7 +210,7 @@ protected:
     // and answered: the server's game status and rules are in.
     void sitAndWait(uint16_t table, uint16_t chair)
     {
-        ASSERT_TRUE(room->sitDown(table, chair, true));
+        ASSERT_TRUE(room->seatingView().sitDown(table, chair, true));
         ASSERT_TRUE(settle([&] { return window(table) && window(table)->model().lookOnAllowed(); }));
     }
     void watchAndWait(uint16_t table)

@@ -138,7 +138,7 @@ public:
         // Sit at table 0, chair 0: the window opens and announces itself; the
         // server's rules (rule 2) open the rule panel.
         auto window = [&](uint16_t table) { return dynamic_cast<TableLayer*>(room->tableWindows().findTable(table)); };
-        ASSERT_TRUE(room->sitDown(0, 0, true));
+        ASSERT_TRUE(room->seatingView().sitDown(0, 0, true));
         ASSERT_TRUE(settle([&] { return window(0) && window(0)->model().lookOnAllowed(); }));
         TableLayer* seat = window(0);
         // Held past its closing, to be read afterwards.

@@ -225,7 +225,7 @@ TEST_F(RecommendedGames, ACardTouchWatchesOrBringsTheOpenWindowToFront)
     room->onRecommendedCardTouched(3);
     EXPECT_EQ(room->requests, Lines{lookOn(3, 0)});
 
-    room->clearPendingSeat();
+    room->seatingView().clearPendingSeat();
     room->tableWindows().openTable(4);
     room->tableWindows().onRoomTabPressed();
     ASSERT_EQ(room->tableWindows().getActiveTable(), nullptr);

@@ -77,7 +77,7 @@ TEST_F(Settings, BoardOptionsReachTheOpenWindowsBoards)
         if (table != 2) {
             ASSERT_TRUE(room->lookOnTable(table, 0));
         }
-        room->clearPendingSeat();
+        room->seatingView().clearPendingSeat();
         room->tableWindows().openTable(table);
         ASSERT_NE(window(table), nullptr);
         ChessBoard* board = ChessBoard::create();

@@ -566,15 +566,15 @@ TEST_F(RoomChat, UserMenuActions)
     other->UserData()->tableId = 2;
     other->UserData()->chairId = 0;
     other->UserData()->userStatus = 2;
-    room->getTableList().setChairUser(2, 0, other);
+    room->session().tables().setChairUser(2, 0, other);
     chat->sent.clear();
     room->userMenuView().onUserMenuItem(3004, kOtherId);
     ASSERT_EQ(chat->sent.size(), 1u);
     EXPECT_EQ(chat->sent[0].sub, 4);
     EXPECT_EQ(chat->sent[0].body[0], 2);
     EXPECT_EQ(chat->sent[0].body[2], 1);
-    room->clearPendingSeat();
-    room->getTableList().setChairUser(2, 1, room->getUserManager().FindUserById(kFriendId));
+    room->seatingView().clearPendingSeat();
+    room->session().tables().setChairUser(2, 1, room->getUserManager().FindUserById(kFriendId));
     room->userMenuView().onUserMenuItem(3004, kOtherId);
     EXPECT_EQ(chatHost.popupTexts().back(), "消息|此游戏桌已经没有空位置了！");
     chat->sent.clear();

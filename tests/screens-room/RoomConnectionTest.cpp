@@ -565,7 +565,7 @@ TEST_F(RoomConnection, LeavingClosesAndReturnsTheUsersToThePoolSilently)
     EXPECT_FALSE(room->isVisible());
     EXPECT_EQ(room->hooks, (Lines{"closeTableWindows sending", "clearTableList"}));
     EXPECT_EQ(host.calls, (Lines{"plaza shown", "switchPanel 0", "pending action"}));
-    EXPECT_TRUE(room->isTableListShown());
+    EXPECT_TRUE(room->tableListView().isTableListShown());
     room->getUserManager().SetSink(&room->userListView());
 }
 

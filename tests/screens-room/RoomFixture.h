@@ -140,7 +140,12 @@ private:
 // The room with the handlers of later Parts recorded, one line per call.
 class TestRoom : public RoomLayer {
 public:
-    TestRoom() { setTableWindows(std::make_unique<Windows>(*this)); }
+    TestRoom()
+    {
+        setTableWindows(std::make_unique<Windows>(*this));
+        setTableListView(std::make_unique<TableList>(*this));
+        setSeatingView(std::make_unique<Seating>(*this));
+    }
     static TestRoom* create()
     {
         auto* room = new (std::nothrow) TestRoom();
@@ -182,21 +187,36 @@ protected:
     }
     void onSystemMessage(const uint8_t*, uint16_t size) override { note("system", 1, size); }
     void onMatchFlower(const uint8_t*, uint16_t size) override { note("flower", 331, size); }
-    void initTables(uint16_t tables, uint16_t chairs) override
-    {
-        hooks.push_back("initTables " + std::to_string(tables) + " " + std::to_string(chairs));
-        RoomLayer::initTables(tables, chairs);
-    }
-    void clearTableList() override
-    {
-        hooks.push_back("clearTableList");
-        RoomLayer::clearTableList();
-    }
-    void quickJoin(uint8_t mode) override { hooks.push_back("quickJoin " + std::to_string(mode)); }
-    void onTableClicked(uint16_t table, uint16_t chair) override
-    {
-        hooks.push_back("clicked " + std::to_string(table) + " " + std::to_string(chair));
-    }
+    // The table list's and seating's hooks, recorded.
+    class TableList : public RoomTableListView {
+    public:
+        explicit TableList(TestRoom& room) : RoomTableListView(room), _hooks(room.hooks) {}
+        void initTables(uint16_t tables, uint16_t chairs) override
+        {
+            _hooks.push_back("initTables " + std::to_string(tables) + " " + std::to_string(chairs));
+            RoomTableListView::initTables(tables, chairs);
+        }
+        void clearTableList() override
+        {
+            _hooks.push_back("clearTableList");
+            RoomTableListView::clearTableList();
+        }
+
+    private:
+        std::vector<std::string>& _hooks;
+    };
+    class Seating : public RoomSeatingView {
+    public:
+        explicit Seating(TestRoom& room) : RoomSeatingView(room), _hooks(room.hooks) {}
+        void quickJoin(uint8_t mode) override { _hooks.push_back("quickJoin " + std::to_string(mode)); }
+        void onTableClicked(uint16_t table, uint16_t chair) override
+        {
+            _hooks.push_back("clicked " + std::to_string(table) + " " + std::to_string(chair));
+        }
+
+    private:
+        std::vector<std::string>& _hooks;
+    };
     // The table windows' hooks, recorded.
     class Windows : public RoomTableWindows {
     public:

@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
     setOwnUser(*fixture.room, data[1]);
     if (data[1] & 0x10) fixture.room->enterStage(RoomLayer::kStageClosed);
-    if ((data[1] & 0x40) && fixture.room->getTableList().size() == 0) {
+    if ((data[1] & 0x40) && fixture.room->session().tables().size() == 0) {
         // A room of 40 tables (kind 3, or 4 and anonymous with 0x80).
         const uint8_t anonymous = data[1] & 0x80 ? 0x80 : 0;
         const uint8_t config[10] = {40, 0, 2, 0, uint8_t(data[1] & 0x80 ? 4 : 3), 0, anonymous, 0, 0, 0};
         fixture.room->onMessage(makeCommand(2, 101), config, sizeof config);
     } else if (!(data[1] & 0x40)) {
-        fixture.room->getTableList().clear();
+        fixture.room->session().tables().clear();
     }
     const qptest::FuzzBody body(data + 2, size - 2);
     if (commandMain(command) == kFromWindow) {

@@ -224,7 +224,7 @@ TEST_F(RoomPanels, TheRoundButtonsAndTheTableListsEndButtonPlaySoundEightFirst)
 {
     deliver(2, 101, {70, 0, 2, 0, 3, 0, 0, 0, 0, 0}); // a free room of 70 tables
     room->hooks.clear();
-    ASSERT_EQ(room->getTableList().builtRows(), 20);
+    ASSERT_EQ(room->session().tables().builtRows(), 20);
     engine->step();
 
     // Quick join.
@@ -236,8 +236,8 @@ TEST_F(RoomPanels, TheRoundButtonsAndTheTableListsEndButtonPlaySoundEightFirst)
     room->hooks.clear();
     engine->click(cocos2d::Vec2(100 + 1050, 720 / 2 - 320));
     EXPECT_EQ(room->hooks, (Lines{"sound 8"}));
-    EXPECT_EQ(room->getTableList().builtRows(), 40);
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 100);
+    EXPECT_EQ(room->session().tables().builtRows(), 40);
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 100);
 
     // Chat, then users (each panel closed again by its hide button).
     room->hooks.clear();
@@ -371,18 +371,18 @@ TEST_F(RoomPanels, UserListPagesBySliderWheelEndButtonAndBottom)
         {"bottom", [&] { room->userListView().onUserListReachedEnd(); }, 40, 50},
         {"bottom again in the same second", [&] { room->userListView().onUserListReachedEnd(); }, 40, 50},
         {"bottom two seconds later", [&] { clockSeconds += 2, room->userListView().onUserListReachedEnd(); }, 60, 66},
-        {"small wheel", [&] { room->onListScrolled(0.5f); }, 60, 66},
-        {"wheel down loads", [&] { room->onListScrolled(1.0f); }, 70, 85},
+        {"small wheel", [&] { room->tableListView().onListScrolled(0.5f); }, 60, 66},
+        {"wheel down loads", [&] { room->tableListView().onListScrolled(1.0f); }, 70, 85},
         {"end button with every row built", [&] { room->userListView().onUserListEndButton(); }, 70, 85},
-        {"wheel down moves", [&] { room->onListScrolled(1.0f); }, 70, 100},
-        {"wheel up", [&] { room->onListScrolled(-1.0f); }, 70, 80},
+        {"wheel down moves", [&] { room->tableListView().onListScrolled(1.0f); }, 70, 100},
+        {"wheel up", [&] { room->tableListView().onListScrolled(-1.0f); }, 70, 80},
     };
     for (const Step& step : steps) {
         step.act();
         EXPECT_EQ(list->builtRowCount, step.rows) << step.what;
         EXPECT_EQ(room->userListView().getUserSlider()->getPercent(), step.percent) << step.what;
     }
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 0); // the table list was not paged
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 0); // the table list was not paged
 
     // The end button by a click loads the rest and goes to the bottom.
     const tagUserData record = userRecord(3001, 1);

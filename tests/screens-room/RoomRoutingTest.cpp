@@ -112,15 +112,15 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     EXPECT_EQ(room->userListView().getUserList()->getRoomOptions(), RoomLayer::kOptionAnonymous)
         << "the list keeps its copy";
     EXPECT_EQ(room->hooks, Lines{"initTables 30 2"});
-    EXPECT_TRUE(room->isTableListShown());
-    EXPECT_TRUE(room->isQuickJoinShown());
+    EXPECT_TRUE(room->tableListView().isTableListShown());
+    EXPECT_TRUE(room->tableListView().isQuickJoinShown());
     EXPECT_FALSE(room->isPairingAreaShown());
 
     // Kind 6: no quick-join button.
     room->hooks.clear();
     deliver(2, 101, roomConfig(12, 4, 6, 0) + Bytes{9, 9});
     EXPECT_EQ(room->hooks, Lines{"initTables 12 4"});
-    EXPECT_FALSE(room->isQuickJoinShown());
+    EXPECT_FALSE(room->tableListView().isQuickJoinShown());
 
     // Kinds 1 and 2: no tables whatever the count says; the pairing area is
     // built once and its counter shows online + 2 + random % 5.
@@ -128,8 +128,8 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     deliver(2, 101, roomConfig(50, 2, 1, RoomLayer::kOptionNoHallChat));
     EXPECT_EQ(room->hooks, (Lines{"clearRecommendedGames", "buildPairingArea", "initTables 0 2"}));
     EXPECT_EQ(room->session().pairing().waitingCount(), 40u + 2 + 3);
-    EXPECT_FALSE(room->isTableListShown());
-    EXPECT_FALSE(room->isQuickJoinShown());
+    EXPECT_FALSE(room->tableListView().isTableListShown());
+    EXPECT_FALSE(room->tableListView().isQuickJoinShown());
     EXPECT_TRUE(room->isPairingAreaShown());
     room->hooks.clear();
     room->random = [] { return 9; };
@@ -140,7 +140,7 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     // Shown again, the kind decides the areas.
     room->show(false);
     room->show(true);
-    EXPECT_FALSE(room->isTableListShown());
+    EXPECT_FALSE(room->tableListView().isTableListShown());
     EXPECT_TRUE(room->isPairingAreaShown());
 }
 

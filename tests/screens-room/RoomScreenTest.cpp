@@ -88,7 +88,7 @@ protected:
         engine->show(scene);
         room->setGameServer(server(1, 3));
         room->showRoom();
-        ASSERT_NE(room->getGameList(), nullptr);
+        ASSERT_NE(room->tableListView().getGameList(), nullptr);
     }
 
     // A kind-3 room of 40 tables: every mode and status, two locked tables.
@@ -116,10 +116,10 @@ protected:
         over.playerDans[0] = 5;
         const auto* raw = reinterpret_cast<const uint8_t*>(&over);
         deliver(4, 102, Bytes(raw, raw + sizeof over));
-        room->getTableList().resort(); // as the room's timer does every ten seconds
+        room->session().tables().resort(); // as the room's timer does every ten seconds
     }
 
-    int rows() { return int(room->getGameList()->getItems().size()); }
+    int rows() { return int(room->tableListView().getGameList()->getItems().size()); }
     void slide(float seconds = 0.5f) { engine->step(int(seconds / 0.04f) + 2, 0.04f); }
 
     cocos2d::Scene* scene = nullptr;
@@ -147,10 +147,10 @@ TEST_F(RoomScreen, TheListHeadsTitlesReadOnItsBrown)
 TEST_F(RoomScreen, TwentySortedRowsAndPaging)
 {
     fillRoom();
-    EXPECT_FALSE(room->getTableList().isResortPending());
+    EXPECT_FALSE(room->session().tables().isResortPending());
     ASSERT_EQ(rows(), 20);
     // Live, puzzle, quiz, match first, in mode order.
-    GameListModel& list = room->getTableList();
+    GameListModel& list = room->session().tables();
     EXPECT_EQ(list.itemAtRow(0)->displayedState.mode, 0);
     EXPECT_EQ(list.itemAtRow(4)->displayedState.mode, 1);
     EXPECT_EQ(list.itemAtRow(8)->displayedState.mode, 2);
@@ -161,45 +161,45 @@ TEST_F(RoomScreen, TwentySortedRowsAndPaging)
     EXPECT_FALSE(engine->screenshot("room_table_list_1280x720").empty());
 
     // The wheel: small values nothing; down loads 20 more, 20 x 100 / 40.
-    room->onListScrolled(0.5f);
+    room->tableListView().onListScrolled(0.5f);
     EXPECT_EQ(rows(), 20);
-    room->onListScrolled(1.0f);
+    room->tableListView().onListScrolled(1.0f);
     EXPECT_EQ(rows(), 40);
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 50);
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 50);
     // Everything built: the end button does nothing, the wheel moves 20.
-    room->onTableListEndButton();
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 50);
-    room->onListScrolled(1.0f);
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 70);
-    room->onListScrolled(-1.0f);
-    room->onListScrolled(-1.0f);
-    room->onListScrolled(-1.0f);
-    room->onListScrolled(-1.0f);
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 0);
+    room->tableListView().onTableListEndButton();
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 50);
+    room->tableListView().onListScrolled(1.0f);
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 70);
+    room->tableListView().onListScrolled(-1.0f);
+    room->tableListView().onListScrolled(-1.0f);
+    room->tableListView().onListScrolled(-1.0f);
+    room->tableListView().onListScrolled(-1.0f);
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 0);
 }
 
 TEST_F(RoomScreen, BounceAndEndButtonLoadTwentyAndBounceIsThrottled)
 {
     deliver(2, 101, {70, 0, 2, 0, 3, 0, 0, 0, 0, 0});
     ASSERT_EQ(rows(), 20);
-    room->onTableListBounce();
+    room->tableListView().onTableListBounce();
     EXPECT_EQ(rows(), 40);
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 50);
-    room->onTableListBounce(); // the same second + 1
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 50);
+    room->tableListView().onTableListBounce(); // the same second + 1
     EXPECT_EQ(rows(), 40);
     clockSeconds += 2;
-    room->onTableListBounce();
+    room->tableListView().onTableListBounce();
     EXPECT_EQ(rows(), 60);
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 66);
-    room->onTableListEndButton();
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 66);
+    room->tableListView().onTableListEndButton();
     EXPECT_EQ(rows(), 70);
-    EXPECT_EQ(room->getTableSlider()->getPercent(), 100);
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 100);
 }
 
 TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
 {
     fillRoom();
-    GameListModel& list = room->getTableList();
+    GameListModel& list = room->session().tables();
     auto rowWith = [&](uint8_t status) {
         for (int row = 0; row < 20; ++row)
             if (list.itemAtRow(size_t(row))->displayedState.status == status) return row;
@@ -207,22 +207,22 @@ TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
     };
     room->hooks.clear();
     const int playing = rowWith(1), idle = rowWith(4);
-    room->onTableRowSelected(playing);
+    room->tableListView().onTableRowSelected(playing);
     EXPECT_EQ(room->hooks.back(), "lookOnTable " + std::to_string(list.itemAtRow(size_t(playing))->tableId) + " 0");
     room->hooks.clear();
-    room->onTableRowSelected(idle);
+    room->tableListView().onTableRowSelected(idle);
     EXPECT_TRUE(room->hooks.empty());
     // Seated at the idle table: it is opened.
     CClientUserItem* own = addOwnUser(2);
     const uint16_t idleTable = list.itemAtRow(size_t(idle))->tableId;
     list.setChairUser(idleTable, 1, own);
-    room->onTableRowSelected(idle);
+    room->tableListView().onTableRowSelected(idle);
     EXPECT_EQ(room->hooks.back(), "openTable " + std::to_string(idleTable));
     // With a side panel shown a click only closes it.
     room->showSidePanel(1);
     slide();
     room->hooks.clear();
-    room->onTableRowSelected(playing);
+    room->tableListView().onTableRowSelected(playing);
     EXPECT_TRUE(room->hooks.empty());
     EXPECT_EQ(room->getShownPanel(), 0);
 
@@ -247,7 +247,7 @@ TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
         auto* button = static_cast<cocos2d::ui::Button*>(row->getChildByName(name));
         ASSERT_NE(button, nullptr);
         room->hooks.clear();
-        room->getGameList()->jumpToPercentVertical(0);
+        room->tableListView().getGameList()->jumpToPercentVertical(0);
         engine->step();
         const cocos2d::Vec2 at = button->convertToWorldSpace(
             cocos2d::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));

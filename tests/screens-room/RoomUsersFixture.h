@@ -49,7 +49,11 @@ public:
 //   "pending cleared", "3/9 {7,1,1001,2002}".
 class UsersRoom : public RoomLayer {
 public:
-    UsersRoom() { setTableWindows(std::make_unique<Windows>(*this)); }
+    UsersRoom()
+    {
+        setTableWindows(std::make_unique<Windows>(*this));
+        setSeatingView(std::make_unique<Seating>(*this));
+    }
     static UsersRoom* create()
     {
         auto* room = new (std::nothrow) UsersRoom();
@@ -118,7 +122,16 @@ protected:
     };
 
     void closeTable(uint16_t table) override { events.push_back("close " + std::to_string(table)); }
-    void clearPendingSeat() override { events.push_back("pending cleared"); }
+    // Seating's seam, recorded.
+    class Seating : public RoomSeatingView {
+    public:
+        explicit Seating(UsersRoom& room) : RoomSeatingView(room), _room(room) {}
+        void clearPendingSeat() override { _room.events.push_back("pending cleared"); }
+
+    private:
+        UsersRoom& _room;
+    };
+
     void addSystemLine(const std::u16string& text) override { systemLines.push_back(text); }
 };
 

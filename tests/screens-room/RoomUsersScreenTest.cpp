@@ -84,7 +84,7 @@ protected:
         engine->show(scene);
         room->setGameServer(server(1, 3));
         room->showRoom();
-        ASSERT_NE(room->getGameList(), nullptr);
+        ASSERT_NE(room->tableListView().getGameList(), nullptr);
     }
 
     // The uploaded face of user 2003, version 5, in the face cache: a red picture.
@@ -112,7 +112,7 @@ protected:
 
     cocos2d::Node* rowPart(uint16_t table, const std::string& name)
     {
-        tagGameListItem* item = room->getTableList().findItem(table);
+        tagGameListItem* item = room->session().tables().findItem(table);
         if (!item || !item->rowBuilt) return nullptr;
         return static_cast<cocos2d::Node*>(item->row)->getChildByName(name);
     }
@@ -253,7 +253,7 @@ TEST_F(UsersScreen, DanlessPlayersAndUnknownStatusesAsTheRowsDrawThem)
     EXPECT_FALSE(engine->screenshot("room_rows_redrawn_1280x720").empty());
 
     // New rows, as the room's timer makes them when it resorts the list.
-    room->getTableList().resort();
+    room->session().tables().resort();
     engine->step(2);
     ASSERT_NE(rowPart(3, "GameStatus"), nullptr);
     EXPECT_TRUE(near(colorAt(rowPart(2, "Dan0")), firstDan)) << colorText(colorAt(rowPart(2, "Dan0")));

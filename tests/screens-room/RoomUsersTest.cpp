@@ -155,7 +155,7 @@ TEST_F(UsersOnline, BothRecordsLandAtTheirPlaces)
     EXPECT_EQ(find(2002)->Nickname(), u"棋手甲");
     EXPECT_EQ(find(2002)->SocietyName(), u"五子会");
     EXPECT_EQ(+find(2004)->Gender(), 0) << "face 7 is a girl's";
-    EXPECT_EQ(room->getTableList().getChairUser(4, 1), find(2002)) << "seated users take their chairs";
+    EXPECT_EQ(room->session().tables().getChairUser(4, 1), find(2002)) << "seated users take their chairs";
 
     const tagUserData& c = *find(2006)->UserData();
     EXPECT_EQ(fieldAt<uint16_t>(c, 26), 9);
@@ -246,12 +246,12 @@ TEST_F(UsersOnline, ABlacklistedUserSittingDownAtTheOwnTableIsAskedAwayOnTheWire
     gameServer.send(3, 100, UserWire::enteredBody(UserWire::entered(2002), u"黑名单"));
     ASSERT_TRUE(arrived(2002));
     gameServer.send(3, 104, UserWire::statusBody(2002, UserWire::block(3, 1, 2)));
-    ASSERT_TRUE(qptest::settle([&] { return room->getTableList().getChairUser(3, 1) != nullptr; }));
+    ASSERT_TRUE(qptest::settle([&] { return room->session().tables().getChairUser(3, 1) != nullptr; }));
     ASSERT_TRUE(gameServer.waitForMessage(3, 8));
     EXPECT_EQ(newLines(), (Lines{"S>C 3/100 (56)", "S>C 3/100 (58)", "S>C 3/104 (35)", "C>S 3/8 (12)"}));
     const TableRemovalRequest expected{3, 1, kOwnUserId, 2002};
     EXPECT_EQ(gameServer.received(3, 8).at(0).payload, UserWire::of(expected));
-    EXPECT_EQ(room->getTableList().getChairUser(3, 1), find(2002));
+    EXPECT_EQ(room->session().tables().getChairUser(3, 1), find(2002));
 }
 
 // The society invitation: the popup, its answer and its time-out.
@@ -333,7 +333,7 @@ TEST_F(UsersTest, AnonymousRoomsHidePlainUsersFromPlainViewers)
         EXPECT_EQ(nickOf(kOwnUserId), u"本人");
         EXPECT_EQ(find(kOwnUserId)->SocietyName(), u"本社");
         EXPECT_EQ(nickOf(2003), u"管理员");
-        EXPECT_EQ(room->getTableList().getChairUser(1, 0), find(2003));
+        EXPECT_EQ(room->session().tables().getChairUser(1, 0), find(2003));
         IClientUserItem* hidden = find(2002);
         ASSERT_NE(hidden, nullptr);
         if (ownRank == 0) {
@@ -346,12 +346,12 @@ TEST_F(UsersTest, AnonymousRoomsHidePlainUsersFromPlainViewers)
             EXPECT_EQ(+hidden->CountryIndex(), 2) << "place, status and flags stay";
             EXPECT_EQ(hidden->UserValue(), 0x40u);
             EXPECT_FALSE(hidden->IsAtTable(0));
-            EXPECT_EQ(room->getTableList().getChairUser(0, 0), nullptr) << "not on chair 0 of table 0";
+            EXPECT_EQ(room->session().tables().getChairUser(0, 0), nullptr) << "not on chair 0 of table 0";
         } else {
             EXPECT_EQ(hidden->Nickname(), u"真名");
             EXPECT_EQ(hidden->SocietyName(), u"五子会");
             EXPECT_EQ(+hidden->Dan(), 7);
-            EXPECT_EQ(room->getTableList().getChairUser(0, 0), hidden);
+            EXPECT_EQ(room->session().tables().getChairUser(0, 0), hidden);
         }
 
         // Scores: a plain viewer gets none for plain users, staff's always.
@@ -371,7 +371,7 @@ TEST_F(UsersTest, AnonymousRoomsHidePlainUsersFromPlainViewers)
     user(100, UserWire::enteredBody(UserWire::entered(kOwnUserId), u"本人"));
     user(100, UserWire::enteredBody(UserWire::entered(2002, 2, 0, 0), u"真名"));
     user(104, UserWire::statusBody(2002, UserWire::block(2, 1, 2)));
-    EXPECT_EQ(room->getTableList().getChairUser(2, 1), find(2002));
+    EXPECT_EQ(room->session().tables().getChairUser(2, 1), find(2002));
 }
 
 TEST_F(UsersTest, KnownUsersFriendsAndTheChoosersCountByRoomKind)
@@ -525,7 +525,7 @@ TEST_F(UsersTest, MessagesAboutUnknownUsersChangeNothing)
     EXPECT_TRUE(room->events.empty());
     EXPECT_TRUE(host.counts.empty());
     EXPECT_EQ(host.ownProfileRefreshes, 0);
-    EXPECT_EQ(room->getTableList().getChairUser(3, 1), nullptr);
+    EXPECT_EQ(room->session().tables().getChairUser(3, 1), nullptr);
 }
 
 TEST_F(UsersTest, TheListsTakeOnlyUsersAndSeatsTheyMayShow)
@@ -549,17 +549,17 @@ TEST_F(UsersTest, TheListsTakeOnlyUsersAndSeatsTheyMayShow)
     EXPECT_EQ(room->getUserManager().UserCount(), 6u);
     EXPECT_EQ(room->userListView().getUserList()->getEntryCount(), 4)
         << "staff of rank 5 and system ids stay out of the list";
-    EXPECT_EQ(room->getTableList().getChairUser(3, 0), find(2003)) << "but they sit at their tables";
+    EXPECT_EQ(room->session().tables().getChairUser(3, 0), find(2003)) << "but they sit at their tables";
     // Table 10 of ten tables and chair 4 are no seats of the list.
     int seated = 0;
     for (uint16_t table = 0; table < 10; ++table)
         for (uint16_t chair = 0; chair < 4; ++chair)
-            seated += room->getTableList().getChairUser(table, chair) != nullptr;
+            seated += room->session().tables().getChairUser(table, chair) != nullptr;
     EXPECT_EQ(seated, 4);
 
     // Moving to a seat off the list still frees the old one.
     user(104, UserWire::statusBody(2002, UserWire::block(2, 7, 2)));
-    EXPECT_EQ(room->getTableList().getChairUser(2, 1), nullptr);
+    EXPECT_EQ(room->session().tables().getChairUser(2, 1), nullptr);
     user(104, UserWire::statusBody(2002, UserWire::block(0xFFFF, 0xFFFF, 0)));
     EXPECT_EQ(room->userListView().getUserList()->getEntryCount(), 3);
 }
@@ -811,10 +811,10 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
         const tagUserStatus& now = c.after.status;
         const tagUserStatus& was = c.before.status;
         if (now.tableId != 0xFFFF && now.statusAction < 6) {
-            EXPECT_EQ(room->getTableList().getChairUser(now.tableId, now.chairId), find(id));
+            EXPECT_EQ(room->session().tables().getChairUser(now.tableId, now.chairId), find(id));
         }
         if (was.tableId != 0xFFFF && (was.tableId != now.tableId || was.chairId != now.chairId)) {
-            EXPECT_EQ(room->getTableList().getChairUser(was.tableId, was.chairId), nullptr);
+            EXPECT_EQ(room->session().tables().getChairUser(was.tableId, was.chairId), nullptr);
         }
     }
 }
@@ -866,7 +866,7 @@ TEST_F(UsersTest, UserRecordsForWindowsCarryTheirFieldsAndLeavingSendsANoneBlock
         EXPECT_EQ(+left.status.status.watchedTables[i], 0xFFFF);
         EXPECT_EQ(+left.status.status.watchedChairs[i], 0xFFFF);
     }
-    EXPECT_EQ(room->getTableList().getChairUser(3, 1), nullptr);
+    EXPECT_EQ(room->session().tables().getChairUser(3, 1), nullptr);
 }
 
 TEST_F(UsersTest, PairingRoomsRememberTheOwnSeat)

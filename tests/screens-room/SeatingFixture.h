@@ -357,11 +357,11 @@ protected:
     // Seats a user in the table list's chair slot (as the room users do).
     void seat(CClientUserItem* user, uint16_t table, uint16_t chair)
     {
-        room->getTableList().setChairUser(table, chair, user);
+        room->session().tables().setChairUser(table, chair, user);
         user->UserData()->tableId = table;
         user->UserData()->chairId = chair;
     }
-    TableStatusBlock& state(uint16_t table) { return *room->getTableList().getTableState(table); }
+    TableStatusBlock& state(uint16_t table) { return *room->session().tables().getTableState(table); }
 
     // Every request the room noted since enterRoom reached the server with
     // exactly these bytes, in this order.

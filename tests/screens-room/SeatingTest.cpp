@@ -40,7 +40,7 @@ protected:
     void reset()
     {
         room->tableWindows().closeTableWindows(false);
-        room->clearPendingSeat();
+        room->seatingView().clearPendingSeat();
         room->onMessage(2 | (105u << 16), le({{0, 4}}).data(), 4);
         tagUserData& user = *own->UserData();
         user.userStatus = 1;
@@ -48,7 +48,7 @@ protected:
         user.chairId = kInvalidChairId;
         user.privilegeRank = 0;
         for (int i = 0; i < 5; ++i) user.watchedTables[i] = user.watchedChairs[i] = kInvalidTableId;
-        GameListModel& list = room->getTableList();
+        GameListModel& list = room->session().tables();
         for (uint16_t table = 0; table < list.tableCount(); ++table) {
             state(table).status = 4;
             state(table).locked = 0;
@@ -91,9 +91,9 @@ TEST_F(Seating, OutsideTheRoomNothingIsAsked)
 {
     own = addUser(kOwnUserId, u"我自己");
     EXPECT_FALSE(room->lookOnTable(1, 0));
-    EXPECT_FALSE(room->sitDown(1, 0, true));
+    EXPECT_FALSE(room->seatingView().sitDown(1, 0, true));
     EXPECT_FALSE(room->standUp(1, 0));
-    room->quickJoin(127);
+    room->seatingView().quickJoin(127);
     EXPECT_TRUE(room->requests.empty());
     EXPECT_TRUE(toasts().empty());
 }
@@ -197,7 +197,7 @@ TEST_F(Seating, APasswordEnteredGoesWithTheRequest)
 {
     enterRoom(3, 40);
     const auto fresh = [&] {
-        room->clearPendingSeat();
+        room->seatingView().clearPendingSeat();
         host.clearPopups();
     };
     state(6).locked = 1;
@@ -206,12 +206,12 @@ TEST_F(Seating, APasswordEnteredGoesWithTheRequest)
     answer(0, PopupLayer::kResultOk, "秘密pw");
     fresh();
     state(2).locked = 1;
-    ASSERT_TRUE(room->sitDown(2, 1, true));
+    ASSERT_TRUE(room->seatingView().sitDown(2, 1, true));
     answer(0, PopupLayer::kResultOk, "abc");
     // Cancelled, or answered once the room is hidden: nothing goes out.
     fresh();
     state(3).locked = 1;
-    ASSERT_TRUE(room->sitDown(3, 1, true));
+    ASSERT_TRUE(room->seatingView().sitDown(3, 1, true));
     answer(0, PopupLayer::kResultCancel, "xyz");
     fresh();
     ASSERT_TRUE(room->lookOnTable(3, 0));
@@ -228,44 +228,50 @@ TEST_F(Seating, SittingChecksInOrder)
     CClientUserItem* other = addUser(2003, u"路人");
     const std::vector<CheckCase> cases = {
         {"the same table pending",
-         [&] { room->sitDown(3, 0, true); },
-         [&] { return room->sitDown(3, 1, true); },
+         [&] { room->seatingView().sitDown(3, 0, true); },
+         [&] { return room->seatingView().sitDown(3, 1, true); },
          false,
          {},
          {},
          {}},
         {"the same chair number pending at another table",
-         [&] { room->sitDown(3, 0, true); },
-         [&] { return room->sitDown(6, 0, true); },
+         [&] { room->seatingView().sitDown(3, 0, true); },
+         [&] { return room->seatingView().sitDown(6, 0, true); },
          false,
          {},
          {},
          {}},
-        {"a match-only table", nullptr, [&] { return room->sitDown(39, 0, true); }, false, {kMatchOnly}, {}, {}},
+        {"a match-only table",
+         nullptr,
+         [&] { return room->seatingView().sitDown(39, 0, true); },
+         false,
+         {kMatchOnly},
+         {},
+         {}},
         {"playing",
          [&] { own->UserData()->userStatus = 4; },
-         [&] { return room->sitDown(6, 0, true); },
+         [&] { return room->seatingView().sitDown(6, 0, true); },
          false,
          {kPlaying},
          {},
          {}},
         {"rights bit 0",
          [&] { setRights(1); },
-         [&] { return room->sitDown(6, 0, true); },
+         [&] { return room->seatingView().sitDown(6, 0, true); },
          false,
          {kNoSitRight},
          {},
          {}},
         {"already seated there",
          [&] { seat(own, 6, 0); },
-         [&] { return room->sitDown(6, 1, true); },
+         [&] { return room->seatingView().sitDown(6, 1, true); },
          false,
          {},
          {},
          {}},
         {"the table plays",
          [&] { state(6).status = 1; },
-         [&] { return room->sitDown(6, 1, true); },
+         [&] { return room->seatingView().sitDown(6, 1, true); },
          false,
          {},
          {"消息|此游戏桌已经开始游戏了，暂时不能加入！"},
@@ -275,7 +281,7 @@ TEST_F(Seating, SittingChecksInOrder)
              seat(black, 6, 0);
              blacklist.ids.insert(2002);
          },
-         [&] { return room->sitDown(6, 1, true); },
+         [&] { return room->seatingView().sitDown(6, 1, true); },
          false,
          {},
          {"消息|此桌有您黑名单中的玩家[ 黑名单 ]就坐！"},
@@ -286,41 +292,47 @@ TEST_F(Seating, SittingChecksInOrder)
              blacklist.ids.insert(2002);
              own->UserData()->privilegeRank = 1;
          },
-         [&] { return room->sitDown(6, 1, true); },
+         [&] { return room->seatingView().sitDown(6, 1, true); },
          true,
          {},
          {},
          {sitDown(6, 1, 1)}},
         {"another player sits there",
          [&] { seat(other, 6, 0); },
-         [&] { return room->sitDown(6, 1, true); },
+         [&] { return room->seatingView().sitDown(6, 1, true); },
          true,
          {},
          {},
          {sitDown(6, 1, 1)}},
         {"a locked table chosen by the player asks",
          [&] { state(6).locked = 1; },
-         [&] { return room->sitDown(6, 1, true); },
+         [&] { return room->seatingView().sitDown(6, 1, true); },
          true,
          {},
          {kEnterPassword},
          {}},
         {"a locked table chosen for him does not",
          [&] { state(6).locked = 1; },
-         [&] { return room->sitDown(6, 1, false); },
+         [&] { return room->seatingView().sitDown(6, 1, false); },
          true,
          {},
          {},
          {sitDown(6, 1, 0)}},
-        {"a plain seat", nullptr, [&] { return room->sitDown(5, 1, true); }, true, {}, {}, {sitDown(5, 1, 1)}},
+        {"a plain seat",
+         nullptr,
+         [&] { return room->seatingView().sitDown(5, 1, true); },
+         true,
+         {},
+         {},
+         {sitDown(5, 1, 1)}},
     };
     runCases(cases);
     // The list shows the player on the chair he asked for; a request for
     // another table and chair number moves him there.
-    EXPECT_EQ(room->getTableList().getChairUser(5, 1), own);
-    ASSERT_TRUE(room->sitDown(4, 0, true));
-    EXPECT_EQ(room->getTableList().getChairUser(5, 1), nullptr);
-    EXPECT_EQ(room->getTableList().getChairUser(4, 0), own);
+    EXPECT_EQ(room->session().tables().getChairUser(5, 1), own);
+    ASSERT_TRUE(room->seatingView().sitDown(4, 0, true));
+    EXPECT_EQ(room->session().tables().getChairUser(5, 1), nullptr);
+    EXPECT_EQ(room->session().tables().getChairUser(4, 0), own);
 }
 
 TEST_F(Seating, StandingUpAndTheTablePassword)
@@ -332,7 +344,7 @@ TEST_F(Seating, StandingUpAndTheTablePassword)
     const std::vector<CheckCase> cases = {
         {"stand up", [&] { seat(own, 6, 1); }, [&] { return room->standUp(6, 1); }, true, {}, {}, {standUp(6, 1, 0)}},
         {"the seat still pending",
-         [&] { room->sitDown(6, 1, true); },
+         [&] { room->seatingView().sitDown(6, 1, true); },
          [&] { return room->standUp(6, 1); },
          false,
          {},
@@ -376,7 +388,7 @@ TEST_F(Seating, QuickJoinSearchesPartlyTakenTablesFirstAndWraps)
     CClientUserItem* b = addUser(2003, u"乙");
     CClientUserItem* c = addUser(2004, u"丙");
     const auto join = [&] {
-        room->quickJoin(127);
+        room->seatingView().quickJoin(127);
         return true;
     };
     const std::vector<CheckCase> cases = {
@@ -424,13 +436,13 @@ TEST_F(Seating, QuickJoinSearchesPartlyTakenTablesFirstAndWraps)
     reset();
     seat(a, 7, 0);
     setRights(1);
-    room->quickJoin(127);
+    room->seatingView().quickJoin(127);
     EXPECT_EQ(toasts(), Lines{kNoSitRight});
     EXPECT_EQ(room->session().seating().quickJoinCursor(), 7);
     setRights(0);
     seat(b, 1, 1);
     room->requests.clear();
-    room->quickJoin(127);
+    room->seatingView().quickJoin(127);
     EXPECT_EQ(room->requests, Lines{sitDown(1, 0, 1)}) << "not the empty table 0 of the second pass";
     EXPECT_EQ(room->session().seating().quickJoinCursor(), -1);
 }
@@ -450,7 +462,7 @@ TEST_F(Seating, TableListClicks)
     CClientUserItem* a = addUser(2002, u"甲");
     const auto click = [&](uint16_t table, uint16_t chair) {
         return [this, table, chair] {
-            room->onTableClicked(table, chair);
+            room->seatingView().onTableClicked(table, chair);
             return true;
         };
     };
@@ -472,24 +484,24 @@ TEST_F(Seating, TableListClicks)
     EXPECT_NE(room->tableWindows().findTable(3), nullptr);
 
     reset();
-    room->onTableClicked(5, 1);
+    room->seatingView().onTableClicked(5, 1);
     EXPECT_EQ(room->requestedTableMode(), 7) << "a chair chosen in a four-player server";
 }
 
 TEST_F(Seating, AMatchVenueSeatsItsPlayersItself)
 {
     enterRoom(6, 8);
-    room->onTableClicked(2, 1);
+    room->seatingView().onTableClicked(2, 1);
     EXPECT_EQ(toasts(), Lines{"青枰赛场房间由系统为比赛选手安排座位！"});
-    room->onTableClicked(2, 0xFFFF); // idle
+    room->seatingView().onTableClicked(2, 0xFFFF); // idle
     EXPECT_TRUE(room->requests.empty());
 }
 
 TEST_F(Seating, TheServerRefusesASeat)
 {
     enterRoom(3, 40);
-    ASSERT_TRUE(room->sitDown(2, 1, true));
-    ASSERT_EQ(room->getTableList().getChairUser(2, 1), own);
+    ASSERT_TRUE(room->seatingView().sitDown(2, 1, true));
+    ASSERT_EQ(room->session().tables().getChairUser(2, 1), own);
     server.send(3, 115, le({{0, 4}})); // too short: kept pending
     const std::u16string text = u"座位已有人";
     Bytes refusal = le({{0, 4}});
@@ -499,7 +511,7 @@ TEST_F(Seating, TheServerRefusesASeat)
     EXPECT_EQ(popups(), Lines{"消息|座位已有人"});
     EXPECT_EQ(room->session().seating().pendingTable(), room::kNoSeat);
     EXPECT_EQ(room->session().seating().pendingChair(), room::kNoSeat);
-    EXPECT_EQ(room->getTableList().getChairUser(2, 1), nullptr);
+    EXPECT_EQ(room->session().tables().getChairUser(2, 1), nullptr);
 
     // Without a text: cleared, no popup.
     host.clearPopups();
@@ -544,7 +556,7 @@ TEST_F(Seating, InvitationsThatAreIgnored)
         room->onMessage(3 | (6u << 16), c.body.data(), uint16_t(c.body.size()));
         EXPECT_TRUE(host.popups.empty());
         EXPECT_TRUE(room->sounds.empty());
-        EXPECT_FALSE(RoomLayer::isGameInvitationOpen());
+        EXPECT_FALSE(RoomSeatingView::isGameInvitationOpen());
     }
     // None of them blocks the next one.
     server.send(3, 6, invitation(5, 2002, 2));
@@ -555,7 +567,7 @@ TEST_F(Seating, InvitationsThatAreIgnored)
     room->onMessage(3 | (6u << 16), invitation(5, 2002).data(), 9);
     EXPECT_EQ(host.popups.size(), 1u);
     answer(0, PopupLayer::kResultNo);
-    EXPECT_FALSE(RoomLayer::isGameInvitationOpen());
+    EXPECT_FALSE(RoomSeatingView::isGameInvitationOpen());
     EXPECT_TRUE(room->requests.empty());
 }
 
@@ -574,7 +586,7 @@ TEST_F(Seating, AnAcceptedInvitationSitsAtTheFirstFreeChair)
     EXPECT_EQ(room->requestedTableMode(), 127);
 
     // A table filled up meanwhile.
-    room->clearPendingSeat();
+    room->seatingView().clearPendingSeat();
     host.clearPopups();
     seat(addUser(2003, u"后来者"), 5, 1);
     room->onMessage(3 | (6u << 16), invitation(5, 2002).data(), 9);

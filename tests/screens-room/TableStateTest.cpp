@@ -100,7 +100,7 @@ protected:
         server.send(2, 101, le({{tables, 2}, {2, 2}, {kind, 2}, {0, 4}}));
         server.send(1, 102);
         ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
-        ASSERT_EQ(room->getTableList().size(), tables);
+        ASSERT_EQ(room->session().tables().size(), tables);
         // The present query after the logon comes before the transcript starts.
         ASSERT_TRUE(server.waitForMessage(3, 120));
         room->hooks.clear();
@@ -120,8 +120,8 @@ protected:
             for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
         return bytes;
     }
-    const TableStatusBlock& block(uint16_t table) { return *room->getTableList().getTableState(table); }
-    const TableStatusBlock& shown(uint16_t table) { return room->getTableList().findItem(table)->displayedState; }
+    const TableStatusBlock& block(uint16_t table) { return *room->session().tables().getTableState(table); }
+    const TableStatusBlock& shown(uint16_t table) { return room->session().tables().findItem(table)->displayedState; }
 
     Lines newLines() const
     {
@@ -167,7 +167,7 @@ TEST_F(TableStates, SizesDecideAndUnknownTablesAreSkipped)
     EXPECT_EQ(+two.byte109, 9);
     EXPECT_EQ(+two.seats[4][15], 0x21);
     EXPECT_EQ(std::memcmp(&shown(2), &two, sizeof two), 0);
-    EXPECT_EQ(room->getTableList().findTableView(2)->chairCount, 2);
+    EXPECT_EQ(room->session().tables().findTableView(2)->chairCount, 2);
 
     // The lists reached both known tables.
     EXPECT_EQ(+block(3).mode, 2);
@@ -193,9 +193,9 @@ TEST_F(TableStates, FourPlayerRoomsForceModeSevenOnlyForSingleRecords)
     send(100, bytesOf({status(1, 6, 1)}));
     send(101, bytesOf({status(2, 6, 1)}));
     EXPECT_EQ(+block(1).mode, 7);
-    EXPECT_EQ(room->getTableList().findTableView(1)->chairCount, 4);
+    EXPECT_EQ(room->session().tables().findTableView(1)->chairCount, 4);
     EXPECT_EQ(+block(2).mode, 6);
-    EXPECT_EQ(room->getTableList().findTableView(2)->chairCount, 2);
+    EXPECT_EQ(room->session().tables().findTableView(2)->chairCount, 2);
 }
 
 TEST_F(TableStates, AnIdleStatusClearsTheLastGame)
@@ -247,7 +247,7 @@ TEST_F(TableStates, TheRuleBlockIsKeptUntilLeavingAndVoiceSeatsGoToTheWindow)
     room->leaveRoom();
     EXPECT_EQ(+room->session().ruleBlock().gameMode, 0); // packed: by value
     EXPECT_EQ(+room->session().ruleBlock().mainMinutes, 0); // packed: by value
-    EXPECT_EQ(room->getTableList().size(), 0u);
+    EXPECT_EQ(room->session().tables().size(), 0u);
 }
 
 // One 17-byte state for the last of 65,535 tables turning it to match mode:
@@ -267,7 +267,7 @@ TEST_F(TableStates, AMatchTableFarDownBuildsNoRowsUntilTheResortPromotesIt)
 
     enter(server.port());
     ASSERT_TRUE(settle([&] { return !room->hooks.empty() && room->hooks.back() == "table 100 (17)"; }));
-    GameListModel& list = room->getTableList();
+    GameListModel& list = room->session().tables();
     ASSERT_EQ(list.size(), 65535u);
     EXPECT_EQ(+shown(65534).mode, 3);
     EXPECT_LE(list.builtRows(), GameListModel::kRowsPerLoad);
@@ -300,10 +300,10 @@ TEST_F(TableStates, TheShippedTableScriptFillsTheList)
     EXPECT_EQ(server.transcript(),
               (Lines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "S>C 4/101 (680)",
                      "S>C 4/102 (97)", "C>S 3/120 (0)"}));
-    GameListModel& list = room->getTableList();
+    GameListModel& list = room->session().tables();
     ASSERT_EQ(list.size(), 40u);
     EXPECT_EQ(+block(8).mode, 7);
-    EXPECT_EQ(room->getTableList().findTableView(8)->chairCount, 4);
+    EXPECT_EQ(room->session().tables().findTableView(8)->chairCount, 4);
     EXPECT_EQ(+block(9).mode, 127);
     EXPECT_EQ(+block(9).matchOnly, 1);
     EXPECT_EQ(+block(4).locked, 1);

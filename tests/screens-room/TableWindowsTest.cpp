@@ -233,7 +233,7 @@ TEST_F(TableWindows, ClosingWindows)
     EXPECT_TRUE(room->tableWindows().getTableTabs().empty());
     EXPECT_EQ(room->tableWindows().getActiveTable(), nullptr);
     EXPECT_FALSE(room->tableWindows().getRoomTab()->isEnabled());
-    EXPECT_TRUE(room->isTableListShown());
+    EXPECT_TRUE(room->tableListView().isTableListShown());
     EXPECT_EQ(host.calls.back(), "plaza ui shown");
     expectWireMatchesRequests();
 
@@ -257,7 +257,7 @@ TEST_F(TableWindows, APairingRoomForgetsTheOtherPlayersSeatsOnClosing)
     EXPECT_EQ(+other->UserData()->watchedTables[0], kInvalidTableId);
     EXPECT_EQ(+own->UserData()->tableId, 3) << "the own record waits for the server";
     EXPECT_TRUE(room->isPairingAreaShown());
-    EXPECT_FALSE(room->isTableListShown());
+    EXPECT_FALSE(room->tableListView().isTableListShown());
 }
 
 TEST_F(TableWindows, TheTabBar)
