@@ -21,7 +21,7 @@
 #include "common/ITableRoom.h"
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
-#include "screens/room/RecommendedGames.h"
+#include "screens/room/RecommendedGameList.h"
 #include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
 #include "screens/room/RoomTableWindows.h"
@@ -361,7 +361,8 @@ protected:
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
     void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
-    // Recommended games and system messages (RoomLayerRecommendedGames.cpp).
+    // Recommended games and system messages (RoomLayerRecommendedGames.cpp,
+    // RoomLayerSystemMessage.cpp).
     void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
     void onSystemMessage(const uint8_t* body, uint16_t size) override;
     void onMatchFlower(const uint8_t* body, uint16_t size) override;

@@ -1,5 +1,4 @@
-// The recommended games' cards in the pairing view, and the server's system
-// message with its effects in their order.
+// The recommended games' cards in the pairing view.
 
 #include "common/CClientUserItem.h"
 #include "common/ITableWindow.h"
@@ -11,9 +10,8 @@
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
-#include "screens/room/IRoomHost.h"
+#include "screens/room/PairingRules.h"
 #include "screens/room/RoomLayer.h"
-#include "session/RoomCatalogue.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
@@ -26,7 +24,6 @@ namespace {
 
 const Color3B kCardNameColour(108, 49, 10);
 const Color3B kCardTextColour(141, 93, 44);
-constexpr uint32_t kSystemPopupSeconds = 30;
 
 Label* cardLabel(Node* card, const char* name, const std::string& text, float size, const Color3B& colour,
                  const Vec2& at, const Vec2& anchor)
@@ -170,23 +167,4 @@ void RoomLayer::onRecommendedCardTouched(uint16_t tableId)
         return;
     }
     lookOnTable(tableId, 0);
-}
-
-void RoomLayer::onSystemMessage(const uint8_t* body, uint16_t size)
-{
-    room::SystemMessage message;
-    if (!room::readSystemMessage(body, size, message)) return;
-    const uint16_t flags = message.flags;
-    if (flags & (room::kSystemFlagLeave | room::kSystemFlagClose)) {
-        closeTable(message.tableId);
-        _session.dropConnection();
-    }
-    if (flags & room::kSystemFlagHall) {
-        addSystemLine(message.text);
-        if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(0, message.text, 1);
-        if (_shownPanel != 1) _chatView.setChatBadgeShown(true);
-    }
-    if (flags & room::kSystemFlagCloseTable) closeTable(message.tableId);
-    if (flags & room::kSystemFlagPopup) queuePopup(u"消息", message.text, kSystemPopupSeconds);
-    if (flags & room::kSystemFlagLeave) leaveRoom();
 }

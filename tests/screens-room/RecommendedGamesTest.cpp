@@ -4,13 +4,13 @@
 // touch, and the system message's flags and sizes with their effects in
 // order.
 
-#include "screens/room/RecommendedGames.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "net/PacketHeader.h"
+#include "screens/room/RecommendedGameList.h"
 #include "tests/screens-room/SeatingFixture.h"
 #include "tests/server/PairingBehaviours.h"
 
