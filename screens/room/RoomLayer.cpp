@@ -261,8 +261,8 @@ void RoomLayer::onLogonFinished()
     const tagGameServer& server = _session.gameServer();
     _roomTitle = roomTitleFor(server.serverKind, fieldText(server, offsetof(tagGameServer, serverName), 32));
     if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
-    syncRefuseFlags();
-    applyBoardSettings();
+    _settingsPush.syncRefuseFlags();
+    _settingsPush.applyBoardSettings();
     _session.presents().reset(plazaRolesOf(_host));
     _session.presents().setFirstPresentReplyPending(true);
     queryOnlinePresent();

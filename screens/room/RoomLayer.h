@@ -10,8 +10,8 @@
 // in RoomLayerChatPanel.cpp; the room's users live in RoomLayerUsers.cpp,
 // seating in RoomLayerSeating.cpp, the table windows in RoomTableWindows.cpp,
 // the chat in RoomLayerChat.cpp and automatic pairing in
-// RoomLayerPairing.cpp. Handlers of whole message families are virtual so
-// that tests can watch the routing.
+// RoomLayerPairing.cpp, the settings push in RoomSettingsPush.cpp. Handlers
+// of whole message families are virtual so that tests can watch the routing.
 //
 // Everything here runs on the UI thread; the session's network-thread
 // callbacks stay inside the session.
@@ -24,6 +24,7 @@
 #include "screens/room/RecommendedGameList.h"
 #include "screens/room/RoomChatView.h"
 #include "screens/room/RoomScreenRules.h"
+#include "screens/room/RoomSettingsPush.h"
 #include "screens/room/RoomTableWindows.h"
 #include "screens/room/RoomUserListView.h"
 #include "screens/room/RoomUserMenuView.h"
@@ -372,8 +373,6 @@ protected:
     }
     virtual void clearTableList() { _session.tables().clear(); }
     virtual void resortTableList() { _session.tables().resortIfPending(); }
-    virtual void syncRefuseFlags();
-    virtual void applyBoardSettings();
     virtual void buildPairingArea();
     virtual void refreshAutoPairLabels();
     virtual void clearRecommendedGames(); // under its mutex
@@ -438,8 +437,8 @@ private:
     PopupLayer* _invitationPopup = nullptr; // retained while open
     static inline bool s_gameInvitationOpen = false;
 
-    // ---- pairing, recommended games, system messages, settings ----
-    // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomLayerSettings.cpp)
+    // ---- pairing, recommended games, settings ----
+    // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomSettingsPush.cpp)
 public:
     // The pairing view's start button: the wealth room's stake check, then
     // startAutoPair.
@@ -447,7 +446,7 @@ public:
     // Also a table's Start in a scoring table (mode 5).
     void startAutoPair() override;
     // The settings panel saved its keys: refuse flags, then board settings.
-    void onSettingsSaved() override;
+    void onSettingsSaved() override { _settingsPush.onSettingsSaved(); }
     // A touch on a recommended game's card: its open window to front, else
     // watching it.
     void onRecommendedCardTouched(uint16_t tableId);
@@ -473,6 +472,8 @@ private:
     cocos2d::Label* _ruleLabel = nullptr;
     cocos2d::Label* _stakeLabel = nullptr;
     cocos2d::Label* _playerCounter = nullptr;
+    friend class RoomSettingsPush; // the plaza's boards through the host
+    RoomSettingsPush _settingsPush{*this};
     // ---- end of pairing ----
 
 private:
