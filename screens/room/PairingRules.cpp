@@ -1,5 +1,7 @@
 #include "screens/room/PairingRules.h"
 
+#include <algorithm>
+
 namespace room {
 
 uint32_t wagerStake(int wager)
@@ -31,6 +33,22 @@ bool pairingLabelHeights(uint16_t roomKind, float& ruleY, float& stakeY)
         return true;
     }
     return false;
+}
+
+float recommendedInnerHeight(size_t cards)
+{
+    const size_t rows = (cards + 1) / 2;
+    return std::max(600.0f, 120.0f * float(rows));
+}
+
+float recommendedCardX(size_t index)
+{
+    return index % 2 == 0 ? 260.0f : 780.0f;
+}
+
+float recommendedCardY(size_t index, size_t cards)
+{
+    return recommendedInnerHeight(cards) - 60.0f - float(index / 2) * 120.0f;
 }
 
 } // namespace room

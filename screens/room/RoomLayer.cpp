@@ -19,7 +19,6 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/UIButton.h"
 #include "screens/room/IRoomHost.h"
-#include "screens/room/PairingRules.h"
 #include "screens/room/RatedGamePanel.h"
 #include "screens/room/SeatingRules.h"
 #include "session/RoomCatalogue.h"
@@ -115,11 +114,11 @@ void RoomLayer::show(bool visible)
         if (_session.roomKind() <= 2) {
             _tableListView->setTableListShown(false);
             _tableListView->setQuickJoinShown(false);
-            _pairingAreaShown = true;
+            _pairingView->setPairingAreaShown(true);
         } else {
             _tableListView->setTableListShown(true);
             _tableListView->setQuickJoinShown(_session.roomKind() != 6);
-            _pairingAreaShown = false;
+            _pairingView->setPairingAreaShown(false);
         }
     }
     syncHallAreas();
@@ -133,11 +132,11 @@ void RoomLayer::showHallAreas(bool hallInFront)
     } else if (_session.roomKind() == 1 || _session.roomKind() == 2) {
         _tableListView->setTableListShown(false);
         _tableListView->setQuickJoinShown(false);
-        _pairingAreaShown = true;
+        _pairingView->setPairingAreaShown(true);
     } else {
         _tableListView->setTableListShown(true);
         _tableListView->setQuickJoinShown(_session.roomKind() != 6);
-        _pairingAreaShown = false;
+        _pairingView->setPairingAreaShown(false);
     }
     syncHallAreas();
 }
@@ -146,6 +145,11 @@ void RoomLayer::setTableWindows(std::unique_ptr<RoomTableWindows> part)
 {
     part->setHost(_host);
     _tableWindows = std::move(part);
+}
+
+void RoomLayer::setPairingView(std::unique_ptr<RoomPairingView> part)
+{
+    _pairingView = std::move(part);
 }
 
 int64_t RoomLayer::now() const
@@ -252,14 +256,14 @@ void RoomLayer::onLogonFinished()
     const tagGameServer& server = _session.gameServer();
     _roomTitle = roomTitleFor(server.serverKind, fieldText(server, offsetof(tagGameServer, serverName), 32));
     if (_roomTitleLabel) _roomTitleLabel->setString(toUtf8String(_roomTitle));
-    syncRefuseFlags();
-    applyBoardSettings();
+    _settingsPush.syncRefuseFlags();
+    _settingsPush.applyBoardSettings();
     _session.presents().reset(plazaRolesOf(_host));
     _session.presents().setFirstPresentReplyPending(true);
     queryOnlinePresent();
     _session.pairing().setWaitingCount(0);
     _session.pairing().setPairing(false);
-    if (_ratedGamePanel) _ratedGamePanel->endPairing(); // its visibility stays
+    if (RatedGamePanel* panel = _pairingView->getRatedGamePanel()) panel->endPairing(); // its visibility stays
     _session.userMenus().askedToLeaveList().clear();
     _session.chat().setLastHallChatTime(now());
     if (_pendingTableId != kNoTable) {
@@ -302,11 +306,7 @@ void RoomLayer::onTimer(float)
             uint32_t online = 0;
             if (_serverCounts && _serverCounts->findServerOnlineCount(_session.gameServer().serverId, online))
                 _session.setOnlineCount(online);
-            if (_pairingAreaBuilt) {
-                _session.pairing().setWaitingCount(
-                    room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand()));
-                showPlayerCounter(_session.pairing().waitingCount());
-            }
+            if (_pairingView->isPairingAreaBuilt()) _pairingView->refreshPlayerCounter();
         }
         return;
     }
@@ -427,40 +427,27 @@ void RoomLayer::onRoomConfigured(uint16_t tableCount, uint16_t chairsPerTable)
     if (kind == 1 || kind == 2) {
         _tableListView->setTableListShown(false);
         _tableListView->setQuickJoinShown(false);
-        clearRecommendedGames();
-        if (!_pairingAreaBuilt) {
-            buildPairingArea();
-            _pairingAreaBuilt = true;
-        }
-        refreshAutoPairLabels();
-        _session.pairing().setWaitingCount(
-            room::pairingPlayerCount(_session.gameServer().onlineCount, random ? random() : rand()));
-        showPlayerCounter(_session.pairing().waitingCount());
-        _pairingAreaShown = true;
+        _pairingView->configurePairingRoom();
         tables = 0;
     } else {
         _tableListView->setTableListShown(true);
         _tableListView->setQuickJoinShown(kind != 6);
-        _pairingAreaShown = false;
+        _pairingView->setPairingAreaShown(false);
     }
     syncHallAreas();
     _tableListView->initTables(tables, chairsPerTable);
 }
 
-void RoomLayer::closeRatedGamePanel()
+void RoomLayer::onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    _session.pairing().setPairing(false);
-    if (_ratedGamePanel) {
-        _ratedGamePanel->endPairing();
-        _ratedGamePanel->show(false);
-    }
+    _pairingView->onRecommendedGameMessage(sub, body, size);
 }
 
 bool RoomLayer::onUserMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
     switch (sub) {
     case kSubPairingClosed:
-        closeRatedGamePanel();
+        _pairingView->closeRatedGamePanel();
         showToast(kTextPairingClosed);
         return true;
     case kSubClaimFailure: {

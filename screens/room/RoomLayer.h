@@ -10,8 +10,10 @@
 // in RoomLayerChatPanel.cpp and the table list in RoomTableListView.cpp; the
 // room's users live in RoomLayerUsers.cpp, seating in RoomSeatingView.cpp
 // (its decisions in the session's RoomSeatingModel), the table windows in
-// RoomTableWindows.cpp, the chat in RoomLayerChat.cpp and automatic pairing
-// in RoomLayerPairing.cpp. Handlers of whole message families are virtual so
+// RoomTableWindows.cpp, the chat in RoomLayerChat.cpp, automatic pairing in
+// RoomPairingView.cpp (with the recommended games), the settings push in
+// RoomSettingsPush.cpp and the system message's effects in
+// RoomLayerSystemMessage.cpp. Handlers of whole message families are virtual so
 // that tests can watch the routing.
 //
 // Everything here runs on the UI thread; the session's network-thread
@@ -22,10 +24,11 @@
 #include "common/ITableRoom.h"
 #include "common/TableRuleBlock.h"
 #include "engine/base/Ref.h"
-#include "screens/room/RecommendedGames.h"
 #include "screens/room/RoomChatView.h"
+#include "screens/room/RoomPairingView.h"
 #include "screens/room/RoomScreenRules.h"
 #include "screens/room/RoomSeatingView.h"
+#include "screens/room/RoomSettingsPush.h"
 #include "screens/room/RoomTableListView.h"
 #include "screens/room/RoomTableWindows.h"
 #include "screens/room/RoomUserListView.h"
@@ -67,8 +70,6 @@ namespace cocos2d {
 class Label;
 } // namespace cocos2d
 class CRichEditMessage;
-class FavoriteSettingPanel;
-class RatedGamePanel;
 class WhisperUserListControl;
 class PopupMenu;
 namespace cocos2d::ui {
@@ -177,12 +178,11 @@ public:
     }
 
 protected:
-    // The avatars of the recommended games (pairing rooms).
-    virtual void refreshRecommendedGameFaces();
     // Tests put in a part whose hooks record.
     void setTableWindows(std::unique_ptr<RoomTableWindows> part);
     void setTableListView(std::unique_ptr<RoomTableListView> part) { _tableListView = std::move(part); }
     void setSeatingView(std::unique_ptr<RoomSeatingView> part) { _seatingView = std::move(part); }
+    void setPairingView(std::unique_ptr<RoomPairingView> part);
 
 public:
     // ---- state ----
@@ -191,8 +191,6 @@ public:
     const tagGameServer& getGameServer() const { return _session.gameServer(); }
     RoomStage getStage() const { return _session.stage(); }
     const std::u16string& getRoomTitle() const { return _roomTitle; }
-    bool isPairingAreaShown() const { return _pairingAreaShown; }
-    bool isPairingAreaBuilt() const { return _pairingAreaBuilt; }
     uint16_t roomTableCount() const override { return _session.tables().tableCount(); }
 
     // ---- the screen ----
@@ -226,13 +224,7 @@ public:
     virtual void onSendPressed();
     virtual void onEmoticonPressed();
     virtual void onLoudspeakerPressed();
-    // The pairing popup's requests; what they send is automatic pairing's.
-    virtual void requestAutoPair();
-    virtual void cancelAutoPair();
     cocos2d::ui::Button* getWhisperNotice() const { return _whisperNotice; }
-    RatedGamePanel* getRatedGamePanel() const { return _ratedGamePanel; }
-    FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
-    cocos2d::Node* getPairingView() const { return _pairingView; }
     cocos2d::Label* getRoomTitleLabel() const { return _roomTitleLabel; }
     cocos2d::Node* getTableArea() const { return _tableArea; }
     // The table area, the quick-join button and the pairing view shown as
@@ -307,7 +299,7 @@ public:
     const tagGameServer& gameServer() const override { return _session.gameServer(); }
     uint8_t requestedTableMode() const override { return _session.seating().tableModeHint(); }
     // Game requests and player commands: a table's Start in a pairing room.
-    void showRatedGamePanel() override;
+    void showRatedGamePanel() override { _pairingView->showRatedGamePanel(); }
     // Table buttons (RoomLayerTableButtons.cpp).
     void shareTableGame(uint16_t tableIdOrNone) override;
     void showGuidePanel() override;
@@ -349,20 +341,15 @@ protected:
     // Main 4: table states into the table list, the room's rule block and
     // the voice seats of an open table window.
     void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
-    // Recommended games and system messages (RoomLayerRecommendedGames.cpp).
+    // Recommended games (the pairing view's) and system messages
+    // (RoomLayerSystemMessage.cpp).
     void onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size) override;
     void onSystemMessage(const uint8_t* body, uint16_t size) override;
     void onMatchFlower(const uint8_t* body, uint16_t size) override;
-    virtual void syncRefuseFlags();
-    virtual void applyBoardSettings();
-    virtual void buildPairingArea();
-    virtual void refreshAutoPairLabels();
-    virtual void clearRecommendedGames(); // under its mutex
     // A system line in the room chat.
     virtual void addSystemLine(const std::u16string& text);
 
 private:
-    void closeRatedGamePanel();
     // Each frame once messages came: the waiting chat lines, then the
     // connection's backlog.
     void takeBacklog(float);
@@ -390,17 +377,12 @@ private:
     std::unique_ptr<RoomTableListView> _tableListView = std::make_unique<RoomTableListView>(*this);
 
     // room screen
-    void buildPairingPopups();
+    void buildTitleAndWhisperNotice();
     cocos2d::ui::Button* _whisperNotice = nullptr;
-    RatedGamePanel* _ratedGamePanel = nullptr;
-    FavoriteSettingPanel* _favoriteSettingPanel = nullptr;
-    cocos2d::Node* _pairingView = nullptr;
     cocos2d::Label* _roomTitleLabel = nullptr;
     cocos2d::Node* _tableArea = nullptr;
 
     // Kind-dependent areas of the screen.
-    bool _pairingAreaShown = false;
-    bool _pairingAreaBuilt = false;
     std::u16string _roomTitle;
 
     static inline std::atomic<int> s_tickCount{0};
@@ -410,41 +392,21 @@ private:
     std::unique_ptr<RoomSeatingView> _seatingView = std::make_unique<RoomSeatingView>(*this);
     std::unique_ptr<RoomTableWindows> _tableWindows = std::make_unique<RoomTableWindows>(*this);
 
-    // ---- pairing, recommended games, system messages, settings ----
-    // (RoomLayerPairing.cpp, RoomLayerRecommendedGames.cpp, RoomLayerSettings.cpp)
+    // ---- pairing, recommended games, settings ----
+    // (RoomPairingView.cpp, RoomPairingViewRecommendedGames.cpp, RoomSettingsPush.cpp)
 public:
-    // The pairing view's start button: the wealth room's stake check, then
-    // startAutoPair.
-    void onPairingStartPressed();
+    // The pairing area, its popups and the recommended games.
+    RoomPairingView& pairingView() { return *_pairingView; }
+    const RoomPairingView& pairingView() const { return *_pairingView; }
     // Also a table's Start in a scoring table (mode 5).
-    void startAutoPair() override;
+    void startAutoPair() override { _pairingView->startAutoPair(); }
     // The settings panel saved its keys: refuse flags, then board settings.
-    void onSettingsSaved() override;
-    // A touch on a recommended game's card: its open window to front, else
-    // watching it.
-    void onRecommendedCardTouched(uint16_t tableId);
-    void layoutRecommendedGames();
-    room::RecommendedGameList& getRecommendedGames() { return _recommendedGames; }
-    cocos2d::ui::ScrollView* getRecommendedView() const { return _recommendedView; }
-    cocos2d::ui::Button* getPairingStartButton() const { return _pairingStartButton; }
-    cocos2d::ui::Button* getPairingSettingsButton() const { return _pairingSettingsButton; }
-    cocos2d::Label* getRuleLabel() const { return _ruleLabel; }
-    cocos2d::Label* getStakeLabel() const { return _stakeLabel; }
-    cocos2d::Label* getPlayerCounter() const { return _playerCounter; }
+    void onSettingsSaved() override { _settingsPush.onSettingsSaved(); }
 
 private:
-    cocos2d::Node* buildRecommendedGameCard(const RecommendedGameRecord& record);
-    void showRecommendedCounts(const room::RecommendedGameList::Entry& entry);
-    void showPlayerCounter(uint32_t count);
-    void showRecommendedAvatars(cocos2d::Node* card, const RecommendedGameRecord& record);
-    room::RecommendedGameList _recommendedGames;
-    cocos2d::Node* _pairingBackground = nullptr;
-    cocos2d::ui::ScrollView* _recommendedView = nullptr;
-    cocos2d::ui::Button* _pairingStartButton = nullptr;
-    cocos2d::ui::Button* _pairingSettingsButton = nullptr;
-    cocos2d::Label* _ruleLabel = nullptr;
-    cocos2d::Label* _stakeLabel = nullptr;
-    cocos2d::Label* _playerCounter = nullptr;
+    friend class RoomSettingsPush; // the plaza's boards through the host
+    std::unique_ptr<RoomPairingView> _pairingView = std::make_unique<RoomPairingView>(*this);
+    RoomSettingsPush _settingsPush{*this};
     // ---- end of pairing ----
 
 private:

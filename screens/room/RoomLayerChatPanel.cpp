@@ -1,6 +1,6 @@
 // What is left of the room screen's side panels once their view parts
-// (RoomChatView, RoomUserListView) build themselves: the whisper notice,
-// the pairing popups and the rated game panel.
+// (RoomChatView, RoomUserListView, RoomPairingView) build themselves: the
+// room's title and the whisper notice.
 
 #include "common/DesignSpace.h"
 #include "common/SpriteHelpers.h"
@@ -13,8 +13,6 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
 #include "engine/ui/UISlider.h"
-#include "screens/room/FavoriteSettingPanel.h"
-#include "screens/room/RatedGamePanel.h"
 #include "screens/room/RoomLayer.h"
 #include "session/RoomCatalogue.h"
 #include "widgets/AboveLayer.h"
@@ -33,7 +31,7 @@ constexpr int kSidePanelPopupZ = 90;
 
 } // namespace
 
-void RoomLayer::buildPairingPopups()
+void RoomLayer::buildTitleAndWhisperNotice()
 { // The room's title beside the hall tab; its text comes with the logon.
     const float top = Director::getInstance()->getWinSize().height / uiScale;
     _roomTitleLabel = createWidgetLabel(toUtf8String(_roomTitle), 16);
@@ -52,20 +50,6 @@ void RoomLayer::buildPairingPopups()
     _whisperNotice->setVisible(false);
     _whisperNotice->addClickEventListener([this](Ref*) { _chatView.onWhisperNoticePressed(); });
     addChild(_whisperNotice, kSidePanelPopupZ);
-
-    _ratedGamePanel = RatedGamePanel::create();
-    _ratedGamePanel->onRequest = [this] { requestAutoPair(); };
-    _ratedGamePanel->onCancel = [this] { cancelAutoPair(); };
-    addChild(_ratedGamePanel, kSidePanelPopupZ);
-
-    _pairingView = Node::create();
-    _pairingView->setVisible(false);
-    addChild(_pairingView, 1);
-    _favoriteSettingPanel = FavoriteSettingPanel::create();
-    _favoriteSettingPanel->roomKind = [this] { return _session.roomKind(); };
-    _favoriteSettingPanel->roomShown = [this] { return isVisible(); };
-    _favoriteSettingPanel->onPreferenceChanged = [this] { refreshAutoPairLabels(); };
-    _pairingView->addChild(_favoriteSettingPanel, kSidePanelPopupZ);
 }
 
 void RoomLayer::onEnter()
@@ -78,12 +62,5 @@ void RoomLayer::syncHallAreas()
 {
     if (_tableArea) _tableArea->setVisible(_tableListView->isTableListShown());
     if (_roundButtons[0]) _roundButtons[0]->setVisible(_tableListView->isQuickJoinShown());
-    if (_pairingView) _pairingView->setVisible(_pairingAreaShown);
-}
-
-// ---- A table's Start in a pairing room ----
-
-void RoomLayer::showRatedGamePanel()
-{
-    if (_ratedGamePanel) _ratedGamePanel->show(true);
+    _pairingView->syncPairingNode();
 }

@@ -104,7 +104,8 @@ void RoomLayer::initUI()
     // The side panels, the whisper notice and the pairing popups.
     _chatView.build(panelY, _roundButtons[1]);
     _userListView.build(panelY);
-    buildPairingPopups();
+    buildTitleAndWhisperNotice();
+    _pairingView->buildPairingPopups();
 
     // The wheel pages the list under it; the list views do not scroll on it.
     auto* mouse = EventListenerMouse::create();

@@ -25,7 +25,7 @@ void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
         if (tagGameListItem* entry = _session.tables().findItem(user->TableId()))
             _session.tables().updateTableItem(*entry);
     }
-    if (_session.isPairingRoom()) refreshRecommendedGameFaces();
+    if (_session.isPairingRoom()) _pairingView->refreshRecommendedGameFaces();
 }
 
 void RoomLayer::refreshUserRows(uint32_t userId)

@@ -409,5 +409,5 @@ void RoomUserListView::OnUserStatusChanged(IClientUserItem* item, const tagUserO
         session.pairing().setLastSeat(t, c);
     }
     _room.tableWindows().openTable(t);
-    _room.closeRatedGamePanel();
+    _room.pairingView().closeRatedGamePanel();
 }

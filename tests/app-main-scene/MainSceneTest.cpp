@@ -201,8 +201,8 @@ TEST_F(GameLayerTest, TheMatchPreferencePanelReadsOnItsOwnArt)
     enterMainScene();
     RoomLayer* room = game->getRoomLayer();
     room->show(true);
-    room->getPairingView()->setVisible(true); // the pairing rooms show it
-    FavoriteSettingPanel* panel = room->getFavoriteSettingPanel();
+    room->pairingView().getPairingNode()->setVisible(true); // the pairing rooms show it
+    FavoriteSettingPanel* panel = room->pairingView().getFavoriteSettingPanel();
     ASSERT_NE(panel, nullptr);
     panel->show(true);
     engine->step(2);

@@ -197,8 +197,8 @@ TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
 
     server.send(100, 130, Talk::voiceSeatTaken(0, kTalkPlayer, 2, 1));
     ASSERT_TRUE(settle([&] { return watched->model().lectureGuestPlacing(); }));
-    EXPECT_TRUE(settle([&] { return qptest::isShown(commentaryBar) && !qptest::isShown(recordBar); }))
-        << "the guest comments";
+    engine->step(2, 1.0f); // the window's one-second tick chooses the bar
+    EXPECT_TRUE(qptest::isShown(commentaryBar) && !qptest::isShown(recordBar)) << "the guest comments";
     clickCell(7, 7);
     ASSERT_TRUE(settle([&] { return server.received(200, 1).size() == 1; }));
     // {table 0, x 7, y 7, colour 1 (black), move 1}.
@@ -206,7 +206,8 @@ TEST_F(OnlineTableTalk, ALectureGuestPlacesAStoneUntilTheSeatIsTakenBack)
 
     server.send(100, 131, Talk::voiceSeatUser(0, kTalkPlayer));
     ASSERT_TRUE(settle([&] { return !watched->model().lectureGuestPlacing(); }));
-    EXPECT_TRUE(settle([&] { return qptest::isShown(recordBar) && !qptest::isShown(commentaryBar); }));
+    engine->step(2, 1.0f);
+    EXPECT_TRUE(qptest::isShown(recordBar) && !qptest::isShown(commentaryBar));
     clickCell(8, 8);
     engine->step(5);
     EXPECT_EQ(server.received(200, 1).size(), 1u);

@@ -52,7 +52,7 @@ protected:
     {
         return Lines(room->requests.begin() + long(before), room->requests.end());
     }
-    RatedGamePanel* popup() const { return room->getRatedGamePanel(); }
+    RatedGamePanel* popup() const { return room->pairingView().getRatedGamePanel(); }
     // The popup back to idle and hidden, as the server's seat leaves it.
     void idle()
     {
@@ -64,7 +64,7 @@ protected:
 TEST_F(Pairing, KeysLabelsAndTheRequestByRoomKind)
 {
     enterRoom(1, 0);
-    ASSERT_NE(room->getRuleLabel(), nullptr);
+    ASSERT_NE(room->pairingView().getRuleLabel(), nullptr);
     struct Case {
         uint16_t kind;
         int rule, wager; // -1: missing
@@ -87,23 +87,23 @@ TEST_F(Pairing, KeysLabelsAndTheRequestByRoomKind)
         storeKey("FavoriteWager", c.wager);
         configure(c.kind);
         const size_t before = room->requests.size();
-        room->requestAutoPair();
+        room->pairingView().requestAutoPair();
         EXPECT_EQ(requestsSince(before), Lines{c.sent});
         EXPECT_EQ(storedKey("FavoriteRule"), c.storedRule);
         EXPECT_EQ(storedKey("FavoriteWager"), c.storedWager);
-        EXPECT_EQ(room->getRuleLabel()->getString(), c.ruleText);
-        EXPECT_EQ(room->getStakeLabel()->getString(), c.stakeText);
-        EXPECT_EQ(room->getRuleLabel()->getPositionY(), c.ruleY);
-        EXPECT_EQ(room->getStakeLabel()->getPositionY(), c.stakeY);
+        EXPECT_EQ(room->pairingView().getRuleLabel()->getString(), c.ruleText);
+        EXPECT_EQ(room->pairingView().getStakeLabel()->getString(), c.stakeText);
+        EXPECT_EQ(room->pairingView().getRuleLabel()->getPositionY(), c.ruleY);
+        EXPECT_EQ(room->pairingView().getStakeLabel()->getPositionY(), c.stakeY);
     }
     // Other kinds send nothing and leave the labels where they are.
     for (uint16_t kind = 3; kind <= 7; ++kind) {
         configure(kind);
         const size_t before = room->requests.size();
-        room->requestAutoPair();
+        room->pairingView().requestAutoPair();
         EXPECT_TRUE(requestsSince(before).empty()) << kind;
     }
-    EXPECT_EQ(room->getStakeLabel()->getPositionY(), 60);
+    EXPECT_EQ(room->pairingView().getStakeLabel()->getPositionY(), 60);
     expectWireMatchesRequests();
 }
 
@@ -126,7 +126,7 @@ TEST_F(Pairing, TheWealthRoomChecksTheStakeAgainstTheSilver)
         idle();
         clearToasts();
         const size_t before = room->requests.size();
-        room->onPairingStartPressed();
+        room->pairingView().onPairingStartPressed();
         EXPECT_EQ(toasts(), c.paired ? Lines{} : Lines{kNoSilver});
         EXPECT_EQ(requestsSince(before).size(), c.paired ? 1u : 0u);
         EXPECT_EQ(popup()->isVisible(), c.paired);
@@ -135,7 +135,7 @@ TEST_F(Pairing, TheWealthRoomChecksTheStakeAgainstTheSilver)
     configure(1);
     userInfo.user().silver = 0;
     idle();
-    room->onPairingStartPressed();
+    room->pairingView().onPairingStartPressed();
     EXPECT_TRUE(popup()->isPairing());
     expectWireMatchesRequests();
 }
@@ -172,7 +172,7 @@ TEST_F(Pairing, TheStartsChecksInOrder)
     seat(partner, 5, 1);
     seat(elsewhere, 6, 0);
     elsewhere->UserData()->userStatus = 2;
-    room->requestAutoPair();
+    room->pairingView().requestAutoPair();
     EXPECT_EQ(+partner->UserData()->userStatus, 1);
     EXPECT_EQ(+partner->UserData()->tableId, kInvalidTableId);
     EXPECT_EQ(+partner->UserData()->chairId, kInvalidChairId);
@@ -239,15 +239,15 @@ TEST_F(Pairing, ThePlayerCounterStaysWithinTwoToSixAboveTheOnlineCount)
     // from the game-server list.
     room->random = [] { return -3; };
     enterRoom(1, 0);
-    ASSERT_NE(room->getPlayerCounter(), nullptr);
-    const std::string first = room->getPlayerCounter()->getString();
+    ASSERT_NE(room->pairingView().getPlayerCounter(), nullptr);
+    const std::string first = room->pairingView().getPlayerCounter()->getString();
     EXPECT_GE(std::stoi(first), 2);
     EXPECT_LE(std::stoi(first), 6);
     host.online[7] = 300;
     room->random = [] { return 13; };
     RoomLayer::setTickCount(59);
     room->onTimer(1.0f);
-    EXPECT_EQ(room->getPlayerCounter()->getString(), "305");
+    EXPECT_EQ(room->pairingView().getPlayerCounter()->getString(), "305");
 }
 
 // The road of a pairing, as the server sees it and the player does.
@@ -257,17 +257,17 @@ TEST_F(Pairing, ArenaTranscriptFromStartToTheSeat)
     storeKey("FavoriteRule", 2);
     // 1. An arena room logs on: the pairing view with the counter and labels.
     enterRoom(1, 0);
-    EXPECT_TRUE(room->getPairingView()->isVisible());
+    EXPECT_TRUE(room->pairingView().getPairingNode()->isVisible());
     EXPECT_FALSE(room->getTableArea()->isVisible());
-    EXPECT_EQ(room->getPlayerCounter()->getString(), "5"); // online 0 + 2 + 3
-    EXPECT_EQ(room->getRuleLabel()->getString(), "只玩有禁规则");
-    EXPECT_EQ(room->getStakeLabel()->getPositionY(), 10000);
+    EXPECT_EQ(room->pairingView().getPlayerCounter()->getString(), "5"); // online 0 + 2 + 3
+    EXPECT_EQ(room->pairingView().getRuleLabel()->getString(), "只玩有禁规则");
+    EXPECT_EQ(room->pairingView().getStakeLabel()->getPositionY(), 10000);
 
     // 2. Start: the popup turns its stones and 3/12 {rule, 0} goes out.
     cocos2d::Scene* scene = cocos2d::Scene::create();
     scene->addChild(room);
     engine->show(scene);
-    cocos2d::ui::Button* start = room->getPairingStartButton();
+    cocos2d::ui::Button* start = room->pairingView().getPairingStartButton();
     engine->click(start->convertToWorldSpace(
         cocos2d::Vec2(start->getContentSize().width / 2, start->getContentSize().height / 2)));
     EXPECT_TRUE(popup()->isVisible());

@@ -4,13 +4,13 @@
 // touch, and the system message's flags and sizes with their effects in
 // order.
 
-#include "screens/room/RecommendedGames.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "net/PacketHeader.h"
+#include "screens/room/RecommendedGameList.h"
 #include "tests/screens-room/SeatingFixture.h"
 #include "tests/server/PairingBehaviours.h"
 
@@ -65,7 +65,7 @@ private:
     uint16_t _marker = 0;
 
 protected:
-    room::RecommendedGameList& list() { return room->getRecommendedGames(); }
+    room::RecommendedGameList& list() { return room->pairingView().getRecommendedGames(); }
     std::vector<uint16_t> tables()
     {
         std::vector<uint16_t> ids;
@@ -105,7 +105,7 @@ TEST_F(RecommendedGames, SinglesKeepTheTenNewestAndAnUpdateKeepsItsCard)
     cocos2d::Node* first = list().entries()[0].card;
     ASSERT_NE(first, nullptr);
     first->retain();
-    EXPECT_EQ(first->getParent(), room->getRecommendedView()->getInnerContainer());
+    EXPECT_EQ(first->getParent(), room->pairingView().getRecommendedView()->getInnerContainer());
     EXPECT_EQ(text(first, "Player0"), "黑方A");
     EXPECT_EQ(text(first, "Table"), "1");
     EXPECT_EQ(text(first, "Users"), "3");
@@ -114,7 +114,7 @@ TEST_F(RecommendedGames, SinglesKeepTheTenNewestAndAnUpdateKeepsItsCard)
     for (uint16_t table = 1; table < 10; ++table) server.send(10, 1, recommendedGame(game(table)));
     sync();
     EXPECT_EQ(list().size(), 10u);
-    EXPECT_EQ(first->getParent(), room->getRecommendedView()->getInnerContainer());
+    EXPECT_EQ(first->getParent(), room->pairingView().getRecommendedView()->getInnerContainer());
     // The eleventh: the first card goes.
     server.send(10, 1, recommendedGame(game(10)));
     sync();
@@ -159,7 +159,7 @@ TEST_F(RecommendedGames, WholeListsCountsRemovalsAndRefusedSizes)
     EXPECT_EQ(text(list().entries()[11].card, "Player1"), "十一个字的名字真的很长");
 
     // Every card lies inside the scrolled area: the last row at the bottom.
-    cocos2d::ui::ScrollView* view = room->getRecommendedView();
+    cocos2d::ui::ScrollView* view = room->pairingView().getRecommendedView();
     EXPECT_EQ(view->getInnerContainerSize().height, 720);
     for (const Entry& entry : list().entries()) {
         const float half = entry.card->getContentSize().height * entry.card->getScaleY() / 2;
@@ -222,14 +222,14 @@ TEST_F(RecommendedGames, ACardTouchWatchesOrBringsTheOpenWindowToFront)
     enterRoom(1, 0);
     server.send(10, 2, concat({recommendedGame(game(3)), recommendedGame(game(4))}));
     sync();
-    room->onRecommendedCardTouched(3);
+    room->pairingView().onRecommendedCardTouched(3);
     EXPECT_EQ(room->requests, Lines{lookOn(3, 0)});
 
     room->seatingView().clearPendingSeat();
     room->tableWindows().openTable(4);
     room->tableWindows().onRoomTabPressed();
     ASSERT_EQ(room->tableWindows().getActiveTable(), nullptr);
-    room->onRecommendedCardTouched(4);
+    room->pairingView().onRecommendedCardTouched(4);
     EXPECT_EQ(room->tableWindows().getActiveTable(), window(4));
     EXPECT_EQ(room->requests.size(), 1u);
     expectWireMatchesRequests();

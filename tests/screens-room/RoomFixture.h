@@ -145,6 +145,7 @@ public:
         setTableWindows(std::make_unique<Windows>(*this));
         setTableListView(std::make_unique<TableList>(*this));
         setSeatingView(std::make_unique<Seating>(*this));
+        setPairingView(std::make_unique<Pairing>(*this));
     }
     static TestRoom* create()
     {
@@ -250,16 +251,24 @@ protected:
         hooks.push_back("lookOnTable " + std::to_string(table) + " " + std::to_string(chair));
         return true;
     }
-    void buildPairingArea() override
-    {
-        hooks.push_back("buildPairingArea");
-        RoomLayer::buildPairingArea();
-    }
-    void clearRecommendedGames() override
-    {
-        hooks.push_back("clearRecommendedGames");
-        RoomLayer::clearRecommendedGames();
-    }
+    // The pairing view's hooks, recorded.
+    class Pairing : public RoomPairingView {
+    public:
+        explicit Pairing(TestRoom& room) : RoomPairingView(room), _hooks(room.hooks) {}
+        void buildPairingArea() override
+        {
+            _hooks.push_back("buildPairingArea");
+            RoomPairingView::buildPairingArea();
+        }
+        void clearRecommendedGames() override
+        {
+            _hooks.push_back("clearRecommendedGames");
+            RoomPairingView::clearRecommendedGames();
+        }
+
+    protected:
+        std::vector<std::string>& _hooks;
+    };
     void addSystemLine(const std::u16string& text) override { systemLines.push_back(text); }
 
 private:

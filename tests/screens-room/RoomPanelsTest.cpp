@@ -69,6 +69,7 @@ const std::pair<const char*, cocos2d::Color4B> kPanelFrames[] = {
 // The room with the chat panel's and the pairing popup's handlers recorded.
 class PanelRoom : public TestRoom {
 public:
+    PanelRoom() { setPairingView(std::make_unique<PanelPairing>(*this)); }
     static PanelRoom* create()
     {
         auto* room = new (std::nothrow) PanelRoom();
@@ -83,9 +84,15 @@ public:
     void onSendPressed() override { hooks.push_back("send"); }
     void onEmoticonPressed() override { hooks.push_back("emoticon"); }
     void onLoudspeakerPressed() override { hooks.push_back("loudspeaker"); }
-    void requestAutoPair() override { hooks.push_back("requestAutoPair"); }
-    void cancelAutoPair() override { hooks.push_back("cancelAutoPair"); }
     void playSound(uint16_t index) override { hooks.push_back("sound " + std::to_string(index)); }
+
+private:
+    class PanelPairing : public Pairing {
+    public:
+        explicit PanelPairing(PanelRoom& room) : Pairing(room) {}
+        void requestAutoPair() override { _hooks.push_back("requestAutoPair"); }
+        void cancelAutoPair() override { _hooks.push_back("cancelAutoPair"); }
+    };
 };
 
 class RoomPanels : public RoomTest {
@@ -283,11 +290,11 @@ TEST_F(RoomPanels, TheRoomKindDecidesWhichHallAreasShow)
         deliver(2, 101, {0, 0, 2, 0, c.kind, 0, 0, 0, 0, 0});
         EXPECT_EQ(room->getTableArea()->isVisible(), c.tables) << int(c.kind);
         EXPECT_EQ(room->getScreenButton(0)->isVisible(), c.quickJoin) << int(c.kind);
-        EXPECT_EQ(room->getPairingView()->isVisible(), c.pairing) << int(c.kind);
+        EXPECT_EQ(room->pairingView().getPairingNode()->isVisible(), c.pairing) << int(c.kind);
         room->show(false);
         room->show(true); // showing again keeps them
         EXPECT_EQ(room->getTableArea()->isVisible(), c.tables) << int(c.kind);
-        EXPECT_EQ(room->getPairingView()->isVisible(), c.pairing) << int(c.kind);
+        EXPECT_EQ(room->pairingView().getPairingNode()->isVisible(), c.pairing) << int(c.kind);
     }
 }
 
@@ -423,15 +430,15 @@ TEST_F(RoomPanels, KeysAndChatButtonsReachTheirHandlers)
 
 TEST_F(RoomPanels, PairingPopupStates)
 {
-    RatedGamePanel* popup = room->getRatedGamePanel();
+    RatedGamePanel* popup = room->pairingView().getRatedGamePanel();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getParent(), room);
     EXPECT_EQ(popup->getLocalZOrder(), 90);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(popup->isBuilt());
-    ASSERT_NE(room->getPairingView(), nullptr);
-    EXPECT_TRUE(room->getPairingView()->isVisible()); // kind 0 until the configuration
-    EXPECT_EQ(room->getFavoriteSettingPanel()->getParent(), room->getPairingView());
+    ASSERT_NE(room->pairingView().getPairingNode(), nullptr);
+    EXPECT_TRUE(room->pairingView().getPairingNode()->isVisible()); // kind 0 until the configuration
+    EXPECT_EQ(room->pairingView().getFavoriteSettingPanel()->getParent(), room->pairingView().getPairingNode());
 
     popup->show(true);
     EXPECT_EQ(popup->getTextLabel()->getString(), "自动为您匹配水平相近的对手。");
@@ -510,7 +517,7 @@ TEST_F(RoomPanels, PairingViewWithRecommendedGamesAndTheTurningStones)
     cocos2d::FileUtils::getInstance()->addSearchPath(folder.path() + "/", true);
 
     deliver(2, 101, {0, 0, 2, 0, 1, 0, 0, 0, 0, 0}); // the arena
-    ASSERT_NE(room->getRecommendedView(), nullptr);
+    ASSERT_NE(room->pairingView().getRecommendedView(), nullptr);
     Bytes twelve;
     for (uint16_t table = 0; table < 12; ++table) {
         PairingBehaviours::RecommendedGameFields game;
@@ -526,28 +533,28 @@ TEST_F(RoomPanels, PairingViewWithRecommendedGamesAndTheTurningStones)
         twelve.insert(twelve.end(), record.begin(), record.end());
     }
     deliver(10, 2, twelve);
-    const auto entries = room->getRecommendedGames().entries();
+    const auto entries = room->pairingView().getRecommendedGames().entries();
     ASSERT_EQ(entries.size(), 12u);
     engine->step();
     cocos2d::Node* first = entries.front().card;
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, first, centreOf(first)));
     for (const char* name : {"Player0", "Player1", "BetStatus"})
         EXPECT_TRUE(qptest::textDrawn(*engine, static_cast<cocos2d::Label*>(first->getChildByName(name)))) << name;
-    EXPECT_TRUE(qptest::textDrawn(*engine, room->getRuleLabel()));
-    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->getPairingView()));
-    EXPECT_TRUE(
-        qptest::visibleOnTopAt(*engine, room->getPairingStartButton(), centreOf(room->getPairingStartButton())));
+    EXPECT_TRUE(qptest::textDrawn(*engine, room->pairingView().getRuleLabel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, room->pairingView().getPairingNode()));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, room->pairingView().getPairingStartButton(),
+                                       centreOf(room->pairingView().getPairingStartButton())));
     EXPECT_FALSE(engine->screenshot("room_pairing_view_1280x720").empty());
 
     // The twelfth card is out of sight until the view is scrolled down.
     cocos2d::Node* last = entries.back().card;
-    room->getRecommendedView()->jumpToBottom();
+    room->pairingView().getRecommendedView()->jumpToBottom();
     engine->step();
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, last, centreOf(last)));
     EXPECT_TRUE(qptest::textDrawn(*engine, static_cast<cocos2d::Label*>(last->getChildByName("Player1"))));
 
     // The popup pairing: the stones turn with their particles.
-    RatedGamePanel* popup = room->getRatedGamePanel();
+    RatedGamePanel* popup = room->pairingView().getRatedGamePanel();
     popup->show(true);
     popup->startPairing();
     engine->step(25, 0.04f);
@@ -570,9 +577,9 @@ protected:
     void SetUp() override
     {
         RoomPanels::SetUp();
-        panel = room->getFavoriteSettingPanel();
+        panel = room->pairingView().getFavoriteSettingPanel();
         ASSERT_NE(panel, nullptr);
-        room->getPairingView()->setVisible(true); // the pairing rooms show it
+        room->pairingView().getPairingNode()->setVisible(true); // the pairing rooms show it
     }
     void enterKind(uint8_t kind) { deliver(2, 101, {0, 0, 2, 0, kind, 0, 0, 0, 0, 0}); }
     static int stored(const char* key) { return cocos2d::UserDefault::getInstance()->getIntegerForKey(key, -1); }

@@ -1,12 +1,17 @@
 // The room's wire records and typed tails: the room logon's golden bytes,
 // the DataDescriptor cursor's writing and reading cases, the one copy rule
-// of the room's user-record tail, and the masking of the credential in dumps.
+// of the room's user-record tail, the masking of the credential in dumps,
+// and the recommended games' and the system message's bodies read with
+// their size rules and text bounds.
 
 #include "common/DataDescriptorBuffer.h"
 #include "common/UserRecordTail.h"
 #include "common/tagUserData.h"
+#include "session/RecommendedGameRecords.h"
 #include "session/RoomCatalogue.h"
+#include "session/SystemMessage.h"
 #include "tests/server/Bytes.h"
+#include "tests/server/PairingBehaviours.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,147 @@ TEST(RoomUserTail, WrittenTailsReadBack)
     EXPECT_EQ(unitsOf(read + offsetof(tagUserData, signature), 32), std::u16string(31, u'z') + u'\0');
 
     EXPECT_EQ(writeUserTail(user, tail, 12), 10) << "an item that does not fit is left out";
+}
+
+// ---- recommended games and system messages ----
+
+Bytes repeat(const Bytes& one, size_t times)
+{
+    Bytes all;
+    for (size_t i = 0; i < times; ++i) all.insert(all.end(), one.begin(), one.end());
+    return all;
+}
+
+Bytes withByte(Bytes bytes, int change)
+{
+    if (change < 0)
+        bytes.resize(bytes.size() - size_t(-change));
+    else
+        bytes.insert(bytes.end(), size_t(change), 0);
+    return bytes;
+}
+
+TEST(RecommendedGameRecords, EachSubTakesOnlyItsSizes)
+{
+    PairingBehaviours::RecommendedGameFields fields;
+    fields.tableId = 7;
+    fields.userIds[1] = 0x01020304;
+    fields.nicknames[0] = u"黑方";
+    fields.faceVersions[1] = 9;
+    fields.watchers = 300;
+    fields.betStage = 2;
+    const Bytes game = PairingBehaviours::recommendedGame(fields);
+    ASSERT_EQ(game.size(), sizeof(RecommendedGameRecord));
+    const Bytes counts = PairingBehaviours::recommendedCounts(7, 12, 1);
+    const struct {
+        const char* name;
+        uint16_t sub;
+        Bytes body;
+        bool read;
+        size_t records, counts;
+    } cases[] = {
+        {"one record", room::kSubRecommendedOne, game, true, 1, 0},
+        {"one record a byte short", room::kSubRecommendedOne, withByte(game, -1), false, 0, 0},
+        {"one record a byte long", room::kSubRecommendedOne, withByte(game, 1), false, 0, 0},
+        {"two records as one", room::kSubRecommendedOne, repeat(game, 2), false, 0, 0},
+        {"a whole list of three", room::kSubRecommendedAll, repeat(game, 3), true, 3, 0},
+        {"an empty list", room::kSubRecommendedAll, {}, false, 0, 0},
+        {"a list with a byte over", room::kSubRecommendedAll, withByte(repeat(game, 2), 1), false, 0, 0},
+        {"counts of two tables", room::kSubRecommendedCounts, repeat(counts, 2), true, 0, 2},
+        {"counts two bytes over", room::kSubRecommendedCounts, withByte(counts, 2), false, 0, 0},
+        {"counts a byte short", room::kSubRecommendedCounts, withByte(counts, -1), false, 0, 0},
+        {"a removal", room::kSubRecommendedRemove, {20, 1}, true, 0, 0},
+        {"a removal of three bytes", room::kSubRecommendedRemove, {20, 1, 0}, false, 0, 0},
+        {"another sub", 5, game, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room::RecommendedGameUpdate update;
+        update.tableId = 0xBEEF; // a refused body leaves the update as it was
+        const bool read =
+            room::readRecommendedGames(c.sub, c.body.empty() ? nullptr : c.body.data(), c.body.size(), update);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(update.records.size(), c.records);
+        EXPECT_EQ(update.counts.size(), c.counts);
+        if (!c.read) {
+            EXPECT_EQ(update.tableId, 0xBEEF);
+        }
+    }
+
+    // The fields land where the server put them, in every record of a list.
+    room::RecommendedGameUpdate update;
+    ASSERT_TRUE(room::readRecommendedGames(room::kSubRecommendedAll, repeat(game, 2).data(), 2 * game.size(), update));
+    // Packed fields are read as values (unary +), never bound by reference.
+    for (const RecommendedGameRecord& record : update.records) {
+        EXPECT_EQ(+record.tableId, 7);
+        EXPECT_EQ(+record.userId[1], 0x01020304u);
+        EXPECT_EQ(room::recommendedNickname(record, 0), u"黑方");
+        EXPECT_EQ(+record.customFaceVersion[1], 9u);
+        EXPECT_EQ(+record.watchers, 300);
+        EXPECT_EQ(+record.betStage, 2);
+    }
+    const Bytes two = repeat(counts, 2);
+    ASSERT_TRUE(room::readRecommendedGames(room::kSubRecommendedCounts, two.data(), two.size(), update));
+    EXPECT_EQ(+update.counts[1].tableId, 7);
+    EXPECT_EQ(+update.counts[1].watchers, 12);
+    EXPECT_EQ(+update.counts[1].betStage, 1);
+    const Bytes removal{20, 1};
+    ASSERT_TRUE(room::readRecommendedGames(room::kSubRecommendedRemove, removal.data(), removal.size(), update));
+    EXPECT_EQ(update.tableId, 0x0114);
+}
+
+TEST(RecommendedGameRecords, NicknamesEndAtTheirFieldAndStagesOutsideTheTableShowNothing)
+{
+    PairingBehaviours::RecommendedGameFields fields;
+    fields.nicknames[0] = std::u16string(11, u'甲'); // no NUL: the field's end ends it
+    fields.nicknames[1] = u"乙";
+    fields.dans[0] = fields.dans[1] = 0x41; // what follows the field is not read into it
+    const Bytes game = PairingBehaviours::recommendedGame(fields);
+    RecommendedGameRecord record;
+    std::memcpy(&record, game.data(), sizeof record);
+    EXPECT_EQ(room::recommendedNickname(record, 0), std::u16string(11, u'甲'));
+    EXPECT_EQ(room::recommendedNickname(record, 1), u"乙");
+
+    const std::pair<uint8_t, std::u16string> stages[] = {
+        {0, u"竞猜第一阶段"}, {1, u"竞猜第二阶段"}, {2, u"竞猜截止投注"}, {3, u""}, {255, u""}};
+    for (const auto& [stage, text] : stages) EXPECT_EQ(room::betStageText(stage), text) << int(stage);
+}
+
+TEST(SystemMessage, SizesAndTextBounds)
+{
+    using PairingBehaviours::systemMessage;
+    // Counts of 0xFFFF and 2 sum to 1 in 16 bits: a head claiming them with
+    // one unit of text must not pass.
+    Bytes wrapped = systemMessage(0x0001, 9, u"x", 0, 1);
+    wrapped[6] = wrapped[7] = 0xFF;
+    wrapped[10] = 2;
+    const struct {
+        const char* name;
+        Bytes body;
+        bool read;
+        uint16_t flags;
+        std::u16string text;
+    } cases[] = {
+        {"the text and its NUL", systemMessage(0x0203, 9, u"维护通知"), true, 0x0203, u"维护通知"},
+        {"split over both counts", systemMessage(0x0001, 9, u"两段文字", 3, 2), true, 0x0001, u"两段文字"},
+        {"no NUL: the counts end it", systemMessage(0x0400, 9, u"满格", 2), true, 0x0400, u"满格"},
+        {"a NUL inside ends it", systemMessage(0x0001, 9, std::u16string(u"前\0后", 3), 3), true, 0x0001, u"前"},
+        {"the head alone", systemMessage(0x0001, 9, u"", 0, 0), false, 0, u""},
+        {"counts past the body", withByte(systemMessage(0x0001, 9, u"停服", 3), -2), false, 0, u""},
+        {"a byte too many", withByte(systemMessage(0x0001, 9, u"停服"), 1), false, 0, u""},
+        {"counts summing past 16 bits", wrapped, false, 0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room::SystemMessage message;
+        ASSERT_EQ(room::readSystemMessage(c.body.data(), c.body.size(), message), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(message.flags, c.flags);
+        EXPECT_EQ(message.tableId, 9);
+        EXPECT_EQ(message.text, c.text);
+    }
+    room::SystemMessage message;
+    EXPECT_FALSE(room::readSystemMessage(nullptr, 14, message));
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     EXPECT_EQ(room->hooks, Lines{"initTables 30 2"});
     EXPECT_TRUE(room->tableListView().isTableListShown());
     EXPECT_TRUE(room->tableListView().isQuickJoinShown());
-    EXPECT_FALSE(room->isPairingAreaShown());
+    EXPECT_FALSE(room->pairingView().isPairingAreaShown());
 
     // Kind 6: no quick-join button.
     room->hooks.clear();
@@ -130,7 +130,7 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     EXPECT_EQ(room->session().pairing().waitingCount(), 40u + 2 + 3);
     EXPECT_FALSE(room->tableListView().isTableListShown());
     EXPECT_FALSE(room->tableListView().isQuickJoinShown());
-    EXPECT_TRUE(room->isPairingAreaShown());
+    EXPECT_TRUE(room->pairingView().isPairingAreaShown());
     room->hooks.clear();
     room->random = [] { return 9; };
     deliver(2, 101, roomConfig(50, 2, 2, 0));
@@ -141,7 +141,7 @@ TEST_F(RoomRouting, RoomConfigStoresKindAndOptionsAndPassesTheTablesOn)
     room->show(false);
     room->show(true);
     EXPECT_FALSE(room->tableListView().isTableListShown());
-    EXPECT_TRUE(room->isPairingAreaShown());
+    EXPECT_TRUE(room->pairingView().isPairingAreaShown());
 }
 
 TEST_F(RoomRouting, RightsReachTheWatchedWindowsOnly)

@@ -256,7 +256,7 @@ TEST_F(TableWindows, APairingRoomForgetsTheOtherPlayersSeatsOnClosing)
     EXPECT_EQ(+other->UserData()->tableId, kInvalidTableId);
     EXPECT_EQ(+other->UserData()->watchedTables[0], kInvalidTableId);
     EXPECT_EQ(+own->UserData()->tableId, 3) << "the own record waits for the server";
-    EXPECT_TRUE(room->isPairingAreaShown());
+    EXPECT_TRUE(room->pairingView().isPairingAreaShown());
     EXPECT_FALSE(room->tableListView().isTableListShown());
 }
 

@@ -1,7 +1,7 @@
-// The recommended games' cards in the pairing view, and the server's system
-// message with its effects in their order.
+// The recommended games' cards in the pairing area: built from their
+// records, their counts and avatars refreshed, laid out in two columns, and
+// a touch that watches the game or brings its open window to front.
 
-#include "common/CClientUserItem.h"
 #include "common/ITableWindow.h"
 #include "common/ResourceManager.h"
 #include "common/SpriteHelpers.h"
@@ -11,9 +11,9 @@
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
-#include "screens/room/IRoomHost.h"
+#include "screens/room/PairingRules.h"
 #include "screens/room/RoomLayer.h"
-#include "session/RoomCatalogue.h"
+#include "screens/room/RoomPairingView.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
@@ -26,7 +26,6 @@ namespace {
 
 const Color3B kCardNameColour(108, 49, 10);
 const Color3B kCardTextColour(141, 93, 44);
-constexpr uint32_t kSystemPopupSeconds = 30;
 
 Label* cardLabel(Node* card, const char* name, const std::string& text, float size, const Color3B& colour,
                  const Vec2& at, const Vec2& anchor)
@@ -53,18 +52,18 @@ std::string watcherText(uint16_t watchers)
 
 } // namespace
 
-void RoomLayer::onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size)
+void RoomPairingView::onRecommendedGameMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
     _recommendedGames.onMessage(sub, body, size);
 }
 
-void RoomLayer::clearRecommendedGames()
+void RoomPairingView::clearRecommendedGames()
 {
     _recommendedGames.clear();
     layoutRecommendedGames();
 }
 
-Node* RoomLayer::buildRecommendedGameCard(const RecommendedGameRecord& record)
+Node* RoomPairingView::buildRecommendedGameCard(const RecommendedGameRecord& record)
 {
     if (!_recommendedView) return nullptr;
     Button* card = createFramedButton("room_recommend_game.png");
@@ -111,7 +110,7 @@ Node* RoomLayer::buildRecommendedGameCard(const RecommendedGameRecord& record)
     return card;
 }
 
-void RoomLayer::showRecommendedAvatars(Node* card, const RecommendedGameRecord& record)
+void RoomPairingView::showRecommendedAvatars(Node* card, const RecommendedGameRecord& record)
 {
     ResourceManager* resources = ResourceManager::getInstance();
     for (int player = 0; player < 2; ++player) {
@@ -132,7 +131,7 @@ void RoomLayer::showRecommendedAvatars(Node* card, const RecommendedGameRecord& 
     }
 }
 
-void RoomLayer::showRecommendedCounts(const room::RecommendedGameList::Entry& entry)
+void RoomPairingView::showRecommendedCounts(const room::RecommendedGameList::Entry& entry)
 {
     if (!entry.card) return;
     if (auto* users = dynamic_cast<Label*>(entry.card->getChildByName("Users")))
@@ -141,13 +140,13 @@ void RoomLayer::showRecommendedCounts(const room::RecommendedGameList::Entry& en
         stage->setString(toUtf8String(room::betStageText(entry.record.betStage)));
 }
 
-void RoomLayer::refreshRecommendedGameFaces()
+void RoomPairingView::refreshRecommendedGameFaces()
 {
     for (const room::RecommendedGameList::Entry& entry : _recommendedGames.entries())
         if (entry.card) showRecommendedAvatars(entry.card, entry.record);
 }
 
-void RoomLayer::layoutRecommendedGames()
+void RoomPairingView::layoutRecommendedGames()
 {
     if (!_recommendedView) return;
     const std::vector<room::RecommendedGameList::Entry> entries = _recommendedGames.entries();
@@ -162,31 +161,12 @@ void RoomLayer::layoutRecommendedGames()
     }
 }
 
-void RoomLayer::onRecommendedCardTouched(uint16_t tableId)
+void RoomPairingView::onRecommendedCardTouched(uint16_t tableId)
 {
-    playSound(8);
-    if (ITableWindow* window = _tableWindows->findTable(tableId)) {
-        activateTable(window);
+    _room.playSound(8);
+    if (ITableWindow* window = _room.tableWindows().findTable(tableId)) {
+        _room.activateTable(window);
         return;
     }
-    lookOnTable(tableId, 0);
-}
-
-void RoomLayer::onSystemMessage(const uint8_t* body, uint16_t size)
-{
-    room::SystemMessage message;
-    if (!room::readSystemMessage(body, size, message)) return;
-    const uint16_t flags = message.flags;
-    if (flags & (room::kSystemFlagLeave | room::kSystemFlagClose)) {
-        closeTable(message.tableId);
-        _session.dropConnection();
-    }
-    if (flags & room::kSystemFlagHall) {
-        addSystemLine(message.text);
-        if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->pushScrollNotice(0, message.text, 1);
-        if (_shownPanel != 1) _chatView.setChatBadgeShown(true);
-    }
-    if (flags & room::kSystemFlagCloseTable) closeTable(message.tableId);
-    if (flags & room::kSystemFlagPopup) queuePopup(u"消息", message.text, kSystemPopupSeconds);
-    if (flags & room::kSystemFlagLeave) leaveRoom();
+    _room.lookOnTable(tableId, 0);
 }

@@ -1,73 +1,23 @@
-#include "screens/room/RecommendedGames.h"
+#include "screens/room/RecommendedGameList.h"
 
-#include "common/BoundedText.h"
+#include "session/RoomCatalogue.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace room {
 
-std::u16string betStageText(uint8_t stage)
-{
-    switch (stage) {
-    case 0: return u"竞猜第一阶段";
-    case 1: return u"竞猜第二阶段";
-    case 2: return u"竞猜截止投注";
-    default: return u"";
-    }
-}
-
-std::u16string recommendedNickname(const RecommendedGameRecord& record, int player)
-{
-    const size_t offset = offsetof(RecommendedGameRecord, nickname) + size_t(player & 1) * 11 * sizeof(char16_t);
-    return fieldText(record, offset, 11);
-}
-
-float recommendedInnerHeight(size_t cards)
-{
-    const size_t rows = (cards + 1) / 2;
-    return std::max(600.0f, 120.0f * float(rows));
-}
-
-float recommendedCardX(size_t index)
-{
-    return index % 2 == 0 ? 260.0f : 780.0f;
-}
-
-float recommendedCardY(size_t index, size_t cards)
-{
-    return recommendedInnerHeight(cards) - 60.0f - float(index / 2) * 120.0f;
-}
-
 bool RecommendedGameList::onMessage(uint16_t sub, const uint8_t* body, size_t size)
 {
-    constexpr size_t record = sizeof(RecommendedGameRecord);
-    constexpr size_t counts = sizeof(RecommendedGameCounts);
+    RecommendedGameUpdate update;
+    if (!readRecommendedGames(sub, body, size, update)) return false;
     switch (sub) {
-    case kSubRecommendedOne: {
-        if (size != record) return false;
-        RecommendedGameRecord one;
-        std::memcpy(&one, body, record);
-        addOrUpdate(one);
-        return true;
-    }
-    case kSubRecommendedAll:
-        if (size < record || size % record != 0) return false;
-        replaceAll(body, size / record);
-        return true;
-    case kSubRecommendedCounts:
-        if (size < counts || size % counts != 0) return false;
-        applyCounts(body, size / counts);
-        return true;
-    case kSubRecommendedRemove: {
-        if (size != 2) return false;
-        uint16_t table;
-        std::memcpy(&table, body, 2);
-        remove(table);
-        return true;
-    }
+    case kSubRecommendedOne: addOrUpdate(update.records.front()); break;
+    case kSubRecommendedAll: replaceAll(update.records); break;
+    case kSubRecommendedCounts: applyCounts(update.counts); break;
+    case kSubRecommendedRemove: remove(update.tableId); break;
     default: return false;
     }
+    return true;
 }
 
 void RecommendedGameList::addOrUpdate(const RecommendedGameRecord& record)
@@ -106,33 +56,29 @@ std::vector<cocos2d::Node*> RecommendedGameList::takeAll()
     return cards;
 }
 
-void RecommendedGameList::replaceAll(const uint8_t* body, size_t count)
+void RecommendedGameList::replaceAll(const std::vector<RecommendedGameRecord>& records)
 {
     for (cocos2d::Node* card : takeAll())
         if (removeCard) removeCard(card);
-    for (size_t i = 0; i < count; ++i) {
-        Entry entry;
-        std::memcpy(&entry.record, body + i * sizeof(RecommendedGameRecord), sizeof entry.record);
-        entry.card = buildCard ? buildCard(entry.record) : nullptr;
+    for (const RecommendedGameRecord& record : records) {
+        Entry entry{record, buildCard ? buildCard(record) : nullptr};
         std::lock_guard<std::mutex> lock(_mutex);
         _entries.push_back(entry);
     }
     if (layout) layout();
 }
 
-void RecommendedGameList::applyCounts(const uint8_t* body, size_t count)
+void RecommendedGameList::applyCounts(const std::vector<RecommendedGameCounts>& counts)
 {
-    for (size_t i = 0; i < count; ++i) {
-        RecommendedGameCounts counts;
-        std::memcpy(&counts, body + i * sizeof counts, sizeof counts);
+    for (const RecommendedGameCounts& table : counts) {
         Entry changed;
         bool listed = false;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             for (Entry& entry : _entries) {
-                if (entry.record.tableId != counts.tableId) continue;
-                entry.record.watchers = counts.watchers;
-                entry.record.betStage = counts.betStage;
+                if (entry.record.tableId != table.tableId) continue;
+                entry.record.watchers = table.watchers;
+                entry.record.betStage = table.betStage;
                 changed = entry;
                 listed = true;
                 break;
@@ -185,19 +131,6 @@ bool RecommendedGameList::find(uint16_t tableId, Entry& entry) const
         return true;
     }
     return false;
-}
-
-bool readSystemMessage(const uint8_t* body, size_t size, SystemMessage& message)
-{
-    if (!body || size < sizeof(SystemMessageHead) + 1) return false;
-    SystemMessageHead head;
-    std::memcpy(&head, body, sizeof head);
-    const size_t units = size_t(head.count1) + head.count2;
-    if (size != sizeof head + 2 * units) return false;
-    message.flags = head.flags;
-    message.tableId = head.tableId;
-    message.text = boundedText(body + sizeof head, units);
-    return true;
 }
 
 } // namespace room

@@ -1,6 +1,8 @@
-// Automatic pairing in the arena and the wealth room: the pairing view with
-// its start button, preference labels and player counter, the start's
-// checks, the request and its cancel.
+// Automatic pairing in the arena and the wealth room: the pairing node and
+// its popups, the area with its start button, preference labels and player
+// counter, the start's checks, the request and its cancel.
+
+#include "screens/room/RoomPairingView.h"
 
 #include "common/CClientUserItem.h"
 #include "common/CGlobalUserInfo.h"
@@ -23,6 +25,7 @@
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -30,6 +33,7 @@ using namespace cocos2d::ui;
 namespace {
 
 constexpr uint16_t kPairingButtonSound = 8;
+constexpr int kPopupZ = 90;
 const Color4B kPairingOutline(108, 49, 10, 255);
 const Color3B kPairingBrown(108, 49, 10);
 const char16_t* const kPairingNoSilver = u"您的银两不足！";
@@ -53,21 +57,40 @@ Label* pairingNumberLabel()
 
 } // namespace
 
-void RoomLayer::buildPairingArea()
+RoomPairingView::~RoomPairingView() = default;
+
+void RoomPairingView::buildPairingPopups()
 {
-    if (!_pairingView || _pairingBackground) return;
+    _ratedGamePanel = RatedGamePanel::create();
+    _ratedGamePanel->onRequest = [this] { requestAutoPair(); };
+    _ratedGamePanel->onCancel = [this] { cancelAutoPair(); };
+    _room.addChild(_ratedGamePanel, kPopupZ);
+
+    _node = Node::create();
+    _node->setVisible(false);
+    _room.addChild(_node, 1);
+    _favoriteSettingPanel = FavoriteSettingPanel::create();
+    _favoriteSettingPanel->roomKind = [this] { return _room.session().roomKind(); };
+    _favoriteSettingPanel->roomShown = [this] { return _room.isVisible(); };
+    _favoriteSettingPanel->onPreferenceChanged = [this] { refreshAutoPairLabels(); };
+    _node->addChild(_favoriteSettingPanel, kPopupZ);
+}
+
+void RoomPairingView::buildPairingArea()
+{
+    if (!_node || _pairingBackground) return;
     const float h = Director::getInstance()->getWinSize().height / uiScale;
 
     auto* background = createFrameScale9("scale9_panel_bg3.png");
     background->setContentSize(Size(1080, h - 40));
     background->setAnchorPoint(Vec2(0.5f, 0));
     background->setPosition(Vec2(640, 10));
-    _pairingView->addChild(background);
+    _node->addChild(background);
     _pairingBackground = background;
     Sprite* picture = createFrameSprite("auto_pair_room_bg.png");
     picture->setAnchorPoint(Vec2(0.5f, 0));
     picture->setPosition(Vec2(640, 100));
-    _pairingView->addChild(picture);
+    _node->addChild(picture);
 
     _recommendedView = ScrollView::create();
     _recommendedView->setDirection(ScrollView::Direction::VERTICAL);
@@ -77,7 +100,7 @@ void RoomLayer::buildPairingArea()
     _recommendedView->setInnerContainerSize(Size(1040, room::recommendedInnerHeight(0)));
     _recommendedView->setAnchorPoint(Vec2(0.5f, 1));
     _recommendedView->setPosition(Vec2(640, h - 90));
-    _pairingView->addChild(_recommendedView);
+    _node->addChild(_recommendedView);
 
     _pairingStartButton = createFramedButton("std_btn_4x_deep.png");
     _pairingStartButton->setTitleFontSize(30);
@@ -90,23 +113,23 @@ void RoomLayer::buildPairingArea()
     _pairingStartButton->setZoomScale(-0.1f);
     _pairingStartButton->setPosition(Vec2(640, 80));
     _pairingStartButton->addClickEventListener([this](Ref*) { onPairingStartPressed(); });
-    _pairingView->addChild(_pairingStartButton);
+    _node->addChild(_pairingStartButton);
 
     auto* preferences = createFrameScale9("scale9_text_bg1.png");
     preferences->setContentSize(Size(317, 80));
     preferences->setAnchorPoint(Vec2(0, 0.5f));
     preferences->setPosition(Vec2(840, 80));
-    _pairingView->addChild(preferences);
+    _node->addChild(preferences);
     _ruleLabel = createWidgetLabel("", 16);
     _ruleLabel->setTextColor(kPairingOutline);
     _ruleLabel->setAnchorPoint(Vec2(0, 0.5f));
     _ruleLabel->setPosition(Vec2(860, 100));
-    _pairingView->addChild(_ruleLabel);
+    _node->addChild(_ruleLabel);
     _stakeLabel = createWidgetLabel("", 16);
     _stakeLabel->setTextColor(kPairingOutline);
     _stakeLabel->setAnchorPoint(Vec2(0, 0.5f));
     _stakeLabel->setPosition(Vec2(860, 60));
-    _pairingView->addChild(_stakeLabel);
+    _node->addChild(_stakeLabel);
 
     _pairingSettingsButton = createFramedButton("std_btn_2x.png");
     _pairingSettingsButton->setScale(0.8f);
@@ -117,20 +140,20 @@ void RoomLayer::buildPairingArea()
     _pairingSettingsButton->setAnchorPoint(Vec2(0, 0.5f));
     _pairingSettingsButton->setPosition(Vec2(1020, 80));
     _pairingSettingsButton->addClickEventListener([this](Ref*) {
-        playSound(kPairingButtonSound);
+        _room.playSound(kPairingButtonSound);
         if (_favoriteSettingPanel) _favoriteSettingPanel->show(true);
     });
-    _pairingView->addChild(_pairingSettingsButton);
+    _node->addChild(_pairingSettingsButton);
 
     Sprite* players = createFrameSprite("players.png");
     players->setScale(0.8f);
     players->setPosition(Vec2(180, 80));
-    _pairingView->addChild(players);
+    _node->addChild(players);
     _playerCounter = pairingNumberLabel();
     _playerCounter->setScale(0.8f);
     _playerCounter->setAnchorPoint(Vec2(0, 0.5f));
     _playerCounter->setPosition(Vec2(220, 78));
-    _pairingView->addChild(_playerCounter, 3);
+    _node->addChild(_playerCounter, 3);
 
     _recommendedGames.buildCard = [this](const RecommendedGameRecord& record) {
         return buildRecommendedGameCard(record);
@@ -142,53 +165,79 @@ void RoomLayer::buildPairingArea()
     _recommendedGames.layout = [this] { layoutRecommendedGames(); };
 }
 
-void RoomLayer::refreshAutoPairLabels()
+void RoomPairingView::configurePairingRoom()
+{
+    clearRecommendedGames();
+    if (!_areaBuilt) {
+        buildPairingArea();
+        _areaBuilt = true;
+    }
+    refreshAutoPairLabels();
+    refreshPlayerCounter();
+    _areaShown = true;
+}
+
+void RoomPairingView::syncPairingNode()
+{
+    if (_node) _node->setVisible(_areaShown);
+}
+
+void RoomPairingView::refreshPlayerCounter()
+{
+    RoomSession& session = _room.session();
+    session.pairing().setWaitingCount(
+        room::pairingPlayerCount(session.gameServer().onlineCount, _room.random ? _room.random() : rand()));
+    showPlayerCounter(session.pairing().waitingCount());
+}
+
+void RoomPairingView::refreshAutoPairLabels()
 {
     const std::u16string rule = room::favoriteRuleText(room::readFavorite(room::kFavoriteRuleKey));
     const std::u16string stake = room::favoriteWagerText(room::readFavorite(room::kFavoriteWagerKey));
     if (_ruleLabel && !rule.empty()) _ruleLabel->setString(toUtf8String(rule));
     if (_stakeLabel && !stake.empty()) _stakeLabel->setString(toUtf8String(stake));
     float ruleY = 0, stakeY = 0;
-    if (!room::pairingLabelHeights(_session.roomKind(), ruleY, stakeY)) return;
+    if (!room::pairingLabelHeights(_room.session().roomKind(), ruleY, stakeY)) return;
     if (_ruleLabel) _ruleLabel->setPosition(Vec2(860, ruleY));
     if (_stakeLabel) _stakeLabel->setPosition(Vec2(860, stakeY));
 }
 
-void RoomLayer::showPlayerCounter(uint32_t count)
+void RoomPairingView::showPlayerCounter(uint32_t count)
 {
     if (_playerCounter) _playerCounter->setString(std::to_string(count));
 }
 
-void RoomLayer::onPairingStartPressed()
+void RoomPairingView::onPairingStartPressed()
 {
-    playSound(kPairingButtonSound);
-    if (_session.roomKind() == 2) {
+    _room.playSound(kPairingButtonSound);
+    if (_room.session().roomKind() == 2) {
         const uint32_t stake =
             room::wagerStake(UserDefault::getInstance()->getIntegerForKey(room::kFavoriteWagerKey, 0));
         const uint32_t silver = CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().silver : 0;
         if (silver < stake) {
-            pairingToast(*this, kPairingNoSilver);
+            pairingToast(_room, kPairingNoSilver);
             return;
         }
     }
-    startAutoPair();
+    _room.startAutoPair();
 }
 
-void RoomLayer::startAutoPair()
+void RoomPairingView::startAutoPair()
 {
-    if (!_session.ownUserItem()) return;
-    if (_session.ownUserItem()->UserStatus() >= kStatusPlaying) {
-        pairingToast(*this, kPairingPlaying);
+    RoomSession& session = _room.session();
+    if (!session.ownUserItem()) return;
+    if (session.ownUserItem()->UserStatus() >= RoomLayer::kStatusPlaying) {
+        pairingToast(_room, kPairingPlaying);
         return;
     }
-    const uint16_t ownTable = _session.ownUserItem()->UserData()->tableId;
-    if (ownTable != kInvalidTableId && _tableWindows->findTable(ownTable)) closeTable(ownTable);
+    const uint16_t ownTable = session.ownUserItem()->UserData()->tableId;
+    if (ownTable != kInvalidTableId && _room.tableWindows().findTable(ownTable)) _room.closeTable(ownTable);
     // No seat request may be waiting: both parts of the pending seat are unset.
-    if (_session.stage() != kStageInRoom || _session.seating().pendingTable() != 0xFFFF ||
-        _session.seating().pendingChair() != 0xFFFF)
+    if (session.stage() != RoomLayer::kStageInRoom || session.seating().pendingTable() != 0xFFFF ||
+        session.seating().pendingChair() != 0xFFFF)
         return;
-    if (_session.ownUserItem()->UserStatus() >= kStatusPlaying) {
-        pairingToast(*this, kPairingCannotLeave);
+    if (session.ownUserItem()->UserStatus() >= RoomLayer::kStatusPlaying) {
+        pairingToast(_room, kPairingCannotLeave);
         return;
     }
     if (!_ratedGamePanel) return;
@@ -196,18 +245,19 @@ void RoomLayer::startAutoPair()
     _ratedGamePanel->startPairing();
 }
 
-void RoomLayer::requestAutoPair()
+void RoomPairingView::requestAutoPair()
 {
-    if (_session.roomKind() != 1 && _session.roomKind() != 2) return;
-    if (isPlaying()) return;
-    if (_session.ownUserItem()) {
-        const uint16_t ownTable = _session.ownUserItem()->UserData()->tableId;
+    RoomSession& session = _room.session();
+    if (session.roomKind() != 1 && session.roomKind() != 2) return;
+    if (_room.isPlaying()) return;
+    if (session.ownUserItem()) {
+        const uint16_t ownTable = session.ownUserItem()->UserData()->tableId;
         if (ownTable != kInvalidTableId) {
             // The old table's other players are forgotten at once, without
             // telling anybody.
-            for (uint32_t i = 0; i < _session.users().UserCount(); ++i) {
-                IClientUserItem* user = _session.users().UserAt(uint16_t(i));
-                if (!user || user == _session.ownUserItem() || user->TableId() != ownTable) continue;
+            for (uint32_t i = 0; i < session.users().UserCount(); ++i) {
+                IClientUserItem* user = session.users().UserAt(uint16_t(i));
+                if (!user || user == session.ownUserItem() || user->TableId() != ownTable) continue;
                 tagUserData& record = *user->UserData();
                 record.userStatus = 1;
                 record.tableId = kInvalidTableId;
@@ -217,11 +267,25 @@ void RoomLayer::requestAutoPair()
     }
     const int rule = room::readFavorite(room::kFavoriteRuleKey);
     const int wager = room::readFavorite(room::kFavoriteWagerKey);
-    _session.pairing().sendAutoPair(uint8_t(rule), uint8_t(_session.roomKind() == 2 ? wager : 0));
+    session.pairing().sendAutoPair(uint8_t(rule), uint8_t(session.roomKind() == 2 ? wager : 0));
 }
 
-void RoomLayer::cancelAutoPair()
+void RoomPairingView::cancelAutoPair()
 {
-    if (isPlaying()) return;
-    _session.pairing().sendAutoPairCancel();
+    if (_room.isPlaying()) return;
+    _room.session().pairing().sendAutoPairCancel();
+}
+
+void RoomPairingView::showRatedGamePanel()
+{
+    if (_ratedGamePanel) _ratedGamePanel->show(true);
+}
+
+void RoomPairingView::closeRatedGamePanel()
+{
+    _room.session().pairing().setPairing(false);
+    if (_ratedGamePanel) {
+        _ratedGamePanel->endPairing();
+        _ratedGamePanel->show(false);
+    }
 }
