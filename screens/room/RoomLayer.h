@@ -6,15 +6,18 @@
 // and leaving the room. The main scene keeps the layer hidden while the
 // player is on the plaza; the timer runs while it is hidden.
 //
-// The screen is built in RoomLayerScreen.cpp with its chat and user panels
-// in RoomLayerChatPanel.cpp and the table list in RoomTableListView.cpp; the
-// room's users live in RoomLayerUsers.cpp, seating in RoomSeatingView.cpp
-// (its decisions in the session's RoomSeatingModel), the table windows in
-// RoomTableWindows.cpp, the chat in RoomLayerChat.cpp, automatic pairing in
-// RoomPairingView.cpp (with the recommended games), the settings push in
-// RoomSettingsPush.cpp and the system message's effects in
-// RoomLayerSystemMessage.cpp. Handlers of whole message families are virtual so
-// that tests can watch the routing.
+// The screen is built in RoomLayerScreen.cpp (the title, the whisper notice
+// and the hall areas in RoomLayerChatPanel.cpp). Its parts: the table list
+// (RoomTableListView), seating (RoomSeatingView, its decisions in the
+// session's RoomSeatingModel), the table windows (RoomTableWindows), the chat
+// panel (RoomChatView), the user list and menus (RoomUserListView,
+// RoomUserMenuView), automatic pairing with the recommended games
+// (RoomPairingView) and the settings push (RoomSettingsPush). What stays
+// here: the users' records (RoomLayerUsers.cpp), the chat keys
+// (RoomLayerChat.cpp), the online present (RoomLayerPresents.cpp), the table
+// menus and buttons acted for a window (RoomLayerTable*.cpp) and the system
+// message's effects (RoomLayerSystemMessage.cpp). Handlers of whole message
+// families are virtual so that tests can watch the routing.
 //
 // Everything here runs on the UI thread; the session's network-thread
 // callbacks stay inside the session.
@@ -48,7 +51,6 @@
 #include <string>
 #include <vector>
 
-class AboveLayer;
 class CClientUserItem;
 class IRoomHost;
 class IServerCounts;
@@ -56,25 +58,12 @@ class IPendingAction;
 class ILogonAccess;
 class IProgramExit;
 class ITableWindow;
-class PopupLayer;
-namespace cocos2d::ui {
-class Button;
-class ScrollView;
-class Slider;
-} // namespace cocos2d::ui
-class RoomLayer;
-class UserListControl;
-
-// room screen
 namespace cocos2d {
 class Label;
+namespace ui {
+class Button;
+} // namespace ui
 } // namespace cocos2d
-class CRichEditMessage;
-class WhisperUserListControl;
-class PopupMenu;
-namespace cocos2d::ui {
-class EditBox;
-} // namespace cocos2d::ui
 
 class RoomLayer : public DelayInitLayer,
                   public ICustomFaceObserver,
