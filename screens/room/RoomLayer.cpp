@@ -111,15 +111,7 @@ void RoomLayer::show(bool visible)
     DelayInitLayer::show(visible);
     if (visible) {
         setTableTabsShown(true);
-        if (_session.roomKind() <= 2) {
-            _tableListView->setTableListShown(false);
-            _tableListView->setQuickJoinShown(false);
-            _pairingView->setPairingAreaShown(true);
-        } else {
-            _tableListView->setTableListShown(true);
-            _tableListView->setQuickJoinShown(_session.roomKind() != 6);
-            _pairingView->setPairingAreaShown(false);
-        }
+        showKindAreas(_session.roomKind() <= 2);
     }
     syncHallAreas();
     if (IPlazaScreen* plaza = plazaScreen(_host)) plaza->setPlazaShown(!visible);
@@ -129,16 +121,17 @@ void RoomLayer::showHallAreas(bool hallInFront)
 {
     if (!hallInFront) {
         _tableListView->setTableListShown(false);
-    } else if (_session.roomKind() == 1 || _session.roomKind() == 2) {
-        _tableListView->setTableListShown(false);
-        _tableListView->setQuickJoinShown(false);
-        _pairingView->setPairingAreaShown(true);
     } else {
-        _tableListView->setTableListShown(true);
-        _tableListView->setQuickJoinShown(_session.roomKind() != 6);
-        _pairingView->setPairingAreaShown(false);
+        showKindAreas(_session.roomKind() == 1 || _session.roomKind() == 2);
     }
     syncHallAreas();
+}
+
+void RoomLayer::showKindAreas(bool pairingRoom)
+{
+    _tableListView->setTableListShown(!pairingRoom);
+    _tableListView->setQuickJoinShown(!pairingRoom && _session.roomKind() != 6);
+    _pairingView->setPairingAreaShown(pairingRoom);
 }
 
 void RoomLayer::setTableWindows(std::unique_ptr<RoomTableWindows> part)

@@ -346,6 +346,9 @@ private:
                     std::function<void(int)> onResult = {});
     void showToast(const std::u16string& text);
     bool isSeatedOrWatching() const;
+    // A pairing room shows its pairing area, any other its table list (and
+    // quick join but in kind 6).
+    void showKindAreas(bool pairingRoom);
     void pollServerSwitch(float);
     uint32_t loggedInUserId() const;
 

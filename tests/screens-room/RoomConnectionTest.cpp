@@ -15,6 +15,7 @@
 #include "tests/server/SilentPort.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 
 namespace roomtest {
 namespace {
+
+using qptest::operator+;
 
 using Lines = std::vector<std::string>;
 
@@ -48,12 +51,6 @@ Bytes utf16(const std::u16string& text, bool terminated = true)
     }
     if (terminated) bytes.insert(bytes.end(), {0, 0});
     return bytes;
-}
-
-Bytes operator+(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
 }
 
 // "main/sub" of what one connection carried.

@@ -12,6 +12,7 @@
 #include "session/SystemMessage.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/PairingBehaviours.h"
+#include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <string>
 
 namespace {
+
+using qptest::operator+;
 
 Bytes bytesOf(const void* data, size_t size)
 {
@@ -73,12 +76,6 @@ Bytes item(uint16_t size, uint16_t type, const Bytes& data)
     Bytes bytes{uint8_t(size), uint8_t(size >> 8), uint8_t(type), uint8_t(type >> 8)};
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
-}
-
-Bytes operator+(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
 }
 
 TEST(DataDescriptorBuffer, AppendRefusesAnItemCrossingTheLimit)

@@ -4,6 +4,7 @@
 // claims and bet results. The room is offline: its requests are recorded.
 
 #include "tests/screens-room/RoomFixture.h"
+#include "tests/support/TestBytes.h"
 #include "widgets/UserListControl.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
-
-Bytes le(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-Bytes operator+(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
+using qptest::le;
+using qptest::operator+;
 
 Bytes roomConfig(uint16_t tables, uint16_t chairs, uint16_t kind, uint32_t options)
 {

@@ -7,6 +7,7 @@
 #include "common/IUserRelationLookup.h"
 #include "net/PacketHeader.h"
 #include "session/RoomSession.h"
+#include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,13 @@ namespace roomseatingtest {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using qptest::le;
+using qptest::operator+;
 using room::SeatNotice;
 using room::SeatStep;
 using room::SeatVerdict;
 
 constexpr uint32_t kOwnId = 1001;
-
-Bytes le(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-Bytes operator+(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 class QuietObserver : public IRoomSessionObserver {
 public:

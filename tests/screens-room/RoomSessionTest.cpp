@@ -4,6 +4,7 @@
 
 #include "session/RoomSession.h"
 #include "net/PacketHeader.h"
+#include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@ namespace roomsessiontest {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes le(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
+using qptest::le;
 
 // Notes every call, one line each.
 class NotingObserver : public IRoomSessionObserver {

@@ -23,6 +23,7 @@
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/QuietRooms.h"
+#include "tests/support/TestBytes.h"
 #include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@
 #include <set>
 
 namespace seatingtest {
+
+using qptest::le;
+using qptest::operator+;
 
 using namespace std::chrono_literals;
 using roomtest::kOwnUserId;
@@ -53,20 +57,6 @@ inline std::string hex(const Bytes& bytes)
 }
 
 // Little-endian fields, then raw parts.
-inline Bytes le(std::initializer_list<std::pair<uint32_t, int>> fields)
-{
-    Bytes bytes;
-    for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-    return bytes;
-}
-
-inline Bytes operator+(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
-
 // A password field of 33 units.
 inline Bytes passwordField(const std::u16string& text)
 {

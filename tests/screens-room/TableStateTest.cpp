@@ -9,6 +9,7 @@
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,9 @@ namespace roomtest {
 namespace tablestate {
 namespace {
 
-using Lines = std::vector<std::string>;
+using qptest::operator+;
 
-Bytes operator+(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
+using Lines = std::vector<std::string>;
 
 template <typename Record>
 Bytes bytesOf(std::initializer_list<Record> records, size_t extra = 0)

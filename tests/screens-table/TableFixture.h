@@ -12,6 +12,7 @@
 #include "screens/table/TableModel.h"
 #include "tests/support/QuietRooms.h"
 #include "tests/support/QuietTableView.h"
+#include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 namespace tabletest {
 
 using Bytes = std::vector<uint8_t>;
+using qptest::operator+;
 using Lines = std::vector<std::string>;
 
 inline void put16(Bytes& bytes, uint16_t value)
@@ -36,12 +38,6 @@ inline void put32(Bytes& bytes, uint32_t value)
 {
     for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
 }
-inline Bytes operator+(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
-
 // A payload of `size` bytes that starts with the table id (when it fits).
 inline Bytes payload(uint16_t table, size_t size)
 {
