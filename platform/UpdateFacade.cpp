@@ -245,7 +245,10 @@ void UpdateFacade::downloadPackage(const UpdateAnswer& answer)
     const bool fetched = fetch(_param.updateHost + answer.packagePath, transfer, 0);
     const bool written = std::fclose(file) == 0;
     if (cancelled()) return;
+    // The part is gone before the error is told, so whoever hears of it
+    // finds no half package.
     if (!fetched || !written) {
+        package.abandon();
         post([code = transfer.overLimit ? kErrorBadPackage : kErrorDownload](IUpdateCallback& c) {
             c.onUpdateError(code);
         });
@@ -255,6 +258,7 @@ void UpdateFacade::downloadPackage(const UpdateAnswer& answer)
         c.onUpdateProgress(kStageVerify, total, done);
     });
     if (transfer.received != answer.packageSize || Sha256::hexOfFile(package.temporaryPath()) != answer.sha256) {
+        package.abandon();
         post([](IUpdateCallback& c) { c.onUpdateError(kErrorBadPackage); });
         return;
     }
