@@ -69,6 +69,16 @@ const CExpression* CExpressionManager::getExpression(uint16_t index) const
     return *_entries.GetAt(index);
 }
 
+bool CExpressionManager::inputCode(uint16_t index, std::u16string& code)
+{
+    if (!_loaded) load();
+    const CExpression* expression = getExpression(index);
+    if (!expression) return false;
+    code.clear();
+    for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
+    return true;
+}
+
 int CExpressionManager::findExpression(const char16_t* text, size_t len, Match& match) const
 {
     if (!text || len == 0) return 0;

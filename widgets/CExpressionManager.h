@@ -37,6 +37,10 @@ public:
 
     int count() const { return _entries.GetSize(); }
     const CExpression* getExpression(uint16_t index) const;
+    // What a chat input takes after its "#" for emoticon `index`: the first
+    // filled code slot (the table fills one per emoticon). Loads the table
+    // first; false when there is no such emoticon.
+    bool inputCode(uint16_t index, std::u16string& code);
     // 0 none, 1 small, 2 big; the first "#" that starts a known code wins,
     // and at it the longest code (the earliest emoticon among equals).
     int findExpression(const char16_t* text, size_t length, Match& match) const;

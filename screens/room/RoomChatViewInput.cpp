@@ -85,13 +85,8 @@ void RoomChatView::onEmoticonPressed()
 void RoomChatView::onExpressionChosen(int index)
 {
     if (!_room.isVisible() || _room.session().stage() != RoomSession::kStageInRoom || !_chatInput || index < 0) return;
-    CExpressionManager* expressions = CExpressionManager::getInstance();
-    if (!expressions->isLoaded()) expressions->load();
-    const CExpression* expression = expressions->getExpression(uint16_t(index));
-    if (!expression) return;
-    // The table fills one code slot per emoticon: its first filled one.
     std::u16string code;
-    for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
+    if (!CExpressionManager::getInstance()->inputCode(uint16_t(index), code)) return;
     const std::u16string text = toWideString(_chatInput->getText()) + u"#" + code;
     _chatInput->setText(toUtf8String(text).c_str());
 }

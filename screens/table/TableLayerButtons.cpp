@@ -237,12 +237,8 @@ void TableLayer::onEmoticonChosen(int index)
 {
     ITableRoom* room = _model->room();
     if (!room || !room->isRoomShown() || room->roomStage() != kRoomInStage || !_chatInput || index < 0) return;
-    CExpressionManager* expressions = CExpressionManager::getInstance();
-    if (!expressions->isLoaded()) expressions->load();
-    const CExpression* expression = expressions->getExpression(uint16_t(index));
-    if (!expression) return;
     std::u16string code;
-    for (int slot = 0; slot < CExpression::kCodeSlots && code.empty(); ++slot) code = expression->code(slot);
+    if (!CExpressionManager::getInstance()->inputCode(uint16_t(index), code)) return;
     _chatInput->setText(toUtf8String(toWideString(_chatInput->getText()) + u"#" + code).c_str());
 }
 
