@@ -43,11 +43,18 @@ endif()
 add_custom_target(sanitize_suite)
 add_custom_target(tsan_suite)
 
-# qp_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# qp_library(name [VIEWS] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# VIEWS marks the screens and panels. The checking builds compile them without
+# optimisation, in half the time: their tests and fuzz targets spend it in the
+# engine's drawing and loading, the parsers and the game engines, which keep
+# it. The sanitizers instrument them all the same.
 function(qp_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(A "VIEWS" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${QP_WARNINGS})
+  if(A_VIEWS AND (QP_SANITIZE OR QP_TSAN))
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()

@@ -5,11 +5,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# clang-format takes longer to start than to format a file, so each core
+# gets one share of the files.
+jobs=$(nproc)
+per=$(((${#files[@]} + jobs - 1) / jobs))
 if [ "${1:-}" = "--fix" ]; then
-  printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 clang-format-14 -i
+  printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n "$per" clang-format-14 -i
   exit 0
 fi
-report=$(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 clang-format-14 --dry-run 2>&1 || true)
+report=$(printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n "$per" clang-format-14 --dry-run 2>&1 || true)
 bad=$(printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u)
 if [ -n "$bad" ]; then
   printf 'not formatted: %s\n' $bad

@@ -3,7 +3,7 @@
 
 #include "common/CustomFaceCache.h"
 #include "FakePlaza.h"
-#include "UserDataFolder.h"
+#include "ScratchUserData.h"
 #include "common/CGlobalUserInfo.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Ref.h"
@@ -72,7 +72,7 @@ protected:
         return folder.path() / "customface" / (std::to_string(userId) + ".dat");
     }
 
-    UserDataFolder folder;
+    ScratchUserData folder;
     FakePlaza plaza;
     CustomFaceCache cache;
     std::unique_ptr<tagCustomFaceData> block;

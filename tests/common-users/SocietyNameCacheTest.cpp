@@ -3,7 +3,7 @@
 
 #include "common/SocietyNameCache.h"
 #include "FakePlaza.h"
-#include "UserDataFolder.h"
+#include "ScratchUserData.h"
 #include "common/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
-    UserDataFolder folder;
+    ScratchUserData folder;
     FakePlaza plaza;
     SocietyNameCache names;
 };
@@ -127,7 +127,7 @@ TEST_F(SocietyNames, SavedInAscendingOrderWithNamesCut)
 
 TEST(ResourceManagerSocietyNames, SaveAndLoadThroughTheManager)
 {
-    UserDataFolder folder;
+    ScratchUserData folder;
     FakePlaza plaza;
     ResourceManager* resources = ResourceManager::getInstance();
     resources->setPlazaRequester(&plaza);

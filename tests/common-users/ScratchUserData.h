@@ -1,14 +1,15 @@
 #pragma once
 // A fresh user data folder for one test: APPDATA points at a new temporary
-// folder while the object lives.
+// folder while the object lives. Named apart from common's UserDataFolder:
+// two classes of one name linked into one program share one destructor.
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-class UserDataFolder {
+class ScratchUserData {
 public:
-    UserDataFolder()
+    ScratchUserData()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "qp-users-XXXXXX").string();
         if (mkdtemp(pattern.data())) _root = pattern;
@@ -18,7 +19,7 @@ public:
         }
         setenv("APPDATA", _root.c_str(), 1);
     }
-    ~UserDataFolder()
+    ~ScratchUserData()
     {
         if (_hadOld)
             setenv("APPDATA", _old.c_str(), 1);
@@ -27,8 +28,8 @@ public:
         std::error_code ignored;
         if (!_root.empty()) std::filesystem::remove_all(_root, ignored);
     }
-    UserDataFolder(const UserDataFolder&) = delete;
-    UserDataFolder& operator=(const UserDataFolder&) = delete;
+    ScratchUserData(const ScratchUserData&) = delete;
+    ScratchUserData& operator=(const ScratchUserData&) = delete;
 
     // The user data folder itself (qingping/ below the root).
     std::filesystem::path path() const { return std::filesystem::path(_root) / "qingping"; }
