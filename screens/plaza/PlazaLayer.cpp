@@ -212,7 +212,7 @@ void PlazaLayer::setLogon(ILogonAccess* logon, uint16_t plazaPort)
 {
     _logon = logon;
     _menuActions->setLogon(logon);
-    // Without a login service the logon connection last given stays and the
+    // Without a login service there is no logon connection to close and the
     // host is empty.
     _session->logonConnection = nullptr;
     if (logon) _session->logonConnection = [logon] { return logon->logonConnection(); };
