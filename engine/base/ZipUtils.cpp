@@ -22,11 +22,11 @@ KeyState& keyState()
     return state;
 }
 
-uint32_t readBE32(const unsigned char* p)
+uint32_t bigEndian32(const unsigned char* p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
-uint16_t readBE16(const unsigned char* p)
+uint16_t bigEndian16(const unsigned char* p)
 {
     return uint16_t((p[0] << 8) | p[1]);
 }
@@ -91,12 +91,12 @@ bool ZipUtils::inflateCCZBuffer(const unsigned char* data, size_t len, std::vect
     out.clear();
     if (!isCCZBuffer(data, len)) return false;
     bool enciphered = data[3] == 'p';
-    if (readBE16(data + 4) != 0 || readBE16(data + 6) != 1) {
+    if (bigEndian16(data + 4) != 0 || bigEndian16(data + 6) != 1) {
         std::fprintf(stderr, "cocos2d: unsupported .ccz compression or version\n");
         return false;
     }
-    size_t streamLen = readBE32(data + 8);
-    size_t rawLen = readBE32(data + 12);
+    size_t streamLen = bigEndian32(data + 8);
+    size_t rawLen = bigEndian32(data + 12);
     size_t storedLen = enciphered ? paddedLength(streamLen) : streamLen;
     if (streamLen == 0 || rawLen == 0 || rawLen > kMaxPayload || storedLen > len - kHeaderSize) {
         std::fprintf(stderr, "cocos2d: truncated or inconsistent .ccz data\n");
@@ -178,7 +178,7 @@ bool ZipUtils::decodeRgbaPayload(const std::vector<unsigned char>& payload, int&
                                  std::vector<unsigned char>& pixels)
 {
     if (payload.size() < 12 || std::memcmp(payload.data(), "RGBA", 4) != 0) return false;
-    uint32_t w = readBE32(payload.data() + 4), h = readBE32(payload.data() + 8);
+    uint32_t w = bigEndian32(payload.data() + 4), h = bigEndian32(payload.data() + 8);
     if (w == 0 || h == 0 || w > uint32_t(kMaxTextureSide) || h > uint32_t(kMaxTextureSide)) return false;
     if (payload.size() != 12 + size_t(w) * h * 4) return false;
     width = int(w);

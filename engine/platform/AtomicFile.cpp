@@ -11,7 +11,7 @@ namespace cocos2d {
 
 namespace {
 
-std::string folderOf(const std::string& path)
+std::string parentFolder(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -47,7 +47,7 @@ bool AtomicFile::open()
     if (_target.empty() || _target.back() == '/') return false;
     // Hidden, and beside the target so that the rename stays on one file
     // system; short, as the target's name may already be as long as allowed.
-    std::string pattern = folderOf(_target) + "/.qp-save-XXXXXX";
+    std::string pattern = parentFolder(_target) + "/.qp-save-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
     if (::fchmod(fd, _mode) != 0) {
@@ -114,7 +114,7 @@ bool AtomicFile::commit()
     _temporary.clear();
     // The rename itself is durable only once the folder is.
     observe(Step::SyncFolder);
-    const int folder = ::open(folderOf(_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(parentFolder(_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
