@@ -121,6 +121,7 @@ function(qp_test name)
   if(skip)
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY QP_BUILT_TESTS ${name})
   set(filter)
   if(QP_TSAN AND A_TSAN_FILTER)
     set(filter "--gtest_filter=${A_TSAN_FILTER}")
@@ -216,6 +217,60 @@ endfunction()
 if(QP_FUZZ)
   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qp_add_fuzz_tests)
 endif()
+
+# The test programs' own sources spend a good part of their compile time
+# reading GoogleTest and the standard library. Those are compiled once, into
+# one precompiled header that every test built on the engine reuses: its
+# flags, the pkg-config ones included, are those of such a test, and a
+# precompiled header serves only a compile with the same flags.
+set(QP_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio>
+  <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <set> <sstream>
+  <string> <thread> <unordered_map> <utility> <vector>)
+
+# Whether target takes the compile flags of lib: lib is among the libraries it
+# links, or those they pass on to their users, at any depth.
+function(qp_links_to target lib out)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(seen)
+  set(found OFF)
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current STREQUAL lib)
+      set(found ON)
+      break()
+    endif()
+    if(NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(passed ${current} INTERFACE_LINK_LIBRARIES)
+    if(passed)
+      list(APPEND queue ${passed})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(qp_add_test_pch)
+  get_property(tests GLOBAL PROPERTY QP_BUILT_TESTS)
+  if(NOT tests OR NOT TARGET engine)
+    return()
+  endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/qp_test_pch.cpp "")
+  add_library(qp_test_pch OBJECT ${PROJECT_BINARY_DIR}/qp_test_pch.cpp)
+  target_compile_options(qp_test_pch PRIVATE ${QP_WARNINGS})
+  qp_test_code(qp_test_pch)
+  target_include_directories(qp_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(qp_test_pch PRIVATE engine GTest::gtest Threads::Threads)
+  target_precompile_headers(qp_test_pch PRIVATE ${QP_TEST_PCH_HEADERS})
+  foreach(test IN LISTS tests)
+    qp_links_to(${test} engine uses_engine)
+    if(uses_engine)
+      target_precompile_headers(${test} REUSE_FROM qp_test_pch)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qp_add_test_pch)
 
 # qp_bench(name SOURCES ... [LIBS ...])
 function(qp_bench name)
