@@ -15,9 +15,25 @@ QP_BUILD_BENCH=OFF QP_CHECKED_ELSEWHERE=ON bash "$root/scripts/build.sh" release
 # Layers kept, no library cycle and the house format, before anything runs.
 python3 "$root/tools/check-layers.py" --build "$root/build"
 bash "$root/tools/check-format.sh"
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke')
+# The smoke test mostly waits for the program to draw, so it runs beside the
+# release build's tests rather than after them; its output follows theirs.
+smoke_pid=""
+smoke_log=$(mktemp)
+trap 'if [ -n "$smoke_pid" ]; then kill "$smoke_pid" 2>/dev/null || true; wait "$smoke_pid" 2>/dev/null || true; fi; rm -f "$smoke_log"' EXIT
 if [ -x "$root/build/app/qingping" ]; then
-  bash "$root/tests/smoke/run-under-xvfb.sh" "$root/build"
+  bash "$root/tests/smoke/run-under-xvfb.sh" "$root/build" >"$smoke_log" 2>&1 &
+  smoke_pid=$!
+fi
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE 'smoke')
+if [ -n "$smoke_pid" ]; then
+  smoke_status=0
+  wait "$smoke_pid" || smoke_status=$?
+  smoke_pid=""
+  cat "$smoke_log"
+  if [ "$smoke_status" -ne 0 ]; then
+    echo "smoke test failed" >&2
+    exit "$smoke_status"
+  fi
 fi
 
 bash "$root/scripts/build.sh" sanitize

@@ -30,6 +30,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped from outside, it still stops Xvfb and the program.
+trap 'exit 143' TERM INT
 
 # A display number nobody uses.
 display=""
