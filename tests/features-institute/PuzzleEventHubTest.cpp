@@ -195,7 +195,9 @@ TEST_F(PuzzleEventHubTest, AnUntrustedPairGivesAnEmptyPuzzleThatEndsByTimeout)
     PuzzleMatchBoardModel& model = panel->getEventBoard()->model();
     for (int q = 0; q < 10; ++q) {
         ASSERT_EQ(model.questionIndex(), q);
-        if (q < 2) EXPECT_EQ(model.game().GetMoveCount(), 0) << q;
+        if (q < 2) {
+            EXPECT_EQ(model.game().GetMoveCount(), 0) << q;
+        }
         boardMs += 121000;
         ASSERT_TRUE(settle([&] { return model.questionIndex() != q; }));
     }

@@ -271,7 +271,9 @@ TEST_F(StorePanelTest, TheStoreRenameChecksTheNameBeforeItAsks)
     };
     for (const Case& c : refused) {
         store->onGameNameEntered(c.result, c.name);
-        if (!c.toast.empty()) EXPECT_TRUE(toastShown(c.toast)) << c.toast;
+        if (!c.toast.empty()) {
+            EXPECT_TRUE(toastShown(c.toast)) << c.toast;
+        }
     }
     EXPECT_TRUE(plaza.sent.empty());
 

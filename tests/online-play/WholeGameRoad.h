@@ -263,8 +263,9 @@ public:
                                        static_cast<cocos2d::Node*>(room->tableWindows().getTableTabs()[0])}) {
                 const qptest::PixelBox drawn = qptest::drawnBox(_engine, tab);
                 EXPECT_LE(drawn.x1, score.x0 + 2) << "a tab covers the score";
-                if (drawn.y0 < mark.y1 && mark.y0 < drawn.y1)
+                if (drawn.y0 < mark.y1 && mark.y0 < drawn.y1) {
                     EXPECT_LE(drawn.x1, mark.x0 + 2) << "a tab covers the status mark";
+                }
             }
         }
 
@@ -275,8 +276,9 @@ public:
         EXPECT_NE(labelHolding(popupOn<PopupMessage>(seat), "对手请求 [ 和棋 ] 你是否同意？"), nullptr);
         shoot("5_draw_question");
         if (builtArt)
-            for (cocos2d::Node* button : popupOn<PopupMessage>(seat)->getButtonMenu()->getChildren())
+            for (cocos2d::Node* button : popupOn<PopupMessage>(seat)->getButtonMenu()->getChildren()) {
                 EXPECT_TRUE(qptest::showsAPicture(_engine, button)) << "answer " << button->getTag();
+            }
         tapPopupButton(popupOn<PopupMessage>(seat), PopupLayer::kResultNo);
         expectLog(25, {"S>C 200/115 (4)", "C>S 200/15 (3)"});
         EXPECT_EQ(lastBody(200, 15), (Bytes{0, 0, 0}));

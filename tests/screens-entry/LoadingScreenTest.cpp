@@ -200,8 +200,9 @@ TEST_F(StartUpTest, TheFirstFrameReadsAndTheBarClearsTheHealthAdvice)
     engine->screenshot("entry_loading_first_frame");
 
     std::function<void(Node*)> noPlaceholder = [&](Node* node) {
-        if (auto* label = dynamic_cast<Label*>(node))
+        if (auto* label = dynamic_cast<Label*>(node)) {
             EXPECT_FALSE(qptest::isShown(label) && label->getString() == "UpdateInfo") << "the placeholder shows";
+        }
         for (Node* child : node->getChildren()) noPlaceholder(child);
     };
     noPlaceholder(scene);

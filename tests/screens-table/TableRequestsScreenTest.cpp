@@ -295,8 +295,9 @@ TEST_F(TableRequestsScreen, TheRulePanelsTitlesStayOnTheirButtonsAndItsOptionsIn
         for (cocos2d::ui::Button* button :
              {panel()->modeButton(), panel()->ruleButton(), panel()->openingButton(), panel()->mainTimeButton(),
               panel()->secondsButton(), panel()->byoyomiButton(), panel()->movesButton()})
-            if (!button->getTitleText().empty())
+            if (!button->getTitleText().empty()) {
                 EXPECT_TRUE(qptest::onPlateFace(*engine, button->getTitleRenderer(), button)) << button->getTitleText();
+            }
     }
     // The options stand in the lowest of the three frames.
     cocos2d::Node* frame = nullptr;

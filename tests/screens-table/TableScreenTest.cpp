@@ -478,7 +478,9 @@ TEST_F(TableScreen, IdleControlsBySeatedPlayerAndOnlooker)
         EXPECT_FALSE(qptest::isShown(looker->playButton()));
         EXPECT_EQ(qptest::isShown(looker->betButton()), l.bet);
         if (!l.bet) // neither button at that place
+        {
             EXPECT_FALSE(qptest::visibleOnTopAt(*engine, looker->betButton(), centreOf(looker->betButton())));
+        }
         EXPECT_TRUE(looks(looker->smallButton(2), Shown{false, false}) || !looker->smallButton(2)->isEnabled());
         looker->openPanel(TablePanel::Play);
         slide();

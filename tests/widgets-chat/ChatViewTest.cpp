@@ -273,8 +273,9 @@ TEST_F(ChatViewTest, LongTextsFromOtherPlayersLayOutWhole)
     EXPECT_FALSE(view->isDirty());
     // Every laid-out label fits the line (at most one unit wider, when a unit alone overflows).
     for (Node* child : view->getChildren())
-        if (dynamic_cast<LinkLable*>(child))
+        if (dynamic_cast<LinkLable*>(child)) {
             EXPECT_LE(child->getPositionX() + child->getContentSize().width, 422 - 12 + 1);
+        }
     EXPECT_GT(view->getInnerContainerSize().height, 500);
 }
 

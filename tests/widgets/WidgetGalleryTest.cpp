@@ -164,7 +164,9 @@ TEST_F(WidgetGalleryTest, Screenshots)
     if (PopupMenu* menu = childOf<PopupMenu>(scene)) {
         for (Node* item : menu->getButtonMenu()->getChildren())
             for (Node* child : item->getChildren())
-                if (auto* label = dynamic_cast<Label*>(child)) EXPECT_TRUE(qptest::textDrawn(*engine, label));
+                if (auto* label = dynamic_cast<Label*>(child)) {
+                    EXPECT_TRUE(qptest::textDrawn(*engine, label));
+                }
     } else {
         ADD_FAILURE() << "no context menu";
     }
@@ -224,8 +226,9 @@ TEST_F(WidgetGalleryTest, Screenshots)
         engine->press(Vec2(780, 360));
     });
     for (Node* child : scene->getChildren())
-        if (auto* button = dynamic_cast<ButtonEx*>(child))
+        if (auto* button = dynamic_cast<ButtonEx*>(child)) {
             EXPECT_TRUE(qptest::textDrawn(*engine, button->getTitleRenderer()));
+        }
     engine->release(Vec2(780, 360));
 
     std::remove((folder + "/effectgrey.fsh").c_str());
