@@ -220,7 +220,9 @@ TEST(SocietyChatRules, RowsShowTimeRoleAndFrameAndTheirMenusFollowKindAndOwner)
         const SocietyWatchDecision decision = decideSocietyWatch(w.roomServer, w.tables, w.listed, w.server, w.table);
         EXPECT_EQ(decision.step, w.step) << w.roomServer << " " << w.server << " " << w.table;
         EXPECT_EQ(decision.toast, w.toast);
-        if (w.step == Step::lookOnTable || w.step == Step::enterServer) EXPECT_EQ(decision.table, w.table);
+        if (w.step == Step::lookOnTable || w.step == Step::enterServer) {
+            EXPECT_EQ(decision.table, w.table);
+        }
     }
 }
 

@@ -163,7 +163,9 @@ TEST_F(OnlineTableTalk, ADroppedOpponentsCountdownStartsAndEndsWithHisStatus)
     ASSERT_TRUE(settle([&] { return seat->model().clocks().reconnectFlag(1) == 0; }));
     EXPECT_EQ(seat->model().clocks().reconnectSeconds(1), 300u);
     engine->step(2, 1.0f);
-    if (cocos2d::Label* label = seat->playersView().reconnectLabel(1)) EXPECT_FALSE(label->isVisible());
+    if (cocos2d::Label* label = seat->playersView().reconnectLabel(1)) {
+        EXPECT_FALSE(label->isVisible());
+    }
     const Lines lines = transcript();
     EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
               (Lines{"S>C 200/100 (117)", "S>C 200/101 (22)", "S>C 3/104 (35)", "S>C 3/104 (35)"}));

@@ -220,9 +220,13 @@ TEST(GameListModel, OrderingIsAStrictWeakOrderIndependentOfInputOrder)
     for (const auto& a : items) {
         EXPECT_FALSE(before(a, a));
         for (const auto& b : items) {
-            if (before(a, b)) EXPECT_FALSE(before(b, a));
+            if (before(a, b)) {
+                EXPECT_FALSE(before(b, a));
+            }
             for (const auto& c : items)
-                if (before(a, b) && before(b, c)) ASSERT_TRUE(before(a, c));
+                if (before(a, b) && before(b, c)) {
+                    ASSERT_TRUE(before(a, c));
+                }
         }
     }
     // The same tables, applied in two orders, sort alike.

@@ -429,8 +429,9 @@ TEST_F(TableButtons, PlacementBoxesSetModeAndNextColour)
         EXPECT_EQ(+layer->model().nextColour(), +c.colour) << c.box;
         EXPECT_EQ(toasts(layer).back(), c.toast);
         for (int i = 0; i < 4; ++i)
-            if (layer->recordBars().placementBox(i))
+            if (layer->recordBars().placementBox(i)) {
                 EXPECT_EQ(layer->recordBars().placementBox(i)->isSelected(), i == c.box) << c.box;
+            }
     }
 }
 

@@ -500,7 +500,9 @@ TEST_F(TableLoopback, AGameOfFiveInARowEndsWithTheFiveTheWinPopupAndFreePlacing)
     for (uint8_t i = 0; i < 5; ++i) {
         model.onBoardClick(uint8_t(3 + i), 7);
         ASSERT_TRUE(room->pumpUntil([&] { return model.game().GetMoveCount() >= 2 * i + 1; })) << int(i);
-        if (i < 4) ASSERT_TRUE(room->pumpUntil([&] { return model.game().GetMoveCount() == 2 * (i + 1); }));
+        if (i < 4) {
+            ASSERT_TRUE(room->pumpUntil([&] { return model.game().GetMoveCount() == 2 * (i + 1); }));
+        }
     }
     view.calls.clear();
     view.chat.clear();

@@ -385,7 +385,9 @@ TEST(TableMoveRoad, TheRightButtonUndoesStepsBackOrRepliesByStateAndSeat)
             EXPECT_EQ(Bytes(room.sent.back().body.begin() + 6, room.sent.back().body.end()), c.body);
         }
         EXPECT_EQ(window.model.shownMoves(), c.shownAfter);
-        if (c.state == 2 && c.seated) EXPECT_TRUE(window.view.has("sound 17"));
+        if (c.state == 2 && c.seated) {
+            EXPECT_TRUE(window.view.has("sound 17"));
+        }
     }
 }
 

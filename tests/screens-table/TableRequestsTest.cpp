@@ -89,7 +89,9 @@ struct RequestWindow {
         fields.mode = mode;
         fields.rule = rule;
         ASSERT_TRUE(server(200, 100, gameStart(fields, kReqTable)));
-        if (stones > 0) ASSERT_TRUE(server(200, 119, stonesList(stones, kReqTable)));
+        if (stones > 0) {
+            ASSERT_TRUE(server(200, 119, stonesList(stones, kReqTable)));
+        }
         clear();
     }
     void clear()
@@ -230,7 +232,9 @@ TEST(TableCommands, CancelAndAddTimeByMode)
             window.model.requests().confirmCommand(asked, 6);
         }
         EXPECT_EQ(window.sent(), c.cancelSent);
-        if (c.cancelButton) EXPECT_TRUE(window.view.has(c.cancelButton));
+        if (c.cancelButton) {
+            EXPECT_TRUE(window.view.has(c.cancelButton));
+        }
         if (c.mode == 4) {
             // The lecture's placing goes back to alternating, black next.
             EXPECT_EQ(window.model.placementMode(), 0);

@@ -20,13 +20,6 @@ SceneFields runningScene()
     return scene;
 }
 
-std::string asciiOf(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t unit : text) out += unit < 128 ? char(unit) : '?';
-    return out;
-}
-
 bool hasText(const RulesView& view, const std::u16string& text)
 {
     return std::find(view.texts.begin(), view.texts.end(), text) != view.texts.end();

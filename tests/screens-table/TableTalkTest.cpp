@@ -647,7 +647,9 @@ TEST(TableTalk, AnInvitationAsksOnlyAnInviteeWithoutASeat)
         EXPECT_EQ(line, c.line) << +c.gameState << " " << c.role;
         const bool asked = std::find(w.view.talk.begin(), w.view.talk.end(), "invited seat 2") != w.view.talk.end();
         EXPECT_EQ(asked, c.asked) << +c.gameState << " " << c.role;
-        if (c.asked) EXPECT_EQ(w.view.wide.back(), u"A邀请您加入语音聊天。是否上麦？");
+        if (c.asked) {
+            EXPECT_EQ(w.view.wide.back(), u"A邀请您加入语音聊天。是否上麦？");
+        }
     }
 }
 

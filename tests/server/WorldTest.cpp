@@ -82,7 +82,9 @@ protected:
         ASSERT_GE(started.size(), 3u);
         EXPECT_EQ(Lines(started.begin(), started.begin() + 3), (Lines{"3/104", "3/104", "200/100"}));
         EXPECT_EQ(started.size(), start);
-        if (heOpens) EXPECT_EQ(started.back(), "200/101") << "black moves first";
+        if (heOpens) {
+            EXPECT_EQ(started.back(), "200/101") << "black moves first";
+        }
     }
     // The player's move; the echo and his answer (or the end).
     Lines play(uint8_t x, uint8_t y, uint8_t colour, uint8_t number, size_t expected = 2)
