@@ -1,8 +1,11 @@
 #pragma once
 // Automatic pairing in the arena and the wealth room apart from its popup:
 // the pairing request and its cancel out through the session's request
-// outlet, the waiting count the pairing view shows, and the last seat the
-// own user took in such a room (its opponent's chair is freed on the next).
+// outlet, whether a request is out (until its cancel, the seat the server
+// gives, closed hours or a new logon), the waiting count the pairing view
+// shows, and the last seat the own user took in such a room (its opponent's
+// chair is freed on the next). The popup keeps its own look: a cancel while
+// playing hides it without telling the server.
 
 #include "common/tagUserData.h"
 
@@ -20,6 +23,7 @@ public:
     void sendAutoPair(uint8_t rule, uint8_t wager);
     void sendAutoPairCancel();
 
+    // A pairing request is out.
     bool isPairing() const { return _pairing; }
     void setPairing(bool pairing) { _pairing = pairing; }
     uint32_t waitingCount() const { return _waitingCount; }

@@ -10,6 +10,7 @@
 #include "net/PacketHeader.h"
 #include "screens/room/PairingRules.h"
 #include "screens/room/RatedGamePanel.h"
+#include "session/RoomPairingModel.h"
 #include "tests/screens-room/SeatingFixture.h"
 #include "tests/server/PairingBehaviours.h"
 #include "tests/server/TableBehaviours.h"
@@ -225,6 +226,34 @@ TEST_F(Pairing, CancelAndTheEndsOfAPairing)
     EXPECT_FALSE(popup()->isPairing());
     EXPECT_FALSE(popup()->getStoneGroup()->isVisible());
     EXPECT_EQ(toasts(), Lines{kClosedHours});
+    expectWireMatchesRequests();
+}
+
+// The session knows whether a pairing request is out; the popup's look is
+// its own (a cancel while playing hides it and tells the server nothing).
+TEST_F(Pairing, TheSessionKnowsWhetherARequestIsOut)
+{
+    enterRoom(1, 0);
+    const RoomPairingModel& pairing = room->session().pairing();
+    EXPECT_FALSE(pairing.isPairing());
+    room->startAutoPair();
+    EXPECT_TRUE(pairing.isPairing());
+    popup()->onMainButton();
+    EXPECT_FALSE(pairing.isPairing());
+
+    room->startAutoPair();
+    own->UserData()->userStatus = 4;
+    popup()->onMainButton();
+    EXPECT_FALSE(popup()->isPairing());
+    EXPECT_TRUE(pairing.isPairing()) << "no cancel went out";
+    own->UserData()->userStatus = 1;
+
+    // Closed hours end it.
+    idle();
+    room->startAutoPair();
+    ASSERT_TRUE(pairing.isPairing());
+    server.send(3, 14);
+    ASSERT_TRUE(settle([&] { return !pairing.isPairing(); }));
     expectWireMatchesRequests();
 }
 
