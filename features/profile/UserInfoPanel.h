@@ -169,6 +169,8 @@ public:
     // self: the page shows the logged-in player, loaded from his own data;
     // otherwise a copy of the given record (a null record does nothing).
     void setUserData(bool self, const tagUserData* record);
+    // The node's own user-data pointer stays reachable beside it.
+    using cocos2d::Node::setUserData;
     void refreshUserInfo();
     // A custom face has arrived: the lists that show avatars take it.
     void updateAvatar(uint32_t userId, uint32_t unused, uint32_t version);
