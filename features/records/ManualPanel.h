@@ -192,7 +192,6 @@ private:
     cocos2d::Label* _typeDescription = nullptr;
     uint16_t _matchType = 1;
     // --- end of classic records ---
-    uint16_t _currentType = 1;
     ManualViewState _viewState = ManualViewState::OwnRecords;
     std::string _infoText;
     AwardPanel* _awardPanel = nullptr;

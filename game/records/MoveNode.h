@@ -37,6 +37,6 @@ private:
     // written here is one straight line, so they stay empty.
     std::u16string _secondText;
     std::u16string _thirdText;
-    MoveNode* _down = nullptr;
-    MoveNode* _right = nullptr;
+    [[maybe_unused]] MoveNode* _down = nullptr;
+    [[maybe_unused]] MoveNode* _right = nullptr;
 };
