@@ -3,6 +3,7 @@
 #include "common/SpriteHelpers.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UISlider.h"
 
 #include <cmath>
 
@@ -22,6 +23,14 @@ int ListControlBase::getScrollPercent() const
     if (travel > -0.00001f && travel < 0.00001f) return 0;
     float y = getInnerContainerPosition().y;
     return int((1.0f - (-y) / travel) * 100.0f);
+}
+
+void ListControlBase::scrollToPercent(int percent, cocos2d::ui::Slider* slider)
+{
+    if (percent < 0) return;
+    forceDoLayout();
+    jumpToPercentVertical(float(percent));
+    if (slider) slider->setPercent(percent);
 }
 
 void ListControlBase::selectRow(int row)

@@ -14,6 +14,7 @@
 namespace cocos2d {
 namespace ui {
 class Layout;
+class Slider;
 } // namespace ui
 } // namespace cocos2d
 
@@ -24,6 +25,9 @@ public:
     // Vertical scroll position 0 (top) .. 100 (bottom); 0 when the content
     // is no taller than the list.
     int getScrollPercent() const;
+    // Lays the rows out and scrolls to that percent; the list's slider, when
+    // given, shows it too. Nothing for a negative percent.
+    void scrollToPercent(int percent, cocos2d::ui::Slider* slider);
 
     // Disables the "Button" child of that row (the selected look) and enables
     // every other row's; nothing for a row that does not exist.

@@ -138,10 +138,7 @@ void RoomTableListView::onTableRowSelected(int row)
 
 void RoomTableListView::setTableListPercent(int percent)
 {
-    if (percent < 0 || !_gameList) return;
-    _gameList->forceDoLayout();
-    _gameList->jumpToPercentVertical(float(percent));
-    if (_tableSlider) _tableSlider->setPercent(percent);
+    if (_gameList) _gameList->scrollToPercent(percent, _tableSlider);
 }
 
 void RoomTableListView::onTableListBounce()

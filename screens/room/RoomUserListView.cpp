@@ -119,10 +119,7 @@ void RoomUserListView::build(float panelY)
 
 void RoomUserListView::setUserListPercent(int percent)
 {
-    if (percent < 0 || !_userList) return;
-    _userList->forceDoLayout();
-    _userList->jumpToPercentVertical(float(percent));
-    if (_userSlider) _userSlider->setPercent(percent);
+    if (_userList) _userList->scrollToPercent(percent, _userSlider);
 }
 
 void RoomUserListView::onUserListReachedEnd()

@@ -575,9 +575,7 @@ void TableLayer::onScrollWheel(float value)
 
 void TableLayer::setUserListPercent(int percent)
 {
-    _userList->forceDoLayout();
-    _userList->jumpToPercentVertical(float(percent));
-    _userSlider->setPercent(percent);
+    _userList->scrollToPercent(percent, _userSlider);
 }
 
 void TableLayer::onUserListBottom(int64_t nowSeconds)
