@@ -1,5 +1,6 @@
 #include "session/RoomSeatingModel.h"
 
+#include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
 #include "session/GameListModel.h"
 #include "session/RoomSession.h"
@@ -13,9 +14,7 @@ namespace room {
 
 void copyPassword(char16_t (&field)[33], const std::u16string& password)
 {
-    std::memset(field, 0, sizeof field);
-    const size_t units = std::min(password.size(), kPasswordUnits);
-    std::memcpy(field, password.data(), units * sizeof(char16_t));
+    storeBoundedText(field, kPasswordUnits + 1, password);
 }
 
 LookOnRequest makeLookOnRequest(uint16_t table, uint16_t chair, const std::u16string& password)
@@ -161,7 +160,7 @@ void RoomSeatingModel::sendSitDown(uint16_t tableId, uint16_t chairId, bool chos
 {
     if (hasPending()) releasePendingSlot();
     CClientUserItem* own = _session.ownUserItem();
-    if (tableId != kNoSeat && chairId != kNoSeat && chairId != 4 && own)
+    if (tableId != kNoSeat && chairId != kNoSeat && chairId != kSeatingFifthChair && own)
         _session.tables().setChairUser(tableId, chairId, own);
     _quickJoinCursor = -1;
     _pendingTable = tableId;
@@ -321,21 +320,12 @@ SeatVerdict RoomSeatingModel::invitationSeatVerdict(uint16_t tableId)
 bool RoomSeatingModel::readSeatRefusal(const uint8_t* body, uint16_t size, std::u16string& text)
 {
     if (size < 5) return false;
-    text.clear();
-    for (size_t at = 4; at + 1 < size; at += 2) {
-        char16_t unit;
-        std::memcpy(&unit, body + at, sizeof unit);
-        if (!unit) break;
-        text.push_back(unit);
-    }
-    return true;
+    return RoomPayload(body, size).text(4, (size - 4) / sizeof(char16_t), text);
 }
 
 bool RoomSeatingModel::readInvitation(const uint8_t* body, uint16_t size, GameInvitation& invitation)
 {
-    if (size != sizeof(GameInvitation)) return false;
-    std::memcpy(&invitation, body, sizeof invitation);
-    return true;
+    return size == sizeof(GameInvitation) && RoomPayload(body, size).record(0, invitation);
 }
 
 IClientUserItem* RoomSeatingModel::invitingUser(const GameInvitation& invitation)
