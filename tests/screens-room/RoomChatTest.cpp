@@ -16,6 +16,7 @@
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/Settle.h"
 #include "tests/widgets-chat/GifWriter.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
@@ -33,7 +34,6 @@
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <thread>
 
 namespace roomtest {
 namespace {
@@ -746,8 +746,7 @@ TEST_F(RoomChatTwoPlayers, AHallFloodIsTakenInAtOnceAndDrawnThreeAFrame)
         gameServer.send(3, 221, hallLine(1, kOtherId, 0, text));
         expected->addUserChat(sender, roomchat::kChannelHall, text);
     }
-    for (int wait = 0; wait < 5000 && room->connection().receiveQueueSize() < size_t(kLines); ++wait)
-        std::this_thread::sleep_for(1ms);
+    qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= size_t(kLines); });
     ASSERT_EQ(room->connection().receiveQueueSize(), size_t(kLines));
 
     cocos2d::Director::getInstance()->mainLoop(0);

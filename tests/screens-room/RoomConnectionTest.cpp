@@ -15,6 +15,7 @@
 #include "tests/server/SilentPort.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Settle.h"
 #include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace roomtest {
 namespace {
@@ -381,8 +381,7 @@ TEST_F(RoomConnection, AChatFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
     for (int i = 0; i < 1500; ++i) server.send(3, 221, line);
     server.send(1, 210, Bytes{1});
     // Everything arrived before the first frame runs.
-    for (int wait = 0; wait < 5000 && room->connection().receiveQueueSize() < 1501; ++wait)
-        std::this_thread::sleep_for(1ms);
+    qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 1501; });
     ASSERT_EQ(room->connection().receiveQueueSize(), 1501u);
 
     for (int count = 180; count <= 190; ++count) { // 25 frames a tick
@@ -410,8 +409,7 @@ TEST_F(RoomConnection, TheChatBacklogIsTakenInWhileTheRoomIsOutOfTheScene)
     line = line + utf16(u"刷屏");
     for (int i = 0; i < 1500; ++i) server.send(3, 221, line);
     server.send(1, 210, Bytes{1});
-    for (int wait = 0; wait < 5000 && room->connection().receiveQueueSize() < 1501; ++wait)
-        std::this_thread::sleep_for(1ms);
+    qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 1501; });
     ASSERT_EQ(room->connection().receiveQueueSize(), 1501u);
 
     room->pause(); // as leaving the scene does

@@ -23,6 +23,19 @@ inline bool settle(const std::function<bool()>& done, std::chrono::milliseconds 
     return true;
 }
 
+// Waits without frames: the client's threads and the servers run, and
+// nothing is taken off the connections' queues. False at the limit.
+inline bool waitWithoutFrames(const std::function<bool()>& done,
+                              std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 inline void settleFor(std::chrono::milliseconds duration)
 {
     settle([] { return false; }, duration);
