@@ -125,9 +125,9 @@ void RoomTableListView::detachFromModel()
 void RoomTableListView::onTableRowSelected(int row)
 {
     RoomSession& session = _room.session();
-    const room::RowClick click = room::decideRowClick(_room.getShownPanel() != 0, _room.isPanelMoving(),
-                                                      session.tables().itemAtRow(size_t(row)), session.ownUserItem());
     tagGameListItem* item = session.tables().itemAtRow(size_t(row));
+    const room::RowClick click =
+        room::decideRowClick(_room.getShownPanel() != 0, _room.isPanelMoving(), item, session.ownUserItem());
     switch (click) {
     case room::RowClick::ClosePanel: _room.showSidePanel(0); break;
     case room::RowClick::Watch: _room.lookOnTable(item->tableId, 0); break;
