@@ -59,7 +59,8 @@ uint8_t flowerOpacity(uint16_t flowers);
 std::u16string flowerCountText(uint16_t flowers);
 
 // ---- guessing ----
-// Single precision, step by step, as the odds are specified (see MatchOdds.cpp).
+// Single precision, each step rounded: the figures shown depend on it (see
+// MatchOdds.cpp).
 float guessOdds(int64_t sideTotal, int64_t total);
 std::string oddsText(float odds);
 struct BarSplit {

@@ -1,7 +1,8 @@
 #pragma once
 // A room on the headless engine with a host that records what the room asks
-// of the main scene, a room subclass that records the calls to the handlers
-// of later Parts, the logged-in player 1001 with a known digest, and a user
+// of the main scene, a room subclass that records the calls to its other
+// handlers (users, tables, games, system messages, the table list, seating
+// and table windows), the logged-in player 1001 with a known digest, and a user
 // data folder of its own. The room stays out of the scene: tests tick its
 // timer themselves (onTimer) with the process-wide counter set as they need.
 
@@ -137,7 +138,7 @@ private:
     PlazaRoles _roles = roles();
 };
 
-// The room with the handlers of later Parts recorded, one line per call.
+// The room with its other handlers recorded, one line per call.
 class TestRoom : public RoomLayer {
 public:
     TestRoom()

@@ -82,7 +82,7 @@ TEST_F(RoomRouting, OneTableOfMainsSubsAndSizes)
         SCOPED_TRACE(std::to_string(c.main) + "/" + std::to_string(c.sub) + " (" + std::to_string(c.size) + ")");
         EXPECT_EQ(route(c.main, c.sub, c.size), c.handled);
     }
-    // What reached the handlers of later Parts, in order.
+    // What reached the room's other handlers, recorded in order.
     EXPECT_EQ(room->hooks,
               (Lines{"initTables 0 0", "initTables 0 0", "flower 331 (60)", "system 1 (12)", "system 1 (0)",
                      "table 100 (17)", "recommended 1 (73)", "game 100 5 (2)", "game 200 1 (40)"}));
