@@ -37,7 +37,7 @@ public:
     virtual bool isPlaying(uint16_t index) = 0;
     virtual uint16_t currentTrack() = 0;
     // Avatar and settings.
-    virtual void stopAll() {}
+    virtual void stopAll() = 0;
 };
 void setMusicPlayer(IMusicPlayer* player);
 

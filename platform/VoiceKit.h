@@ -37,13 +37,6 @@ public:
     virtual void OnQuitRoom(int code, const char* roomName) = 0;
     // count entries; nothing past count may be read.
     virtual void OnMemberVoice(const MemberVoice* members, uint32_t count) = 0;
-    virtual void OnUploadFile(int code, const char* filePath, const char* fileId) {}
-    virtual void OnDownloadFile(int code, const char* filePath, const char* fileId) {}
-    virtual void OnPlayRecordedFile(int code, const char* filePath) {}
-    virtual void OnApplyMessageKey(int code) {}
-    virtual void OnSpeechToText(int code, const char* fileId, const char* result) {}
-    virtual void OnRecording(const char* data, uint32_t length, uint32_t endIndex, bool isEnd) {}
-    virtual void OnStreamSpeechToText(int code, int error, const char* result) {}
     virtual void OnRoleChanged(int code, const char* roomName, uint32_t memberId, int role) = 0;
 };
 

@@ -8,6 +8,10 @@ interfaces declared below them). Tests, benchmarks and tools sit on top and
 may include anything, but a test or benchmark target never compiles a source
 of another folder (it links that folder's library instead).
 
+Every class or struct named I<Upper>... is an interface, wherever it is
+declared: each of its virtual methods but the destructor is pure (no default
+body, no "= default", no declaration left to a source file).
+
 With --build DIR the CMake library graph of that build folder is checked for
 cycles as well.
 
@@ -55,6 +59,8 @@ NO_ENGINE = ("session",)
 TOP = ("tests", "bench", "tools")
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INTERFACE = re.compile(r"\b(?:class|struct)\s+(I[A-Z]\w*)\b[^;{}()]*\{")
+VIRTUAL = re.compile(r"(?<![\w~])virtual\b")
 FOREIGN_SOURCE = re.compile(r"\$\{PROJECT_SOURCE_DIR\}/([A-Za-z0-9_./-]+\.(?:cpp|cc|c))")
 
 
@@ -111,6 +117,45 @@ def check_foreign_sources(root, rel, faults):
             for source in FOREIGN_SOURCE.findall(line):
                 if os.path.dirname(source) != folder:
                     faults.append(f"{rel}:{number}: compiles {source} of another folder (link its library instead)")
+
+
+def blank_comments_and_literals(text):
+    """The text with comments, strings and characters blanked; lines kept."""
+    def blank(match):
+        return re.sub(r"[^\n]", " ", match.group(0))
+    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', blank, text, flags=re.S)
+
+
+def check_interfaces(root, rel, faults):
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+        code = blank_comments_and_literals(f.read())
+    for match in INTERFACE.finditer(code):
+        name = match.group(1)
+        # The class body: its virtual methods are the ones at depth 1.
+        depth, at, methods = 1, match.end(), []
+        while at < len(code) and depth > 0:
+            if code[at] == "{":
+                depth += 1
+            elif code[at] == "}":
+                depth -= 1
+            elif depth == 1 and VIRTUAL.match(code, at) and (at == 0 or not (code[at - 1].isalnum() or code[at - 1] == "_")):
+                methods.append(at)
+            at += 1
+        for start in methods:
+            end, parens = start, 0
+            while end < len(code) and not (parens == 0 and code[end] in ";{"):
+                parens += {"(": 1, ")": -1}.get(code[end], 0)
+                end += 1
+            declaration = code[start:end]
+            if "~" in declaration:
+                continue
+            line = code.count("\n", 0, start) + 1
+            method = re.search(r"(\w+)\s*\(", declaration)
+            what = f"{name}::{method.group(1) if method else '?'}"
+            if end < len(code) and code[end] == "{":
+                faults.append(f"{rel}:{line}: interface method {what} has a default body (make it pure)")
+            elif not re.search(r"=\s*0\s*$", declaration):
+                faults.append(f"{rel}:{line}: interface method {what} is not pure")
 
 
 def find_cycle(edges):
@@ -171,6 +216,7 @@ def main():
             continue
         count += 1
         check_includes(root, rel, faults)
+        check_interfaces(root, rel, faults)
 
     if args.build:
         cycle = find_cycle(library_graph(args.build))

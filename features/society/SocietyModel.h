@@ -26,30 +26,26 @@ public:
     virtual ~ISocietyView() = default;
     virtual bool isBuilt() const = 0;
     // Plaza popups and sounds: shown whether or not the panel is built.
-    virtual void showMessage(const std::u16string& text) {}
-    virtual void showSilverSpent(uint32_t amount) {}
-    virtual void playSound(int index) {}
+    virtual void showMessage(const std::u16string& text) = 0;
+    virtual void showSilverSpent(uint32_t amount) = 0;
+    virtual void playSound(int index) = 0;
     // The room's own user record while a room is shown; null otherwise.
-    virtual tagUserData* roomOwnUser() { return nullptr; }
+    virtual tagUserData* roomOwnUser() = 0;
     // Widgets and lists: called only while built.
-    virtual void showToast(const std::u16string& text) {}
-    virtual void refreshView() {}
-    virtual void clearList(List list) {}
-    virtual void appendRow(List list, const uint8_t* record, size_t size) {}
-    // One reply's records, back to back: a row each, in order.
-    virtual void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize)
-    {
-        if (recordSize == 0) return;
-        for (size_t at = 0; at + recordSize <= size; at += recordSize) appendRow(list, records + at, recordSize);
-    }
-    virtual void showNode(Node node) {}
-    virtual bool isFundListVisible() const { return false; }
-    virtual void updateExchangeName(uint32_t societyId, const std::u16string& name) {}
-    virtual void showApplicationsPopup() {}
-    virtual void showExchangeDetail() {}
-    virtual void requestOnlineMembers() {}
-    virtual void hidePanel() {}
-    virtual void showPage(int page) {}
+    virtual void showToast(const std::u16string& text) = 0;
+    virtual void refreshView() = 0;
+    virtual void clearList(List list) = 0;
+    virtual void appendRow(List list, const uint8_t* record, size_t size) = 0;
+    // One reply's records, back to back (size a multiple of recordSize): a row each, in order.
+    virtual void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) = 0;
+    virtual void showNode(Node node) = 0;
+    virtual bool isFundListVisible() const = 0;
+    virtual void updateExchangeName(uint32_t societyId, const std::u16string& name) = 0;
+    virtual void showApplicationsPopup() = 0;
+    virtual void showExchangeDetail() = 0;
+    virtual void requestOnlineMembers() = 0;
+    virtual void hidePanel() = 0;
+    virtual void showPage(int page) = 0;
 };
 
 class SocietyModel {
@@ -134,8 +130,6 @@ public:
     // The level table the building page and the upgrade checks read.
     bool loadSocietyLevels();
     const SocietyLevelTable& levelTable() const { return _levelTable; }
-    // Where the table is read from; tests point it at their own files.
-    void setLevelTablePath(std::string path) { _levelTablePath = std::move(path); }
 
 private:
     void send(uint16_t sub, const std::vector<uint8_t>& body);

@@ -525,7 +525,8 @@ void SocietyPanel::appendRows(List list, const uint8_t* records, size_t size, si
     // The names of a whole exchange reply are asked for together: once per society.
     IPlazaRequester* requester = list == List::exchange ? getRequester() : nullptr;
     if (requester) requester->holdSocietyNameQueries(true);
-    ISocietyView::appendRows(list, records, size, recordSize);
+    if (recordSize > 0)
+        for (size_t at = 0; at + recordSize <= size; at += recordSize) appendRow(list, records + at, recordSize);
     if (requester) requester->holdSocietyNameQueries(false);
 }
 

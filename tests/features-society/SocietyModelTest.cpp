@@ -50,6 +50,10 @@ struct FakeView : ISocietyView {
         ++rows;
         calls.push_back("row " + std::to_string(int(list)));
     }
+    void appendRows(List list, const uint8_t* records, size_t size, size_t recordSize) override
+    {
+        for (size_t at = 0; at + recordSize <= size; at += recordSize) appendRow(list, records + at, recordSize);
+    }
     void showNode(Node node) override { calls.push_back("node " + std::to_string(int(node))); }
     bool isFundListVisible() const override { return fundVisible; }
     void updateExchangeName(uint32_t, const std::u16string&) override { calls.push_back("exchange name"); }

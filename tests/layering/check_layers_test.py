@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layering check passes on the tree and fails, naming file and line, on
 planted faults: an upward include, a sibling include, an engine header in a
-session, a test compiling another folder's source, and a library cycle."""
+session, a test compiling another folder's source, an interface method with a
+default body or left unpure in any file, and a library cycle."""
 
 import os
 import shutil
@@ -34,6 +35,21 @@ class CheckLayersTest(unittest.TestCase):
         write(self.tree, "screens/plaza/PlazaLayer.cpp", '#include "screens/plaza/IPlazaHost.h"\n')
         write(self.tree, "shell/GameLayer.cpp", '#include "screens/plaza/PlazaLayer.h"\n#include "screens/room/RoomLayer.h"\n')
         write(self.tree, "tests/widgets/CMakeLists.txt", "qp_test(t SOURCES PanelTest.cpp LIBS widgets)\n")
+        write(self.tree, "widgets/PanelHost.h", "\n".join([
+            "#pragma once",
+            "// Not a body: virtual void old() {}",
+            "class IPanelHost {",
+            "public:",
+            "    virtual ~IPanelHost() = default;",
+            "    virtual void close(const char* why = \"{\") = 0;",
+            "    virtual bool isShown() const = 0;",
+            "};",
+            "class Panel : public IPanelHost {",
+            "    void close(const char*) override {}",
+            "    virtual bool isShown() const override { return true; }",
+            "};",
+            "",
+        ]))
 
     def tearDown(self):
         shutil.rmtree(self.tree)
@@ -61,6 +77,12 @@ class CheckLayersTest(unittest.TestCase):
             ("tests/widgets/CMakeLists.txt",
              "qp_test(t SOURCES PanelTest.cpp ${PROJECT_SOURCE_DIR}/widgets/Panel.cpp LIBS engine)\n",
              "tests/widgets/CMakeLists.txt:1:", "another folder"),
+            ("features/society/SocietyModel.h",
+             "#pragma once\nclass ISocietyView {\npublic:\n    virtual ~ISocietyView() = default;\n"
+             "    virtual void shown() = 0;\n    virtual void refreshView() {}\n};\n",
+             "features/society/SocietyModel.h:6:", "ISocietyView::refreshView has a default body"),
+            ("common/SoundPlayer.h", "#pragma once\nstruct IMusicPlayer {\n    virtual void stopAll();\n};\n",
+             "common/SoundPlayer.h:3:", "IMusicPlayer::stopAll is not pure"),
         ]
         for rel, text, where, why in cases:
             with self.subTest(rel=rel):
