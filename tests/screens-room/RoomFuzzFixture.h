@@ -9,6 +9,7 @@
 #include "common/ITableWindow.h"
 #include "common/IUserRelationLookup.h"
 #include "common/RoomTableRecords.h"
+#include "common/WireRead.h"
 #include "engine/platform/FileUtils.h"
 #include "net/PacketHeader.h"
 #include "screens/room/RoomLayer.h"
@@ -221,6 +222,19 @@ inline void setOwnUser(RoomLayer& room, uint8_t flags)
         room.tableWindows().openTable(8);
         if (flags & 0x80) user.watchedTables[0] = 3;
     }
+}
+
+// A window's two ways out, as a table takes them: sub 1 a table message
+// {u16 class, u16 sub, data}, sub 105 a kick {u32 user id, u16 table id}.
+inline void sendFromWindow(RoomLayer& room, ITableWindow* window, uint16_t sub, const uint8_t* body, size_t size)
+{
+    ITableRoom& live = room;
+    const uint16_t tableId = window ? window->getTableId() : kInvalidTableId;
+    if (sub == 1 && size >= 4)
+        live.sendTableMessage(
+            window, TableOutMessage{readAt<uint16_t>(body, 0), readAt<uint16_t>(body, 2), tableId, body + 4, size - 4});
+    else if (sub == 105 && size >= 6)
+        live.askUserToLeave(window, readAt<uint32_t>(body, 0), readAt<uint16_t>(body, 4));
 }
 
 // What every room fuzz target starts from: the engine (for the process), the

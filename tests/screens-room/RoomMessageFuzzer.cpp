@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto& windows = fixture.room->tableWindows().getTableWindows();
         ITableWindow* window = windows.empty() ? nullptr : windows.front();
         const uint16_t sub = commandSub(command);
-        fixture.room->tableWindows().sendFromTable(window, sub == 1 ? 1 : 4, sub, body.data(), body.size());
+        sendFromWindow(*fixture.room, window, sub, body.data(), body.size());
     } else if (!fixture.room->onMessage(command, body.data(), body.size())) {
         std::abort();
     }

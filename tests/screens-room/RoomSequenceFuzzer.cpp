@@ -47,7 +47,7 @@ void runStep(FuzzRoom& room, const qptest::FuzzSequence::Step& step)
         const auto& windows = room.tableWindows().getTableWindows();
         ITableWindow* window = windows.empty() ? nullptr : windows.front();
         const uint16_t sub = commandSub(command);
-        room.tableWindows().sendFromTable(window, sub == 1 ? 1 : 4, sub, body.data(), body.size());
+        sendFromWindow(room, window, sub, body.data(), body.size());
     } else if (!room.onMessage(command, body.data(), body.size())) {
         std::abort();
     }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace seatingtest {
 namespace {
 
@@ -167,35 +169,42 @@ TEST_F(TableWindows, AWindowSendsOnlyTableMessagesAndKicks)
     seat(addUser(2002, u"对手"), 5, 1);
     RecordingWindow* w = dynamic_cast<RecordingWindow*>(room->tableWindows().openTable(5));
     ASSERT_NE(w, nullptr);
-    const auto out = [&](uint16_t main, uint16_t sub, const Bytes& body) {
-        return room->tableWindows().sendFromTable(w, main, sub, body.data(), body.size());
+    // The room as the window holds it: its two ways out.
+    ITableRoom& live = *room;
+    using Send = std::function<bool()>;
+    const auto message = [&](uint16_t tableClass, uint16_t sub, Bytes data) -> Send {
+        return [&live, w, tableClass, sub, data] {
+            return live.sendTableMessage(
+                w, TableOutMessage{tableClass, sub, 5, data.empty() ? nullptr : data.data(), data.size()});
+        };
+    };
+    const auto kick = [&](uint32_t userId, uint16_t tableId) -> Send {
+        return [&live, w, userId, tableId] { return live.askUserToLeave(w, userId, tableId); };
     };
     const struct {
         const char* name;
-        uint16_t main, sub;
-        Bytes body;
+        Send send;
         bool result;
         Lines requests;
     } cases[] = {
-        {"3 bytes", 1, 1, Bytes{100, 0, 7}, false, {}},
-        {"a header only", 1, 1, le({{100, 2}, {7, 2}}), true, {request(100, 7, {})}},
-        {"a game message",
-         1,
-         1,
-         le({{200, 2}, {1, 2}, {5, 2}, {0x0707, 2}}),
-         true,
-         {request(200, 1, le({{5, 2}, {0x0707, 2}}))}},
-        {"a room command", 1, 1, le({{3, 2}, {4, 2}, {5, 2}}), false, {}},
-        {"a logon command, header only", 1, 1, le({{1, 2}, {1, 2}}), false, {}},
-        {"a kick", 4, 105, le({{2002, 4}, {5, 2}, {0, 2}}), true, {request(3, 10, le({{2002, 4}, {5, 2}}))}},
-        {"a kick of a stranger", 4, 105, le({{9999, 4}, {5, 2}, {0, 2}}), true, {}},
-        {"a kick of 7 bytes", 4, 105, le({{2002, 4}, {5, 2}, {0, 1}}), false, {}},
-        {"anything else", 2, 2, Bytes{1, 2, 3}, true, {}},
+        {"3 bytes said, none given",
+         [&] {
+             return live.sendTableMessage(w, TableOutMessage{100, 7, 5, nullptr, 3});
+         },
+         false,
+         {}},
+        {"a header only", message(100, 7, {}), true, {request(100, 7, le({{5, 2}}))}},
+        {"a game message", message(200, 1, le({{0x0707, 2}})), true, {request(200, 1, le({{5, 2}, {0x0707, 2}}))}},
+        {"a room command", message(3, 4, le({{5, 2}})), false, {}},
+        {"a logon command, header only", message(1, 1, {}), false, {}},
+        {"any other class", message(2, 2, Bytes{1, 2, 3}), false, {}},
+        {"a kick", kick(2002, 5), true, {request(3, 10, le({{2002, 4}, {5, 2}}))}},
+        {"a kick of a stranger", kick(9999, 5), true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = room->requests.size();
-        EXPECT_EQ(out(c.main, c.sub, c.body), c.result);
+        EXPECT_EQ(c.send(), c.result);
         EXPECT_EQ(Lines(room->requests.begin() + long(before), room->requests.end()), c.requests);
     }
     // Through the window's own framing.
