@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,12 @@ Bytes readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The writer on a fresh descriptor of the path, as a save hands it one.
+bool attachTo(LibraryFile& file, const std::string& path)
+{
+    return file.attach(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
 }
 
 void writeFile(const std::string& path, const Bytes& bytes)
@@ -141,21 +148,21 @@ TEST(RenLibWriter, CommentEndMarkFillsWholePairs)
 {
     qptest::ScratchFolder folder;
     LibraryFile file;
-    ASSERT_TRUE(file.open(folder / "c.lib"));
+    ASSERT_TRUE(attachTo(file, folder / "c.lib"));
     file.writeComment(u"abc"); // odd: one zero
     file.writeComment(u"ab"); // even: two zeros
     ASSERT_TRUE(file.close());
     EXPECT_EQ(readFile(folder / "c.lib"), (Bytes{'a', 'b', 'c', 0, 'a', 'b', 0, 0}));
 }
 
-TEST(RenLibWriter, OpenOnAnOpenFileDropsItsPendingBytes)
+TEST(RenLibWriter, AttachingOnAnOpenFileDropsItsPendingBytes)
 {
     qptest::ScratchFolder folder;
     LibraryFile file;
-    ASSERT_TRUE(file.open(folder / "a.lib"));
+    ASSERT_TRUE(attachTo(file, folder / "a.lib"));
     file.writeHeader();
     file.put2(0x78, 0x00);
-    ASSERT_TRUE(file.open(folder / "b.lib"));
+    ASSERT_TRUE(attachTo(file, folder / "b.lib"));
     file.put2(0x01, 0x00);
     ASSERT_TRUE(file.close());
     EXPECT_EQ(readFile(folder / "a.lib"), kHeader);
@@ -167,7 +174,7 @@ TEST(RenLibWriter, DestructorClosesAFileLeftOpen)
     qptest::ScratchFolder folder;
     {
         LibraryFile file;
-        ASSERT_TRUE(file.open(folder / "left.lib"));
+        ASSERT_TRUE(attachTo(file, folder / "left.lib"));
         file.writeHeader();
         file.put2(0x78, 0x00);
     }
