@@ -19,16 +19,23 @@ std::string parentFolder(const std::string& path)
     return path.substr(0, slash);
 }
 
-void observe(AtomicFile::Step step)
+// Shows the observer a step just taken and what its call returned; hands the
+// result on, errno kept.
+int observed(AtomicFile::Step step, int result)
 {
-    if (auto& observer = AtomicFile::stepObserver()) observer(step);
+    if (auto& observer = AtomicFile::stepObserver()) {
+        const int error = errno;
+        observer(step, result);
+        errno = error;
+    }
+    return result;
 }
 
 } // namespace
 
-std::function<void(AtomicFile::Step)>& AtomicFile::stepObserver()
+std::function<void(AtomicFile::Step, int)>& AtomicFile::stepObserver()
 {
-    static std::function<void(Step)> observer;
+    static std::function<void(Step, int)> observer;
     return observer;
 }
 
@@ -97,14 +104,10 @@ bool AtomicFile::commit()
 {
     if (_fd < 0) return false;
     // Durable before the rename, so the new name never points at missing bytes.
-    observe(Step::SyncFile);
-    bool ok = !_failed && ::fsync(_fd) == 0;
+    bool ok = !_failed && observed(Step::SyncFile, ::fsync(_fd)) == 0;
     ok = ::close(_fd) == 0 && ok;
     _fd = -1;
-    if (ok) {
-        observe(Step::Rename);
-        ok = std::rename(_temporary.c_str(), _target.c_str()) == 0;
-    }
+    if (ok) ok = observed(Step::Rename, std::rename(_temporary.c_str(), _target.c_str())) == 0;
     if (!ok) {
         const int error = errno; // the caller may say why
         abandon();
@@ -113,10 +116,9 @@ bool AtomicFile::commit()
     }
     _temporary.clear();
     // The rename itself is durable only once the folder is.
-    observe(Step::SyncFolder);
     const int folder = ::open(parentFolder(_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        ::fsync(folder);
+        observed(Step::SyncFolder, ::fsync(folder));
         ::close(folder);
     }
     return true;

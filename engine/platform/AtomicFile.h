@@ -43,9 +43,11 @@ public:
     // One call for bytes already in memory. On failure errno says why.
     static bool writeWhole(const std::string& targetPath, const void* bytes, size_t size, mode_t mode = kPrivateMode);
 
-    // Tests watch the order of the steps that make the replacement durable.
+    // Tests watch the steps that make the replacement durable: each call
+    // (fsync of the bytes, the rename, fsync of the folder) as it returns,
+    // with what it returned.
     enum class Step { SyncFile, Rename, SyncFolder };
-    static std::function<void(Step)>& stepObserver();
+    static std::function<void(Step, int result)>& stepObserver();
 
 private:
     std::string _target;

@@ -33,12 +33,16 @@ mode_t modeOf(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// Records the steps of every replacement while it lives.
+// Records the steps of every replacement, and what each call returned, while it lives.
 struct StepLog {
     std::vector<AtomicFile::Step> steps;
+    std::vector<int> results;
     StepLog()
     {
-        AtomicFile::stepObserver() = [this](AtomicFile::Step step) { steps.push_back(step); };
+        AtomicFile::stepObserver() = [this](AtomicFile::Step step, int result) {
+            steps.push_back(step);
+            results.push_back(result);
+        };
     }
     ~StepLog() { AtomicFile::stepObserver() = nullptr; }
 };
@@ -69,6 +73,7 @@ TEST(AtomicFileTest, TheBytesAreSyncedBeforeTheRenameAndTheFolderAfter)
     StepLog log;
     ASSERT_TRUE(AtomicFile::writeWhole(folder / "record.lib", "abc", 3));
     EXPECT_EQ(log.steps, (std::vector<Step>{Step::SyncFile, Step::Rename, Step::SyncFolder}));
+    EXPECT_EQ(log.results, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(contentsOf(folder / "record.lib"), "abc");
 }
 
@@ -81,6 +86,7 @@ TEST(AtomicFileTest, AReplacementThatFailsLeavesTheTargetAndNoTemporary)
         StepLog log;
         EXPECT_FALSE(AtomicFile::writeWhole(folder / "folder.dat", "x", 1)) << "a folder in the way";
         EXPECT_EQ(log.steps, (std::vector<Step>{Step::SyncFile, Step::Rename})) << "the folder is not synced";
+        EXPECT_EQ(log.results, (std::vector<int>{0, -1}));
     }
     {
         AtomicFile abandoned(folder / "kept.dat", 0600);

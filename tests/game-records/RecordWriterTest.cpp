@@ -212,13 +212,15 @@ TEST(RenLibWriter, ASavedRecordIsSyncedBeforeItsRenameAndItsFolderAfter)
     using Step = cocos2d::AtomicFile::Step;
     qptest::ScratchFolder folder;
     const std::string path = folder / "game.lib";
-    std::vector<Step> steps;
-    cocos2d::AtomicFile::stepObserver() = [&](Step step) { steps.push_back(step); };
+    // Each call as it returns, with what it returned.
+    std::vector<std::pair<Step, int>> steps;
+    cocos2d::AtomicFile::stepObserver() = [&](Step step, int returned) { steps.emplace_back(step, returned); };
     const RecordWriteResult result = writeGameRecordFile(path, moveList({{7, 7, 1}}));
     cocos2d::AtomicFile::stepObserver() = nullptr;
     ASSERT_EQ(result, RecordWriteResult::Saved);
     // A power cut after the save must find the record, not an empty file.
-    EXPECT_EQ(steps, (std::vector<Step>{Step::SyncFile, Step::Rename, Step::SyncFolder}));
+    EXPECT_EQ(steps,
+              (std::vector<std::pair<Step, int>>{{Step::SyncFile, 0}, {Step::Rename, 0}, {Step::SyncFolder, 0}}));
     EXPECT_EQ(readFile(path), kHeader + Bytes({0x78, 0x00}));
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"game.lib"});
 }
