@@ -1,6 +1,6 @@
 #include "session/PlazaCatalogue.h"
 
-#include "common/BoundedText.h"
+#include "common/PayloadReader.h"
 
 PlazaSizeRule plazaSizeRule(uint16_t mainCommand, uint16_t subCommand)
 {
@@ -23,7 +23,7 @@ PlazaSizeRule plazaSizeRule(uint16_t mainCommand, uint16_t subCommand)
 
 bool plazaPayloadFits(const PlazaSizeRule& rule, const uint8_t* payload, size_t size)
 {
-    const PlazaPayload reader(payload, size);
+    const PayloadReader reader(payload, size);
     switch (rule.kind) {
     case PlazaSizeRule::Any: return true;
     case PlazaSizeRule::Exact: return reader.size() == rule.a;
@@ -31,20 +31,13 @@ bool plazaPayloadFits(const PlazaSizeRule& rule, const uint8_t* payload, size_t 
     case PlazaSizeRule::TextUnits: {
         // The count includes its own unit.
         uint16_t units = 0;
-        return reader.read(0, units) && reader.size() == 2u * size_t(units);
+        return reader.u16(0, units) && reader.size() == 2u * size_t(units);
     }
     case PlazaSizeRule::Face: {
         PlazaFaceHeader header{};
-        return reader.read(0, header) && header.length <= plazawire::kMaxFaceBytes &&
+        return reader.record(0, header) && header.length <= plazawire::kMaxFaceBytes &&
             sizeof header + size_t(header.length) == reader.size();
     }
     }
     return false;
-}
-
-bool PlazaPayload::text(size_t offset, size_t units, std::u16string& value) const
-{
-    if (!holds(offset, units * sizeof(char16_t))) return false;
-    value = boundedText(_bytes + offset, units);
-    return true;
 }

@@ -131,27 +131,3 @@ PlazaSizeRule plazaSizeRule(uint16_t mainCommand, uint16_t subCommand);
 // Whether the payload fits its rule; reads only the counts the rule names,
 // within the payload.
 bool plazaPayloadFits(const PlazaSizeRule& rule, const uint8_t* payload, size_t size);
-
-// Checked reads of a plaza payload: a read past the end fails.
-class PlazaPayload {
-public:
-    PlazaPayload(const uint8_t* bytes, size_t size) : _bytes(bytes), _size(bytes ? size : 0) {}
-
-    size_t size() const { return _size; }
-    const uint8_t* at(size_t offset) const { return _bytes + offset; }
-    bool holds(size_t offset, size_t length) const { return offset <= _size && length <= _size - offset; }
-
-    template <typename Record>
-    bool read(size_t offset, Record& value) const
-    {
-        if (!holds(offset, sizeof value)) return false;
-        value = readAt<Record>(_bytes, offset);
-        return true;
-    }
-    // A text of `units` UTF-16 units, cut at its first NUL.
-    bool text(size_t offset, size_t units, std::u16string& value) const;
-
-private:
-    const uint8_t* _bytes;
-    size_t _size;
-};

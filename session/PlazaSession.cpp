@@ -1,5 +1,6 @@
 #include "session/PlazaSession.h"
 
+#include "common/PayloadReader.h"
 #include "net/NetDelegate.h"
 #include "net/PacketHeader.h"
 #include "session/PlazaCatalogue.h"
@@ -131,7 +132,7 @@ bool PlazaSession::onNoticeMessage(uint16_t sub, const uint8_t* payload, uint16_
 {
     if (sub != PlazaNoticeSub::Text && sub != PlazaNoticeSub::Canned) return false;
     if (!plazaPayloadFits(plazaSizeRule(PlazaMain::Notice, sub), payload, size)) return false;
-    const PlazaPayload reader(payload, size);
+    const PayloadReader reader(payload, size);
     if (sub == PlazaNoticeSub::Text) {
         // The first unit counts the notice's units, itself included; the
         // text follows up to its first NUL.

@@ -162,43 +162,6 @@ inline bool roomPayloadFits(uint16_t main, uint16_t sub, size_t size)
     return roomPayloadFits(roomSizeRule(main, sub), size);
 }
 
-// Checked reads of a room payload: a read past its end is refused.
-class RoomPayload {
-public:
-    RoomPayload(const uint8_t* bytes, size_t size) : _bytes(bytes), _size(bytes ? size : 0) {}
-
-    size_t size() const { return _size; }
-    bool holds(size_t offset, size_t length) const { return offset <= _size && length <= _size - offset; }
-
-    bool u8(size_t offset, uint8_t& value) const { return read(offset, &value, sizeof value); }
-    bool u16(size_t offset, uint16_t& value) const { return read(offset, &value, sizeof value); }
-    bool u32(size_t offset, uint32_t& value) const { return read(offset, &value, sizeof value); }
-    bool i32(size_t offset, int32_t& value) const { return read(offset, &value, sizeof value); }
-    // A fixed UTF-16 field of `units` units; a field filled to the brim has no NUL.
-    bool text(size_t offset, size_t units, std::u16string& value) const
-    {
-        if (!holds(offset, units * sizeof(char16_t))) return false;
-        value = boundedText(_bytes + offset, units);
-        return true;
-    }
-    template <typename Record>
-    bool record(size_t offset, Record& value) const
-    {
-        return read(offset, &value, sizeof value);
-    }
-
-private:
-    bool read(size_t offset, void* out, size_t length) const
-    {
-        if (!holds(offset, length)) return false;
-        std::memcpy(out, _bytes + offset, length);
-        return true;
-    }
-
-    const uint8_t* _bytes;
-    size_t _size;
-};
-
 #pragma pack(push, 1)
 // Main 1 sub 1, client to server: the first message on every connection.
 struct RoomLogonRequest {

@@ -2,6 +2,7 @@
 
 #include "common/BoundedText.h"
 #include "common/CClientUserItem.h"
+#include "common/PayloadReader.h"
 #include "session/GameListModel.h"
 #include "session/RoomSession.h"
 
@@ -320,12 +321,12 @@ SeatVerdict RoomSeatingModel::invitationSeatVerdict(uint16_t tableId)
 bool RoomSeatingModel::readSeatRefusal(const uint8_t* body, uint16_t size, std::u16string& text)
 {
     if (size < 5) return false;
-    return RoomPayload(body, size).text(4, (size - 4) / sizeof(char16_t), text);
+    return PayloadReader(body, size).text(4, (size - 4) / sizeof(char16_t), text);
 }
 
 bool RoomSeatingModel::readInvitation(const uint8_t* body, uint16_t size, GameInvitation& invitation)
 {
-    return size == sizeof(GameInvitation) && RoomPayload(body, size).record(0, invitation);
+    return size == sizeof(GameInvitation) && PayloadReader(body, size).record(0, invitation);
 }
 
 IClientUserItem* RoomSeatingModel::invitingUser(const GameInvitation& invitation)

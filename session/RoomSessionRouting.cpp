@@ -1,6 +1,7 @@
 // The routing of the game server's messages: the logon, the room's
 // configuration and bets are read here; the other families go to the view.
 
+#include "common/PayloadReader.h"
 #include "common/WireRead.h"
 #include "session/RoomSession.h"
 #include "session/TableState.h"
@@ -68,7 +69,7 @@ bool RoomSession::onMessage(uint32_t command, const uint8_t* body, uint16_t size
 
 bool RoomSession::onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size)
 {
-    const RoomPayload payload(body, size);
+    const PayloadReader payload(body, size);
     switch (sub) {
     case kSubLogonSuccess:
         if (!roomPayloadFits(kMainLogon, sub, size)) return false;
