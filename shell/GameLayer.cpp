@@ -179,6 +179,7 @@ ITableWindow* GameLayer::createTableWindow()
     TableLayer* window = TableLayer::create();
     if (window) window->setVoice(&_tableVoice);
     if (window) window->setInventory(_plazaRoles.inventory);
+    if (window) window->setNavigator(_plazaRoles.navigator);
     // The rule panel's help opens the plaza's numbered pages.
     if (window) {
         window->setHelpOpener([this](int page) {

@@ -1,6 +1,5 @@
 #include "shell/PlazaTableVoice.h"
 
-#include "features/store/ItemInfoPanel.h"
 #include "platform/VoiceEngine.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "shell/GameLayer.h"
@@ -83,10 +82,4 @@ void PlazaTableVoice::becomeVoiceListener()
 {
     if (PlazaLayer* plaza = _game.getPlazaLayer())
         plaza->changeVoiceRole(PlazaVoiceChat::kListener, VoiceChatState::kNone);
-}
-
-void PlazaTableVoice::showItemDetails(uint32_t itemId)
-{
-    const PlazaLayer* plaza = _game.getPlazaLayer();
-    if (ItemInfoPanel* panel = plaza ? plaza->getItemInfoPanel() : nullptr) panel->showItem(itemId);
 }

@@ -25,7 +25,6 @@ public:
     void changeVoiceRole(uint32_t role, uint16_t seat) override;
     void leaveVoiceRoom() override;
     void becomeVoiceListener() override;
-    void showItemDetails(uint32_t itemId) override;
 
 private:
     const GameLayer& _game;

@@ -32,8 +32,6 @@ public:
     // A lecture's guest taken off the seat stays as a listener: the engine
     // set up, the plaza's role 1 without a chair, the engine's audience role.
     virtual void becomeVoiceListener() = 0;
-    // A chat view's item link: the plaza's item detail popup.
-    virtual void showItemDetails(uint32_t itemId) = 0;
     // Table buttons: a join asked for and not yet answered.
     virtual bool isJoiningVoiceRoom() const = 0;
 };

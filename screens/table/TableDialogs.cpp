@@ -3,9 +3,9 @@
 
 #include "screens/table/TableDialogs.h"
 
+#include "common/IPlazaNavigator.h"
 #include "common/ITableRoom.h"
 #include "common/ItemManager.h"
-#include "screens/table/ITableVoice.h"
 #include "screens/table/OpeningRules.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
@@ -98,7 +98,7 @@ void TableDialogs::showRulePanel(const TableRuleBlock& rules, bool userMatchRoom
 
 void TableDialogs::showItemDetails(uint32_t itemId)
 {
-    if (_table.voice()) _table.voice()->showItemDetails(itemId);
+    if (_table.navigator()) _table.navigator()->showItemInfo(itemId);
 }
 
 void TableDialogs::askAnswer(TableQuestion question, uint8_t moveNumber, const std::u16string& text)

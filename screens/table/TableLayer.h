@@ -45,6 +45,7 @@ class ChessBoard;
 class CRichEditMessage;
 class GameBetPanel;
 class IPlazaInventory;
+class IPlazaNavigator;
 class ITableVoice;
 class RuleOptionPanel;
 class UserListControl;
@@ -112,6 +113,9 @@ public:
         _model->talk().setVoice(voice);
     }
     ITableVoice* voice() const { return _voice; }
+    // The plaza's panels: the chat's item links open its item details.
+    void setNavigator(IPlazaNavigator* navigator) { _navigator = navigator; }
+    IPlazaNavigator* navigator() const { return _navigator; }
     const std::u16string& windowTitle() const { return _windowTitle; }
     // The window's popups sit above everything else on it.
     static constexpr int kTablePopupZ = 200;
@@ -215,6 +219,7 @@ private:
     TableBetView _betView;
     std::unique_ptr<TableModel> _model;
     ITableVoice* _voice = nullptr;
+    IPlazaNavigator* _navigator = nullptr;
     std::u16string _windowTitle;
     bool _built = false;
     int _ticks = 0;

@@ -9,6 +9,7 @@
 #include "engine/platform/UserDefault.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFrames.h"
 #include "widgets/QuickMessageLayer.h"
@@ -74,6 +75,17 @@ protected:
     cocos2d::Scene* scene = nullptr;
     ReleasingRoom room;
 };
+
+TEST_F(TableWindow, AChatItemLinkOpensThePlazasItemDetailsWithoutVoice)
+{
+    TableLayer* layer = open(5);
+    qptest::RecordingNavigator navigator;
+    layer->setNavigator(&navigator);
+    // No voice role is wired: item links do not depend on it.
+    ASSERT_EQ(layer->voice(), nullptr);
+    layer->model().talk().onItemLinkClicked(0, 300);
+    EXPECT_EQ(navigator.log, (std::vector<std::string>{"item 300"}));
+}
 
 TEST_F(TableWindow, TheRoomReachesTheModelThroughTheWindow)
 {

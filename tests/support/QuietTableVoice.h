@@ -20,7 +20,6 @@ public:
     void changeVoiceRole(uint32_t, uint16_t) override {}
     void leaveVoiceRoom() override {}
     void becomeVoiceListener() override {}
-    void showItemDetails(uint32_t) override {}
     bool isJoiningVoiceRoom() const override { return false; }
 };
 
