@@ -36,7 +36,6 @@ public:
 
     int GetSize() const { return _nSize; }
     int GetCapacity() const { return _nMaxSize; }
-    int GetGrowBy() const { return _nGrowBy; }
     TYPE* GetData() { return _pData; }
     const TYPE* GetData() const { return _pData; }
 

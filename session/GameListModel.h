@@ -110,7 +110,6 @@ public:
         bool buttonShown = false;
     };
     static ChairContent chairContent(const tagGameListItem& item, int chair);
-    static uint16_t rowChairs(const tagGameListItem& item) { return item.displayedState.mode == 7 ? 4 : 2; }
 
 private:
     static constexpr uint32_t kNotListed = UINT32_MAX;

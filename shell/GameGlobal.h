@@ -53,7 +53,6 @@ public:
     ~GameGlobal() override;
 
     virtual cocos2d::Scene* getGameScene() const { return _gameScene; }
-    virtual void setGameScene(cocos2d::Scene* scene) { _gameScene = scene; }
     LoadingLayer* getLoadingLayer() const override { return _loadingLayer; }
     void setLoadingLayer(LoadingLayer* layer) override { _loadingLayer = layer; }
     LoginMainLayer* getLoginMainLayer() const override { return _loginMainLayer; }
@@ -62,8 +61,6 @@ public:
     virtual void setGameLayer(GameLayer* layer) { _gameLayer = layer; }
     bool isStartupLoading() const override { return _startupLoading; }
     void setStartupLoading(bool loading) override { _startupLoading = loading; }
-    virtual bool isReservedFlag() const { return _reservedFlag; }
-    virtual void setReservedFlag(bool flag) { _reservedFlag = flag; }
     virtual cocos2d::Scene* getCurrentScene() const { return _currentScene; }
     LoginManager* getLoginManager() const override { return _loginManager; }
     virtual void setLoginManager(LoginManager* manager) { _loginManager = manager; }
@@ -122,7 +119,6 @@ private:
     LoginMainLayer* _loginMainLayer = nullptr;
     GameLayer* _gameLayer = nullptr;
     bool _startupLoading = true;
-    bool _reservedFlag = true;
     cocos2d::Scene* _currentScene = nullptr;
     LoginManager* _loginManager = nullptr;
     SceneState _sceneState = SceneState::None;

@@ -27,7 +27,6 @@ public:
 
     int32_t getTotalDuration() const { return _totalDuration; }
     int32_t getCurrentIndex() const { return _currentIndex; }
-    size_t getFrameCount() const { return _frames.size(); }
     const GifSprieFrame* getFrame(size_t i) const { return i < _frames.size() ? _frames[i] : nullptr; }
 
     // Live sprites holding a cached frame name (for the caches' housekeeping).

@@ -18,7 +18,6 @@ public:
 
     void setEffect(int type);
     int getEffectType() const { return _effectType; }
-    cocos2d::GLProgramState* getEffectProgramState() const { return _effectState; }
 
 private:
     // The state built from a fragment shader file, or null when unreadable.

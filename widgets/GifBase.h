@@ -18,8 +18,6 @@ public:
     // Steps above one second (a stalled frame) are ignored.
     void update(float delta) override;
 
-    const std::string& getGifName() const { return _gifName; }
-
 protected:
     std::string _gifName;
 };

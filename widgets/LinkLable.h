@@ -28,7 +28,6 @@ public:
 
     LayerColor* getUnderline() const { return _underline; }
     void setLableDelegate(LableDelegate* delegate) { _delegate = delegate; }
-    LableDelegate* getLableDelegate() const { return _delegate; }
 
     Color4B underlineColor = Color4B::WHITE;
     uint8_t underlineWidth = 0;

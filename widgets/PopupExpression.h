@@ -49,7 +49,6 @@ public:
     void openPrivileges();
 
     int getPage() const { return _page; }
-    int getChosenIndex() const { return _chosenIndex; }
     void showPage(int page);
 
     static constexpr const char* kMembershipQuestion = "成为会员可以使用大表情。去了解一下会员特权吗？";

@@ -43,19 +43,11 @@ public:
     void setTranslucent();
 
     virtual cocos2d::Menu* getButtonMenu() const { return _buttonMenu; }
-    virtual void setButtonMenu(cocos2d::Menu* menu) { _buttonMenu = menu; }
     virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
-    virtual void setBackground(cocos2d::ui::Scale9Sprite* background) { _background = background; }
-    virtual cocos2d::ui::Scale9Sprite* getTitleBackground() const { return _titleBackground; }
-    virtual void setTitleBackground(cocos2d::ui::Scale9Sprite* background) { _titleBackground = background; }
     virtual cocos2d::ui::Scale9Sprite* getContentBackground() const { return _contentBackground; }
-    virtual void setContentBackground(cocos2d::ui::Scale9Sprite* background) { _contentBackground = background; }
     virtual cocos2d::Label* getTitleLabel() const { return _titleLabel; }
-    virtual void setTitleLabel(cocos2d::Label* label) { _titleLabel = label; }
     virtual cocos2d::Label* getContentLabel() const { return _contentLabel; }
-    virtual void setContentLabel(cocos2d::Label* label) { _contentLabel = label; }
 
-    const cocos2d::Size& getDialogSize() const { return _dialogSize; }
     uint32_t getAutoCloseSeconds() const { return _autoCloseSeconds; }
 
     virtual bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) { return true; }

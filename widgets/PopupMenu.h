@@ -42,12 +42,9 @@ public:
     void setNameCallback(const std::function<void(const std::string&)>& callback) { _nameCallback = callback; }
 
     virtual cocos2d::Menu* getButtonMenu() const { return _buttonMenu; }
-    virtual void setButtonMenu(cocos2d::Menu* menu) { _buttonMenu = menu; }
     virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
-    virtual void setBackground(cocos2d::ui::Scale9Sprite* background) { _background = background; }
 
     const cocos2d::Size& getMenuSize() const { return _menuSize; }
-    float getItemHeight() const { return _itemHeight; }
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
 

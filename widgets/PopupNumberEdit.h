@@ -29,7 +29,6 @@ public:
     uint32_t getStep() const { return _step; }
     cocos2d::ui::Slider* getSlider() const { return _slider; }
     cocos2d::ui::Button* getIncreaseButton() const { return _increaseButton; }
-    cocos2d::ui::Button* getDecreaseButton() const { return _decreaseButton; }
     cocos2d::Label* getValueLabel() const { return _valueLabel; }
 
     // The slider's percent for the current value.

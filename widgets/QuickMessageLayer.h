@@ -29,9 +29,7 @@ public:
     ~QuickMessageLayer() override;
 
     virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
-    virtual void setBackground(cocos2d::ui::Scale9Sprite* background) { _background = background; }
     virtual cocos2d::Label* getLabel() const { return _label; }
-    virtual void setLabel(cocos2d::Label* label) { _label = label; }
     float getDisplaySeconds() const { return _displaySeconds; }
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) { return false; }

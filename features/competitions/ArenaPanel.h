@@ -73,7 +73,6 @@ public:
     cocos2d::Label* getOpeningLabel() const { return _openingLabel; }
     cocos2d::Label* getOpeningCountdown() const { return _openingCountdown; }
     cocos2d::Label* getLevelName() const { return _levelName; }
-    cocos2d::Label* getLevelDescription() const { return _levelDescription; }
     cocos2d::Label* getLevelScore() const { return _levelScore; }
     cocos2d::Node* getScoreBar() const { return _scoreBar; }
     cocos2d::Sprite* getLevelTag() const { return _levelTag; }

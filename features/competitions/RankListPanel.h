@@ -56,7 +56,6 @@ public:
     }
     cocos2d::Label* getDescriptionLabel() const { return _description; }
     cocos2d::Label* getMyValue() const { return _myValue; }
-    cocos2d::Sprite* getMyIcon() const { return _myIcon; }
     cocos2d::Sprite* getMyPicture() const { return _myPicture; }
     const ranking::OwnFigures& ownFigures() const { return _own; }
 

@@ -31,7 +31,6 @@ public:
     uint32_t getMaxCandidateVotes() const { return _maxCandidateVotes; }
     // Rows built from now on carry a vote button, or not.
     void setVoteButtonsEnabled(bool enabled) { _voteButtonsEnabled = enabled; }
-    bool areVoteButtonsEnabled() const { return _voteButtonsEnabled; }
 
     void onRowButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
 

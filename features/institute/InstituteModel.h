@@ -50,7 +50,6 @@ public:
     bool takePendingSend(uint8_t body[6]);
     // A sent result goes out again at the next tick.
     void rearmPendingResult();
-    const tagPuzzleProgress& pendingResult() const { return _pendingResult; }
     // Where the progress file lives; by default the user data folder and the
     // progress key of the keys setting, looked up at each use.
     void setProgressFile(std::shared_ptr<PuzzleProgressFile> file) { _progressFile = std::move(file); }
@@ -96,8 +95,7 @@ public:
     // Collective games.
     const std::vector<tagInstituteGameItem>& games() const { return _games; }
     const std::u16string& moveText() const { return _moveText; }
-    // Whether the last 16/111 text was kept; the number of moves it holds.
-    bool moveTextTaken() const { return _moveTextTaken; }
+    // The number of moves the last 16/111 text holds.
     int moveCount() const { return int(_moveText.size() / 2); }
     const tagProposalStatus& proposalStatus() const { return _proposalStatus; }
     // Seconds left of the open move, counted down from the 16/109 reply.

@@ -73,11 +73,6 @@ bool InstitutePanel::init()
     return true;
 }
 
-float InstitutePanel::designCenterOfPanel() const
-{
-    return (panelTop() + panelBottom()) / 2;
-}
-
 void InstitutePanel::show(bool visible)
 {
     DelayInitLayer::show(visible);

@@ -214,7 +214,6 @@ private:
     void toast(const std::u16string& text, float seconds);
     // On the panel itself, above its views.
     void panelToast(const std::u16string& text, float seconds);
-    float designCenterOfPanel() const;
     void showMessage(const std::u16string& text);
 
     InstituteModel _model;
@@ -293,13 +292,7 @@ public:
     cocos2d::ui::Button* getCandidacyButton() const { return _candidacyButton; }
     cocos2d::ui::Button* getElectionButton() const { return _electionButton; }
     cocos2d::Label* getCandidateLabel() const { return _candidateLabel; }
-    cocos2d::Node* getCardFront() const { return _cardFront; }
-    cocos2d::Node* getCardBack() const { return _cardBack; }
     cocos2d::Sprite* getJoinDanSprite() const { return _joinDanSprite; }
-    cocos2d::Sprite* getOfficeAvatar(int office) const
-    {
-        return office >= 0 && office < 5 ? _officeAvatars[office] : nullptr;
-    }
     cocos2d::ui::Button* getOfficeButton(int office) const
     {
         return office >= 0 && office < 5 ? _officeButtons[office] : nullptr;

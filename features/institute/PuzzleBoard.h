@@ -59,9 +59,6 @@ public:
     bool forbiddenMode() const { return _model->forbiddenMode(); }
     ChessBoard* getBoard() const { return _board; }
     cocos2d::ui::Button* getNextButton() const { return _nextButton; }
-    cocos2d::ui::Button* getRestartButton() const { return _restartButton; }
-    cocos2d::ui::Button* getUndoButton() const { return _undoButton; }
-    cocos2d::ui::Button* getExitButton() const { return _exitButton; }
     cocos2d::Label* getThinkingLabel() const { return _thinkingLabel; }
     cocos2d::Label* getTimeLabel() const { return _timeLabel; }
     cocos2d::Label* getUndoLabel() const { return _undoLabel; }

@@ -81,7 +81,6 @@ public:
     bool isReplay() const { return _replay; }
     bool running() const { return _running; }
     bool thinking() const { return _worker.thinking(); }
-    int presetCount() const { return _presetCount; }
     int shownMoves() const { return _shownMoves; }
     int undoCount() const { return _undoCount; }
     int stars() const;

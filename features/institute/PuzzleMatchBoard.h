@@ -45,7 +45,6 @@ public:
 
     PuzzleMatchBoardModel& model() { return *_model; }
     ChessBoard* getBoard() const { return _board; }
-    cocos2d::ui::Button* getExitButton() const { return _exitButton; }
     cocos2d::Label* getCountdownLabel() const { return _countdownLabel; }
     cocos2d::Label* getThinkingLabel() const { return _thinkingLabel; }
     cocos2d::Label* getCaptionLabel() const { return _caption; }

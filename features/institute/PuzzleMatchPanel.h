@@ -56,8 +56,6 @@ public:
     cocos2d::ui::Button* getJoinButton() const { return _joinButton; }
     cocos2d::ui::Button* getRankingButton() const { return _rankingButton; }
     cocos2d::ui::Button* getAwardButton() const { return _awardButton; }
-    cocos2d::Sprite* getStatusSprite() const { return _statusSprite; }
-    cocos2d::Sprite* getOngoingSprite() const { return _ongoingSprite; }
     cocos2d::Label* getStartTimeLabel() const { return _startTimeLabel; }
     cocos2d::Label* getScoreLabel() const { return _scoreLabel; }
     cocos2d::Label* getTimeLabel() const { return _timeLabel; }

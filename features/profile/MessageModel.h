@@ -86,7 +86,6 @@ public:
     void clearBetRecords();
     size_t betRecordCount() const;
     std::vector<tagGameBetRecordItem> betRecords() const;
-    std::mutex& betMutex() const { return _betMutex; }
 
     bool loading = true;
 

@@ -206,7 +206,6 @@ public:
 
     bool isShowingSelf() const { return _showsSelf; }
     const tagUserData& getShownUser() const { return _shown; }
-    uint16_t getMemberDays() const { return _memberDays; }
     bool isFriendNoticeShown() const { return _friendNotice; }
     bool isPresentNoticeShown() const { return _presentNotice; }
     const std::u16string& getPhoneText() const { return _phoneText; }

@@ -46,7 +46,6 @@ public:
     // Reads "GuideDone"; called whenever the plaza enters the scene. Once
     // built: back on the basic page, the overlay shown while pending.
     void refreshGuideState();
-    bool isGuideDone() const { return !_tutorial.pending(); }
 
     void show(bool visible) override;
     void onButton(cocos2d::Ref* sender);
@@ -68,7 +67,6 @@ public:
     cocos2d::ui::Button* getTab(int tab) const { return tab >= 0 && tab < 3 ? _tabs[tab] : nullptr; }
     cocos2d::ui::Button* getCloseButton() const { return _closeButton; }
     cocos2d::ui::Button* getNextButton() const { return _nextButton; }
-    cocos2d::ui::Button* getPreviousButton() const { return _previousButton; }
     cocos2d::ui::Button* getOkButton() const { return _okButton; }
     cocos2d::ui::Button* getSkipButton() const { return _skipButton; }
     cocos2d::ui::Button* getRuleButton(int i) const { return i >= 0 && i < kRuleButtons ? _ruleButtons[i] : nullptr; }

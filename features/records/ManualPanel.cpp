@@ -525,11 +525,6 @@ void ManualPanel::applyHideStoneIndex()
     }
 }
 
-bool ManualPanel::hidesStoneIndex() const
-{
-    return UserDefault::getInstance()->getBoolForKey(kHideStoneIndexKey, false);
-}
-
 void ManualPanel::setAnalyseMode(bool on)
 {
     if (!isBuilt()) return;

@@ -84,7 +84,6 @@ public:
     void resetView();
     // Reads "HideStoneIndex" into the board's move numbers.
     void applyHideStoneIndex();
-    bool hidesStoneIndex() const;
     void setAnalyseMode(bool on);
 
     // Puts a game's moves on the board, all shown; recordId is the online
@@ -116,7 +115,6 @@ public:
     cocos2d::Node* getRecordBar() const { return _recordBar; }
     // "manual_search.png" with "棋谱记录", over the online list while it has no rows.
     cocos2d::Sprite* getEmptyListPicture() const { return _emptyListPicture; }
-    cocos2d::Node* getClassicView() const { return _classicView; }
     ManualListControl* getOnlineList() const { return _onlineList; }
     cocos2d::ui::ListView* getGameList() const { return _gameList; }
     const CGameLogic& getGame() const { return _game; }
@@ -176,7 +174,6 @@ public:
     bool showGameSet(const classic::MatchSet& set);
     // A game row: its records on the board and its four-line description.
     bool loadMatchGame(const classic::MatchGame& game);
-    uint16_t getCurrentMatchType() const { return _matchType; }
     cocos2d::ui::Button* getMatchTypeButton(uint16_t type) const;
     cocos2d::ui::ListView* getSetList() const { return _setList; }
     cocos2d::Label* getTypeDescription() const { return _typeDescription; }

@@ -343,7 +343,6 @@ private:
     void buildInfoColumn();
     void buildMySocietyPage();
     void chooseRankSub(int sub);
-    void chooseChatSub();
     void buildChallengePages();
     void buildExchangePages();
     // Pages 3 and 4 from the panel's state.

@@ -92,7 +92,6 @@ public:
     cocos2d::ui::Button* getRedeemButton() const { return _redeemButton; }
     cocos2d::Label* getOwnedLabel() const { return _ownedLabel; }
     cocos2d::Label* getSourceLabel() const { return _sourceLabel; }
-    cocos2d::Sprite* getStatusSprite() const { return _statusSprite; }
     cocos2d::Label* getStatusLabel() const { return _statusLabel; }
     cocos2d::ui::Button* getRewardButton(int slot) const { return _rewardButtons[slot]; }
     cocos2d::Sprite* getRewardIcon(int slot) const { return _rewardIcons[slot]; }

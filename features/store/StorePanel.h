@@ -96,7 +96,6 @@ public:
     std::string paymentAddress(uint32_t orderNumber) const;
 
     // The widgets, once built.
-    cocos2d::ui::Button* getStoreTab() const { return _storeTab; }
     cocos2d::ui::Button* getBagTab() const { return _bagTab; }
     cocos2d::Sprite* getNewItemsMark() const { return _newItemsMark; }
     cocos2d::ui::Button* getCategoryButton(int index) const { return _categoryButtons[index]; }
@@ -106,11 +105,9 @@ public:
     cocos2d::ui::Button* getUseButton() const { return _useButton; }
     cocos2d::ui::Button* getPrivilegeButton() const { return _privilegeButton; }
     cocos2d::ui::Button* getIncreaseButton() const { return _increaseButton; }
-    cocos2d::ui::Button* getDecreaseButton() const { return _decreaseButton; }
     cocos2d::Label* getPriceLabel() const { return _priceLabel; }
     cocos2d::Label* getAmountLabel() const { return _amountLabel; }
     cocos2d::Label* getGoldLabel() const { return _goldLabel; }
-    cocos2d::Label* getSilverLabel() const { return _silverLabel; }
     cocos2d::Label* getTitleLabel() const { return _titleLabel; }
     cocos2d::ui::ScrollView* getBagGrid() const { return _bagGrid; }
     // What the selection frame marks in the bag view (shown or not).

@@ -75,7 +75,6 @@ public:
     uint32_t getGiftTarget() const { return _target; }
     const std::vector<Item>& getItems() const { return _items; }
     const UsePropertyRules::RowLayout& getRowLayout() const { return _layout; }
-    cocos2d::ui::ScrollView* getRow() const { return _row; }
     cocos2d::ui::Button* getItemButton(uint32_t itemKey) const;
 
 protected:

@@ -67,7 +67,6 @@ public:
     // handed back as null first. With a source, the owner changes the cells
     // there; clear, setBoard and takeBackOne still edit only `cells`.
     void setCellSource(const IBoardCells* source) { _cellSource = source; }
-    const IBoardCells* cellSource() const { return _cellSource; }
     tagBoardCell boardCell(int index) const override { return cells[index]; }
     // Cell `index` of the main board as drawn.
     tagBoardCell mainCell(int index) const { return _cellSource ? _cellSource->boardCell(index) : cells[index]; }

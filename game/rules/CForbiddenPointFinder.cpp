@@ -209,12 +209,6 @@ bool CForbiddenPointFinder::doubleFourAt(int a, int b)
     return false;
 }
 
-bool CForbiddenPointFinder::IsOpenThree(int a, int b, int direction)
-{
-    if (_board[a][b] != 0 || blackShape(a, b) != BlackShape::None) return false;
-    return openThreeIn(a, b, direction);
-}
-
 bool CForbiddenPointFinder::openThreeIn(int a, int b, int direction)
 {
     // Its straight four would hold two more black stones within three points.

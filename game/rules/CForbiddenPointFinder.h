@@ -29,7 +29,6 @@ public:
     bool IsFour(int a, int b, int direction);
     int IsOpenFour(int a, int b, int value, int direction);
     bool IsDoubleFour(int a, int b);
-    bool IsOpenThree(int a, int b, int direction);
     bool IsDoubleThree(int a, int b);
     void FindForbiddenPoints();
 
@@ -39,7 +38,6 @@ public:
     int GetCell(int a, int b) const { return _board[a][b]; }
 
     int GetForbiddenCount() const { return _forbiddenCount; }
-    Point GetForbiddenPoint(int i) const { return _forbidden[i]; }
     bool IsListedForbidden(int a, int b) const;
 
 private:

@@ -57,15 +57,8 @@ public:
     // Bar percent of a download; 0 when the total is unknown.
     static int downloadPercent(int64_t total, int64_t done);
 
-    bool isUpdating() const { return _updating; }
-    bool hasUpdateSucceeded() const { return _updateSucceeded; }
-    bool hasUpdateFailed() const { return _updateFailed; }
-    bool isUpdateStopped() const { return _updateStopped; }
     cocos2d::Label* getUpdateInfoLabel() const { return _updateInfoLabel; }
-    cocos2d::ui::LoadingBar* getUpdateBar() const { return _updateBar; }
     cocos2d::ui::LoadingBar* getLoadingBar() const { return _loadingBar; }
-    cocos2d::Sprite* getLoadingPicture() const { return _loadingPicture; }
-    cocos2d::Sprite* getTeamLogo() const { return _teamLogo; }
 
 private:
     void startUpdateCheck();

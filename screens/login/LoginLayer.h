@@ -53,7 +53,6 @@ public:
     ~LoginLayer() override;
     bool init() override;
 
-    virtual LoginMainLayer* getMainLayer() const { return _mainLayer; }
     virtual void setMainLayer(LoginMainLayer* layer) { _mainLayer = layer; }
 
     void onButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
@@ -78,8 +77,6 @@ public:
     void editBoxReturn(cocos2d::ui::EditBox*) override {}
 
     // Widgets, for the scene and for tests.
-    cocos2d::Node* getFullView() const { return _formNode; }
-    cocos2d::Node* getQuickView() const { return _quickNode; }
     cocos2d::Sprite* getLogo() const { return _logo; }
     cocos2d::ui::EditBox* getAccountBox() const { return _accountBox; }
     cocos2d::ui::EditBox* getPasswordBox() const { return _passwordBox; }

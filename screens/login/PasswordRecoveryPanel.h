@@ -50,9 +50,6 @@ public:
     cocos2d::ui::EditBox* accountBox() const { return _accountBox; }
     cocos2d::ui::EditBox* codeBox() const { return _codeBox; }
     cocos2d::ui::EditBox* newPasswordBox() const { return _newPasswordBox; }
-    cocos2d::ui::EditBox* confirmationBox() const { return _confirmationBox; }
-    cocos2d::ui::Button* closeButton() const { return _closeButton; }
-    cocos2d::ui::Button* getCodeButton() const { return _getCodeButton; }
     cocos2d::ui::Button* submitButton() const { return _submitButton; }
 
     // IRecoveryHost

@@ -57,8 +57,6 @@ public:
     bool chooseLevel(int level);
     bool chooseRule(int rule);
     int chosenMode() const { return _chosenMode; }
-    int chosenLevel() const { return _chosenLevel; }
-    int chosenRule() const { return _chosenRule; }
     // The overlay opens on the running game's mode (it may have changed by a swap).
     void syncChosenMode() { _chosenMode = _mode; }
 

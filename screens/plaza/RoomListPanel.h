@@ -61,7 +61,6 @@ public:
     void onTimer(float seconds) override;
 
     virtual SingleLayer* getSingleLayer() const { return _singleLayer; }
-    virtual void setSingleLayer(SingleLayer* layer) { _singleLayer = layer; }
 
     void setHost(IPlazaHost* host) { _host = host; }
     void setServerList(IServerList* servers) { _serverList = servers; }
@@ -82,7 +81,6 @@ public:
     cocos2d::Sprite* getFrontFace(int card) const { return _fronts.at(size_t(card)); }
     cocos2d::Sprite* getBackFace(int card) const { return _backs.at(size_t(card)); }
     uint32_t getCardState(int card) const { return _cardStates.at(size_t(card)); }
-    cocos2d::ui::ScrollView* getStrip() const { return _strip; }
     cocos2d::ui::Button* getCloseButton() const { return _closeButton; }
     cocos2d::Label* getOpeningLabel() const { return _openingLabel; }
     cocos2d::Label* getCountdownLabel() const { return _countdownLabel; }

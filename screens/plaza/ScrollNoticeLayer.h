@@ -54,10 +54,7 @@ public:
     static float passSecondsFor(float width) { return (width + 650.0f) / kSpeed; }
 
     cocos2d::Label* getTextLabel() const { return _label; }
-    cocos2d::Sprite* getIcon() const { return _icon; }
-    cocos2d::ClippingNode* getWindow() const { return _window; }
     const cocos2d::Vec2& getStartPosition() const { return _startPosition; }
-    const cocos2d::Vec2& getEndPosition() const { return _endPosition; }
 
 protected:
     void initUI() override;

@@ -84,7 +84,6 @@ public:
     FavoriteSettingPanel* getFavoriteSettingPanel() const { return _favoriteSettingPanel; }
     cocos2d::ui::ScrollView* getRecommendedView() const { return _recommendedView; }
     cocos2d::ui::Button* getPairingStartButton() const { return _pairingStartButton; }
-    cocos2d::ui::Button* getPairingSettingsButton() const { return _pairingSettingsButton; }
     cocos2d::Label* getRuleLabel() const { return _ruleLabel; }
     cocos2d::Label* getStakeLabel() const { return _stakeLabel; }
     cocos2d::Label* getPlayerCounter() const { return _playerCounter; }
