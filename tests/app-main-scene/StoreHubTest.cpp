@@ -280,6 +280,14 @@ TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
     Label* done = qptest::findLabel(scene, "使用成功！");
     ASSERT_NE(done, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, done));
+
+    // The last one of the selected item gone, the use button says so.
+    press(store->getBagButton(23));
+    plazaServer.send(14, 101, sb::bag({{23, 0}}));
+    ASSERT_TRUE(settle([&] { return store->getItemCount(23) == 0; }));
+    ASSERT_TRUE(store->getUseButton()->isVisible());
+    press(store->getUseButton());
+    EXPECT_NE(qptest::findLabel(scene, "该道具已经使用完了！"), nullptr);
 }
 
 TEST_F(StoreHubTest, AnItemsDetailsLeadToTheBag)

@@ -575,6 +575,7 @@ TEST_F(InstituteJourneyTest, AttemptsAreBoughtOnlyWhenUsedUpAndPaidFor)
     EXPECT_EQ(plaza.sent[0], (SentRequest{10, 513, kJourneyOwnBytes}));
 
     ASSERT_TRUE(journey(513, joined(Body{5, 0, 0, 0}, le32(20))));
+    EXPECT_TRUE(toastShown("增加成功！"));
     EXPECT_EQ(panel->journeyWidgets().attemptsLabel->getString(), "5");
     EXPECT_FALSE(panel->journeyWidgets().addAttemptsButton->isVisible());
     EXPECT_EQ(user.user().gold, 80u);

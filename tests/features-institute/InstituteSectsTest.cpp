@@ -368,6 +368,8 @@ TEST_F(InstituteSectsTest, TheJoinButtonAsksOnlyWhenTheGuardsPass)
     EXPECT_EQ(takeToast(), "您在门派中担任着重要职位，不能退出！");
     ASSERT_TRUE(sect(100, cat(cat(le(0), le(5)), Bytes8{0, 0, 0})));
     panel->onButton(panel->sectWidgets().joinButton);
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->getContentLabel()->getString(), "您确定要退出当前门派吗？");
     answerYes(question());
     EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 103, cat(le(5), kSectsOwnIdBytes)}}));
 }
@@ -392,6 +394,25 @@ TEST_F(InstituteSectsTest, CandidacyNeedsAMemberWithAHundredGold)
     EXPECT_TRUE(plaza.sent.empty());
     answerYes(boxes[1]);
     EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 105, cat(le(3), kSectsOwnIdBytes)}}));
+
+    ASSERT_TRUE(sect(105, {}));
+    EXPECT_EQ(takeToast(), "参选成功！");
+    EXPECT_EQ(user.user().gold, 0u);
+    // A vote: its toast, and the election asked for again.
+    plaza.sent.clear();
+    ASSERT_TRUE(sect(106, cat(le(300), le(40))));
+    EXPECT_EQ(takeToast(), "投票成功！");
+    ASSERT_FALSE(plaza.sent.empty());
+    EXPECT_EQ(plaza.sent.back().subCommand, 104);
+}
+
+TEST_F(InstituteSectsTest, BettingOnACollectiveGameIsNotOpen)
+{
+    selectGame(4, 0, 3);
+    IInstituteGameListController& rows = *panel;
+    rows.onShowBet(0);
+    EXPECT_EQ(takeToast(), "玩法暂未开放！");
+    EXPECT_TRUE(plaza.sent.empty());
 }
 
 TEST_F(InstituteSectsTest, AJoinedSectOutsideTheTwelveIsRefusedWhole)

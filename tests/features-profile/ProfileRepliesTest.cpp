@@ -41,6 +41,10 @@ std::vector<uint8_t> publicProfile(uint32_t userId, const std::u16string& name, 
 
 TEST_F(ProfileTest, FriendRequestsDriveTheBadgesAndAnAcceptanceMovesThePair)
 {
+    // The own request taken.
+    ASSERT_TRUE(relationReply(102, {}));
+    EXPECT_EQ(panel->getLastToast(), u"申请成功！");
+
     ASSERT_TRUE(relationReply(101, bytesOf(relation(77, kOwnId, 1))));
     EXPECT_TRUE(plaza.friendNotice);
     EXPECT_TRUE(panel->isFriendNoticeShown());

@@ -406,6 +406,49 @@ TEST_F(SocietyModelTest, FoundingAndDonatingSpendSilverWithoutWrappingBelowZero)
     EXPECT_EQ(sentSubs(), (std::vector<uint16_t>{500, 508}));
 }
 
+TEST_F(SocietyModelTest, SuccessRepliesShowTheirTextAndAskForWhatChanged)
+{
+    const auto u32Body = [](uint32_t value) { return bytesOf(&value, 4); };
+    const std::string own = std::to_string(kSociety);
+    const std::string user = std::to_string(kUser);
+    const struct {
+        uint16_t sub;
+        std::vector<uint8_t> body;
+        std::vector<std::u16string> messages;
+        std::vector<std::u16string> toasts;
+        // Each request as its sub and first field.
+        std::vector<std::string> requests;
+    } cases[] = {
+        {522, u32Body(77), {u"棋社升级成功！"}, {}, {"501 77"}},
+        {523, u32Body(78), {u"棋社更名成功！"}, {}, {"501 78"}},
+        {527, {}, {}, {u"发布招募成功！"}, {}},
+        {535, {}, {u"接替社长职位成功！"}, {}, {"500 " + user, "505 " + own}},
+        {539, {}, {u"批准成功！"}, {}, {"507 " + own}},
+        {540, {}, {}, {}, {"507 " + own}},
+        {542, {}, {u"权限设置成功！"}, {}, {}},
+        {550, u32Body(0), {u"捐献成功！"}, {}, {"500 " + user}},
+        {562, {}, {}, {u"操作成功！"}, {}},
+        {900, std::vector<uint8_t>(8, 0), {}, {u"操作成功！"}, {"500 " + user}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sub);
+        view.messages.clear();
+        view.toasts.clear();
+        sent.clear();
+        ASSERT_TRUE(reply(c.sub, c.body));
+        EXPECT_EQ(view.messages, c.messages);
+        EXPECT_EQ(view.toasts, c.toasts);
+        std::vector<std::string> requests;
+        for (const Sent& s : sent) requests.push_back(std::to_string(s.sub) + " " + std::to_string(u32At(s.body, 0)));
+        EXPECT_EQ(requests, c.requests);
+    }
+    // The upgrade redraws the society it asked for; the done reply shows the own one.
+    ASSERT_TRUE(reply(522, u32Body(77)));
+    EXPECT_EQ(view.calls.back(), "refresh");
+    ASSERT_TRUE(reply(900, std::vector<uint8_t>(8, 0)));
+    EXPECT_EQ(model.shownSocietyId(), kSociety);
+}
+
 TEST_F(SocietyModelTest, RefusalShowsItsTextAndReloadsWhatThePanelLastChanged)
 {
     std::vector<uint8_t> body(4, 0);

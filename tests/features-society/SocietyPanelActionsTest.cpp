@@ -221,6 +221,11 @@ protected:
         return texts;
     }
     PopupLayer* lastPopup() const { return popups.empty() ? nullptr : popups.back(); }
+    std::string popupText() const
+    {
+        PopupLayer* popup = lastPopup();
+        return popup && popup->getContentLabel() ? popup->getContentLabel()->getString() : "";
+    }
     bool answer(int result)
     {
         PopupLayer* popup = lastPopup();
@@ -490,6 +495,7 @@ TEST_F(SocietyMemberMenuPanelTest, APresidentPromotesDemotesAndExpels)
 
     plaza.lines.clear();
     panel->onMemberMenu(kMenuExpel, *row(101));
+    EXPECT_EQ(popupText(), "你确定要开除该成员吗？");
     ASSERT_TRUE(answer(PopupLayer::kResultNo));
     EXPECT_NE(row(101), nullptr);
     panel->onMemberMenu(kMenuExpel, *row(101));
@@ -526,6 +532,7 @@ TEST_F(SocietyMemberMenuPanelTest, HandingOverShowsTheNewPresidentBeforeTheReque
     panel->onMemberMenu(kMenuTransferPresident, *row(102));
     auto* question = lastPopup();
     ASSERT_NE(question, nullptr);
+    EXPECT_EQ(popupText(), "你确定要转让社长吗？");
     EXPECT_EQ(question->getAutoCloseSeconds(), 60u);
     plaza.onSend = [&](uint16_t) {
         EXPECT_EQ(+row(102)->role, 5);
@@ -542,6 +549,7 @@ TEST_F(SocietyMemberMenuPanelTest, HandingOverShowsTheNewPresidentBeforeTheReque
     PopupMenu* menu = panel->openMemberMenu(row(500));
     EXPECT_EQ(menuTexts(menu), (std::vector<std::u16string>{u"查看信息", u"设为比赛选手", u"接替社长"}));
     ASSERT_TRUE(choose(menu->getButtonMenu(), kMenuTakeOverPresident));
+    EXPECT_EQ(popupText(), "你确定要接替社长职位吗？");
     ASSERT_TRUE(answer(PopupLayer::kResultYes));
     EXPECT_EQ(plaza.lines, std::vector<std::string>{"4/535 " + body(kOwnSociety, 500, kOwnId)});
     EXPECT_EQ(+row(500)->role, 5) << "taking over changes no row";
@@ -641,11 +649,6 @@ protected:
     {
         PopupLayer* popup = lastPopup();
         return popup && popup->getTitleLabel() ? popup->getTitleLabel()->getString() : "";
-    }
-    std::string popupText() const
-    {
-        PopupLayer* popup = lastPopup();
-        return popup && popup->getContentLabel() ? popup->getContentLabel()->getString() : "";
     }
     // Types into the text dialog on top and presses OK.
     void enter(const std::string& text)

@@ -208,6 +208,8 @@ TEST_F(UsePropertyPanelTest, NothingOwnedOffersTheStoreOnTheModesCategory)
         strip->onItemTouched(c.item);
         PopupMessage* offer = popupOnStrip<PopupMessage>();
         ASSERT_NE(offer, nullptr);
+        ASSERT_NE(offer->getContentLabel(), nullptr);
+        EXPECT_EQ(offer->getContentLabel()->getString(), "您没有该道具，去商店购买吗？");
         EXPECT_EQ(offer->getAutoCloseSeconds(), 60u);
         answer(offer, PopupLayer::kResultYes);
         EXPECT_TRUE(store->isVisible());
