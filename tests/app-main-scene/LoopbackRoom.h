@@ -18,7 +18,7 @@ inline Bytes roomFields(std::initializer_list<std::pair<uint32_t, int>> fields)
 {
     Bytes bytes;
     for (const auto& [value, size] : fields)
-        for (int i = 0; i < size; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+        for (int i = 0; i < size; ++i) bytes.push_back(i < 4 ? uint8_t(value >> (8 * i)) : 0);
     return bytes;
 }
 

@@ -671,7 +671,7 @@ TEST_F(GameLayerTest, TheStoreKeepsTheShownRoomsOwnRecordAndQueuesItsBoxesHere)
     tagUserData* own = room->getOwnUserItem()->UserData();
 
     ASSERT_TRUE(store->onStoreMessage(105, bought, sizeof bought));
-    EXPECT_EQ(own->silver, 0u) << "a hidden room is left alone";
+    EXPECT_EQ(+own->silver, 0u) << "a hidden room is left alone";
     room->setVisible(true);
     ASSERT_TRUE(store->onStoreMessage(105, bought, sizeof bought));
     EXPECT_EQ(user.silver, 400u);

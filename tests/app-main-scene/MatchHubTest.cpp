@@ -667,7 +667,7 @@ TEST_F(MatchHubTest, TheEnterButtonTakesThePlayerToTheFirstVenueOfTheKind)
     EXPECT_TRUE(messageShown("赛场暂未开放！"));
     press(panel->getDetailButton(MatchPanel::kEnterButton));
     EXPECT_TRUE(room.shown);
-    EXPECT_EQ(room.server.serverId, 61);
+    EXPECT_EQ(+room.server.serverId, 61);
     EXPECT_FALSE(panel->isVisible());
 
     // In a room already: by its kind, a toast and no second entry.

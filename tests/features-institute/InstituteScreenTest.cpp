@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace cocos2d;
@@ -130,7 +131,8 @@ TEST_F(InstituteScreenTest, VariationsAndCandidatesAreLegible)
         item.faceId = rank;
         item.dan = uint8_t(rank + 2);
         item.votes = 40u / rank;
-        std::memcpy(item.nickname, names[rank - 1], 4 * sizeof(char16_t));
+        const std::u16string name = names[rank - 1];
+        std::memcpy(item.nickname, name.data(), name.size() * sizeof(char16_t));
         std::memcpy(item.societyName, u"棋社", 3 * sizeof(char16_t));
         list->addItem(item);
     }

@@ -417,7 +417,7 @@ TEST_F(OnlineRecordsTest, QueryResultsAndFailureTexts)
     };
     ASSERT_TRUE(deliver(103, result(1, 200)));
     EXPECT_EQ(user.user().silver, 800u);
-    EXPECT_EQ(roomUser.silver, 800u) << "the room's own record follows";
+    EXPECT_EQ(+roomUser.silver, 800u) << "the room's own record follows";
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(award->isVisible());
     EXPECT_EQ(award->getAwardType(), uint32_t(AwardPanel::kNotice));

@@ -320,7 +320,7 @@ TEST_F(SocietyModelTest, MySocietySetsThePlayersSocietyAndItsRoomRecordOnlyWhile
         EXPECT_EQ(userInfo.user().societyId, 4242u);
         EXPECT_EQ(userInfo.user().societyRole, 4);
         EXPECT_EQ(boundedText(userInfo.user().societyName, 11), u"一二三四五六七八九十");
-        EXPECT_EQ(view.roomOwn.societyId, roomShown ? 4242u : 0u);
+        EXPECT_EQ(+view.roomOwn.societyId, roomShown ? 4242u : 0u);
         EXPECT_EQ(view.roomOwn.societyRole, roomShown ? 4 : 0);
     }
     EXPECT_EQ(model.internalNotice(), u"今晚集训");
@@ -350,7 +350,7 @@ TEST_F(SocietyModelTest, SocietyInfoOfTheOwnSocietyRenamesItAndReplacesTheCached
     ASSERT_TRUE(reply(501, bytesOf(&newer, sizeof newer)));
     ASSERT_TRUE(reply(501, infoBytes(7, u"别社")));
     ASSERT_EQ(model.societyCache().size(), 2u) << "replaced in place, never duplicated";
-    EXPECT_EQ(model.findCached(kSociety)->honour, 900u);
+    EXPECT_EQ(+model.findCached(kSociety)->honour, 900u);
     EXPECT_EQ(model.societyCache()[0].societyId, kSociety) << "in order of first arrival";
     EXPECT_EQ(boundedText(userInfo.user().societyName, 11), u"新名");
     EXPECT_EQ(model.shownSocietyId(), 7u);
@@ -383,7 +383,7 @@ TEST_F(SocietyModelTest, FoundingAndDonatingSpendSilverWithoutWrappingBelowZero)
     EXPECT_EQ(userInfo.user().silver, 0u) << "2,000 less 3,000 stops at 0";
     EXPECT_EQ(userInfo.user().societyId, 88u);
     EXPECT_EQ(userInfo.user().societyRole, 5);
-    EXPECT_EQ(view.roomOwn.silver, 0u);
+    EXPECT_EQ(+view.roomOwn.silver, 0u);
     EXPECT_EQ(view.roomOwn.societyId, 0u) << "the hidden room's record is left alone";
     EXPECT_EQ(view.silverSpent, std::vector<uint32_t>{3000}) << "the popup names what the server took";
     EXPECT_EQ(view.messages, std::vector<std::u16string>{u"新棋社建立成功！"});
@@ -395,7 +395,7 @@ TEST_F(SocietyModelTest, FoundingAndDonatingSpendSilverWithoutWrappingBelowZero)
     const uint32_t amount = 200;
     ASSERT_TRUE(reply(550, bytesOf(&amount, 4)));
     EXPECT_EQ(userInfo.user().silver, 300u);
-    EXPECT_EQ(view.roomOwn.silver, 0u);
+    EXPECT_EQ(+view.roomOwn.silver, 0u);
     EXPECT_EQ(view.silverSpent.back(), 200u);
     EXPECT_EQ(sentSubs(), std::vector<uint16_t>{500}) << "no fund list while it is hidden";
 
@@ -522,7 +522,7 @@ TEST_F(SocietyModelTest, LeavingClearsTheSocietyAndResetsTheState)
     EXPECT_EQ(match.players, 4);
     EXPECT_EQ(match.rule, 7);
     EXPECT_EQ(match.day, 6);
-    EXPECT_EQ(match.exchangeId, 0u);
+    EXPECT_EQ(+match.exchangeId, 0u);
     for (uint8_t result : match.results) EXPECT_EQ(result, 4);
     EXPECT_EQ(model.challengeApplyState(), 0);
     EXPECT_EQ(model.shownSocietyId(), 0u);

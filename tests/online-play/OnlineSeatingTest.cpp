@@ -120,6 +120,7 @@ TEST_F(OnlineSeating, ASeatOpensAWindowThreeWatchedTablesAreTheMostAndStandingUp
     EXPECT_EQ(windowCount(), 4u);
     for (uint16_t table : {1, 2, 3}) {
         SCOPED_TRACE(table);
+        ASSERT_NE(window(table), nullptr);
         EXPECT_TRUE(window(table)->isLookerOn());
         ASSERT_NE(window(table)->model().ownUser(), nullptr);
         EXPECT_TRUE(window(table)->model().gameOptionSent());

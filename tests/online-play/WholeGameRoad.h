@@ -13,6 +13,7 @@
 #include "common/TableRuleBlock.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "game/board/ChessBoard.h"
 #include "game/records/PromptSaveFileChooser.h"

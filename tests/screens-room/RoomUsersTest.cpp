@@ -129,6 +129,7 @@ TEST_F(UsersOnline, BothRecordsLandAtTheirPlaces)
               (Lines{"S>C 3/100 (70)", "S>C 3/100 (45)", "S>C 3/100 (58)", "S>C 3/101 (107)", "S>C 3/101 (146)"}));
     EXPECT_EQ(room->getUserManager().UserCount(), 3u) << "the short records made no user";
 
+    ASSERT_NE(find(2002), nullptr);
     const tagUserData& a = *find(2002)->UserData();
     EXPECT_EQ(fieldAt<uint16_t>(a, 26), 3);
     EXPECT_EQ(fieldAt<uint32_t>(a, 28), 0x01020304u);
