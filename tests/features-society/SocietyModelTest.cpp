@@ -294,8 +294,8 @@ TEST_F(SocietyModelTest, AReplyOfTheWrongLengthIsRefusedAndChangesNothing)
             std::vector<uint8_t> body(size, 0x01);
             EXPECT_FALSE(reply(c.sub, body)) << c.sub << " of " << size;
             EXPECT_TRUE(view.calls.empty() && view.messages.empty() && sent.empty()) << c.sub << " of " << size;
-            EXPECT_EQ(userInfo.user().silver, silver);
-            EXPECT_EQ(userInfo.user().societyId, society);
+            EXPECT_EQ(+userInfo.user().silver, silver);
+            EXPECT_EQ(+userInfo.user().societyId, society);
         }
         for (size_t size : c.good) {
             std::vector<uint8_t> body(size, 0);
@@ -317,15 +317,15 @@ TEST_F(SocietyModelTest, MySocietySetsThePlayersSocietyAndItsRoomRecordOnlyWhile
         view.roomOwn = {};
         userInfo.user().societyId = 0;
         ASSERT_TRUE(reply(500, bytesOf(&mine, sizeof mine)));
-        EXPECT_EQ(userInfo.user().societyId, 4242u);
-        EXPECT_EQ(userInfo.user().societyRole, 4);
+        EXPECT_EQ(+userInfo.user().societyId, 4242u);
+        EXPECT_EQ(+userInfo.user().societyRole, 4);
         EXPECT_EQ(boundedText(userInfo.user().societyName, 11), u"一二三四五六七八九十");
         EXPECT_EQ(+view.roomOwn.societyId, roomShown ? 4242u : 0u);
-        EXPECT_EQ(view.roomOwn.societyRole, roomShown ? 4 : 0);
+        EXPECT_EQ(+view.roomOwn.societyRole, roomShown ? 4 : 0);
     }
     EXPECT_EQ(model.internalNotice(), u"今晚集训");
     EXPECT_EQ(model.challengeApplyState(), 2);
-    EXPECT_EQ(model.currentSociety().societyId, 4242u);
+    EXPECT_EQ(+model.currentSociety().societyId, 4242u);
     EXPECT_EQ(model.shownSocietyId(), 4242u);
     EXPECT_EQ(model.societyCache().size(), 1u);
     EXPECT_EQ(view.calls.back(), "refresh");
@@ -333,12 +333,12 @@ TEST_F(SocietyModelTest, MySocietySetsThePlayersSocietyAndItsRoomRecordOnlyWhile
     // Without a society: the player's society goes, the society looked at stays.
     tagMySocietyReply none{};
     ASSERT_TRUE(reply(500, bytesOf(&none, sizeof none)));
-    EXPECT_EQ(userInfo.user().societyId, 0u);
-    EXPECT_EQ(userInfo.user().societyRole, 0);
+    EXPECT_EQ(+userInfo.user().societyId, 0u);
+    EXPECT_EQ(+userInfo.user().societyRole, 0);
     EXPECT_EQ(userInfo.user().societyName[0], 0);
-    EXPECT_EQ(view.roomOwn.societyId, 0u);
+    EXPECT_EQ(+view.roomOwn.societyId, 0u);
     EXPECT_TRUE(model.internalNotice().empty());
-    EXPECT_EQ(model.currentSociety().societyId, 4242u);
+    EXPECT_EQ(+model.currentSociety().societyId, 4242u);
     EXPECT_EQ(model.shownSocietyId(), 0u);
 }
 
@@ -351,7 +351,7 @@ TEST_F(SocietyModelTest, SocietyInfoOfTheOwnSocietyRenamesItAndReplacesTheCached
     ASSERT_TRUE(reply(501, infoBytes(7, u"别社")));
     ASSERT_EQ(model.societyCache().size(), 2u) << "replaced in place, never duplicated";
     EXPECT_EQ(+model.findCached(kSociety)->honour, 900u);
-    EXPECT_EQ(model.societyCache()[0].societyId, kSociety) << "in order of first arrival";
+    EXPECT_EQ(+model.societyCache()[0].societyId, kSociety) << "in order of first arrival";
     EXPECT_EQ(boundedText(userInfo.user().societyName, 11), u"新名");
     EXPECT_EQ(model.shownSocietyId(), 7u);
     EXPECT_EQ(model.selectedSocietyId(), 7u);
@@ -380,11 +380,11 @@ TEST_F(SocietyModelTest, FoundingAndDonatingSpendSilverWithoutWrappingBelowZero)
 {
     view.roomShown = false;
     ASSERT_TRUE(reply(520, infoBytes(88, u"新社")));
-    EXPECT_EQ(userInfo.user().silver, 0u) << "2,000 less 3,000 stops at 0";
-    EXPECT_EQ(userInfo.user().societyId, 88u);
-    EXPECT_EQ(userInfo.user().societyRole, 5);
+    EXPECT_EQ(+userInfo.user().silver, 0u) << "2,000 less 3,000 stops at 0";
+    EXPECT_EQ(+userInfo.user().societyId, 88u);
+    EXPECT_EQ(+userInfo.user().societyRole, 5);
     EXPECT_EQ(+view.roomOwn.silver, 0u);
-    EXPECT_EQ(view.roomOwn.societyId, 0u) << "the hidden room's record is left alone";
+    EXPECT_EQ(+view.roomOwn.societyId, 0u) << "the hidden room's record is left alone";
     EXPECT_EQ(view.silverSpent, std::vector<uint32_t>{3000}) << "the popup names what the server took";
     EXPECT_EQ(view.messages, std::vector<std::u16string>{u"新棋社建立成功！"});
     EXPECT_EQ(view.calls.back(), "page 1");
@@ -394,7 +394,7 @@ TEST_F(SocietyModelTest, FoundingAndDonatingSpendSilverWithoutWrappingBelowZero)
     userInfo.user().silver = 500;
     const uint32_t amount = 200;
     ASSERT_TRUE(reply(550, bytesOf(&amount, 4)));
-    EXPECT_EQ(userInfo.user().silver, 300u);
+    EXPECT_EQ(+userInfo.user().silver, 300u);
     EXPECT_EQ(+view.roomOwn.silver, 0u);
     EXPECT_EQ(view.silverSpent.back(), 200u);
     EXPECT_EQ(sentSubs(), std::vector<uint16_t>{500}) << "no fund list while it is hidden";
@@ -402,7 +402,7 @@ TEST_F(SocietyModelTest, FoundingAndDonatingSpendSilverWithoutWrappingBelowZero)
     sent.clear();
     view.fundVisible = true;
     ASSERT_TRUE(reply(550, std::vector<uint8_t>(4, 0)));
-    EXPECT_EQ(userInfo.user().silver, 300u);
+    EXPECT_EQ(+userInfo.user().silver, 300u);
     EXPECT_EQ(sentSubs(), (std::vector<uint16_t>{500, 508}));
 }
 
@@ -495,7 +495,7 @@ TEST_F(SocietyModelTest, RepliesBeforeTheFirstShowChangeStateOnly)
     tagExchangeStage stage{1, {}};
     ASSERT_TRUE(reply(569, bytesOf(&stage, sizeof stage)));
     EXPECT_TRUE(view.calls.empty());
-    EXPECT_EQ(model.exchangeStage().stage, 1);
+    EXPECT_EQ(+model.exchangeStage().stage, 1);
 }
 
 TEST_F(SocietyModelTest, LeavingClearsTheSocietyAndResetsTheState)
@@ -508,20 +508,20 @@ TEST_F(SocietyModelTest, LeavingClearsTheSocietyAndResetsTheState)
     EXPECT_EQ(model.challengeRule(), 1);
 
     ASSERT_TRUE(reply(541, {}));
-    EXPECT_EQ(userInfo.user().societyId, 0u);
+    EXPECT_EQ(+userInfo.user().societyId, 0u);
     EXPECT_EQ(view.sounds, std::vector<int>{45});
     EXPECT_EQ(view.messages.back(), u"您退出了棋社！");
 
     // The reset defaults.
     EXPECT_EQ(model.currentInstituteId(), 0u);
     EXPECT_EQ(model.challengeRule(), 7);
-    EXPECT_EQ(model.exchangeStage().stage, 255);
+    EXPECT_EQ(+model.exchangeStage().stage, 255);
     EXPECT_EQ(model.rankPage(), 1);
     EXPECT_EQ(model.rankPageSize(), 50);
     const tagExchangeMatch& match = model.exchangeMatch();
-    EXPECT_EQ(match.players, 4);
-    EXPECT_EQ(match.rule, 7);
-    EXPECT_EQ(match.day, 6);
+    EXPECT_EQ(+match.players, 4);
+    EXPECT_EQ(+match.rule, 7);
+    EXPECT_EQ(+match.day, 6);
     EXPECT_EQ(+match.exchangeId, 0u);
     for (uint8_t result : match.results) EXPECT_EQ(result, 4);
     EXPECT_EQ(model.challengeApplyState(), 0);
