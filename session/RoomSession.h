@@ -136,7 +136,6 @@ public:
     void closeConnection();
     // Closes an open connection; stage 5.
     void dropConnection();
-    bool isGivenUp() const { return _givenUp; }
     void resetConnectionFlags();
     // Takes in what waits behind the pump's share of the frame, while the
     // frame's work budget lasts.

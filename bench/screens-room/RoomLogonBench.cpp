@@ -4,7 +4,8 @@
 // frames at the client's 25 a second, as the program does. The figure is
 // the time from the server's 1/102 to the end of the first frame drawn with
 // the room entered and nothing left to take in (goal: 2 s); "frames" counts
-// the frames from the connect.
+// the frames from the connect, "longest_frame_ms" is the longest of them
+// (a frame at 25 a second has 40 ms).
 #include "common/CGlobalUserInfo.h"
 #include "common/RoomTableRecords.h"
 #include "engine/2d/Scene.h"
@@ -90,6 +91,7 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
     TestServer server;
     server.on(1, 1, populousLogon(finishedAt));
     int frames = 0;
+    double longestFrame = 0;
     for (auto _ : state) {
         finishedAt = 0;
         RoomLayer* room = RoomLayer::create();
@@ -113,6 +115,8 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
             const Clock::time_point frameStart = Clock::now();
             engine.step();
             ++frames;
+            longestFrame =
+                std::max(longestFrame, std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
             if (entered) break; // the frame drawn with the room entered
             entered = room->getStage() == RoomSession::kStageInRoom && room->connection().receiveQueueSize() == 0;
             std::this_thread::sleep_until(frameStart + kFrame);
@@ -125,6 +129,7 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
         engine.step();
     }
     state.counters["frames"] = frames;
+    state.counters["longest_frame_ms"] = longestFrame;
     CGlobalUserInfo::instance = nullptr;
 }
 BENCHMARK(BM_EnterRoomOf65535TablesAnd3000Users)
