@@ -456,8 +456,9 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
             }
         }
         busy.send(1, 210, Bytes{1});
-        // Everything arrived before the first frame runs.
-        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= queued; }));
+        // Everything arrived, the answer last, before the first frame runs.
+        ASSERT_TRUE(qptest::waitWithoutFrames(
+            [&] { return room->session().isHeartbeatAnswered() || room->connection().receiveQueueSize() > queued; }));
 
         for (int watched = 0; watched <= RoomLayer::kMaxMissedTicks; ++watched) { // 25 frames a tick
             runFrames(25);
@@ -484,7 +485,8 @@ TEST_F(RoomConnection, TheChatBacklogIsTakenInWhileTheRoomIsOutOfTheScene)
     ASSERT_TRUE(server.waitForMessage(1, 210));
     for (int i = 0; i < 1500; ++i) server.send(3, 221, hallLine());
     server.send(1, 210, Bytes{1});
-    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 1500; }));
+    ASSERT_TRUE(qptest::waitWithoutFrames(
+        [&] { return room->connection().receiveQueueSize() >= 1500 && room->session().isHeartbeatAnswered(); }));
 
     room->pause(); // as leaving the scene does
     for (int count = 180; count <= 190; ++count) {
