@@ -724,8 +724,10 @@ TEST_F(RoomConnection, APopulousLogonIsTakenInBatchesWhileTheFramesBudgetLasts)
             logon.reply(3, 100, enteredUser(uint32_t(20000 + i), uint16_t(kTables - 1 - i * 21), uint16_t(i % 2)));
         for (int first = 0; first < kTables; first += kStatesPerMessage) {
             Bytes states;
-            for (int id = first; id < std::min(kTables, first + kStatesPerMessage); ++id)
-                states = states + tableState(uint16_t(id), uint8_t(id % 8), uint8_t(1 + id % 4));
+            for (int id = first; id < std::min(kTables, first + kStatesPerMessage); ++id) {
+                const Bytes one = tableState(uint16_t(id), uint8_t(id % 8), uint8_t(1 + id % 4));
+                states.insert(states.end(), one.begin(), one.end());
+            }
             logon.reply(4, 101, states);
         }
         logon.reply(1, 102);
