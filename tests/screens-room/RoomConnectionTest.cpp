@@ -470,6 +470,7 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
         EXPECT_EQ(busy.sessionCount(), 1);
         room->leaveRoom();
         ASSERT_TRUE(busy.waitForSessionClosed(1));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
         tick += RoomSession::kHeartbeatPeriod - (tick + 1) % RoomSession::kHeartbeatPeriod; // the next heartbeat's
     }
 }
@@ -753,6 +754,7 @@ TEST_F(RoomConnection, APopulousLogonIsTakenInBatchesWhileTheFramesBudgetLasts)
         EXPECT_TRUE(host.popups.empty());
         room->leaveRoom();
         ASSERT_TRUE(big.waitForSessionClosed(1));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
     }
 }
 
