@@ -210,24 +210,52 @@ void NetDelegate::dispatchMessages(float)
     if (_reopenPending.exchange(false)) {
         onRequestsAfterClose();
     }
+    handOverMessages(kMessagesPerFrame);
+}
+
+int NetDelegate::handOverMessages(int most)
+{
     // Taken out under the lock, handed over without it: an owner may send,
     // close or wait in onMessage without stalling the network thread.
-    _SENDBUFFER batch[kMessagesPerFrame];
-    int count = 0;
-    {
-        std::lock_guard<std::mutex> lock(_receiveMutex);
-        while (count < kMessagesPerFrame && !_receiveQueue.empty()) {
-            _receiveQueueBytes -= size_t(_receiveQueue.front().size) + kQueuedPacketCost;
-            batch[count++] = std::move(_receiveQueue.front());
-            _receiveQueue.pop_front();
+    int handed = 0;
+    while (handed < most) {
+        _SENDBUFFER batch[kMessagesPerFrame];
+        int count = 0;
+        {
+            std::lock_guard<std::mutex> lock(_receiveMutex);
+            while (count < kMessagesPerFrame && handed + count < most && !_receiveQueue.empty()) {
+                _receiveQueueBytes -= size_t(_receiveQueue.front().size) + kQueuedPacketCost;
+                batch[count++] = std::move(_receiveQueue.front());
+                _receiveQueue.pop_front();
+            }
         }
+        if (count == 0) break;
+        for (int i = 0; i < count; ++i) {
+            PacketHeader header;
+            std::memcpy(&header, batch[i].data.data(), sizeof header);
+            onMessage(makeCommand(header.mainCommand, header.subCommand), batch[i].data.data() + kPacketHeaderSize,
+                      uint16_t(batch[i].size - int32_t(kPacketHeaderSize)));
+        }
+        handed += count;
     }
-    for (int i = 0; i < count; ++i) {
-        PacketHeader header;
-        std::memcpy(&header, batch[i].data.data(), sizeof header);
-        onMessage(makeCommand(header.mainCommand, header.subCommand), batch[i].data.data() + kPacketHeaderSize,
-                  uint16_t(batch[i].size - int32_t(kPacketHeaderSize)));
-    }
+    return handed;
+}
+
+void NetDelegate::dropReceivedMessages()
+{
+    std::lock_guard<std::mutex> lock(_receiveMutex);
+    _receiveQueue.clear();
+    _receiveQueueBytes = 0;
+}
+
+bool NetDelegate::takeInMessage(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length)
+{
+    if (length > kMaxPayloadSize) return false;
+    QueuedPacket packet = makePacket(mainCommand, subCommand, payload, length);
+    if (onMessageArrived(makeCommand(mainCommand, subCommand), packet.plain.data() + kPacketHeaderSize,
+                         uint16_t(length)))
+        return true;
+    return queueReceived(std::move(packet.plain));
 }
 
 size_t NetDelegate::receiveQueueSize() const
@@ -455,21 +483,26 @@ bool NetDelegate::handlePacket(std::vector<uint8_t>& packet)
         }
         return true;
     }
-    {
-        std::lock_guard<std::mutex> lock(_receiveMutex);
-        const size_t cost = packet.size() + kQueuedPacketCost;
-        if (_receiveQueueBytes + cost <= _queueLimit.load()) {
-            _receiveQueueBytes += cost;
-            _SENDBUFFER message;
-            message.size = int32_t(packet.size());
-            message.data = std::move(packet);
-            _receiveQueue.push_back(std::move(message));
-            return true;
-        }
-    }
+    if (onMessageArrived(makeCommand(header.mainCommand, header.subCommand), packet.data() + kPacketHeaderSize,
+                         uint16_t(packet.size() - kPacketHeaderSize)))
+        return true;
+    if (queueReceived(std::move(packet))) return true;
     // What is queued stays for the pump; the flood ends here.
     failReading(kErrorReceiveQueueFull);
     return false;
+}
+
+bool NetDelegate::queueReceived(std::vector<uint8_t>&& packet)
+{
+    std::lock_guard<std::mutex> lock(_receiveMutex);
+    const size_t cost = packet.size() + kQueuedPacketCost;
+    if (_receiveQueueBytes + cost > _queueLimit.load()) return false;
+    _receiveQueueBytes += cost;
+    _SENDBUFFER message;
+    message.size = int32_t(packet.size());
+    message.data = std::move(packet);
+    _receiveQueue.push_back(std::move(message));
+    return true;
 }
 
 NetDelegate::WriteResult NetDelegate::sendFrontPacket()

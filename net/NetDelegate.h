@@ -100,6 +100,16 @@ public:
     // The pump: hands at most 3 received messages to onMessage. Scheduled
     // every frame from the first connect; callable directly as well.
     void dispatchMessages(float dt = 0.f);
+    // Hands at most `most` received messages to onMessage, oldest first, and
+    // says how many it handed: for an owner that takes more than the pump's
+    // share in a frame.
+    int handOverMessages(int most);
+    // Forgets every received message not yet handed over.
+    void dropReceivedMessages();
+    // What the network thread does with a message it has read: the arrival
+    // hook, then the receive queue; false when the queue is full (the
+    // message is dropped). Also how a test feeds an owner without a server.
+    bool takeInMessage(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
 
     size_t receiveQueueSize() const;
     size_t sendQueueSize() const;
@@ -108,6 +118,10 @@ public:
 
 protected:
     virtual void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) = 0;
+    // Network thread: a message just read, before it joins the receive
+    // queue. True takes it here and it is never queued: for what must count
+    // when it arrives, whatever waits in front of it.
+    virtual bool onMessageArrived(uint32_t command, const uint8_t* payload, uint16_t size) { return false; }
     virtual void onConnected() {}
     virtual void onConnectTimeout() {}
     virtual void onDisconnected(int reason) {}
@@ -142,6 +156,7 @@ private:
     void waitForWork(int state);
     ReadResult receivePackets();
     bool handlePacket(std::vector<uint8_t>& packet);
+    bool queueReceived(std::vector<uint8_t>&& packet);
     WriteResult sendFrontPacket();
     void endConnection(int reason);
     void finishClose(int reason);

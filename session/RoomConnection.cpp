@@ -12,6 +12,11 @@ void RoomConnection::onMessage(uint32_t command, const uint8_t* payload, uint16_
     _session.onConnectionMessage(command, payload, size);
 }
 
+bool RoomConnection::onMessageArrived(uint32_t command, const uint8_t*, uint16_t)
+{
+    return _session.onMessageArrived(command);
+}
+
 void RoomConnection::onConnected()
 {
     _session.onConnected();

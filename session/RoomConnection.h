@@ -10,10 +10,6 @@ class RoomSession;
 
 class RoomConnection : public NetDelegate {
 public:
-    // Batches of the pump's size a frame may take in beyond its own while
-    // they hold only chat lines and heartbeat answers.
-    static constexpr int kBacklogBatchesPerFrame = 1000;
-
     explicit RoomConnection(RoomSession& session) : _session(session) {}
     ~RoomConnection() override;
     using NetDelegate::setConnectTimeout;
@@ -27,6 +23,7 @@ public:
 
 protected:
     void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
+    bool onMessageArrived(uint32_t command, const uint8_t* payload, uint16_t size) override;
     void onConnected() override;
     void onConnectTimeout() override;
     void onDisconnected(int reason) override;

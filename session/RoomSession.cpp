@@ -5,6 +5,7 @@
 #include "common/MachineIdentity.h"
 #include "common/TextHelpers.h"
 
+#include <chrono>
 #include <cstring>
 
 using namespace room;
@@ -65,6 +66,8 @@ void RoomSession::prepareLogon()
 
 bool RoomSession::connectRoom()
 {
+    // A new entry: what the room given up may still have taken in is not this one's.
+    if (_givenUp.exchange(false)) _connection.dropReceivedMessages();
     prepareLogon();
     // What the last connection raised belongs to a room already left.
     if (!_switchPending) resetConnectionFlags();
@@ -82,6 +85,11 @@ bool RoomSession::connectRoom()
 
 void RoomSession::onRequestsAfterClose()
 {
+    // A room given up opens nothing: what it asked for waits for no one.
+    if (_givenUp) {
+        _connection.dropUnsentPackets();
+        return;
+    }
     // While switching servers the new address is connected by the switch:
     // the requests go there, behind its logon.
     if (_switchPending) return;
@@ -112,6 +120,8 @@ bool RoomSession::pollServerSwitch()
 
 void RoomSession::sendRequest(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)
 {
+    // It would reopen the connection and log on again, unseen.
+    if (_givenUp) return;
     // The old server's connection already closed: the switch goes on first,
     // or the request would reopen it.
     if (_switchPending && !isBusy(_connection.getState())) pollServerSwitch();
@@ -184,25 +194,46 @@ void RoomSession::closeConnection()
     if (_connection.getState() == NET_CONNECTING) _closeOnConnect = true;
     if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
     _stage = kStageClosed;
+    giveUp();
 }
 
 void RoomSession::dropConnection()
 {
     if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
     _stage = kStageClosed;
+    giveUp();
+}
+
+// The messages still queued would finish the logon of a room already left
+// and its requests reopen the connection; requests not yet written would go
+// out on a later connection. What is written before the close still goes.
+void RoomSession::giveUp()
+{
+    _givenUp = true;
+    _connection.dropReceivedMessages();
+    const NetState state = _connection.getState();
+    if (state != NET_CONNECTED && state != NET_CLOSING) _connection.dropUnsentPackets();
+    _switchPending = false;
+    _switchRequests.clear();
+}
+
+int64_t RoomSession::workMicroseconds() const
+{
+    if (workClock) return workClock();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void RoomSession::takeBacklog()
 {
-    // The pump hands over 3 messages a frame. Behind a chat flood a heartbeat
-    // answer came too late and the room left; chat lines draw nothing while
-    // a backlog is taken in, so batches of them are taken here at once. A
-    // batch with any other message ends the frame's share.
-    for (int batch = 0; batch < RoomConnection::kBacklogBatchesPerFrame && _connection.receiveQueueSize() > 0;
-         ++batch) {
-        _otherMessageSeen = false;
-        _connection.dispatchMessages();
-        if (_otherMessageSeen) break;
+    // The pump's 3 a frame took 20 s over the records of a room of 3,000
+    // users, and a heartbeat's answer came too late behind a flood. Their
+    // handling is cheap (chat lines wait to be drawn, 3 a frame), so batches
+    // are taken while the frame's budget lasts.
+    const int64_t start = workMicroseconds();
+    for (int batch = 0; batch < kMostBatchesPerFrame; ++batch) {
+        if (_connection.handOverMessages(NetDelegate::kMessagesPerFrame) == 0) break;
+        if (workMicroseconds() - start >= kFrameWorkMicroseconds) break;
     }
 }
 
@@ -233,10 +264,15 @@ bool RoomSession::heartbeatDue(int tick, bool seatedOrWatching)
 void RoomSession::watchLogon(bool shown)
 {
     if (_stage != kStageLogonSent && _stage != kStageLogonAccepted) return;
+    // Against silence, not size: what waits to be taken in came from a
+    // server that talks (its arrival reset the count as well).
+    if (_connection.receiveQueueSize() > 0) {
+        _logonTicks = 0;
+        return;
+    }
     if (++_logonTicks <= kMaxLogonTicks) return;
     _logonTicks = 0;
-    if (_connection.getState() == NET_CONNECTED) _connection.closeOrderly();
-    _stage = kStageClosed;
+    dropConnection();
     if (shown) _connectTimedOut = true;
 }
 

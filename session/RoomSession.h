@@ -82,9 +82,15 @@ public:
     };
     static constexpr int kMaxMissedTicks = 10;
     static constexpr int kHeartbeatPeriod = 60; // ticks
-    // Ticks a logon may go unfinished (no RoomLogonFinished) before the room
-    // gives the server up as it would a connect time-out.
+    // Ticks a logon may go unfinished while the server says nothing and
+    // nothing of it waits to be taken in, before the room gives the server
+    // up as it would a connect time-out.
     static constexpr int kMaxLogonTicks = 20;
+    // A frame takes in batches of the pump's size until this much of its
+    // time is spent (or the batches run out): a cheap backlog goes in a few
+    // frames, a costly one leaves the frame its time.
+    static constexpr int64_t kFrameWorkMicroseconds = 8000;
+    static constexpr int kMostBatchesPerFrame = 1000;
 
     // The last message through onMessage: its command and whether a handler
     // took it (a handler here accepted its size and sub, or it was handed
@@ -124,14 +130,19 @@ public:
     // to sendRequest.
     std::function<void(uint16_t mainCommand, uint16_t subCommand, const void* body, size_t size)> requestOutlet;
     void request(uint16_t mainCommand, uint16_t subCommand, const void* body = nullptr, size_t size = 0);
-    // Closes the connection, or has it close once open; stage 5.
+    // Closes the connection, or has it close once open; stage 5. Both give
+    // the room up until the next connectRoom: what it still holds is
+    // dropped, and it sends and opens nothing.
     void closeConnection();
     // Closes an open connection; stage 5.
     void dropConnection();
     void resetConnectionFlags();
-    // Takes in what waits behind the pump's share of the frame while it is
-    // only chat lines and heartbeat answers.
+    // Takes in what waits behind the pump's share of the frame, while the
+    // frame's work budget lasts.
     void takeBacklog();
+    // Microseconds of a steady clock, for the frame's work budget; tests
+    // and fuzz targets set their own.
+    std::function<int64_t()> workClock;
     RoomConnection& connection() { return _connection; }
 
     // ---- the watch, once a tick ----
@@ -154,6 +165,9 @@ public:
     void applyTableStatus(uint16_t sub, const uint8_t* body, uint16_t size);
 
     // ---- network-thread callbacks, through the connection ----
+    // A message just read: true takes it (the heartbeat answer, which
+    // counts on arrival whatever waits in front of it).
+    bool onMessageArrived(uint32_t command);
     void onConnected();
     void onConnectTimeout();
     void onDisconnected(int reason);
@@ -201,6 +215,8 @@ public:
 
 private:
     void prepareLogon();
+    void giveUp();
+    int64_t workMicroseconds() const;
     bool onLogonMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool onRoomConfigMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool onBetMessage(uint16_t sub, const uint8_t* body, uint16_t size);
@@ -220,14 +236,17 @@ private:
     std::atomic<bool> _connectTimedOut{false};
     std::atomic<bool> _connectionClosed{false};
     std::atomic<bool> _connectFailed{false};
-    bool _heartbeatAnswered = true;
+    std::atomic<bool> _heartbeatAnswered{true};
     int _heartbeatMisses = 0;
     uint32_t _rights = 0;
     uint32_t _secondRights = 0;
     uint16_t _roomKind = 0;
     uint32_t _roomOptions = 0;
     std::atomic<int32_t> _stage{kStageIdle};
-    std::atomic<int> _logonTicks{0}; // ticks since the logon was sent
+    std::atomic<int> _logonTicks{0}; // ticks since the server last said something
+    // Left, refused or timed out: nothing of this room goes out or comes in
+    // until the next entry.
+    std::atomic<bool> _givenUp{false};
     // Left while the connection was still opening: it closes once open.
     std::atomic<bool> _closeOnConnect{false};
     Routing _lastRouting;
@@ -242,7 +261,6 @@ private:
     };
     std::vector<HeldRequest> _switchRequests;
     bool _messagesStarted = false;
-    bool _otherMessageSeen = false; // in the batch being handed over
 
     std::mutex _logonMutex;
     std::vector<uint8_t> _preparedLogon; // the next connection's first message

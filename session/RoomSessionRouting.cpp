@@ -12,15 +12,23 @@ using namespace room;
 
 void RoomSession::onConnectionMessage(uint32_t command, const uint8_t* payload, uint16_t size)
 {
+    // Taken out of the queue before the room was given up (in the same batch).
+    if (_givenUp) return;
     if (!_messagesStarted) {
         _messagesStarted = true;
         _observer.onRoomMessagesStarted();
     }
-    const uint16_t main = commandMain(command), sub = commandSub(command);
-    const bool light = (main == kMainLogon && sub == kSubHeartbeat) ||
-        (main == kMainUser && (sub == kSubHallChat || sub == kSubWhisper));
-    if (!light) _otherMessageSeen = true;
     onMessage(command, payload, size);
+}
+
+bool RoomSession::onMessageArrived(uint32_t command)
+{
+    _logonTicks = 0; // the server is not silent
+    if (command != makeCommand(kMainLogon, kSubHeartbeat)) return false;
+    // Counted here, not when the pump reaches it behind a flood: the watch
+    // is for a server that no longer answers.
+    _heartbeatAnswered = true;
+    return true;
 }
 
 bool RoomSession::onMessage(uint32_t command, const uint8_t* body, uint16_t size)

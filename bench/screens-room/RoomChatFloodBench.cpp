@@ -82,7 +82,7 @@ void BM_ChatFloodTakenInThenDrawn(benchmark::State& state)
         fixture.room->chatView().setTakingBacklog(true);
         for (int i = 0; i < kLines; ++i) fixture.deliver();
         fixture.room->chatView().setTakingBacklog(false);
-        frames = 1 + kLines / (NetDelegate::kMessagesPerFrame * RoomConnection::kBacklogBatchesPerFrame);
+        frames = 1 + kLines / (NetDelegate::kMessagesPerFrame * RoomSession::kMostBatchesPerFrame);
         while (fixture.room->chatView().pendingChatLines() > 0) {
             fixture.room->chatView().drawPendingChat();
             fixture.engine.step();

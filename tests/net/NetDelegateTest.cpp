@@ -15,6 +15,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -158,6 +159,32 @@ TEST_F(Connection, PumpHandsOverThreeMessagesPerFrame)
         EXPECT_EQ(delivered[sub - 1].subCommand, sub);
         EXPECT_EQ(delivered[sub - 1].payload, Bytes(sub, uint8_t(sub)));
     }
+}
+
+// What the owner takes as it arrives (on the network thread) is never
+// queued; an owner may take more than the pump's share of a frame, and
+// forget what is left.
+TEST_F(Connection, ArrivalsTakenAtOnceSkipTheQueueAndTheRestIsHandedOverOrDropped)
+{
+    Behaviour seven;
+    for (uint16_t sub = 1; sub <= 7; ++sub) seven.reply(2, sub, Bytes(sub, uint8_t(sub)));
+    server.on(1, 1, seven);
+    std::atomic<int> arrivals{0};
+    client.takeOnArrival = [&](uint32_t command) {
+        ++arrivals;
+        return commandSub(command) == 4;
+    };
+    connectAndGreet();
+    ASSERT_TRUE(client.waitForQueued(6));
+    EXPECT_EQ(arrivals.load(), 7);
+    EXPECT_EQ(client.receiveQueueSize(), 6u);
+
+    EXPECT_EQ(client.handOverMessages(4), 4);
+    client.dropReceivedMessages();
+    EXPECT_EQ(client.pump(), 0u);
+    std::vector<uint16_t> subs;
+    for (const TestClient::Message& message : client.delivered()) subs.push_back(message.subCommand);
+    EXPECT_EQ(subs, (std::vector<uint16_t>{1, 2, 3, 5}));
 }
 
 TEST_F(Connection, PacketSplitAcrossManySegmentsArrivesOnceWhole)

@@ -48,8 +48,16 @@ public:
 
     std::thread::id connectFailedThread() const;
 
+    // Network thread: sees each message as it arrives; true takes it there
+    // (set before connecting). Unset, nothing is taken.
+    std::function<bool(uint32_t command)> takeOnArrival;
+
 protected:
     void onMessage(uint32_t command, const uint8_t* payload, uint16_t size) override;
+    bool onMessageArrived(uint32_t command, const uint8_t*, uint16_t) override
+    {
+        return takeOnArrival && takeOnArrival(command);
+    }
     void onConnected() override { record("connected"); }
     void onConnectTimeout() override { record("timeout"); }
     void onDisconnected(int reason) override { record("disconnected " + std::to_string(reason)); }

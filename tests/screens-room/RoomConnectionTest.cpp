@@ -3,12 +3,14 @@
 // the timer, the heartbeat, reconnecting by request, leaving and switching
 // servers. Ticks are injected; the pump runs in frames without time.
 
+#include "common/RoomTableRecords.h"
 #include "common/UserItemPool.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginManager.h"
 #include "session/RoomCatalogue.h"
+#include "session/TableState.h"
 #include "tests/screens-room/RoomFixture.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/server/ServerScript.h"
@@ -24,6 +26,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace roomtest {
 namespace {
@@ -61,6 +64,60 @@ Lines sessionLines(const TestServer& server, int session)
         if (message.session == session)
             lines.push_back(std::to_string(message.mainCommand) + "/" + std::to_string(message.subCommand));
     return lines;
+}
+
+// A user-entered record (3/100, 46 bytes): standing, or seated at a chair.
+Bytes enteredUser(uint32_t userId, uint16_t table = kInvalidTableId, uint16_t chair = kInvalidChairId)
+{
+    UserEnteredRecord record{};
+    record.userId = userId;
+    record.tableId = table;
+    record.chairId = chair;
+    for (uint16_t& watched : record.watchedTables) watched = kInvalidTableId;
+    record.userStatus = table == kInvalidTableId ? 1 : 2;
+    record.dan = 3;
+    const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+    return Bytes(raw, raw + sizeof record);
+}
+
+// A table state (4/100, 17 bytes; 4/101 carries a run of them).
+Bytes tableState(uint16_t table, uint8_t mode = 1, uint8_t status = 1)
+{
+    TableStatus record{};
+    record.tableId = table;
+    record.mode = mode;
+    record.status = status;
+    const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+    return Bytes(raw, raw + sizeof record);
+}
+
+// A hall line from the player himself, as a flood sends it.
+Bytes hallLine()
+{
+    Bytes line(15, 0);
+    line[0] = 1; // to the hall
+    line[1] = 3; // units with the NUL
+    for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(kOwnUserId >> (8 * i));
+    return line + utf16(u"刷屏");
+}
+
+// The frame's work budget as a test sets it: every reading of the clock
+// advances it by `step` microseconds (0: handling costs nothing).
+std::function<int64_t()> chargingClock(int64_t step)
+{
+    return [now = int64_t(0), step]() mutable { return now += step; };
+}
+
+void runFrames(int count)
+{
+    for (int frame = 0; frame < count; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
+}
+
+// The user records the room took in (the test room records them).
+size_t userRecordsTaken(const TestRoom& room)
+{
+    return size_t(std::count_if(room.hooks.begin(), room.hooks.end(),
+                                [](const std::string& hook) { return hook.rfind("user 100 ", 0) == 0; }));
 }
 
 // A transcript line that the logon starts with.
@@ -362,35 +419,60 @@ TEST_F(RoomConnection, HeartbeatOnlyWhileSeatedOrWatching)
     EXPECT_TRUE(server.waitForSessionClosed(1));
 }
 
-// 1,500 hall lines queued ahead of the heartbeat answer: at the pump's 3
-// messages a frame the answer would be handled after 20 s. The room takes
-// the chat backlog in at once, so the answer counts and the player stays.
-TEST_F(RoomConnection, AChatFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
+// Floods queued ahead of the heartbeat answer: 1,500 hall lines, alone or
+// with a table state after every second line, and a longer mix. At the
+// pump's 3 messages a frame the answer would be handled after 20 s or more;
+// it counts when it arrives, so the seated player stays, and the flood is
+// taken in.
+TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
 {
-    logOn();
-    CClientUserItem* own = addOwnUser(1);
-    ASSERT_NE(own, nullptr);
-    own->UserData()->tableId = 3;
-    tickAt(179);
-    ASSERT_TRUE(server.waitForMessage(1, 210));
-    Bytes line(15, 0);
-    line[0] = 1; // to the hall
-    line[1] = 3; // units with the NUL
-    for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(kOwnUserId >> (8 * i));
-    line = line + utf16(u"刷屏");
-    for (int i = 0; i < 1500; ++i) server.send(3, 221, line);
-    server.send(1, 210, Bytes{1});
-    // Everything arrived before the first frame runs.
-    qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 1501; });
-    ASSERT_EQ(room->connection().receiveQueueSize(), 1501u);
+    struct Flood {
+        int lines;
+        int linesPerState; // 0: no table states
+    };
+    int tick = 179;
+    for (const Flood flood : {Flood{1500, 0}, Flood{1500, 2}, Flood{6000, 1}}) {
+        SCOPED_TRACE(std::to_string(flood.lines) + " lines, a state every " + std::to_string(flood.linesPerState));
+        TestServer busy;
+        ASSERT_TRUE(busy.isRunning());
+        enter(busy.port());
+        ASSERT_TRUE(busy.waitForMessage(1, 1));
+        busy.send(1, 100, u32s({0, 0}));
+        busy.send(2, 101, {20, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+        busy.send(1, 102);
+        ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
+        CClientUserItem* own = addOwnUser(1);
+        ASSERT_NE(own, nullptr);
+        own->UserData()->tableId = 3;
+        tickAt(tick);
+        ASSERT_TRUE(busy.waitForMessage(1, 210));
+        size_t queued = 0;
+        for (int i = 0; i < flood.lines; ++i) {
+            busy.send(3, 221, hallLine());
+            ++queued;
+            if (flood.linesPerState && i % flood.linesPerState == flood.linesPerState - 1) {
+                busy.send(4, 100, tableState(uint16_t(i % 20)));
+                ++queued;
+            }
+        }
+        busy.send(1, 210, Bytes{1});
+        // Everything arrived, the answer last, before the first frame runs.
+        ASSERT_TRUE(qptest::waitWithoutFrames(
+            [&] { return room->session().isHeartbeatAnswered() || room->connection().receiveQueueSize() > queued; }));
 
-    for (int count = 180; count <= 190; ++count) { // 25 frames a tick
-        for (int frame = 0; frame < 25; ++frame) cocos2d::Director::getInstance()->mainLoop(0);
-        tickAt(count);
+        for (int watched = 0; watched <= RoomLayer::kMaxMissedTicks; ++watched) { // 25 frames a tick
+            runFrames(25);
+            tickAt(++tick);
+        }
+        EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+        EXPECT_TRUE(room->systemLines.empty());
+        EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
+        EXPECT_EQ(busy.sessionCount(), 1);
+        room->leaveRoom();
+        ASSERT_TRUE(busy.waitForSessionClosed(1));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+        tick += RoomSession::kHeartbeatPeriod - (tick + 1) % RoomSession::kHeartbeatPeriod; // the next heartbeat's
     }
-    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
-    EXPECT_TRUE(room->systemLines.empty());
-    EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
 }
 
 // Out of the scene the layer is paused; the connection is still taken in.
@@ -402,15 +484,10 @@ TEST_F(RoomConnection, TheChatBacklogIsTakenInWhileTheRoomIsOutOfTheScene)
     own->UserData()->tableId = 3;
     tickAt(179);
     ASSERT_TRUE(server.waitForMessage(1, 210));
-    Bytes line(15, 0);
-    line[0] = 1;
-    line[1] = 3;
-    for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(kOwnUserId >> (8 * i));
-    line = line + utf16(u"刷屏");
-    for (int i = 0; i < 1500; ++i) server.send(3, 221, line);
+    for (int i = 0; i < 1500; ++i) server.send(3, 221, hallLine());
     server.send(1, 210, Bytes{1});
-    qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 1501; });
-    ASSERT_EQ(room->connection().receiveQueueSize(), 1501u);
+    ASSERT_TRUE(qptest::waitWithoutFrames(
+        [&] { return room->connection().receiveQueueSize() >= 1500 && room->session().isHeartbeatAnswered(); }));
 
     room->pause(); // as leaving the scene does
     for (int count = 180; count <= 190; ++count) {
@@ -506,6 +583,177 @@ TEST_F(RoomConnection, ALogonThatNeverFinishesIsGivenUp)
         EXPECT_FALSE(room->isVisible());
         EXPECT_EQ(host.popupTexts(), Lines{"消息|由于某些原因,您未能进入游戏房间,请重新尝试！"});
         EXPECT_TRUE(server.waitForSessionClosed(session));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+    }
+}
+
+// A room that sends 3,500 users before it finishes the logon, to a client
+// that takes them in slowly (every batch spends the frame's budget: 6 a
+// frame, 25 frames a tick, 24 ticks): the watch is against silence, and the
+// room talks all along. Its server reads the script the issue gave.
+TEST_F(RoomConnection, ALogonOfThousandsOfUsersIsEnteredHoweverLongItTakesIn)
+{
+    std::stringstream text;
+    text << "port 10203\non 1 1 reply 1 100 00000000 00000000\non 1 1 reply 2 101 1400 0200 0300 00000000\n";
+    for (uint32_t id = 20000; id < 23500; ++id) text << "on 1 1 reply 3 100 " << toHex(enteredUser(id), 46) << "\n";
+    text << "on 1 1 reply 1 102\n";
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text, error)) << error;
+    script.applyTo(server);
+    room->session().workClock = chargingClock(RoomSession::kFrameWorkMicroseconds);
+
+    enter(server.port());
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 3503; }));
+    int tick = 0;
+    while (room->getStage() != RoomLayer::kStageInRoom && tick < 3 * RoomLayer::kMaxLogonTicks) {
+        runFrames(25);
+        tickAt(++tick);
+    }
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+    EXPECT_GT(tick, RoomLayer::kMaxLogonTicks) << "taken in over more ticks than silence is allowed";
+    EXPECT_TRUE(host.popups.empty());
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_EQ(userRecordsTaken(*room), 3500u);
+    EXPECT_EQ(server.sessionCount(), 1);
+}
+
+// Silence is counted in ticks without a message from the room's server: a
+// record a tick keeps a long logon open, the connection's keep-alive alone
+// does not.
+TEST_F(RoomConnection, TheLogonWatchCountsTicksWithoutAMessage)
+{
+    for (const bool records : {true, false}) {
+        SCOPED_TRACE(records ? "a record a tick" : "keep-alives only");
+        host.clearPopups();
+        const int session = server.sessionCount() + 1;
+        enter(server.port());
+        ASSERT_TRUE(server.waitForMessage(1, 1, size_t(session)));
+        server.send(1, 100, u32s({0, 0}));
+        ASSERT_TRUE(stageIs(RoomLayer::kStageLogonAccepted));
+        const int ticks = 2 * RoomLayer::kMaxLogonTicks;
+        for (int tick = 1; tick <= ticks && room->isVisible(); ++tick) {
+            if (records) {
+                server.send(3, 100, enteredUser(uint32_t(30000 + tick)));
+                ASSERT_TRUE(settle([&] { return userRecordsTaken(*room) == size_t(tick); }));
+            } else {
+                server.send(0, 1, u32s({uint32_t(tick)}));
+                ASSERT_TRUE(server.waitForMessage(0, 1, size_t(tick)));
+            }
+            tickAt(tick);
+        }
+        if (records) {
+            EXPECT_TRUE(host.popups.empty());
+            server.send(1, 102);
+            EXPECT_TRUE(stageIs(RoomLayer::kStageInRoom));
+            room->leaveRoom();
+        } else {
+            EXPECT_EQ(server.received(0, 1).size(), size_t(RoomLayer::kMaxLogonTicks + 1));
+            EXPECT_EQ(host.popupTexts(), Lines{"消息|由于某些原因,您未能进入游戏房间,请重新尝试！"});
+        }
+        EXPECT_FALSE(room->isVisible());
+        EXPECT_TRUE(server.waitForSessionClosed(session));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+    }
+}
+
+// A room given up sends nothing more and opens nothing: left while 2,000
+// users and the end of the logon still wait to be taken in (the end would
+// ask for the present and reconnect), or given up by the logon watch and
+// then asked for something.
+TEST_F(RoomConnection, ARoomGivenUpSendsNothingAndOpensNothing)
+{
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left during a long entry" : "given up by the logon watch");
+        TestServer room2;
+        ASSERT_TRUE(room2.isRunning());
+        Behaviour logon;
+        logon.reply(1, 100, u32s({0, 0}));
+        if (left) {
+            for (uint32_t id = 20000; id < 22000; ++id) logon.reply(3, 100, enteredUser(id));
+            logon.reply(1, 102);
+        }
+        room2.on(1, 1, logon);
+        host.clearPopups();
+        enter(room2.port());
+        if (left) {
+            ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= 2002; }));
+            room->leaveRoom();
+        } else {
+            ASSERT_TRUE(stageIs(RoomLayer::kStageLogonAccepted));
+            for (int tick = 1; tick <= RoomLayer::kMaxLogonTicks + 1; ++tick) tickAt(tick);
+            ASSERT_EQ(host.popups.size(), 1u);
+        }
+        ASSERT_TRUE(room2.waitForSessionClosed(1));
+        room->sendRequest(3, 20, u32s({77}).data(), 4);
+        for (int tick = 30; tick < 35; ++tick) {
+            runFrames(25);
+            tickAt(tick);
+        }
+        settleFor(200ms);
+        EXPECT_EQ(room2.sessionCount(), 1);
+        EXPECT_EQ(sessionLines(room2, 1), Lines{"1/1"});
+        EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
+        EXPECT_FALSE(room->isVisible());
+        EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
+        EXPECT_EQ(room->connection().sendQueueSize(), 0u);
+        EXPECT_EQ(host.popups.size(), left ? 0u : 1u);
+    }
+}
+
+// The messages of a logon are taken in batches while the frame's budget
+// lasts: a room of 65,535 tables and 3,000 seated users is in, with every
+// state, within 2 s of frames of its last message arriving; when each
+// batch costs a millisecond a frame still takes no more than its budget
+// (8 batches and the pump's 3 messages).
+TEST_F(RoomConnection, APopulousLogonIsTakenInBatchesWhileTheFramesBudgetLasts)
+{
+    struct Pace {
+        int64_t microsecondsPerBatch;
+        int leastFrames, mostFrames;
+    };
+    constexpr int kUsers = 3000, kTables = 65535, kStatesPerMessage = 3840;
+    constexpr int kMessages = 3 + kUsers + (kTables + kStatesPerMessage - 1) / kStatesPerMessage;
+    constexpr int kPerCostlyFrame = 3 + 3 * int(RoomSession::kFrameWorkMicroseconds / 1000);
+    for (const Pace pace : {Pace{0, 1, 50}, Pace{1000, kMessages / kPerCostlyFrame, kMessages / kPerCostlyFrame + 3}}) {
+        SCOPED_TRACE(std::to_string(pace.microsecondsPerBatch) + " us a batch");
+        TestServer big;
+        ASSERT_TRUE(big.isRunning());
+        Behaviour logon;
+        logon.reply(1, 100, u32s({0, 0})).reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
+        for (int i = 0; i < kUsers; ++i)
+            logon.reply(3, 100, enteredUser(uint32_t(20000 + i), uint16_t(kTables - 1 - i * 21), uint16_t(i % 2)));
+        for (int first = 0; first < kTables; first += kStatesPerMessage) {
+            Bytes states;
+            for (int id = first; id < std::min(kTables, first + kStatesPerMessage); ++id) {
+                const Bytes one = tableState(uint16_t(id), uint8_t(id % 8), uint8_t(1 + id % 4));
+                states.insert(states.end(), one.begin(), one.end());
+            }
+            logon.reply(4, 101, states);
+        }
+        logon.reply(1, 102);
+        big.on(1, 1, logon);
+        room->session().workClock = chargingClock(pace.microsecondsPerBatch);
+        room->hooks.clear();
+        enter(big.port());
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return room->connection().receiveQueueSize() >= kMessages; }));
+
+        int frames = 0;
+        while ((room->getStage() != RoomLayer::kStageInRoom || room->connection().receiveQueueSize() > 0) &&
+               frames < 1000) {
+            runFrames(1);
+            ++frames;
+        }
+        EXPECT_GE(frames, pace.leastFrames);
+        EXPECT_LE(frames, pace.mostFrames);
+        EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+        EXPECT_EQ(room->session().tables().size(), size_t(kTables));
+        EXPECT_EQ(userRecordsTaken(*room), size_t(kUsers));
+        ASSERT_NE(room->session().tables().getTableState(kTables - 1), nullptr);
+        EXPECT_EQ(room->session().tables().getTableState(kTables - 1)->mode, (kTables - 1) % 8);
+        EXPECT_TRUE(host.popups.empty());
+        room->leaveRoom();
+        ASSERT_TRUE(big.waitForSessionClosed(1));
         ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
     }
 }

@@ -1,0 +1,143 @@
+// Entering a populous room: the loopback game server answers the logon with
+// a room of 65,535 tables, 3,000 seated users, every table's state and the
+// end of the logon, all at once; the room on screen (headless engine) runs
+// frames at the client's 25 a second, as the program does. The figure is
+// the time from the server's 1/102 to the end of the first frame drawn with
+// the room entered and nothing left to take in (goal: 2 s); "frames" counts
+// the frames from the connect, "longest_frame_ms" is the longest of them
+// (a frame at 25 a second has 40 ms).
+#include "common/CGlobalUserInfo.h"
+#include "common/RoomTableRecords.h"
+#include "engine/2d/Scene.h"
+#include "screens/room/RoomLayer.h"
+#include "session/TableState.h"
+#include "tests/screens-room/QuietRoomHost.h"
+#include "tests/server/TestServer.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/TestFrames.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTables = 65535;
+constexpr int kUsers = 3000;
+constexpr int kStatesPerMessage = 3840; // 65,280 bytes
+constexpr auto kFrame = std::chrono::milliseconds(40);
+
+Bytes bytesOf(const void* data, size_t size)
+{
+    const auto* raw = static_cast<const uint8_t*>(data);
+    return Bytes(raw, raw + size);
+}
+
+Behaviour populousLogon(std::atomic<int64_t>& finishedAt)
+{
+    Behaviour logon;
+    const uint32_t accepted[2] = {0, 0};
+    logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
+    logon.reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
+    for (int i = 0; i < kUsers; ++i) {
+        UserEnteredRecord user{};
+        user.userId = uint32_t(20000 + i);
+        user.tableId = uint16_t(kTables - 1 - i * 21);
+        user.chairId = uint16_t(i % 2);
+        for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
+        user.userStatus = 2;
+        user.dan = 3;
+        logon.reply(3, 100, bytesOf(&user, sizeof user));
+    }
+    for (int first = 0; first < kTables; first += kStatesPerMessage) {
+        Bytes states;
+        for (int id = first; id < std::min(kTables, first + kStatesPerMessage); ++id) {
+            TableStatus state{};
+            state.tableId = uint16_t(id);
+            state.mode = uint8_t(id % 8);
+            state.status = uint8_t(1 + id % 4);
+            const Bytes one = bytesOf(&state, sizeof state);
+            states.insert(states.end(), one.begin(), one.end());
+        }
+        logon.reply(4, 101, states);
+    }
+    logon.reply(1, 102);
+    logon.then([&finishedAt](ServerSession&, const ReceivedMessage&) {
+        finishedAt = Clock::now().time_since_epoch().count();
+    });
+    return logon;
+}
+
+void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
+{
+    qptest::EngineHarness engine;
+    for (const char* frame :
+         {"scale9_bg1.png", "scale9_button_deep.png", "game_list_table_free.png", "game_list_table_used.png",
+          "table_locker.png", "game_list_chair.png", "avatar_bg.png", "avatar_none.png", "avatar_frame.png",
+          "players.png", "blank.png", "game_mode_free.png", "game_status_on_going.png", "game_status_free.png",
+          "scale9_panel_bg2.png", "scale9_panel_bg3.png", "scale9_list_head.png", "chat_panel_bg.png", "panel_bg2.png"})
+        qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 180, 140, 255));
+    CGlobalUserInfo userInfo;
+    CGlobalUserInfo::instance = &userInfo;
+    userInfo.user().userId = 1001;
+    QuietRoomHost host;
+    std::atomic<int64_t> finishedAt{0};
+    TestServer server;
+    server.on(1, 1, populousLogon(finishedAt));
+    int frames = 0;
+    double longestFrame = 0;
+    for (auto _ : state) {
+        finishedAt = 0;
+        RoomLayer* room = RoomLayer::create();
+        room->retain();
+        room->setHost(&host);
+        cocos2d::Scene* scene = cocos2d::Scene::create();
+        scene->addChild(room);
+        engine.show(scene);
+        tagGameServer record;
+        std::memset(&record, 0, sizeof record);
+        record.serverKind = 3;
+        record.port = server.port();
+        const std::u16string address = u"127.0.0.1";
+        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
+        room->setGameServer(record);
+        room->showRoom();
+        room->connectRoom();
+        frames = 0;
+        bool entered = false;
+        for (;;) {
+            const Clock::time_point frameStart = Clock::now();
+            engine.step();
+            ++frames;
+            longestFrame =
+                std::max(longestFrame, std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+            if (entered) break; // the frame drawn with the room entered
+            entered = room->getStage() == RoomSession::kStageInRoom && room->connection().receiveQueueSize() == 0;
+            std::this_thread::sleep_until(frameStart + kFrame);
+        }
+        const int64_t drawnAt = Clock::now().time_since_epoch().count();
+        state.SetIterationTime(double(drawnAt - finishedAt.load()) * Clock::period::num / Clock::period::den);
+        room->leaveRoom();
+        room->removeFromParent();
+        room->release();
+        engine.step();
+    }
+    state.counters["frames"] = frames;
+    state.counters["longest_frame_ms"] = longestFrame;
+    CGlobalUserInfo::instance = nullptr;
+}
+BENCHMARK(BM_EnterRoomOf65535TablesAnd3000Users)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
