@@ -7,13 +7,23 @@
 // real rows, which must grow in proportion (a row's widgets cost about a
 // quarter of a millisecond, so the list builds 20 a scroll; the engine's
 // share alone is engine_graph_bench's BM_BuildAndClearListeningRows).
+// Idle frames after the end button loaded 20, 2,000 and 4,000 rows of
+// 65,535 tables, the list scrolled to its end: the frame must cost what the
+// rows in view cost, not what was ever built (counters: draw calls recorded
+// per frame, and the heap each loaded row kept).
 #include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "screens/room/GameListControl.h"
 #include "session/GameListModel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,6 +155,31 @@ void BM_BuildAndClearRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildAndClearRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Bytes in use on the heap (the resident size keeps what an earlier run freed).
+double heapKilobytes()
+{
+    return double(mallinfo2().uordblks) / 1024;
+}
+
+void BM_IdleFrameAfterLoadingRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    const int rows = int(state.range(0));
+    fixture.model.initTables(65535, 2, 3);
+    fixture.engine.step();
+    const double before = heapKilobytes();
+    while (fixture.model.builtRows() < rows) fixture.model.buildRows(GameListModel::kRowsPerLoad);
+    fixture.list->scrollToPercent(100, nullptr);
+    fixture.engine.step(2);
+    const double after = heapKilobytes();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    renderer->resetStats();
+    for (auto _ : state) fixture.engine.step();
+    state.counters["draws_per_frame"] = double(renderer->recordedCallCount()) / double(state.iterations());
+    state.counters["kb_per_row"] = (after - before) / double(std::max(1, rows - GameListModel::kRowsPerLoad));
+}
+BENCHMARK(BM_IdleFrameAfterLoadingRows)->Arg(20)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_MatchStateForTheLastOf65535Tables(benchmark::State& state)
 {

@@ -9,6 +9,8 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
 #include "screens/room/GameListControl.h"
@@ -194,6 +196,39 @@ TEST_F(RoomScreen, BounceAndEndButtonLoadTwentyAndBounceIsThrottled)
     room->tableListView().onTableListEndButton();
     EXPECT_EQ(rows(), 70);
     EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 100);
+}
+
+// The end button pressed until 2,000 of 65,535 rows are loaded: a frame
+// draws the rows in view, as it did with the first 20, and the last row is
+// drawn and clicked where it stands.
+TEST_F(RoomScreen, AFrameDrawsOnlyTheRowsInViewHoweverManyAreLoaded)
+{
+    deliver(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
+    cocos2d::Renderer* renderer = engine->director()->getRenderer();
+    auto drawsOfAFrame = [&] {
+        engine->step();
+        renderer->resetStats();
+        engine->step();
+        return renderer->recordedCallCount();
+    };
+    const unsigned long long firstRows = drawsOfAFrame();
+    ASSERT_GT(firstRows, 0u);
+    while (rows() < 2000) room->tableListView().onTableListEndButton();
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 100);
+    EXPECT_LE(drawsOfAFrame(), firstRows + firstRows / 4);
+
+    tagGameListItem* last = room->session().tables().itemAtRow(size_t(rows() - 1));
+    ASSERT_NE(last, nullptr);
+    auto* row = static_cast<cocos2d::Node*>(last->row);
+    auto* index = dynamic_cast<cocos2d::Label*>(row->getChildByName("Index"));
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->getString(), std::to_string(last->tableId + 1));
+    EXPECT_TRUE(qptest::textDrawn(*engine, index));
+    auto* table = row->getChildByName("Table");
+    room->hooks.clear();
+    engine->click(table->convertToWorldSpace(
+        cocos2d::Vec2(table->getContentSize().width / 2, table->getContentSize().height / 2)));
+    EXPECT_EQ(room->hooks, (Lines{"clicked " + std::to_string(last->tableId) + " 65535"}));
 }
 
 TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
