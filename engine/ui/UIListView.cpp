@@ -269,6 +269,7 @@ void ListView::updateShownItems()
     }
     _shownBegin = begin;
     _shownEnd = end;
+    onItemsShown(begin, end);
 }
 
 void ListView::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)

@@ -87,6 +87,9 @@ protected:
     void addItemChild(Node* child);
     // Culls the items outside the view and lets in those inside.
     void updateShownItems();
+    // Told at every visit, before drawing, which items are in view: a list
+    // that lends row widgets to the items in view takes them back here.
+    virtual void onItemsShown(ssize_t begin, ssize_t end) {}
 
     Vector<Widget*> _items;
     Gravity _gravity = Gravity::CENTER_VERTICAL;
