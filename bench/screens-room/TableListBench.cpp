@@ -1,5 +1,5 @@
 // The table list: resorting 1,000 tables with the first 20 rows rebuilt
-// (goal: at most 5 ms) and one table state applied to a built row (goal: at
+// (goal: at most 5 ms; also with the frame that shows them) and one table state applied to a built row (goal: at
 // most 0.1 ms), on the store alone and with the real rows on the headless
 // engine. Floods: one state turning the last of 65,535 tables to match mode
 // with its resort (goal: a frame, 40 ms); the states of 65,535 tables with
@@ -130,6 +130,17 @@ void BM_ResortThousandTablesWithRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ResortThousandTablesWithRows)->Unit(benchmark::kMicrosecond);
+
+// The resort and the frame that shows its rows.
+void BM_ResortThousandTablesAndDrawTheRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    for (auto _ : state) {
+        fixture.model.resort();
+        fixture.engine.step();
+    }
+}
+BENCHMARK(BM_ResortThousandTablesAndDrawTheRows)->Unit(benchmark::kMicrosecond);
 
 void BM_ApplyStateToBuiltRowWithRows(benchmark::State& state)
 {
