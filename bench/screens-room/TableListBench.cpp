@@ -1,9 +1,9 @@
 // The table list: resorting 1,000 tables with the first 20 rows rebuilt
-// (goal: at most 5 ms; also with the frame that shows them) and one table state applied to a built row (goal: at
-// most 0.1 ms), on the store alone and with the real rows on the headless
-// engine. Floods: one state turning the last of 65,535 tables to match mode
-// with its resort (goal: a frame, 40 ms); the states of 65,535 tables with
-// 3,000 users seated (goal: 100 ms); building and clearing 1,000 and 10,000
+// (goal: at most 5 ms; also with the frame that shows them) and one table
+// state applied to a built row (goal: at most 0.1 ms), on the store alone
+// and with the real rows on the headless engine. Floods: one state turning
+// the last of 65,535 tables to match mode with its resort (goal: a frame,
+// 40 ms); the states of 65,535 tables with 3,000 users seated (goal: 100 ms); building and clearing 1,000 and 10,000
 // real rows, which must grow in proportion (a row's widgets cost about a
 // quarter of a millisecond, so the list builds 20 a scroll; the engine's
 // share alone is engine_graph_bench's BM_BuildAndClearListeningRows).
