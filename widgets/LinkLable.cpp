@@ -6,9 +6,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/base/Touch.h"
-#include "engine/platform/FileUtils.h"
 
-#include <map>
 #include <new>
 
 namespace cocos2d {
@@ -23,15 +21,12 @@ LinkLable* LinkLable::create(const std::string& text, const std::string& fontFil
         delete label;
         return nullptr;
     }
-    // A chat view makes hundreds of labels per layout: the font is looked up once.
-    static std::map<std::string, std::string> resolved;
-    auto found = resolved.find(fontFile);
-    if (found == resolved.end()) {
-        std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-        found = resolved.emplace(fontFile, path.empty() ? Label::resolveSystemFont(fontFile) : path).first;
-    }
-    bool ok = !found->second.empty() &&
-        label->initWithTTF("", found->second, fontSize, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::CENTER);
+    // A chat view makes hundreds of labels per layout: the label keeps the
+    // font's lookup by name.
+    std::string path = Label::fontFilePath(fontFile);
+    if (path.empty()) path = Label::resolveSystemFont(fontFile);
+    bool ok = !path.empty() &&
+        label->initWithTTF("", path, fontSize, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::CENTER);
     if (!ok) {
         label->setSystemFontName(fontFile);
         label->setSystemFontSize(fontSize);

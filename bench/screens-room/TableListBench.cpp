@@ -1,19 +1,29 @@
 // The table list: resorting 1,000 tables with the first 20 rows rebuilt
-// (goal: at most 5 ms) and one table state applied to a built row (goal: at
-// most 0.1 ms), on the store alone and with the real rows on the headless
-// engine. Floods: one state turning the last of 65,535 tables to match mode
-// with its resort (goal: a frame, 40 ms); the states of 65,535 tables with
-// 3,000 users seated (goal: 100 ms); building and clearing 1,000 and 10,000
+// (goal: at most 5 ms; also with the frame that shows them) and one table
+// state applied to a built row (goal: at most 0.1 ms), on the store alone
+// and with the real rows on the headless engine. Floods: one state turning
+// the last of 65,535 tables to match mode with its resort (goal: a frame,
+// 40 ms); the states of 65,535 tables with 3,000 users seated (goal: 100 ms); building and clearing 1,000 and 10,000
 // real rows, which must grow in proportion (a row's widgets cost about a
 // quarter of a millisecond, so the list builds 20 a scroll; the engine's
 // share alone is engine_graph_bench's BM_BuildAndClearListeningRows).
+// Idle frames after the end button loaded 20, 2,000 and 4,000 rows of
+// 65,535 tables, the list scrolled to its end: the frame must cost what the
+// rows in view cost, not what was ever built (counters: draw calls recorded
+// per frame, and the heap each loaded row kept).
 #include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "screens/room/GameListControl.h"
 #include "session/GameListModel.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -121,6 +131,17 @@ void BM_ResortThousandTablesWithRows(benchmark::State& state)
 }
 BENCHMARK(BM_ResortThousandTablesWithRows)->Unit(benchmark::kMicrosecond);
 
+// The resort and the frame that shows its rows.
+void BM_ResortThousandTablesAndDrawTheRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    for (auto _ : state) {
+        fixture.model.resort();
+        fixture.engine.step();
+    }
+}
+BENCHMARK(BM_ResortThousandTablesAndDrawTheRows)->Unit(benchmark::kMicrosecond);
+
 void BM_ApplyStateToBuiltRowWithRows(benchmark::State& state)
 {
     RowsFixture fixture;
@@ -145,6 +166,31 @@ void BM_BuildAndClearRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildAndClearRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Bytes in use on the heap (the resident size keeps what an earlier run freed).
+double heapKilobytes()
+{
+    return double(mallinfo2().uordblks) / 1024;
+}
+
+void BM_IdleFrameAfterLoadingRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    const int rows = int(state.range(0));
+    fixture.model.initTables(65535, 2, 3);
+    fixture.engine.step();
+    const double before = heapKilobytes();
+    while (fixture.model.builtRows() < rows) fixture.model.buildRows(GameListModel::kRowsPerLoad);
+    fixture.list->scrollToPercent(100, nullptr);
+    fixture.engine.step(2);
+    const double after = heapKilobytes();
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    renderer->resetStats();
+    for (auto _ : state) fixture.engine.step();
+    state.counters["draws_per_frame"] = double(renderer->recordedCallCount()) / double(state.iterations());
+    state.counters["kb_per_row"] = (after - before) / double(std::max(1, rows - GameListModel::kRowsPerLoad));
+}
+BENCHMARK(BM_IdleFrameAfterLoadingRows)->Arg(20)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_MatchStateForTheLastOf65535Tables(benchmark::State& state)
 {

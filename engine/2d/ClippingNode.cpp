@@ -229,6 +229,7 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
         sortAllChildren();
         size_t i = 0;
         auto visitChild = [&](Node* child) {
+            if (child->isCulled()) return;
             if (stencilSprite && child->isVisible() && canComposite(child)) {
                 drawComposite(renderer, stencilSprite, static_cast<Sprite*>(child));
             } else {

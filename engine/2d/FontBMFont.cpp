@@ -1,5 +1,6 @@
 #include "engine/2d/FontBMFont.h"
 
+#include "engine/2d/Label.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
@@ -38,7 +39,7 @@ void sayMissing(const std::string& file)
 
 std::shared_ptr<FontBMFont> FontBMFont::get(const std::string& fntFile)
 {
-    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(fntFile);
+    std::string fullPath = Label::fontFilePath(fntFile);
     if (fullPath.empty()) {
         sayMissing(fntFile);
         return nullptr;

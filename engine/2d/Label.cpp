@@ -8,6 +8,8 @@
 #include "engine/renderer/Texture2D.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace cocos2d {
 
@@ -21,6 +23,43 @@ const char* const kFallbackFonts[] = {
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
+
+// Every label of a list row names the same font: the file system is asked
+// once per name, again only after the search paths changed.
+class FontLookups {
+public:
+    template <typename Resolve>
+    std::string get(bool system, const std::string& name, Resolve resolve)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        const uint64_t generation = FileUtils::lookupGeneration();
+        if (generation != _generation) {
+            _files.clear();
+            _systemFonts.clear();
+            _generation = generation;
+        }
+        auto& found = system ? _systemFonts : _files;
+        auto known = found.find(name);
+        if (known != found.end()) return known->second;
+        lock.unlock();
+        std::string path = resolve();
+        lock.lock();
+        // Kept only when the paths did not change while we looked.
+        if (generation == FileUtils::lookupGeneration() && generation == _generation) found.emplace(name, path);
+        return path;
+    }
+
+private:
+    std::mutex _mutex;
+    uint64_t _generation = ~uint64_t(0);
+    std::unordered_map<std::string, std::string> _files, _systemFonts;
+};
+
+FontLookups& fontLookups()
+{
+    static FontLookups lookups;
+    return lookups;
+}
 
 uint8_t scaleByte(uint8_t value, uint8_t factor)
 {
@@ -129,7 +168,7 @@ bool Label::useTTFFile(const std::string& fullPath, float fontSize)
 
 bool Label::setTTFConfig(const TTFConfig& ttfConfig)
 {
-    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(ttfConfig.fontFilePath);
+    std::string fullPath = fontFilePath(ttfConfig.fontFilePath);
     if (!useTTFFile(fullPath, ttfConfig.fontSize)) return false;
     _labelType = LabelType::TTF;
     _ttfConfig = ttfConfig;
@@ -148,17 +187,22 @@ bool Label::setBMFontFilePath(const std::string& fntFile)
     return true;
 }
 
+std::string Label::fontFilePath(const std::string& fontFile)
+{
+    if (fontFile.empty()) return std::string();
+    return fontLookups().get(false, fontFile, [&] { return FileUtils::getInstance()->fullPathForFilename(fontFile); });
+}
+
 std::string Label::resolveSystemFont(const std::string& fontName)
 {
-    FileUtils* files = FileUtils::getInstance();
-    if (!fontName.empty()) {
-        std::string named = files->fullPathForFilename(fontName);
+    return fontLookups().get(true, fontName, [&] {
+        std::string named = fontFilePath(fontName);
         if (!named.empty()) return named;
-    }
-    for (const char* path : kFallbackFonts) {
-        if (files->isFileExist(path)) return path;
-    }
-    return std::string();
+        for (const char* path : kFallbackFonts) {
+            if (FileUtils::getInstance()->isFileExist(path)) return std::string(path);
+        }
+        return std::string();
+    });
 }
 
 void Label::setSystemFontName(const std::string& fontName)

@@ -74,6 +74,8 @@ public:
     LabelType getLabelType() const { return _labelType; }
     // Full path of the font file a system-font name resolves to ("" if none).
     static std::string resolveSystemFont(const std::string& fontName);
+    // Full path of a font file under the search paths ("" if none).
+    static std::string fontFilePath(const std::string& fontFile);
 
     // --- text ------------------------------------------------------------
     virtual void setString(const std::string& text);

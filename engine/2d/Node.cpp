@@ -90,6 +90,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     _children.pushBack(child);
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = ++s_globalOrderOfArrival;
+    child->_culled = false;
     if (setTag) {
         child->setTag(tag);
     } else {
@@ -505,10 +506,12 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     for (; i < _children.size(); ++i) {
         Node* child = _children[i];
         if (child->_localZOrder >= 0) break;
-        child->visit(renderer, _modelViewTransform, flags);
+        if (!child->_culled) child->visit(renderer, _modelViewTransform, flags);
     }
     draw(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i) {
+        if (!_children[i]->_culled) _children[i]->visit(renderer, _modelViewTransform, flags);
+    }
 }
 
 // --- life cycle ---------------------------------------------------------

@@ -126,6 +126,11 @@ public:
 
     virtual void setVisible(bool visible) { _visible = visible; }
     virtual bool isVisible() const { return _visible; }
+    // Set by a parent that shows only part of its children (a list showing
+    // the rows in view): the parent's visit passes a culled child by. A new
+    // parent starts with the child not culled.
+    void setCulled(bool culled) { _culled = culled; }
+    bool isCulled() const { return _culled; }
 
     // Bounding box in the parent's coordinates.
     virtual Rect getBoundingBox() const;
@@ -266,6 +271,7 @@ protected:
     void* _userData = nullptr;
 
     bool _visible = true;
+    bool _culled = false;
     bool _running = false;
     bool _isTransitionFinished = false;
 

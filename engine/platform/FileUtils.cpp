@@ -8,6 +8,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -25,6 +26,8 @@
 namespace cocos2d {
 
 namespace {
+
+std::atomic<uint64_t> g_lookupGeneration{0};
 
 std::unique_ptr<FileUtils> g_fileUtils;
 std::mutex g_fileUtilsMutex;
@@ -350,6 +353,12 @@ FileUtils::FileUtils()
     _resourceRoot = (root && *root) ? withSlash(root) : programFolder() + "resources/";
     _searchPaths.push_back("");
     _writablePath = defaultWritablePath();
+    ++g_lookupGeneration;
+}
+
+uint64_t FileUtils::lookupGeneration()
+{
+    return g_lookupGeneration.load();
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path)
@@ -357,6 +366,7 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path)
     std::lock_guard<std::mutex> lock(_mutex);
     _resourceRoot = withSlash(path);
     _fullPathCache.clear();
+    ++g_lookupGeneration;
 }
 
 const std::string& FileUtils::getDefaultResourceRootPath() const
@@ -374,6 +384,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front)
     else
         _searchPaths.push_back(entry);
     _fullPathCache.clear();
+    ++g_lookupGeneration;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
@@ -390,6 +401,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
     }
     if (!hasRoot) _searchPaths.push_back("");
     _fullPathCache.clear();
+    ++g_lookupGeneration;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const
@@ -409,6 +421,7 @@ void FileUtils::purgeCachedEntries()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _fullPathCache.clear();
+    ++g_lookupGeneration;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const

@@ -9,6 +9,7 @@
 #include "engine/base/Data.h"
 #include "engine/base/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,10 @@ public:
     std::string fullPathForFilename(const std::string& filename) const;
     bool isAbsolutePath(const std::string& path) const;
     void purgeCachedEntries();
+    // Changes with every change of the root or the search paths and every
+    // purge, of this instance or a later one: lookups kept by callers are
+    // good while it stays the same.
+    static uint64_t lookupGeneration();
 
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& dirPath) const;

@@ -456,6 +456,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, in
                              int indexCount, const BlendFunc& blend)
 {
     if (!_sdl || !vertices || vertexCount <= 0) return;
+    ++_recordedCalls;
     if (_clipEmpty) return; // fully clipped away
     if (indices) {
         for (int i = 0; i < indexCount; ++i) {

@@ -90,12 +90,16 @@ public:
     void render() {}
 
     unsigned long long drawCallCount() const { return _drawCalls; }
+    // Calls the nodes made, drawn or not (clipped away, or left out of a
+    // partial redraw): what visiting the scene cost the renderer.
+    unsigned long long recordedCallCount() const { return _recordedCalls; }
     // Quads our rasteriser drew as one-to-one copies, fills or kept pictures
     // (counted inside the draw calls above).
     unsigned long long rasterQuadCount() const { return _rasterQuads; }
     void resetStats()
     {
         _drawCalls = 0;
+        _recordedCalls = 0;
         _rasterQuads = 0;
     }
 
@@ -143,6 +147,7 @@ private:
     };
     std::vector<SavedTarget> _savedTargets;
     unsigned long long _drawCalls = 0;
+    unsigned long long _recordedCalls = 0;
     unsigned long long _rasterQuads = 0;
     std::vector<RasterVertex> _rasterVertices;
     QuadRasterCache _quadCache;

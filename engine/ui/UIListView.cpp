@@ -31,6 +31,7 @@ bool ListView::init()
 
 void ListView::addItemChild(Node* child)
 {
+    _shownFlagsStale = true;
     if (auto* widget = dynamic_cast<Widget*>(child)) {
         if (_items.getIndex(widget) < 0) _items.pushBack(widget);
     }
@@ -42,6 +43,7 @@ void ListView::pushBackCustomItem(Widget* item)
     if (!item || item->getParent()) return;
     ScrollView::addChild(item);
     _items.pushBack(item);
+    _shownFlagsStale = true;
     requestDoLayout();
 }
 
@@ -50,6 +52,7 @@ void ListView::insertCustomItem(Widget* item, ssize_t index)
     if (!item || item->getParent()) return;
     ScrollView::addChild(item);
     _items.insert(size_t(std::max<ssize_t>(0, index)), item);
+    _shownFlagsStale = true;
     requestDoLayout();
 }
 
@@ -130,6 +133,7 @@ void ListView::removeChild(Node* child, bool cleanup)
         ssize_t index = _items.getIndex(widget);
         if (index >= 0) {
             _items.erase(size_t(index));
+            _shownFlagsStale = true;
             if (_curSelectedIndex == index)
                 _curSelectedIndex = -1;
             else if (_curSelectedIndex > index)
@@ -148,6 +152,7 @@ void ListView::removeAllChildren()
 void ListView::removeAllChildrenWithCleanup(bool cleanup)
 {
     _items.clear();
+    _shownFlagsStale = true;
     _curSelectedIndex = -1;
     ScrollView::removeAllChildrenWithCleanup(cleanup);
     requestDoLayout();
@@ -169,9 +174,13 @@ void ListView::doLayout()
 {
     _doLayoutDirty = false;
     _laidOutSizes.clear();
+    _laidOutStarts.clear();
     // Items removed from the container behind the list's back are items no more.
     for (size_t i = _items.size(); i-- > 0;) {
-        if (_items.at(i)->getParent() != _innerContainer) _items.erase(i);
+        if (_items.at(i)->getParent() != _innerContainer) {
+            _items.erase(i);
+            _shownFlagsStale = true;
+        }
     }
     const bool vertical = _direction != Direction::HORIZONTAL;
     float total = 0;
@@ -210,13 +219,65 @@ void ListView::doLayout()
             }
         }
         item->setPosition(left + anchor.x * size.width, bottom + anchor.y * size.height);
+        _laidOutStarts.push_back(vertical ? bottom : left);
     }
+}
+
+void ListView::updateShownItems()
+{
+    const ssize_t count = _items.ssize();
+    ssize_t begin = 0, end = count;
+    // Without clipping an item outside the view can still be seen.
+    if (_clippingEnabled && _laidOutStarts.size() == size_t(count) && count > 0) {
+        const bool vertical = _direction != Direction::HORIZONTAL;
+        // The view's span in the inner container's space.
+        const Vec2& at = _innerContainer->getPosition();
+        const float low = vertical ? -at.y : -at.x;
+        const float high = low + (vertical ? _contentSize.height : _contentSize.width);
+        auto start = [&](ssize_t i) { return _laidOutStarts[size_t(i)]; };
+        auto finish = [&](ssize_t i) {
+            const Size& size = _laidOutSizes[size_t(i)];
+            return start(i) + (vertical ? size.height : size.width);
+        };
+        // Items run down from the top (vertical) or right from the left edge.
+        auto firstWhere = [count](auto&& holds) {
+            ssize_t lo = 0, hi = count;
+            while (lo < hi) {
+                const ssize_t mid = lo + (hi - lo) / 2;
+                if (holds(mid))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            return lo;
+        };
+        if (vertical) {
+            begin = firstWhere([&](ssize_t i) { return start(i) < high; });
+            end = firstWhere([&](ssize_t i) { return finish(i) <= low; });
+        } else {
+            begin = firstWhere([&](ssize_t i) { return finish(i) > low; });
+            end = firstWhere([&](ssize_t i) { return start(i) >= high; });
+        }
+        end = std::max(begin, end);
+    }
+    if (_shownFlagsStale) {
+        for (ssize_t i = 0; i < count; ++i) _items.at(size_t(i))->setCulled(i < begin || i >= end);
+        _shownFlagsStale = false;
+    } else {
+        for (ssize_t i = _shownBegin; i < std::min(_shownEnd, count); ++i) _items.at(size_t(i))->setCulled(true);
+        for (ssize_t i = begin; i < end; ++i) _items.at(size_t(i))->setCulled(false);
+    }
+    _shownBegin = begin;
+    _shownEnd = end;
+    onItemsShown(begin, end);
 }
 
 void ListView::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
     if (!_doLayoutDirty && itemsResized()) requestDoLayout();
+    if (_doLayoutDirty) forceDoLayout();
+    updateShownItems();
     ScrollView::visit(renderer, parentTransform, parentFlags);
 }
 

@@ -4,6 +4,8 @@
 // layout runs lazily before drawing, also when an item changed its size.
 // A press on an item, or on any widget inside it, selects it: START on the
 // press and END on the release, but no END when the touch became a scroll.
+// While the list clips, items wholly outside the view are not visited, so a
+// frame costs what the items in view cost however many the list holds.
 
 #include "engine/base/Ref.h"
 #include "engine/ui/UIScrollView.h"
@@ -36,6 +38,9 @@ public:
     // -1 when the widget is not an item.
     ssize_t getIndex(Widget* item) const;
     ssize_t getCurSelectedIndex() const { return _curSelectedIndex; }
+    // The items the last visit drew: [first, end) of getItems().
+    ssize_t getShownBegin() const { return _shownBegin; }
+    ssize_t getShownEnd() const { return _shownEnd; }
 
     // Cross-axis placement: LEFT/RIGHT/CENTER_HORIZONTAL for vertical lists,
     // TOP/BOTTOM/CENTER_VERTICAL for horizontal ones; others mean left / top.
@@ -80,6 +85,11 @@ protected:
     // Whether an item's size or scale changed since the last layout.
     bool itemsResized() const;
     void addItemChild(Node* child);
+    // Culls the items outside the view and lets in those inside.
+    void updateShownItems();
+    // Told at every visit, before drawing, which items are in view: a list
+    // that lends row widgets to the items in view takes them back here.
+    virtual void onItemsShown(ssize_t begin, ssize_t end) {}
 
     Vector<Widget*> _items;
     Gravity _gravity = Gravity::CENTER_VERTICAL;
@@ -88,6 +98,11 @@ protected:
     ccListViewCallback _listViewCallback;
 
     std::vector<Size> _laidOutSizes; // item sizes (scaled) of the last layout
+    std::vector<float> _laidOutStarts; // their bottom (vertical) or left edges in the inner container
+    // Items outside [_shownBegin, _shownEnd) are culled; while the flags are
+    // stale (the items changed) the next visit sets every one.
+    ssize_t _shownBegin = 0, _shownEnd = 0;
+    bool _shownFlagsStale = true;
     bool _ownSelectionPending = false; // a press on an item area the list took itself
 };
 

@@ -376,11 +376,13 @@ void Widget::visit(Renderer* renderer, const AffineTransform& parentTransform, u
     for (; i < _children.size(); ++i) {
         Node* child = _children[i];
         if (child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, _modelViewTransform, flags);
+        if (!child->isCulled()) child->visit(renderer, _modelViewTransform, flags);
     }
     draw(renderer, _modelViewTransform, flags);
     visitProtected(renderer, flags, false);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i) {
+        if (!_children[i]->isCulled()) _children[i]->visit(renderer, _modelViewTransform, flags);
+    }
 }
 
 void Widget::onEnter()

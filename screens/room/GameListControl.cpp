@@ -86,12 +86,41 @@ T* child(Node* row, const std::string& name)
 
 } // namespace
 
+GameListControl::~GameListControl()
+{
+    if (_modelAlive) _model.setView(nullptr);
+    for (Layout* widgets : _spareWidgets) widgets->release();
+}
+
+void GameListControl::detachModel()
+{
+    _modelAlive = false;
+    // The entries go with the model: no row may lend its widgets to one.
+    for (Widget* row : getItems()) row->setUserData(nullptr);
+}
+
 void GameListControl::buildRow(tagGameListItem& item)
 {
     auto* row = Layout::create();
+    row->setUserData(&item);
     item.row = row;
-    const float h = kRowHeight;
+    ++rowCounter;
+    pushBackCustomItem(row);
+    // A four-player row is redrawn at once: it shows what a redrawn row does.
+    drawRow(item, item.displayedState.mode != 7);
+}
 
+Layout* GameListControl::rowWidgets(const tagGameListItem& item)
+{
+    auto* row = static_cast<Layout*>(item.row);
+    if (!item.rowBuilt || !row || row->getChildren().empty()) return nullptr;
+    return static_cast<Layout*>(row->getChildren().at(0));
+}
+
+Layout* GameListControl::makeRowWidgets()
+{
+    ++_rowWidgetsMade;
+    auto* row = Layout::create();
     auto* back = Button::create(getFrameName("scale9_bg1.png"), getFrameName("scale9_button_deep.png"), "",
                                 Widget::TextureResType::PLIST);
     back->setName("BackButton");
@@ -99,14 +128,11 @@ void GameListControl::buildRow(tagGameListItem& item)
     back->setSwallowTouches(false);
     row->addChild(back);
 
-    if (item.displayedState.matchOnly == 1) {
-        Label* match = createWidgetLabel("比赛专用", 12);
-        match->setTextColor(kNormalColor);
-        match->setPosition(Vec2(35, 0.2f * h));
-        match->setName("MatchOnly");
-        row->addChild(match);
-    }
-    Label* index = numberLabel(std::to_string(item.tableId + 1));
+    Label* match = createWidgetLabel("", 12);
+    match->setTextColor(kNormalColor);
+    match->setName("MatchOnly");
+    row->addChild(match);
+    Label* index = numberLabel("");
     index->setName("Index");
     row->addChild(index);
     Sprite* mode = createFrameSprite("blank.png");
@@ -119,7 +145,6 @@ void GameListControl::buildRow(tagGameListItem& item)
     auto* table = Button::create(getFrameName("game_list_table_free.png"), "", "", Widget::TextureResType::PLIST);
     table->setName("Table");
     table->setZoomScale(-0.1f);
-    table->setTag(item.tableId);
     table->addTouchEventListener(
         [this](Ref* sender, Widget::TouchEventType event) { onCellTouched(sender, int(event), false); });
     row->addChild(table);
@@ -133,7 +158,6 @@ void GameListControl::buildRow(tagGameListItem& item)
         auto* chair = Button::create(getFrameName("game_list_chair.png"), "", "", Widget::TextureResType::PLIST);
         chair->setName("Chair" + n);
         chair->setZoomScale(-0.1f);
-        chair->setTag(item.tableId * 4 + k);
         chair->setAnchorPoint(Vec2(left ? 1.0f : 0.0f, 0.5f));
         chair->addTouchEventListener(
             [this](Ref* sender, Widget::TouchEventType event) { onCellTouched(sender, int(event), true); });
@@ -171,11 +195,66 @@ void GameListControl::buildRow(tagGameListItem& item)
     count->setName("UserCount");
     count->setScale(0.65f);
     row->addChild(count);
+    return row;
+}
 
-    ++rowCounter;
-    pushBackCustomItem(row);
-    // A four-player row is redrawn at once: it shows what a redrawn row does.
-    drawRow(item, item.displayedState.mode != 7);
+void GameListControl::onItemsShown(ssize_t begin, ssize_t end)
+{
+    // Rows that left the view give their widgets back first, so the rows
+    // coming in take those.
+    for (size_t i = 0; i < _lentTo.size();) {
+        Widget* row = _lentTo[i];
+        if (!row->isCulled() && row->getParent() == _innerContainer) {
+            ++i;
+            continue;
+        }
+        takeRowWidgetsBack(row);
+        _lentTo[i] = _lentTo.back();
+        _lentTo.pop_back();
+    }
+    for (ssize_t i = begin; i < end; ++i) {
+        Widget* row = getItem(i);
+        if (row && row->getChildren().empty() && row->getUserData()) lendRowWidgets(row);
+    }
+}
+
+void GameListControl::takeRowWidgetsBack(Widget* row)
+{
+    if (row->getChildren().empty()) return;
+    auto* widgets = static_cast<Layout*>(row->getChildren().at(0));
+    widgets->retain();
+    row->removeChild(widgets, false);
+    _spareWidgets.push_back(widgets);
+}
+
+void GameListControl::lendRowWidgets(Widget* row)
+{
+    Layout* widgets = nullptr;
+    if (_spareWidgets.empty()) {
+        widgets = makeRowWidgets();
+        row->addChild(widgets);
+    } else {
+        widgets = _spareWidgets.back();
+        _spareWidgets.pop_back();
+        row->addChild(widgets);
+        widgets->release();
+    }
+    _lentTo.push_back(row);
+    const auto& item = *static_cast<const tagGameListItem*>(row->getUserData());
+    auto* match = child<Label>(widgets, "MatchOnly");
+    match->setString(item.displayedState.matchOnly == 1 ? "比赛专用" : "");
+    match->setVisible(item.displayedState.matchOnly == 1);
+    child<Label>(widgets, "Index")->setString(std::to_string(item.tableId + 1));
+    auto* table = child<Button>(widgets, "Table");
+    table->setTag(item.tableId);
+    table->setHighlighted(false);
+    for (int k = 0; k < 4; ++k) {
+        auto* chair = child<Button>(widgets, "Chair" + std::to_string(k));
+        chair->setTag(item.tableId * 4 + k);
+        chair->setHighlighted(false);
+    }
+    // The row's tag keeps whether it was last drawn as a new row.
+    drawWidgets(widgets, item, row->getTag() == 1);
 }
 
 void GameListControl::refreshRow(tagGameListItem& item)
@@ -187,6 +266,14 @@ void GameListControl::drawRow(tagGameListItem& item, bool newRow)
 {
     auto* row = static_cast<Layout*>(item.row);
     if (!row) return;
+    const float h = item.displayedState.mode == 7 ? 2 * kRowHeight : kRowHeight;
+    row->setContentSize(Size(kRowWidth, h));
+    row->setTag(newRow ? 1 : 0);
+    if (Layout* widgets = rowWidgets(item)) drawWidgets(widgets, item, newRow);
+}
+
+void GameListControl::drawWidgets(Layout* row, const tagGameListItem& item, bool newRow)
+{
     const TableStatusBlock& state = item.displayedState;
     const bool four = state.mode == 7;
     const float w = kRowWidth, h = four ? 2 * kRowHeight : kRowHeight;
@@ -196,7 +283,7 @@ void GameListControl::drawRow(tagGameListItem& item, bool newRow)
         back->setContentSize(Size(w, h));
         back->setPosition(Vec2(w / 2, h / 2));
     }
-    if (auto* match = child<Label>(row, "MatchOnly")) match->setPosition(Vec2(35, 0.2f * h));
+    child<Node>(row, "MatchOnly")->setPosition(Vec2(35, 0.2f * h));
     child<Node>(row, "Index")->setPosition(Vec2(35, h / 2));
     auto* mode = child<Sprite>(row, "GameMode");
     mode->setSpriteFrame(getFrameName(modeFrame(state.mode)));
@@ -262,6 +349,8 @@ void GameListControl::drawRow(tagGameListItem& item, bool newRow)
 
 void GameListControl::removeAllRows()
 {
+    for (Widget* row : _lentTo) takeRowWidgetsBack(row);
+    _lentTo.clear();
     removeAllItems();
     rowCounter = 0;
 }

@@ -3,6 +3,11 @@
 // four-player tables) showing the mode, the status, the table and its
 // chairs with the seated players, the lock and the user count. The entries
 // and their order live in the room's GameListModel; this draws them.
+//
+// A built row is a light item of the row's size (the entry's `row`); the
+// widgets that draw it are lent to the rows in view and taken back when a
+// row leaves it, so a list the player paged far down keeps about a
+// screenful of them.
 
 #include "engine/base/Ref.h"
 #include "session/GameListModel.h"
@@ -10,10 +15,12 @@
 
 #include <functional>
 #include <new>
+#include <vector>
 
 namespace cocos2d::ui {
 class Layout;
-}
+class Widget;
+} // namespace cocos2d::ui
 
 class GameListControl : public ListControlBase, public IGameListView {
 public:
@@ -30,12 +37,9 @@ public:
         delete list;
         return nullptr;
     }
-    ~GameListControl() override
-    {
-        if (_modelAlive) _model.setView(nullptr);
-    }
+    ~GameListControl() override;
     // The room goes before its children: its model must not be touched after.
-    void detachModel() { _modelAlive = false; }
+    void detachModel();
 
     // A touch ended on a table button (chair 0xFFFF) or a chair button.
     std::function<void(uint16_t tableId, uint16_t chair)> onTableClicked;
@@ -47,12 +51,27 @@ public:
     void relayoutRows() override { requestDoLayout(); }
     void removeAllRows() override;
 
+    // The widgets drawing the entry's row while it is in view, else null.
+    static cocos2d::ui::Layout* rowWidgets(const tagGameListItem& item);
+    // Row widgets made so far (lent out and spare).
+    size_t rowWidgetsMade() const { return _rowWidgetsMade; }
+
+protected:
+    void onItemsShown(ssize_t begin, ssize_t end) override;
+
 private:
     explicit GameListControl(GameListModel& model) : _model(model) { _model.setView(this); }
+    cocos2d::ui::Layout* makeRowWidgets();
+    void lendRowWidgets(cocos2d::ui::Widget* row);
+    void takeRowWidgetsBack(cocos2d::ui::Widget* row);
     // A new row and a redrawn one differ in the pictures of unusual statuses.
     void drawRow(tagGameListItem& item, bool newRow);
+    void drawWidgets(cocos2d::ui::Layout* widgets, const tagGameListItem& item, bool newRow);
     void onCellTouched(cocos2d::Ref* sender, int event, bool chair);
 
     GameListModel& _model;
     bool _modelAlive = true;
+    std::vector<cocos2d::ui::Layout*> _spareWidgets; // retained
+    std::vector<cocos2d::ui::Widget*> _lentTo; // rows holding widgets
+    size_t _rowWidgetsMade = 0;
 };

@@ -184,7 +184,9 @@ protected:
         if (!item || !item->rowBuilt) return nullptr;
         room->tableListView().getGameList()->jumpToPercentVertical(0);
         engine->step(2);
-        clickCentre(static_cast<Node*>(item->row)->getChildByName("Chair0"));
+        Node* row = GameListControl::rowWidgets(*item);
+        if (!row) return nullptr;
+        clickCentre(row->getChildByName("Chair0"));
         auto window = [&] { return dynamic_cast<TableLayer*>(room->tableWindows().findTable(table)); };
         if (!stepUntil([&] { return window() && window()->model().lookOnAllowed(); })) return nullptr;
         TableLayer* seat = window();

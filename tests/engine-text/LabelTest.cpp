@@ -3,9 +3,11 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/FontBMFont.h"
 #include "engine/2d/FontTTF.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "tests/engine-text/SoftwareCanvas.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,39 @@ TEST_F(LabelTest, SystemFontFallsBackToAnInstalledFont)
     EXPECT_EQ(Label::resolveSystemFont(kDroid), kDroid);
     EXPECT_GT(label->getContentSize().width, 0);
     EXPECT_EQ(Label::createWithTTF("x", "NoSuchFont.ttf", 20), nullptr);
+}
+
+// A font name is looked up on disk once: a file gone since is not looked
+// for again (the rows of a list would stat every search path for every
+// label), until the search paths change.
+TEST_F(LabelTest, AFontNameIsLookedUpOnceUntilTheSearchPathsChange)
+{
+    qptest::ScratchFolder first("qp-fonts"), second("qp-fonts");
+    ASSERT_TRUE(first.ok() && second.ok());
+    std::filesystem::copy_file(kDroid, first / "row.ttf");
+    std::filesystem::copy_file(kDroid, second / "row.ttf");
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    files->setSearchPaths({first.path()});
+
+    EXPECT_EQ(Label::resolveSystemFont("row.ttf"), first / "row.ttf");
+    EXPECT_EQ(Label::fontFilePath("row.ttf"), first / "row.ttf");
+    EXPECT_EQ(Label::fontFilePath("none.ttf"), "");
+    std::filesystem::remove(first / "row.ttf");
+    std::filesystem::copy_file(kDroid, first / "none.ttf");
+    EXPECT_EQ(Label::resolveSystemFont("row.ttf"), first / "row.ttf");
+    EXPECT_EQ(Label::fontFilePath("row.ttf"), first / "row.ttf");
+    EXPECT_EQ(Label::fontFilePath("none.ttf"), "");
+
+    files->setSearchPaths({second.path()});
+    EXPECT_EQ(Label::resolveSystemFont("row.ttf"), second / "row.ttf");
+    EXPECT_NE(Label::createWithTTF("x", "row.ttf", 20), nullptr);
+    files->addSearchPath(first.path(), true);
+    EXPECT_EQ(Label::fontFilePath("none.ttf"), first / "none.ttf");
+    files->purgeCachedEntries();
+    std::filesystem::remove(first / "none.ttf");
+    EXPECT_EQ(Label::fontFilePath("none.ttf"), "");
+    files->setSearchPaths(paths);
 }
 
 // A label made the way a derived link label makes itself: constructor, then

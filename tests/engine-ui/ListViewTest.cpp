@@ -190,3 +190,44 @@ TEST_F(ListViewTest, JumpToBottomAfterPushingLaysOutFirst)
 }
 
 } // namespace
+
+// Items wholly outside the view are culled; a scroll, an insertion and a
+// list that does not clip each show the right ones.
+TEST_F(ListViewTest, OnlyItemsInViewAreVisited)
+{
+    auto shown = [](ListView* view) {
+        std::vector<int> rows;
+        for (int i = 0; i < int(view->getItems().size()); ++i)
+            if (!view->getItem(i)->isCulled()) rows.push_back(i);
+        return rows;
+    };
+    EXPECT_EQ(shown(list), (std::vector<int>{0, 1, 2, 3, 4}));
+    list->jumpToPercentVertical(50); // the view spans 150..450 of 600
+    engine->step();
+    EXPECT_EQ(shown(list), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    list->insertCustomItem(makeRow(10), 0);
+    engine->step();
+    EXPECT_EQ(shown(list), (std::vector<int>{2, 3, 4, 5, 6, 7})) << "the view keeps its distance from the top";
+    list->setClippingEnabled(false);
+    engine->step();
+    EXPECT_EQ(shown(list).size(), list->getItems().size());
+    list->setClippingEnabled(true);
+    list->jumpToBottom();
+    engine->step();
+    EXPECT_EQ(shown(list), (std::vector<int>{6, 7, 8, 9, 10}));
+
+    ListView* strip = ListView::create();
+    strip->setDirection(ScrollView::Direction::HORIZONTAL);
+    strip->setContentSize(Size(250, 80));
+    for (int i = 0; i < 5; ++i) {
+        Layout* cell = Layout::create();
+        cell->setContentSize(Size(100, 40));
+        strip->pushBackCustomItem(cell);
+    }
+    scene->addChild(strip);
+    engine->step();
+    EXPECT_EQ(shown(strip), (std::vector<int>{0, 1, 2}));
+    strip->jumpToRight();
+    engine->step();
+    EXPECT_EQ(shown(strip), (std::vector<int>{2, 3, 4}));
+}

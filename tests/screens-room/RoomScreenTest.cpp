@@ -9,6 +9,8 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISlider.h"
 #include "screens/room/GameListControl.h"
@@ -156,8 +158,10 @@ TEST_F(RoomScreen, TwentySortedRowsAndPaging)
     EXPECT_EQ(list.itemAtRow(8)->displayedState.mode, 2);
     EXPECT_EQ(list.itemAtRow(12)->displayedState.mode, 3);
     EXPECT_EQ(list.itemAtRow(16)->displayedState.mode, 4);
-    EXPECT_NE(qptest::findLabel(room, "比赛专用"), nullptr);
     engine->step();
+    cocos2d::Label* matchOnly = qptest::findLabel(room, "比赛专用");
+    ASSERT_NE(matchOnly, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, matchOnly));
     EXPECT_FALSE(engine->screenshot("room_table_list_1280x720").empty());
 
     // The wheel: small values nothing; down loads 20 more, 20 x 100 / 40.
@@ -194,6 +198,56 @@ TEST_F(RoomScreen, BounceAndEndButtonLoadTwentyAndBounceIsThrottled)
     room->tableListView().onTableListEndButton();
     EXPECT_EQ(rows(), 70);
     EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 100);
+}
+
+// The end button pressed until 2,000 of 65,535 rows are loaded: a frame
+// draws the rows in view, as it did with the first 20, the last row is
+// drawn and clicked where it stands, and the rows share a screenful of
+// widgets.
+TEST_F(RoomScreen, AFrameDrawsOnlyTheRowsInViewHoweverManyAreLoaded)
+{
+    deliver(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
+    cocos2d::Renderer* renderer = engine->director()->getRenderer();
+    auto drawsOfAFrame = [&] {
+        engine->step();
+        renderer->resetStats();
+        engine->step();
+        return renderer->recordedCallCount();
+    };
+    const unsigned long long firstRows = drawsOfAFrame();
+    ASSERT_GT(firstRows, 0u);
+    while (rows() < 2000) room->tableListView().onTableListEndButton();
+    EXPECT_EQ(room->tableListView().getTableSlider()->getPercent(), 100);
+    EXPECT_LE(drawsOfAFrame(), firstRows + firstRows / 4);
+
+    tagGameListItem* last = room->session().tables().itemAtRow(size_t(rows() - 1));
+    ASSERT_NE(last, nullptr);
+    cocos2d::Node* row = GameListControl::rowWidgets(*last);
+    ASSERT_NE(row, nullptr);
+    auto* index = dynamic_cast<cocos2d::Label*>(row->getChildByName("Index"));
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->getString(), std::to_string(last->tableId + 1));
+    EXPECT_TRUE(qptest::textDrawn(*engine, index));
+    auto* table = row->getChildByName("Table");
+    room->hooks.clear();
+    engine->click(table->convertToWorldSpace(
+        cocos2d::Vec2(table->getContentSize().width / 2, table->getContentSize().height / 2)));
+    EXPECT_EQ(room->hooks, (Lines{"clicked " + std::to_string(last->tableId) + " 65535"}));
+
+    // About a screenful of row widgets serves every row; back at the top the
+    // first rows have them again, and the last row none.
+    GameListControl* list = room->tableListView().getGameList();
+    EXPECT_LE(list->rowWidgetsMade(), 12u);
+    list->jumpToPercentVertical(0);
+    engine->step();
+    tagGameListItem* first = room->session().tables().itemAtRow(0);
+    ASSERT_NE(GameListControl::rowWidgets(*first), nullptr);
+    auto* firstIndex = dynamic_cast<cocos2d::Label*>(GameListControl::rowWidgets(*first)->getChildByName("Index"));
+    ASSERT_NE(firstIndex, nullptr);
+    EXPECT_EQ(firstIndex->getString(), std::to_string(first->tableId + 1));
+    EXPECT_TRUE(qptest::textDrawn(*engine, firstIndex));
+    EXPECT_EQ(GameListControl::rowWidgets(*last), nullptr);
+    EXPECT_LE(list->rowWidgetsMade(), 12u);
 }
 
 TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
@@ -242,7 +296,8 @@ TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
     slide(0.1f);
     tagGameListItem* five = list.findItem(1);
     ASSERT_TRUE(five->rowBuilt);
-    auto* row = static_cast<cocos2d::Node*>(five->row);
+    cocos2d::Node* row = GameListControl::rowWidgets(*five);
+    ASSERT_NE(row, nullptr);
     for (const char* name : {"Table", "Chair3"}) {
         auto* button = static_cast<cocos2d::ui::Button*>(row->getChildByName(name));
         ASSERT_NE(button, nullptr);

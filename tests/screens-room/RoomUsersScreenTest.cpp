@@ -113,8 +113,8 @@ protected:
     cocos2d::Node* rowPart(uint16_t table, const std::string& name)
     {
         tagGameListItem* item = room->session().tables().findItem(table);
-        if (!item || !item->rowBuilt) return nullptr;
-        return static_cast<cocos2d::Node*>(item->row)->getChildByName(name);
+        cocos2d::Node* row = item ? GameListControl::rowWidgets(*item) : nullptr;
+        return row ? row->getChildByName(name) : nullptr;
     }
     cocos2d::Color4B colorAt(cocos2d::Node* node, float dx = 0)
     {
