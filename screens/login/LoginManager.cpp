@@ -103,6 +103,10 @@ void LoginManager::setLoginLayer(LoginLayer* layer)
 
 void LoginManager::resetFlow()
 {
+    // Server lists the left game scene asked for while the connection could
+    // not be made would go out ahead of the version check, and their online
+    // counts would close the connection under it.
+    dropUnsentPackets();
     _versionAccepted = false;
     _connectTimedOut = false;
     _connectionLost = false;
@@ -609,7 +613,9 @@ void LoginManager::downloadServerConfig()
 
 void LoginManager::checkServerMaintenance()
 {
-    _serverConfigs.RemoveAll();
+    // The list in hand stays until a downloaded one replaces it: a check that
+    // fails (the web host down with the game servers) would leave the next
+    // login with no server to choose.
     _configDownloader = std::make_unique<Downloader>();
     _configDownloader->onFileTaskSuccess = [this](const DownloadTask& task) {
         if (!contains(task.storagePath, kConfigFileName) || !adoptDownloadedConfig(task.storagePath)) return;
