@@ -99,7 +99,7 @@ bool AppDelegate::takeSingleInstanceLock()
         // Another copy runs: say so, bring its window forward and end at once.
         std::fprintf(stderr, "qingping: another copy is already running (it holds %s); this one ends.\n", path.c_str());
         raiseWindowNamed(toUtf8String(kWindowTitle));
-        GameGlobal::exitGame();
+        GameGlobal::exitGame(kSecondCopyStatus);
         return false;
     case SingleInstanceLock::Result::Unavailable: break;
     }

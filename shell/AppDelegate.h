@@ -13,6 +13,8 @@ public:
     // "青枰弈苑 " with its trailing blank.
     static const char16_t kWindowTitle[];
     static constexpr const char* kLockFileName = "instance.lock";
+    // A second copy ends with it, so that a script can tell it from a clean run.
+    static constexpr int kSecondCopyStatus = 3;
 
     AppDelegate();
     ~AppDelegate() override;

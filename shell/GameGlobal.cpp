@@ -265,7 +265,7 @@ void GameGlobal::saveSocietyNameCache()
     ResourceManager::getInstance()->saveSocietyNames();
 }
 
-void GameGlobal::exitGame()
+void GameGlobal::exitGame(int status)
 {
     AudioEngine::stopAll();
     // Before the scene flow has started nothing has changed, and a second
@@ -276,7 +276,7 @@ void GameGlobal::exitGame()
     }
     Director::getInstance()->end();
     std::fflush(nullptr);
-    _exit(0);
+    _exit(status);
 }
 
 cocos2d::Node* GameGlobal::plazaNode() const

@@ -47,8 +47,8 @@ public:
     static void destroyInstance();
 
     // Stops audio, keeps what must survive, ends the engine and the process
-    // with status 0. Never returns.
-    [[noreturn]] static void exitGame();
+    // with the status (0: a clean end). Never returns.
+    [[noreturn]] static void exitGame(int status = 0);
 
     ~GameGlobal() override;
 

@@ -18,6 +18,9 @@ constexpr size_t kCustomFaceUploadSize = 65033;
 // A picked picture larger than this is not decoded: it would only be shrunk
 // to 96 x 96 anyway.
 constexpr uintmax_t kPickedImageMaxBytes = 16u * 1024 * 1024;
+// Nor one of more pixels (a photo of 16 megapixels passes): a few hundred
+// kilobytes can declare 8192 x 8192, a quarter of a gigabyte once decoded.
+constexpr int64_t kPickedImageMaxPixels = int64_t(4096) * 4096;
 
 #pragma pack(push, 1)
 struct CustomFaceUploadHeader {

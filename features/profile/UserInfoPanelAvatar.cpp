@@ -9,7 +9,9 @@
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
+#include "engine/platform/Image.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
 #include "features/profile/ProfileCatalogue.h"
@@ -23,7 +25,7 @@ using namespace cocos2d;
 
 namespace {
 constexpr int kAvatarOfferSeconds = 60;
-constexpr float kAvatarSide = 96;
+constexpr int kAvatarSide = 96;
 } // namespace
 
 void UserInfoPanel::buildAvatarChooser()
@@ -90,14 +92,18 @@ void UserInfoPanel::onAvatarPicked(const std::optional<std::string>& path)
     // Checked before anything decodes it; a file that does not pass or
     // decode ends the action without a word.
     if (!path || profile::checkPickedImage(*path) != profile::PickedImageCheck::Ok) return;
-    Sprite* picture = Sprite::create(*path);
+    // Decoded straight to the avatar's size and apart from the texture cache:
+    // a large picture is held once, only while it is read, and a changed file
+    // picked again is read again.
+    Image shrunk;
+    if (!shrunk.initWithImageFileResized(*path, kAvatarSide, kAvatarSide, profile::kPickedImageMaxPixels)) return;
+    auto* texture = new Texture2D();
+    texture->autorelease();
+    if (!texture->initWithImage(&shrunk)) return;
+    Sprite* picture = Sprite::createWithTexture(texture);
     if (!picture) return;
-    const Size size = picture->getContentSize();
-    if (size.width <= 0 || size.height <= 0) return;
-    RenderTexture* target = RenderTexture::create(static_cast<int>(kAvatarSide), static_cast<int>(kAvatarSide));
+    RenderTexture* target = RenderTexture::create(kAvatarSide, kAvatarSide);
     if (!target) return;
-    picture->setScaleX(kAvatarSide / size.width);
-    picture->setScaleY(kAvatarSide / size.height);
     picture->setAnchorPoint(Vec2(0, 0));
     picture->setPosition(Vec2(0, 0));
     Renderer* renderer = Director::getInstance()->getRenderer();

@@ -103,8 +103,13 @@ void LoginManager::setLoginLayer(LoginLayer* layer)
 
 void LoginManager::resetFlow()
 {
+    // Server lists the left game scene asked for while the connection could
+    // not be made would go out ahead of the version check, and their online
+    // counts would close the connection under it.
+    dropUnsentPackets();
     _versionAccepted = false;
     _connectTimedOut = false;
+    _connectionLost = false;
     _connectFailed = false;
     _stage = kStageStart;
     _logonPending = false;
@@ -127,6 +132,7 @@ void LoginManager::restoreLoginLayer()
 void LoginManager::tick(float seconds)
 {
     if (!_loginForm || !_loginForm->isFormBuilt()) return;
+    takeConnectionLoss();
     if (_versionAccepted) {
         // The buttons stay disabled while a logon waits: one at a time.
         if (_logonPending) {
@@ -148,6 +154,7 @@ void LoginManager::tick(float seconds)
         // A failure of the cached server is acted on below; a new attempt at
         // it now would report a second failure after the fresh download.
         if (_stage == kStageStart && failureFlagged) break;
+        if (versionCheckOutstanding()) break;
         if (_stage == kStageDownloaded) {
             setVisibleFormButtonsEnabled(true);
             _stage = kStageChosen;
@@ -188,6 +195,43 @@ void LoginManager::watchReply(float seconds)
         _connectTimedOut = true; // the version check: handled as a connect time-out
         return;
     }
+    failLogon();
+}
+
+// A server that closes while the logon or the version check waits is
+// noticed now, not at the reply time-out; what it sent before the close is
+// handled first (the pump runs after this timer in a frame).
+void LoginManager::takeConnectionLoss()
+{
+    if (!_connectionLost || receiveQueueSize() > 0) return;
+    _connectionLost = false;
+    if (_logonPending) {
+        failLogon();
+        return;
+    }
+    // A connection that carried something else (a server list before an
+    // account switch) ends without a word.
+    const Request last = getLastRequest();
+    const bool checking = last.mainCommand == kMainLogon && last.subCommand == kVersionCheck;
+    if (checking && !_versionAccepted && (_stage == kStageStart || _stage == kStageChosen)) {
+        _replyWait = 0.f;
+        _connectFailed = true; // the version check: handled as a connection failure
+    }
+}
+
+// A check on its way, or written and not answered yet, is not sent again:
+// its answer may be waiting for the pump. A silent server is given up by the
+// reply watch, a closed connection by takeConnectionLoss.
+bool LoginManager::versionCheckOutstanding() const
+{
+    const NetState state = getState();
+    const Request last = getLastRequest();
+    return (state == NET_CONNECTED || state == NET_CONNECTING || state == NET_CLOSING) &&
+        last.mainCommand == kMainLogon && last.subCommand == kVersionCheck;
+}
+
+void LoginManager::failLogon()
+{
     endLogonWait();
     // The next press starts with a new version check.
     _versionAccepted = false;
@@ -263,6 +307,7 @@ void LoginManager::retryConnection()
 {
     _versionAccepted = false;
     _connectTimedOut = false;
+    _connectionLost = false;
     _connectFailed = false;
     _replyWait = 0.f;
     dropUnsentPackets();
@@ -568,7 +613,9 @@ void LoginManager::downloadServerConfig()
 
 void LoginManager::checkServerMaintenance()
 {
-    _serverConfigs.RemoveAll();
+    // The list in hand stays until a downloaded one replaces it: a check that
+    // fails (the web host down with the game servers) would leave the next
+    // login with no server to choose.
     _configDownloader = std::make_unique<Downloader>();
     _configDownloader->onFileTaskSuccess = [this](const DownloadTask& task) {
         if (!contains(task.storagePath, kConfigFileName) || !adoptDownloadedConfig(task.storagePath)) return;

@@ -122,6 +122,11 @@ public:
 protected:
     void onConnectTimeout() override { _connectTimedOut = true; }
     void onConnectFailed(int code) override { _connectFailed = true; }
+    // Network thread: the server ended the connection (our own close is reason 1).
+    void onDisconnected(int reason) override
+    {
+        if (reason != REASON_CLOSED) _connectionLost = true;
+    }
 
 private:
     void start();
@@ -134,6 +139,9 @@ private:
     bool readyForLogon();
     void retryConnection();
     void watchReply(float seconds);
+    void takeConnectionLoss();
+    bool versionCheckOutstanding() const;
+    void failLogon();
     void endLogonWait();
     void showMaintenance(LoginHost::Place place, const ServerConfig& server, bool exitOnClose);
     void endServerListExchange();
@@ -164,6 +172,7 @@ private:
     std::vector<AccountsRecordItem> _accountRecords;
     bool _versionAccepted = false;
     std::atomic<bool> _connectTimedOut{false};
+    std::atomic<bool> _connectionLost{false};
     bool _connectFailed = false;
     int32_t _stage = kStageStart;
     bool _logonPending = false; // a logon or registration awaits its answer

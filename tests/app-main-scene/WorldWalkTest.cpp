@@ -10,6 +10,7 @@
 
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"
+#include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/UIButton.h"
 #include "features/competitions/ArenaPanel.h"
@@ -41,6 +42,7 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/Settle.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,14 @@ public:
     explicit WorldLoginHost(uint16_t port) : _port(port) {}
     uint16_t logonPort() const override { return _port; }
     std::string webHostAddress() const override { return "http://127.0.0.1:1"; }
+    // Shown as the program shows them, and remembered.
+    void showMessage(Place place, Node* formNode, const std::u16string& text, uint32_t autoCloseSeconds,
+                     std::function<void()> onClosed) override
+    {
+        shown.push_back(text);
+        LoginHost::showMessage(place, formNode, text, autoCloseSeconds, std::move(onClosed));
+    }
+    std::vector<std::u16string> shown;
 
 private:
     uint16_t _port;
@@ -149,9 +159,8 @@ protected:
         engine->step(125); // the greeting toast has gone
         return global->getGameLayer()->getPlazaLayer();
     }
-    // The game building, its free-room card and the free room's row: the
-    // room with its people.
-    RoomLayer* enterFreeRoom(PlazaLayer* plaza)
+    // The game building, its free-room card and the free room's row clicked.
+    bool pressFreeRoom(PlazaLayer* plaza)
     {
         clickCentre(plaza->map().getMapButton(1));
         RoomListPanel* chooser = plaza->getRoomListPanel();
@@ -159,18 +168,24 @@ protected:
                 std::lock_guard<std::mutex> lock(global->serverListMutex());
                 return global->serverList().GetSize() == World::kGameServers;
             }))
-            return nullptr;
-        if (!stepUntil([&] { return chooser->isVisible(); })) return nullptr;
+            return false;
+        if (!stepUntil([&] { return chooser->isVisible(); })) return false;
         wait(0.8f);
         clickCentre(chooser->getCard(1));
         wait(0.7f);
         ServerListControl* free = chooser->getServerList(1);
         EXPECT_EQ(free->getServers().size(), 1u);
         shoot("3_chooser");
-        RoomLayer* room = global->getGameLayer()->getRoomLayer();
         ui::Widget* row = free->getItem(0);
         engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
         engine->step(1);
+        return true;
+    }
+    // The same, on to the room with its people.
+    RoomLayer* enterFreeRoom(PlazaLayer* plaza)
+    {
+        if (!pressFreeRoom(plaza)) return nullptr;
+        RoomLayer* room = global->getGameLayer()->getRoomLayer();
         if (!stepUntil([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem(); }))
             return nullptr;
         if (!stepUntil([&] { return room->getUserManager().FindUserById(2206) != nullptr; })) return nullptr;
@@ -224,6 +239,24 @@ protected:
             })) << "move "
                 << played;
             if (played == 2) shoot("6_opponent_answers_" + std::to_string(stonesBefore));
+        }
+    }
+
+    // Every message box of the running scene closed with its first button.
+    void closeMessageBoxes()
+    {
+        std::vector<PopupMessage*> boxes;
+        std::function<void(Node*)> collect = [&](Node* node) {
+            if (auto* box = dynamic_cast<PopupMessage*>(node)) boxes.push_back(box);
+            for (Node* child : node->getChildren()) collect(child);
+        };
+        for (int round = 0; round < 5; ++round) {
+            boxes.clear();
+            collect(Director::getInstance()->getRunningScene());
+            if (boxes.empty()) return;
+            Node* button = boxes.back()->getButtonMenu()->getChildren().at(0);
+            clickCentre(button);
+            wait(0.5f);
         }
     }
 
@@ -314,6 +347,46 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     EXPECT_EQ(records->getSelectedRecord(), world.playedGames().at(0).id);
     for (const auto& stone : seen.moves) EXPECT_EQ(records->getGame().GetColour(stone[0], stone[1]), stone[2]);
     shoot("7b_record_replayed");
+}
+
+// An outage met in the plaza leaves nothing behind for the next login: the
+// servers stop under the player in a room, he tries the room while they are
+// down, they come back on the same ports, and after an account switch one
+// press of the login button logs on after one version check, with no
+// failure box.
+TEST_F(WorldWalk, AfterAnOutageTheSwitchedAccountLogsOnWithOnePress)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+
+    world.goDown();
+    ASSERT_TRUE(stepUntil([&] { return !room->isRoomShown(); }));
+    wait(1.0f);
+    closeMessageBoxes();
+    ASSERT_TRUE(pressFreeRoom(plaza));
+    ASSERT_TRUE(stepUntil([&] { return !room->isRoomShown() && room->getStage() != RoomLayer::kStageInRoom; }));
+    wait(3.0f);
+    closeMessageBoxes();
+
+    ASSERT_TRUE(world.comeBack());
+    host.shown.clear();
+    global->getGameLayer()->switchAccount();
+    ASSERT_TRUE(stepUntil([&] { return !global->inGameScene && global->getLoginMainLayer() != nullptr; }));
+    LoginLayer* form = global->getLoginMainLayer()->getLoginLayer();
+    auto boxes = [&] {
+        std::string texts;
+        for (const std::u16string& text : host.shown) texts += "[" + toUtf8String(text) + "] ";
+        return texts;
+    };
+    EXPECT_TRUE(stepUntil([&] { return form->isFormBuilt() && manager->isVersionAccepted(); })) << boxes();
+    shoot("8_login_after_outage");
+    clickCentre(form->getLoginButton());
+    ASSERT_TRUE(stepUntil([&] { return global->getGameLayer() != nullptr && global->inGameScene; })) << boxes();
+    EXPECT_EQ(world.login().received(1, 4).size(), 1u) << "one version check";
+    EXPECT_EQ(world.login().received(1, 2).size(), 1u) << "one logon";
+    EXPECT_TRUE(host.shown.empty()) << boxes();
 }
 
 // Each panel of the plaza opened by its button on the map or the menu: the

@@ -1,6 +1,6 @@
 // Two copies of the real program with one user data folder: the second ends
-// at once with status 0 and leaves the folder as it was; the first runs on
-// and still ends cleanly.
+// at once with a status of its own and leaves the folder as it was; the
+// first runs on and still ends cleanly.
 
 #include "ChildProgram.h"
 #include "TestFolders.h"
@@ -69,7 +69,7 @@ TEST(SecondCopyTest, EndsAtOnceWhileTheFirstRunsOn)
     pid_t second = startProgram(appData);
     ASSERT_GT(second, 0);
     ProgramGuard secondGuard{second};
-    EXPECT_EQ(waitForExit(second, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(waitForExit(second, std::chrono::seconds(30)), 3) << "the status the README gives a second copy";
     EXPECT_EQ(qptest::folderEntries(userFolder), before);
     struct stat storeAfter {};
     ::stat((userFolder + "/UserDefault.xml").c_str(), &storeAfter);

@@ -3,6 +3,7 @@
 #include "tests/engine-media/MediaFixtures.h"
 
 #include "engine/platform/Image.h"
+#include "tests/support/BlackPng.h"
 
 #include <SDL.h>
 
@@ -57,38 +58,9 @@ size_t largestSdlRequestDuring(const std::function<void()>& fn)
     return largestRequest.load();
 }
 
-void putBE32(std::vector<unsigned char>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void putChunk(std::vector<unsigned char>& png, const char* type, const std::vector<unsigned char>& body)
-{
-    putBE32(png, uint32_t(body.size()));
-    std::vector<unsigned char> typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    putBE32(png, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
-}
-
-// A complete, valid one-bit grey PNG of side x side black pixels: a few
-// kilobytes that decode to side * side pixels.
 std::vector<unsigned char> blackPng(uint32_t side)
 {
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<unsigned char> header;
-    putBE32(header, side);
-    putBE32(header, side);
-    header.insert(header.end(), {1, 0, 0, 0, 0});
-    putChunk(png, "IHDR", header);
-    const std::vector<unsigned char> rows(size_t(side) * (1 + (side + 7) / 8), 0);
-    std::vector<unsigned char> packed(compressBound(uLong(rows.size())));
-    uLongf packedSize = uLongf(packed.size());
-    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
-    packed.resize(packedSize);
-    putChunk(png, "IDAT", packed);
-    putChunk(png, "IEND", {});
-    return png;
+    return qptest::blackPng(side, side);
 }
 
 TEST(ImageDecode, PngJpegAndBmpDecodeFromMemory)
@@ -238,6 +210,67 @@ TEST(ImageDecode, ADeclaredSideAboveTheLimitIsRefusedBeforeTheDecoderAllocatesPi
     EXPECT_EQ(height, int(side));
     auto empty = blackPng(0);
     EXPECT_FALSE(Image::readDeclaredSize(empty.data(), empty.size(), width, height));
+}
+
+// Read straight to a given size: each pixel the alpha-weighted average of
+// the pixels it covers, a small picture's pixels repeated, a picture of too
+// many pixels refused, and the full-size picture held once, as the decoder
+// made it, never converted whole.
+TEST(ImageResize, AFileIsReadStraightToTheAskedSize)
+{
+    TempFolder folder;
+    // 8 x 4: the left half red; the right half blue, its lower half transparent.
+    const Color4B red(200, 30, 20, 255), blue(20, 40, 200, 255), clear(20, 40, 200, 0);
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Color4B c = x < 4 ? red : y < 2 ? blue : clear;
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    Image source;
+    ASSERT_TRUE(source.initWithRawData(rgba.data(), ssize_t(rgba.size()), 8, 4, 8));
+    ASSERT_TRUE(source.saveToFile(folder.file("halves.png")));
+
+    struct Pixel {
+        int x, y;
+        Color4B colour;
+    };
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<Pixel> pixels;
+    } cases[] = {
+        {"halved", 4, 2, {{0, 0, red}, {3, 0, blue}, {1, 1, red}, {3, 1, Color4B(0, 0, 0, 0)}}},
+        // Red weighs 16 opaque pixels, blue 8; the 8 transparent ones count for alpha only.
+        {"one pixel", 1, 1, {{0, 0, Color4B(140, 33, 80, 191)}}},
+        {"made larger", 16, 8, {{0, 0, red}, {15, 0, blue}, {7, 7, red}, {15, 7, Color4B(0, 0, 0, 0)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        ASSERT_TRUE(image.initWithImageFileResized(folder.file("halves.png"), c.width, c.height, 32));
+        EXPECT_EQ(image.getFileType(), Image::Format::PNG);
+        ASSERT_EQ(image.getWidth(), c.width);
+        ASSERT_EQ(image.getHeight(), c.height);
+        for (const Pixel& at : c.pixels) {
+            const unsigned char* p = image.getData() + (size_t(at.y) * c.width + at.x) * 4;
+            EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), at.colour) << at.x << "," << at.y;
+        }
+    }
+    Image refused;
+    EXPECT_FALSE(refused.initWithImageFileResized(folder.file("halves.png"), 2, 2, 31)) << "32 pixels, 31 allowed";
+    EXPECT_FALSE(refused.initWithImageFileResized(folder.file("missing.png"), 2, 2, 32));
+
+    const uint32_t side = 2048;
+    writeFile(folder.file("black.png"), qptest::blackPng(side, side));
+    Image shrunk;
+    bool read = false;
+    const size_t largest = largestSdlRequestDuring(
+        [&] { read = shrunk.initWithImageFileResized(folder.file("black.png"), 96, 96, int64_t(side) * side); });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Color4B(shrunk.getData()[0], shrunk.getData()[1], shrunk.getData()[2], shrunk.getData()[3]),
+              Color4B(0, 0, 0, 255));
+    EXPECT_LE(largest, size_t(side) * side + 64 * 1024) << "the decoder's one byte a pixel, no whole conversion";
 }
 
 } // namespace

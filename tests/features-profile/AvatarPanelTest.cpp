@@ -7,9 +7,11 @@
 #include "common/PathHelpers.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/platform/Image.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/ui/UIButton.h"
 #include "features/profile/AvatarChooser.h"
 #include "platform/IOpenFileChooser.h"
+#include "tests/support/BlackPng.h"
 #include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
@@ -151,5 +153,57 @@ TEST_F(AvatarPanelTest, APickedPictureIsSentOnceOnALaterFrameAndCancelsLeaveNoth
     ASSERT_TRUE(panel->pendingAvatarUpload().isPending());
     panel->onEnter();
     panel->onExit();
+    EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+}
+
+// A picked file is read apart from the texture cache, straight to the
+// avatar's size: nothing of it stays, the same file changed and picked again
+// shows its new picture, and a file of more pixels than an avatar could use
+// is refused before it is decoded.
+TEST_F(AvatarPanelTest, APickedFileIsReadAfreshAndNothingOfItIsKept)
+{
+    user.user().memberLevel = 2;
+    panel->showAvatarChooser();
+    const std::string path = scratch / "face.png";
+    // Writes a 300 x 200 picture of one colour there, picks it and returns
+    // the centre of the picture that was sent.
+    auto sentCentre = [&](const Color4B& colour) {
+        std::vector<unsigned char> rgba;
+        for (int i = 0; i < 300 * 200; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+        Image picture;
+        EXPECT_TRUE(picture.initWithRawData(rgba.data(), ssize_t(rgba.size()), 300, 200, 8));
+        EXPECT_TRUE(picture.saveToFile(path));
+        chooser.path = path;
+        const size_t sent = plaza.sent.size();
+        panel->onAvatarUpload();
+        if (!panel->pendingAvatarUpload().isPending()) return Color4B();
+        const std::string saved = dataFolder + panel->pendingAvatarUpload().pending();
+        for (int i = 0; i < 100 && panel->pendingAvatarUpload().isPending(); ++i) {
+            engine->step(1, 0.02f);
+            panel->sendPendingAvatar();
+        }
+        EXPECT_EQ(plaza.sent.size(), sent + 1);
+        Image image;
+        if (!image.initWithImageFile(saved) || image.getWidth() != 96) return Color4B();
+        const unsigned char* p = image.getData() + (48 * 96 + 48) * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    };
+
+    const Color4B first = sentCentre(Color4B(200, 30, 20, 255));
+    EXPECT_NEAR(first.r, 200, 16);
+    EXPECT_NEAR(first.b, 20, 16);
+    auto* cache = TextureCache::getInstance();
+    EXPECT_EQ(cache->getTextureForKey(path), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(FileUtils::getInstance()->fullPathForFilename(path)), nullptr);
+    const Color4B second = sentCentre(Color4B(20, 40, 200, 255));
+    EXPECT_NEAR(second.r, 20, 16) << "the changed file, not the first picture";
+    EXPECT_NEAR(second.b, 200, 16);
+
+    // 4097 x 4096 black pixels in a few kilobytes.
+    const std::vector<unsigned char> huge = qptest::blackPng(4097, 4096);
+    std::ofstream(scratch / "huge.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
+    chooser.path = scratch / "huge.png";
+    panel->onAvatarUpload();
     EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
 }

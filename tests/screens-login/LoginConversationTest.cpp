@@ -152,17 +152,20 @@ TEST_F(LoginConversation, NothingHappensUntilABuiltLoginFormIsRegistered)
     EXPECT_EQ(manager->getStage(), LoginManager::kStageStart);
 }
 
-TEST_F(LoginConversation, TheCachedServerGetsTheVersionCheckOnEveryTickUntilAccepted)
+TEST_F(LoginConversation, TheCachedServerGetsOneVersionCheckWhichWaitsForItsAnswer)
 {
     start({{"127.0.0.1"}});
     EXPECT_EQ(manager->getLogonHost(), "127.0.0.1");
     manager->tick();
+    ASSERT_TRUE(server.waitForMessage(1, 4));
     manager->tick();
-    ASSERT_TRUE(server.waitForMessage(1, 4, 2));
+    settleFor(100ms);
+    ASSERT_EQ(server.received(1, 4).size(), 1u) << "not sent again while it waits";
     EXPECT_EQ(server.received(1, 4)[0].payload, (Bytes{0x00, 0x00, 0x2B, 0x00, 0x01, 0x03}));
     EXPECT_FALSE(manager->isVersionAccepted());
 
-    ASSERT_TRUE(reachAcceptedVersion());
+    server.send(1, 103);
+    ASSERT_TRUE(settle([&] { return manager->isVersionAccepted(); }));
     EXPECT_EQ(host.versionLabels, 1);
     EXPECT_TRUE(loginForm.buttonsEnabled);
     EXPECT_EQ(manager->getStage(), LoginManager::kStageStart);
@@ -480,6 +483,87 @@ TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
         }
         EXPECT_EQ(messageTexts(), std::vector<std::u16string>{kConnectFailure});
         EXPECT_TRUE(loginForm.buttonsEnabled);
+        manager.reset();
+    }
+}
+
+// A server that ends the connection while a logon or a version check waits
+// for its answer is noticed at the next tick, after whatever it sent before
+// the close has been handled.
+TEST_F(LoginConversation, AServerThatClosesMidConversationIsNoticedAtTheNextTick)
+{
+    using Texts = std::vector<std::u16string>;
+    struct Case {
+        const char* name;
+        Behaviour atLogon;
+        Texts atFirstTick; // the close seen, the messages before it still queued
+        Texts atSecondTick;
+    } cases[] = {
+        {"closed after the logon", Behaviour().close(), {kConnectFailure}, {kConnectFailure}},
+        {"a refusal, then the close", Behaviour().reply(1, 101, logonFailure(u"密码错误")).close(), {}, {u"密码错误"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        const int session = server.sessionCount() + 1;
+        acceptVersion(server);
+        server.on(1, 2, c.atLogon);
+        start({{"127.0.0.1"}});
+        ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
+        loginForm.input = LogonInput{u"player01", u"secret", u""};
+        loginForm.buttonsEnabled = false; // as the form does before it sends
+        manager->sendLogon();
+        ASSERT_TRUE(server.waitForSessionClosed(session));
+        // Seen by the client's thread; nothing handed over yet.
+        ASSERT_TRUE(qptest::waitWithoutFrames([&] { return manager->getState() == NET_IDLE; }));
+        manager->tick();
+        EXPECT_EQ(messageTexts(), c.atFirstTick);
+        settleFor(50ms);
+        for (int i = 0; i < 3; ++i) manager->tick();
+        EXPECT_EQ(messageTexts(), c.atSecondTick) << "one report of the close";
+        EXPECT_FALSE(manager->isLogonPending());
+        EXPECT_TRUE(loginForm.buttonsEnabled);
+        manager.reset();
+    }
+
+    // At the cached server's version check it counts as a connection failure:
+    // a fresh configuration is fetched, no box.
+    host.messages.clear();
+    server.on(1, 4, Behaviour().close());
+    start({{"127.0.0.1"}});
+    const size_t checks = server.received(1, 4).size();
+    manager->tick();
+    ASSERT_TRUE(server.waitForMessage(1, 4, checks + 1));
+    ASSERT_TRUE(server.waitForSessionClosed(server.sessionCount()));
+    ASSERT_TRUE(qptest::waitWithoutFrames([&] { return manager->getState() == NET_IDLE; }));
+    manager->tick();
+    EXPECT_EQ(manager->getStage(), LoginManager::kStageDownloading);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// The timer runs ahead of the pump in a frame: a long frame (or a slow
+// answer) after the check must not send a second one.
+TEST_F(LoginConversation, OneStartSendsOneVersionCheck)
+{
+    struct Case {
+        const char* name;
+        bool slowAnswer;
+    } cases[] = {{"the answer waits for the pump", false}, {"the answer comes after the next tick", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = server.received(1, 4).size();
+        server.on(1, 4, c.slowAnswer ? Behaviour().pause(300ms).reply(1, 103) : Behaviour().reply(1, 103));
+        start({{"127.0.0.1"}});
+        auto* director = cocos2d::Director::getInstance();
+        director->mainLoop(1.0f); // the timer's tick sends the check
+        ASSERT_TRUE(server.waitForMessage(1, 4, before + 1));
+        if (!c.slowAnswer) {
+            ASSERT_TRUE(qptest::waitWithoutFrames([&] { return manager->receiveQueueSize() == 1; }));
+        }
+        director->mainLoop(1.0f);
+        ASSERT_TRUE(settle([&] { return manager->isVersionAccepted(); }));
+        settleFor(50ms);
+        EXPECT_EQ(server.received(1, 4).size(), before + 1);
         manager.reset();
     }
 }

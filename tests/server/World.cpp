@@ -40,15 +40,32 @@ using namespace worldservers;
 
 World::World(const Options& options) : _options(options)
 {
-    _login = start(options.portBase, options);
-    _plaza = start(offsetPort(options.portBase, 100), options);
-    for (int i = 0; i < kGameServers; ++i) _games[size_t(i)] = start(offsetPort(options.portBase, 46 + i), options);
-    _chat = start(offsetPort(options.portBase, 200), options);
+    Ports ports;
+    ports.login = options.portBase;
+    ports.plaza = offsetPort(options.portBase, 100);
+    for (int i = 0; i < kGameServers; ++i) ports.games[size_t(i)] = offsetPort(options.portBase, 46 + i);
+    ports.chat = offsetPort(options.portBase, 200);
+    open(ports);
+}
+
+void World::open(const Ports& ports)
+{
+    _login = start(ports.login, _options);
+    _plaza = start(ports.plaza, _options);
+    for (int i = 0; i < kGameServers; ++i) _games[size_t(i)] = start(ports.games[size_t(i)], _options);
+    _chat = start(ports.chat, _options);
     if (!isRunning()) return;
+    _ports.login = _login->port();
+    _ports.plaza = _plaza->port();
+    for (int i = 0; i < kGameServers; ++i) _ports.games[size_t(i)] = _games[size_t(i)]->port();
+    _ports.chat = _chat->port();
     serveLogin();
     servePlaza();
     for (int i = 0; i < kGameServers; ++i) serveRoom(i);
-    if (options.lifeEvery.count() > 0) _life = std::thread([this] { live(); });
+    if (_options.lifeEvery.count() > 0) {
+        _lifeStopping = false;
+        _life = std::thread([this] { live(); });
+    }
 }
 
 World::~World()
@@ -58,8 +75,8 @@ World::~World()
 
 bool World::isRunning() const
 {
-    bool running = _login->isRunning() && _plaza->isRunning() && _chat->isRunning();
-    for (const auto& game : _games) running = running && game->isRunning();
+    bool running = _login && _login->isRunning() && _plaza && _plaza->isRunning() && _chat && _chat->isRunning();
+    for (const auto& game : _games) running = running && game && game->isRunning();
     return running;
 }
 
@@ -71,10 +88,27 @@ void World::stop()
     }
     _lifeWake.notify_all();
     if (_life.joinable()) _life.join();
-    for (auto& game : _games) game->stop();
-    _chat->stop();
-    _plaza->stop();
-    _login->stop();
+    for (auto& game : _games)
+        if (game) game->stop();
+    if (_chat) _chat->stop();
+    if (_plaza) _plaza->stop();
+    if (_login) _login->stop();
+}
+
+void World::goDown()
+{
+    stop();
+    // A stopped server still listens; gone, its port refuses.
+    for (auto& game : _games) game.reset();
+    _chat.reset();
+    _plaza.reset();
+    _login.reset();
+}
+
+bool World::comeBack()
+{
+    open(_ports);
+    return isRunning();
 }
 
 std::vector<World::PlayedGame> World::playedGames() const
@@ -85,19 +119,19 @@ std::vector<World::PlayedGame> World::playedGames() const
 
 uint16_t World::loginPort() const
 {
-    return _login->port();
+    return _ports.login;
 }
 uint16_t World::plazaPort() const
 {
-    return _plaza->port();
+    return _ports.plaza;
 }
 uint16_t World::gamePort(int index) const
 {
-    return _games[size_t(index)]->port();
+    return _ports.games[size_t(index)];
 }
 uint16_t World::chatPort() const
 {
-    return _chat->port();
+    return _ports.chat;
 }
 
 void World::serveLogin()

@@ -51,6 +51,11 @@ public:
 
     bool isRunning() const;
     void stop();
+    // An outage: every server ends and its port refuses connections until
+    // comeBack starts them again on the same ports, served afresh. False
+    // when a port could not be taken again.
+    void goDown();
+    bool comeBack();
 
     TestServer& login() { return *_login; }
     TestServer& plaza() { return *_plaza; }
@@ -74,6 +79,11 @@ public:
     std::vector<PlayedGame> playedGames() const;
 
 private:
+    struct Ports {
+        uint16_t login = 0, plaza = 0, chat = 0;
+        std::array<uint16_t, kGameServers> games{};
+    };
+    void open(const Ports& ports);
     void serveLogin();
     void servePlaza();
     void serveRoom(int index);
@@ -85,6 +95,7 @@ private:
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;
     std::array<std::shared_ptr<WorldOpponent::Games>, kGameServers> _opponents;
     std::unique_ptr<TestServer> _chat;
+    Ports _ports; // as first taken
 
     mutable std::mutex _recordsMutex;
     std::vector<PlayedGame> _played;
