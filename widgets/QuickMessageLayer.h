@@ -33,6 +33,9 @@ public:
     virtual cocos2d::Label* getLabel() const { return _label; }
     virtual void setLabel(cocos2d::Label* label) { _label = label; }
     float getDisplaySeconds() const { return _displaySeconds; }
+    // Moves the text down, when needed, so that its background ends at y or
+    // lower: for a caller whose popup would cover the usual place.
+    void keepBelow(float y);
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) { return false; }
 
