@@ -1,5 +1,6 @@
 #include "common/SpriteHelpers.h"
 
+#include "common/ItemManager.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
@@ -65,4 +66,18 @@ ui::Scale9Sprite* createFrameScale9(const std::string& frameName)
 {
     if (ui::Scale9Sprite* sprite = createScale9Sprite(frameName)) return sprite;
     return ui::Scale9Sprite::create();
+}
+
+Sprite* createItemIcon(uint32_t itemId)
+{
+    const std::string picture = ItemManager::getItemImageName(itemId);
+    Sprite* icon = picture.empty() ? nullptr : createSpriteWithFrameName(picture);
+    if (!icon) return createUnknownItemIcon();
+    icon->setScale(ItemManager::getItemImageScale(itemId));
+    return icon;
+}
+
+Sprite* createUnknownItemIcon()
+{
+    return createFrameSprite(kUnknownItemFrame);
 }

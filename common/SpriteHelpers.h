@@ -6,6 +6,7 @@
 
 #include "engine/base/Types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace cocos2d {
@@ -34,3 +35,10 @@ cocos2d::ui::CheckBox* createCheckBox(const std::string& background, const std::
 // atlas is missing still opens.
 cocos2d::Sprite* createFrameSprite(const std::string& frameName);
 cocos2d::ui::Scale9Sprite* createFrameScale9(const std::string& frameName);
+
+// The mark drawn for an item that has no picture of its own.
+inline constexpr const char* kUnknownItemFrame = "item_unknown.png";
+// The picture of a given item at its scale; the unknown-item mark at scale 1
+// when the id has no picture, so a slot with a count never shows empty.
+cocos2d::Sprite* createItemIcon(uint32_t itemId);
+cocos2d::Sprite* createUnknownItemIcon();

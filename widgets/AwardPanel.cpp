@@ -2,7 +2,6 @@
 
 #include "common/CParameterGlobal.h"
 #include "common/DesignSpace.h"
-#include "common/ItemManager.h"
 #include "common/ResourceManager.h"
 #include "common/SoundPlayer.h"
 #include "common/SpriteHelpers.h"
@@ -241,8 +240,6 @@ void AwardPanel::setResultText(const std::string& frame)
 
 void AwardPanel::addAwardItem(uint32_t itemId, int32_t count, uint32_t flags)
 {
-    const std::string image = ItemManager::getItemImageName(itemId);
-    if (image.empty()) return;
     if (!isBuilt()) showAward(_awardType, _levelUp);
 
     AwardListItem item;
@@ -255,8 +252,8 @@ void AwardPanel::addAwardItem(uint32_t itemId, int32_t count, uint32_t flags)
         [this](Ref* sender, ui::Widget::TouchEventType type) { onButton(sender, int(type)); });
     _itemStrip->addChild(item.button);
 
-    item.icon = createFrameSprite(image);
-    item.icon->setScale(ItemManager::getItemImageScale(itemId));
+    // An id without a picture still shows that something was given.
+    item.icon = createItemIcon(itemId);
     _itemStrip->addChild(item.icon);
 
     const bool gain = count > 0;

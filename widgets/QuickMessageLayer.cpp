@@ -39,6 +39,15 @@ QuickMessageLayer* QuickMessageLayer::show(const std::u16string& text, float sec
     return toast;
 }
 
+void QuickMessageLayer::keepBelow(float y)
+{
+    const float half = _background->getContentSize().height / 2;
+    if (_background->getPositionY() + half <= y) return;
+    const Vec2 at(_background->getPositionX(), y - half);
+    _background->setPosition(at);
+    _label->setPosition(at);
+}
+
 bool QuickMessageLayer::init()
 {
     if (!LayerColor::init()) return false;

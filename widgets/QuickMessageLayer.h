@@ -31,6 +31,9 @@ public:
     virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
     virtual cocos2d::Label* getLabel() const { return _label; }
     float getDisplaySeconds() const { return _displaySeconds; }
+    // Moves the text down, when needed, so that its background ends at y or
+    // lower: for a caller whose popup would cover the usual place.
+    void keepBelow(float y);
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) { return false; }
 

@@ -37,6 +37,8 @@ void WhisperUserListControl::addPartner(const tagWhisperUserListItem* partner)
     const std::u16string nickname = boundedText(copy->nickname, 12);
     Label* label = createWidgetLabel(toUtf8String(nickname), 20);
     label->setTextColor(Color4B(108, 49, 10, 255));
+    // The chosen partner's row shows the dark picture, where brown needs the rim.
+    rimTitle(label);
     label->setPosition(centre);
     row->addChild(label);
 

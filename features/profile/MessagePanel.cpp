@@ -352,12 +352,10 @@ void MessagePanel::showView()
         slot.count->setVisible(shown);
         slot.frame->setTag(shown ? int(item.itemId) : 0);
         if (!shown) continue;
+        // An item the catalogue does not know still shows that something is attached.
         const ItemManager* catalogue = ItemManager::instance;
-        const std::string picture = catalogue && catalogue->getItemInfo(item.itemId)
-            ? ItemManager::getItemImageName(item.itemId)
-            : std::string();
-        Sprite* icon = createFrameSprite(picture.empty() ? "blank.png" : picture);
-        icon->setScale(picture.empty() ? 1.0f : ItemManager::getItemImageScale(item.itemId));
+        Sprite* icon =
+            catalogue && catalogue->getItemInfo(item.itemId) ? createItemIcon(item.itemId) : createUnknownItemIcon();
         icon->setPosition(slot.icon->getPosition());
         slot.icon->removeFromParent();
         slot.icon = icon;

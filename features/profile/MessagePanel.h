@@ -75,6 +75,7 @@ public:
     cocos2d::ui::Button* getClaimButton() const { return _claimButton; }
     cocos2d::ui::Button* getSlotButton(int slot) const { return _slots[slot].frame; }
     cocos2d::Label* getSlotCount(int slot) const { return _slots[slot].count; }
+    cocos2d::Sprite* getSlotIcon(int slot) const { return _slots[slot].icon; }
     cocos2d::Node* getAttachments() const { return _attachments; }
     cocos2d::Sprite* getMailEmpty() const { return _mailEmpty; }
     cocos2d::Sprite* getStakesEmpty() const { return _stakesEmpty; }

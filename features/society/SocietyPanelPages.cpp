@@ -34,6 +34,8 @@ const Color4B kPagesHeadLight(255, 246, 224, 255);
 const Color4B kPagesCaptionBrown(118, 74, 44, 255);
 const Color3B kPagesTabBrown(85, 57, 35);
 const Color4B kPagesTextBrown(108, 49, 10, 255);
+// The chat box's hint: lighter than typed text, still readable on the white box.
+const Color3B kPagesHintBrown(150, 120, 90);
 constexpr int kChatBoxMaxLength = 62;
 
 // A list at (0, 100), 750 x 410, under its head strip.
@@ -168,13 +170,14 @@ void SocietyPanel::buildMySocietyPage()
     _pages.chatEditBox->setFont(kWidgetFont, 24);
     _pages.chatEditBox->setFontColor(kPagesTextBrown);
     _pages.chatEditBox->setPlaceholderFont(kWidgetFont, 24);
-    _pages.chatEditBox->setPlaceholderFontColor(Color3B::GRAY);
+    _pages.chatEditBox->setPlaceholderFontColor(kPagesHintBrown);
     _pages.chatEditBox->setPlaceHolder("输入聊天");
     // The box takes more than a send lets through: the send check refuses the rest.
     _pages.chatEditBox->setMaxLength(kChatBoxMaxLength);
     chat->addChild(_pages.chatEditBox, 1);
     _pages.sendButton = makeButton("std_btn_2x.png", "", u"发送", 30);
     _pages.sendButton->setTitleColor(Color3B(kPagesTextBrown));
+    rimButtonTitle(_pages.sendButton);
     _pages.sendButton->setAnchorPoint(Vec2(1, 0));
     _pages.sendButton->setScale(0.65f);
     _pages.sendButton->setZoomScale(-0.05f);

@@ -4,6 +4,7 @@
 #include "common/CGlobalUserInfo.h"
 #include "common/ItemManager.h"
 #include "common/ResourceManager.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/platform/Application.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StoreCatalogue.h"
@@ -138,7 +139,6 @@ bool StorePanel::onBuyResult(const uint8_t* data, uint16_t size)
     _model.addItem(result.item, result.count);
     _model.setBagHasNew(true);
     refreshDetail();
-    toast(u"购买成功！");
     if (_awardPanel) {
         _awardPanel->showAward(AwardPanel::kItemsObtained, 0);
         const tagUniqueItemInfo* info =
@@ -146,6 +146,7 @@ bool StorePanel::onBuyResult(const uint8_t* data, uint16_t size)
         if (info && result.count != 0) _awardPanel->addAwardItem(info->uniqueId, result.count, 0);
         _awardPanel->show(true);
     }
+    toast(u"购买成功！");
     if (user && ownRoomRecordSync) ownRoomRecordSync(*user, false);
     return true;
 }
@@ -157,7 +158,6 @@ bool StorePanel::onUseResult(const uint8_t* data, uint16_t size)
     std::memcpy(&result, data, sizeof result);
     _model.consumeItem(result.item, result.count);
     refreshDetail();
-    toast(u"使用成功！");
     tagGlobalUserData* user = nullptr;
     if (userRecord(user)) {
         StoreModel::applyUse(*user, result);
@@ -177,6 +177,7 @@ bool StorePanel::onUseResult(const uint8_t* data, uint16_t size)
         }
         if (_awardPanel) _awardPanel->show(true);
     }
+    toast(u"使用成功！");
     return true;
 }
 
@@ -256,7 +257,16 @@ void StorePanel::pollBalances()
 
 void StorePanel::toast(const std::u16string& text)
 {
-    if (QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds)) addChild(layer, kToastZ);
+    QuickMessageLayer* layer = QuickMessageLayer::show(text, kToastSeconds);
+    if (!layer) return;
+    addChild(layer, kToastZ);
+    // The popup of what was just bought or drawn lies above the store, and its
+    // title and burst would cover the toast: the toast goes below the popup.
+    if (_awardPanel && _awardPanel->isVisible() && _awardPanel->getBackgroundPanel()) {
+        Node* frame = _awardPanel->getBackgroundPanel();
+        const Vec2 bottom = frame->getParent()->convertToWorldSpace(Vec2(0, frame->getBoundingBox().getMinY()));
+        layer->keepBelow(layer->convertToNodeSpace(bottom).y - kToastClearance);
+    }
 }
 
 void StorePanel::onGameNameEntered(int result, const std::u16string& name)

@@ -42,6 +42,7 @@ public:
     static constexpr int kMessageBoxZ = 90;
     static constexpr int kToastZ = 1000;
     static constexpr float kToastSeconds = 0.5f;
+    static constexpr float kToastClearance = 8;
     static constexpr float kPollSeconds = 1.0f;
     static constexpr const char* kPaymentPath = "/alipay.trade.page.pay/pagepay/pagepay.php?WIDout_trade_no=";
 
@@ -110,6 +111,7 @@ public:
     cocos2d::Label* getGoldLabel() const { return _goldLabel; }
     cocos2d::Label* getTitleLabel() const { return _titleLabel; }
     cocos2d::ui::ScrollView* getBagGrid() const { return _bagGrid; }
+    cocos2d::Node* getBagFrames() const { return _bagFrames; }
     // What the selection frame marks in the bag view (shown or not).
     cocos2d::Sprite* getSelectionFrame() const { return _selectionFrame; }
 

@@ -37,6 +37,9 @@ constexpr int kBagColumns = 6;
 constexpr int kBagRows = 8;
 constexpr float kBagPitch = 120;
 constexpr float kBagInnerHeight = 940;
+constexpr float kBagFrameSide = 100; // "item_frame.png"
+constexpr float kBagPictureSide = 84; // an item picture inside the frame's rim
+constexpr float kBagCountScale = 0.6f;
 const Color4B kTitleColour(118, 74, 44, 255);
 const Color4B kTabColour(85, 57, 35, 255);
 const Color4B kValueColour(108, 49, 10, 255);
@@ -418,15 +421,22 @@ void StorePanel::rebuildBagGrid()
     for (size_t i = 0; i < bag.size(); ++i) {
         // An entry without goods keeps its place empty.
         if (!_model.findGoods(bag[i].item)) continue;
+        // The pictures are larger than the frames: each is fitted into the
+        // middle of its own frame, its count on the picture's lower right.
         ui::Button* button = createButton(ItemManager::getPropertyImageName(bag[i].item), "", "");
-        button->setAnchorPoint(Vec2(0, 1));
-        button->setPosition(Vec2(kBagPitch * (i % kBagColumns), height - kBagPitch * (i / kBagColumns)));
+        const Size picture = button->getContentSize();
+        const float scale = picture.width > 0 ? std::min(1.0f, kBagPictureSide / picture.width) : 1.0f;
+        button->setScale(scale);
+        button->setPosition(Vec2(kBagPitch * float(i % kBagColumns) + kBagFrameSide / 2,
+                                 height - kBagPitch * float(i / kBagColumns) - kBagFrameSide / 2));
         button->setTag(1000 + bag[i].item);
         button->addTouchEventListener([this](Ref* sender, ui::Widget::TouchEventType type) {
             if (type == ui::Widget::TouchEventType::ENDED) onButton(sender);
         });
         Label* count = numberLabel(std::to_string(bag[i].count));
-        count->setPosition(Vec2(20, 20));
+        count->setAnchorPoint(Vec2(1, 0));
+        count->setScale(kBagCountScale / scale);
+        count->setPosition(Vec2(picture.width - 4 / scale, 4 / scale));
         button->addChild(count, 1);
         _bagItems->addChild(button);
     }
@@ -462,7 +472,7 @@ void StorePanel::refreshDetail()
                 _selectionFrame = createFrameSprite("selected_frame.png");
                 _bagGrid->addChild(_selectionFrame, 10);
             }
-            _selectionFrame->setPosition(bagButton->getPosition() + Vec2(50, -50));
+            _selectionFrame->setPosition(bagButton->getPosition());
             _selectionFrame->setVisible(true);
         } else if (_selectionFrame) {
             _selectionFrame->setVisible(false);

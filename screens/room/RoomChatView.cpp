@@ -14,6 +14,7 @@
 #include "widgets/IRichTextUIDelegate.h"
 #include "widgets/RichTextUI.h"
 #include "widgets/WhisperUserListControl.h"
+#include "widgets/WidgetHelpers.h"
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -182,6 +183,7 @@ void RoomChatView::build(float panelY, Button* chatButton)
     send->setTitleFontSize(30);
     send->setTitleColor(kChatViewSendColour);
     send->setTitleText("发 送");
+    rimButtonTitle(send);
     send->addClickEventListener([this](Ref*) {
         _room.playSound(8);
         _room.onSendPressed();

@@ -246,8 +246,8 @@ TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
     press(store->getBagTab());
     EXPECT_EQ(store->getBagButton(99), nullptr);
     ASSERT_NE(store->getBagButton(6), nullptr);
-    EXPECT_FLOAT_EQ(store->getBagButton(6)->getPositionX(), 120.f) << "the second place";
-    EXPECT_FLOAT_EQ(store->getBagButton(23)->getPositionX(), 240.f);
+    EXPECT_FLOAT_EQ(store->getBagButton(6)->getPositionX(), 170.f) << "the middle of the second place";
+    EXPECT_FLOAT_EQ(store->getBagButton(23)->getPositionX(), 290.f);
 
     // A record reset: always one, whatever the amount shows.
     press(store->getBagButton(6));

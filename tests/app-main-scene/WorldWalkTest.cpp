@@ -534,3 +534,45 @@ TEST_F(WorldWalk, AThreeStoneOpeningAgainstTheComputerToTheEnd)
 }
 
 } // namespace
+
+// The friends page as the world fills it, each list reached by a click on its
+// tab: the two friends under 我的好友, the friend request with its accept
+// mark under 好友申请 only.
+TEST_F(WorldWalk, TheFriendRequestIsOfferedUnderItsOwnTab)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getPlazaMenuButton(0));
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    wait(1.0f);
+    clickCentre(qptest::findLabel(profile, "好\n友"));
+    ASSERT_TRUE(stepUntil([&] { return profile->getSelectedTab() == UserInfoPanel::Tab::friends; }));
+    const struct {
+        const char* tab;
+        Node* list;
+        std::vector<std::string> shown, absent;
+    } pages[] = {
+        {"我的好友", profile->widgets().friendList, {"棋友小李", "观棋不语"}, {"新来的"}},
+        {"好友申请", profile->widgets().requestList, {"新来的"}, {"棋友小李"}},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.tab);
+        clickCentre(qptest::findLabel(profile, page.tab));
+        wait(1.0f);
+        for (const std::string& name : page.shown)
+            EXPECT_TRUE(stepUntil([&] { return drawn(name, page.list); }))
+                << name << " among " << labelsUnder(page.list);
+        for (const std::string& name : page.absent) EXPECT_EQ(qptest::findLabel(page.list, name), nullptr) << name;
+    }
+    // The request's row carries the accept and refuse buttons.
+    Node* approve = nullptr;
+    std::function<void(Node*)> find = [&](Node* node) {
+        if (node->getName() == "Approve") approve = node;
+        for (Node* child : node->getChildren()) find(child);
+    };
+    find(profile->widgets().requestList);
+    ASSERT_NE(approve, nullptr);
+    EXPECT_TRUE(qptest::isShown(approve));
+    shoot("profile_friend_requests");
+}

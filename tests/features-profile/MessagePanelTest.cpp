@@ -223,10 +223,17 @@ TEST_F(MessagePanelTest, AnOpenedMessageShowsItsSlotsAndItsClaimState)
     const bool shown[] = {true, true, false, true};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(panel->getSlotButton(i)->isVisible(), shown[i]) << i;
     EXPECT_EQ(panel->getSlotCount(0)->getString(), "x500");
-    EXPECT_EQ(panel->getSlotCount(3)->getString(), "x1") << "an unknown item keeps its slot, without a picture";
+    EXPECT_EQ(panel->getSlotCount(3)->getString(), "x1");
     EXPECT_TRUE(panel->getClaimButton()->isEnabled());
     EXPECT_EQ(panel->getClaimButton()->getTitleText(), "领取");
     engine->step(3);
+    // An item the catalogue does not know shows a mark inside its frame, and its count.
+    const qptest::PixelBox frame = qptest::windowBox(*engine, panel->getSlotButton(3));
+    const qptest::PixelBox mark = qptest::drawnBox(*engine, panel->getSlotIcon(3));
+    ASSERT_FALSE(mark.empty()) << "the unknown item's slot is not empty";
+    EXPECT_GE(mark.width(), frame.width() / 2);
+    EXPECT_TRUE(mark.x0 >= frame.x0 && mark.x1 <= frame.x1 && mark.y0 >= frame.y0 && mark.y1 <= frame.y1);
+    EXPECT_TRUE(qptest::textDrawn(*engine, panel->getSlotCount(3)));
     EXPECT_FALSE(engine->screenshot("message_box_attachments").empty());
 
     ASSERT_TRUE(open(mailContent(2, {0x01010001}, {500}, 1)));

@@ -24,6 +24,7 @@
 #include "features/society/SocietyListControls.h"
 #include "features/society/SocietyPanel.h"
 #include "tests/server/PlazaBehaviours.h"
+#include "tests/server/SocietyBehaviours.h"
 
 #include <gtest/gtest.h>
 
@@ -650,6 +651,29 @@ std::vector<uint8_t> bytesOf(const std::vector<Record>& records)
         bytes.insert(bytes.end(), begin, begin + sizeof record);
     }
     return bytes;
+}
+
+// The own society's chat line on the generated art: the box's hint and the
+// send button's title read.
+TEST_F(SocietyListsTest, TheChatBoxHintAndTheSendTitleAreLegible)
+{
+    SocietyPanel* panel = SocietyPanel::create();
+    scene->addChild(panel);
+    panel->showPage(SocietyPanel::kOwnSocietyPage);
+    const Bytes own = SocietyBehaviours::mySociety(kOwnSociety, u"黑白社", 1);
+    ASSERT_TRUE(panel->onSocietyMessage(500, own.data(), uint16_t(own.size())));
+    engine->step(30);
+    ui::Button* send = panel->pageWidgets().sendButton;
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(qptest::isShown(send));
+    ASSERT_NE(qptest::findLabel(send->getParent(), "输入聊天"), nullptr);
+    int judged = 0;
+    std::string faults;
+    for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, send->getParent(), &judged))
+        faults += qptest::describe(fault) + "\n";
+    EXPECT_GE(judged, 2);
+    EXPECT_EQ(faults, "");
+    EXPECT_FALSE(engine->screenshot("society_chat_line").empty());
 }
 
 TEST_F(SocietyListsTest, ThePanelsRepliesFillItsLists)

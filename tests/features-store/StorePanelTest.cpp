@@ -12,13 +12,16 @@
 #include "common/ItemManager.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -378,11 +381,77 @@ TEST_F(StorePanelTest, BagEntriesBeyondTheFortyEighthGetRowsOfTheirOwn)
     store->showBag(true);
     EXPECT_FLOAT_EQ(store->getBagGrid()->getInnerContainerSize().height, 1060.f) << "a ninth row";
     ASSERT_NE(store->getBagButton(50), nullptr);
-    EXPECT_EQ(store->getBagButton(50)->getPosition(), Vec2(120, 100));
-    EXPECT_EQ(store->getBagButton(1)->getPosition(), Vec2(0, 1060));
+    EXPECT_EQ(store->getBagButton(50)->getPosition(), Vec2(170, 50)) << "the middle of the frame";
+    EXPECT_EQ(store->getBagButton(1)->getPosition(), Vec2(50, 1010));
 
     ASSERT_TRUE(store14(101, bag({{1, 1}})));
     EXPECT_FLOAT_EQ(store->getBagGrid()->getInnerContainerSize().height, 940.f) << "never fewer than eight rows";
+}
+
+bool inside(const qptest::PixelBox& inner, const qptest::PixelBox& outer)
+{
+    return !inner.empty() && inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 &&
+        inner.y1 <= outer.y1;
+}
+
+bool overlap(const qptest::PixelBox& a, const qptest::PixelBox& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+TEST_F(StorePanelTest, EachBagItemIsDrawnInItsOwnFrameWithItsCountOnItAndAClickThereSelectsIt)
+{
+    store->show(true);
+    ASSERT_TRUE(store14(100, goodsList({Goods{61, 3}, Goods{62, 3}, Goods{1, 1}})));
+    ASSERT_TRUE(store14(101, bag({{61, 12}, {62, 3}, {1, 1}})));
+    store->showBag(true);
+    engine->step(3);
+    EXPECT_FALSE(engine->screenshot("store_bag_items").empty());
+    // The frames lie in grid order: slot i is frame i.
+    const auto& frames = store->getBagFrames()->getChildren();
+    const uint16_t items[] = {61, 62, 1};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(items[i]);
+        ui::Button* button = store->getBagButton(items[i]);
+        ASSERT_NE(button, nullptr);
+        const qptest::PixelBox frame = qptest::windowBox(*engine, frames.at(i));
+        const qptest::PixelBox icon = qptest::drawnBox(*engine, button);
+        EXPECT_TRUE(inside(icon, frame)) << "the picture stays in its own frame";
+        EXPECT_GE(icon.width(), frame.width() / 2);
+        Label* count = nullptr;
+        for (Node* child : button->getChildren())
+            if (auto* label = dynamic_cast<Label*>(child)) count = label;
+        ASSERT_NE(count, nullptr);
+        EXPECT_TRUE(qptest::textDrawn(*engine, count));
+        EXPECT_TRUE(inside(qptest::drawnBox(*engine, count, 0), frame)) << "the count sits on its item";
+        const Size size = frames.at(i)->getContentSize();
+        engine->click(frames.at(i)->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step(1);
+        EXPECT_EQ(store->model().selectedItem(), items[i]);
+        EXPECT_TRUE(inside(frame, qptest::windowBox(*engine, store->getSelectionFrame())))
+            << "the selection ring is around the item";
+    }
+}
+
+TEST_F(StorePanelTest, ThePurchaseToastStandsClearOfTheItemsObtainedPopup)
+{
+    store->show(true);
+    ASSERT_TRUE(store14(100, goodsList({Goods{61, 3}})));
+    user.user().silver = 400;
+    ASSERT_TRUE(store14(105, buyResult(61, 3, 120, 1)));
+    engine->step(3);
+    EXPECT_FALSE(engine->screenshot("store_purchase_toast_and_award").empty());
+    ASSERT_TRUE(award->isVisible());
+    Label* toast = qptest::findLabel(scene, "购买成功！");
+    ASSERT_NE(toast, nullptr);
+    auto* layer = dynamic_cast<QuickMessageLayer*>(toast->getParent());
+    ASSERT_NE(layer, nullptr);
+    const qptest::PixelBox toastBox = qptest::windowBox(*engine, layer->getBackground());
+    const Node* parts[] = {award->getTitleSprite(), award->getBackgroundPanel(), award->getEffectNode()};
+    for (const Node* part : parts)
+        EXPECT_FALSE(overlap(toastBox, qptest::drawnBox(*engine, const_cast<Node*>(part), 0)));
+    EXPECT_TRUE(qptest::textDrawn(*engine, toast));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer));
 }
 
 } // namespace

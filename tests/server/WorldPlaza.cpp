@@ -130,12 +130,14 @@ void World::servePlaza()
                  }
                  session.reply(3, 355, ProfileBehaviours::publicProfile(profile));
              }));
-    // Friends and a request.
+    // Two friends; a friend request comes with the requests' own query.
     plaza.on(17, 100, Behaviour().then([player](ServerSession& session, const ReceivedMessage&) {
         session.reply(17, 100,
                       joined({ProfileBehaviours::relation(player, 2101, 3, u"棋友小李", 2),
-                              ProfileBehaviours::relation(player, 2102, 3, u"观棋不语", 3),
-                              ProfileBehaviours::relation(2103, player, 2, u"新来的", 4)}));
+                              ProfileBehaviours::relation(player, 2102, 3, u"观棋不语", 3)}));
+    }));
+    plaza.on(17, 101, Behaviour().then([player](ServerSession& session, const ReceivedMessage&) {
+        session.reply(17, 101, ProfileBehaviours::relation(2103, player, 2, u"新来的", 4));
     }));
 
     // The store: goods of every category, the bag and the balances; a

@@ -231,6 +231,27 @@ TEST_F(WorldServers, AWornTitleShowsInTheNextProfileAndLeavingAndJoiningChangeTh
     EXPECT_EQ(societyOf(lastBody()), 4242u);
 }
 
+TEST_F(WorldServers, TheFriendsQueryListsFriendsOnlyAndTheRequestComesWithTheRequestsQuery)
+{
+    connectTo(world.plazaPort());
+    Bytes own;
+    LoginBehaviours::putU32(own, 1001);
+    send(17, 100, own);
+    send(17, 101, own);
+    EXPECT_EQ(answers(0, 2), (Lines{"17/100", "17/101"}));
+    // 38-byte records; the relation kind at byte 8 (3 a friend, 1 or 2 a request).
+    auto kinds = [](const Bytes& body) {
+        std::vector<int> found;
+        for (size_t at = 0; at + 38 <= body.size(); at += 38) found.push_back(body[at + 8]);
+        return found;
+    };
+    const auto delivered = client.delivered();
+    EXPECT_EQ(kinds(delivered[0].payload), (std::vector<int>{3, 3}));
+    EXPECT_EQ(delivered[0].payload.size(), 2 * 38u);
+    EXPECT_EQ(kinds(delivered[1].payload), (std::vector<int>{2}));
+    EXPECT_EQ(delivered[1].payload.size(), 38u);
+}
+
 TEST_F(WorldServers, OnAThreeStoneTableThePlayerOpensAndTheOpeningStonesCannotBeTakenBack)
 {
     startGame(1, 1); // the right chair: he still opens (the block names him first)

@@ -106,12 +106,33 @@ TEST_F(AwardPanelTest, AWinShowsTitleTextShineAndFireworks)
     EXPECT_EQ(panel->getChildByName(AwardPanel::kFireworksName), nullptr);
 }
 
+TEST_F(AwardPanelTest, AnItemWithoutAPictureShowsTheUnknownMarkInItsFrameWithItsCount)
+{
+    // Outside every item family, and a property with no picture of its own.
+    for (uint32_t id : {0x09000001u, 0x05000999u}) {
+        SCOPED_TRACE(id);
+        panel->showAward(AwardPanel::kRewards, 0);
+        panel->addAwardItem(id, 3, 0);
+        panel->show(true);
+        wait(0.3f);
+        const auto& items = panel->getAwardItems();
+        ASSERT_EQ(items.size(), 1u);
+        const qptest::PixelBox frame = qptest::windowBox(*engine, items[0].button);
+        const qptest::PixelBox mark = qptest::drawnBox(*engine, items[0].icon);
+        ASSERT_FALSE(mark.empty()) << "the slot is not empty";
+        EXPECT_GE(mark.width(), frame.width() / 2);
+        EXPECT_TRUE(mark.x0 >= frame.x0 && mark.x1 <= frame.x1 && mark.y0 >= frame.y0 && mark.y1 <= frame.y1);
+        EXPECT_EQ(items[0].count->getString(), "+3");
+        EXPECT_TRUE(qptest::textDrawn(*engine, items[0].count));
+        panel->show(false);
+    }
+}
+
 TEST_F(AwardPanelTest, ItemsSitInAStripOf110PerItemThatBouncesWhenWider)
 {
     panel->showAward(AwardPanel::kRewards, 0);
     panel->addAwardItem(kGold, 100, 0);
     panel->addAwardItem(kSilver, -5, 1);
-    panel->addAwardItem(0x09000001, 3, 0); // no picture: ignored
     panel->show(true);
     const auto& items = panel->getAwardItems();
     ASSERT_EQ(items.size(), 2u);

@@ -1,0 +1,104 @@
+// The room on the program's own generated art: what the player reads on it
+// (the room title, the chat panel with its whisper partners and send button)
+// passes the legibility check.
+
+#include "RoomFixture.h"
+#include "tests/app-main-scene/MainSceneBuiltArt.h"
+#include "tests/support/ScreenAssertions.h"
+
+#include "engine/2d/Scene.h"
+#include "screens/room/RoomChatView.h"
+
+#include <gtest/gtest.h>
+
+namespace roomtest {
+namespace {
+
+constexpr uint32_t kPartnerId = 2101;
+
+std::vector<uint8_t> artWhisper(uint32_t sender, const std::u16string& text)
+{
+    std::vector<uint8_t> body(14, 0);
+    const uint16_t units = uint16_t(text.size() + 1);
+    std::memcpy(body.data(), &units, 2);
+    std::memcpy(body.data() + 6, &sender, 4);
+    std::memcpy(body.data() + 10, &kOwnUserId, 4);
+    for (char16_t unit : text + u'\0') {
+        body.push_back(uint8_t(unit & 0xFF));
+        body.push_back(uint8_t(unit >> 8));
+    }
+    return body;
+}
+
+class RoomArt : public RoomTest {
+protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        ASSERT_TRUE(art.load(true));
+        room->release();
+        room = TestRoom::create();
+        ASSERT_NE(room, nullptr);
+        room->retain();
+        room->setHost(&host);
+        room->setServerCounts(&host);
+        room->setPendingAction(&host);
+        room->setLogon(&host);
+        room->setProgramExit(&host);
+        room->clock = [this] { return clockSeconds; };
+        room->random = [] { return 3; };
+        room->offline = true;
+        scene = cocos2d::Scene::create();
+        scene->addChild(room);
+        engine->show(scene);
+        room->setGameServer(server(1, 3));
+        room->showRoom();
+        deliver(1, 102, {});
+        addUser(kOwnUserId, u"新手");
+        addUser(kPartnerId, u"棋友小李");
+    }
+    void TearDown() override
+    {
+        RoomTest::TearDown();
+        art.unload();
+    }
+    void addUser(uint32_t id, const std::u16string& name)
+    {
+        tagUserData record = userRecord(id, 1);
+        record.experience = 5000;
+        std::memcpy(record.nickname, name.data(), name.size() * 2);
+        room->getUserManager().AddOrUpdateUser(&record);
+    }
+    std::string faultsUnder(cocos2d::Node* root)
+    {
+        std::string text;
+        for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, root))
+            text += qptest::describe(fault) + "\n";
+        return text;
+    }
+
+    MainSceneBuiltArt art;
+    cocos2d::Scene* scene = nullptr;
+};
+
+TEST_F(RoomArt, TheRoomTitleAndTheChatPanelWithTheChosenWhisperPartnerAreLegible)
+{
+    engine->step(30, 0.04f);
+    cocos2d::Label* title = room->getRoomTitleLabel();
+    ASSERT_EQ(title->getString(), "自选场 - 新手一区");
+    EXPECT_TRUE(qptest::textDrawn(*engine, title));
+    EXPECT_EQ(faultsUnder(title), "");
+
+    deliver(3, 223, artWhisper(kPartnerId, u"来一盘？")); // he becomes the partner
+    ASSERT_EQ(room->session().chat().whisperPartner(), kPartnerId);
+    room->showSidePanel(1);
+    room->chatView().selectChatChannel(5);
+    engine->step(30, 0.04f);
+    // The chosen partner's row shows the dark picture of a chosen button.
+    ASSERT_NE(qptest::findLabel(room->chatView().getWhisperList(), "棋友小李"), nullptr);
+    EXPECT_FALSE(engine->screenshot("room_art_whisper").empty());
+    EXPECT_EQ(faultsUnder(room->chatView().getChatPanel()), "");
+}
+
+} // namespace
+} // namespace roomtest
