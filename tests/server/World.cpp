@@ -11,13 +11,14 @@ using LoginBehaviours::putU32;
 
 struct GameServerEntry {
     uint16_t id;
-    uint16_t kind; // the chooser's list: 2 beginners, 3 free, 4 matches, 5 watching
+    uint16_t kind; // the chooser's card: 2 wealth room, 3 free room, 5 professional room
     const char16_t* name;
     uint32_t online;
 };
+// No four-player server: its card lists none.
 const GameServerEntry kServerList[World::kGameServers] = {
-    {1, 2, u"新手一区", 18}, {2, 2, u"新手二区", 9},  {3, 3, u"自由对弈", 31},
-    {4, 4, u"比赛大厅", 4},  {5, 5, u"观战大厅", 12},
+    {1, 2, u"财富一区", 18}, {2, 2, u"财富二区", 9},  {3, 3, u"自由对弈", 31},
+    {4, 3, u"自由二区", 4},  {5, 5, u"职业一区", 12},
 };
 
 std::unique_ptr<TestServer> start(uint16_t port, const World::Options& options)
@@ -54,6 +55,11 @@ World::World(const Options& options) : _options(options)
 World::~World()
 {
     stop();
+}
+
+uint16_t World::roomKind(int index)
+{
+    return kServerList[index].kind;
 }
 
 bool World::isRunning() const

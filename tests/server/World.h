@@ -41,8 +41,13 @@ public:
 
     static constexpr uint16_t kClientLoginPort = 10155;
     static constexpr int kGameServers = 5;
-    // The free-room game server among the five (自由对弈).
+    // The free-room game server among the five (自由对弈), and the first
+    // wealth room, where the server pairs the players.
     static constexpr int kFreeRoom = 2;
+    static constexpr int kPairingRoom = 0;
+    // The kind of a game server, as the login's list and its room say:
+    // 2 wealth room, 3 free room, 5 professional room.
+    static uint16_t roomKind(int index);
 
     explicit World(const Options& options);
     ~World();
@@ -72,6 +77,8 @@ public:
         std::u16string black, white, date, result, moves;
     };
     std::vector<PlayedGame> playedGames() const;
+    // The life steps taken so far.
+    size_t lifeStepsDone() const;
 
 private:
     void serveLogin();
@@ -89,7 +96,7 @@ private:
     mutable std::mutex _recordsMutex;
     std::vector<PlayedGame> _played;
 
-    std::mutex _lifeMutex;
+    mutable std::mutex _lifeMutex;
     std::condition_variable _lifeWake;
     bool _lifeStopping = false;
     size_t _lifeStep = 0;
