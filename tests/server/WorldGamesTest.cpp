@@ -15,12 +15,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace {
+namespace worldgames {
 
 using Point = std::array<uint8_t, 2>;
 using Stones = std::vector<std::array<uint8_t, 3>>;
@@ -171,7 +172,8 @@ std::vector<Point> whiteFives(uint8_t board[15][15])
 // Black's next stone toward a forbidden point: the point itself when there
 // is one; a block where white threatens five or a win black could not stop;
 // else the stone near black's that leaves the most forbidden points and
-// fours.
+// fours. Only points near stones of a colour are weighed: the judge is slow
+// under the sanitizers.
 Point towardForbidden(const Stones& moves)
 {
     RenjuAI judge;
@@ -180,38 +182,38 @@ Point towardForbidden(const Stones& moves)
         judge.placeStone(stone[0], stone[1]);
         board[stone[0]][stone[1]] = stone[2];
     }
-    auto forbiddenCount = [&](bool stopAtFirst, Point* first) {
-        int count = 0;
+    auto near = [&](int x, int y, uint8_t colour, int distance) {
+        for (int dx = -distance; dx <= distance; ++dx)
+            for (int dy = -distance; dy <= distance; ++dy)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < 15 && y + dy < 15 && board[x + dx][y + dy] == colour)
+                    return true;
+        return false;
+    };
+    // Black to move: what his stone on each empty point near his would be.
+    auto judgeNearBlack = [&](const std::function<bool(uint8_t x, uint8_t y, int judged)>& stop) {
         for (uint8_t x = 0; x < 15; ++x)
             for (uint8_t y = 0; y < 15; ++y) {
-                if (board[x][y] != 0) continue;
-                const bool forbidden = judge.placeStone(x, y) == RenjuAI::kForbidden;
+                if (board[x][y] != 0 || !near(x, y, 1, 2)) continue;
+                const int judged = judge.placeStone(x, y);
                 judge.undoMove();
-                if (!forbidden) continue;
-                if (first) *first = Point{x, y};
-                ++count;
-                if (stopAtFirst) return count;
+                if (stop(x, y, judged)) return;
             }
-        return count;
     };
-    Point found{};
-    if (forbiddenCount(true, &found) > 0) return found;
+    std::optional<Point> forbidden;
+    judgeNearBlack([&](uint8_t x, uint8_t y, int judged) {
+        if (judged == RenjuAI::kForbidden) forbidden = Point{x, y};
+        return forbidden.has_value();
+    });
+    if (forbidden) return *forbidden;
     const std::vector<Point> threats = whiteFives(board);
     if (!threats.empty()) return threats[0];
     // White's next stone that black could not answer: an open four, a four
     // with an open three, two open threes. Black takes the point first.
-    auto nearWhite = [&](int x, int y) {
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy)
-                if (x + dx >= 0 && y + dy >= 0 && x + dx < 15 && y + dy < 15 && board[x + dx][y + dy] == 2) return true;
-        return false;
-    };
-    // The points where white's stone makes an open four (or two fours).
     auto openFours = [&] {
         std::vector<Point> points;
         for (uint8_t x = 0; x < 15; ++x)
             for (uint8_t y = 0; y < 15; ++y) {
-                if (board[x][y] != 0 || !nearWhite(x, y)) continue;
+                if (board[x][y] != 0 || !near(x, y, 2, 2)) continue;
                 board[x][y] = 2;
                 if (whiteFives(board).size() >= 2) points.push_back(Point{x, y});
                 board[x][y] = 0;
@@ -222,7 +224,7 @@ Point towardForbidden(const Stones& moves)
     if (!fours.empty()) return fours[0];
     for (uint8_t x = 0; x < 15; ++x)
         for (uint8_t y = 0; y < 15; ++y) {
-            if (board[x][y] != 0 || !nearWhite(x, y)) continue;
+            if (board[x][y] != 0 || !near(x, y, 2, 2)) continue;
             board[x][y] = 2;
             const std::vector<Point> fives = whiteFives(board);
             bool lost = fives.size() >= 2;
@@ -245,33 +247,27 @@ Point towardForbidden(const Stones& moves)
     int bestCount = -1, bestDistance = 99;
     for (uint8_t x = 1; x < 14; ++x)
         for (uint8_t y = 1; y < 14; ++y) {
-            if (board[x][y] != 0 || Point{x, y} == corner) continue;
-            bool nearBlack = false;
-            for (int dx = -2; dx <= 2; ++dx)
-                for (int dy = -2; dy <= 2; ++dy)
-                    nearBlack = nearBlack ||
-                        (x + dx >= 0 && y + dy >= 0 && x + dx < 15 && y + dy < 15 && board[x + dx][y + dy] == 1);
-            if (!nearBlack && !moves.empty()) continue;
-            if (judge.placeStone(x, y) != RenjuAI::kNothing) {
-                judge.undoMove();
-                continue;
-            }
-            board[x][y] = 1;
-            judge.placeStone(corner[0], corner[1]);
-            board[corner[0]][corner[1]] = 2;
-            // Forbidden points, and fours: white must answer those at once.
+            if (board[x][y] != 0 || Point{x, y} == corner || (!moves.empty() && !near(x, y, 1, 2))) continue;
             int count = 0;
-            for (uint8_t ex = 0; ex < 15; ++ex)
-                for (uint8_t ey = 0; ey < 15; ++ey) {
-                    if (board[ex][ey] != 0) continue;
-                    const int judged = judge.placeStone(ex, ey);
+            // Before black's fifth stone nothing is forbidden: the nearest point.
+            if (moves.size() >= 6) {
+                if (judge.placeStone(x, y) != RenjuAI::kNothing) {
                     judge.undoMove();
-                    count += judged == RenjuAI::kForbidden ? 4 : judged == RenjuAI::kFive ? 3 : 0;
+                    continue;
                 }
-            judge.undoMove();
-            judge.undoMove();
-            board[corner[0]][corner[1]] = 0;
-            board[x][y] = 0;
+                board[x][y] = 1;
+                judge.placeStone(corner[0], corner[1]);
+                board[corner[0]][corner[1]] = 2;
+                // Forbidden points, and fours: white must answer those at once.
+                judgeNearBlack([&](uint8_t, uint8_t, int judged) {
+                    count += judged == RenjuAI::kForbidden ? 4 : judged == RenjuAI::kFive ? 3 : 0;
+                    return false;
+                });
+                judge.undoMove();
+                judge.undoMove();
+                board[corner[0]][corner[1]] = 0;
+                board[x][y] = 0;
+            }
             const int distance = std::abs(x - 7) + std::abs(y - 7);
             if (count > bestCount || (count == bestCount && distance < bestDistance))
                 best = Point{x, y}, bestCount = count, bestDistance = distance;
@@ -788,4 +784,4 @@ TEST_F(WorldTables_, TheRowsOfTheTableListFollowTheSeatsAndGames)
     EXPECT_EQ(rowAfter(from), std::make_pair(4, 0)) << "empty again";
 }
 
-} // namespace
+} // namespace worldgames

@@ -551,6 +551,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         }
         const Game* game = gameOf(games, session);
         if (game && game->running) return;
+        if (game && game->table != table) standUp(games, session); // and he leaves the last table
         seat(games, session, table, chair, false);
     });
     // Standing up: he leaves the table too.

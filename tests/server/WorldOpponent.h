@@ -1,10 +1,12 @@
 #pragma once
-// The computer player of the loopback world's free rooms: sitting at a free
-// table's empty chair seats him opposite, he answers readiness, plays with
-// the project's own engines (free style, the three-stone opening, or renju
-// under the forbidden-move rule), answers undo and draw requests by a simple
-// rule and ends the game with the result. One game per connection; the
-// server thread runs it all.
+// The computer player of the loopback world's rooms: sitting at a free
+// table's empty chair (or a pairing request in a wealth room) seats him
+// opposite, he answers readiness, plays with the project's own engines (free
+// style, the three-stone opening, or renju under the forbidden-move rule),
+// answers undo and draw requests by a simple rule, a pass with a pass, and
+// ends the game with the result, the table's clocks and the seat's score.
+// The player's place (his seat and the tables he watches) is kept here too.
+// One game per connection; the server thread runs it all.
 //
 //   WorldOpponent::Options options;
 //   options.level = 2;

@@ -140,24 +140,25 @@ void World::serveRoom(int index)
     putU16(config, 2);
     putU16(config, roomKind(index));
     putU32(config, 0);
-    // The room logon, then every table's state and the busy tables' last games.
-    server.on(1, 1,
-              Behaviour()
-                  .reply(1, 100, Bytes(8, 0))
-                  .reply(2, 101, config)
-                  .reply(1, 102)
-                  .reply(4, 101, WorldTables::tableStates(kTables))
-                  .reply(4, 103, WorldTables::gameInfos()));
-    server.on(1, 210, Behaviour().reply(1, 210));
-    // The user list: the player and the people of the room.
+    // The room logon: the room, its people (the player first), every
+    // table's state and the busy tables' last games, then the end of it. The
+    // people come before the states: a row shows who sat at a table when
+    // its state was applied.
     const uint32_t player = _options.playerId;
     const std::u16string nickname = _options.nickname;
-    server.on(3, 120, Behaviour().then([player, nickname](ServerSession& session, const ReceivedMessage&) {
+    const Bytes states = WorldTables::tableStates(kTables);
+    server.on(1, 1, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
+        session.reply(1, 100, Bytes(8, 0));
+        session.reply(2, 101, config);
         session.reply(3, 100, userRecord(player, nickname, 3, kNone, kNone, 1));
         for (const Person& person : kPeople)
             session.reply(3, 100,
                           userRecord(person.id, person.name, person.dan, person.table, person.chair, person.status));
+        session.reply(4, 101, states);
+        session.reply(4, 103, WorldTables::gameInfos());
+        session.reply(1, 102);
     }));
+    server.on(1, 210, Behaviour().reply(1, 210));
     // The player's hall line goes out to the room; a whisper is answered.
     server.on(3, 221, Behaviour().then([player](ServerSession& session, const ReceivedMessage& message) {
         const Bytes& body = message.payload;
