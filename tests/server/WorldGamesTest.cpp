@@ -247,7 +247,7 @@ Point towardForbidden(const Stones& moves)
     int bestCount = -1, bestDistance = 99;
     for (uint8_t x = 1; x < 14; ++x)
         for (uint8_t y = 1; y < 14; ++y) {
-            if (board[x][y] != 0 || Point{x, y} == corner || (!moves.empty() && !near(x, y, 1, 2))) continue;
+            if (board[x][y] != 0 || Point{x, y} == corner || (!moves.empty() && !near(x, y, 1, 1))) continue;
             int count = 0;
             // Before black's fifth stone nothing is forbidden: the nearest point.
             if (moves.size() >= 6) {
