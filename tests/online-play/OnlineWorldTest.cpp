@@ -70,9 +70,11 @@ protected:
     }
 
     const tagGameListItem& row(uint16_t table) { return *room->session().tables().findItem(table); }
+    // The block is packed: its names are copied out before they are read.
     static std::u16string nameOf(const tagGameListItem& item, int chair)
     {
-        const char16_t* name = item.displayedState.playerNames[chair];
+        char16_t name[11];
+        std::memcpy(name, item.displayedState.playerNames[chair], sizeof name);
         return std::u16string(name, std::find(name, name + 11, u'\0'));
     }
     static std::u16string userOf(const tagGameListItem& item, int chair)
@@ -158,7 +160,7 @@ TEST_F(OnlineWorld, APassStaysAPassAndTwoPassesDrawTheGame)
     EXPECT_EQ(table.seriesScore(0), 1);
     EXPECT_EQ(table.seriesScore(1), 1);
     ASSERT_EQ(world.playedGames().size(), 1u);
-    const std::u16string& record = world.playedGames()[0].moves;
+    const std::u16string record = world.playedGames()[0].moves;
     EXPECT_EQ(record.substr(record.size() - 4), u"P-P-");
 }
 
