@@ -9,6 +9,7 @@
 //   world.loginPort(); world.plazaPort(); world.gamePort(2);
 
 #include "tests/server/WorldOpponent.h"
+#include "tests/server/WorldPeople.h"
 
 #include <array>
 #include <chrono>
@@ -72,14 +73,20 @@ public:
         std::u16string black, white, date, result, moves;
     };
     std::vector<PlayedGame> playedGames() const;
+    // The player's figures as every server answers them now.
+    WorldPeople::Person player() const { return _player->get(); }
 
 private:
     void serveLogin();
     void servePlaza();
     void serveRoom(int index);
     void live();
+    // A game against the computer ended in room `index`: the player's
+    // figures change and the room hears his new score.
+    void playerFinished(int index, const WorldOpponent::GameView& game);
 
     Options _options;
+    std::shared_ptr<WorldPeople::PlayerRecord> _player;
     std::unique_ptr<TestServer> _login;
     std::unique_ptr<TestServer> _plaza;
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;
