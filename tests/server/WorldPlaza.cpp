@@ -83,6 +83,7 @@ struct PlazaState {
     std::vector<Mail> mail;
     std::vector<uint32_t> friends{2101, 2102};
     std::vector<uint32_t> requests{2103};
+    Bytes face; // the player's uploaded picture
 };
 
 // One tournament of the list, its detail, players and bracket.
@@ -276,12 +277,33 @@ void World::servePlaza()
                  session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(face, 0));
              }));
     plaza.on(avatar::kMain, avatar::kCustomFaceUpload,
-             Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
-                 if (avatar::uploadFault(message.payload) != nullptr) return;
+             Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
+                 if (*avatar::uploadFault(message.payload) != '\0') return;
+                 const uint32_t length = u32At(message.payload, 5);
                  uint32_t version = 0;
                  own->change([&version](Person& figures) { version = ++figures.faceVersion; });
+                 {
+                     std::lock_guard<std::mutex> lock(state->mutex);
+                     const auto image = message.payload.begin() + long(avatar::kUploadHeaderSize);
+                     state->face.assign(image, image + long(length));
+                 }
                  session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(0, version));
              }));
+    // A custom face asked for: the player's uploaded picture, nobody else has one.
+    plaza.on(3, 310, Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 4) return;
+        const uint32_t userId = u32At(message.payload, 0);
+        const Person figures = own->get();
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (userId != figures.id || figures.faceVersion == 0 || state->face.empty())
+            return session.reply(3, 311, message.payload);
+        Bytes reply;
+        putU32(reply, userId);
+        putU32(reply, figures.faceVersion);
+        putU32(reply, uint32_t(state->face.size()));
+        reply.insert(reply.end(), state->face.begin(), state->face.end());
+        session.reply(3, 310, reply);
+    }));
 
     // Mail: the list, a message, and its attachment claimed once, credited
     // by the catalogue's ids: gold and silver to the purse, items to the bag.

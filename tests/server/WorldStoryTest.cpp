@@ -281,6 +281,28 @@ TEST_F(WorldStory, EveryServerTellsThePlayersFiguresAlikeAndAGameMovesThemTogeth
     expectOneRecord("after a lost game");
 }
 
+TEST_F(WorldStory, TheMembersUploadedAvatarIsHisOnEveryServer)
+{
+    // {own id, member level, image size}, a whole JPEG picture, zeros to 65,033 bytes.
+    Bytes upload = u32s({kPlayer});
+    upload.push_back(1);
+    const Bytes picture = {0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
+    putU32(upload, uint32_t(picture.size()));
+    upload.insert(upload.end(), picture.begin(), picture.end());
+    upload.resize(65033, 0);
+    const Bytes changed = ask(world.plazaPort(), 3, 202, upload, 3, 200);
+    ASSERT_EQ(changed.size(), 6u);
+    const uint32_t version = u32At(changed, 2);
+    EXPECT_GE(version, 1u);
+    EXPECT_EQ(u32At(ask(world.loginPort(), 1, 2, Bytes(200, 0), 1, 100), 6), version);
+    EXPECT_EQ(u32At(plaza(3, 355, u32s({kPlayer})), 28), version);
+    const Bytes face = plaza(3, 310, u32s({kPlayer}));
+    ASSERT_EQ(face.size(), 12 + picture.size());
+    EXPECT_EQ(u32At(face, 4), version);
+    EXPECT_EQ(Bytes(face.begin() + 12, face.end()), picture);
+    EXPECT_EQ(ask(world.plazaPort(), 3, 310, u32s({2101}), 3, 311), u32s({2101})) << "nobody else has one";
+}
+
 // The replay of a record: every stone on an empty point of the board, the
 // colours alternating from black, no five before the last stone, and the
 // last stone making five for the side the result names.
