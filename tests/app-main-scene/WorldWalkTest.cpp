@@ -256,6 +256,9 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     EXPECT_TRUE(stepUntil([&] { return drawn("20000", profile); })) << "silver";
     EXPECT_TRUE(stepUntil([&] { return drawn("每天一盘棋", profile); })) << "the signature";
     shoot("2_profile");
+    // A friend's profile under his own name.
+    plaza->queryUserInfo(2101);
+    EXPECT_TRUE(stepUntil([&] { return !profile->isShowingSelf() && drawn("棋友小李", profile); }));
     profile->show(false);
     engine->step(30);
 
@@ -339,12 +342,16 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
          panelOf(plaza->getMessagePanel()),
          "",
          {"欢迎来到青枰", "下盘棋吧"}},
-        {"rankings", plaza->map().getPlazaMenuButton(2), panelOf(plaza->getRankListPanel()), "", {"选手B", "2999"}},
+        {"rankings",
+         plaza->map().getPlazaMenuButton(2),
+         panelOf(plaza->getRankListPanel()),
+         "",
+         {"棋友小李", "1866", "1580"}},
         {"records", plaza->map().getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
-        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
+        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"闭馆中", "距赛季结束"}},
         {"tournaments", plaza->map().getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
         {"institute", plaza->map().getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
-        {"society", plaza->map().getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "30/50"}},
+        {"society", plaza->map().getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "5/50"}},
         {"collection", plaza->map().getMapButton(5), panelOf(plaza->getCollectionPanel()), "", {"落子无悔", "x1"}},
     };
     for (const Visit& visit : visits) {

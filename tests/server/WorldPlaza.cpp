@@ -24,6 +24,8 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace worldplaza {
 
@@ -31,7 +33,6 @@ using LoginBehaviours::putText;
 using LoginBehaviours::putU16;
 using LoginBehaviours::putU32;
 using WorldPeople::kSociety;
-using WorldPeople::Person;
 
 uint32_t u32At(const Bytes& bytes, size_t at)
 {
@@ -95,7 +96,22 @@ struct Tournament {
     int32_t fee;
     int roundsPlayed; // of the bracket: 0..5
     std::vector<uint32_t> players; // the bracket's slots in order
+    int startDays; // its start: days from today (local time) ...
+    int startHour; // ... at this hour
+    std::u16string about;
 };
+
+// "YYYY-MM-DD HH:00", `days` from today in local time.
+std::u16string localDate(int days, int hour)
+{
+    const std::time_t at = std::time(nullptr) + std::time_t(days) * 86400;
+    std::tm parts{};
+    localtime_r(&at, &parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:00", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                  hour);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
 
 std::vector<uint32_t> range(uint32_t first, uint32_t count)
 {
@@ -178,12 +194,12 @@ void World::servePlaza()
     plaza.on(3, 355, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.size() < 4) return;
         const uint32_t userId = u32At(message.payload, 0);
-        const Person who = userId == own->get().id ? own->get() : WorldPeople::person(userId);
+        const WorldPeople::Person who = userId == own->get().id ? own->get() : WorldPeople::person(userId);
         session.reply(3, 355, WorldPeople::profileRecord(who));
     }));
     // Friends, friend requests (accepted or refused once).
     auto relation = [player](uint32_t other, uint8_t kind, bool theyAsked) {
-        const Person who = WorldPeople::person(other);
+        const WorldPeople::Person who = WorldPeople::person(other);
         return ProfileBehaviours::relation(theyAsked ? other : player, theyAsked ? player : other, kind, who.name,
                                            who.face, who.faceVersion, who.memberLevel);
     };
@@ -227,7 +243,7 @@ void World::servePlaza()
     }));
     plaza.on(14, 101, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
-        const Person figures = own->get();
+        const WorldPeople::Person figures = own->get();
         session.reply(14, 101, StoreBehaviours::bag({state->bag.begin(), state->bag.end()}));
         session.reply(
             14, 102,
@@ -241,7 +257,7 @@ void World::servePlaza()
         if (!goods || count == 0 || count > 99) return;
         std::lock_guard<std::mutex> lock(state->mutex);
         bool paid = false;
-        own->change([&](Person& figures) {
+        own->change([&](WorldPeople::Person& figures) {
             uint32_t& purse = figures.counters[goods->currency == 1 ? WorldPeople::kGold : WorldPeople::kSilver];
             const uint32_t cost = goods->price * count;
             if (cost > purse) return;
@@ -256,11 +272,11 @@ void World::servePlaza()
     plaza.on(3, 350, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.size() != 5) return;
         const uint8_t title = message.payload[4];
-        own->change([title](Person& figures) { figures.wornTitle = title; });
+        own->change([title](WorldPeople::Person& figures) { figures.wornTitle = title; });
         session.reply(3, 350, ProfileBehaviours::wornTitle(u32At(message.payload, 0), title));
     }));
     plaza.on(3, 400, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
-        const Person figures = own->get();
+        const WorldPeople::Person figures = own->get();
         session.reply(
             3, 400,
             ProfileBehaviours::balances(figures.counters[WorldPeople::kGold], figures.counters[WorldPeople::kSilver]));
@@ -270,7 +286,7 @@ void World::servePlaza()
              Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
                  if (message.payload.size() != avatar::kStockFaceSize) return;
                  const uint16_t face = u16At(message.payload, 0);
-                 own->change([face](Person& figures) {
+                 own->change([face](WorldPeople::Person& figures) {
                      figures.face = face;
                      figures.faceVersion = 0;
                  });
@@ -281,7 +297,7 @@ void World::servePlaza()
                  if (*avatar::uploadFault(message.payload) != '\0') return;
                  const uint32_t length = u32At(message.payload, 5);
                  uint32_t version = 0;
-                 own->change([&version](Person& figures) { version = ++figures.faceVersion; });
+                 own->change([&version](WorldPeople::Person& figures) { version = ++figures.faceVersion; });
                  {
                      std::lock_guard<std::mutex> lock(state->mutex);
                      const auto image = message.payload.begin() + long(avatar::kUploadHeaderSize);
@@ -293,7 +309,7 @@ void World::servePlaza()
     plaza.on(3, 310, Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.size() != 4) return;
         const uint32_t userId = u32At(message.payload, 0);
-        const Person figures = own->get();
+        const WorldPeople::Person figures = own->get();
         std::lock_guard<std::mutex> lock(state->mutex);
         if (userId != figures.id || figures.faceVersion == 0 || state->face.empty())
             return session.reply(3, 311, message.payload);
@@ -332,7 +348,7 @@ void World::servePlaza()
                 for (size_t i = 0; i < mail.items.size(); ++i) {
                     const uint32_t id = mail.items[i], count = mail.counts[i];
                     if (id == ItemManager::kGold || id == ItemManager::kSilver)
-                        own->change([id, count](Person& figures) {
+                        own->change([id, count](WorldPeople::Person& figures) {
                             figures.counters[id == ItemManager::kGold ? WorldPeople::kGold : WorldPeople::kSilver] +=
                                 count;
                         });
@@ -396,10 +412,11 @@ void World::servePlaza()
     // 自创赛 take sign-ups (the fee comes off the player's silver).
     auto tournaments = std::make_shared<std::vector<Tournament>>(std::vector<Tournament>{
         {1, 1, 98, u"青枰之巅", 100, 5,
-         concat({player, 2101, 2102, 2201, 2202, 2203, 2204, 2205, 2206, 2301}, range(3001, 22))},
-        {2, 2, 4, u"快棋赛", 0, 1, concat({2103, 2201, 2204}, range(3023, 29))},
-        {3, 3, 1, u"周末快棋", 50, 0, {2101, 2205, 3040}},
-        {8, 8, 1, u"自创赛", 200, 0, {2102, 2203}},
+         concat({player, 2101, 2102, 2201, 2202, 2203, 2204, 2205, 2206, 2301}, range(3001, 22)), -3, 19,
+         u"年度冠军赛，三十二强淘汰，已决出冠军。"},
+        {2, 2, 4, u"快棋赛", 0, 1, concat({2103, 2201, 2204}, range(3023, 29)), 0, 0, u"今日快棋赛，首轮已经赛完。"},
+        {3, 3, 1, u"周末快棋", 50, 0, {2101, 2205, 3040}, 2, 20, u"周末的快棋赛，欢迎报名。"},
+        {8, 8, 1, u"自创赛", 200, 0, {2102, 2203}, 1, 21, u"棋友小李发起的自创赛。"},
     });
     auto tournamentsMutex = std::make_shared<std::mutex>();
     auto findTournament = [tournaments](uint32_t id) -> Tournament* {
@@ -411,10 +428,13 @@ void World::servePlaza()
         Bytes record =
             MatchBehaviours::detail(tournament.id, tournament.type, tournament.state, tournament.fee, tournament.name);
         MatchBehaviours::putU16At(record, 10, uint16_t(tournament.players.size()));
+        std::fill(record.begin() + 102, record.end(), 0);
+        MatchBehaviours::putTextAt(record, 102, localDate(tournament.startDays, tournament.startHour), 32);
+        MatchBehaviours::putTextAt(record, 166, tournament.about, 80);
         return record;
     };
     auto playerRecord = [own](uint32_t id) {
-        const Person who = id == own->get().id ? own->get() : WorldPeople::person(id);
+        const WorldPeople::Person who = id == own->get().id ? own->get() : WorldPeople::person(id);
         Bytes record = MatchBehaviours::player(who.id, who.name, who.face, who.memberLevel, 0, who.faceVersion);
         std::fill(record.begin() + 26, record.begin() + 48, 0);
         MatchBehaviours::putTextAt(record, 26, who.societyName, 11);
@@ -424,9 +444,13 @@ void World::servePlaza()
     plaza.on(9, 311, Behaviour().then([tournaments, tournamentsMutex](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(*tournamentsMutex);
         std::vector<Bytes> rows;
-        for (const Tournament& tournament : *tournaments)
-            rows.push_back(MatchBehaviours::listRow(tournament.id, tournament.type, tournament.state, tournament.name,
-                                                    uint16_t(tournament.players.size())));
+        for (const Tournament& tournament : *tournaments) {
+            Bytes row = MatchBehaviours::listRow(tournament.id, tournament.type, tournament.state, tournament.name,
+                                                 uint16_t(tournament.players.size()));
+            std::fill(row.begin() + 45, row.begin() + 109, 0);
+            MatchBehaviours::putTextAt(row, 45, localDate(tournament.startDays, tournament.startHour), 32);
+            rows.push_back(row);
+        }
         session.reply(9, 311, joined(rows));
     }));
     plaza.on(9, 312,
@@ -460,10 +484,50 @@ void World::servePlaza()
         }));
     plaza.on(15, 101,
              Behaviour().reply(15, 101, MatchBehaviours::guesses(1)).reply(15, 102, MatchBehaviours::bets({})));
-    auto entrant = std::make_shared<MatchBehaviours::PlayerState>();
-    for (const Tournament& tournament : *tournaments)
-        if (tournament.type <= 2) entrant->bracketPlayers.insert(tournament.players.begin(), tournament.players.end());
-    MatchBehaviours::serveSignUpsStakesAndFlowers(plaza, entrant);
+    // A stake on a guess, once per guess, comes off the player's silver.
+    auto staked = std::make_shared<std::set<uint32_t>>();
+    plaza.on(15, 103,
+             Behaviour().then([tournamentsMutex, staked, own](ServerSession& session, const ReceivedMessage& message) {
+                 const Bytes& body = message.payload;
+                 if (body.size() != 17) return;
+                 const uint32_t guess = u32At(body, 0), stake = u32At(body, 13);
+                 std::lock_guard<std::mutex> lock(*tournamentsMutex);
+                 if (staked->count(guess)) return session.reply(15, 120, MatchBehaviours::failure(u"已经竞猜过了"));
+                 bool paid = false;
+                 own->change([&](WorldPeople::Person& figures) {
+                     uint32_t& silver = figures.counters[WorldPeople::kSilver];
+                     if (stake == 0 || stake > silver) return;
+                     silver -= stake;
+                     paid = true;
+                 });
+                 if (!paid) return session.reply(15, 120, MatchBehaviours::failure(u"银两不足"));
+                 staked->insert(guess);
+                 session.reply(15, 110, MatchBehaviours::stakeAccepted(guess, int32_t(stake), body[12]));
+             }));
+    // Flowers for a bracket's player come out of the player's bag.
+    plaza.on(9, 343,
+             Behaviour().then(
+                 [tournamentsMutex, tournaments, state](ServerSession& session, const ReceivedMessage& message) {
+                     const Bytes& body = message.payload;
+                     if (body.size() != 16) return;
+                     const uint32_t receiver = u32At(body, 10);
+                     const uint16_t count = u16At(body, 14);
+                     bool listed = false;
+                     {
+                         std::lock_guard<std::mutex> lock(*tournamentsMutex);
+                         for (const Tournament& tournament : *tournaments)
+                             if (tournament.type <= 2 &&
+                                 std::find(tournament.players.begin(), tournament.players.end(), receiver) !=
+                                     tournament.players.end())
+                                 listed = true;
+                     }
+                     if (!listed) return session.reply(9, 360, MatchBehaviours::failure(u"该选手不在对阵表中"));
+                     std::lock_guard<std::mutex> lock(state->mutex);
+                     if (count == 0 || state->bag[61] < count)
+                         return session.reply(9, 360, MatchBehaviours::failure(u"鲜花不足"));
+                     state->bag[61] = uint16_t(state->bag[61] - count);
+                     session.reply(9, 344, body);
+                 }));
     plaza.on(9, 314,
              Behaviour().then([tournamentsMutex, findTournament, own](ServerSession& session,
                                                                       const ReceivedMessage& message) {
@@ -476,7 +540,7 @@ void World::servePlaza()
                  if (std::find(tournament->players.begin(), tournament->players.end(), id) != tournament->players.end())
                      return session.reply(9, 360, MatchBehaviours::failure(u"您已经报名了"));
                  bool paid = false;
-                 own->change([&](Person& figures) {
+                 own->change([&](WorldPeople::Person& figures) {
                      uint32_t& silver = figures.counters[WorldPeople::kSilver];
                      if (uint32_t(tournament->fee) > silver) return;
                      silver -= uint32_t(tournament->fee);
@@ -490,17 +554,18 @@ void World::servePlaza()
     // The society 黑白社: its head 棋友小李, a vice-president, an elite and
     // members, the player among them while he is one. Joining and leaving
     // change his record and the answer to the next 4/500.
-    auto societyRecord = [](uint32_t id) {
+    auto societyRecord = [own](uint32_t id) {
         if (id != kSociety) return SocietyBehaviours::society(id, u"远方");
         Bytes record = SocietyBehaviours::society(kSociety, WorldPeople::kSocietyName);
-        const std::vector<Person> members = WorldPeople::societyMembers();
-        MatchBehaviours::putU16At(record, 29, uint16_t(members.size() + 1));
+        const std::vector<WorldPeople::Person> members = WorldPeople::societyMembers();
+        const bool inIt = own->get().societyId == kSociety;
+        MatchBehaviours::putU16At(record, 29, uint16_t(members.size() + (inIt ? 1 : 0)));
         std::fill(record.begin() + 35, record.begin() + 57, 0);
         MatchBehaviours::putTextAt(record, 35, members.front().name, 11);
         return record;
     };
     auto mySociety = [own, societyRecord] {
-        const Person figures = own->get();
+        const WorldPeople::Person figures = own->get();
         if (figures.societyId != kSociety) return SocietyBehaviours::mySociety(0, u"", 0);
         Bytes reply =
             SocietyBehaviours::mySociety(kSociety, WorldPeople::kSocietyName, figures.societyRole, 0, u"周六集训");
@@ -516,7 +581,7 @@ void World::servePlaza()
     }));
     plaza.on(4, 538, Behaviour().then([own, mySociety](ServerSession& session, const ReceivedMessage& message) {
         if (own->get().societyId == kSociety || u32At(message.payload, 0) != kSociety) return;
-        own->change([](Person& figures) {
+        own->change([](WorldPeople::Person& figures) {
             figures.societyId = kSociety;
             figures.societyName = WorldPeople::kSocietyName;
             figures.societyRole = 0;
@@ -525,7 +590,7 @@ void World::servePlaza()
     }));
     plaza.on(4, 541, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
         if (own->get().societyId != kSociety) return;
-        own->change([](Person& figures) {
+        own->change([](WorldPeople::Person& figures) {
             figures.societyId = 0;
             figures.societyName.clear();
             figures.societyRole = 0;
@@ -534,8 +599,9 @@ void World::servePlaza()
     }));
     plaza.on(4, 505, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
         std::vector<Bytes> rows;
-        for (const Person& member : WorldPeople::societyMembers()) rows.push_back(WorldPeople::memberRow(member));
-        const Person figures = own->get();
+        for (const WorldPeople::Person& member : WorldPeople::societyMembers())
+            rows.push_back(WorldPeople::memberRow(member));
+        const WorldPeople::Person figures = own->get();
         if (figures.societyId == kSociety) rows.push_back(WorldPeople::memberRow(figures));
         session.reply(4, 505, joined(rows));
         session.reply(4, 506);
@@ -555,7 +621,7 @@ void World::servePlaza()
 
     // The society chat: a few lines of the last half hour and who is online.
     // Every line carries its sender's role and the local time it was said.
-    auto line = [](uint32_t id, const Person& sender, const std::u16string& text, int minutesAgo) {
+    auto line = [](uint32_t id, const WorldPeople::Person& sender, const std::u16string& text, int minutesAgo) {
         SocietyBehaviours::ChatEvent event;
         event.id = id;
         event.sender = sender.id;
@@ -581,7 +647,7 @@ void World::servePlaza()
     _chat->on(30, 103, Behaviour().then([own, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
         const Bytes& body = message.payload;
         const uint16_t units = u16At(body, 8);
-        const Person sender = own->get();
+        const WorldPeople::Person sender = own->get();
         if (u32At(body, 0) != sender.id || body.size() != 10 + 2u * units || units == 0) return;
         std::u16string text;
         for (uint16_t i = 0; i < units; ++i) text.push_back(char16_t(u16At(body, 10 + 2u * i)));

@@ -24,9 +24,9 @@ using LoginBehaviours::putU16;
 using LoginBehaviours::putU32;
 
 constexpr uint32_t kPlayer = 1001;
-constexpr std::chrono::milliseconds kAnswerDeadline{30000};
+constexpr std::chrono::milliseconds kStoryDeadline{30000};
 
-World::Options quietWorld()
+World::Options storyWorld()
 {
     World::Options options;
     options.lifetime = std::chrono::seconds(60);
@@ -103,7 +103,7 @@ protected:
         EXPECT_TRUE(client.waitForEvent("connected"));
         for (const auto& [command, body] : requests)
             client.sendRequest(uint16_t(command >> 16), uint16_t(command), body.data(), body.size());
-        EXPECT_TRUE(client.pumpUntil([&] { return done(client.delivered()); }, kAnswerDeadline));
+        EXPECT_TRUE(client.pumpUntil([&] { return done(client.delivered()); }, kStoryDeadline));
         return client.delivered();
     }
     // The body of the first reply (main, sub) to one request.
@@ -219,7 +219,7 @@ protected:
         EXPECT_EQ(u32At(mine, 4), logon.counters[kSilver]) << "我的数据 of the silver ranking";
     }
 
-    World world{quietWorld()};
+    World world{storyWorld()};
 };
 
 TEST_F(WorldStory, EveryServerTellsThePlayersFiguresAlikeAndAGameMovesThemTogether)
@@ -433,6 +433,21 @@ TEST_F(WorldStory, EachTournamentHasItsOwnNameAndABracketOfItsPlayers)
             EXPECT_TRUE(reached[size_t(r)] == 0 || reached[size_t(r)] == 32 >> r) << "round " << r;
     }
     EXPECT_EQ(brackets, 2);
+
+    // A sign-up and a stake cost the player's own silver, as the logon tells it.
+    const uint32_t silver = fromLogon().counters[kSilver];
+    Bytes signUp = u32s({8, kPlayer});
+    signUp.resize(23, 0);
+    EXPECT_EQ(plaza(9, 314, signUp), (Bytes{8, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 0})) << "自创赛's fee";
+    EXPECT_EQ(ask(world.plazaPort(), 9, 314, signUp, 9, 360).empty(), false) << "signed up once";
+    const Bytes entrants = plaza(9, 313, u32s({8, kPlayer}));
+    EXPECT_EQ(u32At(entrants, entrants.size() - 62), kPlayer);
+    Bytes stake = u32s({1, kPlayer, 0});
+    stake.push_back(1);
+    putU32(stake, 500);
+    EXPECT_EQ(ask(world.plazaPort(), 15, 103, stake, 15, 110).size(), 9u);
+    EXPECT_EQ(fromLogon().counters[kSilver], silver - 200 - 500);
+    expectOneRecord("after a sign-up and a stake");
 }
 
 TEST_F(WorldStory, TheArenaSaysClosedAsThereIsNoArenaServerToEnter)
