@@ -5,6 +5,11 @@
 // offline session per server, so the state one message leaves (a seat, a
 // game, a purchase, a claim) meets the next. A handler refuses what it cannot
 // read; it never reads past the bytes nor crashes.
+//
+// Readiness (100/2) starts one game a run, and only at a free-style table:
+// a new game's engine clears its tables (a second under the sanitizers) and
+// the renju engine of the other tables searches for seconds more, so more
+// would pass the run's time-out (the world's tests play those games).
 
 #include "tests/server/ServerSession.h"
 #include "tests/server/TestServer.h"
@@ -53,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     World& world = fuzzWorld();
     std::array<std::unique_ptr<ServerSession>, 8> sessions;
+    bool gameStarted = false;
     size_t at = 0;
     while (at + 7 <= size) {
         const uint8_t server = data[at];
@@ -66,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         message.payload.assign(data + at, data + at + taken);
         message.wireSize = taken;
         at += taken;
+        if (message.mainCommand == 100 && message.subCommand == 2 && server % 8 >= 2 && server % 8 < 7) {
+            const uint16_t table = WorldOpponent::view(world.games(server % 8 - 2), 1).table;
+            if (gameStarted || table == 0xFFFF || WorldOpponent::ruleOfTable(table) != 6) continue;
+            gameStarted = true;
+        }
         auto& session = sessions[server % 8];
         if (!session) session = std::make_unique<ServerSession>(1, -1);
         serverOf(world, server).handle(*session, message);
