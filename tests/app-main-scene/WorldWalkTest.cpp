@@ -42,6 +42,7 @@
 #include "tests/support/Settle.h"
 #include "widgets/AwardPanel.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -424,6 +425,22 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     const std::string chat = labelsUnder(scene);
     for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
+
+    // The player's own hall line: the room's record of him has his level, so
+    // the hall takes it, and the room carries it back. The room's clock is
+    // past the wait after entering.
+    const int64_t entered = room->now();
+    room->clock = [entered] { return entered + 60; };
+    ui::EditBox* box = room->chatView().getChatInput();
+    ASSERT_NE(box, nullptr);
+    clickCentre(box);
+    ASSERT_TRUE(box->isEditing());
+    engine->typeText("我来了");
+    engine->tapKey(SDLK_RETURN);
+    EXPECT_TRUE(stepUntil([&] { return !world.game(World::kFreeRoom).received(3, 221).empty(); }))
+        << "sent, not refused: " << labelsUnder(scene);
+    EXPECT_TRUE(stepUntil([&] { return labelsUnder(scene).find("我来了") != std::string::npos; }));
+    EXPECT_EQ(labelsUnder(scene).find("等级达到2级"), std::string::npos);
 }
 
 // A three-stone opening with two fifth-move offers (table 2, rule 2): the
