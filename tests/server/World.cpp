@@ -39,7 +39,9 @@ uint16_t offsetPort(uint16_t base, int offset)
 
 using namespace worldservers;
 
-World::World(const Options& options) : _options(options)
+World::World(const Options& options)
+    : _options(options),
+      _player(std::make_shared<WorldPeople::PlayerRecord>(WorldPeople::newPlayer(options.playerId, options.nickname)))
 {
     _login = start(options.portBase, options);
     _plaza = start(offsetPort(options.portBase, 100), options);
@@ -89,6 +91,13 @@ std::vector<World::PlayedGame> World::playedGames() const
     return _played;
 }
 
+void World::playerFinished(int index, const WorldOpponent::GameView& game)
+{
+    const int outcome = game.winner > 1 ? 0 : uint16_t(game.winner) == game.clientChair ? 1 : -1;
+    _player->change([outcome](WorldPeople::Person& player) { WorldPeople::addResult(player, outcome); });
+    _games[size_t(index)]->sendToAll(3, 103, WorldPeople::roomScore(_player->get()));
+}
+
 uint16_t World::loginPort() const
 {
     return _login->port();
@@ -109,22 +118,14 @@ uint16_t World::chatPort() const
 void World::serveLogin()
 {
     LoginBehaviours::acceptVersion(*_login);
-    LoginBehaviours::LogonSuccessFields own;
-    own.userId = _options.playerId;
-    own.faceId = 1;
-    own.account = u"newcomer";
-    own.nickname = _options.nickname;
-    own.gender = 1;
-    own.dan = 3;
-    own.societyId = 4242;
-    own.societyName = u"黑白社";
-    own.societyRole = 1;
-    // trophies, arena, experience, reputation, charm, wealth, wins, losses,
-    // draws, guess wins, guess losses, income, gold, silver, kept, titles
-    const uint32_t counters[16] = {12, 340, 1250, 80, 66, 2500, 42, 17, 3, 5, 2, 900, 500, 20000, 0, 0x7};
-    std::copy(std::begin(counters), std::end(counters), own.counters);
-    own.wornTitle = 1;
-    LoginBehaviours::acceptLogon(*_login, LoginBehaviours::logonSuccess(own));
+    // Every logon and registration succeeds as the player, with his figures of now.
+    auto player = _player;
+    const Behaviour logon = Behaviour().then([player](ServerSession& session, const ReceivedMessage&) {
+        session.reply(1, 100, WorldPeople::logonRecord(player->get(), u"newcomer"));
+        session.reply(1, 102, LoginBehaviours::logonFinished());
+    });
+    _login->on(1, 2, logon);
+    _login->on(1, 3, logon);
     std::vector<Bytes> servers;
     std::vector<std::pair<uint16_t, uint32_t>> counts;
     for (int i = 0; i < kGameServers; ++i) {

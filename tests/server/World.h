@@ -9,6 +9,7 @@
 //   world.loginPort(); world.plazaPort(); world.gamePort(2);
 
 #include "tests/server/WorldOpponent.h"
+#include "tests/server/WorldPeople.h"
 
 #include <array>
 #include <chrono>
@@ -79,14 +80,20 @@ public:
     std::vector<PlayedGame> playedGames() const;
     // The life steps taken so far.
     size_t lifeStepsDone() const;
+    // The player's figures as every server answers them now.
+    WorldPeople::Person player() const { return _player->get(); }
 
 private:
     void serveLogin();
     void servePlaza();
     void serveRoom(int index);
     void live();
+    // A game against the computer ended in room `index`: the player's
+    // figures change and the room hears his new score.
+    void playerFinished(int index, const WorldOpponent::GameView& game);
 
     Options _options;
+    std::shared_ptr<WorldPeople::PlayerRecord> _player;
     std::unique_ptr<TestServer> _login;
     std::unique_ptr<TestServer> _plaza;
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;

@@ -583,6 +583,10 @@ TEST_P(WorldGameEnds, EndsWithTheTablesClocksAndPointsAndLeavesALegalRecord)
     if (c.ending == Ending::Forbidden) {
         EXPECT_EQ(winner, him) << "black's forbidden point loses";
     }
+    // After the end the room hears the player's new score.
+    const auto score = awaited(from, 3, 103, world.player().id);
+    ASSERT_TRUE(score);
+    EXPECT_EQ(longAt(score->payload, 5), world.player().counters[WorldPeople::kScore]);
 
     const auto played = world.playedGames();
     ASSERT_EQ(played.size(), 1u + lost);

@@ -37,31 +37,15 @@ const Person kPeople[] = {
     {2205, u"复盘达人", 6, 14, 0, 2},
     {2206, u"一着不慎", 1, 14, 1, 2},
 };
-// 3/100: the 46-byte record of a user, then the nickname item.
+// 3/101: the full record of a user, his figures those the plaza answers
+// for him (the player's from his one record).
 Bytes userRecord(uint32_t userId, const std::u16string& nickname, uint8_t dan, uint16_t table, uint16_t chair,
                  uint8_t status)
 {
-    Bytes bytes;
-    putU32(bytes, userId);
-    putU16(bytes, uint16_t(1 + userId % 5)); // face
-    putU32(bytes, 0);
-    for (int i = 0; i < 5; ++i) bytes.push_back(0);
-    putU32(bytes, 0);
-    bytes.push_back(dan);
-    putU32(bytes, 0);
-    bytes.push_back(0);
-    bytes.push_back(0);
-    putU16(bytes, table);
-    putU16(bytes, chair);
-    for (int i = 0; i < 5; ++i) putU16(bytes, kNone);
-    bytes.push_back(status);
-    bytes.push_back(0);
-    putU32(bytes, 0);
-    putU16(bytes, uint16_t((nickname.size() + 1) * 2));
-    putU16(bytes, 10);
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
+    WorldPeople::Person who = WorldPeople::person(userId);
+    who.name = nickname;
+    who.dan = dan;
+    return WorldPeople::roomRecord(who, table, chair, status);
 }
 
 // 3/104: a user's place and status.
@@ -147,12 +131,13 @@ void World::serveRoom(int index)
     const uint32_t player = _options.playerId;
     const std::u16string nickname = _options.nickname;
     const Bytes states = WorldTables::tableStates(kTables);
+    auto own = _player;
     server.on(1, 1, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
         session.reply(1, 100, Bytes(8, 0));
         session.reply(2, 101, config);
-        session.reply(3, 100, userRecord(player, nickname, 3, kNone, kNone, 1));
+        session.reply(3, 101, WorldPeople::roomRecord(own->get(), kNone, kNone, 1));
         for (const Person& person : kPeople)
-            session.reply(3, 100,
+            session.reply(3, 101,
                           userRecord(person.id, person.name, person.dan, person.table, person.chair, person.status));
         session.reply(4, 101, states);
         session.reply(4, 103, WorldTables::gameInfos());
@@ -179,7 +164,8 @@ void World::serveRoom(int index)
         WorldTables::show(session, table, lifeStepsDone(), mainMillis, movesOnly);
     };
     // A finished game goes into the player's online records.
-    opponent.onGameEnd = [this, nickname](const WorldOpponent::GameView& game) {
+    opponent.onGameEnd = [this, nickname, index](const WorldOpponent::GameView& game) {
+        playerFinished(index, game);
         PlayedGame played;
         const bool playerBlack = game.blackChair == game.clientChair;
         played.black = playerBlack ? nickname : WorldOpponent::opponentName(game.table);
@@ -226,7 +212,7 @@ void World::liveOnce()
         toRoom(message.main, message.sub, message.body);
     switch (step) {
     case 0: toRoom(3, 221, hallLine(2101, u"有人下一盘吗？")); break;
-    case 1: toRoom(3, 100, userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
+    case 1: toRoom(3, 101, userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
     case 2: toRoom(3, 223, whisperLine(2101, _options.playerId, u"你好，一起下棋吗？")); break;
     case 3: toRoom(3, 221, hallLine(2102, u"观棋不语真君子")); break;
     case 5: toRoom(3, 104, userStatus(kPasserBy, kNone, kNone, 0)); break; // he leaves
