@@ -673,7 +673,7 @@ TEST_F(WorldTables_, ThePairingRoomSeatsThePlayerAtATableOfHisRuleAndStartsTheGa
     const auto [renju, talk] = pair(2);
     EXPECT_NE(WorldOpponent::ruleOfTable(renju), 6) << "a rule with forbidden points";
     EXPECT_EQ(std::vector<std::string>(talk.begin(), talk.begin() + 3),
-              (std::vector<std::string>{"3/100", "3/104", "4/100"}))
+              (std::vector<std::string>{"3/101", "3/104", "4/100"}))
         << "he enters seated, then the player's seat and the row";
     EXPECT_TRUE(WorldOpponent::view(games, 1).running);
 

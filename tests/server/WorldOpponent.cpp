@@ -7,6 +7,7 @@
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableRequestBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/server/WorldPeople.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -270,33 +271,6 @@ Bytes playerStatus(const Games& games, const Place& place, uint8_t state, uint8_
     return TableBehaviours::userStatus(fields);
 }
 
-// 3/100: a user who enters the room already seated (46-byte record and the
-// nickname item), the layout of the room's user list.
-Bytes seatedUser(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair)
-{
-    Bytes bytes;
-    putU32(bytes, userId);
-    putU16(bytes, 0); // face
-    putU32(bytes, 0);
-    for (int i = 0; i < 5; ++i) bytes.push_back(0);
-    putU32(bytes, 0);
-    bytes.push_back(kOpponentDan);
-    putU32(bytes, 0);
-    bytes.push_back(0);
-    bytes.push_back(0);
-    putU16(bytes, table);
-    putU16(bytes, chair);
-    for (int i = 0; i < 5; ++i) putU16(bytes, kNone);
-    bytes.push_back(2); // seated
-    bytes.push_back(0);
-    putU32(bytes, 0);
-    putU16(bytes, uint16_t((nickname.size() + 1) * 2));
-    putU16(bytes, 10);
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
-}
-
 // The side to move used the time since its turn began.
 void chargeClock(const Games& games, Game& game)
 {
@@ -486,7 +460,7 @@ void seat(Games& games, ServerSession& session, uint16_t table, uint16_t chair, 
     Place& place = games.places[session.id()];
     place.table = table;
     place.chair = chair;
-    session.reply(3, 100, seatedUser(opponentId(table), opponentName(table), table, game.botChair()));
+    session.reply(3, 101, WorldPeople::roomRecord(WorldPeople::person(opponentId(table)), table, game.botChair(), 2));
     session.reply(3, 104, playerStatus(games, place, 2));
     sendTableState(session, game, kTableIdle);
 }

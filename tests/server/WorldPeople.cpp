@@ -130,6 +130,7 @@ Person person(uint32_t id)
         }
     if (id >= 9000 && id < 9100) {
         who.name = WorldOpponent::opponentName(uint16_t(id - 9000));
+        who.dan = WorldOpponent::kOpponentDan;
         who.signature = u"电脑棋手，随时奉陪";
         return who;
     }

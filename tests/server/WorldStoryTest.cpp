@@ -144,6 +144,10 @@ protected:
                 if (message.mainCommand == 1 && message.subCommand == 102) return true;
             return false;
         });
+        return roomUsers(messages);
+    }
+    static std::map<uint32_t, Figures> roomUsers(const std::vector<TestClient::Message>& messages)
+    {
         std::map<uint32_t, Figures> users;
         for (const auto& message : messages) {
             if (message.mainCommand != 3 || message.subCommand != 101) continue;
@@ -399,6 +403,26 @@ TEST_F(WorldStory, EveryoneHasOneNameWhereverHeShows)
     ASSERT_EQ(society.size(), 167u);
     EXPECT_EQ(textAt(society, 35, 11), head);
     EXPECT_EQ(u16At(society, 29), rows.size()) << "the member count";
+}
+
+// The computer who sits down opposite is a person of the world: his seat
+// record has the name, dan and figures his profile shows.
+TEST_F(WorldStory, TheComputerOppositeHasTheRecordHisProfileShows)
+{
+    Bytes sit = u32s({0}); // table 0, chair 0
+    sit.resize(71, 0);
+    const uint32_t him = WorldOpponent::opponentId(0);
+    const auto seated = talk(world.gamePort(World::kFreeRoom), {{3u << 16 | 4, sit}},
+                             [&](const auto& all) { return roomUsers(all).count(him) == 1; });
+    const auto users = roomUsers(seated);
+    ASSERT_EQ(users.count(him), 1u);
+    const Figures& seat = users.at(him);
+    const Figures profile = fromProfile(him);
+    EXPECT_EQ(seat.name, WorldOpponent::opponentName(0));
+    EXPECT_EQ(seat.name, profile.name);
+    EXPECT_EQ(seat.dan, profile.dan);
+    EXPECT_EQ(seat.counters, profile.counters);
+    EXPECT_NE(seat.counters[kWins] + seat.counters[kLosses], 0u) << "games behind him";
 }
 
 TEST_F(WorldStory, EachTournamentHasItsOwnNameAndABracketOfItsPlayers)

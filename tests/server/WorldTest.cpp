@@ -87,7 +87,7 @@ protected:
         Bytes sit = words({table, chair});
         sit.resize(71, 0);
         send(3, 4, sit);
-        EXPECT_EQ(answers(0, 2), (Lines{"3/100", "3/104"})) << "he enters seated, then the player's seat";
+        EXPECT_EQ(answers(0, 2), (Lines{"3/101", "3/104"})) << "he enters seated, then the player's seat";
         size_t from = seen();
         send(100, 1, words({table}));
         EXPECT_EQ(answers(from, 2), (Lines{"100/100", "100/101"}));
