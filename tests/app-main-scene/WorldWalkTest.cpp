@@ -44,6 +44,7 @@
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -174,7 +175,10 @@ protected:
         clickCentre(chooser->getCard(1));
         wait(0.7f);
         ServerListControl* free = chooser->getServerList(1);
-        EXPECT_EQ(free->getServers().size(), 1u);
+        // The free card lists the two free rooms, 自由对弈 first.
+        EXPECT_EQ(free->getServers().size(), 2u);
+        const tagGameServer* first = free->getServer(0);
+        EXPECT_TRUE(first && first->port == world.gamePort(World::kFreeRoom));
         shoot("3_chooser");
         ui::Widget* row = free->getItem(0);
         engine->click(row->getParent()->convertToWorldSpace(row->getPosition() + Vec2(120, 50)));
@@ -291,6 +295,9 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     EXPECT_TRUE(stepUntil([&] { return drawn("20000", profile); })) << "silver";
     EXPECT_TRUE(stepUntil([&] { return drawn("每天一盘棋", profile); })) << "the signature";
     shoot("2_profile");
+    // A friend's profile under his own name.
+    plaza->queryUserInfo(2101);
+    EXPECT_TRUE(stepUntil([&] { return !profile->isShowingSelf() && drawn("棋友小李", profile); }));
     profile->show(false);
     engine->step(30);
 
@@ -414,12 +421,16 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
          panelOf(plaza->getMessagePanel()),
          "",
          {"欢迎来到青枰", "下盘棋吧"}},
-        {"rankings", plaza->map().getPlazaMenuButton(2), panelOf(plaza->getRankListPanel()), "", {"选手B", "2999"}},
+        {"rankings",
+         plaza->map().getPlazaMenuButton(2),
+         panelOf(plaza->getRankListPanel()),
+         "",
+         {"棋友小李", "1866", "1580"}},
         {"records", plaza->map().getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
-        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
+        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"闭馆中", "距赛季结束"}},
         {"tournaments", plaza->map().getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
         {"institute", plaza->map().getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
-        {"society", plaza->map().getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "30/50"}},
+        {"society", plaza->map().getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "5/50"}},
         {"collection", plaza->map().getMapButton(5), panelOf(plaza->getCollectionPanel()), "", {"落子无悔", "x1"}},
     };
     for (const Visit& visit : visits) {
@@ -492,6 +503,22 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
     const std::string chat = labelsUnder(scene);
     for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
+
+    // The player's own hall line: the room's record of him has his level, so
+    // the hall takes it, and the room carries it back. The room's clock is
+    // past the wait after entering.
+    const int64_t entered = room->now();
+    room->clock = [entered] { return entered + 60; };
+    ui::EditBox* box = room->chatView().getChatInput();
+    ASSERT_NE(box, nullptr);
+    clickCentre(box);
+    ASSERT_TRUE(box->isEditing());
+    engine->typeText("我来了");
+    engine->tapKey(SDLK_RETURN);
+    EXPECT_TRUE(stepUntil([&] { return !world.game(World::kFreeRoom).received(3, 221).empty(); }))
+        << "sent, not refused: " << labelsUnder(scene);
+    EXPECT_TRUE(stepUntil([&] { return labelsUnder(scene).find("我来了") != std::string::npos; }));
+    EXPECT_EQ(labelsUnder(scene).find("等级达到2级"), std::string::npos);
 }
 
 // A three-stone opening with two fifth-move offers (table 2, rule 2): the

@@ -177,12 +177,12 @@ void acceptGameOption(TestServer& server, const Bytes& block)
     }));
 }
 
-Bytes gameStart(uint16_t table, const Bytes& block)
+Bytes gameStart(uint16_t table, const Bytes& block, uint16_t series0, uint16_t series1)
 {
     Bytes bytes;
     putU16(bytes, table);
-    putU16(bytes, 0);
-    putU16(bytes, 0);
+    putU16(bytes, series0);
+    putU16(bytes, series1);
     bytes.insert(bytes.end(), block.begin(), block.end());
     return bytes;
 }
@@ -270,7 +270,7 @@ Bytes gameEnd(uint16_t table, const GameEndFields& fields)
     Bytes bytes;
     putU16(bytes, table);
     putU16(bytes, fields.winner);
-    for (uint32_t clock : {100000u, 90000u, 0u, 0u}) putU32(bytes, clock);
+    for (uint32_t clock : {fields.clocks[0], fields.clocks[1], 0u, 0u}) putU32(bytes, clock);
     for (int32_t value : fields.trophies) putU32(bytes, uint32_t(value));
     for (int i = 0; i < 4; ++i) putU32(bytes, 0); // arena
     for (int32_t value : fields.silver) putU32(bytes, uint32_t(value));
@@ -279,8 +279,8 @@ Bytes gameEnd(uint16_t table, const GameEndFields& fields)
     for (uint16_t card : fields.cards) putU16(bytes, card);
     bytes.push_back(fields.reason);
     bytes.push_back(fields.stakeOutcome);
-    putU16(bytes, 2);
-    putU16(bytes, 0);
+    putU16(bytes, fields.scores[0]);
+    putU16(bytes, fields.scores[1]);
     return bytes;
 }
 

@@ -65,8 +65,8 @@ void seatClient(TestServer& server, uint32_t userId);
 void acceptGameOption(TestServer& server, const Bytes& block = ruleBlock());
 
 // A game's messages (payloads with the table id first).
-// Game 100: {table, series scores 0 and 0, the 111-byte rule block}.
-Bytes gameStart(uint16_t table, const Bytes& block);
+// Game 100: {table, the sides' series scores, the 111-byte rule block}.
+Bytes gameStart(uint16_t table, const Bytes& block, uint16_t series0 = 0, uint16_t series1 = 0);
 // Game 101: the move head, then x, y, colour (3/4 passes) and move number.
 struct MoveFields {
     uint16_t moved = 0;
@@ -95,6 +95,8 @@ Bytes gameScene(uint16_t table, const Bytes& block, const std::vector<std::array
 // match reward of chairs 0..3, match kind, cards, reason, stake outcome, scores}.
 struct GameEndFields {
     uint16_t winner = 0xFFFF;
+    uint32_t clocks[2] = {100000, 90000}; // side clocks; the per-move clocks are 0
+    uint16_t scores[2] = {2, 0}; // series scores in half points
     int32_t trophies[4] = {};
     int32_t silver[4] = {};
     uint16_t cards[4] = {}; // collection card sub ids

@@ -82,6 +82,19 @@ void TestServer::on(uint16_t mainCommand, uint16_t subCommand, Behaviour behavio
     _behaviours[makeCommand(mainCommand, subCommand)] = std::make_shared<const Behaviour>(std::move(behaviour));
 }
 
+bool TestServer::handle(ServerSession& session, const ReceivedMessage& message) const
+{
+    std::shared_ptr<const Behaviour> behaviour;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        const auto found = _behaviours.find(makeCommand(message.mainCommand, message.subCommand));
+        if (found == _behaviours.end()) return false;
+        behaviour = found->second;
+    }
+    behaviour->run(session, message);
+    return true;
+}
+
 void TestServer::setObserver(std::function<void(const ReceivedMessage&)> observer)
 {
     std::lock_guard<std::mutex> lock(_mutex);

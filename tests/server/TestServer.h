@@ -55,6 +55,10 @@ public:
 
     // Behaviours per (main, sub); a later one replaces an earlier one.
     void on(uint16_t mainCommand, uint16_t subCommand, Behaviour behaviour);
+    // Runs the behaviour of the message's command on `session`, on the
+    // caller's thread: the behaviours fed without sockets (a fuzz target's
+    // offline session). False when the command has none.
+    bool handle(ServerSession& session, const ReceivedMessage& message) const;
     // Called on the server thread for every message received.
     void setObserver(std::function<void(const ReceivedMessage&)> observer);
 

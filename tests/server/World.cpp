@@ -11,13 +11,14 @@ using LoginBehaviours::putU32;
 
 struct GameServerEntry {
     uint16_t id;
-    uint16_t kind; // the chooser's list: 2 beginners, 3 free, 4 matches, 5 watching
+    uint16_t kind; // the chooser's card: 2 wealth room, 3 free room, 5 professional room
     const char16_t* name;
     uint32_t online;
 };
+// No four-player server: its card lists none.
 const GameServerEntry kServerList[World::kGameServers] = {
-    {1, 2, u"新手一区", 18}, {2, 2, u"新手二区", 9},  {3, 3, u"自由对弈", 31},
-    {4, 4, u"比赛大厅", 4},  {5, 5, u"观战大厅", 12},
+    {1, 2, u"财富一区", 18}, {2, 2, u"财富二区", 9},  {3, 3, u"自由对弈", 31},
+    {4, 3, u"自由二区", 4},  {5, 5, u"职业一区", 12},
 };
 
 std::unique_ptr<TestServer> start(uint16_t port, const World::Options& options)
@@ -38,7 +39,9 @@ uint16_t offsetPort(uint16_t base, int offset)
 
 using namespace worldservers;
 
-World::World(const Options& options) : _options(options)
+World::World(const Options& options)
+    : _options(options),
+      _player(std::make_shared<WorldPeople::PlayerRecord>(WorldPeople::newPlayer(options.playerId, options.nickname)))
 {
     Ports ports;
     ports.login = options.portBase;
@@ -71,6 +74,11 @@ void World::open(const Ports& ports)
 World::~World()
 {
     stop();
+}
+
+uint16_t World::roomKind(int index)
+{
+    return kServerList[index].kind;
 }
 
 bool World::isRunning() const
@@ -117,6 +125,13 @@ std::vector<World::PlayedGame> World::playedGames() const
     return _played;
 }
 
+void World::playerFinished(int index, const WorldOpponent::GameView& game)
+{
+    const int outcome = game.winner > 1 ? 0 : uint16_t(game.winner) == game.clientChair ? 1 : -1;
+    _player->change([outcome](WorldPeople::Person& player) { WorldPeople::addResult(player, outcome); });
+    _games[size_t(index)]->sendToAll(3, 103, WorldPeople::roomScore(_player->get()));
+}
+
 uint16_t World::loginPort() const
 {
     return _ports.login;
@@ -137,22 +152,14 @@ uint16_t World::chatPort() const
 void World::serveLogin()
 {
     LoginBehaviours::acceptVersion(*_login);
-    LoginBehaviours::LogonSuccessFields own;
-    own.userId = _options.playerId;
-    own.faceId = 1;
-    own.account = u"newcomer";
-    own.nickname = _options.nickname;
-    own.gender = 1;
-    own.dan = 3;
-    own.societyId = 4242;
-    own.societyName = u"黑白社";
-    own.societyRole = 1;
-    // trophies, arena, experience, reputation, charm, wealth, wins, losses,
-    // draws, guess wins, guess losses, income, gold, silver, kept, titles
-    const uint32_t counters[16] = {12, 340, 1250, 80, 66, 2500, 42, 17, 3, 5, 2, 900, 500, 20000, 0, 0x7};
-    std::copy(std::begin(counters), std::end(counters), own.counters);
-    own.wornTitle = 1;
-    LoginBehaviours::acceptLogon(*_login, LoginBehaviours::logonSuccess(own));
+    // Every logon and registration succeeds as the player, with his figures of now.
+    auto player = _player;
+    const Behaviour logon = Behaviour().then([player](ServerSession& session, const ReceivedMessage&) {
+        session.reply(1, 100, WorldPeople::logonRecord(player->get(), u"newcomer"));
+        session.reply(1, 102, LoginBehaviours::logonFinished());
+    });
+    _login->on(1, 2, logon);
+    _login->on(1, 3, logon);
     std::vector<Bytes> servers;
     std::vector<std::pair<uint16_t, uint32_t>> counts;
     for (int i = 0; i < kGameServers; ++i) {

@@ -9,6 +9,7 @@
 //   world.loginPort(); world.plazaPort(); world.gamePort(2);
 
 #include "tests/server/WorldOpponent.h"
+#include "tests/server/WorldPeople.h"
 
 #include <array>
 #include <chrono>
@@ -41,8 +42,13 @@ public:
 
     static constexpr uint16_t kClientLoginPort = 10155;
     static constexpr int kGameServers = 5;
-    // The free-room game server among the five (自由对弈).
+    // The free-room game server among the five (自由对弈), and the first
+    // wealth room, where the server pairs the players.
     static constexpr int kFreeRoom = 2;
+    static constexpr int kPairingRoom = 0;
+    // The kind of a game server, as the login's list and its room say:
+    // 2 wealth room, 3 free room, 5 professional room.
+    static uint16_t roomKind(int index);
 
     explicit World(const Options& options);
     ~World();
@@ -77,6 +83,10 @@ public:
         std::u16string black, white, date, result, moves;
     };
     std::vector<PlayedGame> playedGames() const;
+    // The life steps taken so far.
+    size_t lifeStepsDone() const;
+    // The player's figures as every server answers them now.
+    WorldPeople::Person player() const { return _player->get(); }
 
 private:
     struct Ports {
@@ -88,8 +98,12 @@ private:
     void servePlaza();
     void serveRoom(int index);
     void live();
+    // A game against the computer ended in room `index`: the player's
+    // figures change and the room hears his new score.
+    void playerFinished(int index, const WorldOpponent::GameView& game);
 
     Options _options;
+    std::shared_ptr<WorldPeople::PlayerRecord> _player;
     std::unique_ptr<TestServer> _login;
     std::unique_ptr<TestServer> _plaza;
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;
@@ -100,7 +114,7 @@ private:
     mutable std::mutex _recordsMutex;
     std::vector<PlayedGame> _played;
 
-    std::mutex _lifeMutex;
+    mutable std::mutex _lifeMutex;
     std::condition_variable _lifeWake;
     bool _lifeStopping = false;
     size_t _lifeStep = 0;

@@ -7,6 +7,7 @@
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableRequestBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/server/WorldPeople.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 namespace WorldOpponent {
 
 using LoginBehaviours::putU16;
+using LoginBehaviours::putU32;
 
 namespace {
 
@@ -22,11 +24,28 @@ constexpr uint8_t kRuleFree = 6;
 constexpr uint8_t kRuleRenju = 31;
 constexpr uint8_t kRuleSwap3Two5 = 2;
 constexpr uint16_t kNone = 0xFFFF;
+constexpr uint16_t kTables = 20;
 // Engine moves a search may make, by level: the same answers on any machine.
 constexpr int64_t kNodesOfLevel[5] = {1500, 8000, 40000, 150000, 600000};
 constexpr int kDepthOfLevel[5] = {2, 3, 4, 6, 8};
 constexpr size_t kUndosPerGame = 3;
-constexpr size_t kDrawAfterMoves = 60;
+// Byo-yomi: five minutes for ten moves, as the table block says.
+constexpr uint32_t kByoyomiMillis = 5 * 60000;
+constexpr uint16_t kByoyomiMoves = 10;
+// How far the client's clock may run ahead of the table's when it reports
+// its time over: the answer to its last move may still be on the way.
+constexpr uint32_t kClockSlackMillis = 2000;
+// Table status bytes of 4/100.
+constexpr uint8_t kTablePlaying = 1;
+constexpr uint8_t kTableOver = 3;
+constexpr uint8_t kTableIdle = 4;
+// End reasons of 200/118.
+constexpr uint8_t kEndLeft = 1;
+constexpr uint8_t kEndDraw = 2;
+constexpr uint8_t kEndFive = 3;
+constexpr uint8_t kEndForbidden = 4;
+constexpr uint8_t kEndTime = 5;
+constexpr uint8_t kEndResigned = 6;
 
 uint16_t wordAt(const Bytes& bytes, size_t at)
 {
@@ -89,6 +108,7 @@ struct Game {
     uint16_t table = kNone;
     uint16_t clientChair = 0;
     bool running = false;
+    bool paired = false; // seated by the pairing: he asks for readiness himself
     uint8_t board[15][15] = {};
     std::vector<std::array<uint8_t, 3>> moves;
     std::unique_ptr<Engine> engine;
@@ -98,11 +118,20 @@ struct Game {
     TestServer::Clock::time_point turnStart{};
     size_t undos = 0;
     int winner = -1;
+    uint16_t series[2] = {}; // the chairs' half points over the games of this seat
 
     uint16_t botChair() const { return uint16_t(clientChair ^ 1); }
     // Chair 0 plays black.
     uint16_t blackChair = 0;
     uint8_t colourOf(uint16_t chair) const { return chair == blackChair ? 1 : 2; }
+};
+
+// Where the player is: his seat and the tables he watches.
+struct Place {
+    uint16_t table = kNone;
+    uint16_t chair = kNone;
+    uint16_t watched[5] = {kNone, kNone, kNone, kNone, kNone};
+    uint16_t watchedChairs[5] = {kNone, kNone, kNone, kNone, kNone};
 };
 
 bool makesFive(const Game& game, int x, int y, uint8_t colour, bool exact)
@@ -127,8 +156,12 @@ class Games {
 public:
     std::mutex mutex;
     std::map<int, Game> bySession;
+    std::map<int, Place> places;
     uint32_t playerId = 0;
     Options options;
+    size_t pairings = 0;
+
+    TestServer::Clock::time_point now() const { return options.clock ? options.clock() : TestServer::Clock::now(); }
 };
 
 uint8_t ruleOfTable(uint16_t table)
@@ -163,8 +196,57 @@ std::u16string opponentName(uint16_t table)
     return name;
 }
 
+Bytes tableStatus(uint16_t table, uint8_t status, uint16_t users, uint8_t locked)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    bytes.push_back(kRuleFree); // the free mode's code is the free rule's
+    bytes.push_back(0);
+    bytes.push_back(status);
+    bytes.push_back(0);
+    putU16(bytes, users);
+    bytes.push_back(0);
+    putU32(bytes, 0);
+    bytes.push_back(0);
+    bytes.push_back(locked);
+    putU16(bytes, 0);
+    return bytes;
+}
+
+Bytes tableGameInfo(uint16_t table, const std::u16string& name0, uint8_t dan0, const std::u16string& name1,
+                    uint8_t dan1)
+{
+    Bytes bytes;
+    putU16(bytes, table);
+    for (const std::u16string* name : {&name0, &name1}) {
+        Bytes field(22, 0);
+        for (size_t i = 0; i < name->size() && i < 10; ++i) {
+            field[2 * i] = uint8_t((*name)[i]);
+            field[2 * i + 1] = uint8_t((*name)[i] >> 8);
+        }
+        bytes.insert(bytes.end(), field.begin(), field.end());
+    }
+    bytes.resize(bytes.size() + 44, 0); // chairs 2 and 3
+    bytes.insert(bytes.end(), {dan0, dan1, 0, 0});
+    putU16(bytes, 0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::u16string recordMoves(const GameView& game)
+{
+    std::u16string text;
+    for (const auto& move : game.moves) {
+        const bool pass = move[2] == 3 || move[2] == 4;
+        text.push_back(pass ? u'P' : char16_t(u'A' + move[0]));
+        text.push_back(pass ? u'-' : char16_t(u'a' + move[1]));
+    }
+    return text;
+}
+
 namespace {
 
+// 3/104 of someone else: seat and status, nothing watched.
 Bytes status(uint32_t userId, uint16_t table, uint16_t chair, uint8_t state)
 {
     TableBehaviours::UserStatusFields fields;
@@ -175,41 +257,37 @@ Bytes status(uint32_t userId, uint16_t table, uint16_t chair, uint8_t state)
     return TableBehaviours::userStatus(fields);
 }
 
-// 3/100: a user who enters the room already seated (46-byte record and the
-// nickname item), the layout of the room's user list.
-Bytes seatedUser(uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair)
+// 3/104 of the player: his place, with the watch action that changed it.
+Bytes playerStatus(const Games& games, const Place& place, uint8_t state, uint8_t watchAction = 0)
 {
-    Bytes bytes;
-    LoginBehaviours::putU32(bytes, userId);
-    putU16(bytes, 0); // face
-    LoginBehaviours::putU32(bytes, 0);
-    for (int i = 0; i < 5; ++i) bytes.push_back(0);
-    LoginBehaviours::putU32(bytes, 0);
-    bytes.push_back(3); // dan
-    LoginBehaviours::putU32(bytes, 0);
-    bytes.push_back(0);
-    bytes.push_back(0);
-    putU16(bytes, table);
-    putU16(bytes, chair);
-    for (int i = 0; i < 5; ++i) putU16(bytes, kNone);
-    bytes.push_back(2); // seated
-    bytes.push_back(0);
-    LoginBehaviours::putU32(bytes, 0);
-    putU16(bytes, uint16_t((nickname.size() + 1) * 2));
-    putU16(bytes, 10);
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
+    TableBehaviours::UserStatusFields fields;
+    fields.userId = games.playerId;
+    fields.table = place.table;
+    fields.chair = place.chair;
+    std::copy(std::begin(place.watched), std::end(place.watched), fields.watchedTables);
+    std::copy(std::begin(place.watchedChairs), std::end(place.watchedChairs), fields.watchedChairs);
+    fields.status = state;
+    fields.watchAction = watchAction;
+    return TableBehaviours::userStatus(fields);
 }
 
 // The side to move used the time since its turn began.
-void chargeClock(Game& game)
+void chargeClock(const Games& games, Game& game)
 {
-    const auto now = TestServer::Clock::now();
+    const auto now = games.now();
     const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(now - game.turnStart).count();
     uint32_t& clock = game.clocks[game.turn & 1];
     clock = uint32_t(std::max<int64_t>(0, int64_t(clock) - used));
     game.turnStart = now;
+}
+
+// A side in byo-yomi that made its moves of the period starts a new one.
+void countByoyomiMove(Game& game, uint16_t chair)
+{
+    uint16_t& left = game.byoyomiMoves[chair & 1];
+    if (left == 0 || --left > 0) return;
+    left = kByoyomiMoves;
+    game.clocks[chair & 1] = kByoyomiMillis;
 }
 
 GameView viewOf(const Game& game)
@@ -224,34 +302,49 @@ GameView viewOf(const Game& game)
     return seen;
 }
 
-void endGame(const Options& options, ServerSession& session, Game& game, uint16_t winner, uint8_t reason)
+// The table's row for the room: idle with its two people, or playing.
+void sendTableState(ServerSession& session, const Game& game, uint8_t state)
 {
+    session.reply(4, 100, tableStatus(game.table, state, 2));
+}
+
+void endGame(const Games& games, ServerSession& session, Game& game, uint16_t winner, uint8_t reason)
+{
+    chargeClock(games, game);
     game.running = false;
     game.winner = winner;
-    if (options.onGameEnd) options.onGameEnd(viewOf(game));
+    if (winner < 2)
+        game.series[winner] = uint16_t(game.series[winner] + 2);
+    else
+        ++game.series[0], ++game.series[1];
+    if (games.options.onGameEnd) games.options.onGameEnd(viewOf(game));
     TableBehaviours::GameEndFields end;
     end.winner = winner;
     end.reason = reason;
+    std::copy(game.clocks, game.clocks + 2, end.clocks);
+    std::copy(game.series, game.series + 2, end.scores);
     if (winner < 2) {
         end.trophies[winner] = 15;
         end.trophies[winner ^ 1] = -10;
         end.silver[winner] = 200;
     }
     session.reply(200, 118, TableBehaviours::gameEnd(game.table, end));
+    // The row shows the game over with its players' names.
+    const bool playerFirst = game.clientChair == 0;
+    const std::u16string& player = games.options.playerName;
+    const std::u16string him = opponentName(game.table);
+    const uint8_t playerDan = games.options.playerDan;
+    session.reply(4, 100, tableStatus(game.table, kTableOver, 2));
+    session.reply(4, 102,
+                  playerFirst ? tableGameInfo(game.table, player, playerDan, him, kOpponentDan)
+                              : tableGameInfo(game.table, him, kOpponentDan, player, playerDan));
 }
 
 // What a stone did.
 enum class Stone { Plain, Five, Forbidden };
 
-// Records a stone and sends it to the table.
-Stone playStone(ServerSession& session, Game& game, uint16_t chair, uint8_t x, uint8_t y)
+Bytes moveOf(const Game& game, uint16_t chair, uint8_t x, uint8_t y, uint8_t colour)
 {
-    chargeClock(game);
-    const uint8_t colour = game.colourOf(chair);
-    game.board[x][y] = colour;
-    game.moves.push_back({x, y, colour});
-    const bool forbidden = game.engine->place(x, y);
-    game.turn = uint16_t(chair ^ 1);
     TableBehaviours::MoveFields move;
     move.moved = chair;
     move.next = game.turn;
@@ -263,24 +356,50 @@ Stone playStone(ServerSession& session, Game& game, uint16_t chair, uint8_t x, u
     move.y = y;
     move.colour = colour;
     move.number = uint8_t(game.moves.size());
-    session.reply(200, 101, TableBehaviours::moveMade(game.table, move));
+    return TableBehaviours::moveMade(game.table, move);
+}
+
+// Records a stone and sends it to the table.
+Stone playStone(const Games& games, ServerSession& session, Game& game, uint16_t chair, uint8_t x, uint8_t y)
+{
+    chargeClock(games, game);
+    countByoyomiMove(game, chair);
+    const uint8_t colour = game.colourOf(chair);
+    game.board[x][y] = colour;
+    game.moves.push_back({x, y, colour});
+    const bool forbidden = game.engine->place(x, y);
+    game.turn = uint16_t(chair ^ 1);
+    session.reply(200, 101, moveOf(game, chair, x, y, colour));
     // Renju: only black's exact five wins; white's longer lines count.
     const bool renju = ruleOfTable(game.table) != kRuleFree;
     if (makesFive(game, x, y, colour, renju && colour == 1)) return Stone::Five;
     return forbidden && colour == 1 ? Stone::Forbidden : Stone::Plain;
 }
 
-void opponentMoves(ServerSession& session, Game& game, const Options& options)
+// A pass: a move without a stone, in the pass colour of the chair's side
+// (3 black, 4 white).
+void pass(const Games& games, ServerSession& session, Game& game, uint16_t chair)
 {
+    chargeClock(games, game);
+    countByoyomiMove(game, chair);
+    const uint8_t colour = uint8_t(game.colourOf(chair) + 2);
+    game.moves.push_back({0, 0, colour});
+    game.turn = uint16_t(chair ^ 1);
+    session.reply(200, 101, moveOf(game, chair, 0, 0, colour));
+}
+
+void opponentMoves(const Games& games, ServerSession& session, Game& game)
+{
+    const Options& options = games.options;
     if (!game.running || game.turn != game.botChair()) return;
     uint8_t x = 255, y = 255;
     if (!game.engine->choose(options.level, x, y) || game.board[x][y] != 0) {
         // No move left for him: the board is full, a draw.
-        return endGame(options, session, game, kNone, 2);
+        return endGame(games, session, game, kNone, kEndDraw);
     }
     if (options.think.count() > 0) session.pause(options.think);
-    if (playStone(session, game, game.botChair(), x, y) == Stone::Five)
-        endGame(options, session, game, game.botChair(), 3);
+    if (playStone(games, session, game, game.botChair(), x, y) == Stone::Five)
+        endGame(games, session, game, game.botChair(), kEndFive);
 }
 
 // Chair 0 plays black, but on the three-stone tables the player opens.
@@ -296,7 +415,7 @@ Bytes openingHead(const Game& game, uint16_t moved)
     putU16(bytes, game.table);
     putU16(bytes, moved);
     putU16(bytes, uint16_t(moved ^ 1));
-    for (uint32_t clock : game.clocks) LoginBehaviours::putU32(bytes, clock);
+    for (uint32_t clock : game.clocks) putU32(bytes, clock);
     for (uint16_t moves : game.byoyomiMoves) putU16(bytes, moves);
     return bytes;
 }
@@ -324,6 +443,62 @@ Game* gameOf(Games& games, const ServerSession& session)
     return found == games.bySession.end() ? nullptr : &found->second;
 }
 
+bool taken(const Games& games, uint16_t table)
+{
+    const auto& tables = games.options.takenTables;
+    return std::find(tables.begin(), tables.end(), table) != tables.end();
+}
+
+// He enters seated opposite, then the player's seat and the table's row.
+void seat(Games& games, ServerSession& session, uint16_t table, uint16_t chair, bool paired)
+{
+    Game& game = games.bySession[session.id()];
+    game = Game{};
+    game.table = table;
+    game.clientChair = chair;
+    game.paired = paired;
+    Place& place = games.places[session.id()];
+    place.table = table;
+    place.chair = chair;
+    session.reply(3, 101, WorldPeople::roomRecord(WorldPeople::person(opponentId(table)), table, game.botChair(), 2));
+    session.reply(3, 104, playerStatus(games, place, 2));
+    sendTableState(session, game, kTableIdle);
+}
+
+// The player stands up and he leaves the table too; a running game is lost.
+void standUp(Games& games, ServerSession& session)
+{
+    Place& place = games.places[session.id()];
+    place.table = place.chair = kNone;
+    Game* game = gameOf(games, session);
+    if (game && game->running) endGame(games, session, *game, game->botChair(), kEndLeft);
+    session.reply(3, 104, playerStatus(games, place, 1));
+    if (!game) return;
+    session.reply(3, 104, status(opponentId(game->table), kNone, kNone, 1));
+    session.reply(4, 100, tableStatus(game->table, kTableIdle, 0));
+    games.bySession.erase(session.id());
+}
+
+bool watching(Games& games, const ServerSession& session, uint16_t table)
+{
+    if (!games.options.showWatched || table == kNone) return false;
+    const Place& place = games.places[session.id()];
+    return std::find(std::begin(place.watched), std::end(place.watched), table) != std::end(place.watched);
+}
+
+// The pairing's table for the player's rule preference (1 free style, 2
+// rules with forbidden points, 3 either), a different one each time.
+uint16_t pairingTable(Games& games, uint8_t preference)
+{
+    std::vector<uint16_t> tables;
+    for (uint16_t table = 0; table < kTables; ++table) {
+        const bool free = ruleOfTable(table) == kRuleFree;
+        const bool wanted = preference == 2 ? !free : preference == 3 ? true : free;
+        if (wanted && !taken(games, table)) tables.push_back(table);
+    }
+    return tables.empty() ? kNone : tables[games.pairings++ % tables.size()];
+}
+
 } // namespace
 
 std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Options& options)
@@ -341,75 +516,123 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     // Sitting at a table: he enters seated opposite, then the player's seat.
     on(3, 4, [](Games& games, ServerSession& session, const Bytes& body) {
         const uint16_t table = wordAt(body, 0), chair = wordAt(body, 2);
-        if (table == kNone || chair > 1) return;
-        const auto& taken = games.options.takenTables;
-        if (std::find(taken.begin(), taken.end(), table) != taken.end()) {
+        if (table >= kTables || chair > 1) return;
+        if (taken(games, table)) {
             Bytes refusal(4, 0);
             for (char16_t unit : std::u16string(u"座位已有人")) putU16(refusal, uint16_t(unit));
             putU16(refusal, 0);
             return session.reply(3, 115, refusal);
         }
-        Game& game = games.bySession[session.id()];
-        if (game.running) return;
-        game = Game{};
-        game.table = table;
-        game.clientChair = chair;
-        session.reply(3, 100, seatedUser(opponentId(table), opponentName(table), table, game.botChair()));
-        session.reply(3, 104, status(games.playerId, table, chair, 2));
+        const Game* game = gameOf(games, session);
+        if (game && game->running) return;
+        if (game && game->table != table) standUp(games, session); // and he leaves the last table
+        seat(games, session, table, chair, false);
     });
     // Standing up: he leaves the table too.
-    on(3, 5, [](Games& games, ServerSession& session, const Bytes&) {
-        Game* game = gameOf(games, session);
-        if (!game) return session.reply(3, 104, status(games.playerId, kNone, kNone, 1));
-        if (game->running) endGame(games.options, session, *game, game->botChair(), 1);
-        session.reply(3, 104, status(games.playerId, kNone, kNone, 1));
-        session.reply(3, 104, status(opponentId(game->table), kNone, kNone, 1));
-        games.bySession.erase(session.id());
+    on(3, 5, [](Games& games, ServerSession& session, const Bytes&) { standUp(games, session); });
+    // Watching someone else's table, in the first free slot, and leaving it.
+    on(3, 2, [](Games& games, ServerSession& session, const Bytes& body) {
+        const uint16_t table = wordAt(body, 0), chair = wordAt(body, 2);
+        if (!games.options.watchable || !games.options.watchable(table)) return;
+        Place& place = games.places[session.id()];
+        uint16_t* slot = std::find(std::begin(place.watched), std::end(place.watched), table);
+        if (slot != std::end(place.watched)) return;
+        slot = std::find(std::begin(place.watched), std::end(place.watched), kNone);
+        if (slot == std::end(place.watched)) return;
+        *slot = table;
+        place.watchedChairs[slot - place.watched] = chair;
+        session.reply(3, 104, playerStatus(games, place, place.table == kNone ? 1 : 2, 6));
     });
+    on(3, 3, [](Games& games, ServerSession& session, const Bytes& body) {
+        const uint16_t table = wordAt(body, 0);
+        Place& place = games.places[session.id()];
+        uint16_t* slot = std::find(std::begin(place.watched), std::end(place.watched), table);
+        if (table == kNone || slot == std::end(place.watched)) return;
+        *slot = kNone;
+        place.watchedChairs[slot - place.watched] = kNone;
+        session.reply(3, 104, playerStatus(games, place, place.table == kNone ? 1 : 2, 7));
+    });
+    // Pairing: after a moment he is found at a free table of the wanted
+    // rule; the player leaves his last table first.
+    on(3, 12, [](Games& games, ServerSession& session, const Bytes& body) {
+        if (body.size() != 2) return;
+        const Game* game = gameOf(games, session);
+        if (game && game->running) return;
+        const uint16_t table = pairingTable(games, body[0]);
+        if (table == kNone) return;
+        if (games.options.think.count() > 0) session.pause(games.options.think);
+        if (game) standUp(games, session);
+        seat(games, session, table, 0, true);
+    });
+    // Cancelled pairing: the pairing is over by then.
+    on(3, 13, [](Games&, ServerSession&, const Bytes&) {});
     on(100, 1, [](Games& games, ServerSession& session, const Bytes& body) {
         const uint16_t table = wordAt(body, 0);
         if (table == kNone) return;
-        session.reply(100, 100, TableBehaviours::gameStatus(table, 0, 1));
         const Game* game = gameOf(games, session);
+        if ((!game || game->table != table) && watching(games, session, table))
+            return games.options.showWatched(session, table, false);
+        session.reply(100, 100, TableBehaviours::gameStatus(table, 0, 1));
         const uint16_t black = game ? blackChairOf(table, game->clientChair) : 0;
-        session.reply(100, 101,
-                      TableBehaviours::ruleOptions(table, tableBlock(table, games.options.mainMillis, black)));
+        Bytes block = tableBlock(table, games.options.mainMillis, black);
+        // A paired player does not choose rules (no rule in the block, so no
+        // rule panel): the table asks him to be ready, and the game start
+        // brings the rules.
+        const bool paired = game && game->table == table && game->paired && !game->running;
+        if (paired) block[81] = 0;
+        session.reply(100, 101, TableBehaviours::ruleOptions(table, block));
+        if (paired) session.reply(100, 2, Bytes{});
     });
     // Ready: he is ready at once and the game starts; black moves first.
     on(100, 2, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game || game->running) return;
         const uint16_t table = game->table, chair = game->clientChair;
+        const bool paired = game->paired;
+        uint16_t series[2] = {game->series[0], game->series[1]};
         *game = Game{};
         game->table = table;
         game->clientChair = chair;
+        game->paired = paired;
+        std::copy(series, series + 2, game->series);
         game->running = true;
         game->engine = std::make_unique<Engine>(ruleOfTable(table) != kRuleFree);
         game->blackChair = blackChairOf(table, chair);
         if (ruleOfTable(table) == kRuleSwap3Two5) game->opening = Opening::ThreeStones;
         game->turn = game->blackChair;
         game->clocks[0] = game->clocks[1] = games.options.mainMillis;
-        game->turnStart = TestServer::Clock::now();
+        game->turnStart = games.now();
         session.reply(3, 104, status(opponentId(table), table, game->botChair(), 3));
         session.reply(3, 104, status(games.playerId, table, chair, 3));
         session.reply(200, 100,
-                      TableBehaviours::gameStart(table, tableBlock(table, games.options.mainMillis, game->blackChair)));
-        opponentMoves(session, *game, games.options);
+                      TableBehaviours::gameStart(table, tableBlock(table, games.options.mainMillis, game->blackChair),
+                                                 game->series[0], game->series[1]));
+        sendTableState(session, *game, kTablePlaying);
+        opponentMoves(games, session, *game);
     });
-    // The player's move: echoed, then his answer.
+    // The player's move: echoed, then his answer. A pass (colour 3 black, 4
+    // white) he answers with a pass, and two passes in a row draw the game.
     on(200, 1, [](Games& games, ServerSession& session, const Bytes& body) {
         Game* game = gameOf(games, session);
         if (!game || !game->running || game->opening != Opening::None || game->turn != game->clientChair ||
             body.size() != 6)
             return;
-        const uint8_t x = body[2], y = body[3];
+        const uint8_t x = body[2], y = body[3], colour = body[4];
+        const uint8_t own = game->colourOf(game->clientChair);
+        if (colour != own && colour != own + 2) return;
+        if (colour == own + 2) {
+            pass(games, session, *game, game->clientChair);
+            if (games.options.think.count() > 0) session.pause(games.options.think);
+            pass(games, session, *game, game->botChair());
+            return endGame(games, session, *game, kNone, kEndDraw);
+        }
         if (x >= 15 || y >= 15 || game->board[x][y] != 0) return;
-        const Stone stone = playStone(session, *game, game->clientChair, x, y);
-        if (stone == Stone::Five) return endGame(games.options, session, *game, game->clientChair, 3);
+        const Stone stone = playStone(games, session, *game, game->clientChair, x, y);
+        if (stone == Stone::Five) return endGame(games, session, *game, game->clientChair, kEndFive);
         // Black's forbidden point under renju loses the game.
-        if (stone == Stone::Forbidden) return endGame(games.options, session, *game, game->botChair(), 4);
-        if (game->moves.size() == 225) return endGame(games.options, session, *game, kNone, 2);
-        opponentMoves(session, *game, games.options);
+        if (stone == Stone::Forbidden) return endGame(games, session, *game, game->botChair(), kEndForbidden);
+        if (game->moves.size() == 225) return endGame(games, session, *game, kNone, kEndDraw);
+        opponentMoves(games, session, *game);
     });
     // The opening: the player's three stones are echoed and he keeps white,
     // playing the fourth; of the player's two fifth-move offers he takes the
@@ -419,14 +642,14 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (!game || !game->running || game->opening != Opening::ThreeStones || body.size() != 9) return;
         const std::vector<std::array<uint8_t, 2>> stones = {{body[2], body[5]}, {body[3], body[6]}, {body[4], body[7]}};
         if (!emptyPoints(*game, stones)) return;
-        chargeClock(*game);
+        chargeClock(games, *game);
         for (size_t i = 0; i < 3; ++i) placeOpeningStone(*game, stones[i][0], stones[i][1], i == 1 ? 2 : 1);
         Bytes echo = openingHead(*game, game->clientChair);
         echo.insert(echo.end(), body.begin() + 2, body.end());
         session.reply(200, 103, echo);
         game->opening = Opening::Offers;
         game->turn = game->botChair();
-        opponentMoves(session, *game, games.options);
+        opponentMoves(games, session, *game);
     });
     on(200, 4, [](Games& games, ServerSession& session, const Bytes& body) {
         Game* game = gameOf(games, session);
@@ -435,7 +658,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
             return;
         const std::vector<std::array<uint8_t, 2>> offers = {{body[2], body[3]}, {body[4], body[5]}};
         if (!emptyPoints(*game, offers)) return;
-        chargeClock(*game);
+        chargeClock(games, *game);
         Bytes echo = openingHead(*game, game->clientChair);
         echo.insert(echo.end(), body.begin() + 2, body.end());
         session.reply(200, 104, echo);
@@ -446,7 +669,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         placeOpeningStone(*game, fifth[0], fifth[1], 1);
         uint8_t x = 255, y = 255;
         if (!game->engine->choose(games.options.level, x, y) || game->board[x][y] != 0)
-            return endGame(games.options, session, *game, kNone, 2);
+            return endGame(games, session, *game, kNone, kEndDraw);
         placeOpeningStone(*game, x, y, 2);
         game->opening = Opening::None;
         game->turn = game->clientChair;
@@ -470,8 +693,8 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
             return session.reply(200, 113, table);
         }
         ++game->undos;
-        chargeClock(*game);
-        const uint16_t taken = uint16_t(game->moves.size() - (move - 1u));
+        chargeClock(games, *game);
+        const uint16_t takenBack = uint16_t(game->moves.size() - (move - 1u));
         while (game->moves.size() >= move) {
             const auto& stone = game->moves.back();
             game->board[stone[0]][stone[1]] = 0;
@@ -479,22 +702,22 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
             game->moves.pop_back();
         }
         game->turn = game->clientChair;
-        session.reply(
-            200, 114,
-            TableRequestBehaviours::undoDone(game->table, game->clocks, game->clientChair, game->clientChair, taken));
+        session.reply(200, 114,
+                      TableRequestBehaviours::undoDone(game->table, game->clocks, game->clientChair, game->clientChair,
+                                                       takenBack));
     });
     // A draw: agreed once the board is crowded.
     on(200, 14, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game || !game->running) return;
-        if (game->moves.size() >= kDrawAfterMoves) return endGame(games.options, session, *game, kNone, 2);
+        if (game->moves.size() >= games.options.drawAfterMoves) return endGame(games, session, *game, kNone, kEndDraw);
         Bytes table;
         putU16(table, game->table);
         session.reply(200, 116, table);
     });
     on(200, 17, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
-        if (game && game->running) endGame(games.options, session, *game, game->botChair(), 6);
+        if (game && game->running) endGame(games, session, *game, game->botChair(), kEndResigned);
     });
     // Cancel: agreed.
     on(200, 22, [](Games& games, ServerSession& session, const Bytes&) {
@@ -505,25 +728,30 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         putU16(done, game->table);
         putU16(done, 0);
         session.reply(200, 122, done);
+        sendTableState(session, *game, kTableIdle);
     });
     on(200, 11, [](Games& games, ServerSession& session, const Bytes& body) {
         Game* game = gameOf(games, session);
         if (!game || !game->running) return;
         const uint8_t minutes = body.size() >= 3 ? body[2] : 0;
         const uint16_t receiver = game->botChair();
+        chargeClock(games, *game);
         game->clocks[receiver & 1] += uint32_t(minutes) * 60000u;
         session.reply(
             200, 111,
             TableRequestBehaviours::timeAdded(game->table, game->clocks, game->clientChair, receiver, minutes));
     });
-    // The player's main time is over: five minutes and ten moves of byo-yomi.
+    // The player's main time is over by the table's clock: five minutes and
+    // ten moves of byo-yomi.
     on(200, 16, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
-        if (!game || !game->running) return;
+        if (!game || !game->running || game->turn != game->clientChair) return;
         const int side = game->clientChair & 1;
         if (game->byoyomiMoves[side] != 0) return;
-        game->clocks[side] = 300000;
-        game->byoyomiMoves[side] = 10;
+        chargeClock(games, *game);
+        if (game->clocks[side] > kClockSlackMillis) return;
+        game->clocks[side] = kByoyomiMillis;
+        game->byoyomiMoves[side] = kByoyomiMoves;
         const uint8_t phases[2] = {uint8_t(side == 0 ? 2 : 1), uint8_t(side == 1 ? 2 : 1)};
         session.reply(200, 125,
                       TableBehaviours::byoyomiStarted(game->table, game->clocks[0], game->clocks[1],
@@ -534,8 +762,19 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     on(200, 18, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game || !game->running || game->turn != game->clientChair) return;
-        if (game->byoyomiMoves[game->clientChair & 1] == 0) return;
-        endGame(games.options, session, *game, game->botChair(), 5);
+        const int side = game->clientChair & 1;
+        if (game->byoyomiMoves[side] == 0) return;
+        chargeClock(games, *game);
+        if (game->clocks[side] > kClockSlackMillis) return;
+        game->clocks[side] = 0;
+        endGame(games, session, *game, game->botChair(), kEndTime);
+    });
+    // Out of step: the whole move list of the player's game or of a table he watches.
+    on(200, 30, [](Games& games, ServerSession& session, const Bytes& body) {
+        const uint16_t table = wordAt(body, 0);
+        const Game* game = gameOf(games, session);
+        if (game && game->table == table) return session.reply(200, 130, TableBehaviours::moveList(table, game->moves));
+        if (watching(games, session, table)) games.options.showWatched(session, table, true);
     });
     for (uint16_t sub : {13, 15, 23})
         server.on(200, sub, Behaviour().then([](ServerSession&, const ReceivedMessage&) {}));

@@ -1,10 +1,12 @@
 #pragma once
-// The computer player of the loopback world's free rooms: sitting at a free
-// table's empty chair seats him opposite, he answers readiness, plays with
-// the project's own engines (free style, the three-stone opening, or renju
-// under the forbidden-move rule), answers undo and draw requests by a simple
-// rule and ends the game with the result. One game per connection; the
-// server thread runs it all.
+// The computer player of the loopback world's rooms: sitting at a free
+// table's empty chair (or a pairing request in a wealth room) seats him
+// opposite, he answers readiness, plays with the project's own engines (free
+// style, the three-stone opening, or renju under the forbidden-move rule),
+// answers undo and draw requests by a simple rule, a pass with a pass, and
+// ends the game with the result, the table's clocks and the seat's score.
+// The player's place (his seat and the tables he watches) is kept here too.
+// One game per connection; the server thread runs it all.
 //
 //   WorldOpponent::Options options;
 //   options.level = 2;
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class ServerSession;
 class TestServer;
 
 namespace WorldOpponent {
@@ -32,9 +35,19 @@ struct Options {
     int level = 1; // 0..4: the engines' move budget
     std::chrono::milliseconds think{600}; // before each of his moves
     uint32_t mainMillis = 10 * 60000; // both sides' clocks at the start
+    size_t drawAfterMoves = 60; // he agrees to a draw from this many stones on
     std::vector<uint16_t> takenTables; // other people's: a seat there is refused
+    // The player as the table list names him after a game.
+    std::u16string playerName = u"新手";
+    uint8_t playerDan = 3;
+    // The tables' clock; empty: the steady clock. Tests move it by hand.
+    std::function<std::chrono::steady_clock::time_point()> clock;
     // Every game that ends, on the server thread (the world keeps its record).
     std::function<void(const GameView&)> onGameEnd;
+    // Someone else's table the player may watch, and what its window is sent
+    // when it announces itself (or only its moves, when it is out of step).
+    std::function<bool(uint16_t table)> watchable;
+    std::function<void(ServerSession&, uint16_t table, bool movesOnly)> showWatched;
 };
 
 // The rule of a free table: free style (6) on tables 0, 3, 6 ..., the
@@ -47,6 +60,14 @@ Bytes tableBlock(uint16_t table, uint32_t mainMillis, uint16_t firstMover = 0);
 // The computer player of a table.
 uint32_t opponentId(uint16_t table);
 std::u16string opponentName(uint16_t table);
+constexpr uint8_t kOpponentDan = 3;
+
+// 4/100: one 17-byte table status {table, free mode, status (1 playing,
+// 2 analysing, 3 over, 4 idle), users, locked}; 4/101 is a run of them.
+Bytes tableStatus(uint16_t table, uint8_t status, uint16_t users, uint8_t locked = 0);
+// 4/102: the 97-byte names and dans of a table's last game, chairs 0 and 1.
+Bytes tableGameInfo(uint16_t table, const std::u16string& name0, uint8_t dan0, const std::u16string& name1,
+                    uint8_t dan1);
 
 // What a test reads of a connection's game.
 struct GameView {
@@ -54,16 +75,20 @@ struct GameView {
     uint16_t clientChair = 0;
     uint16_t blackChair = 0;
     bool running = false;
-    std::vector<std::array<uint8_t, 3>> moves; // {x, y, colour 1 black 2 white}
+    std::vector<std::array<uint8_t, 3>> moves; // {x, y, colour 1 black 2 white, 3 and 4 their passes}
     int winner = -1; // chair; -1 none yet, 0xFFFF a draw
 };
+// The moves as the online records write them: a stone is its column 'A'..
+// and row 'a'.., a pass "P-".
+std::u16string recordMoves(const GameView& game);
 
 class Games;
-// 3/4 sit (3/115 at a taken table), 3/5 stand up, 100/1 game option, 100/2
-// ready, 200/1 moves, 200/3 and 200/4 the opening's stones and offers,
-// 200/12 undo, 200/14 draw, 200/17 resign, 200/11 add time, 200/16 main time
-// over, 200/18 time out, 200/22 cancel; 200/13, 15 and 23 taken. `playerId`
-// is the client.
+// 3/4 sit (3/115 at a taken table), 3/5 stand up, 3/2 and 3/3 watch and stop
+// watching, 3/12 and 3/13 pairing, 100/1 game option, 100/2 ready, 200/1
+// moves and passes, 200/3 and 200/4 the opening's stones and offers, 200/12
+// undo, 200/14 draw, 200/17 resign, 200/11 add time, 200/16 main time over,
+// 200/18 time out, 200/22 cancel; 200/13, 15 and 23 taken. `playerId` is the
+// client.
 std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Options& options);
 GameView view(const std::shared_ptr<Games>& games, int session);
 

@@ -1,8 +1,12 @@
 // The plaza server and the society chat of the loopback world: the data
 // every panel asks for, and the state purchases, claims and sign-ups change.
+// The player's figures are his one record (WorldPeople), and everyone else
+// is named by the same directory.
 
 #include "tests/server/World.h"
 
+#include "common/ItemManager.h"
+#include "tests/server/AvatarBehaviours.h"
 #include "tests/server/CollectionBehaviours.h"
 #include "tests/server/InstituteBehaviours.h"
 #include "tests/server/LoginBehaviours.h"
@@ -17,15 +21,18 @@
 #include "tests/server/TestServer.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace worldplaza {
 
+using LoginBehaviours::putText;
 using LoginBehaviours::putU16;
 using LoginBehaviours::putU32;
-
-constexpr uint32_t kSociety = 4242;
+using WorldPeople::kSociety;
 
 uint32_t u32At(const Bytes& bytes, size_t at)
 {
@@ -62,6 +69,7 @@ struct Mail {
     uint8_t kind;
     std::u16string title;
     std::u16string sender;
+    uint32_t senderId;
     std::u16string text;
     std::vector<uint32_t> items;
     std::vector<uint32_t> counts;
@@ -69,16 +77,94 @@ struct Mail {
     bool claimed = false;
 };
 
-// What the plaza server keeps of the player.
+// What the plaza server keeps besides the player's record.
 struct PlazaState {
     std::mutex mutex;
-    uint32_t gold = 500;
-    uint32_t silver = 20000;
     std::map<uint16_t, uint16_t> bag{{61, 3}, {23, 1}};
     std::vector<Mail> mail;
-    uint8_t wornTitle = 1;
-    bool member = true; // of the society 黑白社
+    std::vector<uint32_t> friends{2101, 2102};
+    std::vector<uint32_t> requests{2103};
+    Bytes face; // the player's uploaded picture
 };
+
+// One tournament of the list, its detail, players and bracket.
+struct Tournament {
+    uint32_t id;
+    uint8_t type; // 1 championship, 2 blitz, 3 arena cup, 8 custom
+    uint8_t state; // 1 sign-up open, 3..10 in progress, 98 over
+    std::u16string name;
+    int32_t fee;
+    int roundsPlayed; // of the bracket: 0..5
+    std::vector<uint32_t> players; // the bracket's slots in order
+    int startDays; // its start: days from today (local time) ...
+    int startHour; // ... at this hour
+    std::u16string about;
+};
+
+// "YYYY-MM-DD HH:00", `days` from today in local time.
+std::u16string localDate(int days, int hour)
+{
+    const std::time_t at = std::time(nullptr) + std::time_t(days) * 86400;
+    std::tm parts{};
+    localtime_r(&at, &parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:00", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                  hour);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+std::vector<uint32_t> range(uint32_t first, uint32_t count)
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < count; ++i) ids.push_back(first + i);
+    return ids;
+}
+
+std::vector<uint32_t> concat(std::vector<uint32_t> ids, const std::vector<uint32_t>& more)
+{
+    ids.insert(ids.end(), more.begin(), more.end());
+    return ids;
+}
+
+// Three finished games of the past, each legal to its last stone: the
+// result, then the moves as column and row letters.
+const std::u16string kOlderGames[3][2] = {
+    {u"黑胜", u"HhIhHiIiHgIgHfHjHe"},
+    {u"白胜", u"HhGgIhGhJhKhIiGiGjGfHgGe"},
+    {u"黑胜", u"HhIgIiGgJjKkJhFfHjDdKgGkLf"},
+};
+
+// The furthest round of each bracket slot after `roundsPlayed` rounds: round
+// r is played in blocks of 2^r slots, where the two still in meet and the
+// higher score goes on.
+std::vector<uint8_t> bracketRounds(const std::vector<uint32_t>& slots, int roundsPlayed)
+{
+    std::vector<uint8_t> rounds(slots.size(), 0);
+    auto score = [](uint32_t id) { return WorldPeople::person(id).counters[WorldPeople::kScore]; };
+    for (int r = 1; r <= roundsPlayed && r <= 5; ++r) {
+        const size_t block = size_t(1) << r;
+        for (size_t first = 0; first + block <= slots.size(); first += block) {
+            int best = -1;
+            for (size_t i = first; i < first + block; ++i) {
+                if (slots[i] == 0 || rounds[i] < r - 1) continue;
+                if (best < 0 || score(slots[i]) > score(slots[size_t(best)])) best = int(i);
+            }
+            if (best >= 0) rounds[size_t(best)] = uint8_t(r);
+        }
+    }
+    return rounds;
+}
+
+// The society chat's stamp of a line: the local hour and minute, as the
+// client's own clock reads them, `minutesAgo` before now.
+void stampChatTime(SocietyBehaviours::ChatEvent& event, int minutesAgo)
+{
+    const std::time_t at = std::time(nullptr) - std::time_t(minutesAgo) * 60;
+    std::tm parts{};
+    localtime_r(&at, &parts);
+    event.hour = uint16_t(parts.tm_hour);
+    event.minute = uint16_t(parts.tm_min);
+}
 
 } // namespace worldplaza
 
@@ -88,57 +174,64 @@ void World::servePlaza()
 {
     TestServer& plaza = *_plaza;
     auto state = std::make_shared<PlazaState>();
+    auto own = _player;
+    constexpr uint32_t kFlower = 0x0503003D; // the catalogue's 鲜花, item 61 of the bag
     state->mail = {
-        {1, 0, u"欢迎来到青枰", u"系统", u"送你一份见面礼，请在附件中领取。", {61, 2u << 16}, {2, 3000}},
-        {2, 2, u"下盘棋吧", u"棋友小李", u"今晚八点自由对弈见。", {}, {}},
-        {3, 3, u"棋社通知", u"黑白社", u"周六集训，准时到场。", {}, {}},
+        {1,
+         0,
+         u"欢迎来到青枰",
+         u"系统",
+         0,
+         u"送你一份见面礼，请在附件中领取。",
+         {kFlower, ItemManager::kSilver},
+         {2, 3000}},
+        {2, 2, u"下盘棋吧", u"棋友小李", 2101, u"今晚八点自由对弈见。", {}, {}},
+        {3, 3, u"棋社通知", WorldPeople::kSocietyName, 0, u"周六集训，准时到场。", {}, {}},
     };
-
-    // Profiles: the player's own and those of the other people of the world.
     const uint32_t player = _options.playerId;
-    const std::u16string nickname = _options.nickname;
-    plaza.on(3, 355,
-             Behaviour().then([player, nickname, state](ServerSession& session, const ReceivedMessage& message) {
-                 if (message.payload.size() < 4) return;
-                 const uint32_t userId = u32At(message.payload, 0);
-                 ProfileBehaviours::Profile profile;
-                 profile.userId = userId;
-                 profile.face = 1;
-                 if (userId == player) {
-                     std::lock_guard<std::mutex> lock(state->mutex);
-                     profile.name = nickname;
-                     profile.signature = u"每天一盘棋";
-                     profile.memberLevel = 1;
-                     profile.dan = 3;
-                     profile.societyId = kSociety;
-                     profile.societyName = u"黑白社";
-                     const uint32_t counters[16] = {12, 340, 1250, 80, 66, 2500, 42, 17, 3, 5, 2, 900, 0, 0, 0, 0x7};
-                     std::copy(std::begin(counters), std::end(counters), profile.counters);
-                     profile.counters[12] = state->gold;
-                     profile.counters[13] = state->silver;
-                     profile.wornTitle = state->wornTitle;
-                     if (!state->member) {
-                         profile.societyId = 0;
-                         profile.societyName.clear();
-                     }
-                 } else {
-                     profile.name = u"棋友" + std::u16string(1, char16_t(u'0' + userId % 10));
-                     profile.signature = u"以棋会友";
-                     profile.dan = uint8_t(1 + userId % 6);
-                     const uint32_t counters[16] = {3, 120, 800, 20, 12, 900, 25, 20, 1, 0, 0, 100, 50, 3000, 0, 0x1};
-                     std::copy(std::begin(counters), std::end(counters), profile.counters);
-                 }
-                 session.reply(3, 355, ProfileBehaviours::publicProfile(profile));
-             }));
-    // Two friends; a friend request comes with the requests' own query.
-    plaza.on(17, 100, Behaviour().then([player](ServerSession& session, const ReceivedMessage&) {
-        session.reply(17, 100,
-                      joined({ProfileBehaviours::relation(player, 2101, 3, u"棋友小李", 2),
-                              ProfileBehaviours::relation(player, 2102, 3, u"观棋不语", 3)}));
+
+    // Profiles: the player's own record and everyone else's from the directory.
+    plaza.on(3, 355, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() < 4) return;
+        const uint32_t userId = u32At(message.payload, 0);
+        const WorldPeople::Person who = userId == own->get().id ? own->get() : WorldPeople::person(userId);
+        session.reply(3, 355, WorldPeople::profileRecord(who));
     }));
-    plaza.on(17, 101, Behaviour().then([player](ServerSession& session, const ReceivedMessage&) {
-        session.reply(17, 101, ProfileBehaviours::relation(2103, player, 2, u"新来的", 4));
+    // Friends, friend requests (accepted or refused once).
+    auto relation = [player](uint32_t other, uint8_t kind, bool theyAsked) {
+        const WorldPeople::Person who = WorldPeople::person(other);
+        return ProfileBehaviours::relation(theyAsked ? other : player, theyAsked ? player : other, kind, who.name,
+                                           who.face, who.faceVersion, who.memberLevel);
+    };
+    plaza.on(17, 100, Behaviour().then([state, relation](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        std::vector<Bytes> rows;
+        for (uint32_t id : state->friends) rows.push_back(relation(id, 3, false));
+        session.reply(17, 100, joined(rows));
     }));
+    plaza.on(17, 101, Behaviour().then([state, relation](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        std::vector<Bytes> rows;
+        for (uint32_t id : state->requests) rows.push_back(relation(id, 2, true));
+        session.reply(17, 101, joined(rows));
+    }));
+    auto answerRequest = [state, relation](bool accept) {
+        return Behaviour().then([state, relation, accept](ServerSession& session, const ReceivedMessage& message) {
+            if (message.payload.size() != 8) return;
+            const uint32_t other = u32At(message.payload, 4);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            const auto asked = std::find(state->requests.begin(), state->requests.end(), other);
+            if (asked == state->requests.end()) return;
+            state->requests.erase(asked);
+            if (accept) {
+                state->friends.push_back(other);
+                return session.reply(17, 103, relation(other, 3, true));
+            }
+            session.reply(17, 104, Bytes(message.payload.begin(), message.payload.end()));
+        });
+    };
+    plaza.on(17, 103, answerRequest(true));
+    plaza.on(17, 104, answerRequest(false));
 
     // The store: goods of every category, the bag and the balances; a
     // purchase costs its price and fills the bag.
@@ -148,43 +241,93 @@ void World::servePlaza()
             records.push_back(StoreBehaviours::goods(goods.item, goods.category, goods.price, goods.currency));
         session.reply(14, 100, StoreBehaviours::goodsList(records));
     }));
-    plaza.on(14, 101, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
+    plaza.on(14, 101, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
+        const WorldPeople::Person figures = own->get();
         session.reply(14, 101, StoreBehaviours::bag({state->bag.begin(), state->bag.end()}));
-        session.reply(14, 102, StoreBehaviours::balances(state->gold, state->silver));
+        session.reply(
+            14, 102,
+            StoreBehaviours::balances(figures.counters[WorldPeople::kGold], figures.counters[WorldPeople::kSilver]));
     }));
-    plaza.on(14, 103, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+    plaza.on(14, 103, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
         const uint16_t item = u16At(message.payload, 0), count = u16At(message.payload, 2);
         const Goods* goods = nullptr;
         for (const Goods& candidate : kGoods)
             if (candidate.item == item && candidate.currency < 2) goods = &candidate;
         if (!goods || count == 0 || count > 99) return;
         std::lock_guard<std::mutex> lock(state->mutex);
-        uint32_t& purse = goods->currency == 1 ? state->gold : state->silver;
-        const uint32_t cost = goods->price * count;
-        if (cost > purse) return;
-        purse -= cost;
+        bool paid = false;
+        own->change([&](WorldPeople::Person& figures) {
+            uint32_t& purse = figures.counters[goods->currency == 1 ? WorldPeople::kGold : WorldPeople::kSilver];
+            const uint32_t cost = goods->price * count;
+            if (cost > purse) return;
+            purse -= cost;
+            paid = true;
+        });
+        if (!paid) return;
         state->bag[item] = uint16_t(std::min(60000, state->bag[item] + count));
         session.reply(14, 105, StoreBehaviours::bought(item, count, goods->price, goods->currency));
     }));
     // Wearing a title: the next profile shows it.
-    plaza.on(3, 350, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+    plaza.on(3, 350, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.size() != 5) return;
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->wornTitle = message.payload[4];
-        session.reply(3, 350, ProfileBehaviours::wornTitle(u32At(message.payload, 0), state->wornTitle));
+        const uint8_t title = message.payload[4];
+        own->change([title](WorldPeople::Person& figures) { figures.wornTitle = title; });
+        session.reply(3, 350, ProfileBehaviours::wornTitle(u32At(message.payload, 0), title));
     }));
-    plaza.on(3, 400, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
+    plaza.on(3, 400, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+        const WorldPeople::Person figures = own->get();
+        session.reply(
+            3, 400,
+            ProfileBehaviours::balances(figures.counters[WorldPeople::kGold], figures.counters[WorldPeople::kSilver]));
+    }));
+    // The avatar: a stock face or an uploaded picture becomes the player's.
+    plaza.on(avatar::kMain, avatar::kStockFace,
+             Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+                 if (message.payload.size() != avatar::kStockFaceSize) return;
+                 const uint16_t face = u16At(message.payload, 0);
+                 own->change([face](WorldPeople::Person& figures) {
+                     figures.face = face;
+                     figures.faceVersion = 0;
+                 });
+                 session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(face, 0));
+             }));
+    plaza.on(avatar::kMain, avatar::kCustomFaceUpload,
+             Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
+                 if (*avatar::uploadFault(message.payload) != '\0') return;
+                 const uint32_t length = u32At(message.payload, 5);
+                 uint32_t version = 0;
+                 own->change([&version](WorldPeople::Person& figures) { version = ++figures.faceVersion; });
+                 {
+                     std::lock_guard<std::mutex> lock(state->mutex);
+                     const auto image = message.payload.begin() + long(avatar::kUploadHeaderSize);
+                     state->face.assign(image, image + long(length));
+                 }
+                 session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(0, version));
+             }));
+    // A custom face asked for: the player's uploaded picture, nobody else has one.
+    plaza.on(3, 310, Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 4) return;
+        const uint32_t userId = u32At(message.payload, 0);
+        const WorldPeople::Person figures = own->get();
         std::lock_guard<std::mutex> lock(state->mutex);
-        session.reply(3, 400, ProfileBehaviours::balances(state->gold, state->silver));
+        if (userId != figures.id || figures.faceVersion == 0 || state->face.empty())
+            return session.reply(3, 311, message.payload);
+        Bytes reply;
+        putU32(reply, userId);
+        putU32(reply, figures.faceVersion);
+        putU32(reply, uint32_t(state->face.size()));
+        reply.insert(reply.end(), state->face.begin(), state->face.end());
+        session.reply(3, 310, reply);
     }));
 
-    // Mail: the list, a message, and its attachment claimed once.
+    // Mail: the list, a message, and its attachment claimed once, credited
+    // by the catalogue's ids: gold and silver to the purse, items to the bag.
     plaza.on(7, 110, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
         std::vector<Bytes> rows;
         for (const Mail& mail : state->mail)
-            rows.push_back(MessageBehaviours::row(mail.id, mail.kind, mail.read ? 1 : 0, mail.title, 0));
+            rows.push_back(MessageBehaviours::row(mail.id, mail.kind, mail.read ? 1 : 0, mail.title, mail.senderId));
         session.reply(7, 110, MessageBehaviours::list(rows));
     }));
     plaza.on(7, 111, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
@@ -197,48 +340,60 @@ void World::servePlaza()
                                                          mail.claimed ? 1 : 0, mail.text));
             }
     }));
-    plaza.on(7, 113, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+    plaza.on(7, 113, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
         std::lock_guard<std::mutex> lock(state->mutex);
         for (Mail& mail : state->mail)
             if (mail.id == u32At(message.payload, 0) && !mail.claimed && !mail.items.empty()) {
                 mail.claimed = true;
                 for (size_t i = 0; i < mail.items.size(); ++i) {
-                    const uint32_t id = mail.items[i];
-                    if ((id >> 16 & 0xFF) == 1)
-                        state->gold += mail.counts[i];
-                    else if ((id >> 16 & 0xFF) == 2)
-                        state->silver += mail.counts[i];
-                    else
-                        state->bag[uint16_t(id)] = uint16_t(state->bag[uint16_t(id)] + mail.counts[i]);
+                    const uint32_t id = mail.items[i], count = mail.counts[i];
+                    if (id == ItemManager::kGold || id == ItemManager::kSilver)
+                        own->change([id, count](WorldPeople::Person& figures) {
+                            figures.counters[id == ItemManager::kGold ? WorldPeople::kGold : WorldPeople::kSilver] +=
+                                count;
+                        });
+                    else if (id >> 24 == 5)
+                        state->bag[uint16_t(id)] =
+                            uint16_t(std::min<uint32_t>(60000, state->bag[uint16_t(id)] + count));
                 }
                 session.reply(7, 113, MessageBehaviours::claimResult(mail.items, mail.counts));
             }
     }));
 
-    // Rankings (and the arena's state with them): the player 7th of 50.
+    // Rankings: the ranked people and the player, ordered by each ranking's
+    // value; the player's own values are his record's.
     auto rankings = RankingBehaviours::serve(plaza);
-    for (uint8_t type = 0; type <= 10; ++type)
-        rankings->setRanking(type, 1, 50, RankingBehaviours::rows(1, 50, player, 7));
-    rankings->setMyRank({7, 12, 30, 45, 9, 100, 3});
-    rankings->setArena(3 * 86400, 20 * 3600);
+    plaza.on(5, 200, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.empty() || message.payload[0] > 10) return;
+        const uint8_t type = message.payload[0];
+        session.reply(5, 200, RankingBehaviours::ranking(type, 1, 50, WorldPeople::rankingRows(type, own->get())));
+    }));
+    plaza.on(5, 201, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+        session.reply(5, 201, RankingBehaviours::myRank(WorldPeople::myRankValues(own->get())));
+    }));
+    // The arena: there is no arena server in the world, so its clock stays
+    // before the opening hour (10:00): the panel says closed, and so does entering.
+    rankings->setArena(3 * 86400, 6 * 3600);
 
     // Online records of the player's games, and one of them to replay.
-    // The games played here come first.
+    // The games played here come first, then three older ones.
+    const std::u16string nickname = _options.nickname;
     plaza.on(6, 101, Behaviour().then([this, nickname](ServerSession& session, const ReceivedMessage&) {
         std::vector<Bytes> rows;
         const std::vector<PlayedGame> played = playedGames();
         for (auto game = played.rbegin(); game != played.rend(); ++game)
             rows.push_back(RecordBehaviours::row(game->id, game->black, game->white, game->date, game->id));
-        rows.push_back(RecordBehaviours::row(31, nickname, u"电脑棋手1", u"2026-12-01 20:15", 310));
-        rows.push_back(RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 320));
-        rows.push_back(RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 330));
+        rows.push_back(RecordBehaviours::row(31, nickname, WorldOpponent::opponentName(0), u"2026-12-01 20:15", 31));
+        rows.push_back(RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 32));
+        rows.push_back(RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 33));
         session.reply(6, 101, RecordBehaviours::list(rows));
     }));
     plaza.on(6, 104, Behaviour().then([this](ServerSession& session, const ReceivedMessage& message) {
         const uint32_t id = u32At(message.payload, 0);
         for (const PlayedGame& game : playedGames())
             if (game.id == id) return session.reply(6, 104, RecordBehaviours::record(game.result, game.moves));
-        session.reply(6, 104, RecordBehaviours::record(u"黑胜 5A=H10,J9;", u"HhPxIiJjKk"));
+        if (id >= 31 && id <= 33)
+            session.reply(6, 104, RecordBehaviours::record(kOlderGames[id - 31][0], kOlderGames[id - 31][1]));
     }));
 
     // The institute's journey and sects, with an election under way.
@@ -252,95 +407,250 @@ void World::servePlaza()
     institute->addCandidate(1, 2101, u"棋友小李", 42);
     institute->addCandidate(1, 2102, u"观棋不语", 17);
 
-    // Tournaments: the list, a detail with players, sign-ups, bets and a bracket.
-    MatchBehaviours::answerList(
-        plaza,
-        {MatchBehaviours::listRow(1, 1, 3, u"青枰之巅"), MatchBehaviours::listRow(2, 2, 1, u"快棋赛"),
-         MatchBehaviours::listRow(3, 3, 1, u"周末快棋"), MatchBehaviours::listRow(8, 8, 1, u"自创赛")});
-    MatchBehaviours::answerMatch(plaza, MatchBehaviours::detail(1, 1, 3, 100, u"青枰之巅"),
-                                 {MatchBehaviours::player(2101, u"棋友小李"),
-                                  MatchBehaviours::player(2102, u"观棋不语"), MatchBehaviours::player(player, nickname),
-                                  MatchBehaviours::player(2103, u"新来的")});
-    MatchBehaviours::answerBracket(
-        plaza, MatchBehaviours::bracket(1, {{0, 2101, 2}, {1, 2102, 1}, {2, player, 2}, {3, 2103, 1}}));
-    auto entrant = std::make_shared<MatchBehaviours::PlayerState>();
-    entrant->silver = 20000;
-    entrant->bracketPlayers = {2101, 2102, player, 2103};
-    MatchBehaviours::serveSignUpsStakesAndFlowers(plaza, entrant);
-
-    // The society: the player's, its members and its fund.
-    // Joining and leaving change the answer to the next 4/500.
-    auto mySociety = [state] {
-        return state->member ? SocietyBehaviours::mySociety(kSociety, u"黑白社", 1, 0, u"周六集训")
-                             : SocietyBehaviours::mySociety(0, u"", 0);
+    // Tournaments, each with its own name, players and bracket: 青枰之巅 is
+    // over with its champion, 快棋赛 has played its first round, 周末快棋 and
+    // 自创赛 take sign-ups (the fee comes off the player's silver).
+    auto tournaments = std::make_shared<std::vector<Tournament>>(std::vector<Tournament>{
+        {1, 1, 98, u"青枰之巅", 100, 5,
+         concat({player, 2101, 2102, 2201, 2202, 2203, 2204, 2205, 2206, 2301}, range(3001, 22)), -3, 19,
+         u"年度冠军赛，三十二强淘汰，已决出冠军。"},
+        {2, 2, 4, u"快棋赛", 0, 1, concat({2103, 2201, 2204}, range(3023, 29)), 0, 0, u"今日快棋赛，首轮已经赛完。"},
+        {3, 3, 1, u"周末快棋", 50, 0, {2101, 2205, 3040}, 2, 20, u"周末的快棋赛，欢迎报名。"},
+        {8, 8, 1, u"自创赛", 200, 0, {2102, 2203}, 1, 21, u"棋友小李发起的自创赛。"},
+    });
+    auto tournamentsMutex = std::make_shared<std::mutex>();
+    auto findTournament = [tournaments](uint32_t id) -> Tournament* {
+        for (Tournament& tournament : *tournaments)
+            if (tournament.id == id) return &tournament;
+        return nullptr;
     };
-    plaza.on(4, 500, Behaviour().then([state, mySociety](ServerSession& session, const ReceivedMessage&) {
-        std::lock_guard<std::mutex> lock(state->mutex);
+    auto detailOf = [](const Tournament& tournament) {
+        Bytes record =
+            MatchBehaviours::detail(tournament.id, tournament.type, tournament.state, tournament.fee, tournament.name);
+        MatchBehaviours::putU16At(record, 10, uint16_t(tournament.players.size()));
+        std::fill(record.begin() + 102, record.end(), 0);
+        MatchBehaviours::putTextAt(record, 102, localDate(tournament.startDays, tournament.startHour), 32);
+        MatchBehaviours::putTextAt(record, 166, tournament.about, 80);
+        return record;
+    };
+    auto playerRecord = [own](uint32_t id) {
+        const WorldPeople::Person who = id == own->get().id ? own->get() : WorldPeople::person(id);
+        Bytes record = MatchBehaviours::player(who.id, who.name, who.face, who.memberLevel, 0, who.faceVersion);
+        std::fill(record.begin() + 26, record.begin() + 48, 0);
+        MatchBehaviours::putTextAt(record, 26, who.societyName, 11);
+        record[52] = who.dan;
+        return record;
+    };
+    plaza.on(9, 311, Behaviour().then([tournaments, tournamentsMutex](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(*tournamentsMutex);
+        std::vector<Bytes> rows;
+        for (const Tournament& tournament : *tournaments) {
+            Bytes row = MatchBehaviours::listRow(tournament.id, tournament.type, tournament.state, tournament.name,
+                                                 uint16_t(tournament.players.size()));
+            std::fill(row.begin() + 45, row.begin() + 109, 0);
+            MatchBehaviours::putTextAt(row, 45, localDate(tournament.startDays, tournament.startHour), 32);
+            rows.push_back(row);
+        }
+        session.reply(9, 311, joined(rows));
+    }));
+    plaza.on(9, 312,
+             Behaviour().then(
+                 [tournamentsMutex, findTournament, detailOf](ServerSession& session, const ReceivedMessage& message) {
+                     std::lock_guard<std::mutex> lock(*tournamentsMutex);
+                     if (const Tournament* tournament = findTournament(u32At(message.payload, 0)))
+                         session.reply(9, 312, detailOf(*tournament));
+                 }));
+    plaza.on(9, 313,
+             Behaviour().then([tournamentsMutex, findTournament, playerRecord](ServerSession& session,
+                                                                               const ReceivedMessage& message) {
+                 std::lock_guard<std::mutex> lock(*tournamentsMutex);
+                 const Tournament* tournament = findTournament(u32At(message.payload, 0));
+                 if (!tournament) return;
+                 std::vector<Bytes> records;
+                 for (uint32_t id : tournament->players) records.push_back(playerRecord(id));
+                 session.reply(9, 313, MatchBehaviours::players(tournament->id, records));
+             }));
+    plaza.on(
+        9, 317,
+        Behaviour().then([tournamentsMutex, findTournament](ServerSession& session, const ReceivedMessage& message) {
+            std::lock_guard<std::mutex> lock(*tournamentsMutex);
+            const Tournament* tournament = findTournament(u32At(message.payload, 0));
+            if (!tournament || tournament->type > 2) return;
+            const std::vector<uint8_t> rounds = bracketRounds(tournament->players, tournament->roundsPlayed);
+            std::vector<MatchBehaviours::SlotEntry> slots;
+            for (size_t i = 0; i < tournament->players.size() && i < 32; ++i)
+                slots.push_back({int(i), tournament->players[i], rounds[i]});
+            session.reply(9, 317, MatchBehaviours::bracket(tournament->id, slots));
+        }));
+    plaza.on(15, 101,
+             Behaviour().reply(15, 101, MatchBehaviours::guesses(1)).reply(15, 102, MatchBehaviours::bets({})));
+    // A stake on a guess, once per guess, comes off the player's silver.
+    auto staked = std::make_shared<std::set<uint32_t>>();
+    plaza.on(15, 103,
+             Behaviour().then([tournamentsMutex, staked, own](ServerSession& session, const ReceivedMessage& message) {
+                 const Bytes& body = message.payload;
+                 if (body.size() != 17) return;
+                 const uint32_t guess = u32At(body, 0), stake = u32At(body, 13);
+                 std::lock_guard<std::mutex> lock(*tournamentsMutex);
+                 if (staked->count(guess)) return session.reply(15, 120, MatchBehaviours::failure(u"已经竞猜过了"));
+                 bool paid = false;
+                 own->change([&](WorldPeople::Person& figures) {
+                     uint32_t& silver = figures.counters[WorldPeople::kSilver];
+                     if (stake == 0 || stake > silver) return;
+                     silver -= stake;
+                     paid = true;
+                 });
+                 if (!paid) return session.reply(15, 120, MatchBehaviours::failure(u"银两不足"));
+                 staked->insert(guess);
+                 session.reply(15, 110, MatchBehaviours::stakeAccepted(guess, int32_t(stake), body[12]));
+             }));
+    // Flowers for a bracket's player come out of the player's bag.
+    plaza.on(9, 343,
+             Behaviour().then(
+                 [tournamentsMutex, tournaments, state](ServerSession& session, const ReceivedMessage& message) {
+                     const Bytes& body = message.payload;
+                     if (body.size() != 16) return;
+                     const uint32_t receiver = u32At(body, 10);
+                     const uint16_t count = u16At(body, 14);
+                     bool listed = false;
+                     {
+                         std::lock_guard<std::mutex> lock(*tournamentsMutex);
+                         for (const Tournament& tournament : *tournaments)
+                             if (tournament.type <= 2 &&
+                                 std::find(tournament.players.begin(), tournament.players.end(), receiver) !=
+                                     tournament.players.end())
+                                 listed = true;
+                     }
+                     if (!listed) return session.reply(9, 360, MatchBehaviours::failure(u"该选手不在对阵表中"));
+                     std::lock_guard<std::mutex> lock(state->mutex);
+                     if (count == 0 || state->bag[61] < count)
+                         return session.reply(9, 360, MatchBehaviours::failure(u"鲜花不足"));
+                     state->bag[61] = uint16_t(state->bag[61] - count);
+                     session.reply(9, 344, body);
+                 }));
+    plaza.on(9, 314,
+             Behaviour().then([tournamentsMutex, findTournament, own](ServerSession& session,
+                                                                      const ReceivedMessage& message) {
+                 if (message.payload.size() != 23) return;
+                 std::lock_guard<std::mutex> lock(*tournamentsMutex);
+                 Tournament* tournament = findTournament(u32At(message.payload, 0));
+                 if (!tournament) return;
+                 const uint32_t id = own->get().id;
+                 if (tournament->state != 1) return session.reply(9, 360, MatchBehaviours::failure(u"报名已截止"));
+                 if (std::find(tournament->players.begin(), tournament->players.end(), id) != tournament->players.end())
+                     return session.reply(9, 360, MatchBehaviours::failure(u"您已经报名了"));
+                 bool paid = false;
+                 own->change([&](WorldPeople::Person& figures) {
+                     uint32_t& silver = figures.counters[WorldPeople::kSilver];
+                     if (uint32_t(tournament->fee) > silver) return;
+                     silver -= uint32_t(tournament->fee);
+                     paid = true;
+                 });
+                 if (!paid) return session.reply(9, 360, MatchBehaviours::failure(u"银两不足"));
+                 tournament->players.push_back(id);
+                 session.reply(9, 314, MatchBehaviours::signedUp(tournament->id, tournament->fee));
+             }));
+
+    // The society 黑白社: its head 棋友小李, a vice-president, an elite and
+    // members, the player among them while he is one. Joining and leaving
+    // change his record and the answer to the next 4/500.
+    auto societyRecord = [own](uint32_t id) {
+        if (id != kSociety) return SocietyBehaviours::society(id, u"远方");
+        Bytes record = SocietyBehaviours::society(kSociety, WorldPeople::kSocietyName);
+        const std::vector<WorldPeople::Person> members = WorldPeople::societyMembers();
+        const bool inIt = own->get().societyId == kSociety;
+        MatchBehaviours::putU16At(record, 29, uint16_t(members.size() + (inIt ? 1 : 0)));
+        std::fill(record.begin() + 35, record.begin() + 57, 0);
+        MatchBehaviours::putTextAt(record, 35, members.front().name, 11);
+        return record;
+    };
+    auto mySociety = [own, societyRecord] {
+        const WorldPeople::Person figures = own->get();
+        if (figures.societyId != kSociety) return SocietyBehaviours::mySociety(0, u"", 0);
+        Bytes reply =
+            SocietyBehaviours::mySociety(kSociety, WorldPeople::kSocietyName, figures.societyRole, 0, u"周六集训");
+        const Bytes record = societyRecord(kSociety);
+        std::copy(record.begin(), record.end(), reply.begin());
+        return reply;
+    };
+    plaza.on(4, 500, Behaviour().then([mySociety](ServerSession& session, const ReceivedMessage&) {
         session.reply(4, 500, mySociety());
     }));
-    plaza.on(4, 501, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
-        const uint32_t id = u32At(message.payload, 0);
-        session.reply(4, 501, SocietyBehaviours::society(id, id == kSociety ? u"黑白社" : u"远方"));
+    plaza.on(4, 501, Behaviour().then([societyRecord](ServerSession& session, const ReceivedMessage& message) {
+        session.reply(4, 501, societyRecord(u32At(message.payload, 0)));
     }));
-    plaza.on(4, 538, Behaviour().then([state, mySociety](ServerSession& session, const ReceivedMessage& message) {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (state->member || u32At(message.payload, 0) != kSociety) return;
-        state->member = true;
+    plaza.on(4, 538, Behaviour().then([own, mySociety](ServerSession& session, const ReceivedMessage& message) {
+        if (own->get().societyId == kSociety || u32At(message.payload, 0) != kSociety) return;
+        own->change([](WorldPeople::Person& figures) {
+            figures.societyId = kSociety;
+            figures.societyName = WorldPeople::kSocietyName;
+            figures.societyRole = 0;
+        });
         session.reply(4, 500, mySociety());
     }));
-    plaza.on(4, 541, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (!state->member) return;
-        state->member = false;
+    plaza.on(4, 541, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+        if (own->get().societyId != kSociety) return;
+        own->change([](WorldPeople::Person& figures) {
+            figures.societyId = 0;
+            figures.societyName.clear();
+            figures.societyRole = 0;
+        });
         session.reply(4, 541);
     }));
-    plaza.on(4, 505,
-             Behaviour()
-                 .reply(4, 505,
-                        joined({SocietyBehaviours::member(2101, u"棋友小李", 5),
-                                SocietyBehaviours::member(player, nickname, 1),
-                                SocietyBehaviours::member(2102, u"观棋不语", 0, 3)}))
-                 .reply(4, 506));
+    plaza.on(4, 505, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+        std::vector<Bytes> rows;
+        for (const WorldPeople::Person& member : WorldPeople::societyMembers())
+            rows.push_back(WorldPeople::memberRow(member));
+        const WorldPeople::Person figures = own->get();
+        if (figures.societyId == kSociety) rows.push_back(WorldPeople::memberRow(figures));
+        session.reply(4, 505, joined(rows));
+        session.reply(4, 506);
+    }));
+    const std::u16string head = WorldPeople::societyMembers().front().name;
     plaza.on(4, 508,
              Behaviour().reply(4, 508,
-                               joined({SocietyBehaviours::fundRow(0, u"棋友小李", 3000, u"捐献"),
-                                       SocietyBehaviours::fundRow(1, u"棋友小李", -1000, u"招募")})));
+                               joined({SocietyBehaviours::fundRow(0, head, 3000, u"捐献"),
+                                       SocietyBehaviours::fundRow(1, head, -1000, u"招募")})));
     plaza.on(4, 502,
              Behaviour().reply(4, 502,
-                               joined({SocietyBehaviours::rankRow(1, kSociety, u"黑白社", 30),
+                               joined({SocietyBehaviours::rankRow(1, kSociety, WorldPeople::kSocietyName, 30),
                                        SocietyBehaviours::rankRow(2, 601, u"远方", 21)})));
 
     // The card collection.
     CollectionBehaviours::answerCollection(plaza, {{61, 2}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {71, 1}}, {{2, 1}});
 
-    // The society chat: a few lines of history and who is online.
-    auto line = [](uint32_t id, uint32_t sender, const std::u16string& name, const std::u16string& text) {
+    // The society chat: a few lines of the last half hour and who is online.
+    // Every line carries its sender's role and the local time it was said.
+    auto line = [](uint32_t id, const WorldPeople::Person& sender, const std::u16string& text, int minutesAgo) {
         SocietyBehaviours::ChatEvent event;
         event.id = id;
-        event.sender = sender;
+        event.sender = sender.id;
         event.society = kSociety;
-        event.nickname = name;
+        event.role = sender.societyRole;
+        event.memberLevel = sender.memberLevel;
+        event.nickname = sender.name;
         event.text = text;
+        stampChatTime(event, minutesAgo);
         return SocietyBehaviours::chatEvent(event);
     };
-    _chat->on(30, 100,
-              Behaviour().reply(
-                  30, 102,
-                  joined({line(501, 2101, u"棋友小李", u"大家好"), line(502, 2102, u"观棋不语", u"周六集训别忘了")})));
+    _chat->on(30, 100, Behaviour().then([line](ServerSession& session, const ReceivedMessage&) {
+        session.reply(30, 102,
+                      joined({line(501, WorldPeople::person(2101), u"大家好", 30),
+                              line(502, WorldPeople::person(2102), u"周六集训别忘了", 12)}));
+    }));
     Bytes online;
     putU32(online, 2101);
     putU32(online, player);
     _chat->on(30, 101, Behaviour().reply(30, 101, online));
     // The player's line {user, society, unit count, units} comes back to him as an event.
     auto nextEvent = std::make_shared<uint32_t>(503);
-    _chat->on(
-        30, 103,
-        Behaviour().then([player, nickname, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
-            const Bytes& body = message.payload;
-            const uint16_t units = u16At(body, 8);
-            if (u32At(body, 0) != player || body.size() != 10 + 2u * units || units == 0) return;
-            std::u16string text;
-            for (uint16_t i = 0; i < units; ++i) text.push_back(char16_t(u16At(body, 10 + 2u * i)));
-            session.reply(30, 103, line((*nextEvent)++, player, nickname, text));
-        }));
+    _chat->on(30, 103, Behaviour().then([own, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        const uint16_t units = u16At(body, 8);
+        const WorldPeople::Person sender = own->get();
+        if (u32At(body, 0) != sender.id || body.size() != 10 + 2u * units || units == 0) return;
+        std::u16string text;
+        for (uint16_t i = 0; i < units; ++i) text.push_back(char16_t(u16At(body, 10 + 2u * i)));
+        session.reply(30, 103, line((*nextEvent)++, sender, text, 0));
+    }));
 }

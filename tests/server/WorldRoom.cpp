@@ -6,6 +6,7 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerSession.h"
 #include "tests/server/TestServer.h"
+#include "tests/server/WorldTables.h"
 
 #include <ctime>
 
@@ -16,7 +17,6 @@ using LoginBehaviours::putU32;
 
 constexpr uint16_t kTables = 20;
 constexpr uint16_t kNone = 0xFFFF;
-constexpr uint8_t kFreeMode = 6;
 
 struct Person {
     uint32_t id;
@@ -26,50 +26,26 @@ struct Person {
     uint16_t chair;
     uint8_t status; // 1 standing, 2 seated, 4 playing
 };
-// Seated people sit at the tables past the computer's usual ones.
+// Seated people sit at the busy tables (WorldTables.h).
 const Person kPeople[] = {
     {2101, u"棋友小李", 4, kNone, kNone, 1},
     {2102, u"观棋不语", 2, kNone, kNone, 1},
     {2201, u"黑子", 5, 12, 0, 4},
     {2202, u"白子", 5, 12, 1, 4},
-    {2203, u"落子无悔", 3, 13, 0, 2},
-    {2204, u"举棋不定", 2, 13, 1, 2},
+    {2203, u"落子无悔", 3, kNone, kNone, 1}, // their game at table 14 is over
+    {2204, u"举棋不定", 2, kNone, kNone, 1},
     {2205, u"复盘达人", 6, 14, 0, 2},
     {2206, u"一着不慎", 1, 14, 1, 2},
 };
-struct TableLook {
-    uint16_t table;
-    uint8_t status; // 1 playing, 2 analysing, 3 over, 4 idle
-    uint16_t users;
-    uint8_t locked;
-};
-const TableLook kBusyTables[] = {{12, 1, 2, 0}, {13, 3, 2, 0}, {14, 2, 2, 0}, {15, 4, 0, 1}};
-
-// 3/100: the 46-byte record of a user, then the nickname item.
+// 3/101: the full record of a user, his figures those the plaza answers
+// for him (the player's from his one record).
 Bytes userRecord(uint32_t userId, const std::u16string& nickname, uint8_t dan, uint16_t table, uint16_t chair,
                  uint8_t status)
 {
-    Bytes bytes;
-    putU32(bytes, userId);
-    putU16(bytes, uint16_t(1 + userId % 5)); // face
-    putU32(bytes, 0);
-    for (int i = 0; i < 5; ++i) bytes.push_back(0);
-    putU32(bytes, 0);
-    bytes.push_back(dan);
-    putU32(bytes, 0);
-    bytes.push_back(0);
-    bytes.push_back(0);
-    putU16(bytes, table);
-    putU16(bytes, chair);
-    for (int i = 0; i < 5; ++i) putU16(bytes, kNone);
-    bytes.push_back(status);
-    bytes.push_back(0);
-    putU32(bytes, 0);
-    putU16(bytes, uint16_t((nickname.size() + 1) * 2));
-    putU16(bytes, 10);
-    for (char16_t unit : nickname) bytes.push_back(uint8_t(unit)), bytes.push_back(uint8_t(unit >> 8));
-    bytes.push_back(0), bytes.push_back(0);
-    return bytes;
+    WorldPeople::Person who = WorldPeople::person(userId);
+    who.name = nickname;
+    who.dan = dan;
+    return WorldPeople::roomRecord(who, table, chair, status);
 }
 
 // 3/104: a user's place and status.
@@ -84,24 +60,6 @@ Bytes userStatus(uint32_t userId, uint16_t table, uint16_t chair, uint8_t status
     bytes.push_back(status);
     bytes.push_back(0);
     putU32(bytes, 0);
-    return bytes;
-}
-
-// One 17-byte table status of 4/100 and 4/101.
-Bytes tableStatus(uint16_t table, uint8_t status, uint16_t users, uint8_t locked)
-{
-    Bytes bytes;
-    putU16(bytes, table);
-    bytes.push_back(kFreeMode);
-    bytes.push_back(0);
-    bytes.push_back(status);
-    bytes.push_back(0);
-    putU16(bytes, users);
-    bytes.push_back(0);
-    putU32(bytes, 0);
-    bytes.push_back(0);
-    bytes.push_back(locked);
-    putU16(bytes, 0);
     return bytes;
 }
 
@@ -161,32 +119,31 @@ using namespace worldroom;
 void World::serveRoom(int index)
 {
     TestServer& server = *_games[size_t(index)];
-    const uint16_t kind = index == kFreeRoom ? 3 : index < 2 ? 2 : uint16_t(index + 1);
     Bytes config;
     putU16(config, kTables);
     putU16(config, 2);
-    putU16(config, kind);
+    putU16(config, roomKind(index));
     putU32(config, 0);
-    // The room logon, then every table's state.
-    Bytes states;
-    for (uint16_t table = 0; table < kTables; ++table) {
-        TableLook look{table, 4, 0, 0};
-        for (const TableLook& busy : kBusyTables)
-            if (busy.table == table) look = busy;
-        const Bytes one = tableStatus(table, look.status, look.users, look.locked);
-        states.insert(states.end(), one.begin(), one.end());
-    }
-    server.on(1, 1, Behaviour().reply(1, 100, Bytes(8, 0)).reply(2, 101, config).reply(1, 102).reply(4, 101, states));
-    server.on(1, 210, Behaviour().reply(1, 210));
-    // The user list: the player and the people of the room.
+    // The room logon: the room, its people (the player first), every
+    // table's state and the busy tables' last games, then the end of it. The
+    // people come before the states: a row shows who sat at a table when
+    // its state was applied.
     const uint32_t player = _options.playerId;
     const std::u16string nickname = _options.nickname;
-    server.on(3, 120, Behaviour().then([player, nickname](ServerSession& session, const ReceivedMessage&) {
-        session.reply(3, 100, userRecord(player, nickname, 3, kNone, kNone, 1));
+    const Bytes states = WorldTables::tableStates(kTables);
+    auto own = _player;
+    server.on(1, 1, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
+        session.reply(1, 100, Bytes(8, 0));
+        session.reply(2, 101, config);
+        session.reply(3, 101, WorldPeople::roomRecord(own->get(), kNone, kNone, 1));
         for (const Person& person : kPeople)
-            session.reply(3, 100,
+            session.reply(3, 101,
                           userRecord(person.id, person.name, person.dan, person.table, person.chair, person.status));
+        session.reply(4, 101, states);
+        session.reply(4, 103, WorldTables::gameInfos());
+        session.reply(1, 102);
     }));
+    server.on(1, 210, Behaviour().reply(1, 210));
     // The player's hall line goes out to the room; a whisper is answered.
     server.on(3, 221, Behaviour().then([player](ServerSession& session, const ReceivedMessage& message) {
         const Bytes& body = message.payload;
@@ -199,18 +156,22 @@ void World::serveRoom(int index)
             if (person.id == receiver) session.reply(3, 223, whisperLine(receiver, player, u"好呀，等我这盘下完。"));
     }));
     WorldOpponent::Options opponent = _options.opponent;
-    for (const TableLook& busy : kBusyTables) opponent.takenTables.push_back(busy.table);
+    for (const WorldTables::Busy& busy : WorldTables::kBusy) opponent.takenTables.push_back(busy.table);
+    opponent.playerName = nickname;
+    opponent.watchable = WorldTables::watchable;
+    const uint32_t mainMillis = opponent.mainMillis;
+    opponent.showWatched = [this, mainMillis](ServerSession& session, uint16_t table, bool movesOnly) {
+        WorldTables::show(session, table, lifeStepsDone(), mainMillis, movesOnly);
+    };
     // A finished game goes into the player's online records.
-    opponent.onGameEnd = [this, nickname](const WorldOpponent::GameView& game) {
+    opponent.onGameEnd = [this, nickname, index](const WorldOpponent::GameView& game) {
+        playerFinished(index, game);
         PlayedGame played;
         const bool playerBlack = game.blackChair == game.clientChair;
         played.black = playerBlack ? nickname : WorldOpponent::opponentName(game.table);
         played.white = playerBlack ? WorldOpponent::opponentName(game.table) : nickname;
         played.result = game.winner > 1 ? u"和棋" : uint16_t(game.winner) == game.blackChair ? u"黑胜" : u"白胜";
-        for (const auto& stone : game.moves) {
-            played.moves.push_back(char16_t(u'A' + stone[0]));
-            played.moves.push_back(char16_t(u'a' + stone[1]));
-        }
+        played.moves = WorldOpponent::recordMoves(game);
         const std::time_t now = std::time(nullptr);
         std::tm parts{};
         gmtime_r(&now, &parts);
@@ -246,14 +207,21 @@ void World::liveOnce()
     auto toRoom = [this](uint16_t main, uint16_t sub, const Bytes& body) {
         for (auto& game : _games) game->sendToAll(main, sub, body);
     };
+    // The game at table 13 goes on, ends and starts again.
+    for (const WorldTables::Message& message : WorldTables::life(lifeStepsDone(), _options.opponent.mainMillis))
+        toRoom(message.main, message.sub, message.body);
     switch (step) {
     case 0: toRoom(3, 221, hallLine(2101, u"有人下一盘吗？")); break;
-    case 1: toRoom(3, 100, userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
+    case 1: toRoom(3, 101, userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
     case 2: toRoom(3, 223, whisperLine(2101, _options.playerId, u"你好，一起下棋吗？")); break;
     case 3: toRoom(3, 221, hallLine(2102, u"观棋不语真君子")); break;
-    case 4: toRoom(4, 100, tableStatus(12, 3, 2, 0)); break; // the game at table 13 is over
     case 5: toRoom(3, 104, userStatus(kPasserBy, kNone, kNone, 0)); break; // he leaves
-    case 6: toRoom(4, 100, tableStatus(12, 1, 2, 0)); break; // and a new one starts
-    default: toRoom(3, 221, hallLine(2201, u"刚才那盘真险！")); break;
+    case 7: toRoom(3, 221, hallLine(2201, u"刚才那盘真险！")); break;
     }
+}
+
+size_t World::lifeStepsDone() const
+{
+    std::lock_guard<std::mutex> lock(_lifeMutex);
+    return _lifeStep;
 }

@@ -1,0 +1,527 @@
+// The loopback world tells one story: the player's figures as the logon, the
+// plaza's profile, the room's user record, the rankings, the store, the mail
+// and the society answer them agree, and a game moves them together; every
+// other person has one name wherever he shows; the records, tournaments,
+// arena and society chat hold together. Real sockets, every server on a port
+// the system chooses.
+
+#include "common/ItemManager.h"
+#include "tests/net/TestClient.h"
+#include "tests/server/LoginBehaviours.h"
+#include "tests/server/World.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using LoginBehaviours::putU16;
+using LoginBehaviours::putU32;
+
+constexpr uint32_t kPlayer = 1001;
+constexpr std::chrono::milliseconds kStoryDeadline{30000};
+
+World::Options storyWorld()
+{
+    World::Options options;
+    options.lifetime = std::chrono::seconds(60);
+    options.lifeEvery = std::chrono::milliseconds(0);
+    options.opponent.level = 0;
+    options.opponent.think = std::chrono::milliseconds(0);
+    return options;
+}
+
+Bytes u32s(std::initializer_list<uint32_t> values)
+{
+    Bytes bytes;
+    for (uint32_t value : values) putU32(bytes, value);
+    return bytes;
+}
+
+uint32_t u32At(const Bytes& bytes, size_t at)
+{
+    return uint32_t(bytes.at(at)) | uint32_t(bytes.at(at + 1)) << 8 | uint32_t(bytes.at(at + 2)) << 16 |
+        uint32_t(bytes.at(at + 3)) << 24;
+}
+uint16_t u16At(const Bytes& bytes, size_t at)
+{
+    return uint16_t(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+std::u16string textAt(const Bytes& bytes, size_t at, size_t units)
+{
+    std::u16string text;
+    for (size_t i = 0; i < units && u16At(bytes, at + 2 * i) != 0; ++i)
+        text.push_back(char16_t(u16At(bytes, at + 2 * i)));
+    return text;
+}
+
+// What every server says of the player.
+struct Figures {
+    std::u16string name;
+    int dan = -1;
+    std::array<uint32_t, 16> counters{};
+};
+enum { kScore = 0, kWins = 6, kLosses = 7, kDraws = 8, kGold = 12, kSilver = 13 };
+
+Figures countersAt(const Bytes& bytes, size_t nameAt, size_t danAt, size_t countersAt)
+{
+    Figures figures;
+    figures.name = textAt(bytes, nameAt, 11);
+    figures.dan = bytes.at(danAt);
+    for (size_t i = 0; i < 16; ++i) figures.counters[i] = u32At(bytes, countersAt + 4 * i);
+    return figures;
+}
+
+// The {type, bytes} items of a record's trailer from `at`.
+std::map<uint16_t, Bytes> itemsFrom(const Bytes& bytes, size_t at)
+{
+    std::map<uint16_t, Bytes> items;
+    while (at + 4 <= bytes.size()) {
+        const uint16_t size = u16At(bytes, at), type = u16At(bytes, at + 2);
+        if (type == 0 || at + 4 + size > bytes.size()) break;
+        items[type] = Bytes(bytes.begin() + long(at + 4), bytes.begin() + long(at + 4 + size));
+        at += 4 + size;
+    }
+    return items;
+}
+
+class WorldStory : public ::testing::Test {
+protected:
+    // One connection to `port`: the requests sent in order, and every message
+    // delivered until `done` holds for them.
+    std::vector<TestClient::Message> talk(uint16_t port, const std::vector<std::pair<uint32_t, Bytes>>& requests,
+                                          const std::function<bool(const std::vector<TestClient::Message>&)>& done)
+    {
+        TestClient client;
+        client.setPort(port);
+        EXPECT_TRUE(client.connect());
+        EXPECT_TRUE(client.waitForEvent("connected"));
+        for (const auto& [command, body] : requests)
+            client.sendRequest(uint16_t(command >> 16), uint16_t(command), body.data(), body.size());
+        EXPECT_TRUE(client.pumpUntil([&] { return done(client.delivered()); }, kStoryDeadline));
+        return client.delivered();
+    }
+    // The body of the first reply (main, sub) to one request.
+    Bytes ask(uint16_t port, uint16_t main, uint16_t sub, const Bytes& body, uint16_t replyMain, uint16_t replySub)
+    {
+        auto found = [&](const std::vector<TestClient::Message>& messages) -> const TestClient::Message* {
+            for (const auto& message : messages)
+                if (message.mainCommand == replyMain && message.subCommand == replySub) return &message;
+            return nullptr;
+        };
+        const auto messages =
+            talk(port, {{uint32_t(main) << 16 | sub, body}}, [&](const auto& all) { return found(all) != nullptr; });
+        const TestClient::Message* reply = found(messages);
+        return reply ? reply->payload : Bytes();
+    }
+    Bytes plaza(uint16_t main, uint16_t sub, const Bytes& body)
+    {
+        return ask(world.plazaPort(), main, sub, body, main, sub);
+    }
+
+    Figures fromLogon(uint8_t* memberLevel = nullptr, uint8_t* role = nullptr)
+    {
+        const Bytes record = ask(world.loginPort(), 1, 2, Bytes(200, 0), 1, 100);
+        if (role) *role = record.at(103);
+        if (memberLevel) {
+            const auto items = itemsFrom(record, 171);
+            *memberLevel = items.count(2) ? items.at(2).at(0) : 0;
+        }
+        return countersAt(record, 42, 104, 105);
+    }
+    Figures fromProfile(uint32_t id = kPlayer) { return countersAt(plaza(3, 355, u32s({id})), 4, 128, 129); }
+    // The room's user records by id, as its logon sends them: name (item
+    // 10) and figures.
+    std::map<uint32_t, Figures> fromRoom()
+    {
+        const auto messages = talk(world.gamePort(World::kFreeRoom), {{1u << 16 | 1, {}}}, [](const auto& all) {
+            for (const auto& message : all)
+                if (message.mainCommand == 1 && message.subCommand == 102) return true;
+            return false;
+        });
+        return roomUsers(messages);
+    }
+    static std::map<uint32_t, Figures> roomUsers(const std::vector<TestClient::Message>& messages)
+    {
+        std::map<uint32_t, Figures> users;
+        for (const auto& message : messages) {
+            if (message.mainCommand != 3 || message.subCommand != 101) continue;
+            Figures figures = countersAt(message.payload, 0, 21, 22);
+            const auto items = itemsFrom(message.payload, 108);
+            figures.name = items.count(10) ? textAt(items.at(10), 0, 11) : u"";
+            users[u32At(message.payload, 0)] = figures;
+        }
+        return users;
+    }
+    // Rows of a ranking by user id: {rank, name, dan, score, value}.
+    struct Row {
+        uint16_t rank;
+        std::u16string name;
+        int dan;
+        int32_t score, value;
+    };
+    std::map<uint32_t, Row> ranking(uint8_t type)
+    {
+        Bytes request{type};
+        putU32(request, 1);
+        putU32(request, 50);
+        const Bytes reply = plaza(5, 200, request);
+        std::map<uint32_t, Row> rows;
+        for (size_t at = 9; at + 71 <= reply.size(); at += 71)
+            rows[u32At(reply, at + 3)] = {u16At(reply, at + 1), textAt(reply, at + 14, 11), reply.at(at + 58),
+                                          int32_t(u32At(reply, at + 59)), int32_t(u32At(reply, at + 67))};
+        return rows;
+    }
+    // The society's member rows by id: {name, role, dan}.
+    std::map<uint32_t, std::tuple<std::u16string, int, int>> members()
+    {
+        const Bytes reply = plaza(4, 505, u32s({4242, kPlayer}));
+        std::map<uint32_t, std::tuple<std::u16string, int, int>> rows;
+        for (size_t at = 0; at + 70 <= reply.size(); at += 70)
+            rows[u32At(reply, at)] = {textAt(reply, at + 11, 11), reply.at(at + 33), reply.at(at + 47)};
+        return rows;
+    }
+    std::pair<uint32_t, uint32_t> balances()
+    {
+        const Bytes reply = ask(world.plazaPort(), 14, 101, u32s({kPlayer}), 14, 102);
+        return {u32At(reply, 0), u32At(reply, 4)};
+    }
+
+    // What the logon, the profile, the room and the rankings say of the player agree.
+    void expectOneRecord(const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        const Figures logon = fromLogon();
+        const Figures profile = fromProfile();
+        const auto room = fromRoom();
+        ASSERT_EQ(room.count(kPlayer), 1u);
+        const Figures& own = room.at(kPlayer);
+        EXPECT_EQ(profile.name, logon.name);
+        EXPECT_EQ(own.name, logon.name);
+        EXPECT_EQ(profile.dan, logon.dan);
+        EXPECT_EQ(own.dan, logon.dan);
+        EXPECT_EQ(profile.counters, logon.counters);
+        EXPECT_EQ(own.counters, logon.counters);
+        const auto scores = ranking(0);
+        ASSERT_EQ(scores.count(kPlayer), 1u) << "the player is among the fifty";
+        const Row& row = scores.at(kPlayer);
+        EXPECT_EQ(row.name, logon.name);
+        EXPECT_EQ(row.dan, logon.dan);
+        EXPECT_EQ(uint32_t(row.score), logon.counters[kScore]);
+        for (const auto& [id, other] : scores) {
+            if (other.rank < row.rank) {
+                EXPECT_GE(other.score, row.score) << other.rank;
+            }
+        }
+        const auto [gold, silver] = balances();
+        EXPECT_EQ(gold, logon.counters[kGold]);
+        EXPECT_EQ(silver, logon.counters[kSilver]);
+        EXPECT_EQ(ranking(5).at(kPlayer).value, int32_t(logon.counters[kSilver]));
+        const Bytes mine = plaza(5, 201, u32s({kPlayer}));
+        ASSERT_EQ(mine.size(), 28u);
+        EXPECT_EQ(u32At(mine, 4), logon.counters[kSilver]) << "我的数据 of the silver ranking";
+    }
+
+    World world{storyWorld()};
+};
+
+TEST_F(WorldStory, EveryServerTellsThePlayersFiguresAlikeAndAGameMovesThemTogether)
+{
+    uint8_t memberLevel = 0, role = 0xFF;
+    const Figures start = fromLogon(&memberLevel, &role);
+    EXPECT_GE(memberLevel, 1) << "a member: the avatar upload is open to him";
+    expectOneRecord("at logon");
+    const auto society = members();
+    ASSERT_EQ(society.count(kPlayer), 1u);
+    EXPECT_EQ(std::get<0>(society.at(kPlayer)), start.name);
+    EXPECT_EQ(std::get<1>(society.at(kPlayer)), role);
+    EXPECT_EQ(std::get<2>(society.at(kPlayer)), start.dan);
+
+    // The welcome mail's attachment: the catalogue's flowers and silver.
+    const Bytes content = plaza(7, 111, u32s({1, kPlayer}));
+    ASSERT_EQ(content.size(), 319u);
+    EXPECT_EQ(u32At(content, 86), 0x0503003Du) << "鲜花";
+    EXPECT_EQ(u32At(content, 90), ItemManager::kSilver);
+    EXPECT_EQ(u32At(content, 102), 2u);
+    EXPECT_EQ(u32At(content, 106), 3000u);
+    const auto bagFlowers = [&] {
+        const Bytes bag = ask(world.plazaPort(), 14, 101, u32s({kPlayer}), 14, 101);
+        for (size_t at = 0; at + 4 <= bag.size(); at += 4)
+            if (u16At(bag, at) == 61) return u16At(bag, at + 2);
+        return uint16_t(0);
+    };
+    const uint16_t flowers = bagFlowers();
+    EXPECT_EQ(plaza(7, 113, u32s({1, kPlayer})).size(), 36u);
+    EXPECT_EQ(bagFlowers(), flowers + 2);
+    EXPECT_EQ(fromLogon().counters[kSilver], start.counters[kSilver] + 3000);
+    expectOneRecord("after the claim");
+
+    // A game lost by resignation: the room hears the new score at once.
+    const auto game = talk(world.gamePort(World::kFreeRoom),
+                           {{3u << 16 | 4,
+                             [] {
+                                 Bytes sit(71, 0);
+                                 return sit;
+                             }()},
+                            {100u << 16 | 2, Bytes(4, 0)},
+                            {200u << 16 | 17, Bytes(2, 0)}},
+                           [](const auto& all) {
+                               for (const auto& message : all)
+                                   if (message.mainCommand == 3 && message.subCommand == 103) return true;
+                               return false;
+                           });
+    Bytes score;
+    for (const auto& message : game)
+        if (message.mainCommand == 3 && message.subCommand == 103) score = message.payload;
+    ASSERT_EQ(score.size(), 61u);
+    EXPECT_EQ(u32At(score, 0), kPlayer);
+    const Figures after = fromLogon();
+    EXPECT_EQ(after.counters[kLosses], start.counters[kLosses] + 1);
+    EXPECT_EQ(after.counters[kWins], start.counters[kWins]);
+    EXPECT_LT(after.counters[kScore], start.counters[kScore]) << "a loss costs points";
+    EXPECT_EQ(u32At(score, 5), after.counters[kScore]) << "the score block after the id and the dan";
+    EXPECT_EQ(u32At(score, 41), after.counters[kLosses]);
+    expectOneRecord("after a lost game");
+}
+
+TEST_F(WorldStory, TheMembersUploadedAvatarIsHisOnEveryServer)
+{
+    // {own id, member level, image size}, a whole JPEG picture, zeros to 65,033 bytes.
+    Bytes upload = u32s({kPlayer});
+    upload.push_back(1);
+    const Bytes picture = {0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
+    putU32(upload, uint32_t(picture.size()));
+    upload.insert(upload.end(), picture.begin(), picture.end());
+    upload.resize(65033, 0);
+    const Bytes changed = ask(world.plazaPort(), 3, 202, upload, 3, 200);
+    ASSERT_EQ(changed.size(), 6u);
+    const uint32_t version = u32At(changed, 2);
+    EXPECT_GE(version, 1u);
+    EXPECT_EQ(u32At(ask(world.loginPort(), 1, 2, Bytes(200, 0), 1, 100), 6), version);
+    EXPECT_EQ(u32At(plaza(3, 355, u32s({kPlayer})), 28), version);
+    const Bytes face = plaza(3, 310, u32s({kPlayer}));
+    ASSERT_EQ(face.size(), 12 + picture.size());
+    EXPECT_EQ(u32At(face, 4), version);
+    EXPECT_EQ(Bytes(face.begin() + 12, face.end()), picture);
+    EXPECT_EQ(ask(world.plazaPort(), 3, 310, u32s({2101}), 3, 311), u32s({2101})) << "nobody else has one";
+}
+
+// The replay of a record: every stone on an empty point of the board, the
+// colours alternating from black, no five before the last stone, and the
+// last stone making five for the side the result names.
+std::string replayFault(const std::u16string& result, const std::u16string& moves)
+{
+    if (moves.size() % 2 != 0 || moves.empty()) return "an odd or empty move text";
+    int board[15][15] = {};
+    auto five = [&](int x, int y, int colour) {
+        static const int kDirections[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+        for (const auto& d : kDirections) {
+            int count = 1;
+            for (int sign : {1, -1})
+                for (int step = 1; step < 5; ++step) {
+                    const int px = x + sign * step * d[0], py = y + sign * step * d[1];
+                    if (px < 0 || py < 0 || px >= 15 || py >= 15 || board[px][py] != colour) break;
+                    ++count;
+                }
+            if (count >= 5) return true;
+        }
+        return false;
+    };
+    const size_t count = moves.size() / 2;
+    for (size_t k = 0; k < count; ++k) {
+        const int x = moves[2 * k] - u'A', y = moves[2 * k + 1] - u'a', colour = k % 2 == 0 ? 1 : 2;
+        if (x < 0 || y < 0 || x >= 15 || y >= 15) return "move " + std::to_string(k + 1) + " is off the board";
+        if (board[x][y] != 0) return "move " + std::to_string(k + 1) + " is on a stone";
+        board[x][y] = colour;
+        const bool made = five(x, y, colour);
+        if (made && k + 1 < count) return "five before the last move";
+        if (k + 1 == count) {
+            if (!made) return "the game is not finished";
+            if (result != (colour == 1 ? u"黑胜" : u"白胜")) return "the result names the other side";
+        }
+    }
+    return "";
+}
+
+TEST_F(WorldStory, TheOlderRecordsAreLegalFinishedGames)
+{
+    Bytes query = u32s({kPlayer});
+    query.push_back(0);
+    putU32(query, kPlayer);
+    const Bytes list = plaza(6, 101, query);
+    ASSERT_EQ(list.size(), 3u * 139);
+    for (size_t at = 0; at < list.size(); at += 139) {
+        const uint32_t id = u32At(list, at + 2);
+        const Bytes record = plaza(6, 104, u32s({id, id}));
+        ASSERT_GE(record.size(), 375u + 920);
+        EXPECT_EQ(replayFault(textAt(record, 119, 128), textAt(record, 375, 460)), "") << "record " << id;
+    }
+}
+
+TEST_F(WorldStory, EveryoneHasOneNameWhereverHeShows)
+{
+    std::map<uint32_t, std::u16string> named;
+    auto sameName = [&](uint32_t id, const std::u16string& name, const char* where) {
+        if (!named.count(id)) named[id] = fromProfile(id).name;
+        EXPECT_EQ(name, named[id]) << "user " << id << " in " << where;
+    };
+    // Friends, and the request apart from them.
+    const Bytes friends = plaza(17, 100, u32s({kPlayer}));
+    ASSERT_EQ(friends.size(), 2u * 38);
+    for (size_t at = 0; at < friends.size(); at += 38) {
+        EXPECT_EQ(friends[at + 8], 3) << "a friend";
+        sameName(u32At(friends, at + 4), textAt(friends, at + 9, 11), "the friends list");
+    }
+    const Bytes requests = plaza(17, 101, u32s({kPlayer}));
+    ASSERT_EQ(requests.size(), 38u);
+    EXPECT_EQ(requests[8], 2) << "a request";
+    sameName(u32At(requests, 0), textAt(requests, 9, 11), "the requests");
+    EXPECT_EQ(named[2101], u"棋友小李");
+
+    for (const auto& [id, user] : fromRoom())
+        if (id != kPlayer) sameName(id, user.name, "the room");
+    for (const auto& [id, row] : ranking(0))
+        if (id != kPlayer) sameName(id, row.name, "the rankings");
+
+    // The society: one head, who heads its record; the others by their roles.
+    const auto rows = members();
+    int heads = 0;
+    std::u16string head;
+    for (const auto& [id, row] : rows) {
+        if (id != kPlayer) sameName(id, std::get<0>(row), "the society");
+        const int role = std::get<1>(row);
+        EXPECT_TRUE(role == 0 || role == 1 || role == 4 || role == 5) << role;
+        if (role == 5) ++heads, head = std::get<0>(row);
+    }
+    EXPECT_EQ(heads, 1);
+    const Bytes society = plaza(4, 501, u32s({4242}));
+    ASSERT_EQ(society.size(), 167u);
+    EXPECT_EQ(textAt(society, 35, 11), head);
+    EXPECT_EQ(u16At(society, 29), rows.size()) << "the member count";
+}
+
+// The computer who sits down opposite is a person of the world: his seat
+// record has the name, dan and figures his profile shows.
+TEST_F(WorldStory, TheComputerOppositeHasTheRecordHisProfileShows)
+{
+    Bytes sit = u32s({0}); // table 0, chair 0
+    sit.resize(71, 0);
+    const uint32_t him = WorldOpponent::opponentId(0);
+    const auto seated = talk(world.gamePort(World::kFreeRoom), {{3u << 16 | 4, sit}},
+                             [&](const auto& all) { return roomUsers(all).count(him) == 1; });
+    const auto users = roomUsers(seated);
+    ASSERT_EQ(users.count(him), 1u);
+    const Figures& seat = users.at(him);
+    const Figures profile = fromProfile(him);
+    EXPECT_EQ(seat.name, WorldOpponent::opponentName(0));
+    EXPECT_EQ(seat.name, profile.name);
+    EXPECT_EQ(seat.dan, profile.dan);
+    EXPECT_EQ(seat.counters, profile.counters);
+    EXPECT_NE(seat.counters[kWins] + seat.counters[kLosses], 0u) << "games behind him";
+}
+
+TEST_F(WorldStory, EachTournamentHasItsOwnNameAndABracketOfItsPlayers)
+{
+    const Bytes list = plaza(9, 311, u32s({10, kPlayer}));
+    ASSERT_EQ(list.size() % 141, 0u);
+    int brackets = 0;
+    for (size_t at = 0; at < list.size(); at += 141) {
+        const uint32_t id = u32At(list, at);
+        const std::u16string name = textAt(list, at + 19, 13);
+        SCOPED_TRACE(std::to_string(id));
+        const Bytes detail = plaza(9, 312, u32s({id, kPlayer}));
+        ASSERT_EQ(detail.size(), 326u);
+        EXPECT_EQ(textAt(detail, 54, 13), name);
+        const Bytes players = plaza(9, 313, u32s({id, kPlayer}));
+        ASSERT_EQ((players.size() - 4) % 62, 0u);
+        EXPECT_EQ(u16At(detail, 10), (players.size() - 4) / 62) << "the detail counts its players";
+        std::map<uint32_t, std::u16string> entrants;
+        for (size_t p = 4; p < players.size(); p += 62) entrants[u32At(players, p)] = textAt(players, p + 4, 11);
+        for (const auto& [user, nick] : entrants)
+            EXPECT_EQ(nick, user == kPlayer ? fromLogon().name : fromProfile(user).name);
+        if (list[at + 4] > 2) continue;
+        // A knockout of 32: every slot a player of the tournament; each round
+        // halves those still in, up to the tournament's progress.
+        ++brackets;
+        const Bytes bracket = plaza(9, 317, u32s({id, kPlayer}));
+        ASSERT_EQ(bracket.size(), 228u);
+        std::array<int, 6> reached{};
+        for (size_t slot = 0; slot < 32; ++slot) {
+            const uint32_t user = u32At(bracket, 4 + 7 * slot);
+            EXPECT_EQ(entrants.count(user), 1u) << "slot " << slot;
+            for (int r = 0; r <= bracket[4 + 7 * slot + 6] && r < 6; ++r) ++reached[size_t(r)];
+        }
+        EXPECT_EQ(reached[0], 32);
+        for (int r = 1; r < 6; ++r)
+            EXPECT_TRUE(reached[size_t(r)] == 0 || reached[size_t(r)] == 32 >> r) << "round " << r;
+    }
+    EXPECT_EQ(brackets, 2);
+
+    // A sign-up and a stake cost the player's own silver, as the logon tells it.
+    const uint32_t silver = fromLogon().counters[kSilver];
+    Bytes signUp = u32s({8, kPlayer});
+    signUp.resize(23, 0);
+    EXPECT_EQ(plaza(9, 314, signUp), (Bytes{8, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 0})) << "自创赛's fee";
+    EXPECT_EQ(ask(world.plazaPort(), 9, 314, signUp, 9, 360).empty(), false) << "signed up once";
+    const Bytes entrants = plaza(9, 313, u32s({8, kPlayer}));
+    EXPECT_EQ(u32At(entrants, entrants.size() - 62), kPlayer);
+    Bytes stake = u32s({1, kPlayer, 0});
+    stake.push_back(1);
+    putU32(stake, 500);
+    EXPECT_EQ(ask(world.plazaPort(), 15, 103, stake, 15, 110).size(), 9u);
+    EXPECT_EQ(fromLogon().counters[kSilver], silver - 200 - 500);
+    expectOneRecord("after a sign-up and a stake");
+}
+
+TEST_F(WorldStory, TheArenaSaysClosedAsThereIsNoArenaServerToEnter)
+{
+    const Bytes state = plaza(11, 100, u32s({kPlayer}));
+    ASSERT_EQ(state.size(), 10u);
+    const uint32_t seconds = u32At(state, 4);
+    EXPECT_TRUE(seconds < 36000 || seconds >= 82800) << "the server's time of day is outside the opening hours";
+    const auto list = talk(world.loginPort(), {{2u << 16 | 1, {}}}, [](const auto& all) {
+        for (const auto& message : all)
+            if (message.mainCommand == 2 && message.subCommand == 104) return true;
+        return false;
+    });
+    for (const auto& message : list) {
+        if (message.mainCommand != 2 || message.subCommand != 104) continue;
+        for (size_t at = 0; at + 148 <= message.payload.size(); at += 148) {
+            EXPECT_NE(u16At(message.payload, at + 8), 1) << "an arena server";
+        }
+    }
+}
+
+TEST_F(WorldStory, TheSocietyChatStampsThePlayersLineWithTheTimeAndEveryLineWithItsSendersRole)
+{
+    Bytes line = u32s({kPlayer, 4242});
+    putU16(line, 1);
+    putU16(line, 0x597d); // 好
+    const auto messages = talk(world.chatPort(), {{30u << 16 | 100, Bytes(60, 0)}, {30u << 16 | 103, line}},
+                               [](const auto& all) { return all.size() >= 2; });
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    ASSERT_EQ(messages.size(), 2u);
+    const Bytes& history = messages[0].payload;
+    const auto roles = members();
+    for (size_t at = 0; at + 57 <= history.size(); at += 57 + 2 * size_t(u16At(history, at + 55))) {
+        const uint32_t sender = u32At(history, at + 9);
+        ASSERT_EQ(roles.count(sender), 1u);
+        EXPECT_EQ(history[at + 17], std::get<1>(roles.at(sender))) << sender;
+    }
+    const Bytes& own = messages[1].payload;
+    ASSERT_EQ(own.size(), 59u);
+    EXPECT_EQ(u32At(own, 9), kPlayer);
+    const int minutes = u16At(own, 5) * 60 + u16At(own, 7);
+    const int nowMinutes = parts.tm_hour * 60 + parts.tm_min;
+    EXPECT_LE((nowMinutes - minutes + 1440) % 1440, 1) << "stamped with the local time it was said";
+    EXPECT_EQ(own[17], std::get<1>(roles.at(kPlayer)));
+}
+
+} // namespace
