@@ -39,6 +39,8 @@ public:
     void removeUnusedSpriteFrames();
 
     size_t getSpriteFrameCount() const { return _frames.size(); }
+    // Sheets loaded from property lists and not removed.
+    size_t getLoadedSheetCount() const { return _sheets.size(); }
 
     // A picture asked for by name that no loaded sheet holds: says so on
     // standard error and tells the watcher, if one is set (tests fail on it).

@@ -8,17 +8,43 @@
 
 namespace qptest {
 
-MissingFrameCheck::MissingFrameCheck()
+// Every live check hears every report.
+struct MissingFrameWatchers {
+    static std::vector<MissingFrameCheck*>& checks()
+    {
+        static std::vector<MissingFrameCheck*> all;
+        return all;
+    }
+    static void add(MissingFrameCheck* check)
+    {
+        if (checks().empty())
+            cocos2d::SpriteFrameCache::setMissingFrameWatcher([](const std::string& name) {
+                for (MissingFrameCheck* one : checks()) one->heard(name);
+            });
+        checks().push_back(check);
+    }
+    static void remove(MissingFrameCheck* check)
+    {
+        checks().erase(std::remove(checks().begin(), checks().end(), check), checks().end());
+        if (checks().empty()) cocos2d::SpriteFrameCache::setMissingFrameWatcher(nullptr);
+    }
+};
+
+MissingFrameCheck::MissingFrameCheck(bool onlyWithSheets) : _onlyWithSheets(onlyWithSheets)
 {
-    cocos2d::SpriteFrameCache::setMissingFrameWatcher([this](const std::string& name) {
-        if (std::find(_names.begin(), _names.end(), name) == _names.end()) _names.push_back(name);
-    });
+    MissingFrameWatchers::add(this);
 }
 
 MissingFrameCheck::~MissingFrameCheck()
 {
-    cocos2d::SpriteFrameCache::setMissingFrameWatcher(nullptr);
+    MissingFrameWatchers::remove(this);
     expectNone();
+}
+
+void MissingFrameCheck::heard(const std::string& name)
+{
+    if (_onlyWithSheets && cocos2d::SpriteFrameCache::getInstance()->getLoadedSheetCount() == 0) return;
+    if (std::find(_names.begin(), _names.end(), name) == _names.end()) _names.push_back(name);
 }
 
 std::vector<std::string> MissingFrameCheck::take()

@@ -1,7 +1,8 @@
 #pragma once
 // Fails the running test on every picture the program asks for by name that
 // no loaded sheet holds (the engine's "sprite frame not found"), while the
-// check lives. A screen drawn with the shipped art must find all its frames.
+// check lives. A screen drawn with the shipped art must find all its frames:
+// the harness keeps one such check for the sheets' part of every test.
 
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@ namespace qptest {
 
 class MissingFrameCheck {
 public:
-    MissingFrameCheck();
+    // With `onlyWithSheets` only the names asked for while some sheet of the
+    // shipped art is loaded count: tests on painted pictures alone are left out.
+    explicit MissingFrameCheck(bool onlyWithSheets = false);
     // Fails the test with the names still not reported.
     ~MissingFrameCheck();
     MissingFrameCheck(const MissingFrameCheck&) = delete;
@@ -22,7 +25,11 @@ public:
     void expectNone();
 
 private:
+    friend struct MissingFrameWatchers;
+    void heard(const std::string& name);
+
     std::vector<std::string> _names;
+    bool _onlyWithSheets;
 };
 
 } // namespace qptest
