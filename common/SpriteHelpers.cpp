@@ -59,6 +59,7 @@ ui::CheckBox* createCheckBox(const std::string& background, const std::string& c
 Sprite* createFrameSprite(const std::string& frameName)
 {
     if (Sprite* sprite = createSpriteWithFrameName(frameName)) return sprite;
+    SpriteFrameCache::reportMissingFrame(getFrameName(frameName));
     return Sprite::create();
 }
 

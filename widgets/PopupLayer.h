@@ -67,10 +67,10 @@ protected:
     void onAutoClose(float);
     void finishAutoClose();
 
-private:
     // Result callback, close callback, removal; only the first close counts.
     void close(int result);
 
+private:
     int _marginX = 0, _marginY = 0;
     cocos2d::Size _dialogSize;
     std::function<void(int)> _callback;

@@ -45,7 +45,20 @@ void PopupStringEdit::buildEditBox()
     _editBox->setPlaceHolder("请输入:");
     _editBox->setMaxLength(_maxLength);
     _editBox->setVisible(false);
+    _editBox->setDelegate(this);
     addChild(_editBox, 90);
+}
+
+void PopupStringEdit::layoutContent()
+{
+    PopupLayer::layoutContent();
+    if (_editBox) _editBox->openKeyboard();
+}
+
+void PopupStringEdit::editBoxEditingDidEndWithAction(EditBox*, EditBoxEndAction action)
+{
+    // Closed on the next frame: the box is still reporting to this popup.
+    if (action == EditBoxEndAction::RETURN) scheduleOnce([this](float) { close(kResultOk); }, 0, "confirmOnEnter");
 }
 
 const std::u16string& PopupStringEdit::getText()

@@ -1,8 +1,10 @@
 #pragma once
 // The one-line text entry, 600 x 300, with a title. OK reports 1 (read
 // getText in the callback), cancel 2 unless the dialog has no cancel button.
-// The maximum length counts characters.
+// The maximum length counts characters. The box takes the keyboard as soon as
+// the popup has opened, and Enter in it answers OK.
 
+#include "engine/ui/UIEditBoxDelegate.h"
 #include "widgets/PopupLayer.h"
 
 #include <string>
@@ -13,7 +15,7 @@ class EditBox;
 }
 } // namespace cocos2d
 
-class PopupStringEdit : public PopupLayer {
+class PopupStringEdit : public PopupLayer, private cocos2d::ui::EditBoxDelegate {
 public:
     static PopupStringEdit* create(const std::u16string& title, uint32_t maxLength, bool noCancel);
 
@@ -24,8 +26,12 @@ public:
 
 protected:
     void buildEditBox();
+    void layoutContent() override;
 
 private:
+    void editBoxEditingDidEndWithAction(cocos2d::ui::EditBox* editBox, EditBoxEndAction action) override;
+    void editBoxReturn(cocos2d::ui::EditBox*) override {}
+
     cocos2d::ui::EditBox* _editBox = nullptr;
     std::u16string _text;
     int32_t _maxLength = 0;

@@ -79,7 +79,7 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& name, const Rect& 
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) {
-        std::fprintf(stderr, "cocos2d: sprite frame not found: %s\n", name.c_str());
+        SpriteFrameCache::reportMissingFrame(name);
         return false;
     }
     return initWithSpriteFrame(frame, capInsets);

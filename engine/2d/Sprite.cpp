@@ -99,7 +99,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) {
-        std::fprintf(stderr, "cocos2d: sprite frame not found: %s\n", name.c_str());
+        SpriteFrameCache::reportMissingFrame(name);
         return false;
     }
     return initWithSpriteFrame(frame);
@@ -182,7 +182,7 @@ void Sprite::setSpriteFrame(const std::string& name)
     if (frame)
         setSpriteFrame(frame);
     else
-        std::fprintf(stderr, "cocos2d: sprite frame not found: %s\n", name.c_str());
+        SpriteFrameCache::reportMissingFrame(name);
 }
 
 SpriteFrame* Sprite::getSpriteFrame()

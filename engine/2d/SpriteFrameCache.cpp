@@ -7,12 +7,14 @@
 #include "engine/renderer/TextureCache.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace cocos2d {
 
 namespace {
 
 SpriteFrameCache* g_spriteFrameCache = nullptr;
+SpriteFrameCache::MissingFrameWatcher g_missingFrameWatcher;
 
 std::string sheetFolderOf(const std::string& path)
 {
@@ -125,6 +127,17 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     if (!frame || _frames.count(name)) return;
     frame->retain();
     _frames[name] = frame;
+}
+
+void SpriteFrameCache::reportMissingFrame(const std::string& name)
+{
+    std::fprintf(stderr, "cocos2d: sprite frame not found: %s\n", name.c_str());
+    if (g_missingFrameWatcher) g_missingFrameWatcher(name);
+}
+
+void SpriteFrameCache::setMissingFrameWatcher(MissingFrameWatcher watcher)
+{
+    g_missingFrameWatcher = std::move(watcher);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const

@@ -5,6 +5,7 @@
 
 #include "engine/base/Types.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,14 @@ public:
     void removeUnusedSpriteFrames();
 
     size_t getSpriteFrameCount() const { return _frames.size(); }
+    // Sheets loaded from property lists and not removed.
+    size_t getLoadedSheetCount() const { return _sheets.size(); }
+
+    // A picture asked for by name that no loaded sheet holds: says so on
+    // standard error and tells the watcher, if one is set (tests fail on it).
+    static void reportMissingFrame(const std::string& name);
+    using MissingFrameWatcher = std::function<void(const std::string& name)>;
+    static void setMissingFrameWatcher(MissingFrameWatcher watcher);
 
     ~SpriteFrameCache();
 

@@ -39,6 +39,20 @@ size_t EventDispatcher::getListenerCount() const
     return count;
 }
 
+std::vector<Node*> EventDispatcher::getTouchClaimants(int id) const
+{
+    std::vector<Node*> claimants;
+    auto it = _touches.find(id);
+    if (it == _touches.end()) return claimants;
+    for (EventListener* listener : _dispatchOrder) {
+        if (listener->_type != EventListener::Type::TOUCH_ONE_BY_ONE || !listener->_isRegistered) continue;
+        const auto& claimed = static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches;
+        if (std::find(claimed.begin(), claimed.end(), it->second) != claimed.end())
+            claimants.push_back(listener->_node);
+    }
+    return claimants;
+}
+
 void EventDispatcher::registerListener(EventListener* listener)
 {
     if (listener->_slot != EventListener::kNoSlot || listener->_pending) {

@@ -61,6 +61,9 @@ public:
     void markSceneGraphDirty() { _orderDirty = true; }
     // Number of registered listeners (for tests and diagnostics).
     size_t getListenerCount() const;
+    // The nodes whose touch listeners hold the active touch of this id, in
+    // dispatch order; null stands for a listener of fixed priority.
+    std::vector<Node*> getTouchClaimants(int id) const;
 
 private:
     void registerListener(EventListener* listener);

@@ -288,7 +288,11 @@ void Widget::cancelUpEvent()
 SpriteFrame* Widget::frameFor(const std::string& name, TextureResType type)
 {
     if (name.empty()) return nullptr;
-    if (type == TextureResType::PLIST) return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (type == TextureResType::PLIST) {
+        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        if (!frame) SpriteFrameCache::reportMissingFrame(name);
+        return frame;
+    }
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(name);
     if (!texture) return nullptr;
     return SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));

@@ -119,6 +119,7 @@ void RoomLayer::show(bool visible)
 
 void RoomLayer::showHallAreas(bool hallInFront)
 {
+    _hallInFront = hallInFront;
     if (!hallInFront) {
         _tableListView->setTableListShown(false);
     } else {

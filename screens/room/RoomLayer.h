@@ -363,6 +363,7 @@ private:
 
     // The screen (built by initUI).
     cocos2d::ui::Button* _roundButtons[4] = {};
+    bool _hallInFront = true; // no table window in front of the hall
     int _shownPanel = 0;
     bool _panelMoving = false;
     uint16_t _pendingTableId = kNoTable;

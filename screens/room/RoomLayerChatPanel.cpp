@@ -61,6 +61,9 @@ void RoomLayer::onEnter()
 void RoomLayer::syncHallAreas()
 {
     if (_tableArea) _tableArea->setVisible(_tableListView->isTableListShown());
-    if (_roundButtons[0]) _roundButtons[0]->setVisible(_tableListView->isQuickJoinShown());
+    // A table window in front has its own strip where the round buttons stand.
+    if (_roundButtons[0]) _roundButtons[0]->setVisible(_hallInFront && _tableListView->isQuickJoinShown());
+    for (int i = 1; i < 4; ++i)
+        if (_roundButtons[i]) _roundButtons[i]->setVisible(_hallInFront);
     _pairingView->syncPairingNode();
 }

@@ -3,6 +3,7 @@
 #include "screens/table/TableBoardView.h"
 
 #include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
 #include "engine/ui/UIButton.h"
 #include "game/board/ChessBoard.h"
 #include "screens/table/TableBoardDrawing.h"
@@ -11,6 +12,9 @@
 
 void drawTableBoardCells(ChessBoard& board, const TableBoardCells& cells)
 {
+    // A reload keeps the rule and time caption; clear() empties it, and only
+    // the rules, the scene, the game start and the table name write it again.
+    const std::string caption = board.getCaptionLabel() ? board.getCaptionLabel()->getString() : std::string();
     // The cells are the game's, read through the board's cell source.
     board.editCells([&](ChessBoardModel& model) {
         board.clear();
@@ -19,6 +23,7 @@ void drawTableBoardCells(ChessBoard& board, const TableBoardCells& cells)
         model.moveCount = cells.shownMoves;
         board.redraw(); // runs once, when the edit ends
     });
+    if (!caption.empty()) board.setCaption(caption);
 }
 
 void placeTableStone(ChessBoard& board, uint8_t x, uint8_t y)

@@ -340,6 +340,7 @@ void TableLayer::setChatExpanded(bool expanded)
     _chat->setContentSize(Size(422 * 1.25f, height * 1.25f));
     _chatToggle->setFlippedY(!expanded);
     _chatToggle->setPositionY(_layout.toggleY(expanded));
+    _playersView.setFramesShown(!expanded);
 }
 
 AboveLayer* TableLayer::slidePanel(float width, float hiddenX, TablePanel panel, const char* title)

@@ -135,6 +135,7 @@ void TablePlayersView::refreshPlayerPanels()
             frame->setPressedActionEnabled(true);
             frame->setScale(0.5f);
             frame->setPosition(at);
+            frame->setVisible(_framesShown);
             frame->addClickEventListener([this](Ref* sender) { _onFrameClick(sender); });
             _table.addChild(frame, 3);
             _talkFrames[c] = frame;
@@ -349,6 +350,13 @@ void TablePlayersView::refreshClocks(const TableClockDisplay& display)
                 Repeat::create(Sequence::create(ScaleTo::create(0.2f, 1.4f), ScaleTo::create(0.1f, 1.0f)), 3));
         }
     }
+}
+
+void TablePlayersView::setFramesShown(bool shown)
+{
+    _framesShown = shown;
+    for (Button* frame : _talkFrames)
+        if (frame) frame->setVisible(shown);
 }
 
 int TablePlayersView::frameChair(const Ref* sender) const

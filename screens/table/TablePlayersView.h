@@ -40,6 +40,9 @@ public:
     cocos2d::Sprite* danBadge(int chair) const { return _talkDans[size_t(chair) & 3]; }
     cocos2d::Sprite* voiceMark(int chair) const { return _talkVoiceMarks[size_t(chair) & 3]; }
     cocos2d::Label* scoreLabel(int side) const { return _talkScores[size_t(side) & 1]; }
+    // The enlarged chat covers the plates: their avatar frames, the only
+    // controls on them, go out of sight with them and come back after.
+    void setFramesShown(bool shown);
     // The chair of that avatar frame; -1 for any other sender.
     int frameChair(const cocos2d::Ref* sender) const;
     // The clock area, made on first use (null before).
@@ -58,6 +61,7 @@ private:
     std::array<cocos2d::Sprite*, 4> _talkDans{};
     std::array<cocos2d::Sprite*, 4> _talkAvatars{};
     std::array<cocos2d::ui::Button*, 4> _talkFrames{};
+    bool _framesShown = true;
     std::array<cocos2d::Sprite*, 4> _talkVoiceMarks{};
     std::array<cocos2d::Label*, 2> _talkScores{};
     cocos2d::Label* _clockLabels[2] = {};

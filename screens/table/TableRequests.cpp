@@ -123,7 +123,7 @@ void TableRequests::stepBackRequest(uint16_t total)
     _table._views.dialogs.askNumber(TableNumberEntry::StepBack, u"您希望退回到第几步: ", 0, total - 1u, total - 1u);
 }
 
-void TableRequests::openingTakeBack()
+bool TableRequests::openingTakeBack()
 {
     const uint16_t myChair = _table.getMyChairId();
     switch (_table._opening.state(myChair & 1)) {
@@ -132,21 +132,21 @@ void TableRequests::openingTakeBack()
         _table._game.rebuildBoard(0);
         _table._opening.setStep(0);
         if (!_table._opening.row().threeStonesAnywhere) _table._views.board.boardShowMoveRegion(1);
-        return;
+        return true;
     case 4: {
         _table._opening.clearLocalOffers();
         _table._game.logic().SetAlterations(CGameLogic::MarkList());
         _table._views.board.boardSetOffers(nullptr, 0);
         _table._game.setShownMoves(5);
         _table._views.board.boardSetMoveCount(5);
-        return;
+        return true;
     }
     case 5:
-        if (_table._opening.step() != 1) return;
+        if (_table._opening.step() != 1) return false;
         _table._game.logic().TakeBack(1);
         _table._game.rebuildBoard(5);
-        return;
-    default: return;
+        return true;
+    default: return false;
     }
 }
 
@@ -164,8 +164,10 @@ void TableRequests::onUndoButton()
         return;
     }
     const uint16_t limit = _table._opening.limit();
+    // Early in the game there may be nothing to take back and nothing to ask
+    // for: the player is told so rather than left with a button that does nothing.
     if (total <= limit + 1u && _table.isOwnTurn()) {
-        openingTakeBack();
+        if (!openingTakeBack()) _table._views.dialogs.showToast(kNoUndoYetText);
         return;
     }
     if (total == 7 && limit == 5) {
@@ -177,7 +179,10 @@ void TableRequests::onUndoButton()
     // Not on turn early in the game the range is empty: nothing to ask.
     const uint32_t min = limit + 1u;
     const uint32_t max = total - 1u;
-    if (min > max) return;
+    if (min > max) {
+        _table._views.dialogs.showToast(kNoUndoYetText);
+        return;
+    }
     _table._views.dialogs.askNumber(TableNumberEntry::UndoTo, u"您希望悔棋到第几步: ", min, max, max);
 }
 

@@ -14,6 +14,9 @@ class TableModel;
 
 class TableRequests {
 public:
+    // Undo pressed where the opening leaves nothing to take back or ask for.
+    static constexpr const char16_t* kNoUndoYetText = u"开局阶段不能悔棋！";
+
     explicit TableRequests(TableModel& table) : _table(table) {}
     TableRequests(const TableRequests&) = delete;
     TableRequests& operator=(const TableRequests&) = delete;
@@ -53,7 +56,8 @@ public:
 
 private:
     void stepBackRequest(uint16_t total);
-    void openingTakeBack();
+    // False when there is nothing of the opening step to take back.
+    bool openingTakeBack();
 
     TableModel& _table;
 };

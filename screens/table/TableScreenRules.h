@@ -18,8 +18,20 @@ struct TableLayout {
 
     static TableLayout forHeight(float height);
     float boardY() const { return margin; }
-    // The chat size toggle's y for the chat's current height.
-    float toggleY(bool expanded) const { return (expanded ? expandedChatHeight : chatHeight) + 130; }
+    // The chat size toggle's y for the chat's current height. The enlarged
+    // chat reaches the top left corner of the board, where the room's menu
+    // toggle stands over the table: there the toggle keeps below it.
+    float toggleY(bool expanded) const
+    {
+        if (!expanded) return chatHeight + 130;
+        const float belowRoomToggle = height - kRoomToggleHeight - kToggleClearance;
+        return expandedChatHeight + 130 < belowRoomToggle ? expandedChatHeight + 130 : belowRoomToggle;
+    }
+
+    // The room's menu toggle, anchored at the top right on (560, H).
+    static constexpr float kRoomToggleHeight = 64;
+    // Half the toggle's own height and a gap.
+    static constexpr float kToggleClearance = 24;
 };
 
 constexpr float kBoardX = 560;

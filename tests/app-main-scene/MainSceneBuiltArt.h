@@ -11,6 +11,7 @@
 #include "screens/login/LoginManager.h"
 #include "shell/AppDelegate.h"
 #include "tests/support/Settle.h"
+#include "tests/support/StartupArt.h"
 
 #include <fstream>
 #include <string>
@@ -21,7 +22,9 @@ public:
     // With `dropStandIns` the main scene's stand-in pictures go first: a loaded
     // name is never replaced, so the popups' buttons and frames would keep
     // drawing as plain boxes.
-    bool load(bool dropStandIns)
+    // With `asStartUp` only the sheets start-up loads (the screens load their
+    // own as they are built), else every sheet.
+    bool load(bool dropStandIns, bool asStartUp = false)
     {
         const std::string root = std::string(QP_BUILT_RESOURCES) + "/";
         if (!std::ifstream(root + "imagesets/common.plist")) return false;
@@ -32,6 +35,10 @@ public:
         for (const char* path : AppDelegate::kSearchPaths) files->addSearchPath(path);
         KeySettings::getInstance()->loadFromFile("keys.ini");
         if (dropStandIns) cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        if (asStartUp) {
+            qptest::loadStartupAtlases(true);
+            return true;
+        }
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
             ResourceManager::getInstance()->loadAtlas(set);
         return true;

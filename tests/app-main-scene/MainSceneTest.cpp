@@ -683,8 +683,12 @@ TEST_F(GameLayerTest, TheStoreKeepsTheShownRoomsOwnRecordAndQueuesItsBoxesHere)
     room->setVisible(false);
     game->getPlazaLayer()->getAwardPanel()->show(false);
 
-    // A refusal of the buy button waits in this scene's queue.
+    // A refusal of the buy button waits in this scene's queue. The art comes
+    // after the panels were built: the message panel's own sheet with it.
     ASSERT_TRUE(restest::useBuiltResources());
+    for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+        if (std::string(ResourceManager::getAtlasName(set)) == "message")
+            ResourceManager::getInstance()->loadAtlas(set);
     ASSERT_TRUE(global->itemManager.loadUniqueItems());
     const uint8_t soldOut[] = {1, 61, 0, 3, 1, 0, 4, 100, 0, 0, 0, 1};
     ASSERT_TRUE(store->onStoreMessage(100, soldOut, sizeof soldOut));

@@ -5,6 +5,7 @@
 
 #include "PlazaHubFixture.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/TestFrames.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "engine/2d/Label.h"
@@ -240,6 +241,8 @@ TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
     plazaServer.on(14, 101, Behaviour().reply(14, 101, sb::bag({{99, 1}, {6, 2}, {23, 3}})));
     StorePanel* store = enterPlaza();
     ASSERT_NE(store, nullptr);
+    // Item 23 is not in the shipped catalogue: its picture is painted here.
+    qptest::addSolidFrame("property_23.png", 130, 130, cocos2d::Color4B(90, 120, 160, 255));
     ASSERT_TRUE(settle([&] { return store->getItemCount(23) == 3; }));
     pressStoreButton(store);
     wait(1.5f);

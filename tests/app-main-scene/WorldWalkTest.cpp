@@ -39,8 +39,10 @@
 #include "shell/GameLayer.h"
 #include "tests/server/TestServer.h"
 #include "tests/server/World.h"
+#include "tests/support/MissingFrames.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/Settle.h"
+#include "tests/support/TouchCover.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
 
@@ -103,13 +105,15 @@ protected:
     {
         if (GameLayer* layer = global ? global->getGameLayer() : nullptr)
             if (RoomLayer* room = layer->getRoomLayer()) room->connection().stopNetworkThread();
+        missingFrames.expectNone();
         MainSceneTest::TearDown();
         builtArt.unload();
         unsetenv("APPDATA");
         world.stop();
     }
 
-    bool loadBuiltArt() { return builtArt.load(false); }
+    // As start-up loads it; each screen and panel loads its own sheet itself.
+    bool loadBuiltArt() { return builtArt.load(false, true); }
 
     // Frames of 0.05 s until `done`; before each, the connections get real
     // time to answer with the clock standing still.
@@ -147,6 +151,7 @@ protected:
         LoginLayer* form = global->getLoginMainLayer()->getLoginLayer();
         manager->tick();
         if (!stepUntil([&] { return manager->isVersionAccepted(); })) return nullptr;
+        EXPECT_TRUE(qptest::noControlCovered(*engine)) << "the login form";
         engine->click(Vec2(570, 360));
         engine->typeText("newcomer");
         engine->click(Vec2(570, 290));
@@ -274,6 +279,7 @@ protected:
         return texts;
     }
 
+    qptest::MissingFrameCheck missingFrames;
     World world{worldOptions()};
     WorldLoginHost host{world.loginPort()};
     LoginManager* manager = nullptr; // GameGlobal's
@@ -287,6 +293,7 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
     shoot("1_plaza");
+    EXPECT_TRUE(qptest::noControlCovered(*engine)) << "the plaza";
 
     // The own profile from the plaza's server: wins and silver filled in.
     clickCentre(plaza->map().getPlazaMenuButton(0));
@@ -295,6 +302,7 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     EXPECT_TRUE(stepUntil([&] { return drawn("20000", profile); })) << "silver";
     EXPECT_TRUE(stepUntil([&] { return drawn("每天一盘棋", profile); })) << "the signature";
     shoot("2_profile");
+    EXPECT_TRUE(qptest::noControlCovered(*engine, profile)) << "the profile";
     // A friend's profile under his own name.
     plaza->queryUserInfo(2101);
     EXPECT_TRUE(stepUntil([&] { return !profile->isShowingSelf() && drawn("棋友小李", profile); }));
@@ -305,6 +313,7 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     ASSERT_NE(room, nullptr);
     TestServer& game = world.game(World::kFreeRoom);
     shoot("4_room");
+    EXPECT_TRUE(qptest::noControlCovered(*engine)) << "the room";
 
     // A click on the left chair of table 1 (table 0): the computer sits down opposite.
     TableLayer* seat = sitOpposite(room, 0);
@@ -312,6 +321,14 @@ TEST_F(WorldWalk, LogsOnSeesItsProfileSitsOppositeTheComputerAndLosesToHisFive)
     TableModel& model = seat->model();
     ChessBoard* board = seat->board();
     ASSERT_NE(board, nullptr);
+    // In the game every control of the room and its table window takes its
+    // clicks, with the chat at either size; the toggle is clicked where drawn.
+    EXPECT_TRUE(qptest::noControlCovered(*engine)) << "the table, chat collapsed";
+    clickCentre(seat->chatToggle());
+    ASSERT_TRUE(seat->isChatExpanded());
+    EXPECT_TRUE(qptest::noControlCovered(*engine)) << "the table, chat enlarged";
+    clickCentre(seat->chatToggle());
+    EXPECT_FALSE(seat->isChatExpanded()) << "the enlarged chat's toggle takes its click";
     loseOnTheEdges(seat, 0);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
@@ -445,6 +462,7 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
             wait(1.0f);
         }
         shoot(std::string("panel_") + visit.name);
+        EXPECT_TRUE(qptest::noControlCovered(*engine, panel)) << visit.name;
         // The chapter's caption is drawn with an outline the ink test does not see through.
         for (const std::string& text : visit.texts)
             EXPECT_TRUE(stepUntil([&] {

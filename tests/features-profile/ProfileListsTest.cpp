@@ -155,7 +155,7 @@ TEST_F(ProfileTest, AnArrivedFaceRefreshesTheFirstRowOfThatUserOnly)
     cocos2d::SpriteFrame* faceZero = frames->getSpriteFrameByName("avatar_boy_0.png");
     ASSERT_NE(faceZero, nullptr);
     PresentListControl* presents = PresentListControl::create();
-    tagUserPresentItem first = present(30, 41, u"甲");
+    tagUserPresentItem first = present(21, 41, u"甲"); // a present the shipped art draws
     first.faceId = 3;
     presents->addItem(first);
     presents->addItem(first);

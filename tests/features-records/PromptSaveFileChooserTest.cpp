@@ -15,6 +15,7 @@
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupStringEdit.h"
 
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,28 @@ TEST_F(PromptChooserTest, NamesCancelAndRefusals)
     EXPECT_NE(qptest::findLabel(scene, "文件名不可用！"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "x.lib"));
     EXPECT_FALSE(asked);
+}
+
+// The name box has the keyboard once the prompt is open: typing goes into
+// it, and Enter answers as OK does.
+TEST_F(PromptChooserTest, TheNameIsTypedAtOnceAndEnterSaves)
+{
+    std::optional<std::string> answered;
+    bool called = false;
+    SaveFileRequest request;
+    request.lastName = "old";
+    chooser->chooseSaveFile(request, [&](std::optional<std::string> path) {
+        called = true;
+        answered = path;
+    });
+    engine->step(12); // opened
+    for (int i = 0; i < 3; ++i) engine->tapKey(SDLK_BACKSPACE);
+    engine->typeText("mine");
+    engine->tapKey(SDLK_RETURN);
+    engine->step(2);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(answered, folder / "records/mine.lib");
+    EXPECT_EQ(topPopup<PopupStringEdit>(), nullptr);
 }
 
 TEST_F(PromptChooserTest, AnExistingNameAsksBeforeReplacing)

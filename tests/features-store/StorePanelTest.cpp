@@ -3,9 +3,11 @@
 // page it opens, and the replies it refuses by size.
 
 #include "StoreBytes.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/TestFrames.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/CGlobalUserInfo.h"
@@ -374,6 +376,10 @@ TEST_F(StorePanelTest, BagEntriesBeyondTheFortyEighthGetRowsOfTheirOwn)
     for (uint16_t item = 1; item <= 50; ++item) {
         goods.push_back(Goods{item, 1});
         entries.push_back({item, 1});
+        // Most of these goods are made up: their pictures are painted here.
+        const std::string picture = "property_" + std::to_string(item) + ".png";
+        if (!cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture))
+            qptest::addSolidFrame(picture, 130, 130, cocos2d::Color4B(90, 120, 160, 255));
     }
     store->show(true);
     ASSERT_TRUE(store14(100, goodsList(goods)));

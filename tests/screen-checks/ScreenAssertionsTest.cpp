@@ -1,17 +1,25 @@
 // The pixel assertions must fail where the player would be let down: an
-// unreadable label, text cut by a clip, a node drawn under something else.
+// unreadable label, text cut by a clip, a node drawn under something else, a
+// button a click cannot reach, a picture missing from the sheets.
 
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/ClipNode.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/MissingFrames.h"
+#include "tests/support/TestFrames.h"
+#include "tests/support/TouchCover.h"
 
 #include "engine/2d/Label.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/ui/UIButton.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace cocos2d;
 using qptest::EngineTest;
@@ -151,3 +159,48 @@ TEST_F(ScreenAssertionsTest, VisibleOnTopAtFailsUnderAnotherNode)
 }
 
 } // namespace
+
+// The touch check names a button drawn under another one that takes its
+// press, and nothing while the cover is hidden or the button is disabled.
+TEST_F(ScreenAssertionsTest, CoveredControlsNamesAButtonUnderAnother)
+{
+    qptest::addSolidFrame("probe_button.png", 40, 40, Color4B(200, 120, 40, 255));
+    auto button = [&](const Vec2& at, int z) {
+        ui::Button* made = ui::Button::create("probe_button.png", "", "", ui::Widget::TextureResType::PLIST);
+        made->setPosition(at);
+        scene->addChild(made, z);
+        return made;
+    };
+    ui::Button* under = button(Vec2(200, 200), 1);
+    under->setName("under");
+    ui::Button* cover = button(Vec2(210, 205), 2);
+    button(Vec2(400, 200), 1);
+    engine->step();
+
+    int judged = 0;
+    std::vector<qptest::CoveredControl> covered = qptest::coveredControls(*engine, nullptr, &judged);
+    EXPECT_EQ(judged, 3);
+    ASSERT_EQ(covered.size(), 1u);
+    EXPECT_NE(covered[0].control.find("under"), std::string::npos) << covered[0].control;
+    EXPECT_EQ(covered[0].centre, Vec2(200, 200));
+    EXPECT_FALSE(qptest::noControlCovered(*engine));
+
+    cover->setVisible(false);
+    EXPECT_TRUE(qptest::noControlCovered(*engine));
+    cover->setVisible(true);
+    under->setEnabled(false); // not clickable anywhere: not judged
+    EXPECT_TRUE(qptest::noControlCovered(*engine));
+}
+
+// Every picture asked for by a name no sheet holds is reported once.
+TEST_F(ScreenAssertionsTest, MissingFrameCheckCollectsTheNamesAskedFor)
+{
+    qptest::MissingFrameCheck check;
+    qptest::addSolidFrame("there.png", 8, 8, Color4B(1, 2, 3, 255));
+    EXPECT_NE(Sprite::createWithSpriteFrameName("there.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("absent.png"), nullptr);
+    Sprite::create()->setSpriteFrame("absent.png");
+    ui::Button::create("gone.png", "", "", ui::Widget::TextureResType::PLIST);
+    EXPECT_EQ(check.take(), (std::vector<std::string>{"absent.png", "gone.png"}));
+    EXPECT_TRUE(check.take().empty());
+}

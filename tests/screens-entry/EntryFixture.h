@@ -16,6 +16,7 @@
 #include "shell/AppDelegate.h"
 #include "tests/screens-login/TestFolder.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/StartupArt.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ inline bool useBuiltResources()
     const std::string root = QP_BUILT_RESOURCES;
     files->addSearchPath(root, false);
     for (const char* folder : AppDelegate::kSearchPaths) files->addSearchPath(root + "/" + folder, false);
-    ResourceManager::getInstance()->loadAtlas(0); // common
-    ResourceManager::getInstance()->loadAtlas(1); // login
+    // What start-up has loaded when the login scene shows.
+    qptest::loadStartupAtlases(true);
     return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("login_logo.png") != nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A table window for kMovesTable on a fresh scene with the generated art
-// (build/app/resources) loaded, its user data in the test's own folder.
+// (build/app/resources) loaded as the program has it, its user data in the
+// test's own folder; a picture the screen asks for and misses fails the test.
 
 #include "tests/screens-table/TableMovesFixture.h"
 
@@ -13,7 +14,9 @@
 #include "game/board/ChessBoard.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/MissingFrames.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/StartupArt.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +33,12 @@ protected:
         auto* files = cocos2d::FileUtils::getInstance();
         files->setWritablePath(folder.path() + "/");
         cocos2d::UserDefault::destroyInstance();
-        files->setDefaultResourceRootPath(std::string(QP_BUILT_RESOURCES) + "/");
-        for (const char* path : {"imagesets", "config", "fonts"}) files->addSearchPath(path);
-        KeySettings::getInstance()->loadFromFile("keys.ini");
+        // The art as the program has it under a table window: start-up's
+        // sheets and the room's own, which the room loads before any table.
+        ASSERT_TRUE(qptest::loadStartupArt(QP_BUILT_RESOURCES));
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->loadAtlas(set);
+            if (std::string(ResourceManager::getAtlasName(set)) == "room")
+                ResourceManager::getInstance()->loadAtlas(set);
         scene = cocos2d::Scene::create();
         engine->show(scene);
 
@@ -47,6 +51,7 @@ protected:
     void TearDown() override
     {
         engine->step(1);
+        missingFrames.expectNone();
         EngineTest::TearDown();
         cocos2d::UserDefault::destroyInstance();
     }
@@ -89,6 +94,7 @@ protected:
     }
     bool server(uint16_t sub, const Bytes& payload) { return roomMessage(1, 2, wrap(200, sub, payload)); }
 
+    qptest::MissingFrameCheck missingFrames;
     qptest::ScratchFolder folder;
     cocos2d::Scene* scene = nullptr;
     TableLayer* layer = nullptr;

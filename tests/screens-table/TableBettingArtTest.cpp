@@ -19,8 +19,10 @@
 #include "screens/table/TableLayer.h"
 #include "screens/table/TablePanels.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/MissingFrames.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/StartupArt.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +53,11 @@ protected:
         auto* files = cocos2d::FileUtils::getInstance();
         files->setWritablePath(folder.path() + "/");
         cocos2d::UserDefault::destroyInstance();
-        files->setDefaultResourceRootPath(std::string(QP_BUILT_RESOURCES) + "/");
-        for (const char* path : {"imagesets", "config", "fonts"}) files->addSearchPath(path);
-        KeySettings::getInstance()->loadFromFile("keys.ini");
+        // Start-up's sheets and the room's own, as under a table window.
+        ASSERT_TRUE(qptest::loadStartupArt(QP_BUILT_RESOURCES));
         for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
-            ResourceManager::getInstance()->loadAtlas(set);
+            if (std::string(ResourceManager::getAtlasName(set)) == "room")
+                ResourceManager::getInstance()->loadAtlas(set);
         scene = cocos2d::Scene::create();
         engine->show(scene);
 
@@ -90,6 +92,7 @@ protected:
     void TearDown() override
     {
         engine->step(1);
+        missingFrames.expectNone();
         EngineTest::TearDown();
         CGlobalUserInfo::instance = nullptr;
         cocos2d::UserDefault::destroyInstance();
@@ -103,6 +106,7 @@ protected:
     bool server(uint16_t sub, const Bytes& payload) { return roomMessage(1, 2, wrap(200, sub, payload)); }
     std::string text(int row, uint8_t option) const { return layer->betPanel()->optionLabel(row, option)->getString(); }
 
+    qptest::MissingFrameCheck missingFrames;
     qptest::ScratchFolder folder;
     CGlobalUserInfo user;
     cocos2d::Scene* scene = nullptr;

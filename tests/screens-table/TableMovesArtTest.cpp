@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tabletest {
 namespace {
 
@@ -68,6 +70,46 @@ TEST_F(TableMovesArt, TheServersMovesAndListsReachTheBoardAndItsClicksTheServer)
     board->controller->onBoardRightClick(0, 0);
     EXPECT_EQ(board->model().moveCount, 3);
     engine->step(2);
+}
+
+// The rule and time caption above the board stays drawn through every
+// reload of the board: the move list, a granted undo.
+TEST_F(TableArtTest, TheCaptionOutlivesEveryReloadOfTheBoard)
+{
+    ASSERT_NO_FATAL_FAILURE(seatPlayers(true));
+    ChessBoard* board = layer->board();
+    ASSERT_NE(board, nullptr);
+    RuleFields r;
+    Bytes start = gameStart(r);
+    const Bytes name = utf16(u"棋桌", false); // the caption ends with the table's name
+    std::copy(name.begin(), name.end(), start.begin() + 6);
+    ASSERT_TRUE(server(100, start));
+    engine->step(75); // past the start banner
+    ASSERT_NE(board->getCaptionLabel(), nullptr);
+    const std::string caption = board->getCaptionLabel()->getString();
+    ASSERT_NE(caption.find("无禁手规则"), std::string::npos) << caption;
+    auto captionDrawn = [&]() -> ::testing::AssertionResult {
+        qptest::redraw(*engine);
+        cocos2d::Label* label = qptest::findLabel(layer, caption);
+        if (!label) return ::testing::AssertionFailure() << "no caption \"" << caption << "\"";
+        return qptest::textDrawn(*engine, label);
+    };
+    ASSERT_TRUE(captionDrawn());
+
+    ASSERT_TRUE(server(130, moveList({{7, 7, 1}, {8, 8, 2}, {9, 9, 1}, {9, 8, 2}, {3, 3, 1}, {4, 4, 2}, {5, 5, 1}})));
+    EXPECT_TRUE(captionDrawn()) << "after the move list";
+
+    Bytes undone;
+    put16(undone, kMovesTable);
+    put32(undone, 280000);
+    put32(undone, 270000);
+    put32(undone, 0);
+    put16(undone, 0); // asked by this player
+    put16(undone, 0); // his turn again
+    put16(undone, 1);
+    ASSERT_TRUE(server(114, undone));
+    ASSERT_EQ(layer->model().game().GetMoveCount(), 6);
+    EXPECT_TRUE(captionDrawn()) << "after a granted undo";
 }
 
 // The board draws the game's cells: a letter mark shows as soon as its

@@ -20,9 +20,11 @@
 #include "tests/game-board/BoardFrames.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/MenuPlacement.h"
+#include "tests/support/MissingFrames.h"
 #include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/StartupArt.h"
 #include "tests/support/TestFrames.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
@@ -83,6 +85,8 @@ protected:
     void TearDown() override
     {
         engine->step(1);
+        // Frames the test never painted must be in the program's sheets.
+        qptest::expectShippedFrames(missingFrames, QP_BUILT_RESOURCES, {"room"});
         engine.reset();
         cocos2d::UserDefault::destroyInstance();
     }
@@ -155,6 +159,7 @@ protected:
     std::string title(cocos2d::ui::Button* button) const { return button->getTitleText(); }
 
     static constexpr uint16_t kTable = 2;
+    qptest::MissingFrameCheck missingFrames;
     std::unique_ptr<qptest::EngineHarness> engine;
     qptest::ScratchFolder folder;
     cocos2d::Scene* scene = nullptr;
@@ -355,6 +360,42 @@ TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
     engine->step(25 * 31);
     EXPECT_EQ(openPopup<PopupMessage>(), nullptr);
     EXPECT_TRUE(room.sent.empty());
+}
+
+// Undo early in a game, where the opening stones cannot be taken back: six
+// stones played, black to move, the button enabled; on the player's own turn
+// and on the opponent's, the press says why it sends nothing.
+TEST_F(TableRequestsScreen, UndoInTheOpeningSaysWhyItSendsNothing)
+{
+    for (uint16_t firstMover : {0, 1}) {
+        SCOPED_TRACE(firstMover);
+        if (layer) layer->removeFromParent();
+        open(3, 3, {1});
+        RuleFields fields;
+        fields.firstMover = firstMover; // black's chair: 0, the player, is to move
+        deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
+        for (uint8_t n = 1; n <= 6; ++n) {
+            MoveFields move;
+            move.moved = (n % 2 == 1) ? firstMover : uint16_t(firstMover ^ 1);
+            move.next = uint16_t(move.moved ^ 1);
+            move.x = n;
+            move.y = 7;
+            move.colour = (n % 2 == 1) ? 1 : 2;
+            move.number = n;
+            deliver(1, 2, wrap(200, 101, moveMade(move, kTable)));
+        }
+        room.sent.clear();
+        openPlayPanel();
+        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
+        ASSERT_TRUE(qptest::isShown(undo));
+        ASSERT_TRUE(undo->isEnabled());
+        engine->click(centreOf(undo));
+        engine->step(2);
+        EXPECT_TRUE(room.sent.empty());
+        cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
+        ASSERT_NE(toast, nullptr) << "the press says nothing";
+        EXPECT_TRUE(qptest::textDrawn(*engine, toast));
+    }
 }
 
 // The edit-record and manage-game buttons above the command strip: shown,

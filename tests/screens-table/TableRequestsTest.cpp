@@ -379,12 +379,14 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
     EXPECT_TRUE(window.view.has("rebuild shown 5 last 4,0"));
 
-    // Any other state: nothing.
+    // Any other state: nothing taken back, and the toast says why.
     window.play(6, 5);
     window.model._opening.setState(0, 3);
     window.model.requests().onUndoButton();
     EXPECT_EQ(window.model.game().GetMoveCount(), 5);
-    EXPECT_TRUE(window.view.calls.empty());
+    ASSERT_EQ(window.view.only("toast").size(), 1u);
+    EXPECT_EQ(window.view.calls.size(), 1u);
+    EXPECT_EQ(window.view.texts.back(), TableRequests::kNoUndoYetText);
     EXPECT_TRUE(window.sent().empty());
 }
 
@@ -414,11 +416,13 @@ TEST(TableUndo, UndoRequestsAskForAMoveAfterTheOpening)
     window.model.requests().onUndoButton();
     EXPECT_EQ(window.view.only("number"), Lines{"number 1 7..9 @9"});
 
-    // Early in the game and not on turn the range is empty: nothing at all.
+    // Early in the game and not on turn the range is empty: nothing to ask,
+    // and the toast says so.
     for (int stones : {4, 6}) {
         window.play(6, stones);
         window.model.requests().onUndoButton();
-        EXPECT_TRUE(window.view.calls.empty()) << stones;
+        EXPECT_EQ(window.view.calls.size(), 1u) << stones;
+        EXPECT_EQ(window.view.only("toast").size(), 1u) << stones;
         EXPECT_TRUE(window.sent().empty()) << stones;
     }
     // No move on the board: nothing.

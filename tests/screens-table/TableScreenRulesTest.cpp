@@ -21,7 +21,8 @@ TEST(TableScreenLayout, BoardAndChatFollowTheHeight)
         EXPECT_EQ(layout.chatHeight, c.chat);
         EXPECT_EQ(layout.expandedChatHeight, c.expanded);
         EXPECT_EQ(layout.toggleY(false), c.chat + 130);
-        EXPECT_EQ(layout.toggleY(true), c.expanded + 130);
+        // Enlarged, it keeps below the room's menu toggle in the corner (64 high).
+        EXPECT_EQ(layout.toggleY(true), c.h - 88);
     }
 }
 

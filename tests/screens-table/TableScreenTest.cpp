@@ -24,9 +24,11 @@
 #include "screens/table/TablePanels.h"
 #include "tests/game-board/BoardFrames.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/MissingFrames.h"
 #include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/StartupArt.h"
 #include "tests/support/TestFrames.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
@@ -89,6 +91,8 @@ protected:
     void TearDown() override
     {
         engine->step(1);
+        // Frames the test never painted must be in the program's sheets.
+        qptest::expectShippedFrames(missingFrames, QP_BUILT_RESOURCES, {"room"});
         users.clear();
         engine.reset();
         cocos2d::UserDefault::destroyInstance();
@@ -157,6 +161,7 @@ protected:
     }
 
     int windowWidth = 1280, windowHeight = 720;
+    qptest::MissingFrameCheck missingFrames;
     std::unique_ptr<qptest::EngineHarness> engine;
     qptest::ScratchFolder folder;
     cocos2d::Scene* scene = nullptr;
@@ -237,7 +242,8 @@ TEST_F(TableScreen, TitleAndLayoutAt720)
     EXPECT_TRUE(layer->chatToggle()->isFlippedY());
     layer->setChatExpanded(true);
     EXPECT_FLOAT_EQ(layer->chatView()->getContentSize().height * layer->chatView()->getScale(), 549);
-    EXPECT_EQ(layer->chatToggle()->getPosition(), Vec2(527, 679));
+    // Below the room's menu toggle, which stands at (560, H) over a table.
+    EXPECT_EQ(layer->chatToggle()->getPosition(), Vec2(527, 632));
     EXPECT_FALSE(layer->chatToggle()->isFlippedY());
     layer->setChatExpanded(false);
 
@@ -537,7 +543,7 @@ TEST_F(TableScreenTall, LayoutAtHeight960)
     EXPECT_EQ(layer->chatToggle()->getPosition(), Vec2(527, 665));
     layer->setChatExpanded(true);
     EXPECT_FLOAT_EQ(layer->chatView()->getContentSize().height * layer->chatView()->getScale(), 789);
-    EXPECT_EQ(layer->chatToggle()->getPosition(), Vec2(527, 919));
+    EXPECT_EQ(layer->chatToggle()->getPosition(), Vec2(527, 872));
     layer->setChatExpanded(false);
     EXPECT_FLOAT_EQ(layer->playPanel()->getPositionY(), 120);
     fillTable(layer);

@@ -25,10 +25,12 @@
 #include "tests/server/PlazaBehaviours.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/MissingFrames.h"
 #include "tests/support/PlateFace.h"
 #include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/StartupArt.h"
 #include "tests/support/TestFrames.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
@@ -122,6 +124,8 @@ protected:
     void TearDown() override
     {
         engine->step(1);
+        // Frames the test never painted must be in the program's sheets.
+        qptest::expectShippedFrames(missingFrames, QP_BUILT_RESOURCES, {"room"});
         engine.reset();
         cocos2d::UserDefault::destroyInstance();
         ::unsetenv("APPDATA");
@@ -148,6 +152,7 @@ protected:
         return feed(layer, 1, 2, wrap(cls, sub, body));
     }
 
+    qptest::MissingFrameCheck missingFrames;
     std::unique_ptr<qptest::EngineHarness> engine;
     qptest::ScratchFolder folder{"qp-table-talk"};
     cocos2d::Scene* scene = nullptr;

@@ -57,6 +57,7 @@ EngineHarness::~EngineHarness()
     d->mainLoop(0);
     d->setOpenGLView(nullptr);
     PoolManager::getInstance()->drain();
+    _framesWithSheets.expectNone();
     SpriteFrameCache::destroyInstance();
     TextureCache::destroyInstance();
     ZipUtils::resetPvrEncryptionKey();

@@ -3,9 +3,11 @@
 // on a 1280x720 surface by default), steps frames at 25 fps, injects input
 // through the window's real event translation, reads pixels and writes PNG
 // screenshots to $QP_SCREENSHOT_DIR. Destroying it tears the engine down so
-// the next test starts clean.
+// the next test starts clean, and fails the test when the screen asked for a
+// picture that no loaded sheet held while the shipped sheets were loaded.
 
 #include "engine/base/Types.h"
+#include "tests/support/MissingFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,8 @@ public:
 
 private:
     cocos2d::GLViewImpl* _view = nullptr; // retained
+    // A picture missed while the shipped sheets are loaded fails the test.
+    MissingFrameCheck _framesWithSheets{true};
 };
 
 // gtest fixture owning one harness per test.
