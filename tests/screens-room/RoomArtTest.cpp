@@ -39,14 +39,8 @@ protected:
         room->release();
         room = TestRoom::create();
         ASSERT_NE(room, nullptr);
-        room->retain();
-        room->setHost(&host);
-        room->setServerCounts(&host);
-        room->setPendingAction(&host);
-        room->setLogon(&host);
-        room->setProgramExit(&host);
+        wireRoom(room, host);
         room->clock = [this] { return clockSeconds; };
-        room->random = [] { return 3; };
         room->offline = true;
         scene = cocos2d::Scene::create();
         scene->addChild(room);

@@ -211,14 +211,8 @@ protected:
         room->release();
         room = chat = ChatRoom::create();
         ASSERT_NE(room, nullptr);
-        room->retain();
-        room->setHost(&chatHost);
-        room->setServerCounts(&chatHost);
-        room->setPendingAction(&chatHost);
-        room->setLogon(&chatHost);
-        room->setProgramExit(&chatHost);
+        wireRoom(room, chatHost);
         room->clock = [this] { return clockSeconds; };
-        room->random = [] { return 3; };
         CClientUserItem::setRelationLookup(&relations);
         relations.friends = {kFriendId};
         relations.blacklist = {kIgnoredId};

@@ -138,6 +138,20 @@ private:
     PlazaRoles _roles = roles();
 };
 
+// Takes a room a test made: retained, with the host in every role it is
+// handed and the fixture's fixed dice.
+template <class Room, class Host>
+void wireRoom(Room* room, Host& host)
+{
+    room->retain();
+    room->setHost(&host);
+    room->setServerCounts(&host);
+    room->setPendingAction(&host);
+    room->setLogon(&host);
+    room->setProgramExit(&host);
+    room->random = [] { return 3; };
+}
+
 // The room with its other handlers recorded, one line per call.
 class TestRoom : public RoomLayer {
 public:
@@ -308,14 +322,8 @@ protected:
         std::memcpy(userInfo.user().passwordDigest, kDigest, 33 * sizeof(char16_t));
         room = TestRoom::create();
         ASSERT_NE(room, nullptr);
-        room->retain();
-        room->setHost(&host);
-        room->setServerCounts(&host);
-        room->setPendingAction(&host);
-        room->setLogon(&host);
-        room->setProgramExit(&host);
+        wireRoom(room, host);
         room->clock = [this] { return clockSeconds; };
-        room->random = [] { return 3; };
         room->connection().setConnectTimeout(0.3f);
     }
     void TearDown() override

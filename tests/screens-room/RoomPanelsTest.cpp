@@ -105,14 +105,8 @@ protected:
         room->release();
         room = PanelRoom::create();
         ASSERT_NE(room, nullptr);
-        room->retain();
-        room->setHost(&host);
-        room->setServerCounts(&host);
-        room->setPendingAction(&host);
-        room->setLogon(&host);
-        room->setProgramExit(&host);
+        wireRoom(room, host);
         room->clock = [this] { return clockSeconds; };
-        room->random = [] { return 3; };
         room->offline = true;
         scene = cocos2d::Scene::create();
         scene->addChild(room);

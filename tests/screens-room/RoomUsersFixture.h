@@ -240,14 +240,8 @@ protected:
         CClientUserItem::setRelationLookup(&relations);
         room = UsersRoom::create();
         ASSERT_NE(room, nullptr);
-        room->retain();
-        room->setHost(&host);
-        room->setServerCounts(&host);
-        room->setPendingAction(&host);
-        room->setLogon(&host);
-        room->setProgramExit(&host);
+        wireRoom(room, host);
         room->clock = [] { return int64_t(1700000000); };
-        room->random = [] { return 3; };
         room->connection().setConnectTimeout(0.3f);
     }
     void TearDown() override
