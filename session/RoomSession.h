@@ -180,7 +180,6 @@ public:
     void setStage(RoomStage stage) { _stage = stage; }
     const tagGameServer& gameServer() const { return _gameServer; }
     void setOnlineCount(uint32_t count) { _gameServer.onlineCount = count; }
-    const std::string& serverHost() const { return _serverHost; }
     uint16_t serverPort() const { return _serverPort; }
     uint32_t rights() const { return _rights; }
     uint32_t secondRights() const { return _secondRights; }

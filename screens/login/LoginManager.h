@@ -107,7 +107,6 @@ public:
     // The digest remembered for an account, for a login with a remembered password.
     std::u16string rememberedDigest(const std::string& account) const;
     const CDArray<ServerConfig>& getServerConfigs() const { return _serverConfigs; }
-    const ServerConfigVersion& getConfigVersion() const { return _configVersion; }
     const std::string& getLogonHost() const { return _logonAddress.host; }
     // The plaza's and the room's view of the service.
     std::string logonHost() override { return _logonAddress.host; }

@@ -30,7 +30,6 @@ public:
     void addItem(const tagUserBetsItem& record);
     // Rewrites the stake text of every row.
     void setMasked(bool masked);
-    bool isMasked() const { return _masked; }
     void setTextColor(const cocos2d::Color3B& colour) { _textColour = colour; }
     // The stake text of a row ("" for no such row).
     std::string stakeText(int row) const;

@@ -66,7 +66,6 @@ public:
     cocos2d::Sprite* whitePicture() const { return _white; }
     cocos2d::ui::Button* stageTab(int stage) const { return _tabs[size_t(stage & 1)]; }
     cocos2d::ui::Button* chipButton(int chip) const { return _chips[size_t(chip)]; }
-    cocos2d::ui::Button* clearButton() const { return _clear; }
     cocos2d::ui::Button* submitButton() const { return _submit; }
     cocos2d::ui::CheckBox* optionBox(uint8_t option) const { return _boxes[option % 3]; }
     BetListControl* stakeList(int stage, uint8_t option) const { return _lists[size_t(stage & 1)][option % 3]; }

@@ -47,7 +47,6 @@ void TableClockModel::setStatusMark(int side, int kind)
 {
     const char* frame = tableclock::statusMarkFrame((side & 1) == _table.blackSide(), kind);
     if (!frame) return;
-    _statusMarks[side & 1] = uint8_t(kind);
     _players.setStatusMark(side & 1, frame);
 }
 

@@ -59,9 +59,8 @@ public:
     void setReconnect(int side, uint8_t flag, uint32_t seconds);
     void setLastWallClock(uint32_t seconds) { _lastWallClock = seconds; }
     // The mark beside a side's clock: 0 normal, 1 thinking, 2 won, 3 lost,
-    // 4 drawn; a kind the clock area has no frame for is not kept.
+    // 4 drawn; a kind the clock area has no frame for is not shown.
     void setStatusMark(int side, int kind);
-    uint8_t statusMark(int side) const { return _statusMarks[side & 1]; }
     // No game's clocks; the byo-yomi moves stay (a scene or start sets them).
     void reset();
     // A game's start: the full times of the table's rules, main time first.
@@ -114,5 +113,4 @@ private:
     uint8_t _reconnectFlags[kSides] = {};
     uint32_t _reconnectSeconds[kSides] = {kReconnectSeconds, kReconnectSeconds};
     uint32_t _lastWallClock = 0;
-    uint8_t _statusMarks[kSides] = {};
 };

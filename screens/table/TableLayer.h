@@ -183,7 +183,6 @@ private:
 public:
     // The board the screen made; its clicks come here.
     void setBoardWidget(ChessBoard* board);
-    ChessBoard* boardWidget() const { return _board; }
 
 private:
     void playSound(uint16_t index) override;

@@ -179,8 +179,6 @@ public:
     void setLectureGuestPlacing(bool placing) { _lectureGuestPlacing = placing; }
     uint8_t shownMoves() const { return _game.shownMoves(); }
     uint16_t seriesScore(int side) const { return _seriesScore[side & 1]; }
-    int32_t idleTicks() const { return _idleTicks; }
-    int32_t afterGameTicks() const { return _afterGameTicks; }
     // The most moves (stones and passes) a game holds: the move number is a byte.
     static constexpr uint16_t kMaxMoves = TableGame::kMaxMoves;
 

@@ -37,7 +37,6 @@ public:
 
     // "view_stone_number.png" in either bar.
     void toggleStoneNumbers();
-    cocos2d::ui::Button* stoneNumberButton(int bar) const { return _stoneNumberButtons[size_t(bar) & 1]; }
     // The commentary bar: placement box 0..3, "view_first.png" and
     // "view_previous.png".
     void onPlacementModeChanged(int box);
