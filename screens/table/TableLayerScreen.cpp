@@ -32,6 +32,7 @@
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/UserListControl.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
 #include <chrono>
@@ -326,6 +327,8 @@ void TableLayer::buildChat()
     _channelButton = tableFrameButton("chat_channel.png", -0.05f);
     tableTitleFont(_channelButton, "公", 24);
     _channelButton->setTitleColor(kTableBrown);
+    // Brown on the blue picture does not read without it.
+    rimButtonTitle(_channelButton);
     _channelButton->setAnchorPoint(Vec2::ZERO);
     _channelButton->setPosition(Vec2(499, 82));
     _channelButton->addClickEventListener([this](Ref* sender) { onButton(sender); });

@@ -112,6 +112,18 @@ TEST_F(TableArtTest, TheCaptionOutlivesEveryReloadOfTheBoard)
     EXPECT_TRUE(captionDrawn()) << "after a granted undo";
 }
 
+// The chat's brown button titles read on the orange buttons of the art.
+TEST_F(TableArtTest, TheChatButtonsTitlesAreLegible)
+{
+    ASSERT_NO_FATAL_FAILURE(seatPlayers(true));
+    engine->step(2);
+    cocos2d::Node* send = layer->getChildByName("ChatSend");
+    ASSERT_NE(send, nullptr);
+    ASSERT_NE(layer->channelButton(), nullptr);
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, send)) << "发 送";
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer->channelButton())) << "公";
+}
+
 // The board draws the game's cells: a letter mark shows as soon as its
 // message is read, and one cleared goes at once.
 TEST_F(TableArtTest, ALetterMarkIsDrawnWhenItArrives)
