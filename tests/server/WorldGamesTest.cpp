@@ -10,6 +10,7 @@
 #include "tests/server/TestServer.h"
 #include "tests/server/World.h"
 #include "tests/server/WorldTables.h"
+#include "tests/server/WorldTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -286,27 +287,15 @@ class WorldTables_ : public ::testing::Test {
 protected:
     World::Options quietWorld()
     {
-        World::Options options;
-        options.lifetime = std::chrono::seconds(120);
-        options.lifeEvery = std::chrono::milliseconds(0);
-        options.opponent.level = 0;
-        options.opponent.think = std::chrono::milliseconds(0);
+        World::Options options = worldtest::quietWorld(std::chrono::seconds(120));
         options.opponent.mainMillis = kMainMillis;
         options.opponent.drawAfterMoves = kDrawAfter;
         options.opponent.clock = [clock = _clock] { return clock->now(); };
         return options;
     }
 
-    void connectTo(uint16_t port)
-    {
-        client.setPort(port);
-        ASSERT_TRUE(client.connect());
-        ASSERT_TRUE(client.waitForEvent("connected"));
-    }
-    void send(uint16_t main, uint16_t sub, const Bytes& body = {})
-    {
-        client.sendRequest(main, sub, body.data(), body.size());
-    }
+    void connectTo(uint16_t port) { worldtest::connectClient(client, port); }
+    void send(uint16_t main, uint16_t sub, const Bytes& body = {}) { worldtest::sendTo(client, main, sub, body); }
     size_t seen() const { return client.delivered().size(); }
     // The first message `main`/`sub` delivered from `from` on (about the
     // user `userId` when given), waiting for it.

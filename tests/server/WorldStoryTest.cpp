@@ -9,6 +9,7 @@
 #include "tests/net/TestClient.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/World.h"
+#include "tests/server/WorldTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ using LoginBehaviours::putU32;
 
 constexpr uint32_t kPlayer = 1001;
 constexpr std::chrono::milliseconds kStoryDeadline{30000};
-
-World::Options storyWorld()
-{
-    World::Options options;
-    options.lifetime = std::chrono::seconds(60);
-    options.lifeEvery = std::chrono::milliseconds(0);
-    options.opponent.level = 0;
-    options.opponent.think = std::chrono::milliseconds(0);
-    return options;
-}
 
 Bytes u32s(std::initializer_list<uint32_t> values)
 {
@@ -227,7 +218,7 @@ protected:
         EXPECT_EQ(u32At(mine, 4), logon.counters[kSilver]) << "我的数据 of the silver ranking";
     }
 
-    World world{storyWorld()};
+    World world{worldtest::quietWorld()};
 };
 
 TEST_F(WorldStory, EveryServerTellsThePlayersFiguresAlikeAndAGameMovesThemTogether)

@@ -6,6 +6,7 @@
 #include "tests/net/TestClient.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/TestServer.h"
+#include "tests/server/WorldTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,6 @@ using Lines = std::vector<std::string>;
 
 constexpr std::chrono::milliseconds kAnswerDeadline{30000};
 
-World::Options quietWorld()
-{
-    World::Options options;
-    options.lifetime = std::chrono::seconds(60);
-    options.lifeEvery = std::chrono::milliseconds(0);
-    options.opponent.level = 0;
-    options.opponent.think = std::chrono::milliseconds(0);
-    return options;
-}
-
 Bytes words(std::initializer_list<uint16_t> values)
 {
     Bytes bytes;
@@ -38,16 +29,8 @@ Bytes words(std::initializer_list<uint16_t> values)
 
 class WorldServers : public ::testing::Test {
 protected:
-    void connectTo(uint16_t port)
-    {
-        client.setPort(port);
-        ASSERT_TRUE(client.connect());
-        ASSERT_TRUE(client.waitForEvent("connected"));
-    }
-    void send(uint16_t main, uint16_t sub, const Bytes& body = {})
-    {
-        client.sendRequest(main, sub, body.data(), body.size());
-    }
+    void connectTo(uint16_t port) { worldtest::connectClient(client, port); }
+    void send(uint16_t main, uint16_t sub, const Bytes& body = {}) { worldtest::sendTo(client, main, sub, body); }
     // The table list's rows (4/100 to 4/105) follow the seats and games;
     // these tests read the rest of the conversation.
     static bool tableRow(const TestClient::Message& message)
@@ -114,7 +97,7 @@ protected:
         return answers(from, expected);
     }
 
-    World world{quietWorld()};
+    World world{worldtest::quietWorld()};
     TestClient client; // declared last: its thread ends before the servers go
 };
 
