@@ -251,11 +251,7 @@ void NetDelegate::dropReceivedMessages()
 bool NetDelegate::takeInMessage(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length)
 {
     if (length > kMaxPayloadSize) return false;
-    QueuedPacket packet = makePacket(mainCommand, subCommand, payload, length);
-    if (onMessageArrived(makeCommand(mainCommand, subCommand), packet.plain.data() + kPacketHeaderSize,
-                         uint16_t(length)))
-        return true;
-    return queueReceived(std::move(packet.plain));
+    return takeInPacket(std::move(makePacket(mainCommand, subCommand, payload, length).plain));
 }
 
 size_t NetDelegate::receiveQueueSize() const
@@ -483,13 +479,20 @@ bool NetDelegate::handlePacket(std::vector<uint8_t>& packet)
         }
         return true;
     }
-    if (onMessageArrived(makeCommand(header.mainCommand, header.subCommand), packet.data() + kPacketHeaderSize,
-                         uint16_t(packet.size() - kPacketHeaderSize)))
-        return true;
-    if (queueReceived(std::move(packet))) return true;
+    if (takeInPacket(std::move(packet))) return true;
     // What is queued stays for the pump; the flood ends here.
     failReading(kErrorReceiveQueueFull);
     return false;
+}
+
+bool NetDelegate::takeInPacket(std::vector<uint8_t>&& packet)
+{
+    PacketHeader header;
+    std::memcpy(&header, packet.data(), sizeof header);
+    if (onMessageArrived(makeCommand(header.mainCommand, header.subCommand), packet.data() + kPacketHeaderSize,
+                         uint16_t(packet.size() - kPacketHeaderSize)))
+        return true;
+    return queueReceived(std::move(packet));
 }
 
 bool NetDelegate::queueReceived(std::vector<uint8_t>&& packet)

@@ -156,6 +156,9 @@ private:
     void waitForWork(int state);
     ReadResult receivePackets();
     bool handlePacket(std::vector<uint8_t>& packet);
+    // A whole plain packet just read: the arrival hook, then the receive
+    // queue; false when the queue is full.
+    bool takeInPacket(std::vector<uint8_t>&& packet);
     bool queueReceived(std::vector<uint8_t>&& packet);
     WriteResult sendFrontPacket();
     void endConnection(int reason);
