@@ -36,17 +36,9 @@ protected:
     {
         RoomTest::SetUp();
         ASSERT_TRUE(art.load(true));
-        room->release();
-        room = TestRoom::create();
-        ASSERT_NE(room, nullptr);
-        wireRoom(room, host);
-        room->clock = [this] { return clockSeconds; };
-        room->offline = true;
-        scene = cocos2d::Scene::create();
-        scene->addChild(room);
-        engine->show(scene);
-        room->setGameServer(server(1, 3));
-        room->showRoom();
+        TestRoom* made = TestRoom::create();
+        ASSERT_NE(made, nullptr);
+        scene = showOfflineRoom(made);
         deliver(1, 102, {});
         addUser(kOwnUserId, u"新手");
         addUser(kPartnerId, u"棋友小李");

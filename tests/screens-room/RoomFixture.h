@@ -15,6 +15,7 @@
 #include "common/TextHelpers.h"
 #include "common/tagUserData.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -338,6 +339,23 @@ protected:
         CGlobalUserInfo::instance = nullptr;
         EngineTest::TearDown();
         cocos2d::UserDefault::destroyInstance();
+    }
+
+    // Puts a room the test made in place of the fixture's and shows it
+    // offline on a scene of its own, in room 3 of server 1.
+    cocos2d::Scene* showOfflineRoom(TestRoom* made)
+    {
+        room->release();
+        room = made;
+        wireRoom(room, host);
+        room->clock = [this] { return clockSeconds; };
+        room->offline = true;
+        cocos2d::Scene* shown = cocos2d::Scene::create();
+        shown->addChild(room);
+        engine->show(shown);
+        room->setGameServer(server(1, 3));
+        room->showRoom();
+        return shown;
     }
 
     // Frames without time passing: the pump runs, the room's timer does not.

@@ -102,17 +102,9 @@ protected:
         RoomTest::SetUp();
         for (const auto& [frame, colour] : kPanelFrames) qptest::addFrame(frame, 48, 48, colour);
         // The fixture's room, with the handlers of this test recorded.
-        room->release();
-        room = PanelRoom::create();
-        ASSERT_NE(room, nullptr);
-        wireRoom(room, host);
-        room->clock = [this] { return clockSeconds; };
-        room->offline = true;
-        scene = cocos2d::Scene::create();
-        scene->addChild(room);
-        engine->show(scene);
-        room->setGameServer(server(1, 3));
-        room->showRoom();
+        PanelRoom* made = PanelRoom::create();
+        ASSERT_NE(made, nullptr);
+        scene = showOfflineRoom(made);
         ASSERT_NE(room->chatView().getChatPanel(), nullptr);
         room->hooks.clear();
     }
