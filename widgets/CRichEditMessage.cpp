@@ -155,7 +155,7 @@ void CRichEditMessage::buildAvatar(Node* node, uint32_t userId, const std::u16st
     if (label) {
         label->setTextColor(Color4B(108, 49, 10, 255));
         label->setAnchorPoint(Vec2::ZERO);
-        label->setPosition(wornTitle != 0 ? Vec2(92, 6) : Vec2(2, 6));
+        label->setPosition(wornTitle != 0 ? Vec2(kTitledNameX, 6) : Vec2(2, 6));
         node->addChild(label);
     }
 }

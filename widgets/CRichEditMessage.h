@@ -34,6 +34,9 @@ public:
     static constexpr uint32_t kAwardColour = chatColour(0, 118, 0);
     static constexpr float kFontSize = 22;
     static constexpr uint8_t kCommentChannel = 3;
+    // A chat line's name starts here when a title badge stands before it:
+    // the badge (at its offset, left edge 0) must end before this.
+    static constexpr float kTitledNameX = 92;
 
     CREATE_FUNC(CRichEditMessage)
     ~CRichEditMessage() override;

@@ -12,6 +12,9 @@ namespace ui {
 
 class RichItemCustom : public RichItem {
 public:
+    // A badge is drawn at this scale of its picture.
+    static constexpr float kBadgeScale = 0.6f;
+
     static RichItemCustom* create(const Color3B& color, Node* node, bool badgeBlinks, const std::string& badgeFrame,
                                   const Vec2& badgeOffset, uint8_t frameLevel);
     ~RichItemCustom() override;

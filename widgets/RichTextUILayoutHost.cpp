@@ -109,7 +109,7 @@ int RichTextUILayoutHost::makeCustom(int i)
         if (Node* old = node->getChildByName(kBadgeName)) node->removeChild(old, true);
         if (Sprite* badge = Sprite::createWithSpriteFrameName(item->getBadgeFrame())) {
             badge->setAnchorPoint(Vec2::ZERO);
-            badge->setScale(0.6f);
+            badge->setScale(RichItemCustom::kBadgeScale);
             Node* shown = badge;
             badge->setName(kBadgeName);
             if (item->badgeBlinks()) {

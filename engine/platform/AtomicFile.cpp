@@ -19,24 +19,12 @@ std::string parentFolder(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Shows the observer a step just taken and what its call returned; hands the
-// result on, errno kept.
-int observed(AtomicFile::Step step, int result)
-{
-    if (auto& observer = AtomicFile::stepObserver()) {
-        const int error = errno;
-        observer(step, result);
-        errno = error;
-    }
-    return result;
-}
-
 } // namespace
 
-std::function<void(AtomicFile::Step, int)>& AtomicFile::stepObserver()
+AtomicFile::DurableCalls& AtomicFile::durableCalls()
 {
-    static std::function<void(Step, int)> observer;
-    return observer;
+    static DurableCalls calls{&::fsync, &::rename};
+    return calls;
 }
 
 AtomicFile::AtomicFile(std::string targetPath, mode_t mode) : _target(std::move(targetPath)), _mode(mode)
@@ -104,10 +92,10 @@ bool AtomicFile::commit()
 {
     if (_fd < 0) return false;
     // Durable before the rename, so the new name never points at missing bytes.
-    bool ok = !_failed && observed(Step::SyncFile, ::fsync(_fd)) == 0;
+    bool ok = !_failed && durableCalls().sync(_fd) == 0;
     ok = ::close(_fd) == 0 && ok;
     _fd = -1;
-    if (ok) ok = observed(Step::Rename, std::rename(_temporary.c_str(), _target.c_str())) == 0;
+    if (ok) ok = durableCalls().rename(_temporary.c_str(), _target.c_str()) == 0;
     if (!ok) {
         const int error = errno; // the caller may say why
         abandon();
@@ -118,7 +106,7 @@ bool AtomicFile::commit()
     // The rename itself is durable only once the folder is.
     const int folder = ::open(parentFolder(_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        observed(Step::SyncFolder, ::fsync(folder));
+        durableCalls().sync(folder);
         ::close(folder);
     }
     return true;

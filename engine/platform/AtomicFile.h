@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace cocos2d {
@@ -43,11 +42,15 @@ public:
     // One call for bytes already in memory. On failure errno says why.
     static bool writeWhole(const std::string& targetPath, const void* bytes, size_t size, mode_t mode = kPrivateMode);
 
-    // Tests watch the steps that make the replacement durable: each call
-    // (fsync of the bytes, the rename, fsync of the folder) as it returns,
-    // with what it returned.
-    enum class Step { SyncFile, Rename, SyncFolder };
-    static std::function<void(Step, int result)>& stepObserver();
+    // The calls that make the replacement durable: the fsync of the bytes,
+    // the rename, the fsync of the folder. Tests put their own in (each
+    // passing on to the real one) to see every call made, with what it was
+    // given and what it returned.
+    struct DurableCalls {
+        int (*sync)(int fd);
+        int (*rename)(const char* from, const char* to);
+    };
+    static DurableCalls& durableCalls();
 
 private:
     std::string _target;

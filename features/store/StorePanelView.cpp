@@ -12,6 +12,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/actions/MoveTo.h"
 #include "engine/2d/actions/ScaleTo.h"
 #include "engine/ui/UIButton.h"
@@ -423,7 +424,13 @@ void StorePanel::rebuildBagGrid()
         if (!_model.findGoods(bag[i].item)) continue;
         // The pictures are larger than the frames: each is fitted into the
         // middle of its own frame, its count on the picture's lower right.
-        ui::Button* button = createButton(ItemManager::getPropertyImageName(bag[i].item), "", "");
+        // An item the catalogue does not know, or without a picture of its
+        // own, shows the unknown-item mark rather than a bare count.
+        std::string pictureName = ItemManager::getPropertyImageName(bag[i].item);
+        const bool known = ItemManager::instance && ItemManager::instance->findPropertyItem(bag[i].item);
+        if (!known || !SpriteFrameCache::getInstance()->getSpriteFrameByName(getFrameName(pictureName)))
+            pictureName = kUnknownItemFrame;
+        ui::Button* button = createButton(pictureName, "", "");
         const Size picture = button->getContentSize();
         const float scale = picture.width > 0 ? std::min(1.0f, kBagPictureSide / picture.width) : 1.0f;
         button->setScale(scale);

@@ -113,7 +113,9 @@ bool OfflineGameController::swapOffered() const
 
 bool OfflineGameController::clockShown() const
 {
-    return _running && !computerBusy() && _level == kTopLevel && _mode != kTwoPlayers;
+    // Two players at the top level are timed as well: their moves do not
+    // restart it, so it runs from the start of the game.
+    return _running && !computerBusy() && _level == kTopLevel;
 }
 
 int OfflineGameController::clockSecondsLeft() const

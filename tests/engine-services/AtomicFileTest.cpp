@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "TempFolder.h"
+#include "tests/support/DurableCallLog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,7 @@ mode_t modeOf(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// Records the steps of every replacement, and what each call returned, while it lives.
-struct StepLog {
-    std::vector<AtomicFile::Step> steps;
-    std::vector<int> results;
-    StepLog()
-    {
-        AtomicFile::stepObserver() = [this](AtomicFile::Step step, int result) {
-            steps.push_back(step);
-            results.push_back(result);
-        };
-    }
-    ~StepLog() { AtomicFile::stepObserver() = nullptr; }
-};
-
-using Step = AtomicFile::Step;
+using Call = qptest::DurableCallLog::Call;
 
 TEST(AtomicFileTest, TheUsersFilesAreTheirsAloneWhateverWasThereBefore)
 {
@@ -70,11 +57,20 @@ TEST(AtomicFileTest, TheUsersFilesAreTheirsAloneWhateverWasThereBefore)
 TEST(AtomicFileTest, TheBytesAreSyncedBeforeTheRenameAndTheFolderAfter)
 {
     TempFolder folder;
-    StepLog log;
+    qptest::DurableCallLog log;
+    std::ofstream(folder / "record.lib") << "old";
     ASSERT_TRUE(AtomicFile::writeWhole(folder / "record.lib", "abc", 3));
-    EXPECT_EQ(log.steps, (std::vector<Step>{Step::SyncFile, Step::Rename, Step::SyncFolder}));
-    EXPECT_EQ(log.results, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(log.calls(), (std::vector<Call>{{"sync file abc", 0}, {"rename to record.lib", 0}, {"sync folder", 0}}));
     EXPECT_EQ(contentsOf(folder / "record.lib"), "abc");
+
+    // Written piece by piece through the object: synced once, after the last piece.
+    AtomicFile pieces(folder / "pieces.dat", 0600);
+    ASSERT_TRUE(pieces.open());
+    ASSERT_TRUE(pieces.write("ab", 2));
+    ASSERT_TRUE(pieces.write("cd", 2));
+    ASSERT_TRUE(pieces.commit());
+    EXPECT_EQ(std::vector<Call>(log.calls().begin() + 3, log.calls().end()),
+              (std::vector<Call>{{"sync file abcd", 0}, {"rename to pieces.dat", 0}, {"sync folder", 0}}));
 }
 
 TEST(AtomicFileTest, AReplacementThatFailsLeavesTheTargetAndNoTemporary)
@@ -83,10 +79,10 @@ TEST(AtomicFileTest, AReplacementThatFailsLeavesTheTargetAndNoTemporary)
     std::ofstream(folder / "kept.dat") << "kept";
     ::mkdir((folder / "folder.dat").c_str(), 0700);
     {
-        StepLog log;
+        qptest::DurableCallLog log;
         EXPECT_FALSE(AtomicFile::writeWhole(folder / "folder.dat", "x", 1)) << "a folder in the way";
-        EXPECT_EQ(log.steps, (std::vector<Step>{Step::SyncFile, Step::Rename})) << "the folder is not synced";
-        EXPECT_EQ(log.results, (std::vector<int>{0, -1}));
+        EXPECT_EQ(log.calls(), (std::vector<Call>{{"sync file x", 0}, {"rename to folder.dat", -1}}))
+            << "the folder is not synced";
     }
     {
         AtomicFile abandoned(folder / "kept.dat", 0600);

@@ -13,6 +13,7 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/ItemManager.h"
 #include "common/KeySettings.h"
 #include "common/XXTEA.h"
 #include "engine/2d/Label.h"
@@ -34,6 +35,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -427,6 +430,28 @@ TEST_F(RankListTest, RowsShowMedalsBadgesTheOwnRowAndTheirAvatars)
     EXPECT_EQ(frameOf(rowChild(0, "Avatar")), frameNamed(ResourceManager::getAvatarImageName(1)));
     EXPECT_EQ(frameOf(rowChild(1, "Avatar")), frameNamed(ResourceManager::getAvatarImageName(2)));
     (void)before;
+}
+
+// The badge a ranking gives its top ten is the title of that ranking: the
+// catalogue names it after the ranking the player sees it in.
+TEST_F(RankListTest, EachRankingsBadgeIsTheTitleNamedAfterIt)
+{
+    std::map<uint8_t, ranking::RankTypeInfo> types;
+    ASSERT_TRUE(ranking::loadRankTypes(types));
+    ItemManager catalogue;
+    ASSERT_TRUE(catalogue.loadUniqueItems());
+    std::set<int> titles;
+    for (uint8_t type = 3; type <= ranking::kLastType; ++type) {
+        SCOPED_TRACE(int(type));
+        const int title = ranking::rowLook(type).badgeTitle;
+        ASSERT_NE(title, 0);
+        EXPECT_TRUE(titles.insert(title).second) << "one title, one ranking";
+        const tagUniqueItemInfo* item = catalogue.findGameTitleItem(uint16_t(title));
+        ASSERT_NE(item, nullptr) << title;
+        ASSERT_EQ(types.count(type), 1u);
+        EXPECT_NE(item->itemName.find(types[type].name), std::string::npos)
+            << "title " << title << " is \"" << item->itemName << "\", given in " << types[type].name;
+    }
 }
 
 TEST_F(RankListTest, AFilledRankingDrawsWithTheOwnRow)

@@ -408,22 +408,28 @@ bool overlap(const qptest::PixelBox& a, const qptest::PixelBox& b)
 TEST_F(StorePanelTest, EachBagItemIsDrawnInItsOwnFrameWithItsCountOnItAndAClickThereSelectsIt)
 {
     store->show(true);
-    ASSERT_TRUE(store14(100, goodsList({Goods{61, 3}, Goods{62, 3}, Goods{1, 1}})));
-    ASSERT_TRUE(store14(101, bag({{61, 12}, {62, 3}, {1, 1}})));
+    // Goods 120 is on sale, but neither the catalogue nor the art knows it:
+    // its place shows the unknown-item mark under its count.
+    ASSERT_TRUE(store14(100, goodsList({Goods{61, 3}, Goods{62, 3}, Goods{1, 1}, Goods{120, 3}})));
+    ASSERT_TRUE(store14(101, bag({{61, 12}, {62, 3}, {1, 1}, {120, 5}})));
     store->showBag(true);
     engine->step(3);
     EXPECT_FALSE(engine->screenshot("store_bag_items").empty());
     // The frames lie in grid order: slot i is frame i.
     const auto& frames = store->getBagFrames()->getChildren();
-    const uint16_t items[] = {61, 62, 1};
-    for (size_t i = 0; i < 3; ++i) {
+    const uint16_t items[] = {61, 62, 1, 120};
+    for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(items[i]);
         ui::Button* button = store->getBagButton(items[i]);
         ASSERT_NE(button, nullptr);
         const qptest::PixelBox frame = qptest::windowBox(*engine, frames.at(i));
         const qptest::PixelBox icon = qptest::drawnBox(*engine, button);
         EXPECT_TRUE(inside(icon, frame)) << "the picture stays in its own frame";
-        EXPECT_GE(icon.width(), frame.width() / 2);
+        EXPECT_GE(icon.width(), frame.width() / 2) << "a picture, not a bare count";
+        EXPECT_GE(icon.height(), frame.height() / 2);
+        EXPECT_EQ(button->getRendererNormal()->getSpriteFrame() ==
+                      SpriteFrameCache::getInstance()->getSpriteFrameByName("item_unknown.png"),
+                  items[i] == 120);
         Label* count = nullptr;
         for (Node* child : button->getChildren())
             if (auto* label = dynamic_cast<Label*>(child)) count = label;

@@ -248,10 +248,10 @@ TEST(OfflineController, UndoTakesBackAPairWithinTheLevelsLimits)
     EXPECT_EQ(ended.controller.moveCount(), 9);
 }
 
-TEST(OfflineController, TwoPlayersAlternateAndNoClockOrResultEndsTheirGame)
+TEST(OfflineController, TwoPlayersAlternateAndOnlyTheTopLevelClockEndsTheirGame)
 {
     OfflineRig rig;
-    rig.start(kTwo, 4, kRuleFreeStyle);
+    rig.start(kTwo, 0, kRuleFreeStyle);
     for (int x = 3; x <= 7; ++x) {
         rig.controller.boardClick(uint8_t(x), 7);
         rig.controller.boardClick(uint8_t(x), 8);
@@ -262,15 +262,33 @@ TEST(OfflineController, TwoPlayersAlternateAndNoClockOrResultEndsTheirGame)
         EXPECT_EQ(rig.view.stones[i].number, i + 1);
     }
     EXPECT_EQ(rig.freeEngine->searches.load(), 0);
-    EXPECT_FALSE(rig.controller.clockShown());
+    EXPECT_FALSE(rig.controller.clockShown()) << "no clock below the top level";
     rig.seconds += 100;
     rig.controller.frame();
-    EXPECT_TRUE(rig.view.results.empty()) << "the clock is for games against the computer";
+    EXPECT_TRUE(rig.view.results.empty()) << "five in a row is no result between two players";
     EXPECT_TRUE(rig.controller.running());
 
     rig.controller.undo();
     EXPECT_EQ(rig.controller.moveCount(), 9);
     EXPECT_TRUE(rig.view.logged("takeback")) << "one stone, no sound";
+
+    // At the top level the clock runs from the start, whoever moves.
+    OfflineRig top;
+    top.start(kTwo, 4, kRuleFreeStyle);
+    EXPECT_TRUE(top.controller.clockShown());
+    top.seconds += 20;
+    top.controller.boardClick(7, 7);
+    top.controller.boardClick(7, 8);
+    top.controller.frame();
+    EXPECT_EQ(top.controller.clockSecondsLeft(), 10) << "moves do not restart it";
+    top.seconds += 10;
+    top.controller.frame();
+    EXPECT_TRUE(top.view.results.empty());
+    top.seconds += 1;
+    top.controller.frame();
+    EXPECT_EQ(top.view.results, std::vector<int>{5});
+    EXPECT_FALSE(top.controller.running());
+    EXPECT_EQ(top.view.clickMask, 0);
 }
 
 TEST(OfflineController, TheTopLevelClockEndsAGameAgainstTheComputerAfterThirtySeconds)

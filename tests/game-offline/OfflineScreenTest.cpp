@@ -394,7 +394,7 @@ TEST_F(OfflineScreenTest, AForbiddenRenjuMoveByBlackLosesWithTheMark)
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
 }
 
-TEST_F(OfflineScreenTest, TwoPlayersAlternateColoursWithoutAClock)
+TEST_F(OfflineScreenTest, TwoPlayersAlternateColoursAndTheTopLevelTimesThemToo)
 {
     newGame(2, 4, 6);
     EXPECT_EQ(screen->getStatusLabel()->getString(), "双人对弈");
@@ -403,11 +403,17 @@ TEST_F(OfflineScreenTest, TwoPlayersAlternateColoursWithoutAClock)
         clickCell(cells[i][0], cells[i][1]);
         EXPECT_EQ(stoneColour(cells[i][0], cells[i][1]), i % 2 == 0 ? kStoneBlack : kStoneWhite);
     }
-    EXPECT_FALSE(screen->getClockLabel()->isVisible());
     EXPECT_EQ(fakeFree->searches.load(), 0);
+    engine->step(100); // the start banner has gone
+    EXPECT_TRUE(qptest::textDrawn(*engine, screen->getClockLabel())) << "the clock does not look at the mode";
+    EXPECT_EQ(screen->getClockLabel()->getString(), std::to_string(screen->controller().clockSecondsLeft()));
+    EXPECT_FALSE(engine->screenshot("offline_two_players_clock").empty());
     press(SingleLayer::kUndoButton);
     EXPECT_EQ(stoneColour(8, 8), 0);
     EXPECT_EQ(stoneColour(7, 8), kStoneBlack);
+
+    newGame(2, 3, 6);
+    EXPECT_FALSE(qptest::isShown(screen->getClockLabel())) << "below the top level no clock";
 }
 
 TEST_F(OfflineScreenTest, GivingUpAsksThenReturnsToTheLoginForm)

@@ -6,6 +6,7 @@
 #include "game/records/MoveNode.h"
 #include "game/records/RecordSaving.h"
 #include "platform/ISaveFileChooser.h"
+#include "tests/support/DurableCallLog.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
@@ -209,19 +210,18 @@ TEST(RenLibWriter, SavingOverAnExistingFileReplacesAllOfIt)
 
 TEST(RenLibWriter, ASavedRecordIsSyncedBeforeItsRenameAndItsFolderAfter)
 {
-    using Step = cocos2d::AtomicFile::Step;
+    using Call = qptest::DurableCallLog::Call;
     qptest::ScratchFolder folder;
     const std::string path = folder / "game.lib";
-    // Each call as it returns, with what it returned.
-    std::vector<std::pair<Step, int>> steps;
-    cocos2d::AtomicFile::stepObserver() = [&](Step step, int returned) { steps.emplace_back(step, returned); };
-    const RecordWriteResult result = writeGameRecordFile(path, moveList({{7, 7, 1}}));
-    cocos2d::AtomicFile::stepObserver() = nullptr;
-    ASSERT_EQ(result, RecordWriteResult::Saved);
-    // A power cut after the save must find the record, not an empty file.
-    EXPECT_EQ(steps,
-              (std::vector<std::pair<Step, int>>{{Step::SyncFile, 0}, {Step::Rename, 0}, {Step::SyncFolder, 0}}));
-    EXPECT_EQ(readFile(path), kHeader + Bytes({0x78, 0x00}));
+    const Bytes record = kHeader + Bytes({0x78, 0x00});
+    qptest::DurableCallLog log;
+    ASSERT_EQ(writeGameRecordFile(path, moveList({{7, 7, 1}})), RecordWriteResult::Saved);
+    // A power cut after the save must find the whole record, not an empty file.
+    EXPECT_EQ(log.calls(),
+              (std::vector<Call>{{"sync file " + std::string(record.begin(), record.end()), 0},
+                                 {"rename to game.lib", 0},
+                                 {"sync folder", 0}}));
+    EXPECT_EQ(readFile(path), record);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"game.lib"});
 }
 

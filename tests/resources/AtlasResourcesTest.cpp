@@ -12,6 +12,8 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "tests/support/ScratchFolder.h"
+#include "widgets/CRichEditMessage.h"
+#include "widgets/RichItemCustom.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,30 @@ TEST_F(AtlasResources, PanelFramesHaveAFlatMiddleThird)
             }
     }
     EXPECT_GT(panels, 30);
+}
+
+// A chat line of a player wearing a title draws the title's picture, scaled
+// down, at the line's left edge and the name after it: the picture's ink must
+// end before the name starts.
+TEST_F(AtlasResources, TitlePicturesEndBeforeTheNameOfAChatLine)
+{
+    loadAllAtlases();
+    int titles = 0;
+    for (const auto& e : restest::atlasEntries()) {
+        if (e.name.rfind("game_title_", 0) != 0) continue;
+        ++titles;
+        SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(e.name);
+        ASSERT_NE(f, nullptr) << e.name;
+        const int x0 = int(f->getRect().origin.x), y0 = int(f->getRect().origin.y);
+        int inkEnd = 0; // one past the rightmost column with ink
+        for (int x = 0; x < e.width; ++x)
+            for (int y = 0; y < e.height; ++y)
+                if (f->getTexture()->pixelAt(x0 + x, y0 + y).a > 0) inkEnd = x + 1;
+        EXPECT_GT(inkEnd, 0) << e.name;
+        EXPECT_LE(float(inkEnd) * ui::RichItemCustom::kBadgeScale, CRichEditMessage::kTitledNameX)
+            << e.name << " reaches into the name (" << inkEnd << " px of ink)";
+    }
+    EXPECT_EQ(titles, 31);
 }
 
 TEST_F(AtlasResources, UnloadingTheLoginAtlasKeepsEveryOtherFrame)

@@ -129,6 +129,26 @@ TEST_F(TableResources, CatalogueCardsAndPicturesAgree)
     EXPECT_EQ(table("property_type_info.csv").size(), 5u);
 }
 
+// Pictures with a name drawn into them: the name is the one the screens
+// write beside them (the bracket page's group tabs).
+TEST_F(TableResources, PicturesSpellTheNamesTheScreensUse)
+{
+    const std::map<std::string, std::string> spelled = {
+        {"champion_group0.png", "青龙组"},
+        {"champion_group1.png", "白虎组"},
+        {"champion_group2.png", "朱雀组"},
+        {"champion_group3.png", "玄武组"},
+    };
+    size_t found = 0;
+    for (const auto& e : restest::atlasEntries()) {
+        const auto name = spelled.find(e.name);
+        if (name == spelled.end()) continue;
+        ++found;
+        EXPECT_EQ(e.str("text"), name->second) << e.where;
+    }
+    EXPECT_EQ(found, spelled.size());
+}
+
 TEST_F(TableResources, RandomNicknamesFitAndPassTheFilter)
 {
     std::vector<std::string> words;

@@ -6,6 +6,7 @@
 #include "tests/app-main-scene/MainSceneBuiltArt.h"
 #include "tests/support/ScreenAssertions.h"
 
+#include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "screens/room/RoomChatView.h"
 
@@ -23,6 +24,21 @@ std::vector<uint8_t> artWhisper(uint32_t sender, const std::u16string& text)
     std::memcpy(body.data(), &units, 2);
     std::memcpy(body.data() + 6, &sender, 4);
     std::memcpy(body.data() + 10, &kOwnUserId, 4);
+    for (char16_t unit : text + u'\0') {
+        body.push_back(uint8_t(unit & 0xFF));
+        body.push_back(uint8_t(unit >> 8));
+    }
+    return body;
+}
+
+// A hall line as the server relays it (3/221).
+std::vector<uint8_t> artHallLine(uint32_t sender, const std::u16string& text)
+{
+    std::vector<uint8_t> body(15, 0);
+    body[0] = 1; // the hall
+    const uint16_t units = uint16_t(text.size() + 1);
+    std::memcpy(body.data() + 1, &units, 2);
+    std::memcpy(body.data() + 7, &sender, 4);
     for (char16_t unit : text + u'\0') {
         body.push_back(uint8_t(unit & 0xFF));
         body.push_back(uint8_t(unit >> 8));
@@ -48,10 +64,11 @@ protected:
         RoomTest::TearDown();
         art.unload();
     }
-    void addUser(uint32_t id, const std::u16string& name)
+    void addUser(uint32_t id, const std::u16string& name, uint8_t wornTitle = 0)
     {
         tagUserData record = userRecord(id, 1);
         record.experience = 5000;
+        record.wornTitle = wornTitle;
         std::memcpy(record.nickname, name.data(), name.size() * 2);
         room->getUserManager().AddOrUpdateUser(&record);
     }
@@ -84,6 +101,40 @@ TEST_F(RoomArt, TheRoomTitleAndTheChatPanelWithTheChosenWhisperPartnerAreLegible
     ASSERT_NE(qptest::findLabel(room->chatView().getWhisperList(), "棋友小李"), nullptr);
     EXPECT_FALSE(engine->screenshot("room_art_whisper").empty());
     EXPECT_EQ(faultsUnder(room->chatView().getChatPanel()), "");
+}
+
+// Titles are as wide as their pictures allow: the widest, worn, must still
+// leave the first glyph of the name after it uncovered.
+TEST_F(RoomArt, AWornTitleStandsBeforeTheNameInTheHallChatWithoutCoveringIt)
+{
+    for (uint8_t title : {uint8_t(1), uint8_t(24)}) { // still and shining
+        addUser(kOwnUserId, u"新手", title);
+        deliver(3, 221, artHallLine(kOwnUserId, u"大家好"));
+    }
+    room->showSidePanel(1);
+    engine->step(30, 0.04f);
+    EXPECT_FALSE(engine->screenshot("room_art_titled_chat").empty());
+
+    std::vector<cocos2d::Label*> names;
+    std::vector<cocos2d::Node*> pending = {room->chatView().getPublicChatView()};
+    while (!pending.empty()) {
+        cocos2d::Node* node = pending.back();
+        pending.pop_back();
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == "新手")
+            names.push_back(label);
+        for (cocos2d::Node* child : node->getChildren()) pending.push_back(child);
+    }
+    ASSERT_EQ(names.size(), 2u) << "one name a line";
+    for (cocos2d::Label* name : names) {
+        cocos2d::Node* avatar = name->getParent();
+        cocos2d::Node* badge = avatar->getChildByName("BlinkNode");
+        if (!badge) badge = avatar->getChildByName("Badge");
+        ASSERT_NE(badge, nullptr);
+        const qptest::PixelBox badgeInk = qptest::drawnBox(*engine, badge);
+        ASSERT_FALSE(badgeInk.empty());
+        EXPECT_LE(badgeInk.x1, qptest::windowBox(*engine, name).x0) << "the title reaches into the name";
+        EXPECT_TRUE(qptest::textDrawn(*engine, name));
+    }
 }
 
 } // namespace

@@ -423,16 +423,21 @@ TEST_F(RoomConnection, HeartbeatOnlyWhileSeatedOrWatching)
 // with a table state after every second line, and a longer mix. At the
 // pump's 3 messages a frame the answer would be handled after 20 s or more;
 // it counts when it arrives, so the seated player stays, and the flood is
-// taken in.
+// taken in. On a machine so slow that each frame's budget goes on one batch,
+// the frames of the watched ticks do not reach the answer at all: it still
+// counts.
 TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
 {
     struct Flood {
         int lines;
         int linesPerState; // 0: no table states
+        int64_t microsecondsPerRead; // of the work clock; 0: handling costs nothing
     };
+    const int64_t dear = RoomSession::kFrameWorkMicroseconds;
     int tick = 179;
-    for (const Flood flood : {Flood{1500, 0}, Flood{1500, 2}, Flood{6000, 1}}) {
-        SCOPED_TRACE(std::to_string(flood.lines) + " lines, a state every " + std::to_string(flood.linesPerState));
+    for (const Flood flood : {Flood{1500, 0, 0}, Flood{1500, 2, 0}, Flood{6000, 1, 0}, Flood{3000, 0, dear}}) {
+        SCOPED_TRACE(std::to_string(flood.lines) + " lines, a state every " + std::to_string(flood.linesPerState) +
+                     ", " + std::to_string(flood.microsecondsPerRead) + " us a clock reading");
         TestServer busy;
         ASSERT_TRUE(busy.isRunning());
         enter(busy.port());
@@ -460,12 +465,19 @@ TEST_F(RoomConnection, AFloodAheadOfTheHeartbeatAnswerKeepsTheSeatedPlayer)
         ASSERT_TRUE(qptest::waitWithoutFrames(
             [&] { return room->session().isHeartbeatAnswered() || room->connection().receiveQueueSize() > queued; }));
 
+        room->session().workClock = chargingClock(flood.microsecondsPerRead);
         for (int watched = 0; watched <= RoomLayer::kMaxMissedTicks; ++watched) { // 25 frames a tick
             runFrames(25);
             tickAt(++tick);
         }
         EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
         EXPECT_TRUE(room->systemLines.empty());
+        if (flood.microsecondsPerRead > 0) {
+            // One batch and the pump's share a frame: the answer's place in the queue was never reached.
+            EXPECT_GT(room->connection().receiveQueueSize(), size_t(flood.lines) / 3);
+            room->session().workClock = chargingClock(0);
+            runFrames(25);
+        }
         EXPECT_EQ(room->connection().receiveQueueSize(), 0u);
         EXPECT_EQ(busy.sessionCount(), 1);
         room->leaveRoom();
