@@ -669,6 +669,7 @@ TEST_F(WorldTables_, ThePairingRoomSeatsThePlayerAtATableOfHisRuleAndStartsTheGa
     size_t from = seen();
     send(200, 17, words({renju}));
     ASSERT_TRUE(awaited(from, 4, 102)) << "the game's end and its row";
+    ASSERT_TRUE(awaited(from, 3, 104, 1001)) << "the player seated again";
     from = seen();
     const uint16_t free = pair(1).first;
     EXPECT_EQ(WorldOpponent::ruleOfTable(free), 6) << "free style";
