@@ -67,7 +67,7 @@ void World::open(const Ports& ports)
     _ports.chat = _chat->port();
     serveLogin();
     servePlaza();
-    serveClock();
+    serveClock(); // over the rankings' fixed arena state
     for (int i = 0; i < kGameServers; ++i) serveRoom(i);
     if (_options.lifeEvery.count() > 0) {
         _lifeStopping = false;

@@ -390,7 +390,7 @@ void serveMail(const Plaza& plaza)
 void serveRankings(const Plaza& plaza)
 {
     auto own = plaza.own;
-    auto rankings = RankingBehaviours::serve(plaza.server);
+    RankingBehaviours::serve(plaza.server);
     plaza.server.on(5, 200, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.empty() || message.payload[0] > 10) return;
         const uint8_t type = message.payload[0];
@@ -399,9 +399,7 @@ void serveRankings(const Plaza& plaza)
     plaza.server.on(5, 201, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
         session.reply(5, 201, RankingBehaviours::myRank(WorldPeople::myRankValues(own->get())));
     }));
-    // The arena: there is no arena server in the world, so its clock stays
-    // before the opening hour (10:00): the panel says closed, and so does entering.
-    rankings->setArena(3 * 86400, 6 * 3600);
+    // The arena state, with the servers' time of day, is World::serveClock's.
 }
 
 // Online records of the player's games, and one of them to replay.
