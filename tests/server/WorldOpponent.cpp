@@ -29,9 +29,9 @@ constexpr uint16_t kTables = 20;
 constexpr int64_t kNodesOfLevel[5] = {1500, 8000, 40000, 150000, 600000};
 constexpr int kDepthOfLevel[5] = {2, 3, 4, 6, 8};
 constexpr size_t kUndosPerGame = 3;
-// The rule block and its time control (the kinds of its byte 82).
+// The rule block and the time controls of its byte 82 besides main time
+// alone (0).
 constexpr size_t kBlockSize = 111;
-constexpr uint8_t kSuddenDeath = 0;
 constexpr uint8_t kByoyomi = 1;
 constexpr uint8_t kIncrement = 2;
 // How far the client's clock may run ahead of the table's when it reports
@@ -147,7 +147,6 @@ struct Game {
     uint32_t clocks[2] = {};
     uint16_t byoyomiMoves[2] = {}; // not 0: the side is in byo-yomi
     TimeControl time;
-    Bytes block; // the rules played, as the game start told them
     // When the side to move began its turn; later than now while his
     // answer is still on its way to the player.
     TestServer::Clock::time_point turnStart{};
@@ -579,9 +578,9 @@ void seat(Games& games, ServerSession& session, uint16_t table, uint16_t chair, 
 void standUp(Games& games, ServerSession& session)
 {
     Place& place = games.places[session.id()];
-    place.table = place.chair = kNone;
     Game* game = gameOf(games, session);
     if (game && game->running) endGame(games, session, *game, game->botChair(), kEndLeft);
+    place.table = place.chair = kNone;
     session.reply(3, 104, playerStatus(games, place, 1));
     if (!game) return;
     session.reply(3, 104, status(opponentId(game->table), kNone, kNone, 1));
@@ -712,15 +711,15 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         const Bytes chosen =
             body.size() >= 4 + kBlockSize ? Bytes(body.begin() + 4, body.begin() + 4 + kBlockSize) : Bytes{};
         game->blackChair = firstMover(table, chair, chosen, size_t(series[0] + series[1]) / 2);
-        game->block = playedBlock(table, games.options.mainMillis, game->blackChair, chosen);
-        game->time = TimeControl::of(
-            game->block, chosen.empty() ? games.options.mainMillis : uint32_t(wordAt(game->block, 84)) * 60000u);
+        const Bytes block = playedBlock(table, games.options.mainMillis, game->blackChair, chosen);
+        game->time =
+            TimeControl::of(block, chosen.empty() ? games.options.mainMillis : uint32_t(wordAt(block, 84)) * 60000u);
         if (ruleOfTable(table) == kRuleSwap3Two5) game->opening = Opening::ThreeStones;
         game->turn = game->blackChair;
         game->clocks[0] = game->clocks[1] = game->time.mainMillis;
         game->turnStart = games.now();
         sendSeated(games, session, *game, kUserPlaying);
-        session.reply(200, 100, TableBehaviours::gameStart(table, game->block, game->series[0], game->series[1]));
+        session.reply(200, 100, TableBehaviours::gameStart(table, block, game->series[0], game->series[1]));
         sendTableState(session, *game, kTablePlaying);
         opponentMoves(games, session, *game);
     });
