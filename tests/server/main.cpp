@@ -110,6 +110,9 @@ int runWorld(int argc, char** argv)
                 TestServer::kHost, unsigned(world.loginPort()), unsigned(world.plazaPort()),
                 unsigned(world.gamePort(0)), unsigned(world.gamePort(World::kGameServers - 1)),
                 unsigned(world.chatPort()), options.opponent.level);
+    const int32_t now = world.timeOfDay();
+    std::printf("the servers' time of day: %02d:%02d (the wealth rooms and the arena open 10:00-23:30)\n",
+                int(now / 3600), int(now / 60 % 60));
     std::printf("stop it with Ctrl+C\n");
     std::fflush(stdout);
     std::signal(SIGINT, requestStop);
