@@ -7,6 +7,9 @@
 #   --think MS      how long he waits before each move (default 600)
 #   --name NICK     the player's nickname
 #   --port-base N   another login port; the others move with it
+#   --time HH:MM    the servers' time of day at the start (default 14:00);
+#                   the wealth rooms and the arena open 10:00-23:30 by it,
+#                   so --time 06:00 shows them closed
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" run

@@ -45,10 +45,12 @@
 #include "tests/support/TouchCover.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/QuickMessageLayer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -76,9 +78,17 @@ private:
     uint16_t _port;
 };
 
-World::Options worldOptions()
+// The tables' clock: still unless a test moves it.
+struct TableClock {
+    const TestServer::Clock::time_point start = TestServer::Clock::now();
+    std::atomic<int64_t> millis{0};
+    TestServer::Clock::time_point now() const { return start + std::chrono::milliseconds(millis.load()); }
+};
+
+World::Options worldOptions(const std::shared_ptr<TableClock>& clock)
 {
     World::Options options;
+    options.opponent.clock = [clock] { return clock->now(); };
     options.lifetime = std::chrono::seconds(240);
     options.nickname = u"新手";
     options.opponent.level = 0;
@@ -201,8 +211,10 @@ protected:
         return room;
     }
     // A click on the left chair of the table's row; the computer seated
-    // opposite, the game started through the rule panel (or the start button).
-    TableLayer* sitOpposite(RoomLayer* room, uint16_t table)
+    // opposite, the game started through the rule panel (or the start
+    // button), after `chooseRules` had the panel when given.
+    TableLayer* sitOpposite(RoomLayer* room, uint16_t table,
+                            const std::function<void(RuleOptionPanel*)>& chooseRules = {})
     {
         tagGameListItem* item = room->session().tables().findItem(table);
         if (!item || !item->rowBuilt) return nullptr;
@@ -219,9 +231,10 @@ protected:
         EXPECT_EQ(model.userManager().ChairUser(1)->Nickname(), WorldOpponent::opponentName(table));
         shoot("5_seated_" + std::to_string(table));
         RuleOptionPanel* panel = seat->ruleOptionPanel();
-        if (panel && stepUntil([&] { return panel->isVisible(); }))
+        if (panel && stepUntil([&] { return panel->isVisible(); })) {
+            if (chooseRules) chooseRules(panel);
             clickCentre(panel->okButton());
-        else
+        } else
             clickCentre(seat->playButton());
         if (!stepUntil([&] { return model.gameState() == 1; })) return nullptr;
         engine->step(75); // the start banner has gone
@@ -280,7 +293,8 @@ protected:
     }
 
     qptest::MissingFrameCheck missingFrames;
-    World world{worldOptions()};
+    std::shared_ptr<TableClock> tableClock = std::make_shared<TableClock>();
+    World world{worldOptions(tableClock)};
     WorldLoginHost host{world.loginPort()};
     LoginManager* manager = nullptr; // GameGlobal's
 
@@ -444,7 +458,7 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
          "",
          {"棋友小李", "1866", "1580"}},
         {"records", plaza->map().getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
-        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"闭馆中", "距赛季结束"}},
+        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
         {"tournaments", plaza->map().getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
         {"institute", plaza->map().getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
         {"society", plaza->map().getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "5/50"}},
@@ -537,6 +551,91 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         << "sent, not refused: " << labelsUnder(scene);
     EXPECT_TRUE(stepUntil([&] { return labelsUnder(scene).find("我来了") != std::string::npos; }));
     EXPECT_EQ(labelsUnder(scene).find("等级达到2级"), std::string::npos);
+}
+
+// The wealth card in the servers' open hours enters 财富一区, where
+// "开始对弈" has the server pair the player opposite the computer and the
+// game start; while it runs the player is playing: Escape only says so.
+TEST_F(WorldWalk, TheWealthCardEntersTheWealthRoomWherePairingSeatsThePlayerOppositeTheComputer)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getMapButton(1));
+    RoomListPanel* chooser = plaza->getRoomListPanel();
+    ASSERT_TRUE(stepUntil([&] {
+        std::lock_guard<std::mutex> lock(global->serverListMutex());
+        return global->serverList().GetSize() == World::kGameServers;
+    }));
+    ASSERT_TRUE(stepUntil([&] { return chooser->isVisible(); }));
+    ASSERT_TRUE(world.plaza().waitForMessage(11, 100)) << "the chooser asks for the servers' time";
+    wait(0.8f);
+    clickCentre(chooser->getCard(0));
+    RoomLayer* room = global->getGameLayer()->getRoomLayer();
+    Node* scene = Director::getInstance()->getRunningScene();
+    ASSERT_TRUE(stepUntil([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem(); }))
+        << labelsUnder(scene);
+    EXPECT_EQ(room->getGameServer().port, world.gamePort(World::kPairingRoom));
+    ASSERT_TRUE(stepUntil([&] { return room->pairingView().isPairingAreaShown(); }));
+    wait(0.5f);
+    shoot("10_wealth_room");
+
+    clickCentre(room->pairingView().getPairingStartButton());
+    TableLayer* seat = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        const uint16_t table = room->getOwnUserItem()->TableId();
+        seat = table == 0xFFFF ? nullptr : dynamic_cast<TableLayer*>(room->tableWindows().findTable(table));
+        return seat && seat->model().gameState() == 1;
+    })) << labelsUnder(scene);
+    const IClientUserItem* him = seat->model().userManager().ChairUser(1);
+    ASSERT_NE(him, nullptr);
+    EXPECT_EQ(him->Nickname(), WorldOpponent::opponentName(room->getOwnUserItem()->TableId()));
+    EXPECT_TRUE(room->isPlaying());
+    engine->step(75); // the start banner has gone
+    shoot("11_paired_game");
+
+    GameLayer* layer = global->getGameLayer();
+    engine->tapKey(SDLK_ESCAPE);
+    engine->step(1);
+    EXPECT_FALSE(layer->isQuitQuestionOpen()) << "no question while he plays";
+    QuickMessageLayer* toast = nullptr;
+    for (Node* child : layer->getContentNode()->getChildren())
+        if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) toast = shown;
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->getLabel()->getString(), "您正在进行游戏，请先退出游戏桌！");
+}
+
+// 包干制 chosen in the rule panel is the game's time control: the game start
+// brings it, and the player's clock running out loses the game on time,
+// with no byo-yomi; then both are seated, no longer playing.
+TEST_F(WorldWalk, SuddenDeathChosenInTheRulePanelEndsTheGameWhenThePlayersTimeIsOut)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    TableLayer* seat = sitOpposite(room, 0, [&](RuleOptionPanel* panel) {
+        clickCentre(panel->timeBox(0));
+        EXPECT_TRUE(panel->timeBox(0)->isSelected()) << "包干制";
+    });
+    ASSERT_NE(seat, nullptr);
+    TableModel& model = seat->model();
+    EXPECT_EQ(model.rules().timeControlKind, 0) << "the game start's rules";
+    ASSERT_TRUE(model.isOwnTurn());
+    EXPECT_TRUE(room->isPlaying());
+
+    // His main time passes on the table's clock and on his own.
+    const int32_t mainMillis = int32_t(model.rules().mainMinutes) * 60000;
+    tableClock->millis += mainMillis + 1000;
+    engine->step(1, float(mainMillis) / 1000 + 1);
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
+    TestServer& game = world.game(World::kFreeRoom);
+    EXPECT_FALSE(game.received(200, 18).empty()) << "his time is out";
+    EXPECT_TRUE(game.received(200, 16).empty()) << "no byo-yomi";
+    EXPECT_EQ(WorldOpponent::view(world.games(World::kFreeRoom), 1).winner, 1) << "the computer's, on time";
+    EXPECT_EQ(model.clocks().sideClock(0), 0);
+    EXPECT_EQ(model.clocks().sideClock(1), mainMillis) << "he never moved";
+    ASSERT_TRUE(stepUntil([&] { return !room->isPlaying(); }));
+    EXPECT_EQ(room->getOwnUserItem()->UserStatus(), 2) << "seated after the game";
 }
 
 // A three-stone opening with two fifth-move offers (table 2, rule 2): the

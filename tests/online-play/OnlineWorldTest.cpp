@@ -14,22 +14,32 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 namespace onlineworld {
 
 constexpr uint32_t kPlayerId = 1001;
 constexpr uint32_t kMainMillis = 10 * 60000;
+constexpr uint32_t kThinkMillis = 40; // the computer's wait before each move
 
-World::Options quietWorld()
+// The tables' clock: still unless a test moves it.
+struct TableClock {
+    const TestServer::Clock::time_point start = TestServer::Clock::now();
+    std::atomic<int64_t> millis{0};
+    TestServer::Clock::time_point now() const { return start + std::chrono::milliseconds(millis.load()); }
+};
+
+World::Options quietWorld(const std::shared_ptr<TableClock>& clock)
 {
     World::Options options;
     options.lifetime = std::chrono::seconds(120);
     options.lifeEvery = std::chrono::milliseconds(0);
     options.playerId = kPlayerId;
     options.opponent.level = 0;
-    options.opponent.think = std::chrono::milliseconds(0);
+    options.opponent.think = std::chrono::milliseconds(kThinkMillis);
     options.opponent.mainMillis = kMainMillis;
+    options.opponent.clock = [clock] { return clock->now(); };
     return options;
 }
 
@@ -82,7 +92,8 @@ protected:
         return item.displayedUsers[chair] ? item.displayedUsers[chair]->Nickname() : u"";
     }
 
-    World world{quietWorld()};
+    std::shared_ptr<TableClock> tableClock = std::make_shared<TableClock>();
+    World world{quietWorld(tableClock)};
 };
 
 // The busy tables' rows from the logon on, then the player's own table: his
@@ -136,6 +147,38 @@ TEST_F(OnlineWorld, WatchingTableThirteenFollowsItsGameToItsEnd)
     EXPECT_EQ(table.game().GetColour(last[0], last[1]), 1);
     ASSERT_TRUE(settle([&] { return row(12).displayedState.status == 3; }));
     EXPECT_EQ(nameOf(row(12), 0), u"黑子") << "the finished game's row keeps the names";
+}
+
+// Each side's time goes on its own clock: the computer's wait before each
+// answer on his, and the player's turn starts when the answer reaches him.
+// The moves and the end carry both clocks.
+TEST_F(OnlineWorld, TheComputersThinkingGoesOnHisClockAndThePlayersOnHis)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFreeRoom());
+    sitAndWait(0, 0); // free style, the player black
+    TableModel& table = window(0)->model();
+    table.sendReady(nullptr, 0);
+    ASSERT_TRUE(settle([&] { return table.gameState() == 1 && table.isOwnTurn(); }));
+    constexpr uint32_t kPlayerMillis = 5000; // before each of his moves, on the table's clock
+    int moves = 0;
+    for (const auto& point : {std::array<uint8_t, 2>{7, 7}, {0, 14}, {2, 14}}) {
+        const uint16_t before = table.game().GetMoveCount();
+        tableClock->millis += kPlayerMillis;
+        table.onBoardClick(point[0], point[1]);
+        ASSERT_TRUE(settle([&] { return table.game().GetMoveCount() == before + 2 && table.isOwnTurn(); }));
+        ++moves;
+        // His answer's wait began when the player's move arrived.
+        EXPECT_EQ(table.clocks().sideClock(1), int32_t(kMainMillis - moves * kThinkMillis)) << moves;
+        EXPECT_EQ(table.clocks().sideClock(0),
+                  int32_t(kMainMillis - kPlayerMillis - (moves - 1) * (kPlayerMillis - kThinkMillis)))
+            << "the first move's time, then each one's after the answer came" << moves;
+    }
+    tableClock->millis += kPlayerMillis;
+    table.sendGameCommand(17); // resign
+    ASSERT_TRUE(settle([&] { return table.gameState() == 2; }));
+    EXPECT_EQ(table.clocks().sideClock(1), int32_t(kMainMillis - moves * kThinkMillis)) << "the end's clocks";
+    EXPECT_EQ(table.clocks().sideClock(0),
+              int32_t(kMainMillis - kPlayerMillis - moves * (kPlayerMillis - kThinkMillis)));
 }
 
 // Skipping a move sends a pass: no stone appears, the computer passes too

@@ -1,8 +1,11 @@
 #include "tests/server/World.h"
 
 #include "tests/server/LoginBehaviours.h"
+#include "tests/server/RankingBehaviours.h"
 #include "tests/server/ServerSession.h"
 #include "tests/server/TestServer.h"
+
+#include <algorithm>
 
 namespace worldservers {
 
@@ -64,6 +67,7 @@ void World::open(const Ports& ports)
     _ports.chat = _chat->port();
     serveLogin();
     servePlaza();
+    serveClock(); // over the rankings' fixed arena state
     for (int i = 0; i < kGameServers; ++i) serveRoom(i);
     if (_options.lifeEvery.count() > 0) {
         _lifeStopping = false;
@@ -130,6 +134,24 @@ void World::playerFinished(int index, const WorldOpponent::GameView& game)
     const int outcome = game.winner > 1 ? 0 : uint16_t(game.winner) == game.clientChair ? 1 : -1;
     _player->change([outcome](WorldPeople::Person& player) { WorldPeople::addResult(player, outcome); });
     _games[size_t(index)]->sendToAll(3, 103, WorldPeople::roomScore(_player->get()));
+}
+
+int32_t World::timeOfDay() const
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - _started);
+    return int32_t((_options.timeOfDay + elapsed).count() % 86400);
+}
+
+void World::serveClock()
+{
+    // No arena server is listed: in its hours the arena says open, and
+    // entering it finds none.
+    _plaza->on(11, 100, Behaviour().then([this](ServerSession& session, const ReceivedMessage&) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - _started);
+        const int32_t seasonLeft = std::max<int32_t>(0, kSeasonSeconds - int32_t(elapsed.count()));
+        session.reply(11, 100, RankingBehaviours::arenaState(seasonLeft, timeOfDay()));
+    }));
 }
 
 uint16_t World::loginPort() const

@@ -38,7 +38,13 @@ public:
         // How often the rooms' people talk, come and go; 0: never (tests
         // that read a transcript whole).
         std::chrono::milliseconds lifeEvery{6000};
+        // The servers' time of day when the world starts (seconds after
+        // midnight); it runs on from there. The wealth rooms and the arena
+        // open from 10:00 to 23:30 by it, so 14:00 finds them open.
+        std::chrono::seconds timeOfDay{14 * 3600};
     };
+    // The arena's season when the world starts.
+    static constexpr int32_t kSeasonSeconds = 3 * 86400;
 
     static constexpr uint16_t kClientLoginPort = 10155;
     static constexpr int kGameServers = 5;
@@ -87,6 +93,8 @@ public:
     size_t lifeStepsDone() const;
     // The player's figures as every server answers them now.
     WorldPeople::Person player() const { return _player->get(); }
+    // The servers' seconds of the day now.
+    int32_t timeOfDay() const;
 
 private:
     struct Ports {
@@ -97,6 +105,8 @@ private:
     void serveLogin();
     void servePlaza();
     void serveRoom(int index);
+    // The plaza's arena state: the season and the servers' time of day.
+    void serveClock();
     void live();
     // A game against the computer ended in room `index`: the player's
     // figures change and the room hears his new score.
@@ -110,6 +120,7 @@ private:
     std::array<std::shared_ptr<WorldOpponent::Games>, kGameServers> _opponents;
     std::unique_ptr<TestServer> _chat;
     Ports _ports; // as first taken
+    std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
 
     mutable std::mutex _recordsMutex;
     std::vector<PlayedGame> _played;

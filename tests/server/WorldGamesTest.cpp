@@ -7,6 +7,7 @@
 #include "game/renju/RenjuAI.h"
 #include "tests/net/TestClient.h"
 #include "tests/server/LoginBehaviours.h"
+#include "tests/server/TableBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/server/World.h"
 #include "tests/server/WorldTables.h"
@@ -345,7 +346,8 @@ protected:
 // A whole game against the computer at one table of the free room.
 class WorldGames : public WorldTables_ {
 protected:
-    void sitAndStart(uint16_t table, uint16_t chair)
+    // Seated and ready; `chosen`: the rule block sent with the readiness.
+    void sitAndStart(uint16_t table, uint16_t chair, const Bytes& chosen = {})
     {
         connectTo(world.gamePort(World::kFreeRoom));
         Bytes sit = words({table, chair});
@@ -355,8 +357,12 @@ protected:
         send(100, 1, words({table}));
         ASSERT_TRUE(awaited(0, 100, 101));
         const size_t from = seen();
-        send(100, 2, words({table, 0}));
-        ASSERT_TRUE(awaited(from, 200, 100));
+        Bytes ready = words({table, 0});
+        ready.insert(ready.end(), chosen.begin(), chosen.end());
+        send(100, 2, ready);
+        const auto start = awaited(from, 200, 100);
+        ASSERT_TRUE(start);
+        _started = start->payload;
         _table = table;
         // He opens as black, except on the three-stone tables.
         if (table != kThreeStones && chair == 1) {
@@ -433,6 +439,7 @@ protected:
 
     uint16_t _table = 0;
     uint32_t _playerActions = 0;
+    Bytes _started; // the game start: table, series scores, the rules played
 };
 
 struct GameCase {
@@ -669,6 +676,7 @@ TEST_F(WorldTables_, ThePairingRoomSeatsThePlayerAtATableOfHisRuleAndStartsTheGa
     size_t from = seen();
     send(200, 17, words({renju}));
     ASSERT_TRUE(awaited(from, 4, 102)) << "the game's end and its row";
+    ASSERT_TRUE(awaited(from, 3, 104, 1001)) << "the player seated again";
     from = seen();
     const uint16_t free = pair(1).first;
     EXPECT_EQ(WorldOpponent::ruleOfTable(free), 6) << "free style";
@@ -775,6 +783,97 @@ TEST_F(WorldTables_, TheRowsOfTheTableListFollowTheSeatsAndGames)
     from = seen();
     send(3, 5, Bytes{3, 0, 0, 0, 1});
     EXPECT_EQ(rowAfter(from), std::make_pair(4, 0)) << "empty again";
+}
+
+// The rules the player sends with his readiness: the table keeps its own
+// rule and plays his clocks (main time alone, byo-yomi of his periods, or
+// seconds added with each move) and his first mover.
+TEST_F(WorldGames, TheClocksAndTheFirstMoverThePlayerChoseArePlayed)
+{
+    struct Choice {
+        uint8_t kind; // 0 main time only, 1 byo-yomi, 2 increment
+        uint16_t mainMinutes, periodMinutes, periodMoves, seconds;
+        uint16_t firstMover; // with the opening flag set
+    };
+    const auto block = [](const Choice& choice) {
+        Bytes chosen = TableBehaviours::ruleBlock(6, 7); // a rule the table does not play
+        chosen[82] = choice.kind;
+        chosen[83] = 1;
+        size_t at = 84;
+        for (uint16_t value : {choice.mainMinutes, choice.periodMinutes, choice.periodMoves, choice.seconds,
+                               uint16_t(0), choice.firstMover, uint16_t(choice.firstMover ^ 1)})
+            chosen[at] = uint8_t(value), chosen[at + 1] = uint8_t(value >> 8), at += 2;
+        return chosen;
+    };
+    const auto played = [&] { return Bytes(_started.begin() + 6, _started.end()); };
+    const auto lastMove = [&](size_t from) {
+        const auto all = client.delivered();
+        Bytes move;
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].mainCommand == 200 && all[i].subCommand == 101) move = all[i].payload;
+        return move;
+    };
+
+    // Sudden death: 3 minutes each and nothing after them.
+    ASSERT_NO_FATAL_FAILURE(sitAndStart(kFreeStyle, 0, block({0, 3, 5, 10, 30, 0})));
+    EXPECT_EQ(played()[81], 6) << "the table's own rule";
+    EXPECT_EQ(played()[82], 0);
+    EXPECT_EQ(wordAt(played(), 84), 3);
+    size_t from = seen();
+    ASSERT_TRUE(move());
+    EXPECT_EQ(longAt(lastMove(from), 6), 3 * 60000u - kThinkMillis);
+    advance(3 * 60000);
+    from = seen();
+    send(200, 16, words({_table}));
+    EXPECT_EQ(settled(from), std::vector<std::string>{}) << "no byo-yomi to enter";
+    from = seen();
+    send(200, 18, words({_table}));
+    const End end = ended(from);
+    EXPECT_EQ(end.reason, 5) << "on time";
+    EXPECT_EQ(end.winner, 1);
+    EXPECT_EQ(end.clocks[0], 0u);
+    ASSERT_TRUE(awaited(from, 3, 104, 1001)) << "seated again";
+
+    // Byo-yomi of his own periods: 2 minutes for 3 moves after 1 minute.
+    from = seen();
+    send(100, 2, [&] {
+        Bytes ready = words({_table, 0});
+        const Bytes chosen = block({1, 1, 2, 3, 30, 0});
+        ready.insert(ready.end(), chosen.begin(), chosen.end());
+        return ready;
+    }());
+    ASSERT_TRUE(awaited(from, 200, 100));
+    advance(60000);
+    from = seen();
+    send(200, 16, words({_table}));
+    const auto byoyomi = awaited(from, 200, 125);
+    ASSERT_TRUE(byoyomi);
+    EXPECT_EQ(longAt(byoyomi->payload, 2), 2 * 60000u);
+    EXPECT_EQ(wordAt(byoyomi->payload, 10), 3);
+    EXPECT_EQ(byoyomi->payload.at(14), 2) << "his phase";
+    EXPECT_EQ(byoyomi->payload.at(15), 1) << "the computer still in main time";
+    send(200, 17, words({_table}));
+    ASSERT_TRUE(awaited(from, 200, 118));
+
+    // Seconds added with each move, and the computer opening as he chose.
+    from = seen();
+    send(100, 2, [&] {
+        Bytes ready = words({_table, 0});
+        const Bytes chosen = block({2, 5, 5, 10, 7, 1});
+        ready.insert(ready.end(), chosen.begin(), chosen.end());
+        return ready;
+    }());
+    const auto start = awaited(from, 200, 100);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(wordAt(start->payload, 6 + 94), 1) << "the computer's chair moves first";
+    const auto opened = awaited(from, 200, 101);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(wordAt(opened->payload, 2), 1) << "his stone first";
+    EXPECT_EQ(longAt(opened->payload, 10), 5 * 60000u + 7000) << "his seconds for the move";
+    from = seen();
+    ASSERT_TRUE(move());
+    EXPECT_EQ(longAt(lastMove(from), 6), 5 * 60000u - kThinkMillis + 7000);
+    EXPECT_EQ(game().blackChair, 1);
 }
 
 } // namespace worldgames

@@ -29,12 +29,17 @@ constexpr uint16_t kTables = 20;
 constexpr int64_t kNodesOfLevel[5] = {1500, 8000, 40000, 150000, 600000};
 constexpr int kDepthOfLevel[5] = {2, 3, 4, 6, 8};
 constexpr size_t kUndosPerGame = 3;
-// Byo-yomi: five minutes for ten moves, as the table block says.
-constexpr uint32_t kByoyomiMillis = 5 * 60000;
-constexpr uint16_t kByoyomiMoves = 10;
+// The rule block and the time controls of its byte 82 besides main time
+// alone (0).
+constexpr size_t kBlockSize = 111;
+constexpr uint8_t kByoyomi = 1;
+constexpr uint8_t kIncrement = 2;
 // How far the client's clock may run ahead of the table's when it reports
 // its time over: the answer to its last move may still be on the way.
 constexpr uint32_t kClockSlackMillis = 2000;
+// User statuses of 3/104.
+constexpr uint8_t kUserSeated = 2;
+constexpr uint8_t kUserPlaying = 4;
 // Table status bytes of 4/100.
 constexpr uint8_t kTablePlaying = 1;
 constexpr uint8_t kTableOver = 3;
@@ -51,6 +56,32 @@ uint16_t wordAt(const Bytes& bytes, size_t at)
 {
     return at + 1 < bytes.size() ? uint16_t(bytes[at] | bytes[at + 1] << 8) : kNone;
 }
+
+void putWordAt(Bytes& bytes, size_t at, uint16_t value)
+{
+    bytes[at] = uint8_t(value);
+    bytes[at + 1] = uint8_t(value >> 8);
+}
+
+// The clocks a game's rule block sets.
+struct TimeControl {
+    uint8_t kind = kByoyomi;
+    uint32_t mainMillis = 0;
+    uint32_t periodMillis = 5 * 60000; // byo-yomi: a period ...
+    uint16_t periodMoves = 10; // ... for this many moves
+    uint32_t incrementMillis = 0; // added with every move
+
+    static TimeControl of(const Bytes& block, uint32_t mainMillis)
+    {
+        TimeControl time;
+        time.kind = block[82];
+        time.mainMillis = mainMillis;
+        time.periodMillis = uint32_t(wordAt(block, 86)) * 60000u;
+        time.periodMoves = wordAt(block, 88);
+        time.incrementMillis = uint32_t(wordAt(block, 90)) * 1000u;
+        return time;
+    }
+};
 
 // The engine of one game: free style or renju, fed every stone in order.
 class Engine {
@@ -114,7 +145,10 @@ struct Game {
     std::unique_ptr<Engine> engine;
     uint16_t turn = 0;
     uint32_t clocks[2] = {};
-    uint16_t byoyomiMoves[2] = {};
+    uint16_t byoyomiMoves[2] = {}; // not 0: the side is in byo-yomi
+    TimeControl time;
+    // When the side to move began its turn; later than now while his
+    // answer is still on its way to the player.
     TestServer::Clock::time_point turnStart{};
     size_t undos = 0;
     int winner = -1;
@@ -271,23 +305,42 @@ Bytes playerStatus(const Games& games, const Place& place, uint8_t state, uint8_
     return TableBehaviours::userStatus(fields);
 }
 
-// The side to move used the time since its turn began.
+// The side to move used the time from its turn's start to `at`.
+void chargeClock(Game& game, TestServer::Clock::time_point at)
+{
+    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(at - game.turnStart).count();
+    uint32_t& clock = game.clocks[game.turn & 1];
+    clock = uint32_t(std::max<int64_t>(0, int64_t(clock) - std::max<int64_t>(0, used)));
+    game.turnStart = std::max(game.turnStart, at);
+}
 void chargeClock(const Games& games, Game& game)
 {
-    const auto now = games.now();
-    const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(now - game.turnStart).count();
-    uint32_t& clock = game.clocks[game.turn & 1];
-    clock = uint32_t(std::max<int64_t>(0, int64_t(clock) - used));
-    game.turnStart = now;
+    chargeClock(game, games.now());
 }
 
-// A side in byo-yomi that made its moves of the period starts a new one.
-void countByoyomiMove(Game& game, uint16_t chair)
+// A move made: under byo-yomi a side that made its moves of the period
+// starts a new one; under increment timing the mover gains his seconds.
+void countMove(Game& game, uint16_t chair)
 {
+    if (game.time.kind == kIncrement) {
+        game.clocks[chair & 1] += game.time.incrementMillis;
+        return;
+    }
     uint16_t& left = game.byoyomiMoves[chair & 1];
-    if (left == 0 || --left > 0) return;
-    left = kByoyomiMoves;
-    game.clocks[chair & 1] = kByoyomiMillis;
+    if (game.time.kind != kByoyomi || left == 0 || --left > 0) return;
+    left = game.time.periodMoves;
+    game.clocks[chair & 1] = game.time.periodMillis;
+}
+
+// A side whose main time is over under byo-yomi: a first period.
+void startByoyomi(ServerSession& session, Game& game, int side)
+{
+    game.clocks[side] = game.time.periodMillis;
+    game.byoyomiMoves[side] = game.time.periodMoves;
+    const uint8_t phases[2] = {uint8_t(game.byoyomiMoves[0] != 0 ? 2 : 1), uint8_t(game.byoyomiMoves[1] != 0 ? 2 : 1)};
+    session.reply(200, 125,
+                  TableBehaviours::byoyomiStarted(game.table, game.clocks[0], game.clocks[1], game.byoyomiMoves[0],
+                                                  game.byoyomiMoves[1], phases[0], phases[1]));
 }
 
 GameView viewOf(const Game& game)
@@ -306,6 +359,15 @@ GameView viewOf(const Game& game)
 void sendTableState(ServerSession& session, const Game& game, uint8_t state)
 {
     session.reply(4, 100, tableStatus(game.table, state, 2));
+}
+
+// Both players' statuses at their table: playing through a game, seated
+// before and after it.
+void sendSeated(const Games& games, ServerSession& session, const Game& game, uint8_t state)
+{
+    session.reply(3, 104, status(opponentId(game.table), game.table, game.botChair(), state));
+    const auto place = games.places.find(session.id());
+    if (place != games.places.end()) session.reply(3, 104, playerStatus(games, place->second, state));
 }
 
 void endGame(const Games& games, ServerSession& session, Game& game, uint16_t winner, uint8_t reason)
@@ -338,6 +400,7 @@ void endGame(const Games& games, ServerSession& session, Game& game, uint16_t wi
     session.reply(4, 102,
                   playerFirst ? tableGameInfo(game.table, player, playerDan, him, kOpponentDan)
                               : tableGameInfo(game.table, him, kOpponentDan, player, playerDan));
+    sendSeated(games, session, game, kUserSeated);
 }
 
 // What a stone did.
@@ -363,7 +426,7 @@ Bytes moveOf(const Game& game, uint16_t chair, uint8_t x, uint8_t y, uint8_t col
 Stone playStone(const Games& games, ServerSession& session, Game& game, uint16_t chair, uint8_t x, uint8_t y)
 {
     chargeClock(games, game);
-    countByoyomiMove(game, chair);
+    countMove(game, chair);
     const uint8_t colour = game.colourOf(chair);
     game.board[x][y] = colour;
     game.moves.push_back({x, y, colour});
@@ -381,11 +444,30 @@ Stone playStone(const Games& games, ServerSession& session, Game& game, uint16_t
 void pass(const Games& games, ServerSession& session, Game& game, uint16_t chair)
 {
     chargeClock(games, game);
-    countByoyomiMove(game, chair);
+    countMove(game, chair);
     const uint8_t colour = uint8_t(game.colourOf(chair) + 2);
     game.moves.push_back({0, 0, colour});
     game.turn = uint16_t(chair ^ 1);
     session.reply(200, 101, moveOf(game, chair, 0, 0, colour));
+}
+
+// His turn: his search and his wait before the answer go on his own clock,
+// and the player's turn starts when the answer reaches him. False when his
+// time ran out: the game is over.
+bool opponentThinks(const Games& games, ServerSession& session, Game& game)
+{
+    const uint16_t bot = game.botChair();
+    game.turn = bot;
+    chargeClock(game, games.now() + games.options.think);
+    if (games.options.think.count() > 0) session.pause(games.options.think);
+    const int side = bot & 1;
+    if (game.clocks[side] > 0) return true;
+    if (game.time.kind == kByoyomi && game.byoyomiMoves[side] == 0) {
+        startByoyomi(session, game, side);
+        return true;
+    }
+    endGame(games, session, game, game.clientChair, kEndTime);
+    return false;
 }
 
 void opponentMoves(const Games& games, ServerSession& session, Game& game)
@@ -397,7 +479,7 @@ void opponentMoves(const Games& games, ServerSession& session, Game& game)
         // No move left for him: the board is full, a draw.
         return endGame(games, session, game, kNone, kEndDraw);
     }
-    if (options.think.count() > 0) session.pause(options.think);
+    if (!opponentThinks(games, session, game)) return;
     if (playStone(games, session, game, game.botChair(), x, y) == Stone::Five)
         endGame(games, session, game, game.botChair(), kEndFive);
 }
@@ -406,6 +488,33 @@ void opponentMoves(const Games& games, ServerSession& session, Game& game)
 uint16_t blackChairOf(uint16_t table, uint16_t clientChair)
 {
     return ruleOfTable(table) == kRuleSwap3Two5 ? clientChair : 0;
+}
+
+// Who plays black in a game the player chose rules for: on the three-stone
+// tables the player, who opens; elsewhere the chosen first mover, or by
+// lot (chair 0 in the seat's first game, then in turn).
+uint16_t firstMover(uint16_t table, uint16_t clientChair, const Bytes& chosen, size_t gamesAtSeat)
+{
+    if (ruleOfTable(table) == kRuleSwap3Two5 || chosen.size() < kBlockSize) return blackChairOf(table, clientChair);
+    return chosen[83] == 1 ? uint16_t(wordAt(chosen, 94) & 1) : uint16_t(gamesAtSeat % 2);
+}
+
+// The rules a game is played under: the table's own mode and rule (the
+// only ones he plays there), the clocks the player chose within the rule
+// panel's limits, and black as settled.
+Bytes playedBlock(uint16_t table, uint32_t mainMillis, uint16_t black, const Bytes& chosen)
+{
+    Bytes block = tableBlock(table, mainMillis, black);
+    if (chosen.size() < kBlockSize || chosen[82] > kIncrement) return block;
+    block[82] = chosen[82];
+    struct Limit {
+        size_t at;
+        uint16_t low, high;
+    };
+    // Main minutes, byo-yomi minutes, moves per period, seconds per move.
+    for (const Limit& limit : {Limit{84, 1, 180}, Limit{86, 1, 20}, Limit{88, 1, 20}, Limit{90, 1, 120}})
+        putWordAt(block, limit.at, std::clamp(wordAt(chosen, limit.at), limit.low, limit.high));
+    return block;
 }
 
 // The opening messages' head: table, mover, next, clocks, byo-yomi moves.
@@ -469,9 +578,9 @@ void seat(Games& games, ServerSession& session, uint16_t table, uint16_t chair, 
 void standUp(Games& games, ServerSession& session)
 {
     Place& place = games.places[session.id()];
-    place.table = place.chair = kNone;
     Game* game = gameOf(games, session);
     if (game && game->running) endGame(games, session, *game, game->botChair(), kEndLeft);
+    place.table = place.chair = kNone;
     session.reply(3, 104, playerStatus(games, place, 1));
     if (!game) return;
     session.reply(3, 104, status(opponentId(game->table), kNone, kNone, 1));
@@ -583,8 +692,10 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         session.reply(100, 101, TableBehaviours::ruleOptions(table, block));
         if (paired) session.reply(100, 2, Bytes{});
     });
-    // Ready: he is ready at once and the game starts; black moves first.
-    on(100, 2, [](Games& games, ServerSession& session, const Bytes&) {
+    // Ready: he is ready at once and the game starts, both playing; black
+    // moves first. Rules the player chose come with it (table id, two
+    // bytes, the block): their clocks and first mover are played.
+    on(100, 2, [](Games& games, ServerSession& session, const Bytes& body) {
         Game* game = gameOf(games, session);
         if (!game || game->running) return;
         const uint16_t table = game->table, chair = game->clientChair;
@@ -597,16 +708,18 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         std::copy(series, series + 2, game->series);
         game->running = true;
         game->engine = std::make_unique<Engine>(ruleOfTable(table) != kRuleFree);
-        game->blackChair = blackChairOf(table, chair);
+        const Bytes chosen =
+            body.size() >= 4 + kBlockSize ? Bytes(body.begin() + 4, body.begin() + 4 + kBlockSize) : Bytes{};
+        game->blackChair = firstMover(table, chair, chosen, size_t(series[0] + series[1]) / 2);
+        const Bytes block = playedBlock(table, games.options.mainMillis, game->blackChair, chosen);
+        game->time =
+            TimeControl::of(block, chosen.empty() ? games.options.mainMillis : uint32_t(wordAt(block, 84)) * 60000u);
         if (ruleOfTable(table) == kRuleSwap3Two5) game->opening = Opening::ThreeStones;
         game->turn = game->blackChair;
-        game->clocks[0] = game->clocks[1] = games.options.mainMillis;
+        game->clocks[0] = game->clocks[1] = game->time.mainMillis;
         game->turnStart = games.now();
-        session.reply(3, 104, status(opponentId(table), table, game->botChair(), 3));
-        session.reply(3, 104, status(games.playerId, table, chair, 3));
-        session.reply(200, 100,
-                      TableBehaviours::gameStart(table, tableBlock(table, games.options.mainMillis, game->blackChair),
-                                                 game->series[0], game->series[1]));
+        sendSeated(games, session, *game, kUserPlaying);
+        session.reply(200, 100, TableBehaviours::gameStart(table, block, game->series[0], game->series[1]));
         sendTableState(session, *game, kTablePlaying);
         opponentMoves(games, session, *game);
     });
@@ -622,7 +735,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (colour != own && colour != own + 2) return;
         if (colour == own + 2) {
             pass(games, session, *game, game->clientChair);
-            if (games.options.think.count() > 0) session.pause(games.options.think);
+            if (!opponentThinks(games, session, *game)) return;
             pass(games, session, *game, game->botChair());
             return endGame(games, session, *game, kNone, kEndDraw);
         }
@@ -670,12 +783,12 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         uint8_t x = 255, y = 255;
         if (!game->engine->choose(games.options.level, x, y) || game->board[x][y] != 0)
             return endGame(games, session, *game, kNone, kEndDraw);
+        if (!opponentThinks(games, session, *game)) return;
         placeOpeningStone(*game, x, y, 2);
         game->opening = Opening::None;
         game->turn = game->clientChair;
         Bytes chosen = openingHead(*game, game->botChair());
         for (uint8_t value : {fifth[0], fifth[1], x, y}) chosen.push_back(value);
-        if (games.options.think.count() > 0) session.pause(games.options.think);
         session.reply(200, 105, chosen);
     });
     // Undo: granted a few times a game when the asked move is the player's own.
@@ -728,6 +841,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         putU16(done, game->table);
         putU16(done, 0);
         session.reply(200, 122, done);
+        sendSeated(games, session, *game, kUserSeated);
         sendTableState(session, *game, kTableIdle);
     });
     on(200, 11, [](Games& games, ServerSession& session, const Bytes& body) {
@@ -741,29 +855,24 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
             200, 111,
             TableRequestBehaviours::timeAdded(game->table, game->clocks, game->clientChair, receiver, minutes));
     });
-    // The player's main time is over by the table's clock: five minutes and
-    // ten moves of byo-yomi.
+    // The player's main time is over by the table's clock under byo-yomi:
+    // the block's period and moves.
     on(200, 16, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
-        if (!game || !game->running || game->turn != game->clientChair) return;
+        if (!game || !game->running || game->turn != game->clientChair || game->time.kind != kByoyomi) return;
         const int side = game->clientChair & 1;
         if (game->byoyomiMoves[side] != 0) return;
         chargeClock(games, *game);
         if (game->clocks[side] > kClockSlackMillis) return;
-        game->clocks[side] = kByoyomiMillis;
-        game->byoyomiMoves[side] = kByoyomiMoves;
-        const uint8_t phases[2] = {uint8_t(side == 0 ? 2 : 1), uint8_t(side == 1 ? 2 : 1)};
-        session.reply(200, 125,
-                      TableBehaviours::byoyomiStarted(game->table, game->clocks[0], game->clocks[1],
-                                                      game->byoyomiMoves[0], game->byoyomiMoves[1], phases[0],
-                                                      phases[1]));
+        startByoyomi(session, *game, side);
     });
-    // The player's time is over once byo-yomi ran out too: he wins on time.
+    // The player's time is over (under byo-yomi once the periods ran out
+    // too): he wins on time.
     on(200, 18, [](Games& games, ServerSession& session, const Bytes&) {
         Game* game = gameOf(games, session);
         if (!game || !game->running || game->turn != game->clientChair) return;
         const int side = game->clientChair & 1;
-        if (game->byoyomiMoves[side] == 0) return;
+        if (game->time.kind == kByoyomi && game->byoyomiMoves[side] == 0) return;
         chargeClock(games, *game);
         if (game->clocks[side] > kClockSlackMillis) return;
         game->clocks[side] = 0;

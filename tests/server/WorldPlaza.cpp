@@ -166,50 +166,57 @@ void stampChatTime(SocietyBehaviours::ChatEvent& event, int minutesAgo)
     event.minute = uint16_t(parts.tm_min);
 }
 
-} // namespace worldplaza
+// What every part of the plaza hands its handlers: the server, the state
+// purchases and claims change, and the player's one record.
+struct Plaza {
+    TestServer& server;
+    std::shared_ptr<PlazaState> state;
+    std::shared_ptr<WorldPeople::PlayerRecord> own;
+    uint32_t player;
+};
 
-using namespace worldplaza;
-
-void World::servePlaza()
+// Profiles: the player's own record and everyone else's from the directory.
+// Wearing a title: the next profile shows it.
+void serveProfiles(const Plaza& plaza)
 {
-    TestServer& plaza = *_plaza;
-    auto state = std::make_shared<PlazaState>();
-    auto own = _player;
-    constexpr uint32_t kFlower = 0x0503003D; // the catalogue's 鲜花, item 61 of the bag
-    state->mail = {
-        {1,
-         0,
-         u"欢迎来到青枰",
-         u"系统",
-         0,
-         u"送你一份见面礼，请在附件中领取。",
-         {kFlower, ItemManager::kSilver},
-         {2, 3000}},
-        {2, 2, u"下盘棋吧", u"棋友小李", 2101, u"今晚八点自由对弈见。", {}, {}},
-        {3, 3, u"棋社通知", WorldPeople::kSocietyName, 0, u"周六集训，准时到场。", {}, {}},
-    };
-    const uint32_t player = _options.playerId;
-
-    // Profiles: the player's own record and everyone else's from the directory.
-    plaza.on(3, 355, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+    auto own = plaza.own;
+    plaza.server.on(3, 355, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.size() < 4) return;
         const uint32_t userId = u32At(message.payload, 0);
         const WorldPeople::Person who = userId == own->get().id ? own->get() : WorldPeople::person(userId);
         session.reply(3, 355, WorldPeople::profileRecord(who));
     }));
-    // Friends, friend requests (accepted or refused once).
+    plaza.server.on(3, 350, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 5) return;
+        const uint8_t title = message.payload[4];
+        own->change([title](WorldPeople::Person& figures) { figures.wornTitle = title; });
+        session.reply(3, 350, ProfileBehaviours::wornTitle(u32At(message.payload, 0), title));
+    }));
+    plaza.server.on(3, 400, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+        const WorldPeople::Person figures = own->get();
+        session.reply(
+            3, 400,
+            ProfileBehaviours::balances(figures.counters[WorldPeople::kGold], figures.counters[WorldPeople::kSilver]));
+    }));
+}
+
+// Friends, friend requests (accepted or refused once).
+void serveFriends(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    const uint32_t player = plaza.player;
     auto relation = [player](uint32_t other, uint8_t kind, bool theyAsked) {
         const WorldPeople::Person who = WorldPeople::person(other);
         return ProfileBehaviours::relation(theyAsked ? other : player, theyAsked ? player : other, kind, who.name,
                                            who.face, who.faceVersion, who.memberLevel);
     };
-    plaza.on(17, 100, Behaviour().then([state, relation](ServerSession& session, const ReceivedMessage&) {
+    plaza.server.on(17, 100, Behaviour().then([state, relation](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
         std::vector<Bytes> rows;
         for (uint32_t id : state->friends) rows.push_back(relation(id, 3, false));
         session.reply(17, 100, joined(rows));
     }));
-    plaza.on(17, 101, Behaviour().then([state, relation](ServerSession& session, const ReceivedMessage&) {
+    plaza.server.on(17, 101, Behaviour().then([state, relation](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
         std::vector<Bytes> rows;
         for (uint32_t id : state->requests) rows.push_back(relation(id, 2, true));
@@ -230,18 +237,23 @@ void World::servePlaza()
             session.reply(17, 104, Bytes(message.payload.begin(), message.payload.end()));
         });
     };
-    plaza.on(17, 103, answerRequest(true));
-    plaza.on(17, 104, answerRequest(false));
+    plaza.server.on(17, 103, answerRequest(true));
+    plaza.server.on(17, 104, answerRequest(false));
+}
 
-    // The store: goods of every category, the bag and the balances; a
-    // purchase costs its price and fills the bag.
-    plaza.on(14, 100, Behaviour().then([](ServerSession& session, const ReceivedMessage&) {
+// The store: goods of every category, the bag and the balances; a
+// purchase costs its price and fills the bag.
+void serveStore(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    auto own = plaza.own;
+    plaza.server.on(14, 100, Behaviour().then([](ServerSession& session, const ReceivedMessage&) {
         std::vector<Bytes> records;
         for (const Goods& goods : kGoods)
             records.push_back(StoreBehaviours::goods(goods.item, goods.category, goods.price, goods.currency));
         session.reply(14, 100, StoreBehaviours::goodsList(records));
     }));
-    plaza.on(14, 101, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage&) {
+    plaza.server.on(14, 101, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
         const WorldPeople::Person figures = own->get();
         session.reply(14, 101, StoreBehaviours::bag({state->bag.begin(), state->bag.end()}));
@@ -249,7 +261,7 @@ void World::servePlaza()
             14, 102,
             StoreBehaviours::balances(figures.counters[WorldPeople::kGold], figures.counters[WorldPeople::kSilver]));
     }));
-    plaza.on(14, 103, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
+    plaza.server.on(14, 103, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
         const uint16_t item = u16At(message.payload, 0), count = u16At(message.payload, 2);
         const Goods* goods = nullptr;
         for (const Goods& candidate : kGoods)
@@ -268,45 +280,38 @@ void World::servePlaza()
         state->bag[item] = uint16_t(std::min(60000, state->bag[item] + count));
         session.reply(14, 105, StoreBehaviours::bought(item, count, goods->price, goods->currency));
     }));
-    // Wearing a title: the next profile shows it.
-    plaza.on(3, 350, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
-        if (message.payload.size() != 5) return;
-        const uint8_t title = message.payload[4];
-        own->change([title](WorldPeople::Person& figures) { figures.wornTitle = title; });
-        session.reply(3, 350, ProfileBehaviours::wornTitle(u32At(message.payload, 0), title));
-    }));
-    plaza.on(3, 400, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
-        const WorldPeople::Person figures = own->get();
-        session.reply(
-            3, 400,
-            ProfileBehaviours::balances(figures.counters[WorldPeople::kGold], figures.counters[WorldPeople::kSilver]));
-    }));
-    // The avatar: a stock face or an uploaded picture becomes the player's.
-    plaza.on(avatar::kMain, avatar::kStockFace,
-             Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
-                 if (message.payload.size() != avatar::kStockFaceSize) return;
-                 const uint16_t face = u16At(message.payload, 0);
-                 own->change([face](WorldPeople::Person& figures) {
-                     figures.face = face;
-                     figures.faceVersion = 0;
-                 });
-                 session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(face, 0));
-             }));
-    plaza.on(avatar::kMain, avatar::kCustomFaceUpload,
-             Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
-                 if (*avatar::uploadFault(message.payload) != '\0') return;
-                 const uint32_t length = u32At(message.payload, 5);
-                 uint32_t version = 0;
-                 own->change([&version](WorldPeople::Person& figures) { version = ++figures.faceVersion; });
-                 {
-                     std::lock_guard<std::mutex> lock(state->mutex);
-                     const auto image = message.payload.begin() + long(avatar::kUploadHeaderSize);
-                     state->face.assign(image, image + long(length));
-                 }
-                 session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(0, version));
-             }));
-    // A custom face asked for: the player's uploaded picture, nobody else has one.
-    plaza.on(3, 310, Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
+}
+
+// The avatar: a stock face or an uploaded picture becomes the player's.
+// A custom face asked for: the player's uploaded picture, nobody else has one.
+void serveAvatar(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    auto own = plaza.own;
+    plaza.server.on(avatar::kMain, avatar::kStockFace,
+                    Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+                        if (message.payload.size() != avatar::kStockFaceSize) return;
+                        const uint16_t face = u16At(message.payload, 0);
+                        own->change([face](WorldPeople::Person& figures) {
+                            figures.face = face;
+                            figures.faceVersion = 0;
+                        });
+                        session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(face, 0));
+                    }));
+    plaza.server.on(avatar::kMain, avatar::kCustomFaceUpload,
+                    Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
+                        if (*avatar::uploadFault(message.payload) != '\0') return;
+                        const uint32_t length = u32At(message.payload, 5);
+                        uint32_t version = 0;
+                        own->change([&version](WorldPeople::Person& figures) { version = ++figures.faceVersion; });
+                        {
+                            std::lock_guard<std::mutex> lock(state->mutex);
+                            const auto image = message.payload.begin() + long(avatar::kUploadHeaderSize);
+                            state->face.assign(image, image + long(length));
+                        }
+                        session.reply(avatar::kMain, avatar::kFaceChanged, avatar::faceChanged(0, version));
+                    }));
+    plaza.server.on(3, 310, Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.size() != 4) return;
         const uint32_t userId = u32At(message.payload, 0);
         const WorldPeople::Person figures = own->get();
@@ -320,17 +325,36 @@ void World::servePlaza()
         reply.insert(reply.end(), state->face.begin(), state->face.end());
         session.reply(3, 310, reply);
     }));
+}
 
-    // Mail: the list, a message, and its attachment claimed once, credited
-    // by the catalogue's ids: gold and silver to the purse, items to the bag.
-    plaza.on(7, 110, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
+// Mail: three messages, the list, a message, and its attachment claimed
+// once, credited by the catalogue's ids: gold and silver to the purse,
+// items to the bag.
+void serveMail(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    auto own = plaza.own;
+    constexpr uint32_t kFlower = 0x0503003D; // the catalogue's 鲜花, item 61 of the bag
+    state->mail = {
+        {1,
+         0,
+         u"欢迎来到青枰",
+         u"系统",
+         0,
+         u"送你一份见面礼，请在附件中领取。",
+         {kFlower, ItemManager::kSilver},
+         {2, 3000}},
+        {2, 2, u"下盘棋吧", u"棋友小李", 2101, u"今晚八点自由对弈见。", {}, {}},
+        {3, 3, u"棋社通知", WorldPeople::kSocietyName, 0, u"周六集训，准时到场。", {}, {}},
+    };
+    plaza.server.on(7, 110, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
         std::lock_guard<std::mutex> lock(state->mutex);
         std::vector<Bytes> rows;
         for (const Mail& mail : state->mail)
             rows.push_back(MessageBehaviours::row(mail.id, mail.kind, mail.read ? 1 : 0, mail.title, mail.senderId));
         session.reply(7, 110, MessageBehaviours::list(rows));
     }));
-    plaza.on(7, 111, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
+    plaza.server.on(7, 111, Behaviour().then([state](ServerSession& session, const ReceivedMessage& message) {
         std::lock_guard<std::mutex> lock(state->mutex);
         for (Mail& mail : state->mail)
             if (mail.id == u32At(message.payload, 0)) {
@@ -340,7 +364,7 @@ void World::servePlaza()
                                                          mail.claimed ? 1 : 0, mail.text));
             }
     }));
-    plaza.on(7, 113, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
+    plaza.server.on(7, 113, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
         std::lock_guard<std::mutex> lock(state->mutex);
         for (Mail& mail : state->mail)
             if (mail.id == u32At(message.payload, 0) && !mail.claimed && !mail.items.empty()) {
@@ -359,79 +383,102 @@ void World::servePlaza()
                 session.reply(7, 113, MessageBehaviours::claimResult(mail.items, mail.counts));
             }
     }));
+}
 
-    // Rankings: the ranked people and the player, ordered by each ranking's
-    // value; the player's own values are his record's.
-    auto rankings = RankingBehaviours::serve(plaza);
-    plaza.on(5, 200, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+// Rankings: the ranked people and the player, ordered by each ranking's
+// value; the player's own values are his record's.
+void serveRankings(const Plaza& plaza)
+{
+    auto own = plaza.own;
+    RankingBehaviours::serve(plaza.server);
+    plaza.server.on(5, 200, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
         if (message.payload.empty() || message.payload[0] > 10) return;
         const uint8_t type = message.payload[0];
         session.reply(5, 200, RankingBehaviours::ranking(type, 1, 50, WorldPeople::rankingRows(type, own->get())));
     }));
-    plaza.on(5, 201, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+    plaza.server.on(5, 201, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
         session.reply(5, 201, RankingBehaviours::myRank(WorldPeople::myRankValues(own->get())));
     }));
-    // The arena: there is no arena server in the world, so its clock stays
-    // before the opening hour (10:00): the panel says closed, and so does entering.
-    rankings->setArena(3 * 86400, 6 * 3600);
+    // The arena state, with the servers' time of day, is World::serveClock's.
+}
 
-    // Online records of the player's games, and one of them to replay.
-    // The games played here come first, then three older ones.
-    const std::u16string nickname = _options.nickname;
-    plaza.on(6, 101, Behaviour().then([this, nickname](ServerSession& session, const ReceivedMessage&) {
+// Online records of the player's games, and one of them to replay.
+// The games played here come first, then three older ones.
+void serveRecords(const Plaza& plaza, const World& world, const std::u16string& nickname)
+{
+    const World* played = &world;
+    plaza.server.on(6, 101, Behaviour().then([played, nickname](ServerSession& session, const ReceivedMessage&) {
         std::vector<Bytes> rows;
-        const std::vector<PlayedGame> played = playedGames();
-        for (auto game = played.rbegin(); game != played.rend(); ++game)
+        const std::vector<World::PlayedGame> games = played->playedGames();
+        for (auto game = games.rbegin(); game != games.rend(); ++game)
             rows.push_back(RecordBehaviours::row(game->id, game->black, game->white, game->date, game->id));
         rows.push_back(RecordBehaviours::row(31, nickname, WorldOpponent::opponentName(0), u"2026-12-01 20:15", 31));
         rows.push_back(RecordBehaviours::row(32, u"棋友小李", nickname, u"2026-12-02 21:00", 32));
         rows.push_back(RecordBehaviours::row(33, nickname, u"观棋不语", u"2026-12-05 19:30", 33));
         session.reply(6, 101, RecordBehaviours::list(rows));
     }));
-    plaza.on(6, 104, Behaviour().then([this](ServerSession& session, const ReceivedMessage& message) {
+    plaza.server.on(6, 104, Behaviour().then([played](ServerSession& session, const ReceivedMessage& message) {
         const uint32_t id = u32At(message.payload, 0);
-        for (const PlayedGame& game : playedGames())
+        for (const World::PlayedGame& game : played->playedGames())
             if (game.id == id) return session.reply(6, 104, RecordBehaviours::record(game.result, game.moves));
         if (id >= 31 && id <= 33)
             session.reply(6, 104, RecordBehaviours::record(kOlderGames[id - 31][0], kOlderGames[id - 31][1]));
     }));
+}
 
-    // The institute's journey and sects, with an election under way.
-    auto institute = InstituteBehaviours::serve(plaza);
+// The institute's journey and sects, with an election under way.
+void serveInstitute(const Plaza& plaza)
+{
+    auto institute = InstituteBehaviours::serve(plaza.server);
     InstituteBehaviours::PlayerState scholar;
     scholar.lastUnlocked = 3;
     scholar.levelsPassed = 12;
     scholar.dan = 3;
-    institute->setPlayer(player, scholar);
+    institute->setPlayer(plaza.player, scholar);
     institute->setElection(1, 1, 2 * 86400);
     institute->addCandidate(1, 2101, u"棋友小李", 42);
     institute->addCandidate(1, 2102, u"观棋不语", 17);
+}
 
-    // Tournaments, each with its own name, players and bracket: 青枰之巅 is
-    // over with its champion, 快棋赛 has played its first round, 周末快棋 and
-    // 自创赛 take sign-ups (the fee comes off the player's silver).
-    auto tournaments = std::make_shared<std::vector<Tournament>>(std::vector<Tournament>{
+// The tournaments and what their handlers share; the mutex also keeps the
+// guesses' stakes.
+struct Tournaments {
+    std::mutex mutex;
+    std::vector<Tournament> list;
+    Tournament* find(uint32_t id)
+    {
+        for (Tournament& tournament : list)
+            if (tournament.id == id) return &tournament;
+        return nullptr;
+    }
+};
+
+Bytes tournamentDetail(const Tournament& tournament)
+{
+    Bytes record =
+        MatchBehaviours::detail(tournament.id, tournament.type, tournament.state, tournament.fee, tournament.name);
+    MatchBehaviours::putU16At(record, 10, uint16_t(tournament.players.size()));
+    std::fill(record.begin() + 102, record.end(), 0);
+    MatchBehaviours::putTextAt(record, 102, localDate(tournament.startDays, tournament.startHour), 32);
+    MatchBehaviours::putTextAt(record, 166, tournament.about, 80);
+    return record;
+}
+
+// Tournaments, each with its own name, players and bracket: 青枰之巅 is
+// over with its champion, 快棋赛 has played its first round, 周末快棋 and
+// 自创赛 take sign-ups (the fee comes off the player's silver).
+std::shared_ptr<Tournaments> serveTournaments(const Plaza& plaza)
+{
+    auto own = plaza.own;
+    const uint32_t player = plaza.player;
+    auto tournaments = std::make_shared<Tournaments>();
+    tournaments->list = {
         {1, 1, 98, u"青枰之巅", 100, 5,
          concat({player, 2101, 2102, 2201, 2202, 2203, 2204, 2205, 2206, 2301}, range(3001, 22)), -3, 19,
          u"年度冠军赛，三十二强淘汰，已决出冠军。"},
         {2, 2, 4, u"快棋赛", 0, 1, concat({2103, 2201, 2204}, range(3023, 29)), 0, 0, u"今日快棋赛，首轮已经赛完。"},
         {3, 3, 1, u"周末快棋", 50, 0, {2101, 2205, 3040}, 2, 20, u"周末的快棋赛，欢迎报名。"},
         {8, 8, 1, u"自创赛", 200, 0, {2102, 2203}, 1, 21, u"棋友小李发起的自创赛。"},
-    });
-    auto tournamentsMutex = std::make_shared<std::mutex>();
-    auto findTournament = [tournaments](uint32_t id) -> Tournament* {
-        for (Tournament& tournament : *tournaments)
-            if (tournament.id == id) return &tournament;
-        return nullptr;
-    };
-    auto detailOf = [](const Tournament& tournament) {
-        Bytes record =
-            MatchBehaviours::detail(tournament.id, tournament.type, tournament.state, tournament.fee, tournament.name);
-        MatchBehaviours::putU16At(record, 10, uint16_t(tournament.players.size()));
-        std::fill(record.begin() + 102, record.end(), 0);
-        MatchBehaviours::putTextAt(record, 102, localDate(tournament.startDays, tournament.startHour), 32);
-        MatchBehaviours::putTextAt(record, 166, tournament.about, 80);
-        return record;
     };
     auto playerRecord = [own](uint32_t id) {
         const WorldPeople::Person who = id == own->get().id ? own->get() : WorldPeople::person(id);
@@ -441,10 +488,10 @@ void World::servePlaza()
         record[52] = who.dan;
         return record;
     };
-    plaza.on(9, 311, Behaviour().then([tournaments, tournamentsMutex](ServerSession& session, const ReceivedMessage&) {
-        std::lock_guard<std::mutex> lock(*tournamentsMutex);
+    plaza.server.on(9, 311, Behaviour().then([tournaments](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(tournaments->mutex);
         std::vector<Bytes> rows;
-        for (const Tournament& tournament : *tournaments) {
+        for (const Tournament& tournament : tournaments->list) {
             Bytes row = MatchBehaviours::listRow(tournament.id, tournament.type, tournament.state, tournament.name,
                                                  uint16_t(tournament.players.size()));
             std::fill(row.begin() + 45, row.begin() + 109, 0);
@@ -453,107 +500,116 @@ void World::servePlaza()
         }
         session.reply(9, 311, joined(rows));
     }));
-    plaza.on(9, 312,
-             Behaviour().then(
-                 [tournamentsMutex, findTournament, detailOf](ServerSession& session, const ReceivedMessage& message) {
-                     std::lock_guard<std::mutex> lock(*tournamentsMutex);
-                     if (const Tournament* tournament = findTournament(u32At(message.payload, 0)))
-                         session.reply(9, 312, detailOf(*tournament));
-                 }));
-    plaza.on(9, 313,
-             Behaviour().then([tournamentsMutex, findTournament, playerRecord](ServerSession& session,
-                                                                               const ReceivedMessage& message) {
-                 std::lock_guard<std::mutex> lock(*tournamentsMutex);
-                 const Tournament* tournament = findTournament(u32At(message.payload, 0));
-                 if (!tournament) return;
-                 std::vector<Bytes> records;
-                 for (uint32_t id : tournament->players) records.push_back(playerRecord(id));
-                 session.reply(9, 313, MatchBehaviours::players(tournament->id, records));
-             }));
-    plaza.on(
-        9, 317,
-        Behaviour().then([tournamentsMutex, findTournament](ServerSession& session, const ReceivedMessage& message) {
-            std::lock_guard<std::mutex> lock(*tournamentsMutex);
-            const Tournament* tournament = findTournament(u32At(message.payload, 0));
-            if (!tournament || tournament->type > 2) return;
-            const std::vector<uint8_t> rounds = bracketRounds(tournament->players, tournament->roundsPlayed);
-            std::vector<MatchBehaviours::SlotEntry> slots;
-            for (size_t i = 0; i < tournament->players.size() && i < 32; ++i)
-                slots.push_back({int(i), tournament->players[i], rounds[i]});
-            session.reply(9, 317, MatchBehaviours::bracket(tournament->id, slots));
+    plaza.server.on(9, 312, Behaviour().then([tournaments](ServerSession& session, const ReceivedMessage& message) {
+        std::lock_guard<std::mutex> lock(tournaments->mutex);
+        if (const Tournament* tournament = tournaments->find(u32At(message.payload, 0)))
+            session.reply(9, 312, tournamentDetail(*tournament));
+    }));
+    plaza.server.on(
+        9, 313, Behaviour().then([tournaments, playerRecord](ServerSession& session, const ReceivedMessage& message) {
+            std::lock_guard<std::mutex> lock(tournaments->mutex);
+            const Tournament* tournament = tournaments->find(u32At(message.payload, 0));
+            if (!tournament) return;
+            std::vector<Bytes> records;
+            for (uint32_t id : tournament->players) records.push_back(playerRecord(id));
+            session.reply(9, 313, MatchBehaviours::players(tournament->id, records));
         }));
-    plaza.on(15, 101,
-             Behaviour().reply(15, 101, MatchBehaviours::guesses(1)).reply(15, 102, MatchBehaviours::bets({})));
-    // A stake on a guess, once per guess, comes off the player's silver.
-    auto staked = std::make_shared<std::set<uint32_t>>();
-    plaza.on(15, 103,
-             Behaviour().then([tournamentsMutex, staked, own](ServerSession& session, const ReceivedMessage& message) {
-                 const Bytes& body = message.payload;
-                 if (body.size() != 17) return;
-                 const uint32_t guess = u32At(body, 0), stake = u32At(body, 13);
-                 std::lock_guard<std::mutex> lock(*tournamentsMutex);
-                 if (staked->count(guess)) return session.reply(15, 120, MatchBehaviours::failure(u"已经竞猜过了"));
-                 bool paid = false;
-                 own->change([&](WorldPeople::Person& figures) {
-                     uint32_t& silver = figures.counters[WorldPeople::kSilver];
-                     if (stake == 0 || stake > silver) return;
-                     silver -= stake;
-                     paid = true;
-                 });
-                 if (!paid) return session.reply(15, 120, MatchBehaviours::failure(u"银两不足"));
-                 staked->insert(guess);
-                 session.reply(15, 110, MatchBehaviours::stakeAccepted(guess, int32_t(stake), body[12]));
-             }));
-    // Flowers for a bracket's player come out of the player's bag.
-    plaza.on(9, 343,
-             Behaviour().then(
-                 [tournamentsMutex, tournaments, state](ServerSession& session, const ReceivedMessage& message) {
-                     const Bytes& body = message.payload;
-                     if (body.size() != 16) return;
-                     const uint32_t receiver = u32At(body, 10);
-                     const uint16_t count = u16At(body, 14);
-                     bool listed = false;
-                     {
-                         std::lock_guard<std::mutex> lock(*tournamentsMutex);
-                         for (const Tournament& tournament : *tournaments)
-                             if (tournament.type <= 2 &&
-                                 std::find(tournament.players.begin(), tournament.players.end(), receiver) !=
-                                     tournament.players.end())
-                                 listed = true;
-                     }
-                     if (!listed) return session.reply(9, 360, MatchBehaviours::failure(u"该选手不在对阵表中"));
-                     std::lock_guard<std::mutex> lock(state->mutex);
-                     if (count == 0 || state->bag[61] < count)
-                         return session.reply(9, 360, MatchBehaviours::failure(u"鲜花不足"));
-                     state->bag[61] = uint16_t(state->bag[61] - count);
-                     session.reply(9, 344, body);
-                 }));
-    plaza.on(9, 314,
-             Behaviour().then([tournamentsMutex, findTournament, own](ServerSession& session,
-                                                                      const ReceivedMessage& message) {
-                 if (message.payload.size() != 23) return;
-                 std::lock_guard<std::mutex> lock(*tournamentsMutex);
-                 Tournament* tournament = findTournament(u32At(message.payload, 0));
-                 if (!tournament) return;
-                 const uint32_t id = own->get().id;
-                 if (tournament->state != 1) return session.reply(9, 360, MatchBehaviours::failure(u"报名已截止"));
-                 if (std::find(tournament->players.begin(), tournament->players.end(), id) != tournament->players.end())
-                     return session.reply(9, 360, MatchBehaviours::failure(u"您已经报名了"));
-                 bool paid = false;
-                 own->change([&](WorldPeople::Person& figures) {
-                     uint32_t& silver = figures.counters[WorldPeople::kSilver];
-                     if (uint32_t(tournament->fee) > silver) return;
-                     silver -= uint32_t(tournament->fee);
-                     paid = true;
-                 });
-                 if (!paid) return session.reply(9, 360, MatchBehaviours::failure(u"银两不足"));
-                 tournament->players.push_back(id);
-                 session.reply(9, 314, MatchBehaviours::signedUp(tournament->id, tournament->fee));
-             }));
+    plaza.server.on(9, 317, Behaviour().then([tournaments](ServerSession& session, const ReceivedMessage& message) {
+        std::lock_guard<std::mutex> lock(tournaments->mutex);
+        const Tournament* tournament = tournaments->find(u32At(message.payload, 0));
+        if (!tournament || tournament->type > 2) return;
+        const std::vector<uint8_t> rounds = bracketRounds(tournament->players, tournament->roundsPlayed);
+        std::vector<MatchBehaviours::SlotEntry> slots;
+        for (size_t i = 0; i < tournament->players.size() && i < 32; ++i)
+            slots.push_back({int(i), tournament->players[i], rounds[i]});
+        session.reply(9, 317, MatchBehaviours::bracket(tournament->id, slots));
+    }));
+    plaza.server.on(
+        9, 314, Behaviour().then([tournaments, own](ServerSession& session, const ReceivedMessage& message) {
+            if (message.payload.size() != 23) return;
+            std::lock_guard<std::mutex> lock(tournaments->mutex);
+            Tournament* tournament = tournaments->find(u32At(message.payload, 0));
+            if (!tournament) return;
+            const uint32_t id = own->get().id;
+            if (tournament->state != 1) return session.reply(9, 360, MatchBehaviours::failure(u"报名已截止"));
+            if (std::find(tournament->players.begin(), tournament->players.end(), id) != tournament->players.end())
+                return session.reply(9, 360, MatchBehaviours::failure(u"您已经报名了"));
+            bool paid = false;
+            own->change([&](WorldPeople::Person& figures) {
+                uint32_t& silver = figures.counters[WorldPeople::kSilver];
+                if (uint32_t(tournament->fee) > silver) return;
+                silver -= uint32_t(tournament->fee);
+                paid = true;
+            });
+            if (!paid) return session.reply(9, 360, MatchBehaviours::failure(u"银两不足"));
+            tournament->players.push_back(id);
+            session.reply(9, 314, MatchBehaviours::signedUp(tournament->id, tournament->fee));
+        }));
+    return tournaments;
+}
 
-    // The society 黑白社: its head 棋友小李, a vice-president, an elite and
-    // members, the player among them while he is one. Joining and leaving
-    // change his record and the answer to the next 4/500.
+// The guesses on the tournaments: a stake, once per guess, comes off the
+// player's silver.
+void serveGuesses(const Plaza& plaza, const std::shared_ptr<Tournaments>& tournaments)
+{
+    auto own = plaza.own;
+    plaza.server.on(15, 101,
+                    Behaviour().reply(15, 101, MatchBehaviours::guesses(1)).reply(15, 102, MatchBehaviours::bets({})));
+    auto staked = std::make_shared<std::set<uint32_t>>();
+    plaza.server.on(
+        15, 103, Behaviour().then([tournaments, staked, own](ServerSession& session, const ReceivedMessage& message) {
+            const Bytes& body = message.payload;
+            if (body.size() != 17) return;
+            const uint32_t guess = u32At(body, 0), stake = u32At(body, 13);
+            std::lock_guard<std::mutex> lock(tournaments->mutex);
+            if (staked->count(guess)) return session.reply(15, 120, MatchBehaviours::failure(u"已经竞猜过了"));
+            bool paid = false;
+            own->change([&](WorldPeople::Person& figures) {
+                uint32_t& silver = figures.counters[WorldPeople::kSilver];
+                if (stake == 0 || stake > silver) return;
+                silver -= stake;
+                paid = true;
+            });
+            if (!paid) return session.reply(15, 120, MatchBehaviours::failure(u"银两不足"));
+            staked->insert(guess);
+            session.reply(15, 110, MatchBehaviours::stakeAccepted(guess, int32_t(stake), body[12]));
+        }));
+}
+
+// Flowers for a bracket's player come out of the player's bag.
+void serveFlowers(const Plaza& plaza, const std::shared_ptr<Tournaments>& tournaments)
+{
+    auto state = plaza.state;
+    plaza.server.on(9, 343,
+                    Behaviour().then([tournaments, state](ServerSession& session, const ReceivedMessage& message) {
+                        const Bytes& body = message.payload;
+                        if (body.size() != 16) return;
+                        const uint32_t receiver = u32At(body, 10);
+                        const uint16_t count = u16At(body, 14);
+                        bool listed = false;
+                        {
+                            std::lock_guard<std::mutex> lock(tournaments->mutex);
+                            for (const Tournament& tournament : tournaments->list)
+                                if (tournament.type <= 2 &&
+                                    std::find(tournament.players.begin(), tournament.players.end(), receiver) !=
+                                        tournament.players.end())
+                                    listed = true;
+                        }
+                        if (!listed) return session.reply(9, 360, MatchBehaviours::failure(u"该选手不在对阵表中"));
+                        std::lock_guard<std::mutex> lock(state->mutex);
+                        if (count == 0 || state->bag[61] < count)
+                            return session.reply(9, 360, MatchBehaviours::failure(u"鲜花不足"));
+                        state->bag[61] = uint16_t(state->bag[61] - count);
+                        session.reply(9, 344, body);
+                    }));
+}
+
+// The society 黑白社: its head 棋友小李, a vice-president, an elite and
+// members, the player among them while he is one. Joining and leaving
+// change his record and the answer to the next 4/500.
+void serveSociety(const Plaza& plaza)
+{
+    auto own = plaza.own;
     auto societyRecord = [own](uint32_t id) {
         if (id != kSociety) return SocietyBehaviours::society(id, u"远方");
         Bytes record = SocietyBehaviours::society(kSociety, WorldPeople::kSocietyName);
@@ -573,13 +629,13 @@ void World::servePlaza()
         std::copy(record.begin(), record.end(), reply.begin());
         return reply;
     };
-    plaza.on(4, 500, Behaviour().then([mySociety](ServerSession& session, const ReceivedMessage&) {
+    plaza.server.on(4, 500, Behaviour().then([mySociety](ServerSession& session, const ReceivedMessage&) {
         session.reply(4, 500, mySociety());
     }));
-    plaza.on(4, 501, Behaviour().then([societyRecord](ServerSession& session, const ReceivedMessage& message) {
+    plaza.server.on(4, 501, Behaviour().then([societyRecord](ServerSession& session, const ReceivedMessage& message) {
         session.reply(4, 501, societyRecord(u32At(message.payload, 0)));
     }));
-    plaza.on(4, 538, Behaviour().then([own, mySociety](ServerSession& session, const ReceivedMessage& message) {
+    plaza.server.on(4, 538, Behaviour().then([own, mySociety](ServerSession& session, const ReceivedMessage& message) {
         if (own->get().societyId == kSociety || u32At(message.payload, 0) != kSociety) return;
         own->change([](WorldPeople::Person& figures) {
             figures.societyId = kSociety;
@@ -588,7 +644,7 @@ void World::servePlaza()
         });
         session.reply(4, 500, mySociety());
     }));
-    plaza.on(4, 541, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+    plaza.server.on(4, 541, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
         if (own->get().societyId != kSociety) return;
         own->change([](WorldPeople::Person& figures) {
             figures.societyId = 0;
@@ -597,7 +653,7 @@ void World::servePlaza()
         });
         session.reply(4, 541);
     }));
-    plaza.on(4, 505, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
+    plaza.server.on(4, 505, Behaviour().then([own](ServerSession& session, const ReceivedMessage&) {
         std::vector<Bytes> rows;
         for (const WorldPeople::Person& member : WorldPeople::societyMembers())
             rows.push_back(WorldPeople::memberRow(member));
@@ -607,20 +663,20 @@ void World::servePlaza()
         session.reply(4, 506);
     }));
     const std::u16string head = WorldPeople::societyMembers().front().name;
-    plaza.on(4, 508,
-             Behaviour().reply(4, 508,
-                               joined({SocietyBehaviours::fundRow(0, head, 3000, u"捐献"),
-                                       SocietyBehaviours::fundRow(1, head, -1000, u"招募")})));
-    plaza.on(4, 502,
-             Behaviour().reply(4, 502,
-                               joined({SocietyBehaviours::rankRow(1, kSociety, WorldPeople::kSocietyName, 30),
-                                       SocietyBehaviours::rankRow(2, 601, u"远方", 21)})));
+    plaza.server.on(4, 508,
+                    Behaviour().reply(4, 508,
+                                      joined({SocietyBehaviours::fundRow(0, head, 3000, u"捐献"),
+                                              SocietyBehaviours::fundRow(1, head, -1000, u"招募")})));
+    plaza.server.on(4, 502,
+                    Behaviour().reply(4, 502,
+                                      joined({SocietyBehaviours::rankRow(1, kSociety, WorldPeople::kSocietyName, 30),
+                                              SocietyBehaviours::rankRow(2, 601, u"远方", 21)})));
+}
 
-    // The card collection.
-    CollectionBehaviours::answerCollection(plaza, {{61, 2}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {71, 1}}, {{2, 1}});
-
-    // The society chat: a few lines of the last half hour and who is online.
-    // Every line carries its sender's role and the local time it was said.
+// The society chat: a few lines of the last half hour and who is online.
+// Every line carries its sender's role and the local time it was said.
+void serveSocietyChat(TestServer& chat, const std::shared_ptr<WorldPeople::PlayerRecord>& own, uint32_t player)
+{
     auto line = [](uint32_t id, const WorldPeople::Person& sender, const std::u16string& text, int minutesAgo) {
         SocietyBehaviours::ChatEvent event;
         event.id = id;
@@ -633,7 +689,7 @@ void World::servePlaza()
         stampChatTime(event, minutesAgo);
         return SocietyBehaviours::chatEvent(event);
     };
-    _chat->on(30, 100, Behaviour().then([line](ServerSession& session, const ReceivedMessage&) {
+    chat.on(30, 100, Behaviour().then([line](ServerSession& session, const ReceivedMessage&) {
         session.reply(30, 102,
                       joined({line(501, WorldPeople::person(2101), u"大家好", 30),
                               line(502, WorldPeople::person(2102), u"周六集训别忘了", 12)}));
@@ -641,10 +697,10 @@ void World::servePlaza()
     Bytes online;
     putU32(online, 2101);
     putU32(online, player);
-    _chat->on(30, 101, Behaviour().reply(30, 101, online));
+    chat.on(30, 101, Behaviour().reply(30, 101, online));
     // The player's line {user, society, unit count, units} comes back to him as an event.
     auto nextEvent = std::make_shared<uint32_t>(503);
-    _chat->on(30, 103, Behaviour().then([own, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
+    chat.on(30, 103, Behaviour().then([own, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
         const Bytes& body = message.payload;
         const uint16_t units = u16At(body, 8);
         const WorldPeople::Person sender = own->get();
@@ -653,4 +709,29 @@ void World::servePlaza()
         for (uint16_t i = 0; i < units; ++i) text.push_back(char16_t(u16At(body, 10 + 2u * i)));
         session.reply(30, 103, line((*nextEvent)++, sender, text, 0));
     }));
+}
+
+} // namespace worldplaza
+
+using namespace worldplaza;
+
+void World::servePlaza()
+{
+    const Plaza plaza{*_plaza, std::make_shared<PlazaState>(), _player, _options.playerId};
+    serveProfiles(plaza);
+    serveFriends(plaza);
+    serveStore(plaza);
+    serveAvatar(plaza);
+    serveMail(plaza);
+    serveRankings(plaza);
+    serveRecords(plaza, *this, _options.nickname);
+    serveInstitute(plaza);
+    const std::shared_ptr<Tournaments> tournaments = serveTournaments(plaza);
+    serveGuesses(plaza, tournaments);
+    serveFlowers(plaza, tournaments);
+    serveSociety(plaza);
+    // The card collection.
+    CollectionBehaviours::answerCollection(plaza.server, {{61, 2}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {71, 1}},
+                                           {{2, 1}});
+    serveSocietyChat(*_chat, _player, _options.playerId);
 }

@@ -469,12 +469,17 @@ TEST_F(WorldStory, EachTournamentHasItsOwnNameAndABracketOfItsPlayers)
     expectOneRecord("after a sign-up and a stake");
 }
 
-TEST_F(WorldStory, TheArenaSaysClosedAsThereIsNoArenaServerToEnter)
+// The servers' time of day, as the arena state tells it (the wealth rooms
+// and the arena open by it from 10:00): open hours by default, the hour
+// the world is started at otherwise. No arena server is listed to enter.
+TEST_F(WorldStory, TheServersTimeOfDayIsTheWorldsAndNoArenaServerIsListed)
 {
     const Bytes state = plaza(11, 100, u32s({kPlayer}));
     ASSERT_EQ(state.size(), 10u);
     const uint32_t seconds = u32At(state, 4);
-    EXPECT_TRUE(seconds < 36000 || seconds >= 82800) << "the server's time of day is outside the opening hours";
+    EXPECT_TRUE(seconds >= 36000 && seconds < 82800) << "open hours: " << seconds;
+    EXPECT_LE(u32At(state, 0), uint32_t(World::kSeasonSeconds));
+    EXPECT_GT(u32At(state, 0), uint32_t(World::kSeasonSeconds) - 60) << "the season's three days";
     const auto list = talk(world.loginPort(), {{2u << 16 | 1, {}}}, [](const auto& all) {
         for (const auto& message : all)
             if (message.mainCommand == 2 && message.subCommand == 104) return true;
@@ -486,6 +491,14 @@ TEST_F(WorldStory, TheArenaSaysClosedAsThereIsNoArenaServerToEnter)
             EXPECT_NE(u16At(message.payload, at + 8), 1) << "an arena server";
         }
     }
+
+    World::Options early = worldtest::quietWorld();
+    early.timeOfDay = std::chrono::hours(6);
+    World closed(early);
+    ASSERT_TRUE(closed.isRunning());
+    const uint32_t before = u32At(ask(closed.plazaPort(), 11, 100, u32s({kPlayer}), 11, 100), 4);
+    EXPECT_GE(before, 6u * 3600);
+    EXPECT_LT(before, 6u * 3600 + 60) << "before the 10:00 opening";
 }
 
 TEST_F(WorldStory, TheSocietyChatStampsThePlayersLineWithTheTimeAndEveryLineWithItsSendersRole)

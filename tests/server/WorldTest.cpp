@@ -141,7 +141,8 @@ TEST_F(WorldServers, TheOpponentAnswersMovesGrantsThreeUndosOfOwnMovesAndRefuses
     // Resigning: he wins by resignation (reason 6).
     from = seen();
     send(200, 17, words({0}));
-    EXPECT_EQ(answers(from, 2), (Lines{"200/118", "3/103"})) << "the end, then the player's new score";
+    EXPECT_EQ(answers(from, 4), (Lines{"200/118", "3/104", "3/104", "3/103"}))
+        << "the end, both seated again, then the player's new score";
     const Bytes end = client.delivered()[from].payload;
     EXPECT_EQ(Bytes(end.begin(), end.begin() + 4), words({0, 1}));
     EXPECT_EQ(+end[end.size() - 6], 6) << "the reason";
@@ -348,7 +349,7 @@ TEST_F(WorldServers, AFinishedGameIsInThePlayersOnlineRecordsWithItsMoves)
     const uint8_t hisX = lastBody()[18], hisY = lastBody()[19];
     size_t from = seen();
     send(200, 17, words({0}));
-    EXPECT_EQ(answers(from, 2), (Lines{"200/118", "3/103"}));
+    EXPECT_EQ(answers(from, 4), (Lines{"200/118", "3/104", "3/104", "3/103"}));
     const auto played = world.playedGames();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].black, u"新手");

@@ -5,7 +5,7 @@
 // until it is stopped.
 //
 //   qp_test_server script.txt
-//   qp_test_server --world [--port-base N] [--level 0-4] [--think MS] [--name NICK] [--hours H]
+//   qp_test_server --world [--port-base N] [--level 0-4] [--think MS] [--name NICK] [--hours H] [--time HH:MM]
 
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -57,6 +57,17 @@ bool numberArgument(const char* text, long low, long high, long& value)
     return end != text && *end == 0 && value >= low && value <= high;
 }
 
+// "HH:MM", 00:00 to 23:59, as seconds after midnight.
+bool timeArgument(const char* text, long& seconds)
+{
+    int hours = 0, minutes = 0, read = 0;
+    if (std::sscanf(text, "%2d:%2d%n", &hours, &minutes, &read) != 2 || text[read] != 0 || std::strlen(text) != 5)
+        return false;
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return false;
+    seconds = hours * 3600L + minutes * 60L;
+    return true;
+}
+
 int runWorld(int argc, char** argv)
 {
     World::Options options;
@@ -78,6 +89,8 @@ int runWorld(int argc, char** argv)
             options.opponent.level = int(value);
         else if (flag == "--think" && numberArgument(next, 0, 60000, value))
             options.opponent.think = std::chrono::milliseconds(value);
+        else if (flag == "--time" && timeArgument(next, value))
+            options.timeOfDay = std::chrono::seconds(value);
         else if (flag == "--hours" && numberArgument(next, 1, 240, value))
             options.lifetime = std::chrono::hours(value);
         else if (flag == "--name" && !fromUtf8(next).empty() && fromUtf8(next).size() <= 10)
@@ -97,6 +110,9 @@ int runWorld(int argc, char** argv)
                 TestServer::kHost, unsigned(world.loginPort()), unsigned(world.plazaPort()),
                 unsigned(world.gamePort(0)), unsigned(world.gamePort(World::kGameServers - 1)),
                 unsigned(world.chatPort()), options.opponent.level);
+    const int32_t now = world.timeOfDay();
+    std::printf("the servers' time of day: %02d:%02d (the wealth rooms and the arena open 10:00-23:30)\n",
+                int(now / 3600), int(now / 60 % 60));
     std::printf("stop it with Ctrl+C\n");
     std::fflush(stdout);
     std::signal(SIGINT, requestStop);
