@@ -69,6 +69,13 @@ class RequestScreenRoom : public FakeRoom {
 public:
     bool isSeatedAtTable(uint16_t tableId) const override { return tableId == seatedTable; }
     void showRatedGamePanel() override { ++ratedPanels; }
+    // As the room does: the window leaves the screen.
+    void closeTable(uint16_t tableId) override
+    {
+        FakeRoom::closeTable(tableId);
+        if (window) window->removeFromParent();
+    }
+    cocos2d::Node* window = nullptr;
     uint16_t seatedTable = 0xFFFF;
     int ratedPanels = 0;
 };
@@ -378,7 +385,8 @@ public:
         popup->setCloseCallback([this](PopupLayer* closed) {
             queued.erase(std::remove(queued.begin(), queued.end(), closed), queued.end());
         });
-        _scene->addChild(popup, 1000);
+        // Each beneath the ones before, as the main scene queues them.
+        _scene->addChild(popup, 1000 - int(queued.size()));
         queued.push_back(popup);
     }
     std::vector<PopupLayer*> queued;
@@ -388,8 +396,9 @@ private:
 };
 
 // Handed the main scene's queue, the window's questions go there, above the
-// window, and answer into it; a question still open when the window closes
-// leaves the queue and the screen with it, unanswered.
+// window, and answer into it; questions still open when the window closes
+// leave the queue and the screen with it, unanswered, even when the window
+// closes from inside one's answer.
 TEST_F(TableRequestsScreen, QuestionsJoinThePopupQueueAndLeaveWithTheWindow)
 {
     ScenePopupQueue queue(scene);
@@ -410,19 +419,37 @@ TEST_F(TableRequestsScreen, QuestionsJoinThePopupQueueAndLeaveWithTheWindow)
     EXPECT_EQ(room.sentLines(), Lines{"200/14 (2)"});
     EXPECT_TRUE(queue.queued.empty());
 
-    // The opponent offers a draw; the window closes before the answer.
+    // Leaving the running game asks first; meanwhile the opponent offers a
+    // draw. Yes to leaving closes the window before the offer is answered.
+    UserFields own;
+    own.userId = kOwnId;
+    own.table = kTable;
+    own.chair = 0;
+    own.status = 4; // playing
+    deliver(4, 100, userRecord(own, item(10, utf16(u"甲"))));
     room.sent.clear();
+    room.window = layer;
+    engine->click(centreOf(layer->panelHideButton(tablescreen::TablePanel::Play)));
+    engine->step(12, 0.04f);
+    ASSERT_TRUE(qptest::visibleOnTopAt(*engine, layer->leaveButton(), centreOf(layer->leaveButton())));
+    engine->click(centreOf(layer->leaveButton()));
+    ASSERT_EQ(queue.queued.size(), 1u);
+    PopupLayer* leave = queue.queued[0];
     Bytes offer;
     put16(offer, kTable);
     put16(offer, 1);
     deliver(1, 2, wrap(200, 115, offer));
-    ASSERT_EQ(queue.queued.size(), 1u);
-    PopupLayer* answer = queue.queued[0];
-    engine->step(25);
-    layer->removeFromParent();
+    ASSERT_EQ(queue.queued.size(), 2u);
+    PopupLayer* answer = queue.queued[1];
+    EXPECT_LT(answer->getLocalZOrder(), leave->getLocalZOrder());
+    answer->retain(); // looked at after the window has gone
+    tapPopupButton(leave, PopupLayer::kResultYes);
     layer = nullptr;
+    room.window = nullptr;
+    EXPECT_EQ(room.closed, std::vector<uint16_t>{kTable});
     EXPECT_TRUE(queue.queued.empty());
     EXPECT_EQ(answer->getParent(), nullptr);
+    answer->release();
     engine->step(25 * 31);
     EXPECT_TRUE(room.sent.empty()) << "no answer from a closed window";
 }
