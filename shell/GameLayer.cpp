@@ -180,6 +180,8 @@ ITableWindow* GameLayer::createTableWindow()
     if (window) window->setVoice(&_tableVoice);
     if (window) window->setInventory(_plazaRoles.inventory);
     if (window) window->setNavigator(_plazaRoles.navigator);
+    // Its questions and message boxes queue with every other popup.
+    if (window) window->setPopupQueue(this);
     // The rule panel's help opens the plaza's numbered pages.
     if (window) {
         window->setHelpOpener([this](int page) {

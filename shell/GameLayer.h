@@ -11,6 +11,7 @@
 #include "engine/base/Ref.h"
 #include "screens/plaza/IPlazaHost.h"
 #include "screens/room/IRoomHost.h"
+#include "screens/table/ITablePopupQueue.h"
 #include "shell/PlazaTableVoice.h"
 
 #include <deque>
@@ -22,7 +23,7 @@ class PopupLayer;
 class RoomLayer;
 class StorePanel;
 
-class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost {
+class GameLayer : public cocos2d::Layer, public IPlazaHost, public IRoomHost, public ITablePopupQueue {
 public:
     static constexpr int kPlazaZ = 90;
     static constexpr int kRoomZ = 1;

@@ -196,7 +196,9 @@ void PopupLayer::close(int result)
     if (_closed) return;
     _closed = true;
     retain(); // a callback may drop the owner's reference
-    if (_callback) _callback(result);
+    // Taken out first: the callback may replace it while it runs.
+    const std::function<void(int)> callback = std::move(_callback);
+    if (callback) callback(result);
     if (closeCallback) closeCallback(this);
     removeFromParent();
     release();

@@ -349,7 +349,7 @@ void RuleOptionPanel::openNumber(RuleOptionModel::Number number)
         _model.chooseNumber(table, number, result, popup->value);
         redraw();
     });
-    popupParent()->addChild(popup, kRulePanelPopupZ);
+    showPopup(popup);
 }
 
 void RuleOptionPanel::onCheckBox(Ref* sender, int eventType)
@@ -388,6 +388,16 @@ Node* RuleOptionPanel::popupParent()
     return getParent() ? getParent() : this;
 }
 
+void RuleOptionPanel::showPopup(PopupLayer* popup)
+{
+    // The window queues it with the main scene's popups and takes it away
+    // should the window close first.
+    if (_table)
+        _table->queuePopup(popup);
+    else
+        popupParent()->addChild(popup, kRulePanelPopupZ);
+}
+
 bool RuleOptionPanel::chairOccupied(int chair) const
 {
     return _table && chair >= 0 && chair < 4 && _table->model().userManager().ChairUser(uint16_t(chair)) != nullptr;
@@ -406,8 +416,7 @@ bool RuleOptionPanel::mayApplyChoice(uint16_t table) const
 
 void RuleOptionPanel::showRefusal(const std::u16string& text)
 {
-    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, kRulePanelPopupSeconds))
-        popupParent()->addChild(popup, kRulePanelPopupZ);
+    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, kRulePanelPopupSeconds)) showPopup(popup);
 }
 
 void RuleOptionPanel::maskWords(std::u16string& text) const

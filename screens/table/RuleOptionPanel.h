@@ -20,6 +20,7 @@ class CheckBox;
 class EditBox;
 } // namespace ui
 } // namespace cocos2d
+class PopupLayer;
 class TableLayer;
 
 class RuleOptionPanel : public DelayInitLayer, public cocos2d::ui::EditBoxDelegate, private IRuleOptionHost {
@@ -77,6 +78,8 @@ private:
     void openNumber(RuleOptionModel::Number number);
     uint16_t tableId() const;
     cocos2d::Node* popupParent();
+    // A number entry or a refusal: the window's popup.
+    void showPopup(PopupLayer* popup);
 
     RuleOptionModel _model;
     TableLayer* _table = nullptr;

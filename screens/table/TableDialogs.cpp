@@ -1,5 +1,6 @@
-// The table window's popups: each is made on the window when the model asks
-// for it, and its answer goes back to the model.
+// The table window's popups: each is made when the model asks for it and
+// shown through the window (TableLayer::queuePopup), and its answer goes
+// back to the model.
 
 #include "screens/table/TableDialogs.h"
 
@@ -42,19 +43,18 @@ void TableDialogs::showToast(const std::u16string& text)
 void TableDialogs::showNotice(const std::u16string& text)
 {
     if (PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogOkButton, kDialogQuestionSeconds))
-        _table.addChild(popup, TableLayer::kTablePopupZ);
+        _table.queuePopup(popup);
 }
 
 void TableDialogs::showMessageBox(const std::u16string& text)
 {
     if (PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogOkButton, 0))
-        _table.addChild(popup, TableLayer::kTablePopupZ);
+        _table.queuePopup(popup);
 }
 
 void TableDialogs::showMenuMessage(const std::u16string& text)
 {
-    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, 0))
-        _table.addChild(popup, TableLayer::kTablePopupZ);
+    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, 0)) _table.queuePopup(popup);
 }
 
 void TableDialogs::showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items)
@@ -112,7 +112,7 @@ void TableDialogs::askAnswer(TableQuestion question, uint8_t moveNumber, const s
     TableModel* model = &_table.model();
     popup->setCallback(
         [model, question, moveNumber](int result) { model->requests().answerQuestion(question, moveNumber, result); });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableDialogs::askOpeningCount(bool afterThreeStones, const std::u16string& prompt, uint8_t min, uint8_t max,
@@ -128,7 +128,7 @@ void TableDialogs::askOpeningCount(bool afterThreeStones, const std::u16string& 
         else
             model->openingFlow().onFourthDeclaredAnswer(popup->value);
     });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableDialogs::askOpeningChoice(const std::u16string& text)
@@ -141,7 +141,7 @@ void TableDialogs::askOpeningChoice(const std::u16string& text)
         if (result == PopupLayer::kResultYes || result == PopupLayer::kResultNo)
             model->openingFlow().onOpeningChoiceAnswer(result == PopupLayer::kResultYes);
     });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableDialogs::askLetter(uint8_t x, uint8_t y)
@@ -155,7 +155,7 @@ void TableDialogs::askLetter(uint8_t x, uint8_t y)
         else if (result == PopupLayer::kResultCancel)
             model->openingFlow().onLetterEntered(x, y, false, std::u16string());
     });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableDialogs::askConfirm(TableConfirm command, const std::u16string& text)
@@ -164,7 +164,7 @@ void TableDialogs::askConfirm(TableConfirm command, const std::u16string& text)
     if (!popup) return;
     TableModel* model = &_table.model();
     popup->setCallback([model, command](int result) { model->requests().confirmCommand(command, result); });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableDialogs::askNumber(TableNumberEntry entry, const std::u16string& prompt, uint32_t min, uint32_t max,
@@ -176,7 +176,7 @@ void TableDialogs::askNumber(TableNumberEntry entry, const std::u16string& promp
     TableModel* model = &_table.model();
     popup->setCallback(
         [model, entry, popup](int result) { model->requests().numberChosen(entry, result, popup->value); });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableDialogs::askVoiceInvitation(const std::u16string& text, uint16_t seat)
@@ -185,7 +185,7 @@ void TableDialogs::askVoiceInvitation(const std::u16string& text, uint16_t seat)
     if (!popup) return;
     TableModel* model = &_table.model();
     popup->setCallback([model, seat](int result) { model->talk().onVoiceInvitationAnswer(result, seat); });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableDialogs::askWhisperText(uint32_t userId)
@@ -194,5 +194,5 @@ void TableDialogs::askWhisperText(uint32_t userId)
     if (!popup) return;
     TableModel* model = &_table.model();
     popup->setCallback([model, popup, userId](int result) { model->onWhisperInput(result, popup->getText(), userId); });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }

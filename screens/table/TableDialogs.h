@@ -1,7 +1,9 @@
 #pragma once
 // The table window's popups as its model opens them: toasts, notices, the
 // result and reward popups, the rule panel and the questions, whose answers
-// go back to the model. Every popup sits on the window, above the rest of it.
+// go back to the model. The questions, message boxes and number entries
+// join the main scene's popup queue; toasts and the award popup sit on the
+// window.
 
 #include "screens/table/ITableDialogs.h"
 

@@ -6,8 +6,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "game/board/ChessBoard.h"
+#include "screens/table/ITablePopupQueue.h"
+#include "widgets/PopupLayer.h"
 #include "widgets/QuickMessageLayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <new>
@@ -39,8 +42,45 @@ TableLayer::TableLayer()
 
 TableLayer::~TableLayer()
 {
+    withdrawQueuedPopups();
     // The board may outlive the game it reads.
     if (_board) _board->model().setCellSource(nullptr);
+}
+
+void TableLayer::queuePopup(PopupLayer* popup)
+{
+    if (!popup) return;
+    if (!_popupQueue) {
+        addChild(popup, kTablePopupZ);
+        return;
+    }
+    // The closed ones are let go: a popup leaves its parent when it closes.
+    _queuedPopups.erase(std::remove_if(_queuedPopups.begin(), _queuedPopups.end(),
+                                       [](PopupLayer* queued) {
+                                           if (queued->getParent()) return false;
+                                           queued->autorelease();
+                                           return true;
+                                       }),
+                        _queuedPopups.end());
+    popup->retain();
+    _queuedPopups.push_back(popup);
+    _popupQueue->addPopup(popup);
+}
+
+void TableLayer::withdrawQueuedPopups()
+{
+    std::vector<PopupLayer*> popups;
+    popups.swap(_queuedPopups);
+    for (PopupLayer* popup : popups) {
+        if (popup->getParent()) {
+            // Its answer would reach a model that is going; the queue forgets it.
+            popup->setCallback(nullptr);
+            if (popup->closeCallback) popup->closeCallback(popup);
+            popup->removeFromParent();
+        }
+        // Let go after the frame: a walk of the scene may still hold it.
+        popup->autorelease();
+    }
 }
 
 bool TableLayer::init()

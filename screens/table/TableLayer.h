@@ -25,6 +25,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace cocos2d {
 class Event;
@@ -46,7 +47,9 @@ class CRichEditMessage;
 class GameBetPanel;
 class IPlazaInventory;
 class IPlazaNavigator;
+class ITablePopupQueue;
 class ITableVoice;
+class PopupLayer;
 class RuleOptionPanel;
 class UserListControl;
 
@@ -117,8 +120,14 @@ public:
     void setNavigator(IPlazaNavigator* navigator) { _navigator = navigator; }
     IPlazaNavigator* navigator() const { return _navigator; }
     const std::u16string& windowTitle() const { return _windowTitle; }
-    // The window's popups sit above everything else on it.
+    // The main scene's popup queue, which shows the window's questions,
+    // message boxes and number entries; none: they sit on the window, above
+    // everything else on it.
+    void setPopupQueue(ITablePopupQueue* queue) { _popupQueue = queue; }
     static constexpr int kTablePopupZ = 200;
+    // One of the window's popups, queued or on the window. A queued popup
+    // still open when the window leaves the scene goes unanswered with it.
+    void queuePopup(PopupLayer* popup);
 
     // The slide-in panels: open from None only, close with the open one's
     // hide button.
@@ -219,6 +228,11 @@ private:
     std::unique_ptr<TableModel> _model;
     ITableVoice* _voice = nullptr;
     IPlazaNavigator* _navigator = nullptr;
+    ITablePopupQueue* _popupQueue = nullptr;
+    // The popups queued on the main scene, held until they close or the
+    // window goes: they answer into this window's model.
+    std::vector<PopupLayer*> _queuedPopups;
+    void withdrawQueuedPopups();
     std::u16string _windowTitle;
     bool _built = false;
     int _ticks = 0;

@@ -108,7 +108,7 @@ void TableLayer::leaveTable()
     popup->setCallback([room, tableId](int result) {
         if (result == kLeaveYes) room->closeTable(tableId);
     });
-    addChild(popup, kTablePopupZ);
+    queuePopup(popup);
 }
 
 void TableLayer::saveShownGame()
@@ -210,7 +210,7 @@ void TableLayer::onVoiceSeatButton(int guest)
         for (int i = 0; i < 4; ++i) data[6 + i] = uint8_t(guestId >> (8 * i));
         model->sendTableMessage(kAskOffMicMain, kAskOffMicSub, data, sizeof data);
     });
-    addChild(popup, kTablePopupZ);
+    queuePopup(popup);
 }
 
 void TableLayer::onStartButton()

@@ -131,6 +131,7 @@ void TableLayer::onEnter()
 void TableLayer::onExit()
 {
     unschedule(CC_SCHEDULE_SELECTOR(TableLayer::onTick));
+    withdrawQueuedPopups();
     Layer::onExit();
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
     leaveVoiceRoomOfThisTable();

@@ -174,7 +174,7 @@ void TableRecordBars::stepCommentaryBack()
         if (result != kStepBackConfirm) return;
         if (model->sendCommentaryStepBack(uint8_t(popup->value))) playSoundEffect(kCommentaryBackSound);
     });
-    _table.addChild(popup, TableLayer::kTablePopupZ);
+    _table.queuePopup(popup);
 }
 
 void TableRecordBars::toggleTrialPlay()

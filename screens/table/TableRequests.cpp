@@ -126,15 +126,21 @@ void TableRequests::stepBackRequest(uint16_t total)
 bool TableRequests::openingTakeBack()
 {
     const uint16_t myChair = _table.getMyChairId();
+    // Only what the current step placed comes off; with nothing placed yet
+    // the press changes nothing.
     switch (_table._opening.state(myChair & 1)) {
     case 1:
+        if (_table._opening.step() == 0) return false;
         _table._game.logic().TakeBack(_table._opening.step());
         _table._game.rebuildBoard(0);
         _table._opening.setStep(0);
         if (!_table._opening.row().threeStonesAnywhere) _table._views.board.boardShowMoveRegion(1);
         return true;
     case 4: {
+        if (_table._opening.step() == 0) return false;
         _table._opening.clearLocalOffers();
+        // The offers are placed again from the first.
+        _table._opening.setStep(0);
         _table._game.logic().SetAlterations(CGameLogic::MarkList());
         _table._views.board.boardSetOffers(nullptr, 0);
         _table._game.setShownMoves(5);
@@ -145,6 +151,9 @@ bool TableRequests::openingTakeBack()
         if (_table._opening.step() != 1) return false;
         _table._game.logic().TakeBack(1);
         _table._game.rebuildBoard(5);
+        // The fifth is chosen again among the offers, shown again.
+        _table._opening.setStep(0);
+        _table._views.board.boardShowOffers(true);
         return true;
     default: return false;
     }
@@ -153,7 +162,12 @@ bool TableRequests::openingTakeBack()
 void TableRequests::onUndoButton()
 {
     const uint16_t total = _table._game.logic().GetMoveCount();
-    if (total == 0) return;
+    if (total == 0) {
+        // The opener's first stone is not down yet: the opening is why.
+        if (_table._gameState == kGameRunning && _table._rules.gameMode != kModeLecture)
+            _table._views.dialogs.showToast(kNoUndoYetText);
+        return;
+    }
     const bool seatedHere = !_table.isLookerOn();
     if (_table._rules.gameMode == kModeLecture && _table._gameState == kGameRunning && seatedHere) {
         stepBackRequest(total);

@@ -276,6 +276,7 @@ TEST_F(WholeGameFromLogin, APlayerLogsOnEntersTheFreeRoomPlaysARuleTwoGameToFive
 
     wholegame::Road road(*engine, gameServer, game, _from, "whole_game_from_login_", folder + "/records");
     road.builtArt = true;
+    road.popupQueueNode = global->getGameLayer()->getContentNode();
     road.play(room);
     if (HasFatalFailure()) return;
     // The card won with the game reached the plaza's collection.

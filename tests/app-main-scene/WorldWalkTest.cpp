@@ -677,6 +677,79 @@ TEST_F(WorldWalk, AThreeStoneOpeningAgainstTheComputerToTheEnd)
     shoot("9_opening_game_over");
 }
 
+// The table's questions queue with the main scene's popups: the resign
+// question, opened by the button where it is drawn, stays the top node when
+// Escape is pressed (the quit question waits beneath it in the queue), and
+// its yes still resigns at the game server; then the quit question shows.
+TEST_F(WorldWalk, TheResignQuestionStaysOnTopOfEscapeAndStillResigns)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    TestServer& game = world.game(World::kFreeRoom);
+    TableLayer* seat = sitOpposite(room, 0);
+    ASSERT_NE(seat, nullptr);
+    TableModel& model = seat->model();
+    ChessBoard* board = seat->board();
+    ASSERT_NE(board, nullptr);
+    // Three moves each on the left edge: past the opening, resigning is allowed.
+    int played = 0;
+    for (uint8_t y = 0; y < 15 && played < 3; y += 2) {
+        if (model.game().GetColour(0, y) != 0) continue;
+        engine->click(board->convertToWorldSpace(board->cellPosition(0, y)));
+        ++played;
+        ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() >= 2 * played; })) << "move " << played;
+    }
+    ASSERT_EQ(model.gameState(), 1);
+
+    ui::Button* resign = seat->commandButton(TableButton::Resign);
+    ASSERT_NE(resign, nullptr);
+    if (seat->openedPanel() != tablescreen::TablePanel::Play) {
+        clickCentre(seat->playButton());
+        wait(0.5f); // slid in
+    }
+    ASSERT_EQ(seat->openedPanel(), tablescreen::TablePanel::Play);
+    GameLayer* scene = global->getGameLayer();
+    clickCentre(resign);
+    wait(0.5f); // grown in
+    Label* asked = qptest::findLabel(scene->getContentNode(), "你确实要 [ 认输 ] 吗？");
+    ASSERT_NE(asked, nullptr) << "the question is on the main scene";
+    PopupMessage* question = nullptr;
+    for (Node* node = asked; node && !question; node = node->getParent()) question = dynamic_cast<PopupMessage*>(node);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getParent(), scene->getContentNode());
+    EXPECT_EQ(scene->getPopupCount(), 1u) << "queued";
+
+    // The player stands ready, not playing, in the world's games: Escape asks
+    // to quit, and the question joins the queue beneath.
+    engine->tapKey(SDLK_ESCAPE);
+    wait(0.5f);
+    ASSERT_TRUE(scene->isQuitQuestionOpen());
+    Label* quit = qptest::findLabel(scene->getContentNode(), "您确定要退出游戏吗？");
+    ASSERT_NE(quit, nullptr);
+    PopupMessage* quitQuestion = nullptr;
+    for (Node* node = quit; node && !quitQuestion; node = node->getParent())
+        quitQuestion = dynamic_cast<PopupMessage*>(node);
+    ASSERT_NE(quitQuestion, nullptr);
+    EXPECT_EQ(quitQuestion->getParent(), scene->getContentNode());
+    EXPECT_LT(quitQuestion->getLocalZOrder(), question->getLocalZOrder()) << "queued beneath";
+    EXPECT_TRUE(qptest::textDrawn(*engine, asked)) << "the resign question is on top";
+    EXPECT_FALSE(qptest::textDrawn(*engine, quit)) << "no question over the resign question";
+    shoot("10_resign_question_after_escape");
+
+    // Yes: the resignation reaches the game server; the quit question comes next.
+    Node* yes = question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes);
+    ASSERT_NE(yes, nullptr);
+    clickCentre(yes);
+    EXPECT_TRUE(stepUntil([&] { return !game.received(200, 17).empty(); })) << "no resignation";
+    EXPECT_TRUE(stepUntil([&] { return model.gameState() == 2; })) << "the game ends";
+    wait(0.5f);
+    EXPECT_TRUE(qptest::textDrawn(*engine, quit)) << "the quit question after it";
+    clickCentre(quitQuestion->getButtonMenu()->getChildByTag(PopupLayer::kResultNo));
+    EXPECT_FALSE(scene->isQuitQuestionOpen());
+}
+
 } // namespace
 
 // The friends page as the world fills it, each list reached by a click on its

@@ -128,6 +128,9 @@ public:
 
     // Drawn with the generated art: the popups' buttons show their pictures.
     bool builtArt = false;
+    // Where the main scene queues the window's questions; none: they sit on
+    // the window.
+    cocos2d::Node* popupQueueNode = nullptr;
 
     // The whole game in `room`, the opponent seated at table 0, chair 1.
     void play(RoomLayer* room)
@@ -417,11 +420,15 @@ private:
         _engine.click(node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
         _engine.step(2);
     }
+    // On the window, or where the main scene queues the window's popups.
     template <class T>
     T* popupOn(cocos2d::Node* parent) const
     {
-        for (cocos2d::Node* child : parent->getChildren())
-            if (auto* popup = dynamic_cast<T*>(child)) return popup;
+        for (cocos2d::Node* holder : {parent, popupQueueNode}) {
+            if (!holder) continue;
+            for (cocos2d::Node* child : holder->getChildren())
+                if (auto* popup = dynamic_cast<T*>(child)) return popup;
+        }
         return nullptr;
     }
     void tapPopupButton(PopupLayer* popup, int result)

@@ -15,6 +15,8 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICheckBox.h"
 #include "engine/ui/UIEditBox.h"
+#include "game/board/ChessBoard.h"
+#include "screens/table/ITablePopupQueue.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
 #include "tests/game-board/BoardFrames.h"
@@ -31,6 +33,10 @@
 #include "widgets/PopupNumberEdit.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tabletest {
 namespace {
@@ -63,6 +69,13 @@ class RequestScreenRoom : public FakeRoom {
 public:
     bool isSeatedAtTable(uint16_t tableId) const override { return tableId == seatedTable; }
     void showRatedGamePanel() override { ++ratedPanels; }
+    // As the room does: the window leaves the screen.
+    void closeTable(uint16_t tableId) override
+    {
+        FakeRoom::closeTable(tableId);
+        if (window) window->removeFromParent();
+    }
+    cocos2d::Node* window = nullptr;
     uint16_t seatedTable = 0xFFFF;
     int ratedPanels = 0;
 };
@@ -362,6 +375,85 @@ TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
     EXPECT_TRUE(room.sent.empty());
 }
 
+// A popup queue standing in for the main scene's: it shows each popup on the
+// scene above the window and forgets it when it closes.
+class ScenePopupQueue : public ITablePopupQueue {
+public:
+    explicit ScenePopupQueue(cocos2d::Node* scene) : _scene(scene) {}
+    void addPopup(PopupLayer* popup) override
+    {
+        popup->setCloseCallback([this](PopupLayer* closed) {
+            queued.erase(std::remove(queued.begin(), queued.end(), closed), queued.end());
+        });
+        // Each beneath the ones before, as the main scene queues them.
+        _scene->addChild(popup, 1000 - int(queued.size()));
+        queued.push_back(popup);
+    }
+    std::vector<PopupLayer*> queued;
+
+private:
+    cocos2d::Node* _scene;
+};
+
+// Handed the main scene's queue, the window's questions go there, above the
+// window, and answer into it; questions still open when the window closes
+// leave the queue and the screen with it, unanswered, even when the window
+// closes from inside one's answer.
+TEST_F(TableRequestsScreen, QuestionsJoinThePopupQueueAndLeaveWithTheWindow)
+{
+    ScenePopupQueue queue(scene);
+    open(3, 3, {1});
+    layer->setPopupQueue(&queue);
+    RuleFields fields;
+    deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
+    deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
+    room.sent.clear();
+    openPlayPanel();
+
+    engine->click(centreOf(layer->commandButton(TableButton::Draw)));
+    ASSERT_EQ(queue.queued.size(), 1u);
+    PopupLayer* question = queue.queued[0];
+    EXPECT_EQ(question->getParent(), scene);
+    EXPECT_EQ(openPopup<PopupMessage>(), nullptr) << "nothing on the window";
+    tapPopupButton(question, PopupLayer::kResultYes);
+    EXPECT_EQ(room.sentLines(), Lines{"200/14 (2)"});
+    EXPECT_TRUE(queue.queued.empty());
+
+    // Leaving the running game asks first; meanwhile the opponent offers a
+    // draw. Yes to leaving closes the window before the offer is answered.
+    UserFields own;
+    own.userId = kOwnId;
+    own.table = kTable;
+    own.chair = 0;
+    own.status = 4; // playing
+    deliver(4, 100, userRecord(own, item(10, utf16(u"甲"))));
+    room.sent.clear();
+    room.window = layer;
+    engine->click(centreOf(layer->panelHideButton(tablescreen::TablePanel::Play)));
+    engine->step(12, 0.04f);
+    ASSERT_TRUE(qptest::visibleOnTopAt(*engine, layer->leaveButton(), centreOf(layer->leaveButton())));
+    engine->click(centreOf(layer->leaveButton()));
+    ASSERT_EQ(queue.queued.size(), 1u);
+    PopupLayer* leave = queue.queued[0];
+    Bytes offer;
+    put16(offer, kTable);
+    put16(offer, 1);
+    deliver(1, 2, wrap(200, 115, offer));
+    ASSERT_EQ(queue.queued.size(), 2u);
+    PopupLayer* answer = queue.queued[1];
+    EXPECT_LT(answer->getLocalZOrder(), leave->getLocalZOrder());
+    answer->retain(); // looked at after the window has gone
+    tapPopupButton(leave, PopupLayer::kResultYes);
+    layer = nullptr;
+    room.window = nullptr;
+    EXPECT_EQ(room.closed, std::vector<uint16_t>{kTable});
+    EXPECT_TRUE(queue.queued.empty());
+    EXPECT_EQ(answer->getParent(), nullptr);
+    answer->release();
+    engine->step(25 * 31);
+    EXPECT_TRUE(room.sent.empty()) << "no answer from a closed window";
+}
+
 // Undo early in a game, where the opening stones cannot be taken back: six
 // stones played, black to move, the button enabled; on the player's own turn
 // and on the opponent's, the press says why it sends nothing.
@@ -395,6 +487,100 @@ TEST_F(TableRequestsScreen, UndoInTheOpeningSaysWhyItSendsNothing)
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
         ASSERT_NE(toast, nullptr) << "the press says nothing";
         EXPECT_TRUE(qptest::textDrawn(*engine, toast));
+    }
+}
+
+// The three-stone opening with two fifth-move offers (rule 2), in each of
+// the player's opening steps with 悔棋 enabled, pressed where it is drawn:
+// what the step placed comes off the board; where it placed nothing yet, the
+// press says why. Nothing goes to the server either way.
+TEST_F(TableRequestsScreen, UndoInTheThreeStoneOpeningTakesTheStepBackOrSaysWhy)
+{
+    struct Case {
+        const char* what;
+        uint16_t firstMover; // 0: the player opens as black
+        bool fourStones; // the opening's four stones on the board
+        bool offered; // the opponent's two offers arrived
+        std::vector<std::pair<uint8_t, uint8_t>> clicks;
+        bool says;
+    };
+    const Case cases[] = {
+        {"three stones, none placed", 0, false, false, {}, true},
+        {"three stones, two placed", 0, false, false, {{7, 7}, {8, 8}}, false},
+        {"fifth-move offers, none placed", 0, true, false, {}, true},
+        {"fifth-move offers, one placed", 0, true, false, {{9, 10}}, false},
+        {"the offered fifth, none chosen", 1, true, true, {}, true},
+        {"the offered fifth, chosen", 1, true, true, {{5, 11}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (layer) layer->removeFromParent();
+        open(3, 3, {1});
+        RuleFields fields;
+        fields.mode = 3;
+        fields.rule = 2;
+        fields.firstMover = c.firstMover;
+        deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
+        if (c.fourStones) deliver(1, 2, wrap(200, 119, moveList({{7, 7, 1}, {6, 8, 2}, {7, 9, 1}, {8, 8, 2}}, kTable)));
+        if (c.offered) {
+            // Black (chair 1) offers two fifths; the player is to choose.
+            Bytes offers;
+            put16(offers, kTable);
+            put16(offers, 1);
+            put16(offers, 0);
+            put32(offers, 600000);
+            put32(offers, 600000);
+            put16(offers, 0);
+            put16(offers, 0);
+            offers.insert(offers.end(), {9, 10, 5, 11});
+            deliver(1, 2, wrap(200, 104, offers));
+        }
+        engine->step(60); // past the start banner
+        ChessBoard* board = layer->board();
+        ASSERT_NE(board, nullptr);
+        const int stonesBefore = layer->model().game().GetMoveCount();
+        for (const auto& [x, y] : c.clicks) board->controller->onBoardClick(x, y);
+        engine->step(1);
+        ASSERT_EQ(layer->model().game().GetMoveCount() + int(layer->model().opening().localOffers().size()),
+                  stonesBefore + int(c.clicks.size()))
+            << "every click placed";
+        openPlayPanel();
+        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
+        ASSERT_TRUE(qptest::isShown(undo));
+        ASSERT_TRUE(undo->isEnabled());
+        engine->click(centreOf(undo));
+        engine->step(2);
+
+        EXPECT_TRUE(room.sent.empty());
+        cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
+        if (c.says) {
+            ASSERT_NE(toast, nullptr) << "the press says nothing";
+            EXPECT_TRUE(qptest::textDrawn(*engine, toast));
+        } else {
+            EXPECT_EQ(toast, nullptr);
+        }
+        // What the step placed is off the board, the offers to choose from
+        // are on it.
+        EXPECT_EQ(layer->model().game().GetMoveCount(), stonesBefore);
+        EXPECT_TRUE(layer->model().opening().localOffers().empty());
+        for (const auto& [x, y] : c.clicks) {
+            EXPECT_EQ(board->model().mainCell(boardIndex(x, y)).colour, 0) << +x << "," << +y;
+            if (!c.offered) {
+                EXPECT_EQ(board->alterationDisplayAt(x, y), nullptr) << +x << "," << +y;
+            }
+        }
+        if (c.offered) {
+            EXPECT_TRUE(board->model().showAlterations);
+        }
+        // The step starts again: the same clicks place the same again, and
+        // still nothing goes out.
+        for (const auto& [x, y] : c.clicks) board->controller->onBoardClick(x, y);
+        EXPECT_EQ(layer->model().game().GetMoveCount() + int(layer->model().opening().localOffers().size()),
+                  stonesBefore + int(c.clicks.size()));
+        if (c.offered && !c.clicks.empty()) {
+            EXPECT_EQ(layer->model().game().GetColour(c.clicks[0].first, c.clicks[0].second), 1) << "black's fifth";
+        }
+        EXPECT_TRUE(room.sent.empty());
     }
 }
 

@@ -363,13 +363,24 @@ TEST(TableUndo, OpeningTakeBackSendsNothing)
     EXPECT_EQ(window.model.game().GetMoveCount(), 1);
     EXPECT_FALSE(window.view.has("region 1"));
 
-    // State 4: the candidate marks go, the board shows move 5.
-    window.play(6, 4);
-    window.model._opening.setState(0, 4);
+    // State 4 (rule 2, two offers) with one offer placed: the candidate marks
+    // go, the board shows move 5, and the offers start again from the first:
+    // two more go out together.
+    window.play(6, 4, 2);
+    ASSERT_EQ(window.model.opening().state(0), 4);
+    window.model.onBoardClick(9, 10);
+    ASSERT_EQ(window.model.opening().localOffers().size(), 1u);
+    window.clear();
     window.model.requests().onUndoButton();
     EXPECT_TRUE(window.view.has("offers"));
     EXPECT_TRUE(window.view.has("count 5"));
+    EXPECT_TRUE(window.view.only("toast").empty());
     EXPECT_EQ(window.model.game().GetMoveCount(), 4);
+    EXPECT_TRUE(window.model.opening().localOffers().empty());
+    window.model.onBoardClick(9, 10);
+    EXPECT_TRUE(window.sent().empty()) << "one offer of two";
+    window.model.onBoardClick(5, 11);
+    ASSERT_EQ(window.sent(), Lines{"200/4 [9 10 5 11]"});
 
     // State 5 with one stone placed: that stone comes off.
     window.play(6, 6);
