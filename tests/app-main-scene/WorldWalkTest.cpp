@@ -721,32 +721,27 @@ TEST_F(WorldWalk, TheResignQuestionStaysOnTopOfEscapeAndStillResigns)
     EXPECT_EQ(question->getParent(), scene->getContentNode());
     EXPECT_EQ(scene->getPopupCount(), 1u) << "queued";
 
-    // The player stands ready, not playing, in the world's games: Escape asks
-    // to quit, and the question joins the queue beneath.
+    // He is playing: Escape only says so, and no second question opens over
+    // the queued one.
     engine->tapKey(SDLK_ESCAPE);
     wait(0.5f);
-    ASSERT_TRUE(scene->isQuitQuestionOpen());
-    Label* quit = qptest::findLabel(scene->getContentNode(), "您确定要退出游戏吗？");
-    ASSERT_NE(quit, nullptr);
-    PopupMessage* quitQuestion = nullptr;
-    for (Node* node = quit; node && !quitQuestion; node = node->getParent())
-        quitQuestion = dynamic_cast<PopupMessage*>(node);
-    ASSERT_NE(quitQuestion, nullptr);
-    EXPECT_EQ(quitQuestion->getParent(), scene->getContentNode());
-    EXPECT_LT(quitQuestion->getLocalZOrder(), question->getLocalZOrder()) << "queued beneath";
+    EXPECT_FALSE(scene->isQuitQuestionOpen());
+    EXPECT_EQ(qptest::findLabel(scene->getContentNode(), "您确定要退出游戏吗？"), nullptr);
+    EXPECT_EQ(scene->getPopupCount(), 1u) << "the resign question alone";
+    QuickMessageLayer* toast = nullptr;
+    for (Node* child : scene->getContentNode()->getChildren())
+        if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) toast = shown;
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->getLabel()->getString(), "您正在进行游戏，请先退出游戏桌！");
     EXPECT_TRUE(qptest::textDrawn(*engine, asked)) << "the resign question is on top";
-    EXPECT_FALSE(qptest::textDrawn(*engine, quit)) << "no question over the resign question";
     shoot("10_resign_question_after_escape");
 
-    // Yes: the resignation reaches the game server; the quit question comes next.
+    // Yes: the resignation reaches the game server and the game ends.
     Node* yes = question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes);
     ASSERT_NE(yes, nullptr);
     clickCentre(yes);
     EXPECT_TRUE(stepUntil([&] { return !game.received(200, 17).empty(); })) << "no resignation";
     EXPECT_TRUE(stepUntil([&] { return model.gameState() == 2; })) << "the game ends";
-    wait(0.5f);
-    EXPECT_TRUE(qptest::textDrawn(*engine, quit)) << "the quit question after it";
-    clickCentre(quitQuestion->getButtonMenu()->getChildByTag(PopupLayer::kResultNo));
     EXPECT_FALSE(scene->isQuitQuestionOpen());
 }
 
