@@ -28,6 +28,7 @@ public:
     ConnectStatus checkConnect() const;
 
     bool isReadable() const { return waitFor(kReadable, 0); }
+    bool isWritable() const { return waitFor(kWritable, 0); }
     // Waits up to `timeoutMs` for the socket (read and/or write readiness as
     // asked) or for `wakeFd` to become readable. True when the socket is ready.
     bool waitFor(int events, int timeoutMs, int wakeFd = -1, bool* woken = nullptr) const;

@@ -37,6 +37,14 @@ public:
     virtual void OnQuitRoom(int code, const char* roomName) = 0;
     // count entries; nothing past count may be read.
     virtual void OnMemberVoice(const MemberVoice* members, uint32_t count) = 0;
+    // Recorded messages and speech to text, which the game does not use.
+    virtual void OnUploadFile(int code, const char* filePath, const char* fileId) = 0;
+    virtual void OnDownloadFile(int code, const char* filePath, const char* fileId) = 0;
+    virtual void OnPlayRecordedFile(int code, const char* filePath) = 0;
+    virtual void OnApplyMessageKey(int code) = 0;
+    virtual void OnSpeechToText(int code, const char* fileId, const char* result) = 0;
+    virtual void OnRecording(const char* data, uint32_t length, uint32_t endIndex, bool isEnd) = 0;
+    virtual void OnStreamSpeechToText(int code, int error, const char* result) = 0;
     virtual void OnRoleChanged(int code, const char* roomName, uint32_t memberId, int role) = 0;
 };
 

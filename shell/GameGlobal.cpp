@@ -168,7 +168,7 @@ void GameGlobal::buildGameScene()
 {
     Scene* scene = Scene::create();
     if (GameLayer* layer = GameLayer::create()) scene->addChild(layer);
-    _gameScene = scene;
+    setGameScene(scene);
 }
 
 void GameGlobal::showGameScene()

@@ -53,6 +53,7 @@ public:
     ~GameGlobal() override;
 
     virtual cocos2d::Scene* getGameScene() const { return _gameScene; }
+    virtual void setGameScene(cocos2d::Scene* scene) { _gameScene = scene; }
     LoadingLayer* getLoadingLayer() const override { return _loadingLayer; }
     void setLoadingLayer(LoadingLayer* layer) override { _loadingLayer = layer; }
     LoginMainLayer* getLoginMainLayer() const override { return _loginMainLayer; }

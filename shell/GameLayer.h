@@ -40,7 +40,9 @@ public:
     virtual void onKeyReleased(cocos2d::EventKeyboard::KeyCode key, cocos2d::Event* event);
 
     virtual PlazaLayer* getPlazaLayer() const { return _plazaLayer; }
+    virtual void setPlazaLayer(PlazaLayer* layer) { _plazaLayer = layer; }
     virtual RoomLayer* getRoomLayer() const { return _roomLayer; }
+    virtual void setRoomLayer(RoomLayer* layer) { _roomLayer = layer; }
 
     // Queues the popup: it is added to the content node just beneath the
     // popups already queued (the first at z 1000) and leaves the queue when

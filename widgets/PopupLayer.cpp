@@ -64,40 +64,111 @@ PopupLayer::~PopupLayer()
 void PopupLayer::setupDialog(const std::string& backgroundFrame, const Size& dialogSize)
 {
     _dialogSize = dialogSize;
-    _background = createFrameScale9(backgroundFrame);
-    _background->retain(); // until onEnter adds it
+    setBackground(createFrameScale9(backgroundFrame));
 }
 
 void PopupLayer::setupTitleBackground(const std::string& frame, const Size& size)
 {
-    _titleBackground = createFrameScale9(frame);
-    _titleBackground->setContentSize(size);
-    _titleBackground->retain();
+    ui::Scale9Sprite* picture = createFrameScale9(frame);
+    picture->setContentSize(size);
+    setTitleBackground(picture);
 }
 
 void PopupLayer::setupContentBackground(const std::string& frame, const Size& size)
 {
-    _contentBackground = createFrameScale9(frame);
-    _contentBackground->setContentSize(size);
-    _contentBackground->retain();
+    ui::Scale9Sprite* picture = createFrameScale9(frame);
+    picture->setContentSize(size);
+    setContentBackground(picture);
 }
 
 void PopupLayer::setTitle(const std::string& utf8)
 {
-    _titleLabel = createWidgetLabel(utf8, 30);
-    _titleLabel->setTextColor(kTitleColor);
-    _titleLabel->setVisible(false);
-    addChild(_titleLabel, kContentZ);
+    Label* label = createWidgetLabel(utf8, 30);
+    label->setTextColor(kTitleColor);
+    setTitleLabel(label);
 }
 
 void PopupLayer::setContentText(const std::string& utf8)
 {
-    _contentLabel = createWidgetLabel(utf8, 30);
-    _contentLabel->setTextColor(kTextColor);
-    _contentLabel->setVisible(false);
-    addChild(_contentLabel, kContentZ);
+    Label* label = createWidgetLabel(utf8, 30);
+    label->setTextColor(kTextColor);
     _marginX = 40;
     _marginY = 80;
+    setContentLabel(label);
+}
+
+template <typename Part>
+void PopupLayer::replaceChild(Part*& slot, Part* part)
+{
+    if (part == slot) return;
+    if (part) {
+        part->retain();
+        part->removeFromParent();
+    }
+    if (slot) slot->removeFromParent();
+    slot = part;
+    if (!part) return;
+    part->setVisible(false);
+    addChild(part, kContentZ);
+    part->release();
+    // Laid out already: placed now, as the dialog places its parts.
+    if (_laidOut) PopupLayer::layoutContent();
+}
+
+void PopupLayer::setButtonMenu(Menu* menu)
+{
+    replaceChild(_buttonMenu, menu);
+}
+
+void PopupLayer::setTitleLabel(Label* label)
+{
+    replaceChild(_titleLabel, label);
+}
+
+void PopupLayer::setContentLabel(Label* label)
+{
+    replaceChild(_contentLabel, label);
+}
+
+void PopupLayer::replacePicture(ui::Scale9Sprite*& slot, ui::Scale9Sprite* picture)
+{
+    if (picture == slot) return;
+    if (picture) {
+        picture->retain(); // until addPictures puts it on the popup
+        picture->removeFromParent();
+    }
+    // The background's scale-in ends in the layout: replaced before then,
+    // the layout runs now.
+    const bool layoutPending = slot && &slot == &_background && _picturesAdded && !_laidOut;
+    ui::Scale9Sprite* old = slot;
+    slot = picture;
+    if (old) {
+        if (old->getParent())
+            old->removeFromParent();
+        else
+            old->release();
+    }
+    if (!_picturesAdded) return;
+    addPictures();
+    if (layoutPending)
+        layoutContent();
+    else if (_laidOut)
+        PopupLayer::layoutContent();
+}
+
+void PopupLayer::setBackground(ui::Scale9Sprite* background)
+{
+    replacePicture(_background, background);
+}
+
+void PopupLayer::setTitleBackground(ui::Scale9Sprite* background)
+{
+    replacePicture(_titleBackground, background);
+}
+
+void PopupLayer::setContentBackground(ui::Scale9Sprite* background)
+{
+    replacePicture(_contentBackground, background);
 }
 
 void PopupLayer::addButton(const std::string& normalFrame, const std::string& selectedFrame, int tag)
@@ -105,7 +176,7 @@ void PopupLayer::addButton(const std::string& normalFrame, const std::string& se
     auto* item = MenuItemSprite::create(createFrameSprite(normalFrame), createFrameSprite(selectedFrame),
                                         [this](Ref* sender) { onButton(sender); });
     item->setTag(tag);
-    _buttonMenu->addChild(item);
+    if (_buttonMenu) _buttonMenu->addChild(item);
 }
 
 void PopupLayer::setTranslucent()
@@ -119,38 +190,53 @@ void PopupLayer::onEnter()
 {
     LayerColor::onEnter();
     if (_autoCloseSeconds) schedule(CC_SCHEDULE_SELECTOR(PopupLayer::onAutoClose), float(_autoCloseSeconds));
-    if (!_background || _background->getParent()) return; // entered before: already laid out
+    if (_picturesAdded) return; // entered before: already laid out
 
-    _background->setContentSize(_dialogSize);
-    _background->setPosition(designCentre());
-    _background->setOpacity(_backgroundOpacity);
-    addChild(_background, 0);
-    _background->release();
-    if (_titleBackground) {
-        _titleBackground->setPosition(designCentre() + Vec2(0, _dialogSize.height / 2 - 50));
-        _titleBackground->setVisible(false);
-        addChild(_titleBackground, 0);
-        _titleBackground->release();
-    }
-    if (_contentBackground) {
-        _contentBackground->setPosition(designCentre());
-        _contentBackground->setVisible(false);
-        addChild(_contentBackground, 0);
-        _contentBackground->release();
+    addPictures();
+    if (!_background) {
+        layoutContent();
+        return;
     }
     _background->setScale(0.8f);
     _background->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.1f, 1.0f),
                                             CallFunc::create([this] { layoutContent(); }), nullptr));
 }
 
+void PopupLayer::addPictures()
+{
+    _picturesAdded = true;
+    if (_background && !_background->getParent()) {
+        _background->setContentSize(_dialogSize);
+        _background->setPosition(designCentre());
+        _background->setOpacity(_backgroundOpacity);
+        addChild(_background, 0);
+        _background->release();
+    }
+    if (_titleBackground && !_titleBackground->getParent()) {
+        _titleBackground->setPosition(designCentre() + Vec2(0, _dialogSize.height / 2 - 50));
+        _titleBackground->setVisible(false);
+        addChild(_titleBackground, 0);
+        _titleBackground->release();
+    }
+    if (_contentBackground && !_contentBackground->getParent()) {
+        _contentBackground->setPosition(designCentre());
+        _contentBackground->setVisible(false);
+        addChild(_contentBackground, 0);
+        _contentBackground->release();
+    }
+}
+
 void PopupLayer::layoutContent()
 {
+    _laidOut = true;
     for (Node* child : getChildren()) child->setVisible(true);
 
     const float y = float(designHeight) / 2 - _dialogSize.height / 2 + 52;
-    const bool hasCancel = menuHasTag(_buttonMenu, kResultCancel);
-    const bool hasNo = menuHasTag(_buttonMenu, kResultNo);
-    for (Node* item : _buttonMenu->getChildren()) {
+    const Vector<Node*> noItems;
+    const Vector<Node*>& items = _buttonMenu ? _buttonMenu->getChildren() : noItems;
+    const bool hasCancel = _buttonMenu && menuHasTag(_buttonMenu, kResultCancel);
+    const bool hasNo = _buttonMenu && menuHasTag(_buttonMenu, kResultNo);
+    for (Node* item : items) {
         switch (item->getTag()) {
         case kResultOk: item->setPosition(Vec2(hasCancel ? 760.f : 640.f, y)); break;
         case kResultYes: item->setPosition(Vec2(hasNo ? 760.f : 640.f, y)); break;

@@ -42,11 +42,21 @@ public:
     // Background and content background at opacity 100.
     void setTranslucent();
 
+    // A set part replaces the old one on the popup: pictures wait, retained,
+    // for the first entry to place them; once the dialog is laid out, the new
+    // part is placed and shown at once.
     virtual cocos2d::Menu* getButtonMenu() const { return _buttonMenu; }
+    virtual void setButtonMenu(cocos2d::Menu* menu);
     virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
+    virtual void setBackground(cocos2d::ui::Scale9Sprite* background);
+    virtual cocos2d::ui::Scale9Sprite* getTitleBackground() const { return _titleBackground; }
+    virtual void setTitleBackground(cocos2d::ui::Scale9Sprite* background);
     virtual cocos2d::ui::Scale9Sprite* getContentBackground() const { return _contentBackground; }
+    virtual void setContentBackground(cocos2d::ui::Scale9Sprite* background);
     virtual cocos2d::Label* getTitleLabel() const { return _titleLabel; }
+    virtual void setTitleLabel(cocos2d::Label* label);
     virtual cocos2d::Label* getContentLabel() const { return _contentLabel; }
+    virtual void setContentLabel(cocos2d::Label* label);
 
     uint32_t getAutoCloseSeconds() const { return _autoCloseSeconds; }
 
@@ -71,6 +81,12 @@ protected:
     void close(int result);
 
 private:
+    // The pictures not yet on the popup go where the dialog has them.
+    void addPictures();
+    void replacePicture(cocos2d::ui::Scale9Sprite*& slot, cocos2d::ui::Scale9Sprite* picture);
+    template <typename Part>
+    void replaceChild(Part*& slot, Part* part);
+
     int _marginX = 0, _marginY = 0;
     cocos2d::Size _dialogSize;
     std::function<void(int)> _callback;
@@ -83,4 +99,6 @@ private:
     uint32_t _autoCloseSeconds = 0;
     uint8_t _backgroundOpacity = 255;
     bool _closed = false;
+    bool _picturesAdded = false;
+    bool _laidOut = false;
 };

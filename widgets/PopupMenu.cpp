@@ -58,6 +58,45 @@ bool PopupMenu::init()
     return true;
 }
 
+void PopupMenu::setButtonMenu(Menu* menu)
+{
+    if (menu == _buttonMenu) return;
+    if (menu) {
+        menu->retain();
+        menu->removeFromParent();
+    }
+    if (_buttonMenu) _buttonMenu->removeFromParent();
+    _buttonMenu = menu;
+    if (!menu) return;
+    menu->setPosition(Vec2::ZERO);
+    menu->setVisible(false);
+    addChild(menu, 90);
+    menu->release();
+    if (_laidOut) layoutItems();
+}
+
+void PopupMenu::setBackground(ui::Scale9Sprite* background)
+{
+    if (background == _background) return;
+    if (background) {
+        background->retain();
+        background->removeFromParent();
+    }
+    ui::Scale9Sprite* old = _background;
+    // The scale-in ends in the items' layout: cut short, the layout runs now.
+    const bool layoutPending = old && old->getNumberOfRunningActions() > 0;
+    _background = background;
+    if (background) {
+        background->setContentSize(_menuSize);
+        background->setPosition(old ? old->getPosition() : _centre);
+        background->setVisible(old ? old->isVisible() : isRunning());
+        addChild(background, 0);
+        background->release();
+    }
+    if (old) old->removeFromParent();
+    if (layoutPending) layoutItems();
+}
+
 MenuItemSprite* PopupMenu::makeItem(const std::string& normalFrame, const std::string& selectedFrame,
                                     const std::string& utf8Text, const Color3B& textColor)
 {
@@ -71,13 +110,13 @@ MenuItemSprite* PopupMenu::makeItem(const std::string& normalFrame, const std::s
     const float textWidth = label->getContentSize().width;
     if (room > 0 && textWidth > room) label->setScaleX(room / textWidth);
     item->addChild(label, 1);
-    _buttonMenu->addChild(item);
+    if (_buttonMenu) _buttonMenu->addChild(item);
 
     const Size& size = item->getContentSize();
     _itemHeight = size.height;
     _menuSize.height += size.height;
     _menuSize.width = std::max(_menuSize.width, size.width + 20);
-    _background->setContentSize(_menuSize);
+    if (_background) _background->setContentSize(_menuSize);
     return item;
 }
 
@@ -134,8 +173,12 @@ Vec2 PopupMenu::menuCentre() const
 void PopupMenu::onEnter()
 {
     LayerColor::onEnter();
-    _background->setContentSize(_menuSize);
     _centre = menuCentre();
+    if (!_background) {
+        layoutItems();
+        return;
+    }
+    _background->setContentSize(_menuSize);
     _background->setPosition(_centre);
     _background->setVisible(true);
     _background->setScale(0.8f);
@@ -146,12 +189,14 @@ void PopupMenu::onEnter()
 void PopupMenu::layoutItems()
 {
     const float top = _centre.y + _menuSize.height / 2 - 10;
+    if (!_buttonMenu) return;
     int i = 0;
     for (Node* item : _buttonMenu->getChildren()) {
         item->setPosition(Vec2(_anchored ? _centre.x : 640, top - float(i) * _itemHeight - _itemHeight / 2));
         ++i;
     }
     _buttonMenu->setVisible(true);
+    _laidOut = true;
 }
 
 void PopupMenu::onItem(Ref* sender)

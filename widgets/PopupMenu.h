@@ -41,8 +41,12 @@ public:
     void setCallback(const std::function<void(int)>& callback) { _tagCallback = callback; }
     void setNameCallback(const std::function<void(const std::string&)>& callback) { _nameCallback = callback; }
 
+    // A set menu or background replaces the old one where it stood; an open
+    // menu lays its items out again.
     virtual cocos2d::Menu* getButtonMenu() const { return _buttonMenu; }
+    virtual void setButtonMenu(cocos2d::Menu* menu);
     virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
+    virtual void setBackground(cocos2d::ui::Scale9Sprite* background);
 
     const cocos2d::Size& getMenuSize() const { return _menuSize; }
 
@@ -65,6 +69,7 @@ private:
     cocos2d::Menu* _buttonMenu = nullptr;
     cocos2d::ui::Scale9Sprite* _background = nullptr;
     bool _closed = false;
+    bool _laidOut = false;
     bool _anchored = false;
     cocos2d::Rect _anchorWorld; // the opening button, in world space
     cocos2d::Vec2 _centre;

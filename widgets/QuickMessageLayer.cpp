@@ -23,29 +23,66 @@ QuickMessageLayer* QuickMessageLayer::show(const std::u16string& text, float sec
     toast->autorelease();
 
     const Vec2 at(640, float(designHeight) * 0.75f);
-    toast->_background = createFrameScale9("popup_menu_bg.png");
-    toast->_background->setContentSize(Size(float(text.size()) * 28, 72));
-    toast->_background->setPosition(at);
-    toast->addChild(toast->_background, 90);
+    ui::Scale9Sprite* background = createFrameScale9("popup_menu_bg.png");
+    background->setContentSize(Size(float(text.size()) * 28, 72));
+    background->setPosition(at);
+    toast->setBackground(background);
 
-    toast->_label = createWidgetLabel(toUtf8String(text), 24);
-    toast->_label->setTextColor(Color4B::WHITE);
-    toast->_label->enableOutline(Color4B(108, 49, 10, 255), 1);
-    toast->_label->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
-    toast->_label->setPosition(at);
-    toast->addChild(toast->_label, 90);
+    Label* label = createWidgetLabel(toUtf8String(text), 24);
+    label->setTextColor(Color4B::WHITE);
+    label->enableOutline(Color4B(108, 49, 10, 255), 1);
+    label->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+    label->setPosition(at);
+    toast->setLabel(label);
 
     toast->_displaySeconds = seconds;
     return toast;
 }
 
+void QuickMessageLayer::setBackground(ui::Scale9Sprite* background)
+{
+    if (background == _background) return;
+    if (background) {
+        background->retain();
+        background->removeFromParent();
+    }
+    ui::Scale9Sprite* old = _background;
+    _background = background;
+    if (background) {
+        if (old) background->setPosition(old->getPosition());
+        addChild(background, 90);
+        background->release();
+    }
+    if (old) old->removeFromParent(); // its fade, and the toast's end with it, stop here
+    if (_fading) fadeBackground();
+}
+
+void QuickMessageLayer::setLabel(Label* label)
+{
+    if (label == _label) return;
+    if (label) {
+        label->retain();
+        label->removeFromParent();
+    }
+    Label* old = _label;
+    _label = label;
+    if (label) {
+        if (old) label->setPosition(old->getPosition());
+        addChild(label, 90);
+        label->release();
+        if (_fading) label->runAction(FadeOut::create(1.0f));
+    }
+    if (old) old->removeFromParent();
+}
+
 void QuickMessageLayer::keepBelow(float y)
 {
+    if (!_background) return;
     const float half = _background->getContentSize().height / 2;
     if (_background->getPositionY() + half <= y) return;
     const Vec2 at(_background->getPositionX(), y - half);
     _background->setPosition(at);
-    _label->setPosition(at);
+    if (_label) _label->setPosition(at);
 }
 
 bool QuickMessageLayer::init()
@@ -73,9 +110,16 @@ void QuickMessageLayer::onEnter()
 
 void QuickMessageLayer::onTimeout(float)
 {
+    _fading = true;
     if (_label) _label->runAction(FadeOut::create(1.0f));
-    if (_background) {
-        _background->runAction(
-            Sequence::create(FadeOut::create(1.5f), CallFunc::create([this] { removeFromParent(); }), nullptr));
-    }
+    fadeBackground();
+}
+
+void QuickMessageLayer::fadeBackground()
+{
+    auto* end = CallFunc::create([this] { removeFromParent(); });
+    if (_background)
+        _background->runAction(Sequence::create(FadeOut::create(1.5f), end, nullptr));
+    else
+        runAction(Sequence::create(DelayTime::create(1.5f), end, nullptr));
 }

@@ -28,8 +28,12 @@ public:
     void onEnter() override;
     ~QuickMessageLayer() override;
 
+    // A set background or label replaces the old one where it stood, and
+    // fades like it once the time is up.
     virtual cocos2d::ui::Scale9Sprite* getBackground() const { return _background; }
+    virtual void setBackground(cocos2d::ui::Scale9Sprite* background);
     virtual cocos2d::Label* getLabel() const { return _label; }
+    virtual void setLabel(cocos2d::Label* label);
     float getDisplaySeconds() const { return _displaySeconds; }
     // Moves the text down, when needed, so that its background ends at y or
     // lower: for a caller whose popup would cover the usual place.
@@ -39,9 +43,13 @@ public:
 
 protected:
     void onTimeout(float);
+    // The background fades and takes the toast with it; without one the
+    // toast goes after the same time.
+    void fadeBackground();
 
 private:
     cocos2d::ui::Scale9Sprite* _background = nullptr;
     cocos2d::Label* _label = nullptr;
     float _displaySeconds = 0.5f;
+    bool _fading = false;
 };

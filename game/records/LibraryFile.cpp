@@ -20,6 +20,18 @@ LibraryFile::~LibraryFile()
     }
 }
 
+bool LibraryFile::open(const std::string& utf8Path)
+{
+    if (_file) {
+        std::fclose(_file);
+        _file = nullptr;
+    }
+    _fill = 0;
+    _failed = false;
+    _file = std::fopen(utf8Path.c_str(), "wb+e");
+    return _file != nullptr;
+}
+
 bool LibraryFile::attach(int descriptor)
 {
     if (_file) {

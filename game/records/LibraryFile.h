@@ -2,7 +2,7 @@
 // The buffered writer of a RenLib record file (".lib"): the 20-byte header
 // straight to the file, then nodes and comments through a 1024-byte buffer.
 // Every write is checked; a writer that failed once stays failed until the
-// next attach, so the caller learns of any lost byte at close.
+// next open, so the caller learns of any lost byte at close.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +22,12 @@ public:
     LibraryFile(const LibraryFile&) = delete;
     LibraryFile& operator=(const LibraryFile&) = delete;
 
-    // Drops a file still open without its pending bytes, then writes to a
-    // descriptor already open for writing (the fresh temporary of a record
-    // being saved); the writer owns it from here, even on failure.
+    // Drops a file still open without its pending bytes, then opens the path
+    // with "wb+" (created, or an existing file emptied). A record being saved
+    // goes through attach instead, so that no half-written file replaces one.
+    bool open(const std::string& utf8Path);
+    // The same on a descriptor already open for writing (the fresh temporary
+    // of a record being saved); the writer owns it from here, even on failure.
     bool attach(int descriptor);
     bool isOpen() const { return _file != nullptr; }
     void writeHeader();

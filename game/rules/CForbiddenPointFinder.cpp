@@ -230,6 +230,14 @@ bool CForbiddenPointFinder::openThreeIn(int a, int b, int direction)
     return qualifies(ea, eb);
 }
 
+bool CForbiddenPointFinder::IsOpenThree(int a, int b, int direction)
+{
+    // An occupied cell would lose its stone to the temporary one.
+    if (direction < 1 || direction > 4 || _board[a][b] != 0) return false;
+    if (blackShape(a, b) != BlackShape::None) return false;
+    return openThreeIn(a, b, direction);
+}
+
 bool CForbiddenPointFinder::IsDoubleThree(int a, int b)
 {
     // On an overline point no three is open.

@@ -29,6 +29,9 @@ public:
     bool IsFour(int a, int b, int direction);
     int IsOpenFour(int a, int b, int value, int direction);
     bool IsDoubleFour(int a, int b);
+    // Black at the empty cell (a, b) leaves a three in that direction that
+    // one more stone turns into a straight four on a point black may play.
+    bool IsOpenThree(int a, int b, int direction);
     bool IsDoubleThree(int a, int b);
     void FindForbiddenPoints();
 

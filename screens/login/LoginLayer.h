@@ -53,6 +53,7 @@ public:
     ~LoginLayer() override;
     bool init() override;
 
+    virtual LoginMainLayer* getMainLayer() const { return _mainLayer; }
     virtual void setMainLayer(LoginMainLayer* layer) { _mainLayer = layer; }
 
     void onButton(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);

@@ -42,7 +42,9 @@ public:
     virtual LoginLayer* getLoginLayer() const { return _loginLayer; }
     virtual void setLoginLayer(LoginLayer* layer) { _loginLayer = layer; }
     virtual SingleLayer* getSingleLayer() const { return _singleLayer; }
+    virtual void setSingleLayer(SingleLayer* layer) { _singleLayer = layer; }
     virtual GameSettingPanel* getGameSettingPanel() const { return _settingPanel; }
+    virtual void setGameSettingPanel(GameSettingPanel* panel) { _settingPanel = panel; }
 
     // 0 registration, 1 login, 2 offline game; anything else, a missing form
     // or the form already shown changes nothing.

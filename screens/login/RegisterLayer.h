@@ -38,6 +38,7 @@ public:
     ~RegisterLayer() override;
     bool init() override;
 
+    virtual LoginMainLayer* getMainLayer() const { return _mainLayer; }
     virtual void setMainLayer(LoginMainLayer* layer) { _mainLayer = layer; }
 
     void show(bool visible) override;

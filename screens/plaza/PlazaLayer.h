@@ -113,6 +113,7 @@ public:
     void setServerList(IServerList* servers);
 
     virtual ArenaPanel* getArenaPanel() const { return _arenaPanel; }
+    virtual void setArenaPanel(ArenaPanel* panel) { _arenaPanel = panel; }
     virtual MatchPanel* getMatchPanel() const { return _matchPanel; }
     virtual void setMatchPanel(MatchPanel* panel) { _matchPanel = panel; }
     virtual InstitutePanel* getInstitutePanel() const { return _institutePanel; }
@@ -136,15 +137,21 @@ public:
     virtual MessagePanel* getMessagePanel() const { return _messagePanel; }
     virtual void setMessagePanel(MessagePanel* panel) { _messagePanel = panel; }
     virtual GameSettingPanel* getGameSettingPanel() const { return _gameSettingPanel; }
+    virtual void setGameSettingPanel(GameSettingPanel* panel) { _gameSettingPanel = panel; }
     virtual PresentPanel* getPresentPanel() const { return _presentPanel; }
+    virtual void setPresentPanel(PresentPanel* panel) { _presentPanel = panel; }
     virtual RoomListPanel* getRoomListPanel() const { return _roomListPanel; }
+    virtual void setRoomListPanel(RoomListPanel* panel) { _roomListPanel = panel; }
     virtual IntroductionPanel* getIntroductionPanel() const { return _introductionPanel; }
+    virtual void setIntroductionPanel(IntroductionPanel* panel) { _introductionPanel = panel; }
     virtual ItemInfoPanel* getItemInfoPanel() const { return _itemInfoPanel; }
     virtual void setItemInfoPanel(ItemInfoPanel* panel) { _itemInfoPanel = panel; }
     virtual AwardPanel* getAwardPanel() const { return _awardPanel; }
     virtual void setAwardPanel(AwardPanel* panel) { _awardPanel = panel; }
     virtual UsePropertyPanel* getUsePropertyPanel() const { return _usePropertyPanel; }
+    virtual void setUsePropertyPanel(UsePropertyPanel* panel) { _usePropertyPanel = panel; }
     virtual ScrollNoticeLayer* getScrollNoticeLayer() const { return _scrollNoticeLayer; }
+    virtual void setScrollNoticeLayer(ScrollNoticeLayer* layer) { _scrollNoticeLayer = layer; }
 
     // The numbered panel, null for 0 and every other number.
     DelayInitLayer* getPanel(PlazaPanelId id) const;

@@ -61,6 +61,7 @@ public:
     void onTimer(float seconds) override;
 
     virtual SingleLayer* getSingleLayer() const { return _singleLayer; }
+    virtual void setSingleLayer(SingleLayer* layer) { _singleLayer = layer; }
 
     void setHost(IPlazaHost* host) { _host = host; }
     void setServerList(IServerList* servers) { _serverList = servers; }

@@ -251,6 +251,7 @@ public:
     // What windows, the plaza and the session ask of the room's windows.
     bool activateTable(ITableWindow* window) override { return _tableWindows->activateTable(window); }
     void closeTable(uint16_t tableId) override { _tableWindows->closeTable(tableId); }
+    bool isTableOpen(uint16_t tableId) const { return _tableWindows->isTableOpen(tableId); }
     bool isSeatedAtTable(uint16_t tableId) const override { return _tableWindows->isSeatedAtTable(tableId); }
     void setTableTabsShown(bool shown) override { _tableWindows->setTableTabsShown(shown); }
     bool sendTableMessage(ITableWindow* window, const TableOutMessage& message) override
@@ -260,6 +261,10 @@ public:
     bool askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId) override
     {
         return _tableWindows->askUserToLeave(window, userId, tableId);
+    }
+    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size)
+    {
+        return _tableWindows->sendFromTable(window, main, sub, body, size);
     }
     void notifyVoiceJoined(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) override
     {

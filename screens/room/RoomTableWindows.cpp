@@ -13,6 +13,7 @@
 #include "common/RoomTableRecords.h"
 #include "common/SpriteHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/WireRead.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/ui/UIButton.h"
@@ -80,6 +81,11 @@ ITableWindow* RoomTableWindows::findTable(uint16_t tableId) const
     for (ITableWindow* window : _tableWindows)
         if (window->getTableId() == tableId) return window;
     return nullptr;
+}
+
+bool RoomTableWindows::isTableOpen(uint16_t tableId) const
+{
+    return _room.session().ownUserItem() && findTable(tableId);
 }
 
 bool RoomTableWindows::isSeatedAtTable(uint16_t tableId) const
@@ -351,6 +357,32 @@ void RoomTableWindows::onGameMessage(uint16_t main, uint16_t sub, const uint8_t*
     for (uint16_t table : deliveryTables(own.tableId, own.watchedTables)) {
         if (ITableWindow* window = findTable(table)) window->onTableMessage(table, main, sub, body, size);
     }
+}
+
+bool RoomTableWindows::sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size)
+{
+    if (main == tablemsg::kMainWrapped && sub == tablemsg::kSubSend) {
+        if (size < 4 || !body) return false;
+        const uint16_t innerMain = readAt<uint16_t>(body, 0);
+        const uint16_t innerSub = readAt<uint16_t>(body, 2);
+        // Only table messages: a faulty window may not send room commands.
+        if (innerMain != kMainFrame && innerMain != kMainGame) {
+#ifndef NDEBUG
+            cocos2d::log("table window message %u/%u refused", unsigned(innerMain), unsigned(innerSub));
+#endif
+            return false;
+        }
+        if (size == 4)
+            _room.sendRequest(innerMain, innerSub);
+        else
+            _room.sendRequest(innerMain, innerSub, static_cast<const uint8_t*>(body) + 4, size - 4);
+        return true;
+    }
+    if (main == kMainTableStatus && sub == tablemsg::kSubKickUser) {
+        if (size != 8 || !body) return false;
+        return askUserToLeave(window, readAt<uint32_t>(body, 0), readAt<uint16_t>(body, 4));
+    }
+    return true;
 }
 
 bool RoomTableWindows::sendTableMessage(ITableWindow* window, const TableOutMessage& message)

@@ -41,6 +41,7 @@ public:
     // only), and removes its window.
     void closeTable(uint16_t tableId);
     ITableWindow* findTable(uint16_t tableId) const;
+    bool isTableOpen(uint16_t tableId) const;
     bool isSeatedAtTable(uint16_t tableId) const;
     int countWatchedWindows() const;
     bool isTableWindowActive() const { return _activeTable != nullptr; }
@@ -73,6 +74,11 @@ public:
     // classes 100 and 200 pass. False when refused.
     bool sendTableMessage(ITableWindow* window, const TableOutMessage& message);
     bool askUserToLeave(ITableWindow* window, uint32_t userId, uint16_t tableId);
+    // The same two ways out framed as on the wire: (1, 1) {u16 main, u16 sub,
+    // payload} (only the table classes 100 and 200 pass), (4, 105) {u32 user
+    // id, u16 table id, 2 bytes}; anything else is taken and dropped. False
+    // when refused.
+    bool sendFromTable(ITableWindow* window, uint16_t main, uint16_t sub, const void* body, size_t size);
 
     // ---- voice seats ----
     // A table window's voice seats (4/160).

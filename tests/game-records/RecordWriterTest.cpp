@@ -170,6 +170,23 @@ TEST(RenLibWriter, AttachingOnAnOpenFileDropsItsPendingBytes)
     EXPECT_EQ(readFile(folder / "b.lib"), (Bytes{0x01, 0x00}));
 }
 
+TEST(RenLibWriter, OpeningAPathCreatesOrEmptiesItAndAFolderIsRefused)
+{
+    qptest::ScratchFolder folder;
+    writeFile(folder / "old.lib", Bytes(64, 0x55));
+    LibraryFile file;
+    ASSERT_TRUE(file.open(folder / "old.lib"));
+    file.put2(0x78, 0x00);
+    ASSERT_TRUE(file.open(folder / "new.lib")) << "the pending pair is dropped";
+    file.writeHeader();
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(readFile(folder / "old.lib"), Bytes{}) << "emptied";
+    EXPECT_EQ(readFile(folder / "new.lib"), kHeader);
+
+    EXPECT_FALSE(file.open(folder.path())) << "a folder";
+    EXPECT_FALSE(file.isOpen());
+}
+
 TEST(RenLibWriter, DestructorClosesAFileLeftOpen)
 {
     qptest::ScratchFolder folder;

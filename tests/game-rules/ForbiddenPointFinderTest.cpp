@@ -112,4 +112,51 @@ TEST(ForbiddenPointFinder, OpenFourKinds)
     EXPECT_FALSE(finder.IsFiveInDirection(3, 7, 5)) << "no such direction";
 }
 
+// One direction through M: 1 across, 2 down, 3 down-right, 4 down-left.
+TEST(ForbiddenPointFinder, OpenThreeCases)
+{
+    const struct {
+        const char* name;
+        std::string picture;
+        int direction;
+        bool open;
+    } cases[] = {
+        {"two beside M", boardRows({".....XXM......."}, 7), 1, true},
+        {"the same row read down", boardRows({".....XXM......."}, 7), 2, false},
+        {"broken three X.XM", boardRows({"....X.XM......."}, 7), 1, true},
+        {"stones two apart X..XM", boardRows({"...X..XM......."}, 7), 1, false},
+        {"blocked at one end", boardRows({"....OXXM......."}, 7), 1, false},
+        {"a white stone one gap away leaves it open", boardRows({"...O.XXM......."}, 7), 1, true},
+        {"white one gap away on both sides", boardRows({"..O.XXM.O......"}, 7), 1, false},
+        {"both fours would be overlines", boardRows({".X..XXM..X....."}, 7), 1, false},
+        // Each point that makes the straight four makes a second four down its
+        // column: a forbidden double four, so the three is not open.
+        {"both four points are double fours",
+         boardRows({"....XXM........", "...X...X.......", "...X...X.......", "...X...X......."}, 7), 1, false},
+        {"one four point is still playable",
+         boardRows({"....XXM........", ".......X.......", ".......X.......", ".......X......."}, 7), 1, true},
+        {"M makes five across, so nothing down",
+         boardRows({"..X............", "..X............", "XXMXX.........."}, 5), 2, false},
+        {"diagonal down-right", boardRows({".....X.........", "......X........", ".......M......."}, 5), 3, true},
+        {"diagonal down-left", boardRows({".........X.....", "........X......", ".......M......."}, 5), 4, true},
+        {"down along the left edge", boardRows({"X..............", "X..............", "M.............."}, 5), 2, true},
+        {"across from the left edge", boardRows({"MXX............"}, 7), 1, false},
+    };
+    for (const auto& c : cases) {
+        const BoardPicture picture = BoardPicture::parse(c.picture);
+        CForbiddenPointFinder finder;
+        load(finder, picture);
+        const BoardPoint m = picture.mark('M');
+        EXPECT_EQ(finder.IsOpenThree(m.x, m.y, c.direction), c.open) << c.name;
+        EXPECT_EQ(finder.GetCell(m.x, m.y), 0) << c.name;
+    }
+
+    CForbiddenPointFinder finder;
+    load(finder, BoardPicture::parse(boardRows({".....XXX......."}, 7)));
+    EXPECT_FALSE(finder.IsOpenThree(7, 7, 1)) << "an occupied cell";
+    EXPECT_EQ(finder.GetCell(7, 7), kBlack);
+    load(finder, BoardPicture::parse(boardRows({".....XXM......."}, 7)));
+    EXPECT_FALSE(finder.IsOpenThree(7, 7, 0)) << "no such direction";
+    EXPECT_FALSE(finder.IsOpenThree(7, 7, 5)) << "no such direction";
+}
 } // namespace

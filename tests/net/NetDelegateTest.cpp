@@ -2,6 +2,7 @@
 #include "engine/base/Director.h"
 #include "net/PacketHeader.h"
 #include "net/ProtocolErrors.h"
+#include "net/Socket.h"
 #include "tests/net/TestClient.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/server/ServerScript.h"
@@ -14,6 +15,8 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -606,6 +609,54 @@ TEST(QueueFirst, AMessageQueuedFirstGoesAheadOfEverythingNotYetBegunAndCarriesTh
     EXPECT_TRUE(server.errors().empty());
     client.sendFirst(1, 3, Bytes(kMaxPayloadSize + 1).data(), kMaxPayloadSize + 1);
     EXPECT_EQ(client.sendQueueSize(), 0u) << "a body above 65,280 bytes is dropped, as by send";
+}
+
+} // namespace
+
+namespace {
+
+// The socket on its own against a bare loopback listener: writable once
+// connected and until its send buffer is full, readable only with data waiting.
+TEST(SocketReadiness, WritableWhileTheSendBufferHasRoomReadableWithDataWaiting)
+{
+    Socket none;
+    EXPECT_FALSE(none.isWritable());
+    EXPECT_FALSE(none.isReadable());
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    Socket socket;
+    socket.setAddress("127.0.0.1", ntohs(address.sin_port));
+    ASSERT_TRUE(socket.connect());
+    const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(socket.waitFor(Socket::kWritable, 10000));
+    EXPECT_TRUE(socket.isWritable());
+    EXPECT_FALSE(socket.isReadable());
+
+    const uint8_t byte = 7;
+    ASSERT_EQ(::send(peer, &byte, 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(socket.waitFor(Socket::kReadable, 10000));
+    EXPECT_TRUE(socket.isReadable());
+
+    // The peer reads nothing: sending until the socket would block fills
+    // both buffers.
+    const Bytes chunk(64 * 1024);
+    while (socket.send(chunk.data(), chunk.size()) > 0) {}
+    EXPECT_FALSE(socket.isWritable());
+
+    socket.close();
+    EXPECT_FALSE(socket.isWritable());
+    ::close(peer);
+    ::close(listener);
 }
 
 } // namespace

@@ -33,6 +33,13 @@ public:
             line += " " + std::to_string(members[i].memberId) + ":" + std::to_string(members[i].status);
         note(line);
     }
+    void OnUploadFile(int, const char*, const char*) override { note("upload"); }
+    void OnDownloadFile(int, const char*, const char*) override { note("download"); }
+    void OnPlayRecordedFile(int, const char*) override { note("play"); }
+    void OnApplyMessageKey(int) override { note("key"); }
+    void OnSpeechToText(int, const char*, const char*) override { note("speech"); }
+    void OnRecording(const char*, uint32_t, uint32_t, bool) override { note("recording"); }
+    void OnStreamSpeechToText(int, int, const char*) override { note("stream"); }
     void OnRoleChanged(int code, const char* room, uint32_t member, int role) override
     {
         note("role " + std::to_string(code) + " " + room + " " + std::to_string(member) + " " + std::to_string(role));

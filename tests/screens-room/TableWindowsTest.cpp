@@ -169,6 +169,8 @@ TEST_F(TableWindows, AWindowSendsOnlyTableMessagesAndKicks)
     seat(addUser(2002, u"对手"), 5, 1);
     RecordingWindow* w = dynamic_cast<RecordingWindow*>(room->tableWindows().openTable(5));
     ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(room->isTableOpen(5));
+    EXPECT_FALSE(room->isTableOpen(6));
     // The room as the window holds it: its two ways out.
     ITableRoom& live = *room;
     using Send = std::function<bool()>;
@@ -180,6 +182,10 @@ TEST_F(TableWindows, AWindowSendsOnlyTableMessagesAndKicks)
     };
     const auto kick = [&](uint32_t userId, uint16_t tableId) -> Send {
         return [&live, w, userId, tableId] { return live.askUserToLeave(w, userId, tableId); };
+    };
+    // Both framed as on the wire.
+    const auto wire = [&](uint16_t main, uint16_t sub, Bytes body) -> Send {
+        return [this, w, main, sub, body] { return room->sendFromTable(w, main, sub, body.data(), body.size()); };
     };
     const struct {
         const char* name;
@@ -200,6 +206,19 @@ TEST_F(TableWindows, AWindowSendsOnlyTableMessagesAndKicks)
         {"any other class", message(2, 2, Bytes{1, 2, 3}), false, {}},
         {"a kick", kick(2002, 5), true, {request(3, 10, le({{2002, 4}, {5, 2}}))}},
         {"a kick of a stranger", kick(9999, 5), true, {}},
+        {"wire: 3 bytes", wire(1, 1, Bytes{100, 0, 7}), false, {}},
+        {"wire: a header only", wire(1, 1, le({{100, 2}, {7, 2}})), true, {request(100, 7, {})}},
+        {"wire: a game message",
+         wire(1, 1, le({{200, 2}, {1, 2}, {5, 2}, {0x0707, 2}})),
+         true,
+         {request(200, 1, le({{5, 2}, {0x0707, 2}}))}},
+        {"wire: a room command", wire(1, 1, le({{3, 2}, {4, 2}, {5, 2}})), false, {}},
+        {"wire: a kick",
+         wire(4, 105, le({{2002, 4}, {5, 2}, {0, 2}})),
+         true,
+         {request(3, 10, le({{2002, 4}, {5, 2}}))}},
+        {"wire: a kick of 7 bytes", wire(4, 105, le({{2002, 4}, {5, 2}, {0, 1}})), false, {}},
+        {"wire: anything else", wire(2, 2, Bytes{1, 2, 3}), true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -91,4 +91,26 @@ TEST_F(PopupMenuTest, TouchOutsideTheItemsClosesSilentlyAndIsSwallowed)
     menu->release();
 }
 
+TEST_F(PopupMenuTest, ABackgroundSetDuringTheScaleInStillShowsTheItems)
+{
+    PopupMenu* menu = PopupMenu::create();
+    menu->addItem(PopupMenu::kItemNormal, PopupMenu::kItemSelected, "私聊", 11, Color3B(108, 49, 10));
+    scene->addChild(menu, 90);
+    engine->step(2);
+    ui::Scale9Sprite* old = menu->getBackground();
+    old->retain();
+    auto* background = ui::Scale9Sprite::create();
+    menu->setBackground(background);
+    EXPECT_EQ(old->getParent(), nullptr);
+    old->release();
+    EXPECT_EQ(background->getParent(), menu);
+    EXPECT_EQ(background->getPosition(), Vec2(640, 360));
+    EXPECT_EQ(background->getContentSize(), menu->getMenuSize());
+    EXPECT_TRUE(menu->getButtonMenu()->isVisible());
+    int chosen = 0;
+    menu->setCallback([&](int tag) { chosen = tag; });
+    engine->click(Vec2(640, 360));
+    EXPECT_EQ(chosen, 11);
+}
+
 } // namespace

@@ -3,8 +3,11 @@
 
 #include "WidgetFixture.h"
 
+#include "common/SpriteHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "widgets/PopupMessage.h"
 
@@ -154,6 +157,57 @@ TEST_F(PopupMessageTest, SwallowsEveryTouchItsOwnButtonsDoNotTake)
     EXPECT_EQ(clicks, 0);
     engine->click(Vec2(100, 100));
     EXPECT_EQ(clicks, 1) << "touches reach the screen once the box is gone";
+}
+
+// Parts set on a box replace the old ones: before it opens, during its
+// scale-in and once it is laid out.
+TEST_F(PopupMessageTest, PartsSetOnTheBoxReplaceTheOldOnesAndAreLaidOut)
+{
+    const float row = 360 - 180 + 52;
+    auto* early = ui::Scale9Sprite::create();
+    early->retain();
+    PopupMessage* popup = PopupMessage::create(u"消息", u"好", 1, 0);
+    popup->setBackground(early); // kept until the box is added
+    popup->setCallback([this](int result) { results.push_back(result); });
+    scene->addChild(popup, 10);
+    EXPECT_EQ(early->getParent(), popup);
+    EXPECT_EQ(early->getContentSize(), Size(660, 360));
+
+    // Cut into the scale-in, whose end would lay the box out.
+    engine->step(2);
+    auto* during = ui::Scale9Sprite::create();
+    popup->setBackground(during);
+    EXPECT_EQ(early->getParent(), nullptr);
+    early->release();
+    EXPECT_EQ(during->getParent(), popup);
+    EXPECT_TRUE(popup->getButtonMenu()->isVisible()) << "laid out at once";
+    EXPECT_EQ(popup->getButtonMenu()->getChildByTag(1)->getPosition(), Vec2(640, row));
+
+    wait(0.4f);
+    Label* oldTitle = popup->getTitleLabel();
+    oldTitle->retain();
+    Menu* oldMenu = popup->getButtonMenu();
+    oldMenu->retain();
+    Label* title = Label::create();
+    popup->setTitleLabel(title);
+    EXPECT_EQ(oldTitle->getParent(), nullptr);
+    EXPECT_EQ(title->getParent(), popup);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->getPosition(), Vec2(640, 360 + 180 - 50));
+    auto* menu = Menu::create();
+    auto* yes =
+        MenuItemSprite::create(createFrameSprite("std_button_yes.png"), createFrameSprite("std_button_yes.png"));
+    yes->setTag(PopupLayer::kResultYes);
+    menu->addChild(yes);
+    popup->setButtonMenu(menu);
+    EXPECT_EQ(oldMenu->getParent(), nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(yes->getPosition(), Vec2(640, row));
+    popup->setTitleBackground(ui::Scale9Sprite::create());
+    EXPECT_TRUE(popup->getTitleBackground()->isVisible());
+    EXPECT_EQ(popup->getTitleBackground()->getPosition(), Vec2(640, 360 + 180 - 50));
+    oldTitle->release();
+    oldMenu->release();
 }
 
 } // namespace

@@ -89,4 +89,35 @@ TEST_F(QuickMessageTest, RemovedByItsOwnerBeforeTheTimerLeavesNoTimer)
     toast->release();
 }
 
+TEST_F(QuickMessageTest, ABackgroundOrLabelSetWhileFadingFadesToAndTheToastStillGoes)
+{
+    QuickMessageLayer* toast = QuickMessageLayer::show(u"好", 0.5f);
+    toast->retain();
+    scene->addChild(toast, QuickMessageLayer::kZOrder);
+    wait(0.7f); // fading
+    auto* background = ui::Scale9Sprite::create();
+    toast->setBackground(background);
+    Label* label = Label::create();
+    toast->setLabel(label);
+    EXPECT_EQ(background->getParent(), toast);
+    EXPECT_EQ(background->getPosition(), Vec2(640, 720 * 0.75f));
+    EXPECT_EQ(label->getPosition(), Vec2(640, 720 * 0.75f));
+    wait(1.1f);
+    EXPECT_LT(label->getOpacity(), 60);
+    EXPECT_TRUE(isInScene(toast));
+    wait(0.6f);
+    EXPECT_FALSE(isInScene(toast)) << "the new background's fade takes it away";
+
+    // Without a background it goes after the same time.
+    QuickMessageLayer* bare = QuickMessageLayer::show(u"好", 0.5f);
+    bare->retain();
+    bare->setBackground(nullptr);
+    bare->keepBelow(100);
+    scene->addChild(bare, QuickMessageLayer::kZOrder);
+    wait(0.5f + 1.6f);
+    EXPECT_FALSE(isInScene(bare));
+    bare->release();
+    toast->release();
+}
+
 } // namespace
