@@ -941,6 +941,31 @@ TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
                          "S>C 1/210 (0)"}));
 }
 
+// The crowded room's script: 30,000 users named by their ids.
+TEST_F(RoomConnection, TheShippedCrowdScriptFillsTheRoom)
+{
+    const char* source = std::getenv("QP_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "QP_SOURCE_DIR names the checkout (ctest sets it)";
+    std::ifstream file(std::string(source) + "/tests/server/room-crowd.script");
+    ASSERT_TRUE(file);
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(file, error)) << error;
+    EXPECT_EQ(script.port(), 10203) << "the port of 自由对弈 in login.script";
+    script.applyTo(server);
+    room->takesUsers = true;
+
+    enter(server.port());
+    ASSERT_TRUE(settle(
+        [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(room->getUserManager().UserCount(), 30000u);
+    ASSERT_NE(room->getUserManager().UserAt(29999), nullptr);
+    EXPECT_EQ(room->getUserManager().UserAt(29999)->UserId(), 49999u);
+    EXPECT_EQ(room->getUserManager().UserAt(29999)->Nickname(), u"49999");
+    EXPECT_EQ(room->getUserManager().UserAt(0)->Nickname(), u"20000");
+}
+
 // A table window's avatar click: the details query, and the flag that makes
 // the next user record open the profile.
 TEST_F(RoomConnection, ATableAsksForAUsersDetails)
