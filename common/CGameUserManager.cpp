@@ -14,6 +14,7 @@ CGameUserManager::~CGameUserManager()
         pool.giveBack(chair);
         chair = nullptr;
     }
+    _byId.clear();
 }
 
 void CGameUserManager::ClearUsers()
@@ -25,10 +26,12 @@ void CGameUserManager::ClearUsers()
     }
     for (int i = 0; i < _onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
     _onlookers.RemoveAll();
+    _byId.clear();
 }
 
 void CGameUserManager::retire(CClientUserItem* item)
 {
+    _byId.remove(item->UserId(), item);
     UserItemPool::tablePool().giveBack(item);
     if (_pSink) _pSink->OnUserRemoved(item);
     item->ClearUserData();
@@ -38,8 +41,8 @@ IClientUserItem* CGameUserManager::AddOrUpdateUser(const tagUserData* record, ui
                                                    const void* companionData)
 {
     if (!record) return nullptr;
-    if (IClientUserItem* known = FindUserById(record->userId)) {
-        static_cast<CClientUserItem*>(known)->SetUserData(*record);
+    if (CClientUserItem* known = _byId.find(record->userId)) {
+        known->SetUserData(*record);
         return known;
     }
 
@@ -58,6 +61,7 @@ IClientUserItem* CGameUserManager::AddOrUpdateUser(const tagUserData* record, ui
     } else {
         _onlookers.Add(item);
     }
+    _byId.add(record->userId, item);
 
     item->SetUserData(*record);
     item->SetRelation(relation);
@@ -146,13 +150,7 @@ IClientUserItem* CGameUserManager::OnlookerAt(uint16_t index) const
 
 IClientUserItem* CGameUserManager::FindUserById(uint32_t userId) const
 {
-    for (CClientUserItem* chair : _pChairs) {
-        if (chair && chair->UserId() == userId) return chair;
-    }
-    for (int i = 0; i < _onlookers.GetSize(); ++i) {
-        if (onlookerAt(i)->UserId() == userId) return onlookerAt(i);
-    }
-    return nullptr;
+    return _byId.find(userId);
 }
 
 IClientUserItem* CGameUserManager::FindUserByNickname(const char16_t* nickname) const

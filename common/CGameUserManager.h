@@ -4,6 +4,7 @@
 
 #include "common/CDArray.h"
 #include "common/IGameUserManager.h"
+#include "common/UserIdIndex.h"
 
 class CClientUserItem;
 
@@ -33,6 +34,7 @@ public:
     uint32_t OnlookerCount() const override { return uint32_t(_onlookers.GetSize()); }
     IClientUserItem* FindUserById(uint32_t userId) const override;
     IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
+    const UserLookupCount& lookupCount() const { return _byId.lookupCount(); }
 
 private:
     CClientUserItem* onlookerAt(int index) const { return *_onlookers.GetAt(index); }
@@ -43,4 +45,5 @@ private:
     uint16_t _wTableId = 0;
     CClientUserItem* _pChairs[kChairCount] = {};
     IUserManagerSink* _pSink = nullptr;
+    UserIdIndex _byId; // the chairs' users and the onlookers
 };

@@ -17,6 +17,7 @@ void CPlazaUserManager::RemoveAllSilently()
 {
     for (int i = 0; i < _users.GetSize(); ++i) UserItemPool::roomPool().giveBack(userAt(i));
     _users.RemoveAll();
+    _byId.clear();
 }
 
 int CPlazaUserManager::indexOf(const IClientUserItem* item) const
@@ -29,14 +30,22 @@ int CPlazaUserManager::indexOf(const IClientUserItem* item) const
 
 IClientUserItem* CPlazaUserManager::AddOrUpdateUser(const tagUserData* record)
 {
-    if (!record) return nullptr;
-    if (IClientUserItem* known = FindUserById(record->userId)) {
-        static_cast<CClientUserItem*>(known)->SetUserData(*record);
-        return known;
-    }
+    bool added = false;
+    IClientUserItem* item = AddUserIfAbsent(record, added);
+    if (item && !added) static_cast<CClientUserItem*>(item)->SetUserData(*record);
+    return item;
+}
 
+IClientUserItem* CPlazaUserManager::AddUserIfAbsent(const tagUserData* record, bool& added)
+{
+    added = false;
+    if (!record) return nullptr;
+    if (CClientUserItem* known = _byId.find(record->userId)) return known;
+
+    added = true;
     CClientUserItem* item = UserItemPool::roomPool().take();
     _users.Add(item);
+    _byId.add(record->userId, item);
 
     tagCompanionInfo* companion = _pCompanionStore ? _pCompanionStore->FindCompanion(record->userId) : nullptr;
     if (companion) {
@@ -65,6 +74,7 @@ bool CPlazaUserManager::RemoveUser(IClientUserItem* item)
     if (index < 0) return false;
     CClientUserItem* removed = userAt(index);
     _users.RemoveAt(index);
+    _byId.remove(removed->UserId(), removed);
     UserItemPool::roomPool().giveBack(removed);
     if (_pSink) _pSink->OnUserRemoved(removed);
     removed->ClearUserData();
@@ -104,17 +114,14 @@ bool CPlazaUserManager::UpdateUserFaceVersion(IClientUserItem* item, uint32_t ve
     return true;
 }
 
-IClientUserItem* CPlazaUserManager::UserAt(uint16_t index) const
+IClientUserItem* CPlazaUserManager::UserAt(uint32_t index) const
 {
-    return index < _users.GetSize() ? userAt(index) : nullptr;
+    return index < uint32_t(_users.GetSize()) ? userAt(int(index)) : nullptr;
 }
 
 IClientUserItem* CPlazaUserManager::FindUserById(uint32_t userId) const
 {
-    for (int i = 0; i < _users.GetSize(); ++i) {
-        if (userAt(i)->UserId() == userId) return userAt(i);
-    }
-    return nullptr;
+    return _byId.find(userId);
 }
 
 IClientUserItem* CPlazaUserManager::FindUserByNickname(const char16_t* nickname) const

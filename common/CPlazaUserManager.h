@@ -4,6 +4,7 @@
 
 #include "common/CDArray.h"
 #include "common/IPlazaUserManager.h"
+#include "common/UserIdIndex.h"
 
 class CClientUserItem;
 
@@ -22,21 +23,26 @@ public:
     void SetSink(IUserManagerSink* sink) override { _pSink = sink; }
     bool RemoveUser(IClientUserItem* item) override;
     IClientUserItem* AddOrUpdateUser(const tagUserData* record) override;
+    // A known user's item as it is, or a new one as AddOrUpdateUser adds it;
+    // `added` tells which. One lookup either way.
+    IClientUserItem* AddUserIfAbsent(const tagUserData* record, bool& added);
     bool UpdateUserScore(IClientUserItem* item, const tagUserScore* score) override;
     bool UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status) override;
     bool UpdateUserStatus(IClientUserItem* item, const tagUserOldStatus* status) override;
     bool UpdateUserRelation(IClientUserItem* item, const uint8_t* relation) override;
     bool UpdateUserFaceVersion(IClientUserItem* item, uint32_t version) override;
-    IClientUserItem* UserAt(uint16_t index) const override;
+    IClientUserItem* UserAt(uint32_t index) const override;
     IClientUserItem* FindUserById(uint32_t userId) const override;
     IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
     uint32_t UserCount() const override { return uint32_t(_users.GetSize()); }
+    const UserLookupCount& lookupCount() const { return _byId.lookupCount(); }
 
 private:
     int indexOf(const IClientUserItem* item) const;
     CClientUserItem* userAt(int index) const { return *_users.GetAt(index); }
 
     CDArray<CClientUserItem*, CClientUserItem*> _users;
+    UserIdIndex _byId;
     IUserManagerSink* _pSink = nullptr;
     IUserInformation* _pCompanionStore = nullptr;
 };

@@ -21,7 +21,7 @@ public:
     virtual bool UpdateUserStatus(IClientUserItem* item, const tagUserStatus* status) = 0;
     virtual bool UpdateUserRelation(IClientUserItem* item, const uint8_t* relation) = 0;
     virtual bool UpdateUserFaceVersion(IClientUserItem* item, uint32_t version) = 0;
-    virtual IClientUserItem* UserAt(uint16_t index) const = 0;
+    virtual IClientUserItem* UserAt(uint32_t index) const = 0;
     virtual IClientUserItem* FindUserById(uint32_t userId) const = 0;
     virtual IClientUserItem* FindUserByNickname(const char16_t* nickname) const = 0;
     virtual uint32_t UserCount() const = 0;

@@ -58,19 +58,20 @@ RoomSession::UserAdmission RoomSession::admitUser(uint16_t sub, const tagUserDat
             return admission;
         }
         // A record for a user the room has does not change him.
-        IClientUserItem* user = _users.FindUserById(record.userId);
-        if (!user) user = _users.AddOrUpdateUser(&record);
+        bool added = false;
+        admission.arrived = _users.AddUserIfAbsent(&record, added);
         admission.counted = true;
-        admission.arrived = user;
         return admission;
     }
-    if (IClientUserItem* known = _users.FindUserById(record.userId)) {
+    bool added = false;
+    IClientUserItem* user = _users.AddUserIfAbsent(&record, added);
+    if (!added) {
         // The whole record, silently: the details reply of a user menu.
-        static_cast<CClientUserItem*>(known)->SetUserData(record);
+        static_cast<CClientUserItem*>(user)->SetUserData(record);
         admission.showProfile = _userMenus.takeShowProfile();
         return admission;
     }
-    admission.arrived = _users.AddOrUpdateUser(&record);
+    admission.arrived = user;
     admission.counted = !isPairingRoom();
     return admission;
 }

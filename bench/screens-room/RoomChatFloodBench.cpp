@@ -3,7 +3,13 @@
 // a frame until none waits; against every line drawn as it comes, 3 a
 // frame, the pump's pace before. The counter "frames" is what the player
 // waits, at 25 frames a second.
+// Then the cost of a room's size: the time per arriving user record and per
+// hall line from the last-listed user, in rooms of 1,000 to 30,000 users
+// (flat when users are found by id), taken in as a backlog is (the lines the
+// view keeps are drawn afterwards, untimed); "lines_per_s" is the hall lines
+// a second the room takes in.
 #include "common/CGlobalUserInfo.h"
+#include "common/RoomTableRecords.h"
 #include "common/tagUserData.h"
 #include "engine/2d/Scene.h"
 #include "screens/room/RoomLayer.h"
@@ -13,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +72,21 @@ struct FloodFixture {
         CGlobalUserInfo::instance = nullptr;
     }
     void deliver() { room->onMessage(3 | (221u << 16), line.data(), uint16_t(line.size())); }
+    // Users with ids from `first` arrive as the server's records do.
+    void admit(uint32_t first, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            UserEnteredRecord user{};
+            user.userId = first + uint32_t(i);
+            user.tableId = 0xFFFF;
+            user.chairId = 0xFFFF;
+            for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
+            user.userStatus = 1;
+            user.dan = 3;
+            room->onMessage(3 | (100u << 16), reinterpret_cast<const uint8_t*>(&user), sizeof user);
+        }
+    }
+    void sendLinesFrom(uint32_t senderId) { std::memcpy(line.data() + 7, &senderId, 4); }
 
     qptest::EngineHarness engine;
     CGlobalUserInfo userInfo;
@@ -110,6 +132,69 @@ void BM_ChatFloodDrawnAsItComes(benchmark::State& state)
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_ChatFloodDrawnAsItComes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kRecordsTimed = 1000;
+
+void BM_UserRecordsIntoRoomOf(benchmark::State& state)
+{
+    FloodFixture fixture;
+    const int users = int(state.range(0));
+    fixture.admit(20000, users);
+    uint32_t next = 20000 + uint32_t(users);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        fixture.admit(next, kRecordsTimed);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        next += kRecordsTimed;
+        state.PauseTiming();
+        fixture.engine.step();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_record"] = seconds * 1e6 / (double(kRecordsTimed) * double(state.iterations()));
+    state.counters["users_in_room"] = fixture.room->getUserManager().UserCount();
+}
+BENCHMARK(BM_UserRecordsIntoRoomOf)
+    ->ArgName("users")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+constexpr int kLinesTimed = 3000;
+
+void BM_HallLinesInRoomOf(benchmark::State& state)
+{
+    FloodFixture fixture;
+    const int users = int(state.range(0));
+    fixture.admit(20000, users);
+    fixture.sendLinesFrom(20000 + uint32_t(users) - 1);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        fixture.room->chatView().setTakingBacklog(true);
+        for (int i = 0; i < kLinesTimed; ++i) fixture.deliver();
+        fixture.room->chatView().setTakingBacklog(false);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        while (fixture.room->chatView().pendingChatLines() > 0) {
+            fixture.room->chatView().drawPendingChat();
+            fixture.engine.step();
+        }
+        state.ResumeTiming();
+    }
+    const double lines = double(kLinesTimed) * double(state.iterations());
+    state.counters["us_per_line"] = seconds * 1e6 / lines;
+    state.counters["lines_per_s"] = lines / seconds;
+}
+BENCHMARK(BM_HallLinesInRoomOf)
+    ->ArgName("users")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -1,11 +1,12 @@
 // Entering a populous room: the loopback game server answers the logon with
-// a room of 65,535 tables, 3,000 seated users, every table's state and the
-// end of the logon, all at once; the room on screen (headless engine) runs
-// frames at the client's 25 a second, as the program does. The figure is
-// the time from the server's 1/102 to the end of the first frame drawn with
-// the room entered and nothing left to take in (goal: 2 s); "frames" counts
-// the frames from the connect, "longest_frame_ms" is the longest of them
-// (a frame at 25 a second has 40 ms).
+// a room of 65,535 tables, 1,000 to 30,000 seated users, every table's state
+// and the end of the logon, all at once; the room on screen (headless engine)
+// runs frames at the client's 25 a second, as the program does. The figure
+// is the time from the server's 1/102 to the end of the first frame drawn
+// with the room entered and nothing left to take in (goal: 1 s with 30,000
+// users); "frames" counts the frames from the connect, "longest_frame_ms" is
+// the longest of them (a frame at 25 a second has 40 ms), "us_per_user" the
+// time from the connect to that frame over the users.
 #include "common/CGlobalUserInfo.h"
 #include "common/RoomTableRecords.h"
 #include "engine/2d/Scene.h"
@@ -29,7 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTables = 65535;
-constexpr int kUsers = 3000;
 constexpr int kStatesPerMessage = 3840; // 65,280 bytes
 constexpr auto kFrame = std::chrono::milliseconds(40);
 
@@ -39,16 +39,16 @@ Bytes bytesOf(const void* data, size_t size)
     return Bytes(raw, raw + size);
 }
 
-Behaviour populousLogon(std::atomic<int64_t>& finishedAt)
+Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
 {
     Behaviour logon;
     const uint32_t accepted[2] = {0, 0};
     logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
     logon.reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
-    for (int i = 0; i < kUsers; ++i) {
+    for (int i = 0; i < users; ++i) {
         UserEnteredRecord user{};
         user.userId = uint32_t(20000 + i);
-        user.tableId = uint16_t(kTables - 1 - i * 21);
+        user.tableId = uint16_t(kTables - 1 - i / 2);
         user.chairId = uint16_t(i % 2);
         for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
         user.userStatus = 2;
@@ -74,8 +74,9 @@ Behaviour populousLogon(std::atomic<int64_t>& finishedAt)
     return logon;
 }
 
-void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
+void BM_EnterRoomOf65535Tables(benchmark::State& state)
 {
+    const int users = int(state.range(0));
     qptest::EngineHarness engine;
     for (const char* frame :
          {"scale9_bg1.png", "scale9_button_deep.png", "game_list_table_free.png", "game_list_table_used.png",
@@ -89,9 +90,10 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
     QuietRoomHost host;
     std::atomic<int64_t> finishedAt{0};
     TestServer server;
-    server.on(1, 1, populousLogon(finishedAt));
+    server.on(1, 1, populousLogon(users, finishedAt));
     int frames = 0;
     double longestFrame = 0;
+    double perUser = 0;
     for (auto _ : state) {
         finishedAt = 0;
         RoomLayer* room = RoomLayer::create();
@@ -108,6 +110,7 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
         std::memcpy(record.serverAddress, address.data(), address.size() * 2);
         room->setGameServer(record);
         room->showRoom();
+        const Clock::time_point connectedAt = Clock::now();
         room->connectRoom();
         frames = 0;
         bool entered = false;
@@ -122,6 +125,7 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
             std::this_thread::sleep_until(frameStart + kFrame);
         }
         const int64_t drawnAt = Clock::now().time_since_epoch().count();
+        perUser = std::chrono::duration<double, std::micro>(Clock::now() - connectedAt).count() / users;
         state.SetIterationTime(double(drawnAt - finishedAt.load()) * Clock::period::num / Clock::period::den);
         room->leaveRoom();
         room->removeFromParent();
@@ -130,13 +134,121 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
     }
     state.counters["frames"] = frames;
     state.counters["longest_frame_ms"] = longestFrame;
+    state.counters["us_per_user"] = perUser;
     CGlobalUserInfo::instance = nullptr;
 }
-BENCHMARK(BM_EnterRoomOf65535TablesAnd3000Users)
+BENCHMARK(BM_EnterRoomOf65535Tables)
+    ->ArgName("users")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
+
+// A chat flood in a room of 30,000 users: once the room is entered, the
+// server sends 6,000 hall lines a second from the last-listed user for 60 s
+// while the room runs its 25 frames a second. "stayed" is 1 when the
+// connection is still open at the end (a receive queue past its limit drops
+// it), "queued_at_end" the messages still waiting, "lines_per_s" what the
+// room took in.
+void BM_HallFloodIn30000UserRoom(benchmark::State& state)
+{
+    constexpr int kFloodUsers = 30000;
+    constexpr int kLinesPerSecond = 6000;
+    constexpr auto kFlood = std::chrono::seconds(60);
+    constexpr auto kSendEvery = std::chrono::milliseconds(10);
+    qptest::EngineHarness engine;
+    for (const char* frame : {"chat_bg.png", "chat_arrow.png", "avatar_bg.png", "avatar_none.png", "avatar_frame.png",
+                              "scale9_panel_bg2.png", "scale9_text_bg1.png", "blank.png"})
+        qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 180, 140, 255));
+    CGlobalUserInfo userInfo;
+    CGlobalUserInfo::instance = &userInfo;
+    userInfo.user().userId = 1001;
+    QuietRoomHost host;
+    TestServer server;
+    Behaviour logon;
+    const uint32_t accepted[2] = {0, 0};
+    logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
+    logon.reply(2, 101, {20, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+    for (int i = 0; i < kFloodUsers; ++i) {
+        UserEnteredRecord user{};
+        user.userId = uint32_t(20000 + i);
+        user.tableId = 0xFFFF;
+        user.chairId = 0xFFFF;
+        for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
+        user.userStatus = 1;
+        user.dan = 3;
+        logon.reply(3, 100, bytesOf(&user, sizeof user));
+    }
+    logon.reply(1, 102);
+    server.on(1, 1, logon);
+    // Kind 1 to the hall, 3 units with the NUL, the last-listed user, no target.
+    Bytes line(15, 0);
+    line[0] = 1;
+    line[1] = 3;
+    const uint32_t sender = 20000 + kFloodUsers - 1;
+    std::memcpy(line.data() + 7, &sender, 4);
+    for (char16_t unit : std::u16string(u"刷屏") + u'\0') line.insert(line.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+
+    for (auto _ : state) {
+        RoomLayer* room = RoomLayer::create();
+        room->retain();
+        room->setHost(&host);
+        cocos2d::Scene* scene = cocos2d::Scene::create();
+        scene->addChild(room);
+        engine.show(scene);
+        tagGameServer record;
+        std::memset(&record, 0, sizeof record);
+        record.serverKind = 3;
+        record.port = server.port();
+        const std::u16string address = u"127.0.0.1";
+        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
+        room->setGameServer(record);
+        room->showRoom();
+        room->connectRoom();
+        while (room->getStage() != RoomSession::kStageInRoom || room->connection().receiveQueueSize() > 0) {
+            const Clock::time_point frameStart = Clock::now();
+            engine.step();
+            std::this_thread::sleep_until(frameStart + kFrame);
+        }
+
+        std::atomic<bool> flooding{true};
+        std::atomic<int64_t> sent{0};
+        std::thread flood([&] {
+            const Clock::time_point start = Clock::now();
+            const int perSend = int(kLinesPerSecond * kSendEvery.count() / 1000);
+            for (Clock::time_point at = start; flooding && at - start < kFlood; at += kSendEvery) {
+                for (int i = 0; i < perSend; ++i) server.send(3, 221, line);
+                sent += perSend;
+                std::this_thread::sleep_until(at + kSendEvery);
+            }
+            flooding = false;
+        });
+        const Clock::time_point floodStart = Clock::now();
+        while (flooding && room->connection().getState() == NET_CONNECTED) {
+            const Clock::time_point frameStart = Clock::now();
+            engine.step();
+            std::this_thread::sleep_until(frameStart + kFrame);
+        }
+        flooding = false;
+        flood.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
+        const size_t queued = room->connection().receiveQueueSize();
+        state.counters["stayed"] = room->connection().getState() == NET_CONNECTED ? 1 : 0;
+        state.counters["flood_s"] = seconds;
+        state.counters["queued_at_end"] = double(queued);
+        state.counters["lines_per_s"] = (double(sent.load()) - double(queued)) / seconds;
+        room->leaveRoom();
+        room->removeFromParent();
+        room->release();
+        engine.step();
+    }
+    CGlobalUserInfo::instance = nullptr;
+}
+BENCHMARK(BM_HallFloodIn30000UserRoom)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -256,7 +256,7 @@ void RoomPairingView::requestAutoPair()
             // The old table's other players are forgotten at once, without
             // telling anybody.
             for (uint32_t i = 0; i < session.users().UserCount(); ++i) {
-                IClientUserItem* user = session.users().UserAt(uint16_t(i));
+                IClientUserItem* user = session.users().UserAt(i);
                 if (!user || user == session.ownUserItem() || user->TableId() != ownTable) continue;
                 tagUserData& record = *user->UserData();
                 record.userStatus = 1;

@@ -163,7 +163,7 @@ void RoomTableWindows::feedNewTable(ITableWindow* window, uint16_t tableId)
         // The players first, then the audience, each in the manager's order.
         for (int pass = 0; pass < 2; ++pass) {
             for (uint32_t i = 0; i < count; ++i) {
-                IClientUserItem* user = _room.session().users().UserAt(uint16_t(i));
+                IClientUserItem* user = _room.session().users().UserAt(i);
                 if (!user) continue;
                 const bool wanted = pass == 0 ? user->TableId() == tableId : user->IsWatchingTable(tableId);
                 if (!wanted) continue;
@@ -235,7 +235,7 @@ void RoomTableWindows::closeTable(uint16_t tableId)
     if (_room.session().roomKind() == 1 || _room.session().roomKind() == 2) {
         // Pairing rooms forget every other player's seat at once.
         for (uint32_t i = 0; i < _room.session().users().UserCount(); ++i) {
-            IClientUserItem* user = _room.session().users().UserAt(uint16_t(i));
+            IClientUserItem* user = _room.session().users().UserAt(i);
             if (!user || user == _room.session().ownUserItem()) continue;
             tagUserData& record = *user->UserData();
             record.userStatus = 1;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,97 @@ TEST_F(RoomUsers, CompanionStoreGivesRelationAndData)
     CPlazaUserManager plain;
     plain.SetCompanionStore(&empty);
     EXPECT_EQ(static_cast<CClientUserItem*>(plain.AddOrUpdateUser(&ann))->StoredRelation(), 0);
+}
+
+// Finding a user by id costs the same in a room of 1,000 users as in one of
+// 70,000, the last arrival and an absent id included; positions past 65,535
+// are addressed like the first.
+TEST(RoomUsersAtScale, AUserIsFoundWithoutGoingThroughTheList)
+{
+    CPlazaUserManager room;
+    const auto comparisonsPerLookup = [&room](uint32_t newest) {
+        const UserLookupCount before = room.lookupCount();
+        const uint32_t ids[] = {1, newest / 2, newest, newest + 1, 0};
+        for (uint32_t id : ids) EXPECT_EQ(room.FindUserById(id) != nullptr, id >= 1 && id <= newest) << id;
+        const UserLookupCount after = room.lookupCount();
+        EXPECT_EQ(after.lookups - before.lookups, std::size(ids));
+        return double(after.comparisons - before.comparisons) / double(std::size(ids));
+    };
+    uint32_t id = 0;
+    while (id < 1000) {
+        const tagUserData user = userRecord(++id, u"U");
+        room.AddOrUpdateUser(&user);
+    }
+    EXPECT_EQ(room.lookupCount().lookups, 1000u) << "one lookup per arrival";
+    const double small = comparisonsPerLookup(id);
+    while (id < 70000) {
+        const tagUserData user = userRecord(++id, u"U");
+        room.AddOrUpdateUser(&user);
+    }
+    const double large = comparisonsPerLookup(id);
+    EXPECT_LE(small, 2.0);
+    EXPECT_LE(large, 2.0);
+    EXPECT_EQ(room.UserCount(), 70000u);
+    ASSERT_NE(room.UserAt(65536), nullptr);
+    EXPECT_EQ(room.UserAt(65536)->UserId(), 65537u) << "in order of arrival";
+    EXPECT_EQ(room.UserAt(69999)->UserId(), 70000u);
+    EXPECT_EQ(room.UserAt(70000), nullptr);
+}
+
+// The lookup by id always names the user the list holds under that id,
+// however users come, are refreshed, leave and come back, and after the
+// room is left; in the room and at a table with its chairs and onlookers.
+TEST(UsersById, FollowTheListsThroughEveryChange)
+{
+    CPlazaUserManager room;
+    CGameUserManager table;
+    table.SetTableId(3);
+    const uint8_t companion[64] = {};
+    const auto roomScan = [&room](uint32_t id) -> IClientUserItem* {
+        for (uint32_t i = 0; i < room.UserCount(); ++i)
+            if (room.UserAt(i)->UserId() == id) return room.UserAt(i);
+        return nullptr;
+    };
+    const auto tableScan = [&table](uint32_t id) -> IClientUserItem* {
+        for (uint16_t chair = 0; chair < 4; ++chair)
+            if (table.ChairUser(chair) && table.ChairUser(chair)->UserId() == id) return table.ChairUser(chair);
+        for (uint16_t i = 0; i < table.OnlookerCount(); ++i)
+            if (table.OnlookerAt(i)->UserId() == id) return table.OnlookerAt(i);
+        return nullptr;
+    };
+    const auto agree = [&](const char* step) {
+        for (uint32_t id = 0; id <= 40; ++id) {
+            EXPECT_EQ(room.FindUserById(id), roomScan(id)) << step << ": room, user " << id;
+            EXPECT_EQ(table.FindUserById(id), tableScan(id)) << step << ": table, user " << id;
+        }
+    };
+    uint32_t seed = 7;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int step = 0; step < 300; ++step) {
+            const uint32_t id = 1 + next(40);
+            const uint16_t chair = uint16_t(next(6));
+            const tagUserData user = userRecord(id, u"U", next(2) ? 3 : 5, chair);
+            switch (next(3)) {
+            case 0:
+            case 1:
+                room.AddOrUpdateUser(&user);
+                table.AddOrUpdateUser(&user, 0, companion);
+                break;
+            default: room.RemoveUser(room.FindUserById(id)); table.RemoveUser(table.FindUserById(id));
+            }
+        }
+        agree("after the changes");
+        if (round == 0) {
+            room.RemoveAllSilently();
+            table.ClearUsers();
+            EXPECT_EQ(room.FindUserById(1), nullptr);
+            agree("after leaving");
+        }
+    }
 }
 
 TEST(RoomUsersWithoutSink, WorkSilentlyAndGiveItemsBackOnDestruction)

@@ -770,6 +770,72 @@ TEST_F(RoomConnection, APopulousLogonIsTakenInBatchesWhileTheFramesBudgetLasts)
     }
 }
 
+// A room of many users described to the server as one repeated record: each
+// arriving record finds its user with one lookup, and each hall line from
+// the last-listed user finds him, at a cost in compared ids that does not grow
+// with the room (1,000 users against 30,000).
+TEST_F(RoomConnection, UsersAreFoundByIdAtTheSameCostInRoomsOfAnySize)
+{
+    struct Cost {
+        double lookupsPerRecord, comparisonsPerRecord, lookupsPerLine, comparisonsPerLine;
+    };
+    constexpr int kLines = 300;
+    const auto enterRoomOf = [&](uint32_t users, Cost& cost) {
+        const std::string record = toHex(enteredUser(0), 46).substr(8);
+        std::stringstream text;
+        text << "on 1 1 reply 1 100 00000000 00000000\non 1 1 reply 2 101 1400 0200 0300 00000000\n"
+             << "repeat " << users << " from 20000 on 1 1 reply 3 100 {n:u32} " << record
+             << " 0c00 0a00 {n:text:5} 0000\non 1 1 reply 1 102\n";
+        ServerScript script;
+        std::string error;
+        ASSERT_TRUE(script.parse(text, error)) << error;
+        TestServer populous;
+        ASSERT_TRUE(populous.isRunning());
+        script.applyTo(populous);
+        room->session().workClock = chargingClock(0);
+        room->takesUsers = true;
+        const UserLookupCount before = room->getUserManager().lookupCount();
+        enter(populous.port());
+        ASSERT_TRUE(settle(
+            [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; },
+            std::chrono::seconds(30)));
+        ASSERT_EQ(room->getUserManager().UserCount(), users);
+        const uint32_t last = 20000 + users - 1;
+        IClientUserItem* lastUser = room->getUserManager().FindUserById(last);
+        ASSERT_NE(lastUser, nullptr);
+        const std::string digits = std::to_string(last);
+        EXPECT_EQ(lastUser->Nickname(), std::u16string(digits.begin(), digits.end())) << "named by the script";
+        const UserLookupCount entered = room->getUserManager().lookupCount();
+        cost.lookupsPerRecord = double(entered.lookups - before.lookups - 1) / users;
+        cost.comparisonsPerRecord = double(entered.comparisons - before.comparisons) / users;
+
+        Bytes line = hallLine();
+        for (int i = 0; i < 4; ++i) line[7 + i] = uint8_t(last >> (8 * i));
+        ASSERT_TRUE(populous.waitForSessions(1));
+        for (int i = 0; i < kLines; ++i) populous.send(3, 221, line);
+        ASSERT_TRUE(settle([&] { return room->getUserManager().lookupCount().lookups >= entered.lookups + kLines; },
+                           std::chrono::seconds(30)));
+        const UserLookupCount chatted = room->getUserManager().lookupCount();
+        cost.lookupsPerLine = double(chatted.lookups - entered.lookups) / kLines;
+        cost.comparisonsPerLine = double(chatted.comparisons - entered.comparisons) / kLines;
+        room->leaveRoom();
+        ASSERT_TRUE(populous.waitForSessionClosed(1));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+    };
+    Cost small{}, large{};
+    enterRoomOf(1000, small);
+    enterRoomOf(30000, large);
+    for (const Cost& cost : {small, large}) {
+        EXPECT_DOUBLE_EQ(cost.lookupsPerRecord, 1.0) << "one lookup per record";
+        EXPECT_LE(cost.comparisonsPerRecord, 2.0);
+        EXPECT_DOUBLE_EQ(cost.lookupsPerLine, 1.0);
+        EXPECT_LE(cost.comparisonsPerLine, 2.0);
+    }
+    EXPECT_LE(large.comparisonsPerRecord, small.comparisonsPerRecord + 1.0);
+    EXPECT_LE(large.comparisonsPerLine, small.comparisonsPerLine + 1.0);
+    EXPECT_TRUE(host.popups.empty());
+}
+
 TEST_F(RoomConnection, LeavingWhilePlayingIsRefused)
 {
     logOn();
@@ -885,6 +951,31 @@ TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
     EXPECT_EQ(server.transcript(),
               withLogon({"S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "C>S 3/120 (0)", "C>S 1/210 (0)",
                          "S>C 1/210 (0)"}));
+}
+
+// The crowded room's script: 30,000 users named by their ids.
+TEST_F(RoomConnection, TheShippedCrowdScriptFillsTheRoom)
+{
+    const char* source = std::getenv("QP_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "QP_SOURCE_DIR names the checkout (ctest sets it)";
+    std::ifstream file(std::string(source) + "/tests/server/room-crowd.script");
+    ASSERT_TRUE(file);
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(file, error)) << error;
+    EXPECT_EQ(script.port(), 10203) << "the port of 自由对弈 in login.script";
+    script.applyTo(server);
+    room->takesUsers = true;
+
+    enter(server.port());
+    ASSERT_TRUE(settle(
+        [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(room->getUserManager().UserCount(), 30000u);
+    ASSERT_NE(room->getUserManager().UserAt(29999), nullptr);
+    EXPECT_EQ(room->getUserManager().UserAt(29999)->UserId(), 49999u);
+    EXPECT_EQ(room->getUserManager().UserAt(29999)->Nickname(), u"49999");
+    EXPECT_EQ(room->getUserManager().UserAt(0)->Nickname(), u"20000");
 }
 
 // A table window's avatar click: the details query, and the flag that makes

@@ -176,6 +176,8 @@ public:
 
     std::vector<std::string> hooks;
     std::vector<std::u16string> systemLines;
+    // User records are only recorded unless the room is to take them in.
+    bool takesUsers = false;
     // Offline: requests are recorded ("3/120 (0)") and nothing is sent.
     bool offline = false;
     std::vector<std::string> requests;
@@ -187,7 +189,11 @@ public:
     }
 
 protected:
-    void onUserRecordMessage(uint16_t sub, const uint8_t*, uint16_t size) override { note("user", sub, size); }
+    void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size) override
+    {
+        note("user", sub, size);
+        if (takesUsers) RoomLayer::onUserRecordMessage(sub, body, size);
+    }
     void onTableStatusMessage(uint16_t sub, const uint8_t* body, uint16_t size) override
     {
         note("table", sub, size);

@@ -9,8 +9,14 @@
 //   on 1 2 pause 200           wait 200 ms before the next step
 //   on 1 2 echo                the same message back
 //   on 30 100 close            close the connection
+//   repeat 3 from 20000 on 1 1 reply 3 100 {n:u32} 0000 {n:text:5}
+//                              the step three times, n counting 20000, 20001,
+//                              20002 and written into the body: {n:u32} and
+//                              {n:u16} as a little-endian number, {n:text:D}
+//                              as D decimal digits (leading zeros) in UTF-16
 //
-// Steps for the same message run in file order.
+// Steps for the same message run in file order. A script is bounded in lines
+// and, with its repeats, in steps and in body bytes.
 
 #include "tests/server/Behaviour.h"
 
@@ -18,6 +24,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <sstream>
 #include <string>
 
 class TestServer;
@@ -26,6 +33,8 @@ class ServerScript {
 public:
     static constexpr size_t kMaxLineLength = 200000; // a 65,280-byte body in hex fits
     static constexpr size_t kMaxLines = 10000;
+    static constexpr size_t kMaxSteps = 1000000;
+    static constexpr size_t kMaxBodyBytes = size_t(64) << 20;
 
     // False with a message naming the line on the first bad line.
     bool parse(std::istream& in, std::string& error);
@@ -35,12 +44,15 @@ public:
     std::chrono::seconds lifetime() const { return _lifetime; }
     size_t behaviourCount() const { return _behaviours.size(); }
     size_t stepCount() const { return _steps; }
+    size_t bodyBytes() const { return _bodyBytes; }
 
 private:
     bool parseLine(const std::string& line, std::string& error);
+    bool parseRepeat(std::istringstream& words, std::string& error);
 
     uint16_t _port = 0;
     std::chrono::seconds _lifetime{600};
     std::map<uint32_t, Behaviour> _behaviours;
     size_t _steps = 0;
+    size_t _bodyBytes = 0;
 };

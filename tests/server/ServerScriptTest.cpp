@@ -1,6 +1,8 @@
 #include "tests/server/ServerScript.h"
 
+#include "tests/net/TestClient.h"
 #include "tests/server/AvatarBehaviours.h"
+#include "tests/server/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,89 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"\non 1 2 reply 1 100 0g\n", false, "line 2"}, ScriptCase{"on 1 2 reply 1 100 abc\n", false, "hex"},
         ScriptCase{"on 1 2 reply 1\n", false, "reply"}, ScriptCase{"on 1 2 dance\n", false, "unknown action"},
         ScriptCase{"on 1 2 close now\n", false, "unexpected"}, ScriptCase{"listen 0.0.0.0\n", false, "unknown keyword"},
-        ScriptCase{"on 99999999999 2 echo\n", false, "on <main>"}));
+        ScriptCase{"on 99999999999 2 echo\n", false, "on <main>"},
+        // Repeated steps.
+        ScriptCase{"repeat 3 from 7 on 1 1 reply 3 100 {n:u32} {n:u16} 00 {n:text:2}\n", true, ""},
+        ScriptCase{"repeat 2 from 0 on 1 2 pause 0\n", true, ""},
+        ScriptCase{"repeat 0 from 1 on 1 1 echo\n", false, "expected: repeat"},
+        ScriptCase{"repeat 2 on 1 1 echo\n", false, "expected: repeat"},
+        ScriptCase{"repeat 2 from 1 repeat 2 from 1 on 1 1 echo\n", false, "expected: repeat"},
+        ScriptCase{"repeat 1000001 from 1 on 1 1 echo\n", false, "expected: repeat"},
+        ScriptCase{"repeat 2 from 4294967295 on 1 1 reply 3 100 {n:u32}\n", false, "does not fit"},
+        ScriptCase{"repeat 2 from 65535 on 1 1 reply 3 100 {n:u16}\n", false, "does not fit"},
+        ScriptCase{"repeat 2 from 99 on 1 1 reply 3 100 {n:text:2}\n", false, "does not fit"},
+        ScriptCase{"repeat 2 from 1 on 1 1 reply 3 100 {n:u64}\n", false, "unknown placeholder"},
+        ScriptCase{"repeat 2 from 1 on 1 1 reply 3 100 {n:text:0}\n", false, "unknown placeholder"},
+        ScriptCase{"repeat 2 from 1 on 1 1 reply 3 100 {n:u32\n", false, "unknown placeholder"},
+        ScriptCase{"\nrepeat 2 from 1 on 1 1 dance\n", false, "line 2: unknown action"},
+        ScriptCase{"on 1 1 reply 3 100 {n:u32}\n", false, "hex"}));
+
+// Counted steps and body bytes hold however a script asks for them: a
+// repeat past either bound is refused before it is expanded.
+TEST(ServerScript, RepeatsAreBoundedInStepsAndBytes)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* errorPart;
+    } cases[] = {
+        {"steps after a plain line", "on 1 4 echo\nrepeat 1000000 from 1 on 1 1 echo\n",
+         "line 2: more than 1000000 steps"},
+        {"bodies", "repeat 1000000 from 1 on 1 1 reply 3 100 " + std::string(200, 'a') + "\n", "bytes of bodies"},
+        {"bodies after plain lines",
+         "on 1 4 reply 1 100 " + std::string(130000, 'b') + "\nrepeat 1040 from 1 on 1 1 reply 3 100 " +
+             std::string(130000, 'c') + "\n",
+         "line 2: more than 67108864 bytes of bodies"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        ServerScript script;
+        std::string error;
+        EXPECT_FALSE(script.parse(in, error)) << c.name;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+        EXPECT_LE(script.stepCount(), ServerScript::kMaxSteps) << c.name;
+        EXPECT_LE(script.bodyBytes(), ServerScript::kMaxBodyBytes) << c.name;
+    }
+}
+
+// A repeated reply goes out once per counter, in order, with the counter
+// written into its body as numbers and as UTF-16 digits.
+TEST(ServerScript, ARepeatedReplyCarriesItsCounter)
+{
+    std::istringstream in("on 1 1 reply 1 100 ff\n"
+                          "repeat 3 from 65534 on 1 1 reply 3 100 {n:u32} 2d00 {n:text:6}\n"
+                          "on 1 1 reply 1 102\n");
+    ServerScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(in, error)) << error;
+    EXPECT_EQ(script.stepCount(), 5u);
+    TestServer server;
+    ASSERT_TRUE(server.isRunning());
+    script.applyTo(server);
+    TestClient client;
+    client.setPort(server.port());
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(client.waitForEvent("connected"));
+    client.sendRequest(1, 1, nullptr, 0);
+    ASSERT_TRUE(client.pumpUntil([&] { return client.delivered().size() == 5; }));
+    const auto digits = [](const char* text) {
+        Bytes units;
+        for (const char* c = text; *c; ++c) units.insert(units.end(), {uint8_t(*c), 0});
+        return units;
+    };
+    const auto record = [&](uint32_t id, const char* text) {
+        Bytes body{uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24), 0x2d, 0};
+        const Bytes name = digits(text);
+        body.insert(body.end(), name.begin(), name.end());
+        return body;
+    };
+    const std::vector<TestClient::Message> messages = client.delivered();
+    const Bytes expected[] = {{0xff}, record(65534, "065534"), record(65535, "065535"), record(65536, "065536"), {}};
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(messages[i].mainCommand, i == 0 || i == 4 ? 1 : 3) << i;
+        EXPECT_EQ(messages[i].payload, expected[i]) << i;
+    }
+}
 
 TEST(ServerScript, GroupsStepsPerMessageInFileOrder)
 {
