@@ -57,6 +57,8 @@ void runBracketFrames(benchmark::State& state, int group)
     reply(313, mb::players(1, players));
     reply(312, mb::detail(1, 1, 20, 0, u"青枰之巅"));
     reply(317, mb::bracket(1, slots));
+    // As the details button opens it.
+    panel->showPage(MatchPanel::kBracketPage);
     panel->model().setGroup(group);
     panel->refreshMatchDetail();
     engine.step(10);

@@ -168,7 +168,8 @@ bool MatchPanel::onMatchBracket(const uint8_t* data, uint16_t size)
     if (size != sizeof bracket) return false;
     std::memcpy(&bracket, data, sizeof bracket);
     _model.takeBracket(bracket);
-    showPage(kBracketPage);
+    // The list page with the detail pane; the details button opens the bracket.
+    showPage(kListPage);
     refreshMatchDetail();
     return true;
 }
@@ -183,7 +184,7 @@ bool MatchPanel::onBracketChanged(const uint8_t* data, uint16_t size)
     if (row->type == MatchModel::kChampionship || row->type == MatchModel::kBlitz) {
         sendMatchQuery(competitionmain::kMatch, MatchSub::Bracket, matchId);
     } else {
-        showPage(kBracketPage);
+        showPage(kListPage);
         refreshMatchDetail();
     }
     return true;

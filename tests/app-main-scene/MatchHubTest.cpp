@@ -309,7 +309,8 @@ TEST_F(MatchHubTest, ABracketBeforeThePlayersLeavesTheSlotTablesZero)
     sendUntil(9, 317, mb::bracket(1, {{0, 12, 1}, {1, 77, 0}}), [&] { return panel->model().slot(0).userId == 12; });
     EXPECT_EQ(panel->model().slotName(0)[0], 0);
     EXPECT_EQ(panel->model().slotFace(1), 0);
-    EXPECT_TRUE(panel->getBracketPage()->isVisible());
+    EXPECT_TRUE(panel->getListPage()->isVisible());
+    EXPECT_FALSE(panel->getBracketPage()->isVisible());
 
     sendUntil(9, 313, mb::players(1, {mb::player(12, u"黑白子", 4, 0, 2)}),
               [&] { return panel->model().players().size() == 1; });
@@ -392,6 +393,7 @@ TEST_F(MatchHubTest, TheBracketsFlowerButtonGivesThroughTheStripAndTheEchoTakesT
     ASSERT_TRUE(settle([&] { return panel->getDetailPane()->isVisible(); }));
     sendUntil(9, 317, mb::bracket(1, {{3, 12, 1}, {4, 77, 1}}),
               [&] { return panel->getTopEightFlower(3)->getTag() == 12; });
+    press(panel->getDetailButton(MatchPanel::kDetailsButton));
     ASSERT_TRUE(panel->getBracketPage()->isVisible());
     engine->step(30);
     UsePropertyPanel* strip = plaza->getUsePropertyPanel();
@@ -504,6 +506,7 @@ TEST_F(MatchHubTest, TheRewardButtonAsksForTheRewardAndTheChallengeCardOpensTheS
     sendUntil(9, 313, mb::players(1, {mb::player(77, u"棋手")}), [&] { return panel->model().participant(); });
     sendUntil(9, 317, mb::bracket(1, {{5, 77, 2}}), [&] { return panel->model().slot(5).userId == 77; });
     sendUntil(9, 312, detail, [&] { return panel->getRewardButton()->isVisible(); });
+    press(panel->getDetailButton(MatchPanel::kDetailsButton));
     press(panel->getRewardButton());
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 340).empty(); }));
     EXPECT_EQ(matchRequests().back(), "9/340 " + idHex(1) + kMatchOwnHex) << "8 bytes";

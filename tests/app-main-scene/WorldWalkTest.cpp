@@ -8,15 +8,18 @@
 #include "MainSceneBuiltArt.h"
 #include "MainSceneFixture.h"
 
+#include "common/ItemManager.h"
 #include "common/KeySettings.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/UIButton.h"
 #include "features/competitions/ArenaPanel.h"
+#include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
 #include "features/competitions/RankListPanel.h"
 #include "features/institute/InstitutePanel.h"
+#include "features/institute/PuzzleMatchPanel.h"
 #include "features/profile/MessagePanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/ManualPanel.h"
@@ -29,6 +32,7 @@
 #include "screens/login/LoginMainLayer.h"
 #include "screens/login/LoginManager.h"
 #include "screens/plaza/PlazaLayer.h"
+#include "screens/plaza/PlazaTicker.h"
 #include "screens/plaza/RoomListPanel.h"
 #include "screens/plaza/ServerListControl.h"
 #include "screens/room/RoomLayer.h"
@@ -44,6 +48,7 @@
 #include "tests/support/Settle.h"
 #include "tests/support/TouchCover.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/ButtonEx.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -441,6 +446,8 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
         std::vector<std::string> texts;
     };
     auto panelOf = [](DelayInitLayer* panel) { return [panel] { return panel; }; };
+    // The arena's countdown read ten minutes after its state arrived.
+    plaza->getArenaPanel()->clock = [] { return PlazaTicker::shared().now() + 600; };
     const Visit visits[] = {
         {"store",
          plaza->map().getPlazaMenuButton(3),
@@ -458,7 +465,7 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
          "",
          {"棋友小李", "1866", "1580"}},
         {"records", plaza->map().getPlazaMenuButton(1), panelOf(plaza->getManualPanel()), "我的棋谱", {"电脑棋手1"}},
-        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束"}},
+        {"arena", plaza->map().getMapButton(0), panelOf(plaza->getArenaPanel()), "", {"开放中", "距赛季结束", "3天"}},
         {"tournaments", plaza->map().getMapButton(2), panelOf(plaza->getMatchPanel()), "", {}},
         {"institute", plaza->map().getMapButton(3), panelOf(plaza->getInstitutePanel()), "", {"第3章   华山棋院"}},
         {"society", plaza->map().getMapButton(4), panelOf(plaza->getSocietyPanel()), "", {"黑白社", "5/50"}},
@@ -787,4 +794,121 @@ TEST_F(WorldWalk, TheFriendRequestIsOfferedUnderItsOwnTab)
     ASSERT_NE(approve, nullptr);
     EXPECT_TRUE(qptest::isShown(approve));
     shoot("profile_friend_requests");
+}
+
+// The store's five categories and the bag, each opened by its button: every
+// goods card and bag entry is an item of the catalogue, drawn with its own
+// picture (the missing-frame check at the end).
+TEST_F(WorldWalk, TheStoreAndTheBagHoldCataloguedItems)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getPlazaMenuButton(3));
+    StorePanel* store = plaza->getStorePanel();
+    ASSERT_TRUE(stepUntil([&] { return store && store->isVisible() && store->getBagEntryCount() > 0; }));
+    wait(2.0f);
+    const StoreModel& model = store->model();
+    for (int category = 1; category <= 5; ++category) {
+        SCOPED_TRACE(category);
+        clickCentre(store->getCategoryButton(category - 1));
+        wait(0.5f);
+        ASSERT_EQ(model.category(), category);
+        EXPECT_GT(model.goodsCount(uint8_t(category)), 0);
+        for (int slot = 0; slot < model.goodsCount(uint8_t(category)); ++slot) {
+            const tagStoreGoodsItem* goods = model.goodsAt(uint8_t(category), slot);
+            ASSERT_NE(goods, nullptr);
+            EXPECT_NE(ItemManager::instance->findPropertyItem(goods->item), nullptr) << "goods " << goods->item;
+        }
+        shoot("store_category_" + std::to_string(category));
+    }
+    clickCentre(store->getBagTab());
+    wait(0.5f);
+    ASSERT_TRUE(store->isBagShown());
+    for (const tagPropertyUserDataItem& entry : model.bag()) {
+        EXPECT_NE(ItemManager::instance->findPropertyItem(entry.item), nullptr) << "bag " << entry.item;
+        EXPECT_NE(store->getBagButton(entry.item), nullptr) << "bag " << entry.item;
+    }
+    shoot("store_bag");
+}
+
+// The tournament building's knockouts: choosing one in its list brings its
+// bracket, the list page stays, and the details button shows every slot
+// with its player's name: 快棋赛's first group and 青枰之巅's final.
+TEST_F(WorldWalk, EachBracketSlotShowsItsPlayersName)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getMapButton(2));
+    MatchPanel* panel = plaza->getMatchPanel();
+    ASSERT_TRUE(stepUntil([&] { return panel && panel->isVisible() && !world.plaza().received(9, 311).empty(); }));
+    wait(2.0f);
+    auto nameOf = [&](int id) {
+        return id == int(world.player().id) ? world.player().name : WorldPeople::person(uint32_t(id)).name;
+    };
+    const struct {
+        const char* name;
+        int card;
+        uint8_t type;
+        int group;
+    } knockouts[] = {
+        {"快棋赛", MatchPanel::kBlitzCard, 2, 0},
+        {"青枰之巅", MatchPanel::kChampionshipCard, 1, 4},
+    };
+    for (const auto& knockout : knockouts) {
+        SCOPED_TRACE(knockout.name);
+        const size_t asked = world.plaza().received(9, 317).size();
+        clickCentre(panel->getTypeCard(knockout.card));
+        wait(1.0f);
+        MatchListControl* list = panel->listOfType(knockout.type);
+        ASSERT_TRUE(stepUntil([&] { return list->getItems().size() == 1; }));
+        clickCentre(list->getItems().at(0));
+        ASSERT_TRUE(stepUntil([&] {
+            return world.plaza().received(9, 317).size() > asked && panel->model().slot(0).userId != 0;
+        })) << "the bracket asked for";
+        EXPECT_TRUE(panel->getListPage()->isVisible());
+        EXPECT_FALSE(panel->getBracketPage()->isVisible());
+        wait(0.5f);
+        shoot(std::string("bracket_chosen_") + std::to_string(knockout.type));
+        clickCentre(panel->getDetailButton(MatchPanel::kDetailsButton));
+        wait(1.0f);
+        ASSERT_TRUE(panel->getBracketPage()->isVisible());
+        ASSERT_EQ(panel->model().group(), knockout.group);
+        Node* page = panel->getBracketPage();
+        std::vector<ui::Button*> frames;
+        if (knockout.group == 4) {
+            for (int k = 0; k < 4; ++k) frames.push_back(panel->getTopFourFrame(k));
+            frames.push_back(panel->getChampionFrame());
+        } else {
+            for (int k = 0; k < 8; ++k) frames.push_back(panel->getTopEightFrame(k));
+        }
+        for (ui::Button* frame : frames) {
+            ASSERT_NE(frame, nullptr);
+            ASSERT_GT(frame->getTag(), 0) << "a player in every slot";
+            const std::string name = toUtf8String(nameOf(frame->getTag()));
+            EXPECT_TRUE(drawn(name, page)) << name << " among " << labelsUnder(page);
+        }
+        shoot(std::string("bracket_") + std::to_string(knockout.type));
+        clickCentre(panel->getBracketBackButton());
+        wait(0.5f);
+        clickCentre(panel->getListBackButton());
+        wait(1.0f);
+    }
+}
+
+// The puzzle event's card opens its panel, which shows the start time the
+// world announces.
+TEST_F(WorldWalk, ThePuzzleEventShowsItsStartTime)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getMapButton(2));
+    MatchPanel* matches = plaza->getMatchPanel();
+    ASSERT_TRUE(stepUntil([&] { return matches && matches->isVisible(); }));
+    wait(2.0f);
+    clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
+    PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
+    ASSERT_TRUE(stepUntil([&] { return panel && panel->isVisible() && !world.plaza().received(10, 533).empty(); }));
+    wait(1.0f);
+    EXPECT_TRUE(stepUntil([&] { return drawn("开始时间 20点30分", panel); })) << labelsUnder(panel);
+    shoot("puzzle_event");
 }

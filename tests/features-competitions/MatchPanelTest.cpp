@@ -737,6 +737,12 @@ TEST_F(MatchActionsTest, BracketGroupAndFinalViewsWithFlowersGamesAndRoundTimes)
     reply(312, mb::detail(1, 1, 5, 0, u"青枰之巅"));
     reply(317, mb::bracket(1, slots));
     engine->step(5);
+    // The bracket leaves the list page on show; the details button opens it.
+    EXPECT_TRUE(panel->getListPage()->isVisible());
+    EXPECT_TRUE(panel->getDetailPane()->isVisible());
+    EXPECT_FALSE(panel->getBracketPage()->isVisible());
+    press(panel->getDetailButton(MatchPanel::kDetailsButton));
+    engine->step(5);
     ASSERT_TRUE(panel->getBracketPage()->isVisible());
     ASSERT_EQ(panel->model().group(), 0);
 
@@ -788,6 +794,22 @@ TEST_F(MatchActionsTest, BracketGroupAndFinalViewsWithFlowersGamesAndRoundTimes)
     press(panel->getGroupTab(1));
     EXPECT_EQ(panel->getTopEightFrame(0)->getTag(), -1);
     EXPECT_TRUE(panel->getTopEightFrame(0)->isVisible()) << "back from the final view";
+}
+
+// A changed bracket of a custom tournament, which has none to ask for,
+// refreshes the list page it was chosen on.
+TEST_F(MatchActionsTest, AChangedCustomBracketStaysOnTheListPage)
+{
+    openCustomList();
+    choose(8, 8, 1, 0);
+    Bytes id(4, 0);
+    mb::putU32At(id, 0, 8);
+    reply(321, id);
+    engine->step(2);
+    EXPECT_TRUE(plaza.bodies.empty()) << "no bracket asked";
+    EXPECT_TRUE(panel->getListPage()->isVisible());
+    EXPECT_TRUE(panel->getDetailPane()->isVisible());
+    EXPECT_FALSE(panel->getBracketPage()->isVisible());
 }
 
 TEST_F(MatchActionsTest, GuessingOddsStakesSubmitAndReward)

@@ -93,6 +93,13 @@ void PuzzleEventWorld::setStatus(uint8_t status)
     _status = status;
 }
 
+void PuzzleEventWorld::setStart(uint16_t hour, uint16_t minute)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _startHour = hour;
+    _startMinute = minute;
+}
+
 void PuzzleEventWorld::setQuestions(const std::array<std::pair<uint16_t, uint16_t>, 10>& questions)
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -140,7 +147,7 @@ void PuzzleEventWorld::answer(uint16_t sub, const Bytes& body, std::vector<std::
         return;
     }
     switch (sub) {
-    case 530: replies.emplace_back(530, eventInfo(eventId, _status, 9, 5, 120, 90, 60, 30)); break;
+    case 530: replies.emplace_back(530, eventInfo(eventId, _status, _startHour, _startMinute, 120, 90, 60, 30)); break;
     case 531: {
         // The join carries no id; the test's single player is the one that asked last by 533.
         if (_status != 2 || _players.empty()) {

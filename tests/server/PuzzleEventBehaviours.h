@@ -56,6 +56,8 @@ public:
     uint32_t eventId = 8;
 
     void setStatus(uint8_t status);
+    // The start time the state reply announces (9:05 unless set).
+    void setStart(uint16_t hour, uint16_t minute);
     void setQuestions(const std::array<std::pair<uint16_t, uint16_t>, 10>& questions);
     void setRanking(const Bytes& rows);
     void setAward(int32_t participation, int32_t ranking);
@@ -70,6 +72,8 @@ public:
 private:
     std::mutex _mutex;
     uint8_t _status = 0;
+    uint16_t _startHour = 9;
+    uint16_t _startMinute = 5;
     std::array<std::pair<uint16_t, uint16_t>, 10> _questions{};
     Bytes _ranking;
     int32_t _participation = 200;

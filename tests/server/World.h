@@ -43,8 +43,9 @@ public:
         // open from 10:00 to 23:30 by it, so 14:00 finds them open.
         std::chrono::seconds timeOfDay{14 * 3600};
     };
-    // The arena's season when the world starts.
-    static constexpr int32_t kSeasonSeconds = 3 * 86400;
+    // The arena's season when the world starts: three and a half days, so the
+    // panel, which rounds down, says three days for the first half day.
+    static constexpr int32_t kSeasonSeconds = 3 * 86400 + 12 * 3600;
 
     static constexpr uint16_t kClientLoginPort = 10155;
     static constexpr int kGameServers = 5;

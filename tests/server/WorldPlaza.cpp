@@ -13,6 +13,7 @@
 #include "tests/server/MatchBehaviours.h"
 #include "tests/server/MessageBehaviours.h"
 #include "tests/server/ProfileBehaviours.h"
+#include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/RankingBehaviours.h"
 #include "tests/server/RecordBehaviours.h"
 #include "tests/server/ServerSession.h"
@@ -56,12 +57,12 @@ struct Goods {
     uint16_t item;
     uint8_t category;
     uint32_t price;
-    uint8_t currency; // 0 silver, 1 gold, 2 money
+    uint8_t currency; // 0 gold, 1 silver, 2 money
 };
-// Goods of all five categories.
+// Goods of all five categories, each paid in its own currency.
 const Goods kGoods[] = {
-    {1, 1, 300, 0},  {2, 1, 600, 0}, {5, 1, 100, 0}, {6, 2, 50, 0},
-    {61, 3, 120, 1}, {62, 3, 80, 1}, {23, 4, 10, 1}, {93, 5, 6, 2},
+    {1, 1, 300, 0},  {2, 1, 600, 0}, {5, 1, 100, 0},  {6, 2, 50, 0},
+    {61, 3, 120, 1}, {62, 3, 80, 1}, {26, 4, 500, 1}, {93, 5, 6, 2},
 };
 
 struct Mail {
@@ -80,7 +81,7 @@ struct Mail {
 // What the plaza server keeps besides the player's record.
 struct PlazaState {
     std::mutex mutex;
-    std::map<uint16_t, uint16_t> bag{{61, 3}, {23, 1}};
+    std::map<uint16_t, uint16_t> bag{{61, 3}, {26, 1}};
     std::vector<Mail> mail;
     std::vector<uint32_t> friends{2101, 2102};
     std::vector<uint32_t> requests{2103};
@@ -270,7 +271,7 @@ void serveStore(const Plaza& plaza)
         std::lock_guard<std::mutex> lock(state->mutex);
         bool paid = false;
         own->change([&](WorldPeople::Person& figures) {
-            uint32_t& purse = figures.counters[goods->currency == 1 ? WorldPeople::kGold : WorldPeople::kSilver];
+            uint32_t& purse = figures.counters[goods->currency == 0 ? WorldPeople::kGold : WorldPeople::kSilver];
             const uint32_t cost = goods->price * count;
             if (cost > purse) return;
             purse -= cost;
@@ -440,6 +441,15 @@ void serveInstitute(const Plaza& plaza)
     institute->addCandidate(1, 2102, u"观棋不语", 17);
 }
 
+// The puzzle event 妙手解谜: announced for 20:30 and not open yet, so the
+// panel shows its start time.
+void servePuzzleEvent(const Plaza& plaza)
+{
+    auto event = PuzzleEventBehaviours::serve(plaza.server);
+    event->setStart(20, 30);
+    event->setStatus(1);
+}
+
 // The tournaments and what their handlers share; the mutex also keeps the
 // guesses' stakes.
 struct Tournaments {
@@ -513,6 +523,12 @@ std::shared_ptr<Tournaments> serveTournaments(const Plaza& plaza)
             std::vector<Bytes> records;
             for (uint32_t id : tournament->players) records.push_back(playerRecord(id));
             session.reply(9, 313, MatchBehaviours::players(tournament->id, records));
+            // A knockout's bracket is current: the client asks for it.
+            if (tournament->type <= 2) {
+                Bytes changed;
+                putU32(changed, tournament->id);
+                session.reply(9, 321, changed);
+            }
         }));
     plaza.server.on(9, 317, Behaviour().then([tournaments](ServerSession& session, const ReceivedMessage& message) {
         std::lock_guard<std::mutex> lock(tournaments->mutex);
@@ -726,6 +742,7 @@ void World::servePlaza()
     serveRankings(plaza);
     serveRecords(plaza, *this, _options.nickname);
     serveInstitute(plaza);
+    servePuzzleEvent(plaza);
     const std::shared_ptr<Tournaments> tournaments = serveTournaments(plaza);
     serveGuesses(plaza, tournaments);
     serveFlowers(plaza, tournaments);

@@ -280,6 +280,45 @@ TEST_F(WorldStory, EveryServerTellsThePlayersFiguresAlikeAndAGameMovesThemTogeth
     expectOneRecord("after a lost game");
 }
 
+// Each good is paid in its own currency (0 gold, 1 silver), by its price:
+// a gold-priced one leaves the silver alone and a silver-priced one the gold,
+// as the purchase's echo, the balances, the profile and the silver ranking tell.
+TEST_F(WorldStory, EachGoodIsPaidInItsOwnCurrencyByItsPrice)
+{
+    struct Offer {
+        uint16_t item;
+        uint32_t price;
+        uint8_t currency;
+    };
+    std::vector<Offer> offers;
+    const Bytes list = plaza(14, 100, {});
+    ASSERT_FALSE(list.empty());
+    ASSERT_EQ(list.size(), 1 + 11u * list[0]);
+    for (size_t at = 1; at + 11 <= list.size(); at += 11)
+        offers.push_back({u16At(list, at), u32At(list, at + 6), list[at + 10]});
+    for (const uint8_t currency : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(currency == 0 ? "gold" : "silver");
+        const Offer* offer = nullptr;
+        for (const Offer& candidate : offers)
+            if (candidate.currency == currency && (!offer || candidate.price < offer->price)) offer = &candidate;
+        ASSERT_NE(offer, nullptr) << "goods of that currency";
+        const Figures before = fromLogon();
+        Bytes buy;
+        putU16(buy, offer->item);
+        putU16(buy, 1);
+        putU32(buy, kPlayer);
+        buy.resize(13, 0);
+        const Bytes bought = ask(world.plazaPort(), 14, 103, buy, 14, 105);
+        ASSERT_EQ(bought.size(), 9u);
+        EXPECT_EQ(u32At(bought, 4), offer->price);
+        EXPECT_EQ(bought[8], currency);
+        const Figures after = fromLogon();
+        EXPECT_EQ(after.counters[kGold], before.counters[kGold] - (currency == 0 ? offer->price : 0));
+        EXPECT_EQ(after.counters[kSilver], before.counters[kSilver] - (currency == 1 ? offer->price : 0));
+        expectOneRecord("after the purchase");
+    }
+}
+
 TEST_F(WorldStory, TheMembersUploadedAvatarIsHisOnEveryServer)
 {
     // {own id, member level, image size}, a whole JPEG picture, zeros to 65,033 bytes.
@@ -436,9 +475,11 @@ TEST_F(WorldStory, EachTournamentHasItsOwnNameAndABracketOfItsPlayers)
         for (const auto& [user, nick] : entrants)
             EXPECT_EQ(nick, user == kPlayer ? fromLogon().name : fromProfile(user).name);
         if (list[at + 4] > 2) continue;
-        // A knockout of 32: every slot a player of the tournament; each round
-        // halves those still in, up to the tournament's progress.
+        // A knockout of 32: its players come with word that its bracket is
+        // current; every slot a player of the tournament; each round halves
+        // those still in, up to the tournament's progress.
         ++brackets;
+        EXPECT_EQ(ask(world.plazaPort(), 9, 313, u32s({id, kPlayer}), 9, 321), u32s({id}));
         const Bytes bracket = plaza(9, 317, u32s({id, kPlayer}));
         ASSERT_EQ(bracket.size(), 228u);
         std::array<int, 6> reached{};

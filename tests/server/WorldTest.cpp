@@ -166,24 +166,24 @@ TEST_F(WorldServers, APurchaseCostsItsPriceAndFillsTheBagAndAnAttachmentIsClaime
     LoginBehaviours::putU32(own, 1001);
     send(14, 101, own);
     EXPECT_EQ(answers(0, 2), (Lines{"14/101", "14/102"}));
-    // Two of item 61 at 120 gold each; then more than the gold left.
+    // Two of item 61 at 120 silver each; then two member cards at 300 gold, more than the gold.
     Bytes buy = words({61, 2});
     LoginBehaviours::putU32(buy, 1001);
     buy.resize(13, 0);
     send(14, 103, buy);
     EXPECT_EQ(answers(2, 1), (Lines{"14/105"}));
-    Bytes tooMany = words({61, 9});
+    Bytes tooMany = words({1, 2});
     LoginBehaviours::putU32(tooMany, 1001);
     tooMany.resize(13, 0);
     send(14, 103, tooMany);
     send(14, 101, own);
     EXPECT_EQ(answers(3, 2), (Lines{"14/101", "14/102"})) << "nothing for the purchase beyond the purse";
     const auto delivered = client.delivered();
-    // Bag {61: 3 + 2, 23: 1}; 500 - 240 gold, silver untouched.
-    EXPECT_EQ(delivered[3].payload, (Bytes{23, 0, 1, 0, 61, 0, 5, 0}));
+    // Bag {26: 1, 61: 3 + 2}; 20000 - 240 silver, gold untouched.
+    EXPECT_EQ(delivered[3].payload, (Bytes{26, 0, 1, 0, 61, 0, 5, 0}));
     Bytes purse;
-    LoginBehaviours::putU32(purse, 260);
-    LoginBehaviours::putU32(purse, 20000);
+    LoginBehaviours::putU32(purse, 500);
+    LoginBehaviours::putU32(purse, 19760);
     EXPECT_EQ(delivered[4].payload, purse);
 
     // The welcome mail's attachment: 2 flowers and 3000 silver, once.
@@ -196,8 +196,8 @@ TEST_F(WorldServers, APurchaseCostsItsPriceAndFillsTheBagAndAnAttachmentIsClaime
     send(3, 400, own);
     EXPECT_EQ(answers(6, 1), (Lines{"3/400"})) << "a second claim gets nothing";
     Bytes after;
-    LoginBehaviours::putU32(after, 260);
-    LoginBehaviours::putU32(after, 23000);
+    LoginBehaviours::putU32(after, 500);
+    LoginBehaviours::putU32(after, 22760);
     EXPECT_EQ(client.delivered().back().payload, after);
 }
 
