@@ -172,8 +172,8 @@ bool ServerScript::parseLine(const std::string& line, std::string& error)
             error = "body must be pairs of hex digits, at most 65280 bytes";
             return false;
         }
-        if (_bodyBytes + payload.size() > kMaxBodyBytes) {
-            error = "more than " + std::to_string(kMaxBodyBytes) + " bytes of bodies";
+        if (_bodyBytes + payload.size() > _limits.bodyBytes) {
+            error = "more than " + std::to_string(_limits.bodyBytes) + " bytes of bodies";
             return false;
         }
         _bodyBytes += payload.size();
@@ -197,8 +197,8 @@ bool ServerScript::parseLine(const std::string& line, std::string& error)
         error = "unexpected '" + extra + "'";
         return false;
     }
-    if (_steps == kMaxSteps) {
-        error = "more than " + std::to_string(kMaxSteps) + " steps";
+    if (_steps == _limits.steps) {
+        error = "more than " + std::to_string(_limits.steps) + " steps";
         return false;
     }
     ++_steps;
@@ -211,15 +211,15 @@ bool ServerScript::parseRepeat(std::istringstream& words, std::string& error)
     unsigned long first = 0;
     std::string from;
     std::string on;
-    if (!readNumber(words, kMaxSteps, count) || count == 0 || !(words >> from) || from != "from" ||
+    if (!readNumber(words, _limits.steps, count) || count == 0 || !(words >> from) || from != "from" ||
         !readNumber(words, 0xFFFFFFFFul, first) || !(words >> on) || on != "on") {
-        error = "expected: repeat <1.." + std::to_string(kMaxSteps) + "> from <first> on <main> <sub> <action>";
+        error = "expected: repeat <1.." + std::to_string(_limits.steps) + "> from <first> on <main> <sub> <action>";
         return false;
     }
     const uint64_t last = uint64_t(first) + count - 1;
     // Refused before anything is expanded: every copy has the first one's size.
-    if (count > kMaxSteps - _steps) {
-        error = "more than " + std::to_string(kMaxSteps) + " steps";
+    if (count > _limits.steps - _steps) {
+        error = "more than " + std::to_string(_limits.steps) + " steps";
         return false;
     }
     const std::string step = "on" + restOf(words);
@@ -228,8 +228,8 @@ bool ServerScript::parseRepeat(std::istringstream& words, std::string& error)
         if (!substitute(step, counter, last, line, error)) return false;
         const size_t bodyBytesBefore = _bodyBytes;
         if (!parseLine(line, error)) return false;
-        if (counter == first && (_bodyBytes - bodyBytesBefore) * (count - 1) > kMaxBodyBytes - _bodyBytes) {
-            error = "more than " + std::to_string(kMaxBodyBytes) + " bytes of bodies";
+        if (counter == first && (_bodyBytes - bodyBytesBefore) * (count - 1) > _limits.bodyBytes - _bodyBytes) {
+            error = "more than " + std::to_string(_limits.bodyBytes) + " bytes of bodies";
             return false;
         }
     }

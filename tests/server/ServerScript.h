@@ -35,6 +35,15 @@ public:
     static constexpr size_t kMaxLines = 10000;
     static constexpr size_t kMaxSteps = 1000000;
     static constexpr size_t kMaxBodyBytes = size_t(64) << 20;
+    // The bounds a script's repeats must stay within; a fuzzer narrows them
+    // so that one input stays quick under the sanitizers.
+    struct Limits {
+        size_t steps = kMaxSteps;
+        size_t bodyBytes = kMaxBodyBytes;
+    };
+
+    ServerScript() = default;
+    explicit ServerScript(Limits limits) : _limits(limits) {}
 
     // False with a message naming the line on the first bad line.
     bool parse(std::istream& in, std::string& error);
@@ -50,6 +59,7 @@ private:
     bool parseLine(const std::string& line, std::string& error);
     bool parseRepeat(std::istringstream& words, std::string& error);
 
+    Limits _limits;
     uint16_t _port = 0;
     std::chrono::seconds _lifetime{600};
     std::map<uint32_t, Behaviour> _behaviours;
