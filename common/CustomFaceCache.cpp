@@ -118,8 +118,11 @@ cocos2d::Texture2D* CustomFaceCache::decodeFace(uint32_t userId, uint32_t versio
         image->initWithImageDataShrunk(static_cast<const unsigned char*>(bytes), length, request);
     cocos2d::Texture2D* texture = nullptr;
     if (status == cocos2d::PictureStatus::Ok) {
-        const std::string key = "CustomFace_" + std::to_string(_nextTextureNumber++);
-        texture = cocos2d::TextureCache::getInstance()->addImage(image, key);
+        auto* textures = cocos2d::TextureCache::getInstance();
+        // A key someone else took would hand back his texture.
+        std::string key = "CustomFace_" + std::to_string(_nextTextureNumber++);
+        while (textures->getTextureForKey(key)) key = "CustomFace_" + std::to_string(_nextTextureNumber++);
+        texture = textures->addImage(image, key);
     } else {
         int width = 0, height = 0;
         const bool sized = cocos2d::readPictureSize(static_cast<const unsigned char*>(bytes), length, width, height);
