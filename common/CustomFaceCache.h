@@ -30,9 +30,10 @@ public:
     static constexpr int kFaceSide = 96;
     // Sixty-four kilobytes can declare any size (an 8 KB one-bit PNG holds 67
     // megapixels), so what a face may declare is bounded by the work its
-    // decode costs on the UI thread: a megapixel is a few milliseconds, and
-    // far above the 96 x 96 every upload is made to. Larger is no face.
-    static constexpr int64_t kMaxFaceSourcePixels = int64_t(1024) * 1024;
+    // decode costs on the UI thread, where fourteen faces may come at once:
+    // 512 x 512 is a few milliseconds, and far above the 96 x 96 every upload
+    // is made to. More is no face.
+    static constexpr int64_t kMaxFaceSourcePixels = int64_t(512) * 512;
 
     enum class FileCheck { Usable, TooShort, TooLong, LengthPastEnd, OtherVersion };
 

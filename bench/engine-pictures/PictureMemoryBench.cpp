@@ -136,7 +136,7 @@ cocos2d::PictureRequest faceRequest()
 {
     cocos2d::PictureRequest face;
     face.fit = cocos2d::PictureRequest::Fit::Within;
-    face.maxSourcePixels = int64_t(1024) * 1024;
+    face.maxSourcePixels = int64_t(512) * 512; // as the face cache asks
     face.maxDecoderBytes = size_t(16) << 20;
     return face;
 }
@@ -251,6 +251,40 @@ void BM_OrdinaryFace(benchmark::State& state)
     report(state, start);
 }
 BENCHMARK(BM_OrdinaryFace)->Unit(benchmark::kMicrosecond);
+
+// The most a face may declare, in RGBA with a gradient (still a few KB).
+void BM_FaceAtTheLimit(benchmark::State& state)
+{
+    static std::vector<unsigned char> face;
+    if (face.empty() && !scratch.made().empty()) {
+        const std::string file = scratch.folder + "/limit.png";
+        scratch.files.push_back(file);
+        qptest::writePngRows(file, 512, 512, [](int y, unsigned char* rgba) {
+            for (int x = 0; x < 512; ++x) {
+                unsigned char* p = rgba + size_t(x) * 4;
+                p[0] = uint8_t(x);
+                p[1] = uint8_t(y);
+                p[2] = uint8_t(x + y);
+                p[3] = 255;
+            }
+        });
+        FILE* in = std::fopen(file.c_str(), "rb");
+        unsigned char chunk[65536];
+        size_t got = 0;
+        while (in && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) face.insert(face.end(), chunk, chunk + got);
+        if (in) std::fclose(in);
+    }
+    state.counters["file_KB"] = double(face.size()) / 1024.0;
+    const int64_t start = liveBytes.load();
+    peakBytes = start;
+    for (auto _ : state) {
+        cocos2d::Image image;
+        if (image.initWithImageDataShrunk(face.data(), face.size(), faceRequest()) != cocos2d::PictureStatus::Ok)
+            state.SkipWithError("not read");
+    }
+    report(state, start);
+}
+BENCHMARK(BM_FaceAtTheLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -38,16 +38,35 @@ std::vector<PictureShrinker::Range> PictureShrinker::rangesOf(int destination, i
 
 PictureShrinker::PictureShrinker(int sourceWidth, int sourceHeight, int width, int height)
     : _width(width), _height(height), _columns(rangesOf(width, sourceWidth)), _rows(rangesOf(height, sourceHeight)),
-      _sums(size_t(width) * size_t(height) * 5, 0)
+      _sums(size_t(width) * size_t(height) * 5, 0), _shrinksAcross(width <= sourceWidth)
 {
 }
 
 void PictureShrinker::addRow(int y, const unsigned char* rgba, int count, int firstX, int stepX)
 {
-    if (y < 0 || size_t(y) >= _rows.size()) return;
+    if (y < 0 || size_t(y) >= _rows.size() || stepX < 1) return;
     const Range rows = _rows[size_t(y)];
+    if (count > 0 && (firstX < 0 || int64_t(firstX) + int64_t(count - 1) * stepX >= int64_t(_columns.size()))) {
+        count = 0;
+        for (int64_t x = firstX; x >= 0 && x < int64_t(_columns.size()); x += stepX) ++count;
+    }
     for (int dy = rows.first; dy < rows.end; ++dy) {
         uint64_t* line = &_sums[size_t(dy) * size_t(_width) * 5];
+        if (_shrinksAcross) {
+            // Each source pixel reaches one destination pixel.
+            const Range* columns = _columns.data() + firstX;
+            for (int i = 0; i < count; ++i, columns += stepX) {
+                const unsigned char* p = rgba + size_t(i) * 4;
+                uint64_t* out = line + size_t(columns->first) * 5;
+                const uint32_t a = p[3];
+                out[0] += p[0] * a;
+                out[1] += p[1] * a;
+                out[2] += p[2] * a;
+                out[3] += a;
+                out[4] += 1;
+            }
+            continue;
+        }
         int x = firstX;
         for (int i = 0; i < count; ++i, x += stepX) {
             if (x < 0 || size_t(x) >= _columns.size()) break;
@@ -71,8 +90,17 @@ void PictureShrinker::finish(std::vector<unsigned char>& out) const
     for (size_t i = 0; i < size_t(_width) * size_t(_height); ++i) {
         const uint64_t* sum = &_sums[i * 5];
         const uint64_t alpha = sum[3];
-        for (int c = 0; c < 3; ++c) out[i * 4 + size_t(c)] = alpha ? uint8_t((sum[c] + alpha / 2) / alpha) : 0;
-        out[i * 4 + 3] = sum[4] ? uint8_t((alpha + sum[4] / 2) / sum[4]) : 0;
+        unsigned char* p = &out[i * 4];
+        // Two divisions a pixel instead of four: x / a as x times 1 / a,
+        // nudged so that an exact quotient is not floored one below. A sum is
+        // below 2^44 (16384^2 pixels of 255 x 255) and a quotient at most
+        // 255, so the product is off by under 2^-43, while a quotient's
+        // fraction is 0 or at least 1 / a >= 2^-36.
+        constexpr double kNudge = 1.0 / double(int64_t(1) << 40);
+        const double perAlpha = alpha ? 1.0 / double(alpha) : 0.0;
+        for (int c = 0; c < 3; ++c) p[c] = uint8_t(double(sum[c] + alpha / 2) * perAlpha + kNudge);
+        const uint64_t count = sum[4];
+        p[3] = count ? uint8_t(double(alpha + count / 2) / double(count) + kNudge) : 0;
     }
 }
 

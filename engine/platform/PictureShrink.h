@@ -42,6 +42,7 @@ private:
     std::vector<Range> _rows;
     // Per destination pixel: red, green and blue weighted by alpha, alpha, and the count.
     std::vector<uint64_t> _sums;
+    bool _shrinksAcross; // every source column reaches exactly one destination column
 };
 
 struct PictureRequest {

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     face.width = 96;
     face.height = 96;
     face.fit = cocos2d::PictureRequest::Fit::Within;
-    face.maxSourcePixels = int64_t(1024) * 1024;
+    face.maxSourcePixels = int64_t(512) * 512; // as the face cache asks
     face.maxDecoderBytes = size_t(16) << 20;
     cocos2d::ShrunkPicture picture;
     if (cocos2d::shrinkPicture(data, size, face, picture) == cocos2d::PictureStatus::Ok) {
