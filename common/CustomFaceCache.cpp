@@ -102,20 +102,33 @@ void giveTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture)
     sprite->setTextureRect(cocos2d::Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
 }
 
+cocos2d::PictureRequest faceRequest()
+{
+    cocos2d::PictureRequest request;
+    request.width = CustomFaceCache::kFaceSide;
+    request.height = CustomFaceCache::kFaceSide;
+    request.fit = cocos2d::PictureRequest::Fit::Within;
+    request.maxSourcePixels = CustomFaceCache::kMaxFaceSourcePixels;
+    request.maxWholePixels = CustomFaceCache::kMaxFaceSourcePixels;
+    request.maxDecoderBytes = size_t(16) << 20;
+    return request;
+}
+
 } // namespace
+
+bool CustomFaceCache::isDrawableFace(const void* bytes, uint32_t length)
+{
+    if (!bytes || length == 0 || length > kMaxCustomFaceBytes) return false;
+    cocos2d::ShrunkPicture picture;
+    return cocos2d::shrinkPicture(static_cast<const unsigned char*>(bytes), length, faceRequest(), picture) ==
+        cocos2d::PictureStatus::Ok;
+}
 
 cocos2d::Texture2D* CustomFaceCache::decodeFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes)
 {
-    cocos2d::PictureRequest request;
-    request.width = kFaceSide;
-    request.height = kFaceSide;
-    request.fit = cocos2d::PictureRequest::Fit::Within;
-    request.maxSourcePixels = kMaxFaceSourcePixels;
-    request.maxWholePixels = kMaxFaceSourcePixels;
-    request.maxDecoderBytes = size_t(16) << 20;
     auto* image = new cocos2d::Image();
     const cocos2d::PictureStatus status =
-        image->initWithImageDataShrunk(static_cast<const unsigned char*>(bytes), length, request);
+        image->initWithImageDataShrunk(static_cast<const unsigned char*>(bytes), length, faceRequest());
     cocos2d::Texture2D* texture = nullptr;
     if (status == cocos2d::PictureStatus::Ok) {
         auto* textures = cocos2d::TextureCache::getInstance();

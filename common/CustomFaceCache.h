@@ -66,6 +66,9 @@ public:
     // sprite that shows it, decoded once; a face refused once stays refused.
     bool setCustomFaceTexture(cocos2d::Sprite* sprite, uint32_t userId, uint32_t version, uint32_t length,
                               const void* bytes);
+    // Whether another player's picture can be drawn as a face (it is decoded
+    // within the face's limits, and the result dropped).
+    static bool isDrawableFace(const void* bytes, uint32_t length);
     // The display pattern in one call: the shared texture of (user, version)
     // when there is one, else the cache file decoded (a miss requests the
     // face). False, sprite unchanged, when there is no face to show.

@@ -150,7 +150,7 @@ struct Source {
     }
 };
 
-enum class Kind { Png, Jpeg, Gif, Bmp, Whole, Unknown };
+enum class Kind { Png, Jpeg, Gif, Bmp, Webp, Tiff, Qoi, Unknown };
 
 Kind kindOf(const unsigned char* head, size_t n)
 {
@@ -159,9 +159,9 @@ Kind kindOf(const unsigned char* head, size_t n)
     if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Kind::Jpeg;
     if (n >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Kind::Gif;
     if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Kind::Bmp;
-    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return Kind::Whole;
-    if (n >= 4 && (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)) return Kind::Whole;
-    if (n >= 4 && std::memcmp(head, "qoif", 4) == 0) return Kind::Whole;
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return Kind::Webp;
+    if (n >= 4 && (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)) return Kind::Tiff;
+    if (n >= 4 && std::memcmp(head, "qoif", 4) == 0) return Kind::Qoi;
     return Kind::Unknown;
 }
 
@@ -649,7 +649,7 @@ SDL_Surface* rowsOf(SDL_Surface* surface, int first, int count)
 // Whole pictures of any format are read from at most this many bytes.
 constexpr size_t kMaxWholeBytes = size_t(32) << 20;
 
-PictureStatus readWhole(Source& source, const PictureRequest& request, ShrunkPicture& out)
+PictureStatus readWhole(Source& source, const char* type, const PictureRequest& request, ShrunkPicture& out)
 {
     std::vector<unsigned char> bytes;
     if (!source.readAll(bytes, kMaxWholeBytes)) return PictureStatus::TooLarge;
@@ -660,7 +660,7 @@ PictureStatus readWhole(Source& source, const PictureRequest& request, ShrunkPic
     const PictureStatus status = planSize(request, w, h, width, height);
     if (status != PictureStatus::Ok) return status;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
     if (!decoded) return PictureStatus::Unreadable;
     if (decoded->w != w || decoded->h != h) {
         SDL_FreeSurface(decoded);
@@ -697,9 +697,11 @@ PictureStatus shrinkFrom(Source& source, const PictureRequest& request, ShrunkPi
         bool whole = false;
         const PictureStatus status = readBmp(source, request, out, whole);
         if (!whole) return status;
-        return readWhole(source, request, out);
+        return readWhole(source, "BMP", request, out);
     }
-    case Kind::Whole: return readWhole(source, request, out);
+    case Kind::Webp: return readWhole(source, "WEBP", request, out);
+    case Kind::Tiff: return readWhole(source, "TIF", request, out);
+    case Kind::Qoi: return readWhole(source, "QOI", request, out);
     case Kind::Unknown: break;
     }
     return PictureStatus::Unreadable;

@@ -52,8 +52,8 @@ struct PictureRequest {
     int width = 96;
     int height = 96;
     Fit fit = Fit::Exactly;
-    // Work budget: the most source pixels one picture may declare (a JPEG is
-    // judged after its DCT scaling, which skips the rest for little work).
+    // Work budget: the most source pixels one picture may declare. Memory
+    // does not depend on it, the time to read the picture does.
     int64_t maxSourcePixels = 0;
     // Sides of 16384 cover any camera; a row of them is 64 KB of RGBA.
     int maxSide = 16384;
