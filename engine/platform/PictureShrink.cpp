@@ -649,7 +649,12 @@ SDL_Surface* rowsOf(SDL_Surface* surface, int first, int count)
 // Whole pictures of any format are read from at most this many bytes.
 constexpr size_t kMaxWholeBytes = size_t(32) << 20;
 
-PictureStatus readWhole(Source& source, const char* type, const PictureRequest& request, ShrunkPicture& out)
+// The format's own loader: SDL_image's typed load still goes by the content,
+// and would take bytes that also look like another format (an SVG, drawn at
+// whatever size it names) for that one.
+using WholeLoader = SDL_Surface* (*)(SDL_RWops*);
+
+PictureStatus readWhole(Source& source, WholeLoader load, const PictureRequest& request, ShrunkPicture& out)
 {
     std::vector<unsigned char> bytes;
     if (!source.readAll(bytes, kMaxWholeBytes)) return PictureStatus::TooLarge;
@@ -660,7 +665,8 @@ PictureStatus readWhole(Source& source, const char* type, const PictureRequest& 
     const PictureStatus status = planSize(request, w, h, width, height);
     if (status != PictureStatus::Ok) return status;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+    SDL_Surface* decoded = rw ? load(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!decoded) return PictureStatus::Unreadable;
     if (decoded->w != w || decoded->h != h) {
         SDL_FreeSurface(decoded);
@@ -697,11 +703,11 @@ PictureStatus shrinkFrom(Source& source, const PictureRequest& request, ShrunkPi
         bool whole = false;
         const PictureStatus status = readBmp(source, request, out, whole);
         if (!whole) return status;
-        return readWhole(source, "BMP", request, out);
+        return readWhole(source, IMG_LoadBMP_RW, request, out);
     }
-    case Kind::Webp: return readWhole(source, "WEBP", request, out);
-    case Kind::Tiff: return readWhole(source, "TIF", request, out);
-    case Kind::Qoi: return readWhole(source, "QOI", request, out);
+    case Kind::Webp: return readWhole(source, IMG_LoadWEBP_RW, request, out);
+    case Kind::Tiff: return readWhole(source, IMG_LoadTIF_RW, request, out);
+    case Kind::Qoi: return readWhole(source, IMG_LoadQOI_RW, request, out);
     case Kind::Unknown: break;
     }
     return PictureStatus::Unreadable;
@@ -755,8 +761,8 @@ bool readPictureSize(const unsigned char* data, size_t len, int& width, int& hei
             w = (bits & 0x3FFF) + 1;
             h = ((bits >> 14) & 0x3FFF) + 1;
         } else if (std::memcmp(chunk, "VP8X", 4) == 0) {
-            w = (le32(data + 24) & 0xFFFFFF) + 1;
-            h = (le32(data + 27) & 0xFFFFFF) + 1;
+            w = (le16(data + 24) | uint32_t(data[26]) << 16) + 1;
+            h = (le16(data + 27) | uint32_t(data[29]) << 16) + 1;
         }
     } else if (len >= 8 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0)) {
         const bool little = data[0] == 'I';
