@@ -153,17 +153,21 @@ function(qp_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# qp_fuzzer(name SOURCES ... [LIBS ...] [CORPUS dir] [SHARE n]): a libFuzzer
+# qp_fuzzer(name SOURCES ... [LIBS ...] [CORPUS dir] [SHARE n] [RSS_MB n]): a libFuzzer
 # target run under ctest. Only built in the clang fuzz configuration. Its seeds
 # are CORPUS, else tests/fuzz-corpus/<name>/ when that exists; they are read
 # only, and what the run finds goes to a copy in the build folder. All fuzz
 # targets share QP_FUZZ_BUDGET seconds, each in proportion to its SHARE
 # (default 1), so more targets do not mean a longer run: targets that carry
-# state across messages, or whose seeds alone take seconds, get more.
+# state across messages, or whose seeds alone take seconds, get more. RSS_MB
+# (default 2048) is the memory a run may reach before it counts as a fault.
 function(qp_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS;SHARE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS;SHARE;RSS_MB" "SOURCES;LIBS" ${ARGN})
   if(NOT A_SHARE)
     set(A_SHARE 1)
+  endif()
+  if(NOT A_RSS_MB)
+    set(A_RSS_MB 2048)
   endif()
   if(NOT QP_FUZZ)
     return()
@@ -180,7 +184,8 @@ function(qp_fuzzer name)
   endif()
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${found})
-  set_property(GLOBAL APPEND PROPERTY QP_FUZZERS "${name}|${found}|${seeds}|${CMAKE_CURRENT_BINARY_DIR}|${A_SHARE}")
+  set_property(GLOBAL APPEND PROPERTY QP_FUZZERS
+    "${name}|${found}|${seeds}|${CMAKE_CURRENT_BINARY_DIR}|${A_SHARE}|${A_RSS_MB}")
 endfunction()
 
 # Adds the fuzz tests once every target is known (deferred to the end of the
@@ -204,12 +209,13 @@ function(qp_add_fuzz_tests)
     list(GET fields 2 seeds)
     list(GET fields 3 folder)
     list(GET fields 4 share)
+    list(GET fields 5 rss)
     math(EXPR seconds "${QP_FUZZ_BUDGET} * ${share} / ${shares}")
     if(seconds LESS 1)
       set(seconds 1)
     endif()
     add_test(NAME ${name}
-      COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 ${found} ${seeds}
+      COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} -rss_limit_mb=${rss} -timeout=10 -print_final_stats=1 ${found} ${seeds}
       WORKING_DIRECTORY ${folder})
     set_tests_properties(${name} PROPERTIES LABELS fuzz COST ${seconds})
   endforeach()

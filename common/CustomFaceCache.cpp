@@ -7,13 +7,17 @@
 #include "common/WireRead.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Data.h"
+#include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -90,21 +94,151 @@ bool CustomFaceCache::saveCustomFace(uint32_t userId, uint32_t version, uint32_t
     return cocos2d::FileUtils::getInstance()->writeBytesToFile(file.data(), file.size(), faceFilePath(userId));
 }
 
+namespace {
+
+void giveTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture)
+{
+    sprite->setTexture(texture);
+    sprite->setTextureRect(cocos2d::Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
+}
+
+cocos2d::PictureRequest faceRequest()
+{
+    cocos2d::PictureRequest request;
+    request.width = CustomFaceCache::kFaceSide;
+    request.height = CustomFaceCache::kFaceSide;
+    request.fit = cocos2d::PictureRequest::Fit::Within;
+    request.maxSourcePixels = CustomFaceCache::kMaxFaceSourcePixels;
+    request.maxWholePixels = CustomFaceCache::kMaxFaceSourcePixels;
+    request.maxDecoderBytes = size_t(16) << 20;
+    return request;
+}
+
+} // namespace
+
+bool CustomFaceCache::isDrawableFace(const void* bytes, uint32_t length)
+{
+    if (!bytes || length == 0 || length > kMaxCustomFaceBytes) return false;
+    cocos2d::ShrunkPicture picture;
+    return cocos2d::shrinkPicture(static_cast<const unsigned char*>(bytes), length, faceRequest(), picture) ==
+        cocos2d::PictureStatus::Ok;
+}
+
+cocos2d::Texture2D* CustomFaceCache::decodeFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes)
+{
+    auto* image = new cocos2d::Image();
+    const cocos2d::PictureStatus status =
+        image->initWithImageDataShrunk(static_cast<const unsigned char*>(bytes), length, faceRequest());
+    cocos2d::Texture2D* texture = nullptr;
+    if (status == cocos2d::PictureStatus::Ok) {
+        auto* textures = cocos2d::TextureCache::getInstance();
+        // A key someone else took would hand back his texture.
+        std::string key = "CustomFace_" + std::to_string(_nextTextureNumber++);
+        while (textures->getTextureForKey(key)) key = "CustomFace_" + std::to_string(_nextTextureNumber++);
+        texture = textures->addImage(image, key);
+    } else {
+        int width = 0, height = 0;
+        const bool sized = cocos2d::readPictureSize(static_cast<const unsigned char*>(bytes), length, width, height);
+        std::fprintf(stderr, "custom face of user %u (version %u, %u bytes%s%s) is not drawn: %s\n", userId, version,
+                     length, sized ? ", " : "",
+                     sized ? (std::to_string(width) + " x " + std::to_string(height)).c_str() : "",
+                     status == cocos2d::PictureStatus::TooLarge ? "too large" : "unreadable");
+    }
+    image->release();
+    return texture;
+}
+
 bool CustomFaceCache::setCustomFaceTexture(cocos2d::Sprite* sprite, uint32_t length, const void* bytes)
 {
     // Other players' uploads reach the decoder: only what fits a face block.
     if (!sprite || !bytes || length == 0 || length > kMaxCustomFaceBytes) return false;
-    auto* image = new cocos2d::Image();
-    cocos2d::Texture2D* texture = nullptr;
-    if (image->initWithImageData(static_cast<const unsigned char*>(bytes), ssize_t(length))) {
-        const std::string key = "CustomFace_" + std::to_string(_nextTextureNumber++);
-        texture = cocos2d::TextureCache::getInstance()->addImage(image, key);
-    }
-    image->release();
+    cocos2d::Texture2D* texture = decodeFace(0, 0, length, bytes);
     if (!texture) return false;
-    sprite->setTexture(texture);
-    sprite->setTextureRect(cocos2d::Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
+    giveTexture(sprite, texture);
     return true;
+}
+
+bool CustomFaceCache::setCustomFaceTexture(cocos2d::Sprite* sprite, uint32_t userId, uint32_t version, uint32_t length,
+                                           const void* bytes)
+{
+    if (!sprite) return false;
+    auto* textures = cocos2d::TextureCache::getInstance();
+    const auto face = std::make_pair(userId, version);
+    auto shown = _shown.find(face);
+    if (shown != _shown.end()) {
+        if (shown->second.key.empty()) return false;
+        if (cocos2d::Texture2D* texture = textures->getTextureForKey(shown->second.key)) {
+            shown->second.unusedSince = 0;
+            giveTexture(sprite, texture);
+            return true;
+        }
+        _shown.erase(shown); // the texture cache let it go
+    }
+    if (!bytes || length == 0 || length > kMaxCustomFaceBytes) return false;
+    cocos2d::Texture2D* texture = decodeFace(userId, version, length, bytes);
+    ShownFace entry;
+    if (texture) entry.key = "CustomFace_" + std::to_string(_nextTextureNumber - 1);
+    _shown[face] = entry;
+    if (!texture) return false;
+    giveTexture(sprite, texture);
+    return true;
+}
+
+bool CustomFaceCache::showCustomFace(cocos2d::Sprite* sprite, uint32_t userId, uint32_t version)
+{
+    if (!sprite || version == 0) return false;
+    sweepUnusedFaces(cocos2d::Director::getInstance()->getTotalFrames());
+    const auto shown = _shown.find(std::make_pair(userId, version));
+    if (shown != _shown.end() &&
+        (shown->second.key.empty() || cocos2d::TextureCache::getInstance()->getTextureForKey(shown->second.key)))
+        return setCustomFaceTexture(sprite, userId, version, 0, nullptr);
+    // The face block is 64 KB: on the heap, not on the stack.
+    std::unique_ptr<tagCustomFaceData> block(new (std::nothrow) tagCustomFaceData);
+    if (!block) return false;
+    block->length = 0;
+    if (!loadCustomFace(userId, version, block.get())) return false;
+    return setCustomFaceTexture(sprite, userId, version, block->length, block->image);
+}
+
+void CustomFaceCache::sweepUnusedFaces(unsigned frame)
+{
+    // Seen unused at two different frames: no row was rebuilt in between.
+    if (frame + 1 == _lastSweep) return;
+    _lastSweep = frame + 1;
+    auto* textures = cocos2d::TextureCache::getInstance();
+    for (auto it = _shown.begin(); it != _shown.end();) {
+        ShownFace& face = it->second;
+        cocos2d::Texture2D* texture = face.key.empty() ? nullptr : textures->getTextureForKey(face.key);
+        if (!face.key.empty() && !texture) {
+            it = _shown.erase(it);
+            continue;
+        }
+        if (texture && texture->getReferenceCount() == 1) {
+            if (face.unusedSince != 0 && face.unusedSince != frame + 1) {
+                textures->removeTextureForKey(face.key);
+                it = _shown.erase(it);
+                continue;
+            }
+            if (face.unusedSince == 0) face.unusedSince = frame + 1;
+        } else {
+            face.unusedSince = 0;
+        }
+        ++it;
+    }
+}
+
+void CustomFaceCache::releaseUnusedFaces()
+{
+    auto* textures = cocos2d::TextureCache::getInstance();
+    for (auto it = _shown.begin(); it != _shown.end();) {
+        cocos2d::Texture2D* texture = it->second.key.empty() ? nullptr : textures->getTextureForKey(it->second.key);
+        if (!it->second.key.empty() && (!texture || texture->getReferenceCount() == 1)) {
+            if (texture) textures->removeTextureForKey(it->second.key);
+            it = _shown.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void CustomFaceCache::onCustomFaceArrived(uint32_t userId, uint32_t version, const tagCustomFaceData* face)

@@ -10,12 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cocos2d {
 class Sprite;
-}
+class Texture2D;
+} // namespace cocos2d
 class ICustomFaceObserver;
 class IPlazaRequests;
 
@@ -23,6 +26,14 @@ class CustomFaceCache {
 public:
     static constexpr size_t kFileHeaderSize = 8;
     static constexpr size_t kMaxFileSize = kFileHeaderSize + kMaxCustomFaceBytes;
+    // Faces are drawn at most this large, and decoded straight to it.
+    static constexpr int kFaceSide = 96;
+    // Sixty-four kilobytes can declare any size (an 8 KB one-bit PNG holds 67
+    // megapixels), so what a face may declare is bounded by the work its
+    // decode costs on the UI thread, where fourteen faces may come at once:
+    // 512 x 512 is a few milliseconds, and far above the 96 x 96 every upload
+    // is made to. More is no face.
+    static constexpr int64_t kMaxFaceSourcePixels = int64_t(512) * 512;
 
     enum class FileCheck { Usable, TooShort, TooLong, LengthPastEnd, OtherVersion };
 
@@ -47,20 +58,46 @@ public:
     bool loadCustomFace(uint32_t userId, uint32_t version, tagCustomFaceData* out);
     // Writes the cache file; a face longer than 65,024 bytes is refused.
     bool saveCustomFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes);
-    // Decodes the picture into a new texture "CustomFace_<n>" and gives it
-    // to the sprite. False, sprite unchanged, when it cannot be decoded.
+    // Decodes the picture, at most 96 x 96, into a new texture
+    // "CustomFace_<n>" and gives it to the sprite. False, sprite unchanged,
+    // when it cannot be decoded or declares too much (a line on stderr).
     bool setCustomFaceTexture(cocos2d::Sprite* sprite, uint32_t length, const void* bytes);
+    // The same for the face (user, version): one texture shared by every
+    // sprite that shows it, decoded once; a face refused once stays refused.
+    bool setCustomFaceTexture(cocos2d::Sprite* sprite, uint32_t userId, uint32_t version, uint32_t length,
+                              const void* bytes);
+    // Whether another player's picture can be drawn as a face (it is decoded
+    // within the face's limits, and the result dropped).
+    static bool isDrawableFace(const void* bytes, uint32_t length);
+    // The display pattern in one call: the shared texture of (user, version)
+    // when there is one, else the cache file decoded (a miss requests the
+    // face). False, sprite unchanged, when there is no face to show.
+    bool showCustomFace(cocos2d::Sprite* sprite, uint32_t userId, uint32_t version);
+    // Drops the shared textures no sprite holds any more. Showing a face does
+    // it by itself for textures seen unused in two different frames, so a
+    // list that rebuilds its rows within a frame keeps its faces.
+    void releaseUnusedFaces();
     // A face has arrived from the plaza and has been saved.
     void onCustomFaceArrived(uint32_t userId, uint32_t version, const tagCustomFaceData* face);
 
     int requestedCount() const { return _requested.GetSize(); }
     unsigned nextTextureNumber() const { return _nextTextureNumber; }
+    size_t sharedFaceCount() const { return _shown.size(); }
 
 private:
+    struct ShownFace {
+        std::string key; // in the engine's texture cache; empty for a refused face
+        unsigned unusedSince = 0; // frame + 1 when first seen unused, 0 while used
+    };
     bool wasRequested(uint32_t userId, uint32_t version) const;
+    // The face decoded into a new texture; null (and a line on stderr) when it cannot be.
+    cocos2d::Texture2D* decodeFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes);
+    void sweepUnusedFaces(unsigned frame);
 
     CDArray<tagCustomFaceIndex> _requested;
     IPlazaRequests* _requester = nullptr;
     std::vector<ICustomFaceObserver*> _observers;
     unsigned _nextTextureNumber = 1;
+    std::map<std::pair<uint32_t, uint32_t>, ShownFace> _shown;
+    unsigned _lastSweep = 0; // frame + 1
 };

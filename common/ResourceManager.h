@@ -93,6 +93,11 @@ public:
     {
         return _faces.setCustomFaceTexture(sprite, length, bytes);
     }
+    // The shared texture of one face, made once for every row and panel.
+    bool showCustomFace(cocos2d::Sprite* sprite, uint32_t userId, uint32_t version)
+    {
+        return _faces.showCustomFace(sprite, userId, version);
+    }
     void onCustomFaceArrived(uint32_t userId, uint32_t version, const tagCustomFaceData* face)
     {
         _faces.onCustomFaceArrived(userId, version, face);

@@ -130,9 +130,7 @@ void CRichEditMessage::buildAvatar(Node* node, uint32_t userId, const std::u16st
         face->setPosition(Vec2(-16, 29));
         ResourceManager* resources = ResourceManager::getInstance();
         if (customFaceVersion != 0) {
-            auto data = std::make_unique<tagCustomFaceData>();
-            if (resources->loadCustomFace(userId, customFaceVersion, data.get()))
-                resources->setCustomFaceTexture(face, data->length, data->image);
+            resources->showCustomFace(face, userId, customFaceVersion);
         } else if (SpriteFrame* stock = SpriteFrameCache::getInstance()->getSpriteFrameByName(
                        ResourceManager::getAvatarImageName(faceId))) {
             face->setSpriteFrame(stock);

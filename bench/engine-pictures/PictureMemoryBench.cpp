@@ -1,11 +1,15 @@
-// Memory a picked picture costs while it is read: the most heap bytes in use
-// at once above the start, for a 4096 x 4096 RGBA PNG (the largest an avatar
-// may be picked from), read whole as a texture's file is read (decoded,
-// converted, copied: three copies, 192 MB) and read straight to 96 x 96. The
-// figure to watch is peak_MB: for the avatar at most the decoder's one copy,
-// 64 MB; the time is a side figure.
-
+// Memory a picture costs while it is read: the most heap bytes in use at once
+// above the start (peak_MB), the time a side figure.
+// - A picked 4096 x 4096 RGBA PNG read whole as a texture's file is read
+//   (decoded, converted, copied) and read straight to 96 x 96.
+// - Camera photos of 20, 50 and 100 megapixels read to 96 x 96, and the 20
+//   one read whole as before.
+// - Another player's face that declares 8192 x 8192 in 8 KB, decoded whole
+//   as faces were, and through the face's limits; an ordinary 96 x 96 face.
 #include "engine/platform/Image.h"
+#include "engine/platform/PictureShrink.h"
+#include "tests/support/BlackPng.h"
+#include "tests/support/PictureWriters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,13 +73,22 @@ namespace {
 
 constexpr int kSide = 4096;
 
-// The bench's own folder, removed with its picture at the end.
+// The bench's own folder, removed with its pictures at the end.
 struct Scratch {
-    std::string folder, file;
+    std::string folder;
+    std::vector<std::string> files;
     ~Scratch()
     {
-        if (!file.empty()) unlink(file.c_str());
+        for (const std::string& file : files) unlink(file.c_str());
         if (!folder.empty()) rmdir(folder.c_str());
+    }
+    const std::string& made()
+    {
+        if (folder.empty()) {
+            char name[] = "/tmp/qp-picture-bench-XXXXXX";
+            if (mkdtemp(name)) folder = name;
+        }
+        return folder;
     }
 };
 Scratch scratch;
@@ -83,11 +96,8 @@ Scratch scratch;
 // An RGBA PNG of kSide x kSide with a gradient, written once.
 const std::string& picturePath()
 {
-    std::string& path = scratch.file;
-    if (!path.empty()) return path;
-    char folder[] = "/tmp/qp-picture-bench-XXXXXX";
-    if (!mkdtemp(folder)) return path;
-    scratch.folder = folder;
+    static std::string path;
+    if (!path.empty() || scratch.made().empty()) return path;
     std::vector<unsigned char> rgba(size_t(kSide) * kSide * 4);
     for (size_t i = 0; i < size_t(kSide) * kSide; ++i) {
         rgba[i * 4] = uint8_t(i % kSide);
@@ -97,9 +107,38 @@ const std::string& picturePath()
     }
     cocos2d::Image source;
     source.initWithRawData(rgba.data(), ssize_t(rgba.size()), kSide, kSide, 8);
-    const std::string file = std::string(folder) + "/picked.png";
+    const std::string file = scratch.folder + "/picked.png";
     if (source.saveToFile(file)) path = file;
+    scratch.files.push_back(file);
     return path;
+}
+
+// A camera photo of width x height (sky over grass with some texture), written once.
+std::string photoPath(int width, int height)
+{
+    const std::string file = scratch.made() + "/photo" + std::to_string(width) + ".jpg";
+    if (access(file.c_str(), R_OK) == 0) return file;
+    scratch.files.push_back(file);
+    const bool written = qptest::writeJpegRows(file, width, height, [width, height](int y, unsigned char* rgba) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = rgba + size_t(x) * 4;
+            const bool sky = y < height / 2;
+            p[0] = uint8_t((sky ? 90 : 40) + (x * 7 + y * 3) % 16);
+            p[1] = uint8_t((sky ? 150 : 160) + (x + y) % 8);
+            p[2] = sky ? 230 : 50;
+            p[3] = 255;
+        }
+    });
+    return written ? file : std::string();
+}
+
+cocos2d::PictureRequest faceRequest()
+{
+    cocos2d::PictureRequest face;
+    face.fit = cocos2d::PictureRequest::Fit::Within;
+    face.maxSourcePixels = int64_t(512) * 512; // as the face cache asks
+    face.maxDecoderBytes = size_t(16) << 20;
+    return face;
 }
 
 void report(benchmark::State& state, int64_t start)
@@ -134,6 +173,118 @@ void BM_PickedPictureReadTo96(benchmark::State& state)
     report(state, start);
 }
 BENCHMARK(BM_PickedPictureReadTo96)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PhotoReadWhole(benchmark::State& state)
+{
+    const std::string path = photoPath(int(state.range(0)), int(state.range(1)));
+    if (path.empty()) state.SkipWithError("no photo");
+    const int64_t start = liveBytes.load();
+    peakBytes = start;
+    for (auto _ : state) {
+        cocos2d::Image image;
+        benchmark::DoNotOptimize(image.initWithImageFile(path));
+    }
+    report(state, start);
+}
+BENCHMARK(BM_PhotoReadWhole)->Args({5472, 3648})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PhotoReadTo96(benchmark::State& state)
+{
+    const std::string path = photoPath(int(state.range(0)), int(state.range(1)));
+    if (path.empty()) state.SkipWithError("no photo");
+    const int64_t start = liveBytes.load();
+    peakBytes = start;
+    for (auto _ : state) {
+        cocos2d::Image image;
+        if (!image.initWithImageFileResized(path, 96, 96, int64_t(128) << 20)) state.SkipWithError("not read");
+    }
+    report(state, start);
+}
+BENCHMARK(BM_PhotoReadTo96)
+    ->Args({5472, 3648})
+    ->Args({8660, 5773})
+    ->Args({12247, 8165})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+const std::vector<unsigned char>& bombFace()
+{
+    static const std::vector<unsigned char> bomb = qptest::blackPng(8192, 8192);
+    return bomb;
+}
+
+void BM_BombFaceDecodedWhole(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bomb = bombFace();
+    const int64_t start = liveBytes.load();
+    peakBytes = start;
+    for (auto _ : state) {
+        cocos2d::Image image;
+        benchmark::DoNotOptimize(image.initWithImageData(bomb.data(), ssize_t(bomb.size())));
+    }
+    report(state, start);
+}
+BENCHMARK(BM_BombFaceDecodedWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BombFaceWithinFaceLimits(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bomb = bombFace();
+    const int64_t start = liveBytes.load();
+    peakBytes = start;
+    for (auto _ : state) {
+        cocos2d::Image image;
+        benchmark::DoNotOptimize(image.initWithImageDataShrunk(bomb.data(), bomb.size(), faceRequest()));
+    }
+    report(state, start);
+}
+BENCHMARK(BM_BombFaceWithinFaceLimits)->Unit(benchmark::kMicrosecond);
+
+void BM_OrdinaryFace(benchmark::State& state)
+{
+    static const std::vector<unsigned char> face = qptest::blackPng(96, 96);
+    const int64_t start = liveBytes.load();
+    peakBytes = start;
+    for (auto _ : state) {
+        cocos2d::Image image;
+        benchmark::DoNotOptimize(image.initWithImageDataShrunk(face.data(), face.size(), faceRequest()));
+    }
+    report(state, start);
+}
+BENCHMARK(BM_OrdinaryFace)->Unit(benchmark::kMicrosecond);
+
+// The most a face may declare, in RGBA with a gradient (still a few KB).
+void BM_FaceAtTheLimit(benchmark::State& state)
+{
+    static std::vector<unsigned char> face;
+    if (face.empty() && !scratch.made().empty()) {
+        const std::string file = scratch.folder + "/limit.png";
+        scratch.files.push_back(file);
+        qptest::writePngRows(file, 512, 512, [](int y, unsigned char* rgba) {
+            for (int x = 0; x < 512; ++x) {
+                unsigned char* p = rgba + size_t(x) * 4;
+                p[0] = uint8_t(x);
+                p[1] = uint8_t(y);
+                p[2] = uint8_t(x + y);
+                p[3] = 255;
+            }
+        });
+        FILE* in = std::fopen(file.c_str(), "rb");
+        unsigned char chunk[65536];
+        size_t got = 0;
+        while (in && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) face.insert(face.end(), chunk, chunk + got);
+        if (in) std::fclose(in);
+    }
+    state.counters["file_KB"] = double(face.size()) / 1024.0;
+    const int64_t start = liveBytes.load();
+    peakBytes = start;
+    for (auto _ : state) {
+        cocos2d::Image image;
+        if (image.initWithImageDataShrunk(face.data(), face.size(), faceRequest()) != cocos2d::PictureStatus::Ok)
+            state.SkipWithError("not read");
+    }
+    report(state, start);
+}
+BENCHMARK(BM_FaceAtTheLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/ZipUtils.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PictureShrink.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -44,6 +45,18 @@ uint32_t readLE16(const unsigned char* p)
 uint32_t readLE32(const unsigned char* p)
 {
     return readLE16(p + 2) << 16 | readLE16(p);
+}
+
+// The format a file's leading bytes name.
+Image::Format formatOfFile(const std::string& path)
+{
+    unsigned char head[16] = {};
+    size_t got = 0;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        got = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+    }
+    return Image::detectFormat(head, got);
 }
 
 bool pngSize(const unsigned char* data, size_t len, uint32_t& w, uint32_t& h)
@@ -200,141 +213,36 @@ bool Image::decodeWithSDLImage(const unsigned char* data, size_t len, const char
     return ok;
 }
 
-namespace {
-
-const char* sdlImageType(Image::Format format)
-{
-    switch (format) {
-    case Image::Format::PNG: return "PNG";
-    case Image::Format::JPG: return "JPG";
-    case Image::Format::BMP: return "BMP";
-    default: return nullptr;
-    }
-}
-
-// The source pixels [first, end) one destination pixel covers along a side;
-// never empty, so a picture made larger repeats its pixels.
-struct Span {
-    int first, end;
-};
-
-std::vector<Span> spansOf(int destination, int source)
-{
-    std::vector<Span> spans(static_cast<size_t>(destination));
-    for (int d = 0; d < destination; ++d) {
-        const int first = int(int64_t(d) * source / destination);
-        const int end = int(int64_t(d + 1) * source / destination);
-        spans[size_t(d)] = {first, std::max(end, first + 1)};
-    }
-    return spans;
-}
-
-// A view of some rows of a decoded surface with its palette and keys, so
-// that converting the view converts those rows as the whole would be.
-SDL_Surface* rowsOf(SDL_Surface* surface, int first, int count)
-{
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<unsigned char*>(surface->pixels) + size_t(first) * surface->pitch, surface->w, count,
-        surface->format->BitsPerPixel, surface->pitch, surface->format->format);
-    if (!view) return nullptr;
-    if (surface->format->palette) SDL_SetSurfacePalette(view, surface->format->palette);
-    Uint32 key = 0;
-    if (SDL_GetColorKey(surface, &key) == 0) SDL_SetColorKey(view, SDL_TRUE, key);
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (SDL_GetSurfaceBlendMode(surface, &mode) == 0) SDL_SetSurfaceBlendMode(view, mode);
-    return view;
-}
-
-} // namespace
-
 bool Image::initWithImageFileResized(const std::string& path, int width, int height, int64_t maxSourcePixels)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-    auto* files = FileUtils::getInstance();
-    const std::string full = files->fullPathForFilename(path);
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) return false;
-    SDL_Surface* decoded = nullptr;
-    Format format = Format::UNKNOWN;
-    {
-        // The file's bytes go as soon as the decoder is done with them.
-        Data data = files->getDataFromFile(full);
-        if (data.isNull()) return false;
-        const size_t len = size_t(data.getSize());
-        format = detectFormat(data.getBytes(), len);
-        const char* type = sdlImageType(format);
-        int declaredWidth = 0, declaredHeight = 0;
-        if (!type || !readDeclaredSize(data.getBytes(), len, declaredWidth, declaredHeight) ||
-            declaredWidth > kMaxSide || declaredHeight > kMaxSide ||
-            int64_t(declaredWidth) * declaredHeight > maxSourcePixels)
-            return false;
-        SDL_RWops* rw = SDL_RWFromConstMem(data.getBytes(), int(len));
-        if (!rw) return false;
-        decoded = IMG_LoadTyped_RW(rw, 1, type);
-    }
-    if (!decoded) return false;
-    const bool ok = decoded->w > 0 && decoded->h > 0 && decoded->w <= kMaxSide && decoded->h <= kMaxSide &&
-        int64_t(decoded->w) * decoded->h <= maxSourcePixels && resizeSurface(decoded, width, height);
-    SDL_FreeSurface(decoded);
-    if (!ok) return false;
-    _format = format;
+    PictureRequest request;
+    request.width = width;
+    request.height = height;
+    request.fit = PictureRequest::Fit::Exactly;
+    request.maxSourcePixels = maxSourcePixels;
+    ShrunkPicture picture;
+    if (shrinkPictureFile(full, request, picture) != PictureStatus::Ok) return false;
+    _pixels.swap(picture.pixels);
+    _width = picture.width;
+    _height = picture.height;
+    _format = formatOfFile(full);
     _filePath = full;
     return true;
 }
 
-bool Image::resizeSurface(SDL_Surface* decoded, int width, int height)
+PictureStatus Image::initWithImageDataShrunk(const unsigned char* data, size_t dataLen, const PictureRequest& request)
 {
-    constexpr int kBandRows = 16;
-    const std::vector<Span> columns = spansOf(width, decoded->w);
-    const std::vector<Span> rows = spansOf(height, decoded->h);
-    // Per destination pixel: red, green and blue weighted by alpha, alpha, and the count.
-    std::vector<uint64_t> sums(size_t(width) * height * 5, 0);
-    if (SDL_LockSurface(decoded) != 0) return false;
-    bool ok = true;
-    size_t firstRow = 0; // the first destination row a band can reach
-    for (int top = 0; ok && top < decoded->h; top += kBandRows) {
-        const int count = std::min(kBandRows, decoded->h - top);
-        SDL_Surface* view = rowsOf(decoded, top, count);
-        SDL_Surface* band = view ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-        if (view) SDL_FreeSurface(view);
-        if (!band) {
-            ok = false;
-            break;
-        }
-        while (firstRow < rows.size() && rows[firstRow].end <= top) ++firstRow;
-        for (size_t dy = firstRow; dy < rows.size() && rows[dy].first < top + count; ++dy) {
-            const int from = std::max(rows[dy].first, top);
-            const int to = std::min(rows[dy].end, top + count);
-            for (int y = from; y < to; ++y) {
-                const unsigned char* line =
-                    static_cast<const unsigned char*>(band->pixels) + size_t(y - top) * band->pitch;
-                uint64_t* out = &sums[dy * size_t(width) * 5];
-                for (const Span& span : columns) {
-                    for (int x = span.first; x < span.end; ++x) {
-                        const unsigned char* p = line + size_t(x) * 4;
-                        out[0] += uint64_t(p[0]) * p[3];
-                        out[1] += uint64_t(p[1]) * p[3];
-                        out[2] += uint64_t(p[2]) * p[3];
-                        out[3] += p[3];
-                    }
-                    out[4] += uint64_t(span.end - span.first);
-                    out += 5;
-                }
-            }
-        }
-        SDL_FreeSurface(band);
-    }
-    SDL_UnlockSurface(decoded);
-    if (!ok) return false;
-    _pixels.resize(size_t(width) * height * 4);
-    for (size_t i = 0; i < size_t(width) * height; ++i) {
-        const uint64_t* sum = &sums[i * 5];
-        const uint64_t alpha = sum[3];
-        for (int c = 0; c < 3; ++c) _pixels[i * 4 + size_t(c)] = alpha ? uint8_t((sum[c] + alpha / 2) / alpha) : 0;
-        _pixels[i * 4 + 3] = sum[4] ? uint8_t((alpha + sum[4] / 2) / sum[4]) : 0;
-    }
-    _width = width;
-    _height = height;
-    return true;
+    ShrunkPicture picture;
+    const PictureStatus status = shrinkPicture(data, dataLen, request, picture);
+    if (status != PictureStatus::Ok) return status;
+    _pixels.swap(picture.pixels);
+    _width = picture.width;
+    _height = picture.height;
+    _format = detectFormat(data, dataLen);
+    return status;
 }
 
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,

@@ -4,6 +4,7 @@
 // SDL_image) and our ".pvr.ccz" container.
 
 #include "engine/base/Ref.h"
+#include "engine/platform/PictureShrink.h"
 
 #include <cstdint>
 #include <string>
@@ -23,12 +24,13 @@ public:
 
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const unsigned char* data, ssize_t dataLen);
-    // A PNG, JPEG or BMP file decoded straight down (or up) to width x height,
-    // each pixel the alpha-weighted average of the source pixels it covers.
-    // The full-size picture exists once, as the decoder made it, and is
-    // converted a band of rows at a time. A file that declares more than
-    // maxSourcePixels is refused before it is decoded.
+    // A picture file decoded straight down (or up) to width x height, each
+    // pixel the alpha-weighted average of the source pixels it covers, read a
+    // few rows at a time (see PictureShrink.h). A file that declares more
+    // than maxSourcePixels is refused before it is decoded.
     bool initWithImageFileResized(const std::string& path, int width, int height, int64_t maxSourcePixels);
+    // The same from bytes, with the request's fit and limits.
+    PictureStatus initWithImageDataShrunk(const unsigned char* data, size_t dataLen, const PictureRequest& request);
     // Only 8-bit RGBA pixels are accepted; premultiplied input is converted to straight alpha.
     bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
                          bool preMulti = false);
@@ -59,7 +61,6 @@ public:
 private:
     bool save(SDL_RWops* out, const std::string& filename) const;
     bool decodeWithSDLImage(const unsigned char* data, size_t len, const char* type);
-    bool resizeSurface(SDL_Surface* decoded, int width, int height);
 
     std::vector<unsigned char> _pixels;
     int _width = 0;

@@ -15,12 +15,16 @@ constexpr uint16_t kStockFaceSub = 201;
 constexpr uint16_t kCustomFaceUploadSub = 202;
 constexpr size_t kCustomFaceImageCapacity = 65024;
 constexpr size_t kCustomFaceUploadSize = 65033;
-// A picked picture larger than this is not decoded: it would only be shrunk
-// to 96 x 96 anyway.
-constexpr uintmax_t kPickedImageMaxBytes = 16u * 1024 * 1024;
-// Nor one of more pixels (a photo of 16 megapixels passes): a few hundred
-// kilobytes can declare 8192 x 8192, a quarter of a gigabyte once decoded.
-constexpr int64_t kPickedImageMaxPixels = int64_t(4096) * 4096;
+// The picked file is read a few rows at a time, so its size costs time, not
+// memory: this only keeps out what no camera makes (a 100-megapixel BMP is
+// 300 MB).
+constexpr uintmax_t kPickedImageMaxBytes = uintmax_t(1) << 30;
+// Nor more pixels than this (any camera or phone photo passes): a few
+// kilobytes can declare far more, and each pixel read is work on the UI
+// thread (about a second per hundred megapixels).
+constexpr int64_t kPickedImageMaxPixels = int64_t(128) << 20;
+// Said when a picked file cannot be made an avatar.
+constexpr char16_t kPickedImageUnreadable[] = u"图片无法读取，请换一张！";
 
 #pragma pack(push, 1)
 struct CustomFaceUploadHeader {

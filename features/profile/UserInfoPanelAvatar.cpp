@@ -89,14 +89,17 @@ void UserInfoPanel::onAvatarMemberOffer(int result)
 
 void UserInfoPanel::onAvatarPicked(const std::optional<std::string>& path)
 {
-    // Checked before anything decodes it; a file that does not pass or
-    // decode ends the action without a word.
-    if (!path || profile::checkPickedImage(*path) != profile::PickedImageCheck::Ok) return;
-    // Decoded straight to the avatar's size and apart from the texture cache:
-    // a large picture is held once, only while it is read, and a changed file
-    // picked again is read again.
+    if (!path) return;
+    // Checked before anything decodes it, then decoded straight to the
+    // avatar's size a few rows at a time and apart from the texture cache: a
+    // photo of any size costs a few of its rows, and a changed file picked
+    // again is read again.
     Image shrunk;
-    if (!shrunk.initWithImageFileResized(*path, kAvatarSide, kAvatarSide, profile::kPickedImageMaxPixels)) return;
+    if (profile::checkPickedImage(*path) != profile::PickedImageCheck::Ok ||
+        !shrunk.initWithImageFileResized(*path, kAvatarSide, kAvatarSide, profile::kPickedImageMaxPixels)) {
+        showToast(profile::kPickedImageUnreadable);
+        return;
+    }
     auto* texture = new Texture2D();
     texture->autorelease();
     if (!texture->initWithImage(&shrunk)) return;

@@ -3,6 +3,7 @@
 // requests forwarded to the session and the entry into a game room.
 
 #include "common/BoundedText.h"
+#include "common/CustomFaceCache.h"
 #include "common/IGameRoom.h"
 #include "common/IServerList.h"
 #include "common/ResourceManager.h"
@@ -200,11 +201,8 @@ void PlazaLayer::removeSocietyNameQuery(uint32_t societyId)
 
 void PlazaLayer::onCustomFace(uint32_t userId, uint32_t version, const uint8_t* image, uint32_t length)
 {
-    // A picture that does not decode counts as no face.
-    auto* decoded = new (std::nothrow) cocos2d::Image();
-    const bool pictured = decoded && length > 0 && decoded->initWithImageData(image, ssize_t(length));
-    if (decoded) decoded->release();
-    if (!pictured) return;
+    // A picture that does not decode within a face's limits counts as no face.
+    if (!CustomFaceCache::isDrawableFace(image, length)) return;
     ResourceManager* resources = ResourceManager::getInstance();
     resources->saveCustomFace(userId, version, length, image);
     auto face = std::make_unique<tagCustomFaceData>();

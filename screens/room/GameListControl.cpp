@@ -64,11 +64,7 @@ void showCustomFace(Sprite* avatar, IClientUserItem* user)
 {
     const uint32_t version = user->CustomFaceVersion();
     if (version == 0) return;
-    auto face = std::make_unique<tagCustomFaceData>();
-    face->length = 0;
-    ResourceManager* resources = ResourceManager::getInstance();
-    if (resources->loadCustomFace(user->UserId(), version, face.get()))
-        resources->setCustomFaceTexture(avatar, face->length, face->image);
+    ResourceManager::getInstance()->showCustomFace(avatar, user->UserId(), version);
 }
 
 // The bitmap number font, or the widget font while it is missing.

@@ -122,11 +122,7 @@ void RoomPairingView::showRecommendedAvatars(Node* card, const RecommendedGameRe
             continue;
         }
         // Only a face already in the cache; a missing one is not asked for here.
-        auto face = std::make_unique<tagCustomFaceData>();
-        face->length = 0;
-        if (resources->loadCustomFace(record.userId[player], version, face.get()) &&
-            resources->setCustomFaceTexture(avatar, face->length, face->image))
-            continue;
+        if (resources->showCustomFace(avatar, record.userId[player], version)) continue;
         avatar->setSpriteFrame(getFrameName("avatar_none.png"));
     }
 }

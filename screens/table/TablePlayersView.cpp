@@ -66,11 +66,7 @@ void talkShowFace(Sprite* sprite, IClientUserItem* user, float stockScale)
     }
     const uint32_t version = user->CustomFaceVersion();
     if (version != 0) {
-        auto face = std::make_unique<tagCustomFaceData>();
-        face->length = 0;
-        ResourceManager* resources = ResourceManager::getInstance();
-        if (resources->loadCustomFace(user->UserId(), version, face.get()) &&
-            resources->setCustomFaceTexture(sprite, face->length, face->image)) {
+        if (ResourceManager::getInstance()->showCustomFace(sprite, user->UserId(), version)) {
             SpriteFrame* none = SpriteFrameCache::getInstance()->getSpriteFrameByName(getFrameName("avatar_none.png"));
             const float place = (none ? none->getOriginalSize().width : kTalkStockFaceSize) * stockScale;
             const Size picture = sprite->getContentSize();

@@ -4,6 +4,7 @@
 // the minute refresh, the entry into a room and the two request queues.
 
 #include "PlazaHubFixture.h"
+#include "tests/support/BlackPng.h"
 #include "tests/support/ScreenAssertions.h"
 
 #include "common/BoundedText.h"
@@ -800,6 +801,13 @@ TEST_F(RequestQueues, AFaceIsSavedAnnouncedAndDequeuedAndAnUndecodableOneIsDropp
     reply(3, 310, pb::customFace(9, 4, garbage));
     EXPECT_TRUE(plaza->session().getQueuedFaceRequests().empty());
     EXPECT_FALSE(cocos2d::FileUtils::getInstance()->isFileExist(faceFile(9)));
+    EXPECT_EQ(watcher.arrivals, (Lines{"7@4"}));
+
+    // 67 megapixels in 8 KB: no face, judged without decoding it whole.
+    plaza->queueCustomFaceRequest(11);
+    reply(3, 310, pb::customFace(11, 1, qptest::blackPng(8192, 8192)));
+    EXPECT_TRUE(plaza->session().getQueuedFaceRequests().empty());
+    EXPECT_FALSE(cocos2d::FileUtils::getInstance()->isFileExist(faceFile(11)));
     EXPECT_EQ(watcher.arrivals, (Lines{"7@4"}));
 }
 

@@ -10,9 +10,11 @@
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/BlackPng.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -193,6 +195,75 @@ TEST_F(FaceCache, DecodedFacesBecomeNewTextures)
     EXPECT_EQ(sprite->getTextureRect().size.width, 5);
     sprite->release();
     cocos2d::PoolManager::getInstance()->drain(); // no frame loop here to end the sprite's frame
+}
+
+// Every row of one face shows one texture, made at the size the face is
+// drawn; another version is another texture; the texture goes once no row
+// shows it.
+TEST_F(FaceCache, OneFaceIsOneTextureSharedByEveryRowUntilNoneShowsIt)
+{
+    const Bytes wide = pngOf(300, 200, 90);
+    const Bytes other = pngOf(40, 40, 30);
+    ASSERT_TRUE(cache.saveCustomFace(5, 2, uint32_t(wide.size()), wide.data()));
+    auto* textures = cocos2d::TextureCache::getInstance();
+    const size_t before = textures->getTextureCount();
+
+    std::vector<cocos2d::Sprite*> rows;
+    unsigned n = 0;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(cocos2d::Sprite::create());
+        rows.back()->retain();
+        ASSERT_TRUE(cache.showCustomFace(rows.back(), 5, 2));
+        EXPECT_EQ(rows.back()->getTexture(), rows.front()->getTexture());
+        if (i == 0) n = cache.nextTextureNumber() - 1;
+    }
+    EXPECT_EQ(cache.nextTextureNumber(), n + 1) << "decoded once";
+    EXPECT_EQ(textures->getTextureCount(), before + 1);
+    EXPECT_EQ(rows.front()->getTexture(), textures->getTextureForKey("CustomFace_" + std::to_string(n)));
+    EXPECT_EQ(rows.front()->getTextureRect().size.width, 96) << "drawn at most 96 x 96, its shape kept";
+    EXPECT_EQ(rows.front()->getTextureRect().size.height, 64);
+
+    ASSERT_TRUE(cache.saveCustomFace(5, 3, uint32_t(other.size()), other.data()));
+    cocos2d::Sprite* newer = cocos2d::Sprite::create();
+    newer->retain();
+    ASSERT_TRUE(cache.showCustomFace(newer, 5, 3));
+    EXPECT_NE(newer->getTexture(), rows.front()->getTexture());
+    EXPECT_EQ(newer->getTextureRect().size.width, 40);
+
+    // The rows of version 2 go; the newer face is still shown.
+    for (cocos2d::Sprite* row : rows) row->release();
+    cocos2d::PoolManager::getInstance()->drain();
+    cache.releaseUnusedFaces();
+    EXPECT_EQ(textures->getTextureForKey("CustomFace_" + std::to_string(n)), nullptr);
+    EXPECT_EQ(textures->getTextureCount(), before + 1);
+    EXPECT_EQ(cache.sharedFaceCount(), 1u);
+    newer->release();
+    cocos2d::PoolManager::getInstance()->drain();
+    cache.releaseUnusedFaces();
+    EXPECT_EQ(textures->getTextureCount(), before);
+    EXPECT_EQ(cache.sharedFaceCount(), 0u);
+}
+
+// 67 megapixels in 8 KB, as anyone may upload: no face, the stock one stays,
+// one line on stderr, and it is not decoded again for the next row.
+TEST_F(FaceCache, AFaceDeclaringTooMuchIsNoFace)
+{
+    const std::vector<unsigned char> bomb = qptest::blackPng(8192, 8192);
+    ASSERT_TRUE(cache.saveCustomFace(9, 1, uint32_t(bomb.size()), bomb.data()));
+    cocos2d::Sprite* row = cocos2d::Sprite::create();
+    row->retain();
+    const unsigned n = cache.nextTextureNumber();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(cache.showCustomFace(row, 9, 1));
+    EXPECT_FALSE(cache.showCustomFace(row, 9, 1));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(row->getTexture(), nullptr);
+    EXPECT_EQ(cache.nextTextureNumber(), n);
+    EXPECT_NE(said.find("user 9"), std::string::npos) << said;
+    EXPECT_NE(said.find("8192 x 8192"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    row->release();
+    cocos2d::PoolManager::getInstance()->drain();
 }
 
 TEST_F(FaceCache, AnArrivedFaceReachesThePlayerDataAndTheScreens)

@@ -5,11 +5,14 @@
 #include "ProfileFixture.h"
 
 #include "common/PathHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/ui/UIButton.h"
 #include "features/profile/AvatarChooser.h"
+#include "features/profile/AvatarUpload.h"
 #include "platform/IOpenFileChooser.h"
 #include "tests/support/BlackPng.h"
 #include "widgets/PopupMessage.h"
@@ -72,6 +75,16 @@ protected:
     }
     InjectedChooser chooser;
     std::string dataFolder;
+    // The "cannot be read" toasts on the panel (each stays until frames pass).
+    int unreadableToasts()
+    {
+        int count = 0;
+        for (Node* child : panel->getChildren()) {
+            auto* label = dynamic_cast<Label*>(child);
+            if (label && label->getString() == toUtf8String(profile::kPickedImageUnreadable)) ++count;
+        }
+        return count;
+    }
 };
 
 } // namespace
@@ -117,16 +130,19 @@ TEST_F(AvatarPanelTest, APickedPictureIsSentOnceOnALaterFrameAndCancelsLeaveNoth
     user.user().memberLevel = 2;
     panel->showAvatarChooser();
 
-    // Cancel, a missing file, and a file that is no picture: nothing waits.
+    // Cancel, a missing file, and a file that is no picture: nothing waits,
+    // and the player hears why unless he cancelled.
     std::ofstream(scratch / "notes.png") << "not a picture";
-    for (std::optional<std::string> path :
-         {std::optional<std::string>(), std::optional<std::string>(scratch / "gone.png"),
-          std::optional<std::string>(scratch / "notes.png")}) {
-        chooser.path = path;
+    struct Pick {
+        std::optional<std::string> path;
+        int toasts;
+    } picks[] = {{std::nullopt, 0}, {std::string(scratch / "gone.png"), 1}, {std::string(scratch / "notes.png"), 2}};
+    for (const Pick& pick : picks) {
+        chooser.path = pick.path;
         panel->onAvatarUpload();
         EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+        EXPECT_EQ(unreadableToasts(), pick.toasts);
     }
-
     chooser.path = makePicture();
     panel->onAvatarUpload();
     ASSERT_TRUE(panel->pendingAvatarUpload().isPending());
@@ -199,11 +215,24 @@ TEST_F(AvatarPanelTest, APickedFileIsReadAfreshAndNothingOfItIsKept)
     EXPECT_NEAR(second.r, 20, 16) << "the changed file, not the first picture";
     EXPECT_NEAR(second.b, 200, 16);
 
-    // 4097 x 4096 black pixels in a few kilobytes.
-    const std::vector<unsigned char> huge = qptest::blackPng(4097, 4096);
+    // Any camera's photo becomes the avatar: 4097 x 4096 black pixels in a
+    // few kilobytes are read to 96 x 96. Beyond what any camera makes (144
+    // megapixels here) the player hears that it cannot be read.
+    const std::vector<unsigned char> large = qptest::blackPng(4097, 4096);
+    std::ofstream(scratch / "large.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(large.data()), std::streamsize(large.size()));
+    chooser.path = scratch / "large.png";
+    panel->onAvatarUpload();
+    EXPECT_TRUE(panel->pendingAvatarUpload().isPending());
+    panel->onEnter(); // drops the pending upload
+    panel->onExit();
+
+    const std::vector<unsigned char> huge = qptest::blackPng(12000, 12000);
     std::ofstream(scratch / "huge.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
     chooser.path = scratch / "huge.png";
+    const int toasts = unreadableToasts();
     panel->onAvatarUpload();
     EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+    EXPECT_EQ(unreadableToasts(), toasts + 1);
 }
