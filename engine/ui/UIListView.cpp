@@ -20,11 +20,22 @@ Size scaledSize(const Node* node)
 
 ListView::ListView() = default;
 
+ListView::~ListView()
+{
+    if (_innerContainer) _innerContainer->setChildWatcher(nullptr);
+}
+
 bool ListView::init()
 {
     if (!ScrollView::init()) return false;
     setDirection(Direction::VERTICAL);
+    _innerContainer->setChildWatcher(this);
     return true;
+}
+
+void ListView::onWatchedChildChanged(Node*)
+{
+    _itemChanged = true;
 }
 
 // --- items -------------------------------------------------------------------------
@@ -160,10 +171,11 @@ void ListView::removeAllChildrenWithCleanup(bool cleanup)
 
 // --- layout -----------------------------------------------------------------------------
 
-bool ListView::itemsResized() const
+bool ListView::itemsResized()
 {
     if (_laidOutSizes.size() != _items.size()) return true;
     for (size_t i = 0; i < _items.size(); ++i) {
+        ++_itemSizeChecks;
         if (_items.at(i)->getParent() != _innerContainer) return true;
         if (!scaledSize(_items.at(i)).equals(_laidOutSizes[i])) return true;
     }
@@ -275,7 +287,8 @@ void ListView::updateShownItems()
 void ListView::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
-    if (!_doLayoutDirty && itemsResized()) requestDoLayout();
+    if (_itemChanged && !_doLayoutDirty && itemsResized()) requestDoLayout();
+    _itemChanged = false;
     if (_doLayoutDirty) forceDoLayout();
     updateShownItems();
     ScrollView::visit(renderer, parentTransform, parentFlags);
