@@ -159,8 +159,10 @@ int GameListModel::buildRows(int count)
 {
     const int before = _builtRows;
     int built = 0;
-    for (auto& item : _items) {
-        if (built >= count || before + built >= int(_items.size())) break;
+    // The built rows are the first entries: rows are built in order and a
+    // resort unbuilds them all.
+    for (size_t index = size_t(before); index < _items.size() && built < count; ++index) {
+        tagGameListItem* item = _items[index];
         if (item->rowBuilt) continue;
         item->rowBuilt = true;
         if (_view) _view->buildRow(*item);
@@ -193,7 +195,6 @@ void GameListModel::resort()
     _resortPending = false;
     _lastResortComparisons = 0;
     if (_view) _view->removeAllRows();
-    // The built rows are the first entries: buildRows builds in order.
     for (int i = 0; i < _builtRows && size_t(i) < _items.size(); ++i) {
         _items[size_t(i)]->rowBuilt = false;
         _items[size_t(i)]->row = nullptr;
@@ -295,12 +296,7 @@ TableStatusBlock* GameListModel::getTableState(uint16_t tableId)
 
 tagGameListItem* GameListModel::itemAtRow(size_t row)
 {
-    size_t index = 0;
-    for (auto& item : _items) {
-        if (!item->rowBuilt) continue;
-        if (index++ == row) return item;
-    }
-    return nullptr;
+    return row < size_t(_builtRows) && row < _items.size() ? _items[row] : nullptr;
 }
 
 IClientUserItem* GameListModel::getChairUser(uint16_t tableId, uint16_t chair)
