@@ -21,6 +21,9 @@ namespace {
 
 const Color4B kNormalColor(108, 49, 10, 255);
 const Color4B kHighlightColor(234, 0, 0, 255);
+// The table number's column: centred at 35, left of the mode picture. Five
+// digits of "num.fnt" are 85 wide and would run past the list's left edge.
+constexpr float kIndexWidest = 64;
 
 const char* modeFrame(uint8_t mode)
 {
@@ -244,7 +247,10 @@ void GameListControl::lendRowWidgets(Widget* row)
     auto* match = child<Label>(widgets, "MatchOnly");
     match->setString(item.displayedState.matchOnly == 1 ? "比赛专用" : "");
     match->setVisible(item.displayedState.matchOnly == 1);
-    child<Label>(widgets, "Index")->setString(std::to_string(item.tableId + 1));
+    auto* index = child<Label>(widgets, "Index");
+    index->setString(std::to_string(item.tableId + 1));
+    const float width = index->getContentSize().width;
+    index->setScale(width > kIndexWidest ? kIndexWidest / width : 1.0f);
     auto* table = child<Button>(widgets, "Table");
     table->setTag(item.tableId);
     table->setHighlighted(false);
