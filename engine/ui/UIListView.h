@@ -83,6 +83,8 @@ public:
 
 protected:
     bool init() override;
+    // The inner container visits only the items in view (see ItemContainer).
+    void initRenderer() override;
     void selectedItemEvent(TouchEventType event);
     // The item that holds node (or is node), or null.
     Widget* itemOf(Node* node) const;
@@ -110,6 +112,8 @@ protected:
     ssize_t _shownBegin = 0, _shownEnd = 0;
     bool _shownFlagsStale = true;
     bool _ownSelectionPending = false; // a press on an item area the list took itself
+    class ItemContainer;
+    ItemContainer* _itemContainer = nullptr; // the inner container
     bool _itemChanged = true; // a child of the inner container changed size or left
     unsigned long long _itemSizeChecks = 0;
 };
