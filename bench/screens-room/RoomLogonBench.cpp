@@ -1,11 +1,11 @@
 // Entering a populous room: the loopback game server answers the logon with
-// a room of 65,535 tables, 3,000 seated users, every table's state and the
-// end of the logon, all at once; the room on screen (headless engine) runs
+// a room of 65,535 tables, 3,000 or 30,000 seated users, every table's state
+// and the end of the logon, all at once; the room on screen (headless engine) runs
 // frames at the client's 25 a second, as the program does. The figure is
 // the time from the server's 1/102 to the end of the first frame drawn with
 // the room entered and nothing left to take in (goal: 2 s); "frames" counts
 // the frames from the connect, "longest_frame_ms" is the longest of them
-// (a frame at 25 a second has 40 ms).
+// (a frame at 25 a second has 40 ms; goal: none over 100 ms).
 #include "common/CGlobalUserInfo.h"
 #include "common/RoomTableRecords.h"
 #include "engine/2d/Scene.h"
@@ -29,7 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTables = 65535;
-constexpr int kUsers = 3000;
 constexpr int kStatesPerMessage = 3840; // 65,280 bytes
 constexpr auto kFrame = std::chrono::milliseconds(40);
 
@@ -39,16 +38,16 @@ Bytes bytesOf(const void* data, size_t size)
     return Bytes(raw, raw + size);
 }
 
-Behaviour populousLogon(std::atomic<int64_t>& finishedAt)
+Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
 {
     Behaviour logon;
     const uint32_t accepted[2] = {0, 0};
     logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
     logon.reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
-    for (int i = 0; i < kUsers; ++i) {
+    for (int i = 0; i < users; ++i) {
         UserEnteredRecord user{};
         user.userId = uint32_t(20000 + i);
-        user.tableId = uint16_t(kTables - 1 - i * 21);
+        user.tableId = uint16_t(kTables - 1 - i * 21 % kTables);
         user.chairId = uint16_t(i % 2);
         for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
         user.userStatus = 2;
@@ -74,7 +73,7 @@ Behaviour populousLogon(std::atomic<int64_t>& finishedAt)
     return logon;
 }
 
-void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
+void BM_EnterRoomOf65535Tables(benchmark::State& state)
 {
     qptest::EngineHarness engine;
     for (const char* frame :
@@ -89,7 +88,7 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
     QuietRoomHost host;
     std::atomic<int64_t> finishedAt{0};
     TestServer server;
-    server.on(1, 1, populousLogon(finishedAt));
+    server.on(1, 1, populousLogon(int(state.range(0)), finishedAt));
     int frames = 0;
     double longestFrame = 0;
     for (auto _ : state) {
@@ -132,7 +131,10 @@ void BM_EnterRoomOf65535TablesAnd3000Users(benchmark::State& state)
     state.counters["longest_frame_ms"] = longestFrame;
     CGlobalUserInfo::instance = nullptr;
 }
-BENCHMARK(BM_EnterRoomOf65535TablesAnd3000Users)
+BENCHMARK(BM_EnterRoomOf65535Tables)
+    ->ArgName("users")
+    ->Arg(3000)
+    ->Arg(30000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
