@@ -60,17 +60,18 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
     const TableStatusBlock live = idleBlock(kModeNone);
     // One block for all: 65,535 entries made one by one took a quarter of a
     // second of the frame that entered the room.
-    std::unique_ptr<tagGameListItem[]> block(new tagGameListItem[count]);
+    auto block = std::make_unique<EntryBlock>(count);
     ++_entryAllocations;
     _items.reserve(count);
     _indexById.assign(count, kNotListed);
+    tagGameListItem prototype;
+    prototype.displayedState = shown;
+    prototype.view.chairCount = std::min(chairsPerTable, kMaxChairs);
+    prototype.view.state = live;
     for (uint16_t id = 0; id < count; ++id) {
-        tagGameListItem& item = block[id];
+        tagGameListItem& item = *block->add(prototype);
         item.tableId = id;
-        item.displayedState = shown;
         item.view.tableId = id;
-        item.view.chairCount = std::min(chairsPerTable, kMaxChairs);
-        item.view.state = live;
         if (matchTables && id >= count - 32) {
             item.displayedState.matchOnly = 1;
             item.view.setState(&item.displayedState);
@@ -85,12 +86,22 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
     return true;
 }
 
+GameListModel::EntryBlock::EntryBlock(size_t count)
+    : entries(static_cast<tagGameListItem*>(::operator new(count * sizeof(tagGameListItem))))
+{
+}
+
+GameListModel::EntryBlock::~EntryBlock()
+{
+    for (size_t i = 0; i < made; ++i) entries[i].~tagGameListItem();
+    ::operator delete(entries);
+}
+
 void GameListModel::addTable(const tagGameListItem& item)
 {
-    std::unique_ptr<tagGameListItem[]> block(new tagGameListItem[1]);
+    auto block = std::make_unique<EntryBlock>(1);
     ++_entryAllocations;
-    tagGameListItem* copy = block.get();
-    *copy = item;
+    tagGameListItem* copy = block->add(item);
     copy->rowBuilt = false;
     copy->row = nullptr;
     copy->keyChanged = false;

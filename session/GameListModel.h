@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,21 @@ private:
     // Entries [first, end) of _items changed places.
     void reindex(size_t first, size_t end);
 
-    std::vector<std::unique_ptr<tagGameListItem[]>> _blocks; // the entries' storage
+    // Storage of entries made in one go: each entry is written once, copied
+    // from a prototype, without a zeroing pass before.
+    struct EntryBlock {
+        explicit EntryBlock(size_t count);
+        ~EntryBlock();
+        EntryBlock(const EntryBlock&) = delete;
+        EntryBlock& operator=(const EntryBlock&) = delete;
+        tagGameListItem* add(const tagGameListItem& prototype)
+        {
+            return new (&entries[made++]) tagGameListItem(prototype);
+        }
+        tagGameListItem* entries;
+        size_t made = 0;
+    };
+    std::vector<std::unique_ptr<EntryBlock>> _blocks;
     std::vector<tagGameListItem*> _items; // display order
     std::vector<tagGameListItem*> _keyChanged; // since the last resort
     // By table id the index in _items of its first entry: a burst of states

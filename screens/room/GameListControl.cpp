@@ -11,6 +11,7 @@
 #include "engine/ui/UILayout.h"
 #include "widgets/WidgetParts.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -118,6 +119,17 @@ Layout* GameListControl::rowWidgets(const tagGameListItem& item)
     auto* row = static_cast<Layout*>(item.row);
     if (!item.rowBuilt || !row || row->getChildren().empty()) return nullptr;
     return static_cast<Layout*>(row->getChildren().at(0));
+}
+
+void GameListControl::prepareRowWidgets(float viewHeight)
+{
+    // A row half in view at each end.
+    const size_t shown = size_t(std::ceil(viewHeight / kRowHeight)) + 1;
+    while (_rowWidgetsMade < shown) {
+        Layout* widgets = makeRowWidgets();
+        widgets->retain();
+        _spareWidgets.push_back(widgets);
+    }
 }
 
 Layout* GameListControl::makeRowWidgets()
