@@ -54,32 +54,77 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
 {
     clear();
     _tableCount = count;
+    if (count == 0) return true;
     const bool matchTables = count > 32 && (roomKind == 3 || roomKind == 5);
+    const TableStatusBlock shown = idleBlock(roomKind == 4 ? 7 : kModeNone);
+    const TableStatusBlock live = idleBlock(kModeNone);
+    // One block for all: 65,535 entries made one by one took a quarter of a
+    // second of the frame that entered the room.
+    auto block = std::make_unique<EntryBlock>(count);
+    ++_entryAllocations;
+    _items.reserve(count);
+    _indexById.assign(count, kNotListed);
+    tagGameListItem prototype;
+    prototype.displayedState = shown;
+    prototype.view.chairCount = std::min(chairsPerTable, kMaxChairs);
+    prototype.view.state = live;
     for (uint16_t id = 0; id < count; ++id) {
-        tagGameListItem item;
+        tagGameListItem& item = *block->add(prototype);
         item.tableId = id;
-        item.displayedState = idleBlock(roomKind == 4 ? 7 : kModeNone);
         item.view.tableId = id;
-        item.view.chairCount = std::min(chairsPerTable, kMaxChairs);
-        item.view.state = idleBlock(kModeNone);
         if (matchTables && id >= count - 32) {
             item.displayedState.matchOnly = 1;
             item.view.setState(&item.displayedState);
         }
-        addTable(item);
+        // Every entry has the same group: in table order they are sorted.
+        item.sortedKey = tableSortKey(item);
+        _indexById[id] = id;
+        _items.push_back(&item);
     }
+    _blocks.push_back(std::move(block));
+    buildRows(kRowsPerLoad);
     return true;
+}
+
+GameListModel::EntryBlock::EntryBlock(size_t count)
+    : entries(static_cast<tagGameListItem*>(::operator new(count * sizeof(tagGameListItem))))
+{
+}
+
+GameListModel::EntryBlock::~EntryBlock()
+{
+    for (size_t i = 0; i < made; ++i) entries[i].~tagGameListItem();
+    ::operator delete(entries);
 }
 
 void GameListModel::addTable(const tagGameListItem& item)
 {
-    auto copy = std::make_unique<tagGameListItem>(item);
+    auto block = std::make_unique<EntryBlock>(1);
+    ++_entryAllocations;
+    tagGameListItem* copy = block->add(item);
     copy->rowBuilt = false;
     copy->row = nullptr;
-    if (copy->tableId >= _indexById.size()) _indexById.resize(size_t(copy->tableId) + 1, kNotListed);
-    if (_indexById[copy->tableId] == kNotListed) _indexById[copy->tableId] = uint32_t(_items.size());
-    _items.push_back(std::move(copy));
+    copy->keyChanged = false;
+    _blocks.push_back(std::move(block));
+    place(copy);
+    // Appended out of order: the next resort puts it in its place.
+    copy->sortedKey = kUnsorted;
+    noteKeyChange(*copy);
     if (_builtRows < kRowsPerLoad) buildRows(1);
+}
+
+void GameListModel::place(tagGameListItem* entry)
+{
+    if (entry->tableId >= _indexById.size()) _indexById.resize(size_t(entry->tableId) + 1, kNotListed);
+    if (_indexById[entry->tableId] == kNotListed) _indexById[entry->tableId] = uint32_t(_items.size());
+    _items.push_back(entry);
+}
+
+void GameListModel::noteKeyChange(tagGameListItem& entry)
+{
+    if (entry.keyChanged) return;
+    entry.keyChanged = true;
+    _keyChanged.push_back(&entry);
 }
 
 void GameListModel::applyTableState(uint16_t tableId, const TableStatusBlock* state)
@@ -103,6 +148,7 @@ void GameListModel::updateTableItem(const tagGameListItem& item)
     entry->displayedState = item.displayedState;
     entry->displayedState.matchOnly = matchOnly;
     std::copy(std::begin(item.displayedUsers), std::end(item.displayedUsers), entry->displayedUsers);
+    if (tableSortKey(*entry) != entry->sortedKey) noteKeyChange(*entry);
     const uint8_t mode = entry->displayedState.mode;
     if (!entry->rowBuilt) {
         if (mode == oldMode || (mode != 3 && mode != 4)) return;
@@ -124,8 +170,10 @@ int GameListModel::buildRows(int count)
 {
     const int before = _builtRows;
     int built = 0;
-    for (auto& item : _items) {
-        if (built >= count || before + built >= int(_items.size())) break;
+    // The built rows are the first entries: rows are built in order and a
+    // resort unbuilds them all.
+    for (size_t index = size_t(before); index < _items.size() && built < count; ++index) {
+        tagGameListItem* item = _items[index];
         if (item->rowBuilt) continue;
         item->rowBuilt = true;
         if (_view) _view->buildRow(*item);
@@ -156,27 +204,82 @@ bool GameListModel::tableOrderBefore(const tagGameListItem& left, const tagGameL
 void GameListModel::resort()
 {
     _resortPending = false;
+    _lastResortComparisons = 0;
     if (_view) _view->removeAllRows();
-    for (auto& item : _items) {
-        item->rowBuilt = false;
-        item->row = nullptr;
+    for (int i = 0; i < _builtRows && size_t(i) < _items.size(); ++i) {
+        _items[size_t(i)]->rowBuilt = false;
+        _items[size_t(i)]->row = nullptr;
     }
     _builtRows = 0;
-    std::sort(_items.begin(), _items.end(),
-              [](const auto& left, const auto& right) { return tableOrderBefore(*left, *right); });
-    reindex();
+
+    // The entries whose key did not change are in order among themselves;
+    // the others are taken out, sorted and put back where they belong.
+    std::vector<tagGameListItem*> moved;
+    std::vector<size_t> from;
+    for (tagGameListItem* entry : _keyChanged) {
+        entry->keyChanged = false;
+        const uint32_t key = tableSortKey(*entry);
+        if (key == entry->sortedKey) continue;
+        entry->sortedKey = key;
+        size_t at = _indexById[entry->tableId];
+        // A table id listed twice: its first entry may be another one.
+        if (_items[at] != entry) at = size_t(std::find(_items.begin(), _items.end(), entry) - _items.begin());
+        moved.push_back(entry);
+        from.push_back(at);
+    }
+    _keyChanged.clear();
+    if (!moved.empty()) {
+        auto byKey = [this](const tagGameListItem* left, const tagGameListItem* right) {
+            ++_lastResortComparisons;
+            return left->sortedKey < right->sortedKey;
+        };
+        std::sort(from.begin(), from.end());
+        std::sort(moved.begin(), moved.end(), byKey);
+        size_t changedFrom = from.front(), changedTo = from.back() + 1;
+        // Out: the kept entries close up from the first one moved.
+        std::vector<tagGameListItem*> kept;
+        kept.reserve(_items.size() - moved.size());
+        kept.assign(_items.begin(), _items.begin() + std::ptrdiff_t(from.front()));
+        for (size_t i = 0, next = from.front(); next < _items.size(); ++next) {
+            if (i < from.size() && from[i] == next) {
+                ++i;
+                continue;
+            }
+            kept.push_back(_items[next]);
+        }
+        // In: each where its key belongs among the kept ones.
+        _items.clear();
+        size_t taken = 0;
+        for (tagGameListItem* entry : moved) {
+            const size_t at =
+                size_t(std::lower_bound(kept.begin() + std::ptrdiff_t(taken), kept.end(), entry, byKey) - kept.begin());
+            _items.insert(_items.end(), kept.begin() + std::ptrdiff_t(taken), kept.begin() + std::ptrdiff_t(at));
+            taken = at;
+            changedFrom = std::min(changedFrom, _items.size());
+            changedTo = std::max(changedTo, _items.size() + 1);
+            _items.push_back(entry);
+        }
+        _items.insert(_items.end(), kept.begin() + std::ptrdiff_t(taken), kept.end());
+        reindex(changedFrom, changedTo);
+    }
     buildRows(kRowsPerLoad);
 }
 
-void GameListModel::reindex()
+void GameListModel::reindex(size_t first, size_t end)
 {
-    std::fill(_indexById.begin(), _indexById.end(), kNotListed);
-    for (size_t index = _items.size(); index-- > 0;) _indexById[_items[index]->tableId] = uint32_t(index);
+    // Going down, so a table id listed twice ends at its first entry; one
+    // listed before the range keeps that entry.
+    for (size_t index = std::min(end, _items.size()); index-- > first;) {
+        uint32_t& slot = _indexById[_items[index]->tableId];
+        if (slot == kNotListed || slot >= first) slot = uint32_t(index);
+    }
 }
 
 void GameListModel::clear()
 {
     _items.clear();
+    _keyChanged.clear();
+    _blocks.clear();
     _indexById.clear();
     _builtRows = 0;
     _resortPending = false;
@@ -187,7 +290,7 @@ tagGameListItem* GameListModel::findItem(uint16_t tableId)
 {
     if (tableId >= _items.size() || tableId >= _indexById.size()) return nullptr;
     const uint32_t index = _indexById[tableId];
-    return index == kNotListed ? nullptr : _items[index].get();
+    return index == kNotListed ? nullptr : _items[index];
 }
 
 CTableView* GameListModel::findTableView(uint16_t tableId)
@@ -204,12 +307,7 @@ TableStatusBlock* GameListModel::getTableState(uint16_t tableId)
 
 tagGameListItem* GameListModel::itemAtRow(size_t row)
 {
-    size_t index = 0;
-    for (auto& item : _items) {
-        if (!item->rowBuilt) continue;
-        if (index++ == row) return item.get();
-    }
-    return nullptr;
+    return row < size_t(_builtRows) && row < _items.size() ? _items[row] : nullptr;
 }
 
 IClientUserItem* GameListModel::getChairUser(uint16_t tableId, uint16_t chair)

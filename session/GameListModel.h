@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct tagGameListItem {
     CTableView view;
     bool rowBuilt = false;
     void* row = nullptr; // the view's own row, while rowBuilt
+    // The list's own: the key the entry was ordered by at the last resort,
+    // and whether its key may have changed since.
+    uint32_t sortedKey = 0;
+    bool keyChanged = false;
 };
 
 // The rows of the list: appended at the end in the list's order.
@@ -56,15 +61,17 @@ public:
 
     void setView(IGameListView* view) { _view = view; }
 
-    // Creates `count` tables (replacing any before). In kinds 3 and 5 with
-    // more than 32 tables the last 32 are match-only.
+    // Creates `count` tables (replacing any before), in one allocation. In
+    // kinds 3 and 5 with more than 32 tables the last 32 are match-only.
     bool initTables(uint16_t count, uint16_t chairsPerTable, uint16_t roomKind);
     void addTable(const tagGameListItem& item);
     // The view takes the block, then the entry shows it (updateTableItem).
     void applyTableState(uint16_t tableId, const TableStatusBlock* state);
     void updateTableItem(const tagGameListItem& item);
     int buildRows(int count);
-    // Orders the entries (tableSortKey) and rebuilds the first 20 rows.
+    // Orders the entries (tableSortKey) and rebuilds the first 20 rows. Only
+    // the entries whose key changed since the last resort are compared: the
+    // others are still in order among themselves.
     void resort();
     void resortIfPending()
     {
@@ -82,6 +89,11 @@ public:
 
     size_t size() const { return _items.size(); }
     tagGameListItem& at(size_t index) { return *_items[index]; }
+    // Allocations of entries since the list was made: a room's tables come in
+    // one, however many there are.
+    size_t entryAllocations() const { return _entryAllocations; }
+    // Comparisons the last resort made.
+    size_t lastResortComparisons() const { return _lastResortComparisons; }
     int builtRows() const { return _builtRows; }
     bool isResortPending() const { return _resortPending; }
     uint16_t tableCount() const { return _tableCount; }
@@ -113,9 +125,29 @@ public:
 
 private:
     static constexpr uint32_t kNotListed = UINT32_MAX;
-    void reindex();
+    static constexpr uint32_t kUnsorted = UINT32_MAX; // above every key
+    void place(tagGameListItem* entry);
+    void noteKeyChange(tagGameListItem& entry);
+    // Entries [first, end) of _items changed places.
+    void reindex(size_t first, size_t end);
 
-    std::vector<std::unique_ptr<tagGameListItem>> _items; // display order
+    // Storage of entries made in one go: each entry is written once, copied
+    // from a prototype, without a zeroing pass before.
+    struct EntryBlock {
+        explicit EntryBlock(size_t count);
+        ~EntryBlock();
+        EntryBlock(const EntryBlock&) = delete;
+        EntryBlock& operator=(const EntryBlock&) = delete;
+        tagGameListItem* add(const tagGameListItem& prototype)
+        {
+            return new (&entries[made++]) tagGameListItem(prototype);
+        }
+        tagGameListItem* entries;
+        size_t made = 0;
+    };
+    std::vector<std::unique_ptr<EntryBlock>> _blocks;
+    std::vector<tagGameListItem*> _items; // display order
+    std::vector<tagGameListItem*> _keyChanged; // since the last resort
     // By table id the index in _items of its first entry: a burst of states
     // for every table would otherwise walk the list once per record.
     std::vector<uint32_t> _indexById;
@@ -123,6 +155,8 @@ private:
     int _builtRows = 0;
     uint16_t _tableCount = 0;
     bool _resortPending = false;
+    size_t _entryAllocations = 0;
+    size_t _lastResortComparisons = 0;
 };
 
 // Dan names of the room and its table windows.

@@ -6,7 +6,7 @@
 // with the room entered and nothing left to take in (goal: 1 s with 30,000
 // users); "frames" counts the frames from the connect, "longest_frame_ms" is
 // the longest of them (a frame at 25 a second has 40 ms), "us_per_user" the
-// time from the connect to that frame over the users.
+// time from the connect to that frame over the users; no frame should pass 100 ms.
 #include "common/CGlobalUserInfo.h"
 #include "common/RoomTableRecords.h"
 #include "engine/2d/Scene.h"
@@ -48,7 +48,7 @@ Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
     for (int i = 0; i < users; ++i) {
         UserEnteredRecord user{};
         user.userId = uint32_t(20000 + i);
-        user.tableId = uint16_t(kTables - 1 - i / 2);
+        user.tableId = uint16_t(kTables - 1 - i * 21 % kTables);
         user.chairId = uint16_t(i % 2);
         for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
         user.userStatus = 2;

@@ -10,7 +10,8 @@
 // Idle frames after the end button loaded 20, 2,000 and 4,000 rows of
 // 65,535 tables, the list scrolled to its end: the frame must cost what the
 // rows in view cost, not what was ever built (counters: draw calls recorded
-// per frame, and the heap each loaded row kept).
+// per frame, and the heap each loaded row kept), and the share of a core
+// the idle list costs at the program's pace with 20 and all 65,535 rows.
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -22,8 +23,11 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -191,6 +195,40 @@ void BM_IdleFrameAfterLoadingRows(benchmark::State& state)
     state.counters["kb_per_row"] = (after - before) / double(std::max(1, rows - GameListModel::kRowsPerLoad));
 }
 BENCHMARK(BM_IdleFrameAfterLoadingRows)->Arg(20)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The share of one core an idle list costs at 25 frames a second, paced as
+// the program paces them (goal: all 65,535 rows loaded cost what 20 do,
+// within 2 %).
+void BM_IdleCpuShareAfterLoadingRows(benchmark::State& state)
+{
+    RowsFixture fixture;
+    const int rows = int(state.range(0));
+    fixture.model.initTables(65535, 2, 3);
+    while (fixture.model.builtRows() < rows) fixture.model.buildRows(GameListModel::kRowsPerLoad);
+    fixture.list->scrollToPercent(100, nullptr);
+    fixture.engine.step(3);
+    const auto interval = std::chrono::milliseconds(40);
+    for (auto _ : state) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = processSeconds();
+        for (int frame = 0; frame < 50; ++frame) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            fixture.engine.step();
+            std::this_thread::sleep_until(frameStart + interval);
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.counters["core_percent"] = 100 * (processSeconds() - cpuStart) / wall;
+    }
+}
+BENCHMARK(BM_IdleCpuShareAfterLoadingRows)->Arg(20)->Arg(65535)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MatchStateForTheLastOf65535Tables(benchmark::State& state)
 {

@@ -90,24 +90,32 @@ void FontAtlas::add(const unsigned char* rgba, int width, int height, int pitch,
         unsigned char* dest = &target->alpha[size_t(y + row) * size_t(target->width) + size_t(x)];
         for (int col = 0; col < width; ++col) dest[col] = source[col * 4 + 3];
     }
-    target->dirty = true;
+    if (target->dirtyBottom <= target->dirtyTop) target->dirtyTop = target->dirtyBottom = y;
+    target->dirtyTop = std::min(target->dirtyTop, y);
+    target->dirtyBottom = std::max(target->dirtyBottom, y + height);
 }
 
 Texture2D* FontAtlas::texture(int pageIndex)
 {
     if (pageIndex < 0 || pageIndex >= pageCount()) return nullptr;
     Page& page = _pages[size_t(pageIndex)];
-    if (page.dirty || !page.texture) {
-        // A fresh texture each time: labels fetch the texture when they draw,
-        // so nobody holds on to the old one.
+    if (!page.texture) {
         auto* texture = new (std::nothrow) Texture2D();
         if (texture && texture->initWithData(pageRGBA(pageIndex).data(), page.width, page.height)) {
-            CC_SAFE_RELEASE(page.texture);
             page.texture = texture;
-            page.dirty = false;
+            page.dirtyTop = page.dirtyBottom = 0;
         } else {
             CC_SAFE_RELEASE(texture);
         }
+    } else if (page.dirtyBottom > page.dirtyTop) {
+        // Written in place: calls recorded earlier in the frame draw the
+        // glyphs they had, which stay where they were.
+        const int rows = page.dirtyBottom - page.dirtyTop;
+        std::vector<unsigned char> rgba(size_t(page.width) * size_t(rows) * 4, 255);
+        const unsigned char* alpha = &page.alpha[size_t(page.dirtyTop) * size_t(page.width)];
+        for (size_t i = 0; i < size_t(page.width) * size_t(rows); ++i) rgba[i * 4 + 3] = alpha[i];
+        if (page.texture->updateWithData(rgba.data(), 0, page.dirtyTop, page.width, rows))
+            page.dirtyTop = page.dirtyBottom = 0;
     }
     return page.texture;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Glyph pictures of one font packed into pages kept on the CPU as coverage
 // (glyphs are white; only their alpha is stored). Each page becomes one
-// texture, rebuilt only when glyphs were added since it was last asked for,
-// so a frame of many labels touches a handful of textures.
+// texture; the rows that got glyphs since it was last asked for are written
+// into it again, so a frame of many labels touches a handful of textures
+// and a label bringing a new glyph costs its rows, not the whole page.
 
 #include <vector>
 
@@ -40,7 +41,7 @@ private:
         int shelfX = 0; // next free column on the current shelf
         int shelfY = 0; // top of the current shelf
         int shelfHeight = 0;
-        bool dirty = true;
+        int dirtyTop = 0, dirtyBottom = 0; // rows the texture lacks
         Texture2D* texture = nullptr;
     };
     bool place(Page& page, int width, int height, int& x, int& y);

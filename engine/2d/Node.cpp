@@ -161,6 +161,7 @@ void Node::detachChild(Node* child, ssize_t, bool cleanup)
         child->setParent(nullptr);
         ssize_t index = _children.getIndex(child);
         if (index >= 0) _children.erase(static_cast<size_t>(index));
+        if (_childWatcher) _childWatcher->onWatchedChildChanged(child);
     }
     markSceneGraphDirty();
     child->release();
@@ -193,6 +194,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
         }
         if (cleanup) child->cleanup();
         if (child->_parent == this) child->setParent(nullptr);
+        if (_childWatcher) _childWatcher->onWatchedChildChanged(child);
     }
     markSceneGraphDirty();
     // `children` releases them here.
@@ -298,6 +300,7 @@ void Node::setContentSize(const Size& contentSize)
     _anchorPointInPoints = Vec2(contentSize.width * _anchorPoint.x, contentSize.height * _anchorPoint.y);
     _contentSizeDirty = true;
     updateTransformFlags();
+    tellChildWatcher();
 }
 
 void Node::setScale(float scale)
@@ -311,6 +314,7 @@ void Node::setScale(float scaleX, float scaleY)
     _scaleX = scaleX;
     _scaleY = scaleY;
     updateTransformFlags();
+    tellChildWatcher();
 }
 
 void Node::setScaleX(float scaleX)

@@ -67,6 +67,10 @@ public:
     virtual void removeChildByName(const std::string& name, bool cleanup = true);
     virtual void removeAllChildren();
     virtual void removeAllChildrenWithCleanup(bool cleanup);
+    // A node told (onWatchedChildChanged) when a child of this one changes
+    // its size or scale or leaves: a list lays out again on that alone
+    // instead of checking every item every frame. Null: nobody.
+    void setChildWatcher(Node* watcher) { _childWatcher = watcher; }
 
     virtual void reorderChild(Node* child, int localZOrder);
     // Sorts children by (local z, arrival) when the order changed since the last sort.
@@ -231,6 +235,12 @@ public:
 protected:
     // Hook for subclasses whose drawing depends on displayed colour/opacity.
     virtual void updateColor() {}
+    // See setChildWatcher.
+    virtual void onWatchedChildChanged(Node* child) {}
+    void tellChildWatcher()
+    {
+        if (_parent && _parent->_childWatcher) _parent->_childWatcher->onWatchedChildChanged(this);
+    }
     // Marks the cached transforms stale after a geometry change.
     void updateTransformFlags() { _transformDirty = _inverseDirty = _transformUpdated = true; }
     // Start of every visit: folds this node's pending changes into the parent's
@@ -264,6 +274,7 @@ protected:
 
     Vector<Node*> _children;
     Node* _parent = nullptr;
+    Node* _childWatcher = nullptr;
 
     int _tag = INVALID_TAG;
     std::string _name;

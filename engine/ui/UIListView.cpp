@@ -18,13 +18,79 @@ Size scaledSize(const Node* node)
 }
 } // namespace
 
+// The inner container of a list: while every child is an item it visits
+// the items in view alone, instead of stepping over every culled one (a
+// list of 65,535 rows spent most of an idle frame doing that). Items do not
+// overlap, so their order among themselves does not change what is drawn.
+class ListView::ItemContainer : public Layout {
+public:
+    static ItemContainer* create(ListView* list)
+    {
+        auto* container = new (std::nothrow) ItemContainer();
+        if (container && container->init()) {
+            container->_list = list;
+            container->autorelease();
+            return container;
+        }
+        delete container;
+        return nullptr;
+    }
+    void forget() { _list = nullptr; }
+
+    void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override
+    {
+        if (!_visible) return;
+        if (!_list || _clippingEnabled || _list->_items.size() != _children.size()) {
+            Layout::visit(renderer, parentTransform, parentFlags);
+            return;
+        }
+        if (_doLayoutDirty) forceDoLayout();
+        const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+        sortProtectedChildren();
+        visitProtected(renderer, flags, true);
+        draw(renderer, _modelViewTransform, flags);
+        visitProtected(renderer, flags, false);
+        const ssize_t end = std::min(_list->_shownEnd, _list->_items.ssize());
+        for (ssize_t i = _list->_shownBegin; i < end; ++i) {
+            Widget* item = _list->_items.at(size_t(i));
+            if (!item->isCulled()) item->visit(renderer, _modelViewTransform, flags);
+        }
+    }
+
+private:
+    ListView* _list = nullptr;
+};
+
 ListView::ListView() = default;
+
+ListView::~ListView()
+{
+    if (_innerContainer) _innerContainer->setChildWatcher(nullptr);
+    if (_itemContainer) _itemContainer->forget();
+}
+
+void ListView::initRenderer()
+{
+    ScrollView::initRenderer();
+    const int z = _innerContainer->getLocalZOrder();
+    removeProtectedChild(_innerContainer, true);
+    _itemContainer = ItemContainer::create(this);
+    _innerContainer = _itemContainer;
+    _innerContainer->setPropagateTouchEvents(true);
+    addProtectedChild(_innerContainer, z);
+}
 
 bool ListView::init()
 {
     if (!ScrollView::init()) return false;
     setDirection(Direction::VERTICAL);
+    _innerContainer->setChildWatcher(this);
     return true;
+}
+
+void ListView::onWatchedChildChanged(Node*)
+{
+    _itemChanged = true;
 }
 
 // --- items -------------------------------------------------------------------------
@@ -160,10 +226,11 @@ void ListView::removeAllChildrenWithCleanup(bool cleanup)
 
 // --- layout -----------------------------------------------------------------------------
 
-bool ListView::itemsResized() const
+bool ListView::itemsResized()
 {
     if (_laidOutSizes.size() != _items.size()) return true;
     for (size_t i = 0; i < _items.size(); ++i) {
+        ++_itemSizeChecks;
         if (_items.at(i)->getParent() != _innerContainer) return true;
         if (!scaledSize(_items.at(i)).equals(_laidOutSizes[i])) return true;
     }
@@ -275,7 +342,8 @@ void ListView::updateShownItems()
 void ListView::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags)
 {
     if (!_visible) return;
-    if (!_doLayoutDirty && itemsResized()) requestDoLayout();
+    if (_itemChanged && !_doLayoutDirty && itemsResized()) requestDoLayout();
+    _itemChanged = false;
     if (_doLayoutDirty) forceDoLayout();
     updateShownItems();
     ScrollView::visit(renderer, parentTransform, parentFlags);

@@ -5,7 +5,8 @@
 // A press on an item, or on any widget inside it, selects it: START on the
 // press and END on the release, but no END when the touch became a scroll.
 // While the list clips, items wholly outside the view are not visited, so a
-// frame costs what the items in view cost however many the list holds.
+// frame costs what the items in view cost however many the list holds; the
+// items' sizes are checked only after one of them changed.
 
 #include "engine/base/Ref.h"
 #include "engine/ui/UIScrollView.h"
@@ -74,16 +75,23 @@ public:
 
     std::string getDescription() const override;
 
+    // Items looked at for a change of size since the list was made.
+    unsigned long long getItemSizeChecks() const { return _itemSizeChecks; }
+
     ListView();
+    ~ListView() override;
 
 protected:
     bool init() override;
+    // The inner container visits only the items in view (see ItemContainer).
+    void initRenderer() override;
     void selectedItemEvent(TouchEventType event);
     // The item that holds node (or is node), or null.
     Widget* itemOf(Node* node) const;
     Widget* itemAt(const Vec2& worldPoint) const;
     // Whether an item's size or scale changed since the last layout.
-    bool itemsResized() const;
+    bool itemsResized();
+    void onWatchedChildChanged(Node* child) override;
     void addItemChild(Node* child);
     // Culls the items outside the view and lets in those inside.
     void updateShownItems();
@@ -104,6 +112,10 @@ protected:
     ssize_t _shownBegin = 0, _shownEnd = 0;
     bool _shownFlagsStale = true;
     bool _ownSelectionPending = false; // a press on an item area the list took itself
+    class ItemContainer;
+    ItemContainer* _itemContainer = nullptr; // the inner container
+    bool _itemChanged = true; // a child of the inner container changed size or left
+    unsigned long long _itemSizeChecks = 0;
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include "engine/ui/UILayout.h"
 #include "widgets/WidgetParts.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ namespace {
 
 const Color4B kNormalColor(108, 49, 10, 255);
 const Color4B kHighlightColor(234, 0, 0, 255);
+// The table number's column: centred at 35, left of the mode picture. Five
+// digits of "num.fnt" are 85 wide and would run past the list's left edge.
+constexpr float kIndexWidest = 64;
 
 const char* modeFrame(uint8_t mode)
 {
@@ -111,6 +115,17 @@ Layout* GameListControl::rowWidgets(const tagGameListItem& item)
     auto* row = static_cast<Layout*>(item.row);
     if (!item.rowBuilt || !row || row->getChildren().empty()) return nullptr;
     return static_cast<Layout*>(row->getChildren().at(0));
+}
+
+void GameListControl::prepareRowWidgets(float viewHeight)
+{
+    // A row half in view at each end.
+    const size_t shown = size_t(std::ceil(viewHeight / kRowHeight)) + 1;
+    while (_rowWidgetsMade < shown) {
+        Layout* widgets = makeRowWidgets();
+        widgets->retain();
+        _spareWidgets.push_back(widgets);
+    }
 }
 
 Layout* GameListControl::makeRowWidgets()
@@ -240,7 +255,10 @@ void GameListControl::lendRowWidgets(Widget* row)
     auto* match = child<Label>(widgets, "MatchOnly");
     match->setString(item.displayedState.matchOnly == 1 ? "比赛专用" : "");
     match->setVisible(item.displayedState.matchOnly == 1);
-    child<Label>(widgets, "Index")->setString(std::to_string(item.tableId + 1));
+    auto* index = child<Label>(widgets, "Index");
+    index->setString(std::to_string(item.tableId + 1));
+    const float width = index->getContentSize().width;
+    index->setScale(width > kIndexWidest ? kIndexWidest / width : 1.0f);
     auto* table = child<Button>(widgets, "Table");
     table->setTag(item.tableId);
     table->setHighlighted(false);

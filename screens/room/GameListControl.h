@@ -55,6 +55,9 @@ public:
     static cocos2d::ui::Layout* rowWidgets(const tagGameListItem& item);
     // Row widgets made so far (lent out and spare).
     size_t rowWidgetsMade() const { return _rowWidgetsMade; }
+    // Spare row widgets for the rows a view of this height shows, made with
+    // the screen so the frame that fills the room has them.
+    void prepareRowWidgets(float viewHeight);
 
 protected:
     void onItemsShown(ssize_t begin, ssize_t end) override;

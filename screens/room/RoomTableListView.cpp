@@ -80,6 +80,7 @@ void RoomTableListView::build(cocos2d::Node* area, float height)
         if (type == ScrollView::EventType::BOUNCE_BOTTOM) onTableListBounce();
     });
     area->addChild(_gameList);
+    _gameList->prepareRowWidgets(listHeight);
     // Rows built before the screen existed (the store fills from the
     // configuration on) are drawn now.
     tables.setView(_gameList);

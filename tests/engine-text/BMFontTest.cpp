@@ -1,6 +1,8 @@
 // AngelCode .fnt descriptions: what is read, what is refused, and a font
-// loaded from a page picture this test makes out of TrueType glyphs.
+// loaded from a page picture this test makes out of TrueType glyphs; the
+// glyph pages' textures taking new glyphs.
 #include "engine/2d/BMFontParser.h"
+#include "engine/2d/FontAtlas.h"
 #include "engine/2d/FontBMFont.h"
 #include "engine/2d/FontTTF.h"
 #include "engine/platform/Image.h"
@@ -194,6 +196,29 @@ TEST_F(BMFontFileTest, RefusesMissingPagesAndGlyphsOutsideThePageAndSaysWhich)
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(c.named), std::string::npos) << c.path << " said: " << said;
     }
+}
+
+// A glyph added after the page's texture was made is written into that
+// texture: the page is not made again for every label that brings one.
+TEST(FontAtlasPages, NewGlyphsAreWrittenIntoThePagesTexture)
+{
+    FontAtlas atlas(64);
+    auto block = [](uint8_t alpha) { return std::vector<unsigned char>(6 * 5 * 4, alpha); };
+    int page = -1, ax = 0, ay = 0, bx = 0, by = 0;
+    atlas.add(block(200).data(), 6, 5, 6 * 4, page, ax, ay);
+    Texture2D* texture = atlas.texture(page);
+    ASSERT_NE(texture, nullptr);
+    const unsigned long long before = texture->contentId();
+    EXPECT_EQ(atlas.texture(page)->contentId(), before) << "nothing new, nothing written";
+
+    for (int i = 0; i < 12; ++i) atlas.add(block(90).data(), 6, 5, 6 * 4, page, bx, by); // onto a second shelf
+    ASSERT_EQ(page, 0);
+    ASSERT_GT(by, ay);
+    EXPECT_EQ(atlas.texture(page), texture);
+    EXPECT_NE(texture->contentId(), before) << "pictures kept of the old pixels are not reused";
+    EXPECT_EQ(texture->pixelAt(ax + 5, ay + 4), Color4B(255, 255, 255, 200));
+    EXPECT_EQ(texture->pixelAt(bx, by), Color4B(255, 255, 255, 90));
+    EXPECT_EQ(texture->pixelAt(bx + 6, by + 5).a, 0);
 }
 
 } // namespace

@@ -147,6 +147,29 @@ TEST_F(ListViewTest, RowsRelayoutWhenOneChangesSize)
     EXPECT_EQ(list->getItem(0)->getPosition().y, kRowHeight * (kRows - 1));
 }
 
+// Idle frames look at no item's size; a change of one does lay out again,
+// be it a size, a scale or an item taken out behind the list's back.
+TEST_F(ListViewTest, OnlyAChangedItemMakesTheListLookAtSizes)
+{
+    engine->step();
+    const unsigned long long before = list->getItemSizeChecks();
+    engine->step(5);
+    EXPECT_EQ(list->getItemSizeChecks(), before);
+
+    list->getItem(9)->setScale(1, 2);
+    engine->step();
+    EXPECT_EQ(list->getInnerContainerSize().height, (kRows + 1) * kRowHeight);
+    EXPECT_EQ(list->getItem(0)->getPosition().y, kRowHeight * kRows);
+    list->getItem(0)->removeFromParent();
+    engine->step();
+    EXPECT_EQ(list->getItems().size(), size_t(kRows - 1));
+    EXPECT_EQ(list->getItem(0)->getPosition().y, kRowHeight * (kRows - 1));
+
+    const unsigned long long settled = list->getItemSizeChecks();
+    engine->step(5);
+    EXPECT_EQ(list->getItemSizeChecks(), settled);
+}
+
 TEST_F(ListViewTest, InsertRemoveAndIndexes)
 {
     Layout* first = makeRow(99);

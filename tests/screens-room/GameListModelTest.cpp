@@ -247,6 +247,47 @@ TEST(GameListModel, OrderingIsAStrictWeakOrderIndependentOfInputOrder)
     }
 }
 
+// The largest room: its tables come in one allocation, and a resort
+// compares only the entries whose key changed, yet orders the list as a
+// sort of every entry does, and every table is found where it went.
+TEST(GameListModel, ALargeRoomIsMadeInOneGoAndResortsOnlyWhatChanged)
+{
+    CClientUserItem member = makeUser(5, u"", 1);
+    GameListModel list;
+    list.initTables(65535, 2, 3);
+    EXPECT_EQ(list.entryAllocations(), 1u);
+    EXPECT_EQ(list.findItem(65534)->tableId, 65534);
+
+    std::mt19937 random(7);
+    const uint8_t modes[] = {0, 1, 2, 3, 4, 4, 5, 6, 7, 127};
+    for (int changes : {1, 5, 40, 0, 300}) {
+        for (int i = 0; i < changes; ++i) {
+            tagGameListItem shown;
+            shown.tableId = uint16_t(random() % 65535);
+            shown.displayedState = stateOf(modes[random() % std::size(modes)]);
+            if (random() % 2) shown.displayedUsers[random() % 2] = &member;
+            list.updateTableItem(shown);
+        }
+        // A change back to what was sorted moves nothing.
+        tagGameListItem same = list.at(100);
+        list.updateTableItem(same);
+        list.resort();
+        // A sort of k among n: about k log k + k log n comparisons.
+        EXPECT_LE(list.lastResortComparisons(), size_t(changes) * 40) << changes << " changes";
+
+        std::vector<tagGameListItem*> expected;
+        for (size_t i = 0; i < list.size(); ++i) expected.push_back(&list.at(i));
+        std::sort(expected.begin(), expected.end(),
+                  [](auto* left, auto* right) { return GameListModel::tableOrderBefore(*left, *right); });
+        for (size_t i = 0; i < list.size(); ++i) {
+            ASSERT_EQ(&list.at(i), expected[i]) << changes << " changes, at " << i;
+            ASSERT_EQ(list.findItem(list.at(i).tableId), &list.at(i)) << i;
+        }
+        EXPECT_EQ(list.itemAtRow(19), &list.at(19));
+        EXPECT_EQ(list.itemAtRow(20), nullptr);
+    }
+}
+
 TEST(GameListModel, EmptyChairsTouchesAndChairUsers)
 {
     GameListModel list;

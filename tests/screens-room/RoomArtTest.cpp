@@ -1,6 +1,6 @@
 // The room on the program's own generated art: what the player reads on it
 // (the room title, the chat panel with its whisper partners and send button)
-// passes the legibility check.
+// passes the legibility check, and every table number fits its row.
 
 #include "RoomFixture.h"
 #include "tests/app-main-scene/MainSceneBuiltArt.h"
@@ -8,7 +8,10 @@
 
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/ui/UILayout.h"
+#include "screens/room/GameListControl.h"
 #include "screens/room/RoomChatView.h"
+#include "screens/room/RoomTableListView.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,36 @@ TEST_F(RoomArt, AWornTitleStandsBeforeTheNameInTheHallChatWithoutCoveringIt)
         EXPECT_LE(badgeInk.x1, qptest::windowBox(*engine, name).x0) << "the title reaches into the name";
         EXPECT_TRUE(qptest::textDrawn(*engine, name));
     }
+}
+
+// The largest room's numbers, from one digit to five, each drawn whole in
+// its row: inside the list's left edge and left of the mode picture.
+TEST_F(RoomArt, EveryTableNumberFitsItsRow)
+{
+    deliver(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0}); // 65,535 tables of two chairs, kind 3
+    GameListModel& tables = room->session().tables();
+    ASSERT_EQ(tables.size(), 65535u);
+    const uint16_t ids[] = {0, 9999, 65503, 65534}; // shown as 1, 10000, 65504, 65535
+    TableStatusBlock match{};
+    match.mode = 3;
+    match.status = 1;
+    for (uint16_t id : ids) tables.applyTableState(id, &match);
+    tables.resort(); // the match tables come first
+    engine->step(3, 0.04f);
+    GameListControl* list = room->tableListView().getGameList();
+    const qptest::PixelBox listBox = qptest::windowBox(*engine, list);
+    for (uint16_t id : ids) {
+        cocos2d::ui::Layout* row = GameListControl::rowWidgets(*tables.findItem(id));
+        ASSERT_NE(row, nullptr) << id;
+        auto* number = row->getChildByName<cocos2d::Label*>("Index");
+        ASSERT_EQ(number->getString(), std::to_string(id + 1));
+        EXPECT_TRUE(qptest::textDrawn(*engine, number));
+        const qptest::PixelBox ink = qptest::drawnBox(*engine, number);
+        const qptest::PixelBox mode = qptest::drawnBox(*engine, row->getChildByName("GameMode"));
+        EXPECT_GT(ink.x0, listBox.x0) << number->getString() << " runs into the list's left edge";
+        EXPECT_LT(ink.x1, mode.x0) << number->getString() << " runs into the mode picture";
+    }
+    EXPECT_FALSE(engine->screenshot("room_art_table_numbers").empty());
 }
 
 } // namespace
