@@ -168,6 +168,16 @@ protected:
         engine->click(centreOf(item));
         engine->step(2);
     }
+    // Presses 悔棋, shown and enabled, where the play panel draws it.
+    void pressUndo()
+    {
+        openPlayPanel();
+        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
+        ASSERT_TRUE(qptest::isShown(undo));
+        ASSERT_TRUE(undo->isEnabled());
+        engine->click(centreOf(undo));
+        engine->step(2);
+    }
     RuleOptionPanel* panel() const { return layer->ruleOptionPanel(); }
     std::string title(cocos2d::ui::Button* button) const { return button->getTitleText(); }
 
@@ -477,12 +487,7 @@ TEST_F(TableRequestsScreen, UndoInTheOpeningSaysWhyItSendsNothing)
             deliver(1, 2, wrap(200, 101, moveMade(move, kTable)));
         }
         room.sent.clear();
-        openPlayPanel();
-        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
-        ASSERT_TRUE(qptest::isShown(undo));
-        ASSERT_TRUE(undo->isEnabled());
-        engine->click(centreOf(undo));
-        engine->step(2);
+        ASSERT_NO_FATAL_FAILURE(pressUndo());
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
         ASSERT_NE(toast, nullptr) << "the press says nothing";
@@ -544,12 +549,7 @@ TEST_F(TableRequestsScreen, UndoInTheThreeStoneOpeningTakesTheStepBackOrSaysWhy)
         ASSERT_EQ(layer->model().game().GetMoveCount() + int(layer->model().opening().localOffers().size()),
                   stonesBefore + int(c.clicks.size()))
             << "every click placed";
-        openPlayPanel();
-        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
-        ASSERT_TRUE(qptest::isShown(undo));
-        ASSERT_TRUE(undo->isEnabled());
-        engine->click(centreOf(undo));
-        engine->step(2);
+        ASSERT_NO_FATAL_FAILURE(pressUndo());
 
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
