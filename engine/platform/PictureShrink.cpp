@@ -181,6 +181,18 @@ uint32_t le32(const unsigned char* p)
     return le16(p + 2) << 16 | le16(p);
 }
 
+// A decoder's state, outside the function that decoder jumps out of on an
+// error, so whatever it holds is freed all the same.
+struct DecodeJob {
+    DecodeJob(Source& s, const PictureRequest& r, ShrunkPicture& o) : source(&s), request(&r), out(&o) {}
+    Source* source;
+    const PictureRequest* request;
+    ShrunkPicture* out;
+    PictureStatus status = PictureStatus::Unreadable;
+    std::vector<unsigned char> row;
+    std::unique_ptr<PictureShrinker> shrinker;
+};
+
 // The destination size for a source of w x h, after the limits.
 PictureStatus planSize(const PictureRequest& request, int64_t w, int64_t h, int& width, int& height)
 {
@@ -213,15 +225,7 @@ void keep(const PictureShrinker& shrinker, int sourceWidth, int sourceHeight, Sh
 // ---------------------------------------------------------------------------
 // PNG, row by row; an interlaced one pass by pass, each pixel where it lies.
 
-struct PngJob {
-    PngJob(Source& s, const PictureRequest& r, ShrunkPicture& o) : source(&s), request(&r), out(&o) {}
-    Source* source;
-    const PictureRequest* request;
-    ShrunkPicture* out;
-    PictureStatus status = PictureStatus::Unreadable;
-    std::vector<unsigned char> row;
-    std::unique_ptr<PictureShrinker> shrinker;
-};
+using PngJob = DecodeJob;
 
 void pngRead(png_structp png, png_bytep into, png_size_t n)
 {
@@ -324,15 +328,9 @@ void jpegProgress(j_common_ptr info)
     if (decompress->is_decompressor && decompress->input_scan_number > kMaxJpegScans) jpegFail(info);
 }
 
-struct JpegJob {
-    JpegJob(Source& s, const PictureRequest& r, ShrunkPicture& o) : source(&s), request(&r), out(&o) {}
-    Source* source;
-    const PictureRequest* request;
-    ShrunkPicture* out;
-    PictureStatus status = PictureStatus::Unreadable;
-    std::vector<unsigned char> row;
+struct JpegJob : DecodeJob {
+    using DecodeJob::DecodeJob;
     std::vector<unsigned char> rgba;
-    std::unique_ptr<PictureShrinker> shrinker;
 };
 
 void readJpeg(JpegJob& job)
