@@ -108,6 +108,12 @@ void BM_ChatFloodDrawnAsItComes(benchmark::State& state)
 }
 BENCHMARK(BM_ChatFloodDrawnAsItComes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Rooms of 1,000, 10,000 and 30,000 users, three runs each.
+void inRoomsOfUsers(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("users")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 constexpr int kRecordsTimed = 1000;
 
 void BM_UserRecordsIntoRoomOf(benchmark::State& state)
@@ -129,13 +135,7 @@ void BM_UserRecordsIntoRoomOf(benchmark::State& state)
     state.counters["us_per_record"] = seconds * 1e6 / (double(kRecordsTimed) * double(state.iterations()));
     state.counters["users_in_room"] = fixture.room->getUserManager().UserCount();
 }
-BENCHMARK(BM_UserRecordsIntoRoomOf)
-    ->ArgName("users")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_UserRecordsIntoRoomOf)->Apply(inRoomsOfUsers);
 
 constexpr int kLinesTimed = 3000;
 
@@ -158,13 +158,7 @@ void BM_HallLinesInRoomOf(benchmark::State& state)
     state.counters["us_per_line"] = seconds * 1e6 / lines;
     state.counters["lines_per_s"] = lines / seconds;
 }
-BENCHMARK(BM_HallLinesInRoomOf)
-    ->ArgName("users")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_HallLinesInRoomOf)->Apply(inRoomsOfUsers);
 
 } // namespace
 
