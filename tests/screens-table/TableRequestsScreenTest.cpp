@@ -168,6 +168,15 @@ protected:
         engine->click(centreOf(item));
         engine->step(2);
     }
+    // A game of eight stones under way, nothing sent yet, the play panel open.
+    void playEightStonesWithThePlayPanelOpen()
+    {
+        RuleFields fields;
+        deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
+        deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
+        room.sent.clear();
+        openPlayPanel();
+    }
     // Presses 悔棋, shown and enabled, where the play panel draws it.
     void pressUndo()
     {
@@ -349,11 +358,7 @@ TEST_F(TableRequestsScreen, TheRulePanelsTitlesStayOnTheirButtonsAndItsOptionsIn
 TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
 {
     open(3, 3, {1});
-    RuleFields fields;
-    deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
-    deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
-    room.sent.clear();
-    openPlayPanel();
+    playEightStonesWithThePlayPanelOpen();
 
     engine->click(centreOf(layer->commandButton(TableButton::Draw)));
     PopupMessage* question = openPopup<PopupMessage>();
@@ -414,11 +419,7 @@ TEST_F(TableRequestsScreen, QuestionsJoinThePopupQueueAndLeaveWithTheWindow)
     ScenePopupQueue queue(scene);
     open(3, 3, {1});
     layer->setPopupQueue(&queue);
-    RuleFields fields;
-    deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
-    deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
-    room.sent.clear();
-    openPlayPanel();
+    playEightStonesWithThePlayPanelOpen();
 
     engine->click(centreOf(layer->commandButton(TableButton::Draw)));
     ASSERT_EQ(queue.queued.size(), 1u);
