@@ -10,6 +10,7 @@
 #include "engine/2d/actions/Actions.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
+#include "widgets/SwapChild.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
@@ -100,19 +101,9 @@ void PopupLayer::setContentText(const std::string& utf8)
 template <typename Part>
 void PopupLayer::replaceChild(Part*& slot, Part* part)
 {
-    if (part == slot) return;
-    if (part) {
-        part->retain();
-        part->removeFromParent();
-    }
-    if (slot) slot->removeFromParent();
-    slot = part;
-    if (!part) return;
-    part->setVisible(false);
-    addChild(part, kContentZ);
-    part->release();
+    if (!swapChild(this, slot, part, kContentZ, [](Part* added, Part*) { added->setVisible(false); })) return;
     // Laid out already: placed now, as the dialog places its parts.
-    if (_laidOut) PopupLayer::layoutContent();
+    if (part && _laidOut) PopupLayer::layoutContent();
 }
 
 void PopupLayer::setButtonMenu(Menu* menu)

@@ -12,6 +12,7 @@
 #include "engine/base/Event.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
+#include "widgets/SwapChild.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
@@ -60,41 +61,24 @@ bool PopupMenu::init()
 
 void PopupMenu::setButtonMenu(Menu* menu)
 {
-    if (menu == _buttonMenu) return;
-    if (menu) {
-        menu->retain();
-        menu->removeFromParent();
-    }
-    if (_buttonMenu) _buttonMenu->removeFromParent();
-    _buttonMenu = menu;
-    if (!menu) return;
-    menu->setPosition(Vec2::ZERO);
-    menu->setVisible(false);
-    addChild(menu, 90);
-    menu->release();
-    if (_laidOut) layoutItems();
+    const bool swapped = swapChild(this, _buttonMenu, menu, 90, [](Menu* added, Menu*) {
+        added->setPosition(Vec2::ZERO);
+        added->setVisible(false);
+    });
+    if (swapped && menu && _laidOut) layoutItems();
 }
 
 void PopupMenu::setBackground(ui::Scale9Sprite* background)
 {
-    if (background == _background) return;
-    if (background) {
-        background->retain();
-        background->removeFromParent();
-    }
-    ui::Scale9Sprite* old = _background;
     // The scale-in ends in the items' layout: cut short, the layout runs now.
-    const bool layoutPending = old && old->getNumberOfRunningActions() > 0;
-    _background = background;
-    if (background) {
-        background->setContentSize(_menuSize);
-        background->setPosition(old ? old->getPosition() : _centre);
-        background->setVisible(old ? old->isVisible() : isRunning());
-        addChild(background, 0);
-        background->release();
-    }
-    if (old) old->removeFromParent();
-    if (layoutPending) layoutItems();
+    const bool layoutPending = _background && _background->getNumberOfRunningActions() > 0;
+    const bool swapped =
+        swapChild(this, _background, background, 0, [this](ui::Scale9Sprite* added, ui::Scale9Sprite* old) {
+            added->setContentSize(_menuSize);
+            added->setPosition(old ? old->getPosition() : _centre);
+            added->setVisible(old ? old->isVisible() : isRunning());
+        });
+    if (swapped && layoutPending) layoutItems();
 }
 
 MenuItemSprite* PopupMenu::makeItem(const std::string& normalFrame, const std::string& selectedFrame,

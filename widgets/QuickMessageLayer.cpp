@@ -8,6 +8,7 @@
 #include "engine/2d/actions/Actions.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
+#include "widgets/SwapChild.h"
 #include "widgets/WidgetParts.h"
 
 using namespace cocos2d;
@@ -39,40 +40,25 @@ QuickMessageLayer* QuickMessageLayer::show(const std::u16string& text, float sec
     return toast;
 }
 
+namespace {
+
+// A new part stands where the old one stood.
+void takePlace(Node* added, Node* old)
+{
+    if (old) added->setPosition(old->getPosition());
+}
+
+} // namespace
+
 void QuickMessageLayer::setBackground(ui::Scale9Sprite* background)
 {
-    if (background == _background) return;
-    if (background) {
-        background->retain();
-        background->removeFromParent();
-    }
-    ui::Scale9Sprite* old = _background;
-    _background = background;
-    if (background) {
-        if (old) background->setPosition(old->getPosition());
-        addChild(background, 90);
-        background->release();
-    }
-    if (old) old->removeFromParent(); // its fade, and the toast's end with it, stop here
-    if (_fading) fadeBackground();
+    // The old background's fade, and the toast's end with it, stop as it leaves.
+    if (swapChild(this, _background, background, 90, takePlace) && _fading) fadeBackground();
 }
 
 void QuickMessageLayer::setLabel(Label* label)
 {
-    if (label == _label) return;
-    if (label) {
-        label->retain();
-        label->removeFromParent();
-    }
-    Label* old = _label;
-    _label = label;
-    if (label) {
-        if (old) label->setPosition(old->getPosition());
-        addChild(label, 90);
-        label->release();
-        if (_fading) label->runAction(FadeOut::create(1.0f));
-    }
-    if (old) old->removeFromParent();
+    if (swapChild(this, _label, label, 90, takePlace) && label && _fading) label->runAction(FadeOut::create(1.0f));
 }
 
 void QuickMessageLayer::keepBelow(float y)

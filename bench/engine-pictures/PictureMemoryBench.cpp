@@ -9,65 +9,17 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/PictureShrink.h"
 #include "tests/support/BlackPng.h"
+#include "tests/support/HeapMeter.h"
 #include "tests/support/PictureWriters.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-
-std::atomic<int64_t> liveBytes{0};
-std::atomic<int64_t> peakBytes{0};
-
-void noteGrowth(int64_t bytes)
-{
-    const int64_t now = liveBytes.fetch_add(bytes) + bytes;
-    int64_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {}
-}
-
-} // namespace
-
-// Every heap block of the program is counted.
-extern "C" void* malloc(size_t size)
-{
-    void* block = __libc_malloc(size);
-    if (block) noteGrowth(int64_t(malloc_usable_size(block)));
-    return block;
-}
-extern "C" void* calloc(size_t count, size_t size)
-{
-    void* block = __libc_calloc(count, size);
-    if (block) noteGrowth(int64_t(malloc_usable_size(block)));
-    return block;
-}
-extern "C" void* realloc(void* old, size_t size)
-{
-    const int64_t before = old ? int64_t(malloc_usable_size(old)) : 0;
-    void* block = __libc_realloc(old, size);
-    if (block) noteGrowth(int64_t(malloc_usable_size(block)) - before);
-    return block;
-}
-extern "C" void free(void* block)
-{
-    if (block) liveBytes.fetch_sub(int64_t(malloc_usable_size(block)));
-    __libc_free(block);
-}
 
 namespace {
 
@@ -141,22 +93,36 @@ cocos2d::PictureRequest faceRequest()
     return face;
 }
 
-void report(benchmark::State& state, int64_t start)
+// Reads once an iteration; "peak_MB" is the most heap in use at once above
+// what was in use at the start.
+template <typename Read>
+void measurePeak(benchmark::State& state, Read read)
 {
-    state.counters["peak_MB"] = double(peakBytes.load() - start) / (1024.0 * 1024.0);
+    qptest::markHeapPeak();
+    for (auto _ : state) {
+        cocos2d::Image image;
+        read(image);
+    }
+    state.counters["peak_MB"] = double(qptest::heapPeakSinceMark()) / (1024.0 * 1024.0);
+}
+
+void readWhole(benchmark::State& state, const std::string& path)
+{
+    measurePeak(state, [&](cocos2d::Image& image) { benchmark::DoNotOptimize(image.initWithImageFile(path)); });
+}
+
+void readFaceBytes(benchmark::State& state, const std::vector<unsigned char>& face)
+{
+    measurePeak(state, [&](cocos2d::Image& image) {
+        benchmark::DoNotOptimize(image.initWithImageDataShrunk(face.data(), face.size(), faceRequest()));
+    });
 }
 
 void BM_PickedPictureReadWhole(benchmark::State& state)
 {
     const std::string& path = picturePath();
     if (path.empty()) state.SkipWithError("no picture");
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
-        benchmark::DoNotOptimize(image.initWithImageFile(path));
-    }
-    report(state, start);
+    readWhole(state, path);
 }
 BENCHMARK(BM_PickedPictureReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -164,13 +130,9 @@ void BM_PickedPictureReadTo96(benchmark::State& state)
 {
     const std::string& path = picturePath();
     if (path.empty()) state.SkipWithError("no picture");
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
+    measurePeak(state, [&](cocos2d::Image& image) {
         benchmark::DoNotOptimize(image.initWithImageFileResized(path, 96, 96, int64_t(kSide) * kSide));
-    }
-    report(state, start);
+    });
 }
 BENCHMARK(BM_PickedPictureReadTo96)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -178,13 +140,7 @@ void BM_PhotoReadWhole(benchmark::State& state)
 {
     const std::string path = photoPath(int(state.range(0)), int(state.range(1)));
     if (path.empty()) state.SkipWithError("no photo");
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
-        benchmark::DoNotOptimize(image.initWithImageFile(path));
-    }
-    report(state, start);
+    readWhole(state, path);
 }
 BENCHMARK(BM_PhotoReadWhole)->Args({5472, 3648})->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -192,13 +148,9 @@ void BM_PhotoReadTo96(benchmark::State& state)
 {
     const std::string path = photoPath(int(state.range(0)), int(state.range(1)));
     if (path.empty()) state.SkipWithError("no photo");
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
+    measurePeak(state, [&](cocos2d::Image& image) {
         if (!image.initWithImageFileResized(path, 96, 96, int64_t(128) << 20)) state.SkipWithError("not read");
-    }
-    report(state, start);
+    });
 }
 BENCHMARK(BM_PhotoReadTo96)
     ->Args({5472, 3648})
@@ -216,39 +168,22 @@ const std::vector<unsigned char>& bombFace()
 void BM_BombFaceDecodedWhole(benchmark::State& state)
 {
     const std::vector<unsigned char>& bomb = bombFace();
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
+    measurePeak(state, [&](cocos2d::Image& image) {
         benchmark::DoNotOptimize(image.initWithImageData(bomb.data(), ssize_t(bomb.size())));
-    }
-    report(state, start);
+    });
 }
 BENCHMARK(BM_BombFaceDecodedWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BombFaceWithinFaceLimits(benchmark::State& state)
 {
-    const std::vector<unsigned char>& bomb = bombFace();
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
-        benchmark::DoNotOptimize(image.initWithImageDataShrunk(bomb.data(), bomb.size(), faceRequest()));
-    }
-    report(state, start);
+    readFaceBytes(state, bombFace());
 }
 BENCHMARK(BM_BombFaceWithinFaceLimits)->Unit(benchmark::kMicrosecond);
 
 void BM_OrdinaryFace(benchmark::State& state)
 {
     static const std::vector<unsigned char> face = qptest::blackPng(96, 96);
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
-        benchmark::DoNotOptimize(image.initWithImageDataShrunk(face.data(), face.size(), faceRequest()));
-    }
-    report(state, start);
+    readFaceBytes(state, face);
 }
 BENCHMARK(BM_OrdinaryFace)->Unit(benchmark::kMicrosecond);
 
@@ -275,14 +210,10 @@ void BM_FaceAtTheLimit(benchmark::State& state)
         if (in) std::fclose(in);
     }
     state.counters["file_KB"] = double(face.size()) / 1024.0;
-    const int64_t start = liveBytes.load();
-    peakBytes = start;
-    for (auto _ : state) {
-        cocos2d::Image image;
+    measurePeak(state, [&](cocos2d::Image& image) {
         if (image.initWithImageDataShrunk(face.data(), face.size(), faceRequest()) != cocos2d::PictureStatus::Ok)
             state.SkipWithError("not read");
-    }
-    report(state, start);
+    });
 }
 BENCHMARK(BM_FaceAtTheLimit)->Unit(benchmark::kMillisecond);
 

@@ -8,14 +8,10 @@
 // (flat when users are found by id), taken in as a backlog is (the lines the
 // view keeps are drawn afterwards, untimed); "lines_per_s" is the hall lines
 // a second the room takes in.
-#include "common/CGlobalUserInfo.h"
-#include "common/RoomTableRecords.h"
+#include "bench/screens-room/BenchRoom.h"
+
 #include "common/tagUserData.h"
-#include "engine/2d/Scene.h"
-#include "screens/room/RoomLayer.h"
 #include "tests/screens-room/QuietRoomHost.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/TestFrames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,22 +27,9 @@ constexpr int kLines = 10000;
 struct FloodFixture {
     FloodFixture()
     {
-        for (const char* frame : {"chat_bg.png", "chat_arrow.png", "avatar_bg.png", "avatar_none.png",
-                                  "avatar_frame.png", "scale9_panel_bg2.png", "scale9_text_bg1.png"})
-            qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 180, 140, 255));
-        CGlobalUserInfo::instance = &userInfo;
-        userInfo.user().userId = 1001;
-        room = RoomLayer::create();
-        room->retain();
-        room->setHost(&host);
-        scene = cocos2d::Scene::create();
-        scene->addChild(room);
-        engine.show(scene);
-        tagGameServer server;
-        std::memset(&server, 0, sizeof server);
-        server.serverKind = 3;
-        room->setGameServer(server);
-        room->showRoom();
+        benchroom::addFrames({"chat_bg.png", "chat_arrow.png", "avatar_bg.png", "avatar_none.png", "avatar_frame.png",
+                              "scale9_panel_bg2.png", "scale9_text_bg1.png"});
+        room = benchroom::showRoom(engine, host);
         room->onMessage(1 | (102u << 16), nullptr, 0); // logged on
         tagUserData sender;
         std::memset(&sender, 0, sizeof sender);
@@ -54,45 +37,43 @@ struct FloodFixture {
         sender.userStatus = 1;
         std::memcpy(sender.nickname, u"路人", 4);
         room->getUserManager().AddOrUpdateUser(&sender);
-        // Kind 1 to the hall, 3 units with the NUL, the sender, no target.
-        line.assign(15, 0);
-        line[0] = 1;
-        line[1] = 3;
-        std::memcpy(line.data() + 7, &kSenderId, 4);
-        for (char16_t unit : std::u16string(u"刷屏") + u'\0') {
-            line.push_back(uint8_t(unit));
-            line.push_back(uint8_t(unit >> 8));
-        }
+        line = benchroom::hallLine(kSenderId);
         engine.step();
     }
-    ~FloodFixture()
-    {
-        room->removeFromParent();
-        room->release();
-        CGlobalUserInfo::instance = nullptr;
-    }
+    ~FloodFixture() { benchroom::closeRoom(engine, room); }
     void deliver() { room->onMessage(3 | (221u << 16), line.data(), uint16_t(line.size())); }
     // Users with ids from `first` arrive as the server's records do.
     void admit(uint32_t first, int count)
     {
         for (int i = 0; i < count; ++i) {
-            UserEnteredRecord user{};
-            user.userId = first + uint32_t(i);
-            user.tableId = 0xFFFF;
-            user.chairId = 0xFFFF;
-            for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
-            user.userStatus = 1;
-            user.dan = 3;
+            const UserEnteredRecord user = benchroom::userRecord(first + uint32_t(i), 0xFFFF, 0xFFFF, 1);
             room->onMessage(3 | (100u << 16), reinterpret_cast<const uint8_t*>(&user), sizeof user);
         }
     }
     void sendLinesFrom(uint32_t senderId) { std::memcpy(line.data() + 7, &senderId, 4); }
+    // Lines taken in as a backlog is: only those the view keeps wait.
+    void deliverBacklog(int lines)
+    {
+        room->chatView().setTakingBacklog(true);
+        for (int i = 0; i < lines; ++i) deliver();
+        room->chatView().setTakingBacklog(false);
+    }
+    // Draws the waiting lines a frame's share at a time; the frames it took.
+    int drawPending()
+    {
+        int frames = 0;
+        while (room->chatView().pendingChatLines() > 0) {
+            room->chatView().drawPendingChat();
+            engine.step();
+            ++frames;
+        }
+        return frames;
+    }
 
     qptest::EngineHarness engine;
-    CGlobalUserInfo userInfo;
+    benchroom::OwnUser own;
     QuietRoomHost host;
     RoomLayer* room = nullptr;
-    cocos2d::Scene* scene = nullptr;
     std::vector<uint8_t> line;
 };
 
@@ -101,15 +82,9 @@ void BM_ChatFloodTakenInThenDrawn(benchmark::State& state)
     FloodFixture fixture;
     int frames = 0;
     for (auto _ : state) {
-        fixture.room->chatView().setTakingBacklog(true);
-        for (int i = 0; i < kLines; ++i) fixture.deliver();
-        fixture.room->chatView().setTakingBacklog(false);
+        fixture.deliverBacklog(kLines);
         frames = 1 + kLines / (NetDelegate::kMessagesPerFrame * RoomSession::kMostBatchesPerFrame);
-        while (fixture.room->chatView().pendingChatLines() > 0) {
-            fixture.room->chatView().drawPendingChat();
-            fixture.engine.step();
-            ++frames;
-        }
+        frames += fixture.drawPending();
     }
     state.counters["frames"] = frames;
 }
@@ -133,6 +108,12 @@ void BM_ChatFloodDrawnAsItComes(benchmark::State& state)
 }
 BENCHMARK(BM_ChatFloodDrawnAsItComes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Rooms of 1,000, 10,000 and 30,000 users, three runs each.
+void inRoomsOfUsers(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("users")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 constexpr int kRecordsTimed = 1000;
 
 void BM_UserRecordsIntoRoomOf(benchmark::State& state)
@@ -154,13 +135,7 @@ void BM_UserRecordsIntoRoomOf(benchmark::State& state)
     state.counters["us_per_record"] = seconds * 1e6 / (double(kRecordsTimed) * double(state.iterations()));
     state.counters["users_in_room"] = fixture.room->getUserManager().UserCount();
 }
-BENCHMARK(BM_UserRecordsIntoRoomOf)
-    ->ArgName("users")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_UserRecordsIntoRoomOf)->Apply(inRoomsOfUsers);
 
 constexpr int kLinesTimed = 3000;
 
@@ -173,28 +148,17 @@ void BM_HallLinesInRoomOf(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        fixture.room->chatView().setTakingBacklog(true);
-        for (int i = 0; i < kLinesTimed; ++i) fixture.deliver();
-        fixture.room->chatView().setTakingBacklog(false);
+        fixture.deliverBacklog(kLinesTimed);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        while (fixture.room->chatView().pendingChatLines() > 0) {
-            fixture.room->chatView().drawPendingChat();
-            fixture.engine.step();
-        }
+        fixture.drawPending();
         state.ResumeTiming();
     }
     const double lines = double(kLinesTimed) * double(state.iterations());
     state.counters["us_per_line"] = seconds * 1e6 / lines;
     state.counters["lines_per_s"] = lines / seconds;
 }
-BENCHMARK(BM_HallLinesInRoomOf)
-    ->ArgName("users")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_HallLinesInRoomOf)->Apply(inRoomsOfUsers);
 
 } // namespace
 

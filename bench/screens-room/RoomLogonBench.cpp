@@ -7,22 +7,17 @@
 // users); "frames" counts the frames from the connect, "longest_frame_ms" is
 // the longest of them (a frame at 25 a second has 40 ms), "us_per_user" the
 // time from the connect to that frame over the users; no frame should pass 100 ms.
-#include "common/CGlobalUserInfo.h"
-#include "common/RoomTableRecords.h"
-#include "engine/2d/Scene.h"
-#include "screens/room/RoomLayer.h"
+#include "bench/screens-room/BenchRoom.h"
+
 #include "session/TableState.h"
 #include "tests/screens-room/QuietRoomHost.h"
 #include "tests/server/TestServer.h"
-#include "tests/support/EngineHarness.h"
-#include "tests/support/TestFrames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 namespace {
@@ -46,13 +41,8 @@ Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
     logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
     logon.reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
     for (int i = 0; i < users; ++i) {
-        UserEnteredRecord user{};
-        user.userId = uint32_t(20000 + i);
-        user.tableId = uint16_t(kTables - 1 - i * 21 % kTables);
-        user.chairId = uint16_t(i % 2);
-        for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
-        user.userStatus = 2;
-        user.dan = 3;
+        const UserEnteredRecord user =
+            benchroom::userRecord(uint32_t(20000 + i), uint16_t(kTables - 1 - i * 21 % kTables), uint16_t(i % 2), 2);
         logon.reply(3, 100, bytesOf(&user, sizeof user));
     }
     for (int first = 0; first < kTables; first += kStatesPerMessage) {
@@ -78,15 +68,12 @@ void BM_EnterRoomOf65535Tables(benchmark::State& state)
 {
     const int users = int(state.range(0));
     qptest::EngineHarness engine;
-    for (const char* frame :
-         {"scale9_bg1.png", "scale9_button_deep.png", "game_list_table_free.png", "game_list_table_used.png",
-          "table_locker.png", "game_list_chair.png", "avatar_bg.png", "avatar_none.png", "avatar_frame.png",
-          "players.png", "blank.png", "game_mode_free.png", "game_status_on_going.png", "game_status_free.png",
-          "scale9_panel_bg2.png", "scale9_panel_bg3.png", "scale9_list_head.png", "chat_panel_bg.png", "panel_bg2.png"})
-        qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 180, 140, 255));
-    CGlobalUserInfo userInfo;
-    CGlobalUserInfo::instance = &userInfo;
-    userInfo.user().userId = 1001;
+    benchroom::addFrames({"scale9_bg1.png", "scale9_button_deep.png", "game_list_table_free.png",
+                          "game_list_table_used.png", "table_locker.png", "game_list_chair.png", "avatar_bg.png",
+                          "avatar_none.png", "avatar_frame.png", "players.png", "blank.png", "game_mode_free.png",
+                          "game_status_on_going.png", "game_status_free.png", "scale9_panel_bg2.png",
+                          "scale9_panel_bg3.png", "scale9_list_head.png", "chat_panel_bg.png", "panel_bg2.png"});
+    benchroom::OwnUser own;
     QuietRoomHost host;
     std::atomic<int64_t> finishedAt{0};
     TestServer server;
@@ -96,20 +83,7 @@ void BM_EnterRoomOf65535Tables(benchmark::State& state)
     double perUser = 0;
     for (auto _ : state) {
         finishedAt = 0;
-        RoomLayer* room = RoomLayer::create();
-        room->retain();
-        room->setHost(&host);
-        cocos2d::Scene* scene = cocos2d::Scene::create();
-        scene->addChild(room);
-        engine.show(scene);
-        tagGameServer record;
-        std::memset(&record, 0, sizeof record);
-        record.serverKind = 3;
-        record.port = server.port();
-        const std::u16string address = u"127.0.0.1";
-        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
-        room->setGameServer(record);
-        room->showRoom();
+        RoomLayer* room = benchroom::showRoom(engine, host, server.port());
         const Clock::time_point connectedAt = Clock::now();
         room->connectRoom();
         frames = 0;
@@ -128,14 +102,11 @@ void BM_EnterRoomOf65535Tables(benchmark::State& state)
         perUser = std::chrono::duration<double, std::micro>(Clock::now() - connectedAt).count() / users;
         state.SetIterationTime(double(drawnAt - finishedAt.load()) * Clock::period::num / Clock::period::den);
         room->leaveRoom();
-        room->removeFromParent();
-        room->release();
-        engine.step();
+        benchroom::closeRoom(engine, room);
     }
     state.counters["frames"] = frames;
     state.counters["longest_frame_ms"] = longestFrame;
     state.counters["us_per_user"] = perUser;
-    CGlobalUserInfo::instance = nullptr;
 }
 BENCHMARK(BM_EnterRoomOf65535Tables)
     ->ArgName("users")
@@ -161,12 +132,9 @@ void BM_HallFloodIn30000UserRoom(benchmark::State& state)
     constexpr auto kFlood = std::chrono::seconds(60);
     constexpr auto kSendEvery = std::chrono::milliseconds(10);
     qptest::EngineHarness engine;
-    for (const char* frame : {"chat_bg.png", "chat_arrow.png", "avatar_bg.png", "avatar_none.png", "avatar_frame.png",
-                              "scale9_panel_bg2.png", "scale9_text_bg1.png", "blank.png"})
-        qptest::addFrame(frame, 40, 40, cocos2d::Color4B(200, 180, 140, 255));
-    CGlobalUserInfo userInfo;
-    CGlobalUserInfo::instance = &userInfo;
-    userInfo.user().userId = 1001;
+    benchroom::addFrames({"chat_bg.png", "chat_arrow.png", "avatar_bg.png", "avatar_none.png", "avatar_frame.png",
+                          "scale9_panel_bg2.png", "scale9_text_bg1.png", "blank.png"});
+    benchroom::OwnUser own;
     QuietRoomHost host;
     TestServer server;
     Behaviour logon;
@@ -174,40 +142,15 @@ void BM_HallFloodIn30000UserRoom(benchmark::State& state)
     logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
     logon.reply(2, 101, {20, 0, 2, 0, 3, 0, 0, 0, 0, 0});
     for (int i = 0; i < kFloodUsers; ++i) {
-        UserEnteredRecord user{};
-        user.userId = uint32_t(20000 + i);
-        user.tableId = 0xFFFF;
-        user.chairId = 0xFFFF;
-        for (uint16_t& watched : user.watchedTables) watched = 0xFFFF;
-        user.userStatus = 1;
-        user.dan = 3;
+        const UserEnteredRecord user = benchroom::userRecord(uint32_t(20000 + i), 0xFFFF, 0xFFFF, 1);
         logon.reply(3, 100, bytesOf(&user, sizeof user));
     }
     logon.reply(1, 102);
     server.on(1, 1, logon);
-    // Kind 1 to the hall, 3 units with the NUL, the last-listed user, no target.
-    Bytes line(15, 0);
-    line[0] = 1;
-    line[1] = 3;
-    const uint32_t sender = 20000 + kFloodUsers - 1;
-    std::memcpy(line.data() + 7, &sender, 4);
-    for (char16_t unit : std::u16string(u"刷屏") + u'\0') line.insert(line.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+    const Bytes line = benchroom::hallLine(20000 + kFloodUsers - 1); // the last-listed user
 
     for (auto _ : state) {
-        RoomLayer* room = RoomLayer::create();
-        room->retain();
-        room->setHost(&host);
-        cocos2d::Scene* scene = cocos2d::Scene::create();
-        scene->addChild(room);
-        engine.show(scene);
-        tagGameServer record;
-        std::memset(&record, 0, sizeof record);
-        record.serverKind = 3;
-        record.port = server.port();
-        const std::u16string address = u"127.0.0.1";
-        std::memcpy(record.serverAddress, address.data(), address.size() * 2);
-        room->setGameServer(record);
-        room->showRoom();
+        RoomLayer* room = benchroom::showRoom(engine, host, server.port());
         room->connectRoom();
         while (room->getStage() != RoomSession::kStageInRoom || room->connection().receiveQueueSize() > 0) {
             const Clock::time_point frameStart = Clock::now();
@@ -242,11 +185,8 @@ void BM_HallFloodIn30000UserRoom(benchmark::State& state)
         state.counters["queued_at_end"] = double(queued);
         state.counters["lines_per_s"] = (double(sent.load()) - double(queued)) / seconds;
         room->leaveRoom();
-        room->removeFromParent();
-        room->release();
-        engine.step();
+        benchroom::closeRoom(engine, room);
     }
-    CGlobalUserInfo::instance = nullptr;
 }
 BENCHMARK(BM_HallFloodIn30000UserRoom)->Unit(benchmark::kSecond)->Iterations(1);
 

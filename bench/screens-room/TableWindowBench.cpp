@@ -8,19 +8,15 @@
 // open window (goal: a frame, 40 ms each).
 #include "tests/widgets-award/BuiltResources.h"
 
-#include "common/CGlobalUserInfo.h"
+#include "bench/screens-room/BenchRoom.h"
 #include "common/DesignSpace.h"
-#include "engine/2d/Scene.h"
-#include "screens/room/RoomLayer.h"
 #include "screens/room/RoomTableWindows.h"
 #include "screens/table/TableLayer.h"
 #include "tests/screens-room/QuietRoomHost.h"
-#include "tests/support/EngineHarness.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 
 namespace {
 
@@ -44,21 +40,9 @@ void BM_OpenTableWindows(benchmark::State& state)
     applyDesignSpace(1280, 720);
     qptest::EngineHarness engine;
     restest::useBuiltResources();
-    CGlobalUserInfo userInfo;
-    CGlobalUserInfo::instance = &userInfo;
-    userInfo.user().userId = 1001;
+    benchroom::OwnUser own;
     WindowHost host;
-    RoomLayer* room = RoomLayer::create();
-    room->retain();
-    room->setHost(&host);
-    cocos2d::Scene* scene = cocos2d::Scene::create();
-    scene->addChild(room);
-    engine.show(scene);
-    tagGameServer record;
-    std::memset(&record, 0, sizeof record);
-    record.serverKind = 3;
-    room->setGameServer(record);
-    room->showRoom();
+    RoomLayer* room = benchroom::showRoom(engine, host);
     room->session().tables().initTables(20, 2, 3);
     engine.step(3);
     double first = 0, second = 0, third = 0;
@@ -77,10 +61,7 @@ void BM_OpenTableWindows(benchmark::State& state)
     state.counters["first_ms"] = first;
     state.counters["second_ms"] = second;
     state.counters["third_ms"] = third;
-    room->removeFromParent();
-    room->release();
-    engine.step();
-    CGlobalUserInfo::instance = nullptr;
+    benchroom::closeRoom(engine, room);
 }
 BENCHMARK(BM_OpenTableWindows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

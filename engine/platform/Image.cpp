@@ -30,23 +30,6 @@ bool endsWithNoCase(const std::string& s, const char* suffix)
     return true;
 }
 
-uint32_t readBE16(const unsigned char* p)
-{
-    return uint32_t(p[0]) << 8 | p[1];
-}
-uint32_t readBE32(const unsigned char* p)
-{
-    return readBE16(p) << 16 | readBE16(p + 2);
-}
-uint32_t readLE16(const unsigned char* p)
-{
-    return uint32_t(p[1]) << 8 | p[0];
-}
-uint32_t readLE32(const unsigned char* p)
-{
-    return readLE16(p + 2) << 16 | readLE16(p);
-}
-
 // The format a file's leading bytes name.
 Image::Format formatOfFile(const std::string& path)
 {
@@ -59,83 +42,27 @@ Image::Format formatOfFile(const std::string& path)
     return Image::detectFormat(head, got);
 }
 
-bool pngSize(const unsigned char* data, size_t len, uint32_t& w, uint32_t& h)
-{
-    // IHDR is the first chunk.
-    if (len < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-    w = readBE32(data + 16);
-    h = readBE32(data + 20);
-    return true;
-}
-
-bool jpegSize(const unsigned char* data, size_t len, uint32_t& w, uint32_t& h)
-{
-    size_t pos = 2;
-    while (pos + 1 < len) {
-        if (data[pos] != 0xFF) return false;
-        const unsigned char marker = data[pos + 1];
-        if (marker == 0xFF) {
-            ++pos; // fill byte
-            continue;
-        }
-        pos += 2;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue; // no length
-        if (marker == 0xD9 || marker == 0xDA || pos + 2 > len) return false; // no frame before the scan
-        const size_t length = readBE16(data + pos);
-        if (length < 2) return false;
-        // Start of frame: every 0xCn but the table markers C4, C8 and CC.
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            if (length < 7 || pos + 7 > len) return false;
-            h = readBE16(data + pos + 3);
-            w = readBE16(data + pos + 5);
-            return true;
-        }
-        pos += length;
-    }
-    return false;
-}
-
-bool bmpSize(const unsigned char* data, size_t len, uint32_t& w, uint32_t& h)
-{
-    if (len < 26) return false;
-    if (readLE32(data + 14) == 12) { // the old core header: 16-bit sides
-        w = readLE16(data + 18);
-        h = readLE16(data + 20);
-        return true;
-    }
-    const int64_t width = int32_t(readLE32(data + 18));
-    const int64_t height = int32_t(readLE32(data + 22)); // negative: rows top down
-    if (width < 0) return false;
-    w = uint32_t(width);
-    h = uint32_t(height < 0 ? -height : height);
-    return true;
-}
-
 } // namespace
 
 bool Image::readDeclaredSize(const unsigned char* data, size_t len, int& width, int& height)
 {
-    uint32_t w = 0, h = 0;
-    bool read = false;
     switch (detectFormat(data, len)) {
-    case Format::PNG: read = pngSize(data, len, w, h); break;
-    case Format::JPG: read = jpegSize(data, len, w, h); break;
-    case Format::BMP: read = bmpSize(data, len, w, h); break;
-    default: break;
+    case Format::PNG:
+    case Format::JPG:
+    case Format::BMP: return readPictureSize(data, len, width, height);
+    default: return false;
     }
-    if (!read || w == 0 || h == 0 || w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX)) return false;
-    width = int(w);
-    height = int(h);
-    return true;
 }
 
 Image::Format Image::detectFormat(const unsigned char* data, size_t len)
 {
     if (!data) return Format::UNKNOWN;
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (len >= 8 && std::memcmp(data, png, 8) == 0) return Format::PNG;
-    if (len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::JPG;
-    if (len >= 2 && data[0] == 'B' && data[1] == 'M') return Format::BMP;
+    switch (pictureKindOf(data, len)) {
+    case PictureKind::Png: return Format::PNG;
+    case PictureKind::Jpeg: return Format::JPG;
+    case PictureKind::Bmp: return Format::BMP;
+    default: break;
+    }
     if (ZipUtils::isCCZBuffer(data, len)) return Format::CCZ;
     return Format::UNKNOWN;
 }

@@ -104,6 +104,20 @@ void PictureShrinker::finish(std::vector<unsigned char>& out) const
     }
 }
 
+PictureKind pictureKindOf(const unsigned char* head, size_t n)
+{
+    if (!head) return PictureKind::Unknown;
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n >= 8 && std::memcmp(head, png, 8) == 0) return PictureKind::Png;
+    if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return PictureKind::Jpeg;
+    if (n >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return PictureKind::Gif;
+    if (n >= 2 && head[0] == 'B' && head[1] == 'M') return PictureKind::Bmp;
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return PictureKind::Webp;
+    if (n >= 4 && (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)) return PictureKind::Tiff;
+    if (n >= 4 && std::memcmp(head, "qoif", 4) == 0) return PictureKind::Qoi;
+    return PictureKind::Unknown;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -150,21 +164,6 @@ struct Source {
     }
 };
 
-enum class Kind { Png, Jpeg, Gif, Bmp, Webp, Tiff, Qoi, Unknown };
-
-Kind kindOf(const unsigned char* head, size_t n)
-{
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (n >= 8 && std::memcmp(head, png, 8) == 0) return Kind::Png;
-    if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Kind::Jpeg;
-    if (n >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Kind::Gif;
-    if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Kind::Bmp;
-    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return Kind::Webp;
-    if (n >= 4 && (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)) return Kind::Tiff;
-    if (n >= 4 && std::memcmp(head, "qoif", 4) == 0) return Kind::Qoi;
-    return Kind::Unknown;
-}
-
 uint32_t be16(const unsigned char* p)
 {
     return uint32_t(p[0]) << 8 | p[1];
@@ -181,6 +180,18 @@ uint32_t le32(const unsigned char* p)
 {
     return le16(p + 2) << 16 | le16(p);
 }
+
+// A decoder's state, outside the function that decoder jumps out of on an
+// error, so whatever it holds is freed all the same.
+struct DecodeJob {
+    DecodeJob(Source& s, const PictureRequest& r, ShrunkPicture& o) : source(&s), request(&r), out(&o) {}
+    Source* source;
+    const PictureRequest* request;
+    ShrunkPicture* out;
+    PictureStatus status = PictureStatus::Unreadable;
+    std::vector<unsigned char> row;
+    std::unique_ptr<PictureShrinker> shrinker;
+};
 
 // The destination size for a source of w x h, after the limits.
 PictureStatus planSize(const PictureRequest& request, int64_t w, int64_t h, int& width, int& height)
@@ -214,15 +225,7 @@ void keep(const PictureShrinker& shrinker, int sourceWidth, int sourceHeight, Sh
 // ---------------------------------------------------------------------------
 // PNG, row by row; an interlaced one pass by pass, each pixel where it lies.
 
-struct PngJob {
-    PngJob(Source& s, const PictureRequest& r, ShrunkPicture& o) : source(&s), request(&r), out(&o) {}
-    Source* source;
-    const PictureRequest* request;
-    ShrunkPicture* out;
-    PictureStatus status = PictureStatus::Unreadable;
-    std::vector<unsigned char> row;
-    std::unique_ptr<PictureShrinker> shrinker;
-};
+using PngJob = DecodeJob;
 
 void pngRead(png_structp png, png_bytep into, png_size_t n)
 {
@@ -325,15 +328,9 @@ void jpegProgress(j_common_ptr info)
     if (decompress->is_decompressor && decompress->input_scan_number > kMaxJpegScans) jpegFail(info);
 }
 
-struct JpegJob {
-    JpegJob(Source& s, const PictureRequest& r, ShrunkPicture& o) : source(&s), request(&r), out(&o) {}
-    Source* source;
-    const PictureRequest* request;
-    ShrunkPicture* out;
-    PictureStatus status = PictureStatus::Unreadable;
-    std::vector<unsigned char> row;
+struct JpegJob : DecodeJob {
+    using DecodeJob::DecodeJob;
     std::vector<unsigned char> rgba;
-    std::unique_ptr<PictureShrinker> shrinker;
 };
 
 void readJpeg(JpegJob& job)
@@ -687,28 +684,28 @@ PictureStatus shrinkFrom(Source& source, const PictureRequest& request, ShrunkPi
     unsigned char head[16] = {};
     const size_t got = source.read(head, sizeof head);
     if (!source.seek(0)) return PictureStatus::Unreadable;
-    switch (kindOf(head, got)) {
-    case Kind::Png: {
+    switch (pictureKindOf(head, got)) {
+    case PictureKind::Png: {
         PngJob job(source, request, out);
         readPng(job);
         return job.status;
     }
-    case Kind::Jpeg: {
+    case PictureKind::Jpeg: {
         JpegJob job(source, request, out);
         readJpeg(job);
         return job.status;
     }
-    case Kind::Gif: return readGif(source, request, out);
-    case Kind::Bmp: {
+    case PictureKind::Gif: return readGif(source, request, out);
+    case PictureKind::Bmp: {
         bool whole = false;
         const PictureStatus status = readBmp(source, request, out, whole);
         if (!whole) return status;
         return readWhole(source, IMG_LoadBMP_RW, request, out);
     }
-    case Kind::Webp: return readWhole(source, IMG_LoadWEBP_RW, request, out);
-    case Kind::Tiff: return readWhole(source, IMG_LoadTIF_RW, request, out);
-    case Kind::Qoi: return readWhole(source, IMG_LoadQOI_RW, request, out);
-    case Kind::Unknown: break;
+    case PictureKind::Webp: return readWhole(source, IMG_LoadWEBP_RW, request, out);
+    case PictureKind::Tiff: return readWhole(source, IMG_LoadTIF_RW, request, out);
+    case PictureKind::Qoi: return readWhole(source, IMG_LoadQOI_RW, request, out);
+    case PictureKind::Unknown: break;
     }
     return PictureStatus::Unreadable;
 }
@@ -745,13 +742,14 @@ bool readPictureSize(const unsigned char* data, size_t len, int& width, int& hei
 {
     if (!data) return false;
     uint32_t w = 0, h = 0;
-    if (len >= 24 && kindOf(data, len) == Kind::Png && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    const PictureKind kind = pictureKindOf(data, len);
+    if (len >= 24 && kind == PictureKind::Png && std::memcmp(data + 12, "IHDR", 4) == 0) {
         w = be32(data + 16);
         h = be32(data + 20);
-    } else if (len >= 10 && kindOf(data, len) == Kind::Gif) {
+    } else if (len >= 10 && kind == PictureKind::Gif) {
         w = le16(data + 6);
         h = le16(data + 8);
-    } else if (len >= 30 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+    } else if (len >= 30 && kind == PictureKind::Webp) {
         const unsigned char* chunk = data + 12;
         if (std::memcmp(chunk, "VP8 ", 4) == 0) {
             w = le16(data + 26) & 0x3FFF;
@@ -764,7 +762,7 @@ bool readPictureSize(const unsigned char* data, size_t len, int& width, int& hei
             w = (le16(data + 24) | uint32_t(data[26]) << 16) + 1;
             h = (le16(data + 27) | uint32_t(data[29]) << 16) + 1;
         }
-    } else if (len >= 8 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0)) {
+    } else if (len >= 8 && kind == PictureKind::Tiff) {
         const bool little = data[0] == 'I';
         auto u16 = [&](size_t at) { return little ? le16(data + at) : be16(data + at); };
         auto u32 = [&](size_t at) { return little ? le32(data + at) : be32(data + at); };
@@ -778,10 +776,10 @@ bool readPictureSize(const unsigned char* data, size_t len, int& width, int& hei
             if (tag == 256) w = value;
             if (tag == 257) h = value;
         }
-    } else if (len >= 12 && std::memcmp(data, "qoif", 4) == 0) {
+    } else if (len >= 12 && kind == PictureKind::Qoi) {
         w = be32(data + 4);
         h = be32(data + 8);
-    } else if (len >= 26 && kindOf(data, len) == Kind::Bmp) {
+    } else if (len >= 26 && kind == PictureKind::Bmp) {
         if (le32(data + 14) == 12) {
             w = le16(data + 18);
             h = le16(data + 20);
@@ -791,7 +789,7 @@ bool readPictureSize(const unsigned char* data, size_t len, int& width, int& hei
             w = uint32_t(bw);
             h = uint32_t(bh < 0 ? -bh : bh);
         }
-    } else if (len >= 3 && kindOf(data, len) == Kind::Jpeg) {
+    } else if (kind == PictureKind::Jpeg) {
         size_t pos = 2;
         while (pos + 1 < len && !w) {
             if (data[pos] != 0xFF) return false;

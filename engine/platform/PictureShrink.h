@@ -74,6 +74,11 @@ struct ShrunkPicture {
     int sourceHeight = 0;
 };
 
+enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Tiff, Qoi, Unknown };
+
+// The format a picture's leading bytes name.
+PictureKind pictureKindOf(const unsigned char* data, size_t len);
+
 // The size a picture's header declares, read without decoding (PNG, JPEG,
 // GIF, BMP, WEBP, TIFF, QOI); false when none can be read.
 bool readPictureSize(const unsigned char* data, size_t len, int& width, int& height);

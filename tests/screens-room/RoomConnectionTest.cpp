@@ -12,6 +12,7 @@
 #include "session/RoomCatalogue.h"
 #include "session/TableState.h"
 #include "tests/screens-room/RoomFixture.h"
+#include "tests/screens-room/ShippedRoomScript.h"
 #include "tests/server/ClosedPort.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/SilentPort.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace roomtest {
@@ -931,15 +931,8 @@ TEST_F(RoomConnection, ARequestDuringAServerSwitchGoesToTheNewServerBehindItsLog
 
 TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
 {
-    const char* source = std::getenv("QP_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "QP_SOURCE_DIR names the checkout (ctest sets it)";
-    std::ifstream file(std::string(source) + "/tests/server/room.script");
-    ASSERT_TRUE(file);
-    ServerScript script;
-    std::string error;
-    ASSERT_TRUE(script.parse(file, error)) << error;
-    EXPECT_EQ(script.port(), 10203) << "the port of 自由对弈 in login.script";
-    script.applyTo(server);
+    applyShippedRoomScript("room.script", server);
+    if (HasFatalFailure() || IsSkipped()) return;
 
     enter(server.port());
     ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
@@ -956,15 +949,8 @@ TEST_F(RoomConnection, TheShippedRoomScriptLogsOnAndAnswersTheHeartbeat)
 // The crowded room's script: 30,000 users named by their ids.
 TEST_F(RoomConnection, TheShippedCrowdScriptFillsTheRoom)
 {
-    const char* source = std::getenv("QP_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "QP_SOURCE_DIR names the checkout (ctest sets it)";
-    std::ifstream file(std::string(source) + "/tests/server/room-crowd.script");
-    ASSERT_TRUE(file);
-    ServerScript script;
-    std::string error;
-    ASSERT_TRUE(script.parse(file, error)) << error;
-    EXPECT_EQ(script.port(), 10203) << "the port of 自由对弈 in login.script";
-    script.applyTo(server);
+    applyShippedRoomScript("room-crowd.script", server);
+    if (HasFatalFailure() || IsSkipped()) return;
     room->takesUsers = true;
 
     enter(server.port());

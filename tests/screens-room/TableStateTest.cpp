@@ -7,6 +7,7 @@
 #include "common/BoundedText.h"
 #include "common/TableRuleBlock.h"
 #include "tests/screens-room/RoomFixture.h"
+#include "tests/screens-room/ShippedRoomScript.h"
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
 #include "tests/support/TestBytes.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace roomtest {
@@ -279,15 +279,8 @@ TEST_F(TableStates, AMatchTableFarDownBuildsNoRowsUntilTheResortPromotesIt)
 
 TEST_F(TableStates, TheShippedTableScriptFillsTheList)
 {
-    const char* source = std::getenv("QP_SOURCE_DIR");
-    if (!source) GTEST_SKIP() << "QP_SOURCE_DIR names the checkout (ctest sets it)";
-    std::ifstream file(std::string(source) + "/tests/server/room-tables.script");
-    ASSERT_TRUE(file);
-    ServerScript script;
-    std::string error;
-    ASSERT_TRUE(script.parse(file, error)) << error;
-    EXPECT_EQ(script.port(), 10203) << "the port of 自由对弈 in login.script";
-    script.applyTo(server);
+    applyShippedRoomScript("room-tables.script", server);
+    if (HasFatalFailure() || IsSkipped()) return;
 
     enter(server.port());
     ASSERT_TRUE(settle([&] { return !room->hooks.empty() && room->hooks.back() == "table 102 (97)"; }));

@@ -168,6 +168,25 @@ protected:
         engine->click(centreOf(item));
         engine->step(2);
     }
+    // A game of eight stones under way, nothing sent yet, the play panel open.
+    void playEightStonesWithThePlayPanelOpen()
+    {
+        RuleFields fields;
+        deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
+        deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
+        room.sent.clear();
+        openPlayPanel();
+    }
+    // Presses 悔棋, shown and enabled, where the play panel draws it.
+    void pressUndo()
+    {
+        openPlayPanel();
+        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
+        ASSERT_TRUE(qptest::isShown(undo));
+        ASSERT_TRUE(undo->isEnabled());
+        engine->click(centreOf(undo));
+        engine->step(2);
+    }
     RuleOptionPanel* panel() const { return layer->ruleOptionPanel(); }
     std::string title(cocos2d::ui::Button* button) const { return button->getTitleText(); }
 
@@ -339,11 +358,7 @@ TEST_F(TableRequestsScreen, TheRulePanelsTitlesStayOnTheirButtonsAndItsOptionsIn
 TEST_F(TableRequestsScreen, CommandButtonsAskFirstAndSendOnYes)
 {
     open(3, 3, {1});
-    RuleFields fields;
-    deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
-    deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
-    room.sent.clear();
-    openPlayPanel();
+    playEightStonesWithThePlayPanelOpen();
 
     engine->click(centreOf(layer->commandButton(TableButton::Draw)));
     PopupMessage* question = openPopup<PopupMessage>();
@@ -404,11 +419,7 @@ TEST_F(TableRequestsScreen, QuestionsJoinThePopupQueueAndLeaveWithTheWindow)
     ScenePopupQueue queue(scene);
     open(3, 3, {1});
     layer->setPopupQueue(&queue);
-    RuleFields fields;
-    deliver(1, 2, wrap(200, 100, gameStart(fields, kTable)));
-    deliver(1, 2, wrap(200, 119, stonesList(8, kTable)));
-    room.sent.clear();
-    openPlayPanel();
+    playEightStonesWithThePlayPanelOpen();
 
     engine->click(centreOf(layer->commandButton(TableButton::Draw)));
     ASSERT_EQ(queue.queued.size(), 1u);
@@ -477,12 +488,7 @@ TEST_F(TableRequestsScreen, UndoInTheOpeningSaysWhyItSendsNothing)
             deliver(1, 2, wrap(200, 101, moveMade(move, kTable)));
         }
         room.sent.clear();
-        openPlayPanel();
-        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
-        ASSERT_TRUE(qptest::isShown(undo));
-        ASSERT_TRUE(undo->isEnabled());
-        engine->click(centreOf(undo));
-        engine->step(2);
+        ASSERT_NO_FATAL_FAILURE(pressUndo());
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
         ASSERT_NE(toast, nullptr) << "the press says nothing";
@@ -544,12 +550,7 @@ TEST_F(TableRequestsScreen, UndoInTheThreeStoneOpeningTakesTheStepBackOrSaysWhy)
         ASSERT_EQ(layer->model().game().GetMoveCount() + int(layer->model().opening().localOffers().size()),
                   stonesBefore + int(c.clicks.size()))
             << "every click placed";
-        openPlayPanel();
-        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
-        ASSERT_TRUE(qptest::isShown(undo));
-        ASSERT_TRUE(undo->isEnabled());
-        engine->click(centreOf(undo));
-        engine->step(2);
+        ASSERT_NO_FATAL_FAILURE(pressUndo());
 
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
