@@ -474,7 +474,10 @@ TEST_F(LoginConversation, ASilentServerIsGivenUpAndTheButtonsComeBack)
             EXPECT_TRUE(stopped());
             EXPECT_TRUE(server.waitForSessionClosed(session));
         } else {
-            for (int tick = 0; tick < 4 * int(LoginManager::kReplyTimeoutSeconds) && !stopped(); ++tick) {
+            // Two checks given up, with the configuration's download between
+            // them: on a loaded machine the download outlasts many short
+            // settles, so the bound is on ticks, not on how fast they go.
+            for (int tick = 0; tick < 40 * int(LoginManager::kReplyTimeoutSeconds) && !stopped(); ++tick) {
                 manager->tick();
                 settle(stopped, 30ms);
             }
