@@ -13,6 +13,7 @@
 #include "screens/room/RoomTableWindows.h"
 #include "screens/table/TableLayer.h"
 #include "tests/screens-room/QuietRoomHost.h"
+#include "tests/support/WindowPopupQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,12 @@ using Clock = std::chrono::steady_clock;
 
 class WindowHost : public QuietRoomHost {
 public:
-    ITableWindow* createTableWindow() override { return TableLayer::create(); }
+    ITableWindow* createTableWindow() override
+    {
+        TableLayer* window = TableLayer::create();
+        qptest::WindowPopupQueue::attach(window);
+        return window;
+    }
 };
 
 double openAndDraw(qptest::EngineHarness& engine, RoomLayer* room, uint16_t table)

@@ -11,6 +11,7 @@
 #include "game/board/ChessBoard.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/CRichEditMessage.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@ void BM_TableWindowFrame(benchmark::State& state)
     Scene* scene = Scene::create();
     engine.show(scene);
     TableLayer* table = TableLayer::create();
+    qptest::WindowPopupQueue::attach(table);
     table->setTableId(2);
     scene->addChild(table, 4);
     engine.step();

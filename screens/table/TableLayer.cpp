@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <new>
 
@@ -51,7 +52,8 @@ void TableLayer::queuePopup(PopupLayer* popup)
 {
     if (!popup) return;
     if (!_popupQueue) {
-        addChild(popup, kTablePopupZ);
+        // Every window is handed the main scene's queue when it is made.
+        std::fprintf(stderr, "table window: no popup queue, a popup is not shown\n");
         return;
     }
     // The closed ones are let go: a popup leaves its parent when it closes.

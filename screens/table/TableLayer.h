@@ -121,12 +121,10 @@ public:
     IPlazaNavigator* navigator() const { return _navigator; }
     const std::u16string& windowTitle() const { return _windowTitle; }
     // The main scene's popup queue, which shows the window's questions,
-    // message boxes and number entries; none: they sit on the window, above
-    // everything else on it.
+    // message boxes and number entries; every window is handed one.
     void setPopupQueue(ITablePopupQueue* queue) { _popupQueue = queue; }
-    static constexpr int kTablePopupZ = 200;
-    // One of the window's popups, queued or on the window. A queued popup
-    // still open when the window leaves the scene goes unanswered with it.
+    // One of the window's popups, through the queue. A popup still open when
+    // the window leaves the scene goes unanswered with it.
     void queuePopup(PopupLayer* popup);
 
     // The slide-in panels: open from None only, close with the open one's

@@ -28,6 +28,7 @@
 #include "tests/server/RecordBehaviours.h"
 #include "tests/server/SocietyBehaviours.h"
 #include "tests/server/TableBehaviours.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
@@ -50,7 +51,12 @@ public:
     {
         if (scene) scene->addChild(popup, 2000);
     }
-    ITableWindow* createTableWindow() override { return TableLayer::create(); }
+    ITableWindow* createTableWindow() override
+    {
+        TableLayer* window = TableLayer::create();
+        qptest::WindowPopupQueue::attach(window);
+        return window;
+    }
 
     Node* scene = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Settle.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/PopupLayer.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ public:
     ITableWindow* createTableWindow() override
     {
         TableLayer* window = TableLayer::create();
+        qptest::WindowPopupQueue::attach(window);
         if (window) {
             window->retain();
             windows.push_back(window);

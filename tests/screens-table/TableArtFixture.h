@@ -17,6 +17,7 @@
 #include "tests/support/MissingFrames.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StartupArt.h"
+#include "tests/support/WindowPopupQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ protected:
         engine->show(scene);
 
         layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         ASSERT_NE(layer, nullptr);
         scene->addChild(layer);
         layer->setRoom(&room);

@@ -23,6 +23,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/StartupArt.h"
+#include "tests/support/WindowPopupQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ protected:
         CGlobalUserInfo::instance = &user;
 
         layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         ASSERT_NE(layer, nullptr);
         scene->addChild(layer);
         layer->setRoom(&room);

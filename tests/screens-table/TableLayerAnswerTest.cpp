@@ -6,6 +6,7 @@
 #include "engine/2d/Scene.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/PopupMessage.h"
 
 namespace tabletest {
@@ -19,6 +20,7 @@ protected:
         scene = cocos2d::Scene::create();
         engine->show(scene);
         layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         ASSERT_NE(layer, nullptr);
         scene->addChild(layer);
         ITableWindow* window = layer;

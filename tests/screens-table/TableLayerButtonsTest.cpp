@@ -22,6 +22,7 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CExpressionManager.h"
 #include "widgets/CRichEditMessage.h"
@@ -106,6 +107,7 @@ protected:
     TableLayer* openWindow(uint8_t ownStatus = 2, uint8_t ownRank = 0)
     {
         TableLayer* window = TableLayer::create();
+        qptest::WindowPopupQueue::attach(window);
         if (!window) return nullptr;
         scene->addChild(window);
         window->setRoom(&room);

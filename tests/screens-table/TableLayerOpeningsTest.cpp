@@ -9,6 +9,7 @@
 #include "screens/table/OpeningRules.h"
 #include "screens/table/TableLayer.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
 
@@ -24,6 +25,7 @@ protected:
         scene = cocos2d::Scene::create();
         engine->show(scene);
         layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         ASSERT_NE(layer, nullptr);
         scene->addChild(layer);
         layer->setRoom(&room);

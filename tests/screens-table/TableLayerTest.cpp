@@ -12,6 +12,7 @@
 #include "tests/support/RecordingPlaza.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ protected:
     TableLayer* open(uint16_t table)
     {
         TableLayer* layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         if (!layer) {
             ADD_FAILURE() << "no window";
             return nullptr;

@@ -19,6 +19,7 @@
 #include "tests/server/TestServer.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/QuietRooms.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/PopupMessage.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,7 @@ private:
     {
         if (window) return;
         window = TableLayer::create();
+        qptest::WindowPopupQueue::attach(window);
         window->retain();
         ITableWindow* table = window;
         table->setRoom(this);

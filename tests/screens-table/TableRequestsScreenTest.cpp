@@ -28,6 +28,7 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/StartupArt.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/PopupNumberEdit.h"
@@ -112,6 +113,7 @@ protected:
         room.server.serverKind = serverKind;
         room.seatedTable = kTable;
         layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         ITableWindow* window = layer;
         window->setRoom(&room);
         window->setTableId(kTable);
@@ -598,6 +600,7 @@ TEST_F(TableRequestsScreen, TheStaffButtonsShowForManagersInLivePuzzleAndQuizTab
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rank) + " " + std::to_string(c.mode));
         layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         ITableWindow* window = layer;
         window->setRoom(&room);
         window->setTableId(kTable);

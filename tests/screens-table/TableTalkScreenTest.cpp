@@ -32,6 +32,7 @@
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/StartupArt.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/WindowPopupQueue.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/EffectSprite.h"
@@ -135,6 +136,7 @@ protected:
     {
         if (seated) room.seatedTable = table;
         TableLayer* layer = TableLayer::create();
+        qptest::WindowPopupQueue::attach(layer);
         layer->setRoom(&room);
         layer->setTableId(table);
         layer->setVoice(&voice);
