@@ -227,20 +227,6 @@ void CustomFaceCache::sweepUnusedFaces(unsigned frame)
     }
 }
 
-void CustomFaceCache::releaseUnusedFaces()
-{
-    auto* textures = cocos2d::TextureCache::getInstance();
-    for (auto it = _shown.begin(); it != _shown.end();) {
-        cocos2d::Texture2D* texture = it->second.key.empty() ? nullptr : textures->getTextureForKey(it->second.key);
-        if (!it->second.key.empty() && (!texture || texture->getReferenceCount() == 1)) {
-            if (texture) textures->removeTextureForKey(it->second.key);
-            it = _shown.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void CustomFaceCache::onCustomFaceArrived(uint32_t userId, uint32_t version, const tagCustomFaceData* face)
 {
     CGlobalUserInfo* own = CGlobalUserInfo::instance;

@@ -73,10 +73,10 @@ public:
     // when there is one, else the cache file decoded (a miss requests the
     // face). False, sprite unchanged, when there is no face to show.
     bool showCustomFace(cocos2d::Sprite* sprite, uint32_t userId, uint32_t version);
-    // Drops the shared textures no sprite holds any more. Showing a face does
-    // it by itself for textures seen unused in two different frames, so a
-    // list that rebuilds its rows within a frame keeps its faces.
-    void releaseUnusedFaces();
+    // Drops the shared textures no sprite has held at two sweeps of different
+    // frames, so a list that rebuilds its rows within a frame keeps its faces.
+    // Showing a face sweeps, at most once a frame.
+    void sweepUnusedFaces(unsigned frame);
     // A face has arrived from the plaza and has been saved.
     void onCustomFaceArrived(uint32_t userId, uint32_t version, const tagCustomFaceData* face);
 
@@ -92,7 +92,6 @@ private:
     bool wasRequested(uint32_t userId, uint32_t version) const;
     // The face decoded into a new texture; null (and a line on stderr) when it cannot be.
     cocos2d::Texture2D* decodeFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes);
-    void sweepUnusedFaces(unsigned frame);
 
     CDArray<tagCustomFaceIndex> _requested;
     IPlazaRequests* _requester = nullptr;

@@ -230,16 +230,20 @@ TEST_F(FaceCache, OneFaceIsOneTextureSharedByEveryRowUntilNoneShowsIt)
     EXPECT_NE(newer->getTexture(), rows.front()->getTexture());
     EXPECT_EQ(newer->getTextureRect().size.width, 40);
 
-    // The rows of version 2 go; the newer face is still shown.
+    // The rows of version 2 go; the newer face is still shown. One sweep
+    // only marks a face unused: a list may be rebuilding its rows.
     for (cocos2d::Sprite* row : rows) row->release();
     cocos2d::PoolManager::getInstance()->drain();
-    cache.releaseUnusedFaces();
+    cache.sweepUnusedFaces(100);
+    EXPECT_NE(textures->getTextureForKey("CustomFace_" + std::to_string(n)), nullptr) << "one sweep";
+    cache.sweepUnusedFaces(101);
     EXPECT_EQ(textures->getTextureForKey("CustomFace_" + std::to_string(n)), nullptr);
     EXPECT_EQ(textures->getTextureCount(), before + 1);
     EXPECT_EQ(cache.sharedFaceCount(), 1u);
     newer->release();
     cocos2d::PoolManager::getInstance()->drain();
-    cache.releaseUnusedFaces();
+    cache.sweepUnusedFaces(102);
+    cache.sweepUnusedFaces(103);
     EXPECT_EQ(textures->getTextureCount(), before);
     EXPECT_EQ(cache.sharedFaceCount(), 0u);
 }

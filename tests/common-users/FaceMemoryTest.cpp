@@ -63,7 +63,10 @@ Cost showFourteen(const std::vector<Bytes>& faces, uint32_t firstUser)
     Cost cost{qptest::heapPeakSinceMark(), qptest::heapBytesInUse() - start, shown};
     for (cocos2d::Sprite* row : rows) row->release();
     cocos2d::PoolManager::getInstance()->drain();
-    cache.releaseUnusedFaces();
+    // Unused at two frames' sweeps: the textures go.
+    static unsigned frame = 1000;
+    cache.sweepUnusedFaces(frame++);
+    cache.sweepUnusedFaces(frame++);
     return cost;
 }
 
