@@ -319,6 +319,36 @@ TEST_F(WorldStory, EachGoodIsPaidInItsOwnCurrencyByItsPrice)
     }
 }
 
+// What the world announces it keeps: a level opened for the price the
+// question names costs that much silver on every server, and a society's
+// trophies read the same on its card and in the society ranking.
+TEST_F(WorldStory, APriceAnnouncedIsTakenAndASocietyHasOneTrophyCount)
+{
+    const Figures before = fromLogon();
+    Bytes open = u32s({kPlayer});
+    open.push_back(3); // the chapter he has reached
+    open.push_back(12); // its next level
+    const Bytes opened = ask(world.plazaPort(), 10, 511, open, 10, 511);
+    ASSERT_EQ(opened.size(), 7u);
+    ASSERT_EQ(opened[0], 0) << "opened";
+    const uint32_t price = u32At(opened, 3);
+    EXPECT_EQ(price, 100u);
+    const Figures after = fromLogon();
+    EXPECT_EQ(after.counters[kSilver], before.counters[kSilver] - price);
+    EXPECT_EQ(after.counters[kGold], before.counters[kGold]);
+    expectOneRecord("after a level is opened");
+
+    const Bytes ranks = plaza(4, 502, u32s({kPlayer}));
+    ASSERT_EQ(ranks.size() % 47, 0u);
+    ASSERT_FALSE(ranks.empty());
+    for (size_t at = 0; at + 47 <= ranks.size(); at += 47) {
+        const uint32_t id = u32At(ranks, at + 2);
+        const Bytes card = plaza(4, 501, u32s({id}));
+        ASSERT_EQ(card.size(), 167u);
+        EXPECT_EQ(u32At(card, 147), u32At(ranks, at + 39)) << "society " << id << ": the card and the ranking";
+    }
+}
+
 TEST_F(WorldStory, TheMembersUploadedAvatarIsHisOnEveryServer)
 {
     // {own id, member level, image size}, a whole JPEG picture, zeros to 65,033 bytes.
