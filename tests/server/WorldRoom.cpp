@@ -150,6 +150,19 @@ void World::serveRoom(int index)
         if (body.size() < 13) return;
         session.reply(3, 221, hallLine(player, unitsFrom(body, 11), roomU32At(body, 3)));
     }));
+    // A title worn while the room is shown is worn here as the plaza wears
+    // it: the one record changes and the room hears {user, titles, worn}.
+    server.on(3, 105, Behaviour().then([own, player](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 5 || roomU32At(body, 0) != player) return;
+        const uint8_t title = body[4];
+        own->change([title](WorldPeople::Person& figures) { figures.wornTitle = title; });
+        Bytes update;
+        putU32(update, player);
+        putU32(update, own->get().counters[WorldPeople::kTitles]);
+        update.push_back(title);
+        session.reply(3, 105, update);
+    }));
     server.on(3, 223, Behaviour().then([player](ServerSession& session, const ReceivedMessage& message) {
         const uint32_t receiver = roomU32At(message.payload, 6);
         for (const Person& person : kPeople)

@@ -349,6 +349,39 @@ TEST_F(WorldStory, APriceAnnouncedIsTakenAndASocietyHasOneTrophyCount)
     }
 }
 
+// A title worn on the room connection, as the client wears it while the room
+// is shown, is worn: the room tells it back, and the next room logon and the
+// profile show it, as after a title worn through the plaza.
+TEST_F(WorldStory, ATitleWornInTheRoomIsWornEverywhere)
+{
+    struct Wear {
+        uint16_t port, sub;
+        uint8_t title;
+    } wears[] = {{world.gamePort(World::kFreeRoom), 105, 3}, {world.plazaPort(), 350, 2}};
+    for (const Wear& wear : wears) {
+        SCOPED_TRACE(wear.sub);
+        Bytes request = u32s({kPlayer});
+        request.push_back(wear.title);
+        const Bytes told = ask(wear.port, 3, wear.sub, request, 3, wear.sub);
+        ASSERT_FALSE(told.empty()) << "answered";
+        EXPECT_EQ(u32At(told, 0), kPlayer);
+        EXPECT_EQ(told.back(), wear.title);
+        const auto messages = talk(world.gamePort(World::kFreeRoom), {{1u << 16 | 1, {}}}, [](const auto& all) {
+            for (const auto& message : all)
+                if (message.mainCommand == 1 && message.subCommand == 102) return true;
+            return false;
+        });
+        bool listed = false;
+        for (const auto& message : messages)
+            if (message.mainCommand == 3 && message.subCommand == 101 && u32At(message.payload, 0) == kPlayer) {
+                listed = true;
+                EXPECT_EQ(message.payload.at(86), wear.title) << "the room's record";
+            }
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(plaza(3, 355, u32s({kPlayer})).at(193), wear.title) << "the profile";
+    }
+}
+
 TEST_F(WorldStory, TheMembersUploadedAvatarIsHisOnEveryServer)
 {
     // {own id, member level, image size}, a whole JPEG picture, zeros to 65,033 bytes.
