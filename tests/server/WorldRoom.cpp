@@ -173,8 +173,9 @@ void World::serveRoom(int index)
     opponent.playerName = nickname;
     opponent.watchable = WorldTables::watchable;
     const uint32_t mainMillis = opponent.mainMillis;
-    opponent.showWatched = [this, mainMillis](ServerSession& session, uint16_t table, bool movesOnly) {
-        WorldTables::show(session, table, lifeStepsDone(), mainMillis, movesOnly);
+    const uint32_t stepMillis = lifeStepMillis();
+    opponent.showWatched = [this, mainMillis, stepMillis](ServerSession& session, uint16_t table, bool movesOnly) {
+        WorldTables::show(session, table, lifeStepsDone(), mainMillis, stepMillis, movesOnly);
     };
     // A finished game goes into the player's online records.
     opponent.onGameEnd = [this, nickname, index](const WorldOpponent::GameView& game) {
@@ -187,7 +188,7 @@ void World::serveRoom(int index)
         played.moves = WorldOpponent::recordMoves(game);
         const std::time_t now = std::time(nullptr);
         std::tm parts{};
-        gmtime_r(&now, &parts);
+        localtime_r(&now, &parts);
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &parts);
         for (const char* c = date; *c; ++c) played.date.push_back(char16_t(*c));
@@ -221,7 +222,8 @@ void World::liveOnce()
         for (auto& game : _games) game->sendToAll(main, sub, body);
     };
     // The game at table 13 goes on, ends and starts again.
-    for (const WorldTables::Message& message : WorldTables::life(lifeStepsDone(), _options.opponent.mainMillis))
+    for (const WorldTables::Message& message :
+         WorldTables::life(lifeStepsDone(), _options.opponent.mainMillis, lifeStepMillis()))
         toRoom(message.main, message.sub, message.body);
     switch (step) {
     case 0: toRoom(3, 221, hallLine(2101, u"有人下一盘吗？")); break;
@@ -231,6 +233,11 @@ void World::liveOnce()
     case 5: toRoom(3, 104, userStatus(kPasserBy, kNone, kNone, 0)); break; // he leaves
     case 7: toRoom(3, 221, hallLine(2201, u"刚才那盘真险！")); break;
     }
+}
+
+uint32_t World::lifeStepMillis() const
+{
+    return _options.lifeEvery.count() > 0 ? uint32_t(_options.lifeEvery.count()) : 6000u;
 }
 
 size_t World::lifeStepsDone() const
