@@ -113,6 +113,19 @@ protected:
         game->getRoomLayer()->session().setOwnUserItem(static_cast<CClientUserItem*>(item));
     }
 
+    // The main scene on the shipped art, its room shown with the chat pane.
+    RoomLayer* roomWithChat()
+    {
+        if (!restest::useBuiltResources()) return nullptr;
+        enterMainScene();
+        if (!game) return nullptr;
+        RoomLayer* room = game->getRoomLayer();
+        room->show(true);
+        room->showSidePanel(1);
+        engine->step(30, 0.05f);
+        return room;
+    }
+
     GameLayer* game = nullptr;
 };
 
@@ -174,12 +187,8 @@ TEST_F(GameLayerTest, TheRoomLoadsItsOwnAtlasForItsButtons)
 // none drawn over another.
 TEST_F(GameLayerTest, TheChatPanesButtonsStandSideBySide)
 {
-    ASSERT_TRUE(restest::useBuiltResources());
-    enterMainScene();
-    RoomLayer* room = game->getRoomLayer();
-    room->show(true);
-    room->showSidePanel(1);
-    engine->step(30, 0.05f);
+    RoomLayer* room = roomWithChat();
+    ASSERT_NE(room, nullptr);
     Node* chat = room->chatView().getChatPanel();
     const char* row[] = {"ChatEmoticons", "ChatLoudspeaker", "ChatSend"};
     for (int i = 0; i < 2; ++i) {
@@ -912,12 +921,8 @@ TEST_F(ScenePopupsTest, ThePlazaPanelsQueueTheirPopupsInTheMainScene)
 // offered the store, and yes opens it on its goods.
 TEST_F(ScenePopupsTest, TheMembersEmoticonsLeadAPlayerWithoutMembershipToTheStore)
 {
-    ASSERT_TRUE(restest::useBuiltResources());
-    enterMainScene();
-    RoomLayer* room = game->getRoomLayer();
-    room->show(true);
-    room->showSidePanel(1);
-    engine->step(30, 0.05f);
+    RoomLayer* room = roomWithChat();
+    ASSERT_NE(room, nullptr);
     press(room->chatView().getChatPanel()->getChildByName("ChatEmoticons"));
     PopupExpression* picker = nullptr;
     for (Node* child : room->getChildren())
