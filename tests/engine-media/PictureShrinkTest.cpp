@@ -248,4 +248,29 @@ TEST(PictureShrinkTest, TooMuchIsRefusedBeforeDecodingAndBrokenFilesAreUnreadabl
     }
 }
 
+// Readers differ on which of a repeated tag counts: a TIFF that names its
+// width or height twice tells no size.
+TEST(PictureShrinkTest, ATiffThatNamesItsSizeTwiceTellsNoSize)
+{
+    struct Case {
+        const char* what;
+        std::vector<qptest::TiffEntry> entries;
+        bool sized;
+    } cases[] = {
+        {"once", {}, true},
+        {"width twice", {{256, 4, 1, 30000}, {256, 4, 1, 40}}, false},
+        {"height twice, the same", {{257, 3, 1, 30}, {257, 3, 1, 30}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned char> tiff = qptest::tiffRows(40, 30, quarters(false), c.entries);
+        int width = 0, height = 0;
+        EXPECT_EQ(readPictureSize(tiff.data(), tiff.size(), width, height), c.sized);
+        if (c.sized) {
+            EXPECT_EQ(width, 40);
+            EXPECT_EQ(height, 30);
+        }
+    }
+}
+
 } // namespace
