@@ -160,14 +160,18 @@ endfunction()
 # targets share QP_FUZZ_BUDGET seconds, each in proportion to its SHARE
 # (default 1), so more targets do not mean a longer run: targets that carry
 # state across messages, or whose seeds alone take seconds, get more. RSS_MB
-# (default 2048) is the memory a run may reach before it counts as a fault.
+# (default 2048) is the memory a run may reach before it counts as a fault;
+# MALLOC_MB (default RSS_MB) the largest block one allocation may ask for.
 function(qp_fuzzer name)
-  cmake_parse_arguments(A "" "CORPUS;SHARE;RSS_MB" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS;SHARE;RSS_MB;MALLOC_MB" "SOURCES;LIBS" ${ARGN})
   if(NOT A_SHARE)
     set(A_SHARE 1)
   endif()
   if(NOT A_RSS_MB)
     set(A_RSS_MB 2048)
+  endif()
+  if(NOT A_MALLOC_MB)
+    set(A_MALLOC_MB ${A_RSS_MB})
   endif()
   if(NOT QP_FUZZ)
     return()
@@ -185,7 +189,7 @@ function(qp_fuzzer name)
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${found})
   set_property(GLOBAL APPEND PROPERTY QP_FUZZERS
-    "${name}|${found}|${seeds}|${CMAKE_CURRENT_BINARY_DIR}|${A_SHARE}|${A_RSS_MB}")
+    "${name}|${found}|${seeds}|${CMAKE_CURRENT_BINARY_DIR}|${A_SHARE}|${A_RSS_MB}|${A_MALLOC_MB}")
 endfunction()
 
 # Adds the fuzz tests once every target is known (deferred to the end of the
@@ -210,12 +214,13 @@ function(qp_add_fuzz_tests)
     list(GET fields 3 folder)
     list(GET fields 4 share)
     list(GET fields 5 rss)
+    list(GET fields 6 malloc)
     math(EXPR seconds "${QP_FUZZ_BUDGET} * ${share} / ${shares}")
     if(seconds LESS 1)
       set(seconds 1)
     endif()
     add_test(NAME ${name}
-      COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} -rss_limit_mb=${rss} -timeout=10 -print_final_stats=1 ${found} ${seeds}
+      COMMAND $<TARGET_FILE:${name}> -max_total_time=${seconds} -rss_limit_mb=${rss} -malloc_limit_mb=${malloc} -timeout=10 -print_final_stats=1 ${found} ${seeds}
       WORKING_DIRECTORY ${folder})
     set_tests_properties(${name} PROPERTIES LABELS fuzz COST ${seconds})
   endforeach()

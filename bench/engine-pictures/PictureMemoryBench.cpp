@@ -6,6 +6,8 @@
 //   one read whole as before.
 // - Another player's face that declares 8192 x 8192 in 8 KB, decoded whole
 //   as faces were, and through the face's limits; an ordinary 96 x 96 face.
+// - A face of 96 x 96 grey pixels whose TIFF directory names its width and
+//   height twice, 30000 first and 96 after.
 #include "engine/platform/Image.h"
 #include "engine/platform/PictureShrink.h"
 #include "tests/support/BlackPng.h"
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,15 @@ void BM_OrdinaryFace(benchmark::State& state)
     readFaceBytes(state, face);
 }
 BENCHMARK(BM_OrdinaryFace)->Unit(benchmark::kMicrosecond);
+
+void BM_FaceNamingItsSizeTwice(benchmark::State& state)
+{
+    static const std::vector<unsigned char> face =
+        qptest::tiffRows(96, 96, [](int, unsigned char* rgba) { std::memset(rgba, 90, 96 * 4); },
+                         {{256, 4, 1, 30000}, {256, 4, 1, 96}, {257, 4, 1, 30000}, {257, 4, 1, 96}});
+    readFaceBytes(state, face);
+}
+BENCHMARK(BM_FaceNamingItsSizeTwice)->Unit(benchmark::kMicrosecond);
 
 // The most a face may declare, in RGBA with a gradient (still a few KB).
 void BM_FaceAtTheLimit(benchmark::State& state)

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gif_lib.h>
 #include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
 
 #include <cstdio>
 // libjpeg's header wants FILE and size_t declared before it.
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstring>
 
 namespace cocos2d {
@@ -571,9 +574,11 @@ PictureStatus readBmp(Source& source, const PictureRequest& request, ShrunkPictu
         } else if (bits != 1 && bits != 4 && bits != 8) {
             return PictureStatus::Unreadable;
         }
-    } else {
-        whole = true; // run-length and embedded formats
+    } else if (compression == 1 || compression == 2) {
+        whole = true; // run-length, read whole
         return PictureStatus::Unreadable;
+    } else {
+        return PictureStatus::Unreadable; // a JPEG or PNG inside, or unknown
     }
     std::vector<unsigned char> palette;
     if (bits <= 8) {
@@ -646,20 +651,165 @@ SDL_Surface* rowsOf(SDL_Surface* surface, int first, int count)
 // Whole pictures of any format are read from at most this many bytes.
 constexpr size_t kMaxWholeBytes = size_t(32) << 20;
 
+// The destination size for a picture read whole, of the size its decoder
+// will allocate.
+PictureStatus planWhole(const PictureRequest& request, int64_t w, int64_t h, int& width, int& height)
+{
+    if (w > 0 && h > 0 && w * h > request.maxWholePixels) return PictureStatus::TooLarge;
+    return planSize(request, w, h, width, height);
+}
+
+// Shrinks w x h RGBA pixels, rows top to bottom.
+void keepWhole(const std::vector<unsigned char>& rgba, int w, int h, int width, int height, ShrunkPicture& out)
+{
+    PictureShrinker shrinker(w, h, width, height);
+    for (int y = 0; y < h; ++y) shrinker.addRow(y, &rgba[size_t(y) * size_t(w) * 4], w);
+    keep(shrinker, w, h, out);
+}
+
+// ---------------------------------------------------------------------------
+// TIFF through libtiff itself: the size checked is the one it read from the
+// directory (the first of a tag named twice), and every block it allocates
+// (strip, tile, tables) is held to the decoder's budget, whatever a tile or
+// a strip claims.
+
+struct TiffBytes {
+    const std::vector<unsigned char>* bytes;
+    uint64_t pos;
+};
+
+tmsize_t tiffRead(thandle_t handle, void* into, tmsize_t n)
+{
+    auto* file = static_cast<TiffBytes*>(handle);
+    const uint64_t size = file->bytes->size();
+    if (n <= 0 || file->pos >= size) return 0;
+    const size_t got = size_t(std::min<uint64_t>(uint64_t(n), size - file->pos));
+    std::memcpy(into, file->bytes->data() + file->pos, got);
+    file->pos += got;
+    return tmsize_t(got);
+}
+
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<TiffBytes*>(handle);
+    const uint64_t base = whence == SEEK_CUR ? file->pos : whence == SEEK_END ? file->bytes->size() : 0;
+    if (offset > UINT64_MAX / 2 || base + offset > uint64_t(INT64_MAX)) return toff_t(-1);
+    file->pos = base + offset;
+    return file->pos;
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<TiffBytes*>(handle)->bytes->size();
+}
+
+int tiffMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void tiffUnmap(thandle_t, void*, toff_t)
+{
+}
+
+int tiffQuiet(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+PictureStatus readTiff(const std::vector<unsigned char>& bytes, const PictureRequest& request, ShrunkPicture& out)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return PictureStatus::Unreadable;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(std::min<size_t>(request.maxDecoderBytes, INT32_MAX)));
+    TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
+    TiffBytes file{&bytes, 0};
+    // "m": never mapped, every read goes through the bounded blocks.
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &file, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                                   tiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    if (!tiff) return PictureStatus::Unreadable;
+    struct Closer {
+        TIFF* tiff;
+        ~Closer() { TIFFClose(tiff); }
+    } closer{tiff};
+    uint32_t w = 0, h = 0;
+    uint16_t compression = COMPRESSION_NONE, samples = 1, bits = 1;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h))
+        return PictureStatus::Unreadable;
+    int width = 0, height = 0;
+    const PictureStatus status = planWhole(request, w, h, width, height);
+    if (status != PictureStatus::Ok) return status;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    // The lossless codecs picture files use; the others (JPEG inside, fax,
+    // and more) run decoders of their own, outside libtiff's budget. At
+    // most RGBA of 16 bits: a row is at most 8 bytes a pixel.
+    if (compression != COMPRESSION_NONE && compression != COMPRESSION_LZW && compression != COMPRESSION_DEFLATE &&
+        compression != COMPRESSION_ADOBE_DEFLATE && compression != COMPRESSION_PACKBITS)
+        return PictureStatus::Unreadable;
+    if (samples < 1 || samples > 4 || bits < 1 || bits > 16) return PictureStatus::Unreadable;
+    char problem[1024] = {};
+    if (!TIFFRGBAImageOK(tiff, problem)) return PictureStatus::Unreadable;
+    // ABGR words, which on a little-endian machine are bytes R, G, B, A.
+    static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "TIFF pixels are taken as RGBA bytes");
+    std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
+    if (!TIFFReadRGBAImageOriented(tiff, w, h, reinterpret_cast<uint32_t*>(rgba.data()), ORIENTATION_TOPLEFT, 0))
+        return PictureStatus::Unreadable;
+    keepWhole(rgba, int(w), int(h), width, height, out);
+    return PictureStatus::Ok;
+}
+
+// ---------------------------------------------------------------------------
+// WEBP through libwebp itself: the size checked is the one its decoder goes
+// by (it refuses a canvas that differs from the picture's own). An animation
+// is refused: each of its frames names a size of its own.
+
+PictureStatus readWebp(const std::vector<unsigned char>& bytes, const PictureRequest& request, ShrunkPicture& out)
+{
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK || features.has_animation)
+        return PictureStatus::Unreadable;
+    int width = 0, height = 0;
+    const PictureStatus status = planWhole(request, features.width, features.height, width, height);
+    if (status != PictureStatus::Ok) return status;
+    const size_t stride = size_t(features.width) * 4;
+    std::vector<unsigned char> rgba(stride * size_t(features.height));
+    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), rgba.data(), rgba.size(), int(stride)))
+        return PictureStatus::Unreadable;
+    keepWhole(rgba, features.width, features.height, width, height, out);
+    return PictureStatus::Ok;
+}
+
+// ---------------------------------------------------------------------------
+// QOI and run-length bitmaps through SDL_image, whole, when small: each of
+// them names its size once, in the header fields read here, and its decoder
+// allocates that size and no other.
+
 // The format's own loader: SDL_image's typed load still goes by the content,
 // and would take bytes that also look like another format (an SVG, drawn at
 // whatever size it names) for that one.
 using WholeLoader = SDL_Surface* (*)(SDL_RWops*);
 
-PictureStatus readWhole(Source& source, WholeLoader load, const PictureRequest& request, ShrunkPicture& out)
+PictureStatus readWhole(const std::vector<unsigned char>& bytes, WholeLoader load, const PictureRequest& request,
+                        ShrunkPicture& out)
 {
-    std::vector<unsigned char> bytes;
-    if (!source.readAll(bytes, kMaxWholeBytes)) return PictureStatus::TooLarge;
     int w = 0, h = 0;
     if (!readPictureSize(bytes.data(), bytes.size(), w, h)) return PictureStatus::Unreadable;
-    if (int64_t(w) * h > request.maxWholePixels) return PictureStatus::TooLarge;
     int width = 0, height = 0;
-    const PictureStatus status = planSize(request, w, h, width, height);
+    const PictureStatus status = planWhole(request, w, h, width, height);
     if (status != PictureStatus::Ok) return status;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* decoded = rw ? load(rw) : nullptr;
@@ -677,6 +827,21 @@ PictureStatus readWhole(Source& source, WholeLoader load, const PictureRequest& 
     out.sourceWidth = w;
     out.sourceHeight = h;
     return PictureStatus::Ok;
+}
+
+enum class WholeKind { Webp, Tiff, Qoi, Bmp };
+
+PictureStatus readWholeOf(Source& source, WholeKind kind, const PictureRequest& request, ShrunkPicture& out)
+{
+    std::vector<unsigned char> bytes;
+    if (!source.readAll(bytes, kMaxWholeBytes)) return PictureStatus::TooLarge;
+    switch (kind) {
+    case WholeKind::Webp: return readWebp(bytes, request, out);
+    case WholeKind::Tiff: return readTiff(bytes, request, out);
+    case WholeKind::Qoi: return readWhole(bytes, IMG_LoadQOI_RW, request, out);
+    case WholeKind::Bmp: return readWhole(bytes, IMG_LoadBMP_RW, request, out);
+    }
+    return PictureStatus::Unreadable;
 }
 
 PictureStatus shrinkFrom(Source& source, const PictureRequest& request, ShrunkPicture& out)
@@ -700,11 +865,11 @@ PictureStatus shrinkFrom(Source& source, const PictureRequest& request, ShrunkPi
         bool whole = false;
         const PictureStatus status = readBmp(source, request, out, whole);
         if (!whole) return status;
-        return readWhole(source, IMG_LoadBMP_RW, request, out);
+        return readWholeOf(source, WholeKind::Bmp, request, out);
     }
-    case PictureKind::Webp: return readWhole(source, IMG_LoadWEBP_RW, request, out);
-    case PictureKind::Tiff: return readWhole(source, IMG_LoadTIF_RW, request, out);
-    case PictureKind::Qoi: return readWhole(source, IMG_LoadQOI_RW, request, out);
+    case PictureKind::Webp: return readWholeOf(source, WholeKind::Webp, request, out);
+    case PictureKind::Tiff: return readWholeOf(source, WholeKind::Tiff, request, out);
+    case PictureKind::Qoi: return readWholeOf(source, WholeKind::Qoi, request, out);
     case PictureKind::Unknown: break;
     }
     return PictureStatus::Unreadable;
@@ -769,12 +934,21 @@ bool readPictureSize(const unsigned char* data, size_t len, int& width, int& hei
         const size_t ifd = u32(4);
         if (ifd > len || len - ifd < 2) return false;
         const size_t entries = u16(ifd);
+        bool sawWidth = false, sawHeight = false;
         for (size_t i = 0; i < entries && ifd + 2 + (i + 1) * 12 <= len; ++i) {
             const size_t at = ifd + 2 + i * 12;
             const uint32_t tag = u16(at), type = u16(at + 2);
             const uint32_t value = type == 3 ? u16(at + 8) : type == 4 ? u32(at + 8) : 0;
-            if (tag == 256) w = value;
-            if (tag == 257) h = value;
+            // A size named twice is no size: readers differ on which counts.
+            if ((tag == 256 && sawWidth) || (tag == 257 && sawHeight)) return false;
+            if (tag == 256) {
+                w = value;
+                sawWidth = true;
+            }
+            if (tag == 257) {
+                h = value;
+                sawHeight = true;
+            }
         }
     } else if (len >= 12 && kind == PictureKind::Qoi) {
         w = be32(data + 4);

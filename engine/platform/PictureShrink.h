@@ -2,8 +2,8 @@
 // Pictures decoded straight down to the size they are shown. PNG, JPEG, GIF
 // and BMP are read a row (JPEG: a few rows, at a reduced DCT scale) at a time
 // and averaged into the result, so memory stays near the result plus a few
-// source rows whatever the picture's size. Other formats SDL_image reads
-// (WEBP, TIFF, QOI, RLE bitmaps) are decoded whole, and only when small.
+// source rows whatever the picture's size. WEBP, TIFF, QOI and RLE bitmaps
+// are decoded whole, and only when the size their decoder goes by is small.
 
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +80,8 @@ enum class PictureKind { Png, Jpeg, Gif, Bmp, Webp, Tiff, Qoi, Unknown };
 PictureKind pictureKindOf(const unsigned char* data, size_t len);
 
 // The size a picture's header declares, read without decoding (PNG, JPEG,
-// GIF, BMP, WEBP, TIFF, QOI); false when none can be read.
+// GIF, BMP, WEBP, TIFF, QOI); false when none can be read, or when a TIFF
+// names its width or height twice.
 bool readPictureSize(const unsigned char* data, size_t len, int& width, int& height);
 
 PictureStatus shrinkPicture(const unsigned char* data, size_t len, const PictureRequest& request, ShrunkPicture& out);

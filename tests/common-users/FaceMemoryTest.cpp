@@ -1,6 +1,7 @@
 // What faces in view cost: fourteen players whose faces each declare 67
-// megapixels in 8 KB cost no more than fourteen ordinary 96 x 96 faces, each
-// shown in three rows, counted on the heap while they are shown.
+// megapixels in 8 KB, or name their size twice, cost no more than fourteen
+// ordinary 96 x 96 faces, each shown in three rows, counted on the heap while
+// they are shown; and judging one as it arrives costs no more either.
 
 #include "FakePlaza.h"
 #include "ScratchUserData.h"
@@ -10,9 +11,11 @@
 #include "engine/platform/Image.h"
 #include "tests/support/BlackPng.h"
 #include "tests/support/HeapMeter.h"
+#include "tests/support/PictureWriters.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -73,22 +76,38 @@ Cost showFourteen(const std::vector<Bytes>& faces, uint32_t firstUser)
 TEST(FaceMemoryTest, FourteenBombFacesCostNoMoreThanFourteenOrdinaryOnes)
 {
     ScratchUserData folder;
-    std::vector<Bytes> ordinary, bombs;
-    for (int i = 0; i < 14; ++i) {
-        ordinary.push_back(ordinaryFace(40 + i));
-        bombs.push_back(qptest::blackPng(8192, 8192));
-    }
-    ASSERT_LE(bombs[0].size(), 65024u) << "fits a face block";
-
+    std::vector<Bytes> ordinary;
+    for (int i = 0; i < 14; ++i) ordinary.push_back(ordinaryFace(40 + i));
     const Cost usual = showFourteen(ordinary, 100);
-    const Cost bomb = showFourteen(bombs, 200);
     EXPECT_EQ(usual.shown, 42);
-    EXPECT_EQ(bomb.shown, 0) << "no face: the stock one is drawn";
-    constexpr int64_t kMargin = int64_t(20) << 20;
-    EXPECT_LE(bomb.peak, usual.peak + kMargin) << "bombs " << bomb.peak << ", ordinary " << usual.peak;
-    EXPECT_LE(bomb.kept, usual.kept + kMargin) << "bombs " << bomb.kept << ", ordinary " << usual.kept;
     RecordProperty("ordinary_peak_bytes", std::to_string(usual.peak));
-    RecordProperty("bomb_peak_bytes", std::to_string(bomb.peak));
+
+    const auto grey = [](int, unsigned char* rgba) { std::memset(rgba, 90, 96 * 4); };
+    struct Bomb {
+        const char* what;
+        const char* property;
+        Bytes bytes;
+    } bombs[] = {
+        {"67 megapixels in 8 KB", "bomb_peak_bytes", qptest::blackPng(8192, 8192)},
+        {"a TIFF that names its size twice, 30000 first", "tiff_bomb_peak_bytes",
+         qptest::tiffRows(96, 96, grey, {{256, 4, 1, 30000}, {256, 4, 1, 96}, {257, 4, 1, 30000}, {257, 4, 1, 96}})},
+    };
+    constexpr int64_t kMargin = int64_t(20) << 20;
+    uint32_t firstUser = 200;
+    for (const Bomb& kind : bombs) {
+        SCOPED_TRACE(kind.what);
+        ASSERT_LE(kind.bytes.size(), 65024u) << "fits a face block";
+        qptest::markHeapPeak();
+        EXPECT_FALSE(CustomFaceCache::isDrawableFace(kind.bytes.data(), uint32_t(kind.bytes.size())));
+        EXPECT_LE(qptest::heapPeakSinceMark(), kMargin) << "judged as it arrives";
+
+        const Cost bomb = showFourteen(std::vector<Bytes>(14, kind.bytes), firstUser);
+        firstUser += 100;
+        EXPECT_EQ(bomb.shown, 0) << "no face: the stock one is drawn";
+        EXPECT_LE(bomb.peak, usual.peak + kMargin) << "bombs " << bomb.peak << ", ordinary " << usual.peak;
+        EXPECT_LE(bomb.kept, usual.kept + kMargin) << "bombs " << bomb.kept << ", ordinary " << usual.kept;
+        RecordProperty(kind.property, std::to_string(bomb.peak));
+    }
 }
 
 } // namespace

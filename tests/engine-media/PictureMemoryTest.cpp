@@ -1,15 +1,21 @@
 // The heap a photo costs while it is read to an avatar's 96 x 96: camera
 // photos of 20, 50 and 100 megapixels, made here row by row (they compress to
-// little), are read in about what a few of their rows take.
+// little), are read in about what a few of their rows take. And the heap a
+// face costs that names its size twice, each format in its own way: the size
+// checked is the size decoded.
 
 #include "tests/engine-media/MediaFixtures.h"
 
 #include "engine/platform/Image.h"
+#include "engine/platform/PictureShrink.h"
 #include "tests/support/BlackPng.h"
 #include "tests/support/HeapMeter.h"
 #include "tests/support/PictureWriters.h"
+#include "tests/widgets-chat/GifWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace cocos2d;
 using namespace mediatest;
@@ -65,6 +71,249 @@ TEST(PictureMemoryTest, CameraPhotosAreReadToTheAvatarInAFewRows)
     qptest::markHeapPeak();
     ASSERT_TRUE(black.initWithImageFileResized(folder.file("black.png"), 96, 96, int64_t(128) << 20));
     EXPECT_LT(qptest::heapPeakSinceMark(), kMostBytes);
+}
+
+// Another player's face, as the face cache reads it.
+PictureRequest faceRequest()
+{
+    PictureRequest face;
+    face.fit = PictureRequest::Fit::Within;
+    face.maxSourcePixels = int64_t(512) * 512;
+    face.maxWholePixels = int64_t(512) * 512;
+    face.maxDecoderBytes = size_t(16) << 20;
+    return face;
+}
+
+using Bytes = std::vector<unsigned char>;
+
+void putLE(Bytes& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+void putBE(Bytes& out, uint32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+Bytes grey96Tiff(const std::vector<qptest::TiffEntry>& entries)
+{
+    return qptest::tiffRows(
+        96, 96, [](int, unsigned char* rgba) { std::memset(rgba, 90, 96 * 4); }, entries);
+}
+
+// A second directory of 30000 x 30000 after the first.
+Bytes tiffWithLargeSecondPage()
+{
+    Bytes tiff = grey96Tiff({});
+    const uint32_t at = uint32_t(tiff.size());
+    for (int i = 0; i < 4; ++i) tiff[tiff.size() - 4 + size_t(i)] = uint8_t(at >> (8 * i));
+    const uint32_t entries[][4] = {{256, 4, 1, 30000}, {257, 4, 1, 30000}, {258, 3, 1, 8},
+                                   {259, 3, 1, 1},     {262, 3, 1, 1},     {273, 4, 1, 16},
+                                   {277, 3, 1, 1},     {278, 4, 1, 30000}, {279, 4, 1, 9216}};
+    putLE(tiff, 9, 2);
+    for (const auto& entry : entries) {
+        putLE(tiff, entry[0], 2);
+        putLE(tiff, entry[1], 2);
+        putLE(tiff, entry[2], 4);
+        putLE(tiff, entry[3], 4);
+    }
+    putLE(tiff, 0, 4);
+    return tiff;
+}
+
+Bytes riffChunk(const char* fourcc, const Bytes& payload)
+{
+    Bytes out(fourcc, fourcc + 4);
+    putLE(out, uint32_t(payload.size()), 4);
+    out.insert(out.end(), payload.begin(), payload.end());
+    if (payload.size() & 1) out.push_back(0);
+    return out;
+}
+
+Bytes webpOf(const std::vector<Bytes>& chunks)
+{
+    Bytes body = {'W', 'E', 'B', 'P'};
+    for (const Bytes& chunk : chunks) body.insert(body.end(), chunk.begin(), chunk.end());
+    Bytes out = {'R', 'I', 'F', 'F'};
+    putLE(out, uint32_t(body.size()), 4);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// A lossless 96 x 96 picture's VP8L chunk, its header saying width x height.
+Bytes vp8lChunk(uint32_t width, uint32_t height)
+{
+    const Bytes webp = qptest::webpRows(96, 96, [](int, unsigned char* rgba) { std::memset(rgba, 200, 96 * 4); });
+    Bytes payload(webp.begin() + 20, webp.begin() + 20 + (webp[16] | webp[17] << 8 | webp[18] << 16));
+    uint32_t bits =
+        uint32_t(payload[1]) | uint32_t(payload[2]) << 8 | uint32_t(payload[3]) << 16 | uint32_t(payload[4]) << 24;
+    bits = (bits & 0xF0000000u) | (width - 1) | (height - 1) << 14;
+    for (int i = 0; i < 4; ++i) payload[1 + size_t(i)] = uint8_t(bits >> (8 * i));
+    return riffChunk("VP8L", payload);
+}
+
+Bytes vp8xChunk(uint8_t flags, uint32_t width, uint32_t height)
+{
+    Bytes payload = {flags, 0, 0, 0};
+    putLE(payload, width - 1, 3);
+    putLE(payload, height - 1, 3);
+    return riffChunk("VP8X", payload);
+}
+
+// An animation on a 96 x 96 canvas whose one frame says 16384 x 16384.
+Bytes webpAnimationWithLargeFrame()
+{
+    Bytes animation = {0, 0, 0, 0};
+    putLE(animation, 0, 2);
+    Bytes frame;
+    putLE(frame, 0, 3);
+    putLE(frame, 0, 3);
+    putLE(frame, 16383, 3);
+    putLE(frame, 16383, 3);
+    putLE(frame, 100, 3);
+    frame.push_back(0);
+    const Bytes image = vp8lChunk(16384, 16384);
+    frame.insert(frame.end(), image.begin(), image.end());
+    return webpOf({vp8xChunk(0x02, 96, 96), riffChunk("ANIM", animation), riffChunk("ANMF", frame)});
+}
+
+// A 96 x 96 PNG with a second header of 30000 x 30000 after its first.
+Bytes pngWithSecondHeader()
+{
+    Bytes png = qptest::blackPng(96, 96);
+    Bytes second(png.begin(), png.begin() + 8), header;
+    putBE(header, 30000, 4);
+    putBE(header, 30000, 4);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    qptest::blackpng::putChunk(second, "IHDR", header);
+    png.insert(png.begin() + 33, second.begin() + 8, second.end());
+    return png;
+}
+
+// A 96 x 96 JPEG with a second frame header of 30000 x 30000 after its first.
+Bytes jpegWithSecondFrame(const std::string& path)
+{
+    if (!qptest::writeJpegRows(path, 96, 96, landscape(96, 96))) return {};
+    Bytes jpeg = readFile(path);
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (jpeg[at + 1] == 0xC0) {
+            Bytes second(jpeg.begin() + long(at), jpeg.begin() + long(at + 2 + length));
+            for (size_t side : {5u, 7u}) {
+                second[side] = 30000 >> 8;
+                second[side + 1] = 30000 & 0xFF;
+            }
+            jpeg.insert(jpeg.begin() + long(at + 2 + length), second.begin(), second.end());
+            return jpeg;
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+// A frame descriptor of width x height, its data a lone clear code.
+Bytes gifFrame(uint16_t width, uint16_t height)
+{
+    Bytes frame = {0x2C, 0, 0, 0, 0};
+    putLE(frame, width, 2);
+    putLE(frame, height, 2);
+    frame.insert(frame.end(), {0, 2, 1, 0x04, 0});
+    return frame;
+}
+
+// A GIF screen of 96 x 96 whose first frame is 8000 x 8000.
+Bytes gifWithLargeFrame()
+{
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    putLE(gif, 96, 2);
+    putLE(gif, 96, 2);
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    const Bytes frame = gifFrame(8000, 8000);
+    gif.insert(gif.end(), frame.begin(), frame.end());
+    gif.push_back(0x3B);
+    return gif;
+}
+
+// A 96 x 96 GIF whose second frame is 8000 x 8000.
+Bytes gifWithLargeSecondFrame(const std::string& path)
+{
+    chattest::GifFrameDesc first;
+    first.width = 96;
+    first.height = 96;
+    first.pixels.assign(96 * 96, 1);
+    if (!chattest::writeGif(path, 96, 96, {first})) return {};
+    Bytes gif = readFile(path);
+    const Bytes frame = gifFrame(8000, 8000);
+    gif.insert(gif.end() - 1, frame.begin(), frame.end());
+    return gif;
+}
+
+// A run-length bitmap that says 30000 x 30000.
+Bytes largeRunLengthBmp()
+{
+    Bytes bmp = {'B', 'M'};
+    putLE(bmp, 14 + 40 + 8 + 2, 4);
+    putLE(bmp, 0, 4);
+    putLE(bmp, 14 + 40 + 8, 4);
+    for (uint32_t value : {40u, 30000u, 30000u}) putLE(bmp, value, 4);
+    putLE(bmp, 1, 2);
+    putLE(bmp, 8, 2);
+    for (uint32_t value : {1u, 2u, 0u, 0u, 2u, 0u, 0u, 0xFFFFFFu}) putLE(bmp, value, 4);
+    bmp.insert(bmp.end(), {0, 1});
+    return bmp;
+}
+
+// What a face costs is what the decoder allocates: a header that names its
+// size twice, or a frame, page or tile larger than the size checked, costs
+// no more than an ordinary face. (Before, the TIFF that named 30000 first
+// had SDL_image allocate 3.6 GB and fill it.)
+TEST(PictureMemoryTest, AFaceThatNamesItsSizeTwiceCostsWhatAFaceCosts)
+{
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        PictureStatus expected;
+    } cases[] = {
+        {"tiff: width named twice, 30000 first", grey96Tiff({{256, 4, 1, 30000}, {256, 4, 1, 96}}),
+         PictureStatus::TooLarge},
+        {"tiff: height named twice, 30000 first", grey96Tiff({{257, 4, 1, 30000}, {257, 4, 1, 96}}),
+         PictureStatus::TooLarge},
+        {"tiff: both named twice, 30000 first",
+         grey96Tiff({{256, 4, 1, 30000}, {256, 4, 1, 96}, {257, 4, 1, 30000}, {257, 4, 1, 96}}),
+         PictureStatus::TooLarge},
+        {"tiff: both named twice, 96 first",
+         grey96Tiff({{256, 4, 1, 96}, {256, 4, 1, 30000}, {257, 4, 1, 96}, {257, 4, 1, 30000}}), PictureStatus::Ok},
+        {"tiff: LZW tiles of 16384 x 16384", grey96Tiff({{259, 3, 1, 5}, {322, 4, 1, 16384}, {323, 4, 1, 16384}}),
+         PictureStatus::Unreadable},
+        {"tiff: a second page of 30000 x 30000", tiffWithLargeSecondPage(), PictureStatus::Ok},
+        {"webp: a canvas of 96 x 96 round a picture of 96 x 96", webpOf({vp8xChunk(0, 96, 96), vp8lChunk(96, 96)}),
+         PictureStatus::Ok},
+        {"webp: a canvas of 16384 x 16384 round a picture of 96 x 96",
+         webpOf({vp8xChunk(0, 16384, 16384), vp8lChunk(96, 96)}), PictureStatus::Unreadable},
+        {"webp: a canvas of 96 x 96 round a picture that says 16384 x 16384",
+         webpOf({vp8xChunk(0, 96, 96), vp8lChunk(16384, 16384)}), PictureStatus::Unreadable},
+        {"webp: an animation whose frame says 16384 x 16384", webpAnimationWithLargeFrame(), PictureStatus::Unreadable},
+        {"webp: a picture that says 16384 x 16384", webpOf({vp8lChunk(16384, 16384)}), PictureStatus::TooLarge},
+        {"png: a second header of 30000 x 30000", pngWithSecondHeader(), PictureStatus::Unreadable},
+        {"jpeg: a second frame header of 30000 x 30000", jpegWithSecondFrame(folder.file("face.jpg")),
+         PictureStatus::Unreadable},
+        {"gif: a frame of 8000 x 8000 on a screen of 96 x 96", gifWithLargeFrame(), PictureStatus::TooLarge},
+        {"gif: a second frame of 8000 x 8000", gifWithLargeSecondFrame(folder.file("face.gif")), PictureStatus::Ok},
+        {"bmp: run-length, 30000 x 30000", largeRunLengthBmp(), PictureStatus::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        ShrunkPicture face;
+        qptest::markHeapPeak();
+        EXPECT_EQ(shrinkPicture(c.bytes.data(), c.bytes.size(), faceRequest(), face), c.expected);
+        EXPECT_LT(qptest::heapPeakSinceMark(), kMostBytes);
+        if (c.expected == PictureStatus::Ok) {
+            EXPECT_EQ(face.width, 96);
+        }
+    }
 }
 
 } // namespace

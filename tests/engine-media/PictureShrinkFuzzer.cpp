@@ -1,6 +1,8 @@
 // Any bytes as another player's face: decoded within the face's limits or
 // refused, never a read outside the bytes, and never more memory than a few
-// rows of what the bytes declare (the fuzz run's memory limit is low).
+// rows of what the bytes declare (the fuzz run's memory limit is low, and so
+// is the largest block it lets one allocation ask for). The seeds hold files
+// that name their size twice, each format in its own way.
 #include "engine/platform/PictureShrink.h"
 
 #include <cstdlib>
@@ -12,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     face.height = 96;
     face.fit = cocos2d::PictureRequest::Fit::Within;
     face.maxSourcePixels = int64_t(512) * 512; // as the face cache asks
+    face.maxWholePixels = face.maxSourcePixels;
     face.maxDecoderBytes = size_t(16) << 20;
     cocos2d::ShrunkPicture picture;
     if (cocos2d::shrinkPicture(data, size, face, picture) == cocos2d::PictureStatus::Ok) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace cocos2d;
 using namespace mediatest;
 
@@ -51,6 +53,55 @@ std::vector<unsigned char> qoiOf(int width, int height, const qptest::RowPainter
         }
     }
     out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+    return out;
+}
+
+// A run-length bitmap of 8 bits (bottom up), its palette the colours met.
+std::vector<unsigned char> rle8Of(int width, int height, const qptest::RowPainter& paint)
+{
+    std::vector<uint32_t> palette;
+    std::vector<unsigned char> runs, row(size_t(width) * 4);
+    std::vector<std::vector<unsigned char>> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        paint(y, row.data());
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &row[size_t(x) * 4];
+            const uint32_t colour = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            auto found = std::find(palette.begin(), palette.end(), colour);
+            if (found == palette.end()) found = palette.insert(palette.end(), colour);
+            rows[size_t(y)].push_back(uint8_t(found - palette.begin()));
+        }
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        const std::vector<unsigned char>& indexes = rows[size_t(y)];
+        for (size_t x = 0; x < indexes.size();) {
+            size_t run = 1;
+            while (x + run < indexes.size() && run < 255 && indexes[x + run] == indexes[x]) ++run;
+            runs.insert(runs.end(), {uint8_t(run), indexes[x]});
+            x += run;
+        }
+        runs.insert(runs.end(), {0, 0}); // end of the line
+    }
+    runs.insert(runs.end(), {0, 1}); // end of the picture
+    const uint32_t pixelsAt = 14 + 40 + uint32_t(palette.size()) * 4;
+    std::vector<unsigned char> out(pixelsAt, 0);
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, pixelsAt + uint32_t(runs.size()), 4);
+    put(10, pixelsAt, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(width), 4);
+    put(22, uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(30, 1, 4); // run-length, 8 bits
+    put(34, uint32_t(runs.size()), 4);
+    put(46, uint32_t(palette.size()), 4);
+    for (size_t i = 0; i < palette.size(); ++i) put(54 + i * 4, palette[i], 4);
+    out.insert(out.end(), runs.begin(), runs.end());
     return out;
 }
 
@@ -114,6 +165,9 @@ TEST(PictureShrinkTest, EveryFormatGivesThePictureAtTheSizeAsked)
         {"bmp of 24 bits, bottom up", qptest::bmpRows(40, 30, quarters(false), 24), false, 0},
         {"bmp of 32 bits with alpha, top down", qptest::bmpRows(40, 30, quarters(true), 32), true, 0},
         {"qoi, read whole", qoiOf(40, 30, quarters(true)), true, 0},
+        {"run-length bmp, read whole", rle8Of(40, 30, quarters(false)), false, 0},
+        {"tiff, read whole", qptest::tiffRows(40, 30, quarters(false)), false, 0},
+        {"lossless webp, read whole", qptest::webpRows(40, 30, quarters(true)), true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +245,31 @@ TEST(PictureShrinkTest, TooMuchIsRefusedBeforeDecodingAndBrokenFilesAreUnreadabl
         ShrunkPicture picture;
         EXPECT_EQ(shrinkPicture(c.bytes.data(), c.bytes.size(), c.request, picture), c.expected);
         EXPECT_EQ(picture.pixels.empty(), c.expected != PictureStatus::Ok);
+    }
+}
+
+// Readers differ on which of a repeated tag counts: a TIFF that names its
+// width or height twice tells no size.
+TEST(PictureShrinkTest, ATiffThatNamesItsSizeTwiceTellsNoSize)
+{
+    struct Case {
+        const char* what;
+        std::vector<qptest::TiffEntry> entries;
+        bool sized;
+    } cases[] = {
+        {"once", {}, true},
+        {"width twice", {{256, 4, 1, 30000}, {256, 4, 1, 40}}, false},
+        {"height twice, the same", {{257, 3, 1, 30}, {257, 3, 1, 30}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned char> tiff = qptest::tiffRows(40, 30, quarters(false), c.entries);
+        int width = 0, height = 0;
+        EXPECT_EQ(readPictureSize(tiff.data(), tiff.size(), width, height), c.sized);
+        if (c.sized) {
+            EXPECT_EQ(width, 40);
+            EXPECT_EQ(height, 30);
+        }
     }
 }
 

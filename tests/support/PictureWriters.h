@@ -1,14 +1,17 @@
 #pragma once
 // Picture files of any size written a row at a time, so a test can make a
 // 100-megapixel photo without holding it: JPEG (libjpeg), PNG (libpng, plain
-// or interlaced) and BMP. The caller fills each row from its own pattern.
-// Programs that use it link PNG::PNG and JPEG::JPEG.
+// or interlaced), BMP, TIFF and lossless WEBP. The caller fills each row from
+// its own pattern.
+// Programs that use it link PNG::PNG and JPEG::JPEG (and libwebp for WEBP).
 
 #include <png.h>
+#include <webp/encode.h>
 
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -117,6 +120,77 @@ inline std::vector<unsigned char> bmpRows(int width, int height, const RowPainte
             if (bits == 32) q[3] = p[3];
         }
     }
+    return out;
+}
+
+// A TIFF directory entry: its tag, type (3 short, 4 long), count and value
+// (or where its values lie).
+struct TiffEntry {
+    uint16_t tag, type;
+    uint32_t count, value;
+};
+
+// A little-endian TIFF of 8-bit RGB in one uncompressed strip. Entries given
+// take the place of the picture's own of the same tag (all of them, so a tag
+// may come twice) or are added, in tag order; the directory's pointer to the
+// next one is the file's last four bytes.
+inline std::vector<unsigned char> tiffRows(int width, int height, const RowPainter& paint,
+                                           const std::vector<TiffEntry>& entries = {})
+{
+    const uint32_t pixels = uint32_t(width) * uint32_t(height) * 3, pixelsAt = 16;
+    const uint32_t directoryAt = pixelsAt + pixels + (pixels & 1);
+    std::vector<TiffEntry> directory = {{256, 4, 1, uint32_t(width)},
+                                        {257, 4, 1, uint32_t(height)},
+                                        {258, 3, 3, 8},
+                                        {259, 3, 1, 1},
+                                        {262, 3, 1, 2},
+                                        {273, 4, 1, pixelsAt},
+                                        {277, 3, 1, 3},
+                                        {278, 4, 1, uint32_t(height)},
+                                        {279, 4, 1, pixels}};
+    for (const TiffEntry& entry : entries) {
+        directory.erase(std::remove_if(directory.begin(), directory.end(),
+                                       [&](const TiffEntry& own) { return own.tag == entry.tag; }),
+                        directory.end());
+    }
+    directory.insert(directory.end(), entries.begin(), entries.end());
+    std::stable_sort(directory.begin(), directory.end(),
+                     [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
+    std::vector<unsigned char> out(directoryAt + 2 + directory.size() * 12 + 4, 0);
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    out[0] = 'I';
+    out[1] = 'I';
+    put(2, 42, 2);
+    put(4, directoryAt, 4);
+    for (size_t i = 0; i < 3; ++i) put(8 + i * 2, 8, 2); // the bits of each sample, for entry 258
+    std::vector<unsigned char> row(size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        paint(y, row.data());
+        for (int x = 0; x < width; ++x)
+            std::memcpy(&out[pixelsAt + (size_t(y) * size_t(width) + size_t(x)) * 3], &row[size_t(x) * 4], 3);
+    }
+    put(directoryAt, uint32_t(directory.size()), 2);
+    for (size_t i = 0; i < directory.size(); ++i) {
+        const size_t at = directoryAt + 2 + i * 12;
+        put(at, directory[i].tag, 2);
+        put(at + 2, directory[i].type, 2);
+        put(at + 4, directory[i].count, 4);
+        put(at + 8, directory[i].value, directory[i].type == 3 && directory[i].count == 1 ? 2 : 4);
+    }
+    return out;
+}
+
+// A lossless WEBP (one VP8L chunk, no VP8X) of width x height.
+inline std::vector<unsigned char> webpRows(int width, int height, const RowPainter& paint)
+{
+    std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y) paint(y, &rgba[size_t(y) * size_t(width) * 4]);
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &encoded);
+    std::vector<unsigned char> out(encoded, encoded + size);
+    WebPFree(encoded);
     return out;
 }
 
