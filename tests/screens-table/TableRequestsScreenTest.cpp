@@ -291,6 +291,50 @@ TEST_F(TableRequestsScreen, AFourPlayerRoomStartsInFourPlayerModeWithItsRules)
     EXPECT_EQ(title(panel()->ruleButton()), "三手交换五手两打规则");
 }
 
+// A player sitting down on a chair of the four-player game while the owner
+// keeps the free mode: the next show of the panel refuses once, with one box.
+TEST_F(TableRequestsScreen, ThePanelShownAgainAfterAThirdPlayerSatRefusesTheModeOnce)
+{
+    open(4, 4, {1});
+    const std::string refusal = "【左方2号椅】有其他玩家就坐,不能切换模式.";
+    auto refusals = [&] {
+        int count = 0;
+        for (cocos2d::Node* child : layer->getChildren())
+            if (dynamic_cast<PopupMessage*>(child) && qptest::findLabel(child, refusal)) ++count;
+        return count;
+    };
+    // Start where it is drawn; the panel shows the table's block.
+    auto pressStart = [&] {
+        openPlayPanel();
+        cocos2d::ui::Button* start = layer->commandButton(TableButton::Start);
+        ASSERT_TRUE(qptest::isShown(start));
+        ASSERT_TRUE(start->isEnabled());
+        engine->click(centreOf(start));
+        engine->step(25);
+        ASSERT_TRUE(panel()->isVisible());
+    };
+    // The first show builds the panel in the four-player mode; the second
+    // loads the table's free mode. Two players, no refusal.
+    for (int show = 0; show < 2; ++show) {
+        ASSERT_NO_FATAL_FAILURE(pressStart());
+        engine->click(centreOf(panel()->cancelButton()));
+        engine->step(2);
+    }
+    EXPECT_EQ(title(panel()->modeButton()), "自选模式");
+    EXPECT_EQ(refusals(), 0);
+
+    UserFields third;
+    third.userId = 950;
+    third.table = kTable;
+    third.chair = 2;
+    third.status = 2;
+    deliver(4, 100, userRecord(third, item(10, utf16(u"丙"))));
+    ASSERT_NO_FATAL_FAILURE(pressStart());
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(title(panel()->modeButton()), "四人联棋");
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_one_refusal").empty());
+}
+
 TEST_F(TableRequestsScreen, TheRulePanelsMenusHangFromTheirButtonsAndTakeClicksWhereDrawn)
 {
     // Room kind 5 has the longest rule menu.
