@@ -12,7 +12,7 @@ constexpr float kFileRefusalSeconds = 1.5f;
 } // namespace
 
 void askFileName(cocos2d::Node* host, const std::u16string& title, const std::string& offered, uint32_t maxLength,
-                 std::function<void(std::optional<std::string> text)> answer)
+                 FileAnswer answer, std::function<void(const std::string& text, const FileAnswer& answer)> typed)
 {
     PopupStringEdit* prompt = PopupStringEdit::create(title, maxLength, false);
     if (!prompt) {
@@ -20,12 +20,12 @@ void askFileName(cocos2d::Node* host, const std::u16string& title, const std::st
         return;
     }
     if (prompt->getEditBox()) prompt->getEditBox()->setText(offered.c_str());
-    prompt->setCallback([prompt, answer](int result) {
+    prompt->setCallback([prompt, answer, typed](int result) {
         if (result != PopupLayer::kResultOk) {
             answer(std::nullopt);
             return;
         }
-        answer(toUtf8String(prompt->getText()));
+        typed(toUtf8String(prompt->getText()), answer);
     });
     host->addChild(prompt, kFilePromptZ);
 }

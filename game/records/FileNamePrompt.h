@@ -11,10 +11,13 @@ namespace cocos2d {
 class Node;
 }
 
-// Opens the entry on host with `offered` in it. The answer is the typed
-// text (UTF-8) on OK, nothing on cancel or when no entry could be made.
+// A chooser's answer: a full path, or nothing.
+using FileAnswer = std::function<void(std::optional<std::string> path)>;
+
+// Opens the entry on host with `offered` in it. OK hands the typed text
+// (UTF-8) and the answer to `typed`; a cancel, or no entry, answers nothing.
 void askFileName(cocos2d::Node* host, const std::u16string& title, const std::string& offered, uint32_t maxLength,
-                 std::function<void(std::optional<std::string> text)> answer);
+                 FileAnswer answer, std::function<void(const std::string& text, const FileAnswer& answer)> typed);
 
 // A short refusal on host.
 void refuseFileName(cocos2d::Node* host, const std::u16string& text);

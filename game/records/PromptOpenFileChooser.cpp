@@ -69,14 +69,9 @@ bool PromptOpenFileChooser::matchesPatterns(const std::string& path, const OpenF
 
 void PromptOpenFileChooser::chooseOpenFile(const OpenFileRequest& request, Answer answer)
 {
-    askFileName(_host, request.title + u"  " + request.filterName, _home + "/", kOpenPathLength,
-                [this, request, answer](std::optional<std::string> typed) {
-                    if (!typed) {
-                        answer(std::nullopt);
-                        return;
-                    }
-                    answerPath(*typed, request, answer);
-                });
+    askFileName(
+        _host, request.title + u"  " + request.filterName, _home + "/", kOpenPathLength, std::move(answer),
+        [this, request](const std::string& typed, const Answer& answer) { answerPath(typed, request, answer); });
 }
 
 void PromptOpenFileChooser::answerPath(const std::string& typed, const OpenFileRequest& request, const Answer& answer)

@@ -74,14 +74,8 @@ std::optional<std::string> PromptSaveFileChooser::acceptName(const std::string& 
 
 void PromptSaveFileChooser::chooseSaveFile(const SaveFileRequest& request, Answer answer)
 {
-    askFileName(_host, request.title, request.lastName, kNameLength,
-                [this, request, answer](std::optional<std::string> name) {
-                    if (!name) {
-                        answer(std::nullopt);
-                        return;
-                    }
-                    answerName(*name, request, answer);
-                });
+    askFileName(_host, request.title, request.lastName, kNameLength, std::move(answer),
+                [this, request](const std::string& name, const Answer& answer) { answerName(name, request, answer); });
 }
 
 void PromptSaveFileChooser::answerName(const std::string& name, const SaveFileRequest& request, const Answer& answer)

@@ -179,14 +179,14 @@ protected:
         room.sent.clear();
         openPlayPanel();
     }
-    // Presses 悔棋, shown and enabled, where the play panel draws it.
-    void pressUndo()
+    // Presses the command (悔棋, 开始, ...), shown and enabled, where the play panel draws it.
+    void pressCommand(TableButton command)
     {
         openPlayPanel();
-        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
-        ASSERT_TRUE(qptest::isShown(undo));
-        ASSERT_TRUE(undo->isEnabled());
-        engine->click(centreOf(undo));
+        cocos2d::ui::Button* button = layer->commandButton(command);
+        ASSERT_TRUE(qptest::isShown(button));
+        ASSERT_TRUE(button->isEnabled());
+        engine->click(centreOf(button));
         engine->step(2);
     }
     RuleOptionPanel* panel() const { return layer->ruleOptionPanel(); }
@@ -305,12 +305,8 @@ TEST_F(TableRequestsScreen, ThePanelShownAgainAfterAThirdPlayerSatRefusesTheMode
     };
     // Start where it is drawn; the panel shows the table's block.
     auto pressStart = [&] {
-        openPlayPanel();
-        cocos2d::ui::Button* start = layer->commandButton(TableButton::Start);
-        ASSERT_TRUE(qptest::isShown(start));
-        ASSERT_TRUE(start->isEnabled());
-        engine->click(centreOf(start));
-        engine->step(25);
+        ASSERT_NO_FATAL_FAILURE(pressCommand(TableButton::Start));
+        engine->step(23);
         ASSERT_TRUE(panel()->isVisible());
     };
     // The first show builds the panel in the four-player mode; the second
@@ -534,7 +530,7 @@ TEST_F(TableRequestsScreen, UndoInTheOpeningSaysWhyItSendsNothing)
             deliver(1, 2, wrap(200, 101, moveMade(move, kTable)));
         }
         room.sent.clear();
-        ASSERT_NO_FATAL_FAILURE(pressUndo());
+        ASSERT_NO_FATAL_FAILURE(pressCommand(TableButton::Undo));
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
         ASSERT_NE(toast, nullptr) << "the press says nothing";
@@ -596,7 +592,7 @@ TEST_F(TableRequestsScreen, UndoInTheThreeStoneOpeningTakesTheStepBackOrSaysWhy)
         ASSERT_EQ(layer->model().game().GetMoveCount() + int(layer->model().opening().localOffers().size()),
                   stonesBefore + int(c.clicks.size()))
             << "every click placed";
-        ASSERT_NO_FATAL_FAILURE(pressUndo());
+        ASSERT_NO_FATAL_FAILURE(pressCommand(TableButton::Undo));
 
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
