@@ -22,8 +22,9 @@ const char* kOpenChooserSchedule = "program-open-file";
 
 } // namespace
 
-ProgramOpenFileChooser::ProgramOpenFileChooser(std::string searchPath, bool pollEveryFrame)
-    : _searchPath(std::move(searchPath)), _pollEveryFrame(pollEveryFrame)
+ProgramOpenFileChooser::ProgramOpenFileChooser(std::string searchPath, bool pollEveryFrame,
+                                               std::unique_ptr<IOpenFileChooser> fallback)
+    : _searchPath(std::move(searchPath)), _pollEveryFrame(pollEveryFrame), _fallback(std::move(fallback))
 {
     if (_searchPath.empty()) {
         const char* path = std::getenv("PATH");
@@ -78,13 +79,13 @@ void ProgramOpenFileChooser::chooseOpenFile(const OpenFileRequest& request, Answ
     } else if (!(program = findProgram("kdialog")).empty()) {
         args = {program, "--title", title, "--getopenfilename", ".", patterns + "|" + filterName};
     } else {
-        answer(std::nullopt);
+        noProgram(request, std::move(answer));
         return;
     }
 
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        answer(std::nullopt);
+        noProgram(request, std::move(answer));
         return;
     }
     posix_spawn_file_actions_t actions;
@@ -99,7 +100,7 @@ void ProgramOpenFileChooser::chooseOpenFile(const OpenFileRequest& request, Answ
     ::close(pipeEnds[1]);
     if (spawned != 0) {
         ::close(pipeEnds[0]);
-        answer(std::nullopt);
+        noProgram(request, std::move(answer));
         return;
     }
     ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
@@ -110,6 +111,14 @@ void ProgramOpenFileChooser::chooseOpenFile(const OpenFileRequest& request, Answ
     if (_pollEveryFrame)
         cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { poll(); }, this, 0, false,
                                                                    kOpenChooserSchedule);
+}
+
+void ProgramOpenFileChooser::noProgram(const OpenFileRequest& request, Answer answer)
+{
+    if (_fallback)
+        _fallback->chooseOpenFile(request, std::move(answer));
+    else
+        answer(std::nullopt);
 }
 
 bool ProgramOpenFileChooser::poll()

@@ -15,8 +15,7 @@
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/AvatarUpload.h"
 #include "features/profile/ProfileCatalogue.h"
-#include "platform/PortalOpenFileChooser.h"
-#include "platform/ProgramOpenFileChooser.h"
+#include "game/records/PromptOpenFileChooser.h"
 #include "widgets/PopupMessage.h"
 
 #include <chrono>
@@ -68,9 +67,9 @@ void UserInfoPanel::onAvatarUpload()
     }
     IOpenFileChooser* chooser = fileChooser;
     if (!chooser) {
-        // The desktop's dialog where the session bus has the portal, else a chooser program.
-        if (!_ownFileChooser)
-            _ownFileChooser = std::make_unique<PortalOpenFileChooser>(std::make_unique<ProgramOpenFileChooser>());
+        // The desktop's dialog where the session bus has the portal, else a
+        // chooser program, else a path typed on the panel.
+        if (!_ownFileChooser) _ownFileChooser = makeOpenFileChooser(this);
         chooser = _ownFileChooser.get();
     }
     // The panel may be gone when a desktop dialog answers; it is retained until then.

@@ -1,13 +1,10 @@
 #include "game/records/PromptSaveFileChooser.h"
 
 #include "common/PathHelpers.h"
-#include "common/TextHelpers.h"
 #include "engine/2d/Node.h"
-#include "engine/ui/UIEditBox.h"
+#include "game/records/FileNamePrompt.h"
 #include "platform/PortalSaveFileChooser.h"
 #include "widgets/PopupMessage.h"
-#include "widgets/PopupStringEdit.h"
-#include "widgets/QuickMessageLayer.h"
 
 #include <sys/stat.h>
 
@@ -19,7 +16,6 @@ using namespace cocos2d;
 namespace {
 constexpr int kPopupZ = 1000;
 constexpr uint32_t kNameLength = 255;
-constexpr float kToastSeconds = 1.5f;
 
 bool fileExists(const std::string& path)
 {
@@ -78,28 +74,15 @@ std::optional<std::string> PromptSaveFileChooser::acceptName(const std::string& 
 
 void PromptSaveFileChooser::chooseSaveFile(const SaveFileRequest& request, Answer answer)
 {
-    PopupStringEdit* prompt = PopupStringEdit::create(request.title, kNameLength, false);
-    if (!prompt) {
-        answer(std::nullopt);
-        return;
-    }
-    if (prompt->getEditBox()) prompt->getEditBox()->setText(request.lastName.c_str());
-    prompt->setCallback([this, prompt, request, answer](int result) {
-        if (result != PopupLayer::kResultOk) {
-            answer(std::nullopt);
-            return;
-        }
-        answerName(toUtf8String(prompt->getText()), request, answer);
-    });
-    _host->addChild(prompt, kPopupZ);
+    askFileName(_host, request.title, request.lastName, kNameLength, std::move(answer),
+                [this, request](const std::string& name, const Answer& answer) { answerName(name, request, answer); });
 }
 
 void PromptSaveFileChooser::answerName(const std::string& name, const SaveFileRequest& request, const Answer& answer)
 {
     const std::optional<std::string> fileName = acceptName(name, request.defaultExtension);
     if (!fileName) {
-        if (QuickMessageLayer* toast = QuickMessageLayer::show(kRefusedName, kToastSeconds))
-            _host->addChild(toast, QuickMessageLayer::kZOrder);
+        refuseFileName(_host, kRefusedName);
         answer(std::nullopt);
         return;
     }

@@ -99,16 +99,16 @@ void RoomTableListView::build(cocos2d::Node* area, float height)
             _gameList->jumpToPercentVertical(_tableSlider->getPercent());
     });
     area->addChild(_tableSlider);
-    auto* endButton = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
-    endButton->setZoomScale(-0.1f);
-    endButton->setScale(0.75f);
-    endButton->setRotation(90);
-    endButton->setPosition(Vec2(1050, h / 2 - 320));
-    endButton->addClickEventListener([this](Ref*) {
+    _endButton = Button::create(getFrameName("to.png"), "", "", Widget::TextureResType::PLIST);
+    _endButton->setZoomScale(-0.1f);
+    _endButton->setScale(0.75f);
+    _endButton->setRotation(90);
+    _endButton->setPosition(Vec2(1050, h / 2 - 320));
+    _endButton->addClickEventListener([this](Ref*) {
         _room.playSound(kTableListButtonSound);
         onTableListEndButton();
     });
-    area->addChild(endButton);
+    area->addChild(_endButton);
 
     _tablePager.builtRows = [this] { return _room.session().tables().builtRows(); };
     _tablePager.buildMore = [this](int n) { return _room.session().tables().buildRows(n); };

@@ -14,6 +14,7 @@
 namespace cocos2d {
 class Node;
 namespace ui {
+class Button;
 class Slider;
 } // namespace ui
 } // namespace cocos2d
@@ -42,6 +43,7 @@ public:
 
     GameListControl* getGameList() const { return _gameList; }
     cocos2d::ui::Slider* getTableSlider() const { return _tableSlider; }
+    cocos2d::ui::Button* getEndButton() const { return _endButton; }
 
     // The wheel over the room (SDL wheel steps of +-1): the user list while
     // its panel is shown, else the table list; nothing behind a window.
@@ -68,6 +70,7 @@ private:
     RoomLayer& _room;
     GameListControl* _gameList = nullptr;
     cocos2d::ui::Slider* _tableSlider = nullptr;
+    cocos2d::ui::Button* _endButton = nullptr;
     room::ListPager _tablePager;
     bool _tableListShown = true;
     bool _quickJoinShown = true;

@@ -106,12 +106,12 @@ void RoomUserListView::build(float panelY)
             _userList->jumpToPercentVertical(float(_userSlider->getPercent()));
     });
     _userPanel->addChild(_userSlider);
-    Button* end = userViewEndButton(Vec2(545, 55));
-    end->addClickEventListener([this](Ref*) {
+    _endButton = userViewEndButton(Vec2(545, 55));
+    _endButton->addClickEventListener([this](Ref*) {
         _room.playSound(8);
         onUserListEndButton();
     });
-    _userPanel->addChild(end);
+    _userPanel->addChild(_endButton);
 
     _userPager.builtRows = [this] { return _userList ? _userList->builtRowCount : 0; };
     _userPager.buildMore = [this](int) { return _userList ? _userList->loadMoreRows() : 0; };

@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace cocos2d::ui {
+class Button;
 class Slider;
 } // namespace cocos2d::ui
 class AboveLayer;
@@ -53,12 +54,14 @@ public:
     AboveLayer* getUserPanel() const { return _userPanel; }
     UserListControl* getUserList() const { return _userList; }
     cocos2d::ui::Slider* getUserSlider() const { return _userSlider; }
+    cocos2d::ui::Button* getEndButton() const { return _endButton; }
 
 private:
     RoomLayer& _room;
     AboveLayer* _userPanel = nullptr;
     UserListControl* _userList = nullptr;
     cocos2d::ui::Slider* _userSlider = nullptr;
+    cocos2d::ui::Button* _endButton = nullptr;
     room::ListPager _userPager;
 
     void onSocietyInvitation(const uint8_t* body, uint16_t size);

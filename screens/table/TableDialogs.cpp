@@ -91,7 +91,8 @@ void TableDialogs::showRulePanel(const TableRuleBlock& rules, bool userMatchRoom
         if (tag == RuleOptionPanel::kOkTag) _table.applyRuleOptions();
     });
     ruleOptions->setRoomKind(room ? room->roomKind() : RuleOptionModel::kDefaultRoomKind);
-    if (ruleOptions->isBuilt()) ruleOptions->refresh();
+    // Loading the block validates and redraws it on a built panel; checking
+    // the block it replaces first would refuse the same seating twice.
     ruleOptions->setRuleBlock(rules, userMatchRoom);
     ruleOptions->show(true);
 }

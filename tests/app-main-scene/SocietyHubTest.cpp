@@ -5,6 +5,7 @@
 // refusal reloads what the panel last changed.
 
 #include "PlazaHubFixture.h"
+#include "tests/support/ArrowDirection.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -596,6 +597,17 @@ TEST_F(SocietyHubTest, TheBuildingPageOpensFromItsButtonAndItsBarsCannotBeDragge
         EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(panel->getLayout(SocietyPanel::kBuilding), text)))
             << text;
     engine->screenshot("society_building_page");
+    // The arrows between the current values and the next level's read left to right.
+    SpriteFrame* to = SpriteFrameCache::getInstance()->getSpriteFrameByName(getFrameName("to.png"));
+    ASSERT_NE(to, nullptr);
+    int arrows = 0;
+    for (Node* child : panel->getLayout(SocietyPanel::kBuilding)->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        if (!sprite || sprite->getSpriteFrame() != to) continue;
+        ++arrows;
+        EXPECT_EQ(qptest::arrowDirection(*engine, sprite), "right") << sprite->getPositionY();
+    }
+    EXPECT_EQ(arrows, 3);
 
     // A drag across a bar leaves it where the refresh put it.
     for (int bar = 0; bar < 3; ++bar) {

@@ -4,14 +4,24 @@
 
 #include "ProfileFixture.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/Settle.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/PathHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/platform/Image.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIEditBox.h"
 #include "features/profile/AvatarChooser.h"
+#include "features/profile/AvatarUpload.h"
 #include "features/profile/RelationshipListControl.h"
 #include "platform/IOpenFileChooser.h"
+#include "widgets/PopupStringEdit.h"
+
+#include <SDL_keycode.h>
+
+#include <fstream>
 
 using namespace profiletest;
 using namespace cocos2d;
@@ -87,6 +97,27 @@ struct CancellingChooser : IOpenFileChooser {
         ++asked;
         answer(std::nullopt);
     }
+};
+
+// An environment variable set for one test and put back after it.
+class EnvFor {
+public:
+    EnvFor(const char* name, const std::string& value) : _name(name)
+    {
+        if (const char* old = std::getenv(name)) _old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvFor()
+    {
+        if (_old)
+            ::setenv(_name, _old->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
 };
 
 // Where the info page draws the avatar frame and the records button.
@@ -205,4 +236,84 @@ TEST_F(ProfileScreenTest, TheAvatarFrameOpensTheChooserWhoseFacesAndUploadButton
     engine->click(centreOf(avatars->getUploadButton()));
     EXPECT_EQ(files.asked, 1);
     EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+}
+
+// A desktop without the portal and without zenity or kdialog: 上传头像 opens
+// the path entry on the panel, offering the home folder. A picture's path
+// uploads the picture; a path of no file, of another kind of file or of a
+// file that is no picture is refused in words and sends nothing.
+TEST_F(ProfileScreenTest, WithoutADesktopDialogTheUploadButtonAsksForAPathOnThePanel)
+{
+    user.user().memberLevel = 2;
+    const std::string home = scratch.path();
+    EnvFor bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-bus");
+    EnvFor programs("PATH", home + "/no-programs");
+    EnvFor homeFolder("HOME", home);
+    ASSERT_EQ(panel->fileChooser, nullptr) << "the program's own chooser";
+    // As at start-up: the engine saves where the sender looks.
+    FileUtils::getInstance()->setWritablePath(getUserDataPath());
+    std::vector<unsigned char> rgba;
+    for (int i = 0; i < 120 * 80; ++i) rgba.insert(rgba.end(), {40, 160, 90, 255});
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(rgba.data(), ssize_t(rgba.size()), 120, 80, 8));
+    ASSERT_TRUE(picture.saveToFile(home + "/my face.png"));
+    std::ofstream(home + "/notes.txt") << "not a picture";
+    std::ofstream(home + "/notes.png") << "not a picture either";
+
+    panel->show(true);
+    engine->step(2);
+    plaza.sent.clear();
+    engine->click(kAvatarFrameAt);
+    AvatarChooser* avatars = panel->widgets().avatarChooser;
+    ASSERT_TRUE(avatars && avatars->isVisible());
+    engine->step(2);
+    auto entry = [&]() -> PopupStringEdit* {
+        for (Node* child : panel->getChildren())
+            if (auto* prompt = dynamic_cast<PopupStringEdit*>(child); prompt && prompt->isVisible()) return prompt;
+        return nullptr;
+    };
+    // The press asks the desktop first; its answer (none) comes on a frame.
+    auto pressUpload = [&] {
+        engine->click(centreOf(avatars->getUploadButton()));
+        ASSERT_TRUE(qptest::settle([&] { return entry() != nullptr; }, std::chrono::seconds(10)));
+        engine->step(12); // opened, the keyboard in its box
+    };
+
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } refused[] = {
+        {"missing.png", "找不到这个文件！"},
+        {"notes.txt", "只能打开图像文件(*.bmp,*.jpg,*.png)！"},
+        {"notes.png", "图片无法读取，请换一张！"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(pressUpload());
+        EXPECT_EQ(std::string(entry()->getEditBox()->getText()), home + "/");
+        engine->typeText(c.typed);
+        engine->tapKey(SDLK_RETURN);
+        engine->step(2);
+        EXPECT_EQ(entry(), nullptr);
+        Label* said = qptest::findLabel(panel, c.refusal);
+        ASSERT_NE(said, nullptr);
+        EXPECT_TRUE(qptest::textDrawn(*engine, said));
+        EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+        engine->step(100); // the toast fades
+    }
+
+    ASSERT_NO_FATAL_FAILURE(pressUpload());
+    ASSERT_NE(entry()->getTitleLabel(), nullptr);
+    EXPECT_EQ(entry()->getTitleLabel()->getString(), "打开  图像文件(*.bmp,*.jpg,*.png)");
+    EXPECT_TRUE(qptest::textDrawn(*engine, entry()->getTitleLabel()));
+    EXPECT_FALSE(engine->screenshot("profile_avatar_path_entry").empty());
+    engine->typeText("my face.png");
+    engine->tapKey(SDLK_RETURN);
+    // Rendered to the avatar's size and saved on a frame, sent on a later one.
+    for (int frame = 0; frame < 100 && plaza.sent.empty(); ++frame) engine->step(1, 0.02f);
+    EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
+    ASSERT_EQ(plaza.sent.size(), 1u);
+    EXPECT_EQ(plaza.sent[0].mainCommand, 3);
+    EXPECT_EQ(plaza.sent[0].subCommand, 202);
+    EXPECT_FALSE(avatars->isVisible());
 }

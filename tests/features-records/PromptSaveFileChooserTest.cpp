@@ -1,5 +1,6 @@
 // The in-game save prompt: names typed by the player, refusals, the
-// overwrite question and the name offered again by the next save.
+// overwrite question and the name offered again by the next save; and the
+// paths its twin, the open prompt, takes from what is typed.
 
 #include "tests/game-records/RenLibTestReader.h"
 #include "tests/support/EngineHarness.h"
@@ -10,6 +11,7 @@
 #include "engine/2d/Menu.h"
 #include "engine/2d/Scene.h"
 #include "engine/ui/UIEditBox.h"
+#include "game/records/PromptOpenFileChooser.h"
 #include "game/records/PromptSaveFileChooser.h"
 #include "game/records/RecordSaving.h"
 #include "widgets/PopupMessage.h"
@@ -162,6 +164,34 @@ TEST_F(PromptChooserTest, SavingThroughThePromptAndTheNameOfferedNext)
     ASSERT_NE(prompt, nullptr);
     EXPECT_STREQ(prompt->getEditBox()->getText(), "game1.lib");
     press(prompt, PopupLayer::kResultCancel);
+}
+
+// Typed or pasted, a path is read as it stands: no shell, no expansion but
+// "~"; what is not absolute starts from the home folder.
+TEST(PromptOpenPaths, TypedTextBecomesOneFullPath)
+{
+    const struct {
+        const char* typed;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"/p/a.png", "/p/a.png"},
+        {"  '/p/my face.png'\n", "/p/my face.png"},
+        {"\"/p/$(rm -rf x).png\"", "/p/$(rm -rf x).png"},
+        {"~", "/home/me"},
+        {"~/pics/a.png", "/home/me/pics/a.png"},
+        {"pics/a.png", "/home/me/pics/a.png"},
+        {"~other/a.png", "/home/me/~other/a.png"},
+        {"file:///p/b%20c.jpg", "/p/b c.jpg"},
+        {"file://host/p.png", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PromptOpenFileChooser::fullPath(c.typed, "/home/me"), c.path) << c.typed;
+
+    const OpenFileRequest pictures;
+    for (const char* name : {"/a/b.PNG", "/a/b.jpg", "/a/.x.bmp"})
+        EXPECT_TRUE(PromptOpenFileChooser::matchesPatterns(name, pictures)) << name;
+    for (const char* name : {"/a/b.png.txt", "/a.png/b", "/a/.png", "/a/bpng"})
+        EXPECT_FALSE(PromptOpenFileChooser::matchesPatterns(name, pictures)) << name;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The open dialog through a chooser program, run against fake choosers on a
 // folder of their own: the path they print arrives intact, the arguments
-// reach them as given, and a cancel or a missing program answers nothing.
+// reach them as given, and a cancel answers nothing, as a missing program
+// does unless a fallback chooser takes the request.
 
 #include "platform/ProgramOpenFileChooser.h"
 #include "tests/support/ScratchFolder.h"
@@ -111,4 +112,23 @@ TEST(ProgramOpenFileChooser, CancelsAndOtherEndsAnswerNothing)
     });
     EXPECT_TRUE(answered);
     EXPECT_FALSE(gotPath);
+
+    // With a fallback, neither program hands it the request and its answer.
+    struct Fallback : IOpenFileChooser {
+        void chooseOpenFile(const OpenFileRequest& request, Answer answer) override
+        {
+            title = request.title;
+            answer(std::string("/typed/face.png"));
+        }
+        std::u16string title;
+    };
+    auto fallback = std::make_unique<Fallback>();
+    Fallback* asked = fallback.get();
+    ProgramOpenFileChooser typed(folder.path(), false, std::move(fallback));
+    OpenFileRequest request;
+    request.title = u"选图";
+    std::optional<std::string> got;
+    typed.chooseOpenFile(request, [&](std::optional<std::string> path) { got = path; });
+    EXPECT_EQ(asked->title, u"选图");
+    EXPECT_EQ(got, "/typed/face.png");
 }

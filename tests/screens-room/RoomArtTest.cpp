@@ -4,14 +4,17 @@
 
 #include "RoomFixture.h"
 #include "tests/app-main-scene/MainSceneBuiltArt.h"
+#include "tests/support/ArrowDirection.h"
 #include "tests/support/ScreenAssertions.h"
 
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
 #include "screens/room/GameListControl.h"
 #include "screens/room/RoomChatView.h"
 #include "screens/room/RoomTableListView.h"
+#include "screens/room/RoomUserListView.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,27 @@ TEST_F(RoomArt, EveryTableNumberFitsItsRow)
         EXPECT_LT(ink.x1, mode.x0) << number->getString() << " runs into the mode picture";
     }
     EXPECT_FALSE(engine->screenshot("room_art_table_numbers").empty());
+}
+
+// Both lists' end buttons show where they take the list: down, to its end.
+TEST_F(RoomArt, TheListsEndButtonsPointDownToTheEnd)
+{
+    deliver(2, 101, {70, 0, 2, 0, 3, 0, 0, 0, 0, 0}); // a free room of 70 tables
+    engine->step(3, 0.04f);
+    cocos2d::ui::Button* tableEnd = room->tableListView().getEndButton();
+    ASSERT_TRUE(qptest::isShown(tableEnd));
+    EXPECT_EQ(qptest::arrowDirection(*engine, tableEnd), "down");
+    EXPECT_FALSE(engine->screenshot("room_art_table_list_end").empty());
+
+    // The user panel as its round button opens it.
+    cocos2d::Node* users = room->getScreenButton(2);
+    const cocos2d::Size size = users->getContentSize();
+    engine->click(users->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+    engine->step(30, 0.04f);
+    cocos2d::ui::Button* userEnd = room->userListView().getEndButton();
+    ASSERT_TRUE(qptest::isShown(userEnd));
+    EXPECT_EQ(qptest::arrowDirection(*engine, userEnd), "down");
+    EXPECT_FALSE(engine->screenshot("room_art_user_list_end").empty());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/board/ChessBoard.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
+#include "tests/support/ArrowDirection.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/PlateFace.h"
 #include "tests/support/ScratchFolder.h"
@@ -122,6 +123,24 @@ TEST_F(TableArtTest, TheChatButtonsTitlesAreLegible)
     ASSERT_NE(layer->channelButton(), nullptr);
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, send)) << "发 送";
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer->channelButton())) << "公";
+}
+
+// The user panel's end button, opened by the user button where it is
+// drawn, shows where it takes the list: down, to its end.
+TEST_F(TableArtTest, TheUserListsEndButtonPointsDownToTheEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(seatPlayers(true));
+    engine->step(2);
+    auto centreOf = [](cocos2d::Node* node) {
+        const cocos2d::Size size = node->getContentSize();
+        return node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+    };
+    engine->click(centreOf(layer->userButton()));
+    engine->step(30, 0.04f);
+    cocos2d::Node* end = layer->userListEndButton();
+    ASSERT_TRUE(qptest::visibleOnTopAt(*engine, end, centreOf(end)));
+    EXPECT_EQ(qptest::arrowDirection(*engine, end), "down");
+    EXPECT_FALSE(engine->screenshot("table_art_user_list_end").empty());
 }
 
 // The board draws the game's cells: a letter mark shows as soon as its

@@ -179,14 +179,14 @@ protected:
         room.sent.clear();
         openPlayPanel();
     }
-    // Presses 悔棋, shown and enabled, where the play panel draws it.
-    void pressUndo()
+    // Presses the command (悔棋, 开始, ...), shown and enabled, where the play panel draws it.
+    void pressCommand(TableButton command)
     {
         openPlayPanel();
-        cocos2d::ui::Button* undo = layer->commandButton(TableButton::Undo);
-        ASSERT_TRUE(qptest::isShown(undo));
-        ASSERT_TRUE(undo->isEnabled());
-        engine->click(centreOf(undo));
+        cocos2d::ui::Button* button = layer->commandButton(command);
+        ASSERT_TRUE(qptest::isShown(button));
+        ASSERT_TRUE(button->isEnabled());
+        engine->click(centreOf(button));
         engine->step(2);
     }
     RuleOptionPanel* panel() const { return layer->ruleOptionPanel(); }
@@ -289,6 +289,46 @@ TEST_F(TableRequestsScreen, AFourPlayerRoomStartsInFourPlayerModeWithItsRules)
     engine->step(2);
     EXPECT_EQ(+panel()->ruleBlock().rule, 2);
     EXPECT_EQ(title(panel()->ruleButton()), "三手交换五手两打规则");
+}
+
+// A player sitting down on a chair of the four-player game while the owner
+// keeps the free mode: the next show of the panel refuses once, with one box.
+TEST_F(TableRequestsScreen, ThePanelShownAgainAfterAThirdPlayerSatRefusesTheModeOnce)
+{
+    open(4, 4, {1});
+    const std::string refusal = "【左方2号椅】有其他玩家就坐,不能切换模式.";
+    auto refusals = [&] {
+        int count = 0;
+        for (cocos2d::Node* child : layer->getChildren())
+            if (dynamic_cast<PopupMessage*>(child) && qptest::findLabel(child, refusal)) ++count;
+        return count;
+    };
+    // Start where it is drawn; the panel shows the table's block.
+    auto pressStart = [&] {
+        ASSERT_NO_FATAL_FAILURE(pressCommand(TableButton::Start));
+        engine->step(23);
+        ASSERT_TRUE(panel()->isVisible());
+    };
+    // The first show builds the panel in the four-player mode; the second
+    // loads the table's free mode. Two players, no refusal.
+    for (int show = 0; show < 2; ++show) {
+        ASSERT_NO_FATAL_FAILURE(pressStart());
+        engine->click(centreOf(panel()->cancelButton()));
+        engine->step(2);
+    }
+    EXPECT_EQ(title(panel()->modeButton()), "自选模式");
+    EXPECT_EQ(refusals(), 0);
+
+    UserFields third;
+    third.userId = 950;
+    third.table = kTable;
+    third.chair = 2;
+    third.status = 2;
+    deliver(4, 100, userRecord(third, item(10, utf16(u"丙"))));
+    ASSERT_NO_FATAL_FAILURE(pressStart());
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(title(panel()->modeButton()), "四人联棋");
+    EXPECT_FALSE(engine->screenshot("table_rule_panel_one_refusal").empty());
 }
 
 TEST_F(TableRequestsScreen, TheRulePanelsMenusHangFromTheirButtonsAndTakeClicksWhereDrawn)
@@ -490,7 +530,7 @@ TEST_F(TableRequestsScreen, UndoInTheOpeningSaysWhyItSendsNothing)
             deliver(1, 2, wrap(200, 101, moveMade(move, kTable)));
         }
         room.sent.clear();
-        ASSERT_NO_FATAL_FAILURE(pressUndo());
+        ASSERT_NO_FATAL_FAILURE(pressCommand(TableButton::Undo));
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");
         ASSERT_NE(toast, nullptr) << "the press says nothing";
@@ -552,7 +592,7 @@ TEST_F(TableRequestsScreen, UndoInTheThreeStoneOpeningTakesTheStepBackOrSaysWhy)
         ASSERT_EQ(layer->model().game().GetMoveCount() + int(layer->model().opening().localOffers().size()),
                   stonesBefore + int(c.clicks.size()))
             << "every click placed";
-        ASSERT_NO_FATAL_FAILURE(pressUndo());
+        ASSERT_NO_FATAL_FAILURE(pressCommand(TableButton::Undo));
 
         EXPECT_TRUE(room.sent.empty());
         cocos2d::Label* toast = qptest::findLabel(layer, "开局阶段不能悔棋！");

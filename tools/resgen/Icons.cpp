@@ -77,10 +77,12 @@ bool drawIcon(Canvas& cv, const std::string& name, float ox, float oy, float s, 
             a = unite(seg(0.5f, 0.22f, 0.5f, 0.75f, w),
                       unite(seg(0.5f, 0.75f, 0.27f, 0.52f, w), seg(0.5f, 0.75f, 0.73f, 0.52f, w)));
         cv.fill(a, col);
-    } else if (name == "to_end") {
-        cv.fill(unite(unite(seg(0.5f, 0.2f, 0.5f, 0.66f, w),
-                            unite(seg(0.5f, 0.66f, 0.3f, 0.46f, w), seg(0.5f, 0.66f, 0.7f, 0.46f, w))),
-                      seg(0.26f, 0.8f, 0.74f, 0.8f, w)),
+    } else if (name == "to_right") {
+        // Unturned it points right (from a value to the next); the lists turn
+        // it a quarter clockwise, so there it points down, to the list's end.
+        // The wide head against a thin shaft tells the way even when small.
+        cv.fill(unite(seg(0.16f, 0.5f, 0.56f, 0.5f, 0.06f),
+                      offset(poly({0.5f, 0.24f, 0.84f, 0.5f, 0.5f, 0.76f}), L(0.02f))),
                 col);
     } else if (name == "magnifier") {
         cv.fill(ring(circle(X(0.42f), Y(0.42f), L(0.2f)), L(0.06f)), col);
