@@ -77,6 +77,15 @@ protected:
             [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kTalkOpponent); }));
         startTranscript();
     }
+    // What the client sent from that line of the transcript on.
+    Lines sentSince(size_t from) const
+    {
+        const Lines lines = transcript();
+        Lines sent;
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].rfind("C>S", 0) == 0) sent.push_back(lines[i]);
+        return sent;
+    }
 
     static size_t chatItems(TableLayer* layer) { return size_t(layer->chatView()->getItems().size()); }
 };
@@ -323,10 +332,30 @@ TEST_F(OnlineTableTalk, ANoticeForEveryTableIsWrittenThenClosesEveryWindow)
     const Lines lines = transcript();
     ASSERT_EQ(lines.size(), from + 5);
     EXPECT_EQ(lines[from], "S>C 100/200 (28)");
-    Lines sent;
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind("C>S", 0) == 0) sent.push_back(lines[i]);
-    EXPECT_EQ(sent, (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
+    EXPECT_EQ(sentSince(from), (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
+}
+
+// A notice that both closes the window and leaves the room does both: the
+// seat is given up, the watched table left and the room's connection closed.
+TEST_F(OnlineTableTalk, ANoticeThatClosesTheWindowAlsoLeavesTheRoom)
+{
+    enterRoom();
+    sitAndWait(0, 0);
+    watchAndWait(3);
+    const size_t from = transcript().size();
+
+    server.send(100, 200, Talk::systemMessage(0x300, 0, u"本桌已解散"));
+    ASSERT_TRUE(settle([&] { return windowCount() == 0; }));
+    ASSERT_TRUE(server.waitForSessionClosed(1));
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
+    EXPECT_EQ(room->getOwnUserItem(), nullptr);
+    EXPECT_FALSE(room->isVisible());
+    // The seat given up and the watched table left, before the close; the
+    // server's answers may come between.
+    const Lines lines = transcript();
+    ASSERT_GT(lines.size(), from);
+    EXPECT_EQ(lines[from], "S>C 100/200 (24)");
+    EXPECT_EQ(sentSince(from), (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
 }
 
 } // namespace
