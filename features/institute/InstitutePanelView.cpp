@@ -490,7 +490,9 @@ void InstitutePanel::buildCollectiveView()
     _collectiveView->addChild(_gameList, 1);
 
     _variationPanel = VariationDetailPanel::create();
-    _variationPanel->setPosition(Vec2(left + 880 - 640, bottom + 360 - 360));
+    // The popup lays itself out round its origin: its centre goes there.
+    _variationPanel->setPosition(Vec2(left + 880, bottom + 360));
+    _variationPanel->pointChosen = [this](uint8_t x, uint8_t y) { _board->showFiveRing(x, y); };
     _collectiveView->addChild(_variationPanel, 90);
 
     _proposalDetailsButton = wireButton(createButton("std_btn_4x.png", "", ""));

@@ -1,6 +1,7 @@
 // The table window's popups: each is made when the model asks for it and
 // shown through the window (TableLayer::queuePopup), and its answer goes
-// back to the model.
+// back to the model; a box with nothing to answer outlives the window
+// (TableLayer::queueNotice).
 
 #include "screens/table/TableDialogs.h"
 
@@ -43,18 +44,18 @@ void TableDialogs::showToast(const std::u16string& text)
 void TableDialogs::showNotice(const std::u16string& text)
 {
     if (PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogOkButton, kDialogQuestionSeconds))
-        _table.queuePopup(popup);
+        _table.queueNotice(popup);
 }
 
 void TableDialogs::showMessageBox(const std::u16string& text)
 {
     if (PopupMessage* popup = PopupMessage::create(_table.windowTitle(), text, kDialogOkButton, 0))
-        _table.queuePopup(popup);
+        _table.queueNotice(popup);
 }
 
 void TableDialogs::showMenuMessage(const std::u16string& text)
 {
-    if (PopupMessage* popup = PopupMessage::create(u"消息", text, 1, 0)) _table.queuePopup(popup);
+    if (PopupMessage* popup = PopupMessage::create(u"消息", text, kDialogOkButton, 0)) _table.queueNotice(popup);
 }
 
 void TableDialogs::showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items)

@@ -48,14 +48,21 @@ TableLayer::~TableLayer()
     if (_board) _board->model().setCellSource(nullptr);
 }
 
+bool TableLayer::hasPopupQueue() const
+{
+    // Every window is handed the main scene's queue when it is made.
+    if (!_popupQueue) std::fprintf(stderr, "table window: no popup queue, a popup is not shown\n");
+    return _popupQueue != nullptr;
+}
+
+void TableLayer::queueNotice(PopupLayer* popup)
+{
+    if (popup && hasPopupQueue()) _popupQueue->addPopup(popup);
+}
+
 void TableLayer::queuePopup(PopupLayer* popup)
 {
-    if (!popup) return;
-    if (!_popupQueue) {
-        // Every window is handed the main scene's queue when it is made.
-        std::fprintf(stderr, "table window: no popup queue, a popup is not shown\n");
-        return;
-    }
+    if (!popup || !hasPopupQueue()) return;
     // The closed ones are let go: a popup leaves its parent when it closes.
     _queuedPopups.erase(std::remove_if(_queuedPopups.begin(), _queuedPopups.end(),
                                        [](PopupLayer* queued) {

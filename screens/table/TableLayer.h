@@ -126,6 +126,10 @@ public:
     // One of the window's popups, through the queue. A popup still open when
     // the window leaves the scene goes unanswered with it.
     void queuePopup(PopupLayer* popup);
+    // A box with nothing to answer, through the queue: it reaches nothing of
+    // the window, so it stays when the window goes (a notice that closes the
+    // window is still read).
+    void queueNotice(PopupLayer* popup);
 
     // The slide-in panels: open from None only, close with the open one's
     // hide button.
@@ -231,6 +235,7 @@ private:
     // window goes: they answer into this window's model.
     std::vector<PopupLayer*> _queuedPopups;
     void withdrawQueuedPopups();
+    bool hasPopupQueue() const;
     std::u16string _windowTitle;
     bool _built = false;
     int _ticks = 0;

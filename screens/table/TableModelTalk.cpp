@@ -33,8 +33,11 @@ bool TableModel::onSystemMessage(const uint8_t* payload, size_t size)
     if (head.flags & tabletalk::kSystemCloseWindow) _gameOptionSent = false;
     if (head.flags & tabletalk::kSystemLine) _views.chat.addSystemLine(text);
     if (head.flags & tabletalk::kSystemPopup) _views.dialogs.showMessageBox(text);
-    if ((head.flags & tabletalk::kSystemCloseWindow) && _room) _room->closeTable(_tableId);
-    if ((head.flags & tabletalk::kSystemLeaveRoom) && _room) _room->leaveRoom();
+    // Closing the window takes its room away: the leave that follows still
+    // needs it.
+    ITableRoom* room = _room;
+    if ((head.flags & tabletalk::kSystemCloseWindow) && room) room->closeTable(_tableId);
+    if ((head.flags & tabletalk::kSystemLeaveRoom) && room) room->leaveRoom();
     return true;
 }
 

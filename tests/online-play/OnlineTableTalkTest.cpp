@@ -3,7 +3,8 @@
 // echoes it; a dropped opponent's reconnect countdown starts and ends with
 // his status; a lecture onlooker given a guest seat places a stone until the
 // seat is taken back; a system notice for every table is written, then
-// closes every window. The tests read as the server's transcript.
+// closes every window; one that closes its window and leaves the room does
+// both, and its box stays to be read. The tests read as the server's transcript.
 
 #include "tests/online-play/OnlineTableFixture.h"
 
@@ -18,12 +19,14 @@
 #include "engine/ui/UIEditBox.h"
 #include "game/board/ChessBoard.h"
 #include "screens/room/RoomLayer.h"
+#include "screens/table/ITablePopupQueue.h"
 #include "screens/table/TableClocks.h"
 #include "screens/table/TableLayer.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableTalkBehaviours.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/CRichEditMessage.h"
+#include "widgets/PopupLayer.h"
 #include "widgets/UserListControl.h"
 
 #include <SDL.h>
@@ -76,6 +79,15 @@ protected:
         ASSERT_TRUE(settle(
             [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kTalkOpponent); }));
         startTranscript();
+    }
+    // What the client sent from that line of the transcript on.
+    Lines sentSince(size_t from) const
+    {
+        const Lines lines = transcript();
+        Lines sent;
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].rfind("C>S", 0) == 0) sent.push_back(lines[i]);
+        return sent;
     }
 
     static size_t chatItems(TableLayer* layer) { return size_t(layer->chatView()->getItems().size()); }
@@ -323,10 +335,52 @@ TEST_F(OnlineTableTalk, ANoticeForEveryTableIsWrittenThenClosesEveryWindow)
     const Lines lines = transcript();
     ASSERT_EQ(lines.size(), from + 5);
     EXPECT_EQ(lines[from], "S>C 100/200 (28)");
-    Lines sent;
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind("C>S", 0) == 0) sent.push_back(lines[i]);
-    EXPECT_EQ(sent, (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
+    EXPECT_EQ(sentSince(from), (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
+}
+
+// A notice that both closes the window and leaves the room does both: the
+// seat is given up, the watched table left and the room's connection closed.
+TEST_F(OnlineTableTalk, ANoticeThatClosesTheWindowAlsoLeavesTheRoom)
+{
+    enterRoom();
+    sitAndWait(0, 0);
+    watchAndWait(3);
+    const size_t from = transcript().size();
+
+    server.send(100, 200, Talk::systemMessage(0x300, 0, u"本桌已解散"));
+    ASSERT_TRUE(settle([&] { return windowCount() == 0; }));
+    ASSERT_TRUE(server.waitForSessionClosed(1));
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
+    EXPECT_EQ(room->getOwnUserItem(), nullptr);
+    EXPECT_FALSE(room->isVisible());
+    // The seat given up and the watched table left, before the close; the
+    // server's answers may come between.
+    const Lines lines = transcript();
+    ASSERT_GT(lines.size(), from);
+    EXPECT_EQ(lines[from], "S>C 100/200 (24)");
+    EXPECT_EQ(sentSince(from), (Lines{"C>S 3/5 (5)", "C>S 3/3 (4)"}));
+}
+
+// A notice that closes its window is still read: it waits in the main
+// scene's queue, where the box outlives the window it came from.
+TEST_F(OnlineTableTalk, ANoticeThatClosesItsWindowStaysToBeRead)
+{
+    struct SceneQueue : ITablePopupQueue {
+        void addPopup(PopupLayer* popup) override { scene->addChild(popup, 100); }
+        cocos2d::Scene* scene = nullptr;
+    } queue;
+    queue.scene = scene;
+    enterRoom();
+    sitAndWait(0, 0);
+    window(0)->setPopupQueue(&queue);
+
+    server.send(100, 200, Talk::systemMessage(0x202, 0, u"您已被请离本桌"));
+    ASSERT_TRUE(settle([&] { return windowCount() == 0; }));
+    engine->step(10);
+    cocos2d::Label* notice = qptest::findLabel(scene, "您已被请离本桌");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, notice));
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom) << "only the window closes";
 }
 
 } // namespace
