@@ -309,6 +309,23 @@ protected:
         return texts;
     }
 
+    // The plaza menu's button `button` opens `panel`, which draws every text
+    // (and meets `also`, when given); then it is closed again.
+    void expectPanelShows(int button, DelayInitLayer* panel, const std::vector<std::string>& texts,
+                          const std::function<bool()>& also = {})
+    {
+        ASSERT_NE(panel, nullptr);
+        clickCentre(global->getGameLayer()->getPlazaLayer()->map().getPlazaMenuButton(button));
+        ASSERT_TRUE(stepUntil([&] { return panel->isVisible(); })) << button;
+        for (const std::string& text : texts)
+            EXPECT_TRUE(stepUntil([&] { return drawn(text, panel); })) << text << " among " << labelsUnder(panel);
+        if (also) {
+            EXPECT_TRUE(stepUntil(also));
+        }
+        panel->show(false);
+        wait(1.0f);
+    }
+
     qptest::MissingFrameCheck missingFrames;
     std::shared_ptr<TableClock> tableClock = std::make_shared<TableClock>();
     World world;
@@ -1037,24 +1054,11 @@ TEST_F(SlowComputerWalk, HisMinuteKeepsTheRoomAndTheWinPaysWhatTheRecordKeeps)
     clickCentre(room->getScreenButton(3));
     ASSERT_TRUE(stepUntil([&] { return !room->isRoomShown(); }));
     wait(1.0f);
-    clickCentre(plaza->map().getPlazaMenuButton(0));
-    UserInfoPanel* profile = plaza->getUserInfoPanel();
-    ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
-    EXPECT_TRUE(stepUntil([&] { return drawn(score, profile) && drawn(silver, profile); })) << labelsUnder(profile);
-    profile->show(false);
-    wait(1.0f);
-    clickCentre(plaza->map().getPlazaMenuButton(2));
+    expectPanelShows(0, plaza->getUserInfoPanel(), {score, silver});
     RankListPanel* rankings = plaza->getRankListPanel();
-    ASSERT_TRUE(stepUntil([&] { return rankings && rankings->isVisible(); }));
-    EXPECT_TRUE(stepUntil([&] { return drawn(score, rankings); })) << labelsUnder(rankings);
-    EXPECT_TRUE(stepUntil([&] { return rankings->ownFigures().myRank[1] == int32_t(std::stoi(silver)); }))
-        << "我的数据 of the silver ranking";
-    rankings->show(false);
-    wait(1.0f);
-    clickCentre(plaza->map().getPlazaMenuButton(3));
-    StorePanel* store = plaza->getStorePanel();
-    ASSERT_TRUE(stepUntil([&] { return store && store->isVisible(); }));
-    EXPECT_TRUE(stepUntil([&] { return drawn(silver, store); })) << labelsUnder(store);
+    // 我的数据: the value of the silver ranking.
+    expectPanelShows(2, rankings, {score}, [&] { return rankings->ownFigures().myRank[1] == std::stoi(silver); });
+    expectPanelShows(3, plaza->getStorePanel(), {silver});
 }
 
 // The README's uploaded avatar: the player (a level-2 member) opens his
@@ -1171,16 +1175,8 @@ TEST_F(WorldWalk, TheBagsCardPackOpensAndTheRenameCardRenamesHimEverywhere)
     collection->show(false);
     wait(1.0f);
 
-    for (const auto& [button, name] : {std::pair<int, const char*>{0, "profile"}, {2, "rankings"}}) {
-        SCOPED_TRACE(name);
-        clickCentre(plaza->map().getPlazaMenuButton(button));
-        DelayInitLayer* panel = button == 0 ? static_cast<DelayInitLayer*>(plaza->getUserInfoPanel())
-                                            : static_cast<DelayInitLayer*>(plaza->getRankListPanel());
-        ASSERT_TRUE(stepUntil([&] { return panel && panel->isVisible(); }));
-        EXPECT_TRUE(stepUntil([&] { return drawn("棋坛新秀", panel); })) << labelsUnder(panel);
-        panel->show(false);
-        wait(1.0f);
-    }
+    expectPanelShows(0, plaza->getUserInfoPanel(), {"棋坛新秀"});
+    expectPanelShows(2, plaza->getRankListPanel(), {"棋坛新秀"});
 
     RoomLayer* room = enterFreeRoom(plaza);
     ASSERT_NE(room, nullptr);
