@@ -309,6 +309,20 @@ protected:
         return texts;
     }
 
+    // The player's hall line typed into the room's chat box where it is
+    // drawn; the room's clock is past the wait after entering.
+    void sayInHall(RoomLayer* room, const std::string& line)
+    {
+        const int64_t entered = room->now();
+        room->clock = [entered] { return entered + 60; };
+        ui::EditBox* box = room->chatView().getChatInput();
+        ASSERT_NE(box, nullptr);
+        clickCentre(box);
+        ASSERT_TRUE(box->isEditing());
+        engine->typeText(line);
+        engine->tapKey(SDLK_RETURN);
+    }
+
     // The plaza menu's button `button` opens `panel`, which draws every text
     // (and meets `also`, when given); then it is closed again.
     void expectPanelShows(int button, DelayInitLayer* panel, const std::vector<std::string>& texts,
@@ -573,16 +587,8 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
 
     // The player's own hall line: the room's record of him has his level, so
-    // the hall takes it, and the room carries it back. The room's clock is
-    // past the wait after entering.
-    const int64_t entered = room->now();
-    room->clock = [entered] { return entered + 60; };
-    ui::EditBox* box = room->chatView().getChatInput();
-    ASSERT_NE(box, nullptr);
-    clickCentre(box);
-    ASSERT_TRUE(box->isEditing());
-    engine->typeText("我来了");
-    engine->tapKey(SDLK_RETURN);
+    // the hall takes it, and the room carries it back.
+    ASSERT_NO_FATAL_FAILURE(sayInHall(room, "我来了"));
     EXPECT_TRUE(stepUntil([&] { return !world.game(World::kFreeRoom).received(3, 221).empty(); }))
         << "sent, not refused: " << labelsUnder(scene);
     EXPECT_TRUE(stepUntil([&] { return labelsUnder(scene).find("我来了") != std::string::npos; }));
@@ -1181,16 +1187,9 @@ TEST_F(WorldWalk, TheBagsCardPackOpensAndTheRenameCardRenamesHimEverywhere)
     RoomLayer* room = enterFreeRoom(plaza);
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->getOwnUserItem()->Nickname(), u"棋坛新秀");
-    const int64_t entered = room->now();
-    room->clock = [entered] { return entered + 60; };
     clickCentre(room->getScreenButton(1)); // the chat pane
     wait(1.0f);
-    ui::EditBox* box = room->chatView().getChatInput();
-    ASSERT_NE(box, nullptr);
-    clickCentre(box);
-    ASSERT_TRUE(box->isEditing());
-    engine->typeText("我来了");
-    engine->tapKey(SDLK_RETURN);
+    ASSERT_NO_FATAL_FAILURE(sayInHall(room, "我来了"));
     Node* hall = room->chatView().getPublicChatView();
     ASSERT_NE(hall, nullptr);
     EXPECT_TRUE(stepUntil([&] {
