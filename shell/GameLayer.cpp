@@ -9,10 +9,15 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/renderer/TextureCache.h"
 #include "features/competitions/MatchPanel.h"
+#include "features/institute/InstitutePanel.h"
+#include "features/profile/MessagePanel.h"
+#include "features/profile/UserInfoPanel.h"
+#include "features/records/GuidePanel.h"
 #include "features/records/ManualPanel.h"
 #include "features/society/SocietyPanel.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "screens/login/LoginManager.h"
 #include "screens/login/UpdateSettings.h"
 #include "screens/plaza/PlazaLayer.h"
@@ -20,6 +25,7 @@
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
 #include "shell/GameGlobal.h"
+#include "widgets/PopupExpression.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -75,14 +81,26 @@ bool GameLayer::init()
     }
     if (_plazaLayer) _plazaLayer->setGameRoom(_roomLayer);
     if (StorePanel* store = _plazaLayer ? _plazaLayer->getStorePanel() : nullptr) wireStore(store);
-    if (SocietyPanel* society = _plazaLayer ? _plazaLayer->getSocietyPanel() : nullptr)
-        society->popupQueue = [this](PopupLayer* box) { addPopup(box); };
-    if (ManualPanel* manual = _plazaLayer ? _plazaLayer->getManualPanel() : nullptr)
-        manual->popupQueue = [this](PopupLayer* box) { addPopup(box); };
-    if (MatchPanel* match = _plazaLayer ? _plazaLayer->getMatchPanel() : nullptr)
-        match->popupQueue = [this](PopupLayer* box) { addPopup(box); };
-    if (CollectionPanel* collection = _plazaLayer ? _plazaLayer->getCollectionPanel() : nullptr)
-        collection->popupQueue = [this](PopupLayer* box) { addPopup(box); };
+    // The plaza's panels show their message boxes and entries one at a time, in this scene's queue.
+    const auto queueHere = [this](auto* panel) {
+        if (panel) panel->popupQueue = [this](PopupLayer* box) { addPopup(box); };
+    };
+    if (_plazaLayer) {
+        queueHere(_plazaLayer->getSocietyPanel());
+        queueHere(_plazaLayer->getManualPanel());
+        queueHere(_plazaLayer->getMatchPanel());
+        queueHere(_plazaLayer->getCollectionPanel());
+        queueHere(_plazaLayer->getGuidePanel());
+        queueHere(_plazaLayer->getMessagePanel());
+        queueHere(_plazaLayer->getUserInfoPanel());
+        queueHere(_plazaLayer->getInstitutePanel());
+        queueHere(_plazaLayer->getUsePropertyPanel());
+    }
+    // The emoticon picker's membership question opens the store of the plaza shown.
+    PopupExpression::setPrivilegesHandler([] {
+        GameLayer* game = GameGlobal::hasInstance() ? GameGlobal::getInstance()->getGameLayer() : nullptr;
+        if (game && game->_plazaLayer) game->_plazaLayer->openStoreGoods();
+    });
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }

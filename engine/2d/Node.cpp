@@ -510,12 +510,19 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     for (; i < _children.size(); ++i) {
         Node* child = _children[i];
         if (child->_localZOrder >= 0) break;
+        ++s_childrenStepped;
         if (!child->_culled) child->visit(renderer, _modelViewTransform, flags);
     }
     draw(renderer, _modelViewTransform, flags);
     for (; i < _children.size(); ++i) {
+        ++s_childrenStepped;
         if (!_children[i]->_culled) _children[i]->visit(renderer, _modelViewTransform, flags);
     }
+}
+
+unsigned long long Node::childrenStepped()
+{
+    return s_childrenStepped;
 }
 
 // --- life cycle ---------------------------------------------------------

@@ -34,6 +34,11 @@ public:
     };
     static const int INVALID_TAG = -1;
 
+    // Children that visits have looked at, drawn or culled, since start: the
+    // cost of an idle frame over a long list shows here. UI thread only.
+    static unsigned long long childrenStepped();
+    static void countChildStep() { ++s_childrenStepped; }
+
     CREATE_FUNC(Node)
     virtual bool init();
 
@@ -233,6 +238,7 @@ public:
     ~Node() override;
 
 protected:
+    static inline unsigned long long s_childrenStepped = 0;
     // Hook for subclasses whose drawing depends on displayed colour/opacity.
     virtual void updateColor() {}
     // See setChildWatcher.

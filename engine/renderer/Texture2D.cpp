@@ -52,6 +52,7 @@ bool Texture2D::initWithData(const unsigned char* pixels, int width, int height)
     _width = width;
     _height = height;
     _contentId = nextContentId();
+    _rowsWritten += unsigned(height);
     dropSDLTexture();
     CC_SAFE_RELEASE_NULL(_grey);
     CC_SAFE_RELEASE_NULL(_outline);
@@ -66,6 +67,7 @@ bool Texture2D::updateWithData(const unsigned char* pixels, int x, int y, int wi
         std::memcpy(&_pixels[(size_t(y + row) * _width + x) * 4], pixels + size_t(row) * width * 4, size_t(width) * 4);
     }
     _contentId = nextContentId();
+    _rowsWritten += unsigned(height);
     if (_texture) {
         SDL_Rect area{x, y, width, height};
         if (SDL_UpdateTexture(_texture, &area, pixels, width * 4) != 0) dropSDLTexture();

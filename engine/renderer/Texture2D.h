@@ -44,6 +44,9 @@ public:
     // texture, so pictures derived from this one can be cached by it.
     unsigned long long contentId() const { return _contentId; }
     Color4B pixelAt(int x, int y) const; // transparent outside the picture
+    // Rows of pixels taken in since the texture was made, by either init or
+    // update: what an in-place writer saves shows here.
+    unsigned long long rowsWritten() const { return _rowsWritten; }
 
     // Linear (default) or nearest filtering when scaled.
     void setAntiAliasTexParameters();
@@ -71,6 +74,7 @@ private:
     int _height = 0;
     bool _linear = true;
     unsigned long long _contentId = 0;
+    unsigned long long _rowsWritten = 0;
     SDL_Renderer* _owner = nullptr;
     SDL_Texture* _texture = nullptr;
     Texture2D* _grey = nullptr;

@@ -53,6 +53,7 @@ public:
         const ssize_t end = std::min(_list->_shownEnd, _list->_items.ssize());
         for (ssize_t i = _list->_shownBegin; i < end; ++i) {
             Widget* item = _list->_items.at(size_t(i));
+            countChildStep();
             if (!item->isCulled()) item->visit(renderer, _modelViewTransform, flags);
         }
     }

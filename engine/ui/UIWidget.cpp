@@ -380,11 +380,13 @@ void Widget::visit(Renderer* renderer, const AffineTransform& parentTransform, u
     for (; i < _children.size(); ++i) {
         Node* child = _children[i];
         if (child->getLocalZOrder() >= 0) break;
+        countChildStep();
         if (!child->isCulled()) child->visit(renderer, _modelViewTransform, flags);
     }
     draw(renderer, _modelViewTransform, flags);
     visitProtected(renderer, flags, false);
     for (; i < _children.size(); ++i) {
+        countChildStep();
         if (!_children[i]->isCulled()) _children[i]->visit(renderer, _modelViewTransform, flags);
     }
 }

@@ -593,10 +593,7 @@ void UserInfoPanel::showToast(const std::u16string& text)
 void UserInfoPanel::showMessage(const std::u16string& text)
 {
     _lastMessage = text;
-    PopupMessage* box = PopupMessage::create(u"消息", text, 1, kMessageSeconds);
-    if (!box) return;
-    Node* host = getParent() ? getParent() : static_cast<Node*>(this);
-    host->addChild(box, 1000);
+    queuePopup(PopupMessage::create(u"消息", text, 1, kMessageSeconds));
 }
 
 void UserInfoPanel::reset()

@@ -152,6 +152,10 @@ bool PlazaLayer::createPanels()
     };
     _societyPanel->introductionOpener = _storePanel->introductionOpener;
     _userInfoPanel->setRequester(this);
+    // The store's rename card waits for the server as the profile's own change does: its reply applies the name.
+    _storePanel->gameNameChange = [this](const std::u16string& name) {
+        _userInfoPanel->requests().changeGameName(name);
+    };
     _presentPanel->setRequester(this);
     _manualPanel->setRequester(this);
     _manualPanel->setAwardPanel(_awardPanel);

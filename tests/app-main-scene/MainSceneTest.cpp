@@ -3,6 +3,8 @@
 // button, and the hand-over of arrived faces to the open screens.
 
 #include "MainSceneFixture.h"
+#include "tests/server/Bytes.h"
+#include "tests/server/StoreBehaviours.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -20,6 +22,7 @@
 #include "features/profile/GameSettingPanel.h"
 #include "features/profile/RelationshipListControl.h"
 #include "features/profile/UserInfoPanel.h"
+#include "features/records/GuidePanel.h"
 #include "features/records/IntroductionPanel.h"
 #include "features/records/ManualPanel.h"
 #include "features/store/StorePanel.h"
@@ -41,6 +44,7 @@
 #include "shell/QuitRequest.h"
 #include "widgets/AboveLayer.h"
 #include "widgets/AwardPanel.h"
+#include "widgets/PopupExpression.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -109,6 +113,19 @@ protected:
         game->getRoomLayer()->session().setOwnUserItem(static_cast<CClientUserItem*>(item));
     }
 
+    // The main scene on the shipped art, its room shown with the chat pane.
+    RoomLayer* roomWithChat()
+    {
+        if (!restest::useBuiltResources()) return nullptr;
+        enterMainScene();
+        if (!game) return nullptr;
+        RoomLayer* room = game->getRoomLayer();
+        room->show(true);
+        room->showSidePanel(1);
+        engine->step(30, 0.05f);
+        return room;
+    }
+
     GameLayer* game = nullptr;
 };
 
@@ -170,12 +187,8 @@ TEST_F(GameLayerTest, TheRoomLoadsItsOwnAtlasForItsButtons)
 // none drawn over another.
 TEST_F(GameLayerTest, TheChatPanesButtonsStandSideBySide)
 {
-    ASSERT_TRUE(restest::useBuiltResources());
-    enterMainScene();
-    RoomLayer* room = game->getRoomLayer();
-    room->show(true);
-    room->showSidePanel(1);
-    engine->step(30, 0.05f);
+    RoomLayer* room = roomWithChat();
+    ASSERT_NE(room, nullptr);
     Node* chat = room->chatView().getChatPanel();
     const char* row[] = {"ChatEmoticons", "ChatLoudspeaker", "ChatSend"};
     for (int i = 0; i < 2; ++i) {
@@ -821,6 +834,121 @@ TEST_F(GameLayerTest, ATablesVoiceSeatRequestsReachThePlazasVoiceChat)
     EXPECT_TRUE(voice.isJoiningVoiceRoom());
     EXPECT_EQ(plaza->getVoiceState().roomName, "7_3");
     EXPECT_EQ(plaza->getVoiceState().chair, 1u);
+}
+
+} // namespace
+
+namespace {
+
+class ScenePopupsTest : public GameLayerTest {
+protected:
+    void press(Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        engine->click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine->step(2);
+    }
+    // The popup in this scene's queue with that text on it.
+    PopupLayer* queuedWith(const std::string& text)
+    {
+        for (Node* node = qptest::findLabel(game->getContentNode(), text); node; node = node->getParent())
+            if (auto* popup = dynamic_cast<PopupLayer*>(node))
+                return popup->getParent() == game->getContentNode() ? popup : nullptr;
+        return nullptr;
+    }
+};
+
+// Boxes and entries of the plaza's panels wait their turn in the main scene's
+// queue, above every panel, whether a button or a server's reply raised them.
+TEST_F(ScenePopupsTest, ThePlazaPanelsQueueTheirPopupsInTheMainScene)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    ASSERT_TRUE(global->itemManager.loadUniqueItems());
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    const uint8_t failed[4] = {};
+    const auto reply = [&](uint16_t main, uint16_t sub) {
+        return [&plaza, &failed, main, sub] { plaza->session().onMessage(main | (uint32_t(sub) << 16), failed, 4); };
+    };
+    const Bytes bag = StoreBehaviours::bag({{61, 5}});
+    constexpr uint32_t kFlower = 0x05030000 + 61;
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the guide's close button",
+         [&] {
+             UserDefault::getInstance()->setBoolForKey("GuideDone", false);
+             plaza->switchPanel(PlazaPanelId::Guide);
+             wait(0.5f);
+             press(plaza->getGuidePanel()->getOkButton()); // past the greeting
+             press(plaza->getGuidePanel()->getCloseButton());
+         },
+         "是否跳过新手指导？"},
+        {"flowers on the item-use strip",
+         [&] {
+             plaza->getStorePanel()->onStoreMessage(101, bag.data(), uint16_t(bag.size()));
+             game->plazaRoles().inventory->openPresentStrip(900, {{kFlower, 5}});
+             engine->step(2);
+             press(plaza->getUsePropertyPanel()->getItemButton(kFlower));
+         },
+         "选择赠送数量  1"},
+        {"a mail refused", reply(7, 115), "操作失败!"},
+        {"a relation refused", reply(17, 120), "操作失败!"},
+        {"a profile change refused", reply(3, 901), "操作失败"},
+        {"a sect request refused", reply(16, 141), "操作失败"},
+    };
+    for (const Case& c : cases) {
+        const size_t before = game->getPopupCount();
+        c.raise();
+        wait(0.5f); // the scale-in lays the text out
+        PopupLayer* popup = queuedWith(c.text);
+        if (!popup) {
+            ADD_FAILURE() << c.what << ": not in the main scene's queue";
+            continue;
+        }
+        EXPECT_EQ(game->getPopupCount(), before + 1) << c.what;
+        EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(popup, c.text))) << c.what;
+        press(popup->getButtonMenu()->getChildren().at(0));
+        EXPECT_EQ(game->getPopupCount(), before) << c.what;
+    }
+}
+
+// A player without membership who picks a members' emoticon in the room is
+// offered the store, and yes opens it on its goods.
+TEST_F(ScenePopupsTest, TheMembersEmoticonsLeadAPlayerWithoutMembershipToTheStore)
+{
+    RoomLayer* room = roomWithChat();
+    ASSERT_NE(room, nullptr);
+    press(room->chatView().getChatPanel()->getChildByName("ChatEmoticons"));
+    PopupExpression* picker = nullptr;
+    for (Node* child : room->getChildren())
+        if (auto* found = dynamic_cast<PopupExpression*>(child)) picker = found;
+    ASSERT_NE(picker, nullptr);
+    Node* membersTab = nullptr;
+    for (Node* child : picker->getChildren())
+        if (dynamic_cast<ui::Button*>(child) && child->getTag() == 1) membersTab = child;
+    press(membersTab);
+    ASSERT_EQ(picker->getPage(), 1);
+    engine->click(picker->convertToWorldSpace(Vec2(PopupExpression::kGridLeft + 36, designCenterY)));
+    engine->step(2);
+    wait(0.5f);
+    Label* question = qptest::findLabel(room, PopupExpression::kMembershipQuestion);
+    ASSERT_NE(question, nullptr);
+    PopupLayer* box = nullptr;
+    for (Node* node = question; node && !box; node = node->getParent()) box = dynamic_cast<PopupLayer*>(node);
+    ASSERT_NE(box, nullptr);
+    press(box->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
+
+    PlazaLayer* plaza = game->getPlazaLayer();
+    EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Store);
+    EXPECT_TRUE(plaza->getStorePanel()->isVisible());
+    EXPECT_FALSE(plaza->getStorePanel()->isBagShown());
+    for (Node* child : room->getChildren())
+        EXPECT_EQ(dynamic_cast<PopupExpression*>(child), nullptr) << "the picker closes";
 }
 
 } // namespace

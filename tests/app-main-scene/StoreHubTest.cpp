@@ -8,16 +8,20 @@
 #include "tests/support/TestFrames.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/BoundedText.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIEditBox.h"
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/StorePanel.h"
 #include "tests/server/PlazaBehaviours.h"
+#include "tests/server/ProfileBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/PopupStringEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +295,36 @@ TEST_F(StoreHubTest, UsingBagItemsSendsTheCountTheRulesAllow)
     ASSERT_TRUE(store->getUseButton()->isVisible());
     press(store->getUseButton());
     EXPECT_NE(qptest::findLabel(scene, "该道具已经使用完了！"), nullptr);
+}
+
+// The rename card used from the bag waits for the server as the profile's own
+// change does: the new name and the spent card once the server agrees.
+TEST_F(StoreHubTest, TheBagsRenameCardRenamesThePlayerOnceTheServerAgrees)
+{
+    plazaServer.on(14, 101, Behaviour().reply(14, 101, sb::bag({{5, 1}})));
+    plazaServer.on(3, 304, Behaviour().reply(3, 900, ProfileBehaviours::changeDone(0, u"")));
+    StorePanel* store = enterPlaza();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(settle([&] { return store->getItemCount(5) == 1; }));
+    pressStoreButton(store);
+    wait(1.5f);
+    press(store->getBagTab());
+    press(store->getBagButton(5));
+    press(store->getUseButton());
+    wait(0.5f);
+    const std::function<PopupStringEdit*(Node*)> entryIn = [&](Node* root) -> PopupStringEdit* {
+        if (auto* entry = dynamic_cast<PopupStringEdit*>(root)) return entry;
+        for (Node* child : root->getChildren())
+            if (PopupStringEdit* entry = entryIn(child)) return entry;
+        return nullptr;
+    };
+    PopupStringEdit* entry = entryIn(scene);
+    ASSERT_NE(entry, nullptr);
+    entry->getEditBox()->setText("新名字");
+    press(entry->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 304));
+    ASSERT_TRUE(settle([&] { return boundedText(global->globalUserInfo.user().nickname, 11) == u"新名字"; }));
+    EXPECT_EQ(store->getItemCount(5), 0u) << "the card is spent";
 }
 
 TEST_F(StoreHubTest, AnItemsDetailsLeadToTheBag)

@@ -42,6 +42,7 @@
 #include "screens/room/RoomLayer.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
+#include "screens/table/TableTalk.h"
 #include "session/GameListModel.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameLayer.h"
@@ -719,11 +720,13 @@ TEST_F(WorldWalk, AThreeStoneOpeningAgainstTheComputerToTheEnd)
     shoot("9_opening_game_over");
 }
 
-// The table's questions queue with the main scene's popups: the resign
-// question, opened by the button where it is drawn, stays the top node when
-// Escape is pressed (the quit question waits beneath it in the queue), and
-// its yes still resigns at the game server; then the quit question shows.
-TEST_F(WorldWalk, TheResignQuestionStaysOnTopOfEscapeAndStillResigns)
+// The table's questions queue with the main scene's popups. While he plays,
+// the resign question, opened by the button where it is drawn, stays the top
+// node when Escape is pressed (Escape only says he is playing), and its yes
+// still resigns at the game server. The game over, a table box from the
+// server stays on top of the quit question Escape now asks, which waits
+// beneath it in the queue and shows once the box is answered.
+TEST_F(WorldWalk, TableQuestionsStayOnTopOfEscapeAndTheQuitQuestionWaitsBeneath)
 {
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
@@ -785,6 +788,51 @@ TEST_F(WorldWalk, TheResignQuestionStaysOnTopOfEscapeAndStillResigns)
     EXPECT_TRUE(stepUntil([&] { return !game.received(200, 17).empty(); })) << "no resignation";
     EXPECT_TRUE(stepUntil([&] { return model.gameState() == 2; })) << "the game ends";
     EXPECT_FALSE(scene->isQuitQuestionOpen());
+    // The game over, a notice from the game server puts up a table box; the
+    // quit question Escape asks now waits beneath it in the queue and shows
+    // once the box is answered.
+    const std::u16string notice = u"本桌即将关闭";
+    Bytes body(12, 0);
+    body[0] = tabletalk::kSystemPopup;
+    body[4] = body[5] = 0xFF;
+    body[6] = uint8_t(notice.size());
+    for (char16_t unit : notice) {
+        body.push_back(uint8_t(unit & 0xFF));
+        body.push_back(uint8_t(unit >> 8));
+    }
+    game.send(100, 200, body);
+    Label* box = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        return (box = qptest::findLabel(scene->getContentNode(), "本桌即将关闭")) != nullptr;
+    })) << "the notice's box";
+    wait(0.5f);
+    ASSERT_FALSE(room->isPlaying());
+    engine->tapKey(SDLK_ESCAPE);
+    wait(0.5f);
+    EXPECT_TRUE(scene->isQuitQuestionOpen());
+    EXPECT_EQ(scene->getPopupCount(), 2u);
+    Label* quit = qptest::findLabel(scene->getContentNode(), "您确定要退出游戏吗？");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, box)) << "the table's box stays on top";
+    EXPECT_FALSE(qptest::textDrawn(*engine, quit)) << "the quit question waits beneath it";
+    shoot("10_quit_question_beneath_the_table_box");
+    PopupMessage* boxPopup = nullptr;
+    for (Node* node = box; node && !boxPopup; node = node->getParent()) boxPopup = dynamic_cast<PopupMessage*>(node);
+    ASSERT_NE(boxPopup, nullptr);
+    Node* ok =
+        boxPopup->getButtonMenu()->getChildren().empty() ? nullptr : boxPopup->getButtonMenu()->getChildren().at(0);
+    ASSERT_NE(ok, nullptr);
+    clickCentre(ok);
+    wait(0.5f);
+    EXPECT_EQ(scene->getPopupCount(), 1u);
+    EXPECT_TRUE(qptest::textDrawn(*engine, quit)) << "then the quit question shows";
+    PopupMessage* question2 = nullptr;
+    for (Node* node = quit; node && !question2; node = node->getParent()) question2 = dynamic_cast<PopupMessage*>(node);
+    ASSERT_NE(question2, nullptr);
+    clickCentre(question2->getButtonMenu()->getChildByTag(PopupLayer::kResultNo));
+    wait(0.5f);
+    EXPECT_FALSE(scene->isQuitQuestionOpen());
+    EXPECT_EQ(scene->getPopupCount(), 0u);
 }
 
 } // namespace

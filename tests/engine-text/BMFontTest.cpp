@@ -199,26 +199,39 @@ TEST_F(BMFontFileTest, RefusesMissingPagesAndGlyphsOutsideThePageAndSaysWhich)
 }
 
 // A glyph added after the page's texture was made is written into that
-// texture: the page is not made again for every label that brings one.
+// texture, its own rows alone: the page is neither made again nor rewritten
+// whole for every label that brings one.
 TEST(FontAtlasPages, NewGlyphsAreWrittenIntoThePagesTexture)
 {
     FontAtlas atlas(64);
     auto block = [](uint8_t alpha) { return std::vector<unsigned char>(6 * 5 * 4, alpha); };
-    int page = -1, ax = 0, ay = 0, bx = 0, by = 0;
-    atlas.add(block(200).data(), 6, 5, 6 * 4, page, ax, ay);
+    int page = -1, ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0;
+    // Nine glyphs of 6 + 1 padding fill the first shelf of a 64-pixel page.
+    for (int i = 0; i < 9; ++i) atlas.add(block(200).data(), 6, 5, 6 * 4, page, ax, ay);
     Texture2D* texture = atlas.texture(page);
     ASSERT_NE(texture, nullptr);
+    const unsigned long long made = texture->rowsWritten();
+    EXPECT_EQ(made, 64u) << "the page is taken in once, whole";
     const unsigned long long before = texture->contentId();
     EXPECT_EQ(atlas.texture(page)->contentId(), before) << "nothing new, nothing written";
+    EXPECT_EQ(texture->rowsWritten(), made);
 
-    for (int i = 0; i < 12; ++i) atlas.add(block(90).data(), 6, 5, 6 * 4, page, bx, by); // onto a second shelf
+    atlas.add(block(90).data(), 6, 5, 6 * 4, page, bx, by); // onto a second shelf
     ASSERT_EQ(page, 0);
     ASSERT_GT(by, ay);
     EXPECT_EQ(atlas.texture(page), texture);
+    EXPECT_EQ(texture->rowsWritten(), made + 5) << "the new glyph's five rows, not the page";
     EXPECT_NE(texture->contentId(), before) << "pictures kept of the old pixels are not reused";
     EXPECT_EQ(texture->pixelAt(ax + 5, ay + 4), Color4B(255, 255, 255, 200));
     EXPECT_EQ(texture->pixelAt(bx, by), Color4B(255, 255, 255, 90));
     EXPECT_EQ(texture->pixelAt(bx + 6, by + 5).a, 0);
+
+    // Three more beside it between two draws: still the shelf's rows once.
+    for (int i = 0; i < 3; ++i) atlas.add(block(60).data(), 6, 5, 6 * 4, page, cx, cy);
+    ASSERT_EQ(cy, by);
+    EXPECT_EQ(atlas.texture(page), texture);
+    EXPECT_EQ(texture->rowsWritten(), made + 10);
+    EXPECT_EQ(texture->pixelAt(cx, cy), Color4B(255, 255, 255, 60));
 }
 
 } // namespace

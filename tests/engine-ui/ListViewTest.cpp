@@ -254,3 +254,21 @@ TEST_F(ListViewTest, OnlyItemsInViewAreVisited)
     engine->step();
     EXPECT_EQ(shown(strip), (std::vector<int>{2, 3, 4}));
 }
+
+// A frame over a long list looks at the rows in view, not at every row it
+// culls: an idle room of 65,535 tables costs what one of 20 does.
+TEST_F(ListViewTest, AFrameStepsOverTheRowsInViewAlone)
+{
+    for (int i = kRows; i < 3000; ++i) {
+        Layout* row = Layout::create();
+        row->setContentSize(Size(400, kRowHeight));
+        list->pushBackCustomItem(row);
+    }
+    for (float percent : {0.f, 50.f, 100.f}) {
+        list->jumpToPercentVertical(percent);
+        engine->step();
+        const unsigned long long before = Node::childrenStepped();
+        engine->step();
+        EXPECT_LT(Node::childrenStepped() - before, 100u) << "at " << percent << "%";
+    }
+}

@@ -84,6 +84,10 @@ protected:
         fakeFree = freeEngine.get();
         fakeRenju = renjuEngine.get();
         screen->controller().setEngines(std::move(freeEngine), std::move(renjuEngine));
+        // The game clock reads the test's seconds: a slow machine crossing a
+        // second between a frame and a check would otherwise change what the
+        // clock shows.
+        screen->controller().setClock([this] { return seconds; });
         engine->step();
     }
     void TearDown() override
@@ -155,6 +159,7 @@ protected:
     void checkSettingsMenus();
 
     int windowWidth = 1280, windowHeight = 720;
+    int64_t seconds = 1700000000;
     qptest::ScratchFolder folder{"qp-offline"};
     qptest::UnreachableLoginHost loginHost;
     LoginMainLayer* loginLayer = nullptr;
@@ -406,7 +411,12 @@ TEST_F(OfflineScreenTest, TwoPlayersAlternateColoursAndTheTopLevelTimesThemToo)
     EXPECT_EQ(fakeFree->searches.load(), 0);
     engine->step(100); // the start banner has gone
     EXPECT_TRUE(qptest::textDrawn(*engine, screen->getClockLabel())) << "the clock does not look at the mode";
-    EXPECT_EQ(screen->getClockLabel()->getString(), std::to_string(screen->controller().clockSecondsLeft()));
+    const int left = screen->controller().clockSecondsLeft();
+    EXPECT_EQ(screen->getClockLabel()->getString(), std::to_string(left));
+    seconds += 3;
+    engine->step();
+    EXPECT_EQ(screen->controller().clockSecondsLeft(), left - 3);
+    EXPECT_EQ(screen->getClockLabel()->getString(), std::to_string(left - 3)) << "the clock runs on";
     EXPECT_FALSE(engine->screenshot("offline_two_players_clock").empty());
     press(SingleLayer::kUndoButton);
     EXPECT_EQ(stoneColour(8, 8), 0);

@@ -3,6 +3,7 @@
 // its cancel, the popup's ends, the player counter, and the whole road from
 // the start button to the seat the server gives, as a transcript.
 
+#include "common/RoomTableRecords.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/platform/UserDefault.h"
@@ -190,6 +191,47 @@ TEST_F(Pairing, TheStartsChecksInOrder)
     EXPECT_FALSE(popup()->isVisible());
     EXPECT_EQ(requestsSince(before), Lines{});
     expectWireMatchesRequests();
+}
+
+// A room holding more users than a 16-bit index reaches: the table's player
+// and watcher listed past the 65,536th are handed to its window when it
+// opens, and the room forgets their seats when the table is left and when a
+// pairing starts.
+TEST_F(Pairing, UsersListedPastSixtyFiveThousandAreReached)
+{
+    enterRoom(1, 0);
+    constexpr uint32_t kCrowd = 66000;
+    for (uint32_t i = 0; i < kCrowd; ++i) addUser(100000 + i, u"路人");
+    CClientUserItem* partner = addUser(3001, u"对手", 5, 1, 2);
+    CClientUserItem* watcher = addUser(3002, u"看客", kInvalidTableId, kInvalidChairId, 3);
+    watcher->UserData()->watchedTables[0] = 5;
+    ASSERT_EQ(room->getUserManager().UserCount(), kCrowd + 3);
+    ASSERT_EQ(room->getUserManager().UserAt(kCrowd + 1), partner);
+
+    own->UserData()->userStatus = 2;
+    seat(own, 5, 0);
+    seat(partner, 5, 1);
+    room->tableWindows().openTable(5);
+    ASSERT_NE(window(5), nullptr);
+    std::vector<uint32_t> handed;
+    for (const RecordingWindow::Message& message : window(5)->messages) {
+        if (message.main != tablemsg::kMainUserRecord || message.body.size() < sizeof(TableUserRecordHead)) continue;
+        TableUserRecordHead head;
+        std::memcpy(&head, message.body.data(), sizeof head);
+        handed.push_back(head.user.userId);
+    }
+    EXPECT_EQ(handed, (std::vector<uint32_t>{kOwnUserId, 3001, 3002})) << "players first, then the audience";
+
+    room->closeTable(5);
+    EXPECT_EQ(+partner->UserData()->tableId, kInvalidTableId);
+    EXPECT_EQ(+watcher->UserData()->watchedTables[0], kInvalidTableId);
+
+    seat(own, 5, 0);
+    seat(partner, 5, 1);
+    partner->UserData()->userStatus = 2;
+    room->pairingView().requestAutoPair();
+    EXPECT_EQ(+partner->UserData()->tableId, kInvalidTableId);
+    EXPECT_EQ(+partner->UserData()->userStatus, 1);
 }
 
 TEST_F(Pairing, CancelAndTheEndsOfAPairing)

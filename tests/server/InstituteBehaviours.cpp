@@ -243,6 +243,12 @@ void InstituteWorld::refuseNext(uint16_t sub, const std::u16string& text)
     _refusals[sub] = text;
 }
 
+void InstituteWorld::setOpenCharge(Charge charge)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _openCharge = std::move(charge);
+}
+
 void InstituteWorld::answer(uint16_t main, uint16_t sub, const Bytes& body,
                             std::vector<std::pair<uint16_t, Bytes>>& replies)
 {
@@ -280,6 +286,10 @@ void InstituteWorld::answerJourney(uint16_t sub, const Bytes& body, std::vector<
         }
         if (player.attemptsUsed >= 10) {
             replies.emplace_back(511, levelOpened(2, level, 0));
+            return;
+        }
+        if (_openCharge && !_openCharge(wordAt(body, 0), kOpenCost)) {
+            replies.emplace_back(511, levelOpened(1, level, 0));
             return;
         }
         player.levelOpen = true;

@@ -15,6 +15,7 @@
 #include "tests/server/Bytes.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,10 @@ public:
     void forceJoinedSect(uint32_t sect);
     // Refuses the next request of that main-16 sub with a 16/141 text.
     void refuseNext(uint16_t sub, const std::u16string& text);
+    // Takes the price of opening a level from the user's silver; false (not
+    // enough) answers "not enough silver". Without one nothing is taken.
+    using Charge = std::function<bool(uint32_t userId, uint32_t silver)>;
+    void setOpenCharge(Charge charge);
 
     // Each builds the reply of one request; the behaviours call them on the server thread.
     void answer(uint16_t main, uint16_t sub, const Bytes& body, std::vector<std::pair<uint16_t, Bytes>>& replies);
@@ -146,6 +151,7 @@ private:
     uint32_t _rewardSilver = 50;
     uint32_t _rewardExperience = 20;
     uint32_t _forcedJoin = 0;
+    Charge _openCharge;
 };
 
 // Answers main 10 subs 500-513 and main 16 subs 100-118 from a new world.

@@ -92,6 +92,9 @@ public:
     std::vector<PlayedGame> playedGames() const;
     // The life steps taken so far.
     size_t lifeStepsDone() const;
+    // The time between life steps, what the moves one step brings took (a
+    // world that does not live on takes the default's).
+    uint32_t lifeStepMillis() const;
     // The player's figures as every server answers them now.
     WorldPeople::Person player() const { return _player->get(); }
     // The servers' seconds of the day now.

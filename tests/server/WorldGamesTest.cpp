@@ -728,8 +728,10 @@ TEST_F(WorldTables_, WatchingTheLiveGameShowsItsSceneMovesAndEnd)
     EXPECT_EQ(ended.reason, 3);
     EXPECT_EQ(ended.scores[0], 2);
     EXPECT_EQ(ended.scores[1], 0);
-    EXPECT_EQ(ended.clocks[0], kMainMillis - 9 * 20000u) << "black's nine moves";
-    EXPECT_EQ(ended.clocks[1], kMainMillis - 8 * 20000u);
+    // The game ran six life steps from its start: its clocks together fell
+    // by that time, as fast as a watcher's own clock, black more than white.
+    EXPECT_EQ(2 * kMainMillis - ended.clocks[0] - ended.clocks[1], 6 * world.lifeStepMillis());
+    EXPECT_LT(ended.clocks[0], ended.clocks[1]) << "black's nine moves took longer";
     size_t played = 0;
     for (const auto& message : client.delivered()) played += message.mainCommand == 200 && message.subCommand == 101;
     EXPECT_EQ(played, live.size() - WorldTables::liveMoves(0));

@@ -528,6 +528,19 @@ void serveInstitute(const Plaza& plaza)
     institute->setElection(1, 1, 2 * 86400);
     institute->addCandidate(1, 2101, u"棋友小李", 42);
     institute->addCandidate(1, 2102, u"观棋不语", 17);
+    // Opening a level costs what the question names, from the one record.
+    auto own = plaza.own;
+    const uint32_t player = plaza.player;
+    institute->setOpenCharge([own, player](uint32_t userId, uint32_t silver) {
+        if (userId != player) return false;
+        bool paid = false;
+        own->change([&](WorldPeople::Person& figures) {
+            if (figures.counters[WorldPeople::kSilver] < silver) return;
+            figures.counters[WorldPeople::kSilver] -= silver;
+            paid = true;
+        });
+        return paid;
+    });
 }
 
 // The puzzle event 妙手解谜: announced for 20:30 and not open yet, so the
@@ -709,6 +722,11 @@ void serveFlowers(const Plaza& plaza, const std::shared_ptr<Tournaments>& tourna
                     }));
 }
 
+// The societies' trophies, one figure for the card and the ranking alike,
+// and where a society record keeps them.
+constexpr int32_t kSocietyCups = 30, kOtherSocietyCups = 21;
+constexpr size_t kSocietyCupsAt = 147;
+
 // The society 黑白社: its head 棋友小李, a vice-president, an elite and
 // members, the player among them while he is one. Joining and leaving
 // change his record and the answer to the next 4/500.
@@ -716,8 +734,13 @@ void serveSociety(const Plaza& plaza)
 {
     auto own = plaza.own;
     auto societyRecord = [own](uint32_t id) {
-        if (id != kSociety) return SocietyBehaviours::society(id, u"远方");
+        if (id != kSociety) {
+            Bytes record = SocietyBehaviours::society(id, u"远方");
+            MatchBehaviours::putU32At(record, kSocietyCupsAt, uint32_t(kOtherSocietyCups));
+            return record;
+        }
         Bytes record = SocietyBehaviours::society(kSociety, WorldPeople::kSocietyName);
+        MatchBehaviours::putU32At(record, kSocietyCupsAt, uint32_t(kSocietyCups));
         const std::vector<WorldPeople::Person> members = WorldPeople::societyMembers();
         const bool inIt = own->get().societyId == kSociety;
         MatchBehaviours::putU16At(record, 29, uint16_t(members.size() + (inIt ? 1 : 0)));
@@ -772,10 +795,11 @@ void serveSociety(const Plaza& plaza)
                     Behaviour().reply(4, 508,
                                       joined({SocietyBehaviours::fundRow(0, head, 3000, u"捐献"),
                                               SocietyBehaviours::fundRow(1, head, -1000, u"招募")})));
-    plaza.server.on(4, 502,
-                    Behaviour().reply(4, 502,
-                                      joined({SocietyBehaviours::rankRow(1, kSociety, WorldPeople::kSocietyName, 30),
-                                              SocietyBehaviours::rankRow(2, 601, u"远方", 21)})));
+    plaza.server.on(
+        4, 502,
+        Behaviour().reply(4, 502,
+                          joined({SocietyBehaviours::rankRow(1, kSociety, WorldPeople::kSocietyName, kSocietyCups),
+                                  SocietyBehaviours::rankRow(2, 601, u"远方", kOtherSocietyCups)})));
 }
 
 // The society chat: a few lines of the last half hour and who is online.

@@ -149,6 +149,19 @@ void World::serveRoom(int index)
         if (body.size() < 13) return;
         session.reply(3, 221, hallLine(player, unitsFrom(body, 11), roomU32At(body, 3)));
     }));
+    // A title worn while the room is shown is worn here as the plaza wears
+    // it: the one record changes and the room hears {user, titles, worn}.
+    server.on(3, 105, Behaviour().then([own, player](ServerSession& session, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 5 || roomU32At(body, 0) != player) return;
+        const uint8_t title = body[4];
+        own->change([title](WorldPeople::Person& figures) { figures.wornTitle = title; });
+        Bytes update;
+        putU32(update, player);
+        putU32(update, own->get().counters[WorldPeople::kTitles]);
+        update.push_back(title);
+        session.reply(3, 105, update);
+    }));
     server.on(3, 223, Behaviour().then([player](ServerSession& session, const ReceivedMessage& message) {
         const uint32_t receiver = roomU32At(message.payload, 6);
         for (const Person& person : kPeople)
@@ -159,8 +172,9 @@ void World::serveRoom(int index)
     opponent.player = _player;
     opponent.watchable = WorldTables::watchable;
     const uint32_t mainMillis = opponent.mainMillis;
-    opponent.showWatched = [this, mainMillis](ServerSession& session, uint16_t table, bool movesOnly) {
-        WorldTables::show(session, table, lifeStepsDone(), mainMillis, movesOnly);
+    const uint32_t stepMillis = lifeStepMillis();
+    opponent.showWatched = [this, mainMillis, stepMillis](ServerSession& session, uint16_t table, bool movesOnly) {
+        WorldTables::show(session, table, lifeStepsDone(), mainMillis, stepMillis, movesOnly);
     };
     // A finished game goes into the player's online records.
     opponent.onGameEnd = [this, index](const WorldOpponent::GameView& game) {
@@ -175,7 +189,7 @@ void World::serveRoom(int index)
         played.moves = WorldOpponent::recordMoves(game);
         const std::time_t now = std::time(nullptr);
         std::tm parts{};
-        gmtime_r(&now, &parts);
+        localtime_r(&now, &parts);
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &parts);
         for (const char* c = date; *c; ++c) played.date.push_back(char16_t(*c));
@@ -209,7 +223,8 @@ void World::liveOnce()
         for (auto& game : _games) game->sendToAll(main, sub, body);
     };
     // The game at table 13 goes on, ends and starts again.
-    for (const WorldTables::Message& message : WorldTables::life(lifeStepsDone(), _options.opponent.mainMillis))
+    for (const WorldTables::Message& message :
+         WorldTables::life(lifeStepsDone(), _options.opponent.mainMillis, lifeStepMillis()))
         toRoom(message.main, message.sub, message.body);
     switch (step) {
     case 0: toRoom(3, 221, hallLine(2101, u"有人下一盘吗？")); break;
@@ -219,6 +234,11 @@ void World::liveOnce()
     case 5: toRoom(3, 104, userStatus(kPasserBy, kNone, kNone, 0)); break; // he leaves
     case 7: toRoom(3, 221, hallLine(2201, u"刚才那盘真险！")); break;
     }
+}
+
+uint32_t World::lifeStepMillis() const
+{
+    return _options.lifeEvery.count() > 0 ? uint32_t(_options.lifeEvery.count()) : 6000u;
 }
 
 size_t World::lifeStepsDone() const

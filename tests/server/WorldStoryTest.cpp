@@ -340,6 +340,69 @@ TEST_F(WorldStory, EachGoodIsPaidInItsOwnCurrencyByItsPrice)
     }
 }
 
+// What the world announces it keeps: a level opened for the price the
+// question names costs that much silver on every server, and a society's
+// trophies read the same on its card and in the society ranking.
+TEST_F(WorldStory, APriceAnnouncedIsTakenAndASocietyHasOneTrophyCount)
+{
+    const Figures before = fromLogon();
+    Bytes open = u32s({kPlayer});
+    open.push_back(3); // the chapter he has reached
+    open.push_back(12); // its next level
+    const Bytes opened = ask(world.plazaPort(), 10, 511, open, 10, 511);
+    ASSERT_EQ(opened.size(), 7u);
+    ASSERT_EQ(opened[0], 0) << "opened";
+    const uint32_t price = u32At(opened, 3);
+    EXPECT_EQ(price, 100u);
+    const Figures after = fromLogon();
+    EXPECT_EQ(after.counters[kSilver], before.counters[kSilver] - price);
+    EXPECT_EQ(after.counters[kGold], before.counters[kGold]);
+    expectOneRecord("after a level is opened");
+
+    const Bytes ranks = plaza(4, 502, u32s({kPlayer}));
+    ASSERT_EQ(ranks.size() % 47, 0u);
+    ASSERT_FALSE(ranks.empty());
+    for (size_t at = 0; at + 47 <= ranks.size(); at += 47) {
+        const uint32_t id = u32At(ranks, at + 2);
+        const Bytes card = plaza(4, 501, u32s({id}));
+        ASSERT_EQ(card.size(), 167u);
+        EXPECT_EQ(u32At(card, 147), u32At(ranks, at + 39)) << "society " << id << ": the card and the ranking";
+    }
+}
+
+// A title worn on the room connection, as the client wears it while the room
+// is shown, is worn: the room tells it back, and the next room logon and the
+// profile show it, as after a title worn through the plaza.
+TEST_F(WorldStory, ATitleWornInTheRoomIsWornEverywhere)
+{
+    struct Wear {
+        uint16_t port, sub;
+        uint8_t title;
+    } wears[] = {{world.gamePort(World::kFreeRoom), 105, 3}, {world.plazaPort(), 350, 2}};
+    for (const Wear& wear : wears) {
+        SCOPED_TRACE(wear.sub);
+        Bytes request = u32s({kPlayer});
+        request.push_back(wear.title);
+        const Bytes told = ask(wear.port, 3, wear.sub, request, 3, wear.sub);
+        ASSERT_FALSE(told.empty()) << "answered";
+        EXPECT_EQ(u32At(told, 0), kPlayer);
+        EXPECT_EQ(told.back(), wear.title);
+        const auto messages = talk(world.gamePort(World::kFreeRoom), {{1u << 16 | 1, {}}}, [](const auto& all) {
+            for (const auto& message : all)
+                if (message.mainCommand == 1 && message.subCommand == 102) return true;
+            return false;
+        });
+        bool listed = false;
+        for (const auto& message : messages)
+            if (message.mainCommand == 3 && message.subCommand == 101 && u32At(message.payload, 0) == kPlayer) {
+                listed = true;
+                EXPECT_EQ(message.payload.at(86), wear.title) << "the room's record";
+            }
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(plaza(3, 355, u32s({kPlayer})).at(193), wear.title) << "the profile";
+    }
+}
+
 TEST_F(WorldStory, TheMembersUploadedAvatarIsHisOnEveryServer)
 {
     // {own id, member level, image size}, a whole JPEG picture, zeros to 65,033 bytes.

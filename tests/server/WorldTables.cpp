@@ -24,8 +24,6 @@ namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
 constexpr uint32_t kLivePlayers[2] = {2201, 2202};
-// Each move of the live game takes its side 20 seconds.
-constexpr uint32_t kMillisPerMove = 20000;
 // The live game's moves after each of the life's eight steps, and before the first.
 constexpr size_t kMovesAfterStep[8] = {7, 10, 13, 16, 17, 17, 0, 4};
 constexpr size_t kMovesAtStart = 4;
@@ -44,18 +42,31 @@ size_t stepIndex(size_t stepsDone)
     return (stepsDone - 1) % 8;
 }
 
-// The side clocks after `moves` moves, black (chair 0) first.
-std::array<uint32_t, 2> clocksAfter(size_t moves, uint32_t mainMillis)
+// The time move `number` took its side: the moves a life step brings share
+// that step's time, so the clocks fall as fast as the watcher's own clock.
+uint32_t moveMillis(size_t number, uint32_t stepMillis)
 {
-    const uint32_t black = uint32_t((moves + 1) / 2), white = uint32_t(moves / 2);
-    return {mainMillis - std::min(mainMillis, black * kMillisPerMove),
-            mainMillis - std::min(mainMillis, white * kMillisPerMove)};
+    size_t before = kMovesAfterStep[kStartStep];
+    for (size_t i = 1; i <= 8; ++i) {
+        const size_t after = kMovesAfterStep[(kStartStep + i) % 8];
+        if (after > before && number > before && number <= after) return stepMillis / uint32_t(after - before);
+        before = std::max(before, after);
+    }
+    return stepMillis / 3;
 }
 
-Bytes liveMove(size_t number, uint32_t mainMillis)
+// The side clocks after `moves` moves, black (chair 0) first.
+std::array<uint32_t, 2> clocksAfter(size_t moves, uint32_t mainMillis, uint32_t stepMillis)
+{
+    uint32_t spent[2] = {0, 0};
+    for (size_t number = 1; number <= moves; ++number) spent[(number - 1) % 2] += moveMillis(number, stepMillis);
+    return {mainMillis - std::min(mainMillis, spent[0]), mainMillis - std::min(mainMillis, spent[1])};
+}
+
+Bytes liveMove(size_t number, uint32_t mainMillis, uint32_t stepMillis)
 {
     const auto& stone = liveGame()[number - 1];
-    const auto clocks = clocksAfter(number, mainMillis);
+    const auto clocks = clocksAfter(number, mainMillis, stepMillis);
     TableBehaviours::MoveFields move;
     move.moved = uint16_t((number - 1) % 2);
     move.next = uint16_t(number % 2);
@@ -79,9 +90,9 @@ void putName(Bytes& bytes, const std::u16string& name, size_t units)
 
 // 100/102: the table's state for a window that comes to it. `over`: the game
 // is finished and black won.
-Bytes scene(const Busy& table, size_t moves, bool over, uint32_t mainMillis)
+Bytes scene(const Busy& table, size_t moves, bool over, uint32_t mainMillis, uint32_t stepMillis)
 {
-    const auto clocks = clocksAfter(moves, mainMillis);
+    const auto clocks = clocksAfter(moves, mainMillis, stepMillis);
     Bytes bytes;
     putU16(bytes, table.table);
     const Bytes block = WorldOpponent::tableBlock(table.table, mainMillis, 0);
@@ -175,7 +186,8 @@ bool liveRunning(size_t stepsDone)
     return index != kEndStep && index != kEndStep + 1;
 }
 
-void show(ServerSession& session, uint16_t table, size_t stepsDone, uint32_t mainMillis, bool movesOnly)
+void show(ServerSession& session, uint16_t table, size_t stepsDone, uint32_t mainMillis, uint32_t stepMillis,
+          bool movesOnly)
 {
     const Busy* entry = busy(table);
     if (!entry || !watchable(table)) return;
@@ -186,12 +198,12 @@ void show(ServerSession& session, uint16_t table, size_t stepsDone, uint32_t mai
     if (!movesOnly) {
         session.reply(100, 100, TableBehaviours::gameStatus(table, over ? 2 : 1, 1));
         session.reply(100, 101, TableBehaviours::ruleOptions(table, WorldOpponent::tableBlock(table, mainMillis, 0)));
-        session.reply(100, 102, scene(*entry, moves, over, mainMillis));
+        session.reply(100, 102, scene(*entry, moves, over, mainMillis, stepMillis));
     }
     session.reply(200, 130, TableBehaviours::moveList(table, played));
 }
 
-std::vector<Message> life(size_t stepsDone, uint32_t mainMillis)
+std::vector<Message> life(size_t stepsDone, uint32_t mainMillis, uint32_t stepMillis)
 {
     std::vector<Message> messages;
     const size_t index = stepIndex(stepsDone);
@@ -204,12 +216,12 @@ std::vector<Message> life(size_t stepsDone, uint32_t mainMillis)
             {200, 100, TableBehaviours::gameStart(kLiveTable, WorldOpponent::tableBlock(kLiveTable, mainMillis, 0))});
     }
     for (size_t number = liveMoves(stepsDone - 1) + 1; number <= liveMoves(stepsDone); ++number)
-        messages.push_back({200, 101, liveMove(number, mainMillis)});
+        messages.push_back({200, 101, liveMove(number, mainMillis, stepMillis)});
     if (index == kEndStep) {
         TableBehaviours::GameEndFields end;
         end.winner = 0;
         end.reason = 3;
-        const auto clocks = clocksAfter(liveGame().size(), mainMillis);
+        const auto clocks = clocksAfter(liveGame().size(), mainMillis, stepMillis);
         std::copy(clocks.begin(), clocks.end(), end.clocks);
         end.scores[0] = 2;
         end.scores[1] = 0;

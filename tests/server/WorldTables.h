@@ -4,7 +4,7 @@
 // a game over at 14 whose players have left, an analysis at 15 and a locked
 // table at 16. The player may watch the first three.
 //
-//   WorldTables::show(session, 12, stepsDone, 600000); // what a watching window is sent
+//   WorldTables::show(session, 12, stepsDone, 600000, 6000); // what a watching window is sent
 //   for (const auto& message : WorldTables::life(step)) ...  // the life step's table messages
 
 #include "tests/server/Bytes.h"
@@ -42,8 +42,10 @@ size_t liveMoves(size_t stepsDone);
 bool liveRunning(size_t stepsDone);
 
 // A watching window's answer to its announcement: the status, the rules, the
-// scene and the moves; with `movesOnly` the moves alone.
-void show(ServerSession& session, uint16_t table, size_t stepsDone, uint32_t mainMillis, bool movesOnly = false);
+// scene and the moves; with `movesOnly` the moves alone. `stepMillis` is the
+// time between life steps: the moves a step brings took that long.
+void show(ServerSession& session, uint16_t table, size_t stepsDone, uint32_t mainMillis, uint32_t stepMillis,
+          bool movesOnly = false);
 
 // The table messages of life step `stepsDone` (counted from 1) to every
 // connection: the live game's moves, its end and the next one's start.
@@ -51,6 +53,6 @@ struct Message {
     uint16_t main, sub;
     Bytes body;
 };
-std::vector<Message> life(size_t stepsDone, uint32_t mainMillis);
+std::vector<Message> life(size_t stepsDone, uint32_t mainMillis, uint32_t stepMillis);
 
 } // namespace WorldTables
