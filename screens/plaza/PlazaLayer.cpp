@@ -145,11 +145,6 @@ bool PlazaLayer::createPanels()
         _storePanel->showBag(true);
     };
     _storePanel->introductionOpener = [this](unsigned page) { _introductionPanel->showIntroduction(int(page)); };
-    // The store's rename goes out as the profile's change, pending, so its
-    // completion applies the name and takes the card.
-    _storePanel->gameNameChange = [this](const std::u16string& name) {
-        _userInfoPanel->requests().changeGameName(name);
-    };
     _societyPanel->introductionOpener = _storePanel->introductionOpener;
     _userInfoPanel->setRequester(this);
     // The store's rename card waits for the server as the profile's own change does: its reply applies the name.
