@@ -1084,6 +1084,7 @@ TEST_F(SlowComputerWalk, HisMinuteKeepsTheRoomAndTheWinPaysWhatTheRecordKeeps)
     tableClock->millis += 60000;
     ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
     EXPECT_EQ(WorldOpponent::view(world.games(World::kFreeRoom), 1).winner, 0) << "the player, on his time";
+    EXPECT_EQ(world.playedGames().size(), 1u) << "the game is in his records";
     AwardPanel* result = nullptr;
     ASSERT_TRUE(stepUntil([&] {
         for (Node* child : seat->getChildren())
