@@ -863,3 +863,37 @@ TEST_F(WorldStory, ARenameCardGivesTheNewNameEverywhere)
     for (char16_t unit : std::u16string(u"棋坛新秀")) putU16(name, uint16_t(unit));
     EXPECT_NE(std::search(said.begin(), said.end(), name.begin(), name.end()), said.end()) << "the chat names him so";
 }
+
+// In a wealth room the pairing finds the computer after his thinking time
+// on the tables' clock; the room answers meanwhile, and a pairing cancelled
+// before then seats nobody.
+TEST_F(WorldStory, APairingWaitsForTheTablesClockAndACancelledOneSeatsNobody)
+{
+    TestClient client;
+    worldtest::connectClient(client, world.gamePort(World::kPairingRoom));
+    auto seated = [&] {
+        for (const auto& message : client.delivered())
+            if (message.mainCommand == 3 && message.subCommand == 101) return true;
+        return false;
+    };
+    // The heartbeat's answer: everything sent before it has come.
+    auto heartbeat = [&] {
+        const size_t before = client.delivered().size();
+        worldtest::sendTo(client, 1, 210);
+        return client.pumpUntil([&] { return client.delivered().size() > before; }, kStoryDeadline);
+    };
+    const Bytes freeStyle = {1, 0};
+    worldtest::sendTo(client, 3, 12, freeStyle);
+    ASSERT_TRUE(heartbeat());
+    EXPECT_FALSE(seated()) << "not found yet";
+    worldtest::sendTo(client, 3, 13);
+    tables->millis += kThink.count();
+    ASSERT_TRUE(heartbeat());
+    EXPECT_FALSE(seated()) << "cancelled";
+
+    worldtest::sendTo(client, 3, 12, freeStyle);
+    ASSERT_TRUE(heartbeat());
+    EXPECT_FALSE(seated());
+    tables->millis += kThink.count();
+    EXPECT_TRUE(client.pumpUntil(seated, kStoryDeadline)) << "found once the tables' clock has run";
+}
