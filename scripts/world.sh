@@ -4,7 +4,8 @@
 # login 10155, plaza 10255, the five game servers 10201-10205 and the
 # society chat 10355. Ctrl+C stops it all. Arguments go to the server:
 #   --level 0-4     the computer opponent's strength (default 1)
-#   --think MS      how long he waits before each move (default 600)
+#   --think MS      how long he waits before each move, 0-60000 (default
+#                   600); the room answers everything else meanwhile
 #   --name NICK     the player's nickname
 #   --port-base N   another login port; the others move with it
 #   --time HH:MM    the servers' time of day at the start (default 14:00);

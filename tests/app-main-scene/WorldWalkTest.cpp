@@ -10,16 +10,19 @@
 
 #include "common/ItemManager.h"
 #include "common/KeySettings.h"
+#include "common/PathHelpers.h"
 #include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UISlider.h"
 #include "features/competitions/ArenaPanel.h"
 #include "features/competitions/MatchListControl.h"
 #include "features/competitions/MatchPanel.h"
 #include "features/competitions/RankListPanel.h"
 #include "features/institute/InstitutePanel.h"
 #include "features/institute/PuzzleMatchPanel.h"
+#include "features/profile/AvatarChooser.h"
 #include "features/profile/MessagePanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/ManualPanel.h"
@@ -27,6 +30,7 @@
 #include "features/store/CollectionPanel.h"
 #include "features/store/StorePanel.h"
 #include "game/board/ChessBoard.h"
+#include "platform/IOpenFileChooser.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
@@ -45,12 +49,15 @@
 #include "tests/server/TestServer.h"
 #include "tests/server/World.h"
 #include "tests/support/MissingFrames.h"
+#include "tests/support/PictureWriters.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/support/Settle.h"
 #include "tests/support/TouchCover.h"
 #include "widgets/AwardPanel.h"
 #include "widgets/ButtonEx.h"
 #include "widgets/PopupMessage.h"
+#include "widgets/PopupNumberEdit.h"
+#include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
 
 #include <SDL.h>
@@ -91,20 +98,25 @@ struct TableClock {
     TestServer::Clock::time_point now() const { return start + std::chrono::milliseconds(millis.load()); }
 };
 
-World::Options worldOptions(const std::shared_ptr<TableClock>& clock)
+World::Options worldOptions(const std::shared_ptr<TableClock>& clock, std::chrono::milliseconds think)
 {
     World::Options options;
     options.opponent.clock = [clock] { return clock->now(); };
     options.lifetime = std::chrono::seconds(240);
     options.nickname = u"新手";
     options.opponent.level = 0;
-    options.opponent.think = std::chrono::milliseconds(0);
+    options.opponent.think = think; // on the tables' clock
     options.lifeEvery = std::chrono::milliseconds(0); // the test moves the rooms' life on
     return options;
 }
 
 class WorldWalk : public mainscene::MainSceneTest {
 protected:
+    // The computer thinks `think` before each move (none unless a walk says).
+    explicit WorldWalk(std::chrono::milliseconds think = std::chrono::milliseconds(0))
+        : world{worldOptions(tableClock, think)}
+    {
+    }
     void SetUp() override
     {
         MainSceneTest::SetUp();
@@ -298,9 +310,40 @@ protected:
         return texts;
     }
 
+    // The player's hall line typed into the room's chat box where it is
+    // drawn; the room's clock is past the wait after entering.
+    void sayInHall(RoomLayer* room, const std::string& line)
+    {
+        const int64_t entered = room->now();
+        room->clock = [entered] { return entered + 60; };
+        ui::EditBox* box = room->chatView().getChatInput();
+        ASSERT_NE(box, nullptr);
+        clickCentre(box);
+        ASSERT_TRUE(box->isEditing());
+        engine->typeText(line);
+        engine->tapKey(SDLK_RETURN);
+    }
+
+    // The plaza menu's button `button` opens `panel`, which draws every text
+    // (and meets `also`, when given); then it is closed again.
+    void expectPanelShows(int button, DelayInitLayer* panel, const std::vector<std::string>& texts,
+                          const std::function<bool()>& also = {})
+    {
+        ASSERT_NE(panel, nullptr);
+        clickCentre(global->getGameLayer()->getPlazaLayer()->map().getPlazaMenuButton(button));
+        ASSERT_TRUE(stepUntil([&] { return panel->isVisible(); })) << button;
+        for (const std::string& text : texts)
+            EXPECT_TRUE(stepUntil([&] { return drawn(text, panel); })) << text << " among " << labelsUnder(panel);
+        if (also) {
+            EXPECT_TRUE(stepUntil(also));
+        }
+        panel->show(false);
+        wait(1.0f);
+    }
+
     qptest::MissingFrameCheck missingFrames;
     std::shared_ptr<TableClock> tableClock = std::make_shared<TableClock>();
-    World world{worldOptions(tableClock)};
+    World world;
     WorldLoginHost host{world.loginPort()};
     LoginManager* manager = nullptr; // GameGlobal's
 
@@ -545,16 +588,8 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
 
     // The player's own hall line: the room's record of him has his level, so
-    // the hall takes it, and the room carries it back. The room's clock is
-    // past the wait after entering.
-    const int64_t entered = room->now();
-    room->clock = [entered] { return entered + 60; };
-    ui::EditBox* box = room->chatView().getChatInput();
-    ASSERT_NE(box, nullptr);
-    clickCentre(box);
-    ASSERT_TRUE(box->isEditing());
-    engine->typeText("我来了");
-    engine->tapKey(SDLK_RETURN);
+    // the hall takes it, and the room carries it back.
+    ASSERT_NO_FATAL_FAILURE(sayInHall(room, "我来了"));
     EXPECT_TRUE(stepUntil([&] { return !world.game(World::kFreeRoom).received(3, 221).empty(); }))
         << "sent, not refused: " << labelsUnder(scene);
     EXPECT_TRUE(stepUntil([&] { return labelsUnder(scene).find("我来了") != std::string::npos; }));
@@ -959,4 +994,256 @@ TEST_F(WorldWalk, ThePuzzleEventShowsItsStartTime)
     wait(1.0f);
     EXPECT_TRUE(stepUntil([&] { return drawn("开始时间 20点30分", panel); })) << labelsUnder(panel);
     shoot("puzzle_event");
+}
+
+namespace {
+
+// The first node of that kind under `root`, depth first.
+template <class T>
+T* firstUnder(Node* root)
+{
+    if (auto* found = dynamic_cast<T*>(root)) return found;
+    for (Node* child : root->getChildren())
+        if (T* found = firstUnder<T>(child)) return found;
+    return nullptr;
+}
+
+// The yes (or OK) button of the shown box whose text or title is `text`.
+Node* answerOf(const std::string& text, int result)
+{
+    Label* label = qptest::findLabel(Director::getInstance()->getRunningScene(), text);
+    for (Node* node = label; node; node = node->getParent())
+        if (auto* popup = dynamic_cast<PopupLayer*>(node))
+            return popup->getButtonMenu() ? popup->getButtonMenu()->getChildByTag(result) : nullptr;
+    return nullptr;
+}
+
+// The open dialog as the desktop would answer it: the photo the test made.
+struct PickedPhoto : IOpenFileChooser {
+    std::optional<std::string> path;
+    void chooseOpenFile(const OpenFileRequest&, Answer answer) override { answer(path); }
+};
+
+// The computer thinks a minute before each move, on the tables' clock.
+class SlowComputerWalk : public WorldWalk {
+protected:
+    SlowComputerWalk() : WorldWalk(std::chrono::seconds(60)) {}
+};
+
+} // namespace
+
+// A computer slower than the room's patience: while he thinks his minute
+// (the tables' clock standing still), the room's timer runs past a heartbeat
+// and ten more ticks, and the room answers it, so the player keeps his table
+// and his room. The one minute of 包干制 chosen in the rule panel runs out
+// while he thinks: the player wins on his time, and what the end announces
+// to him (奖杯+10, 银两+200) is what the profile, the rankings with their
+// 我的数据 and the store's balances then show.
+TEST_F(SlowComputerWalk, HisMinuteKeepsTheRoomAndTheWinPaysWhatTheRecordKeeps)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    const WorldPeople::Person start = world.player();
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    TableLayer* seat = sitOpposite(room, 0, [&](RuleOptionPanel* panel) {
+        clickCentre(panel->timeBox(0)); // 包干制
+        clickCentre(panel->mainTimeButton());
+        wait(0.5f);
+        auto* minutes = firstUnder<PopupNumberEdit>(Director::getInstance()->getRunningScene());
+        ASSERT_NE(minutes, nullptr);
+        ui::Slider* slider = minutes->getSlider();
+        engine->click(slider->convertToWorldSpace(Vec2(1, slider->getContentSize().height / 2)));
+        engine->step(2);
+        ASSERT_EQ(minutes->value, 1u) << "the slider's left end";
+        clickCentre(minutes->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+        wait(0.5f);
+    });
+    ASSERT_NE(seat, nullptr);
+    TableModel& model = seat->model();
+    EXPECT_EQ(model.rules().timeControlKind, 0);
+    EXPECT_EQ(model.rules().mainMinutes, 1);
+    ChessBoard* board = seat->board();
+    ASSERT_NE(board, nullptr);
+    engine->click(board->convertToWorldSpace(board->cellPosition(7, 7)));
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == 1; }));
+
+    TestServer& game = world.game(World::kFreeRoom);
+    const size_t beats = game.received(1, 210).size();
+    for (int second = 0; second < 75; ++second) {
+        engine->step(2, 0.5f);
+        qptest::settleFor(std::chrono::milliseconds(20)); // the answers on the wire
+    }
+    EXPECT_GT(game.received(1, 210).size(), beats) << "a heartbeat while he thought";
+    EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom);
+    ASSERT_EQ(room->tableWindows().findTable(0), seat) << "the player keeps his table";
+    EXPECT_EQ(model.gameState(), 1);
+    EXPECT_EQ(model.game().GetMoveCount(), 1) << "he is still thinking";
+    shoot("12_slow_computer_thinking");
+
+    tableClock->millis += 60000;
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
+    EXPECT_EQ(WorldOpponent::view(world.games(World::kFreeRoom), 1).winner, 0) << "the player, on his time";
+    EXPECT_EQ(world.playedGames().size(), 1u) << "the game is in his records";
+    AwardPanel* result = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : seat->getChildren())
+            if ((result = dynamic_cast<AwardPanel*>(child)) != nullptr && result->isVisible()) return true;
+        return false;
+    }));
+    std::vector<std::string> counts;
+    for (const AwardPanel::AwardListItem& item : result->getAwardItems())
+        if (item.count) counts.push_back(item.count->getString());
+    EXPECT_EQ(counts, (std::vector<std::string>{"+10", "+200"})) << "trophies and silver";
+    const std::string chat = labelsUnder(seat);
+    EXPECT_NE(chat.find("新手奖杯+10"), std::string::npos) << chat;
+    EXPECT_NE(chat.find("新手银两+200(会员加成中)"), std::string::npos) << chat;
+    shoot("12_slow_computer_won");
+
+    const std::string score = std::to_string(start.counters[WorldPeople::kScore] + 10);
+    const std::string silver = std::to_string(start.counters[WorldPeople::kSilver] + 200);
+    clickCentre(result->getCloseButton());
+    wait(0.5f);
+    clickCentre(seat->leaveButton());
+    ASSERT_TRUE(stepUntil([&] { return room->tableWindows().findTable(0) == nullptr; }));
+    clickCentre(room->getScreenButton(3));
+    ASSERT_TRUE(stepUntil([&] { return !room->isRoomShown(); }));
+    wait(1.0f);
+    expectPanelShows(0, plaza->getUserInfoPanel(), {score, silver});
+    RankListPanel* rankings = plaza->getRankListPanel();
+    // 我的数据: the value of the silver ranking.
+    expectPanelShows(2, rankings, {score}, [&] { return rankings->ownFigures().myRank[1] == std::stoi(silver); });
+    expectPanelShows(3, plaza->getStorePanel(), {silver});
+}
+
+// The README's uploaded avatar: the player (a level-2 member) opens his
+// profile, clicks his avatar, 上传头像, picks a 20-megapixel photo, and the
+// face the plaza sends back is drawn in the avatar's place.
+TEST_F(WorldWalk, ThePhotoHeUploadsComesBackFromThePlazaAsHisFace)
+{
+    const std::string photo = folder + "/photo.jpg";
+    const unsigned char orange[4] = {230, 120, 20, 255};
+    ASSERT_TRUE(qptest::writeJpegRows(photo, 5472, 3648, [&](int, unsigned char* rgba) {
+        for (int x = 0; x < 5472; ++x) std::copy(orange, orange + 4, rgba + 4 * x);
+    }));
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    // As at start-up: the engine saves the rendered face where the sender looks.
+    FileUtils::getInstance()->setWritablePath(getUserDataPath());
+    clickCentre(plaza->map().getPlazaMenuButton(0));
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    ASSERT_TRUE(stepUntil([&] { return profile && profile->isVisible() && profile->isShowingSelf(); }));
+    wait(1.0f);
+    PickedPhoto picker;
+    picker.path = photo;
+    profile->fileChooser = &picker;
+    const Vec2 avatarAt = profile->widgets().infoPage->convertToWorldSpace(Vec2(245, 400));
+    auto isOrange = [&] {
+        qptest::redraw(*engine);
+        const Color4B c = engine->pixelAt(avatarAt);
+        return std::abs(c.r - orange[0]) < 30 && std::abs(c.g - orange[1]) < 30 && std::abs(c.b - orange[2]) < 30;
+    };
+    EXPECT_FALSE(isOrange()) << "the stock face before";
+    engine->click(avatarAt);
+    engine->step(2);
+    AvatarChooser* chooser = profile->widgets().avatarChooser;
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    wait(0.5f);
+    clickCentre(chooser->getUploadButton());
+    EXPECT_EQ(qptest::findLabel(profile, "成为黄金会员可以上传自定义头像。去了解一下会员特权吗？"), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return !world.plaza().received(3, 202).empty(); })) << "uploaded";
+    ASSERT_TRUE(stepUntil([&] {
+        return world.player().faceVersion != 0 &&
+            global->globalUserInfo.user().customFaceVersion == world.player().faceVersion;
+    }));
+    ASSERT_TRUE(stepUntil([&] { return !world.plaza().received(3, 310).empty(); })) << "the face asked for";
+    EXPECT_TRUE(stepUntil([&] { return isOrange(); })) << "the face from the plaza in the avatar's place";
+    shoot("13_uploaded_face");
+}
+
+// The bag used from the store: the rename card bought for its 100 gold, the
+// card pack opened into the collection, and the rename card's new name the
+// player's on the profile, the rankings and in the room, its list and hall.
+TEST_F(WorldWalk, TheBagsCardPackOpensAndTheRenameCardRenamesHimEverywhere)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    Node* scene = Director::getInstance()->getRunningScene();
+    clickCentre(plaza->map().getPlazaMenuButton(3));
+    StorePanel* store = plaza->getStorePanel();
+    ASSERT_TRUE(stepUntil([&] { return store && store->isVisible() && store->getBagEntryCount() > 0; }));
+    wait(2.0f);
+    const uint32_t gold = global->globalUserInfo.user().gold;
+    clickCentre(store->getCategoryButton(0));
+    wait(0.5f);
+    ui::Button* renameCard = nullptr;
+    for (ui::Button* card : store->getGoodsCards())
+        if (card->getTag() == 5) renameCard = card;
+    ASSERT_NE(renameCard, nullptr);
+    clickCentre(renameCard);
+    clickCentre(store->getBuyButton());
+    wait(0.5f);
+    clickCentre(answerOf("购买道具", PopupLayer::kResultYes));
+    ASSERT_TRUE(stepUntil([&] { return store->getItemCount(5) == 1; }));
+    EXPECT_EQ(global->globalUserInfo.user().gold, gold - 100);
+    AwardPanel* award = plaza->getAwardPanel();
+    if (award->isVisible()) clickCentre(award->getCloseButton());
+    wait(0.5f);
+
+    // The card pack: one card into the collection, shown in the award.
+    CollectionPanel* collection = plaza->getCollectionPanel();
+    const uint32_t before = collection->getCardCount(1);
+    clickCentre(store->getBagTab());
+    wait(0.5f);
+    clickCentre(store->getBagButton(26));
+    clickCentre(store->getUseButton());
+    ASSERT_TRUE(stepUntil([&] { return store->getItemCount(26) == 0; }));
+    EXPECT_TRUE(stepUntil([&] { return award->isVisible() && award->getAwardItems().size() == 1; }));
+    EXPECT_EQ(collection->getCardCount(1), before + 1) << "梅花, the world's first card";
+    shoot("14_card_pack_opened");
+    clickCentre(award->getCloseButton());
+    wait(0.5f);
+
+    // The rename card: the new name asked for and given.
+    clickCentre(store->getBagButton(5));
+    clickCentre(store->getUseButton());
+    wait(0.5f);
+    PopupStringEdit* edit = firstUnder<PopupStringEdit>(scene);
+    ASSERT_NE(edit, nullptr);
+    clickCentre(edit->getEditBox());
+    engine->typeText("棋坛新秀");
+    engine->step(2);
+    EXPECT_EQ(edit->getText(), u"棋坛新秀");
+    clickCentre(edit->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(stepUntil([&] { return std::u16string(global->globalUserInfo.user().nickname) == u"棋坛新秀"; }))
+        << labelsUnder(scene) << world.plaza().received(3, 304).size();
+    EXPECT_EQ(world.player().name, u"棋坛新秀");
+    EXPECT_TRUE(stepUntil([&] { return store->getItemCount(5) == 0; })) << "the card used";
+    store->show(false);
+    wait(1.0f);
+
+    // The collection, asked again, keeps the card.
+    clickCentre(plaza->map().getMapButton(5));
+    ASSERT_TRUE(stepUntil([&] { return collection->isVisible(); }));
+    wait(1.0f);
+    EXPECT_EQ(collection->getCardCount(1), before + 1);
+    collection->show(false);
+    wait(1.0f);
+
+    expectPanelShows(0, plaza->getUserInfoPanel(), {"棋坛新秀"});
+    expectPanelShows(2, plaza->getRankListPanel(), {"棋坛新秀"});
+
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getOwnUserItem()->Nickname(), u"棋坛新秀");
+    clickCentre(room->getScreenButton(1)); // the chat pane
+    wait(1.0f);
+    ASSERT_NO_FATAL_FAILURE(sayInHall(room, "我来了"));
+    Node* hall = room->chatView().getPublicChatView();
+    ASSERT_NE(hall, nullptr);
+    EXPECT_TRUE(stepUntil([&] {
+        const std::string lines = labelsUnder(hall);
+        return lines.find("我来了") != std::string::npos && lines.find("棋坛新秀") != std::string::npos;
+    })) << labelsUnder(hall);
+    shoot("14_renamed_in_the_room");
 }

@@ -150,8 +150,9 @@ TEST_F(OnlineWorld, WatchingTableThirteenFollowsItsGameToItsEnd)
 }
 
 // Each side's time goes on its own clock: the computer's wait before each
-// answer on his, and the player's turn starts when the answer reaches him.
-// The moves and the end carry both clocks.
+// answer on his (his answer comes once the table's clock has run it), and
+// the player's turn starts when the answer reaches him. The moves and the
+// end carry both clocks.
 TEST_F(OnlineWorld, TheComputersThinkingGoesOnHisClockAndThePlayersOnHis)
 {
     ASSERT_NO_FATAL_FAILURE(enterFreeRoom());
@@ -165,20 +166,20 @@ TEST_F(OnlineWorld, TheComputersThinkingGoesOnHisClockAndThePlayersOnHis)
         const uint16_t before = table.game().GetMoveCount();
         tableClock->millis += kPlayerMillis;
         table.onBoardClick(point[0], point[1]);
+        ASSERT_TRUE(settle([&] { return table.game().GetMoveCount() == before + 1; })) << "his move echoed";
+        tableClock->millis += kThinkMillis;
         ASSERT_TRUE(settle([&] { return table.game().GetMoveCount() == before + 2 && table.isOwnTurn(); }));
         ++moves;
         // His answer's wait began when the player's move arrived.
         EXPECT_EQ(table.clocks().sideClock(1), int32_t(kMainMillis - moves * kThinkMillis)) << moves;
-        EXPECT_EQ(table.clocks().sideClock(0),
-                  int32_t(kMainMillis - kPlayerMillis - (moves - 1) * (kPlayerMillis - kThinkMillis)))
-            << "the first move's time, then each one's after the answer came" << moves;
+        EXPECT_EQ(table.clocks().sideClock(0), int32_t(kMainMillis - moves * kPlayerMillis))
+            << "each move's own time, none of his" << moves;
     }
     tableClock->millis += kPlayerMillis;
     table.sendGameCommand(17); // resign
     ASSERT_TRUE(settle([&] { return table.gameState() == 2; }));
     EXPECT_EQ(table.clocks().sideClock(1), int32_t(kMainMillis - moves * kThinkMillis)) << "the end's clocks";
-    EXPECT_EQ(table.clocks().sideClock(0),
-              int32_t(kMainMillis - kPlayerMillis - moves * (kPlayerMillis - kThinkMillis)));
+    EXPECT_EQ(table.clocks().sideClock(0), int32_t(kMainMillis - (moves + 1) * kPlayerMillis));
 }
 
 // Skipping a move sends a pass: no stone appears, the computer passes too
@@ -193,10 +194,14 @@ TEST_F(OnlineWorld, APassStaysAPassAndTwoPassesDrawTheGame)
     for (const auto& point : {std::array<uint8_t, 2>{7, 7}, {0, 14}, {2, 14}}) {
         const uint16_t before = table.game().GetMoveCount();
         table.onBoardClick(point[0], point[1]);
+        ASSERT_TRUE(settle([&] { return table.game().GetMoveCount() == before + 1; }));
+        tableClock->millis += kThinkMillis; // he has thought
         ASSERT_TRUE(settle([&] { return table.game().GetMoveCount() == before + 2 && table.isOwnTurn(); }));
     }
     const uint16_t stones = table.game().GetMoveCount();
     table.requests().onSkipButton();
+    ASSERT_TRUE(settle([&] { return table.game().GetMoveCount() == stones + 1; }));
+    tableClock->millis += kThinkMillis;
     ASSERT_TRUE(settle([&] { return table.gameState() == 2; }));
     EXPECT_EQ(table.game().GetMoveCount(), stones + 2) << "two passes";
     EXPECT_EQ(table.game().GetColour(0, 0), 0) << "no stone on A15";

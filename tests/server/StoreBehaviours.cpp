@@ -55,6 +55,20 @@ Bytes bought(uint16_t item, uint16_t count, uint32_t price, uint8_t currency)
     return bytes;
 }
 
+Bytes used(uint16_t item, uint16_t count, uint32_t silver, uint32_t charm, uint8_t memberLevel, uint16_t memberDays,
+           const std::array<uint16_t, 5>& cards)
+{
+    Bytes bytes;
+    putU16(bytes, item);
+    putU16(bytes, count);
+    putU32(bytes, silver);
+    putU32(bytes, charm);
+    bytes.push_back(memberLevel);
+    putU16(bytes, memberDays);
+    for (uint16_t card : cards) putU16(bytes, card);
+    return bytes;
+}
+
 Bytes orderCreated(uint32_t orderNumber)
 {
     Bytes bytes;

@@ -7,6 +7,7 @@
 
 #include "tests/server/Bytes.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ Bytes bag(const std::vector<std::pair<uint16_t, uint16_t>>& entries);
 Bytes balances(uint32_t gold, uint32_t silver);
 // 14/105: item, count, unit price, currency.
 Bytes bought(uint16_t item, uint16_t count, uint32_t price, uint8_t currency);
+// 14/106: item, count used, silver and charm gained, member level and days,
+// five collection card ids (0: none).
+Bytes used(uint16_t item, uint16_t count, uint32_t silver, uint32_t charm, uint8_t memberLevel, uint16_t memberDays,
+           const std::array<uint16_t, 5>& cards);
 // 40/210: the order number and three unread bytes.
 Bytes orderCreated(uint32_t orderNumber);
 

@@ -101,6 +101,12 @@ void TestServer::setObserver(std::function<void(const ReceivedMessage&)> observe
     _observer = std::move(observer);
 }
 
+void TestServer::setTicker(std::function<void(ServerSession&)> ticker)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _ticker = std::move(ticker);
+}
+
 void TestServer::send(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload)
 {
     act([=](ServerSession& session) { session.reply(mainCommand, subCommand, payload); });
@@ -288,11 +294,19 @@ void TestServer::serve(Clock::time_point deadline)
             acceptClients();
         }
         runPosted();
+        std::function<void(ServerSession&)> ticker;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ticker = _ticker;
+        }
         for (size_t i = 0; i < _sessions.size(); ++i) {
             ServerSession& session = *_sessions[i];
             const bool polled = i + 2 < entries.size() && session.isOpen();
             if (polled && session.wantsRead() && (entries[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) {
                 readFrom(session);
+            }
+            if (ticker && session.isOpen()) {
+                ticker(session);
             }
             session.runActions(Clock::now());
         }

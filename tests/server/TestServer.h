@@ -61,6 +61,10 @@ public:
     bool handle(ServerSession& session, const ReceivedMessage& message) const;
     // Called on the server thread for every message received.
     void setObserver(std::function<void(const ReceivedMessage&)> observer);
+    // Called on the server thread for every open connection at each turn of
+    // its loop, at least every 20 ms: answers due at a time, which hold up
+    // none of the connection's other answers as a pause would.
+    void setTicker(std::function<void(ServerSession&)> ticker);
 
     // On the newest open connection (held until there is one), in order.
     void send(uint16_t mainCommand, uint16_t subCommand, const Bytes& payload = {});
@@ -119,6 +123,7 @@ private:
     mutable std::condition_variable _changed;
     std::map<uint32_t, std::shared_ptr<const Behaviour>> _behaviours;
     std::function<void(const ReceivedMessage&)> _observer;
+    std::function<void(ServerSession&)> _ticker;
     std::vector<std::function<void(ServerSession&)>> _posted;
     // Actions for a chosen connection (its number) or every one (0).
     std::vector<std::pair<int, std::function<void(ServerSession&)>>> _targeted;

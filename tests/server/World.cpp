@@ -129,10 +129,8 @@ std::vector<World::PlayedGame> World::playedGames() const
     return _played;
 }
 
-void World::playerFinished(int index, const WorldOpponent::GameView& game)
+void World::playerFinished(int index)
 {
-    const int outcome = game.winner > 1 ? 0 : uint16_t(game.winner) == game.clientChair ? 1 : -1;
-    _player->change([outcome](WorldPeople::Person& player) { WorldPeople::addResult(player, outcome); });
     _games[size_t(index)]->sendToAll(3, 103, WorldPeople::roomScore(_player->get()));
 }
 

@@ -112,9 +112,9 @@ private:
     // The plaza's arena state: the season and the servers' time of day.
     void serveClock();
     void live();
-    // A game against the computer ended in room `index`: the player's
-    // figures change and the room hears his new score.
-    void playerFinished(int index, const WorldOpponent::GameView& game);
+    // A game against the computer ended in room `index` and the player's
+    // record counted it: the room hears his new score.
+    void playerFinished(int index);
 
     Options _options;
     std::shared_ptr<WorldPeople::PlayerRecord> _player;

@@ -134,6 +134,10 @@ private:
 // stones, then (after the fourth) his two fifth-move offers.
 enum class Opening { None, ThreeStones, Offers };
 
+// What he answers once he has thought: a stone, a pass, or the opening's
+// chosen offer and sixth stone.
+enum class Answer { None, Stone, Pass, Sixth };
+
 struct Game {
     Opening opening = Opening::None;
     uint16_t table = kNone;
@@ -151,6 +155,13 @@ struct Game {
     // answer is still on its way to the player.
     TestServer::Clock::time_point turnStart{};
     size_t undos = 0;
+    // His answer while he thinks, due on the tables' clock: the server's
+    // tick plays it, so his thinking holds up none of the session's other
+    // answers (the room's heartbeat among them).
+    Answer answer = Answer::None;
+    TestServer::Clock::time_point answerDue{};
+    std::array<uint8_t, 2> answerStone{};
+    std::array<uint8_t, 2> chosenOffer{};
     int winner = -1;
     uint16_t series[2] = {}; // the chairs' half points over the games of this seat
 
@@ -194,6 +205,8 @@ public:
     uint32_t playerId = 0;
     Options options;
     size_t pairings = 0;
+    // Pairings under way by connection: when he is found, and the table.
+    std::map<int, std::pair<TestServer::Clock::time_point, uint16_t>> pairingsDue;
 
     TestServer::Clock::time_point now() const { return options.clock ? options.clock() : TestServer::Clock::now(); }
 };
@@ -374,28 +387,33 @@ void endGame(const Games& games, ServerSession& session, Game& game, uint16_t wi
 {
     chargeClock(games, game);
     game.running = false;
+    game.answer = Answer::None;
     game.winner = winner;
     if (winner < 2)
         game.series[winner] = uint16_t(game.series[winner] + 2);
     else
         ++game.series[0], ++game.series[1];
+    // The end announces what the player's record keeps; the computer's
+    // figures do not move, so his chair announces nothing.
+    const int outcome = winner > 1 ? 0 : winner == game.clientChair ? 1 : -1;
+    WorldPeople::GamePay pay;
+    games.options.player->change(
+        [&pay, outcome](WorldPeople::Person& player) { pay = WorldPeople::addResult(player, outcome); });
     if (games.options.onGameEnd) games.options.onGameEnd(viewOf(game));
     TableBehaviours::GameEndFields end;
     end.winner = winner;
     end.reason = reason;
     std::copy(game.clocks, game.clocks + 2, end.clocks);
     std::copy(game.series, game.series + 2, end.scores);
-    if (winner < 2) {
-        end.trophies[winner] = 15;
-        end.trophies[winner ^ 1] = -10;
-        end.silver[winner] = 200;
-    }
+    end.trophies[game.clientChair] = pay.score;
+    end.silver[game.clientChair] = pay.silver;
     session.reply(200, 118, TableBehaviours::gameEnd(game.table, end));
     // The row shows the game over with its players' names.
     const bool playerFirst = game.clientChair == 0;
-    const std::u16string& player = games.options.playerName;
+    const WorldPeople::Person now = games.options.player->get();
+    const std::u16string& player = now.name;
     const std::u16string him = opponentName(game.table);
-    const uint8_t playerDan = games.options.playerDan;
+    const uint8_t playerDan = now.dan;
     session.reply(4, 100, tableStatus(game.table, kTableOver, 2));
     session.reply(4, 102,
                   playerFirst ? tableGameInfo(game.table, player, playerDan, him, kOpponentDan)
@@ -451,23 +469,83 @@ void pass(const Games& games, ServerSession& session, Game& game, uint16_t chair
     session.reply(200, 101, moveOf(game, chair, 0, 0, colour));
 }
 
-// His turn: his search and his wait before the answer go on his own clock,
-// and the player's turn starts when the answer reaches him. False when his
-// time ran out: the game is over.
-bool opponentThinks(const Games& games, ServerSession& session, Game& game)
+// The opening messages' head: table, mover, next, clocks, byo-yomi moves.
+Bytes openingHead(const Game& game, uint16_t moved)
 {
-    const uint16_t bot = game.botChair();
-    game.turn = bot;
-    chargeClock(game, games.now() + games.options.think);
-    if (games.options.think.count() > 0) session.pause(games.options.think);
-    const int side = bot & 1;
-    if (game.clocks[side] > 0) return true;
-    if (game.time.kind == kByoyomi && game.byoyomiMoves[side] == 0) {
-        startByoyomi(session, game, side);
-        return true;
+    Bytes bytes;
+    putU16(bytes, game.table);
+    putU16(bytes, moved);
+    putU16(bytes, uint16_t(moved ^ 1));
+    for (uint32_t clock : game.clocks) putU32(bytes, clock);
+    for (uint16_t moves : game.byoyomiMoves) putU16(bytes, moves);
+    return bytes;
+}
+
+void placeOpeningStone(Game& game, uint8_t x, uint8_t y, uint8_t colour)
+{
+    game.board[x][y] = colour;
+    game.moves.push_back({x, y, colour});
+    game.engine->place(x, y);
+}
+
+// His turn: his search and his wait before the answer go on his own clock.
+// The answer is played once due (at once without a wait), and the player's
+// turn starts when it reaches him.
+void answerIfDue(const Games& games, ServerSession& session, Game& game);
+void think(const Games& games, ServerSession& session, Game& game, Answer answer)
+{
+    game.turn = game.botChair();
+    chargeClock(games, game);
+    game.answer = answer;
+    game.answerDue = game.turnStart + games.options.think;
+    answerIfDue(games, session, game);
+}
+
+void answerIfDue(const Games& games, ServerSession& session, Game& game)
+{
+    if (!game.running || game.answer == Answer::None) return;
+    const auto now = games.now();
+    const int side = game.botChair() & 1;
+    // His time runs out before he answers: byo-yomi's first period, or he
+    // loses on time then.
+    for (;;) {
+        const auto out = game.turnStart + std::chrono::milliseconds(game.clocks[side]);
+        if (out > std::min(now, game.answerDue)) break;
+        chargeClock(game, out);
+        const bool periods = game.time.periodMillis > 0 && game.time.periodMoves > 0;
+        if (game.time.kind == kByoyomi && game.byoyomiMoves[side] == 0 && periods) {
+            startByoyomi(session, game, side);
+            continue;
+        }
+        return endGame(games, session, game, game.clientChair, kEndTime);
     }
-    endGame(games, session, game, game.clientChair, kEndTime);
-    return false;
+    if (now < game.answerDue) return;
+    chargeClock(game, game.answerDue);
+    game.turnStart = std::max(game.turnStart, now);
+    const Answer answer = game.answer;
+    game.answer = Answer::None;
+    const uint16_t bot = game.botChair();
+    switch (answer) {
+    case Answer::Stone:
+        if (playStone(games, session, game, bot, game.answerStone[0], game.answerStone[1]) == Stone::Five)
+            endGame(games, session, game, bot, kEndFive);
+        return;
+    case Answer::Pass:
+        // Two passes in a row draw the game.
+        pass(games, session, game, bot);
+        return endGame(games, session, game, kNone, kEndDraw);
+    case Answer::Sixth: {
+        placeOpeningStone(game, game.answerStone[0], game.answerStone[1], 2);
+        game.opening = Opening::None;
+        game.turn = game.clientChair;
+        Bytes chosen = openingHead(game, bot);
+        for (uint8_t value : {game.chosenOffer[0], game.chosenOffer[1], game.answerStone[0], game.answerStone[1]})
+            chosen.push_back(value);
+        session.reply(200, 105, chosen);
+        return;
+    }
+    case Answer::None: return;
+    }
 }
 
 void opponentMoves(const Games& games, ServerSession& session, Game& game)
@@ -479,9 +557,8 @@ void opponentMoves(const Games& games, ServerSession& session, Game& game)
         // No move left for him: the board is full, a draw.
         return endGame(games, session, game, kNone, kEndDraw);
     }
-    if (!opponentThinks(games, session, game)) return;
-    if (playStone(games, session, game, game.botChair(), x, y) == Stone::Five)
-        endGame(games, session, game, game.botChair(), kEndFive);
+    game.answerStone = {x, y};
+    think(games, session, game, Answer::Stone);
 }
 
 // Chair 0 plays black, but on the three-stone tables the player opens.
@@ -515,25 +592,6 @@ Bytes playedBlock(uint16_t table, uint32_t mainMillis, uint16_t black, const Byt
     for (const Limit& limit : {Limit{84, 1, 180}, Limit{86, 1, 20}, Limit{88, 1, 20}, Limit{90, 1, 120}})
         putWordAt(block, limit.at, std::clamp(wordAt(chosen, limit.at), limit.low, limit.high));
     return block;
-}
-
-// The opening messages' head: table, mover, next, clocks, byo-yomi moves.
-Bytes openingHead(const Game& game, uint16_t moved)
-{
-    Bytes bytes;
-    putU16(bytes, game.table);
-    putU16(bytes, moved);
-    putU16(bytes, uint16_t(moved ^ 1));
-    for (uint32_t clock : game.clocks) putU32(bytes, clock);
-    for (uint16_t moves : game.byoyomiMoves) putU16(bytes, moves);
-    return bytes;
-}
-
-void placeOpeningStone(Game& game, uint8_t x, uint8_t y, uint8_t colour)
-{
-    game.board[x][y] = colour;
-    game.moves.push_back({x, y, colour});
-    game.engine->place(x, y);
 }
 
 bool emptyPoints(const Game& game, const std::vector<std::array<uint8_t, 2>>& points)
@@ -608,6 +666,20 @@ uint16_t pairingTable(Games& games, uint8_t preference)
     return tables.empty() ? kNone : tables[games.pairings++ % tables.size()];
 }
 
+// A pairing is found after a moment (his thinking time): the player leaves
+// his last table and sits opposite him.
+void pairIfDue(Games& games, ServerSession& session)
+{
+    const auto pairing = games.pairingsDue.find(session.id());
+    if (pairing == games.pairingsDue.end() || games.now() < pairing->second.first) return;
+    const uint16_t table = pairing->second.second;
+    games.pairingsDue.erase(pairing);
+    const Game* game = gameOf(games, session);
+    if (game && game->running) return;
+    if (game) standUp(games, session);
+    seat(games, session, table, 0, true);
+}
+
 } // namespace
 
 std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Options& options)
@@ -615,6 +687,8 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     auto games = std::make_shared<Games>();
     games->playerId = playerId;
     games->options = options;
+    if (!games->options.player)
+        games->options.player = std::make_shared<WorldPeople::PlayerRecord>(WorldPeople::newPlayer(playerId, u"新手"));
     using Handler = void (*)(Games&, ServerSession&, const Bytes&);
     auto on = [&](uint16_t main, uint16_t sub, Handler handler) {
         server.on(main, sub, Behaviour().then([games, handler](ServerSession& session, const ReceivedMessage& message) {
@@ -669,12 +743,11 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (game && game->running) return;
         const uint16_t table = pairingTable(games, body[0]);
         if (table == kNone) return;
-        if (games.options.think.count() > 0) session.pause(games.options.think);
-        if (game) standUp(games, session);
-        seat(games, session, table, 0, true);
+        games.pairingsDue[session.id()] = {games.now() + games.options.think, table};
+        pairIfDue(games, session);
     });
-    // Cancelled pairing: the pairing is over by then.
-    on(3, 13, [](Games&, ServerSession&, const Bytes&) {});
+    // Cancelled pairing: he is not looked for any more.
+    on(3, 13, [](Games& games, ServerSession& session, const Bytes&) { games.pairingsDue.erase(session.id()); });
     on(100, 1, [](Games& games, ServerSession& session, const Bytes& body) {
         const uint16_t table = wordAt(body, 0);
         if (table == kNone) return;
@@ -735,9 +808,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (colour != own && colour != own + 2) return;
         if (colour == own + 2) {
             pass(games, session, *game, game->clientChair);
-            if (!opponentThinks(games, session, *game)) return;
-            pass(games, session, *game, game->botChair());
-            return endGame(games, session, *game, kNone, kEndDraw);
+            return think(games, session, *game, Answer::Pass);
         }
         if (x >= 15 || y >= 15 || game->board[x][y] != 0) return;
         const Stone stone = playStone(games, session, *game, game->clientChair, x, y);
@@ -783,13 +854,9 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         uint8_t x = 255, y = 255;
         if (!game->engine->choose(games.options.level, x, y) || game->board[x][y] != 0)
             return endGame(games, session, *game, kNone, kEndDraw);
-        if (!opponentThinks(games, session, *game)) return;
-        placeOpeningStone(*game, x, y, 2);
-        game->opening = Opening::None;
-        game->turn = game->clientChair;
-        Bytes chosen = openingHead(*game, game->botChair());
-        for (uint8_t value : {fifth[0], fifth[1], x, y}) chosen.push_back(value);
-        session.reply(200, 105, chosen);
+        game->chosenOffer = fifth;
+        game->answerStone = {x, y};
+        think(games, session, *game, Answer::Sixth);
     });
     // Undo: granted a few times a game when the asked move is the player's own.
     on(200, 12, [](Games& games, ServerSession& session, const Bytes& body) {
@@ -807,6 +874,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         }
         ++game->undos;
         chargeClock(games, *game);
+        game->answer = Answer::None; // he stops thinking about the move taken back
         const uint16_t takenBack = uint16_t(game->moves.size() - (move - 1u));
         while (game->moves.size() >= move) {
             const auto& stone = game->moves.back();
@@ -837,6 +905,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         Game* game = gameOf(games, session);
         if (!game || !game->running) return;
         game->running = false;
+        game->answer = Answer::None;
         Bytes done;
         putU16(done, game->table);
         putU16(done, 0);
@@ -887,6 +956,12 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     });
     for (uint16_t sub : {13, 15, 23})
         server.on(200, sub, Behaviour().then([](ServerSession&, const ReceivedMessage&) {}));
+    // What comes when due: a pairing's find and his answers.
+    server.setTicker([games](ServerSession& session) {
+        std::lock_guard<std::mutex> lock(games->mutex);
+        pairIfDue(*games, session);
+        if (Game* game = gameOf(*games, session)) answerIfDue(*games, session, *game);
+    });
     return games;
 }
 

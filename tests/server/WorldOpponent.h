@@ -6,13 +6,16 @@
 // answers undo and draw requests by a simple rule, a pass with a pass, and
 // ends the game with the result, the table's clocks and the seat's score.
 // The player's place (his seat and the tables he watches) is kept here too.
-// One game per connection; the server thread runs it all.
+// One game per connection; the server thread runs it all, and his thinking
+// time is a wait on the tables' clock that the server's tick ends, so the
+// connection's other answers never wait for it.
 //
 //   WorldOpponent::Options options;
 //   options.level = 2;
 //   auto games = WorldOpponent::serve(server, 1001, options);
 
 #include "tests/server/Bytes.h"
+#include "tests/server/WorldPeople.h"
 
 #include <array>
 #include <chrono>
@@ -37,12 +40,14 @@ struct Options {
     uint32_t mainMillis = 10 * 60000; // both sides' clocks at the start
     size_t drawAfterMoves = 60; // he agrees to a draw from this many stones on
     std::vector<uint16_t> takenTables; // other people's: a seat there is refused
-    // The player as the table list names him after a game.
-    std::u16string playerName = u"新手";
-    uint8_t playerDan = 3;
+    // The player's one record: a finished game is paid into it (the end
+    // record announces what it paid) and the table list names him from it.
+    // Empty: a new player's record of his own.
+    std::shared_ptr<WorldPeople::PlayerRecord> player;
     // The tables' clock; empty: the steady clock. Tests move it by hand.
     std::function<std::chrono::steady_clock::time_point()> clock;
-    // Every game that ends, on the server thread (the world keeps its record).
+    // Every game that ends, once the player's record has counted it, on the
+    // server thread (the world keeps its record).
     std::function<void(const GameView&)> onGameEnd;
     // Someone else's table the player may watch, and what its window is sent
     // when it announces itself (or only its moves, when it is out of step).

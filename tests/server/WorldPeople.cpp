@@ -101,7 +101,7 @@ Person newPlayer(uint32_t id, const std::u16string& nickname)
     player.face = 1;
     player.gender = 1;
     player.dan = 3;
-    player.memberLevel = 1;
+    player.memberLevel = 2;
     player.memberDays = 30;
     player.signature = u"每天一盘棋";
     player.societyId = kSociety;
@@ -144,6 +144,15 @@ Person person(uint32_t id)
     return who;
 }
 
+bool nameTaken(const std::u16string& name)
+{
+    std::vector<uint32_t> ids = rankedIds();
+    for (uint32_t table = 0; table < 100; ++table) ids.push_back(9000 + table);
+    for (uint32_t id : ids)
+        if (person(id).name == name) return true;
+    return false;
+}
+
 std::vector<Person> societyMembers()
 {
     std::vector<Person> members;
@@ -155,21 +164,26 @@ std::vector<Person> societyMembers()
     return members;
 }
 
-void addResult(Person& player, int outcome)
+GamePay addResult(Person& player, int outcome)
 {
     uint32_t* counters = player.counters;
+    GamePay pay;
     if (outcome > 0) {
         counters[kWins] += 1;
-        counters[kScore] += 10;
+        pay.score = kWinScore;
+        pay.silver = kWinSilver;
         counters[kExperience] += 20;
     } else if (outcome < 0) {
         counters[kLosses] += 1;
-        counters[kScore] = counters[kScore] > 10 ? counters[kScore] - 10 : 0;
+        pay.score = -int32_t(std::min<uint32_t>(counters[kScore], kLossScore));
         counters[kExperience] += 5;
     } else {
         counters[kDraws] += 1;
         counters[kExperience] += 10;
     }
+    counters[kScore] = uint32_t(int64_t(counters[kScore]) + pay.score);
+    counters[kSilver] += uint32_t(pay.silver);
+    return pay;
 }
 
 int32_t rankValue(const Person& who, uint8_t type)

@@ -61,13 +61,19 @@ struct Person {
 };
 
 // The player as the world starts him: a member of the society 黑白社 and a
-// member of the site, so every panel of his has something to show.
+// member of the site at level 2, which may upload an avatar, so every panel
+// of his has something to show.
 Person newPlayer(uint32_t id, const std::u16string& nickname);
 
 // Anyone but the player: the room's and the plaza's people, the computer
 // players (9000 + table) and the ranked players; an unknown id gets a name
 // made from it, the same every time.
 Person person(uint32_t id);
+
+// Whether someone besides the player goes by `name`: the known people, the
+// ranked players and the computer players; one name each, so a rename to
+// one of theirs is refused.
+bool nameTaken(const std::u16string& name);
 
 // The society 黑白社: its members in list order (the head first), without the player.
 std::vector<Person> societyMembers();
@@ -92,8 +98,20 @@ private:
     Person _person;
 };
 
+// What a finished game paid the player: the score (his trophies) and the
+// silver it added, negative when it took some off. The end record announces
+// it, and his record keeps it.
+struct GamePay {
+    int32_t score = 0;
+    int32_t silver = 0;
+};
+// A win adds 10 to the score and 200 silver, a loss takes 10 off the score
+// (never below 0), a draw neither.
+constexpr int32_t kWinScore = 10;
+constexpr int32_t kWinSilver = 200;
+constexpr int32_t kLossScore = 10;
 // A finished game in the player's figures: `outcome` 1 won, 0 drawn, -1 lost.
-void addResult(Person& player, int outcome);
+GamePay addResult(Person& player, int outcome);
 
 // The value a ranking type (0..10) ranks a person by.
 int32_t rankValue(const Person& who, uint8_t type);

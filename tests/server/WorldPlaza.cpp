@@ -22,6 +22,7 @@
 #include "tests/server/TestServer.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -86,7 +87,14 @@ struct PlazaState {
     std::vector<uint32_t> friends{2101, 2102};
     std::vector<uint32_t> requests{2103};
     Bytes face; // the player's uploaded picture
+    // The card collection {card id, count}, and the card the next pack opens.
+    std::map<uint16_t, uint16_t> cards{{61, 2}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {71, 1}};
+    uint16_t nextPackCard = 1;
 };
+
+// Item ids of the bag the world answers a use of.
+constexpr uint16_t kRenameCard = 5;
+constexpr uint16_t kCollectionCards = 79; // the catalogue's cards 1..79
 
 // One tournament of the list, its detail, players and bracket.
 struct Tournament {
@@ -281,6 +289,81 @@ void serveStore(const Plaza& plaza)
         state->bag[item] = uint16_t(std::min(60000, state->bag[item] + count));
         session.reply(14, 105, StoreBehaviours::bought(item, count, goods->price, goods->currency));
     }));
+    // Using: a member card makes him a member of its level (or keeps his
+    // higher one) for its days, the record card clears his games, a card
+    // pack opens one to three cards into the collection. Other items have
+    // no use here.
+    plaza.server.on(14, 104, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 12) return;
+        uint16_t item = u16At(message.payload, 0), count = u16At(message.payload, 2);
+        std::lock_guard<std::mutex> lock(state->mutex);
+        const auto owned = state->bag.find(item);
+        const bool usable = (item >= 1 && item <= 4) || item == 6 || item == 7 || (item >= 26 && item <= 28);
+        if (item >= 6) count = 1;
+        if (!usable || count == 0 || owned == state->bag.end() || owned->second < count) return session.reply(14, 108);
+        owned->second = uint16_t(owned->second - count);
+        if (owned->second == 0) state->bag.erase(owned);
+        std::array<uint16_t, 5> cards{};
+        for (int i = 0; item >= 26 && i <= item - 26; ++i) {
+            cards[size_t(i)] = state->nextPackCard;
+            ++state->cards[state->nextPackCard];
+            state->nextPackCard = uint16_t(state->nextPackCard % kCollectionCards + 1);
+        }
+        WorldPeople::Person now;
+        own->change([&](WorldPeople::Person& figures) {
+            uint32_t* counters = figures.counters;
+            if (item <= 4) {
+                figures.memberLevel = std::max<uint8_t>(figures.memberLevel, uint8_t(item == 4 ? 1 : item));
+                figures.memberDays = uint16_t(std::min(60000, figures.memberDays + (item == 4 ? 3 : 30) * count));
+            } else if (item == 6) {
+                counters[WorldPeople::kWins] = counters[WorldPeople::kLosses] = counters[WorldPeople::kDraws] = 0;
+            } else if (item == 7) {
+                counters[WorldPeople::kGuessWins] = counters[WorldPeople::kGuessLosses] = 0;
+                counters[WorldPeople::kGuessIncome] = 0;
+            }
+            now = figures;
+        });
+        session.reply(14, 106, StoreBehaviours::used(item, count, 0, 0, now.memberLevel, now.memberDays, cards));
+    }));
+}
+
+// The collection: the cards the player has, packs opened included.
+void serveCollection(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    plaza.server.on(12, 400, Behaviour().then([state](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        session.reply(12, 400, CollectionBehaviours::cardList({state->cards.begin(), state->cards.end()}));
+        session.reply(12, 401, CollectionBehaviours::setStates({{2, 1}}));
+    }));
+}
+
+// A new game name, paid with a rename card from the bag: the player's one
+// record carries it to every server (profile, rooms, rankings, society, chat).
+void serveRename(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    auto own = plaza.own;
+    plaza.server.on(3, 304, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 26) return;
+        std::u16string name;
+        for (size_t i = 0; i < 11 && u16At(message.payload, 4 + 2 * i) != 0; ++i)
+            name.push_back(char16_t(u16At(message.payload, 4 + 2 * i)));
+        const WorldPeople::Person figures = own->get();
+        if (u32At(message.payload, 0) != figures.id) return;
+        const char16_t* refusal = nullptr;
+        if (name.size() < 2 || name.size() > 10 || name.find(u' ') != std::u16string::npos)
+            refusal = u"游戏名2~10个字，不能包含空格";
+        else if (name == figures.name || WorldPeople::nameTaken(name))
+            refusal = u"该游戏名已被使用";
+        std::lock_guard<std::mutex> lock(state->mutex);
+        const auto cards = state->bag.find(kRenameCard);
+        if (!refusal && (cards == state->bag.end() || cards->second == 0)) refusal = u"您没有改名卡";
+        if (refusal) return session.reply(3, 901, ProfileBehaviours::changeRefused(refusal));
+        if (--cards->second == 0) state->bag.erase(cards);
+        own->change([&name](WorldPeople::Person& player) { player.name = name; });
+        session.reply(3, 900, ProfileBehaviours::changeDone(0, u""));
+    }));
 }
 
 // The avatar: a stock face or an uploaded picture becomes the player's.
@@ -302,6 +385,10 @@ void serveAvatar(const Plaza& plaza)
     plaza.server.on(avatar::kMain, avatar::kCustomFaceUpload,
                     Behaviour().then([own, state](ServerSession& session, const ReceivedMessage& message) {
                         if (*avatar::uploadFault(message.payload) != '\0') return;
+                        // Members of level 2 and above upload, as the client asks.
+                        if (own->get().memberLevel < 2)
+                            return session.reply(3, 901,
+                                                 ProfileBehaviours::changeRefused(u"成为黄金会员可以上传自定义头像。"));
                         const uint32_t length = u32At(message.payload, 5);
                         uint32_t version = 0;
                         own->change([&version](WorldPeople::Person& figures) { version = ++figures.faceVersion; });
@@ -405,10 +492,12 @@ void serveRankings(const Plaza& plaza)
 
 // Online records of the player's games, and one of them to replay.
 // The games played here come first, then three older ones.
-void serveRecords(const Plaza& plaza, const World& world, const std::u16string& nickname)
+void serveRecords(const Plaza& plaza, const World& world)
 {
     const World* played = &world;
-    plaza.server.on(6, 101, Behaviour().then([played, nickname](ServerSession& session, const ReceivedMessage&) {
+    auto own = plaza.own;
+    plaza.server.on(6, 101, Behaviour().then([played, own](ServerSession& session, const ReceivedMessage&) {
+        const std::u16string nickname = own->get().name;
         std::vector<Bytes> rows;
         const std::vector<World::PlayedGame> games = played->playedGames();
         for (auto game = games.rbegin(); game != games.rend(); ++game)
@@ -764,15 +853,14 @@ void World::servePlaza()
     serveAvatar(plaza);
     serveMail(plaza);
     serveRankings(plaza);
-    serveRecords(plaza, *this, _options.nickname);
+    serveRecords(plaza, *this);
     serveInstitute(plaza);
     servePuzzleEvent(plaza);
     const std::shared_ptr<Tournaments> tournaments = serveTournaments(plaza);
     serveGuesses(plaza, tournaments);
     serveFlowers(plaza, tournaments);
     serveSociety(plaza);
-    // The card collection.
-    CollectionBehaviours::answerCollection(plaza.server, {{61, 2}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {71, 1}},
-                                           {{2, 1}});
+    serveCollection(plaza);
+    serveRename(plaza);
     serveSocietyChat(*_chat, _player, _options.playerId);
 }

@@ -129,7 +129,6 @@ void World::serveRoom(int index)
     // people come before the states: a row shows who sat at a table when
     // its state was applied.
     const uint32_t player = _options.playerId;
-    const std::u16string nickname = _options.nickname;
     const Bytes states = WorldTables::tableStates(kTables);
     auto own = _player;
     server.on(1, 1, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
@@ -170,7 +169,7 @@ void World::serveRoom(int index)
     }));
     WorldOpponent::Options opponent = _options.opponent;
     for (const WorldTables::Busy& busy : WorldTables::kBusy) opponent.takenTables.push_back(busy.table);
-    opponent.playerName = nickname;
+    opponent.player = _player;
     opponent.watchable = WorldTables::watchable;
     const uint32_t mainMillis = opponent.mainMillis;
     const uint32_t stepMillis = lifeStepMillis();
@@ -178,8 +177,10 @@ void World::serveRoom(int index)
         WorldTables::show(session, table, lifeStepsDone(), mainMillis, stepMillis, movesOnly);
     };
     // A finished game goes into the player's online records.
-    opponent.onGameEnd = [this, nickname, index](const WorldOpponent::GameView& game) {
-        playerFinished(index, game);
+    opponent.onGameEnd = [this, index](const WorldOpponent::GameView& game) {
+        playerFinished(index);
+        // Under the name he has now: a renamed player's games since.
+        const std::u16string nickname = _player->get().name;
         PlayedGame played;
         const bool playerBlack = game.blackChair == game.clientChair;
         played.black = playerBlack ? nickname : WorldOpponent::opponentName(game.table);

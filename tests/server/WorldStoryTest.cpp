@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,23 @@ using LoginBehaviours::putU32;
 
 constexpr uint32_t kPlayer = 1001;
 constexpr std::chrono::milliseconds kStoryDeadline{30000};
+// The computer thinks a minute before each move, on the tables' clock.
+constexpr std::chrono::milliseconds kThink{60000};
+
+// The tables' clock: still unless a test moves it.
+struct TablesClock {
+    const TestServer::Clock::time_point start = TestServer::Clock::now();
+    std::atomic<int64_t> millis{0};
+    TestServer::Clock::time_point now() const { return start + std::chrono::milliseconds(millis.load()); }
+};
+
+World::Options storyWorld(const std::shared_ptr<TablesClock>& clock)
+{
+    World::Options options = worldtest::quietWorld();
+    options.opponent.think = kThink;
+    options.opponent.clock = [clock] { return clock->now(); };
+    return options;
+}
 
 Bytes u32s(std::initializer_list<uint32_t> values)
 {
@@ -218,14 +238,15 @@ protected:
         EXPECT_EQ(u32At(mine, 4), logon.counters[kSilver]) << "我的数据 of the silver ranking";
     }
 
-    World world{worldtest::quietWorld()};
+    std::shared_ptr<TablesClock> tables = std::make_shared<TablesClock>();
+    World world{storyWorld(tables)};
 };
 
 TEST_F(WorldStory, EveryServerTellsThePlayersFiguresAlikeAndAGameMovesThemTogether)
 {
     uint8_t memberLevel = 0, role = 0xFF;
     const Figures start = fromLogon(&memberLevel, &role);
-    EXPECT_GE(memberLevel, 1) << "a member: the avatar upload is open to him";
+    EXPECT_GE(memberLevel, 2) << "a member of the level that may upload an avatar";
     expectOneRecord("at logon");
     const auto society = members();
     ASSERT_EQ(society.count(kPlayer), 1u);
@@ -633,3 +654,246 @@ TEST_F(WorldStory, TheSocietyChatStampsThePlayersLineWithTheTimeAndEveryLineWith
 }
 
 } // namespace
+
+// A game pays the player what its end announces to his chair, and his one
+// record keeps exactly that: a game lost, drawn and won at one seat, each
+// followed by what the logon, the profile, the room, the rankings, 我的数据
+// and the balances say. The computer thinks a minute of the tables' clock;
+// meanwhile the room answers its heartbeat at once, and his time running
+// out while he thinks loses him the game.
+TEST_F(WorldStory, AGamePaysWhatItsEndAnnouncesAndTheRecordKeepsIt)
+{
+    TestClient client;
+    worldtest::connectClient(client, world.gamePort(World::kFreeRoom));
+    auto send = [&](uint16_t main, uint16_t sub, const Bytes& body) { worldtest::sendTo(client, main, sub, body); };
+    auto awaited = [&](size_t from, uint16_t main, uint16_t sub) -> std::optional<Bytes> {
+        std::optional<Bytes> found;
+        client.pumpUntil(
+            [&] {
+                const auto all = client.delivered();
+                for (size_t i = from; i < all.size() && !found; ++i)
+                    if (all[i].mainCommand == main && all[i].subCommand == sub) found = all[i].payload;
+                return found.has_value();
+            },
+            kStoryDeadline);
+        return found;
+    };
+    auto count = [&](size_t from, uint16_t main, uint16_t sub) {
+        size_t n = 0;
+        const auto all = client.delivered();
+        for (size_t i = from; i < all.size(); ++i) n += all[i].mainCommand == main && all[i].subCommand == sub;
+        return n;
+    };
+    // While he thinks: the heartbeat is answered, and he has not answered yet.
+    auto heartbeatWhileHeThinks = [&](size_t from) {
+        const size_t asked = client.delivered().size();
+        send(1, 210, {});
+        EXPECT_TRUE(awaited(asked, 1, 210)) << "the heartbeat answered";
+        EXPECT_EQ(count(from, 200, 101), 1u) << "the player's own move alone";
+        EXPECT_EQ(count(from, 200, 118), 0u);
+    };
+    Bytes sit = u32s({0}); // table 0, chair 0: the player plays black
+    sit.resize(71, 0);
+    send(3, 4, sit);
+    ASSERT_TRUE(awaited(0, 4, 100));
+    // The table's own clocks; or sudden death, one minute each, where his
+    // first wait uses all of his.
+    const Bytes ready = u32s({0});
+    Bytes suddenMinute = ready;
+    Bytes block = WorldOpponent::tableBlock(0, 60000, 0);
+    block[82] = 0;
+    suddenMinute.insert(suddenMinute.end(), block.begin(), block.end());
+
+    const struct {
+        const char* name;
+        int outcome; // 1 won, 0 drawn, -1 lost
+        uint8_t reason;
+        int32_t trophies, silver;
+    } cases[] = {
+        {"lost by resigning", -1, 6, -10, 0},
+        {"drawn by two passes", 0, 2, 0, 0},
+        {"won on his time", 1, 5, 10, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Figures before = fromLogon();
+        size_t from = client.delivered().size();
+        send(100, 2, c.outcome > 0 ? suddenMinute : ready);
+        ASSERT_TRUE(awaited(from, 200, 100)) << "the game starts";
+        from = client.delivered().size();
+        if (c.outcome < 0) {
+            send(200, 17, u32s({0}));
+        } else {
+            // A pass (colour 3) or a stone; he thinks, the table's clock stands.
+            Bytes move = {0, 0, 7, 7, uint8_t(c.outcome == 0 ? 3 : 1), 1};
+            send(200, 1, move);
+            ASSERT_TRUE(awaited(from, 200, 101));
+            heartbeatWhileHeThinks(from);
+            tables->millis += kThink.count();
+        }
+        const std::optional<Bytes> end = awaited(from, 200, 118);
+        ASSERT_TRUE(end);
+        ASSERT_EQ(end->size(), 115u);
+        EXPECT_EQ(end->at(109), c.reason);
+        const auto i32At = [&](size_t at) { return int32_t(u32At(*end, at)); };
+        EXPECT_EQ(i32At(20), c.trophies) << "the player's trophies";
+        EXPECT_EQ(i32At(52), c.silver) << "the player's silver";
+        EXPECT_EQ(i32At(24), 0) << "the computer's figures do not move";
+        EXPECT_EQ(i32At(56), 0);
+        if (c.outcome == 0) {
+            EXPECT_EQ(count(from, 200, 101), 2u) << "his pass answers";
+        }
+        const Figures after = fromLogon();
+        EXPECT_EQ(int64_t(after.counters[kScore]) - before.counters[kScore], c.trophies);
+        EXPECT_EQ(int64_t(after.counters[kSilver]) - before.counters[kSilver], c.silver);
+        EXPECT_EQ(after.counters[kWins] - before.counters[kWins], c.outcome > 0 ? 1u : 0u);
+        EXPECT_EQ(after.counters[kLosses] - before.counters[kLosses], c.outcome < 0 ? 1u : 0u);
+        EXPECT_EQ(after.counters[kDraws] - before.counters[kDraws], c.outcome == 0 ? 1u : 0u);
+        expectOneRecord(c.name);
+    }
+}
+
+// The bag's uses as the store sends them: a card pack opens into the
+// collection, a member card keeps the higher level and adds its days, an
+// item without a use is refused and stays in the bag.
+TEST_F(WorldStory, UsingABagItemDoesWhatItSaysAndTakesItFromTheBag)
+{
+    auto bagCount = [&](uint16_t item) {
+        const Bytes bag = ask(world.plazaPort(), 14, 101, u32s({kPlayer}), 14, 101);
+        for (size_t at = 0; at + 4 <= bag.size(); at += 4)
+            if (u16At(bag, at) == item) return u16At(bag, at + 2);
+        return uint16_t(0);
+    };
+    auto cards = [&] {
+        std::map<uint16_t, uint16_t> held;
+        const Bytes list = plaza(12, 400, u32s({kPlayer}));
+        for (size_t at = 0; at + 4 <= list.size(); at += 4) held[u16At(list, at)] = u16At(list, at + 2);
+        return held;
+    };
+    auto use = [&](uint16_t item, uint16_t count) {
+        Bytes body;
+        putU16(body, item);
+        putU16(body, count);
+        putU32(body, kPlayer);
+        putU32(body, 0);
+        const auto replies = talk(world.plazaPort(), {{14u << 16 | 104, body}}, [](const auto& all) {
+            for (const auto& message : all)
+                if (message.mainCommand == 14 && (message.subCommand == 106 || message.subCommand == 108)) return true;
+            return false;
+        });
+        return replies.empty() ? TestClient::Message{} : replies.back();
+    };
+
+    // The pack in the bag at the start: one card, a new one, into the collection.
+    ASSERT_EQ(bagCount(26), 1u);
+    const auto before = cards();
+    const TestClient::Message opened = use(26, 1);
+    ASSERT_EQ(opened.subCommand, 106);
+    ASSERT_EQ(opened.payload.size(), 25u);
+    const uint16_t card = u16At(opened.payload, 15);
+    EXPECT_NE(card, 0u);
+    EXPECT_EQ(u16At(opened.payload, 17), 0u) << "one card from the small pack";
+    EXPECT_EQ(cards()[card], before.count(card) ? before.at(card) + 1 : 1);
+    EXPECT_EQ(bagCount(26), 0u);
+    EXPECT_EQ(use(26, 1).subCommand, 108) << "none left";
+
+    // A first-level card bought with gold and used: he stays at level 2, thirty days more.
+    Bytes buy;
+    putU16(buy, 1);
+    putU16(buy, 1);
+    putU32(buy, kPlayer);
+    buy.resize(13, 0);
+    ASSERT_EQ(ask(world.plazaPort(), 14, 103, buy, 14, 105).size(), 9u);
+    const TestClient::Message member = use(1, 1);
+    ASSERT_EQ(member.subCommand, 106);
+    EXPECT_EQ(member.payload.at(12), 2) << "the higher level stays";
+    EXPECT_EQ(u16At(member.payload, 13), 60u);
+    uint8_t level = 0;
+    fromLogon(&level);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(bagCount(1), 0u);
+
+    // Flowers have no use: refused, still in the bag.
+    const uint16_t flowers = bagCount(61);
+    EXPECT_EQ(use(61, 1).subCommand, 108);
+    EXPECT_EQ(bagCount(61), flowers);
+}
+
+// A rename paid with a rename card from the store: refused without a card,
+// for a name someone else has or one too short, each time leaving name and
+// card; then the new name is the player's on the logon, the profile, the
+// room, the rankings, the society and its chat.
+TEST_F(WorldStory, ARenameCardGivesTheNewNameEverywhere)
+{
+    auto rename = [&](const std::u16string& name) {
+        Bytes body = u32s({kPlayer});
+        for (size_t i = 0; i < 11; ++i) putU16(body, i < name.size() ? uint16_t(name[i]) : 0);
+        const auto replies = talk(world.plazaPort(), {{3u << 16 | 304, body}}, [](const auto& all) {
+            for (const auto& message : all)
+                if (message.mainCommand == 3 && (message.subCommand == 900 || message.subCommand == 901)) return true;
+            return false;
+        });
+        return replies.empty() ? uint16_t(0) : replies.back().subCommand;
+    };
+    const std::u16string old = fromLogon().name;
+    EXPECT_EQ(rename(u"棋坛新秀"), 901) << "no rename card";
+    Bytes buy;
+    putU16(buy, 5);
+    putU16(buy, 1);
+    putU32(buy, kPlayer);
+    buy.resize(13, 0);
+    const uint32_t gold = fromLogon().counters[kGold];
+    ASSERT_EQ(ask(world.plazaPort(), 14, 103, buy, 14, 105).size(), 9u);
+    EXPECT_EQ(fromLogon().counters[kGold], gold - 100) << "the card's price";
+    EXPECT_EQ(rename(u"棋友小李"), 901) << "someone else's name";
+    EXPECT_EQ(rename(u"棋"), 901) << "too short";
+    EXPECT_EQ(fromLogon().name, old);
+    EXPECT_EQ(rename(u"棋坛新秀"), 900);
+    EXPECT_EQ(rename(u"棋坛老将"), 901) << "the card is used";
+
+    EXPECT_EQ(fromLogon().name, u"棋坛新秀");
+    expectOneRecord("after the rename");
+    EXPECT_EQ(std::get<0>(members().at(kPlayer)), u"棋坛新秀");
+    Bytes line = u32s({kPlayer, 4242});
+    putU16(line, 2);
+    putU16(line, u'好');
+    putU16(line, u'呀');
+    const Bytes said = ask(world.chatPort(), 30, 103, line, 30, 103);
+    Bytes name;
+    for (char16_t unit : std::u16string(u"棋坛新秀")) putU16(name, uint16_t(unit));
+    EXPECT_NE(std::search(said.begin(), said.end(), name.begin(), name.end()), said.end()) << "the chat names him so";
+}
+
+// In a wealth room the pairing finds the computer after his thinking time
+// on the tables' clock; the room answers meanwhile, and a pairing cancelled
+// before then seats nobody.
+TEST_F(WorldStory, APairingWaitsForTheTablesClockAndACancelledOneSeatsNobody)
+{
+    TestClient client;
+    worldtest::connectClient(client, world.gamePort(World::kPairingRoom));
+    auto seated = [&] {
+        for (const auto& message : client.delivered())
+            if (message.mainCommand == 3 && message.subCommand == 101) return true;
+        return false;
+    };
+    // The heartbeat's answer: everything sent before it has come.
+    auto heartbeat = [&] {
+        const size_t before = client.delivered().size();
+        worldtest::sendTo(client, 1, 210);
+        return client.pumpUntil([&] { return client.delivered().size() > before; }, kStoryDeadline);
+    };
+    const Bytes freeStyle = {1, 0};
+    worldtest::sendTo(client, 3, 12, freeStyle);
+    ASSERT_TRUE(heartbeat());
+    EXPECT_FALSE(seated()) << "not found yet";
+    worldtest::sendTo(client, 3, 13);
+    tables->millis += kThink.count();
+    ASSERT_TRUE(heartbeat());
+    EXPECT_FALSE(seated()) << "cancelled";
+
+    worldtest::sendTo(client, 3, 12, freeStyle);
+    ASSERT_TRUE(heartbeat());
+    EXPECT_FALSE(seated());
+    tables->millis += kThink.count();
+    EXPECT_TRUE(client.pumpUntil(seated, kStoryDeadline)) << "found once the tables' clock has run";
+}

@@ -5,7 +5,7 @@
 // until it is stopped.
 //
 //   qp_test_server script.txt
-//   qp_test_server --world [--port-base N] [--level 0-4] [--think MS] [--name NICK] [--hours H] [--time HH:MM]
+//   qp_test_server --world [--port-base N] [--level 0-4] [--think 0-60000] [--name NICK] [--hours H] [--time HH:MM]
 
 #include "tests/server/ServerScript.h"
 #include "tests/server/TestServer.h"
@@ -68,6 +68,26 @@ bool timeArgument(const char* text, long& seconds)
     return true;
 }
 
+// The numbers the world's options take, as their errors and the README name them.
+struct NumberOption {
+    const char* flag;
+    long low, high;
+    const char* what;
+};
+const NumberOption kNumberOptions[] = {
+    {"--port-base", 1024, 65535 - 200, "a login port"},
+    {"--level", 0, 4, "the opponent's strength"},
+    {"--think", 0, 60000, "milliseconds"},
+    {"--hours", 1, 240, "hours"},
+};
+
+const NumberOption* numberOption(const std::string& flag)
+{
+    for (const NumberOption& option : kNumberOptions)
+        if (flag == option.flag) return &option;
+    return nullptr;
+}
+
 int runWorld(int argc, char** argv)
 {
     World::Options options;
@@ -83,16 +103,22 @@ int runWorld(int argc, char** argv)
             return 2;
         }
         const char* next = argv[++i];
-        if (flag == "--port-base" && numberArgument(next, 1024, 65535 - 200, value))
-            options.portBase = uint16_t(value);
-        else if (flag == "--level" && numberArgument(next, 0, 4, value))
-            options.opponent.level = int(value);
-        else if (flag == "--think" && numberArgument(next, 0, 60000, value))
-            options.opponent.think = std::chrono::milliseconds(value);
-        else if (flag == "--time" && timeArgument(next, value))
+        if (const NumberOption* number = numberOption(flag)) {
+            if (!numberArgument(next, number->low, number->high, value)) {
+                std::fprintf(stderr, "bad option %s %s: %s from %ld to %ld\n", flag.c_str(), next, number->what,
+                             number->low, number->high);
+                return 2;
+            }
+            if (flag == "--port-base")
+                options.portBase = uint16_t(value);
+            else if (flag == "--level")
+                options.opponent.level = int(value);
+            else if (flag == "--think")
+                options.opponent.think = std::chrono::milliseconds(value);
+            else
+                options.lifetime = std::chrono::hours(value);
+        } else if (flag == "--time" && timeArgument(next, value))
             options.timeOfDay = std::chrono::seconds(value);
-        else if (flag == "--hours" && numberArgument(next, 1, 240, value))
-            options.lifetime = std::chrono::hours(value);
         else if (flag == "--name" && !fromUtf8(next).empty() && fromUtf8(next).size() <= 10)
             options.nickname = fromUtf8(next);
         else {
