@@ -917,7 +917,7 @@ TEST_F(RoomConnection, UserMessagesAndLeavingUsersCostTheSameInRoomsOfAnySize)
             costs.push_back(costPer(room0, manager.lookupCount(), list0, list->lookupCount(), kMessages));
         }
         EXPECT_EQ(manager.FindUserById(last)->WornTitle(), uint8_t(kMessages)) << "the last title is worn";
-        EXPECT_EQ(manager.FindUserById(last)->UserData()->gold, uint32_t(kMessages));
+        EXPECT_EQ(+manager.FindUserById(last)->UserData()->gold, uint32_t(kMessages));
 
         // Everyone leaves, in order of arrival: the list's head goes first.
         const UserLookupCount room0 = manager.lookupCount();
