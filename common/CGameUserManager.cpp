@@ -8,8 +8,8 @@
 CGameUserManager::~CGameUserManager()
 {
     UserItemPool& pool = UserItemPool::tablePool();
-    for (int i = 0; i < _onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
-    _onlookers.RemoveAll();
+    for (size_t i = 0; i < _onlookers.size(); ++i) pool.giveBack(_onlookers.at(i));
+    _onlookers.clear();
     for (auto& chair : _pChairs) {
         pool.giveBack(chair);
         chair = nullptr;
@@ -24,8 +24,8 @@ void CGameUserManager::ClearUsers()
         pool.giveBack(chair);
         chair = nullptr;
     }
-    for (int i = 0; i < _onlookers.GetSize(); ++i) pool.giveBack(onlookerAt(i));
-    _onlookers.RemoveAll();
+    for (size_t i = 0; i < _onlookers.size(); ++i) pool.giveBack(_onlookers.at(i));
+    _onlookers.clear();
     _byId.clear();
 }
 
@@ -59,7 +59,7 @@ IClientUserItem* CGameUserManager::AddOrUpdateUser(const tagUserData* record, ui
         }
         _pChairs[record->chairId] = item;
     } else {
-        _onlookers.Add(item);
+        _onlookers.append(item, item);
     }
     _byId.add(record->userId, item);
 
@@ -81,15 +81,10 @@ bool CGameUserManager::RemoveUser(IClientUserItem* item)
         retire(removed);
         return true;
     }
-    for (int i = 0; i < _onlookers.GetSize(); ++i) {
-        if (onlookerAt(i) == item) {
-            CClientUserItem* removed = onlookerAt(i);
-            _onlookers.RemoveAt(i);
-            retire(removed);
-            return true;
-        }
-    }
-    return false;
+    CClientUserItem* removed = nullptr;
+    if (!_onlookers.remove(item, &removed)) return false;
+    retire(removed);
+    return true;
 }
 
 bool CGameUserManager::UpdateUserScore(IClientUserItem* item, const tagUserScore* score)
@@ -145,7 +140,7 @@ IClientUserItem* CGameUserManager::ChairUser(uint16_t chair) const
 
 IClientUserItem* CGameUserManager::OnlookerAt(uint16_t index) const
 {
-    return index < _onlookers.GetSize() ? onlookerAt(index) : nullptr;
+    return index < _onlookers.size() ? _onlookers.at(index) : nullptr;
 }
 
 IClientUserItem* CGameUserManager::FindUserById(uint32_t userId) const
@@ -158,8 +153,8 @@ IClientUserItem* CGameUserManager::FindUserByNickname(const char16_t* nickname) 
     for (CClientUserItem* chair : _pChairs) {
         if (chair && nicknameEquals(*chair->UserData(), nickname)) return chair;
     }
-    for (int i = 0; i < _onlookers.GetSize(); ++i) {
-        if (nicknameEquals(*onlookerAt(i)->UserData(), nickname)) return onlookerAt(i);
+    for (size_t i = 0; i < _onlookers.size(); ++i) {
+        if (nicknameEquals(*_onlookers.at(i)->UserData(), nickname)) return _onlookers.at(i);
     }
     return nullptr;
 }

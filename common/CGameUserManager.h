@@ -2,8 +2,8 @@
 // The users of one table: four chairs and the onlookers, reported to one
 // sink. The owner sets the table id before adding users. UI thread only.
 
-#include "common/CDArray.h"
 #include "common/IGameUserManager.h"
+#include "common/OrderedKeyList.h"
 #include "common/UserIdIndex.h"
 
 class CClientUserItem;
@@ -31,17 +31,22 @@ public:
     bool NotifyUserChanged(IClientUserItem* item, uint32_t customFaceVersion) override;
     IClientUserItem* ChairUser(uint16_t chair) const override;
     IClientUserItem* OnlookerAt(uint16_t index) const override;
-    uint32_t OnlookerCount() const override { return uint32_t(_onlookers.GetSize()); }
+    uint32_t OnlookerCount() const override { return uint32_t(_onlookers.size()); }
     IClientUserItem* FindUserById(uint32_t userId) const override;
     IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
-    const UserLookupCount& lookupCount() const { return _byId.lookupCount(); }
+    // Users found by id, and onlookers by identity when one leaves.
+    UserLookupCount lookupCount() const
+    {
+        UserLookupCount count = _byId.lookupCount();
+        return count += _onlookers.lookupCount();
+    }
 
 private:
-    CClientUserItem* onlookerAt(int index) const { return *_onlookers.GetAt(index); }
     // Pool, report, clear: the common tail of every removal.
     void retire(CClientUserItem* item);
 
-    CDArray<CClientUserItem*, CClientUserItem*> _onlookers;
+    // In order of arrival, each under its own item, as the room's users.
+    OrderedKeyList<const IClientUserItem*, CClientUserItem*> _onlookers;
     uint16_t _wTableId = 0;
     CClientUserItem* _pChairs[kChairCount] = {};
     IUserManagerSink* _pSink = nullptr;

@@ -15,17 +15,9 @@ CPlazaUserManager::~CPlazaUserManager()
 
 void CPlazaUserManager::RemoveAllSilently()
 {
-    for (int i = 0; i < _users.GetSize(); ++i) UserItemPool::roomPool().giveBack(userAt(i));
-    _users.RemoveAll();
+    for (size_t i = 0; i < _users.size(); ++i) UserItemPool::roomPool().giveBack(_users.at(i));
+    _users.clear();
     _byId.clear();
-}
-
-int CPlazaUserManager::indexOf(const IClientUserItem* item) const
-{
-    for (int i = 0; i < _users.GetSize(); ++i) {
-        if (userAt(i) == item) return i;
-    }
-    return -1;
 }
 
 IClientUserItem* CPlazaUserManager::AddOrUpdateUser(const tagUserData* record)
@@ -44,7 +36,7 @@ IClientUserItem* CPlazaUserManager::AddUserIfAbsent(const tagUserData* record, b
 
     added = true;
     CClientUserItem* item = UserItemPool::roomPool().take();
-    _users.Add(item);
+    _users.append(item, item);
     _byId.add(record->userId, item);
 
     tagCompanionInfo* companion = _pCompanionStore ? _pCompanionStore->FindCompanion(record->userId) : nullptr;
@@ -70,10 +62,8 @@ IClientUserItem* CPlazaUserManager::AddUserIfAbsent(const tagUserData* record, b
 
 bool CPlazaUserManager::RemoveUser(IClientUserItem* item)
 {
-    const int index = indexOf(item);
-    if (index < 0) return false;
-    CClientUserItem* removed = userAt(index);
-    _users.RemoveAt(index);
+    CClientUserItem* removed = nullptr;
+    if (!_users.remove(item, &removed)) return false;
     _byId.remove(removed->UserId(), removed);
     UserItemPool::roomPool().giveBack(removed);
     if (_pSink) _pSink->OnUserRemoved(removed);
@@ -116,7 +106,7 @@ bool CPlazaUserManager::UpdateUserFaceVersion(IClientUserItem* item, uint32_t ve
 
 IClientUserItem* CPlazaUserManager::UserAt(uint32_t index) const
 {
-    return index < uint32_t(_users.GetSize()) ? userAt(int(index)) : nullptr;
+    return index < _users.size() ? _users.at(index) : nullptr;
 }
 
 IClientUserItem* CPlazaUserManager::FindUserById(uint32_t userId) const
@@ -126,8 +116,8 @@ IClientUserItem* CPlazaUserManager::FindUserById(uint32_t userId) const
 
 IClientUserItem* CPlazaUserManager::FindUserByNickname(const char16_t* nickname) const
 {
-    for (int i = 0; i < _users.GetSize(); ++i) {
-        if (nicknameEquals(*userAt(i)->UserData(), nickname)) return userAt(i);
+    for (size_t i = 0; i < _users.size(); ++i) {
+        if (nicknameEquals(*_users.at(i)->UserData(), nickname)) return _users.at(i);
     }
     return nullptr;
 }

@@ -2,8 +2,8 @@
 // The room's users in order of arrival; every change goes to one sink.
 // UI thread only.
 
-#include "common/CDArray.h"
 #include "common/IPlazaUserManager.h"
+#include "common/OrderedKeyList.h"
 #include "common/UserIdIndex.h"
 
 class CClientUserItem;
@@ -34,14 +34,18 @@ public:
     IClientUserItem* UserAt(uint32_t index) const override;
     IClientUserItem* FindUserById(uint32_t userId) const override;
     IClientUserItem* FindUserByNickname(const char16_t* nickname) const override;
-    uint32_t UserCount() const override { return uint32_t(_users.GetSize()); }
-    const UserLookupCount& lookupCount() const { return _byId.lookupCount(); }
+    uint32_t UserCount() const override { return uint32_t(_users.size()); }
+    // Users found by id, and by identity when one leaves.
+    UserLookupCount lookupCount() const
+    {
+        UserLookupCount count = _byId.lookupCount();
+        return count += _users.lookupCount();
+    }
 
 private:
-    int indexOf(const IClientUserItem* item) const;
-    CClientUserItem* userAt(int index) const { return *_users.GetAt(index); }
-
-    CDArray<CClientUserItem*, CClientUserItem*> _users;
+    // In order of arrival, each under its own item: a user leaving is found
+    // and taken out without walking or shifting the list.
+    OrderedKeyList<const IClientUserItem*, CClientUserItem*> _users;
     UserIdIndex _byId;
     IUserManagerSink* _pSink = nullptr;
     IUserInformation* _pCompanionStore = nullptr;

@@ -4,17 +4,14 @@
 // Each listed item is kept under the id it was added with (a listed user's id
 // never changes: his record is only refreshed from records with that id).
 
+#include "common/LookupCount.h"
+
 #include <cstdint>
 #include <unordered_map>
 
 class CClientUserItem;
 
-// What finding users by id has cost: the lookups and the stored ids compared
-// on their way, so tests can see the work per record.
-struct UserLookupCount {
-    uint64_t lookups = 0;
-    uint64_t comparisons = 0;
-};
+using UserLookupCount = LookupCount;
 
 class UserIdIndex {
 public:

@@ -281,7 +281,8 @@ public:
     // What taking a read record into the users leaves for the view: the user
     // to announce (3/100 announces him even when known, 3/101 only when
     // new), whether the online count changed, and a details reply to show
-    // as the profile (3/101 of a known user, who changes silently).
+    // as the profile (3/101 of a known user, who changes silently but for
+    // the table list's row of his seat).
     struct UserAdmission {
         IClientUserItem* arrived = nullptr;
         bool counted = false;
@@ -298,6 +299,9 @@ public:
     // placed, or cleared when it is still his.
     void placeInChair(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
     void clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t chairId);
+    // The table list's row of that seat drawn again (a seat outside the list:
+    // nothing): it shows its players' names, dans and faces.
+    void refreshTableRowOf(uint16_t tableId, uint16_t chairId);
     // Asks the server to remove a seated user (8) or a watcher (9) from the
     // own table.
     void sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId);

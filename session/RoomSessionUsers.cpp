@@ -66,8 +66,12 @@ RoomSession::UserAdmission RoomSession::admitUser(uint16_t sub, const tagUserDat
     bool added = false;
     IClientUserItem* user = _users.AddUserIfAbsent(&record, added);
     if (!added) {
-        // The whole record, silently: the details reply of a user menu.
+        // The whole record, silently: the details reply of a user menu. Only
+        // the table list's row shows his new data at once.
+        const uint16_t tableId = user->TableId(), chairId = user->ChairId();
         static_cast<CClientUserItem*>(user)->SetUserData(record);
+        refreshTableRowOf(tableId, chairId);
+        if (record.tableId != tableId) refreshTableRowOf(record.tableId, record.chairId);
         admission.showProfile = _userMenus.takeShowProfile();
         return admission;
     }
@@ -132,6 +136,12 @@ void RoomSession::clearChairOf(IClientUserItem* item, uint16_t tableId, uint16_t
 {
     if (!roomusers::seatInList(tableId, chairId, _tables.size())) return;
     if (_tables.getChairUser(tableId, chairId) == item) _tables.setChairUser(tableId, chairId, nullptr);
+}
+
+void RoomSession::refreshTableRowOf(uint16_t tableId, uint16_t chairId)
+{
+    if (!roomusers::seatInList(tableId, chairId, _tables.size())) return;
+    if (tagGameListItem* entry = _tables.findItem(tableId)) _tables.updateTableItem(*entry);
 }
 
 void RoomSession::sendRemovalRequest(uint16_t sub, uint16_t tableId, uint16_t chairId, uint32_t otherUserId)

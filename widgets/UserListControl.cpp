@@ -14,8 +14,11 @@
 #include "widgets/BlinkNode.h"
 #include "widgets/WidgetParts.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <set>
 
 using namespace cocos2d;
 using namespace cocos2d::ui;
@@ -75,57 +78,45 @@ uint32_t ownUserId()
 
 } // namespace
 
-int UserListControl::indexOfUser(const IClientUserItem* user) const
-{
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        if (entries.GetAt(i)->user == user) return i;
-    }
-    return -1;
-}
-
 void UserListControl::addUser(IClientUserItem* user)
 {
     if (!user) return;
     std::lock_guard<std::mutex> lock(listMutex);
-    UserListItem entry;
-    entry.user = user;
+    // One entry per user.
+    UserListItem* entry = entries.append(user, UserListItem{user, 0, nullptr});
+    if (!entry) return;
     if (builtRowCount < kRowsPerLoad) {
-        entry.row = buildRow(user);
-        entry.rowBuilt = 1;
-        pushBackCustomItem(entry.row);
+        entry->row = buildRow(user);
+        entry->rowBuilt = 1;
+        pushBackCustomItem(entry->row);
     }
-    entries.Add(entry);
     if (user->Relation() != 0) needsResort = true;
 }
 
 void UserListControl::updateUser(IClientUserItem* user)
 {
     std::lock_guard<std::mutex> lock(listMutex);
-    const int index = indexOfUser(user);
-    if (index < 0) return;
-    UserListItem* entry = entries.GetAt(index);
-    if (!entry->rowBuilt || !entry->row) return;
+    const UserListItem* entry = entries.find(user);
+    if (!entry || !entry->rowBuilt || !entry->row) return;
     refreshRow(entry->row, user);
 }
 
 void UserListControl::removeUser(IClientUserItem* user)
 {
     std::lock_guard<std::mutex> lock(listMutex);
-    const int index = indexOfUser(user);
-    if (index < 0) return;
-    UserListItem* entry = entries.GetAt(index);
-    if (entry->rowBuilt && entry->row) {
-        const ssize_t rowIndex = getIndex(entry->row);
+    UserListItem entry;
+    if (!entries.remove(user, &entry)) return;
+    if (entry.rowBuilt && entry.row) {
+        const ssize_t rowIndex = getIndex(entry.row);
         if (rowIndex >= 0) removeItem(rowIndex);
         --builtRowCount;
     }
-    entries.RemoveAt(index);
 }
 
 void UserListControl::removeAll()
 {
     std::lock_guard<std::mutex> lock(listMutex);
-    entries.RemoveAll();
+    entries.clear();
     builtRowCount = 0;
     rowCounter = 0;
     removeAllItems();
@@ -133,22 +124,22 @@ void UserListControl::removeAll()
 
 IClientUserItem* UserListControl::getUserAt(int row)
 {
-    if (row < 0 || row >= entries.GetSize()) return nullptr;
+    if (row < 0 || row >= getEntryCount()) return nullptr;
     Widget* shown = getItem(row);
     if (!shown) return nullptr;
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        const UserListItem* entry = entries.GetAt(i);
-        if (entry->rowBuilt && entry->row == shown) return entry->user;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const UserListItem& entry = entries.at(i);
+        if (entry.rowBuilt && entry.row == shown) return entry.user;
     }
     return nullptr;
 }
 
 void UserListControl::updateRelationship(uint32_t userId)
 {
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        UserListItem* entry = entries.GetAt(i);
-        if (!entry->user || entry->user->UserId() != userId) continue;
-        if (entry->rowBuilt && entry->row) setRelationIcon(entry->row, entry->user->Relation());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const UserListItem& entry = entries.at(i);
+        if (!entry.user || entry.user->UserId() != userId) continue;
+        if (entry.rowBuilt && entry.row) setRelationIcon(entry.row, entry.user->Relation());
         return;
     }
 }
@@ -156,12 +147,12 @@ void UserListControl::updateRelationship(uint32_t userId)
 int UserListControl::loadMoreRows()
 {
     int built = 0;
-    for (int i = 0; i < entries.GetSize() && built < kRowsPerLoad; ++i) {
-        UserListItem* entry = entries.GetAt(i);
-        if (entry->rowBuilt) continue;
-        entry->row = buildRow(entry->user);
-        entry->rowBuilt = 1;
-        pushBackCustomItem(entry->row);
+    for (size_t i = 0; i < entries.size() && built < kRowsPerLoad; ++i) {
+        UserListItem& entry = entries.at(i);
+        if (entry.rowBuilt) continue;
+        entry.row = buildRow(entry.user);
+        entry.rowBuilt = 1;
+        pushBackCustomItem(entry.row);
         ++built;
     }
     return built;
@@ -169,18 +160,39 @@ int UserListControl::loadMoreRows()
 
 std::vector<int> UserListControl::sortOrder(const std::vector<SortKey>& keys, uint32_t ownUserId)
 {
+    // The exchange sort: for each position j and each later k, the entries
+    // change places when k's relation ranks before j's (friend, none,
+    // ignored; other relations never move, nor does the player's own entry
+    // at j). Each exchange brings j a better rank, so j changes at most
+    // twice: with the first later entry that ranks before it, then, for an
+    // ignored user's place, with the first friend after that. Ordered sets
+    // of the later positions of friends and of users without relation find
+    // them, in n log n where the loops took n squared: a room of 30,000
+    // users resorts when a friend arrives.
     std::vector<int> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    if (order.size() < 2) return order;
+    std::set<size_t> friends, plain;
+    const auto setOf = [&](size_t at) -> std::set<size_t>* {
+        const uint8_t relation = keys[size_t(order[at])].relation;
+        if (relation == kRelationFriend) return &friends;
+        return relation == 0 ? &plain : nullptr;
+    };
+    for (size_t at = 0; at < order.size(); ++at)
+        if (std::set<size_t>* ranked = setOf(at)) ranked->insert(at);
+    constexpr size_t kNone = SIZE_MAX;
+    const auto first = [](const std::set<size_t>& positions) { return positions.empty() ? kNone : *positions.begin(); };
     for (size_t j = 0; j + 1 < order.size(); ++j) {
-        for (size_t k = j + 1; k < order.size(); ++k) {
+        if (std::set<size_t>* ranked = setOf(j)) ranked->erase(j);
+        for (;;) {
             const SortKey& at = keys[size_t(order[j])];
-            if (at.userId == ownUserId) continue;
-            const uint8_t rj = at.relation;
-            const uint8_t rk = keys[size_t(order[k])].relation;
-            const bool swap =
-                (rj == 0 && rk == kRelationFriend) || (rj == kRelationIgnored && (rk == 0 || rk == kRelationFriend));
-            if (swap) std::swap(order[j], order[k]);
+            if (at.userId == ownUserId) break;
+            size_t better = kNone;
+            if (at.relation == 0) better = first(friends);
+            if (at.relation == kRelationIgnored) better = std::min(first(friends), first(plain));
+            if (better == kNone) break;
+            if (std::set<size_t>* ranked = setOf(better)) ranked->erase(better);
+            std::swap(order[j], order[better]);
+            if (std::set<size_t>* ranked = setOf(better)) ranked->insert(better);
         }
     }
     return order;
@@ -190,24 +202,17 @@ void UserListControl::rebuildAll()
 {
     std::lock_guard<std::mutex> lock(listMutex);
     needsResort = false;
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        UserListItem* entry = entries.GetAt(i);
-        entry->rowBuilt = 0;
-        entry->row = nullptr;
+    std::vector<SortKey> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        UserListItem& entry = entries.at(i);
+        entry.rowBuilt = 0;
+        entry.row = nullptr;
+        keys.push_back(SortKey{entry.user->UserId(), entry.user->Relation()});
     }
     builtRowCount = 0;
     removeAllItems();
-
-    std::vector<SortKey> keys;
-    keys.reserve(size_t(entries.GetSize()));
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        IClientUserItem* user = entries.GetAt(i)->user;
-        keys.push_back(SortKey{user->UserId(), user->Relation()});
-    }
-    const std::vector<int> order = sortOrder(keys, ownUserId());
-    CDArray<UserListItem> sorted;
-    for (int index : order) sorted.Add(*entries.GetAt(index));
-    entries.Copy(sorted);
+    entries.reorder(sortOrder(keys, ownUserId()));
 
     loadMoreRows();
 }

@@ -5,7 +5,7 @@
 // rebuildAll puts friends first and ignored users last; the owner calls it
 // when needsResort is set. The users belong to a user manager.
 
-#include "common/CDArray.h"
+#include "common/OrderedKeyList.h"
 #include "engine/base/Ref.h"
 #include "widgets/ListControlBase.h"
 #include "widgets/UserListItem.h"
@@ -54,7 +54,9 @@ public:
     void setRoomOptions(uint32_t options) { _roomOptions = options; }
     uint32_t getRoomOptions() const { return _roomOptions; }
 
-    int getEntryCount() const { return entries.GetSize(); }
+    int getEntryCount() const { return int(entries.size()); }
+    // Entries found by their user: one lookup a refresh or a removal.
+    const LookupCount& lookupCount() const { return entries.lookupCount(); }
     int builtRowCount = 0;
     bool needsResort = false;
 
@@ -63,8 +65,10 @@ private:
     void refreshRow(cocos2d::ui::Layout* row, IClientUserItem* user);
     static void setRelationIcon(cocos2d::ui::Layout* row, uint8_t relation);
     static void setAvatarPicture(cocos2d::Sprite* avatar, IClientUserItem* user);
-    int indexOfUser(const IClientUserItem* user) const;
 
-    CDArray<UserListItem> entries;
+    // In the order of adding (or of the last rebuildAll), each under its
+    // user: a room's status messages and leaving users find their entry
+    // without walking tens of thousands of others.
+    OrderedKeyList<const IClientUserItem*, UserListItem> entries;
     uint32_t _roomOptions = 0;
 };

@@ -2,14 +2,13 @@
 
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefaultSalvage.h"
 
 #include <tinyxml2.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -25,44 +24,9 @@ namespace {
 const char kFileName[] = "UserDefault.xml";
 const char kRootElement[] = "userDefaultRoot";
 const char kEntryElement[] = "entry";
-const char kDamagedSuffix[] = ".bad";
 // Every setting and a few remembered accounts take a few KiB. A larger file is
 // no store of ours: it is not read into memory, nor copied.
-constexpr off_t kMostStoreBytes = off_t{4} << 20;
-
-enum class StoreRead { Read, Missing, NotAFile, TooLarge, Failed };
-
-StoreRead readStore(const std::string& path, std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? StoreRead::Missing : StoreRead::Failed;
-    struct stat st {};
-    StoreRead result = StoreRead::Read;
-    if (::fstat(fd, &st) != 0)
-        result = StoreRead::Failed;
-    else if (!S_ISREG(st.st_mode))
-        result = StoreRead::NotAFile;
-    else if (st.st_size > kMostStoreBytes)
-        result = StoreRead::TooLarge;
-    if (result != StoreRead::Read) {
-        ::close(fd);
-        return result;
-    }
-    // Read up to one byte past the limit: a file that grew meanwhile is refused too.
-    text.resize(size_t(kMostStoreBytes) + 1);
-    size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result = StoreRead::Failed;
-        if (n <= 0) break;
-        filled += size_t(n);
-    }
-    ::close(fd);
-    text.resize(filled);
-    if (result == StoreRead::Read && filled > size_t(kMostStoreBytes)) result = StoreRead::TooLarge;
-    return result;
-}
+constexpr size_t kMostStoreBytes = size_t{4} << 20;
 
 std::unique_ptr<UserDefault> g_userDefault;
 std::mutex g_userDefaultMutex;
@@ -117,12 +81,12 @@ void UserDefault::load()
     std::lock_guard<std::mutex> lock(_mutex);
     _values.clear();
     std::string text;
-    switch (readStore(_path, text)) {
-    case StoreRead::Read: break;
-    case StoreRead::Missing: return;
-    case StoreRead::NotAFile: sayCannotSave("it is not a file"); return;
-    case StoreRead::TooLarge: setAsideTooLarge(); return;
-    case StoreRead::Failed:
+    switch (readFileWithin(_path, kMostStoreBytes, text)) {
+    case BoundedRead::Read: break;
+    case BoundedRead::Missing: return;
+    case BoundedRead::NotAFile: sayCannotSave("it is not a file"); return;
+    case BoundedRead::TooLarge: setAsideTooLarge(); return;
+    case BoundedRead::Failed:
         log("UserDefault: cannot read %s (%s); the settings start empty", _path.c_str(), std::strerror(errno));
         return;
     }
@@ -147,9 +111,8 @@ void UserDefault::load()
 
 void UserDefault::setAsideTooLarge()
 {
-    // Moved, not copied: the disk holds it once, and the next start does not meet it again.
-    const std::string badPath = _path + kDamagedSuffix;
-    const bool moved = std::rename(_path.c_str(), badPath.c_str()) == 0;
+    const std::string badPath = _path + kDamagedFileSuffix;
+    const bool moved = setAsideAsDamaged(_path);
     log("UserDefault: %s is larger than %lld bytes and is not read; the settings start empty%s%s", _path.c_str(),
         static_cast<long long>(kMostStoreBytes), moved ? ", the file is kept as " : "", moved ? badPath.c_str() : "");
 }
@@ -167,7 +130,7 @@ void UserDefault::recover(const std::string& damaged)
     // Every whole entry is kept: the remembered accounts and the machine
     // identity must not go with one cut line.
     for (SalvagedSetting& entry : salvageSettings(damaged)) _values[entry.key] = std::move(entry.value);
-    const std::string badPath = _path + kDamagedSuffix;
+    const std::string badPath = _path + kDamagedFileSuffix;
     // The damaged file is only replaced once a copy of it is kept beside it.
     const bool kept = FileUtils::getInstance()->writeStringToFile(damaged, badPath);
     if (kept) save();

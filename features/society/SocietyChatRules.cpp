@@ -2,12 +2,11 @@
 
 #include "common/WireRead.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/BoundedFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -209,15 +208,19 @@ std::string societyChatHistoryPath(const std::string& userDataPath, uint32_t soc
 
 uint32_t loadSocietyChatHistory(const std::string& path, std::vector<tagRTSocietyEventInfo>& events)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return 0;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() % kSocietyEventSlot != 0) return 0;
-    const size_t slots = std::min(bytes.size() / kSocietyEventSlot, kSocietyHistorySlots);
+    std::string bytes;
+    const cocos2d::BoundedRead read = cocos2d::readFileWithin(path, kSocietyHistorySlots * kSocietyEventSlot, bytes);
+    // Cut short or larger than a history can be: loaded as nothing, and kept
+    // aside whole instead of being written over by the next save.
+    const bool damaged = read == cocos2d::BoundedRead::TooLarge ||
+        (read == cocos2d::BoundedRead::Read && bytes.size() % kSocietyEventSlot != 0);
+    if (damaged) cocos2d::setAsideAsDamaged(path);
+    if (read != cocos2d::BoundedRead::Read || damaged || bytes.empty()) return 0;
+    const size_t slots = bytes.size() / kSocietyEventSlot;
     uint32_t first = 0;
     bool any = false;
     for (size_t i = 0; i < slots; ++i) {
-        const uint8_t* slot = bytes.data() + i * kSocietyEventSlot;
+        const auto* slot = reinterpret_cast<const uint8_t*>(bytes.data()) + i * kSocietyEventSlot;
         // A damaged slot cannot be a record; the others still can.
         if (readAt<uint16_t>(slot + offsetof(tagRTSocietyEventInfo, textLength)) > kSocietyEventMaxText) continue;
         tagRTSocietyEventInfo event;

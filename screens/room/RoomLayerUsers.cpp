@@ -6,7 +6,6 @@
 #include "common/IClientUserItem.h"
 #include "common/ITableWindow.h"
 #include "screens/room/RoomLayer.h"
-#include "session/RoomUserRules.h"
 #include "widgets/UserListControl.h"
 
 void RoomLayer::onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size)
@@ -21,10 +20,7 @@ void RoomLayer::onCustomFaceChanged(uint32_t userId, uint32_t version)
     IClientUserItem* user = _session.users().FindUserById(userId);
     if (!user) return;
     _session.users().UpdateUserFaceVersion(user, version);
-    if (roomusers::seatInList(user->TableId(), user->ChairId(), _session.tables().size())) {
-        if (tagGameListItem* entry = _session.tables().findItem(user->TableId()))
-            _session.tables().updateTableItem(*entry);
-    }
+    _session.refreshTableRowOf(user->TableId(), user->ChairId());
     if (_session.isPairingRoom()) _pairingView->refreshRecommendedGameFaces();
 }
 

@@ -8,6 +8,7 @@
 
 #include "LoopbackRoom.h"
 #include "tests/support/ScreenAssertions.h"
+#include "tests/support/TestBytes.h"
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/BoundedText.h"
@@ -37,6 +38,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 
 using namespace plazahub;
 using namespace cocos2d;
@@ -382,6 +384,42 @@ TEST_F(SocietyChatHub, LeavingTheSocietyKeepsItsStreamUnderItsId)
     std::vector<tagRTSocietyEventInfo> kept;
     EXPECT_EQ(loadSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), kChatSociety), kept), 502u);
     EXPECT_EQ(kept.size(), 2u);
+}
+
+// A history cut inside its last slot loads nothing: the logon carries 0 and
+// the stream holds only what the server sends. The cut file is kept beside
+// the history as ".bad", byte for byte, and hiding the panel writes a fresh
+// history instead of going over it.
+TEST_F(SocietyChatHub, ACutHistoryIsKeptAsideAndTheNextSaveStartsAfresh)
+{
+    const std::string history = societyChatHistoryPath(getUserDataPath(), kChatSociety);
+    std::filesystem::create_directories(getUserDataPath() + "society");
+    std::vector<tagRTSocietyEventInfo> stored(3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const Bytes wire = event(403 - i, 0, 100, 0, 0, 0xFFFF, u"旧话");
+        ASSERT_TRUE(decodeSocietyEvent(wire.data(), uint16_t(wire.size()), stored[i]));
+    }
+    ASSERT_TRUE(saveSocietyChatHistory(history, stored));
+    std::filesystem::resize_file(history, 2 * kSocietyEventSlot + 50);
+    const Bytes cut = qptest::fileBytes(history);
+    ASSERT_EQ(cut.size(), 2 * kSocietyEventSlot + 50);
+
+    chatServer.on(30, 100, Behaviour().reply(30, 102, event(701, 0, 100, 0, 0, 0xFFFF, u"新话")));
+    SocietyPanel* panel = openChat();
+    ASSERT_NE(panel, nullptr);
+    const Bytes logon = chatServer.received(30, 100).at(0).payload;
+    EXPECT_EQ(toHex(Bytes(logon.end() - 4, logon.end())), "00000000") << "nothing loaded";
+    ASSERT_TRUE(settle([&] { return panel->lists().eventList->getItemCount() == 1; }));
+    EXPECT_EQ(+panel->lists().eventList->getItem(0)->eventId, 701u);
+    EXPECT_FALSE(std::filesystem::exists(history));
+    EXPECT_EQ(qptest::fileBytes(history + ".bad"), cut) << "kept aside whole";
+
+    press(panel->getCloseButton());
+    ASSERT_FALSE(panel->isVisible());
+    EXPECT_EQ(std::filesystem::file_size(history), kSocietyEventSlot);
+    std::vector<tagRTSocietyEventInfo> kept;
+    EXPECT_EQ(loadSocietyChatHistory(history, kept), 701u);
+    EXPECT_EQ(qptest::fileBytes(history + ".bad"), cut) << "the save wrote beside it";
 }
 
 // The records panel's share with the comment left empty: one bare 30/106,

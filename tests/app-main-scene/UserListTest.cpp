@@ -15,7 +15,9 @@
 #include "widgets/UserListControl.h"
 #include "widgets/WhisperUserListControl.h"
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -183,6 +185,78 @@ TEST_F(UserListTest, FriendsFirstIgnoredLast)
     EXPECT_EQ(list->getRowCounter(), counter + 3) << "the background alternation goes on";
     EXPECT_NE(list->getItem(0)->getChildByName("Relationship"), nullptr);
     EXPECT_EQ(list->getItem(1)->getChildByName("Relationship"), nullptr);
+}
+
+// A room's list of 30,000 users: a refresh or a removal finds its entry with
+// one lookup wherever it is, half the room leaving moves each entry a bounded
+// number of times, and the gaps they leave are read past: the rows built
+// afterwards, the rows' users and a reorder keep to the entries' order.
+TEST_F(UserListTest, UsersAreFoundAtOnceAndLeavingOnesKeepTheOthersInOrder)
+{
+    constexpr uint32_t kUsers = 30000;
+    std::vector<CClientUserItem*> added;
+    for (uint32_t id = 1; id <= kUsers; ++id) {
+        added.push_back(user(id));
+        list->addUser(added.back());
+    }
+    const LookupCount before = list->lookupCount();
+    list->updateUser(added.back());
+    list->updateUser(added.front());
+    for (uint32_t id = 2; id <= kUsers; id += 2) list->removeUser(added[id - 1]);
+    list->removeUser(added[1]); // gone already
+    const LookupCount after = list->lookupCount();
+    const uint64_t calls = 2 + kUsers / 2 + 1;
+    EXPECT_EQ(after.lookups - before.lookups, calls);
+    EXPECT_LE(double(after.comparisons - before.comparisons) / double(calls), 2.0);
+    EXPECT_LE(after.moved - before.moved, uint64_t(kUsers));
+    EXPECT_EQ(list->getEntryCount(), int(kUsers / 2));
+    EXPECT_EQ(list->builtRowCount, 10);
+
+    EXPECT_EQ(list->loadMoreRows(), 20);
+    std::vector<uint32_t> odd;
+    for (uint32_t id = 1; id < 60; id += 2) odd.push_back(id);
+    EXPECT_EQ(shownIds(), odd);
+
+    // The friend 3 comes first, as from 1, 2, 3 without the gaps (the
+    // exchange puts 1 in 3's place).
+    list->removeAll();
+    relations.friends = {3, 4, 5};
+    for (uint32_t id : {1, 4, 2, 5, 3}) list->addUser(user(id));
+    list->removeUser(users[users.size() - 4].get()); // 4, between 1 and 2
+    list->removeUser(users[users.size() - 2].get()); // 5, between 2 and 3
+    list->rebuildAll();
+    EXPECT_EQ(shownIds(), (std::vector<uint32_t>{3, 2, 1}));
+}
+
+// The exchange sort as the two loops over every pair of entries make it.
+std::vector<int> exchangeOfEveryPair(const std::vector<UserListControl::SortKey>& keys, uint32_t ownId)
+{
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    for (size_t j = 0; j + 1 < order.size(); ++j) {
+        for (size_t k = j + 1; k < order.size(); ++k) {
+            const UserListControl::SortKey& at = keys[size_t(order[j])];
+            if (at.userId == ownId) continue;
+            const uint8_t rj = at.relation, rk = keys[size_t(order[k])].relation;
+            if ((rj == 0 && rk == 1) || (rj == 2 && (rk == 0 || rk == 1))) std::swap(order[j], order[k]);
+        }
+    }
+    return order;
+}
+
+// On seeded lists of every mix of relations (other values than 0, 1 and 2
+// included) with the player's own entry anywhere, the order is the one the
+// exchange of every pair gives.
+TEST(UserListOrder, IsTheExchangeOfEveryPairOnSeededLists)
+{
+    std::mt19937 random(20261215);
+    const uint8_t relations[] = {0, 0, 0, 1, 1, 2, 2, 3};
+    for (int run = 0; run < 3000; ++run) {
+        std::vector<UserListControl::SortKey> keys(random() % 40);
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = {random() % 10 == 0 ? kOwnId : uint32_t(i + 1), relations[random() % std::size(relations)]};
+        ASSERT_EQ(UserListControl::sortOrder(keys, kOwnId), exchangeOfEveryPair(keys, kOwnId)) << "run " << run;
+    }
 }
 
 TEST_F(UserListTest, RefreshesKeepOneMemberFlagAndFollowTheRelation)

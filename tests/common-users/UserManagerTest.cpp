@@ -292,6 +292,77 @@ TEST(RoomUsersAtScale, AUserIsFoundWithoutGoingThroughTheList)
 // The lookup by id always names the user the list holds under that id,
 // however users come, are refreshed, leave and come back, and after the
 // room is left; in the room and at a table with its chairs and onlookers.
+// Rooms and tables emptying one user at a time, in three orders: each user
+// leaving is found with one lookup whatever the size, the others keep their
+// order (read by position halfway), and closing the gaps moves each entry a
+// bounded number of times, where shifting the tail moved half the room per
+// user.
+TEST(RoomUsersAtScale, UsersLeaveWithoutGoingThroughOrShiftingTheList)
+{
+    struct Order {
+        const char* name;
+        uint32_t (*idAt)(uint32_t step, uint32_t users); // ids 1 .. users
+    };
+    const Order orders[] = {
+        {"in order of arrival", [](uint32_t step, uint32_t) { return step + 1; }},
+        {"newest first", [](uint32_t step, uint32_t users) { return users - step; }},
+        {"every other, then the rest",
+         [](uint32_t step, uint32_t users) { return step < users / 2 ? 2 * step + 1 : 2 * (step - users / 2) + 2; }},
+    };
+    // The ids left after `removed` steps, in order of arrival.
+    const auto remaining = [](const Order& order, uint32_t users, uint32_t removed) {
+        std::vector<bool> gone(users + 1, false);
+        for (uint32_t step = 0; step < removed; ++step) gone[order.idAt(step, users)] = true;
+        std::vector<uint32_t> ids;
+        for (uint32_t id = 1; id <= users; ++id)
+            if (!gone[id]) ids.push_back(id);
+        return ids;
+    };
+    for (const uint32_t users : {1000u, 30000u}) {
+        for (const Order& order : orders) {
+            SCOPED_TRACE(std::to_string(users) + " users leaving " + order.name);
+            CPlazaUserManager room;
+            CGameUserManager table;
+            table.SetTableId(3);
+            for (uint32_t id = 1; id <= users; ++id) {
+                const tagUserData user = userRecord(id, u"U");
+                room.AddOrUpdateUser(&user);
+                table.AddOrUpdateUser(&user, 0, nullptr); // an onlooker: table 0xFFFF
+            }
+            ASSERT_EQ(table.OnlookerCount(), users);
+            const UserLookupCount roomBefore = room.lookupCount(), tableBefore = table.lookupCount();
+            for (uint32_t step = 0; step < users; ++step) {
+                const uint32_t id = order.idAt(step, users);
+                IClientUserItem* leaving = room.FindUserById(id);
+                ASSERT_NE(leaving, nullptr) << id;
+                ASSERT_TRUE(room.RemoveUser(leaving));
+                ASSERT_FALSE(room.RemoveUser(leaving)) << "gone already";
+                ASSERT_TRUE(table.RemoveUser(table.FindUserById(id)));
+                if (step + 1 != users / 2) continue;
+                const std::vector<uint32_t> left = remaining(order, users, step + 1);
+                ASSERT_EQ(room.UserCount(), left.size());
+                ASSERT_EQ(table.OnlookerCount(), left.size());
+                for (size_t at = 0; at < left.size(); ++at) {
+                    ASSERT_EQ(room.UserAt(uint32_t(at))->UserId(), left[at]) << at;
+                    ASSERT_EQ(table.OnlookerAt(uint16_t(at))->UserId(), left[at]) << at;
+                }
+                EXPECT_EQ(room.UserAt(uint32_t(left.size())), nullptr);
+            }
+            EXPECT_EQ(room.UserCount(), 0u);
+            EXPECT_EQ(room.UserAt(0), nullptr);
+            EXPECT_EQ(table.OnlookerCount(), 0u);
+            for (const auto& [before, after] :
+                 {std::pair{roomBefore, room.lookupCount()}, std::pair{tableBefore, table.lookupCount()}}) {
+                // Per user: the lookup by id, the removal by identity (and
+                // in the room the second removal that finds nothing).
+                EXPECT_LE(after.lookups - before.lookups, 3u * users);
+                EXPECT_LE(double(after.comparisons - before.comparisons) / users, 4.0);
+                EXPECT_LE(after.moved - before.moved, 3u * users);
+            }
+        }
+    }
+}
+
 TEST(UsersById, FollowTheListsThroughEveryChange)
 {
     CPlazaUserManager room;

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (events.size() > kSocietyHistorySlots) __builtin_trap();
         for (const tagRTSocietyEventInfo& event : events) checkChatEvent(event);
         std::remove(path.c_str());
+        std::remove((path + ".bad").c_str()); // a damaged history is moved there
     }
     return 0;
 }

@@ -8,9 +8,11 @@
 #include "common/BoundedText.h"
 #include "tests/support/PlantedLink.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -57,11 +59,7 @@ tagRTSocietyEventInfo event(uint32_t id, uint32_t sender)
     return e;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+using qptest::fileBytes;
 
 TEST(SocietyChatRules, SavingTheHistoryFollowsNoLinkAndKeepsItPrivate)
 {
@@ -256,40 +254,44 @@ TEST(SocietyChatRules, TheHistoryKeepsFiftyOwnedSlotsAndLoadsOnlySoundOnes)
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(+loaded[1].eventId, 3u);
 
-    // Sizes: two slots load; 200 bytes, nothing or a missing file load none.
+    // Sizes: whole slots up to 50 load, a damaged slot among them skipped; a
+    // file cut inside a slot or larger than 50 slots loads nothing and is
+    // moved aside, whole, for the next save to start afresh; nothing or a
+    // missing file load none and stay as they are.
     struct Size {
         size_t bytes;
+        uint32_t damagedSlot; // 1-based, 0 for none
         size_t records;
         uint32_t first;
+        bool setAside;
     };
-    for (const Size& s : {Size{234, 2, 1}, Size{200, 0, 0}, Size{0, 0, 0}}) {
+    const Size sizes[] = {
+        {234, 0, 2, 1, false}, {5850, 1, 49, 2, false}, {0, 0, 0, 0, false},       {200, 0, 0, 0, true},
+        {5849, 0, 0, 0, true}, {5851, 0, 0, 0, true},   {52 * 117, 0, 0, 0, true},
+    };
+    for (const Size& s : sizes) {
         std::vector<uint8_t> bytes;
         for (uint32_t i = 1; bytes.size() < s.bytes; ++i) {
-            const tagRTSocietyEventInfo e = event(i, 7);
+            tagRTSocietyEventInfo e = event(i, 7);
+            if (i == s.damagedSlot) e.textLength = 31;
             const auto* raw = reinterpret_cast<const uint8_t*>(&e);
             bytes.insert(bytes.end(), raw, raw + sizeof e);
         }
         bytes.resize(s.bytes);
+        std::remove((file + ".bad").c_str());
         std::ofstream(file, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         loaded.clear();
         EXPECT_EQ(loadSocietyChatHistory(file, loaded), s.first) << s.bytes;
         EXPECT_EQ(loaded.size(), s.records) << s.bytes;
+        EXPECT_EQ(fileBytes(s.setAside ? file + ".bad" : file), bytes) << s.bytes;
+        EXPECT_EQ(std::ifstream(s.setAside ? file : file + ".bad").good(), false) << s.bytes;
     }
     loaded.clear();
     EXPECT_EQ(loadSocietyChatHistory(folder / "missing.dat", loaded), 0u);
 
-    // 52 slots load 50; a damaged slot is skipped, the others stay.
-    std::vector<uint8_t> bytes;
-    for (uint32_t i = 1; i <= 52; ++i) {
-        tagRTSocietyEventInfo e = event(i, 7);
-        if (i == 1) e.textLength = 31;
-        const auto* raw = reinterpret_cast<const uint8_t*>(&e);
-        bytes.insert(bytes.end(), raw, raw + sizeof e);
-    }
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    loaded.clear();
-    EXPECT_EQ(loadSocietyChatHistory(file, loaded), 2u);
-    EXPECT_EQ(loaded.size(), 49u) << "slots 2..50: the first is damaged, 51 and 52 are past the most kept";
+    // The next save after a cut file writes a fresh history beside the kept one.
+    ASSERT_TRUE(saveSocietyChatHistory(file, {event(9, 7)}));
+    EXPECT_EQ(fileBytes(file).size(), 117u);
+    EXPECT_EQ(fileBytes(file + ".bad").size(), 52u * 117);
 }

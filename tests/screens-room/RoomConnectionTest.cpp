@@ -20,6 +20,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Settle.h"
 #include "tests/support/TestBytes.h"
+#include "widgets/UserListControl.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,28 @@ protected:
         server.send(1, 102);
         ASSERT_TRUE(stageIs(RoomLayer::kStageInRoom));
         ASSERT_TRUE(server.waitForMessage(3, 120));
+    }
+
+    // In a room of `users` users, 20000 onwards, each named by his id, that
+    // `populous` describes to the room at its logon, one record each.
+    void enterPopulousRoom(TestServer& populous, uint32_t users)
+    {
+        const std::string record = toHex(enteredUser(0), 46).substr(8);
+        std::stringstream text;
+        text << "on 1 1 reply 1 100 00000000 00000000\non 1 1 reply 2 101 1400 0200 0300 00000000\n"
+             << "repeat " << users << " from 20000 on 1 1 reply 3 100 {n:u32} " << record
+             << " 0c00 0a00 {n:text:5} 0000\non 1 1 reply 1 102\n";
+        ServerScript script;
+        std::string error;
+        ASSERT_TRUE(script.parse(text, error)) << error;
+        ASSERT_TRUE(populous.isRunning());
+        script.applyTo(populous);
+        room->session().workClock = chargingClock(0);
+        room->takesUsers = true;
+        enter(populous.port());
+        ASSERT_TRUE(settle(
+            [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; },
+            std::chrono::seconds(30)));
     }
 
     TestServer server;
@@ -781,24 +804,9 @@ TEST_F(RoomConnection, UsersAreFoundByIdAtTheSameCostInRoomsOfAnySize)
     };
     constexpr int kLines = 300;
     const auto enterRoomOf = [&](uint32_t users, Cost& cost) {
-        const std::string record = toHex(enteredUser(0), 46).substr(8);
-        std::stringstream text;
-        text << "on 1 1 reply 1 100 00000000 00000000\non 1 1 reply 2 101 1400 0200 0300 00000000\n"
-             << "repeat " << users << " from 20000 on 1 1 reply 3 100 {n:u32} " << record
-             << " 0c00 0a00 {n:text:5} 0000\non 1 1 reply 1 102\n";
-        ServerScript script;
-        std::string error;
-        ASSERT_TRUE(script.parse(text, error)) << error;
         TestServer populous;
-        ASSERT_TRUE(populous.isRunning());
-        script.applyTo(populous);
-        room->session().workClock = chargingClock(0);
-        room->takesUsers = true;
         const UserLookupCount before = room->getUserManager().lookupCount();
-        enter(populous.port());
-        ASSERT_TRUE(settle(
-            [&] { return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0; },
-            std::chrono::seconds(30)));
+        enterPopulousRoom(populous, users);
         ASSERT_EQ(room->getUserManager().UserCount(), users);
         const uint32_t last = 20000 + users - 1;
         IClientUserItem* lastUser = room->getUserManager().FindUserById(last);
@@ -833,6 +841,119 @@ TEST_F(RoomConnection, UsersAreFoundByIdAtTheSameCostInRoomsOfAnySize)
     }
     EXPECT_LE(large.comparisonsPerRecord, small.comparisonsPerRecord + 1.0);
     EXPECT_LE(large.comparisonsPerLine, small.comparisonsPerLine + 1.0);
+    EXPECT_TRUE(host.popups.empty());
+}
+
+// Status, score and title messages for the last-listed user, then every
+// user leaving, from the server: each message finds its user with one lookup
+// in the users manager and one in the user list, at a cost in compared ids
+// that does not grow with the room (1,000 users against 30,000), and the
+// room empties moving each entry of its lists a bounded number of times.
+TEST_F(RoomConnection, UserMessagesAndLeavingUsersCostTheSameInRoomsOfAnySize)
+{
+    constexpr int kMessages = 300;
+    struct Kind {
+        const char* name;
+        uint16_t sub;
+        Bytes (*body)(uint32_t userId, int i);
+    };
+    const Kind kinds[] = {
+        {"status", 104,
+         [](uint32_t userId, int) {
+             UserStatusUpdate update{};
+             update.userId = userId;
+             update.status.status.tableId = kInvalidTableId;
+             update.status.status.chairId = kInvalidChairId;
+             for (int w = 0; w < 5; ++w) {
+                 update.status.status.watchedTables[w] = kInvalidTableId;
+                 update.status.status.watchedChairs[w] = kInvalidChairId;
+             }
+             update.status.status.userStatus = 1;
+             const auto* raw = reinterpret_cast<const uint8_t*>(&update);
+             return Bytes(raw, raw + sizeof update);
+         }},
+        {"score", 103,
+         [](uint32_t userId, int i) {
+             UserScoreUpdate update{};
+             update.userId = userId;
+             update.score.dan = 3;
+             update.score.gold = uint32_t(i);
+             const auto* raw = reinterpret_cast<const uint8_t*>(&update);
+             return Bytes(raw, raw + sizeof update);
+         }},
+        {"title", 105,
+         [](uint32_t userId, int i) {
+             return u32s({userId, uint32_t(i)}) + Bytes{uint8_t(i)};
+         }},
+    };
+    struct Cost {
+        double roomLookups, roomComparisons, listLookups, listComparisons;
+    };
+    // Per message of each kind, then per user leaving.
+    using Costs = std::vector<Cost>;
+    const auto costPer = [](const UserLookupCount& room0, const UserLookupCount& room1, const LookupCount& list0,
+                            const LookupCount& list1, double messages) {
+        return Cost{
+            double(room1.lookups - room0.lookups) / messages, double(room1.comparisons - room0.comparisons) / messages,
+            double(list1.lookups - list0.lookups) / messages, double(list1.comparisons - list0.comparisons) / messages};
+    };
+    const auto inRoomOf = [&](uint32_t users, Costs& costs) {
+        TestServer populous;
+        enterPopulousRoom(populous, users);
+        CPlazaUserManager& manager = room->getUserManager();
+        UserListControl* list = room->userListView().getUserList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(manager.UserCount(), users);
+        ASSERT_EQ(list->getEntryCount(), int(users));
+        ASSERT_TRUE(populous.waitForSessions(1));
+        const uint32_t last = 20000 + users - 1;
+        for (const Kind& kind : kinds) {
+            const UserLookupCount room0 = manager.lookupCount();
+            const LookupCount list0 = list->lookupCount();
+            for (int i = 0; i < kMessages; ++i) populous.send(3, kind.sub, kind.body(last, i + 1));
+            ASSERT_TRUE(settle([&] { return manager.lookupCount().lookups >= room0.lookups + kMessages; },
+                               std::chrono::seconds(30)))
+                << kind.name;
+            costs.push_back(costPer(room0, manager.lookupCount(), list0, list->lookupCount(), kMessages));
+        }
+        EXPECT_EQ(manager.FindUserById(last)->WornTitle(), uint8_t(kMessages)) << "the last title is worn";
+        EXPECT_EQ(+manager.FindUserById(last)->UserData()->gold, uint32_t(kMessages));
+
+        // Everyone leaves, in order of arrival: the list's head goes first.
+        const UserLookupCount room0 = manager.lookupCount();
+        const LookupCount list0 = list->lookupCount();
+        for (uint32_t id = 20000; id <= last; ++id) {
+            Bytes gone = kinds[0].body(id, 0);
+            gone[4 + offsetof(tagUserStatus, userStatus)] = 0;
+            populous.send(3, 104, gone);
+        }
+        ASSERT_TRUE(settle([&] { return manager.UserCount() == 0; }, std::chrono::seconds(60)));
+        EXPECT_EQ(list->getEntryCount(), 0);
+        costs.push_back(costPer(room0, manager.lookupCount(), list0, list->lookupCount(), users));
+        EXPECT_LE(manager.lookupCount().moved - room0.moved, 2u * users);
+        EXPECT_LE(list->lookupCount().moved - list0.moved, 2u * users);
+        room->leaveRoom();
+        ASSERT_TRUE(populous.waitForSessionClosed(1));
+        ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
+    };
+    Costs small, large;
+    inRoomOf(1000, small);
+    inRoomOf(30000, large);
+    ASSERT_EQ(small.size(), 4u);
+    ASSERT_EQ(large.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        const std::string what = k < 3 ? kinds[k].name : "leaving";
+        for (const Cost& cost : {small[k], large[k]}) {
+            // Found by id; a user leaving is also taken out of the manager's
+            // list by identity.
+            EXPECT_DOUBLE_EQ(cost.roomLookups, k < 3 ? 1.0 : 2.0) << what;
+            EXPECT_LE(cost.roomComparisons, k < 3 ? 2.0 : 4.0) << what;
+            EXPECT_DOUBLE_EQ(cost.listLookups, 1.0) << what;
+            EXPECT_LE(cost.listComparisons, 2.0) << what;
+        }
+        EXPECT_LE(large[k].roomComparisons, small[k].roomComparisons + 1.0) << what;
+        EXPECT_LE(large[k].listComparisons, small[k].listComparisons + 1.0) << what;
+    }
     EXPECT_TRUE(host.popups.empty());
 }
 

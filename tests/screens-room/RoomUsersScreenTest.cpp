@@ -205,6 +205,53 @@ TEST_F(UsersScreen, SeatedUsersShowTheirFacesFramesNamesAndDans)
     }
 }
 
+// A seated player's full record (the details reply of a user menu) changes
+// him silently, but the table list's row shows his players: it is drawn
+// again with the new name, dan and member frame. A record for a standing
+// user leaves the rows alone.
+TEST_F(UsersScreen, AFullRecordOfASeatedPlayerRedrawsHisTableRow)
+{
+    deliver(2, 101, UserWire::of(RoomConfig{10, 2, 3, 0}));
+    UserEnteredRecord seated = UserWire::entered(2002, 2, 0, 0);
+    seated.faceId = 1;
+    user(100, UserWire::enteredBody(seated, u"黑石"));
+    user(100, UserWire::enteredBody(UserWire::entered(2003), u"路人"));
+    TableStatus status{};
+    status.tableId = 0;
+    status.mode = 6;
+    status.status = 1;
+    status.userCount = 1;
+    Bytes states;
+    UserWire::put(states, &status, sizeof status);
+    deliver(4, 101, states);
+    engine->step(2);
+    ASSERT_NE(qptest::findLabel(room, "黑石"), nullptr);
+    ASSERT_NE(rowPart(0, "Dan0"), nullptr);
+    EXPECT_TRUE(near(colorAt(rowPart(0, "Dan0")), kDanColors[0]));
+
+    UserInfoRecord details = UserWire::info(2002);
+    details.faceId = 1;
+    details.dan = 9;
+    details.memberLevel = 2;
+    details.tableId = 0;
+    details.chairId = 0;
+    details.userStatus = 2;
+    user(101, UserWire::infoBody(details, u"白石"));
+    UserInfoRecord standing = UserWire::info(2003);
+    standing.dan = 5;
+    user(101, UserWire::infoBody(standing, u"过客"));
+    engine->step(2);
+    EXPECT_FALSE(engine->screenshot("room_row_after_full_record_1280x720").empty());
+    cocos2d::Label* name = qptest::findLabel(room->tableListView().getGameList(), "白石");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, name));
+    EXPECT_EQ(qptest::findLabel(room->tableListView().getGameList(), "黑石"), nullptr);
+    EXPECT_TRUE(near(colorAt(rowPart(0, "Dan0")), kDanColors[2])) << colorText(colorAt(rowPart(0, "Dan0")));
+    const cocos2d::Vec2 rim = rowPart(0, "AvatarFrame0")->convertToWorldSpace(cocos2d::Vec2(5, 50));
+    EXPECT_TRUE(near(engine->pixelAt(rim), kFrameColors[2])) << colorText(engine->pixelAt(rim));
+    EXPECT_EQ(room->session().tables().getChairUser(0, 0), find(2002)) << "the same player, seated as before";
+}
+
 // A seated player without a dan shows the first dan's picture; a status the
 // list has no picture for (above 4) is blank on a new row and "free" on a
 // redrawn one, and a table of status 0 keeps the free table on a new row

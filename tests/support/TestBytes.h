@@ -1,9 +1,12 @@
 #pragma once
 // Wire bytes written by hand in tests: little-endian fields of a given width,
-// and bodies joined from parts.
+// bodies joined from parts, and the bytes of a file.
 
 #include <cstdint>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,13 @@ inline Bytes operator+(Bytes head, const Bytes& tail)
 {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
+}
+
+// Every byte of the file; none when it cannot be read.
+inline Bytes fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 } // namespace qptest
