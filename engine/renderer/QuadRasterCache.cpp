@@ -63,6 +63,11 @@ const QuadRasterCache::Image* QuadRasterCache::find(unsigned long long pictureId
         return nullptr;
     }
     if (_bytes + size > _budget) return nullptr;
+    if (_newBytes > 0 && _newBytes + size > kNewBytesPerFrame) {
+        _seenNow.insert(hash); // still due next frame
+        return nullptr;
+    }
+    _newBytes += size;
 
     Image& image = _images[key];
     image.width = width;
@@ -86,6 +91,7 @@ void QuadRasterCache::endFrame()
 {
     _seenBefore.swap(_seenNow);
     _seenNow.clear();
+    _newBytes = 0;
     ++_frame;
     if (_frame % 25 == 0 || _bytes > _budget * 3 / 4) {
         for (auto it = _images.begin(); it != _images.end();) {
@@ -120,6 +126,7 @@ void QuadRasterCache::clear()
     _seenNow.clear();
     _seenBefore.clear();
     _bytes = 0;
+    _newBytes = 0;
 }
 
 } // namespace cocos2d

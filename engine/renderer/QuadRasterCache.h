@@ -48,6 +48,11 @@ public:
     static constexpr int kMaxPixels = 1024 * 1024;
     // Frames an image may go unused before it is dropped.
     static constexpr unsigned long long kKeepFrames = 50;
+    // Bytes of new images one frame makes beyond its first: a screen seen
+    // the second time would otherwise make all of its images in one frame,
+    // every one fresh memory. The others are drawn directly and made on a
+    // later frame.
+    static constexpr size_t kNewBytesPerFrame = size_t(1) << 20;
 
 private:
     struct Key {
@@ -66,6 +71,7 @@ private:
     std::unordered_map<Key, Image, KeyHash> _images;
     std::unordered_set<size_t> _seenNow, _seenBefore; // hashes of uncached quads
     size_t _bytes = 0;
+    size_t _newBytes = 0; // made this frame
     size_t _budget = size_t(64) << 20;
     unsigned long long _frame = 1;
 };
