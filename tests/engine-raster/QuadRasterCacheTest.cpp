@@ -120,3 +120,22 @@ TEST_F(QuadRasterCacheTest, HugeQuadsAreNotKept)
 }
 
 } // namespace
+
+TEST_F(QuadRasterCacheTest, OneFrameMakesItsFirstPictureAndAMegabyteOfNewOnes)
+{
+    // A window-sized picture and three of about 360,000 bytes, all seen in
+    // one frame, then again frame after frame.
+    QuadRasterCache cache;
+    const std::vector<Quad> quads = {Quad(0, 0, 1280, 720), Quad(0, 0, 300, 300), Quad(300, 0, 301, 300),
+                                     Quad(600, 0, 302, 300)};
+    for (const Quad& q : quads) EXPECT_EQ(find(cache, q), nullptr);
+    std::vector<size_t> kept;
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.endFrame();
+        for (const Quad& q : quads) find(cache, q);
+        kept.push_back(cache.size());
+    }
+    // The window-sized one alone is past the megabyte; the next frame makes
+    // two of the rest, and the last one waits a frame more.
+    EXPECT_EQ(kept, (std::vector<size_t>{1, 3, 4}));
+}
