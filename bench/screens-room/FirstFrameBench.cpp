@@ -10,7 +10,10 @@
 // frame from the click to the room drawn (also the figure), and the frame it
 // was ("entry_longest_at"); "entry_frames"; "window_longest_ms", the longest
 // of the frame that opens the window and the ten after it. Goal: no frame
-// over 100 ms on an idle machine.
+// over 100 ms on an idle machine. On a busy one a frame also waits for a
+// core, so "*_cpu_ms" give the most processor time the main thread spent in
+// one frame, and "*_faults" the most pages it mapped afresh in one (each
+// costs tens of microseconds on a virtual machine).
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "bench/screens-room/PopulousLogon.h"
@@ -20,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,28 +40,52 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::milliseconds(40);
 constexpr int kFramesAfterWindow = 10;
 
+// What one frame cost, or the most of several.
+struct FrameCost {
+    double wallMs = 0, cpuMs = 0, faults = 0;
+    void keepMost(const FrameCost& frame)
+    {
+        wallMs = std::max(wallMs, frame.wallMs);
+        cpuMs = std::max(cpuMs, frame.cpuMs);
+        faults = std::max(faults, frame.faults);
+    }
+};
+
 struct Run {
-    double entryLongest = 0;
+    FrameCost entry;
     int entryLongestAt = 0;
     int entryFrames = 0;
-    double windowLongest = 0;
+    FrameCost window;
     bool ok = false;
 };
 
-double millisecondsSince(Clock::time_point start)
+double threadCpuMs()
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
 }
 
 // One frame of the program's pace: work, then the rest of the 40 ms asleep.
 template <class Work>
-double pacedFrame(Work&& work)
+FrameCost pacedFrame(Work&& work)
 {
     const Clock::time_point start = Clock::now();
+    const double cpu = threadCpuMs(), faults = threadFaults();
     work();
-    const double spent = millisecondsSince(start);
+    FrameCost cost;
+    cost.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    cost.cpuMs = threadCpuMs() - cpu;
+    cost.faults = threadFaults() - faults;
     std::this_thread::sleep_until(start + kFrame);
-    return spent;
+    return cost;
 }
 
 Run firstRoomAndWindow(int users)
@@ -72,11 +101,9 @@ Run firstRoomAndWindow(int users)
     server.on(1, 1, benchroom::populousLogon(users, finishedAt));
 
     RoomLayer* room = nullptr;
-    auto keep = [&run](double spent) {
-        if (spent > run.entryLongest) {
-            run.entryLongest = spent;
-            run.entryLongestAt = run.entryFrames;
-        }
+    auto keep = [&run](const FrameCost& frame) {
+        if (frame.wallMs > run.entry.wallMs) run.entryLongestAt = run.entryFrames;
+        run.entry.keepMost(frame);
         ++run.entryFrames;
     };
     keep(pacedFrame([&] {
@@ -90,12 +117,11 @@ Run firstRoomAndWindow(int users)
     }
     for (int i = 0; i < 5; ++i) pacedFrame([&] { engine.step(); });
 
-    run.windowLongest = pacedFrame([&] {
+    run.window = pacedFrame([&] {
         room->tableWindows().openTable(2);
         engine.step();
     });
-    for (int i = 0; i < kFramesAfterWindow; ++i)
-        run.windowLongest = std::max(run.windowLongest, pacedFrame([&] { engine.step(); }));
+    for (int i = 0; i < kFramesAfterWindow; ++i) run.window.keepMost(pacedFrame([&] { engine.step(); }));
     run.ok = room->getStage() == RoomSession::kStageInRoom && room->tableWindows().findTable(2) != nullptr;
     return run;
 }
@@ -129,12 +155,16 @@ void BM_FirstRoomAndTableWindow(benchmark::State& state)
             state.SkipWithError("the run did not enter the room and open the window");
             return;
         }
-        state.SetIterationTime(run.entryLongest / 1000);
+        state.SetIterationTime(run.entry.wallMs / 1000);
     }
-    state.counters["entry_longest_ms"] = run.entryLongest;
+    state.counters["entry_longest_ms"] = run.entry.wallMs;
     state.counters["entry_longest_at"] = run.entryLongestAt;
     state.counters["entry_frames"] = run.entryFrames;
-    state.counters["window_longest_ms"] = run.windowLongest;
+    state.counters["entry_cpu_ms"] = run.entry.cpuMs;
+    state.counters["entry_faults"] = run.entry.faults;
+    state.counters["window_longest_ms"] = run.window.wallMs;
+    state.counters["window_cpu_ms"] = run.window.cpuMs;
+    state.counters["window_faults"] = run.window.faults;
 }
 BENCHMARK(BM_FirstRoomAndTableWindow)
     ->ArgName("users")
