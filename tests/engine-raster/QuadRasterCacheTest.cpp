@@ -121,21 +121,36 @@ TEST_F(QuadRasterCacheTest, HugeQuadsAreNotKept)
 
 } // namespace
 
-TEST_F(QuadRasterCacheTest, OneFrameMakesItsFirstPictureAndAMegabyteOfNewOnes)
+TEST_F(QuadRasterCacheTest, PicturesAreMadeAMegabyteOfRowsAFrameAndComeOutAsIfMadeWhole)
 {
-    // A window-sized picture and three of about 360,000 bytes, all seen in
-    // one frame, then again frame after frame.
+    // Texels that differ everywhere, so a band out of place would show.
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37 % 251);
     QuadRasterCache cache;
+    // A window-sized picture (3.7 MB) and three of about 360,000 bytes, seen
+    // frame after frame.
     const std::vector<Quad> quads = {Quad(0, 0, 1280, 720), Quad(0, 0, 300, 300), Quad(300, 0, 301, 300),
                                      Quad(600, 0, 302, 300)};
-    for (const Quad& q : quads) EXPECT_EQ(find(cache, q), nullptr);
-    std::vector<size_t> kept;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (const Quad& q : quads) EXPECT_EQ(find(cache, q), nullptr) << "first sighting";
+    std::vector<const QuadRasterCache::Image*> whole(quads.size(), nullptr);
+    std::vector<int> wholeAt;
+    for (int frame = 1; frame <= 8; ++frame) {
         cache.endFrame();
-        for (const Quad& q : quads) find(cache, q);
-        kept.push_back(cache.size());
+        size_t made = 0;
+        for (size_t i = 0; i < quads.size(); ++i) {
+            whole[i] = find(cache, quads[i]);
+            if (whole[i]) ++made;
+        }
+        wholeAt.push_back(int(made));
     }
-    // The window-sized one alone is past the megabyte; the next frame makes
-    // two of the rest, and the last one waits a frame more.
-    EXPECT_EQ(kept, (std::vector<size_t>{1, 3, 4}));
+    // 4.8 MB in all: five frames at a megabyte each, never one at once.
+    EXPECT_EQ(wholeAt.front(), 0);
+    EXPECT_EQ(wholeAt[4], 4) << "all whole by the fifth frame after";
+
+    std::vector<uint8_t> drawn(size_t(1280) * 720 * 4, 0);
+    const RasterTarget target = RasterTarget::premultipliedImage(drawn.data(), 1280, 720, screen);
+    const Quad& q = quads[0];
+    raster::triangle(target, target.bounds(), q.v[0], q.v[1], q.v[2], &picture, RasterBlend::Replace);
+    raster::triangle(target, target.bounds(), q.v[0], q.v[2], q.v[3], &picture, RasterBlend::Replace);
+    ASSERT_NE(whole[0], nullptr);
+    EXPECT_TRUE(whole[0]->pixels == drawn) << "made in bands, the same as made whole";
 }
