@@ -77,12 +77,8 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
 
 GameListModel::EntryBlock::EntryBlock(size_t count, const tagGameListItem& prototype, bool numbered,
                                       size_t firstMatchOnly)
-    : entries(static_cast<tagGameListItem*>(::operator new(count * sizeof(tagGameListItem)))),
-      count(count),
-      made(count, false),
-      prototype(prototype),
-      numbered(numbered),
-      firstMatchOnly(firstMatchOnly)
+    : entries(static_cast<tagGameListItem*>(::operator new(count * sizeof(tagGameListItem)))), count(count),
+      made(count, false), prototype(prototype), numbered(numbered), firstMatchOnly(firstMatchOnly)
 {
 }
 

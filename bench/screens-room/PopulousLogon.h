@@ -31,9 +31,8 @@ inline Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
     logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
     logon.reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
     for (int i = 0; i < users; ++i) {
-        const UserEnteredRecord user = userRecord(uint32_t(20000 + i),
-                                                  uint16_t(kPopulousTables - 1 - i * 21 % kPopulousTables),
-                                                  uint16_t(i % 2), 2);
+        const UserEnteredRecord user = userRecord(
+            uint32_t(20000 + i), uint16_t(kPopulousTables - 1 - i * 21 % kPopulousTables), uint16_t(i % 2), 2);
         logon.reply(3, 100, bytesOf(&user, sizeof user));
     }
     for (int first = 0; first < kPopulousTables; first += kStatesPerMessage) {

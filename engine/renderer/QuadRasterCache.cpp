@@ -85,7 +85,8 @@ bool QuadRasterCache::makeRows(Image& image, const Key& key, const RasterVertex*
     image.pixels.resize(size_t(image.rowsMade + rows) * rowBytes, 0);
     // The target spans the whole image; the band keeps the drawing within
     // the rows there are. A pixel comes out the same whatever the clip.
-    const RasterTarget target = RasterTarget::premultipliedImage(image.pixels.data(), image.width, image.height, screen);
+    const RasterTarget target =
+        RasterTarget::premultipliedImage(image.pixels.data(), image.width, image.height, screen);
     const RasterClip band{0, image.rowsMade, image.width, image.rowsMade + rows};
     RasterVertex local[6];
     for (int i = 0; i < 6; ++i) {
