@@ -54,7 +54,7 @@ public:
     // would otherwise make all of its images in one frame, every one fresh
     // memory. An image is made a band of rows at a time, in the frames it is
     // seen in, and drawn directly until it is whole.
-    static constexpr size_t kNewBytesPerFrame = size_t(1) << 20;
+    static constexpr size_t kNewBytesPerFrame = size_t(4) << 20;
 
 private:
     struct Key {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace cocos2d;
@@ -121,36 +122,40 @@ TEST_F(QuadRasterCacheTest, HugeQuadsAreNotKept)
 
 } // namespace
 
-TEST_F(QuadRasterCacheTest, PicturesAreMadeAMegabyteOfRowsAFrameAndComeOutAsIfMadeWhole)
+TEST_F(QuadRasterCacheTest, PicturesAreMadeWithinTheFramesAllowanceAndComeOutAsIfMadeWhole)
 {
     // Texels that differ everywhere, so a band out of place would show.
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37 % 251);
     QuadRasterCache cache;
-    // A window-sized picture (3.7 MB) and three of about 360,000 bytes, seen
-    // frame after frame.
-    const std::vector<Quad> quads = {Quad(0, 0, 1280, 720), Quad(0, 0, 300, 300), Quad(300, 0, 301, 300),
-                                     Quad(600, 0, 302, 300)};
-    for (const Quad& q : quads) EXPECT_EQ(find(cache, q), nullptr) << "first sighting";
+    // Three pictures of about 4 MB each, seen frame after frame.
+    const std::vector<Quad> quads = {Quad(0, 0, 1000, 1000), Quad(0, 0, 1001, 1000), Quad(0, 0, 1002, 1000)};
+    size_t total = 0;
+    for (const Quad& q : quads) {
+        EXPECT_EQ(find(cache, q), nullptr) << "first sighting";
+        total += size_t(std::ceil(q.v[2].x)) * 1000 * 4;
+    }
+    const int framesNeeded = int((total + QuadRasterCache::kNewBytesPerFrame - 1) / QuadRasterCache::kNewBytesPerFrame);
+    ASSERT_GE(framesNeeded, 2) << "more than one frame's allowance";
     std::vector<const QuadRasterCache::Image*> whole(quads.size(), nullptr);
-    std::vector<int> wholeAt;
-    for (int frame = 1; frame <= 8; ++frame) {
+    std::vector<size_t> wholeAt;
+    for (int frame = 1; frame <= framesNeeded + 2; ++frame) {
         cache.endFrame();
         size_t made = 0;
         for (size_t i = 0; i < quads.size(); ++i) {
             whole[i] = find(cache, quads[i]);
             if (whole[i]) ++made;
         }
-        wholeAt.push_back(int(made));
+        wholeAt.push_back(made);
     }
-    // 4.8 MB in all: five frames at a megabyte each, never one at once.
-    EXPECT_EQ(wholeAt.front(), 0);
-    EXPECT_EQ(wholeAt[4], 4) << "all whole by the fifth frame after";
+    EXPECT_LT(wholeAt.front(), quads.size()) << "not all in one frame";
+    // Rows are whole units of the allowance: a frame more at most.
+    EXPECT_EQ(wholeAt[size_t(framesNeeded)], quads.size()) << "all whole within the allowance";
 
-    std::vector<uint8_t> drawn(size_t(1280) * 720 * 4, 0);
-    const RasterTarget target = RasterTarget::premultipliedImage(drawn.data(), 1280, 720, screen);
-    const Quad& q = quads[0];
+    std::vector<uint8_t> drawn(size_t(1002) * 1000 * 4, 0);
+    const RasterTarget target = RasterTarget::premultipliedImage(drawn.data(), 1002, 1000, screen);
+    const Quad& q = quads[2];
     raster::triangle(target, target.bounds(), q.v[0], q.v[1], q.v[2], &picture, RasterBlend::Replace);
     raster::triangle(target, target.bounds(), q.v[0], q.v[2], q.v[3], &picture, RasterBlend::Replace);
-    ASSERT_NE(whole[0], nullptr);
-    EXPECT_TRUE(whole[0]->pixels == drawn) << "made in bands, the same as made whole";
+    ASSERT_NE(whole[2], nullptr);
+    EXPECT_TRUE(whole[2]->pixels == drawn) << "made in bands, the same as made whole";
 }
