@@ -56,52 +56,62 @@ bool GameListModel::initTables(uint16_t count, uint16_t chairsPerTable, uint16_t
     _tableCount = count;
     if (count == 0) return true;
     const bool matchTables = count > 32 && (roomKind == 3 || roomKind == 5);
-    const TableStatusBlock shown = idleBlock(roomKind == 4 ? 7 : kModeNone);
-    const TableStatusBlock live = idleBlock(kModeNone);
-    // One block for all: 65,535 entries made one by one took a quarter of a
-    // second of the frame that entered the room.
-    auto block = std::make_unique<EntryBlock>(count);
+    tagGameListItem prototype;
+    prototype.displayedState = idleBlock(roomKind == 4 ? 7 : kModeNone);
+    prototype.view.chairCount = std::min(chairsPerTable, kMaxChairs);
+    prototype.view.state = idleBlock(kModeNone);
+    auto block = std::make_unique<EntryBlock>(count, prototype, true, matchTables ? count - 32u : size_t(count));
     ++_entryAllocations;
     _items.reserve(count);
-    _indexById.assign(count, kNotListed);
-    tagGameListItem prototype;
-    prototype.displayedState = shown;
-    prototype.view.chairCount = std::min(chairsPerTable, kMaxChairs);
-    prototype.view.state = live;
+    _indexById.resize(count);
+    // Every entry has the same group: in table order they are sorted.
     for (uint16_t id = 0; id < count; ++id) {
-        tagGameListItem& item = *block->add(prototype);
-        item.tableId = id;
-        item.view.tableId = id;
-        if (matchTables && id >= count - 32) {
-            item.displayedState.matchOnly = 1;
-            item.view.setState(&item.displayedState);
-        }
-        // Every entry has the same group: in table order they are sorted.
-        item.sortedKey = tableSortKey(item);
         _indexById[id] = id;
-        _items.push_back(&item);
+        _items.push_back(block->entries + id);
     }
+    _tables = block.get();
     _blocks.push_back(std::move(block));
     buildRows(kRowsPerLoad);
     return true;
 }
 
-GameListModel::EntryBlock::EntryBlock(size_t count)
-    : entries(static_cast<tagGameListItem*>(::operator new(count * sizeof(tagGameListItem))))
+GameListModel::EntryBlock::EntryBlock(size_t count, const tagGameListItem& prototype, bool numbered,
+                                      size_t firstMatchOnly)
+    : entries(static_cast<tagGameListItem*>(::operator new(count * sizeof(tagGameListItem)))), count(count),
+      made(count, false), prototype(prototype), numbered(numbered), firstMatchOnly(firstMatchOnly)
 {
 }
 
 GameListModel::EntryBlock::~EntryBlock()
 {
-    for (size_t i = 0; i < made; ++i) entries[i].~tagGameListItem();
+    for (size_t i = 0; i < count; ++i) {
+        if (made[i]) entries[i].~tagGameListItem();
+    }
     ::operator delete(entries);
+}
+
+tagGameListItem* GameListModel::EntryBlock::make(size_t index)
+{
+    tagGameListItem* item = entries + index;
+    if (made[index]) return item;
+    made[index] = true;
+    new (item) tagGameListItem(prototype);
+    if (!numbered) return item;
+    item->tableId = uint16_t(index);
+    item->view.tableId = uint16_t(index);
+    if (index >= firstMatchOnly) {
+        item->displayedState.matchOnly = 1;
+        item->view.setState(&item->displayedState);
+    }
+    item->sortedKey = tableSortKey(*item);
+    return item;
 }
 
 void GameListModel::addTable(const tagGameListItem& item)
 {
-    auto block = std::make_unique<EntryBlock>(1);
+    auto block = std::make_unique<EntryBlock>(1, item, false, 1);
     ++_entryAllocations;
-    tagGameListItem* copy = block->add(item);
+    tagGameListItem* copy = block->make(0);
     copy->rowBuilt = false;
     copy->row = nullptr;
     copy->keyChanged = false;
@@ -173,7 +183,7 @@ int GameListModel::buildRows(int count)
     // The built rows are the first entries: rows are built in order and a
     // resort unbuilds them all.
     for (size_t index = size_t(before); index < _items.size() && built < count; ++index) {
-        tagGameListItem* item = _items[index];
+        tagGameListItem* item = ready(_items[index]);
         if (item->rowBuilt) continue;
         item->rowBuilt = true;
         if (_view) _view->buildRow(*item);
@@ -207,8 +217,9 @@ void GameListModel::resort()
     _lastResortComparisons = 0;
     if (_view) _view->removeAllRows();
     for (int i = 0; i < _builtRows && size_t(i) < _items.size(); ++i) {
-        _items[size_t(i)]->rowBuilt = false;
-        _items[size_t(i)]->row = nullptr;
+        tagGameListItem* built = ready(_items[size_t(i)]);
+        built->rowBuilt = false;
+        built->row = nullptr;
     }
     _builtRows = 0;
 
@@ -229,9 +240,9 @@ void GameListModel::resort()
     }
     _keyChanged.clear();
     if (!moved.empty()) {
-        auto byKey = [this](const tagGameListItem* left, const tagGameListItem* right) {
+        auto byKey = [this](tagGameListItem* left, tagGameListItem* right) {
             ++_lastResortComparisons;
-            return left->sortedKey < right->sortedKey;
+            return ready(left)->sortedKey < ready(right)->sortedKey;
         };
         std::sort(from.begin(), from.end());
         std::sort(moved.begin(), moved.end(), byKey);
@@ -270,7 +281,7 @@ void GameListModel::reindex(size_t first, size_t end)
     // Going down, so a table id listed twice ends at its first entry; one
     // listed before the range keeps that entry.
     for (size_t index = std::min(end, _items.size()); index-- > first;) {
-        uint32_t& slot = _indexById[_items[index]->tableId];
+        uint32_t& slot = _indexById[ready(_items[index])->tableId];
         if (slot == kNotListed || slot >= first) slot = uint32_t(index);
     }
 }
@@ -279,6 +290,7 @@ void GameListModel::clear()
 {
     _items.clear();
     _keyChanged.clear();
+    _tables = nullptr;
     _blocks.clear();
     _indexById.clear();
     _builtRows = 0;
@@ -290,7 +302,7 @@ tagGameListItem* GameListModel::findItem(uint16_t tableId)
 {
     if (tableId >= _items.size() || tableId >= _indexById.size()) return nullptr;
     const uint32_t index = _indexById[tableId];
-    return index == kNotListed ? nullptr : _items[index];
+    return index == kNotListed ? nullptr : ready(_items[index]);
 }
 
 CTableView* GameListModel::findTableView(uint16_t tableId)
@@ -307,7 +319,7 @@ TableStatusBlock* GameListModel::getTableState(uint16_t tableId)
 
 tagGameListItem* GameListModel::itemAtRow(size_t row)
 {
-    return row < size_t(_builtRows) && row < _items.size() ? _items[row] : nullptr;
+    return row < size_t(_builtRows) && row < _items.size() ? ready(_items[row]) : nullptr;
 }
 
 IClientUserItem* GameListModel::getChairUser(uint16_t tableId, uint16_t chair)

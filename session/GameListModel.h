@@ -61,8 +61,9 @@ public:
 
     void setView(IGameListView* view) { _view = view; }
 
-    // Creates `count` tables (replacing any before), in one allocation. In
-    // kinds 3 and 5 with more than 32 tables the last 32 are match-only.
+    // Creates `count` tables (replacing any before), in one allocation, each
+    // entry written when first reached. In kinds 3 and 5 with more than 32
+    // tables the last 32 are match-only.
     bool initTables(uint16_t count, uint16_t chairsPerTable, uint16_t roomKind);
     void addTable(const tagGameListItem& item);
     // The view takes the block, then the entry shows it (updateTableItem).
@@ -88,7 +89,7 @@ public:
     uint16_t getEmptyChairs(uint16_t tableId, uint16_t& first);
 
     size_t size() const { return _items.size(); }
-    tagGameListItem& at(size_t index) { return *_items[index]; }
+    tagGameListItem& at(size_t index) { return *ready(_items[index]); }
     // Allocations of entries since the list was made: a room's tables come in
     // one, however many there are.
     size_t entryAllocations() const { return _entryAllocations; }
@@ -131,21 +132,34 @@ private:
     // Entries [first, end) of _items changed places.
     void reindex(size_t first, size_t end);
 
-    // Storage of entries made in one go: each entry is written once, copied
-    // from a prototype, without a zeroing pass before.
+    // Storage of entries, each written from a prototype when first reached:
+    // a room's 65,535 tables take 32 MB, and writing them all at once held
+    // up the frame that entered the room, while a table's entry is needed
+    // only when its state, a user at it or its row comes. Numbered blocks
+    // give entry i table id i (and the match-only flag from
+    // `firstMatchOnly` on); the others copy the prototype as it is.
     struct EntryBlock {
-        explicit EntryBlock(size_t count);
+        EntryBlock(size_t count, const tagGameListItem& prototype, bool numbered, size_t firstMatchOnly);
         ~EntryBlock();
         EntryBlock(const EntryBlock&) = delete;
         EntryBlock& operator=(const EntryBlock&) = delete;
-        tagGameListItem* add(const tagGameListItem& prototype)
-        {
-            return new (&entries[made++]) tagGameListItem(prototype);
-        }
+        bool holds(const tagGameListItem* entry) const { return entry >= entries && entry < entries + count; }
+        tagGameListItem* make(size_t index);
+
         tagGameListItem* entries;
-        size_t made = 0;
+        size_t count;
+        std::vector<bool> made;
+        tagGameListItem prototype;
+        bool numbered;
+        size_t firstMatchOnly;
     };
+    // The entry behind a pointer of _items, written first if it is not yet.
+    tagGameListItem* ready(tagGameListItem* entry)
+    {
+        return _tables && _tables->holds(entry) ? _tables->make(size_t(entry - _tables->entries)) : entry;
+    }
     std::vector<std::unique_ptr<EntryBlock>> _blocks;
+    EntryBlock* _tables = nullptr; // initTables' block, among _blocks
     std::vector<tagGameListItem*> _items; // display order
     std::vector<tagGameListItem*> _keyChanged; // since the last resort
     // By table id the index in _items of its first entry: a burst of states

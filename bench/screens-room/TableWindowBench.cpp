@@ -9,11 +9,9 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "bench/screens-room/BenchRoom.h"
+#include "bench/screens-room/WindowHost.h"
 #include "common/DesignSpace.h"
 #include "screens/room/RoomTableWindows.h"
-#include "screens/table/TableLayer.h"
-#include "tests/screens-room/QuietRoomHost.h"
-#include "tests/support/WindowPopupQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,16 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class WindowHost : public QuietRoomHost {
-public:
-    ITableWindow* createTableWindow() override
-    {
-        TableLayer* window = TableLayer::create();
-        qptest::WindowPopupQueue::attach(window);
-        return window;
-    }
-};
 
 double openAndDraw(qptest::EngineHarness& engine, RoomLayer* room, uint16_t table)
 {
@@ -47,7 +35,7 @@ void BM_OpenTableWindows(benchmark::State& state)
     qptest::EngineHarness engine;
     restest::useBuiltResources();
     benchroom::OwnUser own;
-    WindowHost host;
+    benchroom::WindowHost host;
     RoomLayer* room = benchroom::showRoom(engine, host);
     room->session().tables().initTables(20, 2, 3);
     engine.step(3);

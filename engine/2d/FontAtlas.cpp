@@ -10,6 +10,10 @@ namespace {
 // One transparent pixel around every glyph keeps linear filtering from
 // picking up a neighbour's edge.
 constexpr int kGlyphPadding = 1;
+// Rows a page starts with; it doubles as shelves need, up to a square. A
+// screen's first labels made a whole square page per font, most of it empty
+// and all of it fresh memory in the frame that drew them.
+constexpr int kFirstRows = 64;
 } // namespace
 
 FontAtlas::FontAtlas(int pageSize) : _pageSize(std::max(64, pageSize))
@@ -51,9 +55,23 @@ FontAtlas::Page& FontAtlas::newPage(int width, int height)
     _pages.emplace_back();
     Page& page = _pages.back();
     page.width = width;
-    page.height = height;
-    page.alpha.assign(size_t(width) * size_t(height), 0);
+    page.fullHeight = height;
+    page.height = std::min(height, kFirstRows);
+    page.alpha.assign(size_t(width) * size_t(page.height), 0);
     return page;
+}
+
+bool FontAtlas::grow(Page& page, int rows)
+{
+    if (rows > page.fullHeight) return false;
+    int height = page.height;
+    while (height < rows) height = std::min(page.fullHeight, height * 2);
+    page.height = height;
+    page.alpha.resize(size_t(page.width) * size_t(height), 0);
+    // Made again at the new size; calls recorded with the old one keep it.
+    CC_SAFE_RELEASE_NULL(page.texture);
+    page.dirtyTop = page.dirtyBottom = 0;
+    return true;
 }
 
 bool FontAtlas::place(Page& page, int width, int height, int& x, int& y)
@@ -64,7 +82,8 @@ bool FontAtlas::place(Page& page, int width, int height, int& x, int& y)
         page.shelfX = 0;
         page.shelfHeight = 0;
     }
-    if (page.shelfX + w > page.width || page.shelfY + h > page.height) return false;
+    if (page.shelfX + w > page.width) return false;
+    if (page.shelfY + h > page.height && !grow(page, page.shelfY + h)) return false;
     x = page.shelfX;
     y = page.shelfY;
     page.shelfX += w;

@@ -36,7 +36,8 @@ public:
 private:
     struct Page {
         int width = 0;
-        int height = 0;
+        int height = 0; // rows so far
+        int fullHeight = 0; // rows it may grow to
         std::vector<unsigned char> alpha;
         int shelfX = 0; // next free column on the current shelf
         int shelfY = 0; // top of the current shelf
@@ -46,6 +47,8 @@ private:
     };
     bool place(Page& page, int width, int height, int& x, int& y);
     Page& newPage(int width, int height);
+    // Adds rows until the page has `rows`; false past its full height.
+    bool grow(Page& page, int rows);
 
     int _pageSize;
     std::vector<Page> _pages;

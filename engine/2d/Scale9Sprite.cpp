@@ -133,10 +133,10 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform, ui
 {
     if (!renderer || !_frame || !_frame->getTexture()) return;
     Texture2D* texture = _frame->getTexture();
-    if (_state == State::GRAY) texture = texture->getGreyTexture();
-    if (!texture) return;
-    const Rect& rect = _frame->getRect();
+    Rect rect = _frame->getRect();
     bool rotated = _frame->isRotated();
+    if (_state == State::GRAY) texture = texture->getGreyPart(rect, rotated);
+    if (!texture) return;
     float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
     float W = _contentSize.width, H = _contentSize.height;
     if (W <= 0 || H <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;

@@ -251,11 +251,11 @@ void Sprite::setAdditionalTransform(const AffineTransform* transform)
     _additionalTransform = transform ? *transform : AffineTransform::IDENTITY;
 }
 
-Texture2D* Sprite::effectTexture() const
+Texture2D* Sprite::effectTexture(Rect& rect) const
 {
     if (!_texture) return nullptr;
     switch (_effect) {
-    case SpriteEffect::GREY: return _texture->getGreyTexture();
+    case SpriteEffect::GREY: return _texture->getGreyPart(rect, _rectRotated);
     case SpriteEffect::OUTLINE: return _texture->getOutlineTexture(_outlineRadius, _outlineColor);
     case SpriteEffect::NORMAL: break;
     }
@@ -265,7 +265,8 @@ Texture2D* Sprite::effectTexture() const
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags)
 {
     if (!renderer || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    Texture2D* texture = effectTexture();
+    Rect rect = _rect;
+    Texture2D* texture = effectTexture(rect);
     if (_texture && !texture) return;
     float w = _rect.size.width, h = _rect.size.height;
     float x0 = _offsetPosition.x, y0 = _offsetPosition.y;
@@ -281,7 +282,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
         quad[i].colors = color;
         float ux = _flippedX ? w - cornerX[i] : cornerX[i];
         float uy = _flippedY ? h - cornerY[i] : cornerY[i];
-        quad[i].texCoords = texture ? frameTexCoord(_rect, _rectRotated, ux, uy, tw, th) : Tex2F{};
+        quad[i].texCoords = texture ? frameTexCoord(rect, _rectRotated, ux, uy, tw, th) : Tex2F{};
     }
     renderer->drawQuad(texture, quad, _blendFunc);
 }

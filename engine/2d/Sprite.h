@@ -88,8 +88,9 @@ public:
     ~Sprite() override;
 
 protected:
-    // The texture actually drawn, after the effect.
-    Texture2D* effectTexture() const;
+    // The texture actually drawn, after the effect, and where `rect` (the
+    // sprite's rectangle on entry) lies in it.
+    Texture2D* effectTexture(Rect& rect) const;
     void setFrameFields(SpriteFrame* frame);
 
     Texture2D* _texture = nullptr; // retained

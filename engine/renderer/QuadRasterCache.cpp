@@ -54,7 +54,7 @@ const QuadRasterCache::Image* QuadRasterCache::find(unsigned long long pictureId
     auto found = _images.find(key);
     if (found != _images.end()) {
         found->second.lastFrame = _frame;
-        return &found->second;
+        return makeRows(found->second, key, six, picture, screen) ? &found->second : nullptr;
     }
     const size_t hash = KeyHash()(key);
     const size_t size = size_t(width) * size_t(height) * 4;
@@ -68,29 +68,48 @@ const QuadRasterCache::Image* QuadRasterCache::find(unsigned long long pictureId
     image.width = width;
     image.height = height;
     image.lastFrame = _frame;
-    image.pixels.assign(size, 0);
+    image.pixels.reserve(size); // rows are added without moving the ones made
     _bytes += size;
-    const RasterTarget target = RasterTarget::premultipliedImage(image.pixels.data(), width, height, screen);
+    return makeRows(image, key, six, picture, screen) ? &image : nullptr;
+}
+
+bool QuadRasterCache::makeRows(Image& image, const Key& key, const RasterVertex* const six[6],
+                               const RasterPicture& picture, const RasterTarget& screen)
+{
+    if (image.rowsMade == image.height) return true;
+    const size_t rowBytes = size_t(image.width) * 4;
+    const size_t allowed = _newBytes < kNewBytesPerFrame ? (kNewBytesPerFrame - _newBytes) / rowBytes : 0;
+    const int rows = int(std::min(allowed, size_t(image.height - image.rowsMade)));
+    if (rows <= 0) return false;
+    _newBytes += size_t(rows) * rowBytes;
+    image.pixels.resize(size_t(image.rowsMade + rows) * rowBytes, 0);
+    // The target spans the whole image; the band keeps the drawing within
+    // the rows there are. A pixel comes out the same whatever the clip.
+    const RasterTarget target =
+        RasterTarget::premultipliedImage(image.pixels.data(), image.width, image.height, screen);
+    const RasterClip band{0, image.rowsMade, image.width, image.rowsMade + rows};
     RasterVertex local[6];
     for (int i = 0; i < 6; ++i) {
         local[i] = *six[i];
         local[i].x = key.position[2 * i];
         local[i].y = key.position[2 * i + 1];
     }
-    raster::triangle(target, target.bounds(), local[0], local[1], local[2], &picture, RasterBlend::Replace);
-    raster::triangle(target, target.bounds(), local[3], local[4], local[5], &picture, RasterBlend::Replace);
-    return &image;
+    raster::triangle(target, band, local[0], local[1], local[2], &picture, RasterBlend::Replace);
+    raster::triangle(target, band, local[3], local[4], local[5], &picture, RasterBlend::Replace);
+    image.rowsMade += rows;
+    return image.rowsMade == image.height;
 }
 
 void QuadRasterCache::endFrame()
 {
     _seenBefore.swap(_seenNow);
     _seenNow.clear();
+    _newBytes = 0;
     ++_frame;
     if (_frame % 25 == 0 || _bytes > _budget * 3 / 4) {
         for (auto it = _images.begin(); it != _images.end();) {
             if (it->second.lastFrame + kKeepFrames < _frame) {
-                _bytes -= it->second.pixels.size();
+                _bytes -= it->second.bytes();
                 it = _images.erase(it);
             } else {
                 ++it;
@@ -109,7 +128,7 @@ void QuadRasterCache::evict(size_t target)
     for (const auto& item : order) {
         if (_bytes <= target) break;
         auto it = _images.find(*item.second);
-        _bytes -= it->second.pixels.size();
+        _bytes -= it->second.bytes();
         _images.erase(it);
     }
 }
@@ -120,6 +139,7 @@ void QuadRasterCache::clear()
     _seenNow.clear();
     _seenBefore.clear();
     _bytes = 0;
+    _newBytes = 0;
 }
 
 } // namespace cocos2d

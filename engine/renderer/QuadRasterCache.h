@@ -25,14 +25,16 @@ namespace cocos2d {
 class QuadRasterCache {
 public:
     struct Image {
-        std::vector<uint8_t> pixels; // premultiplied, in the screen's layout
+        std::vector<uint8_t> pixels; // premultiplied, in the screen's layout; the rows made so far
         int width = 0, height = 0;
+        int rowsMade = 0;
         unsigned long long lastFrame = 0;
+        size_t bytes() const { return size_t(width) * size_t(height) * 4; }
     };
 
     // The image of the two triangles (a, b, c) and (d, e, f) of one picture,
-    // or null when it is not worth keeping (yet). origin: the window pixel
-    // of the image's top-left corner.
+    // or null when it is not worth keeping or not whole yet. origin: the
+    // window pixel of the image's top-left corner.
     // Images are made in the pixel layout of screen. pictureId names the
     // picture's pixels and filtering (a texture's content id and filter).
     const Image* find(unsigned long long pictureId, const RasterVertex* const six[6], const RasterPicture& picture,
@@ -48,6 +50,11 @@ public:
     static constexpr int kMaxPixels = 1024 * 1024;
     // Frames an image may go unused before it is dropped.
     static constexpr unsigned long long kKeepFrames = 50;
+    // Bytes of image rows one frame makes: a screen seen the second time
+    // would otherwise make all of its images in one frame, every one fresh
+    // memory. An image is made a band of rows at a time, in the frames it is
+    // seen in, and drawn directly until it is whole.
+    static constexpr size_t kNewBytesPerFrame = size_t(4) << 20;
 
 private:
     struct Key {
@@ -62,10 +69,15 @@ private:
     };
 
     void evict(size_t target);
+    // Makes the next rows of `image` the frame's allowance permits; true
+    // once it is whole.
+    bool makeRows(Image& image, const Key& key, const RasterVertex* const six[6], const RasterPicture& picture,
+                  const RasterTarget& screen);
 
     std::unordered_map<Key, Image, KeyHash> _images;
     std::unordered_set<size_t> _seenNow, _seenBefore; // hashes of uncached quads
     size_t _bytes = 0;
+    size_t _newBytes = 0; // made this frame
     size_t _budget = size_t(64) << 20;
     unsigned long long _frame = 1;
 };

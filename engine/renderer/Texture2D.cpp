@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -37,6 +38,7 @@ Texture2D::~Texture2D()
     dropSDLTexture();
     CC_SAFE_RELEASE(_grey);
     CC_SAFE_RELEASE(_outline);
+    releaseGreyParts();
 }
 
 bool Texture2D::initWithImage(Image* image)
@@ -56,6 +58,7 @@ bool Texture2D::initWithData(const unsigned char* pixels, int width, int height)
     dropSDLTexture();
     CC_SAFE_RELEASE_NULL(_grey);
     CC_SAFE_RELEASE_NULL(_outline);
+    releaseGreyParts();
     return true;
 }
 
@@ -74,6 +77,7 @@ bool Texture2D::updateWithData(const unsigned char* pixels, int x, int y, int wi
     }
     CC_SAFE_RELEASE_NULL(_grey);
     CC_SAFE_RELEASE_NULL(_outline);
+    releaseGreyParts();
     return true;
 }
 
@@ -129,18 +133,59 @@ void Texture2D::releaseTexturesOf(SDL_Renderer* renderer)
     }
 }
 
+namespace {
+
+void toLuma(unsigned char* rgba, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; i += 4) {
+        unsigned luma = (rgba[i] * 299u + rgba[i + 1] * 587u + rgba[i + 2] * 114u + 500u) / 1000u;
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = uint8_t(luma);
+    }
+}
+
+} // namespace
+
 Texture2D* Texture2D::getGreyTexture()
 {
     if (_grey || !isValid()) return _grey;
     std::vector<unsigned char> grey(_pixels);
-    for (size_t i = 0; i < grey.size(); i += 4) {
-        unsigned luma = (grey[i] * 299u + grey[i + 1] * 587u + grey[i + 2] * 114u + 500u) / 1000u;
-        grey[i] = grey[i + 1] = grey[i + 2] = uint8_t(luma);
-    }
+    toLuma(grey.data(), grey.size());
     _grey = new Texture2D();
     _grey->initWithData(grey.data(), _width, _height);
     _grey->_linear = _linear;
     return _grey;
+}
+
+Texture2D* Texture2D::getGreyPart(Rect& rect, bool rotated)
+{
+    if (!isValid()) return nullptr;
+    const float wide = rotated ? rect.size.height : rect.size.width;
+    const float high = rotated ? rect.size.width : rect.size.height;
+    const int x0 = std::clamp(int(std::floor(rect.origin.x)), 0, _width - 1);
+    const int y0 = std::clamp(int(std::floor(rect.origin.y)), 0, _height - 1);
+    const int x1 = std::clamp(int(std::ceil(rect.origin.x + wide)), x0 + 1, _width);
+    const int y1 = std::clamp(int(std::ceil(rect.origin.y + high)), y0 + 1, _height);
+    rect.origin.x -= float(x0);
+    rect.origin.y -= float(y0);
+    for (const GreyPart& part : _greyParts) {
+        if (part.x == x0 && part.y == y0 && part.width == x1 - x0 && part.height == y1 - y0) return part.texture;
+    }
+    const size_t rowBytes = size_t(x1 - x0) * 4;
+    std::vector<unsigned char> grey(rowBytes * size_t(y1 - y0));
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(&grey[size_t(y - y0) * rowBytes], &_pixels[(size_t(y) * _width + size_t(x0)) * 4], rowBytes);
+    toLuma(grey.data(), grey.size());
+    auto* part = new Texture2D();
+    part->initWithData(grey.data(), x1 - x0, y1 - y0);
+    part->_linear = _linear;
+    _greyParts.push_back(GreyPart{x0, y0, x1 - x0, y1 - y0, part});
+    return part;
+}
+
+void Texture2D::releaseGreyParts()
+{
+    for (GreyPart& part : _greyParts) part.texture->release();
+    _greyParts.clear();
 }
 
 Texture2D* Texture2D::getOutlineTexture(float radius, const Color3B& color)

@@ -58,6 +58,11 @@ public:
 
     // Luma copy of the picture, alpha kept. Owned by this texture.
     Texture2D* getGreyTexture();
+    // Luma copy of only the part of the picture a frame shows: `rect` in
+    // texels (a turned frame lies turned in the picture), moved into the
+    // part on return. A whole sheet in grey for one disabled button cost a
+    // fresh copy of every sheet pixel. Owned and kept by this texture.
+    Texture2D* getGreyPart(Rect& rect, bool rotated);
     // The picture over a silhouette grown by radius pixels in the given colour.
     // Owned by this texture; the last radius/colour asked for is cached.
     Texture2D* getOutlineTexture(float radius, const Color3B& color);
@@ -78,6 +83,12 @@ private:
     SDL_Renderer* _owner = nullptr;
     SDL_Texture* _texture = nullptr;
     Texture2D* _grey = nullptr;
+    struct GreyPart {
+        int x, y, width, height;
+        Texture2D* texture;
+    };
+    std::vector<GreyPart> _greyParts;
+    void releaseGreyParts();
     Texture2D* _outline = nullptr;
     float _outlineRadius = -1;
     Color3B _outlineColor;

@@ -353,4 +353,76 @@ TEST_F(DrawnScene, GreyAndOutlineVariantsComeFromTheCpuCopy)
     EXPECT_EQ(texture->getGreyTexture()->pixelAt(5, 5), Color4B(29, 29, 29, 255));
 }
 
+// A sheet of three frames: red at (0, 0, 10, 10), blue at (10, 0, 10, 10)
+// and a turned 10x20 frame at (20, 0) stored 20 wide, 10 high, green above
+// yellow when upright. Grey frames are grey copies of their frame alone.
+TEST_F(DrawnScene, GreyFramesOfASheetGreyOnlyTheirFrame)
+{
+    auto sheet = solidPicture("sheet", 40, 10, Color4B::RED);
+    auto paint = [&sheet](int x0, int x1, const Color4B& c) {
+        for (int y = 0; y < 10; ++y)
+            for (int x = x0; x < x1; ++x) {
+                unsigned char* px = &sheet.rgba[(size_t(y) * 40 + x) * 4];
+                px[0] = c.r;
+                px[1] = c.g;
+                px[2] = c.b;
+                px[3] = c.a;
+            }
+    };
+    paint(10, 20, Color4B::BLUE);
+    paint(20, 30, Color4B::YELLOW); // the turned frame's bottom half
+    paint(30, 40, Color4B::GREEN); // its top half
+    Texture2D* texture = textureOf(sheet);
+    const auto luma = [](const Color4B& c) {
+        const uint8_t l = uint8_t((c.r * 299u + c.g * 587u + c.b * 114u + 500u) / 1000u);
+        return Color4B(l, l, l, 255);
+    };
+
+    Rect blue(10, 0, 10, 10);
+    Texture2D* part = texture->getGreyPart(blue, false);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getPixelsWide(), 10);
+    EXPECT_EQ(part->getPixelsHigh(), 10);
+    EXPECT_EQ(blue, Rect(0, 0, 10, 10)) << "the rectangle moved into the part";
+    EXPECT_EQ(part->pixelAt(0, 0), luma(Color4B::BLUE));
+    Rect again(10, 0, 10, 10);
+    EXPECT_EQ(texture->getGreyPart(again, false), part) << "made once";
+    Rect turned(20, 0, 10, 20);
+    Texture2D* turnedPart = texture->getGreyPart(turned, true);
+    ASSERT_NE(turnedPart, nullptr);
+    EXPECT_EQ(turnedPart->getPixelsWide(), 20) << "a turned frame lies turned";
+    EXPECT_EQ(turnedPart->getPixelsHigh(), 10);
+
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground, 1280, 720));
+    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(10, 0, 10, 10)));
+    sprite->setEffect(SpriteEffect::GREY);
+    sprite->setScale(4);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    Sprite* upright = Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(texture, Rect(20, 0, 10, 20), true, Vec2::ZERO, Size(10, 20)));
+    upright->setEffect(SpriteEffect::GREY);
+    upright->setPosition(200, 100);
+    scene->addChild(upright);
+    auto* nine = ui::Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 10, 10)));
+    nine->setContentSize(Size(60, 30));
+    nine->setState(ui::Scale9Sprite::State::GRAY);
+    nine->setPosition(300, 100);
+    scene->addChild(nine);
+    engine->show(scene);
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(100, 100)), luma(Color4B::BLUE)));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(83, 117)), luma(Color4B::BLUE))) << "no neighbour at the edge";
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(200, 106)), luma(Color4B::GREEN)));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(200, 94)), luma(Color4B::YELLOW)));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(300, 100)), luma(Color4B::RED)));
+    EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(272, 114)), luma(Color4B::RED)));
+
+    // New pixels make the parts again.
+    const unsigned char white[4] = {255, 255, 255, 255};
+    ASSERT_TRUE(texture->updateWithData(white, 12, 2, 1, 1));
+    Rect updated(10, 0, 10, 10);
+    EXPECT_EQ(texture->getGreyPart(updated, false)->pixelAt(2, 2), Color4B(255, 255, 255, 255));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace cocos2d;
@@ -120,3 +121,41 @@ TEST_F(QuadRasterCacheTest, HugeQuadsAreNotKept)
 }
 
 } // namespace
+
+TEST_F(QuadRasterCacheTest, PicturesAreMadeWithinTheFramesAllowanceAndComeOutAsIfMadeWhole)
+{
+    // Texels that differ everywhere, so a band out of place would show.
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37 % 251);
+    QuadRasterCache cache;
+    // Three pictures of about 4 MB each, seen frame after frame.
+    const std::vector<Quad> quads = {Quad(0, 0, 1000, 1000), Quad(0, 0, 1001, 1000), Quad(0, 0, 1002, 1000)};
+    size_t total = 0;
+    for (const Quad& q : quads) {
+        EXPECT_EQ(find(cache, q), nullptr) << "first sighting";
+        total += size_t(std::ceil(q.v[2].x)) * 1000 * 4;
+    }
+    const int framesNeeded = int((total + QuadRasterCache::kNewBytesPerFrame - 1) / QuadRasterCache::kNewBytesPerFrame);
+    ASSERT_GE(framesNeeded, 2) << "more than one frame's allowance";
+    std::vector<const QuadRasterCache::Image*> whole(quads.size(), nullptr);
+    std::vector<size_t> wholeAt;
+    for (int frame = 1; frame <= framesNeeded + 2; ++frame) {
+        cache.endFrame();
+        size_t made = 0;
+        for (size_t i = 0; i < quads.size(); ++i) {
+            whole[i] = find(cache, quads[i]);
+            if (whole[i]) ++made;
+        }
+        wholeAt.push_back(made);
+    }
+    EXPECT_LT(wholeAt.front(), quads.size()) << "not all in one frame";
+    // Rows are whole units of the allowance: a frame more at most.
+    EXPECT_EQ(wholeAt[size_t(framesNeeded)], quads.size()) << "all whole within the allowance";
+
+    std::vector<uint8_t> drawn(size_t(1002) * 1000 * 4, 0);
+    const RasterTarget target = RasterTarget::premultipliedImage(drawn.data(), 1002, 1000, screen);
+    const Quad& q = quads[2];
+    raster::triangle(target, target.bounds(), q.v[0], q.v[1], q.v[2], &picture, RasterBlend::Replace);
+    raster::triangle(target, target.bounds(), q.v[0], q.v[2], q.v[3], &picture, RasterBlend::Replace);
+    ASSERT_NE(whole[2], nullptr);
+    EXPECT_TRUE(whole[2]->pixels == drawn) << "made in bands, the same as made whole";
+}

@@ -234,4 +234,36 @@ TEST(FontAtlasPages, NewGlyphsAreWrittenIntoThePagesTexture)
     EXPECT_EQ(texture->pixelAt(cx, cy), Color4B(255, 255, 255, 60));
 }
 
+TEST(FontAtlasPages, APageStartsShortAndGrowsToItsSquare)
+{
+    FontAtlas atlas(512);
+    auto block = [](uint8_t alpha) { return std::vector<unsigned char>(100 * 40 * 4, alpha); };
+    int page = -1, ax = 0, ay = 0, x = 0, y = 0;
+    atlas.add(block(200).data(), 100, 40, 100 * 4, page, ax, ay);
+    EXPECT_EQ(atlas.pageWidth(0), 512);
+    EXPECT_EQ(atlas.pageHeight(0), 64) << "a few glyphs take a short page";
+    Texture2D* first = atlas.texture(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsHigh(), 64);
+    first->retain(); // as a draw call recorded with it does
+
+    // Five 41-pixel shelves of five blocks fill 205 rows: 256 of them.
+    for (int i = 0; i < 24; ++i) atlas.add(block(90).data(), 100, 40, 100 * 4, page, x, y);
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(atlas.pageHeight(0), 256);
+    Texture2D* grown = atlas.texture(0);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->getPixelsHigh(), 256);
+    EXPECT_EQ(grown->pixelAt(ax + 99, ay + 39), Color4B(255, 255, 255, 200)) << "earlier glyphs kept";
+    EXPECT_EQ(grown->pixelAt(x, y), Color4B(255, 255, 255, 90));
+    EXPECT_EQ(first->pixelAt(ax, ay), Color4B(255, 255, 255, 200)) << "the old texture still draws its glyphs";
+    first->release();
+
+    // Past the square: a new page.
+    for (int i = 0; i < 40; ++i) atlas.add(block(90).data(), 100, 40, 100 * 4, page, x, y);
+    EXPECT_EQ(atlas.pageHeight(0), 512);
+    EXPECT_EQ(atlas.pageCount(), 2);
+    EXPECT_EQ(atlas.pageHeight(1), 64);
+}
+
 } // namespace

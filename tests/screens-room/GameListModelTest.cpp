@@ -257,6 +257,11 @@ TEST(GameListModel, ALargeRoomIsMadeInOneGoAndResortsOnlyWhatChanged)
     list.initTables(65535, 2, 3);
     EXPECT_EQ(list.entryAllocations(), 1u);
     EXPECT_EQ(list.findItem(65534)->tableId, 65534);
+    // Entries are written when first reached, from the far end too.
+    EXPECT_EQ(list.findTableView(65503)->state.matchOnly, 1);
+    EXPECT_EQ(list.getTableState(65502)->matchOnly, 0);
+    EXPECT_EQ(list.at(65503).displayedState.matchOnly, 1);
+    EXPECT_EQ(list.at(40000).view.tableId, 40000);
 
     std::mt19937 random(7);
     const uint8_t modes[] = {0, 1, 2, 3, 4, 4, 5, 6, 7, 127};

@@ -1,0 +1,180 @@
+// A player's first room and first table window, as a fresh program meets
+// them: each repetition is a process of its own (forked before anything is
+// loaded), on the program's generated art and the headless engine's
+// 1280x720 software-drawn window. The room is shown and connected in one
+// frame, as the plaza's click does; the loopback game server answers with a
+// room of 65,535 tables, the given number of seated users and every table's
+// state; the frames run at the client's 25 a second until the room is
+// entered and drawn. Then the first table window of the process opens, and
+// ten more frames run. Counters, per run: "entry_longest_ms", the longest
+// frame from the click to the room drawn (also the figure), and the frame it
+// was ("entry_longest_at"); "entry_frames"; "window_longest_ms", the longest
+// of the frame that opens the window and the ten after it. Goal: no frame
+// over 100 ms on an idle machine. On a busy one a frame also waits for a
+// core, so "*_cpu_ms" give the most processor time the main thread spent in
+// one frame, and "*_faults" the most pages it mapped afresh in one (each
+// costs tens of microseconds on a virtual machine).
+#include "tests/widgets-award/BuiltResources.h"
+
+#include "bench/screens-room/PopulousLogon.h"
+#include "bench/screens-room/WindowHost.h"
+#include "common/DesignSpace.h"
+#include "screens/room/RoomTableWindows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFrame = std::chrono::milliseconds(40);
+constexpr int kFramesAfterWindow = 10;
+
+// What one frame cost, or the most of several.
+struct FrameCost {
+    double wallMs = 0, cpuMs = 0, faults = 0;
+    void keepMost(const FrameCost& frame)
+    {
+        wallMs = std::max(wallMs, frame.wallMs);
+        cpuMs = std::max(cpuMs, frame.cpuMs);
+        faults = std::max(faults, frame.faults);
+    }
+};
+
+struct Run {
+    FrameCost entry;
+    int entryLongestAt = 0;
+    int entryFrames = 0;
+    FrameCost window;
+    bool ok = false;
+};
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+}
+
+// One frame of the program's pace: work, then the rest of the 40 ms asleep.
+template <class Work>
+FrameCost pacedFrame(Work&& work)
+{
+    const Clock::time_point start = Clock::now();
+    const double cpu = threadCpuMs(), faults = threadFaults();
+    work();
+    FrameCost cost;
+    cost.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    cost.cpuMs = threadCpuMs() - cpu;
+    cost.faults = threadFaults() - faults;
+    std::this_thread::sleep_until(start + kFrame);
+    return cost;
+}
+
+Run firstRoomAndWindow(int users)
+{
+    Run run;
+    applyDesignSpace(1280, 720);
+    qptest::EngineHarness engine;
+    if (!restest::useBuiltResources()) return run;
+    benchroom::OwnUser own;
+    benchroom::WindowHost host;
+    std::atomic<int64_t> finishedAt{0};
+    TestServer server;
+    server.on(1, 1, benchroom::populousLogon(users, finishedAt));
+
+    RoomLayer* room = nullptr;
+    auto keep = [&run](const FrameCost& frame) {
+        if (frame.wallMs > run.entry.wallMs) run.entryLongestAt = run.entryFrames;
+        run.entry.keepMost(frame);
+        ++run.entryFrames;
+    };
+    keep(pacedFrame([&] {
+        room = benchroom::showRoom(engine, host, server.port());
+        room->connectRoom();
+        engine.step();
+    }));
+    for (bool entered = false; !entered && run.entryFrames < 2000;) {
+        entered = room->getStage() == RoomSession::kStageInRoom && room->connection().receiveQueueSize() == 0;
+        keep(pacedFrame([&] { engine.step(); })); // the last one draws the room entered
+    }
+    for (int i = 0; i < 5; ++i) pacedFrame([&] { engine.step(); });
+
+    run.window = pacedFrame([&] {
+        room->tableWindows().openTable(2);
+        engine.step();
+    });
+    for (int i = 0; i < kFramesAfterWindow; ++i) run.window.keepMost(pacedFrame([&] { engine.step(); }));
+    run.ok = room->getStage() == RoomSession::kStageInRoom && room->tableWindows().findTable(2) != nullptr;
+    return run;
+}
+
+// The run in a child process; its figures come back through a pipe.
+bool runInFreshProcess(int users, Run& run)
+{
+    int channel[2];
+    if (pipe(channel) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(channel[0]);
+        const Run result = firstRoomAndWindow(users);
+        const ssize_t written = write(channel[1], &result, sizeof result);
+        _exit(written == ssize_t(sizeof result) ? 0 : 1);
+    }
+    close(channel[1]);
+    const ssize_t got = read(channel[0], &run, sizeof run);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == ssize_t(sizeof run) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.ok;
+}
+
+void BM_FirstRoomAndTableWindow(benchmark::State& state)
+{
+    Run run;
+    for (auto _ : state) {
+        if (!runInFreshProcess(int(state.range(0)), run)) {
+            state.SkipWithError("the run did not enter the room and open the window");
+            return;
+        }
+        state.SetIterationTime(run.entry.wallMs / 1000);
+    }
+    state.counters["entry_longest_ms"] = run.entry.wallMs;
+    state.counters["entry_longest_at"] = run.entryLongestAt;
+    state.counters["entry_frames"] = run.entryFrames;
+    state.counters["entry_cpu_ms"] = run.entry.cpuMs;
+    state.counters["entry_faults"] = run.entry.faults;
+    state.counters["window_longest_ms"] = run.window.wallMs;
+    state.counters["window_cpu_ms"] = run.window.cpuMs;
+    state.counters["window_faults"] = run.window.faults;
+}
+BENCHMARK(BM_FirstRoomAndTableWindow)
+    ->ArgName("users")
+    ->Arg(3000)
+    ->Arg(30000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
