@@ -247,7 +247,8 @@ TEST_F(PlazaSessionOnline, EachQueuedIdIsAskedOnceUntilItsAnswerComes)
     const Bytes image{1, 2, 3};
     server.send(3, 311, Bytes{9, 0, 0, 0});
     server.send(3, 310, faceReply(7, 2, image, 3));
-    ASSERT_TRUE(pumpUntil([&] { return session.getQueuedFaceRequests() == std::vector<uint32_t>{7}; }));
+    ASSERT_TRUE(pumpUntil([&] { return view.faces.size() == 1; }));
+    EXPECT_EQ(session.getQueuedFaceRequests(), std::vector<uint32_t>{7});
     ASSERT_TRUE(server.waitForMessage(3, 310, 3));
     server.send(3, 310, faceReply(7, 3, image, 3));
     ASSERT_TRUE(pumpUntil([&] { return session.getQueuedFaceRequests().empty(); }));
