@@ -20,6 +20,7 @@
 // thread's time is measured per second; "first_s_cpu_ms" and "last_s_cpu_ms"
 // are the first and last five seconds' mean (flat: about equal),
 // "heap_growth_kb" the heap gained from the first second to the last.
+#include "bench/screens-room/BenchLogon.h"
 #include "bench/screens-room/BenchRoom.h"
 
 #include "common/IPlazaRequests.h"
@@ -50,12 +51,6 @@ constexpr int kFramesPerSecond = 25;
 constexpr int kChurnPerSecond = 20;
 constexpr int kChurnSeconds = 60;
 constexpr uint32_t kSeatedMember = 20000;
-
-Bytes bytesOf(const void* data, size_t size)
-{
-    const auto* raw = static_cast<const uint8_t*>(data);
-    return Bytes(raw, raw + size);
-}
 
 double threadCpuMs()
 {
@@ -149,13 +144,10 @@ UserEnteredRecord member(uint32_t id, uint32_t faceVersion, uint16_t table, uint
 
 Behaviour crowdLogon(uint32_t faceVersion, std::atomic<int64_t>& finishedAt)
 {
-    Behaviour logon;
-    const uint32_t accepted[2] = {0, 0};
-    logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
-    logon.reply(2, 101, {20, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+    Behaviour logon = benchroom::logonStart(20);
     for (int i = 0; i < kMembers; ++i) {
         const UserEnteredRecord user = member(uint32_t(kSeatedMember + i), faceVersion, 0xFFFF, 0xFFFF, 1);
-        logon.reply(3, 100, bytesOf(&user, sizeof user));
+        logon.reply(3, 100, benchroom::bytesOf(&user, sizeof user));
     }
     logon.reply(1, 102);
     logon.then([&finishedAt](ServerSession&, const ReceivedMessage&) {
@@ -266,13 +258,10 @@ void BM_FaceVersionChurn(benchmark::State& state)
     ScratchUserFolder folder;
     QuietRoomHost host;
     TestServer game;
-    Behaviour logon;
-    const uint32_t accepted[2] = {0, 0};
-    logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
-    logon.reply(2, 101, {20, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+    Behaviour logon = benchroom::logonStart(20);
     uint32_t version = freshVersions(1 + kChurnPerSecond * kChurnSeconds);
     const UserEnteredRecord seated = member(kSeatedMember, version, 0, 0, 2);
-    logon.reply(3, 100, bytesOf(&seated, sizeof seated));
+    logon.reply(3, 100, benchroom::bytesOf(&seated, sizeof seated));
     logon.reply(1, 102);
     game.on(1, 1, logon);
     double firstMs = 0, lastMs = 0, growthKb = 0;
@@ -298,7 +287,7 @@ void BM_FaceVersionChurn(benchmark::State& state)
                 info.chairId = 0;
                 for (uint16_t& watched : info.watchedTables) watched = 0xFFFF;
                 info.userStatus = 2;
-                game.send(3, 101, bytesOf(&info, sizeof info));
+                game.send(3, 101, benchroom::bytesOf(&info, sizeof info));
             }
             // The second's records taken in, then the rest of its frames.
             const double start = threadCpuMs();

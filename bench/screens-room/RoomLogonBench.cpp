@@ -7,6 +7,7 @@
 // users); "frames" counts the frames from the connect, "longest_frame_ms" is
 // the longest of them (a frame at 25 a second has 40 ms), "us_per_user" the
 // time from the connect to that frame over the users; no frame should pass 100 ms.
+#include "bench/screens-room/BenchLogon.h"
 #include "bench/screens-room/BenchRoom.h"
 
 #include "session/TableState.h"
@@ -28,22 +29,13 @@ constexpr int kTables = 65535;
 constexpr int kStatesPerMessage = 3840; // 65,280 bytes
 constexpr auto kFrame = std::chrono::milliseconds(40);
 
-Bytes bytesOf(const void* data, size_t size)
-{
-    const auto* raw = static_cast<const uint8_t*>(data);
-    return Bytes(raw, raw + size);
-}
-
 Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
 {
-    Behaviour logon;
-    const uint32_t accepted[2] = {0, 0};
-    logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
-    logon.reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
+    Behaviour logon = benchroom::logonStart(kTables);
     for (int i = 0; i < users; ++i) {
         const UserEnteredRecord user =
             benchroom::userRecord(uint32_t(20000 + i), uint16_t(kTables - 1 - i * 21 % kTables), uint16_t(i % 2), 2);
-        logon.reply(3, 100, bytesOf(&user, sizeof user));
+        logon.reply(3, 100, benchroom::bytesOf(&user, sizeof user));
     }
     for (int first = 0; first < kTables; first += kStatesPerMessage) {
         Bytes states;
@@ -52,7 +44,7 @@ Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
             state.tableId = uint16_t(id);
             state.mode = uint8_t(id % 8);
             state.status = uint8_t(1 + id % 4);
-            const Bytes one = bytesOf(&state, sizeof state);
+            const Bytes one = benchroom::bytesOf(&state, sizeof state);
             states.insert(states.end(), one.begin(), one.end());
         }
         logon.reply(4, 101, states);
@@ -137,13 +129,10 @@ void BM_HallFloodIn30000UserRoom(benchmark::State& state)
     benchroom::OwnUser own;
     QuietRoomHost host;
     TestServer server;
-    Behaviour logon;
-    const uint32_t accepted[2] = {0, 0};
-    logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
-    logon.reply(2, 101, {20, 0, 2, 0, 3, 0, 0, 0, 0, 0});
+    Behaviour logon = benchroom::logonStart(20);
     for (int i = 0; i < kFloodUsers; ++i) {
         const UserEnteredRecord user = benchroom::userRecord(uint32_t(20000 + i), 0xFFFF, 0xFFFF, 1);
-        logon.reply(3, 100, bytesOf(&user, sizeof user));
+        logon.reply(3, 100, benchroom::bytesOf(&user, sizeof user));
     }
     logon.reply(1, 102);
     server.on(1, 1, logon);
