@@ -156,20 +156,21 @@ Behaviour crowdLogon(uint32_t faceVersion, std::atomic<int64_t>& finishedAt)
     return logon;
 }
 
-const std::initializer_list<const char*> kRoomFrames = {
-    "scale9_bg1.png",        "scale9_button_deep.png", "game_list_table_free.png", "game_list_table_used.png",
-    "table_locker.png",      "game_list_chair.png",    "avatar_bg.png",            "avatar_none.png",
-    "avatar_frame.png",      "players.png",            "blank.png",                "game_mode_free.png",
-    "game_status_free.png",  "scale9_panel_bg2.png",   "scale9_panel_bg3.png",     "scale9_list_head.png",
-    "chat_panel_bg.png",     "panel_bg2.png",          "game_status_on_going.png",
-};
+void addRoomFrames()
+{
+    benchroom::addFrames({"scale9_bg1.png", "scale9_button_deep.png", "game_list_table_free.png",
+                          "game_list_table_used.png", "table_locker.png", "game_list_chair.png", "avatar_bg.png",
+                          "avatar_none.png", "avatar_frame.png", "players.png", "blank.png", "game_mode_free.png",
+                          "game_status_on_going.png", "game_status_free.png", "scale9_panel_bg2.png",
+                          "scale9_panel_bg3.png", "scale9_list_head.png", "chat_panel_bg.png", "panel_bg2.png"});
+}
 
 void BM_EnterRoomOfFacedMembers(benchmark::State& state)
 {
     const bool faced = state.range(0) != 0;
     const bool reachable = state.range(1) != 0;
     qptest::EngineHarness engine;
-    benchroom::addFrames(kRoomFrames);
+    addRoomFrames();
     benchroom::OwnUser own;
     ScratchUserFolder folder;
     QuietRoomHost host;
@@ -253,7 +254,7 @@ void BM_FaceVersionChurn(benchmark::State& state)
 {
     const bool reachable = state.range(0) != 0;
     qptest::EngineHarness engine;
-    benchroom::addFrames(kRoomFrames);
+    addRoomFrames();
     benchroom::OwnUser own;
     ScratchUserFolder folder;
     QuietRoomHost host;

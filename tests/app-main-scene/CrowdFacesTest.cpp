@@ -54,8 +54,8 @@ protected:
     // level-2 member with a face of `version`, named by his id.
     void scriptCrowd(uint32_t version)
     {
-        const std::string record = "0000" + hexWord(version, 4) + "00000000" + "02" + "00000000" + "03" +
-            "00000000" + "0000" + "ffffffff" + "ffffffffffffffffffff" + "01" + "00" + "00000000";
+        const std::string record = "0000" + hexWord(version, 4) + "00000000" + "02" + "00000000" + "03" + "00000000" +
+            "0000" + "ffffffff" + "ffffffffffffffffffff" + "01" + "00" + "00000000";
         std::stringstream text;
         text << "on 1 1 reply 1 100 00000000 00000000\non 1 1 reply 2 101 1400 0200 0300 00000000\n"
              << "repeat " << kMembers << " from " << kFirstMember << " on 1 1 reply 3 100 {n:u32} " << record
@@ -168,7 +168,8 @@ TEST_F(CrowdFaces, FacesForAPlazaThatCannotBeReachedWaitForItsConnection)
     host.port = closed.port();
     ASSERT_NE(makePlaza(), nullptr);
     ASSERT_TRUE(settle([&] {
-        return plaza->session().connection().getState() == NET_CONNECT_FAILED && plazaConnection().connectFailures() > 0;
+        return plaza->session().connection().getState() == NET_CONNECT_FAILED &&
+            plazaConnection().connectFailures() > 0;
     }));
     settleFor(20ms);
     const int failures = plazaConnection().connectFailures();
