@@ -3,9 +3,8 @@
 // and the plaza server receives each request once, whether it takes them at
 // once without answering or cannot be reached until later.
 
-#include "PlazaHubFixture.h"
+#include "LoopbackRoom.h"
 
-#include "common/BoundedText.h"
 #include "screens/room/RoomLayer.h"
 #include "session/PlazaConnection.h"
 #include "session/PlazaSession.h"
@@ -69,17 +68,8 @@ protected:
     // Enters the room from the plaza and waits until every member is in.
     void enterCrowdRoom()
     {
-        room = RoomLayer::create();
+        room = openLoopbackRoom(scene, plaza, game.port());
         ASSERT_NE(room, nullptr);
-        scene->addChild(room);
-        room->setVisible(false);
-        plaza->setGameRoom(room);
-        tagGameServer server{};
-        server.serverId = 3;
-        server.serverKind = 3;
-        server.port = game.port();
-        storeBoundedText(server.serverAddress, 32, u"127.0.0.1");
-        ASSERT_TRUE(plaza->enterGameServer(&server, 0xFFFF));
         ASSERT_TRUE(settle(
             [&] {
                 return room->getStage() == RoomLayer::kStageInRoom && room->connection().receiveQueueSize() == 0 &&
