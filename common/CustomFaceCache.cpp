@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -47,21 +48,34 @@ std::string CustomFaceCache::faceFilePath(uint32_t userId)
     return getUserDataPath() + "customface/" + std::to_string(userId) + ".dat";
 }
 
+std::string CustomFaceCache::lookupFilePath(uint32_t userId)
+{
+    std::string variables;
+    for (const char* name : {"APPDATA", "XDG_DATA_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        variables.append(value ? value : "").push_back('\0');
+    }
+    const unsigned frame = cocos2d::Director::getInstance()->getTotalFrames() + 1;
+    if (frame != _folderFrame || variables != _folderVariables) {
+        _folder = getUserDataPath();
+        _folderVariables = std::move(variables);
+        _folderFrame = frame;
+    }
+    return _folder + "customface/" + std::to_string(userId) + ".dat";
+}
+
 bool CustomFaceCache::wasRequested(uint32_t userId, uint32_t version) const
 {
     // Every pair asked for is kept, so going back to an older version after
     // a newer one does not ask twice either.
-    for (int i = 0; i < _requested.GetSize(); ++i) {
-        const tagCustomFaceIndex* entry = _requested.GetAt(i);
-        if (entry->userId == userId && entry->version == version) return true;
-    }
-    return false;
+    return _requestedPairs.count(uint64_t(userId) << 32 | version) != 0;
 }
 
 bool CustomFaceCache::requestCustomFace(uint32_t userId, uint32_t version)
 {
     if (!_requester || wasRequested(userId, version)) return true;
     _requested.Add(tagCustomFaceIndex{userId, version});
+    _requestedPairs.insert(uint64_t(userId) << 32 | version);
     _requester->queueCustomFaceRequest(userId);
     return true;
 }
@@ -69,7 +83,7 @@ bool CustomFaceCache::requestCustomFace(uint32_t userId, uint32_t version)
 bool CustomFaceCache::loadCustomFace(uint32_t userId, uint32_t version, tagCustomFaceData* out)
 {
     auto* files = cocos2d::FileUtils::getInstance();
-    const std::string path = faceFilePath(userId);
+    const std::string path = lookupFilePath(userId);
     const long size = files->isFileExist(path) ? files->getFileSize(path) : -1;
     if (size <= 4 || size_t(size) > kMaxFileSize) {
         requestCustomFace(userId, version);

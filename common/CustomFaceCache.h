@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -90,13 +91,23 @@ private:
         unsigned unusedSince = 0; // frame + 1 when first seen unused, 0 while used
     };
     bool wasRequested(uint32_t userId, uint32_t version) const;
+    // faceFilePath with the user data folder prepared once a frame for the
+    // same variables: a crowd of faced members looks up thousands of files in
+    // a frame, and preparing the folder costs system calls each time.
+    std::string lookupFilePath(uint32_t userId);
     // The face decoded into a new texture; null (and a line on stderr) when it cannot be.
     cocos2d::Texture2D* decodeFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes);
 
     CDArray<tagCustomFaceIndex> _requested;
+    // The same pairs (user << 32 | version), looked up without a walk: a
+    // crowd of faced members asks thousands in a row.
+    std::unordered_set<uint64_t> _requestedPairs;
     IPlazaRequests* _requester = nullptr;
     std::vector<ICustomFaceObserver*> _observers;
     unsigned _nextTextureNumber = 1;
     std::map<std::pair<uint32_t, uint32_t>, ShownFace> _shown;
     unsigned _lastSweep = 0; // frame + 1
+    std::string _folder; // the user data folder as prepared at _folderFrame
+    std::string _folderVariables; // the variables that named it
+    unsigned _folderFrame = 0; // frame + 1
 };

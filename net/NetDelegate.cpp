@@ -423,6 +423,9 @@ void NetDelegate::waitForWork(int state)
     if (woken && ::read(_wakeFd, &signals, sizeof signals) < 0) {
         // Nothing to drain after all.
     }
+    // Drained first: a wake skipped in between is for work the pass that
+    // follows does anyway.
+    if (woken) _wakePending = false;
 }
 
 NetDelegate::ReadResult NetDelegate::receivePackets()
@@ -592,8 +595,10 @@ void NetDelegate::failOverfullSendQueue()
 
 void NetDelegate::wake()
 {
+    // One signal until the network thread takes it: a burst of requests (a
+    // crowd's faces) costs one system call, not one each.
     const uint64_t one = 1;
-    if (_wakeFd >= 0) {
+    if (_wakeFd >= 0 && !_wakePending.exchange(true)) {
         [[maybe_unused]] const ssize_t written = ::write(_wakeFd, &one, sizeof one);
     }
 }

@@ -198,4 +198,5 @@ private:
     std::atomic<const char16_t*> _lastProtocolError{nullptr};
     std::thread _thread;
     int _wakeFd = -1; // eventfd: ends the network thread's wait early
+    std::atomic<bool> _wakePending{false}; // signalled and not yet drained
 };

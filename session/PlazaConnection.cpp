@@ -20,3 +20,18 @@ void PlazaConnection::onConnected()
 {
     if (_sink) _sink->onConnected();
 }
+
+void PlazaConnection::onDisconnected(int)
+{
+    if (_sink) _sink->onDisconnected();
+}
+
+void PlazaConnection::onConnectTimeout()
+{
+    if (_sink) _sink->onConnectTimeout();
+}
+
+void PlazaConnection::onConnectFailed(int)
+{
+    ++_connectFailures;
+}

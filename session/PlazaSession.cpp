@@ -84,6 +84,15 @@ void PlazaSession::queryUserInfo(uint32_t userId)
 
 void PlazaSession::onConnected()
 {
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        ++_connectionsOpened;
+        _connectionUp = true;
+        _connectTimedOut = false;
+        resendOnNewConnection(_faceRequests, PlazaMain::User, PlazaUserSub::CustomFace);
+        if (!_societyQueriesHeld)
+            resendOnNewConnection(_societyQueries, PlazaMain::Society, PlazaSocietySub::SocietyName);
+    }
     NetDelegate* logon = _logonConnection.load();
     if (!logon) return;
     // A server list on its way would be lost with the connection; the login

@@ -1,39 +1,82 @@
-// The custom-face and society-name queues: every request stays queued and
-// goes again with the next one until its reply (or, for a society name, the
-// panel) takes it out.
+// The custom-face and society-name queues: an id stays queued until its
+// reply (or, for a society name, the panel) takes it out, and is sent once
+// on each connection: again only when the plaza connection opens anew, since
+// an answer on a connection that went is lost with it.
 
+#include "net/NetDelegate.h"
 #include "session/PlazaCatalogue.h"
 #include "session/PlazaSession.h"
 
-#include <algorithm>
+uint32_t PlazaSession::handOverTarget() const
+{
+    // Handed over while the connection is not up, a request goes out on the
+    // next one, from the connection's send queue.
+    const bool up = _connectionUp && _connection->getState() == NET_CONNECTED;
+    return up ? _connectionsOpened : _connectionsOpened + 1;
+}
+
+void PlazaSession::sendWaiting(PlazaRequestQueue& queue, uint16_t mainCommand, uint16_t subCommand)
+{
+    const uint32_t on = handOverTarget();
+    const bool up = on == _connectionsOpened;
+    queue.handOver(on, [&](const PlazaRequestQueue::Entry& entry) {
+        // An attempt that failed at once shows in the state before the next entry.
+        const NetState state = _connection->getState();
+        if (up || (!_connectTimedOut && state != NET_CONNECT_FAILED)) {
+            sendOwnRequest(mainCommand, subCommand, &entry.id, sizeof entry.id);
+        } else {
+            // Unreachable: it waits without trying another connection.
+            _connection->send(mainCommand, subCommand, &entry.id, sizeof entry.id);
+        }
+    });
+}
+
+void PlazaSession::resendOnNewConnection(PlazaRequestQueue& queue, uint16_t mainCommand, uint16_t subCommand)
+{
+    // What was handed over while the connection opened waits in its send queue.
+    queue.handOver(_connectionsOpened, [&](const PlazaRequestQueue::Entry& entry) {
+        _connection->send(mainCommand, subCommand, &entry.id, sizeof entry.id);
+    });
+}
+
+void PlazaSession::onDisconnected()
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _connectionUp = false;
+}
+
+void PlazaSession::onConnectTimeout()
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _connectionUp = false;
+    _connectTimedOut = true;
+}
 
 void PlazaSession::queueCustomFaceRequest(uint32_t userId)
 {
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        _faceRequests.push_back(userId);
+        if (PlazaRequestQueue::Entry* waiting = _faceRequests.find(userId)) {
+            // A newer version: the answer on its way may be of the older one.
+            if (waiting->sentOn != 0) waiting->askAgain = true;
+            return;
+        }
+        _faceRequests.add(userId);
     }
     sendCustomFaceRequests();
 }
 
 void PlazaSession::sendCustomFaceRequests()
 {
-    // Every entry goes again: the queue has no time-out of its own.
     std::lock_guard<std::mutex> lock(_queueMutex);
-    for (uint32_t userId : _faceRequests)
-        sendOwnRequest(PlazaMain::User, PlazaUserSub::CustomFace, &userId, sizeof userId);
+    sendWaiting(_faceRequests, PlazaMain::User, PlazaUserSub::CustomFace);
 }
 
 void PlazaSession::queueSocietyNameQuery(uint32_t societyId)
 {
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        if (std::find(_societyQueries.begin(), _societyQueries.end(), societyId) == _societyQueries.end())
-            _societyQueries.push_back(societyId);
-        if (_societyQueriesHeld) {
-            _societyQueryWaiting = true;
-            return;
-        }
+        if (!_societyQueries.add(societyId) || _societyQueriesHeld) return;
     }
     sendSocietyNameQueries();
 }
@@ -43,8 +86,7 @@ void PlazaSession::holdSocietyNameQueries(bool hold)
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         _societyQueriesHeld = hold;
-        if (hold || !_societyQueryWaiting) return;
-        _societyQueryWaiting = false;
+        if (hold) return;
     }
     sendSocietyNameQueries();
 }
@@ -52,41 +94,46 @@ void PlazaSession::holdSocietyNameQueries(bool hold)
 void PlazaSession::sendSocietyNameQueries()
 {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    for (uint32_t societyId : _societyQueries)
-        sendOwnRequest(PlazaMain::Society, PlazaSocietySub::SocietyName, &societyId, sizeof societyId);
+    sendWaiting(_societyQueries, PlazaMain::Society, PlazaSocietySub::SocietyName);
 }
 
 void PlazaSession::removeSocietyNameQuery(uint32_t societyId)
 {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    auto found = std::find(_societyQueries.begin(), _societyQueries.end(), societyId);
-    if (found != _societyQueries.end()) _societyQueries.erase(found);
+    _societyQueries.remove(societyId);
 }
 
 std::vector<uint32_t> PlazaSession::getQueuedFaceRequests()
 {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    return _faceRequests;
+    return _faceRequests.ids();
 }
 
 std::vector<uint32_t> PlazaSession::getQueuedSocietyQueries()
 {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    return _societyQueries;
+    return _societyQueries.ids();
 }
 
 bool PlazaSession::isFaceQueued(uint32_t userId)
 {
     std::lock_guard<std::mutex> lock(_queueMutex);
-    return std::find(_faceRequests.begin(), _faceRequests.end(), userId) != _faceRequests.end();
+    return _faceRequests.find(userId) != nullptr;
 }
 
 bool PlazaSession::dequeueFace(uint32_t userId)
 {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    auto found = std::find(_faceRequests.begin(), _faceRequests.end(), userId);
-    if (found == _faceRequests.end()) return false;
-    _faceRequests.erase(found);
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        PlazaRequestQueue::Entry* entry = _faceRequests.find(userId);
+        if (!entry) return false;
+        if (!entry->askAgain) {
+            _faceRequests.remove(userId);
+            return true;
+        }
+        _faceRequests.sendAgain(*entry);
+    }
+    sendCustomFaceRequests();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // the logon, all at once. `finishedAt` takes the steady clock when the last
 // of it was sent.
 
+#include "bench/screens-room/BenchLogon.h"
 #include "bench/screens-room/BenchRoom.h"
 
 #include "session/TableState.h"
@@ -17,19 +18,10 @@ namespace benchroom {
 
 constexpr int kPopulousTables = 65535;
 
-inline Bytes bytesOf(const void* data, size_t size)
-{
-    const auto* raw = static_cast<const uint8_t*>(data);
-    return Bytes(raw, raw + size);
-}
-
 inline Behaviour populousLogon(int users, std::atomic<int64_t>& finishedAt)
 {
     constexpr int kStatesPerMessage = 3840; // 65,280 bytes
-    Behaviour logon;
-    const uint32_t accepted[2] = {0, 0};
-    logon.reply(1, 100, bytesOf(accepted, sizeof accepted));
-    logon.reply(2, 101, {0xFF, 0xFF, 2, 0, 3, 0, 0, 0, 0, 0});
+    Behaviour logon = logonStart(uint16_t(kPopulousTables));
     for (int i = 0; i < users; ++i) {
         const UserEnteredRecord user = userRecord(
             uint32_t(20000 + i), uint16_t(kPopulousTables - 1 - i * 21 % kPopulousTables), uint16_t(i % 2), 2);

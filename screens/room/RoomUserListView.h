@@ -7,6 +7,7 @@
 // and society invitations of main 3 with what they show.
 
 #include "common/IUserManagerSink.h"
+#include "common/tagCustomFaceData.h"
 #include "common/tagUserData.h"
 #include "screens/room/RoomScreenRules.h"
 
@@ -68,6 +69,9 @@ private:
     void announceArrival(IClientUserItem* item);
     void reportOnlineCount();
     void requestMissingFace(const tagUserData& user);
+    // The block a missing face is looked up into, made once: a crowd of faced
+    // members arriving would take and free 64 KB each.
+    std::unique_ptr<tagCustomFaceData> _faceBlock;
     void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
     void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
     bool _societyInvitationOpen = false;

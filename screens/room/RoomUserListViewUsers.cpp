@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -135,9 +136,10 @@ void RoomUserListView::reportOnlineCount()
 void RoomUserListView::requestMissingFace(const tagUserData& user)
 {
     // A miss asks the plaza for the face; the answer refreshes the rows.
-    auto face = std::make_unique<tagCustomFaceData>();
-    face->length = 0;
-    ResourceManager::getInstance()->loadCustomFace(user.userId, user.customFaceVersion, face.get());
+    if (!_faceBlock) _faceBlock.reset(new (std::nothrow) tagCustomFaceData);
+    if (!_faceBlock) return;
+    _faceBlock->length = 0;
+    ResourceManager::getInstance()->loadCustomFace(user.userId, user.customFaceVersion, _faceBlock.get());
 }
 
 void RoomUserListView::onSocietyInvitation(const uint8_t* body, uint16_t size)

@@ -35,11 +35,10 @@ inline Bytes roomUserEntered(uint32_t userId, const std::u16string& nickname)
     return bytes;
 }
 
-// Logs on to the game server through the plaza and stands the own user in the
-// room; null when a step did not arrive. The caller stops the room's network
-// thread before the server goes.
-template <typename Settle>
-RoomLayer* enterLoopbackRoom(cocos2d::Node* scene, PlazaLayer* plaza, TestServer& game, uint32_t ownId, Settle settle)
+// A room on the scene, held by the plaza and entered through the plaza's door
+// on a loopback game server's port; null when it was not made or the door
+// refused.
+inline RoomLayer* openLoopbackRoom(cocos2d::Node* scene, PlazaLayer* plaza, uint16_t port)
 {
     RoomLayer* room = RoomLayer::create();
     if (!room) return nullptr;
@@ -49,9 +48,19 @@ RoomLayer* enterLoopbackRoom(cocos2d::Node* scene, PlazaLayer* plaza, TestServer
     tagGameServer server{};
     server.serverId = 3;
     server.serverKind = 3;
-    server.port = game.port();
+    server.port = port;
     storeBoundedText(server.serverAddress, 32, u"127.0.0.1");
-    if (!plaza->enterGameServer(&server, 0xFFFF) || !game.waitForMessage(1, 1)) return nullptr;
+    return plaza->enterGameServer(&server, 0xFFFF) ? room : nullptr;
+}
+
+// Logs on to the game server through the plaza and stands the own user in the
+// room; null when a step did not arrive. The caller stops the room's network
+// thread before the server goes.
+template <typename Settle>
+RoomLayer* enterLoopbackRoom(cocos2d::Node* scene, PlazaLayer* plaza, TestServer& game, uint32_t ownId, Settle settle)
+{
+    RoomLayer* room = openLoopbackRoom(scene, plaza, game.port());
+    if (!room || !game.waitForMessage(1, 1)) return nullptr;
     game.send(1, 100, Bytes(8, 0));
     game.send(2, 101, roomFields({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
     game.send(1, 102);

@@ -501,8 +501,8 @@ TEST_F(GameLayerTest, ThePlazaQueuesFaceAndSocietyRequests)
     ResourceManager* resources = ResourceManager::getInstance();
     resources->requestCustomFace(77, 2);
     resources->requestCustomFace(77, 2);
-    resources->requestCustomFace(77, 3);
-    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{77, 77}));
+    resources->requestCustomFace(77, 3); // a newer version of a face that waits: not queued again
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{77}));
     EXPECT_EQ(resources->getSocietyName(0), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);
     EXPECT_EQ(resources->getSocietyName(31), nullptr);

@@ -726,34 +726,40 @@ protected:
     size_t sent = 0;
 };
 
-TEST_F(RequestQueues, EveryNewFaceRequestSendsTheWholeQueueAgain)
+TEST_F(RequestQueues, EachNewFaceIsAskedOnce)
 {
     plaza->queueCustomFaceRequest(7);
     plaza->queueCustomFaceRequest(9);
-    ASSERT_TRUE(plazaServer.waitForMessage(3, 310, 3));
-    EXPECT_EQ(newRequests(), (Lines{"3/310 " + hexId(7), "3/310 " + hexId(7), "3/310 " + hexId(9)}));
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 310, 2));
+    EXPECT_EQ(newRequests(), (Lines{"3/310 " + hexId(7), "3/310 " + hexId(9)}));
     reply(3, 310, pb::customFace(7, 2, pb::tinyPng()));
     EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{9}));
     EXPECT_EQ(watcher.arrivals, (Lines{"7@2"}));
+    EXPECT_EQ(newRequests(), (Lines{"3/310 " + hexId(7), "3/310 " + hexId(9)}));
 }
 
-TEST_F(RequestQueues, RepliesTakeOneEntryEachAndSocietiesAreQueuedOnce)
+// A face asked for again while its request is on its way (a newer version)
+// is asked once more when the answer comes; a society is asked once.
+TEST_F(RequestQueues, AFaceAskedForAgainGoesOnceMoreAfterItsAnswerAndSocietiesGoOnce)
 {
     plaza->queueCustomFaceRequest(7);
     plaza->queueCustomFaceRequest(7);
+    plaza->queueCustomFaceRequest(7);
+    EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{7}));
     reply(3, 311, pb::id(7));
     EXPECT_EQ(plaza->session().getQueuedFaceRequests(), (std::vector<uint32_t>{7}));
     reply(3, 311, pb::id(7));
     EXPECT_TRUE(plaza->session().getQueuedFaceRequests().empty());
+    EXPECT_EQ(newRequests(), (Lines{"3/310 " + hexId(7), "3/310 " + hexId(7)}));
 
     plaza->queueSocietyNameQuery(5);
     plaza->queueSocietyNameQuery(5);
-    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 2));
-    EXPECT_EQ(plazaServer.received(4, 509).size(), 2u);
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 509, 1));
     EXPECT_EQ(plaza->session().getQueuedSocietyQueries(), (std::vector<uint32_t>{5}));
     // A name that fills its eleven units, without a terminator.
     reply(4, 509, pb::societyName(5, u"一二三四五六七八九十壹"));
     EXPECT_TRUE(plaza->session().getQueuedSocietyQueries().empty());
+    EXPECT_EQ(plazaServer.received(4, 509).size(), 1u);
     EXPECT_EQ(std::u16string(ResourceManager::getInstance()->getSocietyName(5)), u"一二三四五六七八九十壹");
 }
 

@@ -2,11 +2,14 @@
 
 #include "net/NetDelegate.h"
 #include "session/PlazaCatalogue.h"
+#include "session/PlazaConnection.h"
 #include "tests/server/Bytes.h"
+#include "tests/server/ClosedPort.h"
 #include "tests/server/TestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -182,8 +185,8 @@ TEST_F(PlazaSessionTest, OnlyWholeFacesThatWereAskedForReachTheView)
     EXPECT_TRUE(session.getQueuedFaceRequests().empty());
 }
 
-// Against the loopback plaza server: every queued id goes again with the next
-// request until its answer comes; society names wait while they are held.
+// Against the loopback plaza server: a queued id is asked once on each
+// connection, and society names wait while they are held.
 class PlazaSessionOnline : public ::testing::Test {
 protected:
     void SetUp() override
@@ -203,41 +206,108 @@ protected:
         return true;
     }
 
+    // "main/sub id" of what one connection carried.
+    std::vector<std::string> asked(int connection) const
+    {
+        std::vector<std::string> lines;
+        for (const auto& message : server.received()) {
+            if (message.session != connection) continue;
+            uint32_t id = 0;
+            std::memcpy(&id, message.payload.data(), std::min(sizeof id, message.payload.size()));
+            lines.push_back(std::to_string(message.mainCommand) + "/" + std::to_string(message.subCommand) + " " +
+                            std::to_string(id));
+        }
+        return lines;
+    }
+
+    PlazaConnection& connection() { return dynamic_cast<PlazaConnection&>(session.connection()); }
+
     TestServer server;
     RecordingView view;
     PlazaSession session{view}; // declared last: its thread ends before the server goes
 };
 
-TEST_F(PlazaSessionOnline, QueuedRequestsGoAgainUntilTheirAnswersCome)
+TEST_F(PlazaSessionOnline, EachQueuedIdIsAskedOnceUntilItsAnswerComes)
 {
     session.queueCustomFaceRequest(7);
     session.queueCustomFaceRequest(9);
+    session.queueCustomFaceRequest(7); // a newer version of a face on its way
     session.holdSocietyNameQueries(true);
     session.queueSocietyNameQuery(5);
     session.queueSocietyNameQuery(5);
-    ASSERT_TRUE(server.waitForMessage(3, 310, 3));
+    ASSERT_TRUE(server.waitForMessage(3, 310, 2));
     EXPECT_FALSE(server.waitForMessage(4, 509, 1, std::chrono::milliseconds(50)));
     session.holdSocietyNameQueries(false);
+    session.queueSocietyNameQuery(5);
     ASSERT_TRUE(server.waitForMessage(4, 509, 1));
+    EXPECT_EQ(session.getQueuedFaceRequests(), (std::vector<uint32_t>{7, 9}));
 
+    // 7 was asked for again after it went: its answer, maybe of the older
+    // version, brings one more request.
     const Bytes image{1, 2, 3};
     server.send(3, 311, Bytes{9, 0, 0, 0});
     server.send(3, 310, faceReply(7, 2, image, 3));
+    ASSERT_TRUE(pumpUntil([&] { return view.faces.size() == 1; }));
+    EXPECT_EQ(session.getQueuedFaceRequests(), std::vector<uint32_t>{7});
+    ASSERT_TRUE(server.waitForMessage(3, 310, 3));
+    server.send(3, 310, faceReply(7, 3, image, 3));
     ASSERT_TRUE(pumpUntil([&] { return session.getQueuedFaceRequests().empty(); }));
-    ASSERT_EQ(view.faces.size(), 1u);
-    EXPECT_EQ(view.faces[0].image, image);
+    ASSERT_EQ(view.faces.size(), 2u);
+    EXPECT_EQ(view.faces[1].version, 3u);
     EXPECT_EQ(session.getQueuedSocietyQueries(), std::vector<uint32_t>{5});
+    EXPECT_FALSE(server.waitForMessage(3, 310, 4, std::chrono::milliseconds(50)));
+    EXPECT_EQ(asked(1), (std::vector<std::string>{"3/310 7", "3/310 9", "4/509 5", "3/310 7"}));
+}
 
-    std::vector<uint32_t> asked;
-    for (const auto& message : server.received(3, 310)) {
-        uint32_t id = 0;
-        std::memcpy(&id, message.payload.data(), sizeof id);
-        asked.push_back(id);
+// Answers on a connection that went are lost with it: the next connection
+// carries every waiting id once, whatever opens it.
+TEST_F(PlazaSessionOnline, ANewConnectionAsksTheWholeQueueOnce)
+{
+    session.queueCustomFaceRequest(11);
+    session.queueCustomFaceRequest(12);
+    session.queueSocietyNameQuery(5);
+    ASSERT_TRUE(server.waitForMessage(4, 509, 1));
+    server.closeClient();
+    ASSERT_TRUE(pumpUntil([&] { return session.connection().getState() != NET_CONNECTED; }));
+    session.queueCustomFaceRequest(13);
+    ASSERT_TRUE(server.waitForSessions(2));
+    ASSERT_TRUE(server.waitForMessage(4, 509, 2));
+    session.queryUserInfo(1);
+    ASSERT_TRUE(server.waitForMessage(3, 355, 1));
+    EXPECT_EQ(asked(1), (std::vector<std::string>{"3/310 11", "3/310 12", "4/509 5"}));
+    // The new face reopened the connection and handed the faces sent on the
+    // old one over to it; the society name went when it opened.
+    EXPECT_EQ(asked(2), (std::vector<std::string>{"3/310 11", "3/310 12", "3/310 13", "4/509 5", "3/355 1"}));
+}
+
+// A plaza that refuses the connection is tried once: the requests queued
+// after that wait for the connection another request opens, and go on it once.
+TEST_F(PlazaSessionOnline, RequestsToAPlazaThatCannotBeReachedWaitForItsConnection)
+{
+    ClosedPort closed;
+    session.setServerAddress(TestServer::kHost, closed.port());
+    session.queueCustomFaceRequest(1);
+    ASSERT_TRUE(pumpUntil([&] { return connection().connectFailures() == 1; }));
+    for (uint32_t id = 2; id <= 20; ++id) session.queueCustomFaceRequest(id);
+    for (uint32_t id = 30; id <= 32; ++id) session.queueSocietyNameQuery(id);
+    for (int pass = 0; pass < 20; ++pass) {
+        session.connection().dispatchMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(asked, (std::vector<uint32_t>{7, 7, 9}));
-    EXPECT_EQ(server.transcript(),
-              (std::vector<std::string>{"C>S 3/310 (4)", "C>S 3/310 (4)", "C>S 3/310 (4)", "C>S 4/509 (4)",
-                                        "S>C 3/311 (4)", "S>C 3/310 (15)"}));
+    EXPECT_EQ(connection().connectFailures(), 1);
+    EXPECT_EQ(server.sessionCount(), 0);
+
+    session.setServerAddress(TestServer::kHost, server.port());
+    session.queryUserInfo(5);
+    ASSERT_TRUE(server.waitForMessage(3, 355, 1));
+    ASSERT_TRUE(server.waitForMessage(3, 310, 20));
+    std::vector<std::string> expected;
+    for (uint32_t id = 1; id <= 20; ++id) expected.push_back("3/310 " + std::to_string(id));
+    for (uint32_t id = 30; id <= 32; ++id) expected.push_back("4/509 " + std::to_string(id));
+    expected.push_back("3/355 5");
+    EXPECT_FALSE(server.waitForMessage(3, 310, 21, std::chrono::milliseconds(50)));
+    EXPECT_EQ(asked(1), expected);
+    EXPECT_EQ(server.sessionCount(), 1);
 }
 
 // Requests from the view's own path: the session's requests take it too.
