@@ -1,0 +1,234 @@
+// Every panel and popup of the plaza opened as the player opens it, by its
+// button where it is drawn, in the main scene the program builds, at a
+// 1280 x 720 and a 1600 x 900 window: its frame stands where its screen
+// places it (design units scaled by the UI scale) and nothing it draws
+// leaves the window.
+
+#include "WorldWalkFixture.h"
+
+#include "features/profile/GameSettingPanel.h"
+#include "features/records/GuidePanel.h"
+#include "widgets/AboveLayer.h"
+#include "tests/support/Placement.h"
+
+#include <cctype>
+#include <deque>
+
+using namespace cocos2d;
+using worldwalk::WorldWalk;
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+};
+
+class Placements : public WorldWalk, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    Placements()
+    {
+        windowWidth = GetParam().width;
+        windowHeight = GetParam().height;
+    }
+
+    // The first shown nine-slice picture of this size under the node,
+    // nearest first: the frame a panel or popup is drawn on.
+    static Node* frameOf(Node* root, const Size& size)
+    {
+        std::deque<Node*> queue{root};
+        while (!queue.empty()) {
+            Node* node = queue.front();
+            queue.pop_front();
+            if (dynamic_cast<ui::Scale9Sprite*>(node) && qptest::isShown(node) &&
+                std::abs(node->getContentSize().width - size.width) < 1 &&
+                std::abs(node->getContentSize().height - size.height) < 1)
+                return node;
+            for (Node* child : node->getChildren()) queue.push_back(child);
+        }
+        return nullptr;
+    }
+    // The panel open and grown in, or null.
+    DelayInitLayer* opened(ui::Button* button, DelayInitLayer* panel)
+    {
+        clickCentre(button);
+        if (!stepUntil([&] { return panel->isVisible(); })) return nullptr;
+        wait(2.0f);
+        return panel;
+    }
+    // A point the screen gives in a node's own units, clicked.
+    void clickIn(Node* node, const Vec2& local)
+    {
+        engine->click(node->convertToWorldSpace(local));
+        engine->step(2);
+    }
+};
+
+// The design rectangle of this size centred on the design centre.
+Rect centred(float width, float height)
+{
+    return Rect(designCenterX - width / 2, designCenterY - height / 2, width, height);
+}
+
+TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    PlazaMap& map = plaza->map();
+    const Size wide(1280, 720);
+    struct Case {
+        const char* what;
+        std::function<Node*()> open; // the popup, opened as the player opens it
+        Size frame;
+        Rect place;
+    };
+    const std::vector<Case> cases = {
+        {"profile", [&] { return opened(map.getPlazaMenuButton(0), plaza->getUserInfoPanel()); }, wide,
+         centred(1280, 720)},
+        {"records", [&] { return opened(map.getPlazaMenuButton(1), plaza->getManualPanel()); }, wide,
+         centred(1280, 720)},
+        {"rankings", [&] { return opened(map.getPlazaMenuButton(2), plaza->getRankListPanel()); }, wide,
+         centred(1280, 720)},
+        {"store", [&] { return opened(map.getPlazaMenuButton(3), plaza->getStorePanel()); }, wide,
+         centred(1280, 720)},
+        {"messages", [&] { return opened(map.getPlazaMenuButton(4), plaza->getMessagePanel()); }, Size(960, 640),
+         centred(960, 640)},
+        {"settings", [&] { return opened(map.getPlazaMenuButton(5), plaza->getGameSettingPanel()); },
+         Size(800, 500), centred(800, 500)},
+        {"guide", [&] { return opened(map.getPlazaMenuButton(6), plaza->getGuidePanel()); }, wide,
+         centred(1280, 720)},
+        {"arena", [&] { return opened(map.getMapButton(0), plaza->getArenaPanel()); }, wide, centred(1280, 720)},
+        {"room chooser", [&] { return opened(map.getMapButton(1), plaza->getRoomListPanel()); }, wide,
+         centred(1280, 720)},
+        {"tournaments", [&] { return opened(map.getMapButton(2), plaza->getMatchPanel()); }, wide,
+         centred(1280, 720)},
+        {"institute", [&] { return opened(map.getMapButton(3), plaza->getInstitutePanel()); }, wide,
+         centred(1280, 720)},
+        {"society", [&] { return opened(map.getMapButton(4), plaza->getSocietyPanel()); }, wide, centred(1280, 720)},
+        {"collection", [&] { return opened(map.getMapButton(5), plaza->getCollectionPanel()); }, wide,
+         centred(1280, 720)},
+        {"puzzle event",
+         [&]() -> Node* {
+             MatchPanel* matches = plaza->getMatchPanel();
+             if (!opened(map.getMapButton(2), matches)) return nullptr;
+             clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
+             PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
+             if (!stepUntil([&] { return panel && panel->isVisible(); })) return nullptr;
+             wait(1.0f);
+             return panel;
+         },
+         Size(960, 640), centred(960, 640)},
+        // The profile's popups on its information page, whose corner is the panel's.
+        {"profile's presents",
+         [&]() -> Node* {
+             UserInfoPanel* profile = plaza->getUserInfoPanel();
+             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
+             clickIn(profile->widgets().infoPage, Vec2(835, 80));
+             wait(0.5f);
+             return profile->widgets().presentsPopup;
+         },
+         Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},
+        {"profile's accounts",
+         [&]() -> Node* {
+             UserInfoPanel* profile = plaza->getUserInfoPanel();
+             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
+             clickIn(profile->widgets().infoPage, Vec2(935, 80));
+             wait(0.5f);
+             return profile->widgets().accountsPopup;
+         },
+         Size(500, 400), Rect(390, designCenterY - 360 + 150, 500, 400)},
+        {"puzzle event's ranking",
+         [&]() -> Node* {
+             MatchPanel* matches = plaza->getMatchPanel();
+             if (!opened(map.getMapButton(2), matches)) return nullptr;
+             clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
+             PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
+             if (!stepUntil([&] { return panel && panel->isVisible(); })) return nullptr;
+             wait(1.0f);
+             // The ranking as the plaza server answers it.
+             world.plaza().send(10, 532, Bytes());
+             stepUntil([&] { return panel->getPrizeLayer()->isVisible(); });
+             wait(0.5f);
+             return panel->getPrizeLayer();
+         },
+         Size(540, 500), Rect(370, designCenterY - 320 + 100, 540, 500)},
+        // The society's challenge applications, as the plaza server lists them.
+        {"society's applications",
+         [&]() -> Node* {
+             SocietyPanel* society = plaza->getSocietyPanel();
+             if (!opened(map.getMapButton(4), society)) return nullptr;
+             world.plaza().send(4, 564, Bytes());
+             Node* popup = nullptr;
+             stepUntil([&] {
+                 for (Node* child : society->getChildren())
+                     if (dynamic_cast<AboveLayer*>(child) && child->isVisible() && frameOf(child, Size(540, 500)))
+                         popup = child;
+                 return popup != nullptr;
+             });
+             return popup;
+         },
+         Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},
+        // Escape in the plaza asks whether to quit, in the main scene's message box.
+        {"quit question",
+         [&]() -> Node* {
+             engine->tapKey(SDLK_ESCAPE);
+             wait(0.5f);
+             Label* asked = qptest::findLabel(global->getGameLayer()->getContentNode(), "您确定要退出游戏吗？");
+             Node* box = asked;
+             while (box && !dynamic_cast<PopupMessage*>(box)) box = box->getParent();
+             return box;
+         },
+         Size(660, 360), centred(660, 360)},
+    };
+    for (const Case& placed : cases) {
+        SCOPED_TRACE(placed.what);
+        Node* popup = placed.open();
+        EXPECT_NE(popup, nullptr);
+        if (!popup) continue;
+        EXPECT_TRUE(qptest::isShown(popup));
+        EXPECT_TRUE(qptest::placedAt(popup, frameOf(popup, placed.frame), placed.place, uiScale));
+        std::string name = placed.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        shoot("placed_" + name + "_" + std::to_string(windowWidth));
+        // Everything closed again for the next case.
+        for (Node* child : plaza->getChildren())
+            if (auto* panel = dynamic_cast<DelayInitLayer*>(child); panel && panel->isVisible()) panel->show(false);
+        if (auto* box = dynamic_cast<PopupMessage*>(popup))
+            clickCentre(box->getButtonMenu()->getChildByTag(PopupLayer::kResultNo));
+        else
+            popup->setVisible(false);
+        wait(1.0f);
+    }
+
+    // At the table: the rule options over the window where the player sits,
+    // then the play panel slid in from the left.
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    bool ruled = false;
+    TableLayer* seat = sitOpposite(room, 0, [&](RuleOptionPanel* panel) {
+        wait(1.0f);
+        EXPECT_TRUE(qptest::placedAt(panel, frameOf(panel, Size(880, 720)), Rect(400, designCenterY - 360, 880, 720),
+                                     uiScale))
+            << "rule options";
+        shoot("placed_rule_options_" + std::to_string(windowWidth));
+        ruled = true;
+    });
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(ruled);
+    if (seat->openedPanel() != tablescreen::TablePanel::Play) clickCentre(seat->playButton());
+    wait(1.0f);
+    ASSERT_EQ(seat->openedPanel(), tablescreen::TablePanel::Play);
+    Node* playFrame = frameOf(seat, Size(340, 420));
+    ASSERT_NE(playFrame, nullptr);
+    EXPECT_TRUE(qptest::placedAt(playFrame->getParent(), playFrame, Rect(220 - 170, designCenterY - 360 + 390 - 210, 340, 420),
+                                 uiScale))
+        << "play panel";
+    shoot("placed_play_panel_" + std::to_string(windowWidth));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
