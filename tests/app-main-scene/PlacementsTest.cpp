@@ -8,8 +8,8 @@
 
 #include "features/profile/GameSettingPanel.h"
 #include "features/records/GuidePanel.h"
-#include "widgets/AboveLayer.h"
 #include "tests/support/Placement.h"
+#include "widgets/AboveLayer.h"
 
 #include <cctype>
 #include <deque>
@@ -55,6 +55,17 @@ protected:
         wait(2.0f);
         return panel;
     }
+    // The popup shown, its frame of this size at the design rectangle and
+    // everything it draws inside the window; a screenshot of it.
+    void expectPlaced(const std::string& what, Node* popup, const Size& frame, const Rect& place)
+    {
+        EXPECT_TRUE(qptest::isShown(popup)) << what;
+        EXPECT_TRUE(qptest::placedAt(popup, frameOf(popup, frame), place, uiScale)) << what;
+        std::string name = what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        shoot("placed_" + name + "_" + std::to_string(windowWidth));
+    }
     // A point the screen gives in a node's own units, clicked.
     void clickIn(Node* node, const Vec2& local)
     {
@@ -88,19 +99,16 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
          centred(1280, 720)},
         {"rankings", [&] { return opened(map.getPlazaMenuButton(2), plaza->getRankListPanel()); }, wide,
          centred(1280, 720)},
-        {"store", [&] { return opened(map.getPlazaMenuButton(3), plaza->getStorePanel()); }, wide,
-         centred(1280, 720)},
+        {"store", [&] { return opened(map.getPlazaMenuButton(3), plaza->getStorePanel()); }, wide, centred(1280, 720)},
         {"messages", [&] { return opened(map.getPlazaMenuButton(4), plaza->getMessagePanel()); }, Size(960, 640),
          centred(960, 640)},
-        {"settings", [&] { return opened(map.getPlazaMenuButton(5), plaza->getGameSettingPanel()); },
-         Size(800, 500), centred(800, 500)},
-        {"guide", [&] { return opened(map.getPlazaMenuButton(6), plaza->getGuidePanel()); }, wide,
-         centred(1280, 720)},
+        {"settings", [&] { return opened(map.getPlazaMenuButton(5), plaza->getGameSettingPanel()); }, Size(800, 500),
+         centred(800, 500)},
+        {"guide", [&] { return opened(map.getPlazaMenuButton(6), plaza->getGuidePanel()); }, wide, centred(1280, 720)},
         {"arena", [&] { return opened(map.getMapButton(0), plaza->getArenaPanel()); }, wide, centred(1280, 720)},
         {"room chooser", [&] { return opened(map.getMapButton(1), plaza->getRoomListPanel()); }, wide,
          centred(1280, 720)},
-        {"tournaments", [&] { return opened(map.getMapButton(2), plaza->getMatchPanel()); }, wide,
-         centred(1280, 720)},
+        {"tournaments", [&] { return opened(map.getMapButton(2), plaza->getMatchPanel()); }, wide, centred(1280, 720)},
         {"institute", [&] { return opened(map.getMapButton(3), plaza->getInstitutePanel()); }, wide,
          centred(1280, 720)},
         {"society", [&] { return opened(map.getMapButton(4), plaza->getSocietyPanel()); }, wide, centred(1280, 720)},
@@ -184,12 +192,7 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
         Node* popup = placed.open();
         EXPECT_NE(popup, nullptr);
         if (!popup) continue;
-        EXPECT_TRUE(qptest::isShown(popup));
-        EXPECT_TRUE(qptest::placedAt(popup, frameOf(popup, placed.frame), placed.place, uiScale));
-        std::string name = placed.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        shoot("placed_" + name + "_" + std::to_string(windowWidth));
+        expectPlaced(placed.what, popup, placed.frame, placed.place);
         // Everything closed again for the next case.
         for (Node* child : plaza->getChildren())
             if (auto* panel = dynamic_cast<DelayInitLayer*>(child); panel && panel->isVisible()) panel->show(false);
@@ -200,17 +203,35 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
         wait(1.0f);
     }
 
-    // At the table: the rule options over the window where the player sits,
-    // then the play panel slid in from the left.
+    // In the room: its chat and user panels slid in by their buttons, each
+    // closed by its hide button.
     RoomLayer* room = enterFreeRoom(plaza);
     ASSERT_NE(room, nullptr);
+    const float margin = designCenterY - 360;
+    const struct {
+        const char* what;
+        int button;
+        Node* panel;
+        Size frame;
+        Vec2 hide;
+    } sides[] = {
+        {"room chat", 1, room->chatView().getChatPanel(), Size(480, 720), Vec2(490, 360)},
+        {"room users", 2, room->userListView().getUserPanel(), Size(600, 720), Vec2(610, 360)},
+    };
+    for (const auto& side : sides) {
+        clickCentre(room->getScreenButton(side.button));
+        wait(1.0f);
+        expectPlaced(side.what, side.panel, side.frame, Rect(Vec2(0, margin), side.frame));
+        clickIn(side.panel, side.hide);
+        wait(1.0f);
+    }
+
+    // At the table: the rule options over the window where the player sits,
+    // the play panel slid in from the left, and the result over the board.
     bool ruled = false;
     TableLayer* seat = sitOpposite(room, 0, [&](RuleOptionPanel* panel) {
         wait(1.0f);
-        EXPECT_TRUE(qptest::placedAt(panel, frameOf(panel, Size(880, 720)), Rect(400, designCenterY - 360, 880, 720),
-                                     uiScale))
-            << "rule options";
-        shoot("placed_rule_options_" + std::to_string(windowWidth));
+        expectPlaced("rule options", panel, Size(880, 720), Rect(400, margin, 880, 720));
         ruled = true;
     });
     ASSERT_NE(seat, nullptr);
@@ -220,10 +241,17 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
     ASSERT_EQ(seat->openedPanel(), tablescreen::TablePanel::Play);
     Node* playFrame = frameOf(seat, Size(340, 420));
     ASSERT_NE(playFrame, nullptr);
-    EXPECT_TRUE(qptest::placedAt(playFrame->getParent(), playFrame, Rect(220 - 170, designCenterY - 360 + 390 - 210, 340, 420),
-                                 uiScale))
-        << "play panel";
-    shoot("placed_play_panel_" + std::to_string(windowWidth));
+    expectPlaced("play panel", playFrame->getParent(), Size(340, 420), Rect(50, margin + 180, 340, 420));
+    loseOnTheEdges(seat, 0);
+    AwardPanel* result = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : seat->getChildren())
+            if ((result = dynamic_cast<AwardPanel*>(child)) != nullptr && result->isVisible()) return true;
+        return false;
+    }));
+    wait(1.0f);
+    const Size resultSize = AwardPanel::panelSizeFor(result->getAwardType(), !result->getAwardItems().empty());
+    expectPlaced("game result", result, resultSize, centred(resultSize.width, resultSize.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),

@@ -24,8 +24,7 @@ namespace qptest {
 inline std::string describeBox(const cocos2d::Rect& box)
 {
     std::ostringstream text;
-    text << "(" << box.getMinX() << ", " << box.getMinY() << ") .. (" << box.getMaxX() << ", " << box.getMaxY()
-         << ")";
+    text << "(" << box.getMinX() << ", " << box.getMinY() << ") .. (" << box.getMaxX() << ", " << box.getMaxY() << ")";
     return text.str();
 }
 
@@ -55,7 +54,7 @@ inline void growExtent(const cocos2d::Node* node, cocos2d::Rect& extent, bool& a
             (box.getMinX() < -1 || box.getMinY() < -1 || box.getMaxX() > leaving->window.width + 1 ||
              box.getMaxY() > leaving->window.height + 1))
             leaving->found += " [" + std::string(typeid(*node).name()) + " \"" + node->getName() + "\" tag " +
-                              std::to_string(node->getTag()) + " at " + describeBox(box) + "]";
+                std::to_string(node->getTag()) + " at " + describeBox(box) + "]";
         any = true;
     };
     // Clipped content counts as its clip: rows scrolled away draw nothing.
@@ -70,8 +69,10 @@ inline void growExtent(const cocos2d::Node* node, cocos2d::Rect& extent, bool& a
         const cocos2d::Node* stencil = clip->getStencil();
         if (drawn && stencil->getContentSize().width > 0 && stencil->getParent()) {
             const cocos2d::Rect window = screenBox(stencil);
-            const float x0 = std::max(inner.getMinX(), window.getMinX()), x1 = std::min(inner.getMaxX(), window.getMaxX());
-            const float y0 = std::max(inner.getMinY(), window.getMinY()), y1 = std::min(inner.getMaxY(), window.getMaxY());
+            const float x0 = std::max(inner.getMinX(), window.getMinX()),
+                        x1 = std::min(inner.getMaxX(), window.getMaxX());
+            const float y0 = std::max(inner.getMinY(), window.getMinY()),
+                        y1 = std::min(inner.getMaxY(), window.getMaxY());
             if (x1 > x0 && y1 > y0) inner = cocos2d::Rect(x0, y0, x1 - x0, y1 - y0);
         }
         if (drawn) {
@@ -110,8 +111,8 @@ inline ::testing::AssertionResult placedAt(const cocos2d::Node* popup, const coc
     const float kNear = 2, kSlack = 4 * scale;
     if (std::abs(box.getMinX() - want.getMinX()) > kNear || std::abs(box.getMinY() - want.getMinY()) > kNear ||
         std::abs(box.getMaxX() - want.getMaxX()) > kNear || std::abs(box.getMaxY() - want.getMaxY()) > kNear)
-        return ::testing::AssertionFailure() << "the frame is at " << describeBox(box) << ", not at "
-                                             << describeBox(want);
+        return ::testing::AssertionFailure()
+            << "the frame is at " << describeBox(box) << ", not at " << describeBox(want);
     const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
     cocos2d::Rect drawn;
     bool any = false;
