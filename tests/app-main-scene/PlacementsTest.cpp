@@ -8,6 +8,8 @@
 
 #include "features/profile/GameSettingPanel.h"
 #include "features/records/GuidePanel.h"
+#include "screens/room/FavoriteSettingPanel.h"
+#include "screens/room/RoomPairingView.h"
 #include "tests/support/Placement.h"
 #include "widgets/AboveLayer.h"
 
@@ -252,6 +254,47 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
     wait(1.0f);
     const Size resultSize = AwardPanel::panelSizeFor(result->getAwardType(), !result->getAwardItems().empty());
     expectPlaced("game result", result, resultSize, centred(resultSize.width, resultSize.height));
+}
+
+// The wealth room's pairing view and its preferences popup, and the
+// toast Escape brings during the paired game.
+TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomListPanel* chooser = plaza->getRoomListPanel();
+    ASSERT_NE(opened(plaza->map().getMapButton(1), chooser), nullptr);
+    clickCentre(chooser->getCard(0));
+    RoomLayer* room = global->getGameLayer()->getRoomLayer();
+    ASSERT_TRUE(stepUntil([&] { return room->pairingView().isPairingAreaShown(); }));
+    wait(0.5f);
+    RoomPairingView& pairing = room->pairingView();
+    expectPlaced("pairing view", pairing.getPairingNode(), Size(1080, designCenterY * 2 - 40),
+                 Rect(100, 10, 1080, designCenterY * 2 - 40));
+
+    clickCentre(qptest::findLabel(pairing.getPairingNode(), "设置"));
+    FavoriteSettingPanel* preferences = pairing.getFavoriteSettingPanel();
+    ASSERT_TRUE(stepUntil([&] { return preferences->isVisible(); }));
+    wait(1.0f);
+    expectPlaced("pairing preferences", preferences, Size(800, 540), centred(800, 540));
+    preferences->show(false);
+    wait(0.5f);
+
+    // The server seats the player at once: the pairing popup is up for a
+    // frame at most, too short to be looked at here.
+    clickCentre(pairing.getPairingStartButton());
+    ASSERT_TRUE(stepUntil([&] { return room->isPlaying(); }));
+    engine->step(75); // the start banner has gone
+
+    engine->tapKey(SDLK_ESCAPE);
+    engine->step(2);
+    QuickMessageLayer* toast = nullptr;
+    for (Node* child : global->getGameLayer()->getContentNode()->getChildren())
+        if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) toast = shown;
+    ASSERT_NE(toast, nullptr);
+    // 28 units a character, 72 high, three quarters up the screen.
+    const float width = 28.0f * float(toWideString(toast->getLabel()->getString()).size());
+    expectPlaced("toast", toast, Size(width, 72), Rect(640 - width / 2, designCenterY * 1.5f - 36, width, 72));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),
