@@ -6,8 +6,10 @@
 
 #include "WorldWalkFixture.h"
 
+#include "features/profile/AvatarChooser.h"
 #include "features/profile/GameSettingPanel.h"
 #include "features/records/GuidePanel.h"
+#include "features/store/UsePropertyPanel.h"
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RoomPairingView.h"
 #include "tests/support/Placement.h"
@@ -146,6 +148,32 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
              return profile->widgets().accountsPopup;
          },
          Size(500, 400), Rect(390, designCenterY - 360 + 150, 500, 400)},
+        {"avatar chooser",
+         [&]() -> Node* {
+             UserInfoPanel* profile = plaza->getUserInfoPanel();
+             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
+             clickIn(profile->widgets().infoPage, Vec2(245, 400));
+             wait(0.5f);
+             return profile->widgets().avatarChooser;
+         },
+         Size(880, 480), Rect(200, designCenterY - 360 + 120, 880, 480)},
+        // A friend's profile, as his row in the friend list opens it: the
+        // presents button's menu, whose first item opens the item-use strip.
+        {"present strip",
+         [&]() -> Node* {
+             UserInfoPanel* profile = plaza->getUserInfoPanel();
+             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
+             plaza->queryUserInfo(2101);
+             if (!stepUntil([&] { return !profile->isShowingSelf() && drawn("棋友小李", profile); })) return nullptr;
+             clickIn(profile->widgets().infoPage, Vec2(835, 80));
+             wait(0.5f);
+             clickCentre(qptest::findLabel(profile, "悄悄赠送礼物"));
+             UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+             if (!stepUntil([&] { return strip->isVisible(); })) return nullptr;
+             wait(0.5f);
+             return strip;
+         },
+         Size(600, 220), centred(600, 220)},
         {"puzzle event's ranking",
          [&]() -> Node* {
              MatchPanel* matches = plaza->getMatchPanel();
