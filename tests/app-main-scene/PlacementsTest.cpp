@@ -96,6 +96,24 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
         Size frame;
         Rect place;
     };
+    // The puzzle event's panel, opened by its card in the tournament building.
+    auto puzzleEvent = [&]() -> Node* {
+        MatchPanel* matches = plaza->getMatchPanel();
+        if (!opened(map.getMapButton(2), matches)) return nullptr;
+        clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
+        PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
+        if (!stepUntil([&] { return panel && panel->isVisible(); })) return nullptr;
+        wait(1.0f);
+        return panel;
+    };
+    // A popup of the own profile, opened by the button at this place on its page.
+    auto profilePopup = [&](const Vec2& button, auto ProfileWidgets::*popup) -> Node* {
+        UserInfoPanel* profile = plaza->getUserInfoPanel();
+        if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
+        clickIn(profile->widgets().infoPage, button);
+        wait(0.5f);
+        return profile->widgets().*popup;
+    };
     const std::vector<Case> cases = {
         {"profile", [&] { return opened(map.getPlazaMenuButton(0), plaza->getUserInfoPanel()); }, wide,
          centred(1280, 720)},
@@ -118,45 +136,14 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
         {"society", [&] { return opened(map.getMapButton(4), plaza->getSocietyPanel()); }, wide, centred(1280, 720)},
         {"collection", [&] { return opened(map.getMapButton(5), plaza->getCollectionPanel()); }, wide,
          centred(1280, 720)},
-        {"puzzle event",
-         [&]() -> Node* {
-             MatchPanel* matches = plaza->getMatchPanel();
-             if (!opened(map.getMapButton(2), matches)) return nullptr;
-             clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
-             PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
-             if (!stepUntil([&] { return panel && panel->isVisible(); })) return nullptr;
-             wait(1.0f);
-             return panel;
-         },
-         Size(960, 640), centred(960, 640)},
+        {"puzzle event", puzzleEvent, Size(960, 640), centred(960, 640)},
         // The profile's popups on its information page, whose corner is the panel's.
-        {"profile's presents",
-         [&]() -> Node* {
-             UserInfoPanel* profile = plaza->getUserInfoPanel();
-             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
-             clickIn(profile->widgets().infoPage, Vec2(835, 80));
-             wait(0.5f);
-             return profile->widgets().presentsPopup;
-         },
+        {"profile's presents", [&] { return profilePopup(Vec2(835, 80), &ProfileWidgets::presentsPopup); },
          Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},
-        {"profile's accounts",
-         [&]() -> Node* {
-             UserInfoPanel* profile = plaza->getUserInfoPanel();
-             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
-             clickIn(profile->widgets().infoPage, Vec2(935, 80));
-             wait(0.5f);
-             return profile->widgets().accountsPopup;
-         },
+        {"profile's accounts", [&] { return profilePopup(Vec2(935, 80), &ProfileWidgets::accountsPopup); },
          Size(500, 400), Rect(390, designCenterY - 360 + 150, 500, 400)},
-        {"avatar chooser",
-         [&]() -> Node* {
-             UserInfoPanel* profile = plaza->getUserInfoPanel();
-             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
-             clickIn(profile->widgets().infoPage, Vec2(245, 400));
-             wait(0.5f);
-             return profile->widgets().avatarChooser;
-         },
-         Size(880, 480), Rect(200, designCenterY - 360 + 120, 880, 480)},
+        {"avatar chooser", [&] { return profilePopup(Vec2(245, 400), &ProfileWidgets::avatarChooser); }, Size(880, 480),
+         Rect(200, designCenterY - 360 + 120, 880, 480)},
         // A friend's profile, as his row in the friend list opens it: the
         // presents button's menu, whose first item opens the item-use strip.
         {"present strip",
@@ -176,12 +163,8 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
          Size(600, 220), centred(600, 220)},
         {"puzzle event's ranking",
          [&]() -> Node* {
-             MatchPanel* matches = plaza->getMatchPanel();
-             if (!opened(map.getMapButton(2), matches)) return nullptr;
-             clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
-             PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
-             if (!stepUntil([&] { return panel && panel->isVisible(); })) return nullptr;
-             wait(1.0f);
+             auto* panel = static_cast<PuzzleMatchPanel*>(puzzleEvent());
+             if (!panel) return nullptr;
              // The ranking as the plaza server answers it.
              world.plaza().send(10, 532, Bytes());
              stepUntil([&] { return panel->getPrizeLayer()->isVisible(); });
