@@ -172,6 +172,27 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
              return panel->getPrizeLayer();
          },
          Size(540, 500), Rect(370, designCenterY - 320 + 100, 540, 500)},
+        // The championship's final, chosen in its list, its details shown and
+        // its guessing button pressed.
+        {"guessing window",
+         [&]() -> Node* {
+             MatchPanel* matches = plaza->getMatchPanel();
+             if (!opened(map.getMapButton(2), matches)) return nullptr;
+             clickCentre(matches->getTypeCard(MatchPanel::kChampionshipCard));
+             wait(1.0f);
+             MatchListControl* list = matches->listOfType(1);
+             if (!stepUntil([&] { return list->getItems().size() == 1; })) return nullptr;
+             clickCentre(list->getItems().at(0));
+             if (!stepUntil([&] { return matches->model().slot(0).userId != 0; })) return nullptr;
+             wait(0.5f);
+             clickCentre(matches->getDetailButton(MatchPanel::kDetailsButton));
+             wait(1.0f);
+             if (!qptest::isShown(matches->getGuessButton())) return nullptr;
+             clickCentre(matches->getGuessButton());
+             wait(0.5f);
+             return matches->getGuessingWindow();
+         },
+         Size(640, 600), Rect(320, designCenterY - 360 + 40, 640, 600)},
         // The society's challenge applications, as the plaza server lists them.
         {"society's applications",
          [&]() -> Node* {
