@@ -85,8 +85,8 @@ class MainSceneTest : public qptest::EngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        applyDesignSpace(1280, 720);
+        engine = std::make_unique<qptest::EngineHarness>(windowWidth, windowHeight);
+        applyDesignSpace(float(windowWidth), float(windowHeight));
         folder = makeTempFolder("qp-main-scene");
         ASSERT_FALSE(folder.empty());
         cocos2d::FileUtils::getInstance()->setWritablePath(folder);
@@ -102,6 +102,7 @@ protected:
     void TearDown() override
     {
         EngineTest::TearDown();
+        applyDesignSpace(1280, 720);
         GameGlobal::destroyInstance();
         cocos2d::UserDefault::destroyInstance();
         if (!folder.empty()) removeTree(folder);
@@ -119,6 +120,8 @@ protected:
         return condition();
     }
 
+    // The window, as the player sized it; the design space follows it.
+    int windowWidth = 1280, windowHeight = 720;
     qptest::UnreachableLoginHost loginHost;
     ClosedPort closedPlaza;
     GameGlobal* global = nullptr;

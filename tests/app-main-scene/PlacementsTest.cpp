@@ -1,0 +1,337 @@
+// Every panel and popup of the plaza opened as the player opens it, by its
+// button where it is drawn, in the main scene the program builds, at a
+// 1280 x 720 and a 1600 x 900 window: its frame stands where its screen
+// places it (design units scaled by the UI scale) and nothing it draws
+// leaves the window.
+
+#include "WorldWalkFixture.h"
+
+#include "features/profile/AvatarChooser.h"
+#include "features/profile/GameSettingPanel.h"
+#include "features/records/GuidePanel.h"
+#include "features/store/UsePropertyPanel.h"
+#include "screens/room/FavoriteSettingPanel.h"
+#include "screens/room/RoomPairingView.h"
+#include "tests/support/Placement.h"
+#include "widgets/AboveLayer.h"
+
+#include <cctype>
+#include <deque>
+
+using namespace cocos2d;
+using worldwalk::WorldWalk;
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+};
+
+class Placements : public WorldWalk, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    Placements()
+    {
+        windowWidth = GetParam().width;
+        windowHeight = GetParam().height;
+    }
+
+    // The first shown nine-slice picture of this size under the node,
+    // nearest first: the frame a panel or popup is drawn on.
+    static Node* frameOf(Node* root, const Size& size)
+    {
+        std::deque<Node*> queue{root};
+        while (!queue.empty()) {
+            Node* node = queue.front();
+            queue.pop_front();
+            if (dynamic_cast<ui::Scale9Sprite*>(node) && qptest::isShown(node) &&
+                std::abs(node->getContentSize().width - size.width) < 1 &&
+                std::abs(node->getContentSize().height - size.height) < 1)
+                return node;
+            for (Node* child : node->getChildren()) queue.push_back(child);
+        }
+        return nullptr;
+    }
+    // The panel open and grown in, or null.
+    DelayInitLayer* opened(ui::Button* button, DelayInitLayer* panel)
+    {
+        clickCentre(button);
+        if (!stepUntil([&] { return panel->isVisible(); })) return nullptr;
+        wait(2.0f);
+        return panel;
+    }
+    // The popup shown, its frame of this size at the design rectangle and
+    // everything it draws inside the window; a screenshot of it.
+    void expectPlaced(const std::string& what, Node* popup, const Size& frame, const Rect& place)
+    {
+        EXPECT_TRUE(qptest::isShown(popup)) << what;
+        EXPECT_TRUE(qptest::placedAt(popup, frameOf(popup, frame), place, uiScale)) << what;
+        std::string name = what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        shoot("placed_" + name + "_" + std::to_string(windowWidth));
+    }
+    // A point the screen gives in a node's own units, clicked.
+    void clickIn(Node* node, const Vec2& local)
+    {
+        engine->click(node->convertToWorldSpace(local));
+        engine->step(2);
+    }
+};
+
+// The design rectangle of this size centred on the design centre.
+Rect centred(float width, float height)
+{
+    return Rect(designCenterX - width / 2, designCenterY - height / 2, width, height);
+}
+
+TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    PlazaMap& map = plaza->map();
+    const Size wide(1280, 720);
+    struct Case {
+        const char* what;
+        std::function<Node*()> open; // the popup, opened as the player opens it
+        Size frame;
+        Rect place;
+    };
+    // The puzzle event's panel, opened by its card in the tournament building.
+    auto puzzleEvent = [&]() -> Node* {
+        MatchPanel* matches = plaza->getMatchPanel();
+        if (!opened(map.getMapButton(2), matches)) return nullptr;
+        clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
+        PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
+        if (!stepUntil([&] { return panel && panel->isVisible(); })) return nullptr;
+        wait(1.0f);
+        return panel;
+    };
+    // A popup of the own profile, opened by the button at this place on its page.
+    auto profilePopup = [&](const Vec2& button, auto ProfileWidgets::*popup) -> Node* {
+        UserInfoPanel* profile = plaza->getUserInfoPanel();
+        if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
+        clickIn(profile->widgets().infoPage, button);
+        wait(0.5f);
+        return profile->widgets().*popup;
+    };
+    const std::vector<Case> cases = {
+        {"profile", [&] { return opened(map.getPlazaMenuButton(0), plaza->getUserInfoPanel()); }, wide,
+         centred(1280, 720)},
+        {"records", [&] { return opened(map.getPlazaMenuButton(1), plaza->getManualPanel()); }, wide,
+         centred(1280, 720)},
+        {"rankings", [&] { return opened(map.getPlazaMenuButton(2), plaza->getRankListPanel()); }, wide,
+         centred(1280, 720)},
+        {"store", [&] { return opened(map.getPlazaMenuButton(3), plaza->getStorePanel()); }, wide, centred(1280, 720)},
+        {"messages", [&] { return opened(map.getPlazaMenuButton(4), plaza->getMessagePanel()); }, Size(960, 640),
+         centred(960, 640)},
+        {"settings", [&] { return opened(map.getPlazaMenuButton(5), plaza->getGameSettingPanel()); }, Size(800, 500),
+         centred(800, 500)},
+        {"guide", [&] { return opened(map.getPlazaMenuButton(6), plaza->getGuidePanel()); }, wide, centred(1280, 720)},
+        {"arena", [&] { return opened(map.getMapButton(0), plaza->getArenaPanel()); }, wide, centred(1280, 720)},
+        {"room chooser", [&] { return opened(map.getMapButton(1), plaza->getRoomListPanel()); }, wide,
+         centred(1280, 720)},
+        {"tournaments", [&] { return opened(map.getMapButton(2), plaza->getMatchPanel()); }, wide, centred(1280, 720)},
+        {"institute", [&] { return opened(map.getMapButton(3), plaza->getInstitutePanel()); }, wide,
+         centred(1280, 720)},
+        {"society", [&] { return opened(map.getMapButton(4), plaza->getSocietyPanel()); }, wide, centred(1280, 720)},
+        {"collection", [&] { return opened(map.getMapButton(5), plaza->getCollectionPanel()); }, wide,
+         centred(1280, 720)},
+        {"puzzle event", puzzleEvent, Size(960, 640), centred(960, 640)},
+        // The profile's popups on its information page, whose corner is the panel's.
+        {"profile's presents", [&] { return profilePopup(Vec2(835, 80), &ProfileWidgets::presentsPopup); },
+         Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},
+        {"profile's accounts", [&] { return profilePopup(Vec2(935, 80), &ProfileWidgets::accountsPopup); },
+         Size(500, 400), Rect(390, designCenterY - 360 + 150, 500, 400)},
+        {"avatar chooser", [&] { return profilePopup(Vec2(245, 400), &ProfileWidgets::avatarChooser); }, Size(880, 480),
+         Rect(200, designCenterY - 360 + 120, 880, 480)},
+        // A friend's profile, as his row in the friend list opens it: the
+        // presents button's menu, whose first item opens the item-use strip.
+        {"present strip",
+         [&]() -> Node* {
+             UserInfoPanel* profile = plaza->getUserInfoPanel();
+             if (!opened(map.getPlazaMenuButton(0), profile)) return nullptr;
+             plaza->queryUserInfo(2101);
+             if (!stepUntil([&] { return !profile->isShowingSelf() && drawn("棋友小李", profile); })) return nullptr;
+             clickIn(profile->widgets().infoPage, Vec2(835, 80));
+             wait(0.5f);
+             clickCentre(qptest::findLabel(profile, "悄悄赠送礼物"));
+             UsePropertyPanel* strip = plaza->getUsePropertyPanel();
+             if (!stepUntil([&] { return strip->isVisible(); })) return nullptr;
+             wait(0.5f);
+             return strip;
+         },
+         Size(600, 220), centred(600, 220)},
+        {"puzzle event's ranking",
+         [&]() -> Node* {
+             auto* panel = static_cast<PuzzleMatchPanel*>(puzzleEvent());
+             if (!panel) return nullptr;
+             // The ranking as the plaza server answers it.
+             world.plaza().send(10, 532, Bytes());
+             stepUntil([&] { return panel->getPrizeLayer()->isVisible(); });
+             wait(0.5f);
+             return panel->getPrizeLayer();
+         },
+         Size(540, 500), Rect(370, designCenterY - 320 + 100, 540, 500)},
+        // The championship's final, chosen in its list, its details shown and
+        // its guessing button pressed.
+        {"guessing window",
+         [&]() -> Node* {
+             MatchPanel* matches = plaza->getMatchPanel();
+             if (!opened(map.getMapButton(2), matches)) return nullptr;
+             clickCentre(matches->getTypeCard(MatchPanel::kChampionshipCard));
+             wait(1.0f);
+             MatchListControl* list = matches->listOfType(1);
+             if (!stepUntil([&] { return list->getItems().size() == 1; })) return nullptr;
+             clickCentre(list->getItems().at(0));
+             if (!stepUntil([&] { return matches->model().slot(0).userId != 0; })) return nullptr;
+             wait(0.5f);
+             clickCentre(matches->getDetailButton(MatchPanel::kDetailsButton));
+             wait(1.0f);
+             if (!qptest::isShown(matches->getGuessButton())) return nullptr;
+             clickCentre(matches->getGuessButton());
+             wait(0.5f);
+             return matches->getGuessingWindow();
+         },
+         Size(640, 600), Rect(320, designCenterY - 360 + 40, 640, 600)},
+        // The society's challenge applications, as the plaza server lists them.
+        {"society's applications",
+         [&]() -> Node* {
+             SocietyPanel* society = plaza->getSocietyPanel();
+             if (!opened(map.getMapButton(4), society)) return nullptr;
+             world.plaza().send(4, 564, Bytes());
+             Node* popup = nullptr;
+             stepUntil([&] {
+                 for (Node* child : society->getChildren())
+                     if (dynamic_cast<AboveLayer*>(child) && child->isVisible() && frameOf(child, Size(540, 500)))
+                         popup = child;
+                 return popup != nullptr;
+             });
+             return popup;
+         },
+         Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},
+        // Escape in the plaza asks whether to quit, in the main scene's message box.
+        {"quit question",
+         [&]() -> Node* {
+             engine->tapKey(SDLK_ESCAPE);
+             wait(0.5f);
+             Label* asked = qptest::findLabel(global->getGameLayer()->getContentNode(), "您确定要退出游戏吗？");
+             Node* box = asked;
+             while (box && !dynamic_cast<PopupMessage*>(box)) box = box->getParent();
+             return box;
+         },
+         Size(660, 360), centred(660, 360)},
+    };
+    for (const Case& placed : cases) {
+        SCOPED_TRACE(placed.what);
+        Node* popup = placed.open();
+        EXPECT_NE(popup, nullptr);
+        if (!popup) continue;
+        expectPlaced(placed.what, popup, placed.frame, placed.place);
+        // Everything closed again for the next case.
+        for (Node* child : plaza->getChildren())
+            if (auto* panel = dynamic_cast<DelayInitLayer*>(child); panel && panel->isVisible()) panel->show(false);
+        if (auto* box = dynamic_cast<PopupMessage*>(popup))
+            clickCentre(box->getButtonMenu()->getChildByTag(PopupLayer::kResultNo));
+        else
+            popup->setVisible(false);
+        wait(1.0f);
+    }
+
+    // In the room: its chat and user panels slid in by their buttons, each
+    // closed by its hide button.
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    const float margin = designCenterY - 360;
+    const struct {
+        const char* what;
+        int button;
+        Node* panel;
+        Size frame;
+        Vec2 hide;
+    } sides[] = {
+        {"room chat", 1, room->chatView().getChatPanel(), Size(480, 720), Vec2(490, 360)},
+        {"room users", 2, room->userListView().getUserPanel(), Size(600, 720), Vec2(610, 360)},
+    };
+    for (const auto& side : sides) {
+        clickCentre(room->getScreenButton(side.button));
+        wait(1.0f);
+        expectPlaced(side.what, side.panel, side.frame, Rect(Vec2(0, margin), side.frame));
+        clickIn(side.panel, side.hide);
+        wait(1.0f);
+    }
+
+    // At the table: the rule options over the window where the player sits,
+    // the play panel slid in from the left, and the result over the board.
+    bool ruled = false;
+    TableLayer* seat = sitOpposite(room, 0, [&](RuleOptionPanel* panel) {
+        wait(1.0f);
+        expectPlaced("rule options", panel, Size(880, 720), Rect(400, margin, 880, 720));
+        ruled = true;
+    });
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(ruled);
+    if (seat->openedPanel() != tablescreen::TablePanel::Play) clickCentre(seat->playButton());
+    wait(1.0f);
+    ASSERT_EQ(seat->openedPanel(), tablescreen::TablePanel::Play);
+    Node* playFrame = frameOf(seat, Size(340, 420));
+    ASSERT_NE(playFrame, nullptr);
+    expectPlaced("play panel", playFrame->getParent(), Size(340, 420), Rect(50, margin + 180, 340, 420));
+    loseOnTheEdges(seat, 0);
+    AwardPanel* result = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : seat->getChildren())
+            if ((result = dynamic_cast<AwardPanel*>(child)) != nullptr && result->isVisible()) return true;
+        return false;
+    }));
+    wait(1.0f);
+    const Size resultSize = AwardPanel::panelSizeFor(result->getAwardType(), !result->getAwardItems().empty());
+    expectPlaced("game result", result, resultSize, centred(resultSize.width, resultSize.height));
+}
+
+// The wealth room's pairing view and its preferences popup, and the
+// toast Escape brings during the paired game.
+TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomListPanel* chooser = plaza->getRoomListPanel();
+    ASSERT_NE(opened(plaza->map().getMapButton(1), chooser), nullptr);
+    clickCentre(chooser->getCard(0));
+    RoomLayer* room = global->getGameLayer()->getRoomLayer();
+    ASSERT_TRUE(stepUntil([&] { return room->pairingView().isPairingAreaShown(); }));
+    wait(0.5f);
+    RoomPairingView& pairing = room->pairingView();
+    expectPlaced("pairing view", pairing.getPairingNode(), Size(1080, designCenterY * 2 - 40),
+                 Rect(100, 10, 1080, designCenterY * 2 - 40));
+
+    clickCentre(qptest::findLabel(pairing.getPairingNode(), "设置"));
+    FavoriteSettingPanel* preferences = pairing.getFavoriteSettingPanel();
+    ASSERT_TRUE(stepUntil([&] { return preferences->isVisible(); }));
+    wait(1.0f);
+    expectPlaced("pairing preferences", preferences, Size(800, 540), centred(800, 540));
+    preferences->show(false);
+    wait(0.5f);
+
+    // The server seats the player at once: the pairing popup is up for a
+    // frame at most, too short to be looked at here.
+    clickCentre(pairing.getPairingStartButton());
+    ASSERT_TRUE(stepUntil([&] { return room->isPlaying(); }));
+    engine->step(75); // the start banner has gone
+
+    engine->tapKey(SDLK_ESCAPE);
+    engine->step(2);
+    QuickMessageLayer* toast = nullptr;
+    for (Node* child : global->getGameLayer()->getContentNode()->getChildren())
+        if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) toast = shown;
+    ASSERT_NE(toast, nullptr);
+    // 28 units a character, 72 high, three quarters up the screen.
+    const float width = 28.0f * float(toWideString(toast->getLabel()->getString()).size());
+    expectPlaced("toast", toast, Size(width, 72), Rect(640 - width / 2, designCenterY * 1.5f - 36, width, 72));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
