@@ -218,7 +218,7 @@ TEST_F(Pairing, UsersListedPastSixtyFiveThousandAreReached)
         if (message.main != tablemsg::kMainUserRecord || message.body.size() < sizeof(TableUserRecordHead)) continue;
         TableUserRecordHead head;
         std::memcpy(&head, message.body.data(), sizeof head);
-        handed.push_back(head.user.userId);
+        handed.push_back(uint32_t{head.user.userId}); // a copy: the field is packed
     }
     EXPECT_EQ(handed, (std::vector<uint32_t>{kOwnUserId, 3001, 3002})) << "players first, then the audience";
 
