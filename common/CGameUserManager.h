@@ -38,7 +38,7 @@ public:
 
 private:
     CClientUserItem* onlookerAt(int index) const { return *_onlookers.GetAt(index); }
-    // Pool, report, clear: the common tail of every removal.
+    // Report, clear, pool: the common tail of every removal.
     void retire(CClientUserItem* item);
 
     CDArray<CClientUserItem*, CClientUserItem*> _onlookers;
