@@ -218,7 +218,8 @@ TEST_F(Pairing, UsersListedPastSixtyFiveThousandAreReached)
         if (message.main != tablemsg::kMainUserRecord || message.body.size() < sizeof(TableUserRecordHead)) continue;
         TableUserRecordHead head;
         std::memcpy(&head, message.body.data(), sizeof head);
-        handed.push_back(head.user.userId);
+        const uint32_t userId = head.user.userId; // packed: no reference into it
+        handed.push_back(userId);
     }
     EXPECT_EQ(handed, (std::vector<uint32_t>{kOwnUserId, 3001, 3002})) << "players first, then the audience";
 
