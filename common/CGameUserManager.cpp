@@ -32,9 +32,12 @@ void CGameUserManager::ClearUsers()
 void CGameUserManager::retire(CClientUserItem* item)
 {
     _byId.remove(item->UserId(), item);
-    UserItemPool::tablePool().giveBack(item);
+    // The item goes idle only once the sink has read it and it is cleared: a
+    // sink that seats someone while it hears of the leaver would otherwise be
+    // handed this very item and then see the newcomer wiped.
     if (_pSink) _pSink->OnUserRemoved(item);
     item->ClearUserData();
+    UserItemPool::tablePool().giveBack(item);
 }
 
 IClientUserItem* CGameUserManager::AddOrUpdateUser(const tagUserData* record, uint8_t relation,

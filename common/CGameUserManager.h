@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    // Pool, report, clear: the common tail of every removal.
+    // Report, clear, pool: the common tail of every removal.
     void retire(CClientUserItem* item);
 
     // In order of arrival, each under its own item, as the room's users.

@@ -65,9 +65,12 @@ bool CPlazaUserManager::RemoveUser(IClientUserItem* item)
     CClientUserItem* removed = nullptr;
     if (!_users.remove(item, &removed)) return false;
     _byId.remove(removed->UserId(), removed);
-    UserItemPool::roomPool().giveBack(removed);
+    // Idle only once the sink has read it and it is cleared: a sink that lets
+    // someone in while it hears of the leaver would otherwise be handed this
+    // very item and then see the newcomer wiped.
     if (_pSink) _pSink->OnUserRemoved(removed);
     removed->ClearUserData();
+    UserItemPool::roomPool().giveBack(removed);
     return true;
 }
 

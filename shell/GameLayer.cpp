@@ -177,13 +177,20 @@ void GameLayer::askToQuit(bool inRoom)
         _quitQuestionOpen = false;
         if (result != PopupLayer::kResultYes) return;
         if (inRoom && _roomLayer) {
-            GameGlobal::getInstance()->pendingAction = PendingAction::Quit;
-            _roomLayer->leaveRoom();
+            leaveRoomThen(PendingAction::Quit);
         } else {
             GameGlobal::exitGame();
         }
     });
     addPopup(question);
+}
+
+void GameLayer::leaveRoomThen(PendingAction action)
+{
+    GameGlobal::getInstance()->pendingAction = action;
+    _roomLayer->leaveRoom();
+    // Refused: the game may have begun while the question was open.
+    if (_roomLayer->isRoomShown()) GameGlobal::getInstance()->pendingAction = PendingAction::None;
 }
 
 void GameLayer::openQuitQuestion()

@@ -6,6 +6,7 @@
 // and the room and wires them to each other and to the program's state and
 // login service; it registers itself with GameGlobal while it lives.
 
+#include "common/SceneState.h"
 #include "engine/2d/Layer.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/Ref.h"
@@ -72,6 +73,9 @@ private:
     // Store boxes queue on this scene; purchases and member cards reach the room.
     void wireStore(StorePanel* store);
     void askToQuit(bool inRoom);
+    // Leaves the room with that action to follow; a room that refuses (the
+    // player is playing) leaves no action behind for a later leave to run.
+    void leaveRoomThen(PendingAction action);
 
     PlazaLayer* _plazaLayer = nullptr;
     PlazaRoles _plazaRoles;

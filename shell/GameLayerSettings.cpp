@@ -9,8 +9,7 @@ void GameLayer::switchAccount()
 {
     if (_roomLayer && _roomLayer->isRoomShown()) {
         // Leaving the room runs the pending action.
-        GameGlobal::getInstance()->pendingAction = PendingAction::BackToLogin;
-        _roomLayer->leaveRoom();
+        leaveRoomThen(PendingAction::BackToLogin);
         return;
     }
     GameGlobal::getInstance()->switchScene(SceneState::BackToLogin);

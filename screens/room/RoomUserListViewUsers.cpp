@@ -231,6 +231,14 @@ void RoomUserListView::OnUserRemoved(IClientUserItem* item)
     }
     if (_userList) _userList->removeUser(item);
     _room.chatView().removeWhisperPartner(user.userId);
+    if (item == session.ownUserItem()) {
+        // The server took the player out of the room. His item is idle now
+        // and the next arrival gets it: that user must not become the player
+        // (nor have his gold mirrored into the player's). Windows without a
+        // player could not be left any more, so they go too.
+        session.setOwnUserItem(nullptr);
+        _room.tableWindows().closeTableWindows(false);
+    }
 }
 
 void RoomUserListView::OnUserChanged(IClientUserItem* item)

@@ -436,6 +436,47 @@ TEST_F(GameLayerTest, YesInARoomLeavesTheRoomThenEnds)
         ::testing::ExitedWithCode(0), "room left, ending soon");
 }
 
+// A game that begins while the quit or account-switch question is open makes
+// the room refuse the "yes"; the action asked for must not wait behind that
+// refusal and run when the player later leaves the room after his game.
+TEST_F(GameLayerTest, AYesTheRoomRefusesLeavesNoActionForALaterLeave)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "switch account");
+        EXPECT_EXIT(
+            {
+                enterMainScene();
+                RoomLayer* room = game->getRoomLayer();
+                room->setVisible(true);
+                ownRoomItem(2); // sitting, not playing: the question is asked
+                if (quit) {
+                    engine->tapKey(SDLK_ESCAPE);
+                    engine->step(1);
+                } else {
+                    PlazaLayer* plaza = game->getPlazaLayer();
+                    plaza->onMenuButton(plaza->map().getRoomMenuButton(3), ui::Widget::TouchEventType::ENDED);
+                    wait(0.5f);
+                    ui::Button* button = plaza->getGameSettingPanel()->getSwitchAccountButton();
+                    const Size size = button->getContentSize();
+                    engine->click(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+                    engine->step(1);
+                }
+                tagUserData& own = *room->getOwnUserItem()->UserData();
+                own.userStatus = RoomLayer::kStatusPlaying; // the game began meanwhile
+                answer(PopupLayer::kResultYes);
+                if (!room->isRoomShown()) std::_Exit(4); // refused: still in the room
+                own.userStatus = 2; // the game is over
+                room->leaveRoom();
+                wait(0.5f);
+                if (room->isRoomShown() || global->getSceneState() == SceneState::BackToLogin) std::_Exit(5);
+                std::fprintf(stderr, "left the room, still running\n");
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(3), "left the room, still running");
+    }
+}
+
 TEST_F(GameLayerTest, TheMaintenanceBoxShowsOnThePlaza)
 {
     enterMainScene();

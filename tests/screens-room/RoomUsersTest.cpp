@@ -255,6 +255,31 @@ TEST_F(UsersOnline, ABlacklistedUserSittingDownAtTheOwnTableIsAskedAwayOnTheWire
     EXPECT_EQ(room->session().tables().getChairUser(3, 1), find(2002));
 }
 
+// The server takes the player out of the room (status 0 for him) and the
+// next user to arrive is given his idle item: that user is not the player.
+TEST_F(UsersOnline, AnArrivalAfterThePlayersRemovalIsNotThePlayer)
+{
+    enterRoom(3, 10);
+    gameServer.send(3, 100, UserWire::enteredBody(UserWire::entered(kOwnUserId, 2, 3, 0), u"本人"));
+    ASSERT_TRUE(arrived(kOwnUserId));
+    const uint32_t gold = userInfo.user().gold;
+    room->events.clear();
+    gameServer.send(3, 104, UserWire::statusBody(kOwnUserId, UserWire::block(0xFFFF, 0xFFFF, 0)));
+    gameServer.send(3, 100, UserWire::enteredBody(UserWire::entered(2002, 2, 5, 1), u"别人"));
+    ASSERT_TRUE(arrived(2002));
+    UserScoreUpdate score{2002, scoreOf(*find(2002)->UserData())};
+    score.score.gold += 500;
+    gameServer.send(3, 103, UserWire::of(score));
+    ASSERT_TRUE(qptest::settle([&] { return find(2002)->Gold() == score.score.gold; }));
+
+    EXPECT_EQ(room->getOwnUserItem(), nullptr);
+    EXPECT_EQ(find(kOwnUserId), nullptr);
+    EXPECT_EQ(userInfo.user().gold, gold) << "another user's gold is not the player's";
+    EXPECT_EQ(room->session().ownTableId(), kInvalidTableId);
+    EXPECT_EQ(room->events, (Lines{"w3 4/102 u" + std::to_string(kOwnUserId) + " t-1 c-1 s0 a0", "pending cleared"}))
+        << "his window hears him leave, then the windows go";
+}
+
 // The society invitation: the popup, its answer and its time-out.
 TEST_F(UsersOnline, SocietyInvitationsAreAnsweredOnceEach)
 {
