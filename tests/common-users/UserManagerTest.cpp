@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -564,16 +565,15 @@ TEST_F(TableUsers, ANewUserInAnOccupiedChairRemovesTheOldOneProperly)
     EXPECT_EQ(table.FindUserById(1), nullptr);
 }
 
-// A sink that seats the next user while it hears of a leaver, as a window
+// A sink that lets the next user in while it hears of a leaver, as a window
 // does when the room forwards the next record from inside the report.
-struct SeatingOnRemovalSink : RecordingSink {
-    CGameUserManager* table = nullptr;
-    tagUserData next{};
-    IClientUserItem* seated = nullptr;
+struct AddingOnRemovalSink : RecordingSink {
+    std::function<IClientUserItem*()> addNext;
+    IClientUserItem* added = nullptr;
     void OnUserRemoved(IClientUserItem* item) override
     {
         RecordingSink::OnUserRemoved(item);
-        if (!seated) seated = table->AddOrUpdateUser(&next, 0, nullptr);
+        if (!added) added = addNext();
     }
 };
 
@@ -582,12 +582,12 @@ TEST(TableUsersReentered, ALeaversItemIsNotHandedOutWhileHisRemovalIsReported)
     // Both ways out of a chair: removed, and displaced by a newcomer.
     for (const bool displaced : {false, true}) {
         SCOPED_TRACE(displaced ? "displaced" : "removed");
-        SeatingOnRemovalSink sink;
+        AddingOnRemovalSink sink;
         CGameUserManager table;
         table.SetSink(&sink);
         table.SetTableId(3);
-        sink.table = &table;
-        sink.next = userRecord(7, u"Cid", 3, 1);
+        const tagUserData cid = userRecord(7, u"Cid", 3, 1);
+        sink.addNext = [&] { return table.AddOrUpdateUser(&cid, 0, nullptr); };
         const tagUserData ann = userRecord(1, u"Ann", 3, 0);
         IClientUserItem* annItem = table.AddOrUpdateUser(&ann, 0, nullptr);
         if (displaced) {
@@ -596,42 +596,31 @@ TEST(TableUsersReentered, ALeaversItemIsNotHandedOutWhileHisRemovalIsReported)
         } else {
             table.RemoveUser(annItem);
         }
-        ASSERT_NE(sink.seated, nullptr);
-        EXPECT_NE(sink.seated, annItem);
-        EXPECT_EQ(sink.seated->UserId(), 7u) << "the newcomer keeps his record";
-        EXPECT_EQ(table.ChairUser(1), sink.seated);
-        EXPECT_EQ(table.FindUserById(7), sink.seated);
+        ASSERT_NE(sink.added, nullptr);
+        EXPECT_NE(sink.added, annItem);
+        EXPECT_EQ(sink.added->UserId(), 7u) << "the newcomer keeps his record";
+        EXPECT_EQ(table.ChairUser(1), sink.added);
+        EXPECT_EQ(table.FindUserById(7), sink.added);
         EXPECT_EQ(annItem->UserId(), 0u) << "the leaver is cleared";
     }
 }
 
-// The room's users keep the same order: a user let in while a leaver's
-// removal is reported gets an item of his own.
-struct AdmittingOnRemovalSink : RecordingSink {
-    CPlazaUserManager* room = nullptr;
-    tagUserData next{};
-    IClientUserItem* admitted = nullptr;
-    void OnUserRemoved(IClientUserItem* item) override
-    {
-        RecordingSink::OnUserRemoved(item);
-        if (!admitted) admitted = room->AddOrUpdateUser(&next);
-    }
-};
-
+// The room's users likewise: a user let in while a leaver's removal is
+// reported gets an item of his own.
 TEST(RoomUsersReentered, ALeaversItemIsNotHandedOutWhileHisRemovalIsReported)
 {
-    AdmittingOnRemovalSink sink;
+    AddingOnRemovalSink sink;
     CPlazaUserManager room;
     room.SetSink(&sink);
-    sink.room = &room;
-    sink.next = userRecord(7, u"Cid");
+    const tagUserData cid = userRecord(7, u"Cid");
+    sink.addNext = [&] { return room.AddOrUpdateUser(&cid); };
     const tagUserData ann = userRecord(1, u"Ann");
     IClientUserItem* annItem = room.AddOrUpdateUser(&ann);
     ASSERT_TRUE(room.RemoveUser(annItem));
-    ASSERT_NE(sink.admitted, nullptr);
-    EXPECT_NE(sink.admitted, annItem);
-    EXPECT_EQ(sink.admitted->UserId(), 7u) << "the newcomer keeps his record";
-    EXPECT_EQ(room.FindUserById(7), sink.admitted);
+    ASSERT_NE(sink.added, nullptr);
+    EXPECT_NE(sink.added, annItem);
+    EXPECT_EQ(sink.added->UserId(), 7u) << "the newcomer keeps his record";
+    EXPECT_EQ(room.FindUserById(7), sink.added);
     EXPECT_EQ(annItem->UserId(), 0u) << "the leaver is cleared";
 }
 
