@@ -11,6 +11,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIScrollView.h"
 #include "features/competitions/ArenaPanel.h"
+#include "features/profile/GameSettingPanel.h"
 #include "screens/offline/SingleLayer.h"
 #include "screens/plaza/PlazaLayer.h"
 #include "screens/plaza/ServerListControl.h"
@@ -162,8 +163,11 @@ void RoomListPanel::initUI()
     _singleLayer = SingleLayer::create();
     if (_singleLayer) {
         _singleLayer->setVisible(false);
+        // Shown over the chooser, not opened in its place: the chooser holds
+        // the game, and closing the settings goes back to it.
         _singleLayer->openSettings = [this] {
-            if (PlazaLayer* owner = plaza()) owner->switchPanel(PlazaPanelId::GameSetting);
+            PlazaLayer* owner = plaza();
+            if (GameSettingPanel* settings = owner ? owner->getGameSettingPanel() : nullptr) settings->show(true);
         };
         addChild(_singleLayer, kOfflineZ);
     }

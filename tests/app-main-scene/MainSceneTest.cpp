@@ -864,6 +864,45 @@ TEST_F(GameLayerTest, SavedBoardSettingsReachTheRecordPanelAndTheOfflineGame)
     EXPECT_TRUE(offline->getBoard()->directClick);
 }
 
+// The offline game in the room chooser opens the plaza's settings over
+// itself: the chooser that holds the game stays, and closing the settings
+// goes back to the game, all by clicks where the buttons are drawn.
+TEST_F(GameLayerTest, TheOfflineGamesSettingsOpenOverTheChooserThatHoldsIt)
+{
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    plaza->switchPanel(PlazaPanelId::RoomList); // as the game building opens it
+    RoomListPanel* chooser = plaza->getRoomListPanel();
+    wait(1.0f); // the cards grow in
+    const auto clickAt = [&](Node* node, const Vec2& local) {
+        engine->click(node->convertToWorldSpace(local));
+        engine->step(2);
+    };
+    // The offline card stands at the strip's right end: its left rim shows.
+    ui::Button* card = chooser->getCard(RoomListPanel::kOfflineCard);
+    clickAt(card, Vec2(15, card->getContentSize().height / 2));
+    SingleLayer* offline = chooser->getSingleLayer();
+    ASSERT_NE(offline, nullptr);
+    ASSERT_TRUE(offline->isVisible());
+    ui::Button* settingsButton = offline->getButton(SingleLayer::kSettingsButton);
+    ASSERT_NE(settingsButton, nullptr);
+    clickAt(settingsButton,
+            Vec2(settingsButton->getContentSize().width / 2, settingsButton->getContentSize().height / 2));
+
+    GameSettingPanel* settings = plaza->getGameSettingPanel();
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(chooser->isVisible()) << "the chooser holds the offline game";
+    EXPECT_TRUE(offline->isVisible());
+
+    wait(0.3f);
+    ui::Button* close = settings->getCloseButton();
+    ASSERT_NE(close, nullptr);
+    clickAt(close, Vec2(close->getContentSize().width / 2, close->getContentSize().height / 2));
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_TRUE(offline->isVisible());
+}
+
 // A table window's voice-seat requests are the plaza's one voice chat's.
 TEST_F(GameLayerTest, ATablesVoiceSeatRequestsReachThePlazasVoiceChat)
 {
