@@ -205,13 +205,15 @@ void RoomTableWindows::removeTableWindow(size_t index)
     _tableWindows.erase(_tableWindows.begin() + long(index));
     _tableTabs.erase(_tableTabs.begin() + long(index));
     if (_activeTable == window) _activeTable = nullptr;
-    window->setRoom(nullptr);
     // The window may be closing itself from one of its own handlers: it
     // lives on to the end of the frame.
     cocos2d::Node* node = window->windowNode();
     node->retain();
     node->autorelease();
+    // Leaving the scene it quits its table's voice room, which it finds
+    // through the room: the room is taken from it only afterwards.
     node->removeFromParent();
+    window->setRoom(nullptr);
     if (tab) tab->removeFromParent();
 }
 

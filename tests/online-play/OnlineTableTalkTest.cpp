@@ -4,7 +4,8 @@
 // his status; a lecture onlooker given a guest seat places a stone until the
 // seat is taken back; a system notice for every table is written, then
 // closes every window; one that closes its window and leaves the room does
-// both, and its box stays to be read. The tests read as the server's transcript.
+// both, and its box stays to be read; leaving a table quits its voice room.
+// The tests read as the server's transcript.
 
 #include "tests/online-play/OnlineTableFixture.h"
 
@@ -24,6 +25,7 @@
 #include "screens/table/TableLayer.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/server/TableTalkBehaviours.h"
+#include "tests/support/QuietTableVoice.h"
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/CRichEditMessage.h"
 #include "widgets/PopupLayer.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -381,6 +384,44 @@ TEST_F(OnlineTableTalk, ANoticeThatClosesItsWindowStaysToBeRead)
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(qptest::textDrawn(*engine, notice));
     EXPECT_EQ(room->getStage(), RoomLayer::kStageInRoom) << "only the window closes";
+}
+
+// Leaving a table while in its voice room quits that room, however the room
+// closes the window: standing up, or a notice that closes every window.
+TEST_F(OnlineTableTalk, LeavingATableQuitsItsVoiceRoom)
+{
+    // The plaza's voice chat in the voice room of the room's server (7) and
+    // table 0.
+    struct InTablesVoiceRoom : qptest::QuietTableVoice {
+        bool joinedVoiceRoom(uint16_t& serverId, uint16_t& tableId) const override
+        {
+            serverId = 7;
+            tableId = 0;
+            return true;
+        }
+        void quitVoiceRoom(uint32_t timeoutMs) override { quits.push_back(timeoutMs); }
+        std::vector<uint32_t> quits;
+    };
+    InTablesVoiceRoom voice;
+    enterRoom();
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"standing up", [&] { window(0)->model().room()->standUp(0, 0); }},
+        {"a notice", [&] { server.send(100, 200, Talk::systemMessage(0x201, 0xFFFF, u"服务器即将维护")); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        voice.quits.clear();
+        sitAndWait(0, 0);
+        // The main scene hands every window its voice chat as it makes it.
+        window(0)->setVoice(&voice);
+        way.leave();
+        ASSERT_TRUE(settle([&] { return windowCount() == 0; }));
+        EXPECT_EQ(voice.quits, std::vector<uint32_t>{5000});
+        ASSERT_TRUE(settle([&] { return room->getOwnUserItem()->UserData()->tableId == 0xFFFF; }));
+    }
 }
 
 } // namespace
