@@ -58,13 +58,22 @@ void TableDialogs::showMenuMessage(const std::u16string& text)
     if (PopupMessage* popup = PopupMessage::create(u"消息", text, kDialogOkButton, 0)) _table.queueNotice(popup);
 }
 
+AwardPanel* TableDialogs::awardPanel()
+{
+    if (_awardPanel) return _awardPanel;
+    _awardPanel = AwardPanel::create();
+    if (!_awardPanel) return nullptr;
+    // An item of the result opens its details in the plaza, over the room.
+    _awardPanel->itemDetailOpener = [this](uint32_t itemId) {
+        if (IPlazaNavigator* plaza = _table.navigator()) plaza->showItemInfo(itemId);
+    };
+    _table.addChild(_awardPanel, 100);
+    return _awardPanel;
+}
+
 void TableDialogs::showResultPopup(uint32_t kind, const std::vector<TableAwardItem>& items)
 {
-    if (!_awardPanel) {
-        _awardPanel = AwardPanel::create();
-        if (!_awardPanel) return;
-        _table.addChild(_awardPanel, 100);
-    }
+    if (!awardPanel()) return;
     _awardPanel->showAward(kind, 0);
     for (const TableAwardItem& item : items) _awardPanel->addAwardItem(item.itemId, clampedAwardAmount(item.amount), 0);
     _awardPanel->show(true);
@@ -72,11 +81,7 @@ void TableDialogs::showResultPopup(uint32_t kind, const std::vector<TableAwardIt
 
 void TableDialogs::showWagerAward(int32_t silver)
 {
-    if (!_awardPanel) {
-        _awardPanel = AwardPanel::create();
-        if (!_awardPanel) return;
-        _table.addChild(_awardPanel, 100);
-    }
+    if (!awardPanel()) return;
     _awardPanel->showAward(AwardPanel::kNotice, 0);
     if (silver != 0) _awardPanel->addAwardItem(ItemManager::kSilver, silver, 0);
     _awardPanel->show(true);

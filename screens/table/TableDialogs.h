@@ -34,6 +34,8 @@ public:
     void askWhisperText(uint32_t userId) override;
 
 private:
+    AwardPanel* awardPanel();
+
     TableLayer& _table;
     // The result and reward popup, made on first use.
     AwardPanel* _awardPanel = nullptr;

@@ -21,6 +21,7 @@
 #include "engine/ui/UIEditBox.h"
 #include "features/profile/GameSettingPanel.h"
 #include "features/store/CollectionPanel.h"
+#include "features/store/ItemInfoPanel.h"
 #include "game/board/ChessBoard.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginLayer.h"
@@ -277,6 +278,24 @@ TEST_F(WholeGameFromLogin, APlayerLogsOnEntersTheFreeRoomPlaysARuleTwoGameToFive
     wholegame::Road road(*engine, gameServer, game, _from, "whole_game_from_login_", folder + "/records");
     road.builtArt = true;
     road.popupQueueNode = global->getGameLayer()->getContentNode();
+    // An item of the result popup opens its details in the plaza, over the table.
+    PlazaLayer* plaza = global->getGameLayer()->getPlazaLayer();
+    road.onResultPopup = [&](AwardPanel* result) {
+        ASSERT_FALSE(result->getAwardItems().empty());
+        ui::Button* item = result->getAwardItems().front().button;
+        ItemInfoPanel* details = plaza->getItemInfoPanel();
+        ASSERT_NE(details, nullptr);
+        EXPECT_FALSE(details->isVisible());
+        const Size size = item->getContentSize();
+        engine->click(item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        wait(0.5f);
+        ASSERT_TRUE(details->isVisible()) << "the item's details";
+        EXPECT_EQ(details->getShownItem(), uint32_t(item->getTag()));
+        ASSERT_NE(details->getNameLabel(), nullptr);
+        EXPECT_TRUE(qptest::textDrawn(*engine, details->getNameLabel())) << "the details over the table";
+        shoot("6a_item_details_over_the_table");
+        details->show(false);
+    };
     road.play(room);
     if (HasFatalFailure()) return;
     // The card won with the game reached the plaza's collection.

@@ -131,6 +131,9 @@ public:
     // Where the main scene queues the window's questions; none: they sit on
     // the window.
     cocos2d::Node* popupQueueNode = nullptr;
+    // Told when the result popup is up, before the road closes it: the main
+    // scene looks at what its buttons open.
+    std::function<void(AwardPanel* result)> onResultPopup;
 
     // The whole game in `room`, the opponent seated at table 0, chair 1.
     void play(RoomLayer* room)
@@ -329,6 +332,8 @@ public:
         ASSERT_TRUE(settle([&] { return (result = popupOn<AwardPanel>(seat)) != nullptr && result->isVisible(); }));
         EXPECT_EQ(result->getAwardType(), 4u);
         shoot("6_result_popup_over_five");
+        if (onResultPopup) onResultPopup(result);
+        if (::testing::Test::HasFatalFailure()) return;
 
         // The popup closed, leave: no question after the game; the room stands
         // the player up and the window closes.
