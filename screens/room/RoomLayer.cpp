@@ -286,6 +286,9 @@ void RoomLayer::onTimer(float)
         if (!_session.watchHeartbeat()) {
             addSystemLine(kTextConnectionLost);
             leaveRoom();
+            // Leaving empties and hides the chat that line went to: the
+            // player hears of the drop from a message like the other drops.
+            queuePopup(kTitleMessage, kTextConnectionLost, 0);
         }
         if (_session.heartbeatDue(tick, isSeatedOrWatching())) sendRequest(kMainLogon, kSubHeartbeat);
         _session.presents().tick(plazaRolesOf(_host), isRoomShown());

@@ -439,6 +439,12 @@ TEST_F(RoomConnection, HeartbeatOnlyWhileSeatedOrWatching)
     EXPECT_EQ(room->systemLines, std::vector<std::u16string>{u"与游戏服务器的连接中断了"});
     EXPECT_EQ(room->getStage(), RoomLayer::kStageClosed);
     EXPECT_FALSE(room->isVisible());
+    // The chat that line went to is emptied and hidden by the leave: the
+    // player is told by a message.
+    EXPECT_EQ(host.popupTexts(), Lines{"消息|与游戏服务器的连接中断了"});
+    EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), 0u);
+    tickAt(251);
+    EXPECT_EQ(host.popups.size(), 1u);
     EXPECT_TRUE(server.waitForSessionClosed(1));
 }
 
