@@ -10,6 +10,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "features/competitions/MatchPanel.h"
 #include "features/institute/InstitutePanel.h"
+#include "features/institute/PuzzleMatchPanel.h"
 #include "features/profile/MessagePanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/GuidePanel.h"
@@ -94,6 +95,7 @@ bool GameLayer::init()
         queueHere(_plazaLayer->getMessagePanel());
         queueHere(_plazaLayer->getUserInfoPanel());
         queueHere(_plazaLayer->getInstitutePanel());
+        queueHere(_plazaLayer->getPuzzleMatchPanel());
         queueHere(_plazaLayer->getUsePropertyPanel());
     }
     // The emoticon picker's membership question opens the store of the plaza shown.

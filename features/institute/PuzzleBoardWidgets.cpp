@@ -127,13 +127,20 @@ void PuzzleBoardWidgets::setNumberOffset(ChessBoard* board, int offset)
     });
 }
 
-void PuzzleBoardWidgets::askToGiveUp(Node& parent, const std::u16string& title, const std::u16string& text,
-                                     unsigned autoCloseSeconds, std::function<void()> yes)
+PopupMessage* PuzzleBoardWidgets::giveUpQuestion(const std::u16string& title, const std::u16string& text,
+                                                 unsigned autoCloseSeconds, std::function<void()> yes)
 {
     PopupMessage* box = PopupMessage::create(title, text, 2, autoCloseSeconds);
-    if (!box) return;
+    if (!box) return nullptr;
     box->setCallback([yes](int result) {
         if (result == PopupMessage::kResultYes) yes();
     });
-    parent.addChild(box, kPuzzleWidgetsQuestionZ);
+    return box;
+}
+
+void PuzzleBoardWidgets::askToGiveUp(Node& parent, const std::u16string& title, const std::u16string& text,
+                                     unsigned autoCloseSeconds, std::function<void()> yes)
+{
+    if (PopupMessage* box = giveUpQuestion(title, text, autoCloseSeconds, std::move(yes)))
+        parent.addChild(box, kPuzzleWidgetsQuestionZ);
 }

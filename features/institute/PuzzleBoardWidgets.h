@@ -9,6 +9,7 @@
 class ChessBoard;
 class DelayInitLayer;
 class IChessBoardController;
+class PopupMessage;
 
 namespace cocos2d {
 class Node;
@@ -34,4 +35,7 @@ public:
 
     static void askToGiveUp(cocos2d::Node& parent, const std::u16string& title, const std::u16string& text,
                             unsigned autoCloseSeconds, std::function<void()> yes);
+    // The same question, for an owner that queues it elsewhere; null when it cannot be made.
+    static PopupMessage* giveUpQuestion(const std::u16string& title, const std::u16string& text,
+                                        unsigned autoCloseSeconds, std::function<void()> yes);
 };

@@ -174,7 +174,10 @@ void PuzzleMatchBoard::showTotalScore(int total)
 
 void PuzzleMatchBoard::askToGiveUp(std::function<void()> yes)
 {
-    PuzzleBoardWidgets::askToGiveUp(*this, u"妙手解谜", u"你确实要[放弃本次活动] 吗？", 30, std::move(yes));
+    const std::u16string title = u"妙手解谜";
+    const std::u16string text = u"你确实要[放弃本次活动] 吗？";
+    if (!popupQueue) return PuzzleBoardWidgets::askToGiveUp(*this, title, text, 30, std::move(yes));
+    if (PopupMessage* box = PuzzleBoardWidgets::giveUpQuestion(title, text, 30, std::move(yes))) popupQueue(box);
 }
 
 void PuzzleMatchBoard::closeBoard()

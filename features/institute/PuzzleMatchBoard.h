@@ -11,6 +11,7 @@
 #include <memory>
 
 class ChessBoard;
+class PopupLayer;
 
 namespace cocos2d {
 class Label;
@@ -31,6 +32,8 @@ public:
     std::function<void(uint16_t score, uint16_t timeUsed)> onSubmit;
     std::function<void()> onClosed;
     std::function<void(int type)> onAward;
+    // Where the give-up question waits its turn; unset, the board shows it itself.
+    std::function<void(PopupLayer* box)> popupQueue;
 
     // Tests: an engine, clock and level files of their own.
     void useModel(std::unique_ptr<IOfflineEngine> engine, PuzzleClock clock, PuzzleMatchBoardModel::LevelSource source);
@@ -49,6 +52,7 @@ public:
     cocos2d::Label* getThinkingLabel() const { return _thinkingLabel; }
     cocos2d::Label* getCaptionLabel() const { return _caption; }
     cocos2d::Label* getScoreLabel() const { return _scoreLabel; }
+    cocos2d::ui::Button* getExitButton() const { return _exitButton; }
 
 protected:
     void initUI() override;

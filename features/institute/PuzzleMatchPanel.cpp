@@ -194,6 +194,13 @@ void PuzzleMatchPanel::initUI()
         _record.joined = 1;
         queryMatchInfo();
     };
+    // Looked up when asked: the scene hands its queue in after the board exists or before.
+    _eventBoard->popupQueue = [this](PopupLayer* box) {
+        if (popupQueue)
+            popupQueue(box);
+        else
+            _eventBoard->addChild(box, kEventPopupZ);
+    };
     _eventBoard->onAward = [this](int type) {
         if (!_awardPanel) return;
         _awardPanel->showAward(uint32_t(type), 0);
@@ -419,7 +426,12 @@ void PuzzleMatchPanel::refreshView()
 
 void PuzzleMatchPanel::message(const std::u16string& title, const std::u16string& text)
 {
-    if (PopupMessage* box = PopupMessage::create(title, text, 1, 30)) addChild(box, kEventPopupZ);
+    PopupMessage* box = PopupMessage::create(title, text, 1, 30);
+    if (!box) return;
+    if (popupQueue)
+        popupQueue(box);
+    else
+        addChild(box, kEventPopupZ);
 }
 
 void PuzzleMatchPanel::toast(const std::u16string& text)

@@ -18,6 +18,8 @@
 #include "engine/platform/GLViewImpl.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
+#include "features/institute/PuzzleMatchBoard.h"
+#include "features/institute/PuzzleMatchPanel.h"
 #include "features/profile/GameSettingModel.h"
 #include "features/profile/GameSettingPanel.h"
 #include "features/profile/RelationshipListControl.h"
@@ -959,6 +961,7 @@ TEST_F(ScenePopupsTest, ThePlazaPanelsQueueTheirPopupsInTheMainScene)
         std::string text;
     };
     const Case cases[] = {
+        {"a puzzle event request refused", reply(10, 538), "操作失败!"},
         {"the guide's close button",
          [&] {
              UserDefault::getInstance()->setBoolForKey("GuideDone", false);
@@ -995,6 +998,32 @@ TEST_F(ScenePopupsTest, ThePlazaPanelsQueueTheirPopupsInTheMainScene)
         press(popup->getButtonMenu()->getChildren().at(0));
         EXPECT_EQ(game->getPopupCount(), before) << c.what;
     }
+}
+
+// The puzzle event's give-up question waits in the same queue, above the
+// event board that covers the plaza.
+TEST_F(ScenePopupsTest, ThePuzzleEventsGiveUpQuestionQueuesInTheMainScene)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    enterMainScene();
+    PlazaLayer* plaza = game->getPlazaLayer();
+    plaza->switchPanel(PlazaPanelId::PuzzleMatch);
+    const uint8_t questions[44] = {}; // the join granted: ten puzzles
+    plaza->session().onMessage(10 | (uint32_t(531) << 16), questions, sizeof questions);
+    engine->step(2);
+    PuzzleMatchBoard* board = plaza->getPuzzleMatchPanel()->getEventBoard();
+    ASSERT_TRUE(board->isVisible());
+    const size_t before = game->getPopupCount();
+    press(board->getExitButton());
+    wait(0.5f);
+    const std::string text = "你确实要[放弃本次活动] 吗？";
+    PopupLayer* question = queuedWith(text);
+    ASSERT_NE(question, nullptr) << "not in the main scene's queue";
+    EXPECT_EQ(game->getPopupCount(), before + 1);
+    EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(question, text)));
+    press(question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
+    EXPECT_FALSE(board->isVisible());
+    EXPECT_EQ(game->getPopupCount(), before);
 }
 
 // A player without membership who picks a members' emoticon in the room is
