@@ -193,6 +193,46 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
              return matches->getGuessingWindow();
          },
          Size(640, 600), Rect(320, designCenterY - 360 + 40, 640, 600)},
+        // The custom tournament's players, chosen in its list, by the players
+        // button of its details.
+        {"tournament's players",
+         [&]() -> Node* {
+             MatchPanel* matches = plaza->getMatchPanel();
+             if (!opened(map.getMapButton(2), matches)) return nullptr;
+             clickCentre(matches->getTypeCard(MatchPanel::kCustomCard));
+             wait(1.0f);
+             MatchListControl* list = matches->listOfType(8);
+             if (!stepUntil([&] { return list->getItems().size() == 1; })) return nullptr;
+             clickCentre(list->getItems().at(0));
+             ui::Button* players = matches->getDetailButton(MatchPanel::kPlayersButton);
+             if (!stepUntil([&] { return matches->model().current().matchId != 0 && qptest::isShown(players); }))
+                 return nullptr;
+             wait(0.5f);
+             clickCentre(players);
+             wait(0.5f);
+             return matches->getPlayersWindow();
+         },
+         Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},
+        // The society's logo chooser, by the logo button of the building page,
+        // for its president.
+        {"society's logo chooser",
+         [&]() -> Node* {
+             SocietyPanel* society = plaza->getSocietyPanel();
+             if (!opened(map.getMapButton(4), society)) return nullptr;
+             // Once the society's record is in, which sets the player's role.
+             ui::Button* building = society->pageWidgets().buildButton;
+             if (!stepUntil([&] {
+                     return qptest::isShown(building) && !society->pageWidgets().infoNameLabel->getString().empty();
+                 }))
+                 return nullptr;
+             global->globalUserInfo.user().societyRole = 5;
+             clickCentre(building);
+             wait(0.5f);
+             clickCentre(society->pageWidgets().logoButton);
+             wait(0.5f);
+             return society->pageWidgets().logoChooser;
+         },
+         Size(880, 480), Rect(200, designCenterY - 360 + 120, 880, 480)},
         // The society's challenge applications, as the plaza server lists them.
         {"society's applications",
          [&]() -> Node* {
