@@ -114,6 +114,18 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
         wait(0.5f);
         return profile->widgets().*popup;
     };
+    // The tournament panel with the one tournament of a type chosen in its
+    // list, opened by the type's card in the tournament building.
+    auto chosenTournament = [&](int card, uint8_t type) -> MatchPanel* {
+        MatchPanel* matches = plaza->getMatchPanel();
+        if (!opened(map.getMapButton(2), matches)) return nullptr;
+        clickCentre(matches->getTypeCard(card));
+        wait(1.0f);
+        MatchListControl* list = matches->listOfType(type);
+        if (!stepUntil([&] { return list->getItems().size() == 1; })) return nullptr;
+        clickCentre(list->getItems().at(0));
+        return matches;
+    };
     const std::vector<Case> cases = {
         {"profile", [&] { return opened(map.getPlazaMenuButton(0), plaza->getUserInfoPanel()); }, wide,
          centred(1280, 720)},
@@ -176,13 +188,8 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
         // its guessing button pressed.
         {"guessing window",
          [&]() -> Node* {
-             MatchPanel* matches = plaza->getMatchPanel();
-             if (!opened(map.getMapButton(2), matches)) return nullptr;
-             clickCentre(matches->getTypeCard(MatchPanel::kChampionshipCard));
-             wait(1.0f);
-             MatchListControl* list = matches->listOfType(1);
-             if (!stepUntil([&] { return list->getItems().size() == 1; })) return nullptr;
-             clickCentre(list->getItems().at(0));
+             MatchPanel* matches = chosenTournament(MatchPanel::kChampionshipCard, 1);
+             if (!matches) return nullptr;
              if (!stepUntil([&] { return matches->model().slot(0).userId != 0; })) return nullptr;
              wait(0.5f);
              clickCentre(matches->getDetailButton(MatchPanel::kDetailsButton));
@@ -193,6 +200,41 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
              return matches->getGuessingWindow();
          },
          Size(640, 600), Rect(320, designCenterY - 360 + 40, 640, 600)},
+        // The custom tournament's players, chosen in its list, by the players
+        // button of its details.
+        {"tournament's players",
+         [&]() -> Node* {
+             MatchPanel* matches = chosenTournament(MatchPanel::kCustomCard, 8);
+             if (!matches) return nullptr;
+             ui::Button* players = matches->getDetailButton(MatchPanel::kPlayersButton);
+             if (!stepUntil([&] { return matches->model().current().matchId != 0 && qptest::isShown(players); }))
+                 return nullptr;
+             wait(0.5f);
+             clickCentre(players);
+             wait(0.5f);
+             return matches->getPlayersWindow();
+         },
+         Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},
+        // The society's logo chooser, by the logo button of the building page,
+        // for its president.
+        {"society's logo chooser",
+         [&]() -> Node* {
+             SocietyPanel* society = plaza->getSocietyPanel();
+             if (!opened(map.getMapButton(4), society)) return nullptr;
+             // Once the society's record is in, which sets the player's role.
+             ui::Button* building = society->pageWidgets().buildButton;
+             if (!stepUntil([&] {
+                     return qptest::isShown(building) && !society->pageWidgets().infoNameLabel->getString().empty();
+                 }))
+                 return nullptr;
+             global->globalUserInfo.user().societyRole = 5;
+             clickCentre(building);
+             wait(0.5f);
+             clickCentre(society->pageWidgets().logoButton);
+             wait(0.5f);
+             return society->pageWidgets().logoChooser;
+         },
+         Size(880, 480), Rect(200, designCenterY - 360 + 120, 880, 480)},
         // The society's challenge applications, as the plaza server lists them.
         {"society's applications",
          [&]() -> Node* {
