@@ -350,6 +350,26 @@ TEST_F(ProfilePagesHub, WearingATitleShowsItsPictureWhenTheServerConfirms)
     EXPECT_FALSE(engine->screenshot("profile_hub_title_worn").empty());
 }
 
+// The player's own clicks: the titles tab, a row of the obtained list and the
+// menu that row brings, each where it is drawn.
+TEST_F(ProfilePagesHub, ATouchedTitleRowOffersTheMenuThatWearsIt)
+{
+    openOwnProfile((1u << 3) | (1u << 5));
+    engine->click(cocos2d::Vec2(1280 - 44, 720 - 304));
+    engine->step(2);
+    ASSERT_EQ(profile->getSelectedTab(), UserInfoPanel::Tab::titles);
+    TitleListControl* obtained = profile->widgets().obtainedTitles;
+    ASSERT_EQ(obtained->getItems().size(), 2u);
+    press(obtained->getItem(1));
+    engine->step(30); // the menu grows in
+    cocos2d::Label* wear = qptest::findLabel(profile, "佩戴该称号");
+    ASSERT_NE(wear, nullptr) << "the row brings the wear menu";
+    EXPECT_TRUE(qptest::textDrawn(*engine, wear));
+    press(wear);
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 350));
+    EXPECT_EQ(plazaServer.received(3, 350).back().payload, (Bytes{77, 0, 0, 0, 5}));
+}
+
 TEST_F(ProfilePagesHub, ANewTitleMarksTheTitlesTabUntilItIsOpened)
 {
     ASSERT_TRUE(saveTitleMark(kOwnId, int32_t(1u << 1)));
