@@ -148,13 +148,15 @@ void UserInfoPanel::onTimer(float)
 
 void UserInfoPanel::onCustomFaceArrived(uint32_t userId, uint32_t version, bool)
 {
+    // The lists fill while the panel is closed, so their rows take the face
+    // whatever is shown; the profile itself is redrawn only while open.
+    updateAvatar(userId, 0, version);
     if (!isVisible()) return;
     if (_showsSelf) {
         setUserData(true, nullptr);
     } else {
         refreshUserInfo();
     }
-    updateAvatar(userId, 0, version);
 }
 
 void UserInfoPanel::show(bool visible)

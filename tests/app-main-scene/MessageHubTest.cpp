@@ -94,7 +94,8 @@ TEST_F(MessageHubTest, TheMailListOpensClaimsAndShowsStakes)
     EXPECT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(scene, "比赛奖励")));
     EXPECT_FALSE(engine->screenshot("message_box_list").empty());
 
-    box->openRow(1);
+    // The row opens where it is drawn.
+    press(list->getItems().at(1));
     ASSERT_TRUE(plazaServer.waitForMessage(7, 111));
     EXPECT_EQ(lines("7/111"), (Lines{"7/111 02000000"}));
     ASSERT_TRUE(settle([&] { return box->getClaimButton()->isVisible(); }));

@@ -9,6 +9,8 @@
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/GameSettingPanel.h"
 #include "features/records/GuidePanel.h"
+#include "features/store/CollectionPanel.h"
+#include "features/store/ItemInfoPanel.h"
 #include "features/store/UsePropertyPanel.h"
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RoomPairingView.h"
@@ -149,6 +151,28 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
         {"collection", [&] { return opened(map.getMapButton(5), plaza->getCollectionPanel()); }, wide,
          centred(1280, 720)},
         {"puzzle event", puzzleEvent, Size(960, 640), centred(960, 640)},
+        // The collection's first card and its first reward, each touched where drawn.
+        {"card detail",
+         [&]() -> Node* {
+             CollectionPanel* collection = plaza->getCollectionPanel();
+             if (!opened(map.getMapButton(5), collection)) return nullptr;
+             const std::vector<ui::Button*> cards = collection->getCardButtons();
+             if (cards.empty()) return nullptr;
+             clickCentre(cards.front());
+             wait(0.5f);
+             return collection->getDetailLayer();
+         },
+         Size(580, 400), centred(580, 400)},
+        {"item detail",
+         [&]() -> Node* {
+             CollectionPanel* collection = plaza->getCollectionPanel();
+             if (!opened(map.getMapButton(5), collection)) return nullptr;
+             if (collection->getRewardButton(0)->getTag() <= 0) return nullptr;
+             clickCentre(collection->getRewardButton(0));
+             wait(0.5f);
+             return plaza->getItemInfoPanel();
+         },
+         Size(480, 320), centred(480, 320)},
         // The profile's popups on its information page, whose corner is the panel's.
         {"profile's presents", [&] { return profilePopup(Vec2(835, 80), &ProfileWidgets::presentsPopup); },
          Size(540, 500), Rect(370, designCenterY - 360 + 100, 540, 500)},

@@ -11,6 +11,7 @@
 #include "common/CClientUserItem.h"
 #include "common/ItemManager.h"
 #include "common/PasswordScrambler.h"
+#include "common/ResourceManager.h"
 #include "common/TextHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
@@ -26,6 +27,7 @@
 #include "features/store/StorePanel.h"
 #include "features/store/UsePropertyPanel.h"
 #include "screens/room/RoomLayer.h"
+#include "tests/server/PlazaBehaviours.h"
 #include "tests/server/ProfileBehaviours.h"
 #include "tests/server/ServerSession.h"
 #include "tests/server/StoreBehaviours.h"
@@ -114,6 +116,24 @@ TEST_F(ProfileHub, FriendsAndTheBlacklistGiveTheRoomsUsersTheirRelation)
     ASSERT_TRUE(settle([&] { return profile->widgets().blackList->getItemCount() == 1; }));
     EXPECT_EQ(friendly.Relation(), 1);
     EXPECT_EQ(ignored.Relation(), 2);
+}
+
+// The lists are filled while the profile is closed, so a face that arrives
+// then must still reach their rows.
+TEST_F(ProfileHub, AFaceArrivingWhileTheProfileIsClosedReachesTheFriendsRow)
+{
+    profile->show(true);
+    profile->show(false);
+    plazaServer.send(17, 100, prof::relation(kOwnId, 8003, 3, u"好友", 2, 4, 2));
+    ASSERT_TRUE(settle([&] { return profile->widgets().friendList->getItemCount() == 1; }));
+    auto* avatar =
+        dynamic_cast<cocos2d::Sprite*>(profile->widgets().friendList->getItems().at(0)->getChildByName("Avatar"));
+    ASSERT_NE(avatar, nullptr);
+    cocos2d::Texture2D* stock = avatar->getTexture();
+    const Bytes png = PlazaBehaviours::tinyPng();
+    ASSERT_TRUE(ResourceManager::getInstance()->saveCustomFace(8003, 4, uint32_t(png.size()), png.data()));
+    ResourceManager::getInstance()->onCustomFaceArrived(8003, 4, nullptr);
+    EXPECT_NE(avatar->getTexture(), stock);
 }
 
 TEST_F(ProfileHub, AnotherUsersProfileShowsOnScreenAndClearsThePlazasBadges)
@@ -348,6 +368,26 @@ TEST_F(ProfilePagesHub, WearingATitleShowsItsPictureWhenTheServerConfirms)
     EXPECT_EQ(profile->widgets().pageWornTitle->getChildrenCount(), 1u);
     EXPECT_TRUE(profile->widgets().pageWornTitle->isVisible());
     EXPECT_FALSE(engine->screenshot("profile_hub_title_worn").empty());
+}
+
+// The player's own clicks: the titles tab, a row of the obtained list and the
+// menu that row brings, each where it is drawn.
+TEST_F(ProfilePagesHub, ATouchedTitleRowOffersTheMenuThatWearsIt)
+{
+    openOwnProfile((1u << 3) | (1u << 5));
+    engine->click(cocos2d::Vec2(1280 - 44, 720 - 304));
+    engine->step(2);
+    ASSERT_EQ(profile->getSelectedTab(), UserInfoPanel::Tab::titles);
+    TitleListControl* obtained = profile->widgets().obtainedTitles;
+    ASSERT_EQ(obtained->getItems().size(), 2u);
+    press(obtained->getItem(1));
+    engine->step(30); // the menu grows in
+    cocos2d::Label* wear = qptest::findLabel(profile, "佩戴该称号");
+    ASSERT_NE(wear, nullptr) << "the row brings the wear menu";
+    EXPECT_TRUE(qptest::textDrawn(*engine, wear));
+    press(wear);
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 350));
+    EXPECT_EQ(plazaServer.received(3, 350).back().payload, (Bytes{77, 0, 0, 0, 5}));
 }
 
 TEST_F(ProfilePagesHub, ANewTitleMarksTheTitlesTabUntilItIsOpened)
