@@ -10,10 +10,13 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/TestFrames.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace benchroom {
@@ -92,6 +95,29 @@ inline std::vector<uint8_t> hallLine(uint32_t sender)
     std::memcpy(line.data() + 7, &sender, 4);
     for (char16_t unit : std::u16string(u"刷屏") + u'\0') line.insert(line.end(), {uint8_t(unit), uint8_t(unit >> 8)});
     return line;
+}
+
+// Frames at 25 a second until the frame drawn with the room entered (its
+// logon taken and nothing left queued): how many, and the longest in ms.
+struct EntryFrames {
+    int frames = 0;
+    double longestMs = 0;
+};
+inline EntryFrames stepUntilEntered(qptest::EngineHarness& engine, RoomLayer* room)
+{
+    using Clock = std::chrono::steady_clock;
+    EntryFrames entry;
+    bool entered = false;
+    for (;;) {
+        const Clock::time_point frameStart = Clock::now();
+        engine.step();
+        ++entry.frames;
+        entry.longestMs =
+            std::max(entry.longestMs, std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+        if (entered) return entry;
+        entered = room->getStage() == RoomSession::kStageInRoom && room->connection().receiveQueueSize() == 0;
+        std::this_thread::sleep_until(frameStart + std::chrono::milliseconds(40));
+    }
 }
 
 } // namespace benchroom

@@ -205,20 +205,10 @@ void BM_EnterRoomOfFacedMembers(benchmark::State& state)
         const int64_t heapBefore = qptest::heapBytesInUse();
         RoomLayer* room = benchroom::showRoom(engine, host, game.port());
         room->connectRoom();
-        bool entered = false;
-        longestFrame = 0;
-        frames = 0;
         const double cpuStart = threadCpuMs();
-        for (;;) {
-            const Clock::time_point frameStart = Clock::now();
-            engine.step();
-            ++frames;
-            longestFrame =
-                std::max(longestFrame, std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
-            if (entered) break;
-            entered = room->getStage() == RoomSession::kStageInRoom && room->connection().receiveQueueSize() == 0;
-            std::this_thread::sleep_until(frameStart + kFrame);
-        }
+        const benchroom::EntryFrames entry = benchroom::stepUntilEntered(engine, room);
+        frames = entry.frames;
+        longestFrame = entry.longestMs;
         const int64_t drawnAt = Clock::now().time_since_epoch().count();
         cpuMs = threadCpuMs() - cpuStart;
         state.SetIterationTime(double(drawnAt - finishedAt.load()) * Clock::period::num / Clock::period::den);

@@ -49,18 +49,9 @@ void BM_EnterRoomOf65535Tables(benchmark::State& state)
         RoomLayer* room = benchroom::showRoom(engine, host, server.port());
         const Clock::time_point connectedAt = Clock::now();
         room->connectRoom();
-        frames = 0;
-        bool entered = false;
-        for (;;) {
-            const Clock::time_point frameStart = Clock::now();
-            engine.step();
-            ++frames;
-            longestFrame =
-                std::max(longestFrame, std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
-            if (entered) break; // the frame drawn with the room entered
-            entered = room->getStage() == RoomSession::kStageInRoom && room->connection().receiveQueueSize() == 0;
-            std::this_thread::sleep_until(frameStart + kFrame);
-        }
+        const benchroom::EntryFrames entry = benchroom::stepUntilEntered(engine, room);
+        frames = entry.frames;
+        longestFrame = std::max(longestFrame, entry.longestMs);
         const int64_t drawnAt = Clock::now().time_since_epoch().count();
         perUser = std::chrono::duration<double, std::micro>(Clock::now() - connectedAt).count() / users;
         state.SetIterationTime(double(drawnAt - finishedAt.load()) * Clock::period::num / Clock::period::den);
