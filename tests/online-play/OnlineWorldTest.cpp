@@ -124,6 +124,8 @@ TEST_F(OnlineWorld, TheRowsShowTheBusyTablesAndFollowThePlayersTableToTheEnd)
     EXPECT_GT(table.clocks().sideClock(0), int32_t(kMainMillis) - 60000) << "the table's clock, not a made-up one";
     EXPECT_LE(table.clocks().sideClock(0), int32_t(kMainMillis));
     EXPECT_EQ(table.clocks().sideClock(1), int32_t(kMainMillis)) << "he did not move";
+    // The row's last-game names come in their own message after the end.
+    EXPECT_TRUE(settle([&] { return !nameOf(row(3), 0).empty(); })) << "the finished game's names";
     EXPECT_EQ(nameOf(row(3), 0), room->getOwnUserItem()->Nickname());
     EXPECT_EQ(nameOf(row(3), 1), WorldOpponent::opponentName(3));
 }
