@@ -42,9 +42,11 @@ public:
     virtual void notifyVoiceQuit(uint16_t tableId, uint8_t role, uint8_t memberId, uint16_t chair) = 0;
 
     // ---- settings ----
-    // The settings panel saved its keys: the room sends the refuse flags and
-    // sets every board it reaches.
-    virtual void onSettingsSaved() = 0;
+    // After the settings panel saved its keys, in this order: the refuse
+    // flags go to the room server when they changed, then every board the
+    // room reaches takes the board options.
+    virtual void syncRefuseFlags() = 0;
+    virtual void applyBoardSettings() = 0;
     // ---- end of settings ----
 
     // ---- voice chat ----

@@ -23,7 +23,10 @@ void PlazaLayer::wireGameSettingPanel()
         targets.gameSceneShown = true;
         targets.roomVisible = _gameRoom && _gameRoom->isRoomShown();
         targets.roomSyncRefuseFlags = [this] {
-            if (_gameRoom && _gameRoom->isRoomShown()) _gameRoom->onSettingsSaved();
+            if (_gameRoom && _gameRoom->isRoomShown()) _gameRoom->syncRefuseFlags();
+        };
+        targets.roomApplyBoardSettings = [this] {
+            if (_gameRoom && _gameRoom->isRoomShown()) _gameRoom->applyBoardSettings();
         };
         targets.recordsApplyHideStoneIndex = [this] {
             if (_manualPanel) _manualPanel->applyHideStoneIndex();

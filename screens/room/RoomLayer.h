@@ -399,7 +399,8 @@ public:
     // Also a table's Start in a scoring table (mode 5).
     void startAutoPair() override { _pairingView->startAutoPair(); }
     // The settings panel saved its keys: refuse flags, then board settings.
-    void onSettingsSaved() override { _settingsPush.onSettingsSaved(); }
+    void syncRefuseFlags() override { _settingsPush.syncRefuseFlags(); }
+    void applyBoardSettings() override { _settingsPush.applyBoardSettings(); }
 
 private:
     friend class RoomSettingsPush; // the plaza's boards through the host

@@ -18,12 +18,6 @@ constexpr uint32_t kRefuseInvitationBit = 1, kRefuseChatBit = 2;
 
 } // namespace
 
-void RoomSettingsPush::onSettingsSaved()
-{
-    syncRefuseFlags();
-    applyBoardSettings();
-}
-
 void RoomSettingsPush::syncRefuseFlags()
 {
     RoomSession& session = _room.session();

@@ -12,8 +12,6 @@ public:
     RoomSettingsPush(const RoomSettingsPush&) = delete;
     RoomSettingsPush& operator=(const RoomSettingsPush&) = delete;
 
-    // The panel saved its keys: refuse flags, then board settings.
-    void onSettingsSaved();
     // One message per changed switch, in the room only.
     void syncRefuseFlags();
     void applyBoardSettings();

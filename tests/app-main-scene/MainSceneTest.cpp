@@ -5,6 +5,7 @@
 #include "MainSceneFixture.h"
 #include "tests/server/Bytes.h"
 #include "tests/server/StoreBehaviours.h"
+#include "tests/support/QuietRooms.h"
 #include "tests/support/ScreenAssertions.h"
 #include "tests/widgets-award/BuiltResources.h"
 
@@ -864,6 +865,24 @@ TEST_F(GameLayerTest, SavedBoardSettingsReachTheRecordPanelAndTheOfflineGame)
     EXPECT_FALSE(records->getBoard()->directClick);
     EXPECT_FALSE(offline->getBoard()->showNumbers);
     EXPECT_TRUE(offline->getBoard()->directClick);
+}
+
+// A shown room hears both steps of a save, in their order: the refuse flags,
+// then the board options.
+TEST_F(GameLayerTest, SavedSettingsReachTheShownRoomInTwoSteps)
+{
+    enterMainScene();
+    struct ShownRoom : qptest::QuietGameRoom {
+        bool isRoomShown() const override { return true; }
+        void syncRefuseFlags() override { steps.push_back("refuse flags"); }
+        void applyBoardSettings() override { steps.push_back("board options"); }
+        std::vector<std::string> steps;
+    } room;
+    PlazaLayer* plaza = game->getPlazaLayer();
+    plaza->setGameRoom(&room);
+    plaza->getGameSettingPanel()->onCheckBox(settings::kDirectClick, true);
+    plaza->setGameRoom(game->getRoomLayer());
+    EXPECT_EQ(room.steps, (std::vector<std::string>{"refuse flags", "board options"}));
 }
 
 // The offline game in the room chooser opens the plaza's settings over

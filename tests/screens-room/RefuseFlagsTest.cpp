@@ -23,7 +23,15 @@ void storeSwitches(bool invitations, bool whispers)
     cocos2d::UserDefault::getInstance()->setBoolForKey("RefuseChat", whispers);
 }
 
-using Settings = SeatingTest;
+class Settings : public SeatingTest {
+protected:
+    // What the plaza's settings panel asks of the shown room once it saved.
+    void settingsSaved()
+    {
+        room->syncRefuseFlags();
+        room->applyBoardSettings();
+    }
+};
 
 TEST_F(Settings, RefuseFlagsGoOutOneChangedBitAtATime)
 {
@@ -46,7 +54,7 @@ TEST_F(Settings, RefuseFlagsGoOutOneChangedBitAtATime)
         own->SetUserValue(c.serverFlags);
         storeSwitches(c.invitations, c.whispers);
         const size_t before = room->requests.size();
-        room->onSettingsSaved();
+        settingsSaved();
         EXPECT_EQ(Lines(room->requests.begin() + long(before), room->requests.end()), c.sent);
         EXPECT_EQ(own->UserValue(), c.stored);
     }
@@ -59,7 +67,7 @@ TEST_F(Settings, RefuseFlagsGoOutOneChangedBitAtATime)
     own->SetUserValue(0);
     storeSwitches(true, true);
     const size_t before = room->requests.size();
-    room->onSettingsSaved();
+    settingsSaved();
     EXPECT_EQ(room->requests.size(), before);
     EXPECT_EQ(own->UserValue(), 0u);
 }
@@ -92,7 +100,7 @@ TEST_F(Settings, BoardOptionsReachTheOpenWindowsBoards)
     }
     room->closeTable(6);
     host.plazaBoardSettings = 0;
-    room->onSettingsSaved();
+    settingsSaved();
 
     // The matching board is not redrawn, the other is; both click at once.
     EXPECT_TRUE(boards[0]->showNumbers);
@@ -110,7 +118,7 @@ TEST_F(Settings, BoardOptionsReachTheOpenWindowsBoards)
     // Numbers hidden again: the boards follow, the click switch off.
     cocos2d::UserDefault::getInstance()->setBoolForKey("HideStoneIndex", true);
     cocos2d::UserDefault::getInstance()->setBoolForKey("DirectClickStone", false);
-    room->onSettingsSaved();
+    settingsSaved();
     EXPECT_FALSE(boards[0]->showNumbers);
     EXPECT_FALSE(boards[0]->directClick);
     EXPECT_FALSE(boards[1]->showNumbers);

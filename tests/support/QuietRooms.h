@@ -97,7 +97,8 @@ public:
     void notifyVoiceJoined(uint16_t, uint8_t, uint8_t, uint16_t) override {}
     void notifyVoiceRoleChanged(uint16_t, uint8_t, uint8_t, uint16_t) override {}
     void notifyVoiceQuit(uint16_t, uint8_t, uint8_t, uint16_t) override {}
-    void onSettingsSaved() override {}
+    void syncRefuseFlags() override {}
+    void applyBoardSettings() override {}
     bool showVoiceMembers(uint16_t, const uint32_t*, uint32_t) override { return false; }
     uint16_t roomTableCount() const override { return 0; }
     bool lookOnTable(uint16_t, uint16_t) override { return false; }
