@@ -36,7 +36,6 @@ Texture2D::~Texture2D()
 {
     liveTextures().erase(this);
     dropSDLTexture();
-    CC_SAFE_RELEASE(_grey);
     CC_SAFE_RELEASE(_outline);
     releaseGreyParts();
 }
@@ -56,7 +55,6 @@ bool Texture2D::initWithData(const unsigned char* pixels, int width, int height)
     _contentId = nextContentId();
     _rowsWritten += unsigned(height);
     dropSDLTexture();
-    CC_SAFE_RELEASE_NULL(_grey);
     CC_SAFE_RELEASE_NULL(_outline);
     releaseGreyParts();
     return true;
@@ -75,7 +73,6 @@ bool Texture2D::updateWithData(const unsigned char* pixels, int x, int y, int wi
         SDL_Rect area{x, y, width, height};
         if (SDL_UpdateTexture(_texture, &area, pixels, width * 4) != 0) dropSDLTexture();
     }
-    CC_SAFE_RELEASE_NULL(_grey);
     CC_SAFE_RELEASE_NULL(_outline);
     releaseGreyParts();
     return true;
@@ -147,13 +144,9 @@ void toLuma(unsigned char* rgba, size_t bytes)
 
 Texture2D* Texture2D::getGreyTexture()
 {
-    if (_grey || !isValid()) return _grey;
-    std::vector<unsigned char> grey(_pixels);
-    toLuma(grey.data(), grey.size());
-    _grey = new Texture2D();
-    _grey->initWithData(grey.data(), _width, _height);
-    _grey->_linear = _linear;
-    return _grey;
+    // The whole picture is one more part, kept with the others.
+    Rect whole(0, 0, float(_width), float(_height));
+    return getGreyPart(whole, false);
 }
 
 Texture2D* Texture2D::getGreyPart(Rect& rect, bool rotated)

@@ -82,7 +82,6 @@ private:
     unsigned long long _rowsWritten = 0;
     SDL_Renderer* _owner = nullptr;
     SDL_Texture* _texture = nullptr;
-    Texture2D* _grey = nullptr;
     struct GreyPart {
         int x, y, width, height;
         Texture2D* texture;
