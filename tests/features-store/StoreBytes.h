@@ -1,6 +1,8 @@
 #pragma once
 // Store replies laid out byte by byte, independently of the client's records.
 
+#include "tests/server/StoreBehaviours.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -63,21 +65,14 @@ inline std::vector<uint8_t> buyResult(uint16_t item, uint16_t count, uint32_t pr
     return bytes;
 }
 
-// 14/106.
+// 14/106, as the loopback store server writes it.
 inline std::vector<uint8_t> useResult(uint16_t item, uint16_t count, uint32_t silver = 0, uint32_t charm = 0,
                                       uint8_t memberLevel = 0, uint16_t memberDays = 0,
                                       std::vector<uint16_t> cards = {0, 0, 0, 0, 0})
 {
-    std::vector<uint8_t> bytes;
-    putU16(bytes, item);
-    putU16(bytes, count);
-    putU32(bytes, silver);
-    putU32(bytes, charm);
-    bytes.push_back(memberLevel);
-    putU16(bytes, memberDays);
     cards.resize(5);
-    for (uint16_t card : cards) putU16(bytes, card);
-    return bytes;
+    return StoreBehaviours::used(item, count, silver, charm, memberLevel, memberDays,
+                                 {cards[0], cards[1], cards[2], cards[3], cards[4]});
 }
 
 inline std::vector<uint8_t> u32(uint32_t value)
