@@ -48,7 +48,7 @@ std::string CustomFaceCache::faceFilePath(uint32_t userId)
     return getUserDataPath() + "customface/" + std::to_string(userId) + ".dat";
 }
 
-std::string CustomFaceCache::lookupFilePath(uint32_t userId)
+const std::string& CustomFaceCache::lookupFolder()
 {
     std::string variables;
     for (const char* name : {"APPDATA", "XDG_DATA_HOME", "HOME"}) {
@@ -57,11 +57,16 @@ std::string CustomFaceCache::lookupFilePath(uint32_t userId)
     }
     const unsigned frame = cocos2d::Director::getInstance()->getTotalFrames() + 1;
     if (frame != _folderFrame || variables != _folderVariables) {
-        _folder = getUserDataPath();
+        _folder = getUserDataPath() + "customface/";
         _folderVariables = std::move(variables);
         _folderFrame = frame;
     }
-    return _folder + "customface/" + std::to_string(userId) + ".dat";
+    return _folder;
+}
+
+std::string CustomFaceCache::lookupFilePath(uint32_t userId)
+{
+    return lookupFolder() + std::to_string(userId) + ".dat";
 }
 
 bool CustomFaceCache::wasRequested(uint32_t userId, uint32_t version) const
@@ -97,15 +102,38 @@ bool CustomFaceCache::loadCustomFace(uint32_t userId, uint32_t version, tagCusto
     return true;
 }
 
+void CustomFaceCache::requestMissingFaces(const std::vector<tagCustomFaceIndex>& faces)
+{
+    // A pair asked for already would only be looked up; without a plaza
+    // nothing would be asked.
+    if (!_requester || faces.empty()) return;
+    const bool indexed = _folderIndex.refresh(lookupFolder());
+    _requester->holdCustomFaceRequests(true);
+    for (const tagCustomFaceIndex& face : faces) {
+        if (wasRequested(face.userId, face.version)) continue;
+        FaceFolderIndex::Header header;
+        const bool held = indexed ? _folderIndex.holds(face.userId, face.version)
+                                  : FaceFolderIndex::readHeader(lookupFilePath(face.userId), header) &&
+                FaceFolderIndex::headerHolds(header, face.version);
+        if (!held) requestCustomFace(face.userId, face.version);
+    }
+    _requester->holdCustomFaceRequests(false);
+}
+
 bool CustomFaceCache::saveCustomFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes)
 {
     if (length > kMaxCustomFaceBytes || (length > 0 && !bytes)) return false;
-    createDirectoryIfMissing(getUserDataPath() + "customface/");
+    const std::string folder = getUserDataPath() + "customface/";
+    createDirectoryIfMissing(folder);
     std::vector<uint8_t> file(kFileHeaderSize + length);
     writeWord(file.data(), version);
     writeWord(file.data() + 4, length);
     if (length > 0) std::memcpy(file.data() + kFileHeaderSize, bytes, length);
-    return cocos2d::FileUtils::getInstance()->writeBytesToFile(file.data(), file.size(), faceFilePath(userId));
+    if (!cocos2d::FileUtils::getInstance()->writeBytesToFile(file.data(), file.size(),
+                                                             folder + std::to_string(userId) + ".dat"))
+        return false;
+    _folderIndex.noteWritten(folder, userId, version, length);
+    return true;
 }
 
 namespace {

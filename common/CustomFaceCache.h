@@ -5,6 +5,7 @@
 // textures made from them. UI thread only.
 
 #include "common/CDArray.h"
+#include "common/FaceFolderIndex.h"
 #include "common/tagCustomFaceData.h"
 #include "common/tagCustomFaceIndex.h"
 
@@ -57,6 +58,10 @@ public:
     // True and out filled when the cache file holds that version; otherwise
     // the face is requested and the answer is false.
     bool loadCustomFace(uint32_t userId, uint32_t version, tagCustomFaceData* out);
+    // Requests each (user, version) whose cache file does not hold it, as
+    // loadCustomFace does, for a crowd at once: the face folder is looked at
+    // once, not once a face, and the requests go to the plaza together.
+    void requestMissingFaces(const std::vector<tagCustomFaceIndex>& faces);
     // Writes the cache file; a face longer than 65,024 bytes is refused.
     bool saveCustomFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes);
     // Decodes the picture, at most 96 x 96, into a new texture
@@ -84,6 +89,7 @@ public:
     int requestedCount() const { return _requested.GetSize(); }
     unsigned nextTextureNumber() const { return _nextTextureNumber; }
     size_t sharedFaceCount() const { return _shown.size(); }
+    const FaceFolderIndex& folderIndex() const { return _folderIndex; }
 
 private:
     struct ShownFace {
@@ -95,6 +101,7 @@ private:
     // same variables: a crowd of faced members looks up thousands of files in
     // a frame, and preparing the folder costs system calls each time.
     std::string lookupFilePath(uint32_t userId);
+    const std::string& lookupFolder();
     // The face decoded into a new texture; null (and a line on stderr) when it cannot be.
     cocos2d::Texture2D* decodeFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes);
 
@@ -110,4 +117,5 @@ private:
     std::string _folder; // the user data folder as prepared at _folderFrame
     std::string _folderVariables; // the variables that named it
     unsigned _folderFrame = 0; // frame + 1
+    FaceFolderIndex _folderIndex;
 };

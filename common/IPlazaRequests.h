@@ -12,6 +12,9 @@ public:
     // Records the request as the expected reply, connects when needed, sends.
     virtual void sendPlazaRequest(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t size) = 0;
     virtual void queueCustomFaceRequest(uint32_t userId) = 0;
+    // While held, queued faces wait; letting go sends them together, so a
+    // crowd's faces wake the connection once, not once a face.
+    virtual void holdCustomFaceRequests(bool hold) = 0;
     virtual void queueSocietyNameQuery(uint32_t societyId) = 0;
     virtual void removeSocietyNameQuery(uint32_t societyId) = 0;
     // While held, queued society names wait; letting go sends the queue once,

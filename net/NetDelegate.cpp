@@ -593,8 +593,26 @@ void NetDelegate::failOverfullSendQueue()
     failReading(kErrorSendQueueFull);
 }
 
+NetDelegate::WakeOnce::WakeOnce(NetDelegate& net) : _net(net)
+{
+    std::thread::id none;
+    _holds = _net._wakeHolder.compare_exchange_strong(none, std::this_thread::get_id());
+    if (_holds) _net._wakeWanted = false;
+}
+
+NetDelegate::WakeOnce::~WakeOnce()
+{
+    if (!_holds) return;
+    _net._wakeHolder = std::thread::id();
+    if (_net._wakeWanted) _net.wake();
+}
+
 void NetDelegate::wake()
 {
+    if (_wakeHolder.load() == std::this_thread::get_id()) {
+        _wakeWanted = true;
+        return;
+    }
     // One signal until the network thread takes it: a burst of requests (a
     // crowd's faces) costs one system call, not one each.
     const uint64_t one = 1;

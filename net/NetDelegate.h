@@ -80,6 +80,21 @@ public:
     // already being written keeps its place. Same size rule as send.
     void sendFirst(uint16_t mainCommand, uint16_t subCommand, const void* payload, size_t length);
 
+    // While it lives, what this thread sends wakes the network thread once,
+    // when it ends: a queue handed over whole (a crowd's faces) costs one
+    // wake, not a system call and a thread switch a message.
+    class WakeOnce {
+    public:
+        explicit WakeOnce(NetDelegate& net);
+        ~WakeOnce();
+        WakeOnce(const WakeOnce&) = delete;
+        WakeOnce& operator=(const WakeOnce&) = delete;
+
+    private:
+        NetDelegate& _net;
+        bool _holds = false;
+    };
+
     // Drops every queued message not yet begun on the wire: what an owner
     // gave up on must not go out on the next connection.
     void dropUnsentPackets();
@@ -199,4 +214,6 @@ private:
     std::thread _thread;
     int _wakeFd = -1; // eventfd: ends the network thread's wait early
     std::atomic<bool> _wakePending{false}; // signalled and not yet drained
+    std::atomic<std::thread::id> _wakeHolder{}; // the thread of a live WakeOnce
+    bool _wakeWanted = false; // by the holder's sends; only it touches this
 };

@@ -67,6 +67,7 @@ public:
     // nothing; a face asked for again after its request went is asked once
     // more when the answer comes, which may be of the older version.
     void queueCustomFaceRequest(uint32_t userId);
+    void holdCustomFaceRequests(bool hold);
     void queueSocietyNameQuery(uint32_t societyId);
     void removeSocietyNameQuery(uint32_t societyId);
     void holdSocietyNameQueries(bool hold);
@@ -109,6 +110,7 @@ private:
     PlazaRequestQueue _faceRequests;
     PlazaRequestQueue _societyQueries;
     bool _societyQueriesHeld = false;
+    bool _faceRequestsHeld = false;
     // Under the queue mutex: connections opened so far, and whether the
     // last of them is up.
     uint32_t _connectionsOpened = 0;

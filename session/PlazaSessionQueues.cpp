@@ -19,6 +19,7 @@ void PlazaSession::sendWaiting(PlazaRequestQueue& queue, uint16_t mainCommand, u
 {
     const uint32_t on = handOverTarget();
     const bool up = on == _connectionsOpened;
+    const NetDelegate::WakeOnce wakeOnce(*_connection);
     queue.handOver(on, [&](const PlazaRequestQueue::Entry& entry) {
         // An attempt that failed at once shows in the state before the next entry.
         const NetState state = _connection->getState();
@@ -62,6 +63,17 @@ void PlazaSession::queueCustomFaceRequest(uint32_t userId)
             return;
         }
         _faceRequests.add(userId);
+        if (_faceRequestsHeld) return;
+    }
+    sendCustomFaceRequests();
+}
+
+void PlazaSession::holdCustomFaceRequests(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _faceRequestsHeld = hold;
+        if (hold) return;
     }
     sendCustomFaceRequests();
 }

@@ -189,6 +189,7 @@ public:
     void queueSocietyNameQuery(uint32_t societyId) override;
     void removeSocietyNameQuery(uint32_t societyId) override;
     void holdSocietyNameQueries(bool hold) override;
+    void holdCustomFaceRequests(bool hold) override;
 
     // The map hides while a room shows; the room menu shows inside a room.
     void setPlazaShown(bool shown) override;

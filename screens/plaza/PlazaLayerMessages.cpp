@@ -189,6 +189,11 @@ void PlazaLayer::queueSocietyNameQuery(uint32_t societyId)
     _session->queueSocietyNameQuery(societyId);
 }
 
+void PlazaLayer::holdCustomFaceRequests(bool hold)
+{
+    _session->holdCustomFaceRequests(hold);
+}
+
 void PlazaLayer::holdSocietyNameQueries(bool hold)
 {
     _session->holdSocietyNameQueries(hold);

@@ -204,7 +204,9 @@ void RoomLayer::takeBacklog(float)
 {
     _chatView.drawPendingChat();
     _chatView.setTakingBacklog(true);
+    _userListView.setTakingBacklog(true);
     _session.takeBacklog();
+    _userListView.setTakingBacklog(false);
     _chatView.setTakingBacklog(false);
 }
 

@@ -7,12 +7,13 @@
 // and society invitations of main 3 with what they show.
 
 #include "common/IUserManagerSink.h"
-#include "common/tagCustomFaceData.h"
+#include "common/tagCustomFaceIndex.h"
 #include "common/tagUserData.h"
 #include "screens/room/RoomScreenRules.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace cocos2d::ui {
 class Button;
@@ -44,6 +45,10 @@ public:
     // Main 3: the user records and the society invitations and answers.
     void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
+    // While the room takes its backlog, the faces of arriving members are
+    // looked up together when it ends: a crowd costs one look at the face
+    // folder and one hand-over to the plaza a frame. Otherwise each at once.
+    void setTakingBacklog(bool taking);
     // The first added user with the logged-in id becomes the own user item.
     void OnUserAdded(IClientUserItem* item) override;
     void OnUserRemoved(IClientUserItem* item) override;
@@ -69,9 +74,9 @@ private:
     void announceArrival(IClientUserItem* item);
     void reportOnlineCount();
     void requestMissingFace(const tagUserData& user);
-    // The block a missing face is looked up into, made once: a crowd of faced
-    // members arriving would take and free 64 KB each.
-    std::unique_ptr<tagCustomFaceData> _faceBlock;
+    void requestMissingFaces();
+    std::vector<tagCustomFaceIndex> _missingFaces; // arrived while taking the backlog
+    bool _takingBacklog = false;
     void sendUserRecordTo(uint16_t tableId, IClientUserItem* item);
     void sendStatusBlockTo(uint16_t tableId, IClientUserItem* item, const tagUserOldStatus& block);
     bool _societyInvitationOpen = false;

@@ -14,7 +14,6 @@
 #include "common/RoomTableRecords.h"
 #include "common/UserRecordUpdates.h"
 #include "common/WireRead.h"
-#include "common/tagCustomFaceData.h"
 #include "screens/room/IRoomHost.h"
 #include "screens/room/RoomLayer.h"
 #include "session/RoomCatalogue.h"
@@ -136,10 +135,21 @@ void RoomUserListView::reportOnlineCount()
 void RoomUserListView::requestMissingFace(const tagUserData& user)
 {
     // A miss asks the plaza for the face; the answer refreshes the rows.
-    if (!_faceBlock) _faceBlock.reset(new (std::nothrow) tagCustomFaceData);
-    if (!_faceBlock) return;
-    _faceBlock->length = 0;
-    ResourceManager::getInstance()->loadCustomFace(user.userId, user.customFaceVersion, _faceBlock.get());
+    _missingFaces.push_back(tagCustomFaceIndex{user.userId, user.customFaceVersion});
+    if (!_takingBacklog) requestMissingFaces();
+}
+
+void RoomUserListView::setTakingBacklog(bool taking)
+{
+    _takingBacklog = taking;
+    if (!taking) requestMissingFaces();
+}
+
+void RoomUserListView::requestMissingFaces()
+{
+    if (_missingFaces.empty()) return;
+    ResourceManager::getInstance()->requestMissingFaces(_missingFaces);
+    _missingFaces.clear();
 }
 
 void RoomUserListView::onSocietyInvitation(const uint8_t* body, uint16_t size)

@@ -154,6 +154,7 @@ struct RecordingRequests : virtual IPlazaRequests, virtual PlazaLog {
         if (!quiet) removedSocietyQueries.push_back(societyId);
     }
     void holdSocietyNameQueries(bool hold) override { note("hold society names", hold); }
+    void holdCustomFaceRequests(bool hold) override { note("hold faces", hold); }
 };
 
 struct RecordingRoomAccess : virtual IPlazaRoomAccess, virtual PlazaLog {
