@@ -86,6 +86,7 @@ public:
         return _faces.loadCustomFace(userId, version, out);
     }
     void requestMissingFaces(const std::vector<tagCustomFaceIndex>& faces) { _faces.requestMissingFaces(faces); }
+    const CustomFaceCache& faceCache() const { return _faces; }
     bool saveCustomFace(uint32_t userId, uint32_t version, uint32_t length, const void* bytes)
     {
         return _faces.saveCustomFace(userId, version, length, bytes);

@@ -128,6 +128,8 @@ public:
 
     size_t receiveQueueSize() const;
     size_t sendQueueSize() const;
+    // How many times the network thread has been signalled to wake.
+    size_t wakesSignalled() const { return _wakesSignalled.load(); }
     // Text of the protocol error that ended the last connection, if any.
     const char16_t* lastProtocolError() const { return _lastProtocolError.load(); }
 
@@ -216,4 +218,5 @@ private:
     std::atomic<bool> _wakePending{false}; // signalled and not yet drained
     std::atomic<std::thread::id> _wakeHolder{}; // the thread of a live WakeOnce
     bool _wakeWanted = false; // by the holder's sends; only it touches this
+    std::atomic<size_t> _wakesSignalled{0};
 };

@@ -6,7 +6,9 @@
 //
 // BM_EnterRoomOfFacedMembers: a room of 3,000 standing level-2 members, with
 // face versions or without ("faced" 0), entered from the loopback game
-// server. The figure is the time from the server's 1/102 to the end of the
+// server; the player's face folder holds none of their faces ("held" 0),
+// every one of them ("held" 1: none is asked) or an older version of each
+// ("held" 2: all are asked). The figure is the time from the server's 1/102 to the end of the
 // first frame drawn with the room entered and nothing left to take in (goal:
 // the faced room within 1.5 times the faceless one; the median of five); "frames" counts the
 // frames from the connect, "cpu_ms" the main thread's time in them,
@@ -23,8 +25,10 @@
 #include "bench/screens-room/BenchLogon.h"
 #include "bench/screens-room/BenchRoom.h"
 
+#include "common/CustomFaceCache.h"
 #include "common/IPlazaRequests.h"
 #include "common/ResourceManager.h"
+#include "engine/platform/FileUtils.h"
 #include "session/PlazaSession.h"
 #include "session/RoomCatalogue.h"
 #include "tests/screens-room/QuietRoomHost.h"
@@ -38,6 +42,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -166,10 +171,23 @@ void addRoomFrames()
                           "scale9_panel_bg3.png", "scale9_list_head.png", "chat_panel_bg.png", "panel_bg2.png"});
 }
 
+// The members' face files in the user data folder, of `version`.
+void holdFaces(uint32_t version)
+{
+    for (int i = 0; i < kMembers; ++i) {
+        const std::string path = CustomFaceCache::faceFilePath(uint32_t(kSeatedMember + i));
+        if (i == 0) cocos2d::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
+        const uint8_t file[] = {uint8_t(version), uint8_t(version >> 8), uint8_t(version >> 16), uint8_t(version >> 24),
+                                0, 0, 0, 0};
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
+    }
+}
+
 void BM_EnterRoomOfFacedMembers(benchmark::State& state)
 {
     const bool faced = state.range(0) != 0;
     const bool reachable = state.range(1) != 0;
+    const int64_t held = state.range(2);
     qptest::EngineHarness engine;
     addRoomFrames();
     benchroom::OwnUser own;
@@ -177,7 +195,9 @@ void BM_EnterRoomOfFacedMembers(benchmark::State& state)
     QuietRoomHost host;
     std::atomic<int64_t> finishedAt{0};
     TestServer game;
-    game.on(1, 1, crowdLogon(faced ? freshVersions(1) : 0, finishedAt));
+    const uint32_t version = faced ? freshVersions(2) + 1 : 0;
+    if (held != 0) holdFaces(held == 1 ? version : version - 1);
+    game.on(1, 1, crowdLogon(version, finishedAt));
     // The first crowd of the process builds the fonts' pages: not the figure.
     static bool warm = false;
     if (!warm) {
@@ -230,11 +250,13 @@ void BM_EnterRoomOfFacedMembers(benchmark::State& state)
     state.counters["face_requests"] = double(requests);
 }
 BENCHMARK(BM_EnterRoomOfFacedMembers)
-    ->ArgNames({"faced", "reachable"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({1, 0})
+    ->ArgNames({"faced", "reachable", "held"})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

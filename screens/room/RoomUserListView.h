@@ -46,9 +46,11 @@ public:
     void onUserRecordMessage(uint16_t sub, const uint8_t* body, uint16_t size);
     bool isSocietyInvitationOpen() const { return _societyInvitationOpen; }
     // While the room takes its backlog, the faces of arriving members are
-    // looked up together when it ends: a crowd costs one look at the face
-    // folder and one hand-over to the plaza a frame. Otherwise each at once.
+    // looked up in groups, the last when it ends: a crowd costs one look at
+    // the face folder and one hand-over to the plaza a group. Otherwise each
+    // at once.
     void setTakingBacklog(bool taking);
+    static constexpr size_t kFacesLookedUpTogether = 64;
     // The first added user with the logged-in id becomes the own user item.
     void OnUserAdded(IClientUserItem* item) override;
     void OnUserRemoved(IClientUserItem* item) override;

@@ -136,7 +136,8 @@ void RoomUserListView::requestMissingFace(const tagUserData& user)
 {
     // A miss asks the plaza for the face; the answer refreshes the rows.
     _missingFaces.push_back(tagCustomFaceIndex{user.userId, user.customFaceVersion});
-    if (!_takingBacklog) requestMissingFaces();
+    // In groups within the backlog, so that their cost counts against the frame's budget.
+    if (!_takingBacklog || _missingFaces.size() >= kFacesLookedUpTogether) requestMissingFaces();
 }
 
 void RoomUserListView::setTakingBacklog(bool taking)

@@ -5,6 +5,9 @@
 
 #include "LoopbackRoom.h"
 
+#include "common/CustomFaceCache.h"
+#include "common/ResourceManager.h"
+#include "engine/platform/FileUtils.h"
 #include "screens/room/RoomLayer.h"
 #include "session/PlazaConnection.h"
 #include "session/PlazaSession.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -147,6 +151,41 @@ TEST_F(CrowdFaces, EveryFaceIsAskedOnceOfAPlazaThatDoesNotAnswer)
     settleFor(50ms);
     EXPECT_EQ(facesAsked().size(), size_t(kMembers + 1));
     EXPECT_EQ(facesAsked().back(), kFirstMember);
+}
+
+// A regular's face folder holds the faces of half the crowd, some of them
+// outdated: only the missing and the outdated are asked, from one listing of
+// the folder and at most one read of each file's header.
+TEST_F(CrowdFaces, FacesTheFolderHoldsAreNotAsked)
+{
+    const uint32_t version = freshVersions(2) + 1;
+    scriptCrowd(version);
+    auto* files = cocos2d::FileUtils::getInstance();
+    for (uint32_t i = 0; i < kMembers; ++i) {
+        if (i % 4 == 3) continue;
+        const uint32_t held = i % 4 == 1 ? version - 1 : version;
+        const uint8_t file[] = {uint8_t(held), uint8_t(held >> 8), uint8_t(held >> 16), uint8_t(held >> 24), 0, 0, 0, 0};
+        const std::string path = CustomFaceCache::faceFilePath(kFirstMember + i);
+        files->createDirectory(path.substr(0, path.rfind('/')));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
+    }
+    const FaceFolderIndex& index = ResourceManager::getInstance()->faceCache().folderIndex();
+    const size_t listings = index.listings();
+    const size_t headers = index.headersRead();
+    ASSERT_NE(makePlaza(), nullptr);
+    ASSERT_TRUE(plazaServer.waitForMessage(17, 109));
+    enterCrowdRoom();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(plazaServer.waitForMessage(3, 310, kMembers / 2));
+    settleFor(50ms);
+    const std::vector<uint32_t> ids = facesAsked();
+    ASSERT_EQ(ids.size(), size_t(kMembers / 2));
+    for (uint32_t id : ids) EXPECT_EQ((id - kFirstMember) % 2, 1u) << id;
+    EXPECT_EQ(std::set<uint32_t>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_EQ(index.listings() - listings, 1u);
+    // At most once each: the rows drawn meanwhile look their members up themselves.
+    EXPECT_LE(index.headersRead() - headers, size_t(kMembers / 4 * 3));
+    EXPECT_GE(index.headersRead() - headers, size_t(kMembers / 2));
 }
 
 // The plaza refuses its connection: the faces wait without a connection

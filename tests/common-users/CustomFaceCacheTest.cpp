@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -290,6 +294,108 @@ TEST_F(FaceCache, AnArrivedFaceReachesThePlayerDataAndTheScreens)
     EXPECT_EQ(info.user().customFace.length, 3u);
     EXPECT_EQ(plaza.arrivals, (std::vector<std::string>{"42@2 own", "43@5"}));
     CGlobalUserInfo::instance = nullptr;
+}
+
+// A crowd's faces looked up together are asked exactly as one load each
+// would ask them, whatever the files hold.
+TEST_F(FaceCache, ACrowdIsAskedWhatLoadingEachWouldAsk)
+{
+    const struct {
+        const char* what;
+        Bytes file; // none: no file
+    } cases[] = {
+        {"no file", {}},
+        {"four bytes", Bytes{8, 0, 0, 0}},
+        {"no complete length word", Bytes{8, 0, 0, 0, 1, 0}},
+        {"older version", faceFile(7, 10, 10)},
+        {"length word past the end", faceFile(8, 11, 10)},
+        {"length word far past the end", faceFile(8, 0xFFFFFFFFu, 10)},
+        {"longer than any face file", faceFile(8, 65025, 65025)},
+        {"the largest face", faceFile(8, 65024, 65024)},
+        {"a length shorter than the file", faceFile(8, 4, 10)},
+        {"an empty face", faceFile(8, 0, 0)},
+    };
+    std::vector<tagCustomFaceIndex> crowd;
+    uint32_t user = 100;
+    for (const auto& c : cases) {
+        if (!c.file.empty()) writeFile(fileOf(user), c.file);
+        crowd.push_back({user++, 8});
+    }
+    // Names that are no face file of a listed user.
+    writeFile(folder.path() / "customface" / "0100.dat", faceFile(8, 1, 1));
+    writeFile(folder.path() / "customface" / "101.dat.part", faceFile(8, 1, 1));
+
+    FakePlaza onePlaza;
+    CustomFaceCache oneByOne;
+    oneByOne.setRequester(&onePlaza);
+    for (const tagCustomFaceIndex& face : crowd) oneByOne.loadCustomFace(face.userId, face.version, block.get());
+    ASSERT_EQ(onePlaza.faceRequests, (std::vector<uint32_t>{100, 101, 102, 103, 104, 105, 106})) << "the cases";
+
+    cache.requestMissingFaces(crowd);
+    EXPECT_EQ(plaza.faceRequests, onePlaza.faceRequests);
+    cache.requestMissingFaces(crowd);
+    EXPECT_EQ(plaza.faceRequests, onePlaza.faceRequests) << "a pair is asked once";
+    EXPECT_EQ(cache.folderIndex().listings(), 1u);
+    EXPECT_EQ(cache.folderIndex().headersRead(), 9u) << "each file's header, once";
+
+    // Without a plaza nothing is asked, and nothing is looked at either.
+    CustomFaceCache alone;
+    alone.requestMissingFaces(crowd);
+    EXPECT_EQ(alone.requestedCount(), 0);
+    EXPECT_EQ(alone.folderIndex().listings(), 0u);
+}
+
+// The folder is listed again only once it has changed. A face this cache
+// saves changes it as its own; one written by another hand (another client
+// on the same folder, through a rename as every face file is written) is
+// seen at the next look.
+TEST_F(FaceCache, TheFaceFolderIsListedAgainOnlyWhenItChanged)
+{
+    ASSERT_TRUE(cache.saveCustomFace(1, 1, 3, "abc"));
+    // Times of the past: a change from now on cannot fall in the listing's tick.
+    const std::string faces = (folder.path() / "customface").string();
+    const timespec past[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, faces.c_str(), past, 0), 0);
+
+    cache.requestMissingFaces({{1, 1}, {2, 1}});
+    EXPECT_EQ(plaza.faceRequests, std::vector<uint32_t>{2});
+    cache.requestMissingFaces({{1, 2}, {3, 1}});
+    EXPECT_EQ(plaza.faceRequests, (std::vector<uint32_t>{2, 1, 3}));
+    EXPECT_EQ(cache.folderIndex().listings(), 1u);
+
+    ASSERT_TRUE(cache.saveCustomFace(4, 1, 3, "abc"));
+    cache.requestMissingFaces({{4, 1}});
+    EXPECT_EQ(plaza.faceRequests.size(), 3u) << "its own save is known";
+    EXPECT_EQ(cache.folderIndex().listings(), 1u);
+    EXPECT_EQ(cache.folderIndex().headersRead(), 1u);
+
+    writeFile(folder.path() / "customface" / "tmp", faceFile(5, 3, 3));
+    std::filesystem::rename(folder.path() / "customface" / "tmp", fileOf(5));
+    cache.requestMissingFaces({{5, 5}});
+    EXPECT_EQ(plaza.faceRequests.size(), 3u) << "another's save is seen";
+    EXPECT_EQ(cache.folderIndex().listings(), 2u);
+
+    std::filesystem::remove(fileOf(1));
+    cache.requestMissingFaces({{1, 3}});
+    EXPECT_EQ(plaza.faceRequests.back(), 1u) << "a removed file is missed";
+}
+
+// A folder too large to list costs a look per face, with the same answers.
+TEST_F(FaceCache, AFolderTooLargeToListIsLookedUpFaceByFace)
+{
+    writeFile(fileOf(1), faceFile(2, 3, 3));
+    writeFile(fileOf(2), faceFile(1, 3, 3));
+    const std::filesystem::path faces = folder.path() / "customface";
+    for (uint32_t user = 1000; user < 1000 + FaceFolderIndex::kMostFiles; ++user) {
+        const int fd = ::open((faces / (std::to_string(user) + ".dat")).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    cache.requestMissingFaces({{1, 2}, {2, 2}, {3, 2}, {1000, 2}});
+    EXPECT_EQ(plaza.faceRequests, (std::vector<uint32_t>{2, 3, 1000}));
+    EXPECT_EQ(cache.folderIndex().headersRead(), 0u);
+    cache.requestMissingFaces({{4, 2}});
+    EXPECT_EQ(cache.folderIndex().listings(), 1u) << "not listed again while it stays as large";
 }
 
 } // namespace

@@ -310,6 +310,31 @@ TEST_F(PlazaSessionOnline, RequestsToAPlazaThatCannotBeReachedWaitForItsConnecti
     EXPECT_EQ(server.sessionCount(), 1);
 }
 
+// Faces held and let go together (a crowd arriving in a room) go out
+// together: the connection's thread is woken once for all of them.
+TEST_F(PlazaSessionOnline, HeldFacesGoTogetherOnOneWake)
+{
+    session.queryUserInfo(1);
+    ASSERT_TRUE(server.waitForMessage(3, 355, 1));
+    ASSERT_TRUE(pumpUntil([&] { return session.connection().sendQueueSize() == 0; }));
+    session.holdCustomFaceRequests(true);
+    for (uint32_t id = 100; id < 600; ++id) session.queueCustomFaceRequest(id);
+    session.queueCustomFaceRequest(100);
+    EXPECT_FALSE(server.waitForMessage(3, 310, 1, std::chrono::milliseconds(50))) << "held";
+    const size_t wakes = session.connection().wakesSignalled();
+    session.holdCustomFaceRequests(false);
+    EXPECT_EQ(session.connection().wakesSignalled(), wakes + 1);
+    ASSERT_TRUE(server.waitForMessage(3, 310, 500));
+    EXPECT_FALSE(server.waitForMessage(3, 310, 501, std::chrono::milliseconds(50)));
+    const std::vector<std::string> lines = asked(1);
+    ASSERT_EQ(lines.size(), 501u);
+    EXPECT_EQ(lines[1], "3/310 100");
+    EXPECT_EQ(lines.back(), "3/310 599");
+
+    session.queueCustomFaceRequest(600);
+    ASSERT_TRUE(server.waitForMessage(3, 310, 501)) << "not held: at once";
+}
+
 // Requests from the view's own path: the session's requests take it too.
 TEST_F(PlazaSessionOnline, TheSessionsOwnRequestsLeaveThroughTheOutletWhenThereIsOne)
 {
