@@ -37,8 +37,9 @@ bool sameTime(const timespec& a, const timespec& b)
 bool FaceFolderIndex::Stamp::operator==(const Stamp& other) const
 {
     if (exists != other.exists) return false;
-    return !exists || (device == other.device && inode == other.inode && sameTime(modified, other.modified) &&
-                       sameTime(changed, other.changed));
+    return !exists ||
+        (device == other.device && inode == other.inode && sameTime(modified, other.modified) &&
+         sameTime(changed, other.changed));
 }
 
 FaceFolderIndex::Stamp FaceFolderIndex::stampOf(const std::string& folder)

@@ -177,8 +177,8 @@ void holdFaces(uint32_t version)
     for (int i = 0; i < kMembers; ++i) {
         const std::string path = CustomFaceCache::faceFilePath(uint32_t(kSeatedMember + i));
         if (i == 0) cocos2d::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
-        const uint8_t file[] = {uint8_t(version), uint8_t(version >> 8), uint8_t(version >> 16), uint8_t(version >> 24),
-                                0, 0, 0, 0};
+        const uint8_t file[] = {
+            uint8_t(version), uint8_t(version >> 8), uint8_t(version >> 16), uint8_t(version >> 24), 0, 0, 0, 0};
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
     }
 }

@@ -164,7 +164,8 @@ TEST_F(CrowdFaces, FacesTheFolderHoldsAreNotAsked)
     for (uint32_t i = 0; i < kMembers; ++i) {
         if (i % 4 == 3) continue;
         const uint32_t held = i % 4 == 1 ? version - 1 : version;
-        const uint8_t file[] = {uint8_t(held), uint8_t(held >> 8), uint8_t(held >> 16), uint8_t(held >> 24), 0, 0, 0, 0};
+        const uint8_t file[] = {
+            uint8_t(held), uint8_t(held >> 8), uint8_t(held >> 16), uint8_t(held >> 24), 0, 0, 0, 0};
         const std::string path = CustomFaceCache::faceFilePath(kFirstMember + i);
         files->createDirectory(path.substr(0, path.rfind('/')));
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
