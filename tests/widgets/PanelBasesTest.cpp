@@ -103,6 +103,36 @@ TEST_F(PanelBasesTest, ModalPanelSwallowsTouchesOnlyWhileVisible)
     EXPECT_EQ(clicks, 2);
 }
 
+// A modal layer shown on a panel (a board on its page) goes with the panel:
+// its own flag stays set while the panel is hidden, but it is not drawn, so
+// it takes no touch until the panel comes back.
+TEST_F(PanelBasesTest, AModalLayerOnAHiddenPanelTakesNoTouch)
+{
+    int clicks = 0;
+    auto* under = ui::Button::create("std_button_no.png", "", "", ui::Widget::TextureResType::PLIST);
+    under->setPosition(Vec2(100, 100));
+    under->addClickEventListener([&](Ref*) { ++clicks; });
+    scene->addChild(under);
+    CountingPanel* owner = CountingPanel::create();
+    scene->addChild(owner, 5);
+    CountingPanel* board = CountingPanel::create();
+    board->installTouchHandlers();
+    owner->addChild(board, 10);
+    owner->show(true);
+    board->show(true);
+    engine->step(1);
+
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 0) << "shown on a shown panel";
+    owner->show(false);
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 1) << "the panel hidden";
+    EXPECT_TRUE(board->isVisible());
+    owner->show(true);
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 1) << "back with its panel";
+}
+
 TEST_F(PanelBasesTest, TimerTicksEverySecondWhileThePanelIsInTheScene)
 {
     CountingPanel* panel = CountingPanel::create();
