@@ -650,14 +650,8 @@ TEST_F(WorldWalk, ThePuzzleEventShowsItsStartTime)
 {
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
-    clickCentre(plaza->map().getMapButton(2));
-    MatchPanel* matches = plaza->getMatchPanel();
-    ASSERT_TRUE(stepUntil([&] { return matches && matches->isVisible(); }));
-    wait(2.0f);
-    clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
-    PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
-    ASSERT_TRUE(stepUntil([&] { return panel && panel->isVisible() && !world.plaza().received(10, 533).empty(); }));
-    wait(1.0f);
+    PuzzleMatchPanel* panel = openPuzzleEvent(plaza);
+    ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(stepUntil([&] { return drawn("开始时间 20点30分", panel); })) << labelsUnder(panel);
     shoot("puzzle_event");
 }
@@ -672,14 +666,10 @@ TEST_F(WorldWalk, AnEventBoardSwitchedAwayWithItsPanelTakesNoClick)
     event->setStatus(2); // open for joining
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
-    clickCentre(plaza->map().getMapButton(2));
-    MatchPanel* matches = plaza->getMatchPanel();
-    ASSERT_TRUE(stepUntil([&] { return matches && matches->isVisible(); }));
-    wait(2.0f);
-    clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
-    PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
-    ASSERT_TRUE(stepUntil([&] { return panel && panel->isVisible() && panel->getJoinButton()->isVisible(); }));
-    wait(1.0f);
+    PuzzleMatchPanel* panel = openPuzzleEvent(plaza);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return panel->getJoinButton()->isVisible(); }));
+    wait(0.5f);
     clickCentre(panel->getJoinButton());
     PuzzleMatchBoard* board = panel->getEventBoard();
     ASSERT_TRUE(stepUntil([&] { return board->isVisible() && board->model().questionIndex() == 0; }));
@@ -716,7 +706,7 @@ TEST_F(WorldWalk, AnEventBoardSwitchedAwayWithItsPanelTakesNoClick)
     wait(1.0f);
     EXPECT_TRUE(qptest::noControlCovered(*engine)) << "the map";
     clickCentre(plaza->map().getMapButton(2));
-    EXPECT_TRUE(stepUntil([&] { return matches->isVisible(); }));
+    EXPECT_TRUE(stepUntil([&] { return plaza->getMatchPanel()->isVisible(); }));
     EXPECT_EQ(board->model().game().GetMoveCount(), 0) << "no click reached the board";
 }
 
