@@ -193,6 +193,21 @@ protected:
         engine->step(125); // the greeting toast has gone
         return global->getGameLayer()->getPlazaLayer();
     }
+    // The puzzle event's panel, opened by its card in the tournament building,
+    // once it has asked for the player's record; null when it does not open.
+    PuzzleMatchPanel* openPuzzleEvent(PlazaLayer* plaza)
+    {
+        clickCentre(plaza->map().getMapButton(2));
+        MatchPanel* matches = plaza->getMatchPanel();
+        if (!stepUntil([&] { return matches && matches->isVisible(); })) return nullptr;
+        wait(2.0f);
+        clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
+        PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
+        if (!stepUntil([&] { return panel && panel->isVisible() && !world.plaza().received(10, 533).empty(); }))
+            return nullptr;
+        wait(1.0f);
+        return panel;
+    }
     // The game building, its free-room card and the free room's row clicked.
     bool pressFreeRoom(PlazaLayer* plaza)
     {
