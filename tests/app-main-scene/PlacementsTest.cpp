@@ -77,6 +77,16 @@ protected:
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         shoot("placed_" + name + "_" + std::to_string(windowWidth));
     }
+    // The popup opened as the player opens it and checked at its place; null
+    // when it did not open.
+    Node* openedInPlace(const std::string& what, const std::function<Node*()>& open, const Size& frame,
+                        const Rect& place)
+    {
+        Node* popup = open();
+        EXPECT_NE(popup, nullptr) << what;
+        if (popup) expectPlaced(what, popup, frame, place);
+        return popup;
+    }
     // The message box that says this, or null.
     static PopupMessage* boxSaying(Node* root, const std::string& text)
     {
@@ -298,10 +308,8 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
     };
     for (const Case& placed : cases) {
         SCOPED_TRACE(placed.what);
-        Node* popup = placed.open();
-        EXPECT_NE(popup, nullptr);
+        Node* popup = openedInPlace(placed.what, placed.open, placed.frame, placed.place);
         if (!popup) continue;
-        expectPlaced(placed.what, popup, placed.frame, placed.place);
         // Everything closed again for the next case.
         for (Node* child : plaza->getChildren())
             if (auto* panel = dynamic_cast<DelayInitLayer*>(child); panel && panel->isVisible()) panel->show(false);
@@ -560,10 +568,8 @@ TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
     };
     for (const Case& placed : cases) {
         SCOPED_TRACE(placed.what);
-        Node* popup = placed.open();
-        EXPECT_NE(popup, nullptr);
+        Node* popup = openedInPlace(placed.what, placed.open, placed.frame, placed.place);
         if (!popup) continue;
-        expectPlaced(placed.what, popup, placed.frame, placed.place);
         Label* words = qptest::findLabel(popup, placed.words);
         EXPECT_TRUE(words && qptest::textDrawn(*engine, words)) << placed.words;
         EXPECT_TRUE(qptest::allLabelsLegible(*engine, popup));
