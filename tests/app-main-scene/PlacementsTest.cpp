@@ -17,6 +17,7 @@
 #include "screens/login/PasswordRecoveryPanel.h"
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RoomPairingView.h"
+#include "tests/screens-login/TestFolder.h"
 #include "tests/server/LoginBehaviours.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Placement.h"
@@ -93,6 +94,34 @@ protected:
         Node* box = qptest::findLabel(root, text);
         while (box && !dynamic_cast<PopupMessage*>(box)) box = box->getParent();
         return static_cast<PopupMessage*>(box);
+    }
+    // The message box that says this once it has grown in, wherever it was
+    // put; null when none comes.
+    Node* boxShown(const std::string& said)
+    {
+        PopupMessage* box = nullptr;
+        if (!stepUntil([&] { return (box = boxSaying(Director::getInstance()->getRunningScene(), said)) != nullptr; }))
+            return nullptr;
+        wait(0.5f);
+        return box;
+    }
+    // These words of the popup drawn whole on top, and all its words legible.
+    void expectReadable(Node* popup, const std::string& words)
+    {
+        Label* label = qptest::findLabel(popup, words);
+        EXPECT_TRUE(label && qptest::textDrawn(*engine, label)) << words;
+        EXPECT_TRUE(qptest::allLabelsLegible(*engine, popup)) << words;
+    }
+    // The login scene as the scene flow makes it, shown.
+    LoginMainLayer* loginScene()
+    {
+        global->switchScene(SceneState::Login);
+        LoginMainLayer* scene = nullptr;
+        const bool shown = stepUntil([&] {
+            scene = global->getLoginMainLayer();
+            return scene && Director::getInstance()->getRunningScene() == global->getCurrentScene();
+        });
+        return shown ? scene : nullptr;
     }
     // A point the screen gives in a node's own units, clicked.
     void clickIn(Node* node, const Vec2& local)
@@ -424,25 +453,13 @@ TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
               "Type,TitleColor,ContentColor,Title,Content,HyperLink\r\n0,0,0,游戏公告,,\r\n"
               "1,0,0,维护,本周二上午停机维护两小时。,\r\n3,1,0,,其余时间照常开放。,\r\n");
     host.web = web.address();
-    global->switchScene(SceneState::Login);
-    LoginMainLayer* scene = nullptr;
-    ASSERT_TRUE(stepUntil([&] {
-        scene = global->getLoginMainLayer();
-        return scene && Director::getInstance()->getRunningScene() == global->getCurrentScene();
-    }));
+    LoginMainLayer* scene = loginScene();
+    ASSERT_NE(scene, nullptr);
     LoginLayer* form = scene->getLoginLayer();
     Node* content = scene->getContentNode();
-    auto running = [] { return Director::getInstance()->getRunningScene(); };
     auto usable = [&] { return manager->isVersionAccepted() && form->getLoginButton()->isEnabled(); };
     ASSERT_TRUE(stepUntil(usable));
 
-    // The box that says this once it has grown in, wherever it was put.
-    auto boxShown = [&](const std::string& said) -> Node* {
-        PopupMessage* box = nullptr;
-        if (!stepUntil([&] { return (box = boxSaying(running(), said)) != nullptr; })) return nullptr;
-        wait(0.5f);
-        return box;
-    };
     // The login button pressed once the form takes it; the box it brings.
     auto pressLogin = [&](const std::string& said) -> Node* {
         if (!stepUntil(usable)) return nullptr;
@@ -479,8 +496,7 @@ TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
         {"login quit question",
          [&]() -> Node* {
              clickCentre(form->getQuitButton());
-             wait(0.5f);
-             return boxSaying(running(), "您确定要退出游戏吗？");
+             return boxShown("您确定要退出游戏吗？");
          },
          Size(660, 360), centred(660, 360), "您确定要退出游戏吗？", answer(PopupLayer::kResultNo)},
         // The login button with the boxes empty.
@@ -570,11 +586,31 @@ TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
         SCOPED_TRACE(placed.what);
         Node* popup = openedInPlace(placed.what, placed.open, placed.frame, placed.place);
         if (!popup) continue;
-        Label* words = qptest::findLabel(popup, placed.words);
-        EXPECT_TRUE(words && qptest::textDrawn(*engine, words)) << placed.words;
-        EXPECT_TRUE(qptest::allLabelsLegible(*engine, popup));
+        expectReadable(popup, placed.words);
         placed.close(popup);
     }
+}
+
+// A server down for maintenance: the cached server refuses at the start, the
+// fresh configuration from the web host says it is stopped, and the box
+// stands on the login form, under the failure box of the same attempt until
+// that one is answered.
+TEST_P(Placements, TheLoginFormsMaintenanceBoxStandsAtItsPlaceOnTop)
+{
+    LoopbackHttpServer web;
+    web.route(LoginManager::kConfigUrlPath, 200, serverConfigText({{"127.0.0.1", "stop", "今天18:00"}}));
+    host.web = web.address();
+    world.goDown();
+    ASSERT_NE(loginScene(), nullptr);
+    const std::string maintenance = "服务器停机维护中！\n预计开机时间为:今天18:00";
+    auto* failure = static_cast<PopupMessage*>(boxShown("无法连接到游戏服务器！"));
+    ASSERT_NE(failure, nullptr);
+    ASSERT_NE(boxSaying(Director::getInstance()->getRunningScene(), maintenance), nullptr);
+    clickCentre(failure->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    Node* box = openedInPlace(
+        "maintenance", [&] { return boxShown(maintenance); }, Size(660, 360), centred(660, 360));
+    ASSERT_NE(box, nullptr);
+    expectReadable(box, maintenance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),
