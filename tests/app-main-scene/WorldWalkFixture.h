@@ -76,7 +76,7 @@ class WorldLoginHost : public LoginHost {
 public:
     explicit WorldLoginHost(uint16_t port) : _port(port) {}
     uint16_t logonPort() const override { return _port; }
-    std::string webHostAddress() const override { return "http://127.0.0.1:1"; }
+    std::string webHostAddress() const override { return web; }
     // Shown as the program shows them, and remembered.
     void showMessage(Place place, Node* formNode, const std::u16string& text, uint32_t autoCloseSeconds,
                      std::function<void()> onClosed) override
@@ -85,6 +85,8 @@ public:
         LoginHost::showMessage(place, formNode, text, autoCloseSeconds, std::move(onClosed));
     }
     std::vector<std::u16string> shown;
+    // The maker's web host: none unless a test serves one.
+    std::string web = "http://127.0.0.1:1";
 
 private:
     uint16_t _port;
