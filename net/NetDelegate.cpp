@@ -513,6 +513,10 @@ bool NetDelegate::queueReceived(std::vector<uint8_t>&& packet)
 
 NetDelegate::WriteResult NetDelegate::sendFrontPacket()
 {
+    // The bytes are written without the send lock, from a copy: a crowd's
+    // requests queued meanwhile wait for no system call. The front packet
+    // stays the front: once it has wire bytes nothing is put ahead of it or
+    // dropped, and only this thread takes packets out.
     {
         std::lock_guard<std::mutex> lock(_sendMutex);
         if (_sendQueue.empty()) {
@@ -524,19 +528,22 @@ NetDelegate::WriteResult NetDelegate::sendFrontPacket()
             _scrambler.scramble(packet.wire);
             packet.sent = 0;
         }
-        const ssize_t sent = _socket.send(packet.wire.data() + packet.sent, packet.wire.size() - packet.sent);
-        if (sent == 0) {
-            return WriteResult::WouldBlock;
+        _writing.assign(packet.wire.begin() + std::ptrdiff_t(packet.sent), packet.wire.end());
+    }
+    const ssize_t sent = _socket.send(_writing.data(), _writing.size());
+    if (sent == 0) {
+        return WriteResult::WouldBlock;
+    }
+    if (sent > 0) {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        QueuedPacket& packet = _sendQueue.front();
+        packet.sent += size_t(sent);
+        if (packet.sent == packet.wire.size()) {
+            _sendQueueBytes -= packet.plain.size() + kQueuedPacketCost;
+            _sendQueue.pop_front();
+            return WriteResult::Progress;
         }
-        if (sent > 0) {
-            packet.sent += size_t(sent);
-            if (packet.sent == packet.wire.size()) {
-                _sendQueueBytes -= packet.plain.size() + kQueuedPacketCost;
-                _sendQueue.pop_front();
-                return WriteResult::Progress;
-            }
-            return WriteResult::WouldBlock; // the socket took only part of it
-        }
+        return WriteResult::WouldBlock; // the socket took only part of it
     }
     endConnection(REASON_PROTOCOL_ERROR);
     return WriteResult::Ended;

@@ -197,6 +197,7 @@ private:
     float _connectTimeout = kDefaultConnectTimeout;
     std::deque<_SENDBUFFER> _receiveQueue;
     std::deque<QueuedPacket> _sendQueue;
+    std::vector<uint8_t> _writing; // the bytes being written; network thread only
     size_t _receiveQueueBytes = 0; // under the receive lock
     size_t _sendQueueBytes = 0; // under the send lock; _afterClose is not counted
     std::atomic<size_t> _queueLimit{kQueueLimitBytes};
