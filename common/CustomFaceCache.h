@@ -39,6 +39,9 @@ public:
 
     enum class FileCheck { Usable, TooShort, TooLong, LengthPastEnd, OtherVersion };
 
+    // A face folder of more files than `mostIndexedFiles` is looked up face by face.
+    explicit CustomFaceCache(size_t mostIndexedFiles = FaceFolderIndex::kMostFiles) : _folderIndex(mostIndexedFiles) {}
+
     // Judges the bytes of a cache file for the wanted version; on Usable
     // copies everything after the version word into out.
     static FileCheck readFaceFile(const uint8_t* bytes, size_t size, uint32_t version, tagCustomFaceData* out);

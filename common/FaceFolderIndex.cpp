@@ -77,7 +77,7 @@ bool FaceFolderIndex::list()
     while (const dirent* entry = ::readdir(folder)) {
         uint32_t userId = 0;
         if (!userOfName(entry->d_name, userId)) continue;
-        if (_files.size() >= kMostFiles) {
+        if (_files.size() >= _mostFiles) {
             whole = false;
             break;
         }

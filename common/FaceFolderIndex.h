@@ -24,6 +24,8 @@ public:
     // up on its own, as when there is no index.
     static constexpr size_t kMostFiles = 65536;
 
+    explicit FaceFolderIndex(size_t mostFiles = kMostFiles) : _mostFiles(mostFiles) {}
+
     // Brings the index up to `folder` (one stat when nothing changed). False
     // when the folder holds too much to be listed.
     bool refresh(const std::string& folder);
@@ -57,6 +59,7 @@ private:
     static Stamp stampOf(const std::string& folder);
     bool list();
 
+    size_t _mostFiles;
     std::string _folder;
     Stamp _stamp;
     bool _listed = false;

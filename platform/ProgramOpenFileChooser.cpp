@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,44 @@ extern char** environ;
 namespace {
 
 const char* kOpenChooserSchedule = "program-open-file";
+
+// Tried in this order; one that cannot show its window hands over to the next.
+const char* const kPrograms[] = {"zenity", "kdialog"};
+constexpr size_t kProgramCount = sizeof(kPrograms) / sizeof(kPrograms[0]);
+
+// A path is short, and the line that matters on the error output comes
+// first; past this the rest is read and dropped so the program never blocks.
+constexpr size_t kKeptOutput = 65536;
+
+// What GTK (zenity) says when it finds no display it can use, before it
+// exits with 1, the code of a cancel. Qt (kdialog) aborts instead.
+const char* kNoDisplay = "cannot open display";
+
+// Reads what the pipe holds now, without blocking.
+void drain(int fd, std::string& into)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got > 0) {
+            if (into.size() < kKeptOutput) into.append(buffer, static_cast<size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        return;
+    }
+}
+
+// Whether the program ended without the player's answer: it found no
+// display, died of a signal, or ended with an error of its own. The player's
+// cancel is code 1 with nothing of the kind said; it may say other things
+// (GTK's warnings about settings and the bus).
+bool endedWithoutAnswer(int status, const std::string& complaints)
+{
+    if (WIFSIGNALED(status)) return true;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 0) return false;
+    return WEXITSTATUS(status) != 1 || complaints.find(kNoDisplay) != std::string::npos;
+}
 
 } // namespace
 
@@ -39,7 +78,7 @@ ProgramOpenFileChooser::~ProgramOpenFileChooser()
         ::kill(_child, SIGTERM);
         ::waitpid(_child, nullptr, 0);
     }
-    if (_output >= 0) ::close(_output);
+    closePipes();
 }
 
 std::string ProgramOpenFileChooser::findProgram(const char* name) const
@@ -64,53 +103,78 @@ std::string ProgramOpenFileChooser::findProgram(const char* name) const
 void ProgramOpenFileChooser::chooseOpenFile(const OpenFileRequest& request, Answer answer)
 {
     if (_answer) finish(std::nullopt); // one dialog at a time
-    const std::string title = chooserUtf8(request.title);
-    const std::string filterName = chooserUtf8(request.filterName);
+    _request = request;
+    _answer = std::move(answer);
+    startFrom(0);
+}
+
+std::vector<std::string> ProgramOpenFileChooser::arguments(size_t which, const std::string& program) const
+{
+    const std::string title = chooserUtf8(_request.title);
+    const std::string filterName = chooserUtf8(_request.filterName);
     std::string patterns;
-    for (const std::string& pattern : request.patterns) {
+    for (const std::string& pattern : _request.patterns) {
         if (pattern.empty()) continue;
         if (!patterns.empty()) patterns += ' ';
         patterns += pattern;
     }
-    std::vector<std::string> args;
-    std::string program = findProgram("zenity");
-    if (!program.empty()) {
-        args = {program, "--file-selection", "--title=" + title, "--file-filter=" + filterName + " | " + patterns};
-    } else if (!(program = findProgram("kdialog")).empty()) {
-        args = {program, "--title", title, "--getopenfilename", ".", patterns + "|" + filterName};
-    } else {
-        noProgram(request, std::move(answer));
-        return;
-    }
+    if (std::string_view(kPrograms[which]) == "zenity")
+        return {program, "--file-selection", "--title=" + title, "--file-filter=" + filterName + " | " + patterns};
+    return {program, "--title", title, "--getopenfilename", ".", patterns + "|" + filterName};
+}
 
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        noProgram(request, std::move(answer));
-        return;
+bool ProgramOpenFileChooser::startFrom(size_t first)
+{
+    for (size_t which = first; which < kProgramCount; ++which) {
+        const std::string program = findProgram(kPrograms[which]);
+        if (program.empty() || !spawn(program, arguments(which, program))) continue;
+        _running = which;
+        if (_pollEveryFrame)
+            cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { poll(); }, this, 0, false,
+                                                                       kOpenChooserSchedule);
+        return true;
+    }
+    stopPolling();
+    Answer answer = std::move(_answer);
+    _answer = nullptr;
+    noProgram(_request, std::move(answer));
+    return false;
+}
+
+bool ProgramOpenFileChooser::spawn(const std::string& program, std::vector<std::string> args)
+{
+    int outputEnds[2];
+    if (::pipe2(outputEnds, O_CLOEXEC) != 0) return false;
+    int errorEnds[2];
+    if (::pipe2(errorEnds, O_CLOEXEC) != 0) {
+        ::close(outputEnds[0]);
+        ::close(outputEnds[1]);
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errorEnds[1], STDERR_FILENO);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t child = -1;
     const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
+    ::close(outputEnds[1]);
+    ::close(errorEnds[1]);
     if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        noProgram(request, std::move(answer));
-        return;
+        ::close(outputEnds[0]);
+        ::close(errorEnds[0]);
+        return false;
     }
-    ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
+    for (int end : {outputEnds[0], errorEnds[0]}) ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
     _child = child;
-    _output = pipeEnds[0];
+    _output = outputEnds[0];
+    _errors = errorEnds[0];
     _read.clear();
-    _answer = std::move(answer);
-    if (_pollEveryFrame)
-        cocos2d::Director::getInstance()->getScheduler()->schedule([this](float) { poll(); }, this, 0, false,
-                                                                   kOpenChooserSchedule);
+    _complaints.clear();
+    return true;
 }
 
 void ProgramOpenFileChooser::noProgram(const OpenFileRequest& request, Answer answer)
@@ -124,29 +188,17 @@ void ProgramOpenFileChooser::noProgram(const OpenFileRequest& request, Answer an
 bool ProgramOpenFileChooser::poll()
 {
     if (_child <= 0) return false;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(_output, buffer, sizeof(buffer));
-        if (got > 0) {
-            // A path is short; anything longer is not one.
-            if (_read.size() < 65536) _read.append(buffer, static_cast<size_t>(got));
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        break;
-    }
+    drain(_output, _read);
+    drain(_errors, _complaints);
     int status = 0;
     const pid_t done = ::waitpid(_child, &status, WNOHANG);
     if (done == 0) return true;
     _child = -1;
     // Whatever the program wrote before it ended.
-    for (;;) {
-        const ssize_t got = ::read(_output, buffer, sizeof(buffer));
-        if (got > 0 && _read.size() < 65536) _read.append(buffer, static_cast<size_t>(got));
-        if (got <= 0 && !(got < 0 && errno == EINTR)) break;
-    }
-    ::close(_output);
-    _output = -1;
+    drain(_output, _read);
+    drain(_errors, _complaints);
+    closePipes();
+    if (done > 0 && endedWithoutAnswer(status, _complaints)) return startFrom(_running + 1);
     std::optional<std::string> path;
     if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         std::string chosen = _read;
@@ -158,6 +210,14 @@ bool ProgramOpenFileChooser::poll()
     }
     finish(std::move(path));
     return false;
+}
+
+void ProgramOpenFileChooser::closePipes()
+{
+    for (int* end : {&_output, &_errors}) {
+        if (*end >= 0) ::close(*end);
+        *end = -1;
+    }
 }
 
 void ProgramOpenFileChooser::stopPolling()
@@ -173,10 +233,7 @@ void ProgramOpenFileChooser::finish(std::optional<std::string> path)
         ::waitpid(_child, nullptr, 0);
         _child = -1;
     }
-    if (_output >= 0) {
-        ::close(_output);
-        _output = -1;
-    }
+    closePipes();
     Answer done = std::move(_answer);
     _answer = nullptr;
     if (done) done(std::move(path));

@@ -86,7 +86,11 @@ void DelayInitLayer::installListener(bool hideOnOutsideTouch)
 
 bool DelayInitLayer::onPanelTouchBegan(Touch*, Event*)
 {
-    return isVisible();
+    // A layer inside a hidden parent (a board on a panel switched away) is
+    // not drawn, so it must not take the screen's touches either.
+    for (const Node* node = this; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
 }
 
 void DelayInitLayer::onPopupPanelTouchEnded(Touch* touch, Event*)

@@ -42,7 +42,7 @@ public:
     // A design point inside the panel rectangle (bounds inclusive).
     bool isInsidePanel(const cocos2d::Vec2& designPoint) const;
 
-    // Modal: touches are claimed (and swallowed) while the panel is visible.
+    // Modal: touches are claimed (and swallowed) while the panel and every parent are visible.
     void installTouchHandlers();
     // The same, and a touch ending outside the panel rectangle hides the panel.
     void installPopupPanelHandlers();

@@ -81,6 +81,15 @@ uint32_t SocietyModel::ownSocietyId()
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyId : 0;
 }
 
+bool SocietyModel::leavesOwnSociety(uint16_t sub, const uint8_t* data, size_t size)
+{
+    const uint32_t own = ownSocietyId();
+    if (own == 0) return false;
+    if (sub == SocietySub::Quit) return true;
+    return sub == SocietySub::MySociety && size == sizeof(tagMySocietyReply) &&
+        readAt<tagMySocietyReply>(data).info.societyId != own;
+}
+
 uint8_t SocietyModel::ownRole()
 {
     return CGlobalUserInfo::instance ? CGlobalUserInfo::instance->user().societyRole : 0;

@@ -62,6 +62,9 @@ public:
     void reset();
     // False when the length breaks the sub's rule; nothing changed then.
     bool onMessage(uint16_t sub, const uint8_t* data, size_t size);
+    // True when that reply takes the player out of the society he is in:
+    // leaving it, or his society's record naming another or none.
+    static bool leavesOwnSociety(uint16_t sub, const uint8_t* data, size_t size);
 
     // Requests (plaza main 4). Senders that need the player's society send nothing without one.
     void requestMySociety();

@@ -412,8 +412,10 @@ void SocietyPanel::onButton(Ref* sender)
 
 bool SocietyPanel::onSocietyMessage(uint16_t sub, const uint8_t* data, uint16_t size)
 {
-    // Leaving clears the society before the panel hides: the stream is kept under it first.
-    if (sub == SocietySub::Quit && DelayInitLayer::isBuilt()) _chat.saveChatHistory(SocietyModel::ownSocietyId());
+    // Leaving, or being told the society is gone, clears it before the panel
+    // hides: the stream is kept under the society it belongs to first.
+    if (DelayInitLayer::isBuilt() && SocietyModel::leavesOwnSociety(sub, data, size))
+        _chat.saveChatHistory(SocietyModel::ownSocietyId());
     if (sub == SocietySub::SocietyName && data && size == sizeof(tagSocietyNameRecord)) {
         uint32_t societyId;
         std::memcpy(&societyId, data, sizeof societyId);

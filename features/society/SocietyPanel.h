@@ -181,7 +181,7 @@ public:
     SocietyPanel();
     ~SocietyPanel() override;
 
-    // Show: reset and redraw. Hide: nothing more yet (the chat history comes with the chat).
+    // Show: reset, redraw and log the chat on. Hide: the chat stream is kept in its history file.
     void show(bool visible) override;
 
     // Plaza main 4.

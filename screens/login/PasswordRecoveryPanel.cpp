@@ -24,6 +24,9 @@ using namespace cocos2d::ui;
 namespace {
 
 const Color3B kButtonTitleColor(108, 49, 10);
+// Brown on the orange button reads only on a light rim, the get-code title
+// at its small scale above all.
+const Color4B kButtonTitleRim(255, 240, 205, 255);
 const Color4B kRecoveryHintColor(141, 93, 44, 255);
 constexpr const char16_t* kPhoneTitle = u"请输入绑定的手机号码";
 
@@ -137,6 +140,7 @@ Button* PasswordRecoveryPanel::addButton(const std::string& frame, const Vec2& a
         button->setTitleFontSize(30);
         button->setTitleColor(kButtonTitleColor);
         button->setTitleText(title);
+        if (Label* text = button->getTitleRenderer()) text->enableOutline(kButtonTitleRim, 2);
     }
     button->addTouchEventListener([this](Ref* sender, Widget::TouchEventType type) { onButton(sender, type); });
     addChild(button);

@@ -220,7 +220,7 @@ void RoomTableWindows::removeTableWindow(size_t index)
 void RoomTableWindows::closeTable(uint16_t tableId)
 {
     if (tableId == kInvalidTableId || !_room.session().ownUserItem()) return;
-    tagUserData& own = *_room.session().ownUserItem()->UserData();
+    const tagUserData& own = *_room.session().ownUserItem()->UserData();
     if (_room.session().stage() == RoomSession::kStageInRoom) {
         if (own.tableId == tableId) {
             const StandUpRequest request{tableId, own.chairId, 1};
@@ -234,6 +234,13 @@ void RoomTableWindows::closeTable(uint16_t tableId)
             }
         }
     }
+    closeTableWindow(tableId);
+}
+
+void RoomTableWindows::closeTableWindow(uint16_t tableId)
+{
+    if (tableId == kInvalidTableId || !_room.session().ownUserItem()) return;
+    const tagUserData& own = *_room.session().ownUserItem()->UserData();
     if (_room.session().roomKind() == 1 || _room.session().roomKind() == 2) {
         // Pairing rooms forget every other player's seat at once.
         for (uint32_t i = 0; i < _room.session().users().UserCount(); ++i) {

@@ -40,6 +40,9 @@ public:
     // Stands up from the own seat or leaves the watched table (in the room
     // only), and removes its window.
     void closeTable(uint16_t tableId);
+    // Removes the window as closeTable does, asking nothing of the server:
+    // for a table the server has already taken the player from.
+    virtual void closeTableWindow(uint16_t tableId);
     ITableWindow* findTable(uint16_t tableId) const;
     bool isTableOpen(uint16_t tableId) const;
     bool isSeatedAtTable(uint16_t tableId) const;

@@ -368,7 +368,10 @@ void RoomUserListView::OnUserStatusChanged(IClientUserItem* item, const tagUserO
     }
 
     const bool sameSeat = t == t0 && c == c0;
-    if (t0 != kInvalidTableId && !sameSeat) session.clearChairOf(item, t0, c0);
+    // A status without a seat leaves it, even when the server keeps the
+    // table and chair in the record.
+    const bool leftSeat = t0 != kInvalidTableId && (!sameSeat || s <= roomusers::kStatusStanding);
+    if (leftSeat) session.clearChairOf(item, t0, c0);
     if (t != kInvalidTableId && !sameSeat) {
         if (!own && s == roomusers::kStatusJustSeated && me.tableId == t) {
             if (item->Relation() == roomusers::kRelationIgnored)
@@ -378,14 +381,20 @@ void RoomUserListView::OnUserStatusChanged(IClientUserItem* item, const tagUserO
         }
         session.placeInChair(item, t, c);
     }
-    if (t0 != kInvalidTableId && s == roomusers::kStatusStanding && !sameSeat) {
+    if (leftSeat && s <= roomusers::kStatusStanding) {
         if (own || (me.tableId != kInvalidTableId && me.tableId == t0)) {
             tagUserOldStatus stood = block;
             stood.status.tableId = t0;
             stood.status.chairId = c0;
             stood.status.userStatus = roomusers::kStatusStanding;
             sendStatusBlockTo(t0, item, stood);
-            if (own) _room.closeTable(t0);
+            // The window has dropped its users and waits to be closed. Kept
+            // at his table by the record, the player is stood up already:
+            // nothing more to ask of the server.
+            if (own && sameSeat)
+                _room.tableWindows().closeTableWindow(t0);
+            else if (own)
+                _room.closeTable(t0);
         }
         for (uint16_t watched : me.watchedTables) {
             if (watched == t0) {

@@ -440,8 +440,8 @@ TEST_F(MatchHubTest, ThePuzzleCardLeavesAnOpenEventBoardAndShowsTheEventPanel)
     board->show(true);
     event->show(false);
 
-    // The stray board still takes the screen's touches, so the card reports straight to its handler.
-    panel->onButton(panel->getTypeCard(MatchPanel::kPuzzleCard), ui::Widget::TouchEventType::ENDED);
+    // The board hidden with its panel takes no touch: the card is clicked where it is drawn.
+    press(panel->getTypeCard(MatchPanel::kPuzzleCard));
     EXPECT_FALSE(board->isVisible()) << "the event panel shows its own page, not a stale board";
     EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::PuzzleMatch);
     EXPECT_TRUE(event->isVisible());

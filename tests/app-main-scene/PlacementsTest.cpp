@@ -2,18 +2,24 @@
 // button where it is drawn, in the main scene the program builds, at a
 // 1280 x 720 and a 1600 x 900 window: its frame stands where its screen
 // places it (design units scaled by the UI scale) and nothing it draws
-// leaves the window.
+// leaves the window. The same for the login scene's message boxes, toasts,
+// recovery panel and game notice, in the login scene the scene flow makes.
 
 #include "WorldWalkFixture.h"
 
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/GameSettingPanel.h"
 #include "features/records/GuidePanel.h"
+#include "features/records/IntroductionPanel.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/UsePropertyPanel.h"
+#include "screens/login/PasswordRecoveryPanel.h"
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RoomPairingView.h"
+#include "tests/screens-login/TestFolder.h"
+#include "tests/server/LoginBehaviours.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Placement.h"
 #include "widgets/AboveLayer.h"
 
@@ -71,6 +77,51 @@ protected:
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         shoot("placed_" + name + "_" + std::to_string(windowWidth));
+    }
+    // The popup opened as the player opens it and checked at its place; null
+    // when it did not open.
+    Node* openedInPlace(const std::string& what, const std::function<Node*()>& open, const Size& frame,
+                        const Rect& place)
+    {
+        Node* popup = open();
+        EXPECT_NE(popup, nullptr) << what;
+        if (popup) expectPlaced(what, popup, frame, place);
+        return popup;
+    }
+    // The message box that says this, or null.
+    static PopupMessage* boxSaying(Node* root, const std::string& text)
+    {
+        Node* box = qptest::findLabel(root, text);
+        while (box && !dynamic_cast<PopupMessage*>(box)) box = box->getParent();
+        return static_cast<PopupMessage*>(box);
+    }
+    // The message box that says this once it has grown in, wherever it was
+    // put; null when none comes.
+    Node* boxShown(const std::string& said)
+    {
+        PopupMessage* box = nullptr;
+        if (!stepUntil([&] { return (box = boxSaying(Director::getInstance()->getRunningScene(), said)) != nullptr; }))
+            return nullptr;
+        wait(0.5f);
+        return box;
+    }
+    // These words of the popup drawn whole on top, and all its words legible.
+    void expectReadable(Node* popup, const std::string& words)
+    {
+        Label* label = qptest::findLabel(popup, words);
+        EXPECT_TRUE(label && qptest::textDrawn(*engine, label)) << words;
+        EXPECT_TRUE(qptest::allLabelsLegible(*engine, popup)) << words;
+    }
+    // The login scene as the scene flow makes it, shown.
+    LoginMainLayer* loginScene()
+    {
+        global->switchScene(SceneState::Login);
+        LoginMainLayer* scene = nullptr;
+        const bool shown = stepUntil([&] {
+            scene = global->getLoginMainLayer();
+            return scene && Director::getInstance()->getRunningScene() == global->getCurrentScene();
+        });
+        return shown ? scene : nullptr;
     }
     // A point the screen gives in a node's own units, clicked.
     void clickIn(Node* node, const Vec2& local)
@@ -280,19 +331,14 @@ TEST_P(Placements, EveryPanelAndPopupOfThePlazaStandsAtItsPlaceInsideTheWindow)
          [&]() -> Node* {
              engine->tapKey(SDLK_ESCAPE);
              wait(0.5f);
-             Label* asked = qptest::findLabel(global->getGameLayer()->getContentNode(), "您确定要退出游戏吗？");
-             Node* box = asked;
-             while (box && !dynamic_cast<PopupMessage*>(box)) box = box->getParent();
-             return box;
+             return boxSaying(global->getGameLayer()->getContentNode(), "您确定要退出游戏吗？");
          },
          Size(660, 360), centred(660, 360)},
     };
     for (const Case& placed : cases) {
         SCOPED_TRACE(placed.what);
-        Node* popup = placed.open();
-        EXPECT_NE(popup, nullptr);
+        Node* popup = openedInPlace(placed.what, placed.open, placed.frame, placed.place);
         if (!popup) continue;
-        expectPlaced(placed.what, popup, placed.frame, placed.place);
         // Everything closed again for the next case.
         for (Node* child : plaza->getChildren())
             if (auto* panel = dynamic_cast<DelayInitLayer*>(child); panel && panel->isVisible()) panel->show(false);
@@ -393,6 +439,178 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     // 28 units a character, 72 high, three quarters up the screen.
     const float width = 28.0f * float(toWideString(toast->getLabel()->getString()).size());
     expectPlaced("toast", toast, Size(width, 72), Rect(640 - width / 2, designCenterY * 1.5f - 36, width, 72));
+}
+
+// The login scene as the scene flow makes it, against the loopback login
+// server and a web host with the game notice: each box, toast and panel of
+// the login, brought up by the buttons and boxes where they are drawn and by
+// what the server answers, stands at its place, its words drawn whole on top
+// and legible.
+TEST_P(Placements, EveryBoxAndPanelOfTheLoginSceneStandsAtItsPlaceOnTop)
+{
+    LoopbackHttpServer web;
+    web.route(LoginManager::kNoticeUrlPath, 200,
+              "Type,TitleColor,ContentColor,Title,Content,HyperLink\r\n0,0,0,游戏公告,,\r\n"
+              "1,0,0,维护,本周二上午停机维护两小时。,\r\n3,1,0,,其余时间照常开放。,\r\n");
+    host.web = web.address();
+    LoginMainLayer* scene = loginScene();
+    ASSERT_NE(scene, nullptr);
+    LoginLayer* form = scene->getLoginLayer();
+    Node* content = scene->getContentNode();
+    auto usable = [&] { return manager->isVersionAccepted() && form->getLoginButton()->isEnabled(); };
+    ASSERT_TRUE(stepUntil(usable));
+
+    // The login button pressed once the form takes it; the box it brings.
+    auto pressLogin = [&](const std::string& said) -> Node* {
+        if (!stepUntil(usable)) return nullptr;
+        clickCentre(form->getLoginButton());
+        return boxShown(said);
+    };
+    auto toast = [&]() -> Node* {
+        for (Node* child : form->getChildren())
+            if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) return shown;
+        return nullptr;
+    };
+    // A toast of this many characters: 28 units each, 72 high, three quarters up.
+    auto toastPlace = [](float characters) {
+        return Rect(640 - 14 * characters, designCenterY * 1.5f - 36, 28 * characters, 72);
+    };
+    auto answer = [this](int result) {
+        return [this, result](Node* box) {
+            clickCentre(static_cast<PopupMessage*>(box)->getButtonMenu()->getChildByTag(result));
+            wait(0.5f);
+        };
+    };
+    // Its one answer ends the program: the box is taken away unanswered.
+    auto takeAway = [](Node* box) { box->removeFromParent(); };
+    PasswordRecoveryPanel* recovery = form->getRecoveryPanel();
+    struct Case {
+        const char* what;
+        std::function<Node*()> open;
+        Size frame;
+        Rect place;
+        std::string words; // drawn whole, on top
+        std::function<void(Node*)> close;
+    };
+    const std::vector<Case> cases = {
+        {"login quit question",
+         [&]() -> Node* {
+             clickCentre(form->getQuitButton());
+             return boxShown("您确定要退出游戏吗？");
+         },
+         Size(660, 360), centred(660, 360), "您确定要退出游戏吗？", answer(PopupLayer::kResultNo)},
+        // The login button with the boxes empty.
+        {"login refusal toast",
+         [&]() -> Node* {
+             clickCentre(form->getLoginButton());
+             return toast();
+         },
+         Size(308, 72), toastPlace(11), "请输入完整的账号密码！", [&](Node*) { wait(2.0f); }},
+        {"recovery panel",
+         [&]() -> Node* {
+             clickCentre(form->getForgotPasswordButton());
+             wait(0.5f);
+             return recovery;
+         },
+         Size(700, 540), Rect(designCenterX - 400, designCenterY - 270, 700, 540), "找回密码", [](Node*) {}},
+        // Its submit with no account, over the panel; then its close button.
+        {"recovery refusal toast",
+         [&]() -> Node* {
+             clickCentre(recovery->submitButton());
+             return toast();
+         },
+         Size(252, 72), toastPlace(9), "游戏账号不能为空！",
+         [&](Node*) {
+             wait(2.0f);
+             clickIn(recovery, Vec2(660, 500));
+             EXPECT_FALSE(recovery->isVisible());
+         }},
+        // Downloaded from the web host by the notice button.
+        {"game notice",
+         [&]() -> Node* {
+             clickCentre(form->getNoticeButton());
+             IntroductionPanel* notice = nullptr;
+             if (!stepUntil([&] {
+                     for (Node* child : content->getChildren())
+                         if (auto* panel = dynamic_cast<IntroductionPanel*>(child); panel && panel->isVisible())
+                             notice = panel;
+                     return notice && notice->getTitle() == "游戏公告";
+                 }))
+                 return nullptr;
+             wait(1.0f);
+             return notice;
+         },
+         Size(800, 540), centred(800, 540), "游戏公告",
+         [&](Node* notice) {
+             clickCentre(static_cast<IntroductionPanel*>(notice)->getCloseButton());
+             wait(0.5f);
+             EXPECT_FALSE(notice->isVisible());
+         }},
+        {"logon refusal",
+         [&]() -> Node* {
+             LoginBehaviours::refuseLogon(world.login(), u"密码错误，请重新输入！");
+             clickCentre(form->getAccountBox());
+             engine->typeText("newcomer");
+             clickCentre(form->getPasswordBox());
+             engine->typeText("wrong1");
+             engine->click(Vec2(100, 600) * uiScale);
+             engine->step(2);
+             return pressLogin("密码错误，请重新输入！");
+         },
+         Size(660, 360), centred(660, 360), "密码错误，请重新输入！", answer(PopupLayer::kResultOk)},
+        // A logon the server finishes without the player's record.
+        {"logon without a player",
+         [&]() -> Node* {
+             world.login().on(1, 2, Behaviour().reply(1, 102, LoginBehaviours::logonFinished()));
+             return pressLogin("数据异常，请重新登录");
+         },
+         Size(660, 360), centred(660, 360), "数据异常，请重新登录", takeAway},
+        // The server gone before the press.
+        {"connection failure",
+         [&]() -> Node* {
+             world.login().closeClient();
+             if (!stepUntil([&] { return manager->getState() != NET_CONNECTED; })) return nullptr;
+             return pressLogin("无法连接到游戏服务器！");
+         },
+         Size(660, 360), centred(660, 360), "无法连接到游戏服务器！", answer(PopupLayer::kResultOk)},
+        // Told by the server while the form is up.
+        {"new version",
+         [&]() -> Node* {
+             if (!stepUntil(usable)) return nullptr;
+             world.login().send(1, 200, Bytes(6));
+             return boxShown("游戏已有新版本了，请退出更新。");
+         },
+         Size(660, 360), centred(660, 360), "游戏已有新版本了，请退出更新。", takeAway},
+    };
+    for (const Case& placed : cases) {
+        SCOPED_TRACE(placed.what);
+        Node* popup = openedInPlace(placed.what, placed.open, placed.frame, placed.place);
+        if (!popup) continue;
+        expectReadable(popup, placed.words);
+        placed.close(popup);
+    }
+}
+
+// A server down for maintenance: the cached server refuses at the start, the
+// fresh configuration from the web host says it is stopped, and the box
+// stands on the login form, under the failure box of the same attempt until
+// that one is answered.
+TEST_P(Placements, TheLoginFormsMaintenanceBoxStandsAtItsPlaceOnTop)
+{
+    LoopbackHttpServer web;
+    web.route(LoginManager::kConfigUrlPath, 200, serverConfigText({{"127.0.0.1", "stop", "今天18:00"}}));
+    host.web = web.address();
+    world.goDown();
+    ASSERT_NE(loginScene(), nullptr);
+    const std::string maintenance = "服务器停机维护中！\n预计开机时间为:今天18:00";
+    auto* failure = static_cast<PopupMessage*>(boxShown("无法连接到游戏服务器！"));
+    ASSERT_NE(failure, nullptr);
+    ASSERT_NE(boxSaying(Director::getInstance()->getRunningScene(), maintenance), nullptr);
+    clickCentre(failure->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    Node* box = openedInPlace(
+        "maintenance", [&] { return boxShown(maintenance); }, Size(660, 360), centred(660, 360));
+    ASSERT_NE(box, nullptr);
+    expectReadable(box, maintenance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),

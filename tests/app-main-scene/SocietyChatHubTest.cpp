@@ -4,7 +4,7 @@
 // asks the game server for exactly the shared table and opens its window;
 // tables and servers the player cannot reach ask for nothing. A record shared
 // from the records panel without a comment goes out as one bare share. Who is
-// online, and the stream kept when the player leaves his society.
+// online, and the lines of the visit kept when the player leaves his society.
 
 #include "LoopbackRoom.h"
 #include "tests/support/ScreenAssertions.h"
@@ -30,6 +30,7 @@
 #include "tests/server/SocietyBehaviours.h"
 #include "tests/server/TableBehaviours.h"
 #include "tests/support/WindowPopupQueue.h"
+#include "widgets/PopupLayer.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PopupStringEdit.h"
 #include "widgets/QuickMessageLayer.h"
@@ -200,6 +201,8 @@ protected:
                 lines.push_back(all[i]);
         return lines;
     }
+    SocietyPanel* chatWithThreeLines();
+    void expectLinesKept();
     // Until the panel's toasts have faded.
     bool toastsGone(SocietyPanel* panel, const char* text)
     {
@@ -366,24 +369,83 @@ TEST_F(SocietyChatHub, EachOnlineAnswerMarksItsMembersAfreshAndARaggedOneChanges
     }
 }
 
-// Leaving clears the player's society before the panel hides: the stream is
-// kept under the society left, and the next member of it finds it there.
-TEST_F(SocietyChatHub, LeavingTheSocietyKeepsItsStreamUnderItsId)
+// The chat open with one stored line from the logon, then this visit's two:
+// another member's, and the player's own, typed, sent and echoed.
+SocietyPanel* SocietyChatHub::chatWithThreeLines()
 {
-    Bytes batch = event(501, 0, 100, 0, 0, 0xFFFF, u"大家好");
-    const Bytes second = event(502, 0, 101, 0, 0, 0xFFFF, u"再见");
-    batch.insert(batch.end(), second.begin(), second.end());
-    chatServer.on(30, 100, Behaviour().reply(30, 102, batch));
+    chatServer.on(30, 100, Behaviour().reply(30, 102, event(501, 0, 100, 0, 0, 0xFFFF, u"大家好")));
     SocietyPanel* panel = openChat();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(settle([&] { return panel->lists().eventList->getItemCount() == 2; }));
+    if (!panel) return nullptr;
+    // The main scene queues the society panel's popups on itself.
+    panel->popupQueue = [this](PopupLayer* popup) { scene->addChild(popup, 2000); };
+    SocietyEventListControl* events = panel->lists().eventList;
+    if (!settle([&] { return events->getItemCount() == 1; })) return nullptr;
+    chatServer.send(30, 103, event(502, 0, 100, 0, 0, 0xFFFF, u"晚上比赛"));
+    if (!settle([&] { return events->getItemCount() == 2; })) return nullptr;
+    press(panel->pageWidgets().chatEditBox);
+    engine->typeText("我也来");
+    press(panel->pageWidgets().sendButton);
+    if (!chatServer.waitForMessage(30, 103)) return nullptr;
+    chatServer.send(30, 103, event(503, 0, kOwnId, 0, 0, 0xFFFF, u"我也来"));
+    if (!settle([&] { return events->getItemCount() == 3; })) return nullptr;
+    return panel;
+}
 
-    plazaServer.send(4, 541);
+// The three lines, newest first, in the history of the society left.
+void SocietyChatHub::expectLinesKept()
+{
+    std::vector<tagRTSocietyEventInfo> kept;
+    EXPECT_EQ(loadSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), kChatSociety), kept), 503u);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(+kept[0].sender.userId, kOwnId);
+    EXPECT_EQ(boundedText(kept[0].text, kept[0].textLength), u"我也来");
+    EXPECT_EQ(+kept[1].eventId, 502u);
+    EXPECT_EQ(+kept[2].eventId, 501u);
+}
+
+// Leaving clears the player's society before the panel hides: the lines of
+// this visit are kept under the society left, where rejoining finds them.
+TEST_F(SocietyChatHub, LeavingTheSocietyKeepsThisVisitsLinesUnderItsId)
+{
+    plazaServer.on(4, 541, Behaviour().reply(4, 541));
+    SocietyPanel* panel = chatWithThreeLines();
+    ASSERT_NE(panel, nullptr);
+
+    // 退出棋社 on page 1, then yes on its question.
+    ASSERT_TRUE(settle([&] { return qptest::isShown(panel->pageWidgets().quitButton); }));
+    wait(0.5f);
+    press(panel->pageWidgets().quitButton);
+    PopupLayer* question = nullptr;
+    for (Node* child : scene->getChildren())
+        if (auto* popup = dynamic_cast<PopupLayer*>(child)) question = popup;
+    ASSERT_NE(question, nullptr);
+    wait(0.5f); // the scale-in
+    ASSERT_TRUE(qptest::textDrawn(*engine, qptest::findLabel(question, "你确定要 [ 退出棋社 ] 吗？")));
+    press(question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 541));
+    EXPECT_EQ(toHex(plazaServer.received(4, 541).at(0).payload), "921000004d000000") << "society 4242, user 77";
     const tagGlobalUserData& own = global->globalUserInfo.user();
     ASSERT_TRUE(settle([&] { return own.societyId == 0 && !panel->isVisible(); }));
-    std::vector<tagRTSocietyEventInfo> kept;
-    EXPECT_EQ(loadSocietyChatHistory(societyChatHistoryPath(getUserDataPath(), kChatSociety), kept), 502u);
-    EXPECT_EQ(kept.size(), 2u);
+    expectLinesKept();
+}
+
+// Expelled meanwhile: page 1 asked again learns the player has no society,
+// and closing the panel afterwards still finds the lines kept.
+TEST_F(SocietyChatHub, ASocietyGoneFromTheOwnRecordKeepsThisVisitsLinesUnderItsId)
+{
+    SocietyPanel* panel = chatWithThreeLines();
+    ASSERT_NE(panel, nullptr);
+    SocietyBehaviours::answerMySociety(plazaServer, SocietyBehaviours::mySociety(0, u"", 0));
+    const size_t asked = plazaServer.received(4, 500).size();
+    press(panel->getTab(SocietyPanel::kRankingPage));
+    press(panel->getTab(SocietyPanel::kOwnSocietyPage));
+    ASSERT_TRUE(plazaServer.waitForMessage(4, 500, asked + 1));
+    const tagGlobalUserData& own = global->globalUserInfo.user();
+    ASSERT_TRUE(settle([&] { return own.societyId == 0; }));
+    ASSERT_TRUE(panel->isVisible());
+    press(panel->getCloseButton());
+    ASSERT_FALSE(panel->isVisible());
+    expectLinesKept();
 }
 
 // A history cut inside its last slot loads nothing: the logon carries 0 and

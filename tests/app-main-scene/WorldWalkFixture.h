@@ -76,7 +76,7 @@ class WorldLoginHost : public LoginHost {
 public:
     explicit WorldLoginHost(uint16_t port) : _port(port) {}
     uint16_t logonPort() const override { return _port; }
-    std::string webHostAddress() const override { return "http://127.0.0.1:1"; }
+    std::string webHostAddress() const override { return web; }
     // Shown as the program shows them, and remembered.
     void showMessage(Place place, Node* formNode, const std::u16string& text, uint32_t autoCloseSeconds,
                      std::function<void()> onClosed) override
@@ -85,6 +85,8 @@ public:
         LoginHost::showMessage(place, formNode, text, autoCloseSeconds, std::move(onClosed));
     }
     std::vector<std::u16string> shown;
+    // The maker's web host: none unless a test serves one.
+    std::string web = "http://127.0.0.1:1";
 
 private:
     uint16_t _port;
@@ -196,6 +198,21 @@ protected:
         if (!world.plaza().waitForMessage(17, 109)) return nullptr;
         engine->step(125); // the greeting toast has gone
         return global->getGameLayer()->getPlazaLayer();
+    }
+    // The puzzle event's panel, opened by its card in the tournament building,
+    // once it has asked for the player's record; null when it does not open.
+    PuzzleMatchPanel* openPuzzleEvent(PlazaLayer* plaza)
+    {
+        clickCentre(plaza->map().getMapButton(2));
+        MatchPanel* matches = plaza->getMatchPanel();
+        if (!stepUntil([&] { return matches && matches->isVisible(); })) return nullptr;
+        wait(2.0f);
+        clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
+        PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
+        if (!stepUntil([&] { return panel && panel->isVisible() && !world.plaza().received(10, 533).empty(); }))
+            return nullptr;
+        wait(1.0f);
+        return panel;
     }
     // The game building, its free-room card and the free room's row clicked.
     bool pressFreeRoom(PlazaLayer* plaza)

@@ -8,6 +8,10 @@
 #include "WorldWalkFixture.h"
 
 #include "engine/2d/Scale9Sprite.h"
+#include "features/institute/PuzzleMatchBoard.h"
+#include "features/store/ItemInfoPanel.h"
+#include "tests/server/PuzzleEventBehaviours.h"
+#include "tests/server/StoreBehaviours.h"
 #include "widgets/PopupExpression.h"
 
 using namespace cocos2d;
@@ -648,16 +652,64 @@ TEST_F(WorldWalk, ThePuzzleEventShowsItsStartTime)
 {
     PlazaLayer* plaza = logOn();
     ASSERT_NE(plaza, nullptr);
-    clickCentre(plaza->map().getMapButton(2));
-    MatchPanel* matches = plaza->getMatchPanel();
-    ASSERT_TRUE(stepUntil([&] { return matches && matches->isVisible(); }));
-    wait(2.0f);
-    clickCentre(matches->getTypeCard(MatchPanel::kPuzzleCard));
-    PuzzleMatchPanel* panel = plaza->getPuzzleMatchPanel();
-    ASSERT_TRUE(stepUntil([&] { return panel && panel->isVisible() && !world.plaza().received(10, 533).empty(); }));
-    wait(1.0f);
+    PuzzleMatchPanel* panel = openPuzzleEvent(plaza);
+    ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(stepUntil([&] { return drawn("开始时间 20点30分", panel); })) << labelsUnder(panel);
     shoot("puzzle_event");
+}
+
+// The event board belongs to its panel: a card won while the board is up
+// leads to the collection, the event panel is switched away, and the board
+// goes with it, neither drawn nor taking the clicks meant for what stands in
+// its place, the collection and then the map.
+TEST_F(WorldWalk, AnEventBoardSwitchedAwayWithItsPanelTakesNoClick)
+{
+    std::shared_ptr<PuzzleEventBehaviours::PuzzleEventWorld> event = PuzzleEventBehaviours::serve(world.plaza());
+    event->setStatus(2); // open for joining
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    PuzzleMatchPanel* panel = openPuzzleEvent(plaza);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return panel->getJoinButton()->isVisible(); }));
+    wait(0.5f);
+    clickCentre(panel->getJoinButton());
+    PuzzleMatchBoard* board = panel->getEventBoard();
+    ASSERT_TRUE(stepUntil([&] { return board->isVisible() && board->model().questionIndex() == 0; }));
+    wait(0.5f);
+    const std::string caption = board->getCaptionLabel()->getString();
+    EXPECT_TRUE(drawn(caption, board));
+    shoot("event_board");
+
+    // A pack opened elsewhere brings a card: the award shows it above the
+    // board, its detail leads to the collection.
+    world.plaza().send(14, 106, StoreBehaviours::used(26, 1, 0, 0, 0, 0, {21, 0, 0, 0, 0}));
+    AwardPanel* award = plaza->getAwardPanel();
+    ASSERT_TRUE(stepUntil([&] { return award->isVisible() && award->getAwardItems().size() == 1; }));
+    wait(1.5f);
+    clickCentre(award->getAwardItems().front().button);
+    ItemInfoPanel* detail = plaza->getItemInfoPanel();
+    ASSERT_TRUE(stepUntil([&] { return detail->isVisible() && detail->getLinkButton()->isVisible(); }));
+    wait(0.5f);
+    clickCentre(detail->getLinkButton());
+    CollectionPanel* collection = plaza->getCollectionPanel();
+    ASSERT_TRUE(stepUntil([&] { return collection->isVisible(); }));
+    wait(2.0f);
+    ASSERT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Collection);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(drawn(caption)) << "the board is gone with its panel";
+    EXPECT_FALSE(drawn("退  出"));
+    shoot("event_board_switched_away");
+    EXPECT_TRUE(qptest::noControlCovered(*engine, collection)) << "the collection where the board was";
+
+    // Its close button, over the board's column, closes it; the map's
+    // buildings, under the board's place, answer again.
+    clickCentre(collection->getCloseButton());
+    ASSERT_TRUE(stepUntil([&] { return !collection->isVisible(); }));
+    wait(1.0f);
+    EXPECT_TRUE(qptest::noControlCovered(*engine)) << "the map";
+    clickCentre(plaza->map().getMapButton(2));
+    EXPECT_TRUE(stepUntil([&] { return plaza->getMatchPanel()->isVisible(); }));
+    EXPECT_EQ(board->model().game().GetMoveCount(), 0) << "no click reached the board";
 }
 
 namespace {

@@ -16,7 +16,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +48,23 @@ Bytes faceFile(uint32_t version, uint32_t length, size_t imageBytes)
         file[4 + i] = uint8_t(length >> (8 * i));
     }
     return file;
+}
+
+// Cache files that hold no usable face of version 8.
+struct FileCase {
+    const char* what;
+    Bytes file;
+};
+std::vector<FileCase> unusableFiles()
+{
+    return {
+        {"four bytes count as missing", Bytes{8, 0, 0, 0}},
+        {"no complete length word", Bytes{8, 0, 0, 0, 1, 0}},
+        {"older version", faceFile(7, 10, 10)},
+        {"length word past the end", faceFile(8, 11, 10)},
+        {"length word far past the end", faceFile(8, 0xFFFFFFFFu, 10)},
+        {"longer than any face file", faceFile(8, 65025, 65025)},
+    };
 }
 
 Bytes pngOf(int width, int height, uint8_t shade)
@@ -127,19 +143,8 @@ TEST_F(FaceCache, SavedFaceLoadsBackWithItsLength)
 
 TEST_F(FaceCache, UnusableFilesAskTheServer)
 {
-    const struct {
-        const char* what;
-        Bytes file;
-    } cases[] = {
-        {"four bytes count as missing", Bytes{8, 0, 0, 0}},
-        {"no complete length word", Bytes{8, 0, 0, 0, 1, 0}},
-        {"older version", faceFile(7, 10, 10)},
-        {"length word past the end", faceFile(8, 11, 10)},
-        {"length word far past the end", faceFile(8, 0xFFFFFFFFu, 10)},
-        {"longer than any face file", faceFile(8, 65025, 65025)},
-    };
     uint32_t user = 100;
-    for (const auto& c : cases) {
+    for (const FileCase& c : unusableFiles()) {
         writeFile(fileOf(user), c.file);
         block->length = 0xEEEE;
         EXPECT_FALSE(cache.loadCustomFace(user, 8, block.get())) << c.what;
@@ -300,21 +305,11 @@ TEST_F(FaceCache, AnArrivedFaceReachesThePlayerDataAndTheScreens)
 // would ask them, whatever the files hold.
 TEST_F(FaceCache, ACrowdIsAskedWhatLoadingEachWouldAsk)
 {
-    const struct {
-        const char* what;
-        Bytes file; // none: no file
-    } cases[] = {
-        {"no file", {}},
-        {"four bytes", Bytes{8, 0, 0, 0}},
-        {"no complete length word", Bytes{8, 0, 0, 0, 1, 0}},
-        {"older version", faceFile(7, 10, 10)},
-        {"length word past the end", faceFile(8, 11, 10)},
-        {"length word far past the end", faceFile(8, 0xFFFFFFFFu, 10)},
-        {"longer than any face file", faceFile(8, 65025, 65025)},
-        {"the largest face", faceFile(8, 65024, 65024)},
-        {"a length shorter than the file", faceFile(8, 4, 10)},
-        {"an empty face", faceFile(8, 0, 0)},
-    };
+    std::vector<FileCase> cases{{"no file", {}}}; // none: no file
+    for (const FileCase& c : unusableFiles()) cases.push_back(c);
+    cases.push_back({"the largest face", faceFile(8, 65024, 65024)});
+    cases.push_back({"a length shorter than the file", faceFile(8, 4, 10)});
+    cases.push_back({"an empty face", faceFile(8, 0, 0)});
     std::vector<tagCustomFaceIndex> crowd;
     uint32_t user = 100;
     for (const auto& c : cases) {
@@ -385,17 +380,14 @@ TEST_F(FaceCache, AFolderTooLargeToListIsLookedUpFaceByFace)
 {
     writeFile(fileOf(1), faceFile(2, 3, 3));
     writeFile(fileOf(2), faceFile(1, 3, 3));
-    const std::filesystem::path faces = folder.path() / "customface";
-    for (uint32_t user = 1000; user < 1000 + FaceFolderIndex::kMostFiles; ++user) {
-        const int fd = ::open((faces / (std::to_string(user) + ".dat")).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-    }
-    cache.requestMissingFaces({{1, 2}, {2, 2}, {3, 2}, {1000, 2}});
+    writeFile(fileOf(1000), Bytes{});
+    CustomFaceCache small(2);
+    small.setRequester(&plaza);
+    small.requestMissingFaces({{1, 2}, {2, 2}, {3, 2}, {1000, 2}});
     EXPECT_EQ(plaza.faceRequests, (std::vector<uint32_t>{2, 3, 1000}));
-    EXPECT_EQ(cache.folderIndex().headersRead(), 0u);
-    cache.requestMissingFaces({{4, 2}});
-    EXPECT_EQ(cache.folderIndex().listings(), 1u) << "not listed again while it stays as large";
+    EXPECT_EQ(small.folderIndex().headersRead(), 0u);
+    small.requestMissingFaces({{4, 2}});
+    EXPECT_EQ(small.folderIndex().listings(), 1u) << "not listed again while it stays as large";
 }
 
 } // namespace

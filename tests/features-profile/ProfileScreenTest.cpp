@@ -21,12 +21,19 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 
 using namespace profiletest;
 using namespace cocos2d;
 
 namespace {
+
+// Where the info page draws the avatar frame and the records button.
+const Vec2 kAvatarFrameAt(245, 400);
+const Vec2 kRecordsButtonAt(735, 80);
 
 class ProfileScreenTest : public ProfileTest {
 protected:
@@ -86,6 +93,38 @@ protected:
         return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
     }
 
+    // The path entry the panel shows when no desktop dialog answers.
+    PopupStringEdit* pathEntry() const
+    {
+        for (Node* child : panel->getChildren())
+            if (auto* prompt = dynamic_cast<PopupStringEdit*>(child); prompt && prompt->isVisible()) return prompt;
+        return nullptr;
+    }
+
+    // The own page shown, nothing sent yet, and the avatar chooser opened by
+    // a click on the face; null when it does not show.
+    AvatarChooser* openAvatarChooser()
+    {
+        panel->show(true);
+        engine->step(2);
+        plaza.sent.clear();
+        engine->click(kAvatarFrameAt);
+        AvatarChooser* avatars = panel->widgets().avatarChooser;
+        if (!avatars || !avatars->isVisible()) return nullptr;
+        engine->step(2);
+        return avatars;
+    }
+
+    // A green 120 x 80 picture the upload takes.
+    static void writePicture(const std::string& path)
+    {
+        std::vector<unsigned char> rgba;
+        for (int i = 0; i < 120 * 80; ++i) rgba.insert(rgba.end(), {40, 160, 90, 255});
+        Image picture;
+        ASSERT_TRUE(picture.initWithRawData(rgba.data(), ssize_t(rgba.size()), 120, 80, 8));
+        ASSERT_TRUE(picture.saveToFile(path));
+    }
+
     Scene* scene = nullptr;
 };
 
@@ -119,10 +158,6 @@ private:
     const char* _name;
     std::optional<std::string> _old;
 };
-
-// Where the info page draws the avatar frame and the records button.
-const Vec2 kAvatarFrameAt(245, 400);
-const Vec2 kRecordsButtonAt(735, 80);
 
 } // namespace
 
@@ -252,30 +287,16 @@ TEST_F(ProfileScreenTest, WithoutADesktopDialogTheUploadButtonAsksForAPathOnTheP
     ASSERT_EQ(panel->fileChooser, nullptr) << "the program's own chooser";
     // As at start-up: the engine saves where the sender looks.
     FileUtils::getInstance()->setWritablePath(getUserDataPath());
-    std::vector<unsigned char> rgba;
-    for (int i = 0; i < 120 * 80; ++i) rgba.insert(rgba.end(), {40, 160, 90, 255});
-    Image picture;
-    ASSERT_TRUE(picture.initWithRawData(rgba.data(), ssize_t(rgba.size()), 120, 80, 8));
-    ASSERT_TRUE(picture.saveToFile(home + "/my face.png"));
+    ASSERT_NO_FATAL_FAILURE(writePicture(home + "/my face.png"));
     std::ofstream(home + "/notes.txt") << "not a picture";
     std::ofstream(home + "/notes.png") << "not a picture either";
 
-    panel->show(true);
-    engine->step(2);
-    plaza.sent.clear();
-    engine->click(kAvatarFrameAt);
-    AvatarChooser* avatars = panel->widgets().avatarChooser;
-    ASSERT_TRUE(avatars && avatars->isVisible());
-    engine->step(2);
-    auto entry = [&]() -> PopupStringEdit* {
-        for (Node* child : panel->getChildren())
-            if (auto* prompt = dynamic_cast<PopupStringEdit*>(child); prompt && prompt->isVisible()) return prompt;
-        return nullptr;
-    };
+    AvatarChooser* avatars = openAvatarChooser();
+    ASSERT_NE(avatars, nullptr);
     // The press asks the desktop first; its answer (none) comes on a frame.
     auto pressUpload = [&] {
         engine->click(centreOf(avatars->getUploadButton()));
-        ASSERT_TRUE(qptest::settle([&] { return entry() != nullptr; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(qptest::settle([&] { return pathEntry() != nullptr; }, std::chrono::seconds(10)));
         engine->step(12); // opened, the keyboard in its box
     };
 
@@ -290,11 +311,11 @@ TEST_F(ProfileScreenTest, WithoutADesktopDialogTheUploadButtonAsksForAPathOnTheP
     for (const auto& c : refused) {
         SCOPED_TRACE(c.typed);
         ASSERT_NO_FATAL_FAILURE(pressUpload());
-        EXPECT_EQ(std::string(entry()->getEditBox()->getText()), home + "/");
+        EXPECT_EQ(std::string(pathEntry()->getEditBox()->getText()), home + "/");
         engine->typeText(c.typed);
         engine->tapKey(SDLK_RETURN);
         engine->step(2);
-        EXPECT_EQ(entry(), nullptr);
+        EXPECT_EQ(pathEntry(), nullptr);
         Label* said = qptest::findLabel(panel, c.refusal);
         ASSERT_NE(said, nullptr);
         EXPECT_TRUE(qptest::textDrawn(*engine, said));
@@ -303,9 +324,9 @@ TEST_F(ProfileScreenTest, WithoutADesktopDialogTheUploadButtonAsksForAPathOnTheP
     }
 
     ASSERT_NO_FATAL_FAILURE(pressUpload());
-    ASSERT_NE(entry()->getTitleLabel(), nullptr);
-    EXPECT_EQ(entry()->getTitleLabel()->getString(), "打开  图像文件(*.bmp,*.jpg,*.png)");
-    EXPECT_TRUE(qptest::textDrawn(*engine, entry()->getTitleLabel()));
+    ASSERT_NE(pathEntry()->getTitleLabel(), nullptr);
+    EXPECT_EQ(pathEntry()->getTitleLabel()->getString(), "打开  图像文件(*.bmp,*.jpg,*.png)");
+    EXPECT_TRUE(qptest::textDrawn(*engine, pathEntry()->getTitleLabel()));
     EXPECT_FALSE(engine->screenshot("profile_avatar_path_entry").empty());
     engine->typeText("my face.png");
     engine->tapKey(SDLK_RETURN);
@@ -314,6 +335,70 @@ TEST_F(ProfileScreenTest, WithoutADesktopDialogTheUploadButtonAsksForAPathOnTheP
     EXPECT_FALSE(panel->pendingAvatarUpload().isPending());
     ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].mainCommand, 3);
+    EXPECT_EQ(plaza.sent[0].subCommand, 202);
+    EXPECT_FALSE(avatars->isVisible());
+}
+
+// zenity installed on a desktop it cannot show a window on (DISPLAY unset
+// under Wayland, or naming no server): GTK says so and exits with 1, the
+// code of a cancel. 上传头像 then opens the path entry on the panel, while
+// the player's own cancel in zenity stays a cancel that opens nothing.
+TEST_F(ProfileScreenTest, AZenityThatCannotOpenAWindowLeavesThePickToThePanelWhileACancelStaysOne)
+{
+    user.user().memberLevel = 2;
+    const std::string home = scratch.path();
+    const std::string programs = home + "/programs";
+    ASSERT_EQ(::mkdir(programs.c_str(), 0755), 0);
+    EnvFor bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-bus");
+    EnvFor path("PATH", programs);
+    EnvFor homeFolder("HOME", home);
+    ASSERT_EQ(panel->fileChooser, nullptr) << "the program's own chooser";
+    FileUtils::getInstance()->setWritablePath(getUserDataPath());
+    ASSERT_NO_FATAL_FAILURE(writePicture(home + "/my face.png"));
+    // The fake zenity notes each start, says on its error output what GTK
+    // says, then ends as given.
+    auto zenity = [&](const std::string& says, const char* ending) {
+        std::ofstream script(programs + "/zenity");
+        script << "#!/bin/sh\necho started >> '" << home << "/zenity-ran'\nprintf '%s\\n' '" << says << "' >&2\n"
+               << ending << "\n";
+        script.close();
+        ::chmod((programs + "/zenity").c_str(), 0755);
+    };
+    auto starts = [&] {
+        std::ifstream ran(home + "/zenity-ran");
+        return int(std::count(std::istreambuf_iterator<char>(ran), {}, '\n'));
+    };
+
+    AvatarChooser* avatars = openAvatarChooser();
+    ASSERT_NE(avatars, nullptr);
+
+    // The cancel: the panel, kept while the dialog is up, is let go with no
+    // path, and nothing else is asked.
+    zenity("(zenity:4242): dconf-WARNING **: failed to commit changes to dconf", "exit 1");
+    const unsigned held = panel->getReferenceCount();
+    engine->click(centreOf(avatars->getUploadButton()));
+    ASSERT_TRUE(
+        qptest::settle([&] { return starts() == 1 && panel->getReferenceCount() == held; }, std::chrono::seconds(10)));
+    engine->step(12);
+    EXPECT_EQ(pathEntry(), nullptr);
+    EXPECT_TRUE(plaza.sent.empty());
+    EXPECT_TRUE(avatars->isVisible());
+
+    // No display: the path entry comes up drawn, and the typed picture is sent.
+    zenity("(zenity:4243): Gtk-WARNING **: 13:04:33.291: cannot open display: ", "exit 1");
+    engine->click(centreOf(avatars->getUploadButton()));
+    ASSERT_TRUE(qptest::settle([&] { return pathEntry() != nullptr; }, std::chrono::seconds(10)));
+    engine->step(12); // opened, the keyboard in its box
+    EXPECT_EQ(starts(), 2);
+    PopupStringEdit* entry = pathEntry();
+    ASSERT_NE(entry->getTitleLabel(), nullptr);
+    EXPECT_TRUE(qptest::textDrawn(*engine, entry->getTitleLabel()));
+    EXPECT_EQ(std::string(entry->getEditBox()->getText()), home + "/");
+    EXPECT_FALSE(engine->screenshot("profile_avatar_no_display_path_entry").empty());
+    engine->typeText("my face.png");
+    engine->tapKey(SDLK_RETURN);
+    for (int frame = 0; frame < 100 && plaza.sent.empty(); ++frame) engine->step(1, 0.02f);
+    ASSERT_EQ(plaza.sent.size(), 1u);
     EXPECT_EQ(plaza.sent[0].subCommand, 202);
     EXPECT_FALSE(avatars->isVisible());
 }

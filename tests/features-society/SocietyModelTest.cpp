@@ -528,6 +528,38 @@ TEST_F(SocietyModelTest, LeavingClearsTheSocietyAndResetsTheState)
     EXPECT_EQ(model.shownSocietyId(), 0u);
 }
 
+// Which replies take the player out of his society, so that the stream is
+// kept under it before it is cleared.
+TEST_F(SocietyModelTest, OnlyLeavingOrAnotherOwnSocietyLeavesTheSocietyHeIsIn)
+{
+    auto mySociety = [](uint32_t id) {
+        tagMySocietyReply reply{};
+        reply.info.societyId = id;
+        return bytesOf(&reply, sizeof reply);
+    };
+    struct Case {
+        const char* name;
+        uint32_t own;
+        uint16_t sub;
+        std::vector<uint8_t> body;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"leaving", kSociety, 541, {}, true},
+        {"leaving without a society", 0, 541, {}, false},
+        {"no society any more", kSociety, 500, mySociety(0), true},
+        {"another society", kSociety, 500, mySociety(kSociety + 1), true},
+        {"the same society", kSociety, 500, mySociety(kSociety), false},
+        {"a record of the wrong length", kSociety, 500, std::vector<uint8_t>(291), false},
+        {"a society found without one", 0, 500, mySociety(kSociety), false},
+        {"another reply", kSociety, 501, infoBytes(0, u""), false},
+    };
+    for (const Case& c : cases) {
+        userInfo.user().societyId = c.own;
+        EXPECT_EQ(SocietyModel::leavesOwnSociety(c.sub, c.body.data(), c.body.size()), c.leaves) << c.name;
+    }
+}
+
 TEST(SocietyButtonRules, FollowRoleSocietyStageAndApplicationState)
 {
     using Show = SocietyButtonStates::Show;

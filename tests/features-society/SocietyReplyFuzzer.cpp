@@ -15,7 +15,10 @@
 #include "tests/support/EngineHarness.h"
 #include "tests/support/FuzzBody.h"
 #include "tests/support/QuietPlaza.h"
+#include "tests/support/ScratchFolder.h"
 #include "widgets/AwardPanel.h"
+
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -31,6 +34,8 @@ struct RoomPlaza : qptest::QuietPlaza {
 struct Fixture {
     Fixture()
     {
+        // Leaving a society and hiding the panel write chat histories.
+        ::setenv("APPDATA", folder.path().c_str(), 1);
         CGlobalUserInfo::instance = &userInfo;
         userInfo.user().userId = 77;
         userInfo.user().silver = 1000;
@@ -61,6 +66,7 @@ struct Fixture {
             scene->addChild(list);
     }
     qptest::EngineHarness engine;
+    qptest::ScratchFolder folder{"qp-society-fuzz"};
     CGlobalUserInfo userInfo;
     RoomPlaza plaza;
     cocos2d::Scene* scene = nullptr;

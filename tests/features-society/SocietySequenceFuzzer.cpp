@@ -13,7 +13,10 @@
 #include "tests/support/FuzzBody.h"
 #include "tests/support/FuzzSequence.h"
 #include "tests/support/QuietPlaza.h"
+#include "tests/support/ScratchFolder.h"
 #include "widgets/AwardPanel.h"
+
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -24,6 +27,8 @@ using SequencePlaza = qptest::QuietPlaza;
 struct SequenceFixture {
     SequenceFixture()
     {
+        // Leaving a society and hiding the panel write chat histories.
+        ::setenv("APPDATA", folder.path().c_str(), 1);
         CGlobalUserInfo::instance = &userInfo;
         userInfo.user().userId = 77;
         userInfo.user().silver = 1000;
@@ -33,6 +38,7 @@ struct SequenceFixture {
         scene->addChild(award);
     }
     qptest::EngineHarness engine;
+    qptest::ScratchFolder folder{"qp-society-fuzz"};
     CGlobalUserInfo userInfo;
     SequencePlaza plaza;
     cocos2d::Scene* scene = nullptr;

@@ -4,8 +4,9 @@
 // his status; a lecture onlooker given a guest seat places a stone until the
 // seat is taken back; a system notice for every table is written, then
 // closes every window; one that closes its window and leaves the room does
-// both, and its box stays to be read; leaving a table quits its voice room.
-// The tests read as the server's transcript.
+// both, and its box stays to be read; leaving a table quits its voice room;
+// the windows' user lists follow relations and players who leave their seats
+// in place. The tests read as the server's transcript.
 
 #include "tests/online-play/OnlineTableFixture.h"
 
@@ -34,6 +35,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -422,6 +424,106 @@ TEST_F(OnlineTableTalk, LeavingATableQuitsItsVoiceRoom)
         EXPECT_EQ(voice.quits, std::vector<uint32_t>{5000});
         ASSERT_TRUE(settle([&] { return room->getOwnUserItem()->UserData()->tableId == 0xFFFF; }));
     }
+}
+
+// The server may mark a player standing (1) or gone (0) and keep his table
+// and chair in the record: the windows that listed him drop him, the table
+// list frees his chair, and the player's own window closes as when he stands
+// up, its rows gone with it. Newcomers, on the items the leavers freed, show
+// only in the window of their own table.
+TEST_F(OnlineTableTalk, APlayerLeavingHisSeatInPlaceLeavesEveryWindowThatListedHim)
+{
+    // The ids a window's user list shows, in id order.
+    using Ids = std::vector<uint32_t>;
+    auto listed = [](TableLayer* window) {
+        Ids ids;
+        UserListControl* list = window->userList();
+        for (int row = 0; list && row < list->getEntryCount(); ++row)
+            if (IClientUserItem* user = list->getUserAt(row)) ids.push_back(user->UserId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    // The ids a window's list shows that its table does not hold: rows left
+    // on items handed on to other users.
+    auto strays = [](TableLayer* window) {
+        Ids ids;
+        UserListControl* list = window->userList();
+        for (int row = 0; list && row < list->getEntryCount(); ++row) {
+            IClientUserItem* user = list->getUserAt(row);
+            if (user && window->model().userManager().FindUserById(user->UserId()) != user)
+                ids.push_back(user->UserId());
+        }
+        return ids;
+    };
+    // 3/104: the user at that table and chair with that status, watching
+    // that table.
+    auto statusAt = [](uint32_t userId, uint16_t table, uint16_t chair, uint8_t status, uint16_t watching = 0xFFFF) {
+        Table::UserStatusFields fields;
+        fields.userId = userId;
+        fields.table = table;
+        fields.chair = chair;
+        fields.watchedTables[0] = watching;
+        fields.watchedChairs[0] = watching == 0xFFFF ? 0xFFFF : 0;
+        fields.status = status;
+        return Table::userStatus(fields);
+    };
+    // A user arrives standing, then takes that seat.
+    auto sitsDown = [&](uint32_t userId, const std::u16string& nickname, uint16_t table, uint16_t chair) {
+        server.send(3, 100, userEntered(userId, nickname));
+        server.send(3, 104, statusAt(userId, table, chair, 2));
+    };
+    enterRoom(); // the opponent sits at table 0 chair 1
+    server.send(3, 100, userEntered(2003, u"邻座", 3, 0, 2));
+    ASSERT_TRUE(settle([&] { return room->getUserManager().FindUserById(2003) != nullptr; }));
+    sitAndWait(0, 0);
+    watchAndWait(3);
+    TableLayer* seat = window(0);
+    TableLayer* watched = window(3);
+    ASSERT_TRUE(seat && watched);
+    ASSERT_TRUE(seat->userList() && watched->userList());
+    EXPECT_EQ(listed(seat), (Ids{kTalkPlayer, kTalkOpponent}));
+    EXPECT_EQ(listed(watched), (Ids{kTalkPlayer, 2003}));
+
+    // The opponent stands and the neighbour leaves the room, both in place.
+    server.send(3, 104, statusAt(kTalkOpponent, 0, 1, 1));
+    server.send(3, 104, statusAt(2003, 3, 0, 0));
+    ASSERT_TRUE(settle([&] { return !room->getUserManager().FindUserById(2003); }));
+    EXPECT_EQ(listed(seat), (Ids{kTalkPlayer}));
+    EXPECT_EQ(listed(watched), (Ids{kTalkPlayer}));
+    EXPECT_EQ(seat->model().userManager().ChairUser(1), nullptr);
+    EXPECT_EQ(watched->model().userManager().ChairUser(0), nullptr);
+    EXPECT_EQ(room->session().tables().getChairUser(0, 1), nullptr) << "a standing user has no chair";
+    EXPECT_EQ(room->session().tables().getChairUser(3, 0), nullptr);
+
+    // A newcomer sits at table 3: its window alone lists him.
+    sitsDown(3004, u"新人", 3, 1);
+    ASSERT_TRUE(settle([&] { return watched->model().userManager().FindUserById(3004) != nullptr; }));
+    EXPECT_EQ(listed(watched), (Ids{kTalkPlayer, 3004}));
+    EXPECT_EQ(listed(seat), (Ids{kTalkPlayer}));
+
+    // The player himself stands in place: his window closes without a
+    // stand-up request (the server has him standing already), and the next
+    // newcomer shows only at table 3.
+    server.send(3, 104, statusAt(kTalkPlayer, 0, 0, 1, 3));
+    EXPECT_TRUE(settle([&] { return window(0) == nullptr; }));
+    EXPECT_EQ(seat->getParent(), nullptr);
+    EXPECT_EQ(windowCount(), 1u);
+    EXPECT_EQ(room->session().tables().getChairUser(0, 0), nullptr);
+    EXPECT_TRUE(host.plazaUiShown) << "back in the hall";
+    sitsDown(3005, u"后来", 3, 0);
+    ASSERT_TRUE(settle([&] { return watched->model().userManager().FindUserById(3005) != nullptr; }));
+    EXPECT_EQ(listed(watched), (Ids{kTalkPlayer, 3004, 3005}));
+    for (ITableWindow* open : room->tableWindows().getTableWindows())
+        EXPECT_EQ(strays(dynamic_cast<TableLayer*>(open)), Ids{});
+
+    const Lines expected = {
+        "S>C 3/100 (56)",    "C>S 3/4 (71)",   "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)",
+        "S>C 100/101 (113)", "C>S 3/2 (71)",   "S>C 3/104 (35)", "C>S 100/1 (11)", "S>C 100/100 (4)",
+        "S>C 100/101 (113)", "S>C 3/104 (35)", "S>C 3/104 (35)", "S>C 3/100 (56)", "S>C 3/104 (35)",
+        "S>C 3/104 (35)",    "S>C 3/100 (56)", "S>C 3/104 (35)",
+    };
+    ASSERT_TRUE(transcriptReaches(expected.size()));
+    EXPECT_EQ(transcript(), expected);
 }
 
 } // namespace

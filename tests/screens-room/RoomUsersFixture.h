@@ -46,7 +46,8 @@ public:
 
 // One line per window delivery, seam call and request:
 //   "w7 4/100 u2002", "w7 4/102 u2002 t3 c1 s2 a6", "open 7", "close 7",
-//   "pending cleared", "3/9 {7,1,1001,2002}".
+//   "close window 7" (without a request), "pending cleared",
+//   "3/9 {7,1,1001,2002}".
 class UsersRoom : public RoomLayer {
 public:
     UsersRoom()
@@ -115,6 +116,10 @@ protected:
         {
             _room.events.push_back("open " + std::to_string(table));
             return nullptr;
+        }
+        void closeTableWindow(uint16_t table) override
+        {
+            _room.events.push_back("close window " + std::to_string(table));
         }
 
     private:

@@ -732,6 +732,39 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
          false,
          0,
          {"w4 4/102 u2002 t4 c0 s1 a0"}},
+        {"another user stands in place at the own table",
+         false,
+         UserWire::block(4, 0, 2),
+         UserWire::block(4, 0, 1),
+         4,
+         1,
+         none,
+         0,
+         false,
+         0,
+         {"w4 4/102 u2002 t4 c0 s1 a0"}},
+        {"another user stands in place at a watched table",
+         false,
+         UserWire::block(5, 0, 2),
+         UserWire::block(5, 0, 1),
+         0xFFFF,
+         0xFFFF,
+         watchesFiveAndSix,
+         0,
+         false,
+         0,
+         {"w5 4/102 u2002 t5 c0 s1 a0"}},
+        {"own user stands in place: the server stood him up already",
+         true,
+         UserWire::block(3, 1, 2),
+         UserWire::block(3, 1, 1),
+         3,
+         1,
+         none,
+         0,
+         false,
+         0,
+         {"w3 4/102 u1001 t3 c1 s1 a0", "close window 3"}},
         {"another user stood up at a watched table",
          false,
          UserWire::block(5, 0, 2),
@@ -832,14 +865,15 @@ TEST_F(UsersTest, SeatAndWatchChangesReachTheirWindowsAndAskAwayUnwantedUsers)
         user(104, UserWire::statusBody(c.own ? kOwnUserId : 2002, c.after));
         EXPECT_EQ(room->events, c.expected);
 
-        // The table list follows the seat.
+        // The table list follows the seat; a standing user has none.
         const uint32_t id = c.own ? kOwnUserId : 2002;
         const tagUserStatus& now = c.after.status;
         const tagUserStatus& was = c.before.status;
-        if (now.tableId != 0xFFFF && now.statusAction < 6) {
+        const bool seated = now.userStatus >= 2;
+        if (now.tableId != 0xFFFF && now.statusAction < 6 && seated) {
             EXPECT_EQ(room->session().tables().getChairUser(now.tableId, now.chairId), find(id));
         }
-        if (was.tableId != 0xFFFF && (was.tableId != now.tableId || was.chairId != now.chairId)) {
+        if (was.tableId != 0xFFFF && (was.tableId != now.tableId || was.chairId != now.chairId || !seated)) {
             EXPECT_EQ(room->session().tables().getChairUser(was.tableId, was.chairId), nullptr);
         }
     }

@@ -28,7 +28,17 @@ public:
     int ticks = 0;
 };
 
-using PanelBasesTest = WidgetTest;
+class PanelBasesTest : public WidgetTest {
+protected:
+    // A button of the scene at that point, counting its clicks.
+    void countingButton(const char* frame, const Vec2& at, int& clicks)
+    {
+        auto* button = ui::Button::create(frame, "", "", ui::Widget::TextureResType::PLIST);
+        button->setPosition(at);
+        button->addClickEventListener([&clicks](Ref*) { ++clicks; });
+        scene->addChild(button);
+    }
+};
 
 TEST_F(PanelBasesTest, PanelBuildsOnceOnItsFirstShow)
 {
@@ -55,10 +65,7 @@ TEST_F(PanelBasesTest, PanelBuildsOnceOnItsFirstShow)
 TEST_F(PanelBasesTest, PopupPanelHidesWhenATouchEndsOutsideIt)
 {
     int clicks = 0;
-    auto* under = ui::Button::create("std_button_no.png", "", "", ui::Widget::TextureResType::PLIST);
-    under->setPosition(Vec2(100, 100));
-    under->addClickEventListener([&](Ref*) { ++clicks; });
-    scene->addChild(under);
+    countingButton("std_button_no.png", Vec2(100, 100), clicks);
 
     CountingPanel* panel = CountingPanel::create();
     panel->setPanelSize(Size(600, 400));
@@ -83,10 +90,7 @@ TEST_F(PanelBasesTest, PopupPanelHidesWhenATouchEndsOutsideIt)
 TEST_F(PanelBasesTest, ModalPanelSwallowsTouchesOnlyWhileVisible)
 {
     int clicks = 0;
-    auto* under = ui::Button::create("std_button_no.png", "", "", ui::Widget::TextureResType::PLIST);
-    under->setPosition(Vec2(100, 100));
-    under->addClickEventListener([&](Ref*) { ++clicks; });
-    scene->addChild(under);
+    countingButton("std_button_no.png", Vec2(100, 100), clicks);
     CountingPanel* panel = CountingPanel::create();
     panel->installTouchHandlers();
     scene->addChild(panel, 5);
@@ -101,6 +105,33 @@ TEST_F(PanelBasesTest, ModalPanelSwallowsTouchesOnlyWhileVisible)
     panel->show(false);
     engine->click(Vec2(100, 100));
     EXPECT_EQ(clicks, 2);
+}
+
+// A modal layer shown on a panel (a board on its page) goes with the panel:
+// its own flag stays set while the panel is hidden, but it is not drawn, so
+// it takes no touch until the panel comes back.
+TEST_F(PanelBasesTest, AModalLayerOnAHiddenPanelTakesNoTouch)
+{
+    int clicks = 0;
+    countingButton("std_button_no.png", Vec2(100, 100), clicks);
+    CountingPanel* owner = CountingPanel::create();
+    scene->addChild(owner, 5);
+    CountingPanel* board = CountingPanel::create();
+    board->installTouchHandlers();
+    owner->addChild(board, 10);
+    owner->show(true);
+    board->show(true);
+    engine->step(1);
+
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 0) << "shown on a shown panel";
+    owner->show(false);
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 1) << "the panel hidden";
+    EXPECT_TRUE(board->isVisible());
+    owner->show(true);
+    engine->click(Vec2(100, 100));
+    EXPECT_EQ(clicks, 1) << "back with its panel";
 }
 
 TEST_F(PanelBasesTest, TimerTicksEverySecondWhileThePanelIsInTheScene)
@@ -123,10 +154,7 @@ TEST_F(PanelBasesTest, TimerTicksEverySecondWhileThePanelIsInTheScene)
 TEST_F(PanelBasesTest, AboveLayerCatchesTouchesInsideItsRegionWhileVisible)
 {
     int clicks = 0;
-    auto* button = ui::Button::create("std_button_yes.png", "", "", ui::Widget::TextureResType::PLIST);
-    button->setPosition(Vec2(300, 300)); // spans 240..360 x 275..325
-    button->addClickEventListener([&](Ref*) { ++clicks; });
-    scene->addChild(button);
+    countingButton("std_button_yes.png", Vec2(300, 300), clicks); // spans 240..360 x 275..325
 
     AboveLayer* above = AboveLayer::create();
     above->setContentSize(Size(50, 40));
@@ -153,10 +181,7 @@ TEST_F(PanelBasesTest, AboveLayerCatchesTouchesInsideItsRegionWhileVisible)
 TEST_F(PanelBasesTest, AnAboveLayerOnAHiddenPageTakesNoTouch)
 {
     int clicks = 0;
-    auto* button = ui::Button::create("std_button_yes.png", "", "", ui::Widget::TextureResType::PLIST);
-    button->setPosition(Vec2(300, 300));
-    button->addClickEventListener([&](Ref*) { ++clicks; });
-    scene->addChild(button);
+    countingButton("std_button_yes.png", Vec2(300, 300), clicks);
     Node* page = Node::create();
     scene->addChild(page, 10);
     AboveLayer* above = AboveLayer::create();
