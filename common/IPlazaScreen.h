@@ -1,10 +1,15 @@
 #pragma once
 // The plaza's own screen as others drive it: the map hidden while a room
 // shows, the room menu, the banner, the menus' badges and the plaza's other
-// boards.
+// boards, and the plaza's own layer for questions that must stand above the
+// room, its tables and the plaza's menus.
 
 #include <cstdint>
 #include <string>
+
+namespace cocos2d {
+class Node;
+}
 
 class IPlazaScreen {
 public:
@@ -23,4 +28,7 @@ public:
     // the record panel's board (move numbers only) when it is built, the
     // offline game screen when the chooser has built it.
     virtual void applyPlazaBoardSettings() = 0;
+    // Adds the node to the plaza's own layer at that z-order: above the room,
+    // its table windows and the plaza's menus over them.
+    virtual void addToPlazaLayer(cocos2d::Node* node, int zOrder) = 0;
 };

@@ -26,7 +26,6 @@
 #include "screens/room/RoomLayer.h"
 #include "screens/table/TableLayer.h"
 #include "shell/GameGlobal.h"
-#include "widgets/PopupExpression.h"
 #include "widgets/PopupMessage.h"
 #include "widgets/QuickMessageLayer.h"
 
@@ -98,11 +97,6 @@ bool GameLayer::init()
         queueHere(_plazaLayer->getPuzzleMatchPanel());
         queueHere(_plazaLayer->getUsePropertyPanel());
     }
-    // The emoticon picker's membership question opens the store of the plaza shown.
-    PopupExpression::setPrivilegesHandler([] {
-        GameLayer* game = GameGlobal::hasInstance() ? GameGlobal::getInstance()->getGameLayer() : nullptr;
-        if (game && game->_plazaLayer) game->_plazaLayer->openStoreGoods();
-    });
     if (ItemManager::instance) ItemManager::instance->loadUniqueItems(ItemManager::kUniqueItemFile);
     return true;
 }
@@ -207,6 +201,7 @@ ITableWindow* GameLayer::createTableWindow()
     if (window) window->setVoice(&_tableVoice);
     if (window) window->setInventory(_plazaRoles.inventory);
     if (window) window->setNavigator(_plazaRoles.navigator);
+    if (window) window->setPlazaScreen(_plazaRoles.screen);
     // Its questions and message boxes queue with every other popup.
     if (window) window->setPopupQueue(this);
     // The rule panel's help opens the plaza's numbered pages.

@@ -4,6 +4,8 @@
 
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/IPlazaNavigator.h"
+#include "common/IPlazaScreen.h"
 #include "common/TextHelpers.h"
 
 #include "engine/2d/Scale9Sprite.h"
@@ -17,12 +19,6 @@
 #include <new>
 
 using namespace cocos2d;
-
-std::function<void()>& PopupExpression::privilegesHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
 
 bool PopupExpression::init()
 {
@@ -139,14 +135,15 @@ void PopupExpression::askMembership()
         if (result == PopupLayer::kResultYes) openPrivileges();
         release();
     });
+    if (_plazaScreen) return _plazaScreen->addToPlazaLayer(question, kQuestionZ);
     Node* host = getParent() ? getParent() : static_cast<Node*>(this);
-    host->addChild(question, 1000);
+    host->addChild(question, kQuestionZ);
 }
 
 void PopupExpression::openPrivileges()
 {
     retain();
-    if (privilegesHandler()) privilegesHandler()();
+    if (_navigator) _navigator->openStoreGoods();
     removeFromParent();
     release();
 }

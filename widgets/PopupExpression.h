@@ -2,8 +2,8 @@
 // The emoticon picker: two pages of 8 x 5 emoticons (free, members) over an
 // invisible layer that catches every touch. A pick reports its index (0..39
 // free, 40..79 members) and closes; a touch outside the grid only closes. A
-// non-member tapping the members' page is asked whether to see the
-// membership offer, and the picker stays open.
+// non-member tapping the members' page is asked, on the plaza's own layer,
+// whether to see the membership offer, and the picker stays open.
 
 #include "engine/2d/LayerColor.h"
 #include "engine/base/Ref.h"
@@ -21,6 +21,9 @@ class Button;
 }
 } // namespace cocos2d
 
+class IPlazaNavigator;
+class IPlazaScreen;
+
 class PopupExpression : public cocos2d::LayerColor {
 public:
     static constexpr int kColumns = 8;
@@ -34,10 +37,18 @@ public:
     bool init() override;
     void onEnter() override;
 
+    static constexpr int kQuestionZ = 1000;
+
     void setCallback(const std::function<void(int)>& callback) { _callback = callback; }
-    // The plaza opens its store here (switch to the store panel, request the
-    // store); without it the jump only closes the picker.
-    static void setPrivilegesHandler(const std::function<void()>& handler) { privilegesHandler() = handler; }
+    // The plaza the opener was handed: the membership question goes on its
+    // layer, above the room, the table and the plaza's menus, and its yes
+    // opens the plaza's store. Without one the question goes beside the
+    // picker and yes only closes it.
+    void setPlaza(IPlazaScreen* screen, IPlazaNavigator* navigator)
+    {
+        _plazaScreen = screen;
+        _navigator = navigator;
+    }
 
     // Cell index 0..39 of a design point, -1 outside the grid; c is the design centre height.
     static int cellAt(float x, float y, float c);
@@ -54,10 +65,11 @@ public:
     static constexpr const char* kMembershipQuestion = "成为会员可以使用大表情。去了解一下会员特权吗？";
 
 private:
-    static std::function<void()>& privilegesHandler();
     void askMembership();
 
     std::function<void(int)> _callback;
+    IPlazaScreen* _plazaScreen = nullptr;
+    IPlazaNavigator* _navigator = nullptr;
     cocos2d::Sprite* _pages[2] = {nullptr, nullptr};
     cocos2d::ui::Button* _tabs[2] = {nullptr, nullptr};
     int _page = 0;

@@ -203,6 +203,7 @@ public:
     // The stone-index and board settings reach the records and the offline
     // board (PlazaLayerRoom.cpp).
     void applyPlazaBoardSettings() override;
+    void addToPlazaLayer(cocos2d::Node* node, int zOrder) override;
     // --- Arena and classic records: level 10's enter button; the membership question's yes ---
     void openChampionshipList() override;
     void openStoreGoods() override;

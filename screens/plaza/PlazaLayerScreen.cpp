@@ -76,6 +76,11 @@ void PlazaLayer::setPlazaUiShown(bool shown)
     _map->setPlazaUiShown(shown);
 }
 
+void PlazaLayer::addToPlazaLayer(Node* node, int zOrder)
+{
+    if (node) addChild(node, zOrder);
+}
+
 void PlazaLayer::setOnlinePresentNoticeFlag(bool shown)
 {
     _map->setOnlinePresentNoticeFlag(shown);

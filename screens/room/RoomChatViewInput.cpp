@@ -79,6 +79,7 @@ void RoomChatView::onEmoticonPressed()
     PopupExpression* picker = PopupExpression::create();
     if (!picker) return;
     picker->setCallback([this](int index) { onExpressionChosen(index); });
+    picker->setPlaza(plazaScreen(_room._host), plazaNavigator(_room._host));
     _room.addChild(picker, kChatInputPickerZ);
 }
 

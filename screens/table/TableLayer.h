@@ -47,6 +47,7 @@ class CRichEditMessage;
 class GameBetPanel;
 class IPlazaInventory;
 class IPlazaNavigator;
+class IPlazaScreen;
 class ITablePopupQueue;
 class ITableVoice;
 class PopupLayer;
@@ -119,6 +120,8 @@ public:
     // The plaza's panels: the chat's item links open its item details.
     void setNavigator(IPlazaNavigator* navigator) { _navigator = navigator; }
     IPlazaNavigator* navigator() const { return _navigator; }
+    // The plaza's layer, where the emoticon picker's membership question goes.
+    void setPlazaScreen(IPlazaScreen* screen) { _plazaScreen = screen; }
     const std::u16string& windowTitle() const { return _windowTitle; }
     // The main scene's popup queue, which shows the window's questions,
     // message boxes and number entries; every window is handed one.
@@ -148,6 +151,7 @@ public:
     ChessBoard* board() const { return _board; }
     CRichEditMessage* chatView() const { return _chat; }
     cocos2d::ui::Button* chatToggle() const { return _chatToggle; }
+    cocos2d::ui::Button* emoticonButton() const { return _emoticonButton; }
     cocos2d::ui::EditBox* chatInput() const { return _chatInput; }
     cocos2d::ui::Button* channelButton() const { return _channelButton; }
     cocos2d::ui::Button* commandButton(TableButton button) const { return _commands[size_t(button)]; }
@@ -230,6 +234,7 @@ private:
     std::unique_ptr<TableModel> _model;
     ITableVoice* _voice = nullptr;
     IPlazaNavigator* _navigator = nullptr;
+    IPlazaScreen* _plazaScreen = nullptr;
     ITablePopupQueue* _popupQueue = nullptr;
     // The popups queued on the main scene, held until they close or the
     // window goes: they answer into this window's model.

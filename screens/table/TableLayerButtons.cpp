@@ -230,6 +230,7 @@ void TableLayer::onEmoticonButton()
     PopupExpression* picker = PopupExpression::create();
     if (!picker) return;
     picker->setCallback([this](int index) { onEmoticonChosen(index); });
+    picker->setPlaza(_plazaScreen, _navigator);
     addChild(picker, kEmoticonPickerZ);
 }
 

@@ -16,6 +16,7 @@
 #include "common/RoomTableRecords.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/Scale9Sprite.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIListView.h"
@@ -1046,11 +1047,16 @@ TEST_F(ScenePopupsTest, ThePuzzleEventsGiveUpQuestionQueuesInTheMainScene)
 }
 
 // A player without membership who picks a members' emoticon in the room is
-// offered the store, and yes opens it on its goods.
+// asked on the plaza's layer, above the room and the plaza's room menu, which
+// stays beneath the question until it is answered; yes opens the store on
+// its goods.
 TEST_F(ScenePopupsTest, TheMembersEmoticonsLeadAPlayerWithoutMembershipToTheStore)
 {
     RoomLayer* room = roomWithChat();
     ASSERT_NE(room, nullptr);
+    PlazaLayer* plaza = game->getPlazaLayer();
+    ui::Button* store = plaza->map().getRoomMenuButton(7);
+    ASSERT_TRUE(qptest::isShown(store)) << "the room menu's store button";
     press(room->chatView().getChatPanel()->getChildByName("ChatEmoticons"));
     PopupExpression* picker = nullptr;
     for (Node* child : room->getChildren())
@@ -1064,14 +1070,28 @@ TEST_F(ScenePopupsTest, TheMembersEmoticonsLeadAPlayerWithoutMembershipToTheStor
     engine->click(picker->convertToWorldSpace(Vec2(PopupExpression::kGridLeft + 36, designCenterY)));
     engine->step(2);
     wait(0.5f);
-    Label* question = qptest::findLabel(room, PopupExpression::kMembershipQuestion);
+    EXPECT_EQ(qptest::findLabel(room, PopupExpression::kMembershipQuestion), nullptr) << "not in the room";
+    Label* question = qptest::findLabel(plaza, PopupExpression::kMembershipQuestion);
     ASSERT_NE(question, nullptr);
     PopupLayer* box = nullptr;
     for (Node* node = question; node && !box; node = node->getParent()) box = dynamic_cast<PopupLayer*>(node);
     ASSERT_NE(box, nullptr);
-    press(box->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
+    EXPECT_EQ(box->getParent(), plaza);
+    EXPECT_EQ(box->getLocalZOrder(), PopupExpression::kQuestionZ);
+    EXPECT_TRUE(qptest::textDrawn(*engine, question));
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, box, box->convertToWorldSpace(Vec2(designCenterX, designCenterY))));
+    engine->screenshot("main_scene_members_emoticon_question");
 
-    PlazaLayer* plaza = game->getPlazaLayer();
+    // The room menu lies beneath the question: its store button takes no click.
+    const PlazaPanelId before = plaza->getCurrentPanel();
+    press(store);
+    wait(0.5f);
+    EXPECT_EQ(plaza->getCurrentPanel(), before);
+    EXPECT_FALSE(plaza->getStorePanel()->isVisible());
+    EXPECT_TRUE(qptest::textDrawn(*engine, question)) << "the question stays on top";
+    EXPECT_TRUE(qptest::visibleOnTopAt(*engine, box, box->convertToWorldSpace(Vec2(designCenterX, designCenterY))));
+
+    press(box->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
     EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Store);
     EXPECT_TRUE(plaza->getStorePanel()->isVisible());
     EXPECT_FALSE(plaza->getStorePanel()->isBagShown());

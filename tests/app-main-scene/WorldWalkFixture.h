@@ -99,9 +99,11 @@ struct TableClock {
     TestServer::Clock::time_point now() const { return start + std::chrono::milliseconds(millis.load()); }
 };
 
-inline World::Options worldOptions(const std::shared_ptr<TableClock>& clock, std::chrono::milliseconds think)
+inline World::Options worldOptions(const std::shared_ptr<TableClock>& clock, std::chrono::milliseconds think,
+                                   uint8_t memberLevel)
 {
     World::Options options;
+    options.memberLevel = memberLevel;
     options.opponent.clock = [clock] { return clock->now(); };
     options.lifetime = std::chrono::seconds(240);
     options.nickname = u"新手";
@@ -113,9 +115,11 @@ inline World::Options worldOptions(const std::shared_ptr<TableClock>& clock, std
 
 class WorldWalk : public mainscene::MainSceneTest {
 protected:
-    // The computer thinks `think` before each move (none unless a walk says).
-    explicit WorldWalk(std::chrono::milliseconds think = std::chrono::milliseconds(0))
-        : world{worldOptions(tableClock, think)}
+    // The computer thinks `think` before each move (none unless a walk says);
+    // the player has that member level (the world's gold membership unless a
+    // walk says).
+    explicit WorldWalk(std::chrono::milliseconds think = std::chrono::milliseconds(0), uint8_t memberLevel = 2)
+        : world{worldOptions(tableClock, think, memberLevel)}
     {
     }
     void SetUp() override

@@ -7,10 +7,12 @@
 
 #include "WorldWalkFixture.h"
 
+#include "engine/2d/Scale9Sprite.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/store/ItemInfoPanel.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
+#include "widgets/PopupExpression.h"
 
 using namespace cocos2d;
 using worldwalk::WorldWalk;
@@ -960,4 +962,101 @@ TEST_F(WorldWalk, TheBagsCardPackOpensAndTheRenameCardRenamesHimEverywhere)
         return lines.find("我来了") != std::string::npos && lines.find("棋坛新秀") != std::string::npos;
     })) << labelsUnder(hall);
     shoot("14_renamed_in_the_room");
+}
+
+namespace {
+
+// The player starts without membership.
+class NonMemberWalk : public WorldWalk {
+protected:
+    NonMemberWalk() : WorldWalk(std::chrono::milliseconds(0), 0) {}
+
+    // The picker the emoticon button puts on the opener, its members' tab and
+    // then its first emoticon clicked where drawn: the membership question on
+    // the plaza's layer, or null.
+    PopupLayer* askForAMembersEmoticon(Node* opener, Node* emoticons, PlazaLayer* plaza)
+    {
+        clickCentre(emoticons);
+        PopupExpression* picker = nullptr;
+        for (Node* child : opener->getChildren())
+            if (auto* found = dynamic_cast<PopupExpression*>(child)) picker = found;
+        if (!picker) return nullptr;
+        for (Node* child : picker->getChildren())
+            if (dynamic_cast<ui::Button*>(child) && child->getTag() == 1) clickCentre(child);
+        EXPECT_EQ(picker->getPage(), 1) << "the members' page";
+        engine->click(picker->convertToWorldSpace(Vec2(PopupExpression::kGridLeft + 36, designCenterY)));
+        wait(0.5f); // grown in
+        EXPECT_EQ(qptest::findLabel(opener, PopupExpression::kMembershipQuestion), nullptr) << "on the opener";
+        PopupLayer* question = nullptr;
+        for (Node* node = qptest::findLabel(plaza, PopupExpression::kMembershipQuestion); node && !question;
+             node = node->getParent())
+            question = dynamic_cast<PopupLayer*>(node);
+        if (!question) return nullptr;
+        EXPECT_EQ(question->getParent(), plaza);
+        EXPECT_EQ(question->getLocalZOrder(), PopupExpression::kQuestionZ);
+        EXPECT_TRUE(opener->getChildren().contains(picker)) << "the picker stays open beneath";
+        return question;
+    }
+    // The question's text drawn and the question on top at the screen's centre.
+    ::testing::AssertionResult onTop(PopupLayer* question)
+    {
+        if (!qptest::textDrawn(*engine, question->getContentLabel()))
+            return ::testing::AssertionFailure() << "the question's text is not drawn";
+        return qptest::visibleOnTopAt(*engine, question,
+                                      question->convertToWorldSpace(Vec2(designCenterX, designCenterY)));
+    }
+};
+
+} // namespace
+
+// A player without membership who picks a members' emoticon, in the room's
+// chat or at his table, is asked on the plaza's own layer: above the room,
+// the table and the plaza's menus over them, which take no click while the
+// question is open.
+TEST_F(NonMemberWalk, TheMembersEmoticonQuestionStandsAboveTheRoomTheTableAndThePlazasMenus)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    ASSERT_EQ(global->globalUserInfo.user().memberLevel, 0);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    clickCentre(room->getScreenButton(1));
+    wait(1.0f); // the chat slid in
+    Node* chat = room->chatView().getChatPanel();
+    PopupLayer* question = askForAMembersEmoticon(room, chat->getChildByName("ChatEmoticons"), plaza);
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(onTop(question)) << "in the room";
+    ui::Button* store = plaza->map().getRoomMenuButton(7);
+    ASSERT_TRUE(qptest::isShown(store));
+    clickCentre(store);
+    wait(0.5f);
+    EXPECT_FALSE(plaza->getStorePanel()->isVisible()) << "the room menu's store button took a click";
+    EXPECT_TRUE(onTop(question)) << "after a click on the room menu";
+    shoot("emoticon_question_in_the_room");
+    clickCentre(question->getButtonMenu()->getChildByTag(PopupLayer::kResultNo));
+    wait(0.5f);
+    engine->click(Vec2(100, designCenterY) * uiScale); // outside the grid: the picker closes
+    engine->step(2);
+    for (Node* child : room->getChildren()) EXPECT_EQ(dynamic_cast<PopupExpression*>(child), nullptr);
+    engine->click(chat->convertToWorldSpace(Vec2(490, 360))); // the chat's hide button
+    wait(1.0f);
+
+    TableLayer* seat = sitOpposite(room, 0);
+    ASSERT_NE(seat, nullptr);
+    ASSERT_FALSE(plaza->map().isRoomMenuExpanded());
+    question = askForAMembersEmoticon(seat, seat->emoticonButton(), plaza);
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(onTop(question)) << "at the table";
+    ui::Button* toggle = plaza->map().getMenuToggle();
+    ASSERT_TRUE(qptest::isShown(toggle));
+    clickCentre(toggle);
+    wait(0.5f);
+    EXPECT_FALSE(plaza->map().isRoomMenuExpanded()) << "the room menu's toggle took a click";
+    EXPECT_TRUE(onTop(question)) << "after a click on the toggle";
+    shoot("emoticon_question_at_the_table");
+    // Yes: the plaza's store on its goods, and the picker closes.
+    clickCentre(question->getButtonMenu()->getChildByTag(PopupLayer::kResultYes));
+    wait(0.5f);
+    EXPECT_EQ(plaza->getCurrentPanel(), PlazaPanelId::Store);
+    for (Node* child : seat->getChildren()) EXPECT_EQ(dynamic_cast<PopupExpression*>(child), nullptr);
 }

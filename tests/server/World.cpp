@@ -38,13 +38,21 @@ uint16_t offsetPort(uint16_t base, int offset)
     return base == 0 ? 0 : uint16_t(base + offset);
 }
 
+// The player as the options start him: a member at their level, or none.
+WorldPeople::Person startingPlayer(const World::Options& options)
+{
+    WorldPeople::Person player = WorldPeople::newPlayer(options.playerId, options.nickname);
+    player.memberLevel = options.memberLevel;
+    if (options.memberLevel == 0) player.memberDays = 0;
+    return player;
+}
+
 } // namespace worldservers
 
 using namespace worldservers;
 
 World::World(const Options& options)
-    : _options(options),
-      _player(std::make_shared<WorldPeople::PlayerRecord>(WorldPeople::newPlayer(options.playerId, options.nickname)))
+    : _options(options), _player(std::make_shared<WorldPeople::PlayerRecord>(startingPlayer(options)))
 {
     Ports ports;
     ports.login = options.portBase;

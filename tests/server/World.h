@@ -34,6 +34,8 @@ public:
         bool record = true; // false for long runs: messages only reach the observer
         uint32_t playerId = 1001;
         std::u16string nickname = u"新手";
+        // The player's member level; 0 starts him without membership.
+        uint8_t memberLevel = 2;
         WorldOpponent::Options opponent;
         // How often the rooms' people talk, come and go; 0: never (tests
         // that read a transcript whole).

@@ -10,6 +10,7 @@
 #include "common/IPlazaRequester.h"
 #include "common/PlazaRoles.h"
 #include "common/tagGameServer.h"
+#include "engine/2d/Node.h"
 
 #include <cstdint>
 #include <map>
@@ -201,6 +202,9 @@ struct RecordingRoomAccess : virtual IPlazaRoomAccess, virtual PlazaLog {
 };
 
 struct RecordingScreen : virtual IPlazaScreen, virtual PlazaLog {
+    // Where nodes put on the plaza's layer go; none: only noted.
+    cocos2d::Node* layer = nullptr;
+
     void setPlazaShown(bool shown) override { note("plaza shown", shown); }
     void setPlazaUiShown(bool shown) override { note("room menu shown", shown); }
     void pushScrollNotice(int type, const std::u16string& text, int count) override
@@ -212,6 +216,11 @@ struct RecordingScreen : virtual IPlazaScreen, virtual PlazaLog {
     void setMessageNoticeFlag(bool shown) override { note("message badge", shown); }
     void setOnlinePresentNoticeFlag(bool shown) override { note("online present badge", shown); }
     void applyPlazaBoardSettings() override { note("board settings"); }
+    void addToPlazaLayer(cocos2d::Node* node, int zOrder) override
+    {
+        note("on the plaza's layer", zOrder);
+        if (layer && node) layer->addChild(node, zOrder);
+    }
 };
 
 struct RecordingPresents : virtual IPlazaPresents, virtual PlazaLog {

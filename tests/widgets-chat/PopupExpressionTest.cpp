@@ -5,6 +5,7 @@
 #include "widgets/PopupMessage.h"
 
 #include "common/CGlobalUserInfo.h"
+#include "tests/support/RecordingPlaza.h"
 
 using namespace cocos2d;
 
@@ -67,14 +68,25 @@ TEST_F(PopupExpressionTest, MembersPageAsksANonMemberAndServesAMember)
     EXPECT_FALSE(scene->getChildren().contains(picker));
 }
 
-TEST_F(PopupExpressionTest, PrivilegesOpenTheStoreAndClose)
+// Handed a plaza, the question goes on the plaza's layer and yes opens the
+// plaza's store on its goods.
+TEST_F(PopupExpressionTest, WithAPlazaTheQuestionGoesOnItsLayerAndYesOpensItsStore)
 {
-    int opened = 0;
-    PopupExpression::setPrivilegesHandler([&] { ++opened; });
+    qptest::RecordingRoomPlaza plaza;
+    plaza.layer = Node::create();
+    scene->addChild(plaza.layer, 1);
     PopupExpression* picker = open();
+    picker->setPlaza(&plaza, &plaza);
+    picker->showPage(1);
+    engine->click(Vec2(353, 360 + 179));
+    engine->step();
+    EXPECT_EQ(popupsIn(scene), 0);
+    ASSERT_EQ(popupsIn(plaza.layer), 1);
+    EXPECT_EQ(plaza.log, std::vector<std::string>{"on the plaza's layer 1000"});
+    EXPECT_TRUE(scene->getChildren().contains(picker));
+
     picker->openPrivileges();
-    PopupExpression::setPrivilegesHandler(nullptr);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(plaza.log.back(), "store goods");
     EXPECT_FALSE(scene->getChildren().contains(picker));
 }
 
