@@ -887,6 +887,8 @@ TEST_F(WorldStory, APairingWaitsForTheTablesClockAndACancelledOneSeatsNobody)
     ASSERT_TRUE(heartbeat());
     EXPECT_FALSE(seated()) << "not found yet";
     worldtest::sendTo(client, 3, 13);
+    // The cancel taken before the clock runs on: the ticker may play at once.
+    ASSERT_TRUE(heartbeat());
     tables->millis += kThink.count();
     ASSERT_TRUE(heartbeat());
     EXPECT_FALSE(seated()) << "cancelled";
