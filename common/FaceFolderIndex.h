@@ -6,9 +6,10 @@
 // The folder is listed once, and again only when it has changed: every face
 // file is written to a temporary name and renamed into place, which moves the
 // folder's times. A listed file's header is read when it is first asked
-// about. A change within the same tick of the file system's clock can go
-// unseen until the next one; the cost is a face asked of the server although
-// it was here, or one asked later, when its row is drawn, from the file.
+// about. Another client's change within the same tick of the file system's
+// clock, or just before this process saves a face, can go unseen until the
+// next change; the cost is a face asked of the server although it was here,
+// or one asked later, when its row is drawn, from the file.
 
 #include <sys/types.h>
 
