@@ -142,13 +142,6 @@ void toLuma(unsigned char* rgba, size_t bytes)
 
 } // namespace
 
-Texture2D* Texture2D::getGreyTexture()
-{
-    // The whole picture is one more part, kept with the others.
-    Rect whole(0, 0, float(_width), float(_height));
-    return getGreyPart(whole, false);
-}
-
 Texture2D* Texture2D::getGreyPart(Rect& rect, bool rotated)
 {
     if (!isValid()) return nullptr;

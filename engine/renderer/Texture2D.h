@@ -56,9 +56,7 @@ public:
     // The SDL texture for this renderer, made on first use; null on failure.
     SDL_Texture* getSDLTexture(SDL_Renderer* renderer);
 
-    // Luma copy of the picture, alpha kept. Owned by this texture.
-    Texture2D* getGreyTexture();
-    // Luma copy of only the part of the picture a frame shows: `rect` in
+    // Luma copy, alpha kept, of only the part of the picture a frame shows: `rect` in
     // texels (a turned frame lies turned in the picture), moved into the
     // part on return. A whole sheet in grey for one disabled button cost a
     // fresh copy of every sheet pixel. Owned and kept by this texture.

@@ -322,9 +322,13 @@ TEST_F(DrawnScene, GreyAndOutlineVariantsComeFromTheCpuCopy)
             px[3] = 255;
         }
     Texture2D* texture = textureOf(picture);
-    Texture2D* grey = texture->getGreyTexture();
+    auto greyWhole = [texture] {
+        Rect whole(0, 0, 12, 12);
+        return texture->getGreyPart(whole, false);
+    };
+    Texture2D* grey = greyWhole();
     ASSERT_NE(grey, nullptr);
-    EXPECT_EQ(grey, texture->getGreyTexture()) << "made once";
+    EXPECT_EQ(grey, greyWhole()) << "made once";
     EXPECT_EQ(grey->pixelAt(5, 5), Color4B(76, 76, 76, 255));
     EXPECT_EQ(grey->pixelAt(0, 0).a, 0);
 
@@ -350,7 +354,7 @@ TEST_F(DrawnScene, GreyAndOutlineVariantsComeFromTheCpuCopy)
     sprite->setEffect(SpriteEffect::NORMAL);
     engine->step(1);
     EXPECT_TRUE(colorNear(engine->pixelAt(Vec2(100, 100)), Color4B(0, 0, 255, 255)));
-    EXPECT_EQ(texture->getGreyTexture()->pixelAt(5, 5), Color4B(29, 29, 29, 255));
+    EXPECT_EQ(greyWhole()->pixelAt(5, 5), Color4B(29, 29, 29, 255));
 }
 
 // A sheet of three frames: red at (0, 0, 10, 10), blue at (10, 0, 10, 10)
