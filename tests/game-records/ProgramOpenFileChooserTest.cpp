@@ -33,12 +33,14 @@ std::string readWhole(const std::string& path)
     return text.str();
 }
 
-// Polls the way the frames would, for at most ten seconds.
+// Polls the way the frames would, until the answer or a deadline far past
+// what starting a script takes on a busy machine.
 std::optional<std::optional<std::string>> runChooser(ProgramOpenFileChooser& chooser)
 {
     std::optional<std::optional<std::string>> answer;
     chooser.chooseOpenFile(OpenFileRequest{}, [&](std::optional<std::string> path) { answer = std::move(path); });
-    for (int i = 0; i < 1000 && !answer; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!answer && std::chrono::steady_clock::now() < deadline) {
         chooser.poll();
         if (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -290,6 +290,9 @@ TEST_F(PlazaSessionOnline, RequestsToAPlazaThatCannotBeReachedWaitForItsConnecti
     ASSERT_TRUE(pumpUntil([&] { return connection().connectFailures() == 1; }));
     for (uint32_t id = 2; id <= 20; ++id) session.queueCustomFaceRequest(id);
     for (uint32_t id = 30; id <= 32; ++id) session.queueSocietyNameQuery(id);
+    // An attempt would leave the failed state at once, on this thread.
+    EXPECT_EQ(session.connection().getState(), NET_CONNECT_FAILED);
+    // And a late report of one would come through the pump.
     for (int pass = 0; pass < 20; ++pass) {
         session.connection().dispatchMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
