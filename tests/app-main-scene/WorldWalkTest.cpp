@@ -1023,6 +1023,35 @@ TEST_F(WorldWalk, TheCustomTournamentsPlayersWindowListsItsPlayersAndTheSignedUp
     shoot("custom_tournament_signed_up");
 }
 
+// 棋友小李's message answered from the message box: the answer typed into
+// the dialog goes to him, and the plaza's word that it was sent shows on
+// the plaza screen.
+TEST_F(WorldWalk, AnAnswerToAPlayersMessageIsSentAndSaysSo)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getPlazaMenuButton(4));
+    MessagePanel* box = plaza->getMessagePanel();
+    ASSERT_TRUE(stepUntil([&] { return box->isVisible() && box->getMessageList()->getItems().size() == 3; }));
+    wait(1.0f);
+    clickCentre(box->getMessageList()->getItems().at(1));
+    ASSERT_TRUE(stepUntil([&] { return box->getReplyButton()->isVisible(); }));
+    EXPECT_TRUE(drawn("今晚八点自由对弈见。", box));
+    clickCentre(box->getReplyButton());
+    wait(0.5f);
+    PopupStringEdit* edit = firstUnder<PopupStringEdit>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(edit, nullptr);
+    clickCentre(edit->getEditBox());
+    engine->typeText("八点见");
+    engine->step(2);
+    clickCentre(edit->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    EXPECT_TRUE(stepUntil([&] { return drawn("发送成功！", plaza); }));
+    shoot("mail_answered");
+    const std::vector<ReceivedMessage> sent = world.plaza().received(7, 112);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload[1] | sent[0].payload[2] << 8, 2101) << "to 棋友小李";
+}
+
 namespace {
 
 // The player starts without membership.

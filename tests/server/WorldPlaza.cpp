@@ -417,7 +417,8 @@ void serveAvatar(const Plaza& plaza)
 
 // Mail: three messages, the list, a message, and its attachment claimed
 // once, credited by the catalogue's ids: gold and silver to the purse,
-// items to the bag.
+// items to the bag; a player's message sent (an answer, or one to a friend)
+// is taken.
 void serveMail(const Plaza& plaza)
 {
     auto state = plaza.state;
@@ -451,6 +452,11 @@ void serveMail(const Plaza& plaza)
                               MessageBehaviours::content(mail.id, mail.sender, mail.items, mail.counts,
                                                          mail.claimed ? 1 : 0, mail.text));
             }
+    }));
+    plaza.server.on(7, 112, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
+        // Kind 2 (a player's message), receiver, sender, 0, 100 units of text.
+        if (message.payload.size() != 213 || message.payload[0] != 2) return;
+        session.reply(7, 112);
     }));
     plaza.server.on(7, 113, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
         std::lock_guard<std::mutex> lock(state->mutex);
