@@ -131,6 +131,11 @@ void MessagePanel::initUI()
 
     const auto action = [&](const std::string& title, bool reply) {
         ui::Button* button = mailButton("std_btn_2x.png", title, 30);
+        // White on the brown button reads only with its dark rim.
+        if (Label* text = button->getTitleRenderer()) {
+            text->enableOutline(Color4B(108, 49, 10, 255), 2);
+            text->setAdditionalKerning(5);
+        }
         button->setScale(0.75f);
         button->setPosition(Vec2(left + 620, bottom + 80));
         button->setVisible(false);
