@@ -66,6 +66,10 @@ void MessagePanel::initUI()
     chrome.titleColour = kMailTitle;
     chrome.ribbon = TitleRibbon::Narrow;
     chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.onClose = [this] {
+        playSoundEffect(8);
+        show(false);
+    };
     _title = buildChrome(chrome).title;
 
     const auto tab = [&](const std::string& title, float y, bool mail) {
