@@ -9,6 +9,7 @@
 
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/GameSettingPanel.h"
+#include "features/profile/PresentListControl.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/IntroductionPanel.h"
 #include "features/store/CollectionPanel.h"
@@ -513,6 +514,16 @@ TEST_P(Placements, TheCompetitionAndProfileScreensAreLegibleWhereDrawn)
     clickIn(profile, Vec2(1280 - 44, top - 437));
     wait(0.5f);
     expectLegible("profile's friends", profile);
+    // The requests list, by its sub-tab over the list (page units).
+    clickIn(profile->widgets().friendsPage, Vec2(180 + 120, 547));
+    wait(0.5f);
+    expectLegible("profile's friend requests", profile);
+    clickIn(profile, Vec2(1280 - 44, top - 171));
+    wait(0.5f);
+    clickIn(profile->widgets().infoPage, Vec2(835, 80));
+    ASSERT_TRUE(stepUntil([&] { return profile->widgets().presentList->getItems().size() == 2; }));
+    wait(0.5f);
+    expectLegible("profile's presents", profile->widgets().presentsPopup);
     closePanels();
 
     // The first message, with its attachments and the claim button.
@@ -523,6 +534,9 @@ TEST_P(Placements, TheCompetitionAndProfileScreensAreLegibleWhereDrawn)
     ASSERT_TRUE(stepUntil([&] { return mail->getClaimButton()->isVisible(); }));
     wait(0.5f);
     expectLegible("a message opened", mail);
+    clickIn(mail, Vec2(640 + 480 - 44, designCenterY + 320 - 304));
+    wait(1.5f);
+    expectLegible("stakes", mail);
     closePanels();
 
     expectLegible("settings", opened(map.getPlazaMenuButton(5), plaza->getGameSettingPanel()));
