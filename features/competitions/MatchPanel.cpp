@@ -139,7 +139,12 @@ bool MatchPanel::onMatchPlayers(const uint8_t* data, uint16_t size)
     uint32_t matchId = 0;
     std::memcpy(&matchId, data, sizeof matchId);
     if (!findMatch(matchId)) return false;
-    return _model.takePlayers(data, size, ownIdOrZero());
+    if (!_model.takePlayers(data, size, ownIdOrZero())) return false;
+    // The server answers the detail before the players, so the detail's
+    // redraw found the list still empty: the players window and the sign-up
+    // button of the tournament shown are only right once they are here.
+    if (matchId == _model.currentMatchId()) refreshMatchDetail();
+    return true;
 }
 
 bool MatchPanel::onSignUpResult(const uint8_t* data, uint16_t size)

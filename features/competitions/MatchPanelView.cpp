@@ -473,8 +473,9 @@ void MatchPanel::buildGuessingWindow()
         window->addChild(heading, 1);
         for (int side = 0; side < 2; ++side) {
             Label* number = matchNumber(row == 1 ? "2.00" : "0");
-            number->setTextColor(side == 0 ? kLeftRed : kRightBlue);
-            number->setColor(side == 0 ? Color3B(255, 50, 50) : Color3B(33, 130, 255));
+            // The font's white glyphs take the side's colour once: a text
+            // colour as well would multiply it in again, darker.
+            number->setColor(Color3B(side == 0 ? kLeftRed : kRightBlue));
             number->setPosition(Vec2(side == 0 ? 490 : 790, rowY[row]));
             window->addChild(number, 1);
             _guessWidgets[size_t(row * 2 + side)] = number;

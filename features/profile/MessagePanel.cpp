@@ -66,6 +66,10 @@ void MessagePanel::initUI()
     chrome.titleColour = kMailTitle;
     chrome.ribbon = TitleRibbon::Narrow;
     chrome.closePressed = chrome.closeDisabled = "panel_close.png";
+    chrome.onClose = [this] {
+        playSoundEffect(8);
+        show(false);
+    };
     _title = buildChrome(chrome).title;
 
     const auto tab = [&](const std::string& title, float y, bool mail) {
@@ -131,6 +135,11 @@ void MessagePanel::initUI()
 
     const auto action = [&](const std::string& title, bool reply) {
         ui::Button* button = mailButton("std_btn_2x.png", title, 30);
+        // White on the brown button reads only with its dark rim.
+        if (Label* text = button->getTitleRenderer()) {
+            text->enableOutline(Color4B(108, 49, 10, 255), 2);
+            text->setAdditionalKerning(5);
+        }
         button->setScale(0.75f);
         button->setPosition(Vec2(left + 620, bottom + 80));
         button->setVisible(false);

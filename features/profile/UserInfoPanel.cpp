@@ -478,7 +478,9 @@ void UserInfoPanel::refreshUserInfo()
     _widgets.infoPage->addChild(_avatarFrame, 2);
     // Avatar and settings.
     _avatarFrame->addTouchEventListener([this](Ref*, Widget::TouchEventType type) {
-        if (type == Widget::TouchEventType::ENDED) showAvatarChooser();
+        if (type != Widget::TouchEventType::ENDED) return;
+        playSoundEffect(kButtonSound);
+        showAvatarChooser();
     });
 
     _nickname->setString(toUtf8String(fieldText(_shown, offsetof(tagUserData, nickname), 11)));

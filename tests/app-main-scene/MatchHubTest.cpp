@@ -502,10 +502,10 @@ TEST_F(MatchHubTest, TheRewardButtonAsksForTheRewardAndTheChallengeCardOpensTheS
 {
     MatchPanel* panel = openByTheBuilding();
     ASSERT_NE(panel, nullptr);
-    Bytes detail = mb::detail(1, 1, 98);
+    // The detail and the players of the chosen championship, then the bracket it asks for.
+    sendUntil(9, 312, mb::detail(1, 1, 98), [&] { return panel->model().currentMatchId() == 1; });
     sendUntil(9, 313, mb::players(1, {mb::player(77, u"棋手")}), [&] { return panel->model().participant(); });
-    sendUntil(9, 317, mb::bracket(1, {{5, 77, 2}}), [&] { return panel->model().slot(5).userId == 77; });
-    sendUntil(9, 312, detail, [&] { return panel->getRewardButton()->isVisible(); });
+    sendUntil(9, 317, mb::bracket(1, {{5, 77, 2}}), [&] { return panel->getRewardButton()->isVisible(); });
     press(panel->getDetailButton(MatchPanel::kDetailsButton));
     press(panel->getRewardButton());
     ASSERT_TRUE(settle([&] { return !plazaServer.received(9, 340).empty(); }));

@@ -9,6 +9,7 @@
 
 #include "features/profile/AvatarChooser.h"
 #include "features/profile/GameSettingPanel.h"
+#include "features/profile/PresentListControl.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/IntroductionPanel.h"
 #include "features/store/CollectionPanel.h"
@@ -421,6 +422,7 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     ASSERT_TRUE(stepUntil([&] { return preferences->isVisible(); }));
     wait(1.0f);
     expectPlaced("pairing preferences", preferences, Size(800, 540), centred(800, 540));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, preferences));
     preferences->show(false);
     wait(0.5f);
 
@@ -439,6 +441,105 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     // 28 units a character, 72 high, three quarters up the screen.
     const float width = 28.0f * float(toWideString(toast->getLabel()->getString()).size());
     expectPlaced("toast", toast, Size(width, 72), Rect(640 - width / 2, designCenterY * 1.5f - 36, width, 72));
+}
+
+// The competitions' and the profile's screens, each reached as the player
+// reaches it and filled by the world: every label they colour can be read
+// where it is drawn.
+TEST_P(Placements, TheCompetitionAndProfileScreensAreLegibleWhereDrawn)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    PlazaMap& map = plaza->map();
+    const float top = designCenterY + 360;
+    auto expectLegible = [&](const std::string& what, Node* shown) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(shown, nullptr);
+        int judged = 0;
+        for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, shown, &judged))
+            ADD_FAILURE() << qptest::describe(fault);
+        EXPECT_GT(judged, 0);
+        std::string name = what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        shoot("legible_" + name + "_" + std::to_string(windowWidth));
+    };
+    auto closePanels = [&] {
+        for (Node* child : plaza->getChildren())
+            if (auto* panel = dynamic_cast<DelayInitLayer*>(child); panel && panel->isVisible()) panel->show(false);
+        wait(1.0f);
+    };
+
+    // The tournaments: the custom one chosen in its list and its players,
+    // then the championship's bracket and its guessing.
+    MatchPanel* matches = plaza->getMatchPanel();
+    ASSERT_NE(opened(map.getMapButton(2), matches), nullptr);
+    auto choose = [&](int card, uint8_t type) {
+        clickCentre(matches->getTypeCard(card));
+        wait(1.0f);
+        MatchListControl* list = matches->listOfType(type);
+        ASSERT_TRUE(stepUntil([&] { return list->getItems().size() == 1; }));
+        clickCentre(list->getItems().at(0));
+        ASSERT_TRUE(stepUntil([&] { return matches->model().currentMatchId() == list->getItem(0)->matchId; }));
+        wait(1.0f);
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(MatchPanel::kCustomCard, 8));
+    expectLegible("custom tournament", matches);
+    clickCentre(matches->getDetailButton(MatchPanel::kPlayersButton));
+    wait(0.5f);
+    expectLegible("custom tournament's players", matches->getPlayersWindow());
+    clickCentre(matches->getPlayersCloseButton());
+    clickCentre(matches->getListBackButton());
+    wait(1.0f);
+    ASSERT_NO_FATAL_FAILURE(choose(MatchPanel::kChampionshipCard, 1));
+    clickCentre(matches->getDetailButton(MatchPanel::kDetailsButton));
+    wait(1.0f);
+    expectLegible("championship's bracket", matches->getBracketPage());
+    clickCentre(matches->getGuessButton());
+    wait(0.5f);
+    expectLegible("championship's guessing", matches->getGuessingWindow());
+    closePanels();
+
+    expectLegible("arena", opened(map.getMapButton(0), plaza->getArenaPanel()));
+    closePanels();
+    expectLegible("rankings", opened(map.getPlazaMenuButton(2), plaza->getRankListPanel()));
+    closePanels();
+
+    // The profile's three tabs, by the tabs on its right edge.
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    expectLegible("profile's information", opened(map.getPlazaMenuButton(0), profile));
+    clickIn(profile, Vec2(1280 - 44, top - 304));
+    wait(0.5f);
+    expectLegible("profile's titles", profile);
+    clickIn(profile, Vec2(1280 - 44, top - 437));
+    wait(0.5f);
+    expectLegible("profile's friends", profile);
+    // The requests list, by its sub-tab over the list (page units).
+    clickIn(profile->widgets().friendsPage, Vec2(180 + 120, 547));
+    wait(0.5f);
+    expectLegible("profile's friend requests", profile);
+    clickIn(profile, Vec2(1280 - 44, top - 171));
+    wait(0.5f);
+    clickIn(profile->widgets().infoPage, Vec2(835, 80));
+    ASSERT_TRUE(stepUntil([&] { return profile->widgets().presentList->getItems().size() == 2; }));
+    wait(0.5f);
+    expectLegible("profile's presents", profile->widgets().presentsPopup);
+    closePanels();
+
+    // The first message, with its attachments and the claim button.
+    MessagePanel* mail = plaza->getMessagePanel();
+    ASSERT_NE(opened(map.getPlazaMenuButton(4), mail), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return mail->getMessageList()->getItems().size() == 3; }));
+    clickCentre(mail->getMessageList()->getItems().at(0));
+    ASSERT_TRUE(stepUntil([&] { return mail->getClaimButton()->isVisible(); }));
+    wait(0.5f);
+    expectLegible("a message opened", mail);
+    clickIn(mail, Vec2(640 + 480 - 44, designCenterY + 320 - 304));
+    wait(1.5f);
+    expectLegible("stakes", mail);
+    closePanels();
+
+    expectLegible("settings", opened(map.getPlazaMenuButton(5), plaza->getGameSettingPanel()));
 }
 
 // The login scene as the scene flow makes it, against the loopback login

@@ -22,6 +22,7 @@
 #include "features/institute/InstitutePanel.h"
 #include "features/institute/PuzzleMatchPanel.h"
 #include "features/profile/AvatarChooser.h"
+#include "features/profile/MessageListControl.h"
 #include "features/profile/MessagePanel.h"
 #include "features/profile/UserInfoPanel.h"
 #include "features/records/ManualPanel.h"

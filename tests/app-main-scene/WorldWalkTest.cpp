@@ -964,6 +964,94 @@ TEST_F(WorldWalk, TheBagsCardPackOpensAndTheRenameCardRenamesHimEverywhere)
     shoot("14_renamed_in_the_room");
 }
 
+// 自创比赛's 自创赛 chosen in its list: the server answers the detail, then
+// the players, and the players window shows both of its players. Signed up
+// for its fee, the row counts him, the window lists him and the sign-up
+// button is no longer offered.
+TEST_F(WorldWalk, TheCustomTournamentsPlayersWindowListsItsPlayersAndTheSignedUpPlayer)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getMapButton(2));
+    MatchPanel* panel = plaza->getMatchPanel();
+    ASSERT_TRUE(stepUntil([&] { return panel && panel->isVisible() && !world.plaza().received(9, 311).empty(); }));
+    wait(2.0f);
+    clickCentre(panel->getTypeCard(MatchPanel::kCustomCard));
+    wait(1.0f);
+    MatchListControl* list = panel->listOfType(8);
+    ASSERT_TRUE(stepUntil([&] { return list->getItems().size() == 1; }));
+    auto rowPlayers = [&] { return static_cast<Label*>(list->getItems().at(0)->getChildByName("MatchPlayers")); };
+    EXPECT_EQ(rowPlayers()->getString(), "2");
+    clickCentre(list->getItems().at(0));
+    ASSERT_TRUE(stepUntil([&] { return panel->getDetailPane()->isVisible(); }));
+    ASSERT_TRUE(stepUntil([&] { return !world.plaza().received(9, 313).empty(); }));
+    wait(0.5f); // the players' reply is through
+    ui::Button* players = panel->getDetailButton(MatchPanel::kPlayersButton);
+    ui::Button* signUp = panel->getDetailButton(MatchPanel::kSignUpButton);
+    EXPECT_TRUE(signUp->isEnabled());
+
+    auto windowLists = [&](const std::vector<uint32_t>& ids) {
+        clickCentre(players);
+        EXPECT_TRUE(stepUntil([&] { return panel->getPlayersWindow()->isVisible(); }));
+        wait(0.5f);
+        for (uint32_t id : ids) {
+            const std::u16string name = id == world.player().id ? world.player().name : WorldPeople::person(id).name;
+            EXPECT_TRUE(drawn(toUtf8String(name), panel->getPlayersWindow()))
+                << toUtf8String(name) << " among " << labelsUnder(panel->getPlayersWindow());
+        }
+    };
+    windowLists({2102, 2203});
+    shoot("custom_tournament_players");
+    clickCentre(panel->getPlayersCloseButton());
+    wait(0.5f);
+
+    // 报名 for its 200 silver: the question's yes, then the server's word.
+    clickCentre(signUp);
+    wait(0.5f);
+    clickCentre(answerOf("该比赛报名费为200银两, 确定要报名吗?", PopupLayer::kResultYes));
+    ASSERT_TRUE(stepUntil([&] { return drawn("报名比赛成功！"); }));
+    ASSERT_TRUE(stepUntil([&] { return world.plaza().received(9, 313).size() == 2; }));
+    wait(0.5f);
+    closeMessageBoxes();
+    AwardPanel* award = plaza->getAwardPanel();
+    if (award->isVisible()) clickCentre(award->getCloseButton());
+    wait(0.5f);
+    EXPECT_EQ(rowPlayers()->getString(), "3");
+    EXPECT_TRUE(qptest::textDrawn(*engine, rowPlayers()));
+    EXPECT_FALSE(signUp->isEnabled()) << "he is among its players";
+    windowLists({2102, 2203, world.player().id});
+    shoot("custom_tournament_signed_up");
+}
+
+// 棋友小李's message answered from the message box: the answer typed into
+// the dialog goes to him, and the plaza's word that it was sent shows on
+// the plaza screen.
+TEST_F(WorldWalk, AnAnswerToAPlayersMessageIsSentAndSaysSo)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    clickCentre(plaza->map().getPlazaMenuButton(4));
+    MessagePanel* box = plaza->getMessagePanel();
+    ASSERT_TRUE(stepUntil([&] { return box->isVisible() && box->getMessageList()->getItems().size() == 3; }));
+    wait(1.0f);
+    clickCentre(box->getMessageList()->getItems().at(1));
+    ASSERT_TRUE(stepUntil([&] { return box->getReplyButton()->isVisible(); }));
+    EXPECT_TRUE(drawn("今晚八点自由对弈见。", box));
+    clickCentre(box->getReplyButton());
+    wait(0.5f);
+    PopupStringEdit* edit = firstUnder<PopupStringEdit>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(edit, nullptr);
+    clickCentre(edit->getEditBox());
+    engine->typeText("八点见");
+    engine->step(2);
+    clickCentre(edit->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    EXPECT_TRUE(stepUntil([&] { return drawn("发送成功！", plaza); }));
+    shoot("mail_answered");
+    const std::vector<ReceivedMessage> sent = world.plaza().received(7, 112);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload[1] | sent[0].payload[2] << 8, 2101) << "to 棋友小李";
+}
+
 namespace {
 
 // The player starts without membership.

@@ -238,8 +238,8 @@ TEST_F(MatchPanelTest, AnArrivedCustomFaceShowsInThePlayersWindow)
 {
     open();
     reply(311, mb::listRow(5, 8, 1));
-    reply(313, mb::players(5, {mb::player(12, u"黑白子", 1, 0, 0, 5), mb::player(40, u"天元", 2)}));
     reply(312, mb::detail(5, 8, 1));
+    reply(313, mb::players(5, {mb::player(12, u"黑白子", 1, 0, 0, 5), mb::player(40, u"天元", 2)}));
     ASSERT_EQ(panel->getPlayerList()->getItemCount(), 2);
     auto avatarOf = [&](int row) {
         return static_cast<Sprite*>(panel->getPlayerList()->getItems().at(size_t(row))->getChildByName("Avatar"));
@@ -423,10 +423,11 @@ TEST_F(MatchPanelTest, AListWithRowsTheDetailPaneAndThePlayersWindow)
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, panel->listOfType(8)));
     engine->screenshot("match-list");
 
+    // The detail, then the players, as the server answers the two requests of a chosen row.
+    reply(312, mb::detail(5, 8, 1, 300, u"新年自创赛"));
     reply(313,
           mb::players(
               5, {mb::player(12, u"黑白子", 1, 1), mb::player(kOwnId, u"棋手", 2, 0), mb::player(40, u"天元", 7, 3)}));
-    reply(312, mb::detail(5, 8, 1, 300, u"新年自创赛"));
     engine->step(5);
     ASSERT_TRUE(panel->getDetailPane()->isVisible());
     EXPECT_TRUE(panel->model().participant());
@@ -601,9 +602,10 @@ TEST_F(MatchActionsTest, DetailPaneFollowsTypeStateConditionFeeFlagsAndParticipa
         EXPECT_EQ(panel->getDetailButton(MatchPanel::kSignUpButton)->isVisible(), c.type != 1);
         EXPECT_EQ(panel->getDetailButton(MatchPanel::kEnterButton)->isVisible(), c.type != 2);
     }
-    // A participant cannot sign up again.
-    reply(313, mb::players(10, {mb::player(kOwnId, u"棋手")}));
+    // A participant cannot sign up again: his name among the players, which follow the detail.
     choose(10, 8, 1, 0);
+    ASSERT_TRUE(panel->getDetailButton(MatchPanel::kSignUpButton)->isEnabled());
+    reply(313, mb::players(10, {mb::player(kOwnId, u"棋手")}));
     EXPECT_FALSE(panel->getDetailButton(MatchPanel::kSignUpButton)->isEnabled());
 }
 
@@ -733,8 +735,8 @@ TEST_F(MatchActionsTest, BracketGroupAndFinalViewsWithFlowersGamesAndRoundTimes)
         const uint8_t round = s < 8 ? rounds[s] : (s % 8 == 0 ? (s == 8 ? 5 : (s == 16 ? 4 : 3)) : 0);
         slots.push_back({int(s), id, round});
     }
-    reply(313, mb::players(1, players));
     reply(312, mb::detail(1, 1, 5, 0, u"青枰之巅"));
+    reply(313, mb::players(1, players));
     reply(317, mb::bracket(1, slots));
     engine->step(5);
     // The bracket leaves the list page on show; the details button opens it.

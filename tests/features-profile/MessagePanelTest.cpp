@@ -10,11 +10,13 @@
 #include "tests/widgets-award/BuiltResources.h"
 
 #include "common/CGlobalUserInfo.h"
+#include "common/CParameterGlobal.h"
 #include "common/ItemManager.h"
 #include "common/ResourceManager.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
@@ -181,6 +183,37 @@ TEST_F(MessagePanelTest, ReadMarksFollowTheServerOrTheSettingsStoreAndDriveTheBa
     std::string twenty;
     for (int i = 0; i < 20; ++i) twenty += "题";
     EXPECT_EQ(title->getString(), twenty);
+}
+
+// Each button of the box, pressed where it is drawn, clicks once: the two
+// tabs on the right edge and the close button in the corner.
+TEST_F(MessagePanelTest, EveryButtonClicksWhenPressed)
+{
+    CParameterGlobal sounds;
+    CParameterGlobal::instance = &sounds;
+    if (!AudioEngine::lazyInit()) {
+        CParameterGlobal::instance = nullptr;
+        GTEST_SKIP() << "no audio device, not even the dummy driver";
+    }
+    panel->show(true);
+    engine->step(2);
+    const float right = 640 + 480, top = 360 + 320;
+    const struct {
+        const char* what;
+        Vec2 at;
+    } buttons[] = {
+        {"stakes tab", Vec2(right - 44, top - 304)},
+        {"mail tab", Vec2(right - 44, top - 171)},
+        {"close", Vec2(right - 50, top - 55)},
+    };
+    for (const auto& button : buttons) {
+        AudioEngine::stopAll();
+        engine->click(button.at);
+        EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 1) << button.what;
+    }
+    EXPECT_FALSE(panel->isVisible()) << "closed";
+    AudioEngine::stopAll();
+    CParameterGlobal::instance = nullptr;
 }
 
 TEST_F(MessagePanelTest, AnEmptyListWaitsForTheTimerBeforeSayingSo)

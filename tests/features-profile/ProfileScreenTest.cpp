@@ -7,9 +7,11 @@
 #include "tests/support/Settle.h"
 #include "tests/widgets-award/BuiltResources.h"
 
+#include "common/CParameterGlobal.h"
 #include "common/PathHelpers.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/platform/Image.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
@@ -248,7 +250,15 @@ TEST_F(ProfileScreenTest, TheAvatarFrameOpensTheChooserWhoseFacesAndUploadButton
     engine->step(2);
     plaza.sent.clear();
 
+    // The face is one of the panel's buttons: its press clicks like theirs.
+    CParameterGlobal sounds;
+    CParameterGlobal::instance = &sounds;
+    const bool audible = AudioEngine::lazyInit();
+    AudioEngine::stopAll();
     engine->click(kAvatarFrameAt);
+    if (audible) EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 1) << "the button sound";
+    AudioEngine::stopAll();
+    CParameterGlobal::instance = nullptr;
     AvatarChooser* avatars = panel->widgets().avatarChooser;
     ASSERT_NE(avatars, nullptr);
     ASSERT_TRUE(avatars->isVisible());

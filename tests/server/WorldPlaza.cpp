@@ -209,7 +209,7 @@ void serveProfiles(const Plaza& plaza)
     }));
 }
 
-// Friends, friend requests (accepted or refused once).
+// Friends, friend requests (accepted or refused once), received presents.
 void serveFriends(const Plaza& plaza)
 {
     auto state = plaza.state;
@@ -248,6 +248,30 @@ void serveFriends(const Plaza& plaza)
     };
     plaza.server.on(17, 103, answerRequest(true));
     plaza.server.on(17, 104, answerRequest(false));
+
+    // The presents the player received: two flowers from 棋友小李 and one
+    // from someone who keeps his name to himself; nobody else has any.
+    auto present = [](uint16_t item, uint16_t count, uint32_t giver, bool named) {
+        const WorldPeople::Person who = WorldPeople::person(giver);
+        Bytes record;
+        putU32(record, 0);
+        putU16(record, item);
+        putU16(record, count);
+        putU32(record, giver);
+        putText(record, who.name, 11);
+        putU16(record, who.face);
+        putU32(record, who.faceVersion);
+        record.push_back(who.memberLevel);
+        putText(record, named ? who.societyName : std::u16string(), 11);
+        return record;
+    };
+    plaza.server.on(
+        17, 110, Behaviour().then([player, present](ServerSession& session, const ReceivedMessage& message) {
+            if (message.payload.size() != 8) return;
+            if (u32At(message.payload, 4) != player) return session.reply(17, 110);
+            constexpr uint16_t kFlower = 61, kAnonymous = 65;
+            session.reply(17, 110, joined({present(kFlower, 2, 2101, true), present(kAnonymous, 1, 2203, false)}));
+        }));
 }
 
 // The store: goods of every category, the bag and the balances; a
@@ -417,7 +441,8 @@ void serveAvatar(const Plaza& plaza)
 
 // Mail: three messages, the list, a message, and its attachment claimed
 // once, credited by the catalogue's ids: gold and silver to the purse,
-// items to the bag.
+// items to the bag; a player's message sent (an answer, or one to a friend)
+// is taken.
 void serveMail(const Plaza& plaza)
 {
     auto state = plaza.state;
@@ -451,6 +476,11 @@ void serveMail(const Plaza& plaza)
                               MessageBehaviours::content(mail.id, mail.sender, mail.items, mail.counts,
                                                          mail.claimed ? 1 : 0, mail.text));
             }
+    }));
+    plaza.server.on(7, 112, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
+        // Kind 2 (a player's message), receiver, sender, 0, 100 units of text.
+        if (message.payload.size() != 213 || message.payload[0] != 2) return;
+        session.reply(7, 112);
     }));
     plaza.server.on(7, 113, Behaviour().then([state, own](ServerSession& session, const ReceivedMessage& message) {
         std::lock_guard<std::mutex> lock(state->mutex);
