@@ -1,5 +1,7 @@
 #include "engine/platform/PictureShrink.h"
 
+#include "engine/platform/BoundedFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gif_lib.h>
@@ -1004,7 +1006,8 @@ PictureStatus shrinkPicture(const unsigned char* data, size_t len, const Picture
 PictureStatus shrinkPictureFile(const std::string& path, const PictureRequest& request, ShrunkPicture& out)
 {
     Source source;
-    source.file = std::fopen(path.c_str(), "rb");
+    BoundedRead why = BoundedRead::Failed;
+    source.file = openRegularFile(path, why); // a FIFO picked by name would hold the reader for good
     if (!source.file) return PictureStatus::Unreadable;
     const PictureStatus status = shrinkFrom(source, request, out);
     std::fclose(source.file);
