@@ -289,7 +289,11 @@ TEST(PictureMemoryTest, AFaceThatNamesItsSizeTwiceCostsWhatAFaceCosts)
          PictureStatus::TooLarge},
         {"tiff: both named twice, 96 first",
          grey96Tiff({{256, 4, 1, 96}, {256, 4, 1, 30000}, {257, 4, 1, 96}, {257, 4, 1, 30000}}), PictureStatus::Ok},
+        // libtiff itself refuses a tile of 768 MB whose bytes in the file are too few for it.
         {"tiff: LZW tiles of 16384 x 16384", grey96Tiff({{259, 3, 1, 5}, {322, 4, 1, 16384}, {323, 4, 1, 16384}}),
+         PictureStatus::Unreadable},
+        // One of 48 MB is below what libtiff checks: the decoder's budget refuses it.
+        {"tiff: LZW tiles of 4096 x 4096", grey96Tiff({{259, 3, 1, 5}, {322, 4, 1, 4096}, {323, 4, 1, 4096}}),
          PictureStatus::Unreadable},
         {"tiff: a second page of 30000 x 30000", tiffWithLargeSecondPage(), PictureStatus::Ok},
         {"webp: a canvas of 96 x 96 round a picture of 96 x 96", webpOf({vp8xChunk(0, 96, 96), vp8lChunk(96, 96)}),
