@@ -198,10 +198,10 @@ void CSVParser::setHeader()
     }
 }
 
-void loadCSVFile(const std::string& path, cocos2d::ValueVector& out, bool enciphered)
+namespace {
+
+void appendRows(const CSVParser& parser, cocos2d::ValueVector& out)
 {
-    CSVParser parser;
-    parser.parse(path, enciphered);
     const auto& rows = parser.getRows();
     if (rows.empty()) {
         return;
@@ -216,4 +216,20 @@ void loadCSVFile(const std::string& path, cocos2d::ValueVector& out, bool enciph
         }
         out.push_back(cocos2d::Value(std::move(map)));
     }
+}
+
+} // namespace
+
+void loadCSVFile(const std::string& path, cocos2d::ValueVector& out, bool enciphered)
+{
+    CSVParser parser;
+    parser.parse(path, enciphered);
+    appendRows(parser, out);
+}
+
+void loadCSVText(const std::string& text, cocos2d::ValueVector& out)
+{
+    CSVParser parser;
+    parser.parseText(text);
+    appendRows(parser, out);
 }

@@ -52,3 +52,5 @@ private:
 // lacks the missing columns; of two equal column names the later one wins;
 // fields beyond the header's columns are left out.
 void loadCSVFile(const std::string& path, cocos2d::ValueVector& out, bool enciphered);
+// The same for plain text already read.
+void loadCSVText(const std::string& text, cocos2d::ValueVector& out);

@@ -6,8 +6,8 @@
 #include "common/PathHelpers.h"
 #include "common/WireRead.h"
 #include "engine/2d/Sprite.h"
-#include "engine/base/Data.h"
 #include "engine/base/Director.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/renderer/Texture2D.h"
@@ -87,15 +87,11 @@ bool CustomFaceCache::requestCustomFace(uint32_t userId, uint32_t version)
 
 bool CustomFaceCache::loadCustomFace(uint32_t userId, uint32_t version, tagCustomFaceData* out)
 {
-    auto* files = cocos2d::FileUtils::getInstance();
-    const std::string path = lookupFilePath(userId);
-    const long size = files->isFileExist(path) ? files->getFileSize(path) : -1;
-    if (size <= 4 || size_t(size) > kMaxFileSize) {
-        requestCustomFace(userId, version);
-        return false;
-    }
-    const cocos2d::Data data = files->getDataFromFile(path);
-    if (readFaceFile(data.getBytes(), size_t(data.getSize()), version, out) != FileCheck::Usable) {
+    // One open, judged on what it opened: a FIFO swapped in for the file
+    // after a look at its name would hold the UI thread for good.
+    std::string bytes;
+    if (cocos2d::readFileWithin(lookupFilePath(userId), kMaxFileSize, bytes) != cocos2d::BoundedRead::Read ||
+        readFaceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), version, out) != FileCheck::Usable) {
         requestCustomFace(userId, version);
         return false;
     }

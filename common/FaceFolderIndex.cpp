@@ -1,13 +1,12 @@
 #include "common/FaceFolderIndex.h"
 
 #include "common/CustomFaceCache.h"
+#include "engine/platform/BoundedFile.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -121,18 +120,13 @@ void FaceFolderIndex::noteWritten(const std::string& folder, uint32_t userId, ui
 
 bool FaceFolderIndex::readHeader(const std::string& path, Header& header)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (read) {
-        header.size = long(st.st_size);
-        std::memset(header.bytes, 0, sizeof header.bytes);
-        const size_t wanted = st.st_size < long(sizeof header.bytes) ? size_t(st.st_size) : sizeof header.bytes;
-        read = ::pread(fd, header.bytes, wanted, 0) == ssize_t(wanted);
-    }
-    ::close(fd);
-    return read;
+    std::string head;
+    uint64_t size = 0;
+    if (cocos2d::readFileHead(path, sizeof header.bytes, head, size) != cocos2d::BoundedRead::Read) return false;
+    header.size = size > uint64_t(LONG_MAX) ? LONG_MAX : long(size);
+    std::memset(header.bytes, 0, sizeof header.bytes);
+    std::memcpy(header.bytes, head.data(), head.size());
+    return true;
 }
 
 bool FaceFolderIndex::headerHolds(const Header& header, uint32_t version)

@@ -4,12 +4,8 @@
 #include "common/IPlazaRequests.h"
 #include "common/PathHelpers.h"
 #include "common/WireRead.h"
-#include "engine/base/Data.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/FileUtils.h"
-
-namespace {
-
-} // namespace
 
 bool SocietyNameCache::readNameFile(const uint8_t* bytes, size_t size, NameMap& out)
 {
@@ -57,12 +53,13 @@ void SocietyNameCache::setSocietyName(uint32_t societyId, const std::u16string& 
 
 bool SocietyNameCache::loadSocietyNames()
 {
-    auto* files = cocos2d::FileUtils::getInstance();
-    const std::string path = nameFilePath();
-    if (!files->isFileExist(path)) return false;
-    const cocos2d::Data data = files->getDataFromFile(path);
+    std::string bytes;
+    uint64_t size = 0;
+    if (cocos2d::readFileHead(nameFilePath(), kMostRecords * kRecordSize, bytes, size) != cocos2d::BoundedRead::Read ||
+        size == 0 || size % kRecordSize != 0)
+        return false;
     std::lock_guard<std::mutex> lock(_mutex);
-    return readNameFile(data.getBytes(), size_t(data.getSize()), _names);
+    return readNameFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), _names);
 }
 
 bool SocietyNameCache::saveSocietyNames()

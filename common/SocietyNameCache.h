@@ -17,6 +17,10 @@ class SocietyNameCache {
 public:
     static constexpr size_t kRecordSize = 26;
     static constexpr size_t kNameUnits = 11;
+    // The file is read up to this many records (1.7 MB), far more
+    // societies than a player learns of; a longer file loads its first ones
+    // and is written back, at the next save, as the cache then is.
+    static constexpr size_t kMostRecords = 65536;
     using NameMap = std::map<uint32_t, std::u16string>;
 
     // False, out untouched, unless the size is a non-zero multiple of 26.
@@ -30,6 +34,8 @@ public:
     // pointer lives until that entry is replaced or the cache reloaded.
     const char16_t* getSocietyName(uint32_t societyId);
     void setSocietyName(uint32_t societyId, const std::u16string& name);
+    // False, the cache unchanged, for a missing file, one that is no
+    // regular file, or one whose size is 0 or no multiple of 26.
     bool loadSocietyNames();
     // An empty cache writes nothing and answers false.
     bool saveSocietyNames();

@@ -1,5 +1,7 @@
 #include "platform/Sha256.h"
 
+#include "engine/platform/BoundedFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -107,7 +109,9 @@ std::string Sha256::hexOf(const void* data, size_t length)
 
 std::string Sha256::hexOfFile(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    // A regular file only: a FIFO or a device at that name would never end.
+    cocos2d::BoundedRead why = cocos2d::BoundedRead::Failed;
+    FILE* file = cocos2d::openRegularFile(path, why);
     if (!file) return std::string();
     Sha256 sha;
     uint8_t chunk[65536];

@@ -1,11 +1,14 @@
 #include "widgets/GifFile.h"
 
+#include "engine/platform/BoundedFile.h"
+
 #include <cstring>
 
 FILE* openGifFile(const std::string& path)
 {
     if (path.empty()) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    cocos2d::BoundedRead why = cocos2d::BoundedRead::Failed;
+    return cocos2d::openRegularFile(path, why);
 }
 
 bool isGifFile(FILE* file)

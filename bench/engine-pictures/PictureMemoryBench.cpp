@@ -8,6 +8,7 @@
 //   as faces were, and through the face's limits; an ordinary 96 x 96 face.
 // - A face of 96 x 96 grey pixels whose TIFF directory names its width and
 //   height twice, 30000 first and 96 after.
+// - A face of 61 KB whose 58 text chunks inflate to 1 MB each.
 #include "engine/platform/Image.h"
 #include "engine/platform/PictureShrink.h"
 #include "tests/support/BlackPng.h"
@@ -182,6 +183,16 @@ void BM_BombFaceWithinFaceLimits(benchmark::State& state)
     readFaceBytes(state, bombFace());
 }
 BENCHMARK(BM_BombFaceWithinFaceLimits)->Unit(benchmark::kMicrosecond);
+
+// A face of 61 KB carrying 58 compressed text chunks that inflate to 1 MB
+// each: fourteen at one table stopped the window for seconds.
+void BM_FaceCarryingText(benchmark::State& state)
+{
+    static const std::vector<unsigned char> face = qptest::textChunkPng(96, 96, 58, size_t(1) << 20);
+    state.counters["file_KB"] = double(face.size()) / 1024.0;
+    readFaceBytes(state, face);
+}
+BENCHMARK(BM_FaceCarryingText)->Unit(benchmark::kMicrosecond);
 
 void BM_OrdinaryFace(benchmark::State& state)
 {

@@ -5,53 +5,121 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 
 namespace cocos2d {
 
 const char kDamagedFileSuffix[] = ".bad";
 
-BoundedRead readFileWithin(const std::string& path, size_t mostBytes, std::string& bytes)
+namespace {
+
+// The descriptor of a regular file, or -1 with `why` set.
+int openRegular(const std::string& path, BoundedRead& why, uint64_t& size)
 {
-    bytes.clear();
     // Not blocking on a FIFO put where a file should be.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? BoundedRead::Missing : BoundedRead::Failed;
-    struct stat st {};
-    BoundedRead result = BoundedRead::Read;
-    if (::fstat(fd, &st) != 0)
-        result = BoundedRead::Failed;
-    else if (!S_ISREG(st.st_mode))
-        result = BoundedRead::NotAFile;
-    else if (st.st_size < 0 || uintmax_t(st.st_size) > mostBytes)
-        result = BoundedRead::TooLarge;
-    if (result != BoundedRead::Read) {
-        ::close(fd);
-        return result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        why = errno == ENOENT || errno == ENOTDIR ? BoundedRead::Missing : BoundedRead::Failed;
+        return -1;
     }
-    // Read up to one byte past the bound: a file that grew meanwhile is refused too.
-    bytes.resize(mostBytes + 1);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        why = BoundedRead::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        why = BoundedRead::NotAFile;
+    } else {
+        size = uint64_t(st.st_size);
+        why = BoundedRead::Read;
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Up to `most` bytes from the start; false on a read error.
+bool readUpTo(int fd, size_t most, std::string& bytes)
+{
+    bytes.resize(most);
     size_t filled = 0;
+    bool ok = true;
     while (filled < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        const ssize_t n = ::read(fd, &bytes[filled], bytes.size() - filled);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result = BoundedRead::Failed;
+        if (n < 0) ok = false;
         if (n <= 0) break;
         filled += size_t(n);
     }
-    ::close(fd);
     bytes.resize(filled);
-    if (result == BoundedRead::Read && filled > mostBytes) result = BoundedRead::TooLarge;
+    return ok;
+}
+
+} // namespace
+
+BoundedRead readFileWithin(const std::string& path, size_t mostBytes, std::string& bytes)
+{
+    bytes.clear();
+    BoundedRead result = BoundedRead::Failed;
+    uint64_t size = 0;
+    const int fd = openRegular(path, result, size);
+    if (fd < 0) return result;
+    if (size > mostBytes) {
+        ::close(fd);
+        return BoundedRead::TooLarge;
+    }
+    // Up to one byte past the bound: a file that grew meanwhile is refused too.
+    const bool ok = readUpTo(fd, mostBytes + 1, bytes);
+    ::close(fd);
+    result = !ok ? BoundedRead::Failed : bytes.size() > mostBytes ? BoundedRead::TooLarge : BoundedRead::Read;
     if (result != BoundedRead::Read) bytes.clear();
     return result;
 }
 
-bool setAsideAsDamaged(const std::string& path)
+BoundedRead readFileHead(const std::string& path, size_t mostBytes, std::string& bytes, uint64_t& fileSize)
 {
-    // Moved, not copied: the disk holds it once, and the next read does not meet it again.
-    const std::string kept = path + kDamagedFileSuffix;
-    return std::rename(path.c_str(), kept.c_str()) == 0;
+    bytes.clear();
+    fileSize = 0;
+    BoundedRead result = BoundedRead::Failed;
+    const int fd = openRegular(path, result, fileSize);
+    if (fd < 0) return result;
+    const bool ok = readUpTo(fd, fileSize < mostBytes ? size_t(fileSize) : mostBytes, bytes);
+    ::close(fd);
+    if (ok) return BoundedRead::Read;
+    bytes.clear();
+    return BoundedRead::Failed;
+}
+
+std::FILE* openRegularFile(const std::string& path, BoundedRead& why)
+{
+    uint64_t size = 0;
+    const int fd = openRegular(path, why, size);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        why = BoundedRead::Failed;
+    }
+    return file;
+}
+
+std::string setAsideAsDamaged(const std::string& path)
+{
+    // Moved, not copied: the disk holds it once, and the next read does not
+    // meet it again. A link then an unlink, so that an earlier copy is never
+    // replaced; a folder that takes no links gets a rename to a free name.
+    for (int copy = 1; copy <= kMostDamagedCopies; ++copy) {
+        std::string kept = path + kDamagedFileSuffix;
+        if (copy > 1) kept += "." + std::to_string(copy);
+        if (::link(path.c_str(), kept.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return kept;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return std::string();
+        struct stat taken {};
+        if (::lstat(kept.c_str(), &taken) == 0) continue;
+        return std::rename(path.c_str(), kept.c_str()) == 0 ? kept : std::string();
+    }
+    return std::string();
 }
 
 } // namespace cocos2d

@@ -4,6 +4,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/BoundedFile.h"
 
 #include <tinyxml2.h>
 
@@ -73,17 +74,31 @@ bool isDirectory(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What is read whole here is at most this large: the program's own files
+// are far smaller, and one that grows without end is not taken into memory.
+constexpr size_t kMostWholeFileBytes = size_t(256) << 20;
+
 bool readWholeFile(const std::string& path, Data& out)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    // Never blocking on a FIFO, never reading a device: regular files only.
+    BoundedRead why = BoundedRead::Failed;
+    FILE* file = openRegularFile(path, why);
     if (!file) return false;
     struct stat st;
     size_t capacity = (::fstat(fileno(file), &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) : 4096;
+    if (capacity > kMostWholeFileBytes) {
+        std::fclose(file);
+        return false;
+    }
     auto* buffer = static_cast<unsigned char*>(std::malloc(capacity + 1));
     size_t used = 0;
     bool ok = buffer != nullptr;
     while (ok) {
         if (used == capacity) { // the file grew, or its size was unknown
+            if (capacity >= kMostWholeFileBytes) {
+                ok = false;
+                break;
+            }
             auto* bigger = static_cast<unsigned char*>(std::realloc(buffer, capacity * 2 + 1));
             if (!bigger) {
                 ok = false;
@@ -100,6 +115,7 @@ bool readWholeFile(const std::string& path, Data& out)
         }
     }
     std::fclose(file);
+    if (used > kMostWholeFileBytes) ok = false;
     if (!ok || used == 0) {
         std::free(buffer);
         return ok;

@@ -1,5 +1,7 @@
 #include "engine/platform/PictureShrink.h"
 
+#include "engine/platform/BoundedFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gif_lib.h>
@@ -259,9 +261,13 @@ void readPng(PngJob& job)
         return;
     }
     png_set_read_fn(png, job.source, pngRead);
-    // Text and colour-profile chunks are not drawn; they get no memory.
+    // Only the pixels are drawn: every ancillary chunk but the transparency
+    // is skipped unread (a text or a colour profile of a few bytes may
+    // inflate to a megabyte, sixty times in one face), the rest is held to
+    // little memory and few kept chunks.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_malloc_max(png, 1 << 20);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_chunk_cache_max(png, 16);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
@@ -322,8 +328,11 @@ void jpegQuiet(j_common_ptr, int)
 {
 }
 
-// A progressive picture of thousands of scans costs work for nothing.
-constexpr int kMaxJpegScans = 256;
+// Each scan of a progressive picture is a pass over all its blocks: a face
+// of 512 x 512 in 256 scans of a few bits each took 50 ms, ten times a face
+// of ten. Encoders write at most a dozen or so; a picture of more is refused
+// at its 33rd.
+constexpr int kMaxJpegScans = 32;
 
 void jpegProgress(j_common_ptr info)
 {
@@ -1004,7 +1013,8 @@ PictureStatus shrinkPicture(const unsigned char* data, size_t len, const Picture
 PictureStatus shrinkPictureFile(const std::string& path, const PictureRequest& request, ShrunkPicture& out)
 {
     Source source;
-    source.file = std::fopen(path.c_str(), "rb");
+    BoundedRead why = BoundedRead::Failed;
+    source.file = openRegularFile(path, why); // a FIFO picked by name would hold the reader for good
     if (!source.file) return PictureStatus::Unreadable;
     const PictureStatus status = shrinkFrom(source, request, out);
     std::fclose(source.file);

@@ -111,10 +111,10 @@ void UserDefault::load()
 
 void UserDefault::setAsideTooLarge()
 {
-    const std::string badPath = _path + kDamagedFileSuffix;
-    const bool moved = setAsideAsDamaged(_path);
+    const std::string badPath = setAsideAsDamaged(_path);
+    const bool moved = !badPath.empty();
     log("UserDefault: %s is larger than %lld bytes and is not read; the settings start empty%s%s", _path.c_str(),
-        static_cast<long long>(kMostStoreBytes), moved ? ", the file is kept as " : "", moved ? badPath.c_str() : "");
+        static_cast<long long>(kMostStoreBytes), moved ? ", the file is kept as " : "", badPath.c_str());
 }
 
 void UserDefault::sayCannotSave(const char* why) const

@@ -2,6 +2,7 @@
 
 #include "common/PathHelpers.h"
 #include "common/XXTEA.h"
+#include "engine/platform/BoundedFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,16 +64,14 @@ bool PuzzleProgressFile::save(uint32_t loggedInUserId, const tagPuzzleProgress& 
 bool PuzzleProgressFile::load(uint32_t loggedInUserId, tagPuzzleProgress& record) const
 {
     if (loggedInUserId == 0 || _folder.empty()) return false;
-    const std::string path = pathFor(loggedInUserId);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
     // A real progress file is 20 bytes; anything much larger is not one.
-    unsigned char bytes[64];
-    const size_t length = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    if (length == 0 || length == sizeof bytes) return false;
+    std::string bytes;
+    if (cocos2d::readFileWithin(pathFor(loggedInUserId), kMostFileBytes, bytes) != cocos2d::BoundedRead::Read ||
+        bytes.empty())
+        return false;
     size_t plainLength = 0;
-    CipherBuffer plain(xxteaDecrypt(bytes, length, _key, &plainLength));
+    CipherBuffer plain(
+        xxteaDecrypt(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), _key, &plainLength));
     if (!plain || plainLength != sizeof record) return false;
     std::memset(&record, 0, sizeof record);
     std::memcpy(&record, plain.get(), sizeof record);

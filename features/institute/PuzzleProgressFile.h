@@ -18,6 +18,8 @@
 class PuzzleProgressFile {
 public:
     static constexpr const char* kFolder = "userdata/";
+    // A larger file is read no further and loads nothing.
+    static constexpr size_t kMostFileBytes = 63;
 
     // Writes the whole buffer into the new file, not yet in place; false on any failure.
     using Writer = std::function<bool(cocos2d::AtomicFile& file, const uint8_t* bytes, size_t size)>;

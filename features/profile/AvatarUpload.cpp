@@ -1,9 +1,9 @@
 #include "features/profile/AvatarUpload.h"
 
+#include "engine/platform/BoundedFile.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace profile {
 
@@ -58,16 +58,16 @@ bool leadingBytesMatch(const unsigned char* head, size_t got, const std::string&
 
 PickedImageCheck checkPickedImage(const std::string& path, uintmax_t maxBytes)
 {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return PickedImageCheck::Missing;
+    // Its first bytes, read from what was opened: a FIFO by that name is no picture.
+    std::string head;
+    uint64_t size = 0;
+    if (path.empty() || cocos2d::readFileHead(path, 8, head, size) != cocos2d::BoundedRead::Read)
+        return PickedImageCheck::Missing;
     const std::string ext = lowerExtensionOfPick(path);
     if (ext != "bmp" && ext != "jpg" && ext != "png") return PickedImageCheck::WrongType;
-    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return PickedImageCheck::TooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return PickedImageCheck::Missing;
-    unsigned char head[8] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof(head));
-    if (!leadingBytesMatch(head, static_cast<size_t>(in.gcount()), ext)) return PickedImageCheck::WrongType;
+    if (size > maxBytes) return PickedImageCheck::TooLarge;
+    if (!leadingBytesMatch(reinterpret_cast<const unsigned char*>(head.data()), head.size(), ext))
+        return PickedImageCheck::WrongType;
     return PickedImageCheck::Ok;
 }
 

@@ -1,7 +1,6 @@
 #include "features/profile/AvatarUpload.h"
 
-#include <fstream>
-#include <sys/stat.h>
+#include "engine/platform/BoundedFile.h"
 
 namespace profile {
 
@@ -16,21 +15,16 @@ PendingAvatarUpload::Poll PendingAvatarUpload::poll(const std::string& folder, u
 {
     if (_name.empty()) return Poll::Nothing;
     const std::string path = folder.empty() || folder.back() == '/' ? folder + _name : folder + "/" + _name;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return Poll::Waiting;
-    // Size first: nothing larger than the message's field is read.
-    if (!S_ISREG(info.st_mode) || static_cast<uintmax_t>(info.st_size) > kCustomFaceImageCapacity) {
+    // Nothing larger than the message's field is read, nor anything but a file.
+    std::string bytes;
+    const cocos2d::BoundedRead read = cocos2d::readFileWithin(path, kCustomFaceImageCapacity, bytes);
+    if (read == cocos2d::BoundedRead::Missing) return Poll::Waiting;
+    if (read != cocos2d::BoundedRead::Read) {
         clear();
         return Poll::Refused;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    std::ifstream in(path, std::ios::binary);
-    if (!bytes.empty()) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!bytes.empty() && (!in || static_cast<size_t>(in.gcount()) != bytes.size())) {
-        clear();
-        return Poll::Refused;
-    }
-    const bool built = buildCustomFaceUpload(userId, memberLevel, bytes.data(), bytes.size(), message);
+    const bool built = buildCustomFaceUpload(userId, memberLevel, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                             bytes.size(), message);
     clear();
     return built ? Poll::Ready : Poll::Refused;
 }

@@ -3,9 +3,9 @@
 #include "common/ItemManager.h"
 #include "common/PathHelpers.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/BoundedFile.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 uint8_t shownWornTitle(uint32_t owned, uint8_t worn)
@@ -75,11 +75,10 @@ std::string titleMarkPath(uint32_t userId)
 int32_t loadTitleMark(uint32_t userId)
 {
     if (userId == 0) return 0;
-    std::ifstream in(titleMarkPath(userId), std::ios::binary);
-    if (!in) return 0;
-    uint8_t bytes[5] = {};
-    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    if (in.gcount() != 4) return 0;
+    std::string text;
+    if (cocos2d::readFileWithin(titleMarkPath(userId), 4, text) != cocos2d::BoundedRead::Read || text.size() != 4)
+        return 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/UIButton.h"
 #include "widgets/TextListControl.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float kPanelWidth = 800;
 constexpr float kPanelHeight = 540;
 constexpr uint16_t kButtonSound = 8;
+// A notice is a page of a few dozen lines; a larger file is not read.
+constexpr size_t kMostNoticeBytes = size_t(1) << 20;
 
 } // namespace
 
@@ -69,12 +72,19 @@ bool IntroductionPanel::loadIntroduction(unsigned page)
     if (page < 1 || page > kGameNoticePage) return false;
 
     // The notice is downloaded as plain text; the help pages ship enciphered.
-    const bool notice = page == kGameNoticePage;
-    const std::string path =
-        notice ? getUserDataPath() + "gamenotice/gamenotice.csv" : "introduction_" + std::to_string(page) + ".csv";
-    if (!FileUtils::getInstance()->isFileExist(path)) return false;
     ValueVector rows;
-    loadCSVFile(path, rows, !notice);
+    if (page == kGameNoticePage) {
+        // Downloaded into the user folder: read as a file of ours, within its bound.
+        std::string text;
+        if (readFileWithin(getUserDataPath() + "gamenotice/gamenotice.csv", kMostNoticeBytes, text) !=
+            BoundedRead::Read)
+            return false;
+        loadCSVText(text, rows);
+    } else {
+        const std::string path = "introduction_" + std::to_string(page) + ".csv";
+        if (!FileUtils::getInstance()->isFileExist(path)) return false;
+        loadCSVFile(path, rows, true);
+    }
     if (rows.size() < 2) return false;
 
     for (size_t i = 1; i < rows.size(); ++i) {

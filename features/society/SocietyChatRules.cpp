@@ -5,6 +5,7 @@
 #include "engine/platform/BoundedFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -208,14 +209,19 @@ std::string societyChatHistoryPath(const std::string& userDataPath, uint32_t soc
 
 uint32_t loadSocietyChatHistory(const std::string& path, std::vector<tagRTSocietyEventInfo>& events)
 {
+    // The first 50 slots at most are read, whatever the file's size.
     std::string bytes;
-    const cocos2d::BoundedRead read = cocos2d::readFileWithin(path, kSocietyHistorySlots * kSocietyEventSlot, bytes);
-    // Cut short or larger than a history can be: loaded as nothing, and kept
-    // aside whole instead of being written over by the next save.
-    const bool damaged = read == cocos2d::BoundedRead::TooLarge ||
-        (read == cocos2d::BoundedRead::Read && bytes.size() % kSocietyEventSlot != 0);
-    if (damaged) cocos2d::setAsideAsDamaged(path);
-    if (read != cocos2d::BoundedRead::Read || damaged || bytes.empty()) return 0;
+    uint64_t size = 0;
+    if (cocos2d::readFileHead(path, kSocietyHistorySlots * kSocietyEventSlot, bytes, size) !=
+            cocos2d::BoundedRead::Read ||
+        size == 0)
+        return 0;
+    // Cut inside a slot: loaded as nothing, and kept aside whole instead of
+    // being written over by the next save.
+    if (size % kSocietyEventSlot != 0) {
+        cocos2d::setAsideAsDamaged(path);
+        return 0;
+    }
     const size_t slots = bytes.size() / kSocietyEventSlot;
     uint32_t first = 0;
     bool any = false;
@@ -243,5 +249,9 @@ bool saveSocietyChatHistory(const std::string& path, const std::vector<tagRTSoci
         chatPut(bytes, &event, sizeof event);
     }
     // Written aside and moved into place: an interrupted write leaves the old file whole.
-    return cocos2d::AtomicFile::writeWhole(path, bytes.data(), bytes.size());
+    if (cocos2d::AtomicFile::writeWhole(path, bytes.data(), bytes.size())) return true;
+    const int error = errno;
+    std::fprintf(stderr, "society chat: cannot write the history %s (%s): the events shown are not kept\n",
+                 path.c_str(), std::strerror(error));
+    return false;
 }

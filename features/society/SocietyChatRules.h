@@ -109,11 +109,13 @@ SocietyWatchDecision decideSocietyWatch(int roomServerId, int roomTableCount, bo
 
 // The history file: user data folder + "society/society_event_<id>.dat".
 std::string societyChatHistoryPath(const std::string& userDataPath, uint32_t societyId);
-// At most 50 slots, in order; a slot whose n is above 30 is skipped; a size of
-// 0 loads nothing, and so does a file cut inside a slot or larger than 50
-// slots, which is moved aside to "<path>.bad" for the next save to start
+// The first 50 slots, in order (a longer file's first 50, the file kept as it
+// is); a slot whose n is above 30 is skipped; a size of 0 loads nothing, and
+// so does a file cut inside a slot, which is moved aside to "<path>.bad" (or
+// the first free ".bad.<n>", an earlier copy kept) for the next save to start
 // afresh. The first loaded event's id, or 0.
 uint32_t loadSocietyChatHistory(const std::string& path, std::vector<tagRTSocietyEventInfo>& events);
 // The first 50 events, those of sender 0 left out, through a temporary file
-// renamed into place. False, the file untouched, for no events.
+// renamed into place. False, the file untouched, for no events; false and a
+// line on standard error when it cannot be written (a full disk).
 bool saveSocietyChatHistory(const std::string& path, const std::vector<tagRTSocietyEventInfo>& events);

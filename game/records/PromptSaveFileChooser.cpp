@@ -2,6 +2,7 @@
 
 #include "common/PathHelpers.h"
 #include "engine/2d/Node.h"
+#include "engine/platform/BoundedFile.h"
 #include "game/records/FileNamePrompt.h"
 #include "platform/PortalSaveFileChooser.h"
 #include "widgets/PopupMessage.h"
@@ -9,7 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 using namespace cocos2d;
 
@@ -35,7 +36,10 @@ std::string documentsFolder()
     const std::string home = homeFolder();
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const std::string config = configHome && *configHome ? configHome : home + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
+    // A few lines; read without blocking and within a bound, as the user's own files are.
+    std::string text;
+    cocos2d::readFileWithin(config + "/user-dirs.dirs", size_t(64) << 10, text);
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
     while (std::getline(in, line)) {

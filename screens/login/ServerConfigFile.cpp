@@ -1,6 +1,7 @@
 #include "screens/login/ServerConfigFile.h"
 
 #include "engine/base/Value.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/FileUtils.h"
 
 using cocos2d::Value;
@@ -32,11 +33,22 @@ int32_t numberField(const ValueMap& entry, const char* key)
 
 } // namespace
 
+namespace {
+
+// The list sits in the user folder (cached, or downloaded beside it): read as
+// a file of ours, within its bound, never as whatever stands at its name.
+ValueMap readMap(const std::string& path)
+{
+    std::string text;
+    if (cocos2d::readFileWithin(path, ServerConfigFile::kMostBytes, text) != cocos2d::BoundedRead::Read) return {};
+    return cocos2d::FileUtils::getInstance()->getValueMapFromData(text.data(), text.size());
+}
+
+} // namespace
+
 bool ServerConfigFile::read(const std::string& path, ServerConfigVersion& version, ServerList& servers)
 {
-    auto* files = cocos2d::FileUtils::getInstance();
-    if (!files->isFileExist(path)) return false;
-    const ValueMap map = files->getValueMapFromFile(path);
+    const ValueMap map = readMap(path);
     if (map.empty()) return false;
     return readFromMap(map, version, servers);
 }
@@ -64,6 +76,5 @@ bool ServerConfigFile::readFromMap(const ValueMap& map, ServerConfigVersion& ver
 
 bool ServerConfigFile::looksValid(const std::string& path)
 {
-    auto* files = cocos2d::FileUtils::getInstance();
-    return files->isFileExist(path) && !files->getValueMapFromFile(path).empty();
+    return !readMap(path).empty();
 }

@@ -7,6 +7,7 @@
 #include "common/CDArray.h"
 #include "screens/login/ServerConfig.h"
 
+#include <cstddef>
 #include <string>
 
 namespace cocos2d {
@@ -16,6 +17,8 @@ class ValueMap;
 class ServerConfigFile {
 public:
     using ServerList = CDArray<ServerConfig>;
+    // A list of a few servers is a few kilobytes; a larger file is not read.
+    static constexpr size_t kMostBytes = size_t(1) << 20;
 
     // False, with nothing changed, when the file cannot be read as a
     // dictionary. Otherwise `servers` is replaced.

@@ -96,6 +96,31 @@ TEST_F(SocietyNames, FileSizeMustBeAWholeNumberOfRecords)
     EXPECT_EQ(std::u16string(names.getSocietyName(2)), u"二");
 }
 
+// A file far longer than any player's (100 MB cost seconds and half a
+// gigabyte at the loading screen) loads its first 65,536 records and no more;
+// the next save writes back what the cache then holds.
+TEST_F(SocietyNames, AHugeFileLoadsItsFirstRecordsOnly)
+{
+    writeNameFile(record(5, u"五子"));
+    const uint64_t records = (uint64_t(100) << 20) / SocietyNameCache::kRecordSize;
+    std::filesystem::resize_file(file(), records * SocietyNameCache::kRecordSize);
+    {
+        // A record past the bound, at the very end of the sparse file.
+        std::fstream out(file(), std::ios::binary | std::ios::in | std::ios::out);
+        const Bytes last = record(9, u"末");
+        out.seekp(std::streamoff((records - 1) * SocietyNameCache::kRecordSize));
+        out.write(reinterpret_cast<const char*>(last.data()), std::streamsize(last.size()));
+    }
+    ASSERT_TRUE(names.loadSocietyNames());
+    EXPECT_EQ(names.size(), 2u) << "society 5 and the zero records' id 0";
+    ASSERT_NE(names.getSocietyName(5), nullptr);
+    EXPECT_TRUE(plaza.societyQueries.empty());
+    EXPECT_EQ(names.getSocietyName(9), nullptr) << "read past the bound";
+
+    ASSERT_TRUE(names.saveSocietyNames());
+    EXPECT_EQ(std::filesystem::file_size(file()), 2 * SocietyNameCache::kRecordSize);
+}
+
 TEST(SocietyNameFile, RecordsAreReadWithABound)
 {
     // Eleven units without a terminator; a repeated id keeps the later name.

@@ -2,7 +2,8 @@
 // photos of 20, 50 and 100 megapixels, made here row by row (they compress to
 // little), are read in about what a few of their rows take. And the heap a
 // face costs that names its size twice, each format in its own way: the size
-// checked is the size decoded.
+// checked is the size decoded. And the work text in a face costs, counted as
+// the bytes zlib inflates.
 
 #include "tests/engine-media/MediaFixtures.h"
 
@@ -10,12 +11,15 @@
 #include "engine/platform/PictureShrink.h"
 #include "tests/support/BlackPng.h"
 #include "tests/support/HeapMeter.h"
+#include "tests/support/InflateMeter.h"
 #include "tests/support/PictureWriters.h"
 #include "tests/widgets-chat/GifWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 using namespace cocos2d;
 using namespace mediatest;
@@ -285,7 +289,11 @@ TEST(PictureMemoryTest, AFaceThatNamesItsSizeTwiceCostsWhatAFaceCosts)
          PictureStatus::TooLarge},
         {"tiff: both named twice, 96 first",
          grey96Tiff({{256, 4, 1, 96}, {256, 4, 1, 30000}, {257, 4, 1, 96}, {257, 4, 1, 30000}}), PictureStatus::Ok},
+        // libtiff itself refuses a tile of 768 MB whose bytes in the file are too few for it.
         {"tiff: LZW tiles of 16384 x 16384", grey96Tiff({{259, 3, 1, 5}, {322, 4, 1, 16384}, {323, 4, 1, 16384}}),
+         PictureStatus::Unreadable},
+        // One of 48 MB is below what libtiff checks: the decoder's budget refuses it.
+        {"tiff: LZW tiles of 4096 x 4096", grey96Tiff({{259, 3, 1, 5}, {322, 4, 1, 4096}, {323, 4, 1, 4096}}),
          PictureStatus::Unreadable},
         {"tiff: a second page of 30000 x 30000", tiffWithLargeSecondPage(), PictureStatus::Ok},
         {"webp: a canvas of 96 x 96 round a picture of 96 x 96", webpOf({vp8xChunk(0, 96, 96), vp8lChunk(96, 96)}),
@@ -313,6 +321,105 @@ TEST(PictureMemoryTest, AFaceThatNamesItsSizeTwiceCostsWhatAFaceCosts)
         if (c.expected == PictureStatus::Ok) {
             EXPECT_EQ(face.width, 96);
         }
+    }
+}
+
+// A face carries nothing but its pixels to the screen: text chunks that are
+// a kilobyte in the file and a megabyte inflated (58 of them, as in a face
+// of 61 KB that stopped the window for seconds) are skipped unread, as a face
+// and as a picked picture. What is counted is what zlib inflates: a face of
+// 96 x 96 one-bit rows is 1,248 bytes of them.
+TEST(PictureMemoryTest, TextInAFaceIsNotInflated)
+{
+    TempFolder folder;
+    constexpr int64_t kMostInflated = int64_t(64) << 10;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"58 zTXt of 1 MB each", qptest::textChunkPng(96, 96, 58, size_t(1) << 20)},
+        {"58 compressed iTXt of 1 MB each", qptest::textChunkPng(96, 96, 58, size_t(1) << 20, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.bytes.size(), 65024u) << "it fits a face block";
+        ShrunkPicture face;
+        int64_t before = qptest::inflatedBytes();
+        ASSERT_EQ(shrinkPicture(c.bytes.data(), c.bytes.size(), faceRequest(), face), PictureStatus::Ok);
+        EXPECT_EQ(face.width, 96);
+        EXPECT_LT(qptest::inflatedBytes() - before, kMostInflated) << "as a face";
+
+        writeFile(folder.file("picked.png"), c.bytes);
+        Image picked;
+        before = qptest::inflatedBytes();
+        ASSERT_TRUE(picked.initWithImageFileResized(folder.file("picked.png"), 96, 96, int64_t(1) << 24));
+        EXPECT_LT(qptest::inflatedBytes() - before, kMostInflated) << "as a picked picture";
+    }
+}
+
+// A progressive grey JPEG of 96 x 96 in `count` scans: the DC scan and its
+// refinements, then one coefficient at a time, each with its refinements.
+Bytes progressiveJpeg(int count)
+{
+    std::vector<jpeg_scan_info> scans;
+    for (int first = 0; first <= 63; ++first) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = 1;
+        scan.Ss = first;
+        scan.Se = first;
+        scan.Al = 10;
+        scans.push_back(scan);
+        for (int bit = 9; bit >= 0; --bit) {
+            scan.Ah = bit + 1;
+            scan.Al = bit;
+            scans.push_back(scan);
+        }
+    }
+    scans.resize(size_t(count));
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* packed = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &packed, &size);
+    info.image_width = 96;
+    info.image_height = 96;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.scan_info = scans.data();
+    info.num_scans = count;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(96);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < 96; ++x) row[size_t(x)] = uint8_t(x * 2 + int(info.next_scanline));
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes jpeg(packed, packed + size);
+    std::free(packed);
+    return jpeg;
+}
+
+// Each scan of a progressive JPEG is a pass over every block: a face in more
+// scans than encoders write (a dozen or so) is refused at the 33rd.
+TEST(PictureMemoryTest, AProgressiveFaceOfManyScansIsRefused)
+{
+    const struct {
+        int scans;
+        PictureStatus expected;
+    } cases[] = {{10, PictureStatus::Ok},
+                 {32, PictureStatus::Ok},
+                 {33, PictureStatus::Unreadable},
+                 {256, PictureStatus::Unreadable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scans) + " scans");
+        const Bytes jpeg = progressiveJpeg(c.scans);
+        ShrunkPicture face;
+        EXPECT_EQ(shrinkPicture(jpeg.data(), jpeg.size(), faceRequest(), face), c.expected);
     }
 }
 

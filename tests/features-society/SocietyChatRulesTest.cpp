@@ -6,12 +6,14 @@
 #include "features/society/SocietyChatRules.h"
 
 #include "common/BoundedText.h"
+#include "engine/platform/AtomicFile.h"
 #include "tests/support/PlantedLink.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -254,10 +256,10 @@ TEST(SocietyChatRules, TheHistoryKeepsFiftyOwnedSlotsAndLoadsOnlySoundOnes)
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(+loaded[1].eventId, 3u);
 
-    // Sizes: whole slots up to 50 load, a damaged slot among them skipped; a
-    // file cut inside a slot or larger than 50 slots loads nothing and is
-    // moved aside, whole, for the next save to start afresh; nothing or a
-    // missing file load none and stay as they are.
+    // Sizes: whole slots load, the first 50 of a longer file (kept as it
+    // is), a damaged slot among them skipped; a file cut inside a slot loads
+    // nothing and is moved aside, whole, for the next save to start afresh;
+    // nothing or a missing file load none and stay as they are.
     struct Size {
         size_t bytes;
         uint32_t damagedSlot; // 1-based, 0 for none
@@ -266,8 +268,8 @@ TEST(SocietyChatRules, TheHistoryKeepsFiftyOwnedSlotsAndLoadsOnlySoundOnes)
         bool setAside;
     };
     const Size sizes[] = {
-        {234, 0, 2, 1, false}, {5850, 1, 49, 2, false}, {0, 0, 0, 0, false},       {200, 0, 0, 0, true},
-        {5849, 0, 0, 0, true}, {5851, 0, 0, 0, true},   {52 * 117, 0, 0, 0, true},
+        {234, 0, 2, 1, false}, {5850, 1, 49, 2, false}, {52 * 117, 0, 50, 1, false}, {0, 0, 0, 0, false},
+        {200, 0, 0, 0, true},  {5849, 0, 0, 0, true},   {5851, 0, 0, 0, true},
     };
     for (const Size& s : sizes) {
         std::vector<uint8_t> bytes;
@@ -293,5 +295,46 @@ TEST(SocietyChatRules, TheHistoryKeepsFiftyOwnedSlotsAndLoadsOnlySoundOnes)
     // The next save after a cut file writes a fresh history beside the kept one.
     ASSERT_TRUE(saveSocietyChatHistory(file, {event(9, 7)}));
     EXPECT_EQ(fileBytes(file).size(), 117u);
-    EXPECT_EQ(fileBytes(file + ".bad").size(), 52u * 117);
+    EXPECT_EQ(fileBytes(file + ".bad").size(), 5851u);
+}
+
+// Each cut history is kept: a second one goes beside the first copy, not over it.
+TEST(SocietyChatRules, EveryCutHistoryIsKeptAside)
+{
+    qptest::ScratchFolder folder{"qp-society-history"};
+    ASSERT_TRUE(folder.ok());
+    const std::string file = folder / "history.dat";
+    const std::string cuts[] = {std::string(200, 'a'), std::string(300, 'b'), std::string(100, 'c')};
+    for (const std::string& cut : cuts) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+        std::vector<tagRTSocietyEventInfo> loaded;
+        EXPECT_EQ(loadSocietyChatHistory(file, loaded), 0u);
+        EXPECT_FALSE(std::ifstream(file).good());
+    }
+    EXPECT_EQ(fileBytes(file + ".bad").size(), 200u);
+    EXPECT_EQ(fileBytes(file + ".bad.2").size(), 300u);
+    EXPECT_EQ(fileBytes(file + ".bad.3").size(), 100u);
+}
+
+// A save that cannot be written (the disk full when the bytes are synced)
+// answers false and says so, naming the file.
+TEST(SocietyChatRules, AHistoryThatCannotBeWrittenIsSaid)
+{
+    qptest::ScratchFolder folder{"qp-society-history"};
+    ASSERT_TRUE(folder.ok());
+    const std::string file = folder / "history.dat";
+    cocos2d::AtomicFile::DurableCalls& calls = cocos2d::AtomicFile::durableCalls();
+    const cocos2d::AtomicFile::DurableCalls real = calls;
+    calls.sync = [](int) {
+        errno = ENOSPC;
+        return -1;
+    };
+    testing::internal::CaptureStderr();
+    const bool saved = saveSocietyChatHistory(file, {event(1, 7)});
+    const std::string said = testing::internal::GetCapturedStderr();
+    calls = real;
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(std::ifstream(file).good());
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A complete, valid one-bit grey PNG of width x height black pixels: a few
 // kilobytes that decode to width * height pixels, for tests of pictures that
-// are large once decoded.
+// are large once decoded. And the same picture carrying compressed text
+// chunks that are small in the file and large once inflated.
 
 #include <zlib.h>
 
@@ -43,6 +44,32 @@ inline std::vector<unsigned char> blackPng(uint32_t width, uint32_t height)
     packed.resize(packedSize);
     blackpng::putChunk(png, "IDAT", packed);
     blackpng::putChunk(png, "IEND", {});
+    return png;
+}
+
+// blackPng with `chunks` compressed text chunks after its header, each
+// inflating to `textBytes` ('a' repeated): zTXt, or iTXt with its
+// compression flag set when `international`.
+inline std::vector<unsigned char> textChunkPng(uint32_t width, uint32_t height, int chunks, size_t textBytes,
+                                               bool international = false)
+{
+    const std::vector<unsigned char> plain = blackPng(width, height);
+    const std::vector<unsigned char> text(textBytes, 'a');
+    std::vector<unsigned char> packed(compressBound(uLong(text.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress2(packed.data(), &packedSize, text.data(), uLong(text.size()), 9);
+    packed.resize(packedSize);
+    // Keyword, its terminator, then for iTXt the compression flag and method,
+    // an empty language tag and an empty translated keyword.
+    std::vector<unsigned char> body = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    if (international)
+        body.insert(body.end(), {1, 0, 0, 0});
+    else
+        body.push_back(0);
+    body.insert(body.end(), packed.begin(), packed.end());
+    std::vector<unsigned char> png(plain.begin(), plain.begin() + 33); // signature and IHDR
+    for (int i = 0; i < chunks; ++i) blackpng::putChunk(png, international ? "iTXt" : "zTXt", body);
+    png.insert(png.end(), plain.begin() + 33, plain.end());
     return png;
 }
 
