@@ -54,6 +54,8 @@ const Color3B kInstituteTabColour(85, 57, 35);
 const Color3B kInstituteOnDarkColour(255, 236, 200);
 const char* const kInstituteTabNames[3] = {"历练", "门派", "大盘"};
 constexpr const char* kVacantOffice = "虚位以待";
+// The head's slot is built saying this; a sect's reply names a vacant head as any vacant office.
+constexpr const char* kVacantHead = "虚席以待";
 // Room around a level name on its plate.
 constexpr float kLevelNamePadding = 8;
 const float kInstituteButtonXY[12][2] = {{231, 130},  {161, 295}, {221, 470}, {621, 515}, {931, 530}, {911, 340},
@@ -339,8 +341,7 @@ void InstitutePanel::buildSectView()
         avatar->setPosition(avatarBack->getPosition());
         _sectView->addChild(avatar, 4);
         _officeButtons[office] = avatar;
-        // Both slots say the same while vacant, so the text does not change at the first refresh.
-        Label* name = instituteLabel(kVacantOffice, 20, kInstituteHeadingColour);
+        Label* name = instituteLabel(office == 0 ? kVacantHead : kVacantOffice, 20, kInstituteHeadingColour);
         name->setAnchorPoint(Vec2(0, 0.5f));
         name->setPosition(Vec2(left + avatarX + 45, bottom + y));
         _sectView->addChild(name, 4);
