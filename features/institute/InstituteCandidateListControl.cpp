@@ -55,7 +55,7 @@ void InstituteCandidateListControl::addItem(const tagInstituteCandidateItem& ite
     if (!index) index = createWidgetLabel(rank, 24);
     index->setName("Index");
     if (copy->rank == 1) {
-        index->setColor(Color3B(255, 165, 0));
+        index->setColor(Color3B(255, 127, 0));
     } else if (copy->rank >= 2 && copy->rank <= 5) {
         index->setColor(Color3B(255, 255, 0));
     }

@@ -89,8 +89,9 @@ void InstituteGameListControl::addItem(const tagInstituteGameItem& game, bool ow
     const bool running = institute::gameIsRunning(copy->state);
     if (running) {
         Label* toMove = createWidgetLabel("行棋方", 16);
-        // A shade darker than the usual green: 16 px on the row's light panel needs 4.5:1.
-        toMove->setTextColor(Color4B(5, 128, 0, 255));
+        toMove->setTextColor(Color4B(7, 148, 0, 255));
+        // The green is too light for 16 px on the row's pale panel: a dark rim.
+        toMove->enableOutline(Color4B(0, 0, 0, 255), 2);
         toMove->setPosition(Vec2(280, 0.45f * h));
         row->addChild(toMove);
         Sprite* arrow = createFrameSprite("to.png");

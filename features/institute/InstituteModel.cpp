@@ -176,6 +176,8 @@ bool InstituteModel::takeSectReply(uint16_t sub, const uint8_t* data, uint16_t s
         break;
     }
     case SectSub::ProposalStatus: _proposalStatus = readAt<tagProposalStatus>(data); break;
+    // No status follows a claim: the reward counts as claimed until the next one says otherwise.
+    case SectSub::ClaimReward: _proposalStatus.claimed = 1; break;
     default: break;
     }
     return true;

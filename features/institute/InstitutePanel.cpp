@@ -464,6 +464,7 @@ void InstitutePanel::onSectReply(uint16_t sub, const uint8_t* data, uint16_t siz
         tagInstituteReward reward;
         std::memcpy(&reward, data, sizeof reward);
         if (sub == SectSub::Proposal) toast(u"建议成功!", 2.0f);
+        if (sub == SectSub::ClaimReward) refreshAwardButton();
         applyInstituteReward(kSectRewardPopup, reward.cardId, reward.silver, reward.experience);
         break;
     }

@@ -50,10 +50,14 @@ namespace {
 const Color3B kInstituteTitleColour(118, 74, 44);
 const Color3B kInstituteHeadingColour(108, 49, 10);
 const Color3B kInstituteTabColour(85, 57, 35);
-// Our frame bands and heading plates are dark: the texts on them are light.
-const Color3B kInstituteOnDarkColour(255, 236, 200);
+const Color3B kInstituteInfoColour(141, 93, 44);
+const Color3B kInstituteGreen(7, 148, 0);
+// Our frame bands and heading plates are dark: the brown texts on them wear a light rim.
+const Color4B kInstituteLightRim(255, 236, 200, 255);
 const char* const kInstituteTabNames[3] = {"历练", "门派", "大盘"};
 constexpr const char* kVacantOffice = "虚位以待";
+// The head's slot is built saying this; a sect's reply names a vacant head as any vacant office.
+constexpr const char* kVacantHead = "虚席以待";
 // Room around a level name on its plate.
 constexpr float kLevelNamePadding = 8;
 const float kInstituteButtonXY[12][2] = {{231, 130},  {161, 295}, {221, 470}, {621, 515}, {931, 530}, {911, 340},
@@ -66,6 +70,13 @@ Label* instituteLabel(const std::string& text, float size, const Color3B& colour
 {
     Label* label = createWidgetLabel(text, size);
     label->setTextColor(Color4B(colour.r, colour.g, colour.b, 255));
+    return label;
+}
+
+Label* rimmedLabel(const std::string& text, float size, const Color3B& colour, const Color4B& rim)
+{
+    Label* label = instituteLabel(text, size, colour);
+    label->enableOutline(rim, 2);
     return label;
 }
 
@@ -282,7 +293,8 @@ void InstitutePanel::buildSectView()
     _cardButton->addChild(_cardFront, 3);
     _cardButton->addChild(_cardBack, 1);
     _cardBack->setVisible(false);
-    Label* condition = instituteLabel("加入条件", 16, kInstituteHeadingColour);
+    Label* condition = createWidgetLabel("加入条件", 16);
+    condition->enableOutline(Color4B(kInstituteHeadingColour, 255), 2);
     condition->setPosition(Vec2(80, 22));
     _cardFront->addChild(condition);
     _joinDanSprite = createFrameSprite(ResourceManager::getDanImageName(1));
@@ -314,7 +326,7 @@ void InstitutePanel::buildSectView()
         Sprite* plate = createFrameSprite("text_bg2.png");
         plate->setPosition(Vec2(left + 830, bottom + headingY[i]));
         _sectView->addChild(plate, 2);
-        Label* heading = instituteLabel(headings[i], 24, kInstituteOnDarkColour);
+        Label* heading = rimmedLabel(headings[i], 24, kInstituteHeadingColour, kInstituteLightRim);
         heading->setPosition(plate->getPosition());
         _sectView->addChild(heading, 3);
     }
@@ -339,8 +351,7 @@ void InstitutePanel::buildSectView()
         avatar->setPosition(avatarBack->getPosition());
         _sectView->addChild(avatar, 4);
         _officeButtons[office] = avatar;
-        // Both slots say the same while vacant, so the text does not change at the first refresh.
-        Label* name = instituteLabel(kVacantOffice, 20, kInstituteHeadingColour);
+        Label* name = instituteLabel(office == 0 ? kVacantHead : kVacantOffice, 20, kInstituteHeadingColour);
         name->setAnchorPoint(Vec2(0, 0.5f));
         name->setPosition(Vec2(left + avatarX + 45, bottom + y));
         _sectView->addChild(name, 4);
@@ -355,8 +366,8 @@ void InstitutePanel::buildSectView()
         icon->setPosition(Vec2(left + 1020, bottom + headingY[i]));
         _sectView->addChild(icon, 3);
         _dailyIcons[i] = icon;
-        // A darker green than the card's own, legible on the light panel.
-        Label* value = instituteLabel("", 16, Color3B(0, 90, 0));
+        // The green is too light for 16 px on the pale sect box: a dark rim.
+        Label* value = rimmedLabel("", 16, kInstituteGreen, Color4B(0, 0, 0, 255));
         value->setAnchorPoint(Vec2(0, 0.5f));
         value->setPosition(Vec2(left + 1060, bottom + headingY[i]));
         _sectView->addChild(value, 3);
@@ -537,7 +548,7 @@ void InstitutePanel::buildJourneyView()
     _journey.forbiddenCheckBox->addEventListener(
         [this](Ref*, CheckBox::EventType type) { onForbiddenModeChanged(type == CheckBox::EventType::SELECTED); });
     _journeyView->addChild(_journey.forbiddenCheckBox, 90);
-    Label* forbidden = instituteLabel("有禁手模式", 20, kInstituteOnDarkColour);
+    Label* forbidden = rimmedLabel("有禁手模式", 20, kInstituteHeadingColour, kInstituteLightRim);
     forbidden->setAnchorPoint(Vec2(0, 0.5f));
     forbidden->setPosition(Vec2(200, header));
     _journeyView->addChild(forbidden, 90);
@@ -549,7 +560,7 @@ void InstitutePanel::buildJourneyView()
     plate->setScaleX(1.5f);
     plate->setPosition(Vec2(640, header));
     _journeyView->addChild(plate, 2);
-    _journey.chapterTitle = instituteLabel("", 24, Color3B(255, 230, 80));
+    _journey.chapterTitle = instituteLabel("", 24, Color3B::YELLOW);
     _journey.chapterTitle->enableOutline(Color4B(108, 49, 10, 255), 2);
     _journey.chapterTitle->setPosition(Vec2(640, header));
     _journeyView->addChild(_journey.chapterTitle, 2);
@@ -574,7 +585,7 @@ void InstitutePanel::buildJourneyView()
     _journey.addAttemptsButton->setVisible(false);
     _journeyView->addChild(_journey.addAttemptsButton, 2);
 
-    _journey.chapterInfo = instituteLabel("", 20, kInstituteOnDarkColour);
+    _journey.chapterInfo = rimmedLabel("", 20, kInstituteInfoColour, kInstituteLightRim);
     _journey.chapterInfo->setPosition(Vec2(640, bottom + 40));
     _journeyView->addChild(_journey.chapterInfo, 2);
 

@@ -129,7 +129,7 @@ void GuidePanel::initUI()
     }
     _pageLabel = Label::createWithBMFont("num.fnt", "");
     if (!_pageLabel) _pageLabel = guideLabel("", 24);
-    _pageLabel->setColor(Color3B(255, 220, 0));
+    _pageLabel->setColor(Color3B::YELLOW);
     _pageLabel->setPosition(Vec2(940, 85));
     basic->addChild(_pageLabel, 90);
     _previousButton = wireGuideButton(createButton("page_previous.png", "page_previous.png", ""));
@@ -201,7 +201,7 @@ void GuidePanel::initUI()
     bubble->setContentSize(Size(660, 200));
     bubble->setPosition(centre + Vec2(50, -100));
     overlay->addChild(bubble, 1);
-    Label* greeting = guideLabel("新来的朋友您好！让我带您了解一下五子棋的基本玩法吧？", 30, Color3B(255, 236, 140));
+    Label* greeting = guideLabel("新来的朋友您好！让我带您了解一下五子棋的基本玩法吧？", 30, Color3B::YELLOW);
     greeting->setDimensions(400, 100);
     greeting->setPosition(centre + Vec2(50, -80));
     overlay->addChild(greeting, 1);
@@ -214,6 +214,10 @@ void GuidePanel::initUI()
         button->setPressedActionEnabled(true);
         button->setZoomScale(-0.1f);
         button->setTitleColor(Color3B::WHITE);
+        if (Label* title = button->getTitleRenderer()) {
+            title->enableOutline(Color4B(108, 49, 10, 255), 2);
+            title->setAdditionalKerning(5);
+        }
         overlay->addChild(button, 2);
     }
 

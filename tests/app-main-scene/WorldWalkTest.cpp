@@ -8,7 +8,11 @@
 #include "WorldWalkFixture.h"
 
 #include "engine/2d/Scale9Sprite.h"
+#include "features/institute/InstituteCandidateListControl.h"
+#include "features/institute/InstituteGameListControl.h"
 #include "features/institute/PuzzleMatchBoard.h"
+#include "features/records/GuidePanel.h"
+#include "features/records/LectureListControl.h"
 #include "features/store/ItemInfoPanel.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
@@ -656,6 +660,60 @@ TEST_F(WorldWalk, ThePuzzleEventShowsItsStartTime)
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(stepUntil([&] { return drawn("开始时间 20点30分", panel); })) << labelsUnder(panel);
     shoot("puzzle_event");
+}
+
+// The institute's sect election lists the world's people with their
+// societies, its collective tab the sects' games with the open move's time,
+// and the guide's advanced tab the world's lectures: each reached by clicks
+// where the buttons are drawn.
+TEST_F(WorldWalk, TheElectionTheCollectiveGamesAndTheLecturesShowTheWorldsPeople)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    InstitutePanel* institute = plaza->getInstitutePanel();
+    clickCentre(plaza->map().getMapButton(3));
+    ASSERT_TRUE(stepUntil([&] { return institute->isVisible(); }));
+    wait(1.5f);
+    clickCentre(institute->getTab(InstitutePanel::kSectsTab));
+    wait(1.5f); // the map has unrolled
+    clickCentre(institute->sectWidgets().instituteButtons[0]);
+    ASSERT_TRUE(stepUntil([&] { return institute->model().sectInfo().sectId == 1; }));
+    clickCentre(qptest::findLabel(institute->getSectView(), "门派选举"));
+    InstituteCandidateListControl* candidates = institute->getCandidateList();
+    ASSERT_TRUE(stepUntil([&] { return candidates->getItemCount() == 2; }));
+    wait(0.5f);
+    for (const char* text : {"棋友小李", "观棋不语", "黑白社"})
+        EXPECT_TRUE(drawn(text, candidates)) << text << " among " << labelsUnder(candidates);
+    shoot("institute_election");
+
+    clickCentre(institute->getTab(InstitutePanel::kCollectiveTab));
+    InstituteGameListControl* games = institute->getGameList();
+    ASSERT_TRUE(stepUntil([&] { return games->getItemCount() == 3; }));
+    wait(1.5f); // a tick writes the open move's time
+    // The sects' names are outlined, which the ink test does not see through.
+    for (const char* text : {"华山棋院", "长白棋院", "岭南棋院"})
+        EXPECT_NE(qptest::findLabel(games, text), nullptr) << text << " among " << labelsUnder(games);
+    EXPECT_TRUE(stepUntil([&] {
+        const std::string shown = labelsUnder(games);
+        return shown.find("1:29:") != std::string::npos || shown.find("1:30:00") != std::string::npos;
+    })) << "the open move's time among "
+        << labelsUnder(games);
+    clickCentre(games->getItems().at(0));
+    EXPECT_TRUE(stepUntil([&] { return institute->getViewPosition() == 8; })) << "the first game's eight moves";
+    shoot("institute_collective");
+    clickCentre(institute->getCloseButton());
+    ASSERT_TRUE(stepUntil([&] { return !institute->isVisible(); }));
+
+    GuidePanel* guide = plaza->getGuidePanel();
+    clickCentre(plaza->map().getPlazaMenuButton(6));
+    ASSERT_TRUE(stepUntil([&] { return guide->isVisible(); }));
+    wait(1.0f);
+    clickCentre(guide->getTab(GuidePanel::kAdvancedTab));
+    ASSERT_TRUE(stepUntil([&] { return guide->getLectureList()->getItemCount() == 4; }));
+    wait(0.5f);
+    EXPECT_TRUE(drawn("复盘达人 开局要点：花月与浦月", guide->getLectureList()))
+        << labelsUnder(guide->getLectureList());
+    shoot("guide_lectures");
 }
 
 // The event board belongs to its panel: a card won while the board is up

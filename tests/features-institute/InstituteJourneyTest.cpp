@@ -378,7 +378,6 @@ TEST_F(InstituteJourneyTest, TheElectionWindowCountsDownEverySecondWhileShown)
     info.officeUserIds[2] = 55;
     info.officeNames[2][0] = u'甲';
     info.dailyValues[1] = 30;
-    ASSERT_TRUE(panel->onSectMessage(101, reinterpret_cast<const uint8_t*>(&info), uint16_t(sizeof info)));
     panel->onButton(panel->getTab(InstitutePanel::kSectsTab));
     panel->onButton(panel->sectWidgets().instituteButtons[3 - 1]);
     ASSERT_TRUE(panel->getSectView()->isVisible());

@@ -231,7 +231,7 @@ TEST_F(InstitutePanelScreenTest, TheFourViewsDrawOnTheGeneratedArt)
     panel->onButton(institute);
     engine->step(10);
     EXPECT_TRUE(panel->getSectView()->isVisible());
-    EXPECT_EQ(panel->sectWidgets().officeNames[0]->getString(), "虚位以待");
+    EXPECT_EQ(panel->sectWidgets().officeNames[0]->getString(), "虚席以待") << "no sect reply yet";
     EXPECT_TRUE(qptest::textDrawn(*engine, panel->sectWidgets().officeNames[3]));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine));
     EXPECT_FALSE(engine->screenshot("institute_sect_empty").empty());

@@ -562,10 +562,13 @@ TEST_F(InstituteSectsTest, DetailsAskForTheShownMoveAndTheAwardIsClaimedOnce)
     plaza.sent.clear();
     panel->onButton(panel->getAwardButton());
     EXPECT_EQ(plaza.sent, (std::vector<SentRequest>{{16, 118, cat(cat(le(9), le(0x55)), kSectsOwnIdBytes)}}));
+    // The server answers the claim alone, with no status after it.
     ASSERT_TRUE(sect(118, cat(Bytes8{0, 0}, cat(le(100), le(50)))));
     EXPECT_EQ(award->getAwardType(), 1u);
-    ASSERT_TRUE(sect(112, cat(cat(le(0), le(0x55)), cat(le(9), Bytes8{0, 3, 1}))));
     EXPECT_FALSE(panel->getAwardButton()->isEnabled()) << "claimed";
+    plaza.sent.clear();
+    panel->onButton(panel->getAwardButton());
+    EXPECT_TRUE(plaza.sent.empty()) << "no second claim";
 }
 
 TEST_F(InstituteSectsTest, TheMoveCountdownNeverGoesBelowZero)

@@ -5,33 +5,17 @@
 // the own proposal are drawn, and a row with a point, clicked where it is
 // drawn, rings that point on the collective board.
 
-#include "tests/support/EngineHarness.h"
-#include "tests/support/ScratchFolder.h"
-#include "tests/support/ScreenAssertions.h"
-#include "tests/widgets-award/BuiltResources.h"
+#include "InstituteInPlaza.h"
 
-#include "common/CGlobalUserInfo.h"
-#include "common/DesignSpace.h"
-#include "common/PlazaPanelId.h"
 #include "engine/2d/Label.h"
-#include "engine/2d/Scene.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/ui/UIButton.h"
-#include "features/institute/InstitutePanel.h"
 #include "features/institute/VariationDetailPanel.h"
 #include "features/institute/VariationListControl.h"
 #include "game/board/ChessBoard.h"
-#include "screens/plaza/PlazaLayer.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <utility>
 #include <vector>
 
 using namespace cocos2d;
@@ -54,56 +38,8 @@ VariationBytes fullSummary()
     return summary;
 }
 
-class InstituteVariationsScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
+class InstituteVariationsScreenTest : public instituteinplaza::InstituteInPlaza {
 protected:
-    void SetUp() override
-    {
-        const auto [width, height] = GetParam();
-        engine = std::make_unique<qptest::EngineHarness>(width, height);
-        applyDesignSpace(float(width), float(height));
-        ASSERT_TRUE(restest::useBuiltResources());
-        for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set) {
-            const std::string name = ResourceManager::getAtlasName(set);
-            if (name == "institute" || name == "puzzle" || name == "user")
-                ResourceManager::getInstance()->loadAtlas(set);
-        }
-        // A returning player: the guide does not open over the plaza.
-        ASSERT_TRUE(folder.ok());
-        FileUtils::getInstance()->setWritablePath(folder.path() + "/");
-        UserDefault::destroyInstance();
-        UserDefault::getInstance()->setBoolForKey("GuideDone", true);
-        previousUser = CGlobalUserInfo::instance;
-        CGlobalUserInfo::instance = &user;
-        user.user().userId = 77;
-        scene = Scene::create();
-        engine->show(scene);
-        // The main scene's content node, scaled to the window.
-        Node* content = Node::create();
-        content->setScale(uiScale);
-        scene->addChild(content);
-        plaza = PlazaLayer::create();
-        ASSERT_NE(plaza, nullptr);
-        content->addChild(plaza);
-        plaza->show(true);
-        plaza->switchPanel(PlazaPanelId::Institute);
-        panel = plaza->getInstitutePanel();
-        ASSERT_TRUE(panel->isVisible());
-        engine->step(2);
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        CGlobalUserInfo::instance = previousUser;
-        applyDesignSpace(1280, 720);
-        UserDefault::destroyInstance();
-    }
-
-    // The node's centre on the window's design plane.
-    static Vec2 centreOf(Node* node)
-    {
-        const Size size = node->getContentSize();
-        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-    }
     // The pixels within a cell and a half of the board point.
     std::vector<Color4B> aroundPoint(ChessBoard* board, uint8_t x, uint8_t y)
     {
@@ -120,14 +56,6 @@ protected:
             if (std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b) > 60) ++count;
         return count;
     }
-
-    qptest::ScratchFolder folder{"qp-institute-variations"};
-    std::unique_ptr<qptest::EngineHarness> engine;
-    CGlobalUserInfo user;
-    CGlobalUserInfo* previousUser = nullptr;
-    Scene* scene = nullptr;
-    PlazaLayer* plaza = nullptr;
-    InstitutePanel* panel = nullptr;
 };
 
 TEST_P(InstituteVariationsScreenTest, ThePopupStandsInTheWindowAndAChosenPointIsRung)

@@ -130,15 +130,21 @@ TEST_F(TableResources, CatalogueCardsAndPicturesAgree)
 }
 
 // Pictures with a name drawn into them: the name is the one the screens
-// write beside them (the bracket page's group tabs).
+// write beside them (the bracket page's group tabs, the institutes' buildings
+// on the map and the plaques on their sect cards).
 TEST_F(TableResources, PicturesSpellTheNamesTheScreensUse)
 {
-    const std::map<std::string, std::string> spelled = {
+    std::map<std::string, std::string> spelled = {
         {"champion_group0.png", "青龙组"},
         {"champion_group1.png", "白虎组"},
         {"champion_group2.png", "朱雀组"},
         {"champion_group3.png", "玄武组"},
     };
+    for (int id = 1; id <= 12; ++id) {
+        const std::string name = toUtf8String(ResourceManager::getInstituteName(id));
+        spelled[ResourceManager::getInstituteInfoImageName(id)] = name;
+        spelled[ResourceManager::getInstituteImageName(id)] = name.substr(0, name.size() - std::string("棋院").size());
+    }
     size_t found = 0;
     for (const auto& e : restest::atlasEntries()) {
         const auto name = spelled.find(e.name);

@@ -106,19 +106,18 @@ Bytes sectInfo(uint32_t sect, uint8_t stage, int32_t secondsLeft, const std::vec
     return bytes;
 }
 
-Bytes candidate(uint32_t sect, uint16_t rank, uint32_t userId, const std::u16string& nickname, uint32_t votes,
-                const std::u16string& society)
+Bytes candidate(uint32_t sect, uint16_t rank, uint32_t userId, const Profile& who, uint32_t votes)
 {
     Bytes bytes;
     putU32(bytes, sect);
     putU16(bytes, rank);
     putU32(bytes, userId);
-    putU16(bytes, 1);
-    putU32(bytes, 0);
-    bytes.push_back(0);
-    putText(bytes, nickname, 11);
-    putText(bytes, society, 11);
-    bytes.push_back(3);
+    putU16(bytes, who.face);
+    putU32(bytes, who.faceVersion);
+    bytes.push_back(who.memberLevel);
+    putText(bytes, who.nickname, 11);
+    putText(bytes, who.society, 11);
+    bytes.push_back(who.dan);
     bytes.push_back(0);
     putU32(bytes, votes);
     return bytes;
@@ -214,6 +213,18 @@ void InstituteWorld::addCandidate(uint32_t sect, uint32_t userId, const std::u16
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _elections[sect].candidates.push_back({userId, nickname, votes});
+}
+
+void InstituteWorld::setPeople(People people)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _people = std::move(people);
+}
+
+void InstituteWorld::setGameCountdown(int32_t seconds)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _gameCountdown = seconds;
 }
 
 void InstituteWorld::addGame(const GameState& game)
@@ -341,7 +352,10 @@ Bytes InstituteWorld::candidateList(uint32_t sect) const
                      [](const Candidate& a, const Candidate& b) { return a.votes > b.votes; });
     uint16_t rank = 0;
     for (const Candidate& c : ranked) {
-        const Bytes record = candidate(sect, ++rank, c.userId, c.nickname, c.votes);
+        Profile who;
+        who.nickname = c.nickname;
+        if (_people) who = _people(c.userId);
+        const Bytes record = candidate(sect, ++rank, c.userId, who, c.votes);
         bytes.insert(bytes.end(), record.begin(), record.end());
     }
     return bytes;
@@ -431,6 +445,11 @@ void InstituteWorld::answerSect(uint16_t sub, const Bytes& body, std::vector<std
         Bytes list;
         for (const GameState& game : _games) list.insert(list.end(), game.record.begin(), game.record.end());
         replies.emplace_back(110, list);
+        if (_gameCountdown >= 0) {
+            Bytes countdown{0};
+            putU16(countdown, uint16_t(_gameCountdown));
+            replies.emplace_back(109, countdown);
+        }
         break;
     }
     case 111:
@@ -440,17 +459,41 @@ void InstituteWorld::answerSect(uint16_t sub, const Bytes& body, std::vector<std
             replies.emplace_back(111, text);
         }
         break;
-    case 112: replies.emplace_back(112, proposalStatus(7, wordAt(body, 0), 0, 0)); break;
+    case 112: {
+        const PlayerState& player = _players[wordAt(body, 4)];
+        const uint32_t gameId = wordAt(body, 0);
+        const auto proposed = player.lastProposal.find(gameId);
+        replies.emplace_back(112,
+                             proposalStatus(7, gameId, proposed == player.lastProposal.end() ? 0 : proposed->second,
+                                            player.rewardsClaimed.count(gameId) ? 1 : 0));
+        break;
+    }
     case 113:
         if (const GameState* game = findGame(wordAt(body, 0)))
             replies.emplace_back(113, Bytes{0, game->ownX, game->ownY, 0});
         break;
     case 114:
         if (const GameState* game = findGame(wordAt(body, 0)))
-            if (!game->summary.empty()) replies.emplace_back(114, game->summary);
+            if (game->summary.size() > 4 && body.size() > 4) {
+                Bytes asked = game->summary;
+                asked[4] = body[4]; // the proposals of the move asked for
+                replies.emplace_back(114, asked);
+            }
         break;
-    case 115: replies.emplace_back(115, reward(0, 5, 10)); break;
-    case 118: replies.emplace_back(118, reward(0, 100, 50)); break;
+    case 115:
+        // One proposal per player and move.
+        if (body.size() > 12) _players[wordAt(body, 4)].lastProposal[wordAt(body, 0)] = body[12];
+        replies.emplace_back(115, reward(0, 5, 10));
+        break;
+    case 118: {
+        PlayerState& player = _players[wordAt(body, 8)];
+        if (!player.rewardsClaimed.insert(wordAt(body, 0)).second) {
+            replies.emplace_back(141, failure(u"奖励已领取"));
+            return;
+        }
+        replies.emplace_back(118, reward(0, 100, 50));
+        break;
+    }
     default: break;
     }
 }

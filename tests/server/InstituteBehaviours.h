@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,17 @@ struct Office {
 // 16/101 with all five offices (head first; missing ones vacant) and the two daily values.
 Bytes sectInfo(uint32_t sect, uint8_t stage, int32_t secondsLeft, const std::vector<Office>& offices, int32_t daily0,
                int32_t daily1);
+// What a candidate's row says of him besides his votes.
+struct Profile {
+    std::u16string nickname;
+    uint16_t face = 1;
+    uint32_t faceVersion = 0;
+    uint8_t memberLevel = 0;
+    uint8_t dan = 3;
+    std::u16string society;
+};
 // One 67-byte 16/104 record.
-Bytes candidate(uint32_t sect, uint16_t rank, uint32_t userId, const std::u16string& nickname, uint32_t votes,
-                const std::u16string& society = u"");
+Bytes candidate(uint32_t sect, uint16_t rank, uint32_t userId, const Profile& who, uint32_t votes);
 // One 25-byte 16/110 record.
 Bytes game(uint32_t gameId, uint32_t sectA, uint32_t sectB, uint8_t state, uint8_t sideToMove, uint8_t openMove,
            uint32_t participantsA = 0, uint32_t participantsB = 0);
@@ -86,12 +95,16 @@ struct PlayerState {
     uint8_t dan = 1;
     uint32_t gold = 1000;
     uint32_t experience = 1200;
+    // The collective games: the move number of his last proposal in each
+    // game, and the games whose reward he has claimed.
+    std::map<uint32_t, uint8_t> lastProposal;
+    std::set<uint32_t> rewardsClaimed;
 };
 
 struct GameState {
     Bytes record; // 25 bytes
     std::u16string moves; // two characters per move
-    Bytes summary; // 39 bytes; empty: none
+    Bytes summary; // 39 bytes, answered for whichever move is asked; empty: none
     uint8_t ownX = 255, ownY = 255;
 };
 
@@ -109,6 +122,14 @@ public:
     // Election of a sect: stage and the candidates (user id, nickname, votes).
     void setElection(uint32_t sect, uint8_t stage, int32_t secondsLeft);
     void addCandidate(uint32_t sect, uint32_t userId, const std::u16string& nickname, uint32_t votes);
+    // Who a user id is: a candidate's row then carries that person's name,
+    // face, dan and society, as his profile shows them. Without it a row has
+    // the name it was added with.
+    using People = std::function<Profile(uint32_t userId)>;
+    void setPeople(People people);
+    // The seconds left of the collective games' open move, sent (16/109)
+    // after each game list; below 0 (the default) none is sent.
+    void setGameCountdown(int32_t seconds);
     void addGame(const GameState& game);
     // The office holders and daily values a 16/101 of that sect carries.
     void setOffices(uint32_t sect, const std::vector<Office>& offices, int32_t daily0, int32_t daily1);
@@ -152,6 +173,8 @@ private:
     uint32_t _rewardExperience = 20;
     uint32_t _forcedJoin = 0;
     Charge _openCharge;
+    People _people;
+    int32_t _gameCountdown = -1;
 };
 
 // Answers main 10 subs 500-513 and main 16 subs 100-118 from a new world.

@@ -19,6 +19,20 @@ Bytes notice(const std::u16string& text)
     return bytes;
 }
 
+Bytes lecture(uint8_t state, const std::u16string& teacher, const std::u16string& title, const std::u16string& line2,
+              const std::u16string& line3)
+{
+    Bytes bytes(5, 0);
+    bytes.push_back(state);
+    bytes.resize(12, 0);
+    putText(bytes, teacher, 11);
+    putText(bytes, title, 32);
+    putText(bytes, line3, 32);
+    putText(bytes, line2, 31);
+    putU16(bytes, 0);
+    return bytes;
+}
+
 Bytes cannedNotice(uint8_t code)
 {
     return Bytes{code, 0, 0};

@@ -30,6 +30,11 @@ Bytes societyName(uint32_t societyId, const std::u16string& name);
 // `totalSize` bytes when that is larger.
 Bytes tinyPng(size_t totalSize = 0);
 
+// One 226-byte 13/383 lecture: its state (0 preparing, 1 running, 2 over,
+// 3 cancelled), the two texts of its first line, its second and third lines.
+Bytes lecture(uint8_t state, const std::u16string& teacher, const std::u16string& title, const std::u16string& line2,
+              const std::u16string& line3);
+
 // 11/100 -> 11/100 with the state.
 void answerArenaState(TestServer& server, const Bytes& state);
 // 13/383 -> 13/383 with the lectures (226 bytes each), then 13/384 with

@@ -12,6 +12,7 @@
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/MatchBehaviours.h"
 #include "tests/server/MessageBehaviours.h"
+#include "tests/server/PlazaBehaviours.h"
 #include "tests/server/ProfileBehaviours.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/RankingBehaviours.h"
@@ -546,7 +547,29 @@ void serveRecords(const Plaza& plaza, const World& world)
     }));
 }
 
-// The institute's journey and sects, with an election under way.
+// The collective games between sects: one of 华山 (3) against 长白 (5)
+// with 华山 to move, one 华山 has won against 岭南 (8), and one of 蜀山 (2)
+// against 东林 (6) with 东林 to move. A player who joins 华山 proposes in
+// the first and claims the second's reward.
+void addCollectiveGames(InstituteBehaviours::InstituteWorld& institute)
+{
+    namespace ib = InstituteBehaviours;
+    ib::GameState open;
+    open.moves = u"HhIiIgGiHiHgJhGh";
+    open.record = ib::game(1, 3, 5, 4, 0, uint8_t(open.moves.size() / 2), 26, 31);
+    open.summary = ib::summary(1, 0, 30, {14, 9, 7}, {6 + 15 * 7, 9 + 15 * 9, 5 + 15 * 5});
+    ib::GameState won;
+    won.moves = u"HhHiIhIiGhGiJhFhKh"; // black's five on the eighth row
+    won.record = ib::game(2, 3, 8, 0, 0, uint8_t(won.moves.size() / 2), 26, 19);
+    ib::GameState turn;
+    turn.moves = u"HhIhGiHjGgJhGh";
+    turn.record = ib::game(3, 2, 6, 4, 1, uint8_t(turn.moves.size() / 2), 12, 17);
+    for (const ib::GameState& game : {open, won, turn}) institute.addGame(game);
+    institute.setGameCountdown(5400);
+}
+
+// The institute's journey and sects, with an election under way and the
+// collective games.
 void serveInstitute(const Plaza& plaza)
 {
     auto institute = InstituteBehaviours::serve(plaza.server);
@@ -555,12 +578,25 @@ void serveInstitute(const Plaza& plaza)
     scholar.levelsPassed = 12;
     scholar.dan = 3;
     institute->setPlayer(plaza.player, scholar);
+    // The candidates are the people their profiles show.
+    auto own = plaza.own;
+    const uint32_t player = plaza.player;
+    institute->setPeople([own, player](uint32_t userId) {
+        const WorldPeople::Person who = userId == player ? own->get() : WorldPeople::person(userId);
+        InstituteBehaviours::Profile profile;
+        profile.nickname = who.name;
+        profile.face = who.face;
+        profile.faceVersion = who.faceVersion;
+        profile.memberLevel = who.memberLevel;
+        profile.dan = who.dan;
+        profile.society = who.societyName;
+        return profile;
+    });
     institute->setElection(1, 1, 2 * 86400);
     institute->addCandidate(1, 2101, u"棋友小李", 42);
     institute->addCandidate(1, 2102, u"观棋不语", 17);
+    addCollectiveGames(*institute);
     // Opening a level costs what the question names, from the one record.
-    auto own = plaza.own;
-    const uint32_t player = plaza.player;
     institute->setOpenCharge([own, player](uint32_t userId, uint32_t silver) {
         if (userId != player) return false;
         bool paid = false;
@@ -571,6 +607,19 @@ void serveInstitute(const Plaza& plaza)
         });
         return paid;
     });
+}
+
+// The guide's lectures, one of each state, given by people of the world.
+void serveLectures(const Plaza& plaza)
+{
+    using PlazaBehaviours::lecture;
+    plaza.server.on(13, 383,
+                    Behaviour().reply(13, 383,
+                                      joined({lecture(1, u"复盘达人", u"开局要点：花月与浦月", u"今晚 20:00 开讲",
+                                                      u"新手入门，欢迎旁听"),
+                                              lecture(0, u"黑子", u"连续冲四的杀法", u"周六 19:30 开讲", u"进阶"),
+                                              lecture(2, u"复盘达人", u"禁手的攻防", u"上周日已结束", u"可查看棋谱"),
+                                              lecture(3, u"黑子", u"残局精讲", u"因故取消", u"另行通知")})));
 }
 
 // The puzzle event 妙手解谜: announced for 20:30 and not open yet, so the
@@ -885,6 +934,7 @@ void World::servePlaza()
     serveRankings(plaza);
     serveRecords(plaza, *this);
     serveInstitute(plaza);
+    serveLectures(plaza);
     servePuzzleEvent(plaza);
     const std::shared_ptr<Tournaments> tournaments = serveTournaments(plaza);
     serveGuesses(plaza, tournaments);

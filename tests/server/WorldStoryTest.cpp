@@ -519,6 +519,92 @@ TEST_F(WorldStory, EveryoneHasOneNameWhereverHeShows)
     EXPECT_EQ(u16At(society, 29), rows.size()) << "the member count";
 }
 
+// A sect election's candidates are people of the world: each row has the
+// name, face, member level, dan and society his profile shows, the player's
+// own too once he has joined the sect and stood.
+TEST_F(WorldStory, AnElectionsCandidatesAreThePeopleTheirProfilesShow)
+{
+    const auto messages = talk(
+        world.plazaPort(),
+        {{16u << 16 | 102, u32s({1, kPlayer})}, {16u << 16 | 105, u32s({1, kPlayer})}, {16u << 16 | 104, u32s({1})}},
+        [](const auto& all) {
+            for (const auto& message : all)
+                if (message.mainCommand == 16 && message.subCommand == 104) return true;
+            return false;
+        });
+    Bytes list;
+    for (const auto& message : messages)
+        if (message.mainCommand == 16 && message.subCommand == 104) list = message.payload;
+    ASSERT_EQ(list.size(), 3u * 67) << "two candidates and the player";
+    std::vector<uint32_t> ids;
+    for (size_t at = 0; at < list.size(); at += 67) {
+        const uint32_t id = u32At(list, at + 6);
+        ids.push_back(id);
+        const Bytes profile = plaza(3, 355, u32s({id}));
+        ASSERT_GE(profile.size(), 129u);
+        SCOPED_TRACE("user " + std::to_string(id));
+        EXPECT_EQ(textAt(list, at + 17, 11), textAt(profile, 4, 11)) << "name";
+        EXPECT_EQ(u16At(list, at + 10), u16At(profile, 26)) << "face";
+        EXPECT_EQ(u32At(list, at + 12), u32At(profile, 28)) << "face version";
+        EXPECT_EQ(list[at + 16], profile[101]) << "member level";
+        EXPECT_EQ(textAt(list, at + 39, 11), textAt(profile, 106, 11)) << "society";
+        EXPECT_EQ(list[at + 61], profile[128]) << "dan";
+    }
+    EXPECT_EQ(ids, (std::vector<uint32_t>{2101, 2102, kPlayer})) << "by their votes";
+}
+
+// The collective games: each game's move text holds as many moves as its
+// row says (else the client takes the list for stale and asks again), the
+// list comes with the open move's time, and a member's proposal and claimed
+// reward are remembered.
+TEST_F(WorldStory, TheCollectiveGamesAgreeWithTheirMovesAndRememberAProposalAndAClaim)
+{
+    auto reply = [](const std::vector<TestClient::Message>& messages, uint16_t sub) -> const Bytes* {
+        for (const auto& message : messages)
+            if (message.mainCommand == 16 && message.subCommand == sub) return &message.payload;
+        return nullptr;
+    };
+    const auto listed =
+        talk(world.plazaPort(), {{16u << 16 | 110, {}}}, [&](const auto& all) { return reply(all, 109) != nullptr; });
+    ASSERT_NE(reply(listed, 110), nullptr);
+    const Bytes list = *reply(listed, 110);
+    ASSERT_EQ(list.size(), 3u * 25);
+    EXPECT_EQ(*reply(listed, 109), (Bytes{0, 0x18, 0x15})) << "5400 seconds";
+    for (size_t at = 0; at < list.size(); at += 25) {
+        const uint32_t game = u32At(list, at);
+        const Bytes moves = plaza(16, 111, u32s({game}));
+        EXPECT_EQ(moves.size() / 4, list[at + 16]) << "game " << game;
+        if (list[at + 13] == 4) EXPECT_EQ(list[at + 15], list[at + 16] % 2) << "the side to move of game " << game;
+    }
+
+    // The player joins 华山 (3), proposes in game 1 and claims game 2's reward twice.
+    Bytes proposal = u32s({1, kPlayer, 3});
+    proposal.insert(proposal.end(), {8, 6, 9, 0});
+    const auto told = talk(world.plazaPort(),
+                           {{16u << 16 | 102, u32s({3, kPlayer})},
+                            {16u << 16 | 115, proposal},
+                            {16u << 16 | 112, u32s({1, kPlayer})},
+                            {16u << 16 | 118, u32s({2, 7, kPlayer})},
+                            {16u << 16 | 118, u32s({2, 7, kPlayer})},
+                            {16u << 16 | 112, u32s({2, kPlayer})}},
+                           [&](const auto& all) {
+                               int statuses = 0;
+                               for (const auto& message : all)
+                                   if (message.mainCommand == 16 && message.subCommand == 112) ++statuses;
+                               return statuses == 2;
+                           });
+    std::vector<std::string> lines;
+    std::vector<Bytes> statuses;
+    for (const auto& message : told) {
+        lines.push_back(std::to_string(message.mainCommand) + "/" + std::to_string(message.subCommand));
+        if (message.subCommand == 112) statuses.push_back(message.payload);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"16/102", "16/115", "16/112", "16/118", "16/141", "16/112"}));
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[0].at(13), 8) << "the move of his proposal";
+    EXPECT_EQ(statuses[1].at(14), 1) << "game 2's reward claimed";
+}
+
 // The computer who sits down opposite is a person of the world: his seat
 // record has the name, dan and figures his profile shows.
 TEST_F(WorldStory, TheComputerOppositeHasTheRecordHisProfileShows)
