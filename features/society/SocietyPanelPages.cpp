@@ -165,7 +165,6 @@ void SocietyPanel::buildMySocietyPage()
     _pages.chatEditBox->setAnchorPoint(Vec2(0, 0));
     _pages.chatEditBox->setPosition(Vec2(5, 105));
     _pages.chatEditBox->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
-    _pages.chatEditBox->setDelegate(&_chat);
     _pages.chatEditBox->setInputFlag(ui::EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
     _pages.chatEditBox->setFont(kWidgetFont, 24);
     _pages.chatEditBox->setFontColor(kPagesTextBrown);

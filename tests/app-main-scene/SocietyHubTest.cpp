@@ -844,12 +844,16 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
     ASSERT_TRUE(settle([&] { return events->getItemCount() == 4; }));
     EXPECT_TRUE(std::string(box->getText()).empty()) << "the own echo clears it";
 
-    // Enter in the box sends the line as the send button does.
+    // Enter in the box sends nothing: the next line to go is the one the send button sends.
     press(box);
     engine->typeText("再来");
     engine->tapKey(SDLK_RETURN);
+    EXPECT_EQ(std::string(box->getText()), "再来");
+    press(box);
+    engine->typeText("吧");
+    press(panel->pageWidgets().sendButton);
     ASSERT_TRUE(chatServer.waitForMessage(30, 103, 2));
-    EXPECT_EQ(chatServer.received(30, 103).at(1).payload.size(), 14u);
+    EXPECT_EQ(chatServer.received(30, 103).at(1).payload.size(), 10u + 2 * 3) << "再来吧, sent once";
 
     // The member list's end asks who is online; the answer marks them.
     plazaServer.on(4, 505, Behaviour().reply(4, 505, sob::member(100, u"甲", 1)).reply(4, 506));
