@@ -8,13 +8,17 @@
 #include "WorldWalkFixture.h"
 
 #include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "features/institute/PuzzleMatchBoard.h"
+#include "features/society/SocietyListControls.h"
 #include "features/store/ItemInfoPanel.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/PopupExpression.h"
 
 using namespace cocos2d;
+using worldwalk::firstUnder;
 using worldwalk::WorldWalk;
 
 namespace {
@@ -713,16 +717,6 @@ TEST_F(WorldWalk, AnEventBoardSwitchedAwayWithItsPanelTakesNoClick)
 }
 
 namespace {
-
-// The first node of that kind under `root`, depth first.
-template <class T>
-T* firstUnder(Node* root)
-{
-    if (auto* found = dynamic_cast<T*>(root)) return found;
-    for (Node* child : root->getChildren())
-        if (T* found = firstUnder<T>(child)) return found;
-    return nullptr;
-}
 
 // The yes (or OK) button of the shown box whose text or title is `text`.
 Node* answerOf(const std::string& text, int result)
