@@ -25,9 +25,12 @@
 #include <array>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace worldplaza {
 
@@ -803,7 +806,10 @@ void serveSociety(const Plaza& plaza)
 }
 
 // The society chat: a few lines of the last half hour and who is online.
-// Every line carries its sender's role and the local time it was said.
+// Every line carries its sender's role, face and the local time it was
+// said. The server keeps the lines as said: a logon gets those newer than
+// the newest the client has stored, oldest first, so a line comes to a
+// client once.
 void serveSocietyChat(TestServer& chat, const std::shared_ptr<WorldPeople::PlayerRecord>& own, uint32_t player)
 {
     auto line = [](uint32_t id, const WorldPeople::Person& sender, const std::u16string& text, int minutesAgo) {
@@ -813,30 +819,54 @@ void serveSocietyChat(TestServer& chat, const std::shared_ptr<WorldPeople::Playe
         event.society = kSociety;
         event.role = sender.societyRole;
         event.memberLevel = sender.memberLevel;
+        event.face = sender.face;
+        event.faceVersion = sender.faceVersion;
         event.nickname = sender.name;
         event.text = text;
         stampChatTime(event, minutesAgo);
         return SocietyBehaviours::chatEvent(event);
     };
-    chat.on(30, 100, Behaviour().then([line](ServerSession& session, const ReceivedMessage&) {
-        session.reply(30, 102,
-                      joined({line(501, WorldPeople::person(2101), u"大家好", 30),
-                              line(502, WorldPeople::person(2102), u"周六集训别忘了", 12)}));
+    struct History {
+        std::mutex mutex;
+        std::vector<std::pair<uint32_t, Bytes>> lines; // oldest first
+        uint32_t nextId = 503;
+    };
+    auto history = std::make_shared<History>();
+    history->lines = {{501, line(501, WorldPeople::person(2101), u"大家好", 30)},
+                      {502, line(502, WorldPeople::person(2102), u"周六集训别忘了", 12)}};
+    // The logon's sender block (38 bytes), then the newest event id the client keeps.
+    chat.on(30, 100, Behaviour().then([history](ServerSession& session, const ReceivedMessage& message) {
+        const uint32_t newest = u32At(message.payload, 38);
+        Bytes batch;
+        {
+            std::lock_guard<std::mutex> lock(history->mutex);
+            for (const auto& [id, event] : history->lines)
+                if (id > newest) batch.insert(batch.end(), event.begin(), event.end());
+        }
+        if (!batch.empty()) session.reply(30, 102, batch);
     }));
     Bytes online;
     putU32(online, 2101);
     putU32(online, player);
     chat.on(30, 101, Behaviour().reply(30, 101, online));
     // The player's line {user, society, unit count, units} comes back to him as an event.
-    auto nextEvent = std::make_shared<uint32_t>(503);
-    chat.on(30, 103, Behaviour().then([own, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
+    chat.on(30, 103, Behaviour().then([own, line, history](ServerSession& session, const ReceivedMessage& message) {
         const Bytes& body = message.payload;
         const uint16_t units = u16At(body, 8);
         const WorldPeople::Person sender = own->get();
         if (u32At(body, 0) != sender.id || body.size() != 10 + 2u * units || units == 0) return;
         std::u16string text;
         for (uint16_t i = 0; i < units; ++i) text.push_back(char16_t(u16At(body, 10 + 2u * i)));
-        session.reply(30, 103, line((*nextEvent)++, sender, text, 0));
+        Bytes event;
+        {
+            std::lock_guard<std::mutex> lock(history->mutex);
+            const uint32_t id = history->nextId++;
+            event = line(id, sender, text, 0);
+            history->lines.emplace_back(id, event);
+            // As much as a client's history file holds.
+            if (history->lines.size() > 50) history->lines.erase(history->lines.begin());
+        }
+        session.reply(30, 103, event);
     }));
 }
 
