@@ -205,7 +205,8 @@ void SocietyBuildingPage::buildLogoChooser()
     PanelChrome chrome = innerWindowChrome(_panel._pages.logoChooser, "scale9_panel_bg3.png", Size(880, 480));
     chrome.closeZoom = -0.1f;
     chrome.closeZ = 1;
-    chrome.onClose = [this] { _panel._pages.logoChooser->setVisible(false); };
+    // The panel's one button handler: it sounds, and hides the chooser first.
+    chrome.onClose = [this] { _panel.onButton(_logoChooserCloseButton); };
     _logoChooserCloseButton = _panel.buildChrome(chrome).close;
     ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg4.png");
     plate->setContentSize(Size(200, 50));
