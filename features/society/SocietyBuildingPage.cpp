@@ -16,6 +16,7 @@
 #include "engine/ui/UIText.h"
 #include "features/society/SocietyPanel.h"
 #include "widgets/AboveLayer.h"
+#include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetParts.h"
 
 #include <algorithm>
@@ -38,6 +39,15 @@ Label* buildingLabel(ui::Layout* page, const std::string& text, const Vec2& at, 
     label->setTextColor(color);
     label->setPosition(at);
     page->addChild(label, 1);
+    return label;
+}
+
+// A caption on the dark red plate: brown there reads only with the light rim.
+Label* plateCaption(ui::Layout* page, const std::string& text, const Vec2& at, int z)
+{
+    Label* label = buildingLabel(page, text, at);
+    label->setLocalZOrder(z);
+    rimTitle(label);
     return label;
 }
 
@@ -91,11 +101,11 @@ void SocietyBuildingPage::buildBuildingPage()
     page->addChild(divider, 0);
     box("scale9_bg2.png", Vec2(250, 40), Size(330, 540), Vec2(0.5f, 0), 0);
     picture("text_bg2.png", Vec2(250, 540), 1, 1);
-    buildingLabel(page, "棋社宣言", Vec2(250, 540));
+    plateCaption(page, "棋社宣言", Vec2(250, 540), 1);
     box("scale9_text_bg1.png", Vec2(250, 450), Size(310, 130), Vec2(0.5f, 0.5f), 0);
     _panel._pages.declarationText = buildingText(page, Vec2(250, 450), Size(310, 120));
     picture("text_bg2.png", Vec2(250, 340), 1, 1);
-    buildingLabel(page, "内部公告", Vec2(250, 340));
+    plateCaption(page, "内部公告", Vec2(250, 340), 1);
     box("scale9_text_bg1.png", Vec2(250, 190), Size(310, 250), Vec2(0.5f, 0.5f), 0);
     _panel._pages.noticeText = buildingText(page, Vec2(250, 190), Size(310, 240));
     _panel._pages.editDeclarationButton = _panel.makeButton("pencil.png", "", u"", 0);
@@ -114,7 +124,7 @@ void SocietyBuildingPage::buildBuildingPage()
     _panel._pages.logoButton->setPosition(Vec2(830, 540));
     page->addChild(_panel._pages.logoButton, 1);
     picture("text_bg2.png", Vec2(600, 540), 1, 2);
-    buildingLabel(page, "棋社社徽", Vec2(600, 540))->setLocalZOrder(3);
+    plateCaption(page, "棋社社徽", Vec2(600, 540), 3);
 
     // Level comparison.
     box("scale9_bg1.png", Vec2(830, 40), Size(680, 420), Vec2(0.5f, 0), 0);
@@ -128,7 +138,7 @@ void SocietyBuildingPage::buildBuildingPage()
         picture("to.png", Vec2(830, y), 0.4f, 1);
     }
     picture("text_bg2.png", Vec2(600, 400), 1, 1);
-    buildingLabel(page, "棋社等级", Vec2(600, 400))->setLocalZOrder(2);
+    plateCaption(page, "棋社等级", Vec2(600, 400), 2);
     buildingLabel(page, "成员上限", Vec2(600, 330));
     buildingLabel(page, "排行人数", Vec2(600, 270));
     _panel._pages.limitLabels[0] = buildingLabel(page, "", Vec2(730, 330));
@@ -195,7 +205,8 @@ void SocietyBuildingPage::buildLogoChooser()
     PanelChrome chrome = innerWindowChrome(_panel._pages.logoChooser, "scale9_panel_bg3.png", Size(880, 480));
     chrome.closeZoom = -0.1f;
     chrome.closeZ = 1;
-    chrome.onClose = [this] { _panel._pages.logoChooser->setVisible(false); };
+    // The panel's one button handler: it sounds, and hides the chooser first.
+    chrome.onClose = [this] { _panel.onButton(_logoChooserCloseButton); };
     _logoChooserCloseButton = _panel.buildChrome(chrome).close;
     ui::Scale9Sprite* plate = createFrameScale9("scale9_text_bg4.png");
     plate->setContentSize(Size(200, 50));

@@ -38,6 +38,7 @@ public:
     const SocietyUpgradeDisplay& getUpgradeDisplay() const { return _upgradeDisplay; }
     // The logo the page shows; -1 for none.
     int getLogoShown() const { return _logoShown; }
+    cocos2d::ui::Button* getLogoChooserCloseButton() const { return _logoChooserCloseButton; }
 
 private:
     void showLogo(unsigned logo);

@@ -120,11 +120,6 @@ bool SocietyChatPage::onChatMessage(uint32_t command, const uint8_t* data, uint1
     }
 }
 
-void SocietyChatPage::editBoxEditingDidEndWithAction(ui::EditBox* box, EditBoxEndAction action)
-{
-    if (box == _panel._pages.chatEditBox && action == EditBoxEndAction::RETURN && _panel.isVisible()) sendChat();
-}
-
 void SocietyChatPage::sendChat()
 {
     if (!_panel._pages.chatEditBox) return;

@@ -3,7 +3,6 @@
 // host, the event stream with its history file, the chat line, the two
 // shares and the event row menu. The panel owns it and builds its widgets.
 
-#include "engine/ui/UIEditBoxDelegate.h"
 #include "engine/ui/UIListView.h"
 #include "features/society/SocietyChat.h"
 
@@ -18,10 +17,10 @@ class SocietyPanel;
 struct tagGameServer;
 struct tagRTSocietyEventInfo;
 
-class SocietyChatPage : public cocos2d::ui::EditBoxDelegate {
+class SocietyChatPage {
 public:
     explicit SocietyChatPage(SocietyPanel& panel) : _panel(panel) {}
-    ~SocietyChatPage() override;
+    ~SocietyChatPage();
     SocietyChatPage(const SocietyChatPage&) = delete;
     SocietyChatPage& operator=(const SocietyChatPage&) = delete;
 
@@ -48,11 +47,6 @@ public:
     PopupMenu* openEventMenu(const tagRTSocietyEventInfo* record);
     void onEventMenu(int tag, uint32_t senderId, uint32_t recordId, uint16_t serverId, uint16_t tableIndex);
     void onEventListEvent(cocos2d::Ref* sender, cocos2d::ui::ListView::EventType type);
-
-    // Enter in the chat box sends the line, as the send button does.
-    void editBoxEditingDidEndWithAction(cocos2d::ui::EditBox* box,
-                                        cocos2d::ui::EditBoxDelegate::EditBoxEndAction action) override;
-    void editBoxReturn(cocos2d::ui::EditBox*) override {}
 
 private:
     void sendChatRequest(uint16_t sub, const std::vector<uint8_t>& body);

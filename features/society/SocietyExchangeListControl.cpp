@@ -34,7 +34,7 @@ void SocietyExchangeListControl::addItem(const tagSocietyExchangeListItemEx& rec
 
     const SocietyTextStyle status = exchangeStatusStyle(item->status);
     Label* statusLabel = addSocietyLabel(row, toUtf8String(status.text), 20, status.color, {360, 0.65f}, "Status");
-    outlineSocietyLabel(statusLabel);
+    outlineSocietyStatus(statusLabel, status.color);
     if (item->logoA != -1)
         addSocietySprite(row, ResourceManager::getSocietyLogoName(unsigned(item->logoA)), 0.5f, {260, 0.5f});
     if (item->logoB != -1)

@@ -81,9 +81,32 @@ inline Label* addSocietyNumber(Layout* row, const std::string& text, const RowPl
     return label;
 }
 
+inline const Color4B kSocietyDarkEdge(30, 12, 0, 255);
+
 inline void outlineSocietyLabel(Label* label)
 {
     label->enableOutline(kSocietyBrown, 2);
+}
+
+// The relative luminance of a colour, 0 black .. 1 white.
+inline double societyLuminance(const Color4B& color)
+{
+    auto linear = [](uint8_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
+}
+
+// A status in its colour on the brown edge; a colour that does not stand
+// out from the brown (the engine's orange, 4:1) gets the dark edge instead.
+inline void outlineSocietyStatus(Label* label, const Color4B& color)
+{
+    const double contrast = (societyLuminance(color) + 0.05) / (societyLuminance(kSocietyBrown) + 0.05);
+    if (contrast < 4.5)
+        label->enableOutline(kSocietyDarkEdge, 2);
+    else
+        outlineSocietyLabel(label);
 }
 
 // Red, magenta and the fund green are too light to read on the pale rows by
@@ -91,13 +114,8 @@ inline void outlineSocietyLabel(Label* label)
 inline void setSocietyTextColor(Label* label, const Color4B& color)
 {
     label->setTextColor(color);
-    auto linear = [](uint8_t channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double luminance = 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
-    if (color.a != 0 && luminance > 0.15) {
-        label->enableOutline(Color4B(30, 12, 0, 255), 1);
+    if (color.a != 0 && societyLuminance(color) > 0.15) {
+        label->enableOutline(kSocietyDarkEdge, 1);
     } else if (label->getOutlineSize() > 0) {
         label->disableEffect();
     }

@@ -349,7 +349,7 @@ void SocietyPanel::close()
 
 void SocietyPanel::onButton(Ref* sender)
 {
-    playSoundEffect(kButtonSound);
+    playSound(kButtonSound);
     if (_pages.logoChooser) _pages.logoChooser->setVisible(false);
     if (sender == _closeButton) {
         close();

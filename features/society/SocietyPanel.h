@@ -11,7 +11,6 @@
 #include "common/tagGameServer.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/UICheckBox.h"
-#include "engine/ui/UIEditBoxDelegate.h"
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIWidget.h"
 #include "features/society/SocietyBuildingPage.h"

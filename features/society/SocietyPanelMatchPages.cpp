@@ -19,6 +19,7 @@
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIScrollView.h"
 #include "features/society/SocietyListControls.h"
+#include "features/society/SocietyListRows.h"
 #include "features/society/SocietyMatchView.h"
 #include "features/society/SocietyPageParts.h"
 #include "widgets/AboveLayer.h"
@@ -171,7 +172,10 @@ void SocietyPanel::buildChallengePages()
     SocietyPageParts::box(page, "scale9_bg3.png", Vec2(740, 420), Size(840, 150), Vec2(0.5f, 0));
     for (const auto& caption : {std::make_pair("入驻棋社", 535.0f), std::make_pair("挑战比赛", 360.0f)}) {
         matchSprite(page, "text_bg2.png", Vec2(200, caption.second))->setScale(1.2f);
-        SocietyPageParts::label(page, caption.first, 24, kMatchTextBrown, Vec2(200, caption.second))->setLocalZOrder(2);
+        // Brown on the dark red plate reads only with the light rim.
+        Label* label = SocietyPageParts::label(page, caption.first, 24, kMatchTextBrown, Vec2(200, caption.second));
+        label->setLocalZOrder(2);
+        rimTitle(label);
     }
     matchSprite(page, "society_institute_info_icon1.png", Vec2(200, 480));
     matchSprite(page, "society_institute_info_icon3.png", Vec2(200, 305));
@@ -195,6 +199,8 @@ void SocietyPanel::buildChallengePages()
         _match.rewardItemButtons[i] = frame;
         _match.rewardItemLabels[i] =
             SocietyPageParts::label(page, "", 20, kMatchGreen, Vec2(840 + 120 * float(i), 450));
+        // The green is too light for the pale box by itself: the thin dark edge the list rows give it.
+        societyrows::setSocietyTextColor(_match.rewardItemLabels[i], kMatchGreen);
     }
     _match.challengerNameLabel = SocietyPageParts::label(page, "", 24, kMatchTextBrown, Vec2(600, 340), Vec2(1, 0.5f));
     _match.defenderNameLabel = SocietyPageParts::label(page, "", 24, kMatchTextBrown, Vec2(880, 340), Vec2(0, 0.5f));
@@ -272,8 +278,9 @@ void SocietyPanel::buildExchangePages()
     SocietyPageParts::box(list, "scale9_bg1.png", Vec2(430, 40), Size(760, 540), Vec2(0, 0));
     ui::Scale9Sprite* head =
         SocietyPageParts::box(list, "scale9_list_head.png", Vec2(450, 510), Size(720, 50), Vec2(0, 0), 1);
-    SocietyPageParts::label(head, "发起棋社", 20, kMatchHeadBrown, Vec2(230, 25), Vec2(1, 0.5f));
-    SocietyPageParts::label(head, "受邀棋社", 20, kMatchHeadBrown, Vec2(490, 25), Vec2(0, 0.5f));
+    // Brown on the brown head strip reads only with the light rim.
+    rimTitle(SocietyPageParts::label(head, "发起棋社", 20, kMatchHeadBrown, Vec2(230, 25), Vec2(1, 0.5f)));
+    rimTitle(SocietyPageParts::label(head, "受邀棋社", 20, kMatchHeadBrown, Vec2(490, 25), Vec2(0, 0.5f)));
     _lists.exchangeList = SocietyExchangeListControl::create();
     _lists.exchangeList->setAnchorPoint(Vec2(0, 0));
     _lists.exchangeList->setPosition(Vec2(450, 60));
@@ -314,7 +321,9 @@ void SocietyPanel::buildExchangePages()
             matchSprite(page, "game_result_none.png", Vec2(770, 473.0f - 40.0f * float(i)));
     _match.exchangeScoreLabel = matchScoreLabel(page, Vec2(770, 537));
     matchSprite(page, "text_bg2.png", Vec2(200, 530));
-    SocietyPageParts::label(page, "协商规则", 20, kMatchHeadBrown, Vec2(200, 530))->setLocalZOrder(2);
+    Label* terms = SocietyPageParts::label(page, "协商规则", 20, kMatchHeadBrown, Vec2(200, 530));
+    terms->setLocalZOrder(2);
+    rimTitle(terms);
     auto termButton = [this, page](const std::u16string& title, float y) {
         ButtonEx* button = ButtonEx::create(getFrameName("std_btn_6x.png"), getFrameName("std_btn_6x.png"),
                                             getFrameName("std_btn_6x.png"), ui::Widget::TextureResType::PLIST);
@@ -325,6 +334,8 @@ void SocietyPanel::buildExchangePages()
         button->setTitleFontSize(24);
         button->setTitleColor(Color3B(kMatchTextBrown));
         button->setTitleText(toUtf8String(title));
+        // Brown on the brown button reads only with the light rim.
+        rimButtonTitle(button);
         Sprite* list = createFrameSprite("button_list.png");
         list->setPosition(Vec2(110, 0));
         button->addContent(list);

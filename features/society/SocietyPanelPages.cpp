@@ -28,15 +28,22 @@ using namespace cocos2d;
 namespace {
 
 const Color4B kPagesHeadBrown(141, 93, 44, 255);
-// Our list heads and caption plates are darker than the lighter brown can be
-// read on: light text there, and a deeper brown on the pale caption boxes.
-const Color4B kPagesHeadLight(255, 246, 224, 255);
-const Color4B kPagesCaptionBrown(118, 74, 44, 255);
 const Color3B kPagesTabBrown(85, 57, 35);
 const Color4B kPagesTextBrown(108, 49, 10, 255);
 // The chat box's hint: lighter than typed text, still readable on the white box.
 const Color3B kPagesHintBrown(150, 120, 90);
 constexpr int kChatBoxMaxLength = 62;
+
+// Our list head strips and caption plates are as dark as the browns written
+// on them, and the panel's own ground is too near the head brown for small
+// type: those captions get the light rim.
+Label* rimmedLabel(cocos2d::Node* parent, const std::string& text, float size, const Color4B& color, const Vec2& at,
+                   const Vec2& anchor = Vec2(0.5f, 0.5f))
+{
+    Label* label = SocietyPageParts::label(parent, text, size, color, at, anchor);
+    rimTitle(label);
+    return label;
+}
 
 // A list at (0, 100), 750 x 410, under its head strip.
 void placePageList(ui::ListView* list, cocos2d::Node* node)
@@ -69,7 +76,7 @@ void SocietyPanel::buildRankingPage()
                                                   {{"棋社", 160}, {"总奖杯", 420}, {"成员数", 600}}};
     for (int i = 0; i < 3; ++i)
         for (const Head& head : heads[i])
-            SocietyPageParts::label(_pages.rankNodes[i], head.text, 24, kPagesHeadLight, Vec2(head.x, 535));
+            rimmedLabel(_pages.rankNodes[i], head.text, 24, kPagesHeadBrown, Vec2(head.x, 535));
     for (cocos2d::Node* node : _pages.rankNodes)
         SocietyPageParts::box(node, "scale9_bg3.png", Vec2(0, 100), Size(750, 410), Vec2(0, 0));
 
@@ -127,7 +134,7 @@ void SocietyPanel::buildInfoColumn()
     for (int i = 0; i < 6; ++i) {
         const float y = 430.0f - 40.0f * float(i);
         SocietyPageParts::box(column, "scale9_bg3.png", Vec2(180, y), Size(220, 36), Vec2(0, 0.5f));
-        SocietyPageParts::label(column, kCaptions[i], 20, kPagesCaptionBrown, Vec2(70, y), Vec2(0, 0.5f));
+        rimmedLabel(column, kCaptions[i], 20, kPagesHeadBrown, Vec2(70, y), Vec2(0, 0.5f));
     }
     for (int i = 0; i < 6; ++i)
         _pages.infoValueLabels[i] = SocietyPageParts::label(column, "", 20, kPagesTextBrown,
@@ -137,7 +144,7 @@ void SocietyPanel::buildInfoColumn()
     Sprite* caption = createFrameSprite("text_bg2.png");
     caption->setPosition(Vec2(235, 160));
     column->addChild(caption, 1);
-    SocietyPageParts::label(column, "棋社宣言", 24, kPagesHeadLight, Vec2(235, 160))->setLocalZOrder(2);
+    rimmedLabel(column, "棋社宣言", 24, kPagesTextBrown, Vec2(235, 160))->setLocalZOrder(2);
     _pages.infoDeclarationText = ui::Text::create("", kWidgetFont, 20);
     _pages.infoDeclarationText->setAnchorPoint(Vec2(0, 0));
     _pages.infoDeclarationText->setPosition(Vec2(80, 15));
@@ -165,7 +172,6 @@ void SocietyPanel::buildMySocietyPage()
     _pages.chatEditBox->setAnchorPoint(Vec2(0, 0));
     _pages.chatEditBox->setPosition(Vec2(5, 105));
     _pages.chatEditBox->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
-    _pages.chatEditBox->setDelegate(&_chat);
     _pages.chatEditBox->setInputFlag(ui::EditBox::InputFlag::INITIAL_CAPS_SENTENCE);
     _pages.chatEditBox->setFont(kWidgetFont, 24);
     _pages.chatEditBox->setFontColor(kPagesTextBrown);
@@ -214,8 +220,8 @@ void SocietyPanel::buildMySocietyPage()
         ui::Scale9Sprite* strip = SocietyPageParts::box(_pages.societyNodes[i + 1], "scale9_list_head.png",
                                                         Vec2(0, 535), Size(750, 50), Vec2(0, 0.5f));
         for (const Caption& caption : captions[i])
-            SocietyPageParts::label(strip, caption.text, 20, kPagesHeadBrown, Vec2(caption.x, 25),
-                                    caption.left ? Vec2(0, 0.5f) : Vec2(0.5f, 0.5f));
+            rimmedLabel(strip, caption.text, 20, kPagesHeadBrown, Vec2(caption.x, 25),
+                        caption.left ? Vec2(0, 0.5f) : Vec2(0.5f, 0.5f));
     }
 
     _lists.memberList = SocietyMemberListControl::create();

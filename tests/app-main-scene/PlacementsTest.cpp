@@ -12,6 +12,7 @@
 #include "features/profile/PresentListControl.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/IntroductionPanel.h"
+#include "features/society/SocietyListControls.h"
 #include "features/store/CollectionPanel.h"
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/UsePropertyPanel.h"
@@ -28,6 +29,7 @@
 #include <deque>
 
 using namespace cocos2d;
+using worldwalk::firstUnder;
 using worldwalk::WorldWalk;
 
 namespace {
@@ -712,6 +714,124 @@ TEST_P(Placements, TheLoginFormsMaintenanceBoxStandsAtItsPlaceOnTop)
         "maintenance", [&] { return boxShown(maintenance); }, Size(660, 360), centred(660, 360));
     ASSERT_NE(box, nullptr);
     expectReadable(box, maintenance);
+}
+
+// Every page and sub-page of the society panel walked as the player walks
+// it, on the world's data: each list's column heads drawn, and every word
+// the panel shows legible where it stands.
+TEST_P(Placements, EverySocietyPageAndListHeadReadsOnOurArt)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    SocietyPanel* society = plaza->getSocietyPanel();
+    const SocietyPageWidgets& page = society->pageWidgets();
+    const SocietyMatchWidgets& match = society->matchWidgets();
+    const SocietyLists& lists = society->lists();
+    auto shown = [](Node* node) { return node && qptest::isShown(node); };
+    auto label = [](Label* text) { return text && !text->getString().empty(); };
+    struct Step {
+        const char* what;
+        std::function<void()> go;
+        std::function<bool()> arrived;
+        std::vector<std::string> heads;
+    };
+    const Step steps[] = {
+        {"own society's chat",
+         [&] { ASSERT_NE(opened(plaza->map().getMapButton(4), society), nullptr); },
+         [&] { return label(page.infoNameLabel) && lists.eventList->getItemCount() == 2; },
+         {"社    长", "周活跃", "棋社宣言"}},
+        {"members",
+         [&] { clickCentre(page.societySubTabs[1]); },
+         [&] { return shown(page.societyNodes[1]) && lists.memberList->getItemCount() > 0; },
+         {"成员", "贡献", "荣誉", "比赛出场", "最近登录"}},
+        {"fund",
+         [&] { clickCentre(page.societySubTabs[2]); },
+         [&] { return shown(page.societyNodes[2]) && lists.fundList->getItemCount() > 0; },
+         {"类别", "操作者", "接收者", "基金变化", "事件"}},
+        {"applications",
+         [&] { clickCentre(page.societySubTabs[3]); },
+         [&] { return shown(page.societyNodes[3]) && lists.applyList->getItemCount() > 0; },
+         {"申请者", "段位", "申请时间"}},
+        {"building",
+         [&] { clickCentre(page.buildButton); },
+         [&] { return shown(society->getLayout(SocietyPanel::kBuilding)); },
+         {"内部公告", "成员上限", "消耗基金"}},
+        {"ranking",
+         [&] { clickCentre(society->getTab(SocietyPanel::kRankingPage)); },
+         [&] { return shown(page.rankNodes[0]) && lists.rankList->getItemCount() == 2; },
+         {"排名", "棋社", "总奖杯"}},
+        {"recruit board",
+         [&] { clickCentre(page.rankSubTabs[SocietyPanel::kRecruitSub]); },
+         [&] { return shown(page.rankNodes[1]) && lists.recruitList->getItemCount() == 1; },
+         {"棋社", "总奖杯", "成员数"}},
+        {"search",
+         [&] {
+             clickCentre(page.rankSubTabs[SocietyPanel::kSearchSub]);
+             PopupStringEdit* prompt = nullptr;
+             ASSERT_TRUE(stepUntil(
+                 [&] { return (prompt = firstUnder<PopupStringEdit>(Director::getInstance()->getRunningScene())); }));
+             wait(0.5f);
+             clickCentre(prompt->getEditBox());
+             engine->typeText("远");
+             clickCentre(prompt->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+         },
+         [&] { return shown(page.rankNodes[2]) && lists.searchList->getItemCount() == 1; },
+         {"棋社", "总奖杯", "成员数"}},
+        {"challenge map",
+         [&] { clickCentre(society->getTab(SocietyPanel::kChallengePage)); },
+         [&] { return shown(match.challengeFlags[2]) && shown(match.viewApplicationsButton); },
+         {}},
+        {"institute",
+         [&] { clickCentre(match.instituteButtons[2]); },
+         [&] { return label(match.residentNameLabel) && label(match.challengerNameLabel); },
+         {"入驻棋社", "挑战比赛"}},
+        {"challenge applications",
+         [&] {
+             clickCentre(society->getBackButton());
+             wait(1.0f); // the map unrolled
+             clickCentre(match.viewApplicationsButton);
+         },
+         [&] { return shown(match.applicationsPopup) && lists.challengeApplicationList->getItemCount() == 2; },
+         {"已申请棋社"}},
+        {"exchange list",
+         [&] {
+             clickCentre(match.applicationsCloseButton);
+             clickCentre(society->getTab(SocietyPanel::kExchangePage));
+         },
+         [&] {
+             if (lists.exchangeList->getItemCount() != 2 || !label(match.exchangeStageLabel)) return false;
+             // Both sides named, from the name cache or the world's answers.
+             for (ui::Widget* row : lists.exchangeList->getItems())
+                 for (const char* side : {"InviteSociety", "ObjectSociety"})
+                     if (!label(dynamic_cast<Label*>(row->getChildByName(side)))) return false;
+             return true;
+         },
+         {"发起棋社", "受邀棋社"}},
+        {"exchange detail",
+         [&] {
+             ASSERT_FALSE(lists.exchangeList->getItems().empty());
+             clickCentre(lists.exchangeList->getItems().at(0));
+         },
+         [&] { return shown(society->getLayout(SocietyPanel::kExchangeDetail)) && label(match.exchangeLeftNameLabel); },
+         {"协商规则"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.go();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(stepUntil(step.arrived)) << labelsUnder(society);
+        wait(1.0f);
+        for (const std::string& head : step.heads) {
+            Label* drawnHead = qptest::findLabel(society, head);
+            EXPECT_TRUE(drawnHead && qptest::textDrawn(*engine, drawnHead)) << head;
+        }
+        for (const qptest::LegibilityFault& fault : qptest::illegibleLabels(*engine, society))
+            ADD_FAILURE() << qptest::describe(fault);
+        std::string name = step.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        shoot("society_" + name + "_" + std::to_string(windowWidth));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Placements, ::testing::Values(WindowSize{1280, 720}, WindowSize{1600, 900}),

@@ -794,9 +794,18 @@ TEST_F(SocietyHubTest, AManagerInvitesASocietyFromTheRankingAndTheInvitedEliteAc
     // {user 77, society 4242, invited 601, Saturday, 5 a side, rule 8, flags 1}.
     EXPECT_EQ(toHex(plazaServer.received(4, 572).at(0).payload), "4d000000921000005902000006050801000000");
 
-    // The invited side's elite: exchange 70 arrives with status 0 and is accepted.
+    // The invited side's elite: back on the list, exchange 70 (status 0) chosen, and accepted.
     global->globalUserInfo.user().societyRole = 1;
-    plazaServer.send(4, 571, sob::exchangeMatch(601, 4242, 0));
+    plazaServer.on(4, 570,
+                   Behaviour().reply(4, 569, sob::exchangeStage(1)).reply(4, 570, sob::exchange(70, 601, 4242)));
+    plazaServer.on(4, 571, Behaviour().reply(4, 571, sob::exchangeMatch(601, 4242, 0)));
+    press(panel->getBackButton());
+    ASSERT_TRUE(settle([&] {
+        return panel->lists().exchangeList->getItemCount() == 1 &&
+            panel->lists().exchangeList->getItem(0)->exchangeId == 70;
+    }));
+    engine->step();
+    press(panel->lists().exchangeList->getItems().at(0));
     ASSERT_TRUE(settle([&] { return panel->model().exchangeMatch().exchangeId == 70; }));
     engine->step();
     EXPECT_TRUE(w.acceptInviteButton->isVisible());
@@ -844,12 +853,16 @@ TEST_F(SocietyHubTest, TheChatLogsOnShowsItsStreamSendsLinesAndKeepsItsHistory)
     ASSERT_TRUE(settle([&] { return events->getItemCount() == 4; }));
     EXPECT_TRUE(std::string(box->getText()).empty()) << "the own echo clears it";
 
-    // Enter in the box sends the line as the send button does.
+    // Enter in the box sends nothing: the next line to go is the one the send button sends.
     press(box);
     engine->typeText("再来");
     engine->tapKey(SDLK_RETURN);
+    EXPECT_EQ(std::string(box->getText()), "再来");
+    press(box);
+    engine->typeText("吧");
+    press(panel->pageWidgets().sendButton);
     ASSERT_TRUE(chatServer.waitForMessage(30, 103, 2));
-    EXPECT_EQ(chatServer.received(30, 103).at(1).payload.size(), 14u);
+    EXPECT_EQ(chatServer.received(30, 103).at(1).payload.size(), 10u + 2 * 3) << "再来吧, sent once";
 
     // The member list's end asks who is online; the answer marks them.
     plazaServer.on(4, 505, Behaviour().reply(4, 505, sob::member(100, u"甲", 1)).reply(4, 506));

@@ -114,6 +114,16 @@ inline World::Options worldOptions(const std::shared_ptr<TableClock>& clock, std
     return options;
 }
 
+// The first node of that kind under `root`, depth first.
+template <class T>
+T* firstUnder(Node* root)
+{
+    if (auto* found = dynamic_cast<T*>(root)) return found;
+    for (Node* child : root->getChildren())
+        if (T* found = firstUnder<T>(child)) return found;
+    return nullptr;
+}
+
 class WorldWalk : public mainscene::MainSceneTest {
 protected:
     // The computer thinks `think` before each move (none unless a walk says);
@@ -196,9 +206,12 @@ protected:
         clickCentre(form->getLoginButton());
         if (!stepUntil([&] { return global->getGameLayer() != nullptr && global->inGameScene; })) return nullptr;
         EXPECT_EQ(global->globalUserInfo.user().userId, 1001u);
+        PlazaLayer* plaza = global->getGameLayer()->getPlazaLayer();
+        // The society chat at this world's port, not the client's own.
+        plaza->getSocietyPanel()->chat().setChatAddress(TestServer::kHost, world.chatPort());
         if (!world.plaza().waitForMessage(17, 109)) return nullptr;
         engine->step(125); // the greeting toast has gone
-        return global->getGameLayer()->getPlazaLayer();
+        return plaza;
     }
     // The puzzle event's panel, opened by its card in the tournament building,
     // once it has asked for the player's record; null when it does not open.

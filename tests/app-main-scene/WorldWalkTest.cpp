@@ -8,17 +8,21 @@
 #include "WorldWalkFixture.h"
 
 #include "engine/2d/Scale9Sprite.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "features/institute/InstituteCandidateListControl.h"
 #include "features/institute/InstituteGameListControl.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/records/GuidePanel.h"
 #include "features/records/LectureListControl.h"
+#include "features/society/SocietyListControls.h"
 #include "features/store/ItemInfoPanel.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/PopupExpression.h"
 
 using namespace cocos2d;
+using worldwalk::firstUnder;
 using worldwalk::WorldWalk;
 
 namespace {
@@ -212,6 +216,50 @@ TEST_F(WorldWalk, EveryPanelOfThePlazaShowsTheWorldsData)
     }
     // The tournament building's cards stand for the world's list, asked for on opening.
     EXPECT_FALSE(world.plaza().received(9, 311).empty());
+}
+
+// The society chat as the world keeps it: each line under its speaker's own
+// face, the player's line under his, and a line the client has kept is not
+// sent to it again when the panel is shown again.
+TEST_F(WorldWalk, TheSocietyChatShowsEachLineOnceUnderItsSpeakersFace)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    SocietyPanel* society = plaza->getSocietyPanel();
+    clickCentre(plaza->map().getMapButton(4));
+    ASSERT_TRUE(stepUntil([&] { return society->isVisible(); }));
+    SocietyEventListControl* events = society->lists().eventList;
+    ASSERT_TRUE(stepUntil([&] { return events->getItemCount() == 2; }));
+    wait(1.0f);
+    clickCentre(society->pageWidgets().chatEditBox);
+    engine->typeText("晚上见");
+    clickCentre(society->pageWidgets().sendButton);
+    ASSERT_TRUE(stepUntil([&] { return events->getItemCount() == 3; }));
+    EXPECT_TRUE(drawn("晚上见", events));
+    shoot("society_chat");
+    // Rows from the top: the player's line, then the vice-president's, then the head's.
+    const uint32_t speakers[3] = {world.player().id, 2102, 2101};
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(events->getItem(row)->sender.userId, speakers[row]) << row;
+        const uint16_t face =
+            speakers[row] == world.player().id ? world.player().face : WorldPeople::person(speakers[row]).face;
+        auto* avatar = dynamic_cast<Sprite*>(events->getItems().at(size_t(row))->getChildByName("Avatar"));
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_EQ(avatar->getSpriteFrame(),
+                  SpriteFrameCache::getInstance()->getSpriteFrameByName(
+                      ResourceManager::getFrameName(ResourceManager::getAvatarImageName(face))))
+            << "row " << row << ", face " << face;
+    }
+
+    // Shown again: the three lines from the history file, and the world sends none of them again.
+    clickCentre(society->getCloseButton());
+    ASSERT_TRUE(stepUntil([&] { return !society->isVisible(); }));
+    clickCentre(plaza->map().getMapButton(4));
+    ASSERT_TRUE(stepUntil([&] { return world.chat().received(30, 100).size() == 2; }));
+    // Who is online comes back after anything the logon brought.
+    clickCentre(society->pageWidgets().societySubTabs[1]);
+    ASSERT_TRUE(stepUntil([&] { return qptest::findLabel(society->lists().memberList, "在线") != nullptr; }));
+    EXPECT_EQ(events->getItemCount(), 3);
 }
 
 // The free room lives: its busy tables show their players, people talk in
@@ -772,16 +820,6 @@ TEST_F(WorldWalk, AnEventBoardSwitchedAwayWithItsPanelTakesNoClick)
 
 namespace {
 
-// The first node of that kind under `root`, depth first.
-template <class T>
-T* firstUnder(Node* root)
-{
-    if (auto* found = dynamic_cast<T*>(root)) return found;
-    for (Node* child : root->getChildren())
-        if (T* found = firstUnder<T>(child)) return found;
-    return nullptr;
-}
-
 // The yes (or OK) button of the shown box whose text or title is `text`.
 Node* answerOf(const std::string& text, int result)
 {
@@ -912,11 +950,12 @@ TEST_F(WorldWalk, ThePhotoHeUploadsComesBackFromThePlazaAsHisFace)
     picker.path = photo;
     profile->fileChooser = &picker;
     const Vec2 avatarAt = profile->widgets().infoPage->convertToWorldSpace(Vec2(245, 400));
-    auto isOrange = [&] {
+    auto isOrangeAt = [&](const Vec2& at) {
         qptest::redraw(*engine);
-        const Color4B c = engine->pixelAt(avatarAt);
+        const Color4B c = engine->pixelAt(at);
         return std::abs(c.r - orange[0]) < 30 && std::abs(c.g - orange[1]) < 30 && std::abs(c.b - orange[2]) < 30;
     };
+    auto isOrange = [&] { return isOrangeAt(avatarAt); };
     EXPECT_FALSE(isOrange()) << "the stock face before";
     engine->click(avatarAt);
     engine->step(2);
@@ -933,6 +972,27 @@ TEST_F(WorldWalk, ThePhotoHeUploadsComesBackFromThePlazaAsHisFace)
     ASSERT_TRUE(stepUntil([&] { return !world.plaza().received(3, 310).empty(); })) << "the face asked for";
     EXPECT_TRUE(stepUntil([&] { return isOrange(); })) << "the face from the plaza in the avatar's place";
     shoot("13_uploaded_face");
+
+    // His line in the society chat comes back under the uploaded face.
+    profile->show(false);
+    wait(1.0f);
+    SocietyPanel* society = plaza->getSocietyPanel();
+    clickCentre(plaza->map().getMapButton(4));
+    SocietyEventListControl* events = society->lists().eventList;
+    ASSERT_TRUE(stepUntil([&] { return society->isVisible() && events->getItemCount() == 2; }));
+    wait(1.0f);
+    clickCentre(society->pageWidgets().chatEditBox);
+    engine->typeText("新头像");
+    clickCentre(society->pageWidgets().sendButton);
+    ASSERT_TRUE(stepUntil([&] { return events->getItemCount() == 3; }));
+    ASSERT_EQ(events->getItem(0)->sender.userId, world.player().id);
+    Node* avatar = events->getItems().at(0)->getChildByName("Avatar");
+    ASSERT_NE(avatar, nullptr);
+    const Size size = avatar->getContentSize();
+    EXPECT_TRUE(stepUntil([&] {
+        return isOrangeAt(avatar->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    })) << "his uploaded face beside his line";
+    shoot("13_uploaded_face_in_the_society_chat");
 }
 
 // The bag used from the store: the rename card bought for its 100 gold, the

@@ -5,12 +5,16 @@
 #include "features/society/SocietyPanel.h"
 #include "common/CGlobalUserInfo.h"
 #include "common/DesignSpace.h"
+#include "common/ResourceManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILayout.h"
+#include "tests/server/SocietyBehaviours.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/RecordingPlaza.h"
+#include "tests/widgets-award/BuiltResources.h"
+#include "widgets/AboveLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,50 @@ TEST_F(SocietyPanelTest, ATouchOutsideClosesThroughThePlazaAndOneOnTheEdgeDoesNo
     engine.click(Vec2(640, 60));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(plaza.log, std::vector<std::string>{"switch 0"});
+}
+
+// The panel as built, noting the sounds it plays.
+struct HearingSocietyPanel : SocietyPanel {
+    std::vector<int> heard;
+    void playSound(int index) override { heard.push_back(index); }
+};
+
+// The logo chooser's close button is one of the panel's buttons: on our art,
+// clicked where drawn, it sounds as the buttons that opened the chooser did.
+TEST_F(SocietyPanelTest, TheLogoChoosersCloseSoundsAsEveryButtonOfThePanelDoes)
+{
+    ASSERT_TRUE(restest::useBuiltResources());
+    for (unsigned set = 0; set < ResourceManager::kAtlasCount; ++set)
+        if (std::string(ResourceManager::getAtlasName(set)) == "society")
+            ResourceManager::getInstance()->loadAtlas(set);
+    auto* hearing = new HearingSocietyPanel;
+    ASSERT_TRUE(hearing->init());
+    hearing->autorelease();
+    panel->removeFromParent();
+    panel = hearing;
+    panel->setRequester(&plaza);
+    plaza.panel = panel;
+    scene->addChild(panel);
+    userInfo.user().societyId = 4242;
+    userInfo.user().societyRole = 5;
+    panel->show(true);
+    panel->showPage(SocietyPanel::kOwnSocietyPage);
+    const Bytes own = SocietyBehaviours::mySociety(4242, u"黑白社", 5);
+    ASSERT_TRUE(panel->onSocietyMessage(500, own.data(), uint16_t(own.size())));
+    auto press = [&](Node* node) {
+        ASSERT_NE(node, nullptr);
+        engine.step();
+        const Size size = node->getContentSize();
+        engine.click(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        engine.step();
+    };
+    press(panel->pageWidgets().buildButton);
+    press(panel->pageWidgets().logoButton);
+    ASSERT_TRUE(panel->pageWidgets().logoChooser->isVisible());
+    EXPECT_EQ(hearing->heard, (std::vector<int>{8, 8}));
+    press(panel->building().getLogoChooserCloseButton());
+    EXPECT_FALSE(panel->pageWidgets().logoChooser->isVisible());
+    EXPECT_EQ(hearing->heard, (std::vector<int>{8, 8, 8}));
 }
 
 } // namespace

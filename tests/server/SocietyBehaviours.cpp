@@ -233,8 +233,8 @@ Bytes chatEvent(const ChatEvent& event)
     LoginBehaviours::putU32(bytes, event.society);
     bytes.push_back(event.role);
     bytes.push_back(event.memberLevel);
-    LoginBehaviours::putU16(bytes, 2); // face
-    LoginBehaviours::putU32(bytes, 0); // custom-face version
+    LoginBehaviours::putU16(bytes, event.face);
+    LoginBehaviours::putU32(bytes, event.faceVersion);
     LoginBehaviours::putText(bytes, event.nickname, 11);
     LoginBehaviours::putU32(bytes, event.recordId);
     LoginBehaviours::putU16(bytes, event.server);

@@ -60,6 +60,8 @@ struct ChatEvent {
     uint32_t society = 4242;
     uint8_t role = 4;
     uint8_t memberLevel = 1;
+    uint16_t face = 2;
+    uint32_t faceVersion = 0; // 0: no custom face
     std::u16string nickname;
     uint32_t recordId = 0;
     uint16_t server = 0;

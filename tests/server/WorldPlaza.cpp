@@ -25,10 +25,14 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace worldplaza {
 
@@ -805,6 +809,14 @@ void serveFlowers(const Plaza& plaza, const std::shared_ptr<Tournaments>& tourna
 // and where a society record keeps them.
 constexpr int32_t kSocietyCups = 30, kOtherSocietyCups = 21;
 constexpr size_t kSocietyCupsAt = 147;
+constexpr size_t kSocietyLogoAt = 143;
+// The other society of the world, and each society's logo as its ranking row has it.
+constexpr uint32_t kOtherSociety = 601;
+constexpr const char16_t* kOtherSocietyName = u"远方";
+uint32_t societyLogo(uint32_t id)
+{
+    return id % 28;
+}
 
 // The society 黑白社: its head 棋友小李, a vice-president, an elite and
 // members, the player among them while he is one. Joining and leaving
@@ -816,10 +828,12 @@ void serveSociety(const Plaza& plaza)
         if (id != kSociety) {
             Bytes record = SocietyBehaviours::society(id, u"远方");
             MatchBehaviours::putU32At(record, kSocietyCupsAt, uint32_t(kOtherSocietyCups));
+            MatchBehaviours::putU32At(record, kSocietyLogoAt, societyLogo(id));
             return record;
         }
         Bytes record = SocietyBehaviours::society(kSociety, WorldPeople::kSocietyName);
         MatchBehaviours::putU32At(record, kSocietyCupsAt, uint32_t(kSocietyCups));
+        MatchBehaviours::putU32At(record, kSocietyLogoAt, societyLogo(kSociety));
         const std::vector<WorldPeople::Person> members = WorldPeople::societyMembers();
         const bool inIt = own->get().societyId == kSociety;
         MatchBehaviours::putU16At(record, 29, uint16_t(members.size() + (inIt ? 1 : 0)));
@@ -874,15 +888,159 @@ void serveSociety(const Plaza& plaza)
                     Behaviour().reply(4, 508,
                                       joined({SocietyBehaviours::fundRow(0, head, 3000, u"捐献"),
                                               SocietyBehaviours::fundRow(1, head, -1000, u"招募")})));
+    plaza.server.on(4, 502,
+                    Behaviour().reply(
+                        4, 502,
+                        joined({SocietyBehaviours::rankRow(1, kSociety, WorldPeople::kSocietyName, kSocietyCups),
+                                SocietyBehaviours::rankRow(2, kOtherSociety, kOtherSocietyName, kOtherSocietyCups)})));
+    // Names by id, for the exchange list and the challenge.
+    plaza.server.on(4, 509, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
+        const uint32_t id = u32At(message.payload, 0);
+        if (id != kSociety && id != kOtherSociety) return;
+        Bytes name;
+        putU32(name, id);
+        putText(name, id == kSociety ? WorldPeople::kSocietyName : kOtherSocietyName, 11);
+        session.reply(4, 509, name);
+    }));
+    // The recruit board: the other society looks for players.
     plaza.server.on(
-        4, 502,
-        Behaviour().reply(4, 502,
-                          joined({SocietyBehaviours::rankRow(1, kSociety, WorldPeople::kSocietyName, kSocietyCups),
-                                  SocietyBehaviours::rankRow(2, 601, u"远方", kOtherSocietyCups)})));
+        4, 504,
+        Behaviour().reply(
+            4, 504, SocietyBehaviours::recruitRow(kOtherSociety, kOtherSocietyName, 30, u"欢迎爱好五子棋的朋友加入")));
+    // A search by a keyword of up to 11 units: the societies whose name holds it.
+    plaza.server.on(4, 510, Behaviour().then([own](ServerSession& session, const ReceivedMessage& message) {
+        std::u16string keyword;
+        for (size_t i = 0; i < 11 && u16At(message.payload, 2 * i) != 0; ++i)
+            keyword.push_back(char16_t(u16At(message.payload, 2 * i)));
+        if (keyword.empty()) return;
+        const uint16_t members =
+            uint16_t(WorldPeople::societyMembers().size() + (own->get().societyId == kSociety ? 1 : 0));
+        Bytes rows;
+        if (std::u16string(WorldPeople::kSocietyName).find(keyword) != std::u16string::npos) {
+            const Bytes row = SocietyBehaviours::searchRow(kSociety, WorldPeople::kSocietyName, members);
+            rows.insert(rows.end(), row.begin(), row.end());
+        }
+        if (std::u16string(kOtherSocietyName).find(keyword) != std::u16string::npos) {
+            const Bytes row = SocietyBehaviours::searchRow(kOtherSociety, kOtherSocietyName, 30);
+            rows.insert(rows.end(), row.begin(), row.end());
+        }
+        if (rows.empty()) return session.reply(4, 512);
+        session.reply(4, 511, rows);
+    }));
+    // One player asks to join, with his dan.
+    plaza.server.on(4, 507, Behaviour().then([](ServerSession& session, const ReceivedMessage&) {
+        const WorldPeople::Person applicant = WorldPeople::person(2103);
+        Bytes row = SocietyBehaviours::application(applicant.id, applicant.name);
+        row[26] = applicant.dan;
+        session.reply(4, 507, row);
+    }));
+}
+
+// Four players of each society for its matches: the members by role, and
+// the other society's from the ranked people.
+std::vector<std::u16string> societyPlayers(uint32_t society)
+{
+    std::vector<std::u16string> names;
+    if (society == kSociety)
+        for (const WorldPeople::Person& member : WorldPeople::societyMembers()) names.push_back(member.name);
+    else
+        for (uint32_t id = 3001; id < 3005; ++id) names.push_back(WorldPeople::person(id).name);
+    names.resize(4);
+    return names;
+}
+
+// The institute challenge and the exchange matches between the two
+// societies: the season's state, the institute 华山棋院 (3) where 黑白社
+// challenges its resident 远方, the societies that applied, and two
+// exchange matches, one on today's programme and one played.
+void serveSocietyMatches(const Plaza& plaza)
+{
+    constexpr uint32_t kChallengedInstitute = 3;
+    plaza.server.on(4, 560, Behaviour().then([](ServerSession& session, const ReceivedMessage&) {
+        uint32_t first[12] = {}, second[12] = {};
+        first[kChallengedInstitute - 1] = kSociety;
+        second[kChallengedInstitute - 1] = kOtherSociety;
+        session.reply(4, 560, SocietyBehaviours::challengeOverview(first, second, 3));
+    }));
+    plaza.server.on(4, 561, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
+        const uint32_t institute = u32At(message.payload, 0);
+        if (institute < 1 || institute > 12) return;
+        Bytes detail = SocietyBehaviours::instituteChallenge(institute, {0, 2, 4, 4}, 4);
+        if (institute != kChallengedInstitute) {
+            // Vacant, and no match: no sides, no records, no players.
+            std::fill(detail.begin() + 13, detail.begin() + 37, 0);
+            std::fill(detail.begin() + 40, detail.begin() + 220, 0);
+        } else {
+            MatchBehaviours::putU32At(detail, 13, kOtherSociety);
+            MatchBehaviours::putU32At(detail, 17, societyLogo(kOtherSociety));
+            MatchBehaviours::putU32At(detail, 21, kSociety);
+            MatchBehaviours::putU32At(detail, 25, kOtherSociety);
+            MatchBehaviours::putU32At(detail, 29, societyLogo(kSociety));
+            MatchBehaviours::putU32At(detail, 33, societyLogo(kOtherSociety));
+            const std::vector<std::u16string> left = societyPlayers(kSociety), right = societyPlayers(kOtherSociety);
+            for (size_t i = 0; i < 4; ++i) {
+                MatchBehaviours::putTextAt(detail, 44 + 22 * i, left[i], 11);
+                MatchBehaviours::putTextAt(detail, 132 + 22 * i, right[i], 11);
+            }
+        }
+        session.reply(4, 561, detail);
+    }));
+    plaza.server.on(
+        4, 564,
+        Behaviour().reply(
+            4, 564,
+            joined({SocietyBehaviours::challengeApplication(1, kChallengedInstitute, WorldPeople::kSocietyName, 860),
+                    SocietyBehaviours::challengeApplication(2, kChallengedInstitute, kOtherSocietyName, 540)})));
+
+    struct Exchange {
+        uint32_t id, inviting, invited;
+        uint8_t day, status;
+        uint8_t results[4];
+    };
+    static const Exchange kExchanges[] = {
+        {71, kSociety, kOtherSociety, 6, 3, {0, 4, 4, 4}},
+        {72, kOtherSociety, kSociety, 4, 4, {1, 0, 2, 0}},
+    };
+    // The list follows the season's stage, as the page shows both.
+    plaza.server.on(4, 570, Behaviour().then([](ServerSession& session, const ReceivedMessage&) {
+        session.reply(4, 569, SocietyBehaviours::exchangeStage(1));
+        Bytes rows;
+        for (const Exchange& match : kExchanges) {
+            const Bytes row = SocietyBehaviours::exchange(match.id, match.inviting, match.invited,
+                                                          int32_t(societyLogo(match.inviting)),
+                                                          int32_t(societyLogo(match.invited)), match.day, match.status);
+            rows.insert(rows.end(), row.begin(), row.end());
+        }
+        session.reply(4, 570, rows);
+    }));
+    plaza.server.on(4, 571, Behaviour().then([](ServerSession& session, const ReceivedMessage& message) {
+        const uint32_t id = u32At(message.payload, 0);
+        for (const Exchange& match : kExchanges) {
+            if (match.id != id) continue;
+            Bytes detail = SocietyBehaviours::exchangeMatch(match.inviting, match.invited, match.status);
+            MatchBehaviours::putU32At(detail, 0, match.id);
+            MatchBehaviours::putU32At(detail, 12, societyLogo(match.inviting));
+            MatchBehaviours::putU32At(detail, 16, societyLogo(match.invited));
+            detail[20] = match.day;
+            MatchBehaviours::putU32At(detail, 28, match.status == 4 ? 5000 + match.id : 0);
+            std::copy(std::begin(match.results), std::end(match.results), detail.begin() + 32);
+            std::fill(detail.begin() + 40, detail.begin() + 392, 0);
+            const std::vector<std::u16string> left = societyPlayers(match.inviting),
+                                              right = societyPlayers(match.invited);
+            for (size_t i = 0; i < 4; ++i) {
+                MatchBehaviours::putTextAt(detail, 40 + 22 * i, left[i], 11);
+                MatchBehaviours::putTextAt(detail, 216 + 22 * i, right[i], 11);
+            }
+            return session.reply(4, 571, detail);
+        }
+    }));
 }
 
 // The society chat: a few lines of the last half hour and who is online.
-// Every line carries its sender's role and the local time it was said.
+// Every line carries its sender's role, face and the local time it was
+// said. The server keeps the lines as said: a logon gets those newer than
+// the newest the client has stored, oldest first, so a line comes to a
+// client once.
 void serveSocietyChat(TestServer& chat, const std::shared_ptr<WorldPeople::PlayerRecord>& own, uint32_t player)
 {
     auto line = [](uint32_t id, const WorldPeople::Person& sender, const std::u16string& text, int minutesAgo) {
@@ -892,30 +1050,54 @@ void serveSocietyChat(TestServer& chat, const std::shared_ptr<WorldPeople::Playe
         event.society = kSociety;
         event.role = sender.societyRole;
         event.memberLevel = sender.memberLevel;
+        event.face = sender.face;
+        event.faceVersion = sender.faceVersion;
         event.nickname = sender.name;
         event.text = text;
         stampChatTime(event, minutesAgo);
         return SocietyBehaviours::chatEvent(event);
     };
-    chat.on(30, 100, Behaviour().then([line](ServerSession& session, const ReceivedMessage&) {
-        session.reply(30, 102,
-                      joined({line(501, WorldPeople::person(2101), u"大家好", 30),
-                              line(502, WorldPeople::person(2102), u"周六集训别忘了", 12)}));
+    struct History {
+        std::mutex mutex;
+        std::vector<std::pair<uint32_t, Bytes>> lines; // oldest first
+        uint32_t nextId = 503;
+    };
+    auto history = std::make_shared<History>();
+    history->lines = {{501, line(501, WorldPeople::person(2101), u"大家好", 30)},
+                      {502, line(502, WorldPeople::person(2102), u"周六集训别忘了", 12)}};
+    // The logon's sender block (38 bytes), then the newest event id the client keeps.
+    chat.on(30, 100, Behaviour().then([history](ServerSession& session, const ReceivedMessage& message) {
+        const uint32_t newest = u32At(message.payload, 38);
+        Bytes batch;
+        {
+            std::lock_guard<std::mutex> lock(history->mutex);
+            for (const auto& [id, event] : history->lines)
+                if (id > newest) batch.insert(batch.end(), event.begin(), event.end());
+        }
+        if (!batch.empty()) session.reply(30, 102, batch);
     }));
     Bytes online;
     putU32(online, 2101);
     putU32(online, player);
     chat.on(30, 101, Behaviour().reply(30, 101, online));
     // The player's line {user, society, unit count, units} comes back to him as an event.
-    auto nextEvent = std::make_shared<uint32_t>(503);
-    chat.on(30, 103, Behaviour().then([own, line, nextEvent](ServerSession& session, const ReceivedMessage& message) {
+    chat.on(30, 103, Behaviour().then([own, line, history](ServerSession& session, const ReceivedMessage& message) {
         const Bytes& body = message.payload;
         const uint16_t units = u16At(body, 8);
         const WorldPeople::Person sender = own->get();
         if (u32At(body, 0) != sender.id || body.size() != 10 + 2u * units || units == 0) return;
         std::u16string text;
         for (uint16_t i = 0; i < units; ++i) text.push_back(char16_t(u16At(body, 10 + 2u * i)));
-        session.reply(30, 103, line((*nextEvent)++, sender, text, 0));
+        Bytes event;
+        {
+            std::lock_guard<std::mutex> lock(history->mutex);
+            const uint32_t id = history->nextId++;
+            event = line(id, sender, text, 0);
+            history->lines.emplace_back(id, event);
+            // As much as a client's history file holds.
+            if (history->lines.size() > 50) history->lines.erase(history->lines.begin());
+        }
+        session.reply(30, 103, event);
     }));
 }
 
@@ -940,6 +1122,7 @@ void World::servePlaza()
     serveGuesses(plaza, tournaments);
     serveFlowers(plaza, tournaments);
     serveSociety(plaza);
+    serveSocietyMatches(plaza);
     serveCollection(plaza);
     serveRename(plaza);
     serveSocietyChat(*_chat, _player, _options.playerId);
