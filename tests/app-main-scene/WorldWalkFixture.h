@@ -30,6 +30,8 @@
 #include "features/store/StorePanel.h"
 #include "game/board/ChessBoard.h"
 #include "platform/IOpenFileChooser.h"
+#include "platform/VoiceEngine.h"
+#include "platform/VoiceKitStandIn.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
@@ -125,6 +127,10 @@ protected:
     void SetUp() override
     {
         MainSceneTest::SetUp();
+        // As a fresh program: the voice engine not set up, in no voice room,
+        // with nothing on its way from a test before.
+        voice_kit::VoiceKitStandIn::instance().reset();
+        VoiceEngine::instance().setInitialised(false);
         ASSERT_TRUE(world.isRunning());
         setenv("APPDATA", folder.c_str(), 1);
         ASSERT_TRUE(loadBuiltArt());
