@@ -533,7 +533,8 @@ TEST_F(WorldWalk, TableQuestionsStayOnTopOfEscapeAndTheQuitQuestionWaitsBeneath)
 }
 
 // At his table the player takes the voice seat of the table's voice room
-// and leaves it, each echoed to the table; asks to take back his last move,
+// and leaves it, each echoed to the table, and says a line there; asks to
+// take back his last move,
 // which the computer grants, and reads the plain line that says so; and
 // after the game, as the review's hint invites, places a stone freely and
 // steps back again, each as the table's server answers it.
@@ -574,6 +575,12 @@ TEST_F(WorldWalk, AtHisTableHeTalksOnTheVoiceSeatTakesBackAMoveAndPlacesStonesAf
     wait(0.5f);
     EXPECT_TRUE(stepUntil([&] { return drawn("新手已下麦", seat->chatView()); }));
     EXPECT_TRUE(stepUntil([&] { return !qptest::isShown(seat->playersView().voiceMark(0)); }));
+
+    // His line typed into the table's chat box comes back from the table.
+    clickCentre(seat->chatInput());
+    engine->typeText("请多指教");
+    engine->tapKey(SDLK_RETURN);
+    EXPECT_TRUE(stepUntil([&] { return drawn("请多指教", seat->chatView()); })) << "his line at the table";
 
     // Four moves each on the left edge, then 悔棋 where it is drawn: the
     // dialog offers his last move, the computer grants it.
