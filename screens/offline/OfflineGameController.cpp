@@ -132,8 +132,9 @@ bool OfflineGameController::cellEmpty(uint8_t x, uint8_t y) const
 
 void OfflineGameController::start()
 {
+    // The game in play stays while the computer thinks.
     if (computerBusy()) {
-        deferUntilStopped(Deferred::kStart);
+        _view.showToast(u"请先等机器思考完成！", 1.0f);
         return;
     }
     startGame();
@@ -273,7 +274,6 @@ void OfflineGameController::deferUntilStopped(Deferred action)
 void OfflineGameController::runDeferred(Deferred action)
 {
     switch (action) {
-    case Deferred::kStart: startGame(); break;
     case Deferred::kUndo: undoMoves(1); break;
     case Deferred::kLeave: leaveGame(); break;
     case Deferred::kNone: break;

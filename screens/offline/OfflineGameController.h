@@ -6,9 +6,9 @@
 // Threads: a computer search runs on a worker thread started by the UI
 // thread; `thinking` is set before the worker starts and cleared by it last.
 // The engines and the game record are touched by the UI thread only while no
-// worker runs. A start, undo or leave asked for during a search stops the
-// search and runs once the worker has ended (polled by frame), so the UI
-// never waits on a search.
+// worker runs. An undo or leave asked for during a search stops the search
+// and runs once the worker has ended (polled by frame), so the UI never
+// waits on a search; a start is refused then, with a toast.
 
 #include "common/GameResult.h"
 #include "common/WorkerThread.h"
@@ -90,7 +90,7 @@ public:
     const ChessBoardModel& board() const { return _board; }
 
 private:
-    enum class Deferred { kNone, kStart, kUndo, kLeave };
+    enum class Deferred { kNone, kUndo, kLeave };
 
     IOfflineEngine& engine() const;
     int64_t now() const { return _clock(); }

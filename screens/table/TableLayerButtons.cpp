@@ -80,12 +80,12 @@ bool TableLayer::onTableButton(Ref* sender)
     else if (sender == voiceJoinButton())
         action = &TableLayer::onVoiceJoinButton;
     else if (const int chair = _playersView.frameChair(sender); chair >= 0) {
-        playSoundEffect(kTableButtonSound);
+        playSound(kTableButtonSound);
         onAvatarClicked(chair);
         return true;
     }
     if (!action) return false;
-    playSoundEffect(kTableButtonSound);
+    playSound(kTableButtonSound);
     (this->*action)();
     return true;
 }
@@ -179,7 +179,7 @@ void TableLayer::onAvatarClicked(int chair)
 void TableLayer::onVoiceSeatButton(int guest)
 {
     if (guest < 0 || guest > 3 || !_voicePanel) return;
-    playSoundEffect(kTableButtonSound);
+    playSound(kTableButtonSound);
     Node* seat = _voicePanel->getChildByName("VoiceAvatar" + std::to_string(4 + guest));
     const int32_t tag = seat ? seat->getTag() : -1;
     const bool seated = isSeatedHere();

@@ -38,7 +38,7 @@ bool TableLayer::onRequestButton(cocos2d::Ref* sender)
     else if (is(TableButton::AddTime))
         action = &TableRequests::onAddTimeButton;
     if (!action) return false;
-    playSoundEffect(kRequestButtonSound);
+    playSound(kRequestButtonSound);
     (_model->requests().*action)();
     return true;
 }

@@ -49,6 +49,7 @@ constexpr float kTableSlideSeconds = 0.3f;
 constexpr float kTableSnapSeconds = 0.01f;
 constexpr float kTablePanelHeight = 720;
 constexpr uint32_t kVoiceQuitTimeoutMs = 5000;
+constexpr uint16_t kScreenButtonSound = 8;
 const Color3B kTableBrown(108, 49, 10);
 const Color3B kTablePanelTitle(118, 74, 44);
 
@@ -370,7 +371,10 @@ AboveLayer* TableLayer::slidePanel(float width, float hiddenX, TablePanel panel,
     }
     Button* hide = tableFrameButton("panel_hide.png", -0.1f);
     hide->setPosition(Vec2(width + 10, 360));
-    hide->addClickEventListener([this, panel](Ref*) { closePanel(panel); });
+    hide->addClickEventListener([this, panel](Ref*) {
+        playSound(kScreenButtonSound);
+        closePanel(panel);
+    });
     layer->addChild(hide, panel == TablePanel::Bet ? 90 : 1);
     _hideButtons[size_t(panel)] = hide;
     addChild(layer, 4);
@@ -453,7 +457,10 @@ void TableLayer::buildUserPanel()
     _toButton->setScale(0.75f);
     _toButton->setRotation(90);
     _toButton->setPosition(Vec2(545, 55));
-    _toButton->addClickEventListener([this](Ref*) { onUserListEnd(); });
+    _toButton->addClickEventListener([this](Ref*) {
+        playSound(kScreenButtonSound);
+        onUserListEnd();
+    });
     _userPanel->addChild(_toButton, 1);
 }
 
@@ -606,9 +613,14 @@ void TableLayer::refreshUserRelation(uint32_t userId)
 void TableLayer::onButton(Ref* sender)
 {
     // What the buttons do belongs to the game features; the strip opens
-    // its panels.
+    // its panels. Each sounds first, as every button of the window does.
     if (onTableButton(sender)) return;
     if (onRequestButton(sender)) return;
+    const bool strip = sender == _playButton || sender == _betButton || sender == _userButton ||
+        sender == _voiceButton || sender == _commands[size_t(TableButton::Swap)] ||
+        sender == _commands[size_t(TableButton::Submit)];
+    if (!strip) return;
+    playSound(kScreenButtonSound);
     if (sender == _playButton) openPanel(TablePanel::Play);
     if (sender == _betButton) openPanel(TablePanel::Bet);
     if (sender == _userButton) openPanel(TablePanel::Users);

@@ -44,6 +44,7 @@ using namespace cocos2d::ui;
 namespace {
 
 constexpr int kTalkEnterKey = 164, kTalkPadEnterKey = 35;
+constexpr uint16_t kChatSendSound = 8;
 const Color3B kTalkBrown(108, 49, 10);
 
 } // namespace
@@ -70,7 +71,10 @@ void TableLayer::buildTableTalk()
         _chat->linkHandler = static_cast<RichTextUI::LinkHandler>(&TableLayer::onChatViewLink);
     }
     if (auto* send = dynamic_cast<Button*>(getChildByName("ChatSend")))
-        send->addClickEventListener([this](Ref*) { sendChatInput(); });
+        send->addClickEventListener([this](Ref*) {
+            playSound(kChatSendSound);
+            sendChatInput();
+        });
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
         if (isVisible()) onKeyReleased(int(key));

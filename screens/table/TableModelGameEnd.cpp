@@ -10,6 +10,7 @@
 #include "screens/table/TableModel.h"
 #include "screens/table/TablePayload.h"
 #include "screens/table/TableRecords.h"
+#include "screens/table/TableTalk.h"
 #include "screens/table/TableViewRoles.h"
 
 namespace {
@@ -169,7 +170,7 @@ bool TableModel::onGameCancelled(const uint8_t*, size_t)
     _views.dialogs.showNotice(text);
     if (mode == kModeFree) {
         if (_rules.wagerKind == kWagerMutualStake)
-            _views.chat.addPlainLine(u"本局彩头退还.");
+            _views.chat.addColouredText(u"本局彩头退还.", tabletalk::kOrange);
         else if (_rules.wagerKind == kWagerGuidanceFee)
             _views.chat.addPlainLine(u"本局指导费退还.");
     }

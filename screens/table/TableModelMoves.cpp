@@ -123,7 +123,7 @@ bool TableModel::onGameStart(const uint8_t* payload, size_t size)
     }
 
     if (_rules.wagerKind == kWagerMutualStake) {
-        _views.chat.addSystemLine(u"本局双方各挂彩头" + int64ToWideString(_rules.wagerAmount) +
+        _views.chat.addSystemLine(u"本局各挂彩头" + int64ToWideString(_rules.wagerAmount) +
                                   u"银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
         // A wager of INT32_MIN has no negation: the most that can be shown.
         if (!lookerOn) _views.dialogs.showWagerAward(_rules.wagerAmount == INT32_MIN ? INT32_MAX : -_rules.wagerAmount);

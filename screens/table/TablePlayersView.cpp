@@ -332,6 +332,8 @@ void TablePlayersView::refreshClocks(const TableClockDisplay& display)
             _perMoveBars[c]->setPosition(Vec2(170, top - kBarBelowTop[c]));
             _table.addChild(_perMoveBars[c], kClockAreaZ);
             _perMoveCaptions[c]->setTextColor(Color4B(255, 0, 0, 255));
+            // Red on the light clock area does not read without a dark rim.
+            _perMoveCaptions[c]->enableOutline(Color4B(20, 10, 0, 255), 1);
             _perMoveCaptions[c]->setPosition(Vec2(150, top - kCaptionBelowTop[c]));
             _table.addChild(_perMoveCaptions[c], kClockAreaZ);
         }

@@ -13,6 +13,7 @@
 #include "screens/table/TableRecords.h"
 #include "screens/table/TableRequestRecords.h"
 #include "screens/table/TableRequests.h"
+#include "screens/table/TableTalk.h"
 #include "screens/table/TableViewRoles.h"
 
 #include <algorithm>
@@ -99,13 +100,15 @@ bool TableRequests::onUndoDone(const uint8_t* payload, size_t size)
                 else if (requester == myChair)
                     _table._views.controls.setButtonEnabled(TableButton::Undo, true);
             }
-            _table._views.chat.addSystemLine(u"悔棋到第" + int64ToWideString(remaining) + u"步");
+            _table._views.chat.addPlainLine(u"悔棋到第" + int64ToWideString(remaining) + u"步");
         } else {
             if (seatedHere) {
                 _table._views.controls.setButtonEnabled(TableButton::Skip, false);
                 _table._views.controls.setButtonEnabled(TableButton::Undo, true);
             }
-            if (count > 1) _table._views.chat.addPlainLine(u"回退到第" + int64ToWideString(remaining) + u"步");
+            if (count > 1)
+                _table._views.chat.addColouredText(u"回退到第" + int64ToWideString(remaining) + u"步",
+                                                   tabletalk::kOrange);
         }
         if (seatedHere && mode == kModeLecture) _table._afterGameTicks = 0;
     } else {

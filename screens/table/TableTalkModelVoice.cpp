@@ -76,8 +76,9 @@ bool TableTalkModel::onVoiceSeatTaken(const uint8_t* payload, size_t size)
 {
     VoiceSeatTakenRecord record;
     if (!TablePayload(payload, size).record(0, record)) return false;
-    // The seat indexes the voice seats and goes on to the plaza.
-    if (record.guestSeat >= tabletalk::kVoiceSeats) return false;
+    // A guest's seat indexes the voice seats and goes on to the plaza; an
+    // anchor or a listener holds none (0xFFFF, as the room sends it).
+    if (record.role == kVoiceGuest && record.guestSeat >= tabletalk::kVoiceSeats) return false;
     voiceSeatLine(record.userId, record.role, true);
     return true;
 }

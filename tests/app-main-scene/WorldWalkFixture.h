@@ -31,6 +31,8 @@
 #include "features/store/StorePanel.h"
 #include "game/board/ChessBoard.h"
 #include "platform/IOpenFileChooser.h"
+#include "platform/VoiceEngine.h"
+#include "platform/VoiceKitStandIn.h"
 #include "screens/login/LoginHost.h"
 #include "screens/login/LoginLayer.h"
 #include "screens/login/LoginMainLayer.h"
@@ -136,6 +138,10 @@ protected:
     void SetUp() override
     {
         MainSceneTest::SetUp();
+        // As a fresh program: the voice engine not set up, in no voice room,
+        // with nothing on its way from a test before.
+        voice_kit::VoiceKitStandIn::instance().reset();
+        VoiceEngine::instance().setInitialised(false);
         ASSERT_TRUE(world.isRunning());
         setenv("APPDATA", folder.c_str(), 1);
         ASSERT_TRUE(loadBuiltArt());
@@ -160,10 +166,14 @@ protected:
     bool loadBuiltArt() { return builtArt.load(false, true); }
 
     // Frames of 0.05 s until `done`; before each, the connections get real
-    // time to answer with the clock standing still.
+    // time to answer with the clock standing still. It gives up after 400
+    // frames (20 s of the screen's time) once a minute of real time has
+    // passed too: the servers and the computer's search may be slow on a
+    // busy machine, the screen's clock is not.
     bool stepUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 400; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; i < 400 || std::chrono::steady_clock::now() < deadline; ++i) {
             if (qptest::settle(done, std::chrono::milliseconds(20))) return true;
             engine->step(1, 0.05f);
         }

@@ -555,6 +555,166 @@ TEST_F(WorldWalk, TableQuestionsStayOnTopOfEscapeAndTheQuitQuestionWaitsBeneath)
     EXPECT_EQ(scene->getPopupCount(), 0u);
 }
 
+// A table's chat line as the player reads it: drawn whole, in the orange
+// of a plain line (as deep as the light chat panel needs), and with no
+// badge (a system or prompt line's icon) on its row.
+::testing::AssertionResult drawnAsPlainLine(qptest::EngineHarness& engine, TableLayer* seat, const std::string& text)
+{
+    qptest::redraw(engine);
+    Label* label = qptest::findLabel(seat->chatView(), text);
+    if (!label) return ::testing::AssertionFailure() << "no line " << text;
+    if (!qptest::textDrawn(engine, label)) return ::testing::AssertionFailure() << text << " is not drawn whole";
+    int orange = 0;
+    for (const Color4B& pixel : qptest::pixelsIn(engine, qptest::drawnBox(engine, label, 0)))
+        orange += std::abs(pixel.r - 176) < 30 && std::abs(pixel.g - 80) < 30 && pixel.b < 40 ? 1 : 0;
+    if (orange < 10) return ::testing::AssertionFailure() << text << " is not orange";
+    const Rect row(label->convertToWorldSpace(Vec2::ZERO), label->getContentSize());
+    std::function<Sprite*(Node*)> badge = [&](Node* node) -> Sprite* {
+        auto* sprite = dynamic_cast<Sprite*>(node);
+        if (sprite && sprite != static_cast<Node*>(label) && qptest::isShown(sprite)) {
+            const Vec2 centre = sprite->convertToWorldSpace(
+                Vec2(sprite->getContentSize().width / 2, sprite->getContentSize().height / 2));
+            if (centre.y > row.getMinY() && centre.y < row.getMaxY() && centre.x < row.getMinX()) return sprite;
+        }
+        for (Node* child : node->getChildren())
+            if (Sprite* found = badge(child)) return found;
+        return nullptr;
+    };
+    if (badge(seat->chatView())) return ::testing::AssertionFailure() << text << " has a badge before it";
+    return ::testing::AssertionSuccess();
+}
+
+// At his table the player takes the voice seat of the table's voice room
+// and leaves it, each echoed to the table, and says a line there; asks to
+// take back his last move,
+// which the computer grants, and reads the plain line that says so; and
+// after the game, as the review's hint invites, places a stone freely and
+// steps back again, each as the table's server answers it.
+TEST_F(WorldWalk, AtHisTableHeTalksOnTheVoiceSeatTakesBackAMoveAndPlacesStonesAfterTheGame)
+{
+    PlazaLayer* plaza = logOn();
+    ASSERT_NE(plaza, nullptr);
+    RoomLayer* room = enterFreeRoom(plaza);
+    ASSERT_NE(room, nullptr);
+    TestServer& game = world.game(World::kFreeRoom);
+    TableLayer* seat = sitOpposite(room, 0);
+    ASSERT_NE(seat, nullptr);
+    TableModel& model = seat->model();
+    ChessBoard* board = seat->board();
+    ASSERT_NE(board, nullptr);
+    GameLayer* scene = global->getGameLayer();
+
+    // The voice seat: the voice panel's join button, the voice engine's
+    // answer, and the table's echo with the seat drawn by his avatar.
+    clickCentre(seat->voiceButton());
+    wait(0.5f);
+    ASSERT_EQ(seat->openedPanel(), tablescreen::TablePanel::Voice);
+    Node* join = seat->voicePanel()->getChildByName("VoiceJoin");
+    clickCentre(join);
+    EXPECT_TRUE(stepUntil([&] { return !game.received(100, 130).empty(); })) << "the seat taken goes to the table";
+    wait(0.5f);
+    clickCentre(seat->panelHideButton(tablescreen::TablePanel::Voice));
+    wait(0.5f);
+    EXPECT_TRUE(stepUntil([&] { return drawn("新手已上麦", seat->chatView()); }));
+    EXPECT_TRUE(stepUntil([&] { return qptest::isShown(seat->playersView().voiceMark(0)); })) << "his voice mark";
+    shoot("12_voice_seat_taken");
+    clickCentre(seat->voiceButton());
+    wait(0.5f);
+    clickCentre(join); // 退出语音
+    EXPECT_TRUE(stepUntil([&] { return !game.received(100, 131).empty(); })) << "the seat left goes to the table";
+    wait(0.5f);
+    clickCentre(seat->panelHideButton(tablescreen::TablePanel::Voice));
+    wait(0.5f);
+    EXPECT_TRUE(stepUntil([&] { return drawn("新手已下麦", seat->chatView()); }));
+    EXPECT_TRUE(stepUntil([&] { return !qptest::isShown(seat->playersView().voiceMark(0)); }));
+
+    // His line typed into the table's chat box comes back from the table.
+    clickCentre(seat->chatInput());
+    engine->typeText("请多指教");
+    engine->tapKey(SDLK_RETURN);
+    EXPECT_TRUE(stepUntil([&] { return drawn("请多指教", seat->chatView()); })) << "his line at the table";
+
+    // Four moves each on the left edge, then 悔棋 where it is drawn: the
+    // dialog offers his last move, the computer grants it.
+    int played = 0;
+    uint8_t lastY = 0;
+    for (uint8_t y = 0; y < 15 && played < 4; y += 2) {
+        if (model.game().GetColour(0, y) != 0) continue;
+        engine->click(board->convertToWorldSpace(board->cellPosition(0, y)));
+        lastY = y;
+        ++played;
+        ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == 2 * played && model.isOwnTurn(); }))
+            << "move " << played;
+    }
+    if (seat->openedPanel() != tablescreen::TablePanel::Play) {
+        clickCentre(seat->playButton());
+        wait(0.5f);
+    }
+    clickCentre(seat->commandButton(TableButton::Undo));
+    wait(0.5f);
+    // The number dialog, its prompt and value drawn on top.
+    auto numberDialog = [&](const std::string& asks) -> PopupNumberEdit* {
+        std::function<PopupNumberEdit*(Node*)> find = [&](Node* node) -> PopupNumberEdit* {
+            if (auto* dialog = dynamic_cast<PopupNumberEdit*>(node)) return dialog;
+            for (Node* child : node->getChildren())
+                if (PopupNumberEdit* found = find(child)) return found;
+            return nullptr;
+        };
+        PopupNumberEdit* dialog = find(Director::getInstance()->getRunningScene());
+        EXPECT_TRUE(dialog && dialog->getValueLabel()->getString() == asks &&
+                    qptest::textDrawn(*engine, dialog->getValueLabel()))
+            << asks << " among " << labelsUnder(Director::getInstance()->getRunningScene());
+        return dialog;
+    };
+    PopupNumberEdit* undoTo = numberDialog("您希望悔棋到第几步: 7");
+    ASSERT_NE(undoTo, nullptr);
+    clickCentre(undoTo->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == 6; })) << "his seventh and the reply taken back";
+    EXPECT_EQ(model.game().GetColour(0, lastY), 0);
+    clickCentre(seat->panelHideButton(tablescreen::TablePanel::Play)); // the chat shows again
+    wait(0.5f);
+    EXPECT_TRUE(stepUntil([&] { return drawnAsPlainLine(*engine, seat, "悔棋到第6步"); }))
+        << drawnAsPlainLine(*engine, seat, "悔棋到第6步").message();
+    shoot("12_undo_line");
+
+    // On to his loss; the result closed, the board is his to place on.
+    loseOnTheEdges(seat, 6);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(stepUntil([&] { return model.gameState() == 2; }));
+    AwardPanel* result = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : seat->getChildren())
+            if ((result = dynamic_cast<AwardPanel*>(child)) != nullptr && result->isVisible()) return true;
+        return false;
+    }));
+    clickCentre(result->getCloseButton());
+    wait(0.5f);
+    const uint16_t ended = model.game().GetMoveCount();
+    uint8_t freeX = 15, freeY = 15;
+    for (uint8_t x = 7; x < 15 && freeX == 15; ++x)
+        if (model.game().GetColour(x, 7) == 0) freeX = x, freeY = 7;
+    ASSERT_LT(freeX, 15);
+    engine->click(board->convertToWorldSpace(board->cellPosition(freeX, freeY)));
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == ended + 1; })) << "the stone echoed";
+    EXPECT_EQ(model.game().GetColour(freeX, freeY), ended % 2 == 0 ? 1 : 2) << "the colour of its turn";
+    EXPECT_EQ(WorldOpponent::view(world.games(World::kFreeRoom), 1).moves.size(), size_t(ended + 1));
+    shoot("12_free_stone");
+
+    // 回退 where drawn: back to the game's last move.
+    clickCentre(seat->playButton());
+    wait(0.5f);
+    ui::Button* back = seat->commandButton(TableButton::StepBack);
+    ASSERT_TRUE(back && qptest::isShown(back) && back->isEnabled());
+    clickCentre(back);
+    wait(0.5f);
+    PopupNumberEdit* backTo = numberDialog("您希望退回到第几步: " + std::to_string(ended));
+    ASSERT_NE(backTo, nullptr);
+    clickCentre(backTo->getButtonMenu()->getChildByTag(PopupLayer::kResultOk));
+    ASSERT_TRUE(stepUntil([&] { return model.game().GetMoveCount() == ended; })) << "stepped back";
+    EXPECT_EQ(model.game().GetColour(freeX, freeY), 0);
+    EXPECT_EQ(game.received(200, 13).back().payload, (Bytes{0, 0, uint8_t(ended), 1}));
+}
+
 } // namespace
 
 // The friends page as the world fills it, each list reached by a click on its

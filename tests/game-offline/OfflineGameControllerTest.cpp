@@ -136,10 +136,11 @@ TEST(OfflineController, AnAnswerOnAnOccupiedCellIsNotPlacedEither)
     EXPECT_EQ(rig.view.results, std::vector<int>{6});
 }
 
-// New game, undo and back during a search: the search is stopped, the call
-// returns at once, and the action runs once the worker has ended; the
-// stopped search's answer is dropped.
-TEST(OfflineController, StartUndoAndLeaveStopARunningSearchWithoutWaiting)
+// Undo and back during a search: the search is stopped, the call returns
+// at once, and the action runs once the worker has ended; the stopped
+// search's answer is dropped. A new game is refused then with its toast, and
+// the game in play goes on with the computer's answer.
+TEST(OfflineController, UndoAndLeaveStopARunningSearchWithoutWaitingAndStartWaitsForIt)
 {
     enum Action { kStart, kUndo, kLeave };
     for (Action action : {kStart, kUndo, kLeave}) {
@@ -158,20 +159,19 @@ TEST(OfflineController, StartUndoAndLeaveStopARunningSearchWithoutWaiting)
         if (action == kLeave) rig.controller.leave();
         // The search is held until released below, so waiting for it would have let it end.
         EXPECT_EQ(rig.freeEngine->searchesEnded, ended) << "the action waited for the search, action " << action;
-        EXPECT_GE(rig.freeEngine->stopRequests, 1) << action;
+        EXPECT_EQ(rig.freeEngine->stopRequests >= 1, action != kStart) << action;
         rig.freeEngine->holdThroughStop = false;
         rig.freeEngine->release();
 
         ASSERT_TRUE(rig.settle()) << action;
-        EXPECT_FALSE(rig.view.logged("stone 9,9 c2")) << "stopped answer dropped, action " << action;
+        EXPECT_EQ(rig.view.logged("stone 9,9 c2"), action == kStart)
+            << "the answer played only without a stop, action " << action;
         switch (action) {
         case kStart:
-            EXPECT_EQ(rig.controller.moveCount(), 0);
-            EXPECT_TRUE(rig.controller.running());
-            EXPECT_EQ(rig.freeEngine->newGames, 2);
-            rig.freeEngine->hold = false;
-            rig.play(7, 7);
-            EXPECT_EQ(rig.controller.moveCount(), 2) << "the new game's search is not stopped";
+            EXPECT_EQ(rig.view.toasts, std::vector<std::u16string>{u"请先等机器思考完成！"});
+            EXPECT_EQ(rig.controller.moveCount(), 4) << "the game goes on";
+            EXPECT_EQ(rig.freeEngine->newGames, 1);
+            EXPECT_TRUE(rig.controller.isHumanTurn());
             break;
         case kUndo:
             EXPECT_EQ(rig.controller.moveCount(), 2) << "only the human's stone is taken back";
@@ -400,7 +400,7 @@ namespace {
 class SilentView : public offlinetest::RecordingView {};
 
 // The real engines behind the controller: a level-0 answer under each rule,
-// and a renju search (seven seconds at level 0) stopped by a new game.
+// and a renju search (seven seconds at level 0) stopped by giving up.
 TEST(OfflineControllerWithEngines, AnswersAndStopsWithTheRealEngines)
 {
     for (int rule : {kRuleFreeStyle, kRuleRenju}) {
@@ -427,15 +427,15 @@ TEST(OfflineControllerWithEngines, AnswersAndStopsWithTheRealEngines)
     controller.frame();
     controller.boardClick(0, 0); // refused unless the answer already came
     if (controller.computerBusy()) {
-        controller.start();
+        controller.leave();
         const auto before = std::chrono::steady_clock::now();
         while (controller.computerBusy()) {
             controller.frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20)) << "the stop is honoured";
-        EXPECT_EQ(controller.moveCount(), 0);
-        EXPECT_TRUE(controller.running());
+        EXPECT_EQ(controller.moveCount(), 0) << "the board is cleared";
+        EXPECT_FALSE(controller.running());
     }
 }
 

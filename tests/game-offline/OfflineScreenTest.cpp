@@ -303,6 +303,40 @@ TEST_F(OfflineScreenAt1600, EachSettingsMenuHangsUnderItsButtonAndTakesAClickWhe
     checkSettingsMenus();
 }
 
+// A new game asked for while the computer thinks: its toast is drawn on top
+// of the screen and reads, the game in play stays, and the computer's
+// answer comes; the screen's labels read at this size meanwhile.
+TEST_F(OfflineScreenAt1600, ANewGameWhileTheComputerThinksIsRefusedWithItsToast)
+{
+    newGame(0, 0, 6);
+    engine->step(100); // the start banner has gone
+    fakeFree->hold = true;
+    fakeFree->answers = {{7, 8}};
+    ChessBoard* board = screen->getBoard();
+    engine->click(board->convertToWorldSpace(board->cellPosition(7, 7)));
+    engine->step();
+    ASSERT_TRUE(screen->controller().computerThinking());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine)) << "thinking";
+
+    press(SingleLayer::kNewGameButton);
+    press(SingleLayer::kOkButton);
+    QuickMessageLayer* toast = nullptr;
+    for (Node* child : screen->getChildren())
+        if (auto* shown = dynamic_cast<QuickMessageLayer*>(child)) toast = shown;
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->getLabel()->getString(), "请先等机器思考完成！");
+    EXPECT_EQ(toast->getLocalZOrder(), 1000);
+    engine->step(5);
+    EXPECT_TRUE(qptest::textDrawn(*engine, toast->getLabel()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, toast));
+    EXPECT_FALSE(engine->screenshot("offline_start_while_thinking_1600x900").empty());
+
+    fakeFree->release();
+    waitForComputer();
+    EXPECT_EQ(stoneColour(7, 7), kStoneBlack) << "the game in play";
+    EXPECT_EQ(stoneColour(7, 8), kStoneWhite) << "and the computer's answer";
+}
+
 TEST_F(OfflineScreenTest, TheMoveNumberOnTheLastStoneReadsBesideItsMark)
 {
     newGame(0, 0, 6);

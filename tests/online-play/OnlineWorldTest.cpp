@@ -79,6 +79,10 @@ protected:
         ASSERT_TRUE(settle([&] { return room->getOwnUserItem() != nullptr; }));
     }
 
+    // The world's servers and the computer's search run on real time, which
+    // a busy machine stretches: a minute before a wait gives up.
+    bool settle(const std::function<bool()>& done) { return qptest::settle(done, std::chrono::seconds(60)); }
+
     const tagGameListItem& row(uint16_t table) { return *room->session().tables().findItem(table); }
     // The block is packed: its names are copied out before they are read.
     static std::u16string nameOf(const tagGameListItem& item, int chair)

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace tabletest {
@@ -29,7 +30,9 @@ class TableArtTest : public qptest::EngineTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        applyDesignSpace(float(windowWidth), float(windowHeight));
+        engine = std::make_unique<qptest::EngineHarness>(windowWidth, windowHeight, float(kDesignWidth),
+                                                         float(designHeight));
         ASSERT_TRUE(folder.ok());
         auto* files = cocos2d::FileUtils::getInstance();
         files->setWritablePath(folder.path() + "/");
@@ -56,6 +59,7 @@ protected:
         missingFrames.expectNone();
         EngineTest::TearDown();
         cocos2d::UserDefault::destroyInstance();
+        applyDesignSpace(1280, 720);
     }
 
     // A board of the screen's size handed to the window in place of its own.
@@ -96,6 +100,8 @@ protected:
     }
     bool server(uint16_t sub, const Bytes& payload) { return roomMessage(1, 2, wrap(200, sub, payload)); }
 
+    // The window, as the player sized it; the design space follows it.
+    int windowWidth = 1280, windowHeight = 720;
     qptest::MissingFrameCheck missingFrames;
     qptest::ScratchFolder folder;
     cocos2d::Scene* scene = nullptr;

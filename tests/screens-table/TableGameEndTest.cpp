@@ -508,10 +508,10 @@ TEST(TableGameCancelled, ReturnsTheTableToNoGameFromAnyState)
     };
     const Case cases[] = {
         {"lecture", 4, 0, 0, true, {u"system 讲解结束.", u"notice 讲解结束."}},
-        {"stake", 6, 1, 0, true, {u"system 对局已取消.", u"notice 对局已取消.", u"plain 本局彩头退还."}},
+        {"stake", 6, 1, 0, true, {u"system 对局已取消.", u"notice 对局已取消.", u"orange 本局彩头退还."}},
         {"fee", 6, 2, 0xFFFF, true, {u"system 对局已取消.", u"notice 对局已取消.", u"plain 本局指导费退还."}},
         {"scoring stake", 5, 1, 0, true, {u"system 对局已取消.", u"notice 对局已取消."}},
-        {"no game", 6, 1, 0, false, {u"system 对局已取消.", u"notice 对局已取消.", u"plain 本局彩头退还."}},
+        {"no game", 6, 1, 0, false, {u"system 对局已取消.", u"notice 对局已取消.", u"orange 本局彩头退还."}},
     };
     for (const Case& c : cases) {
         RulesRoom room;

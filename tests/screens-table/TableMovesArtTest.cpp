@@ -16,6 +16,8 @@
 #include "game/board/ChessBoard.h"
 #include "screens/table/RuleOptionPanel.h"
 #include "screens/table/TableLayer.h"
+#include "tests/server/TableRequestBehaviours.h"
+#include "tests/server/TableTalkBehaviours.h"
 #include "tests/support/ArrowDirection.h"
 #include "tests/support/EngineHarness.h"
 #include "tests/support/PlateFace.h"
@@ -23,9 +25,13 @@
 #include "tests/support/ScreenAssertions.h"
 #include "widgets/AboveLayer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace tabletest {
 namespace {
@@ -254,6 +260,92 @@ TEST_F(TableMovesArt, TheRulePanelsTitleStaysOnItsRibbon)
     ASSERT_TRUE(ribbon && title);
     EXPECT_TRUE(qptest::onPlateFace(*engine, title, ribbon));
 }
+
+// Every label of the seated player's window reads where it is drawn, at
+// either window size: the player panels, clocks, stones' numbers and the
+// board's caption in a game, the chat's line kinds (a user's line, a system
+// line, a plain line, an orange line) collapsed and enlarged, and each
+// slide-in panel of the strip.
+class TableArtAtSize : public TableArtTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    TableArtAtSize()
+    {
+        windowWidth = GetParam().first;
+        windowHeight = GetParam().second;
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TableArtTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(seatPlayers(true));
+    }
+    void click(cocos2d::Node* button)
+    {
+        const cocos2d::Size size = button->getContentSize();
+        engine->click(button->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        engine->step(12);
+    }
+};
+
+TEST_P(TableArtAtSize, EveryLabelOfTheSeatedPlayersWindowReads)
+{
+    const std::string size = std::to_string(windowWidth) + "x" + std::to_string(windowHeight);
+    ASSERT_TRUE(server(100, gameStart(byoyomiRules())));
+    ASSERT_TRUE(server(119,
+                       moveList({{7, 7, 1},
+                                 {8, 8, 2},
+                                 {6, 8, 1},
+                                 {8, 6, 2},
+                                 {9, 9, 1},
+                                 {5, 9, 2},
+                                 {7, 9, 1},
+                                 {7, 10, 2},
+                                 {6, 6, 1},
+                                 {9, 7, 2},
+                                 {10, 4, 1},
+                                 {4, 10, 2}})));
+    engine->step(100); // the start banner has gone
+    layer->model().onTick(1.0f);
+    ASSERT_TRUE(roomMessage(1, 2, wrap(100, 10, TableTalkBehaviours::chatLine(kMovesTable, 1, 900, 0, u"下得好"))));
+    Bytes refused;
+    put16(refused, kMovesTable);
+    ASSERT_TRUE(server(116, refused)); // 对手不同意 [ 和棋 ]
+    const uint32_t clocks[2] = {300000, 300000};
+    ASSERT_TRUE(server(114, TableRequestBehaviours::undoDone(kMovesTable, clocks, 0, 0, 2))); // 悔棋到第10步
+    // A link typed by a player without gold membership: the orange refusal.
+    click(layer->chatInput());
+    engine->typeText("http://x");
+    engine->tapKey(SDLK_RETURN);
+    engine->step(2);
+    // Wrapped on the chat's width: its first piece.
+    std::function<bool(cocos2d::Node*)> linkRefused = [&](cocos2d::Node* node) {
+        auto* label = dynamic_cast<cocos2d::Label*>(node);
+        if (label && label->getString().rfind("抱歉，只有黄金会员", 0) == 0) return true;
+        for (cocos2d::Node* child : node->getChildren())
+            if (linkRefused(child)) return true;
+        return false;
+    };
+    ASSERT_TRUE(linkRefused(layer->chatView()));
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer)) << "the game, " << size;
+    EXPECT_FALSE(engine->screenshot("table_labels_" + size).empty());
+
+    click(layer->chatToggle());
+    ASSERT_TRUE(layer->isChatExpanded());
+    EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer)) << "the chat enlarged, " << size;
+    click(layer->chatToggle());
+
+    const std::pair<const char*, cocos2d::Node*> strip[] = {
+        {"play", layer->playButton()}, {"users", layer->userButton()}, {"voice", layer->voiceButton()}};
+    for (const auto& [name, button] : strip) {
+        click(button);
+        ASSERT_NE(layer->openedPanel(), tablescreen::TablePanel::None) << name;
+        EXPECT_TRUE(qptest::allLabelsLegible(*engine, layer)) << name << ", " << size;
+        EXPECT_FALSE(engine->screenshot(std::string("table_labels_") + name + "_" + size).empty());
+        click(layer->panelHideButton(layer->openedPanel()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, TableArtAtSize,
+                         ::testing::Values(std::make_pair(1280, 720), std::make_pair(1600, 900)));
 
 } // namespace
 } // namespace tabletest

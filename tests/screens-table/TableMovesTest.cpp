@@ -124,7 +124,8 @@ TEST(TableGameStart, AnnouncesTheWagerAndShowsTheSeatedPlayerHisStake)
         ASSERT_TRUE(window.start(r));
         ASSERT_FALSE(window.view.texts.empty());
         EXPECT_EQ(window.view.texts.back(),
-                  u"本局双方各挂彩头300银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。");
+                  u"本局各挂彩头300银两！获胜者赢得税后全部彩头，和棋或者对局取消则退还彩头。")
+            << "the start's own words; the scene's say 双方";
         EXPECT_EQ(window.view.has("award -300"), seated);
     }
 }

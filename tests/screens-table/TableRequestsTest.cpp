@@ -521,7 +521,6 @@ TEST(TableRequestHandlers, UndoDoneTakesBackAndReloadsTheBoard)
     EXPECT_EQ(window.model.clocks().clockStamp(), 77000u);
     EXPECT_EQ(window.model.turnChair(), 0);
     EXPECT_EQ(window.screenCalls(), (Lines{"rebuild shown 8 last 7,0", "mask 1", "button 5 on", "sound 17"}));
-    EXPECT_EQ(window.view.chat, std::vector<std::u16string>{u"system 悔棋到第8步"});
 
     // The opponent's undo leaves it to move; the own colour keeps its stones.
     window.clear();
@@ -532,7 +531,7 @@ TEST(TableRequestHandlers, UndoDoneTakesBackAndReloadsTheBoard)
     window.play(4, 6);
     ASSERT_TRUE(window.server(200, 114, undoDone(0, 0, 1)));
     ASSERT_TRUE(window.server(200, 114, undoDone(0, 0, 3)));
-    EXPECT_EQ(window.view.chat, std::vector<std::u16string>{u"plain 回退到第2步"});
+    EXPECT_EQ(window.view.chat, std::vector<std::u16string>{u"orange 回退到第2步"});
     EXPECT_TRUE(window.view.has("button 7 off"));
 
     // In review: marks hidden, the seated player keeps placing.

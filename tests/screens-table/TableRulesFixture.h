@@ -36,7 +36,7 @@ public:
         calls.push_back("ask " + std::to_string(int(question)) + " " + std::to_string(moveNumber));
         questions.push_back(text);
     }
-    // The chat lines by kind ("system", "plain", "prompt", "card"), in order.
+    // The chat lines by kind ("system", "plain", "prompt", "card", "orange"), in order.
     void addSystemLine(const std::u16string& text) override
     {
         RecordingView::addSystemLine(text);
@@ -44,6 +44,11 @@ public:
     }
     void addPlainLine(const std::u16string& text) override { chat.push_back(u"plain " + text); }
     void addPromptLine(const std::u16string& text) override { chat.push_back(u"prompt " + text); }
+    // Orange text on the line in progress.
+    void addColouredText(const std::u16string& text, uint32_t colour) override
+    {
+        chat.push_back((colour == 0x0080FF ? u"orange " : u"coloured ") + text);
+    }
     void addCardLine(const std::u16string& nickname, uint32_t itemId) override
     {
         chat.push_back(u"card " + nickname + u" " + toWide(std::to_string(itemId)));

@@ -72,6 +72,25 @@ public:
     std::vector<uint32_t> quits;
 };
 
+// The window as the program builds it, hearing the sounds it plays.
+class SoundingTable : public TableLayer {
+public:
+    static SoundingTable* create()
+    {
+        auto* table = new SoundingTable();
+        if (table->init()) {
+            table->autorelease();
+            return table;
+        }
+        delete table;
+        return nullptr;
+    }
+    std::vector<uint16_t> sounds;
+
+private:
+    void playSound(uint16_t index) override { sounds.push_back(index); }
+};
+
 class TableScreen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,10 +120,10 @@ protected:
     }
 
     // A window opened as the room opens one: set up, then added to the scene.
-    TableLayer* open(uint16_t table, bool seated, uint8_t mode = 0)
+    TableLayer* open(uint16_t table, bool seated, uint8_t mode = 0, TableLayer* layer = nullptr)
     {
         if (seated) room.seatedTable = table;
-        TableLayer* layer = TableLayer::create();
+        if (!layer) layer = TableLayer::create();
         qptest::WindowPopupQueue::attach(layer);
         layer->setRoom(&room);
         layer->setTableId(table);
@@ -552,6 +571,44 @@ TEST_F(TableScreenTall, LayoutAtHeight960)
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->board(), Vec2(600, 150)));
     EXPECT_TRUE(qptest::visibleOnTopAt(*engine, layer->playerPlate(0), Vec2(130, 930)));
     EXPECT_FALSE(engine->screenshot("table_seated_1200x900").empty());
+}
+
+// Every button of the window sounds (sound 8) before it acts, each clicked
+// where it is drawn: the strip's panel buttons, a panel's hide button, the
+// user list's end button and the chat's send button.
+TEST_F(TableScreen, EveryButtonOfTheWindowSoundsBeforeItActs)
+{
+    SoundingTable* window = SoundingTable::create();
+    TableLayer* layer = open(3, true, 0, window);
+    auto click = [&](cocos2d::Node* button) {
+        engine->click(centreOf(button));
+        slide();
+    };
+    const struct {
+        const char* name;
+        std::function<cocos2d::Node*()> button;
+        std::function<bool()> acted;
+    } presses[] = {
+        {"play", [&] { return layer->playButton(); }, [&] { return layer->openedPanel() == TablePanel::Play; }},
+        {"hide", [&] { return layer->panelHideButton(TablePanel::Play); },
+         [&] { return layer->openedPanel() == TablePanel::None; }},
+        {"users", [&] { return layer->userButton(); }, [&] { return layer->openedPanel() == TablePanel::Users; }},
+        {"list end", [&] { return layer->userListEndButton(); }, [] { return true; }},
+        {"hide users", [&] { return layer->panelHideButton(TablePanel::Users); },
+         [&] { return layer->openedPanel() == TablePanel::None; }},
+        {"voice", [&] { return layer->voiceButton(); }, [&] { return layer->openedPanel() == TablePanel::Voice; }},
+        {"hide voice", [&] { return layer->panelHideButton(TablePanel::Voice); },
+         [&] { return layer->openedPanel() == TablePanel::None; }},
+        {"send", [&] { return layer->getChildByName("ChatSend"); }, [] { return true; }},
+    };
+    for (const auto& press : presses) {
+        cocos2d::Node* button = press.button();
+        ASSERT_NE(button, nullptr) << press.name;
+        window->sounds.clear();
+        click(button);
+        EXPECT_EQ(window->sounds, std::vector<uint16_t>{8}) << press.name;
+        EXPECT_TRUE(press.acted()) << press.name;
+    }
 }
 
 } // namespace

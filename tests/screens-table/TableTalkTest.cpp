@@ -614,8 +614,10 @@ TEST(TableTalk, VoiceMessagesCheckSizeAndSeat)
     EXPECT_TRUE(w.room.closed.empty());
     EXPECT_FALSE(w.server(100, 130, payload(kTable, 11)));
     EXPECT_FALSE(w.server(100, 131, payload(kTable, 12)));
-    // Seats index the voice seats: 4 and above close the window.
+    // A guest's seat indexes the voice seats: 4 and above close the window;
+    // an anchor holds no guest seat.
     EXPECT_FALSE(w.server(100, 130, seatTaken(kTable, kOwnId, 2, 4)));
+    EXPECT_TRUE(w.server(100, 130, seatTaken(kTable, kOwnId, 3, 0xFFFF)));
     w.model._gameState = 1;
     EXPECT_FALSE(w.server(100, 132, invitation(kTable, 77, kOwnId, 4)));
     EXPECT_EQ(w.room.closed.size(), 4u);

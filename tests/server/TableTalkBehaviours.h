@@ -20,6 +20,12 @@ namespace TableTalkBehaviours {
 // the same table {table, channel, u, 0, sender, 0, text} (the same text).
 void echoChat(TestServer& server, uint32_t senderId);
 
+// The table's voice seats as the server keeps them: 100/130, 100/131 and
+// 100/134 from a window {table, the window's record} go back to the table
+// as frames 130 (12 bytes), 131 and 134 (10 bytes), the record itself, each
+// followed by the room's 4/160 with the table's voice block as it now stands.
+void serveVoiceSeats(TestServer& server);
+
 // Frame 10: a line of a table user (addressee 0: to everyone).
 Bytes chatLine(uint16_t table, uint8_t channel, uint32_t sender, uint32_t addressee, const std::u16string& text);
 // Frame 15: a line that names its sender (11-unit name field).

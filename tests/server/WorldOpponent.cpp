@@ -163,6 +163,9 @@ struct Game {
     std::array<uint8_t, 2> answerStone{};
     std::array<uint8_t, 2> chosenOffer{};
     int winner = -1;
+    // After a game's end the seated player places stones freely and steps
+    // back, as the review's hint invites; a cancelled game has no review.
+    bool reviewing = false;
     uint16_t series[2] = {}; // the chairs' half points over the games of this seat
 
     uint16_t botChair() const { return uint16_t(clientChair ^ 1); }
@@ -387,6 +390,7 @@ void endGame(const Games& games, ServerSession& session, Game& game, uint16_t wi
 {
     chargeClock(games, game);
     game.running = false;
+    game.reviewing = true;
     game.answer = Answer::None;
     game.winner = winner;
     if (winner < 2)
@@ -653,6 +657,36 @@ bool watching(Games& games, const ServerSession& session, uint16_t table)
     return std::find(std::begin(place.watched), std::end(place.watched), table) != std::end(place.watched);
 }
 
+// A stone placed after the game {table, x, y, colour, move number}: on
+// an empty point, black or white as the player's board counts, and the
+// next number; echoed to the table with the clocks as they stopped.
+void placeFreely(ServerSession& session, Game& game, const Bytes& body)
+{
+    if (body.size() != 6) return;
+    const uint8_t x = body[2], y = body[3], colour = body[4], number = body[5];
+    if (x >= 15 || y >= 15 || game.board[x][y] != 0 || (colour != 1 && colour != 2) || number != game.moves.size() + 1)
+        return;
+    game.board[x][y] = colour;
+    game.moves.push_back({x, y, colour});
+    game.turn = game.clientChair;
+    session.reply(200, 101, moveOf(game, game.clientChair, x, y, colour));
+}
+
+// A step back after the game {table, move, 1}: back to that move.
+void stepBack(ServerSession& session, Game& game, const Bytes& body)
+{
+    if (body.size() != 4 || body[3] != 1 || body[2] >= game.moves.size()) return;
+    const uint16_t taken = uint16_t(game.moves.size() - body[2]);
+    while (game.moves.size() > body[2]) {
+        const auto& stone = game.moves.back();
+        if (stone[2] == 1 || stone[2] == 2) game.board[stone[0]][stone[1]] = 0;
+        game.moves.pop_back();
+    }
+    game.turn = game.clientChair;
+    session.reply(200, 114,
+                  TableRequestBehaviours::undoDone(game.table, game.clocks, game.clientChair, game.clientChair, taken));
+}
+
 // The pairing's table for the player's rule preference (1 free style, 2
 // rules with forbidden points, 3 either), a different one each time.
 uint16_t pairingTable(Games& games, uint8_t preference)
@@ -800,6 +834,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
     // white) he answers with a pass, and two passes in a row draw the game.
     on(200, 1, [](Games& games, ServerSession& session, const Bytes& body) {
         Game* game = gameOf(games, session);
+        if (game && game->reviewing) return placeFreely(session, *game, body);
         if (!game || !game->running || game->opening != Opening::None || game->turn != game->clientChair ||
             body.size() != 6)
             return;
@@ -954,8 +989,14 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (game && game->table == table) return session.reply(200, 130, TableBehaviours::moveList(table, game->moves));
         if (watching(games, session, table)) games.options.showWatched(session, table, true);
     });
-    for (uint16_t sub : {13, 15, 23})
-        server.on(200, sub, Behaviour().then([](ServerSession&, const ReceivedMessage&) {}));
+    // After the game the player's step back {move, 1} takes the stones
+    // after that move off; in a game he never asks to undo, so the player's
+    // answers (13, 15, 23) are taken silently.
+    on(200, 13, [](Games& games, ServerSession& session, const Bytes& body) {
+        Game* game = gameOf(games, session);
+        if (game && game->reviewing) stepBack(session, *game, body);
+    });
+    for (uint16_t sub : {15, 23}) server.on(200, sub, Behaviour().then([](ServerSession&, const ReceivedMessage&) {}));
     // What comes when due: a pairing's find and his answers.
     server.setTicker([games](ServerSession& session) {
         std::lock_guard<std::mutex> lock(games->mutex);

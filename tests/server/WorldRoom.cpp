@@ -5,6 +5,7 @@
 
 #include "tests/server/LoginBehaviours.h"
 #include "tests/server/ServerSession.h"
+#include "tests/server/TableTalkBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/server/WorldTables.h"
 
@@ -167,6 +168,10 @@ void World::serveRoom(int index)
         for (const Person& person : kPeople)
             if (person.id == receiver) session.reply(3, 223, whisperLine(receiver, player, u"好呀，等我这盘下完。"));
     }));
+    // At his table: his lines come back to it, and the voice seats he takes
+    // and leaves are the table's.
+    TableTalkBehaviours::echoChat(server, player);
+    TableTalkBehaviours::serveVoiceSeats(server);
     WorldOpponent::Options opponent = _options.opponent;
     for (const WorldTables::Busy& busy : WorldTables::kBusy) opponent.takenTables.push_back(busy.table);
     opponent.player = _player;
