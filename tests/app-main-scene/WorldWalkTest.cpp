@@ -10,9 +10,13 @@
 #include "engine/2d/Scale9Sprite.h"
 #include "features/institute/PuzzleMatchBoard.h"
 #include "features/store/ItemInfoPanel.h"
+#include "screens/plaza/PresentPanel.h"
+#include "screens/plaza/ScrollNoticeLayer.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/PopupExpression.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/UserListControl.h"
 
 using namespace cocos2d;
 using worldwalk::WorldWalk;
@@ -248,11 +252,25 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         world.liveOnce();
         EXPECT_TRUE(stepUntil(event.shown)) << event.event;
     }
+    // The life's notices on the banner over the room, one after another:
+    // the rooms' notice, the wealth rooms' opening, the plaza's welcome and
+    // 棋友小李's big loudspeaker.
+    ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();
+    std::string notices;
+    for (const auto& notice : banner->pendingNotices()) notices += notice.text + "|";
+    for (const char* text : {"文明下棋，快乐对弈。", "财富场已经开启了！", "欢迎来到青枰弈苑！",
+                             "棋友小李用大喇叭说：今晚八点黑白社约战，欢迎观战！"})
+        EXPECT_NE(notices.find(text), std::string::npos) << text << " in " << notices;
+    EXPECT_TRUE(stepUntil([&] {
+        Label* notice = banner->getTextLabel();
+        return notice && !notice->getString().empty() && drawn(notice->getString(), banner);
+    }));
+    shoot("8_room_banner");
     room->showSidePanel(1); // the chat pane
     wait(1.0f);
     shoot("8_room_chat");
     const std::string chat = labelsUnder(scene);
-    for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
+    for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！", "文明下棋，快乐对弈。"})
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
 
     // The player's own hall line: the room's record of him has his level, so
@@ -262,6 +280,57 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         << "sent, not refused: " << labelsUnder(scene);
     EXPECT_TRUE(stepUntil([&] { return labelsUnder(scene).find("我来了") != std::string::npos; }));
     EXPECT_EQ(labelsUnder(scene).find("等级达到2级"), std::string::npos);
+
+    // 查看信息 on 棋友小李's row: the room answers with his record, and the
+    // profile shows him.
+    room->showSidePanel(2);
+    wait(1.0f);
+    Node* row = nullptr;
+    for (Node* item : room->userListView().getUserList()->getItems())
+        if (qptest::findLabel(item, "棋友小李")) row = item;
+    ASSERT_NE(row, nullptr);
+    clickCentre(row);
+    PopupMenu* menu = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : room->getChildren())
+            if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+        return menu != nullptr;
+    }));
+    wait(0.5f);
+    Label* details = qptest::findLabel(menu, "查看信息");
+    ASSERT_NE(details, nullptr);
+    clickCentre(details);
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    EXPECT_TRUE(stepUntil([&] {
+        return profile->isVisible() && !profile->isShowingSelf() && drawn("棋友小李", profile);
+    })) << labelsUnder(profile);
+    EXPECT_FALSE(world.game(World::kFreeRoom).received(3, 20).empty());
+    shoot("8c_room_details");
+    profile->show(false);
+    wait(1.0f);
+
+    // The online presents from the room menu: the first waits ten minutes
+    // from the logon; once the world's clock has run them, it is claimed and
+    // its silver is paid into his record.
+    const uint32_t silver = world.player().counters[WorldPeople::kSilver];
+    PresentPanel* presents = plaza->getPresentPanel();
+    clickCentre(plaza->map().getRoomMenuButton(8));
+    ASSERT_TRUE(
+        stepUntil([&] { return presents->isVisible() && world.game(World::kFreeRoom).received(3, 120).size() >= 2; }));
+    wait(0.5f);
+    // What the world will pay, as the panel works it out for him.
+    EXPECT_EQ(presents->getAmountLabel()->getString(), "x275");
+    EXPECT_FALSE(presents->getClaimButton()->isVisible());
+    presents->show(false);
+    tableClock->millis += 600 * 1000;
+    clickCentre(plaza->map().getRoomMenuButton(8));
+    ASSERT_TRUE(stepUntil([&] { return presents->isVisible() && presents->getClaimButton()->isVisible(); }));
+    wait(0.5f);
+    shoot("8d_present_due");
+    clickCentre(presents->getClaimButton());
+    EXPECT_TRUE(stepUntil([&] { return world.player().counters[WorldPeople::kSilver] == silver + 275; }));
+    AwardPanel* award = plaza->getAwardPanel();
+    EXPECT_TRUE(stepUntil([&] { return award && award->isVisible(); }));
 }
 
 // The wealth card in the servers' open hours enters 财富一区, where
