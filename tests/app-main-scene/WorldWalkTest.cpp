@@ -356,6 +356,9 @@ TEST_F(WorldWalk, TheWealthCardEntersTheWealthRoomWherePairingSeatsThePlayerOppo
         << labelsUnder(scene);
     EXPECT_EQ(room->getGameServer().port, world.gamePort(World::kPairingRoom));
     ASSERT_TRUE(stepUntil([&] { return room->pairingView().isPairingAreaShown(); }));
+    // The game played at table 13 is recommended: its card names both players.
+    room::RecommendedGameList& games = room->pairingView().getRecommendedGames();
+    EXPECT_TRUE(stepUntil([&] { return drawn("黑子") && drawn("白子"); })) << labelsUnder(scene);
     wait(0.5f);
     shoot("10_wealth_room");
 
@@ -366,12 +369,38 @@ TEST_F(WorldWalk, TheWealthCardEntersTheWealthRoomWherePairingSeatsThePlayerOppo
         seat = table == 0xFFFF ? nullptr : dynamic_cast<TableLayer*>(room->tableWindows().findTable(table));
         return seat && seat->model().gameState() == 1;
     })) << labelsUnder(scene);
+    const uint16_t ownTable = room->getOwnUserItem()->TableId();
     const IClientUserItem* him = seat->model().userManager().ChairUser(1);
     ASSERT_NE(him, nullptr);
-    EXPECT_EQ(him->Nickname(), WorldOpponent::opponentName(room->getOwnUserItem()->TableId()));
+    EXPECT_EQ(him->Nickname(), WorldOpponent::opponentName(ownTable));
     EXPECT_TRUE(room->isPlaying());
     engine->step(75); // the start banner has gone
     shoot("11_paired_game");
+
+    // His own game joins the list; back in the room, its card is no way
+    // to his table: it leaves the room as it is and asks the server nothing.
+    room::RecommendedGameList::Entry own;
+    ASSERT_TRUE(stepUntil([&] { return games.find(ownTable, own) && own.card; }));
+    clickCentre(room->tableWindows().getRoomTab());
+    ASSERT_EQ(room->tableWindows().getActiveTable(), nullptr);
+    const Vec2 ownCentre = own.card->convertToWorldSpace(
+        Vec2(own.card->getContentSize().width / 2, own.card->getContentSize().height / 2));
+    ASSERT_TRUE(stepUntil([&] { return bool(qptest::visibleOnTopAt(*engine, own.card, ownCentre)); }));
+    shoot("12_own_game_recommended");
+    clickCentre(own.card);
+    wait(0.5f);
+    EXPECT_EQ(room->tableWindows().getActiveTable(), nullptr) << "his own card does nothing";
+    EXPECT_TRUE(room->pairingView().isPairingAreaShown());
+    EXPECT_TRUE(world.game(World::kPairingRoom).received(3, 2).empty()) << "no watch asked";
+    // Another's card watches that game.
+    room::RecommendedGameList::Entry live;
+    ASSERT_TRUE(games.find(12, live));
+    clickCentre(live.card);
+    EXPECT_TRUE(stepUntil([&] {
+        ITableWindow* watched = room->tableWindows().findTable(12);
+        return watched && room->tableWindows().getActiveTable() == watched;
+    }));
+    EXPECT_FALSE(world.game(World::kPairingRoom).received(3, 2).empty());
 
     GameLayer* layer = global->getGameLayer();
     engine->tapKey(SDLK_ESCAPE);
