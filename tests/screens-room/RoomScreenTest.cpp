@@ -141,6 +141,8 @@ TEST_F(RoomScreen, TheListHeadsTitlesReadOnItsBrown)
     head->setSpriteFrame(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("qp_list_head_brown"));
     head->setContentSize(size);
     engine->step();
+    // The heads' own brown, read through their pale rim.
+    EXPECT_EQ(title->getTextColor(), cocos2d::Color4B(108, 49, 10, 255));
     EXPECT_TRUE(qptest::textDrawn(*engine, title));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, title->getParent()));
     EXPECT_FALSE(engine->screenshot("room_table_list_head_1280x720").empty());
