@@ -61,9 +61,10 @@ struct Goods {
     uint8_t currency; // 0 gold, 1 silver, 2 money
 };
 // Goods of all five categories, each paid in its own currency.
+// The loudspeakers the bag starts with are sold too: a bag shows only goods.
 const Goods kGoods[] = {
-    {1, 1, 300, 0},  {2, 1, 600, 0}, {5, 1, 100, 0},  {6, 2, 50, 0},
-    {61, 3, 120, 1}, {62, 3, 80, 1}, {26, 4, 500, 1}, {93, 5, 6, 2},
+    {1, 1, 300, 0},  {2, 1, 600, 0},  {5, 1, 100, 0}, {6, 2, 50, 0},   {21, 2, 200, 1},
+    {22, 2, 100, 0}, {61, 3, 120, 1}, {62, 3, 80, 1}, {26, 4, 500, 1}, {93, 5, 6, 2},
 };
 
 struct Mail {
