@@ -426,10 +426,19 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     // and so does the rooms' notice on the banner over them.
     expectReadable(pairing.getPairingNode(), "黑子");
     clickCentre(plaza->map().getRoomMenuButton(8));
-    ASSERT_TRUE(stepUntil([&] { return plaza->getPresentPanel()->isVisible(); }));
+    // Its state's answer shows it again: closed once that has come.
+    auto stateAnswers = [&] {
+        size_t answers = 0;
+        for (const std::string& line : world.game(World::kPairingRoom).transcript())
+            answers += line.rfind("S>C 3/120", 0) == 0;
+        return answers;
+    };
+    ASSERT_TRUE(stepUntil([&] { return plaza->getPresentPanel()->isVisible() && stateAnswers() >= 2; }));
     wait(0.5f);
     expectReadable(plaza->getPresentPanel(), "有几率获得棋艺收藏品");
-    plaza->getPresentPanel()->show(false);
+    clickCentre(plaza->getPresentPanel()->getCloseButton());
+    wait(0.5f);
+    ASSERT_FALSE(plaza->getPresentPanel()->isVisible());
     for (int step = 0; step < 5; ++step) world.liveOnce();
     // Built by the first notice that comes; the hall's line of the rooms'
     // notice is another label of the same words.
