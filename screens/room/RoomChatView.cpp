@@ -4,6 +4,7 @@
 
 #include "common/CClientUserItem.h"
 #include "common/SpriteHelpers.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEditBox.h"
@@ -27,7 +28,9 @@ constexpr uint8_t kChatViewHallChannel = 1, kChatViewWhisperChannel = 5;
 constexpr int kChatViewInputLength = 62;
 const Color3B kChatViewTabColour(85, 57, 35);
 const Color3B kChatViewSendColour(108, 49, 10);
-const Color3B kChatViewHintColour(150, 120, 90);
+// The hint is white; our input field is nearly white, so a brown rim
+// carries it.
+const Color4B kChatViewHintRim(108, 49, 10, 255);
 
 // Names in the room's chat are not links; comment lines get no icon.
 class RoomChatLinks : public IRichTextUIDelegate {
@@ -147,9 +150,11 @@ void RoomChatView::build(float panelY, Button* chatButton)
         _chatInput->setFont("zhunyuan.ttf", 25);
         _chatInput->setFontColor(Color3B::RED);
         _chatInput->setPlaceholderFont("zhunyuan.ttf", 25);
-        // A white hint would vanish on our light field.
-        _chatInput->setPlaceholderFontColor(kChatViewHintColour);
+        _chatInput->setPlaceholderFontColor(Color3B::WHITE);
         _chatInput->setPlaceHolder("输入聊天");
+        for (Node* part : _chatInput->getProtectedChildren())
+            if (auto* hint = dynamic_cast<Label*>(part); hint && hint->getString() == "输入聊天")
+                hint->enableOutline(kChatViewHintRim, 2);
         _chatInput->setMaxLength(kChatViewInputLength);
         _chatPanel->addChild(_chatInput);
     }

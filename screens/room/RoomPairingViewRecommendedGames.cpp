@@ -160,6 +160,10 @@ void RoomPairingView::layoutRecommendedGames()
 void RoomPairingView::onRecommendedCardTouched(uint16_t tableId)
 {
     _room.playSound(8);
+    // The player's own game is not watched from its card: his table's tab
+    // brings its window back.
+    CClientUserItem* own = _room.session().ownUserItem();
+    if (tableId == kInvalidTableId || (own && own->TableId() == tableId)) return;
     if (ITableWindow* window = _room.tableWindows().findTable(tableId)) {
         _room.activateTable(window);
         return;

@@ -31,8 +31,10 @@ using cocos2d::ui::Widget;
 namespace {
 
 constexpr uint16_t kTableListButtonSound = 8; // every room button, before it acts
-// Near black on the list head's brown: the table brown reads at 2.5:1 there.
-const Color4B kListHeadColor(28, 12, 0, 255);
+// The table brown reads at 2.5:1 on the list head's brown: a pale rim
+// carries it.
+const Color4B kListHeadColor(108, 49, 10, 255);
+const Color4B kListHeadRim(255, 246, 224, 255);
 
 } // namespace
 
@@ -54,6 +56,7 @@ void RoomTableListView::build(cocos2d::Node* area, float height)
     for (const auto& [text, x] : columns) {
         Label* label = createWidgetLabel(text, 24);
         label->setTextColor(kListHeadColor);
+        label->enableOutline(kListHeadRim, 2);
         label->setPosition(Vec2(x, 30));
         head->addChild(label);
     }

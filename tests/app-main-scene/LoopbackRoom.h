@@ -61,12 +61,13 @@ RoomLayer* enterLoopbackRoom(cocos2d::Node* scene, PlazaLayer* plaza, TestServer
 {
     RoomLayer* room = openLoopbackRoom(scene, plaza, game.port());
     if (!room || !game.waitForMessage(1, 1)) return nullptr;
+    // As the logon's answers come: the room, its people, then its end.
     game.send(1, 100, Bytes(8, 0));
     game.send(2, 101, roomFields({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
-    game.send(1, 102);
-    if (!settle([&] { return room->getStage() == RoomLayer::kStageInRoom; })) return nullptr;
     game.send(3, 100, roomUserEntered(ownId, u"棋手"));
-    if (!settle([&] { return room->getOwnUserItem() != nullptr; })) return nullptr;
+    game.send(1, 102);
+    if (!settle([&] { return room->getStage() == RoomLayer::kStageInRoom && room->getOwnUserItem() != nullptr; }))
+        return nullptr;
     return room;
 }
 

@@ -17,6 +17,8 @@
 #include "features/store/ItemInfoPanel.h"
 #include "features/store/UsePropertyPanel.h"
 #include "screens/login/PasswordRecoveryPanel.h"
+#include "screens/plaza/PresentPanel.h"
+#include "screens/plaza/ScrollNoticeLayer.h"
 #include "screens/room/FavoriteSettingPanel.h"
 #include "screens/room/RoomPairingView.h"
 #include "tests/screens-login/TestFolder.h"
@@ -411,6 +413,11 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     ASSERT_NE(plaza, nullptr);
     RoomListPanel* chooser = plaza->getRoomListPanel();
     ASSERT_NE(opened(plaza->map().getMapButton(1), chooser), nullptr);
+    // The chooser's words, with the free card turned to its servers, read on its art.
+    clickCentre(chooser->getCard(1));
+    wait(0.8f);
+    ASSERT_EQ(chooser->getCardState(1), 1u);
+    expectReadable(chooser, "自由对弈");
     clickCentre(chooser->getCard(0));
     RoomLayer* room = global->getGameLayer()->getRoomLayer();
     ASSERT_TRUE(stepUntil([&] { return room->pairingView().isPairingAreaShown(); }));
@@ -418,6 +425,34 @@ TEST_P(Placements, TheWealthRoomsPairingPopupsStandAtTheirPlacesInsideTheWindow)
     RoomPairingView& pairing = room->pairingView();
     expectPlaced("pairing view", pairing.getPairingNode(), Size(1080, designCenterY * 2 - 40),
                  Rect(100, 10, 1080, designCenterY * 2 - 40));
+    // Its recommended game's card and the present panel read on their art,
+    // and so does the rooms' notice on the banner over them.
+    expectReadable(pairing.getPairingNode(), "黑子");
+    clickCentre(plaza->map().getRoomMenuButton(8));
+    // Its state's answer shows it again: closed once that has come.
+    auto stateAnswers = [&] {
+        size_t answers = 0;
+        for (const std::string& line : world.game(World::kPairingRoom).transcript())
+            answers += line.rfind("S>C 3/120", 0) == 0;
+        return answers;
+    };
+    ASSERT_TRUE(stepUntil([&] { return plaza->getPresentPanel()->isVisible() && stateAnswers() >= 2; }));
+    wait(0.5f);
+    expectReadable(plaza->getPresentPanel(), "有几率获得棋艺收藏品");
+    clickCentre(plaza->getPresentPanel()->getCloseButton());
+    wait(0.5f);
+    ASSERT_FALSE(plaza->getPresentPanel()->isVisible());
+    for (int step = 0; step < 5; ++step) world.liveOnce();
+    // Built by the first notice that comes; the hall's line of the rooms'
+    // notice is another label of the same words.
+    ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();
+    Label* notice = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        notice = banner->getTextLabel();
+        return notice && !notice->getString().empty() && drawn(notice->getString(), banner);
+    }));
+    expectReadable(banner, notice->getString());
+    shoot("readable_banner_" + std::to_string(windowWidth));
 
     clickCentre(qptest::findLabel(pairing.getPairingNode(), "设置"));
     FavoriteSettingPanel* preferences = pairing.getFavoriteSettingPanel();

@@ -222,13 +222,14 @@ protected:
         EXPECT_FALSE(chooser->isVisible());
         EXPECT_EQ(+room->getGameServer().serverId, 4);
         if (!gameServer.waitForMessage(1, 1)) return refused("no room logon");
+        // As the logon's answers come: the room, its people, then its end.
         gameServer.send(1, 100, Bytes(8, 0));
         gameServer.send(2, 101, wholegame::le({{10, 2}, {2, 2}, {3, 2}, {0, 4}}));
+        gameServer.send(3, 100, wholegame::userEntered(kPlayer, u"棋手", 0xFFFF, 0xFFFF, 1));
+        gameServer.send(3, 100, wholegame::userEntered(kOpponent, u"对手", 0, 1, 2));
         gameServer.send(1, 102);
         if (!settle([&] { return room->getStage() == RoomLayer::kStageInRoom; })) return refused("not in the room");
         if (!gameServer.waitForMessage(3, 120)) return refused("no 3/120");
-        gameServer.send(3, 100, wholegame::userEntered(kPlayer, u"棋手", 0xFFFF, 0xFFFF, 1));
-        gameServer.send(3, 100, wholegame::userEntered(kOpponent, u"对手", 0, 1, 2));
         if (!settle(
                 [&] { return room->getOwnUserItem() != nullptr && room->getUserManager().FindUserById(kOpponent); }))
             return refused("the users never arrived");
@@ -268,12 +269,13 @@ TEST_F(WholeGameFromLogin, APlayerLogsOnEntersTheFreeRoomPlaysARuleTwoGameToFive
               (FromLoginLines{"7/110 e9030000", "14/100", "17/100 e9030000", "17/101 e9030000", "17/106 e9030000",
                               "17/109 e9030000"}));
     for (size_t i = 6; i < plazaLog.size(); ++i) EXPECT_EQ(plazaLog[i], "11/100") << i;
-    // The game server: the room logon, the room, the two users.
+    // The game server: the room logon, the room and its two users, the
+    // logon's end and the present query it brings.
     const FromLoginLines roomLog = gameServer.transcript();
     ASSERT_GE(roomLog.size(), 7u);
     EXPECT_EQ(FromLoginLines(roomLog.begin(), roomLog.begin() + 7),
-              (FromLoginLines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 1/102 (0)", "C>S 3/120 (0)",
-                              "S>C 3/100 (56)", "S>C 3/100 (56)"}));
+              (FromLoginLines{"C>S 1/1 (145)", "S>C 1/100 (8)", "S>C 2/101 (10)", "S>C 3/100 (56)", "S>C 3/100 (56)",
+                              "S>C 1/102 (0)", "C>S 3/120 (0)"}));
 
     wholegame::Road road(*engine, gameServer, game, _from, "whole_game_from_login_", folder + "/records");
     road.builtArt = true;

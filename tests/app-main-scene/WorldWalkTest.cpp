@@ -17,9 +17,13 @@
 #include "features/records/LectureListControl.h"
 #include "features/society/SocietyListControls.h"
 #include "features/store/ItemInfoPanel.h"
+#include "screens/plaza/PresentPanel.h"
+#include "screens/plaza/ScrollNoticeLayer.h"
 #include "tests/server/PuzzleEventBehaviours.h"
 #include "tests/server/StoreBehaviours.h"
 #include "widgets/PopupExpression.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/UserListControl.h"
 
 using namespace cocos2d;
 using worldwalk::firstUnder;
@@ -300,11 +304,25 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         world.liveOnce();
         EXPECT_TRUE(stepUntil(event.shown)) << event.event;
     }
+    // The life's notices on the banner over the room, one after another:
+    // the rooms' notice, the wealth rooms' opening, the plaza's welcome and
+    // 棋友小李's big loudspeaker.
+    ScrollNoticeLayer* banner = plaza->getScrollNoticeLayer();
+    std::string notices;
+    for (const auto& notice : banner->pendingNotices()) notices += notice.text + "|";
+    for (const char* text : {"文明下棋，快乐对弈。", "财富场已经开启了！", "欢迎来到青枰弈苑！",
+                             "棋友小李用大喇叭说：今晚八点黑白社约战，欢迎观战！"})
+        EXPECT_NE(notices.find(text), std::string::npos) << text << " in " << notices;
+    EXPECT_TRUE(stepUntil([&] {
+        Label* notice = banner->getTextLabel();
+        return notice && !notice->getString().empty() && drawn(notice->getString(), banner);
+    }));
+    shoot("8_room_banner");
     room->showSidePanel(1); // the chat pane
     wait(1.0f);
     shoot("8_room_chat");
     const std::string chat = labelsUnder(scene);
-    for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！"})
+    for (const char* line : {"有人下一盘吗？", "观棋不语真君子", "刚才那盘真险！", "文明下棋，快乐对弈。"})
         EXPECT_NE(chat.find(line), std::string::npos) << line << " in " << chat;
 
     // The player's own hall line: the room's record of him has his level, so
@@ -314,6 +332,63 @@ TEST_F(WorldWalk, TheFreeRoomsPeopleTalkWhisperComeAndGo)
         << "sent, not refused: " << labelsUnder(scene);
     EXPECT_TRUE(stepUntil([&] { return labelsUnder(scene).find("我来了") != std::string::npos; }));
     EXPECT_EQ(labelsUnder(scene).find("等级达到2级"), std::string::npos);
+
+    // 查看信息 on 棋友小李's row: the room answers with his record, and the
+    // profile shows him.
+    room->showSidePanel(2);
+    wait(1.0f);
+    Node* row = nullptr;
+    for (Node* item : room->userListView().getUserList()->getItems())
+        if (qptest::findLabel(item, "棋友小李")) row = item;
+    ASSERT_NE(row, nullptr);
+    clickCentre(row);
+    PopupMenu* menu = nullptr;
+    ASSERT_TRUE(stepUntil([&] {
+        for (Node* child : room->getChildren())
+            if (auto* found = dynamic_cast<PopupMenu*>(child)) menu = found;
+        return menu != nullptr;
+    }));
+    wait(0.5f);
+    Label* details = qptest::findLabel(menu, "查看信息");
+    ASSERT_NE(details, nullptr);
+    clickCentre(details);
+    UserInfoPanel* profile = plaza->getUserInfoPanel();
+    EXPECT_TRUE(stepUntil([&] {
+        return profile->isVisible() && !profile->isShowingSelf() && drawn("棋友小李", profile);
+    })) << labelsUnder(profile);
+    EXPECT_FALSE(world.game(World::kFreeRoom).received(3, 20).empty());
+    shoot("8c_room_details");
+    profile->show(false);
+    wait(1.0f);
+
+    // The online presents from the room menu: the first waits ten minutes
+    // from the logon; once the world's clock has run them, it is claimed and
+    // its silver is paid into his record.
+    const uint32_t silver = world.player().counters[WorldPeople::kSilver];
+    PresentPanel* presents = plaza->getPresentPanel();
+    clickCentre(plaza->map().getRoomMenuButton(8));
+    // The state's answer to this query has come (the logon's was the first).
+    auto stateAnswers = [&] {
+        size_t answers = 0;
+        for (const std::string& line : world.game(World::kFreeRoom).transcript())
+            answers += line.rfind("S>C 3/120", 0) == 0;
+        return answers;
+    };
+    ASSERT_TRUE(stepUntil([&] { return presents->isVisible() && stateAnswers() >= 2; }));
+    wait(0.5f);
+    // What the world will pay, as the panel works it out for him.
+    EXPECT_EQ(presents->getAmountLabel()->getString(), "x275");
+    EXPECT_FALSE(presents->getClaimButton()->isVisible());
+    presents->show(false);
+    tableClock->millis += 600 * 1000;
+    clickCentre(plaza->map().getRoomMenuButton(8));
+    ASSERT_TRUE(stepUntil([&] { return presents->isVisible() && presents->getClaimButton()->isVisible(); }));
+    wait(0.5f);
+    shoot("8d_present_due");
+    clickCentre(presents->getClaimButton());
+    EXPECT_TRUE(stepUntil([&] { return world.player().counters[WorldPeople::kSilver] == silver + 275; }));
+    AwardPanel* award = plaza->getAwardPanel();
+    EXPECT_TRUE(stepUntil([&] { return award && award->isVisible(); }));
 }
 
 // The wealth card in the servers' open hours enters 财富一区, where
@@ -339,6 +414,9 @@ TEST_F(WorldWalk, TheWealthCardEntersTheWealthRoomWherePairingSeatsThePlayerOppo
         << labelsUnder(scene);
     EXPECT_EQ(room->getGameServer().port, world.gamePort(World::kPairingRoom));
     ASSERT_TRUE(stepUntil([&] { return room->pairingView().isPairingAreaShown(); }));
+    // The game played at table 13 is recommended: its card names both players.
+    room::RecommendedGameList& games = room->pairingView().getRecommendedGames();
+    EXPECT_TRUE(stepUntil([&] { return drawn("黑子") && drawn("白子"); })) << labelsUnder(scene);
     wait(0.5f);
     shoot("10_wealth_room");
 
@@ -349,12 +427,38 @@ TEST_F(WorldWalk, TheWealthCardEntersTheWealthRoomWherePairingSeatsThePlayerOppo
         seat = table == 0xFFFF ? nullptr : dynamic_cast<TableLayer*>(room->tableWindows().findTable(table));
         return seat && seat->model().gameState() == 1;
     })) << labelsUnder(scene);
+    const uint16_t ownTable = room->getOwnUserItem()->TableId();
     const IClientUserItem* him = seat->model().userManager().ChairUser(1);
     ASSERT_NE(him, nullptr);
-    EXPECT_EQ(him->Nickname(), WorldOpponent::opponentName(room->getOwnUserItem()->TableId()));
+    EXPECT_EQ(him->Nickname(), WorldOpponent::opponentName(ownTable));
     EXPECT_TRUE(room->isPlaying());
     engine->step(75); // the start banner has gone
     shoot("11_paired_game");
+
+    // His own game joins the list; back in the room, its card is no way
+    // to his table: it leaves the room as it is and asks the server nothing.
+    room::RecommendedGameList::Entry own;
+    ASSERT_TRUE(stepUntil([&] { return games.find(ownTable, own) && own.card; }));
+    clickCentre(room->tableWindows().getRoomTab());
+    ASSERT_EQ(room->tableWindows().getActiveTable(), nullptr);
+    const Vec2 ownCentre = own.card->convertToWorldSpace(
+        Vec2(own.card->getContentSize().width / 2, own.card->getContentSize().height / 2));
+    ASSERT_TRUE(stepUntil([&] { return bool(qptest::visibleOnTopAt(*engine, own.card, ownCentre)); }));
+    shoot("12_own_game_recommended");
+    clickCentre(own.card);
+    wait(0.5f);
+    EXPECT_EQ(room->tableWindows().getActiveTable(), nullptr) << "his own card does nothing";
+    EXPECT_TRUE(room->pairingView().isPairingAreaShown());
+    EXPECT_TRUE(world.game(World::kPairingRoom).received(3, 2).empty()) << "no watch asked";
+    // Another's card watches that game.
+    room::RecommendedGameList::Entry live;
+    ASSERT_TRUE(games.find(12, live));
+    clickCentre(live.card);
+    EXPECT_TRUE(stepUntil([&] {
+        ITableWindow* watched = room->tableWindows().findTable(12);
+        return watched && room->tableWindows().getActiveTable() == watched;
+    }));
+    EXPECT_FALSE(world.game(World::kPairingRoom).received(3, 2).empty());
 
     GameLayer* layer = global->getGameLayer();
     engine->tapKey(SDLK_ESCAPE);

@@ -101,7 +101,7 @@ TEST(GameListModel, UpdatesKeepTheMatchMarkAndBuildAndResortAsModesChange)
     GameListModel list;
     list.setView(&view);
     list.initTables(40, 2, 3);
-    EXPECT_EQ(view.calls.size(), 21u); // the old rows removed, rows 0..19 built
+    ASSERT_EQ(view.calls.size(), 21u); // the old rows removed, rows 0..19 built
     EXPECT_EQ(view.calls[1], "build 0");
     EXPECT_EQ(view.calls[20], "build 19");
 

@@ -106,6 +106,10 @@ TEST_F(RoomArt, TheRoomTitleAndTheChatPanelWithTheChosenWhisperPartnerAreLegible
     // The chosen partner's row shows the dark picture of a chosen button.
     ASSERT_NE(qptest::findLabel(room->chatView().getWhisperList(), "棋友小李"), nullptr);
     EXPECT_FALSE(engine->screenshot("room_art_whisper").empty());
+    // The empty input's hint in its own white, read through its rim.
+    cocos2d::Label* hint = qptest::findLabel(room->chatView().getChatPanel(), "输入聊天");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getTextColor(), cocos2d::Color4B::WHITE);
     EXPECT_EQ(faultsUnder(room->chatView().getChatPanel()), "");
 }
 

@@ -285,7 +285,7 @@ TEST_F(RoomConnection, ARefusedLogonClosesAndLeavesWithTheBoundedReason)
         if (c.popup.empty()) {
             EXPECT_TRUE(host.popups.empty());
         } else {
-            EXPECT_EQ(host.popupTexts(), Lines{c.popup});
+            ASSERT_EQ(host.popupTexts(), Lines{c.popup});
             EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), RoomLayer::kLogonFailureSeconds);
         }
         ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
@@ -338,7 +338,7 @@ TEST_F(RoomConnection, AConnectTimeOutLeavesWithItsPopup)
     ASSERT_TRUE(settle([&] { return room->connection().getState() == NET_CLOSED; }));
     tickAt(5);
     EXPECT_FALSE(room->isVisible());
-    EXPECT_EQ(host.popupTexts(), Lines{"消息|由于某些原因,您未能进入游戏房间,请重新尝试！"});
+    ASSERT_EQ(host.popupTexts(), Lines{"消息|由于某些原因,您未能进入游戏房间,请重新尝试！"});
     EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), 0u);
     EXPECT_EQ(host.maintenanceChecks, 0);
 }
@@ -441,7 +441,7 @@ TEST_F(RoomConnection, HeartbeatOnlyWhileSeatedOrWatching)
     EXPECT_FALSE(room->isVisible());
     // The chat that line went to is emptied and hidden by the leave: the
     // player is told by a message.
-    EXPECT_EQ(host.popupTexts(), Lines{"消息|与游戏服务器的连接中断了"});
+    ASSERT_EQ(host.popupTexts(), Lines{"消息|与游戏服务器的连接中断了"});
     EXPECT_EQ(host.popups[0]->getAutoCloseSeconds(), 0u);
     tickAt(251);
     EXPECT_EQ(host.popups.size(), 1u);

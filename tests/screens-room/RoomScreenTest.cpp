@@ -141,6 +141,8 @@ TEST_F(RoomScreen, TheListHeadsTitlesReadOnItsBrown)
     head->setSpriteFrame(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("qp_list_head_brown"));
     head->setContentSize(size);
     engine->step();
+    // The heads' own brown, read through their pale rim.
+    EXPECT_EQ(title->getTextColor(), cocos2d::Color4B(108, 49, 10, 255));
     EXPECT_TRUE(qptest::textDrawn(*engine, title));
     EXPECT_TRUE(qptest::allLabelsLegible(*engine, title->getParent()));
     EXPECT_FALSE(engine->screenshot("room_table_list_head_1280x720").empty());
@@ -262,6 +264,7 @@ TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
     room->hooks.clear();
     const int playing = rowWith(1), idle = rowWith(4);
     room->tableListView().onTableRowSelected(playing);
+    ASSERT_FALSE(room->hooks.empty());
     EXPECT_EQ(room->hooks.back(), "lookOnTable " + std::to_string(list.itemAtRow(size_t(playing))->tableId) + " 0");
     room->hooks.clear();
     room->tableListView().onTableRowSelected(idle);
@@ -271,6 +274,7 @@ TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
     const uint16_t idleTable = list.itemAtRow(size_t(idle))->tableId;
     list.setChairUser(idleTable, 1, own);
     room->tableListView().onTableRowSelected(idle);
+    ASSERT_FALSE(room->hooks.empty());
     EXPECT_EQ(room->hooks.back(), "openTable " + std::to_string(idleTable));
     // With a side panel shown a click only closes it.
     room->showSidePanel(1);
@@ -282,6 +286,7 @@ TEST_F(RoomScreen, RowClicksRoundButtonsAndTouches)
 
     // Quick join asks for 127 in kind 3; kinds 1, 2 and 6 do nothing.
     room->onQuickJoinPressed();
+    ASSERT_FALSE(room->hooks.empty());
     EXPECT_EQ(room->hooks.back(), "quickJoin 127");
     for (uint16_t kind : {1, 2, 6}) {
         room->hooks.clear();

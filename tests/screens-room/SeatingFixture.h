@@ -320,11 +320,13 @@ protected:
         ASSERT_TRUE(server.waitForMessage(1, 1));
         server.send(1, 100, le({{rights, 4}, {0x55667788, 4}}));
         server.send(2, 101, le({{tables, 2}, {2, 2}, {kind, 2}, {options, 4}}));
+        // The room's people come before the logon's end, the player among them.
+        ASSERT_TRUE(settle([&] { return room->session().roomKind() == kind; }));
+        own = addUser(kOwnUserId, u"我自己");
+        ASSERT_EQ(room->getOwnUserItem(), own);
         server.send(1, 102);
         ASSERT_TRUE(settle([&] { return room->getStage() == RoomLayer::kStageInRoom; }));
         ASSERT_TRUE(server.waitForMessage(3, 120));
-        own = addUser(kOwnUserId, u"我自己");
-        ASSERT_EQ(room->getOwnUserItem(), own);
         room->requests.clear();
         _skip = server.received().size();
     }

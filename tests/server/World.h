@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -101,6 +102,10 @@ public:
     WorldPeople::Person player() const { return _player->get(); }
     // The servers' seconds of the day now.
     int32_t timeOfDay() const;
+    // The online presents of a room visit: seconds each waits, one after the
+    // other from the room logon, and their silver before the player's bonus.
+    static constexpr uint16_t kPresentWaits[4] = {600, 1200, 2400, 3600};
+    static constexpr uint32_t kPresentSilver[4] = {100, 100, 200, 300};
 
 private:
     struct Ports {
@@ -114,6 +119,10 @@ private:
     // The plaza's arena state: the season and the servers' time of day.
     void serveClock();
     void live();
+    // A message to every game server's connections.
+    void toRooms(uint16_t main, uint16_t sub, const Bytes& body);
+    // The tables' clock the world keeps (the opponent's, which tests move).
+    std::chrono::steady_clock::time_point worldNow() const;
     // A game against the computer ended in room `index` and the player's
     // record counted it: the room hears his new score.
     void playerFinished(int index);
@@ -125,6 +134,9 @@ private:
     std::array<std::unique_ptr<TestServer>, kGameServers> _games;
     std::array<std::shared_ptr<WorldOpponent::Games>, kGameServers> _opponents;
     std::unique_ptr<TestServer> _chat;
+    // One of an item taken from the player's bag, which the plaza keeps;
+    // false when he has none.
+    std::function<bool(uint16_t item)> _useFromBag;
     Ports _ports; // as first taken
     std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
 

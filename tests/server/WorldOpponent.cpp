@@ -423,6 +423,7 @@ void endGame(const Games& games, ServerSession& session, Game& game, uint16_t wi
                   playerFirst ? tableGameInfo(game.table, player, playerDan, him, kOpponentDan)
                               : tableGameInfo(game.table, him, kOpponentDan, player, playerDan));
     sendSeated(games, session, game, kUserSeated);
+    if (games.options.onGameState) games.options.onGameState(session, viewOf(game));
 }
 
 // What a stone did.
@@ -687,6 +688,15 @@ void stepBack(ServerSession& session, Game& game, const Bytes& body)
                   TableRequestBehaviours::undoDone(game.table, game.clocks, game.clientChair, game.clientChair, taken));
 }
 
+// The player's status where he is: playing through a game, seated at his
+// table, else standing in the room. Watching another table changes none.
+uint8_t placeState(Games& games, const ServerSession& session, const Place& place)
+{
+    const Game* game = gameOf(games, session);
+    if (game && game->running) return kUserPlaying;
+    return place.table == kNone ? 1 : kUserSeated;
+}
+
 // The pairing's table for the player's rule preference (1 free style, 2
 // rules with forbidden points, 3 either), a different one each time.
 uint16_t pairingTable(Games& games, uint8_t preference)
@@ -758,7 +768,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (slot == std::end(place.watched)) return;
         *slot = table;
         place.watchedChairs[slot - place.watched] = chair;
-        session.reply(3, 104, playerStatus(games, place, place.table == kNone ? 1 : 2, 6));
+        session.reply(3, 104, playerStatus(games, place, placeState(games, session, place), 6));
     });
     on(3, 3, [](Games& games, ServerSession& session, const Bytes& body) {
         const uint16_t table = wordAt(body, 0);
@@ -767,7 +777,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (table == kNone || slot == std::end(place.watched)) return;
         *slot = kNone;
         place.watchedChairs[slot - place.watched] = kNone;
-        session.reply(3, 104, playerStatus(games, place, place.table == kNone ? 1 : 2, 7));
+        session.reply(3, 104, playerStatus(games, place, placeState(games, session, place), 7));
     });
     // Pairing: after a moment he is found at a free table of the wanted
     // rule; the player leaves his last table first.
@@ -779,6 +789,27 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         if (table == kNone) return;
         games.pairingsDue[session.id()] = {games.now() + games.options.think, table};
         pairIfDue(games, session);
+    });
+    // A user's details, as the room knows him now: the player in his place
+    // (his seat and the tables he watches), the computer at his table.
+    on(3, 20, [](Games& games, ServerSession& session, const Bytes& body) {
+        if (body.size() != 4) return;
+        const uint32_t userId = uint32_t(wordAt(body, 0)) | uint32_t(wordAt(body, 2)) << 16;
+        const Game* game = gameOf(games, session);
+        if (userId == games.playerId) {
+            const Place& place = games.places[session.id()];
+            const uint8_t state = placeState(games, session, place);
+            return session.reply(
+                3, 101,
+                WorldPeople::roomRecord(games.options.player->get(), place.table, place.chair, state, place.watched));
+        }
+        if (game && userId == opponentId(game->table))
+            return session.reply(3, 101,
+                                 WorldPeople::roomRecord(WorldPeople::person(userId), game->table, game->botChair(),
+                                                         game->running ? kUserPlaying : kUserSeated));
+        if (!games.options.roomRecord) return;
+        const Bytes record = games.options.roomRecord(userId);
+        if (!record.empty()) session.reply(3, 101, record);
     });
     // Cancelled pairing: he is not looked for any more.
     on(3, 13, [](Games& games, ServerSession& session, const Bytes&) { games.pairingsDue.erase(session.id()); });
@@ -828,6 +859,7 @@ std::shared_ptr<Games> serve(TestServer& server, uint32_t playerId, const Option
         sendSeated(games, session, *game, kUserPlaying);
         session.reply(200, 100, TableBehaviours::gameStart(table, block, game->series[0], game->series[1]));
         sendTableState(session, *game, kTablePlaying);
+        if (games.options.onGameState) games.options.onGameState(session, viewOf(*game));
         opponentMoves(games, session, *game);
     });
     // The player's move: echoed, then his answer. A pass (colour 3 black, 4

@@ -49,6 +49,12 @@ struct Options {
     // Every game that ends, once the player's record has counted it, on the
     // server thread (the world keeps its record).
     std::function<void(const GameView&)> onGameEnd;
+    // A game's start, once the table has it, and its end, once the end
+    // record is out, on the server thread: what the room lists of it.
+    std::function<void(ServerSession&, const GameView&)> onGameState;
+    // 3/20: the record of someone in the room besides the player and the
+    // computer (empty when he is not there); the server answers it as 3/101.
+    std::function<Bytes(uint32_t userId)> roomRecord;
     // Someone else's table the player may watch, and what its window is sent
     // when it announces itself (or only its moves, when it is out of step).
     std::function<bool(uint16_t table)> watchable;
@@ -89,7 +95,7 @@ std::u16string recordMoves(const GameView& game);
 
 class Games;
 // 3/4 sit (3/115 at a taken table), 3/5 stand up, 3/2 and 3/3 watch and stop
-// watching, 3/12 and 3/13 pairing, 100/1 game option, 100/2 ready, 200/1
+// watching, 3/12 and 3/13 pairing, 3/20 a user's details, 100/1 game option, 100/2 ready, 200/1
 // moves and passes, 200/3 and 200/4 the opening's stones and offers, 200/12
 // undo, 200/14 draw, 200/17 resign, 200/11 add time, 200/16 main time over,
 // 200/18 time out, 200/22 cancel; 200/13, 15 and 23 taken. `playerId` is the

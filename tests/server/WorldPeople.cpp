@@ -266,7 +266,7 @@ Bytes profileRecord(const Person& who)
     return bytes;
 }
 
-Bytes roomRecord(const Person& who, uint16_t table, uint16_t chair, uint8_t status)
+Bytes roomRecord(const Person& who, uint16_t table, uint16_t chair, uint8_t status, const uint16_t* watched)
 {
     Bytes bytes;
     putU32(bytes, who.id);
@@ -287,7 +287,7 @@ Bytes roomRecord(const Person& who, uint16_t table, uint16_t chair, uint8_t stat
     bytes.push_back(0);
     putU16(bytes, table);
     putU16(bytes, chair);
-    for (int i = 0; i < 5; ++i) putU16(bytes, 0xFFFF);
+    for (int i = 0; i < 5; ++i) putU16(bytes, watched ? watched[i] : 0xFFFF);
     bytes.push_back(status);
     bytes.push_back(0);
     putU32(bytes, 0); // refuse flags

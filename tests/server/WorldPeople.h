@@ -126,8 +126,9 @@ std::vector<int32_t> myRankValues(const Person& player);
 Bytes logonRecord(const Person& player, const std::u16string& account);
 // 3/355: the public profile.
 Bytes profileRecord(const Person& who);
-// 3/101: the room's full user record, then nickname, society and signature items.
-Bytes roomRecord(const Person& who, uint16_t table, uint16_t chair, uint8_t status);
+// 3/101: the room's full user record, then nickname, society and signature
+// items; `watched`, when given, his five watched tables.
+Bytes roomRecord(const Person& who, uint16_t table, uint16_t chair, uint8_t status, const uint16_t* watched = nullptr);
 // 3/103: the user's id and his score block.
 Bytes roomScore(const Person& who);
 // One 70-byte society member row.

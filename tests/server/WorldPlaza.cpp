@@ -66,9 +66,10 @@ struct Goods {
     uint8_t currency; // 0 gold, 1 silver, 2 money
 };
 // Goods of all five categories, each paid in its own currency.
+// The loudspeakers the bag starts with are sold too: a bag shows only goods.
 const Goods kGoods[] = {
-    {1, 1, 300, 0},  {2, 1, 600, 0}, {5, 1, 100, 0},  {6, 2, 50, 0},
-    {61, 3, 120, 1}, {62, 3, 80, 1}, {26, 4, 500, 1}, {93, 5, 6, 2},
+    {1, 1, 300, 0},  {2, 1, 600, 0},  {5, 1, 100, 0}, {6, 2, 50, 0},   {21, 2, 200, 1},
+    {22, 2, 100, 0}, {61, 3, 120, 1}, {62, 3, 80, 1}, {26, 4, 500, 1}, {93, 5, 6, 2},
 };
 
 struct Mail {
@@ -87,7 +88,7 @@ struct Mail {
 // What the plaza server keeps besides the player's record.
 struct PlazaState {
     std::mutex mutex;
-    std::map<uint16_t, uint16_t> bag{{61, 3}, {26, 1}};
+    std::map<uint16_t, uint16_t> bag{{21, 1}, {22, 1}, {61, 3}, {26, 1}};
     std::vector<Mail> mail;
     std::vector<uint32_t> friends{2101, 2102};
     std::vector<uint32_t> requests{2103};
@@ -187,6 +188,8 @@ struct Plaza {
     std::shared_ptr<PlazaState> state;
     std::shared_ptr<WorldPeople::PlayerRecord> own;
     uint32_t player;
+    // A message to every game server's room.
+    std::function<void(uint16_t main, uint16_t sub, const Bytes& body)> toRooms;
 };
 
 // Profiles: the player's own record and everyone else's from the directory.
@@ -781,28 +784,37 @@ void serveGuesses(const Plaza& plaza, const std::shared_ptr<Tournaments>& tourna
 void serveFlowers(const Plaza& plaza, const std::shared_ptr<Tournaments>& tournaments)
 {
     auto state = plaza.state;
-    plaza.server.on(9, 343,
-                    Behaviour().then([tournaments, state](ServerSession& session, const ReceivedMessage& message) {
-                        const Bytes& body = message.payload;
-                        if (body.size() != 16) return;
-                        const uint32_t receiver = u32At(body, 10);
-                        const uint16_t count = u16At(body, 14);
-                        bool listed = false;
-                        {
-                            std::lock_guard<std::mutex> lock(tournaments->mutex);
-                            for (const Tournament& tournament : tournaments->list)
-                                if (tournament.type <= 2 &&
-                                    std::find(tournament.players.begin(), tournament.players.end(), receiver) !=
-                                        tournament.players.end())
-                                    listed = true;
-                        }
-                        if (!listed) return session.reply(9, 360, MatchBehaviours::failure(u"该选手不在对阵表中"));
-                        std::lock_guard<std::mutex> lock(state->mutex);
-                        if (count == 0 || state->bag[61] < count)
-                            return session.reply(9, 360, MatchBehaviours::failure(u"鲜花不足"));
-                        state->bag[61] = uint16_t(state->bag[61] - count);
-                        session.reply(9, 344, body);
-                    }));
+    auto own = plaza.own;
+    auto toRooms = plaza.toRooms;
+    plaza.server.on(
+        9, 343,
+        Behaviour().then([tournaments, state, own, toRooms](ServerSession& session, const ReceivedMessage& message) {
+            const Bytes& body = message.payload;
+            if (body.size() != 16) return;
+            const uint32_t receiver = u32At(body, 10);
+            const uint16_t count = u16At(body, 14);
+            bool listed = false;
+            {
+                std::lock_guard<std::mutex> lock(tournaments->mutex);
+                for (const Tournament& tournament : tournaments->list)
+                    if (tournament.type <= 2 &&
+                        std::find(tournament.players.begin(), tournament.players.end(), receiver) !=
+                            tournament.players.end())
+                        listed = true;
+            }
+            if (!listed) return session.reply(9, 360, MatchBehaviours::failure(u"该选手不在对阵表中"));
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (count == 0 || state->bag[61] < count)
+                return session.reply(9, 360, MatchBehaviours::failure(u"鲜花不足"));
+            state->bag[61] = uint16_t(state->bag[61] - count);
+            session.reply(9, 344, body);
+            // The rooms hear of it: {14 unread bytes, giver, player, count}.
+            Bytes notice(14, 0);
+            putText(notice, own->get().name, 11);
+            putText(notice, WorldPeople::person(receiver).name, 11);
+            putU16(notice, count);
+            toRooms(8, 331, notice);
+        }));
 }
 
 // The societies' trophies, one figure for the card and the ranking alike,
@@ -1105,9 +1117,52 @@ void serveSocietyChat(TestServer& chat, const std::shared_ptr<WorldPeople::Playe
 
 using namespace worldplaza;
 
+// A gift from the bag to someone in a room: every room hears of it
+// (3/1310 {unread, receiver, kind, count, his reward, giver, receiver}).
+void serveGifts(const Plaza& plaza)
+{
+    auto state = plaza.state;
+    auto own = plaza.own;
+    auto toRooms = plaza.toRooms;
+    const uint32_t player = plaza.player;
+    plaza.server.on(17, 112, Behaviour().then([=](ServerSession&, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 12 || u32At(body, 0) != player) return;
+        const uint32_t receiver = u32At(body, 4);
+        const uint16_t item = u16At(body, 8), count = u16At(body, 10);
+        if (item < 61 || item > 65 || count == 0) return;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            const auto owned = state->bag.find(item);
+            if (owned == state->bag.end() || owned->second < count) return;
+            if ((owned->second = uint16_t(owned->second - count)) == 0) state->bag.erase(owned);
+        }
+        Bytes notice;
+        putU32(notice, 0);
+        putU32(notice, receiver);
+        putU16(notice, item);
+        putU16(notice, count);
+        putU32(notice, uint32_t(count) * 10);
+        putText(notice, own->get().name, 11);
+        putText(notice, receiver == player ? own->get().name : WorldPeople::person(receiver).name, 11);
+        toRooms(3, 1310, notice);
+    }));
+}
+
 void World::servePlaza()
 {
-    const Plaza plaza{*_plaza, std::make_shared<PlazaState>(), _player, _options.playerId};
+    const Plaza plaza{*_plaza, std::make_shared<PlazaState>(), _player, _options.playerId,
+                      [this](uint16_t main, uint16_t sub, const Bytes& body) { toRooms(main, sub, body); }};
+    // The rooms' loudspeakers come out of the plaza's bag.
+    auto state = plaza.state;
+    _useFromBag = [state](uint16_t item) {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        const auto owned = state->bag.find(item);
+        if (owned == state->bag.end() || owned->second == 0) return false;
+        if (--owned->second == 0) state->bag.erase(owned);
+        return true;
+    };
+    serveGifts(plaza);
     serveProfiles(plaza);
     serveFriends(plaza);
     serveStore(plaza);

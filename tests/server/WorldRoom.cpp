@@ -4,12 +4,17 @@
 #include "tests/server/World.h"
 
 #include "tests/server/LoginBehaviours.h"
+#include "tests/server/PairingBehaviours.h"
+#include "tests/server/PlazaBehaviours.h"
 #include "tests/server/ServerSession.h"
 #include "tests/server/TableTalkBehaviours.h"
 #include "tests/server/TestServer.h"
 #include "tests/server/WorldTables.h"
 
+#include <cmath>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 namespace worldroom {
 
@@ -113,6 +118,122 @@ uint32_t roomU32At(const Bytes& bytes, size_t at)
         uint32_t(bytes[at + 3]) << 24;
 }
 
+// What the life says on the banners.
+constexpr const char16_t* kRoomNotice = u"文明下棋，快乐对弈。";
+constexpr const char16_t* kLoudspeakerLine = u"今晚八点黑白社约战，欢迎观战！";
+Bytes plazaNotice()
+{
+    return PlazaBehaviours::notice(u"欢迎来到青枰弈苑！");
+}
+
+// Whether someone of the room's life is in the room after `stepsDone`
+// steps: the passer-by comes with step 2 and leaves with step 6 of eight.
+constexpr uint32_t kPasserBy = 2301;
+bool passerByIn(size_t stepsDone)
+{
+    const size_t step = stepsDone % 8;
+    return step >= 2 && step <= 5;
+}
+
+// 3/101 for a user's details: the room's people where they sit, the live
+// game's players playing while it runs; empty for someone not in the room.
+Bytes detailsOf(uint32_t userId, size_t stepsDone)
+{
+    for (const Person& person : kPeople) {
+        if (person.id != userId) continue;
+        uint8_t status = person.status;
+        if (person.table == WorldTables::kLiveTable) status = WorldTables::liveRunning(stepsDone) ? 4 : 2;
+        return userRecord(person.id, person.name, person.dan, person.table, person.chair, status);
+    }
+    if (userId == kPasserBy && passerByIn(stepsDone)) return userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1);
+    return {};
+}
+
+// A recommended game of a pairing room (10/1, 10/2): its two players in
+// chair order, as their records show them; no stake is played for.
+Bytes recommended(uint16_t table, const WorldPeople::Person& first, const WorldPeople::Person& second)
+{
+    PairingBehaviours::RecommendedGameFields fields;
+    fields.tableId = table;
+    const WorldPeople::Person* players[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        fields.userIds[i] = players[i]->id;
+        fields.nicknames[i] = players[i]->name;
+        fields.dans[i] = players[i]->dan;
+        fields.faceIds[i] = players[i]->face;
+        fields.memberLevels[i] = players[i]->memberLevel;
+        fields.faceVersions[i] = players[i]->faceVersion;
+    }
+    fields.betStage = 2; // betting closed
+    return PairingBehaviours::recommendedGame(fields);
+}
+// The game the room's life plays at table 13, as its list shows it.
+Bytes liveRecommended()
+{
+    WorldPeople::Person players[2];
+    for (const Person& person : kPeople)
+        if (person.table == WorldTables::kLiveTable && person.chair < 2) {
+            players[person.chair] = WorldPeople::person(person.id);
+            players[person.chair].name = person.name;
+            players[person.chair].dan = person.dan;
+        }
+    return recommended(WorldTables::kLiveTable, players[0], players[1]);
+}
+
+// 3/1305 as the room carries it: {kind, sender, unread word, 64 units}.
+Bytes loudspeakerLine(uint16_t kind, uint32_t sender, const std::u16string& text)
+{
+    Bytes bytes;
+    putU16(bytes, kind);
+    putU32(bytes, sender);
+    putU32(bytes, 0);
+    for (size_t i = 0; i < 64; ++i) putU16(bytes, i < text.size() && i < 63 ? uint16_t(text[i]) : 0);
+    return bytes;
+}
+
+// The online presents of each connection: since when the current one waits
+// and how many are claimed.
+struct Presents {
+    struct Visit {
+        std::chrono::steady_clock::time_point since;
+        uint8_t claimed = 0;
+    };
+    std::mutex mutex;
+    std::map<int, Visit> visits;
+};
+
+// The seconds present `index` still waits.
+uint16_t presentLeft(const Presents::Visit& visit, size_t index, std::chrono::steady_clock::time_point now)
+{
+    if (index < visit.claimed) return 0;
+    if (index > visit.claimed) return World::kPresentWaits[index];
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(now - visit.since).count();
+    return uint16_t(std::max<int64_t>(0, int64_t(World::kPresentWaits[index]) - std::max<int64_t>(0, waited)));
+}
+
+// 3/120: {waits, remaining, states (3 claimed), silver}.
+Bytes presentState(const Presents::Visit& visit, std::chrono::steady_clock::time_point now)
+{
+    Bytes bytes;
+    for (uint16_t wait : World::kPresentWaits) putU16(bytes, wait);
+    for (size_t i = 0; i < 4; ++i) putU16(bytes, presentLeft(visit, i, now));
+    for (size_t i = 0; i < 4; ++i) bytes.push_back(i < visit.claimed ? 3 : 1);
+    for (uint32_t silver : World::kPresentSilver) putU32(bytes, silver);
+    return bytes;
+}
+
+// What a present pays the player: its silver once for his level (half, and
+// a twentieth more per level, at most all of it), and once or twice more
+// for a membership.
+uint32_t presentPay(uint32_t silver, const WorldPeople::Person& player)
+{
+    const double experience = player.counters[WorldPeople::kExperience];
+    const int level = std::max(1, int((std::sqrt(experience * 0.01 * 8 + 1) + 1) / 2));
+    const double forLevel = std::min(1.0, 0.5 + 0.05 * level);
+    const double forMember = player.memberLevel >= 2 ? 2.0 : player.memberLevel == 1 ? 1.0 : 0.0;
+    return uint32_t(silver * forMember) + uint32_t(silver * forLevel);
+}
+
 } // namespace worldroom
 
 using namespace worldroom;
@@ -132,7 +253,13 @@ void World::serveRoom(int index)
     const uint32_t player = _options.playerId;
     const Bytes states = WorldTables::tableStates(kTables);
     auto own = _player;
+    const bool pairing = roomKind(index) == 2;
+    auto presents = std::make_shared<Presents>();
     server.on(1, 1, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
+        {
+            std::lock_guard<std::mutex> lock(presents->mutex);
+            presents->visits[session.id()] = Presents::Visit{worldNow(), 0};
+        }
         session.reply(1, 100, Bytes(8, 0));
         session.reply(2, 101, config);
         session.reply(3, 101, WorldPeople::roomRecord(own->get(), kNone, kNone, 1));
@@ -141,7 +268,54 @@ void World::serveRoom(int index)
                           userRecord(person.id, person.name, person.dan, person.table, person.chair, person.status));
         session.reply(4, 101, states);
         session.reply(4, 103, WorldTables::gameInfos());
+        // A pairing room lists the games being played in it instead.
+        if (pairing && WorldTables::liveRunning(lifeStepsDone())) session.reply(10, 2, liveRecommended());
         session.reply(1, 102);
+    }));
+    // The online presents: the state on asking, and a claim of the one due.
+    server.on(3, 120, Behaviour().then([=](ServerSession& session, const ReceivedMessage&) {
+        std::lock_guard<std::mutex> lock(presents->mutex);
+        const auto visit = presents->visits.find(session.id());
+        if (visit != presents->visits.end()) session.reply(3, 120, presentState(visit->second, worldNow()));
+    }));
+    server.on(3, 121, Behaviour().then([=](ServerSession& session, const ReceivedMessage& message) {
+        if (message.payload.size() != 1) return;
+        const size_t index = message.payload[0];
+        std::lock_guard<std::mutex> lock(presents->mutex);
+        const auto visit = presents->visits.find(session.id());
+        if (visit == presents->visits.end()) return;
+        const auto now = worldNow();
+        if (index != visit->second.claimed || index >= 4 || presentLeft(visit->second, index, now) > 0) {
+            Bytes refusal(4, 0);
+            for (size_t i = 0; i < 32; ++i) {
+                const std::u16string reason = u"礼物还不能领取！";
+                putU16(refusal, i < reason.size() ? uint16_t(reason[i]) : 0);
+            }
+            return session.reply(3, 123, refusal);
+        }
+        uint32_t pay = 0;
+        own->change([&](WorldPeople::Person& player) {
+            pay = presentPay(kPresentSilver[index], player);
+            player.counters[WorldPeople::kSilver] += pay;
+        });
+        visit->second.claimed = uint8_t(index + 1);
+        visit->second.since = now;
+        Bytes result{uint8_t(index)};
+        putU32(result, pay);
+        putU16(result, 0); // no collection card
+        putU32(result, 0);
+        session.reply(3, 122, result);
+    }));
+    // A loudspeaker from the bag: the room hears it from the player.
+    server.on(3, 1305, Behaviour().then([this, index, player](ServerSession&, const ReceivedMessage& message) {
+        const Bytes& body = message.payload;
+        if (body.size() != 138 || roomU32At(body, 0) != player) return;
+        const uint16_t kind = uint16_t(body[4] | body[5] << 8);
+        if ((kind != 21 && kind != 22) || !_useFromBag || !_useFromBag(kind)) return;
+        // A small one to this room, a big one to every room.
+        const Bytes line = loudspeakerLine(kind, player, unitsFrom(body, 10));
+        if (kind == 22) return toRooms(3, 1305, line);
+        _games[size_t(index)]->sendToAll(3, 1305, line);
     }));
     server.on(1, 210, Behaviour().reply(1, 210));
     // The player's hall line goes out to the room; a whisper is answered.
@@ -175,6 +349,20 @@ void World::serveRoom(int index)
     WorldOpponent::Options opponent = _options.opponent;
     for (const WorldTables::Busy& busy : WorldTables::kBusy) opponent.takenTables.push_back(busy.table);
     opponent.player = _player;
+    // Details of the room's people; a pairing room lists the player's game
+    // while it runs.
+    opponent.roomRecord = [this](uint32_t userId) { return detailsOf(userId, lifeStepsDone()); };
+    if (pairing)
+        opponent.onGameState = [own](ServerSession& session, const WorldOpponent::GameView& game) {
+            if (!game.running) return session.reply(10, 4, Bytes{uint8_t(game.table), uint8_t(game.table >> 8)});
+            WorldPeople::Person him = WorldPeople::person(WorldOpponent::opponentId(game.table));
+            him.name = WorldOpponent::opponentName(game.table);
+            him.dan = WorldOpponent::kOpponentDan;
+            const WorldPeople::Person player = own->get();
+            session.reply(10, 1,
+                          game.clientChair == 0 ? recommended(game.table, player, him)
+                                                : recommended(game.table, him, player));
+        };
     opponent.watchable = WorldTables::watchable;
     const uint32_t mainMillis = opponent.mainMillis;
     const uint32_t stepMillis = lifeStepMillis();
@@ -218,7 +406,6 @@ void World::live()
 
 void World::liveOnce()
 {
-    constexpr uint32_t kPasserBy = 2301;
     size_t step = 0;
     {
         std::lock_guard<std::mutex> lock(_lifeMutex);
@@ -227,18 +414,50 @@ void World::liveOnce()
     auto toRoom = [this](uint16_t main, uint16_t sub, const Bytes& body) {
         for (auto& game : _games) game->sendToAll(main, sub, body);
     };
-    // The game at table 13 goes on, ends and starts again.
-    for (const WorldTables::Message& message :
-         WorldTables::life(lifeStepsDone(), _options.opponent.mainMillis, lifeStepMillis()))
+    // The game at table 13 goes on, ends and starts again; the pairing
+    // rooms' lists drop it and take it up again.
+    const size_t done = lifeStepsDone();
+    for (const WorldTables::Message& message : WorldTables::life(done, _options.opponent.mainMillis, lifeStepMillis()))
         toRoom(message.main, message.sub, message.body);
+    const bool running = WorldTables::liveRunning(done);
+    if (running != WorldTables::liveRunning(done - 1))
+        for (int i = 0; i < kGameServers; ++i) {
+            if (roomKind(i) != 2) continue;
+            if (running)
+                _games[size_t(i)]->sendToAll(10, 1, liveRecommended());
+            else
+                _games[size_t(i)]->sendToAll(10, 4, Bytes{uint8_t(WorldTables::kLiveTable), 0});
+        }
     switch (step) {
     case 0: toRoom(3, 221, hallLine(2101, u"有人下一盘吗？")); break;
     case 1: toRoom(3, 101, userRecord(kPasserBy, u"路过的棋手", 2, kNone, kNone, 1)); break;
     case 2: toRoom(3, 223, whisperLine(2101, _options.playerId, u"你好，一起下棋吗？")); break;
     case 3: toRoom(3, 221, hallLine(2102, u"观棋不语真君子")); break;
+    case 4:
+        // The wealth rooms' opening on the plaza's banner (in their hours),
+        // and the rooms' notice in the hall and on the banner.
+        if (timeOfDay() >= 10 * 3600 && timeOfDay() < 23 * 3600 + 1800) _plaza->sendToAll(2, 11, Bytes{3, 0, 0});
+        toRoom(1000, 1, PairingBehaviours::systemMessage(0x0001, kNone, kRoomNotice));
+        break;
     case 5: toRoom(3, 104, userStatus(kPasserBy, kNone, kNone, 0)); break; // he leaves
+    case 6:
+        // A free-text notice on the plaza's banner, and a big loudspeaker.
+        _plaza->sendToAll(2, 10, plazaNotice());
+        toRoom(3, 1305, loudspeakerLine(22, 2101, kLoudspeakerLine));
+        break;
     case 7: toRoom(3, 221, hallLine(2201, u"刚才那盘真险！")); break;
     }
+}
+
+void World::toRooms(uint16_t main, uint16_t sub, const Bytes& body)
+{
+    for (auto& game : _games)
+        if (game) game->sendToAll(main, sub, body);
+}
+
+std::chrono::steady_clock::time_point World::worldNow() const
+{
+    return _options.opponent.clock ? _options.opponent.clock() : std::chrono::steady_clock::now();
 }
 
 uint32_t World::lifeStepMillis() const

@@ -985,3 +985,243 @@ TEST_F(WorldStory, APairingWaitsForTheTablesClockAndACancelledOneSeatsNobody)
     tables->millis += kThink.count();
     EXPECT_TRUE(client.pumpUntil(seated, kStoryDeadline)) << "found once the tables' clock has run";
 }
+
+namespace {
+
+// A client of one of the world's servers (logged on to a room); `have`
+// waits for a message (main, sub) from `from` on and gives its body.
+class RoomVisit {
+public:
+    // A room's connection, logged on.
+    explicit RoomVisit(uint16_t port)
+    {
+        worldtest::connectClient(client, port);
+        worldtest::sendTo(client, 1, 1);
+        logged = have(1, 102).has_value();
+    }
+    // The plaza's: no logon, and the arena state is the echo.
+    struct Plaza {};
+    RoomVisit(uint16_t port, Plaza) : _echo{11, 100} { worldtest::connectClient(client, port); }
+    std::optional<Bytes> have(uint16_t main, uint16_t sub, size_t from = 0)
+    {
+        std::optional<Bytes> body;
+        client.pumpUntil(
+            [&] {
+                const auto all = client.delivered();
+                for (size_t i = from; i < all.size(); ++i)
+                    if (all[i].mainCommand == main && all[i].subCommand == sub) return (body = all[i].payload), true;
+                return false;
+            },
+            kStoryDeadline);
+        return body;
+    }
+    // Without waiting: what has come from `from` on.
+    std::optional<Bytes> seen(uint16_t main, uint16_t sub, size_t from = 0)
+    {
+        const auto all = client.delivered();
+        for (size_t i = from; i < all.size(); ++i)
+            if (all[i].mainCommand == main && all[i].subCommand == sub) return all[i].payload;
+        return std::nullopt;
+    }
+    // Everything sent before it has come once the heartbeat is answered.
+    size_t settled()
+    {
+        const size_t before = client.delivered().size();
+        worldtest::sendTo(client, _echo.first, _echo.second);
+        have(_echo.first, _echo.second, before);
+        return client.delivered().size();
+    }
+    size_t count(uint16_t main, uint16_t sub)
+    {
+        size_t n = 0;
+        for (const auto& message : client.delivered()) n += message.mainCommand == main && message.subCommand == sub;
+        return n;
+    }
+    TestClient client;
+    bool logged = false;
+
+private:
+    std::pair<uint16_t, uint16_t> _echo{1, 210}; // the heartbeat
+};
+
+// The online presents as the room keeps them: the state on asking, a claim
+// refused before its time and paid once the tables' clock has run, into the
+// record every server reads.
+TEST_F(WorldStory, APresentIsPaidOnceItsTimeHasRunAndTheRecordKeepsIt)
+{
+    const uint32_t silverBefore = fromLogon().counters[kSilver];
+    RoomVisit room(world.gamePort(World::kFreeRoom));
+    ASSERT_TRUE(room.logged);
+    auto state = [&] {
+        const size_t from = room.settled();
+        worldtest::sendTo(room.client, 3, 120);
+        return room.have(3, 120, from).value_or(Bytes{});
+    };
+    auto claim = [&](uint8_t index) {
+        const size_t from = room.settled();
+        worldtest::sendTo(room.client, 3, 121, Bytes{index});
+        room.settled();
+        const auto paid = room.seen(3, 122, from);
+        EXPECT_EQ(room.seen(3, 123, from).has_value(), !paid.has_value());
+        return paid;
+    };
+    Bytes fresh = state();
+    ASSERT_EQ(fresh.size(), 36u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(u16At(fresh, 2 * i), World::kPresentWaits[i]);
+        EXPECT_EQ(u16At(fresh, 8 + 2 * i), World::kPresentWaits[i]) << "nothing has run yet";
+        EXPECT_EQ(fresh[16 + i], 1);
+        EXPECT_EQ(u32At(fresh, 20 + 4 * i), World::kPresentSilver[i]);
+    }
+    EXPECT_FALSE(claim(0)) << "before its time";
+
+    tables->millis += 600 * 1000;
+    const Bytes due = state();
+    ASSERT_EQ(due.size(), 36u);
+    EXPECT_EQ(u16At(due, 8), 0);
+    EXPECT_EQ(u16At(due, 10), World::kPresentWaits[1]) << "the next waits from the claim";
+    const auto paid = claim(0);
+    ASSERT_TRUE(paid);
+    ASSERT_EQ(paid->size(), 11u);
+    EXPECT_EQ(paid->at(0), 0);
+    // A gold member at level 5 (1250 experience): twice the silver, and
+    // three quarters of it for his level.
+    EXPECT_EQ(u32At(*paid, 1), 2 * 100u + 75u);
+    EXPECT_EQ(fromLogon().counters[kSilver], silverBefore + 275);
+    EXPECT_FALSE(claim(0)) << "once";
+    EXPECT_EQ(state().at(16), 3) << "claimed";
+}
+
+// What the rooms answer and announce: a user's details where he is, a
+// loudspeaker from the bag, a gift and flowers given on the plaza.
+TEST_F(WorldStory, TheRoomsAnswerDetailsAndCarryLoudspeakersGiftsAndFlowers)
+{
+    RoomVisit room(world.gamePort(World::kFreeRoom));
+    ASSERT_TRUE(room.logged);
+    auto details = [&](uint32_t id) {
+        const size_t from = room.settled();
+        worldtest::sendTo(room.client, 3, 20, u32s({id}));
+        room.settled();
+        return room.seen(3, 101, from);
+    };
+    const auto him = details(2101);
+    ASSERT_TRUE(him);
+    EXPECT_EQ(u32At(*him, 0), 2101u);
+    EXPECT_EQ(u16At(*him, 88), 0xFFFF) << "standing";
+    EXPECT_EQ(textAt(itemsFrom(*him, 108).at(10), 0, 11), u"棋友小李");
+    const auto playing = details(2201);
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(u16At(*playing, 88), 12);
+    EXPECT_EQ(playing->at(102), 4) << "the live game runs";
+    EXPECT_FALSE(details(2301)) << "the passer-by is not in yet";
+    const auto own = details(kPlayer);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(u16At(*own, 88), 0xFFFF);
+
+    // His one small loudspeaker: the room hears it; then he has none.
+    Bytes shout = u32s({kPlayer});
+    putU16(shout, 21);
+    putU32(shout, 0);
+    for (size_t i = 0; i < 64; ++i) putU16(shout, i < 2 ? uint16_t(u"你好"[i]) : 0);
+    size_t from = room.settled();
+    worldtest::sendTo(room.client, 3, 1305, shout);
+    const auto line = room.have(3, 1305, from);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->size(), 138u);
+    EXPECT_EQ(u16At(*line, 0), 21);
+    EXPECT_EQ(u32At(*line, 2), kPlayer);
+    EXPECT_EQ(textAt(*line, 10, 64), u"你好");
+    worldtest::sendTo(room.client, 3, 1305, shout);
+    room.settled();
+    EXPECT_EQ(room.count(3, 1305), 1u) << "none left in the bag";
+
+    // A flower given to 棋友小李 from the bag, and one to a bracket player.
+    Bytes gift = u32s({kPlayer, 2101});
+    putU16(gift, 61);
+    putU16(gift, 1);
+    from = room.settled();
+    TestClient plazaClient;
+    worldtest::connectClient(plazaClient, world.plazaPort());
+    worldtest::sendTo(plazaClient, 17, 112, gift);
+    const auto notice = room.have(3, 1310, from);
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice->size(), 60u);
+    EXPECT_EQ(u32At(*notice, 4), 2101u);
+    EXPECT_EQ(u16At(*notice, 8), 61);
+    EXPECT_EQ(u16At(*notice, 10), 1);
+    EXPECT_EQ(textAt(*notice, 16, 11), fromLogon().name);
+    EXPECT_EQ(textAt(*notice, 38, 11), u"棋友小李");
+    Bytes flowers = u32s({2});
+    putU16(flowers, 0);
+    for (uint32_t id : {kPlayer, 2201u}) putU32(flowers, id);
+    putU16(flowers, 1);
+    worldtest::sendTo(plazaClient, 9, 343, flowers);
+    const auto cheered = room.have(8, 331, from);
+    ASSERT_TRUE(cheered);
+    ASSERT_EQ(cheered->size(), 60u);
+    EXPECT_EQ(textAt(*cheered, 36, 11), u"黑子");
+    EXPECT_EQ(u16At(*cheered, 58), 1);
+}
+
+// A pairing room lists the games played in it: the live game at logon, the
+// player's own from its start to its end, and the live game's end and new
+// start as the room's life plays them; the plaza and the rooms hear the
+// life's notices.
+TEST_F(WorldStory, APairingRoomListsItsGamesAndTheLifeSpeaksOnTheBanners)
+{
+    RoomVisit plazaSide(world.plazaPort(), RoomVisit::Plaza{});
+    RoomVisit room(world.gamePort(World::kPairingRoom));
+    ASSERT_TRUE(room.logged);
+    const auto listed = room.have(10, 2);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 73u);
+    EXPECT_EQ(u16At(*listed, 0), 12);
+    EXPECT_EQ(textAt(*listed, 10, 11), u"黑子");
+
+    size_t from = room.settled();
+    worldtest::sendTo(room.client, 3, 12, Bytes{1, 0});
+    room.settled();
+    tables->millis += kThink.count();
+    uint16_t table = 0xFFFF;
+    room.client.pumpUntil(
+        [&] {
+            const auto all = room.client.delivered();
+            for (size_t i = from; i < all.size(); ++i)
+                if (all[i].mainCommand == 3 && all[i].subCommand == 104 && u32At(all[i].payload, 0) == kPlayer)
+                    table = u16At(all[i].payload, 5);
+            return table != 0xFFFF;
+        },
+        kStoryDeadline);
+    ASSERT_NE(table, 0xFFFF) << "paired";
+    from = room.settled();
+    Bytes ready;
+    putU16(ready, table);
+    putU16(ready, 0);
+    worldtest::sendTo(room.client, 100, 2, ready);
+    const auto own = room.have(10, 1, from);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(u16At(*own, 0), table);
+    EXPECT_EQ(u32At(*own, 2), kPlayer) << "at the left chair";
+    EXPECT_EQ(u32At(*own, 6), 9000u + table);
+    from = room.settled();
+    worldtest::sendTo(room.client, 200, 17, ready);
+    const auto gone = room.have(10, 4, from);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(u16At(*gone, 0), table);
+
+    from = room.settled();
+    const size_t plazaFrom = plazaSide.settled();
+    for (int step = 0; step < 8; ++step) world.liveOnce();
+    const auto ended = room.have(10, 4, from);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(u16At(*ended, 0), 12);
+    EXPECT_TRUE(room.have(10, 1, from)) << "the next game";
+    const auto notice = room.have(1000, 1, from);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(u16At(*notice, 0), 0x0001) << "to the hall and the banner";
+    EXPECT_TRUE(room.have(3, 1305, from));
+    EXPECT_EQ(plazaSide.have(2, 11, plazaFrom).value_or(Bytes{}), (Bytes{3, 0, 0})) << "财富场已经开启了！";
+    EXPECT_TRUE(plazaSide.have(2, 10, plazaFrom));
+}
+
+} // namespace

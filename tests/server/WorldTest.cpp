@@ -179,8 +179,9 @@ TEST_F(WorldServers, APurchaseCostsItsPriceAndFillsTheBagAndAnAttachmentIsClaime
     send(14, 101, own);
     EXPECT_EQ(answers(3, 2), (Lines{"14/101", "14/102"})) << "nothing for the purchase beyond the purse";
     const auto delivered = client.delivered();
-    // Bag {26: 1, 61: 3 + 2}; 20000 - 240 silver, gold untouched.
-    EXPECT_EQ(delivered[3].payload, (Bytes{26, 0, 1, 0, 61, 0, 5, 0}));
+    ASSERT_GE(delivered.size(), 5u);
+    // Bag {21: 1, 22: 1, 26: 1, 61: 3 + 2}; 20000 - 240 silver, gold untouched.
+    EXPECT_EQ(delivered[3].payload, (Bytes{21, 0, 1, 0, 22, 0, 1, 0, 26, 0, 1, 0, 61, 0, 5, 0}));
     Bytes purse;
     LoginBehaviours::putU32(purse, 500);
     LoginBehaviours::putU32(purse, 19760);
