@@ -226,14 +226,3 @@ void GameSettingPanel::showToast(const std::u16string& text)
     toast->runAction(Sequence::create(DelayTime::create(kSettingToastSeconds), RemoveSelf::create(), nullptr));
     addChild(toast, 1000);
 }
-
-void GameSettingPanel::queuePopup(PopupLayer* popup)
-{
-    if (!popup) return;
-    if (popupQueue) {
-        popupQueue(popup);
-        return;
-    }
-    Node* host = getParent() ? getParent() : static_cast<Node*>(this);
-    host->addChild(popup, 1000);
-}

@@ -556,13 +556,7 @@ void StorePanel::onButton(Ref* sender)
 
 void StorePanel::queueMessageBox(const std::u16string& text)
 {
-    PopupMessage* box = PopupMessage::create(u"消息", text, 1, 30);
-    if (!box) return;
-    if (popupQueue) {
-        popupQueue(box);
-    } else {
-        addChild(box, kMessageBoxZ);
-    }
+    queuePopup(PopupMessage::create(u"消息", text, 1, 30));
 }
 
 void StorePanel::ask(const std::u16string& title, const std::function<void()>& onYes)
@@ -624,9 +618,5 @@ void StorePanel::openRenamePopup()
     popup->setCallback([this, popup](int result) {
         if (result == PopupLayer::kResultOk) onGameNameEntered(result, popup->getText());
     });
-    if (popupQueue) {
-        popupQueue(popup);
-    } else {
-        addChild(popup, kMessageBoxZ);
-    }
+    queuePopup(popup);
 }

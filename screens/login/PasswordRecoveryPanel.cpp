@@ -205,8 +205,7 @@ Node* PasswordRecoveryPanel::formNode()
 
 void PasswordRecoveryPanel::showToast(const std::u16string& text)
 {
-    if (auto* toast = QuickMessageLayer::show(text, kToastSeconds))
-        formNode()->addChild(toast, QuickMessageLayer::kZOrder);
+    QuickMessageLayer::showOn(formNode(), text, kToastSeconds);
 }
 
 void PasswordRecoveryPanel::askPhoneNumber(PhoneCallback callback)

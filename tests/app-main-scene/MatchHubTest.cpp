@@ -75,8 +75,6 @@ protected:
         MatchPanel* panel = plaza->getMatchPanel();
         if (!settle([&] { return panel->listOfType(8)->getItemCount() == 1; })) return nullptr;
         wait(1.0f); // the type cards slide in
-        // Message boxes over everything, as the main scene queues them.
-        panel->popupQueue = [this](PopupLayer* box) { scene->addChild(box, 5000); };
         return panel;
     }
     Lines matchRequests()
