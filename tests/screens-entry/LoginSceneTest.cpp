@@ -212,10 +212,21 @@ TEST_F(LoginSceneTest, TypedAccountAndPasswordLogOnAndReachTheMainScene)
     EXPECT_TRUE(entrytest::isEnabled(login->getLoginButton())) << "the next tick enables the buttons again";
 }
 
+// The messages the server received from the index on, as "main/sub".
+std::vector<std::string> requestsFrom(const TestServer& server, size_t first)
+{
+    std::vector<std::string> lines;
+    const std::vector<ReceivedMessage> received = server.received();
+    for (size_t i = first; i < received.size(); ++i)
+        lines.push_back(std::to_string(received[i].mainCommand) + "/" + std::to_string(received[i].subCommand));
+    return lines;
+}
+
 // Down at the start: after the failure box the buttons stay usable, and the
-// login button, once the server is up, tries the version check again. With
-// the web host down as well, the cached configuration names the server.
-TEST_F(LoginSceneTest, AServerDownAtTheStartIsTriedAgainByTheLoginButton)
+// first press once the server is up checks the version again and logs on
+// behind the check, without a word of failure. With the web host down as
+// well, the cached configuration names the server.
+TEST_F(LoginSceneTest, AServerDownAtTheStartLogsOnAtTheFirstPressOnceItIsUp)
 {
     for (const bool webUp : {true, false}) {
         SCOPED_TRACE(webUp ? "fresh configuration downloaded" : "download failed too");
@@ -231,54 +242,74 @@ TEST_F(LoginSceneTest, AServerDownAtTheStartIsTriedAgainByTheLoginButton)
 
         host.port = server.port();
         acceptVersion(server);
-        const size_t checks = server.received(1, 4).size();
+        const size_t before = server.received().size();
         typeAccount();
         clickDrawn(login->getLoginButton());
-        EXPECT_EQ(boxes(), 2u) << "the press says the connection is down";
-        ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
-        EXPECT_EQ(server.received(1, 4).size(), checks + 1);
-        EXPECT_TRUE(server.received(1, 2).empty()) << "the press that found no connection sends no logon";
+        ASSERT_TRUE(settle([&] { return requestsFrom(server, before).size() == 2; }));
+        EXPECT_EQ(requestsFrom(server, before), (std::vector<std::string>{"1/4", "1/2"}))
+            << "the logon goes out behind the new check";
+        EXPECT_EQ(boxes(), 1u) << "the press that reaches the server says nothing";
+        ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted(); }));
         EXPECT_EQ(main->getVersionLabel()->getString(), "当前版本号：1.0.43.2");
         server.closeClient();
         ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
     }
 }
 
-// Presses while the server is away say so, each starting one attempt that
-// queues nothing; once it is back, one press sends one logon.
+// Presses while the server is away say so once their attempt fails, and
+// the next press starts a new one; once a server is back, the next press
+// logs on behind a new check, and nothing of the failed presses reaches it.
 TEST_F(LoginSceneTest, PressesWhileTheServerIsAwaySaySoAndItsReturnGetsOneLogon)
 {
     acceptVersion(server);
-    acceptLogon(server, logonSuccess(7));
     ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
     typeAccount();
 
-    ClosedPort away;
-    host.port = away.port();
-    server.closeClient();
+    server.stop();
     ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
     for (size_t press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
         manager->tick();
         ASSERT_TRUE(buttonsUsable());
         clickDrawn(login->getLoginButton());
-        EXPECT_EQ(boxes(), press);
         EXPECT_FALSE(buttonsUsable()) << "until the attempt ends";
         ASSERT_TRUE(tickUntil([&] { return buttonsUsable(); }));
         EXPECT_EQ(manager->getStage(), LoginManager::kStageStopped);
-        EXPECT_EQ(boxes(), press) << "the failed attempt says nothing more";
+        EXPECT_EQ(boxes(), press) << "each failed press says so once";
     }
 
-    host.port = server.port();
+    TestServer back;
+    acceptVersion(back);
+    acceptLogon(back, logonSuccess(7));
+    host.port = back.port();
     clickDrawn(login->getLoginButton());
-    EXPECT_EQ(boxes(), 3u);
+    ASSERT_TRUE(back.waitForMessage(1, 2));
+    EXPECT_EQ(boxes(), 2u) << "the press that finds it back logs on without a word";
+    ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
+    settleFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(requestsFrom(back, 0), (std::vector<std::string>{"1/4", "1/2"}));
+    for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
+    EXPECT_EQ(host.gameScenesBuilt, 1);
+    manager->closeOrderly();
+    ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
+}
+
+// A check that came through holds after its connection closed: the press
+// logs on over a new connection, with no second check and no failure box.
+TEST_F(LoginSceneTest, APressAfterAnAcceptedCheckLogsOnOverANewConnection)
+{
+    acceptVersion(server);
+    acceptLogon(server, logonSuccess(7));
     ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
+    server.closeClient();
+    ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
+    manager->tick();
+    typeAccount();
     clickDrawn(login->getLoginButton());
     ASSERT_TRUE(server.waitForMessage(1, 2));
     ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
-    settleFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(server.received(1, 2).size(), 1u);
-    EXPECT_EQ(server.received(1, 4).size(), 2u) << "the checks of the failed attempts were dropped";
+    EXPECT_EQ(boxes(), 0u);
+    EXPECT_EQ(server.received(1, 4).size(), 1u);
     for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
     EXPECT_EQ(host.gameScenesBuilt, 1);
 }
