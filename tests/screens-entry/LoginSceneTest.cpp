@@ -23,6 +23,10 @@
 #include "widgets/Leaves.h"
 #include "widgets/PopupMessage.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace cocos2d;
 using namespace cocos2d::ui;
 using namespace LoginBehaviours;
@@ -141,6 +145,45 @@ TEST_F(LoginSceneTest, TheFallingLeavesFallOverTheForm)
     EXPECT_TRUE(qptest::textDrawn(*engine, question->getTitleLabel()));
     EXPECT_TRUE(qptest::textDrawn(*engine, question->getContentLabel()));
     leaves->setPosition(home);
+}
+
+// Every text of the login scene's forms reads clearly on the login picture,
+// at both window sizes: the login form, its recovery panel and the
+// registration form. The falling leaves stand aside.
+TEST_F(LoginSceneTest, TheFormsReadClearlyOnTheLoginPictureAtBothSizes)
+{
+    struct Size2 {
+        int width, height;
+    };
+    struct View {
+        const char* name;
+        std::function<void(LoginMainLayer*)> open;
+    };
+    const std::vector<View> views = {
+        {"login", [](LoginMainLayer*) {}},
+        {"recovery",
+         [](LoginMainLayer* layer) {
+             layer->getLoginLayer()->onButton(layer->getLoginLayer()->getForgotPasswordButton(),
+                                              Widget::TouchEventType::ENDED);
+         }},
+        {"register", [](LoginMainLayer* layer) { layer->switchForm(LoginMainLayer::kRegisterForm); }},
+    };
+    for (const Size2 size : {Size2{1280, 720}, Size2{1600, 900}}) {
+        for (const View& view : views) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + view.name);
+            startEngine(size.width, size.height);
+            Scene* scene = LoginMainLayer::createScene();
+            LoginMainLayer* layer = global->getLoginMainLayer();
+            engine->show(scene);
+            engine->step(2);
+            for (Node* child : layer->getContentNode()->getChildren())
+                if (dynamic_cast<Leaves*>(child)) child->setVisible(false);
+            view.open(layer);
+            engine->step(10);
+            engine->screenshot(std::string("entry_legible_") + view.name + "_" + std::to_string(size.width));
+            EXPECT_TRUE(qptest::allLabelsLegible(*engine));
+        }
+    }
 }
 
 TEST_F(LoginSceneTest, FormsSwitchOneAtATime)
