@@ -409,7 +409,7 @@ TEST_F(MatchHubTest, TheBracketsFlowerButtonGivesThroughTheStripAndTheEchoTakesT
     press(strip->getItemButton(strip->getItems()[0].key));
     engine->step(15);
     PopupNumberEdit* count = nullptr;
-    for (Node* child : strip->getChildren())
+    for (Node* child : scene->getChildren()) // queued on the scene
         if (auto* popup = dynamic_cast<PopupNumberEdit*>(child)) count = popup;
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->getMax(), 10u);
