@@ -293,10 +293,12 @@ void LoginManager::showFailureBox()
     _host->showMessage(LoginHost::Place::LoginScene, nullptr, kConnectFailureText, kConnectFailureSeconds, nullptr);
 }
 
+// Connected, or a connection on its way: one that is still closing takes
+// the requests for the next.
 bool LoginManager::connectionUp() const
 {
     const NetState state = getState();
-    return state == NET_CONNECTED || state == NET_CONNECTING;
+    return state == NET_CONNECTED || state == NET_CONNECTING || state == NET_CLOSING;
 }
 
 bool LoginManager::readyForLogon()

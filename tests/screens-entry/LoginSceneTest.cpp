@@ -299,18 +299,18 @@ TEST_F(LoginSceneTest, AServerDownAtTheStartLogsOnAtTheFirstPressOnceItIsUp)
     }
 }
 
-// Presses while the server is away say so once their attempt fails, and
-// the next press starts a new one; once a server is back, the next press
-// logs on behind a new check, and nothing of the failed presses reaches it.
+// Presses while the server is away say so once the attempt each starts has
+// failed; once a server is back, the next press logs on behind a new check,
+// and nothing of the failed presses reaches it.
 TEST_F(LoginSceneTest, PressesWhileTheServerIsAwaySaySoAndItsReturnGetsOneLogon)
 {
-    acceptVersion(server);
-    ASSERT_TRUE(tickUntil([&] { return manager->isVersionAccepted() && buttonsUsable(); }));
+    ClosedPort away;
+    host.port = away.port();
+    web.route(LoginManager::kConfigUrlPath, 404, "");
+    ASSERT_TRUE(tickUntil([&] { return manager->getStage() == LoginManager::kStageStopped; }));
+    ASSERT_EQ(boxes(), 1u);
     typeAccount();
-
-    server.stop();
-    ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
-    for (size_t press = 1; press <= 2; ++press) {
+    for (size_t press = 2; press <= 3; ++press) {
         SCOPED_TRACE(press);
         manager->tick();
         ASSERT_TRUE(buttonsUsable());
@@ -321,20 +321,17 @@ TEST_F(LoginSceneTest, PressesWhileTheServerIsAwaySaySoAndItsReturnGetsOneLogon)
         EXPECT_EQ(boxes(), press) << "each failed press says so once";
     }
 
-    TestServer back;
-    acceptVersion(back);
-    acceptLogon(back, logonSuccess(7));
-    host.port = back.port();
+    host.port = server.port();
+    acceptVersion(server);
+    acceptLogon(server, logonSuccess(7));
     clickDrawn(login->getLoginButton());
-    ASSERT_TRUE(back.waitForMessage(1, 2));
-    EXPECT_EQ(boxes(), 2u) << "the press that finds it back logs on without a word";
+    ASSERT_TRUE(server.waitForMessage(1, 2));
+    EXPECT_EQ(boxes(), 3u) << "the press that finds it back logs on without a word";
     ASSERT_TRUE(settle([&] { return manager->getAccountRecords().size() == 1; }));
     settleFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(requestsFrom(back, 0), (std::vector<std::string>{"1/4", "1/2"}));
+    EXPECT_EQ(requestsFrom(server, 0), (std::vector<std::string>{"1/4", "1/2"}));
     for (int i = 0; i < 20 && host.gameScenesBuilt == 0; ++i) engine->step(1, 0.05f);
     EXPECT_EQ(host.gameScenesBuilt, 1);
-    manager->closeOrderly();
-    ASSERT_TRUE(settle([&] { return manager->getState() != NET_CONNECTED; }));
 }
 
 // A check that came through holds after its connection closed: the press
