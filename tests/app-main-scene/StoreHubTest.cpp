@@ -368,6 +368,8 @@ TEST_P(StoreHubAtSize, TheGoodsAndTheBagReadClearly)
     ASSERT_TRUE(settle([&] { return store->getItemCount(kGift) == 3; }));
     pressStoreButton(store);
     wait(1.5f);
+    press(store->getCategoryButton(2)); // the gifts
+    wait(1.0f);
     press(card(store, kGift));
     const std::string size = std::to_string(windowWidth) + "x" + std::to_string(windowHeight);
     engine->screenshot("store_goods_" + size);
